@@ -20,6 +20,8 @@ function(vek_subsystem)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 
+  set_property(GLOBAL APPEND PROPERTY VEK_LIBRARIES ${name})
+
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(VEK_BUILD_TESTS AND tests)
     add_executable(${name}_tests ${tests})
@@ -31,11 +33,4 @@ function(vek_subsystem)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "VEK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
-endfunction()
-
-# A Google Benchmark program from bench/<name>.cpp.
-function(vek_benchmark name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
