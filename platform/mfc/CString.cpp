@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CException.h"
 #include "platform/resources/ResourceStrings.h"
+#include "platform/text/AppendFormatted.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,26 +16,6 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int Clamp(int value, int low, int high) { return std::min(std::max(value, low), high); }
-
-// Formats into a stack buffer first so that short texts cost at most the one allocation of the result.
-void AppendFormatted(std::string& out, const char* format, va_list args)
-{
-    char local[256];
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(local, sizeof local, format, copy);
-    va_end(copy);
-    if (length <= 0)
-        return;
-    if (static_cast<size_t>(length) < sizeof local)
-    {
-        out.append(local, static_cast<size_t>(length));
-        return;
-    }
-    const size_t old = out.size();
-    out.resize(old + static_cast<size_t>(length));
-    std::vsnprintf(out.data() + old, static_cast<size_t>(length) + 1, format, args);
-}
 } // namespace
 
 CString::CString(const char* text, int length)

@@ -1,0 +1,22 @@
+#include "platform/text/AppendFormatted.h"
+
+#include <cstdio>
+
+void AppendFormatted(std::string& out, const char* format, va_list args)
+{
+    char local[256];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(local, sizeof local, format, copy);
+    va_end(copy);
+    if (length <= 0)
+        return;
+    if (static_cast<size_t>(length) < sizeof local)
+    {
+        out.append(local, static_cast<size_t>(length));
+        return;
+    }
+    const size_t old = out.size();
+    out.resize(old + static_cast<size_t>(length));
+    std::vsnprintf(out.data() + old, static_cast<size_t>(length) + 1, format, args);
+}
