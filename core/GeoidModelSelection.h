@@ -35,6 +35,7 @@ struct sGeoidModelSelection
     uint8_t reserved2[7];
     double value1;
     double value2;
+    uint8_t reserved3[8];
 };
 static_assert(sizeof(sGeoidModelSelection) == 576);
 static_assert(offsetof(sGeoidModelSelection, geoidFileName) == 12);

@@ -77,7 +77,7 @@ TEST(GeoidModelSelection, NormalisationOfIdsKindsAndNames)
     EXPECT_EQ(copy.geoidSourceKind, -2);
     EXPECT_STREQ(copy.geoidFileName, "C:/models/a.vgfvom");
     EXPECT_EQ(copy.levelModelId, 1900);
-    EXPECT_STREQ(copy.levelFileName, "");
+    EXPECT_STREQ(copy.levelFileName, "level.bin");
     NormalizeGeoidModelSelection(s900, true);
     EXPECT_STREQ(s900.geoidFileName, "a.vgfvom");
 

@@ -34,7 +34,7 @@ TEST_F(SurveyUnits, FactorsAgreeWithGnuUnits)
         fields >> survey >> type >> expected;
         SetUnit(survey == "ft" ? kUnitFeet : kUnitMeters);
         // The stored psi factor has seven significant digits only.
-        const double tolerance = type == eUnitPsi ? 1e-8 : 1e-12;
+        const double tolerance = type == eUnitPsi ? 1e-7 : 1e-12;
         EXPECT_NEAR(GetUnitTypeFactor(type) / expected, 1.0, tolerance) << line;
         ++rows;
     }

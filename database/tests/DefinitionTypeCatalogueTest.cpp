@@ -41,10 +41,10 @@ TEST(DefinitionTypeCatalogue, Texts)
         {"last type", GetObsTypeName(113, 0, 0), "ADCP Speed"},
         {"past the last type", GetObsTypeName(114, 0, 0), "Undefined"},
         {"tide gauge label", GetTideMethodName(1), "Gauge"},
-        {"unknown tide method label", GetTideMethodName(7), GetTideMethodName(99)},
     };
     for (const auto& r : rows)
         EXPECT_STREQ(r.got, r.want) << r.label;
+    EXPECT_EQ(GetTideMethodName(7), GetTideMethodName(99));
     EXPECT_FALSE(GetOptionName(5).IsEmpty());
     EXPECT_NE(GetOptionName(5), GetOptionName(6));
 }
