@@ -98,6 +98,9 @@ TEST(CString, FormatsShortAndLongTexts)
     s.Format("<%s>", longText.c_str());
     EXPECT_EQ(s.GetLength(), 1002);
     EXPECT_EQ(s.str(), "<" + longText + ">");
+
+    s.AppendFormat("%s", s.GetString());
+    EXPECT_EQ(s.str(), "<" + longText + "><" + longText + ">") << "an argument may be the text itself";
 }
 
 TEST(CString, TokenizeSkipsLeadingDelimitersAndEndsWithMinusOne)

@@ -16,7 +16,11 @@ void AppendFormatted(std::string& out, const char* format, va_list args)
         out.append(local, static_cast<size_t>(length));
         return;
     }
-    const size_t old = out.size();
-    out.resize(old + static_cast<size_t>(length));
-    std::vsnprintf(out.data() + old, static_cast<size_t>(length) + 1, format, args);
+    // An argument may point into out itself, so the whole text is made before out changes.
+    std::string longer(static_cast<size_t>(length), '\0');
+    std::vsnprintf(longer.data(), static_cast<size_t>(length) + 1, format, args);
+    if (out.empty())
+        out.swap(longer);
+    else
+        out.append(longer);
 }
