@@ -36,6 +36,14 @@ int32_t AlignmentSteps(int32_t own, int32_t reference, double secondsDiff, doubl
     }
 }
 
+// 0 is Sunday; day 0 was a Wednesday. Days before day 0 count back from it instead of giving the
+// negative remainder of the plain C formula.
+int WeekdayOf(int32_t day)
+{
+    const int weekday = (day + 3) % 7;
+    return weekday < 0 ? weekday + 7 : weekday;
+}
+
 } // namespace
 
 void SecondsToHms(double seconds, int& hour, int& minute, double& second)
@@ -145,7 +153,7 @@ void CVEKTime::GetDateWeekdayTime(int& year, int& month, int& day, int& weekday,
         return;
     }
     MjdToDate(m_day, year, month, day);
-    weekday = (m_day + 3) % 7;
+    weekday = WeekdayOf(m_day);
     SecondsToHms(m_seconds, hour, minute, second);
 }
 
@@ -161,12 +169,12 @@ void CVEKTime::GetDateTimeMs(int& year, int& month, int& day, int& weekday, int&
     if (rounded >= SecondsPerDay)
     {
         MjdToDate(m_day + 1, year, month, day);
-        weekday = (m_day + 4) % 7;
+        weekday = WeekdayOf(m_day + 1);
         hour = minute = second = millisecond = 0;
         return;
     }
     MjdToDate(m_day, year, month, day);
-    weekday = (m_day + 3) % 7;
+    weekday = WeekdayOf(m_day);
     double rest = 0.0;
     SecondsToHms(rounded, hour, minute, rest);
     second = static_cast<int>(std::floor(rest));
