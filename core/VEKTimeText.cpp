@@ -2,6 +2,7 @@
 #include "core/VEKTime.h"
 
 #include "core/ClockText.h"
+#include "core/FormatString.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -86,10 +87,7 @@ std::string CVEKTime::FormatDaySeconds(int decimals) const
     // A negative count of decimals would make a malformed printf format; it means none.
     char format[32];
     std::snprintf(format, sizeof format, "%%05d %%05.%dlf", std::max(decimals, 0));
-    const int length = std::snprintf(nullptr, 0, format, m_day, m_seconds);
-    std::string text(static_cast<size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, m_day, m_seconds);
-    return text;
+    return FormatString(format, m_day, m_seconds);
 }
 
 std::string CVEKTime::ToSimpleString() const

@@ -2,6 +2,7 @@
 #include "core/ByteVectorArchive.h"
 #include "core/IArchiveException.h"
 #include "core/VEKTime.h"
+#include "core/tests/TimeTestHelpers.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
@@ -11,11 +12,6 @@
 
 namespace
 {
-
-CVEKTime DaySeconds(int32_t day, double seconds)
-{
-    return CVEKTime(MjdTime{day, 0, seconds});
-}
 
 bool AllZero(const void* record)
 {

@@ -1,0 +1,112 @@
+#include "platform/win32/TimeFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace
+{
+
+// Sets a POSIX zone rule for the duration of a test (no zone database needed) and restores the old one.
+class ZoneGuard
+{
+public:
+    explicit ZoneGuard(const char* rule)
+    {
+        const char* old = std::getenv("TZ");
+        m_hadOld = old != nullptr;
+        if (m_hadOld)
+            m_old = old;
+        setenv("TZ", rule, 1);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        if (m_hadOld)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_hadOld = false;
+    std::string m_old;
+};
+
+SYSTEMTIME Make(int year, int month, int day, int hour, int minute, int second, int ms)
+{
+    SYSTEMTIME t = {};
+    t.wYear = static_cast<WORD>(year);
+    t.wMonth = static_cast<WORD>(month);
+    t.wDay = static_cast<WORD>(day);
+    t.wHour = static_cast<WORD>(hour);
+    t.wMinute = static_cast<WORD>(minute);
+    t.wSecond = static_cast<WORD>(second);
+    t.wMilliseconds = static_cast<WORD>(ms);
+    return t;
+}
+
+TEST(TimeFunctions, FileTimesCountHundredNanosecondsFrom1601)
+{
+    FILETIME f = {};
+    SYSTEMTIME start = Make(1601, 1, 2, 0, 0, 0, 0);
+    ASSERT_TRUE(SystemTimeToFileTime(&start, &f));
+    EXPECT_EQ((static_cast<uint64_t>(f.dwHighDateTime) << 32 | f.dwLowDateTime), 864000000000ull);
+
+    SYSTEMTIME leap = Make(2024, 2, 29, 23, 59, 59, 999);
+    ASSERT_TRUE(SystemTimeToFileTime(&leap, &f));
+    SYSTEMTIME back = {};
+    ASSERT_TRUE(FileTimeToSystemTime(&f, &back));
+    EXPECT_EQ(back.wYear, 2024);
+    EXPECT_EQ(back.wMonth, 2);
+    EXPECT_EQ(back.wDay, 29);
+    EXPECT_EQ(back.wDayOfWeek, 4);
+    EXPECT_EQ(back.wMilliseconds, 999);
+
+    const SYSTEMTIME bad[] = {Make(2023, 2, 29, 0, 0, 0, 0), Make(1600, 12, 31, 0, 0, 0, 0),
+                              Make(2024, 13, 1, 0, 0, 0, 0), Make(2024, 1, 1, 24, 0, 0, 0),
+                              Make(2024, 1, 1, 0, 0, 0, 1000)};
+    for (const SYSTEMTIME& t : bad)
+        EXPECT_FALSE(SystemTimeToFileTime(&t, &f)) << t.wYear << "-" << t.wMonth << "-" << t.wDay;
+    FILETIME negative = {0, 0x80000000u};
+    EXPECT_FALSE(FileTimeToSystemTime(&negative, &back));
+}
+
+TEST(TimeFunctions, ZoneConversionsFollowTheZoneRulesOfTheDate)
+{
+    ZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    SYSTEMTIME winter = Make(2024, 1, 15, 12, 0, 0, 250), summer = Make(2024, 7, 15, 12, 0, 0, 0), out = {};
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &winter, &out));
+    EXPECT_EQ(out.wHour, 13);
+    EXPECT_EQ(out.wMilliseconds, 250);
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &summer, &out));
+    EXPECT_EQ(out.wHour, 14);
+    ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &out, &summer));
+    EXPECT_EQ(summer.wHour, 12);
+
+    TIME_ZONE_INFORMATION info = {};
+    const DWORD state = GetTimeZoneInformation(&info);
+    EXPECT_EQ(info.Bias, -60);
+    if (state == TIME_ZONE_ID_DAYLIGHT)
+        EXPECT_EQ(info.DaylightBias, -60);
+    else
+        EXPECT_EQ(state, TIME_ZONE_ID_STANDARD);
+}
+
+TEST(TimeFunctions, ClockAndCounterAdvance)
+{
+    SYSTEMTIME utc = {};
+    GetSystemTime(&utc);
+    EXPECT_GE(utc.wYear, 2024);
+    LONGLONG first = 0, second = 0, frequency = 0;
+    ASSERT_TRUE(QueryPerformanceCounter(&first));
+    ASSERT_TRUE(QueryPerformanceCounter(&second));
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_GE(second, first);
+    EXPECT_EQ(frequency, 10000000);
+}
+
+} // namespace
