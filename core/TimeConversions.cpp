@@ -236,20 +236,7 @@ int DaysInMonth(const CVEKTime& time)
     if (!time.IsValid())
         return 0;
     const SYSTEMTIME fields = TimeToSystemTime(time);
-    switch (fields.wMonth)
-    {
-    case 0:
-        return 0;
-    case 2:
-        return 28 + IsLeapYear(fields.wYear);
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    default:
-        return fields.wMonth > 12 ? 0 : 31;
-    }
+    return MonthLength(fields.wYear, fields.wMonth);
 }
 
 bool IsLeapYearOf(const CVEKTime& time)

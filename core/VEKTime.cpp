@@ -242,18 +242,7 @@ int CVEKTime::GetDaysInMonth() const
         return 0;
     int year = 0, month = 0, day = 0;
     MjdToDate(m_day, year, month, day);
-    switch (month)
-    {
-    case 2:
-        return 28 + IsLeapYear(year);
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    default:
-        return 31;
-    }
+    return MonthLength(year, month);
 }
 
 void CVEKTime::GetYearFraction(int& year, double& fraction, bool averageYear) const

@@ -50,6 +50,23 @@ constexpr bool IsLeapYear(int year)
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
+// 0 for a month outside 1..12.
+constexpr int MonthLength(int year, int month)
+{
+    switch (month)
+    {
+    case 2:
+        return 28 + IsLeapYear(year);
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    default:
+        return month >= 1 && month <= 12 ? 31 : 0;
+    }
+}
+
 constexpr int32_t DateToMjd(int year, int month, int day)
 {
     const int a = year - (month < 3 ? 1 : 0);

@@ -1,4 +1,5 @@
 #include "platform/win32/TimeFunctions.h"
+#include "platform/tests/SystemTimeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,27 +37,14 @@ private:
     std::string m_old;
 };
 
-SYSTEMTIME Make(int year, int month, int day, int hour, int minute, int second, int ms)
-{
-    SYSTEMTIME t = {};
-    t.wYear = static_cast<WORD>(year);
-    t.wMonth = static_cast<WORD>(month);
-    t.wDay = static_cast<WORD>(day);
-    t.wHour = static_cast<WORD>(hour);
-    t.wMinute = static_cast<WORD>(minute);
-    t.wSecond = static_cast<WORD>(second);
-    t.wMilliseconds = static_cast<WORD>(ms);
-    return t;
-}
-
 TEST(TimeFunctions, FileTimesCountHundredNanosecondsFrom1601)
 {
     FILETIME f = {};
-    SYSTEMTIME start = Make(1601, 1, 2, 0, 0, 0, 0);
+    SYSTEMTIME start = MakeSystemTime(1601, 1, 2, 0, 0, 0, 0);
     ASSERT_TRUE(SystemTimeToFileTime(&start, &f));
     EXPECT_EQ((static_cast<uint64_t>(f.dwHighDateTime) << 32 | f.dwLowDateTime), 864000000000ull);
 
-    SYSTEMTIME leap = Make(2024, 2, 29, 23, 59, 59, 999);
+    SYSTEMTIME leap = MakeSystemTime(2024, 2, 29, 23, 59, 59, 999);
     ASSERT_TRUE(SystemTimeToFileTime(&leap, &f));
     SYSTEMTIME back = {};
     ASSERT_TRUE(FileTimeToSystemTime(&f, &back));
@@ -66,9 +54,9 @@ TEST(TimeFunctions, FileTimesCountHundredNanosecondsFrom1601)
     EXPECT_EQ(back.wDayOfWeek, 4);
     EXPECT_EQ(back.wMilliseconds, 999);
 
-    const SYSTEMTIME bad[] = {Make(2023, 2, 29, 0, 0, 0, 0), Make(1600, 12, 31, 0, 0, 0, 0),
-                              Make(2024, 13, 1, 0, 0, 0, 0), Make(2024, 1, 1, 24, 0, 0, 0),
-                              Make(2024, 1, 1, 0, 0, 0, 1000)};
+    const SYSTEMTIME bad[] = {MakeSystemTime(2023, 2, 29, 0, 0, 0, 0), MakeSystemTime(1600, 12, 31, 0, 0, 0, 0),
+                              MakeSystemTime(2024, 13, 1, 0, 0, 0, 0), MakeSystemTime(2024, 1, 1, 24, 0, 0, 0),
+                              MakeSystemTime(2024, 1, 1, 0, 0, 0, 1000)};
     for (const SYSTEMTIME& t : bad)
         EXPECT_FALSE(SystemTimeToFileTime(&t, &f)) << t.wYear << "-" << t.wMonth << "-" << t.wDay;
     FILETIME negative = {0, 0x80000000u};
@@ -78,7 +66,7 @@ TEST(TimeFunctions, FileTimesCountHundredNanosecondsFrom1601)
 TEST(TimeFunctions, ZoneConversionsFollowTheZoneRulesOfTheDate)
 {
     ZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
-    SYSTEMTIME winter = Make(2024, 1, 15, 12, 0, 0, 250), summer = Make(2024, 7, 15, 12, 0, 0, 0), out = {};
+    SYSTEMTIME winter = MakeSystemTime(2024, 1, 15, 12, 0, 0, 250), summer = MakeSystemTime(2024, 7, 15, 12, 0, 0, 0), out = {};
     ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &winter, &out));
     EXPECT_EQ(out.wHour, 13);
     EXPECT_EQ(out.wMilliseconds, 250);
