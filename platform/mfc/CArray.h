@@ -144,9 +144,11 @@ private:
         const INT_PTR capacity = static_cast<INT_PTR>(m_data.capacity());
         if (size <= capacity)
             return;
+        // MFC's default step stops at 1 KiB, which makes filling a large stream buffer quadratic; a step of
+        // half the size keeps appends amortised constant.
         INT_PTR step = m_growBy;
         if (step == 0)
-            step = std::min<INT_PTR>(1024, std::max<INT_PTR>(4, GetSize() / 8));
+            step = std::max<INT_PTR>(4, GetSize() / 2);
         m_data.reserve(static_cast<size_t>(std::max(size, capacity + step)));
     }
 
