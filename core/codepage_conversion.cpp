@@ -37,14 +37,18 @@ std::string utf8_to_latin1(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
+    // The whole text is decoded before a character above FF is refused, so that a malformed form later in
+    // the text reports its own error.
+    bool outsideLatin1 = false;
     for (size_t pos = 0; pos < text.size();)
     {
         const char32_t value = utf::read_utf8_char(text, pos);
-        if (value > 0xFF)
-            throw utf_encoding_error();
+        outsideLatin1 |= value > 0xFF;
         if (value != 0)
             out += static_cast<char>(value);
     }
+    if (outsideLatin1)
+        throw utf_encoding_error();
     return out;
 }
 
