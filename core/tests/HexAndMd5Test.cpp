@@ -1,0 +1,114 @@
+#include "core/hex_conversion.h"
+#include "core/md5_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include <unistd.h>
+
+namespace
+{
+
+TEST(HexConversion, HexToUint)
+{
+    EXPECT_EQ(Vek::hex_to_uint("ff"), 255u);
+    EXPECT_EQ(Vek::hex_to_uint("FFFFFFFF"), 4294967295u);
+    EXPECT_EQ(Vek::hex_to_uint("0aBc"), 0xABCu);
+    EXPECT_EQ(Vek::hex_to_uint(""), 0u);
+    EXPECT_THROW(Vek::hex_to_uint("00000000A"), Vek::hex_overflow);
+    EXPECT_THROW(Vek::hex_to_uint("zzzzzzzzz"), Vek::hex_overflow);
+    for (const char* bad : {"0x1F", "-1", " 1", "1g", "G"})
+        EXPECT_THROW(Vek::hex_to_uint(bad), Vek::hex_error) << bad;
+    try
+    {
+        Vek::hex_to_uint("x");
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "illegal character in hex conversion");
+    }
+}
+
+TEST(HexConversion, UintToHex)
+{
+    EXPECT_EQ(Vek::uint_to_hex(0), "0");
+    EXPECT_EQ(Vek::uint_to_hex(255), "FF");
+    EXPECT_EQ(Vek::uint_to_hex(0x1000), "1000");
+    EXPECT_EQ(Vek::uint_to_hex(4294967295u), "FFFFFFFF");
+}
+
+// The digest as RFC 1321 builds it around the block function: full blocks, then the tail padded with
+// 80, zeros and the bit length as a little-endian 64-bit number.
+std::string Md5Hex(const std::string& message)
+{
+    uint32_t state[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(message.data());
+    size_t done = 0;
+    for (; message.size() - done >= 64; done += 64)
+        md5_block_transform(state, bytes + done, state);
+    uint8_t tail[128] = {};
+    const size_t rest = message.size() - done;
+    std::memcpy(tail, bytes + done, rest);
+    tail[rest] = 0x80;
+    const size_t tailSize = rest < 56 ? 64 : 128;
+    const uint64_t bits = uint64_t(message.size()) * 8;
+    for (int k = 0; k < 8; ++k)
+        tail[tailSize - 8 + k] = static_cast<uint8_t>(bits >> (8 * k));
+    for (size_t block = 0; block < tailSize; block += 64)
+        md5_block_transform(state, tail + block, state);
+
+    std::string hex;
+    for (const uint32_t word : state)
+        for (int k = 0; k < 4; ++k)
+        {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02x", (word >> (8 * k)) & 0xFF);
+            hex += digits;
+        }
+    return hex;
+}
+
+std::string Md5sum(const std::filesystem::path& file)
+{
+    const std::string command = "md5sum '" + file.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    char digest[33] = {};
+    const size_t read = pipe ? std::fread(digest, 1, 32, pipe) : 0;
+    if (pipe)
+        pclose(pipe);
+    return std::string(digest, read);
+}
+
+TEST(Md5Block, EmptyMessageGivesTheRfcDigest)
+{
+    EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Md5Hex("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
+}
+
+TEST(Md5Block, WholeFilesAgreeWithMd5sum)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("vek_md5_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::mt19937 random(1321);
+    for (const size_t size : {0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 4096, 1000003})
+    {
+        std::string content(size, '\0');
+        for (char& c : content)
+            c = static_cast<char>(random());
+        const auto file = folder / ("data" + std::to_string(size));
+        std::ofstream(file, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        std::ifstream stream(file, std::ios::binary);
+        const std::string fromDisk{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(fromDisk.size(), size);
+        EXPECT_EQ(Md5Hex(fromDisk), Md5sum(file)) << size << " bytes";
+    }
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
