@@ -74,6 +74,16 @@ bool TakeShare(int fd, bool reads, bool writes, UINT share)
     return true;
 }
 
+// Whether the folder part of path exists, to tell a missing folder (bad path) from a missing file.
+bool FolderExists(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return true;
+    struct stat info;
+    return stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 CString FullPath(const std::string& path)
 {
     std::error_code error;
@@ -137,6 +147,8 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
     int fd = open(path.c_str(), flags, 0666);
     if (fd < 0 && errno == EACCES && access == modeWrite)
         fd = open(path.c_str(), (flags & ~O_RDWR) | O_WRONLY, 0666);
+    if (fd < 0 && errno == ENOENT && !FolderExists(path))
+        return fail(CFileException::badPath, ENOENT);
     if (fd < 0)
         return fail(CFileException::OsErrorToException(errno), errno);
 
