@@ -28,7 +28,7 @@ BOOL CStdioFile::Open(const char* fileName, UINT openFlags, CFileException* erro
         mode = "a";
     else
         mode = "r";
-    if ((openFlags & 3) != modeRead)
+    if ((openFlags & 3) == modeReadWrite)
         mode += '+';
     m_pStream = fdopen(m_hFile, mode.c_str());
     if (!m_pStream)
