@@ -108,6 +108,9 @@ TEST(CFile, OpenFailuresNameTheirCause)
         char tiny[6];
         ASSERT_TRUE(e.GetErrorMessage(tiny, sizeof tiny));
         EXPECT_EQ(std::strlen(tiny), 5u);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(e.ReportError(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(message) + "\n");
     }
 }
 
