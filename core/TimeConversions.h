@@ -5,6 +5,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <ctime>
 
 // A SYSTEMTIME whose year, month and day are all 0 means no time: it gives the unset record (day 0,
 // seconds -1), and an invalid time or one without a date (day 0) gives the all-zero SYSTEMTIME.
@@ -67,6 +68,10 @@ bool IsAfterUnixEpoch(const CVEKTime& time);
 // a - b written as a SYSTEMTIME counted from 1601-01-01 00:00 (one day gives 1601-01-02); out stays
 // as it was when the difference is negative or a time cannot be converted. Returns out.
 SYSTEMTIME* SystemTimeDifference(SYSTEMTIME* out, const SYSTEMTIME* a, const SYSTEMTIME* b);
+
+// The fields read as local time with daylight saving decided by the C library (mktime); false when
+// they cannot be converted.
+bool SystemTimeAsLocalTime(const SYSTEMTIME& time, struct tm& fields, time_t& seconds);
 
 // Seconds between two performance-counter readings, to 10 microseconds.
 double ElapsedSeconds(int64_t start, int64_t end);

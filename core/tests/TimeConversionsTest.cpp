@@ -172,10 +172,7 @@ TEST(TimeConversions, ClockAndZoneConversions)
     EXPECT_EQ(noonTime.GetSeconds(), 43200.0);
     EXPECT_EQ(year, SystemDecimalYear());
 
-    const char* old = std::getenv("TZ");
-    const std::string saved = old ? old : "";
-    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-    tzset();
+    const ScopedEnvironment zone("TZ", "EST5EDT,M3.2.0,M11.1.0");
     const CVEKTime winter(2024, 1, 15, 12, 0, 30.5);
     EXPECT_EQ(UtcToLocalTime(winter), CVEKTime(2024, 1, 15, 7, 0, 30.5));
     EXPECT_EQ(LocalToUtcTime(CVEKTime(2024, 7, 15, 8, 0, 0.0)), CVEKTime(2024, 7, 15, 12, 0, 0.0));
@@ -190,11 +187,6 @@ TEST(TimeConversions, ClockAndZoneConversions)
     const MjdTime local = TimeT64ToMjdTime(&epoch);
     EXPECT_EQ(local.day, 40586);
     EXPECT_EQ(local.seconds, 19 * 3600.0);
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
 
 } // namespace
