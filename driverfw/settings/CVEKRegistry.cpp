@@ -231,16 +231,9 @@ int CVEKRegistry::ReadByteArray(const CString& name, CByteArray& bytes)
     return ReadBinary(name, bytes.GetData(), count);
 }
 
-// Through a buffer of our own: the destination keeps its text on failure, and stored bytes without a
-// terminator cannot run past what was read.
 int CVEKRegistry::ReadString(const CString& name, CString& value)
 {
-    char buffer[kMaxTextBytes + 1] = {};
-    DWORD size = kMaxTextBytes;
-    if (!QueryValue(name, nullptr, reinterpret_cast<BYTE*>(buffer), &size))
-        return 0;
-    value = CString(buffer, static_cast<int>(size));
-    return 1;
+    return m_key ? QueryRegistryText(m_key, name, value) : 0;
 }
 
 int CVEKRegistry::ReadBarState(CFrameWnd*, CString) { return 0; }
@@ -274,6 +267,18 @@ CString CVEKRegistry::GetSubKeyName() const
     if (!m_subKey2.IsEmpty())
         name += "\\" + m_subKey2;
     return name;
+}
+
+// Through a buffer of our own: the destination keeps its text on failure, and stored bytes without a
+// terminator cannot run past what was read.
+int QueryRegistryText(HKEY key, const char* name, CString& value)
+{
+    char buffer[kMaxTextBytes + 1] = {};
+    DWORD size = kMaxTextBytes;
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+        return 0;
+    value = CString(buffer, static_cast<int>(size));
+    return 1;
 }
 
 LONG DeleteRegistryKeyTree(HKEY root, const char* subKey)

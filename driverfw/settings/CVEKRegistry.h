@@ -113,6 +113,9 @@ private:
     int m_component = 0;
 };
 
+// Reads a text of at most 259 bytes into value; 1 on success, 0 with value unchanged otherwise.
+int QueryRegistryText(HKEY key, const char* name, CString& value);
+
 // Deletes root\subKey with everything below it; ERROR_BADKEY for a null or empty subKey, else 0 or the
 // error code of the call that failed, with what was deleted before it gone.
 LONG DeleteRegistryKeyTree(HKEY root, const char* subKey);

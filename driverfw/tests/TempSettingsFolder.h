@@ -1,4 +1,5 @@
-// A fresh temporary folder that the registry hives and the data-folder roots point into for one test.
+// A fresh temporary folder that the registry hives, the known folders and the current directory point
+// into for one test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 class TempSettingsFolder : public ::testing::Test
 {
@@ -15,11 +17,22 @@ protected:
         char pattern[] = "/tmp/vek-settings-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_folder = pattern;
+        m_previousDirectory = std::filesystem::current_path();
+        std::filesystem::create_directory(m_folder + "/Work");
+        std::filesystem::current_path(m_folder + "/Work");
         setenv("VEK_REGISTRY_DIR", (m_folder + "/registry").c_str(), 1);
+        setenv("VEK_COMMON_DOCUMENTS", (m_folder + "/Public").c_str(), 1);
+        setenv("VEK_PROGRAM_FILES_COMMON", (m_folder + "/Common").c_str(), 1);
+        setenv("VEK_PROGRAM_FILES_COMMON_X86", (m_folder + "/Common32").c_str(), 1);
         unsetenv("VEK_REGISTRY_USER_FILE");
         unsetenv("VEK_REGISTRY_MACHINE_FILE");
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void TearDown() override
+    {
+        std::filesystem::current_path(m_previousDirectory);
+        std::filesystem::remove_all(m_folder);
+    }
 
     std::string m_folder;
+    std::filesystem::path m_previousDirectory;
 };

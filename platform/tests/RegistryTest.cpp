@@ -241,6 +241,19 @@ TEST_F(Registry, BadPathsAndHandlesAreRefused)
     EXPECT_EQ(RegSetValueExA(key, "v", 0, REG_NONE, nullptr, 0), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(Registry, TreesStopAt512Levels)
+{
+    std::string path = "k";
+    for (int level = 2; level <= 512; ++level)
+        path += "\\k";
+    HKEY deepest = Create(HKEY_CURRENT_USER, path.c_str());
+    HKEY tooDeep = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(deepest, "k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tooDeep, nullptr), ERROR_BADKEY);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (path + "\\k").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &tooDeep, nullptr),
+              ERROR_BADKEY);
+}
+
 TEST_F(Registry, NamesAreDataNeverSql)
 {
     const char* hostile = "x'); DROP TABLE vals; --";

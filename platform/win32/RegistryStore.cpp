@@ -1,11 +1,11 @@
 #include "platform/win32/RegistryStore.h"
 
+#include "platform/win32/FolderTree.h"
 #include "platform/win32/WinError.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <map>
@@ -18,6 +18,9 @@ namespace Vek::Platform
 {
 namespace
 {
+// As deep as a Windows registry tree may be; it also stops a tree copied into itself from growing forever.
+constexpr int kMaxKeyDepth = 512;
+
 // How long a call waits for another process's write before it gives up.
 constexpr auto kBusyTimeout = std::chrono::seconds(30);
 
@@ -83,18 +86,6 @@ int OnBusy(void* startPtr, int count)
     return 1;
 }
 
-bool MakeFolders(const std::string& folder)
-{
-    if (folder.empty())
-        return true;
-    struct stat st{};
-    if (::stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const auto slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
-        return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
 } // namespace
 
 std::string FoldRegistryName(std::string_view name)
@@ -236,6 +227,20 @@ struct RegistryStore::Impl
         return find.ok() && find.Int(1, key).Step() == SQLITE_ROW;
     }
 
+    // Levels below the root; kMaxKeyDepth for a key that cannot be placed.
+    int Depth(KeyId key)
+    {
+        int depth = 0;
+        for (; key != RootKey && depth < kMaxKeyDepth; ++depth)
+        {
+            Statement up(*this, "SELECT parent FROM keys WHERE id = ?1");
+            if (!up.ok() || up.Int(1, key).Step() != SQLITE_ROW)
+                return kMaxKeyDepth;
+            key = up.ColumnInt(0);
+        }
+        return depth;
+    }
+
     LONG Walk(KeyId parent, const std::vector<std::string>& names, KeyId& key)
     {
         if (!Exists(parent))
@@ -262,7 +267,7 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
 
     const auto slash = file.find_last_of('/');
     if (slash != std::string::npos)
-        MakeFolders(file.substr(0, slash));
+        MakeFolderTree(file.substr(0, slash), 0700);
     // Created here rather than by SQLite so that the store and its journals are owner-only.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     const bool writable = fd >= 0;
@@ -347,6 +352,7 @@ LONG RegistryStore::CreateKey(KeyId parent, const std::vector<std::string>& name
     if (!m_impl->Exists(parent))
         return ERROR_KEY_DELETED;
     KeyId at = parent;
+    int depth = -1;
     for (const auto& name : names)
     {
         const LONG error = m_impl->ChildOf(at, name, at);
@@ -354,6 +360,9 @@ LONG RegistryStore::CreateKey(KeyId parent, const std::vector<std::string>& name
             continue;
         if (error != ERROR_FILE_NOT_FOUND)
             return error;
+        depth = depth < 0 ? m_impl->Depth(at) + 1 : depth + 1;
+        if (depth > kMaxKeyDepth)
+            return ERROR_BADKEY;
         Impl::Statement insert(*m_impl, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
         if (!insert.ok())
             return ERROR_BADDB;

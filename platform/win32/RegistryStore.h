@@ -39,6 +39,7 @@ public:
     // Walks the names from parent; ERROR_FILE_NOT_FOUND when a key on the way is missing.
     LONG FindKey(KeyId parent, const std::vector<std::string>& names, KeyId& key);
     // Walks the names from parent, creating the missing keys; created tells whether the last was new.
+    // A key deeper than 512 levels below the root cannot be created (ERROR_BADKEY).
     LONG CreateKey(KeyId parent, const std::vector<std::string>& names, KeyId& key, bool& created);
     // Deletes a key without sub-keys, with its values; ERROR_ACCESS_DENIED when it has sub-keys.
     LONG DeleteKey(KeyId key);
