@@ -1,9 +1,11 @@
-#include "core/byte_vector.h"
+#include "core/ByteVector.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+
+using namespace Vek;
 
 const byte_vector kFive = {1, 2, 3, 4, 5};
 
