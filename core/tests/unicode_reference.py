@@ -7,9 +7,9 @@ Writes a binary stream to stdout that UnicodeReferenceTest.cpp reads and replays
           3 std::range_error), u32 input length, input, u32 output length, output
 Strings travel as bytes: std::string as is, UTF-16 and UTF-32 as little-endian units.
 
-The corpus: every code point (in chunks), every one- and two-byte sequence, structured three- to
-six-byte sequences around the boundaries of the UTF-8 forms, every lone UTF-16 unit, broken surrogate
-pairs, values beyond 10FFFF and every single byte for the code pages.
+The corpus: every code point (in chunks), every single byte and every two-byte sequence with a lead of
+80 or above, structured three- to six-byte sequences around the boundaries of the UTF-8 forms, every
+lone UTF-16 surrogate, broken surrogate pairs, values beyond 10FFFF and every byte for the code pages.
 
 Where the framework deliberately differs from Python, the expectation follows the framework:
   - the UTF-8 readers drop zero characters;
@@ -223,6 +223,7 @@ def utf8_corpus():
     yield b"ab\xc3\xa9\x80cd"
     for b1 in range(256):
         yield bytes([b1])
+    for b1 in range(0x80, 0x100):
         for b2 in range(256):
             yield bytes([b1, b2])
     edges = [0x00, 0x41, 0x7F, 0x80, 0x81, 0x8F, 0x90, 0x9F, 0xA0, 0xA1, 0xBF, 0xC0, 0xC2, 0xE0, 0xF0, 0xFF]
@@ -253,7 +254,7 @@ def utf16_corpus():
     for text in scalar_chunks():
         yield utf16le(text)
     yield utf16le("A\0B")
-    units = [[u] for u in range(0x10000)]
+    units = [[u] for u in list(range(0xD800, 0xE000)) + [0, 0xFFFE, 0xFFFF]]
     for high in range(0xD800, 0xDC00):
         units += [[high, 0xDC00], [high, 0xDFFF], [high, 0x41], [high, 0xD800], [high, 0]]
     for low in range(0xDC00, 0xE000):
