@@ -108,7 +108,8 @@ bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double l
     const double t21 = sdl >= 0.0 ? NAV_TWO_PI - thetaB : thetaB;
     const double a1 = std::fmod(t1 - t12 + NAV_PI, NAV_TWO_PI) - NAV_PI;
     const double a2 = std::fmod(t21 - t2 + NAV_PI, NAV_TWO_PI) - NAV_PI;
-    if ((std::sin(a1) == 0.0 && std::sin(a2) == 0.0) || std::sin(a1) * std::sin(a2) < 0.0)
+    // Paths on one great circle leave sines at rounding level, not exactly 0.
+    if ((std::fabs(std::sin(a1)) < 1e-12 && std::fabs(std::sin(a2)) < 1e-12) || std::sin(a1) * std::sin(a2) < 0.0)
         return false;
     const double a3 = std::acos(Clamp1(-std::cos(a1) * std::cos(a2) + std::sin(a1) * std::sin(a2) * std::cos(d12)));
     const double d13 = std::atan2(std::sin(d12) * std::sin(a1) * std::sin(a2), std::cos(a2) + std::cos(a1) * std::cos(a3));
@@ -190,13 +191,8 @@ void CrossAlongTrack(double lat1, double lon1, double lat2, double lon2, double 
 
 void CrossTrackOnMeridian(double a, double b, double c, double& crossTrack)
 {
-    const double ca = std::cos(a * NAV_RAD_PER_DEG);
-    if (ca == 0.0)
-    {
-        crossTrack = 0.0;
-        return;
-    }
-    const double x = std::sin((a - b) * NAV_RAD_PER_DEG) * std::cos(c * NAV_RAD_PER_DEG) / ca;
+    // At a = +-90 degrees the quotient grows without bound; the clamp keeps the limit, a quarter circle.
+    const double x = std::sin((a - b) * NAV_RAD_PER_DEG) * std::cos(c * NAV_RAD_PER_DEG) / std::cos(a * NAV_RAD_PER_DEG);
     crossTrack = std::asin(Clamp1(x)) * NAV_DEG_PER_RAD * NAV_NM_PER_DEGREE;
 }
 

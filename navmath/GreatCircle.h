@@ -30,7 +30,7 @@ void GreatCircleMidpoint(double lat1, double lon1, double lat2, double lon2, dou
 void CrossAlongTrack(double lat1, double lon1, double lat2, double lon2, double lat3, double lon3,
                      double& crossTrack, double& alongTrack);
 // Cross-track distance (arc minutes) of a point at latitude b on the meridian where a great circle
-// with vertex latitude c has latitude a; 0 when a is a pole.
+// with vertex latitude c has latitude a.
 void CrossTrackOnMeridian(double a, double b, double c, double& crossTrack);
 void CrossTrackFromCourse(double lat, double lon, double course, double pointLat, double pointLon,
                           double& crossTrack);

@@ -19,7 +19,8 @@ double SimpsonMean(double a, double b, double c);
 // Angles in degrees on the short arc, clamped, into (-180, 180] or [0, 360).
 double InterpolateAngle180(double x0, double x1, double a0, double a1, double x);
 double InterpolateAngle360(double x0, double x1, double a0, double a1, double x);
-// Angles in units of which f make a degree; -1 marks a missing angle. The result is not normalised.
+// Angles in units of which a full turn holds 360/|f| (degrees for f = 1 or 0); -1 marks a missing
+// angle. The result is not normalised.
 double InterpolateAngleScaled(double x0, double x1, double a0, double a1, double x, double f);
 // x moved by at most one period into the window [lo, hi) ([lo, hi] closed at the top for lo < 0),
 // else the fallback.
