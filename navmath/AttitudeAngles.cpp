@@ -3,6 +3,7 @@
 #include "navmath/AngleNormalize.h"
 #include "navmath/CRotMat3D.h"
 #include "navmath/NavConstants.h"
+#include "navmath/NavHelpers.h"
 
 #include <cmath>
 
@@ -28,11 +29,6 @@ void ChooseNearer(double& first, double& second, double& third, double x, double
 {
     if (std::fabs(Folded(x - reference)) - std::fabs(Folded(alternative - reference)) > 0.1)
         AlternativeAngles(first, second, third, type);
-}
-
-bool ValidType(int type)
-{
-    return type >= 0 && type < ATTITUDE_TYPE_COUNT;
 }
 
 // Below this |cos| of the other angle a tilt counts as a right angle in ConvertAnglesSimple: the
@@ -171,7 +167,7 @@ int NearRightAngle(double x)
 bool ConvertAngles(double& first, double& second, double& third, const double* refFirst, const double* refSecond,
                    const double* refThird, int fromType, int toType, bool radians)
 {
-    if (!ValidType(fromType) || !ValidType(toType))
+    if (!IsAttitudeType(fromType) || !IsAttitudeType(toType))
         return false;
     if (fromType == toType)
         return true;

@@ -1,9 +1,8 @@
 // Choosing, folding and converting (roll, pitch, heading) triples between the rotation orders.
 #pragma once
 
-// The four rotation orders of CRotMat3D::SetFromAngles; the first of types 1 and 3 and the
-// second of types 0 and 2 is the middle angle, which lies in [-90, 90] degrees.
-inline constexpr int ATTITUDE_TYPE_COUNT = 4;
+// The types are the four rotation orders of CRotMat3D::SetFromAngles; the first angle of types 1
+// and 3 and the second of types 0 and 2 is the middle angle, which lies in [-90, 90] degrees.
 
 // Replaces a triple (radians) by the other triple with the same matrix, folded into
 // (-pi, pi], (-pi, pi], [0, 2pi). A type above 3 only folds.

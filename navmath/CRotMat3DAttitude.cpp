@@ -4,21 +4,12 @@
 #include "navmath/AttitudeAngles.h"
 #include "navmath/CRotMat3D.h"
 #include "navmath/NavConstants.h"
+#include "navmath/NavHelpers.h"
 
 #include <cmath>
 
 namespace
 {
-double ToRadians(double angle, bool radians)
-{
-    return radians ? angle : angle * NAV_RAD_PER_DEG;
-}
-
-bool ValidType(int type)
-{
-    return type >= 0 && type < ATTITUDE_TYPE_COUNT;
-}
-
 // The middle angle is taken as a right angle (gimbal lock) only when the cosine of the middle
 // angle, read from the two matrix elements beside its sine, is at rounding level; above it the
 // recovery below stays exact, so no attitude is snapped to the lock.
@@ -151,7 +142,7 @@ void RecoverAngles(const double a[3][3], int type, double h0, double& r, double&
 bool GetAnglesOf(const double a[3][3], double& first, double& second, double& third, const double* refFirst,
                  const double* refSecond, const double* refThird, int type, bool radians)
 {
-    if (!ValidType(type))
+    if (!IsAttitudeType(type))
         return false;
     const double k = radians ? 1.0 : NAV_RAD_PER_DEG;
     double r = 0.0, p = 0.0, h = 0.0;
@@ -172,9 +163,9 @@ bool GetAnglesOf(const double a[3][3], double& first, double& second, double& th
 
 CRotMat3D& CRotMat3D::SetFromAngles(double first, double second, double third, int type, bool radians)
 {
-    if (!ValidType(type))
+    if (!IsAttitudeType(type))
         return *this;
-    const double r = ToRadians(first, radians), p = ToRadians(second, radians), h = ToRadians(third, radians);
+    const double r = ToRadiansUnless(first, radians), p = ToRadiansUnless(second, radians), h = ToRadiansUnless(third, radians);
     const double sr = std::sin(r), cr = std::cos(r), sp = std::sin(p), cp = std::cos(p);
     const double sh = std::sin(h), ch = std::cos(h);
     switch (type)
@@ -205,15 +196,15 @@ CRotMat3D& CRotMat3D::SetFromAngles(double first, double second, double third, i
 
 CRotMat3D& CRotMat3D::SetFromAnglesTransposed(double first, double second, double third, int type, bool radians)
 {
-    if (!ValidType(type))
+    if (!IsAttitudeType(type))
         return *this;
     return SetFromAngles(first, second, third, type, radians).Transpose();
 }
 
 CRotMat3D& CRotMat3D::SetFromAnglesByProducts(double first, double second, double third, int type, bool radians)
 {
-    if (ValidType(type))
-        ProductOfFactors(*this, 0, ToRadians(first, radians), ToRadians(second, radians), ToRadians(third, radians),
+    if (IsAttitudeType(type))
+        ProductOfFactors(*this, 0, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians), ToRadiansUnless(third, radians),
                          type);
     return *this;
 }
@@ -221,10 +212,10 @@ CRotMat3D& CRotMat3D::SetFromAnglesByProducts(double first, double second, doubl
 CRotMat3D& CRotMat3D::SetFromAnglesTransposedByProducts(double first, double second, double third, int type,
                                                         bool radians)
 {
-    if (!ValidType(type))
+    if (!IsAttitudeType(type))
         return *this;
     CRotMat3D f[3];
-    Factors(f, 0, ToRadians(first, radians), ToRadians(second, radians), ToRadians(third, radians), type);
+    Factors(f, 0, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians), ToRadiansUnless(third, radians), type);
     CRotMat3D t;
     t.SetTransposeOf(f[2]);
     for (int i = 1; i >= 0; --i)
@@ -235,16 +226,16 @@ CRotMat3D& CRotMat3D::SetFromAnglesTransposedByProducts(double first, double sec
 CRotMat3D& CRotMat3D::AnglesDerivative(int selector, double first, double second, double third, int type,
                                        bool radians)
 {
-    if (ValidType(type) && selector >= 1 && selector <= 3)
-        ProductOfFactors(*this, selector, ToRadians(first, radians), ToRadians(second, radians),
-                         ToRadians(third, radians), type);
+    if (IsAttitudeType(type) && selector >= 1 && selector <= 3)
+        ProductOfFactors(*this, selector, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians),
+                         ToRadiansUnless(third, radians), type);
     return *this;
 }
 
 CRotMat3D& CRotMat3D::AnglesTransposedDerivative(int selector, double first, double second, double third, int type,
                                                  bool radians)
 {
-    if (ValidType(type) && selector >= 1 && selector <= 3)
+    if (IsAttitudeType(type) && selector >= 1 && selector <= 3)
         AnglesDerivative(selector, first, second, third, type, radians).Transpose();
     return *this;
 }

@@ -2,15 +2,12 @@
 
 #include "navmath/AngleNormalize.h"
 #include "navmath/NavConstants.h"
+#include "navmath/NavHelpers.h"
 
 #include <cmath>
 
 namespace
 {
-double Clamp1(double x)
-{
-    return std::fmax(-1.0, std::fmin(1.0, x));
-}
 
 double ToDegreesIf(double a, bool degrees)
 {
@@ -248,14 +245,14 @@ double CSymmetricEigen::AxisAngle(int kind, bool degrees) const
     if (kind == 1 && (n_ == 2 || n_ == 3))
         a = std::atan2(Vector(0, 1), Vector(0, 0));
     else if (kind == 2 && n_ == 3)
-        a = std::asin(Clamp1(Vector(0, 2)));
+        a = std::asin(ClampUnit(Vector(0, 2)));
     else if (kind == 3 && n_ == 3)
     {
         const double alpha = std::atan2(Vector(1, 1), Vector(1, 0));
         const double beta = std::atan2(Vector(0, 1), Vector(0, 0));
-        const double g = std::cos(std::asin(Clamp1(Vector(1, 2))));
+        const double g = std::cos(std::asin(ClampUnit(Vector(1, 2))));
         const double d = alpha - (beta + NAV_HALF_PI);
-        a = std::copysign(std::acos(Clamp1(std::cos(d) * g)), d);
+        a = std::copysign(std::acos(ClampUnit(std::cos(d) * g)), d);
     }
     return ToDegreesIf(a, degrees);
 }
@@ -264,7 +261,7 @@ double CSymmetricEigen::MajorAxisElevation(bool degrees) const
 {
     if (n_ != 3)
         return 0.0;
-    double a = std::asin(Clamp1(Vector(0, 2)));
+    double a = std::asin(ClampUnit(Vector(0, 2)));
     WrapRadPi(a);
     if (std::fabs(a) < 1e-6)
         return 0.0;

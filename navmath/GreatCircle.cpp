@@ -3,6 +3,7 @@
 #include "navmath/AngleArithmetic.h"
 #include "navmath/AngleNormalize.h"
 #include "navmath/NavConstants.h"
+#include "navmath/NavHelpers.h"
 
 #include <cmath>
 
@@ -10,10 +11,6 @@ namespace
 {
 constexpr double kPoleLatitude = 89.99999999;
 
-double Clamp1(double x)
-{
-    return std::fmax(-1.0, std::fmin(1.0, x));
-}
 
 bool SamePoint(double lat1, double lon1, double lat2, double lon2)
 {
@@ -32,23 +29,22 @@ void GreatCircleDestination(double lat1, double lon1, double bearing, double dis
     const double sp = std::sin(phi), cp = std::cos(phi), st = std::sin(theta), ct = std::cos(theta);
     const double sd = std::sin(delta), cd = std::cos(delta);
     const double bx = cp * cd - sp * ct * sd, by = st * sd, bz = sp * cd + cp * ct * sd;
-    const double phi2 = std::atan2(bz, std::hypot(bx, by));
-    lat2 = phi2 * NAV_DEG_PER_RAD;
+    const double horizontal = std::hypot(bx, by);
+    lat2 = std::atan2(bz, horizontal) * NAV_DEG_PER_RAD;
     if (std::fabs(lat2) > kPoleLatitude)
     {
         lon2 = lon1;
         finalCourse = NormalizeAngle360(bearing - 180.0);
         return;
     }
-    const double dlon = std::atan2(by, bx);
-    lon2 = NormalizeAngle180(lon1 + dlon * NAV_DEG_PER_RAD);
-    // Direction of travel at the destination, against its east and north (backwards for a negative
-    // distance).
+    lon2 = NormalizeAngle180(lon1 + std::atan2(by, bx) * NAV_DEG_PER_RAD);
+    // Direction of travel at the destination (backwards for a negative distance) against its east
+    // and north; the sines and cosines of the destination come from b itself (|b| = 1).
     const double sense = delta < 0.0 ? -1.0 : 1.0;
     const double tx = sense * (-cp * sd - sp * ct * cd), ty = sense * st * cd, tz = sense * (-sp * sd + cp * ct * cd);
-    const double sl = std::sin(dlon), cl = std::cos(dlon), s2 = std::sin(phi2), c2 = std::cos(phi2);
+    const double sl = by / horizontal, cl = bx / horizontal;
     const double east = -sl * tx + cl * ty;
-    const double north = -s2 * (cl * tx + sl * ty) + c2 * tz;
+    const double north = -bz * (cl * tx + sl * ty) + horizontal * tz;
     finalCourse = NormalizeAngle360(std::atan2(east, north) * NAV_DEG_PER_RAD);
 }
 
@@ -101,9 +97,9 @@ bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double l
     if (d12 == 0.0)
         return false;
     const double thetaA =
-        std::acos(Clamp1((std::sin(p2) - std::sin(p1) * std::cos(d12)) / (std::sin(d12) * std::cos(p1))));
+        std::acos(ClampUnit((std::sin(p2) - std::sin(p1) * std::cos(d12)) / (std::sin(d12) * std::cos(p1))));
     const double thetaB =
-        std::acos(Clamp1((std::sin(p1) - std::sin(p2) * std::cos(d12)) / (std::sin(d12) * std::cos(p2))));
+        std::acos(ClampUnit((std::sin(p1) - std::sin(p2) * std::cos(d12)) / (std::sin(d12) * std::cos(p2))));
     const double t12 = sdl >= 0.0 ? thetaA : NAV_TWO_PI - thetaA;
     const double t21 = sdl >= 0.0 ? NAV_TWO_PI - thetaB : thetaB;
     const double a1 = std::fmod(t1 - t12 + NAV_PI, NAV_TWO_PI) - NAV_PI;
@@ -111,9 +107,9 @@ bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double l
     // Paths on one great circle leave sines at rounding level, not exactly 0.
     if ((std::fabs(std::sin(a1)) < 1e-12 && std::fabs(std::sin(a2)) < 1e-12) || std::sin(a1) * std::sin(a2) < 0.0)
         return false;
-    const double a3 = std::acos(Clamp1(-std::cos(a1) * std::cos(a2) + std::sin(a1) * std::sin(a2) * std::cos(d12)));
+    const double a3 = std::acos(ClampUnit(-std::cos(a1) * std::cos(a2) + std::sin(a1) * std::sin(a2) * std::cos(d12)));
     const double d13 = std::atan2(std::sin(d12) * std::sin(a1) * std::sin(a2), std::cos(a2) + std::cos(a1) * std::cos(a3));
-    const double phi = std::asin(Clamp1(std::sin(p1) * std::cos(d13) + std::cos(p1) * std::sin(d13) * std::cos(t1)));
+    const double phi = std::asin(ClampUnit(std::sin(p1) * std::cos(d13) + std::cos(p1) * std::sin(d13) * std::cos(t1)));
     const double dlon = std::atan2(std::sin(t1) * std::sin(d13) * std::cos(p1), std::cos(d13) - std::sin(p1) * std::sin(phi));
     if (!std::isfinite(phi) || !std::isfinite(dlon))
         return false;
@@ -182,7 +178,7 @@ void CrossAlongTrack(double lat1, double lon1, double lat2, double lon2, double 
     GreatCircleInverse(lat1, lon1, lat2, lon2, d12, b12);
     const double d = d13 / NAV_NM_PER_DEGREE * NAV_RAD_PER_DEG;
     const double angle = (b13 - b12) * NAV_RAD_PER_DEG;
-    const double xt = std::asin(Clamp1(std::sin(d) * std::sin(angle)));
+    const double xt = std::asin(ClampUnit(std::sin(d) * std::sin(angle)));
     // tan(along) = tan(d13) cos(angle) of the right spherical triangle: no division by cos(xt).
     const double at = std::atan2(std::sin(d) * std::cos(angle), std::cos(d));
     crossTrack = xt * NAV_DEG_PER_RAD * NAV_NM_PER_DEGREE;
@@ -193,7 +189,7 @@ void CrossTrackOnMeridian(double a, double b, double c, double& crossTrack)
 {
     // At a = +-90 degrees the quotient grows without bound; the clamp keeps the limit, a quarter circle.
     const double x = std::sin((a - b) * NAV_RAD_PER_DEG) * std::cos(c * NAV_RAD_PER_DEG) / std::cos(a * NAV_RAD_PER_DEG);
-    crossTrack = std::asin(Clamp1(x)) * NAV_DEG_PER_RAD * NAV_NM_PER_DEGREE;
+    crossTrack = std::asin(ClampUnit(x)) * NAV_DEG_PER_RAD * NAV_NM_PER_DEGREE;
 }
 
 void CrossTrackFromCourse(double lat, double lon, double course, double pointLat, double pointLon,

@@ -3,6 +3,7 @@
 #include "navmath/AngleArithmetic.h"
 #include "navmath/AngleNormalize.h"
 #include "navmath/NavConstants.h"
+#include "navmath/NavHelpers.h"
 #include "navmath/PlaneGeometry.h"
 #include "navmath/Sinc.h"
 
@@ -10,10 +11,6 @@
 
 namespace
 {
-double Clamp1(double x)
-{
-    return std::fmax(-1.0, std::fmin(1.0, x));
-}
 
 // Moves (x, y) by offset to starboard of the heading.
 void Starboard(double& x, double& y, double offset, double heading)
@@ -70,7 +67,7 @@ double ArcDirection(double dx, double dy, double R, bool atStart)
     if (R == 0.0)
         return bearing;
     const double c = Hypotenuse(dx, dy);
-    const double psi = NAV_HALF_PI - std::acos(Clamp1(c / (2.0 * std::fabs(R))));
+    const double psi = NAV_HALF_PI - std::acos(ClampUnit(c / (2.0 * std::fabs(R))));
     const double turn = (R > 0.0) == atStart ? -psi : psi;
     return NormalizeRad2Pi(bearing + turn);
 }
@@ -99,7 +96,7 @@ double ArcMidpoint(double x1, double y1, double x2, double y2, double R, double&
     if (R == 0.0)
         return bearing;
     const double c = Hypotenuse(dx, dy);
-    const double sagitta = std::fabs(R) * (1.0 - std::sin(std::acos(Clamp1(c / (2.0 * std::fabs(R))))));
+    const double sagitta = std::fabs(R) * (1.0 - std::sin(std::acos(ClampUnit(c / (2.0 * std::fabs(R))))));
     const double away = R > 0.0 ? bearing - NAV_HALF_PI : bearing + NAV_HALF_PI;
     x += sagitta * std::sin(away);
     y += sagitta * std::cos(away);
