@@ -317,4 +317,34 @@ TEST_F(Registry, AnotherProcessSeesEveryWrite)
     EXPECT_EQ(value, 0xFEDCBA9876543210ull);
     EXPECT_EQ(kind, REG_QWORD);
 }
+
+// The first processes to open a new store race to set it up; none of them may fail.
+TEST_F(Registry, ProcessesOpeningANewStoreTogetherAllSucceed)
+{
+    constexpr int kRounds = 10;
+    constexpr int kProcesses = 4;
+    int failed = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        setenv("VEK_REGISTRY_DIR", (m_folder + "/round" + std::to_string(round)).c_str(), 1);
+        pid_t children[kProcesses];
+        for (auto& child : children)
+            if ((child = fork()) == 0)
+            {
+                HKEY key = nullptr;
+                const BYTE byte = 1;
+                LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+                if (rc == ERROR_SUCCESS)
+                    rc = RegSetValueExA(key, std::to_string(getpid()).c_str(), 0, REG_BINARY, &byte, 1);
+                _exit(rc == ERROR_SUCCESS ? 0 : 1);
+            }
+        for (const pid_t child : children)
+        {
+            int status = 0;
+            waitpid(child, &status, 0);
+            failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
+    EXPECT_EQ(failed, 0);
+}
 } // namespace

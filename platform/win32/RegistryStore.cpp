@@ -205,6 +205,17 @@ struct RegistryStore::Impl
 
     int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+    // For the statements that report a busy store without asking the busy handler, such as the switch
+    // of the journal mode while another process opens the same new store.
+    int ExecPatiently(const char* sql)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kBusyTimeout;
+        int rc;
+        while (((rc = Exec(sql)) & 0xFF) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return rc;
+    }
+
     LONG ChildOf(KeyId parent, const std::string& name, KeyId& child)
     {
         Statement find(*this, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
@@ -293,11 +304,9 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
     {
         // Committed writes reach the file at once; like the Windows hives, the file itself is
         // flushed lazily, so a power cut may lose the last writes but never corrupts the store.
-        if (impl->Exec("PRAGMA journal_mode=WAL") != SQLITE_OK || impl->Exec("PRAGMA synchronous=NORMAL") != SQLITE_OK)
-        {
-            error = ERROR_BADDB;
+        if ((error = ErrorOf(impl->ExecPatiently("PRAGMA journal_mode=WAL"))) != ERROR_SUCCESS ||
+            (error = ErrorOf(impl->Exec("PRAGMA synchronous=NORMAL"))) != ERROR_SUCCESS)
             return nullptr;
-        }
     }
     impl->Exec("PRAGMA foreign_keys=ON");
     if (writable)
