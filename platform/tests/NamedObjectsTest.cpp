@@ -1,0 +1,296 @@
+#include "platform/win32/FileMapping.h"
+#include "platform/win32/NamedEvent.h"
+#include "platform/win32/NamedMutex.h"
+#include "platform/win32/NamedSemaphore.h"
+#include "platform/win32/Synch.h"
+#include "platform/win32/Win32Error.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using namespace Vek::Win32;
+using Clock = std::chrono::steady_clock;
+
+// Names carry the test process's pid; forked children inherit the same prefix.
+const std::string g_prefix = "vektest_" + std::to_string(::getpid()) + "_";
+
+std::string unique(const std::string& label)
+{
+    return g_prefix + label;
+}
+
+// The files this test process left in /dev/shm.
+std::vector<std::string> leftovers()
+{
+    std::vector<std::string> found;
+    const std::string prefix = NamedObject::file_name(unique("")).substr(1);
+    if (DIR* dir = ::opendir("/dev/shm"))
+    {
+        while (dirent* e = ::readdir(dir))
+            if (std::string(e->d_name).rfind(prefix, 0) == 0)
+                found.push_back(e->d_name);
+        ::closedir(dir);
+    }
+    return found;
+}
+
+// Runs body in a forked child that ends with _exit(status of body) unless body ends it otherwise.
+template <class Body>
+pid_t fork_child(Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    return pid;
+}
+
+int wait_child(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+double elapsed_ms(Clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+class NamedObjects : public ::testing::Test
+{
+protected:
+    void TearDown() override { EXPECT_EQ(leftovers(), std::vector<std::string>{}); }
+};
+
+TEST_F(NamedObjects, NamesMapToPrivateFilesThatGoWithTheLastHolder)
+{
+    EXPECT_EQ(NamedObject::file_name("A b/c%"), "/vek." + std::to_string(::geteuid()) + ".A%20b%2Fc%25");
+    {
+        FileMapping first(unique("map"), 100);
+        EXPECT_FALSE(first.already_existed());
+        struct stat st{};
+        ASSERT_EQ(::stat(("/dev/shm" + NamedObject::file_name(unique("map"))).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        std::memcpy(first.data(), "abc", 3);
+        FileMapping second(unique("map"), 4000);
+        EXPECT_TRUE(second.already_existed());
+        EXPECT_EQ(second.size(), 100u) << "an existing mapping keeps its size";
+        EXPECT_EQ(std::memcmp(second.data(), "abc", 3), 0);
+    }
+    EXPECT_THROW(FileMapping(unique("map"), 0, true), Win32Error) << "gone with its last holder";
+}
+
+TEST_F(NamedObjects, OpeningFailsWithTheCodesOfWindows)
+{
+    const NamedEvent event(unique("kind"), true, false);
+    struct Row
+    {
+        const char* label;
+        std::function<void()> open;
+        DWORD code;
+    } rows[] = {
+        {"other kind on the name", [] { NamedMutex(unique("kind")); }, ERROR_INVALID_HANDLE},
+        {"open of an absent name", [] { NamedMutex(unique("absent"), false, true); }, ERROR_FILE_NOT_FOUND},
+        {"name too long", [] { NamedMutex(std::string(300, 'x')); }, ERROR_FILENAME_EXCED_RANGE},
+        {"semaphore above its maximum", [] { NamedSemaphore(unique("sem"), 2, 1); }, ERROR_INVALID_PARAMETER},
+        {"mapping of size 0", [] { FileMapping(unique("empty"), 0); }, ERROR_INVALID_PARAMETER},
+    };
+    for (const auto& r : rows)
+    {
+        try
+        {
+            r.open();
+            ADD_FAILURE() << r.label << ": no error";
+        }
+        catch (const Win32Error& e)
+        {
+            EXPECT_EQ(e.code(), r.code) << r.label;
+        }
+    }
+}
+
+TEST_F(NamedObjects, AFileOfAnotherModeIsRefused)
+{
+    const std::string path = NamedObject::file_name(unique("planted"));
+    const int fd = ::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::fchmod(fd, 0666);
+    ::close(fd);
+    try
+    {
+        NamedEvent(unique("planted"), true, false);
+        ADD_FAILURE() << "opened a file others may write";
+    }
+    catch (const Win32Error& e)
+    {
+        EXPECT_EQ(e.code(), ERROR_ACCESS_DENIED);
+    }
+    ::shm_unlink(path.c_str());
+}
+
+TEST_F(NamedObjects, MutexIsRecursiveAndOwnedByItsThread)
+{
+    NamedMutex mutex(unique("mutex"));
+    EXPECT_EQ(mutex.wait(0), WAIT_OBJECT_0);
+    EXPECT_EQ(mutex.wait(0), WAIT_OBJECT_0);
+    NamedMutex same(unique("mutex"));
+    EXPECT_TRUE(same.already_existed());
+    std::thread other([&] {
+        EXPECT_EQ(same.wait(20), WAIT_TIMEOUT);
+        EXPECT_FALSE(same.release());
+        EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
+    });
+    other.join();
+    EXPECT_TRUE(mutex.release());
+    EXPECT_TRUE(mutex.release());
+    EXPECT_FALSE(mutex.release());
+    std::thread taker([&] {
+        EXPECT_EQ(same.wait(0), WAIT_OBJECT_0);
+        EXPECT_TRUE(same.release());
+    });
+    taker.join();
+}
+
+TEST_F(NamedObjects, MutexOfADeadOwnerIsAbandoned)
+{
+    NamedMutex mutex(unique("abandon"));
+    NamedEvent ready(unique("ready"), true, false);
+    const pid_t child = fork_child([] {
+        NamedMutex mine(unique("abandon"));
+        mine.wait(INFINITE);
+        NamedEvent(unique("ready"), true, false).set();
+        ::pause();
+        return 0;
+    });
+    ASSERT_EQ(ready.wait(5000), WAIT_OBJECT_0);
+    EXPECT_EQ(mutex.wait(0), WAIT_TIMEOUT);
+    ::kill(child, SIGKILL);
+    EXPECT_EQ(mutex.wait(5000), WAIT_ABANDONED);
+    EXPECT_TRUE(mutex.release());
+    EXPECT_EQ(mutex.wait(0), WAIT_OBJECT_0) << "consistent again after the abandoned wait";
+    EXPECT_TRUE(mutex.release());
+    wait_child(child);
+}
+
+TEST_F(NamedObjects, SemaphoreKeepsWithinItsMaximum)
+{
+    NamedSemaphore sem(unique("sem"), 1, 2);
+    LONG previous = -1;
+    EXPECT_TRUE(sem.release(1, &previous));
+    EXPECT_EQ(previous, 1);
+    EXPECT_FALSE(sem.release(1));
+    EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_POSTS);
+    EXPECT_EQ(sem.wait(0), WAIT_OBJECT_0);
+    EXPECT_EQ(sem.wait(0), WAIT_OBJECT_0);
+    const auto start = Clock::now();
+    EXPECT_EQ(sem.wait(50), WAIT_TIMEOUT);
+    EXPECT_GE(elapsed_ms(start), 45.0);
+    NamedSemaphore opened(unique("sem"), 0, 9);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        opened.release();
+    });
+    EXPECT_EQ(sem.wait(5000), WAIT_OBJECT_0);
+    releaser.join();
+}
+
+TEST_F(NamedObjects, EventsReleaseTheirWaiters)
+{
+    NamedEvent manual(unique("manual"), true, false);
+    NamedEvent automatic(unique("auto"), false, true);
+    EXPECT_EQ(manual.wait(0), WAIT_TIMEOUT);
+    manual.set();
+    EXPECT_EQ(manual.wait(0), WAIT_OBJECT_0);
+    EXPECT_EQ(manual.wait(0), WAIT_OBJECT_0) << "a manual-reset event stays set";
+    manual.reset();
+    EXPECT_EQ(manual.wait(10), WAIT_TIMEOUT);
+    EXPECT_EQ(automatic.wait(0), WAIT_OBJECT_0);
+    EXPECT_EQ(automatic.wait(0), WAIT_TIMEOUT) << "an auto-reset event releases one waiter";
+
+    // Set by another process while this one sleeps on it.
+    const pid_t child = fork_child([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        NamedEvent(unique("manual"), true, false).set();
+        return 0;
+    });
+    EXPECT_EQ(manual.wait(5000), WAIT_OBJECT_0);
+    EXPECT_EQ(wait_child(child), 0);
+}
+
+TEST_F(NamedObjects, ObjectsOfCrashedProcessesStartAfresh)
+{
+    // The child dies without closing: its object file stays with a dead holder.
+    const pid_t child = fork_child([] {
+        FileMapping mapping(unique("stale"), 64);
+        std::memset(mapping.data(), 0x5A, 64);
+        NamedSemaphore sem(unique("stale_sem"), 1, 1);
+        sem.wait(0);
+        ::kill(::getpid(), SIGKILL);
+        return 1;
+    });
+    EXPECT_EQ(WTERMSIG(wait_child(child)), SIGKILL);
+    EXPECT_EQ(leftovers().size(), 2u);
+
+    FileMapping mapping(unique("stale"), 32);
+    EXPECT_FALSE(mapping.already_existed());
+    EXPECT_EQ(mapping.size(), 32u);
+    EXPECT_EQ(static_cast<const unsigned char*>(mapping.data())[0], 0);
+    EXPECT_THROW(NamedSemaphore(unique("stale_sem"), 0, 1, true), Win32Error) << "nobody holds it";
+    NamedSemaphore sem(unique("stale_sem"), 1, 1);
+    EXPECT_EQ(sem.wait(0), WAIT_OBJECT_0) << "the dead process's unit is not lost";
+}
+
+TEST_F(NamedObjects, HandlesFollowTheWin32Calls)
+{
+    const std::string name = unique("handles");
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    HANDLE again = CreateEventA(nullptr, FALSE, TRUE, name.c_str());
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(WaitForSingleObject(again, 0), WAIT_TIMEOUT) << "the existing event keeps its state";
+    EXPECT_TRUE(SetEvent(event));
+    EXPECT_EQ(WaitForSingleObject(again, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(again, 0), WAIT_OBJECT_0) << "and its manual reset";
+    EXPECT_EQ(CreateMutexA(nullptr, FALSE, name.c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(CloseHandle(again));
+    EXPECT_FALSE(CloseHandle(again));
+    EXPECT_EQ(WaitForSingleObject(again, 0), WAIT_FAILED);
+    EXPECT_FALSE(ReleaseMutex(event)) << "an event is no mutex";
+    EXPECT_TRUE(CloseHandle(event));
+
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str());
+    ASSERT_NE(mapping, nullptr);
+    auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 4000, 200), nullptr);
+    EXPECT_TRUE(CloseHandle(mapping));
+    view[4095] = 1; // the view keeps the mapping
+    HANDLE opened = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_FALSE(UnmapViewOfFile(view));
+    EXPECT_TRUE(CloseHandle(opened));
+
+    HANDLE sem = CreateSemaphoreA(nullptr, 0, 1, name.c_str());
+    EXPECT_TRUE(ReleaseSemaphore(sem, 1, nullptr));
+    EXPECT_FALSE(ReleaseSemaphore(sem, 1, nullptr));
+    EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(sem));
+}
+} // namespace

@@ -1,0 +1,31 @@
+// A time-out in milliseconds turned into a point on the monotonic clock, so that loops of waits share it.
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+#include <ctime>
+
+namespace Vek::Win32
+{
+class Deadline
+{
+public:
+    // INFINITE (and every time-out that converts to it) never expires.
+    explicit Deadline(DWORD timeout_ms);
+
+    bool infinite() const { return m_infinite; }
+    bool expired() const;
+    // Absolute monotonic time, for the clock-based waits.
+    const timespec& at() const { return m_at; }
+    // What is left, never negative; only meaningful when not infinite.
+    timespec remaining() const;
+    // What is left in whole milliseconds (INFINITE when infinite), capped by cap_ms.
+    DWORD remaining_ms(DWORD cap_ms = INFINITE_MS) const;
+
+    static constexpr DWORD INFINITE_MS = 0xFFFFFFFF;
+
+private:
+    bool m_infinite;
+    timespec m_at{};
+};
+} // namespace Vek::Win32

@@ -1,0 +1,77 @@
+#include "platform/win32/NamedEvent.h"
+
+#include "platform/win32/Futex.h"
+
+#include <atomic>
+
+namespace Vek::Win32
+{
+// The payload of an event. Bit 0 of the state is "set"; the bits above count the set operations, so
+// that the waiters of a manual-reset event that is set and at once reset still all see it was set.
+struct EventState
+{
+    std::atomic<uint32_t> state;
+    uint32_t manual_reset;
+    std::atomic<uint32_t> sleepers;
+};
+
+namespace
+{
+constexpr uint32_t kSet = 1;
+constexpr uint32_t kSetCount = 2;
+} // namespace
+
+NamedEvent::NamedEvent(const std::string& name, bool manual_reset, bool initially_set, bool open_only)
+{
+    auto opened = NamedObject::open(ObjectKind::event, name, sizeof(EventState), !open_only, [&](void* payload) {
+        auto* state = new (payload) EventState{};
+        state->state.store(initially_set ? kSet : 0);
+        state->manual_reset = manual_reset ? 1 : 0;
+    });
+    m_object = std::move(opened.object);
+    m_existed = opened.existed;
+    m_state = static_cast<EventState*>(m_object->payload());
+}
+
+DWORD NamedEvent::wait(DWORD timeout_ms)
+{
+    const Deadline deadline(timeout_ms);
+    uint32_t seen = m_state->state.load();
+    const uint32_t sets_before = seen & ~kSet;
+    for (;;)
+    {
+        if (m_state->manual_reset)
+        {
+            if ((seen & kSet) || (seen & ~kSet) != sets_before)
+                return WAIT_OBJECT_0;
+        }
+        else if ((seen & kSet) && m_state->state.compare_exchange_strong(seen, seen & ~kSet))
+        {
+            return WAIT_OBJECT_0;
+        }
+        if (seen & kSet)
+            continue; // lost the race to another waiter of an auto-reset event: look again
+        if (deadline.expired())
+            return WAIT_TIMEOUT;
+        m_state->sleepers.fetch_add(1);
+        futex_wait(m_state->state, seen, deadline);
+        m_state->sleepers.fetch_sub(1);
+        seen = m_state->state.load();
+    }
+}
+
+void NamedEvent::set()
+{
+    uint32_t old = m_state->state.load();
+    while (!m_state->state.compare_exchange_weak(old, ((old & ~kSet) + kSetCount) | kSet))
+    {
+    }
+    if (m_state->sleepers.load() > 0)
+        futex_wake(m_state->state, m_state->manual_reset ? INT32_MAX : 1);
+}
+
+void NamedEvent::reset()
+{
+    m_state->state.fetch_and(~kSet);
+}
+} // namespace Vek::Win32

@@ -1,0 +1,38 @@
+// A named mutex shared between processes: owned by the thread that took it, recursive, abandoned when its owner dies.
+#pragma once
+
+#include "platform/win32/NamedObject.h"
+#include "platform/win32/WinError.h"
+
+#include <memory>
+#include <string>
+
+namespace Vek::Win32
+{
+struct MutexState;
+
+class NamedMutex
+{
+public:
+    // Creates the mutex or opens it (open_only: only opens, ERROR_FILE_NOT_FOUND when nobody holds it).
+    // A new mutex starts owned by the calling thread when initial_owner is set; an existing one never does.
+    // Throws Win32Error.
+    explicit NamedMutex(const std::string& name, bool initial_owner = false, bool open_only = false);
+    ~NamedMutex();
+    NamedMutex(const NamedMutex&) = delete;
+    NamedMutex& operator=(const NamedMutex&) = delete;
+
+    bool already_existed() const { return m_existed; }
+
+    // WAIT_OBJECT_0 when taken, WAIT_ABANDONED when taken from an owner that died (the caller owns it
+    // then and must assume the data it guards half-written), WAIT_TIMEOUT, or WAIT_FAILED.
+    DWORD wait(DWORD timeout_ms);
+    // False (ERROR_NOT_OWNER) when the calling thread does not own the mutex.
+    bool release();
+
+private:
+    std::shared_ptr<NamedObject> m_object;
+    MutexState* m_state;
+    bool m_existed;
+};
+} // namespace Vek::Win32

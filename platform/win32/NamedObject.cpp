@@ -1,0 +1,340 @@
+#include "platform/win32/NamedObject.h"
+
+#include "platform/win32/ProcessStamp.h"
+#include "platform/win32/Win32Error.h"
+#include "platform/win32/WinError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace Vek::Win32
+{
+namespace
+{
+constexpr uint32_t kMagic = 0x4F4B4556; // "VEKO"
+constexpr uint64_t kHeaderBytes = 4096;
+constexpr uint32_t kMaxHolders = 250;
+constexpr size_t kMaxFileName = 255;
+
+// The first page of every object file; only touched under the file's advisory lock.
+struct ObjectHeader
+{
+    uint32_t magic;
+    uint32_t kind;
+    uint64_t payload_size;
+    uint32_t holder_count;
+    uint32_t reserved;
+    Platform::ProcessStamp holders[kMaxHolders];
+};
+static_assert(sizeof(ObjectHeader) <= kHeaderBytes);
+
+[[noreturn]] void fail(DWORD code, const std::string& what)
+{
+    throw Win32Error(code, what);
+}
+
+class FileLock
+{
+public:
+    explicit FileLock(int fd) : m_fd(fd)
+    {
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR)
+        {
+        }
+    }
+    ~FileLock() { ::flock(m_fd, LOCK_UN); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Drops the holders that have died; the caller holds the file lock.
+void prune_holders(ObjectHeader& header)
+{
+    const auto& self = Platform::current_process();
+    uint32_t kept = 0;
+    const uint32_t count = std::min(header.holder_count, kMaxHolders);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const auto& h = header.holders[i];
+        if (h == self || Platform::is_alive(h))
+            header.holders[kept++] = h;
+    }
+    header.holder_count = kept;
+}
+
+void remove_one_holder(ObjectHeader& header, const Platform::ProcessStamp& who)
+{
+    const uint32_t count = std::min(header.holder_count, kMaxHolders);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (header.holders[i] == who)
+        {
+            header.holders[i] = header.holders[count - 1];
+            header.holder_count = count - 1;
+            return;
+        }
+    }
+}
+
+bool same_file(const std::string& path, int fd)
+{
+    struct stat by_name{};
+    struct stat by_fd{};
+    return ::stat(("/dev/shm" + path).c_str(), &by_name) == 0 && ::fstat(fd, &by_fd) == 0 &&
+           by_name.st_ino == by_fd.st_ino && by_name.st_dev == by_fd.st_dev;
+}
+
+std::string describe(const std::string& path, const char* what)
+{
+    return std::string(what) + ": " + path;
+}
+} // namespace
+
+// The objects this process holds, by file name, so that every open of a name shares one mapping.
+struct NamedObjectRegistry
+{
+    std::mutex mutex;
+    std::unordered_map<std::string, std::weak_ptr<NamedObject>> objects;
+
+    static NamedObjectRegistry& instance()
+    {
+        static NamedObjectRegistry* registry = [] {
+            auto* r = new NamedObjectRegistry;
+            ::pthread_atfork([] { instance().mutex.lock(); }, [] { instance().mutex.unlock(); },
+                             [] { instance().forget_after_fork(); });
+            return r;
+        }();
+        return *registry;
+    }
+
+    // A forked child holds none of its parent's objects: they stay mapped for whatever the child still
+    // uses, but the child neither lists itself as their holder nor closes them for the parent.
+    void forget_after_fork()
+    {
+        for (auto& [path, weak] : objects)
+        {
+            if (auto object = weak.lock())
+            {
+                object->m_inherited = true;
+                if (object->m_fd >= 0)
+                    ::close(object->m_fd);
+                object->m_fd = -1;
+            }
+        }
+        objects.clear();
+        mutex.unlock();
+    }
+};
+
+std::string NamedObject::file_name(const std::string& name)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string path = "/vek." + std::to_string(::geteuid()) + ".";
+    for (unsigned char c : name)
+    {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+            c == '.')
+        {
+            path += static_cast<char>(c);
+        }
+        else
+        {
+            path += '%';
+            path += hex[c >> 4];
+            path += hex[c & 15];
+        }
+    }
+    return path;
+}
+
+NamedObject::NamedObject(ObjectKind kind, std::string path, int fd, void* mapping, uint64_t mapping_size,
+                         uint64_t payload_size)
+    : m_kind(kind), m_path(std::move(path)), m_fd(fd), m_mapping(mapping), m_mapping_size(mapping_size),
+      m_payload(static_cast<char*>(mapping) + kHeaderBytes), m_payload_size(payload_size)
+{
+}
+
+NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, uint64_t payload_size, bool create,
+                                      const Initialiser& initialise)
+{
+    if (payload_size > (uint64_t(1) << 40))
+        fail(ERROR_NOT_ENOUGH_MEMORY, "named object too large");
+    const uint64_t total = kHeaderBytes + payload_size;
+
+    if (name.empty())
+    {
+        if (!create)
+            fail(ERROR_INVALID_PARAMETER, "an unnamed object cannot be opened");
+        void* mapping = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED)
+            fail(ERROR_NOT_ENOUGH_MEMORY, "cannot map an unnamed object");
+        std::shared_ptr<NamedObject> object(new NamedObject(kind, {}, -1, mapping, total, payload_size));
+        object->m_inherited = true; // nothing to register or remove
+        if (initialise)
+            initialise(object->m_payload);
+        return {object, false};
+    }
+
+    const std::string path = file_name(name);
+    if (path.size() - 1 > kMaxFileName)
+        fail(ERROR_FILENAME_EXCED_RANGE, describe(path, "object name too long"));
+
+    auto& registry = NamedObjectRegistry::instance();
+    const std::lock_guard registry_lock(registry.mutex);
+    if (auto it = registry.objects.find(path); it != registry.objects.end())
+    {
+        if (auto object = it->second.lock())
+        {
+            if (object->m_kind != kind)
+                fail(ERROR_INVALID_HANDLE, describe(path, "name belongs to an object of another kind"));
+            return {object, true};
+        }
+    }
+
+    for (;;)
+    {
+        const int fd = ::shm_open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+        if (fd < 0)
+        {
+            if (errno == ENOENT)
+                fail(ERROR_FILE_NOT_FOUND, describe(path, "no such object"));
+            if (errno == EACCES)
+                fail(ERROR_ACCESS_DENIED, describe(path, "access denied"));
+            fail(ERROR_INVALID_HANDLE, describe(path, std::strerror(errno)));
+        }
+        struct FdGuard
+        {
+            int fd;
+            bool keep = false;
+            ~FdGuard()
+            {
+                if (!keep)
+                    ::close(fd);
+            }
+        } fd_guard{fd};
+        const FileLock file_lock(fd);
+
+        struct stat st{};
+        if (::fstat(fd, &st) != 0)
+            fail(ERROR_INVALID_HANDLE, describe(path, std::strerror(errno)));
+        if (st.st_nlink == 0)
+            continue; // its last holder removed it while we waited: open the name again
+        if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+            fail(ERROR_ACCESS_DENIED, describe(path, "object file is not private to this user"));
+
+        bool fresh = true;
+        uint64_t existing_payload = 0;
+        if (uint64_t(st.st_size) >= kHeaderBytes)
+        {
+            void* page = ::mmap(nullptr, kHeaderBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (page == MAP_FAILED)
+                fail(ERROR_NOT_ENOUGH_MEMORY, describe(path, "cannot map object header"));
+            auto& header = *static_cast<ObjectHeader*>(page);
+            if (header.magic == kMagic)
+                prune_holders(header);
+            const bool live = header.magic == kMagic && header.holder_count > 0;
+            const uint32_t old_kind = header.kind;
+            existing_payload = header.payload_size;
+            ::munmap(page, kHeaderBytes);
+            if (live)
+            {
+                if (old_kind != static_cast<uint32_t>(kind))
+                    fail(ERROR_INVALID_HANDLE, describe(path, "name belongs to an object of another kind"));
+                if (uint64_t(st.st_size) < kHeaderBytes + existing_payload)
+                    fail(ERROR_INVALID_DATA, describe(path, "object file is shorter than its header says"));
+                fresh = false;
+            }
+        }
+
+        if (fresh && !create)
+        {
+            // Left behind by processes that all died: nobody holds it, so it does not exist.
+            if (same_file(path, fd))
+                ::shm_unlink(path.c_str());
+            fail(ERROR_FILE_NOT_FOUND, describe(path, "no such object"));
+        }
+
+        const uint64_t mapped_payload = fresh ? payload_size : existing_payload;
+        const uint64_t mapped_total = kHeaderBytes + mapped_payload;
+        if (fresh)
+        {
+            // Reserve the pages now, so that a full /dev/shm fails here and not with SIGBUS on a write.
+            int rc = ::ftruncate(fd, 0);
+            if (rc == 0)
+                rc = ::posix_fallocate(fd, 0, static_cast<off_t>(mapped_total));
+            if (rc != 0)
+            {
+                ::ftruncate(fd, 0);
+                if (same_file(path, fd))
+                    ::shm_unlink(path.c_str());
+                fail(ERROR_NOT_ENOUGH_MEMORY, describe(path, "cannot reserve shared memory"));
+            }
+        }
+        void* mapping = ::mmap(nullptr, mapped_total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (mapping == MAP_FAILED)
+            fail(ERROR_NOT_ENOUGH_MEMORY, describe(path, "cannot map object"));
+
+        auto& header = *static_cast<ObjectHeader*>(mapping);
+        if (fresh)
+        {
+            header.magic = 0;
+            header.kind = static_cast<uint32_t>(kind);
+            header.payload_size = mapped_payload;
+            header.holder_count = 0;
+            if (initialise)
+                initialise(static_cast<char*>(mapping) + kHeaderBytes);
+        }
+        else if (header.holder_count >= kMaxHolders)
+        {
+            ::munmap(mapping, mapped_total);
+            fail(ERROR_TOO_MANY_OPEN_FILES, describe(path, "too many processes hold the object"));
+        }
+        header.holders[header.holder_count++] = Platform::current_process();
+        header.magic = kMagic;
+        fd_guard.keep = true;
+        std::shared_ptr<NamedObject> object(new NamedObject(kind, path, fd, mapping, mapped_total, mapped_payload));
+        registry.objects[path] = object;
+        return {object, !fresh};
+    }
+}
+
+void NamedObject::close_shared()
+{
+    const FileLock file_lock(m_fd);
+    auto& header = *static_cast<ObjectHeader*>(m_mapping);
+    remove_one_holder(header, Platform::current_process());
+    prune_holders(header);
+    if (header.holder_count == 0)
+    {
+        header.magic = 0;
+        if (same_file(m_path, m_fd))
+            ::shm_unlink(m_path.c_str());
+    }
+}
+
+NamedObject::~NamedObject()
+{
+    if (!m_inherited)
+    {
+        auto& registry = NamedObjectRegistry::instance();
+        const std::lock_guard registry_lock(registry.mutex);
+        if (auto it = registry.objects.find(m_path); it != registry.objects.end() && it->second.expired())
+            registry.objects.erase(it);
+        close_shared();
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+    ::munmap(m_mapping, m_mapping_size);
+}
+} // namespace Vek::Win32

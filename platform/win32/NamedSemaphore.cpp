@@ -1,0 +1,78 @@
+#include "platform/win32/NamedSemaphore.h"
+
+#include "platform/win32/Futex.h"
+#include "platform/win32/LastError.h"
+#include "platform/win32/Win32Error.h"
+
+#include <atomic>
+
+namespace Vek::Win32
+{
+// The payload of a semaphore: the count is changed by single atomic operations only, so a process
+// that dies at any point leaves it consistent; sleepers wait on the count word itself.
+struct SemaphoreState
+{
+    std::atomic<uint32_t> count;
+    uint32_t maximum;
+    std::atomic<uint32_t> sleepers;
+};
+
+NamedSemaphore::NamedSemaphore(const std::string& name, LONG initial, LONG maximum, bool open_only)
+{
+    if (maximum <= 0 || initial < 0 || initial > maximum)
+        throw Win32Error(ERROR_INVALID_PARAMETER, "semaphore counts out of range: " + name);
+    auto opened = NamedObject::open(ObjectKind::semaphore, name, sizeof(SemaphoreState), !open_only,
+                                    [&](void* payload) {
+                                        auto* state = new (payload) SemaphoreState{};
+                                        state->count.store(static_cast<uint32_t>(initial));
+                                        state->maximum = static_cast<uint32_t>(maximum);
+                                    });
+    m_object = std::move(opened.object);
+    m_existed = opened.existed;
+    m_state = static_cast<SemaphoreState*>(m_object->payload());
+}
+
+DWORD NamedSemaphore::wait(DWORD timeout_ms)
+{
+    const Deadline deadline(timeout_ms);
+    for (;;)
+    {
+        uint32_t count = m_state->count.load();
+        while (count > 0)
+        {
+            if (m_state->count.compare_exchange_weak(count, count - 1))
+                return WAIT_OBJECT_0;
+        }
+        if (deadline.expired())
+            return WAIT_TIMEOUT;
+        m_state->sleepers.fetch_add(1);
+        const bool woken = futex_wait(m_state->count, 0, deadline);
+        m_state->sleepers.fetch_sub(1);
+        if (!woken && m_state->count.load() == 0)
+            return WAIT_TIMEOUT;
+    }
+}
+
+bool NamedSemaphore::release(LONG count, LONG* previous)
+{
+    if (count <= 0)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    uint32_t old = m_state->count.load();
+    do
+    {
+        if (uint64_t(old) + uint32_t(count) > m_state->maximum)
+        {
+            SetLastError(ERROR_TOO_MANY_POSTS);
+            return false;
+        }
+    } while (!m_state->count.compare_exchange_weak(old, old + uint32_t(count)));
+    if (previous)
+        *previous = static_cast<LONG>(old);
+    if (m_state->sleepers.load() > 0)
+        futex_wake(m_state->count, count);
+    return true;
+}
+} // namespace Vek::Win32

@@ -1,0 +1,108 @@
+#include "platform/win32/ProcessStamp.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace Vek::Platform
+{
+namespace
+{
+struct StatLine
+{
+    char state = '?';
+    uint64_t start_ticks = 0;
+};
+
+// Reads the state and the start time (fields 3 and 22 of /proc/<pid>/stat); false when the pid is gone.
+bool read_stat(int32_t pid, StatLine& out)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[1024];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    text[n] = '\0';
+    // The command name in field 2 may hold blanks and parentheses: the fields after it follow its last ')'.
+    const char* p = std::strrchr(text, ')');
+    if (!p || p[1] != ' ')
+        return false;
+    p += 2;
+    out.state = *p;
+    for (int field = 3; field < 22; ++field)
+    {
+        p = std::strchr(p, ' ');
+        if (!p)
+            return false;
+        ++p;
+    }
+    out.start_ticks = std::strtoull(p, nullptr, 10);
+    return true;
+}
+
+ProcessStamp make_current()
+{
+    ProcessStamp stamp{static_cast<int32_t>(::getpid()), 0, 0};
+    StatLine line;
+    if (read_stat(stamp.pid, line))
+        stamp.start_ticks = line.start_ticks;
+    return stamp;
+}
+
+ProcessStamp g_current{};
+std::atomic<bool> g_known{false};
+std::mutex g_mutex;
+
+void forget_after_fork()
+{
+    g_known.store(false, std::memory_order_relaxed);
+}
+
+pthread_once_t g_once = PTHREAD_ONCE_INIT;
+void install_fork_handler()
+{
+    ::pthread_atfork(nullptr, nullptr, forget_after_fork);
+}
+} // namespace
+
+const ProcessStamp& current_process()
+{
+    ::pthread_once(&g_once, install_fork_handler);
+    if (!g_known.load(std::memory_order_acquire))
+    {
+        const std::lock_guard lock(g_mutex);
+        if (!g_known.load(std::memory_order_relaxed))
+        {
+            g_current = make_current();
+            g_known.store(true, std::memory_order_release);
+        }
+    }
+    return g_current;
+}
+
+bool is_alive(const ProcessStamp& process)
+{
+    if (process.pid <= 0)
+        return false;
+    if (::kill(process.pid, 0) != 0 && errno == ESRCH)
+        return false;
+    StatLine line;
+    if (!read_stat(process.pid, line))
+        return false;
+    if (line.state == 'Z' || line.state == 'X')
+        return false;
+    return line.start_ticks == process.start_ticks;
+}
+} // namespace Vek::Platform

@@ -1,0 +1,24 @@
+// Names one process for as long as it lives: its pid together with the kernel's start time of that pid.
+#pragma once
+
+#include <cstdint>
+
+namespace Vek::Platform
+{
+// Plain 16-byte record, stored in shared memory by the holder tables of the named objects.
+struct ProcessStamp
+{
+    int32_t pid;
+    uint32_t reserved;
+    uint64_t start_ticks;
+
+    bool operator==(const ProcessStamp& other) const { return pid == other.pid && start_ticks == other.start_ticks; }
+};
+static_assert(sizeof(ProcessStamp) == 16);
+
+// The calling process; cached, and renewed in the child after fork.
+const ProcessStamp& current_process();
+
+// False once the process has ended (a zombie counts as ended) or its pid now names another process.
+bool is_alive(const ProcessStamp& process);
+} // namespace Vek::Platform
