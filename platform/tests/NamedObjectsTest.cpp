@@ -1,3 +1,4 @@
+#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/FileMapping.h"
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedMutex.h"
@@ -10,12 +11,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -23,52 +22,8 @@
 namespace
 {
 using namespace Vek::Win32;
+using namespace VekTest;
 using Clock = std::chrono::steady_clock;
-
-// Names carry the test process's pid; forked children inherit the same prefix.
-const std::string g_prefix = "vektest_" + std::to_string(::getpid()) + "_";
-
-std::string unique(const std::string& label)
-{
-    return g_prefix + label;
-}
-
-// The files this test process left in /dev/shm.
-std::vector<std::string> leftovers()
-{
-    std::vector<std::string> found;
-    const std::string prefix = NamedObject::file_name(unique("")).substr(1);
-    if (DIR* dir = ::opendir("/dev/shm"))
-    {
-        while (dirent* e = ::readdir(dir))
-            if (std::string(e->d_name).rfind(prefix, 0) == 0)
-                found.push_back(e->d_name);
-        ::closedir(dir);
-    }
-    return found;
-}
-
-// Runs body in a forked child that ends with _exit(status of body) unless body ends it otherwise.
-template <class Body>
-pid_t fork_child(Body body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    return pid;
-}
-
-int wait_child(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
-
-double elapsed_ms(Clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
 
 class NamedObjects : public ::testing::Test
 {

@@ -113,6 +113,11 @@ DWORD NamedMutex::wait(DWORD timeout_ms)
     }
 }
 
+bool NamedMutex::owned_by_caller() const
+{
+    return owned_here(*m_state);
+}
+
 bool NamedMutex::release()
 {
     if (!owned_here(*m_state))

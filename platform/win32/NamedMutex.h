@@ -29,6 +29,7 @@ public:
     DWORD wait(DWORD timeout_ms);
     // False (ERROR_NOT_OWNER) when the calling thread does not own the mutex.
     bool release();
+    bool owned_by_caller() const;
 
 private:
     std::shared_ptr<NamedObject> m_object;

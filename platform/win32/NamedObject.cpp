@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
@@ -95,6 +96,51 @@ bool same_file(const std::string& path, int fd)
            by_name.st_ino == by_fd.st_ino && by_name.st_dev == by_fd.st_dev;
 }
 
+// Whether the object in the locked file has no live holder; prunes its table.
+bool abandoned(int fd, const struct stat& st)
+{
+    if (uint64_t(st.st_size) < kHeaderBytes)
+        return true;
+    void* page = ::mmap(nullptr, kHeaderBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (page == MAP_FAILED)
+        return false;
+    auto& header = *static_cast<ObjectHeader*>(page);
+    if (header.magic == kMagic)
+        prune_holders(header);
+    const bool dead = header.magic != kMagic || header.holder_count == 0;
+    ::munmap(page, kHeaderBytes);
+    return dead;
+}
+
+// Removes the object files of this user that no live process holds: those of runs that crashed, under
+// names that nobody opens again.
+void sweep_abandoned(const std::string& prefix, const std::string& exclude)
+{
+    DIR* dir = ::opendir("/dev/shm");
+    if (!dir)
+        return;
+    while (dirent* entry = ::readdir(dir))
+    {
+        const std::string path = "/" + std::string(entry->d_name);
+        if (path.rfind(prefix, 0) != 0 || path == exclude)
+            continue;
+        const int fd = ::shm_open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
+        if (fd < 0)
+            continue;
+        // Without waiting: a file locked right now is in use, and two sweeps must not wait for each other.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            struct stat st{};
+            if (::fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+                abandoned(fd, st) && same_file(path, fd))
+                ::shm_unlink(path.c_str());
+            ::flock(fd, LOCK_UN);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 std::string describe(const std::string& path, const char* what)
 {
     return std::string(what) + ": " + path;
@@ -106,6 +152,7 @@ struct NamedObjectRegistry
 {
     std::mutex mutex;
     std::unordered_map<std::string, std::weak_ptr<NamedObject>> objects;
+    bool swept = false;
 
     static NamedObjectRegistry& instance()
     {
@@ -192,6 +239,12 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
 
     auto& registry = NamedObjectRegistry::instance();
     const std::lock_guard registry_lock(registry.mutex);
+    const std::string own_prefix = file_name("");
+    if (!registry.swept)
+    {
+        registry.swept = true;
+        sweep_abandoned(own_prefix, path);
+    }
     if (auto it = registry.objects.find(path); it != registry.objects.end())
     {
         if (auto object = it->second.lock())
@@ -234,6 +287,7 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
             fail(ERROR_ACCESS_DENIED, describe(path, "object file is not private to this user"));
 
         bool fresh = true;
+        bool stale = false;
         uint64_t existing_payload = 0;
         if (uint64_t(st.st_size) >= kHeaderBytes)
         {
@@ -244,6 +298,7 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
             if (header.magic == kMagic)
                 prune_holders(header);
             const bool live = header.magic == kMagic && header.holder_count > 0;
+            stale = header.magic == kMagic && header.holder_count == 0;
             const uint32_t old_kind = header.kind;
             existing_payload = header.payload_size;
             ::munmap(page, kHeaderBytes);
@@ -305,6 +360,9 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         fd_guard.keep = true;
         std::shared_ptr<NamedObject> object(new NamedObject(kind, path, fd, mapping, mapped_total, mapped_payload));
         registry.objects[path] = object;
+        // An object left by processes that all died: that run's other objects are likely left too.
+        if (stale)
+            sweep_abandoned(own_prefix, path);
         return {object, !fresh};
     }
 }
