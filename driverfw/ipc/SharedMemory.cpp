@@ -1,0 +1,48 @@
+#include "driverfw/ipc/SharedMemory.h"
+
+#include "platform/win32/FileMapping.h"
+#include "platform/win32/NamedMutex.h"
+#include "platform/win32/Win32Error.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace Vek
+{
+SharedMemory::SharedMemory(const std::string& name, uint64_t size, const void* initial)
+{
+    try
+    {
+        // Segment creation is serialised per name, so exactly one process fills a new segment.
+        Win32::NamedMutex constructing(name + "CTOR_MUX");
+        constructing.wait(INFINITE);
+        struct Release
+        {
+            Win32::NamedMutex& mutex;
+            ~Release() { mutex.release(); }
+        } release{constructing};
+
+        if (size == 0)
+            return;
+        m_mapping = std::make_unique<Win32::FileMapping>(name, size);
+        if (!m_mapping->already_existed() && initial)
+            std::memcpy(m_mapping->data(), initial, size);
+    }
+    catch (const Win32::Win32Error&)
+    {
+        throw std::runtime_error("Could not create shared memory: " + name);
+    }
+}
+
+SharedMemory::~SharedMemory() = default;
+
+void* SharedMemory::address() const
+{
+    return m_mapping ? m_mapping->data() : nullptr;
+}
+
+uint64_t SharedMemory::size() const
+{
+    return m_mapping ? m_mapping->size() : 0;
+}
+} // namespace Vek

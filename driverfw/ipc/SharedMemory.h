@@ -1,0 +1,33 @@
+// One named shared-memory segment, created and initialised by exactly one process and opened by the others.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Vek::Win32
+{
+class FileMapping;
+}
+
+namespace Vek
+{
+class SharedMemory
+{
+public:
+    // Creates the segment S with size bytes of the initial contents (zeros when null), or opens the
+    // existing one, which keeps its contents. A size of 0 gives no segment and no address.
+    // Throws std::runtime_error "Could not create shared memory: " followed by S.
+    SharedMemory(const std::string& name, uint64_t size, const void* initial = nullptr);
+    ~SharedMemory();
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+
+    void* address() const;
+    // The segment's real size, which the process that created it chose; 0 without a segment.
+    uint64_t size() const;
+
+private:
+    std::unique_ptr<Win32::FileMapping> m_mapping;
+};
+} // namespace Vek

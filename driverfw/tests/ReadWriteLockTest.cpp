@@ -1,0 +1,223 @@
+#include "driverfw/ipc/ReadWriteLock.h"
+#include "driverfw/ipc/SharedMemory.h"
+#include "platform/tests/ShmTestSupport.h"
+#include "platform/win32/NamedEvent.h"
+#include "platform/win32/NamedMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+using namespace VekTest;
+using Vek::ReadWriteLock;
+using Clock = std::chrono::steady_clock;
+
+class ReadWriteLockTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { EXPECT_EQ(leftovers(), std::vector<std::string>{}); }
+};
+
+bool has_object(const std::string& name)
+{
+    const auto files = leftovers();
+    return std::find(files.begin(), files.end(), Vek::Win32::NamedObject::file_name(name).substr(1)) != files.end();
+}
+
+// A child that takes the lock as told, says so through an event and waits to be killed.
+class Holder
+{
+public:
+    Holder(const std::string& lock_name, bool exclusive) : m_ready(unique("ready"), true, false)
+    {
+        m_ready.reset();
+        m_pid = fork_child([=] {
+            ReadWriteLock lock(lock_name);
+            if (exclusive ? !lock.lock_exclusive(-1) : !lock.lock_shared(-1))
+                return 1;
+            Vek::Win32::NamedEvent(unique("ready"), true, false).set();
+            ::pause();
+            return 0;
+        });
+        EXPECT_EQ(m_ready.wait(5000), WAIT_OBJECT_0);
+    }
+    ~Holder() { kill(); }
+    void kill()
+    {
+        if (m_pid > 0)
+        {
+            ::kill(m_pid, SIGKILL);
+            wait_child(m_pid);
+        }
+        m_pid = 0;
+    }
+
+private:
+    Vek::Win32::NamedEvent m_ready;
+    pid_t m_pid = 0;
+};
+
+TEST_F(ReadWriteLockTest, SegmentsAreMadeOnceWithTheirFirstContents)
+{
+    const Vek::SharedMemory none(unique("none"), 0);
+    EXPECT_EQ(none.address(), nullptr);
+    EXPECT_FALSE(has_object(unique("none")));
+
+    const char first[] = "first";
+    const Vek::SharedMemory segment(unique("seg"), sizeof first, first);
+    EXPECT_EQ(std::memcmp(segment.address(), first, sizeof first), 0);
+    const pid_t child = fork_child([] {
+        const char other[] = "other";
+        const Vek::SharedMemory opened(unique("seg"), sizeof other, other);
+        return std::memcmp(opened.address(), "first", 6) == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(wait_child(child), 0) << "another process sees the first contents";
+}
+
+TEST_F(ReadWriteLockTest, ObjectsCarryTheNamesPeersOpen)
+{
+    const std::string b = unique("B");
+    // The count segment is built under its construction mutex: held elsewhere, it holds up the lock.
+    Vek::Win32::NamedMutex constructing(b + "_MEM1CTOR_MUX");
+    constructing.wait(INFINITE);
+    std::atomic<bool> built{false};
+    std::unique_ptr<ReadWriteLock> lock;
+    std::thread maker([&] {
+        lock = std::make_unique<ReadWriteLock>(b);
+        built = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(built);
+    constructing.release();
+    maker.join();
+    for (const char* suffix : {"_MUX1", "_SEM1", "_MUX2", "_MEM1"})
+        EXPECT_TRUE(has_object(b + suffix)) << suffix;
+}
+
+TEST_F(ReadWriteLockTest, ReadersShareAndWritersWaitForThem)
+{
+    ReadWriteLock first(unique("L"));
+    ReadWriteLock second(unique("L"));
+    ASSERT_TRUE(first.lock_shared(0));
+    ASSERT_TRUE(second.lock_shared(0));
+    EXPECT_EQ(first.reader_count(), 2);
+    EXPECT_TRUE(first.is_shared());
+
+    ReadWriteLock writer(unique("L"));
+    const auto start = Clock::now();
+    EXPECT_FALSE(writer.lock_exclusive(0));
+    EXPECT_LT(elapsed_ms(start), 50.0);
+    EXPECT_FALSE(writer.is_locked());
+    ReadWriteLock third(unique("L"));
+    EXPECT_TRUE(third.lock_shared(0)) << "the failed writer left the gate free";
+    third.unlock_shared();
+
+    first.unlock_shared();
+    second.unlock_shared();
+    EXPECT_EQ(first.reader_count(), 0);
+    EXPECT_TRUE(writer.lock_exclusive(0)) << "the last reader freed the semaphore";
+    EXPECT_FALSE(first.lock_shared(0));
+    writer.unlock_exclusive();
+}
+
+TEST_F(ReadWriteLockTest, AWaitingWriterKeepsNewReadersOut)
+{
+    ReadWriteLock reader(unique("L"));
+    ReadWriteLock writer(unique("L"));
+    ASSERT_TRUE(reader.lock_shared(0));
+    std::atomic<bool> written{false};
+    std::thread w([&] {
+        written = writer.lock_exclusive(5000);
+        writer.unlock_exclusive();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ReadWriteLock late(unique("L"));
+    EXPECT_FALSE(late.lock_shared(20)) << "the writer holds the gate";
+    reader.unlock_shared();
+    w.join();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(late.lock_shared(0));
+    late.unlock_shared();
+}
+
+TEST_F(ReadWriteLockTest, ASharedRequestTimesOutWhileAnotherProcessWrites)
+{
+    ReadWriteLock lock(unique("L"));
+    Holder writer(unique("L"), true);
+    const auto start = Clock::now();
+    EXPECT_FALSE(lock.lock_shared(100));
+    EXPECT_GE(elapsed_ms(start), 95.0);
+    EXPECT_LT(elapsed_ms(start), 1000.0);
+}
+
+TEST_F(ReadWriteLockTest, AHolderThatDiesDoesNotWedgeTheLock)
+{
+    struct Row
+    {
+        const char* label;
+        bool exclusive;
+        bool survivor_exclusive;
+    } rows[] = {
+        {"writer killed, writer follows", true, true},
+        {"writer killed, reader follows", true, false},
+        {"last reader killed, writer follows", false, true},
+    };
+    for (const auto& r : rows)
+    {
+        ReadWriteLock lock(unique("L"));
+        Holder child(unique("L"), r.exclusive);
+        EXPECT_FALSE(r.survivor_exclusive ? lock.lock_exclusive(0) : lock.lock_shared(0)) << r.label;
+        child.kill();
+        const auto start = Clock::now();
+        EXPECT_TRUE(r.survivor_exclusive ? lock.lock_exclusive(2000) : lock.lock_shared(2000)) << r.label;
+        EXPECT_LT(elapsed_ms(start), 500.0) << r.label;
+        if (r.survivor_exclusive)
+            lock.unlock_exclusive();
+        else
+            lock.unlock_shared();
+        EXPECT_EQ(lock.reader_count(), 0) << r.label;
+        EXPECT_TRUE(lock.lock_exclusive(0)) << r.label << ": free again afterwards";
+        lock.unlock_exclusive();
+    }
+}
+
+TEST_F(ReadWriteLockTest, ADeadReaderIsDroppedWhileLiveReadersStillHold)
+{
+    ReadWriteLock mine(unique("L"));
+    ASSERT_TRUE(mine.lock_shared(0));
+    Holder child(unique("L"), false);
+    EXPECT_EQ(mine.reader_count(), 2);
+    child.kill();
+    ReadWriteLock writer(unique("L"));
+    EXPECT_FALSE(writer.lock_exclusive(50)) << "this process still reads";
+    EXPECT_EQ(mine.reader_count(), 1);
+    mine.unlock_shared();
+    EXPECT_TRUE(writer.lock_exclusive(0));
+    writer.unlock_exclusive();
+}
+
+TEST_F(ReadWriteLockTest, AHoldIsReleasedWithItsObject)
+{
+    ReadWriteLock other(unique("L"));
+    {
+        ReadWriteLock writer(unique("L"));
+        ASSERT_TRUE(writer.lock_exclusive(0));
+    }
+    EXPECT_TRUE(other.lock_shared(0));
+    other.unlock_shared();
+    {
+        Vek::ExclusiveLockGuard guard(other, 0);
+        EXPECT_TRUE(guard.acquired());
+        Vek::SharedLockGuard blocked(other, 0);
+        EXPECT_FALSE(blocked.acquired());
+    }
+    Vek::SharedLockGuard shared(other, 0);
+    EXPECT_TRUE(shared.acquired());
+}
+} // namespace
