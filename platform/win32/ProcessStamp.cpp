@@ -100,7 +100,11 @@ bool is_alive(const ProcessStamp& process)
         return false;
     StatLine line;
     if (!read_stat(process.pid, line))
-        return false;
+    {
+        // Without a readable /proc the signal test alone decides; with one, the process is gone.
+        StatLine own;
+        return !read_stat(static_cast<int32_t>(::getpid()), own);
+    }
     if (line.state == 'Z' || line.state == 'X')
         return false;
     return line.start_ticks == process.start_ticks;
