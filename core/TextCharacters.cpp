@@ -1,6 +1,6 @@
 #include "core/TextCharacters.h"
 
-#include "platform/win32/UserLocale.h"
+#include "core/Locale.h"
 
 #include <algorithm>
 #include <array>
@@ -49,12 +49,14 @@ bool GuessSeparator(const CString& text, char* out)
     *out = 0;
     if (text.IsEmpty())
         return false;
-    const char decimal = VekUserDecimalSeparator();
+    char decimal[2] = {'.', 0};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 2) == 0)
+        decimal[0] = '.';
     std::array<int, 128> counts{};
     for (char c : text.str())
     {
         const unsigned char code = static_cast<unsigned char>(c);
-        if (code == 0 || code > 127 || c == decimal || std::strchr("0123456789-+", c))
+        if (code == 0 || code > 127 || c == decimal[0] || std::strchr("0123456789-+", c))
             continue;
         ++counts[code];
     }
