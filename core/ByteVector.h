@@ -1,4 +1,4 @@
-// The byte vectors that archives and byte strings use: raw appends, first-byte address, copies, cuts, searches.
+// Byte vectors of archives and byte strings: raw appends, first-byte address, copies, cuts and searches.
 #pragma once
 
 #include <cstdint>

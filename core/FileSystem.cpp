@@ -14,7 +14,10 @@ namespace fs = boost::filesystem;
 
 namespace
 {
-fs::path ToPath(const std::string& text) { return fs::path(ToForwardSlashes(text)); }
+fs::path ToPath(const std::string& text)
+{
+    return fs::path(ToForwardSlashes(text));
+}
 
 // Runs a query and gives fallback when the file system reports an error.
 template <typename Result, typename Query> Result OrOnError(Result fallback, Query query)
@@ -61,8 +64,8 @@ class FileFinder
 {
 public:
     FileFinder(std::vector<std::string>& results, const std::string& pattern, bool recursive, bool fullPaths)
-        : m_results(results), m_expression(WildcardToRegex(pattern), boost::regex::icase), m_recursive(recursive),
-          m_fullPaths(fullPaths)
+        : m_results(results), m_expression(WildcardToRegex(pattern), boost::regex::icase),
+          m_recursive(recursive), m_fullPaths(fullPaths)
     {
     }
 
@@ -153,12 +156,15 @@ bool FsCreateDirectories(const std::string& path)
 
 std::string FsRelativePath(const std::string& path, const std::string& base, bool allowParent)
 {
-    return OrOnError(path, [&] {
-        const std::string relative = fs::relative(ToPath(path), ToPath(base)).string();
-        if (relative.empty() || (relative.size() >= 3 && relative.compare(0, 2, "..") == 0 && !allowParent))
-            return path;
-        return relative;
-    });
+    return OrOnError(path,
+                     [&]
+                     {
+                         const std::string relative = fs::relative(ToPath(path), ToPath(base)).string();
+                         if (relative.empty() ||
+                             (relative.size() >= 3 && relative.compare(0, 2, "..") == 0 && !allowParent))
+                             return path;
+                         return relative;
+                     });
 }
 
 bool FsIsInside(const std::string& path, const std::string& folder)
@@ -196,7 +202,8 @@ bool FsFindFilesInFolders(std::vector<std::string>& results, const std::vector<s
     return results.size() > before;
 }
 
-bool FsCopyFromFolders(const std::string& name, const std::vector<std::string>& folders, const std::string& targetFolder)
+bool FsCopyFromFolders(const std::string& name, const std::vector<std::string>& folders,
+                       const std::string& targetFolder)
 {
     const fs::path relative = ToPath(name);
     if (!StaysInsideFolder(relative))

@@ -37,4 +37,5 @@ bool FsFindFilesInFolders(std::vector<std::string>& results, const std::vector<s
 // Copies name from the first folder that holds it as a regular file into targetFolder, never over an
 // existing file. False when no folder holds it, when the copy fails, or when name is not a relative path
 // that stays inside its folder.
-bool FsCopyFromFolders(const std::string& name, const std::vector<std::string>& folders, const std::string& targetFolder);
+bool FsCopyFromFolders(const std::string& name, const std::vector<std::string>& folders,
+                       const std::string& targetFolder);

@@ -9,7 +9,10 @@
 namespace
 {
 // Checks the text as UTF-8 the way the conversion to wide text would, dropping zero characters.
-std::string CheckedUtf8(const std::string& text) { return Vek::wide_to_utf8(Vek::utf8_to_wide(text)); }
+std::string CheckedUtf8(const std::string& text)
+{
+    return Vek::wide_to_utf8(Vek::utf8_to_wide(text));
+}
 
 boost::filesystem::path AbsoluteWithSlashes(const boost::filesystem::path& path)
 {
@@ -32,11 +35,18 @@ FILE* OpenWideFile(const std::u16string& path, const std::string& mode)
     return std::fopen(name.c_str(), checkedMode.c_str());
 }
 
-boost::filesystem::path PathFromUtf8(const std::string& text) { return ToForwardSlashes(CheckedUtf8(text)); }
+boost::filesystem::path PathFromUtf8(const std::string& text)
+{
+    return ToForwardSlashes(CheckedUtf8(text));
+}
 
-std::string PathToUtf8(const boost::filesystem::path& path) { return CheckedUtf8(path.string()); }
+std::string PathToUtf8(const boost::filesystem::path& path)
+{
+    return CheckedUtf8(path.string());
+}
 
-boost::filesystem::path RelativePath(const boost::filesystem::path& base, const boost::filesystem::path& target)
+boost::filesystem::path RelativePath(const boost::filesystem::path& base,
+                                     const boost::filesystem::path& target)
 {
     const boost::filesystem::path from = AbsoluteWithSlashes(base);
     const boost::filesystem::path to = AbsoluteWithSlashes(target);

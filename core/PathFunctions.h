@@ -19,6 +19,7 @@ std::string PathToUtf8(const boost::filesystem::path& path);
 
 // The path that leads from the base directory to the target, both taken against the current directory;
 // elements are compared exactly. Equal paths give the empty path.
-boost::filesystem::path RelativePath(const boost::filesystem::path& base, const boost::filesystem::path& target);
+boost::filesystem::path RelativePath(const boost::filesystem::path& base,
+                                     const boost::filesystem::path& target);
 
 std::string ToForwardSlashes(std::string text);

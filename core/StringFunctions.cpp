@@ -33,7 +33,8 @@ private:
     const std::ctype<wchar_t>& m_ctype;
 };
 
-template <typename Char> bool SameText(std::basic_string_view<Char> a, std::basic_string_view<Char> b, bool ignoreCase)
+template <typename Char>
+bool SameText(std::basic_string_view<Char> a, std::basic_string_view<Char> b, bool ignoreCase)
 {
     if (a.size() != b.size())
         return false;
@@ -43,22 +44,27 @@ template <typename Char> bool SameText(std::basic_string_view<Char> a, std::basi
     return std::equal(a.begin(), a.end(), b.begin(), [&](Char x, Char y) { return upper(x) == upper(y); });
 }
 
-template <typename Char> bool EndsWith(std::basic_string_view<Char> text, std::basic_string_view<Char> suffix, bool ignoreCase)
+template <typename Char>
+bool EndsWith(std::basic_string_view<Char> text, std::basic_string_view<Char> suffix, bool ignoreCase)
 {
-    return text.size() >= suffix.size() && SameText(text.substr(text.size() - suffix.size()), suffix, ignoreCase);
+    return text.size() >= suffix.size() &&
+           SameText(text.substr(text.size() - suffix.size()), suffix, ignoreCase);
 }
 
 template <typename Char>
-void ReplaceAllIn(std::basic_string<Char>& s, std::basic_string_view<Char> what, std::basic_string_view<Char> with)
+void ReplaceAllIn(std::basic_string<Char>& s, std::basic_string_view<Char> what,
+                  std::basic_string_view<Char> with)
 {
     if (what.empty())
         return;
-    for (size_t pos = s.find(what); pos != std::basic_string<Char>::npos; pos = s.find(what, pos + with.size()))
+    for (size_t pos = s.find(what); pos != std::basic_string<Char>::npos;
+         pos = s.find(what, pos + with.size()))
         s.replace(pos, what.size(), with);
 }
 
 template <typename Char>
-bool ReplaceEnding(std::basic_string<Char>& s, std::basic_string_view<Char> ending, std::basic_string_view<Char> replacement)
+bool ReplaceEnding(std::basic_string<Char>& s, std::basic_string_view<Char> ending,
+                   std::basic_string_view<Char> replacement)
 {
     if (!EndsWith(std::basic_string_view<Char>(s), ending, true))
         return false;
@@ -68,10 +74,17 @@ bool ReplaceEnding(std::basic_string<Char>& s, std::basic_string_view<Char> endi
 }
 
 template <typename Char> bool IsSpace(Char c);
-template <> bool IsSpace(char c) { return std::isspace(c, std::locale()); }
-template <> bool IsSpace(char16_t c) { return std::isspace(static_cast<wchar_t>(c), std::locale()); }
+template <> bool IsSpace(char c)
+{
+    return std::isspace(c, std::locale());
+}
+template <> bool IsSpace(char16_t c)
+{
+    return std::isspace(static_cast<wchar_t>(c), std::locale());
+}
 
-template <typename Char> std::basic_string<Char> SlashPath(const std::basic_string<Char>& path, bool trailingSlash)
+template <typename Char>
+std::basic_string<Char> SlashPath(const std::basic_string<Char>& path, bool trailingSlash)
 {
     auto first = std::find_if_not(path.begin(), path.end(), IsSpace<Char>);
     auto last = std::find_if_not(path.rbegin(), std::make_reverse_iterator(first), IsSpace<Char>).base();
@@ -88,7 +101,8 @@ template <typename Char> std::basic_string<Char> SlashPath(const std::basic_stri
 }
 
 template <typename Char>
-std::basic_string<Char> AppendComponent(const std::basic_string<Char>& base, const std::basic_string<Char>& name)
+std::basic_string<Char> AppendComponent(const std::basic_string<Char>& base,
+                                        const std::basic_string<Char>& name)
 {
     if (base.empty())
         return name;
@@ -107,7 +121,8 @@ std::string Filtered(std::string_view text, bool removeSpace, bool removePunctua
     result.reserve(text.size());
     for (const char c : text)
     {
-        if ((removeSpace && ctype.is(std::ctype_base::space, c)) || (removePunctuation && ctype.is(std::ctype_base::punct, c)))
+        if ((removeSpace && ctype.is(std::ctype_base::space, c)) ||
+            (removePunctuation && ctype.is(std::ctype_base::punct, c)))
             continue;
         result += c;
     }
@@ -115,19 +130,36 @@ std::string Filtered(std::string_view text, bool removeSpace, bool removePunctua
 }
 } // namespace
 
-std::string StringLeft(const std::string& s, size_t n) { return n < s.size() ? s.substr(0, n) : s; }
-
-std::string StringRight(const std::string& s, size_t n) { return n < s.size() ? s.substr(s.size() - n) : s; }
-
-std::string StringMid(const std::string& s, size_t pos, size_t n) { return pos < s.size() ? s.substr(pos, n) : std::string(); }
-
-std::string StringMid(const std::string& s, size_t pos) { return pos < s.size() ? s.substr(pos) : std::string(); }
-
-bool StringEquals(std::string_view a, std::string_view b, bool ignoreCase) { return SameText(a, b, ignoreCase); }
-
-bool StringEqualsIgnoring(std::string_view a, std::string_view b, bool ignoreCase, bool removeSpace, bool removePunctuation)
+std::string StringLeft(const std::string& s, size_t n)
 {
-    return StringEquals(Filtered(a, removeSpace, removePunctuation), Filtered(b, removeSpace, removePunctuation), ignoreCase);
+    return n < s.size() ? s.substr(0, n) : s;
+}
+
+std::string StringRight(const std::string& s, size_t n)
+{
+    return n < s.size() ? s.substr(s.size() - n) : s;
+}
+
+std::string StringMid(const std::string& s, size_t pos, size_t n)
+{
+    return pos < s.size() ? s.substr(pos, n) : std::string();
+}
+
+std::string StringMid(const std::string& s, size_t pos)
+{
+    return pos < s.size() ? s.substr(pos) : std::string();
+}
+
+bool StringEquals(std::string_view a, std::string_view b, bool ignoreCase)
+{
+    return SameText(a, b, ignoreCase);
+}
+
+bool StringEqualsIgnoring(std::string_view a, std::string_view b, bool ignoreCase, bool removeSpace,
+                          bool removePunctuation)
+{
+    return StringEquals(Filtered(a, removeSpace, removePunctuation),
+                        Filtered(b, removeSpace, removePunctuation), ignoreCase);
 }
 
 bool StringContains(std::string_view text, std::string_view search, bool ignoreCase)
@@ -140,10 +172,12 @@ bool StringContains(std::string_view text, std::string_view search, bool ignoreC
            search.empty();
 }
 
-bool StringContainsList(std::string_view text, const std::vector<std::string>& list, bool all, bool ignoreCase)
+bool StringContainsList(std::string_view text, const std::vector<std::string>& list, bool all,
+                        bool ignoreCase)
 {
     const auto contains = [&](const std::string& item) { return StringContains(text, item, ignoreCase); };
-    return all ? std::all_of(list.begin(), list.end(), contains) : std::any_of(list.begin(), list.end(), contains);
+    return all ? std::all_of(list.begin(), list.end(), contains)
+               : std::any_of(list.begin(), list.end(), contains);
 }
 
 bool StringStartsWith(std::string_view text, std::string_view prefix, bool ignoreCase)
@@ -165,12 +199,19 @@ bool StringEndsWith(std::string_view text, std::string_view suffix, bool ignoreC
 bool StringEndsWithAny(std::string_view text, const std::vector<std::string>& list, bool ignoreCase)
 {
     return std::any_of(list.begin(), list.end(),
-                       [&](const std::string& suffix) { return EndsWith(text, std::string_view(suffix), ignoreCase); });
+                       [&](const std::string& suffix)
+                       { return EndsWith(text, std::string_view(suffix), ignoreCase); });
 }
 
-void ReplaceAll(std::string& s, std::string_view what, std::string_view with) { ReplaceAllIn(s, what, with); }
+void ReplaceAll(std::string& s, std::string_view what, std::string_view with)
+{
+    ReplaceAllIn(s, what, with);
+}
 
-void ReplaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with) { ReplaceAllIn(s, what, with); }
+void ReplaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with)
+{
+    ReplaceAllIn(s, what, with);
+}
 
 bool ReplaceEndingIgnoreCase(std::string& s, std::string_view ending, std::string_view replacement)
 {
@@ -182,11 +223,20 @@ bool ReplaceEndingIgnoreCase(std::u16string& s, std::u16string_view ending, std:
     return ReplaceEnding(s, ending, replacement);
 }
 
-std::string ToSlashPath(const std::string& path, bool trailingSlash) { return SlashPath(path, trailingSlash); }
+std::string ToSlashPath(const std::string& path, bool trailingSlash)
+{
+    return SlashPath(path, trailingSlash);
+}
 
-std::u16string ToSlashPathW(const std::u16string& path, bool trailingSlash) { return SlashPath(path, trailingSlash); }
+std::u16string ToSlashPathW(const std::u16string& path, bool trailingSlash)
+{
+    return SlashPath(path, trailingSlash);
+}
 
-std::string AppendPathComponent(const std::string& base, const std::string& name) { return AppendComponent(base, name); }
+std::string AppendPathComponent(const std::string& base, const std::string& name)
+{
+    return AppendComponent(base, name);
+}
 
 std::u16string AppendPathComponentW(const std::u16string& base, const std::u16string& name)
 {
@@ -212,7 +262,12 @@ std::u16string ToLower(const std::u16string& s)
 
 std::string SeparateLettersAndDigits(const std::string& s)
 {
-    enum class Kind { Other, Letter, Digit };
+    enum class Kind
+    {
+        Other,
+        Letter,
+        Digit
+    };
     std::string result;
     result.reserve(s.size() + s.size() / 2);
     Kind previous = Kind::Other;

@@ -20,7 +20,8 @@ bool StringEqualsIgnoring(std::string_view a, std::string_view b, bool ignoreCas
 // An empty search text always occurs.
 bool StringContains(std::string_view text, std::string_view search, bool ignoreCase);
 // all set: every string of the list occurs (true for an empty list); clear: at least one occurs.
-bool StringContainsList(std::string_view text, const std::vector<std::string>& list, bool all, bool ignoreCase);
+bool StringContainsList(std::string_view text, const std::vector<std::string>& list, bool all,
+                        bool ignoreCase);
 bool StringStartsWith(std::string_view text, std::string_view prefix, bool ignoreCase);
 bool StringStartsWithAny(std::string_view text, const std::vector<std::string>& list, bool ignoreCase);
 bool StringEndsWith(std::string_view text, std::string_view suffix, bool ignoreCase);

@@ -7,8 +7,10 @@
 
 namespace
 {
-bool IsSurrogate(char32_t value) { return value >= 0xD800 && value <= 0xDFFF; }
-[[noreturn]] void BadConversion() { throw std::range_error("bad conversion"); }
+[[noreturn]] void BadConversion()
+{
+    throw std::range_error("bad conversion");
+}
 } // namespace
 
 std::string ToUtf8(const std::u16string& text)
@@ -17,7 +19,7 @@ std::string ToUtf8(const std::u16string& text)
     out.reserve(text.size() + 3);
     for (const char16_t unit : text)
     {
-        if (IsSurrogate(unit))
+        if (Vek::utf::is_surrogate(unit))
             BadConversion();
         Vek::utf::append_utf8(out, unit);
     }
@@ -33,7 +35,8 @@ std::u16string FromUtf8(const std::string& text)
         for (size_t pos = 0; pos < text.size();)
         {
             const Vek::utf::utf8_form form = Vek::utf::read_utf8_form(text, pos);
-            if (form.value > 0xFFFF || form.value < Vek::utf::utf8_form_minimum(form.length) || IsSurrogate(form.value))
+            if (form.value > 0xFFFF || form.value < Vek::utf::utf8_form_minimum(form.length) ||
+                Vek::utf::is_surrogate(form.value))
                 BadConversion();
             out += static_cast<char16_t>(form.value);
         }

@@ -7,8 +7,10 @@ namespace Vek::utf
 
 namespace
 {
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-bool is_surrogate(char32_t v) { return v >= 0xD800 && v <= 0xDFFF; }
+bool is_continuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
 } // namespace
 
 utf8_form read_utf8_form(std::string_view text, size_t& pos)
@@ -83,7 +85,7 @@ char32_t read_utf8_char(std::string_view text, size_t& pos)
 char32_t read_utf16_char(std::u16string_view text, size_t& pos)
 {
     const char32_t unit = text[pos++];
-    if (unit < 0xD800 || unit > 0xDFFF)
+    if (!is_surrogate(unit))
         return unit;
     if (unit > 0xDBFF || pos == text.size())
         throw utf_encoding_error();

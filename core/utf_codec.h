@@ -8,6 +8,11 @@
 namespace Vek::utf
 {
 
+constexpr bool is_surrogate(char32_t value)
+{
+    return value >= 0xD800 && value <= 0xDFFF;
+}
+
 // One UTF-8 form as the lead byte announces it (1 to 6 bytes), before any check of its value.
 struct utf8_form
 {

@@ -71,7 +71,7 @@ std::u16string utf32_to_utf16(const std::u32string& text)
     out.reserve(text.size());
     for (const char32_t value : text)
     {
-        if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        if (value > 0x10FFFF || utf::is_surrogate(value))
             throw unicode_plane_error();
         utf::append_utf16(out, value);
     }

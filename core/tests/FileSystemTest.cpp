@@ -80,7 +80,7 @@ TEST(FileSystem, RelativePath)
 TEST(FileSystem, CleanDotPath)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"./a/b", "a/b"}, {".\\.\\a", "a"},   {"a/b/.", "a/b/"},          {"a/./.", "a/"},
+        {"./a/b", "a/b"}, {".\\.\\a", "a"}, {"a/b/.", "a/b/"},        {"a/./.", "a/"},
         {".", ""},        {"../a", "../a"}, {"file.txt", "file.txt"}, {"././/a/./b", "a/./b"},
     };
     for (const auto& [input, expected] : rows)
@@ -142,7 +142,8 @@ TEST_F(FindFiles, MatchesWholePathsCaseInsensitively)
     EXPECT_EQ(Sorted(results), (std::vector<std::string>{"B.WKT", "a.wkt"}));
 
     results.clear();
-    EXPECT_FALSE(FsFindFiles(results, temp.path().string(), "a.wkt", false, true)) << "the pattern must spell the path";
+    EXPECT_FALSE(FsFindFiles(results, temp.path().string(), "a.wkt", false, true))
+        << "the pattern must spell the path";
     EXPECT_TRUE(FsFindFiles(results, temp.path().string(), "*/a.wkt", false, true));
     EXPECT_EQ(results, std::vector<std::string>{Full("a.wkt")});
 }
@@ -151,8 +152,8 @@ TEST_F(FindFiles, RecursionFollowsLinksButEndsOnLinkCycles)
 {
     std::vector<std::string> results = {"kept"};
     EXPECT_TRUE(FsFindFiles(results, temp.path().string(), "*.wkt", true, true));
-    EXPECT_EQ(Sorted(results), Sorted({"kept", Full("B.WKT"), Full("a.wkt"), Full("alias/e.Wkt"), Full("sub/d.wkt"),
-                                       Full("sub/deeper/e.Wkt")}))
+    EXPECT_EQ(Sorted(results), Sorted({"kept", Full("B.WKT"), Full("a.wkt"), Full("alias/e.Wkt"),
+                                       Full("sub/d.wkt"), Full("sub/deeper/e.Wkt")}))
         << "sub/loop leads back to the searched folder and is not entered again";
 }
 
@@ -209,7 +210,8 @@ TEST(FileSystem, CopyFromFolders)
         GTEST_SKIP() << "permission bits do not stop root from reading a file";
     temp.Write("locked/model2.bin");
     fs::permissions(temp.path() / "locked/model2.bin", fs::no_perms);
-    EXPECT_FALSE(FsCopyFromFolders("model2.bin", {temp / "locked"}, temp / "target")) << "a failed copy is false";
+    EXPECT_FALSE(FsCopyFromFolders("model2.bin", {temp / "locked"}, temp / "target"))
+        << "a failed copy is false";
 }
 
 } // namespace

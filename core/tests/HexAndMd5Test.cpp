@@ -102,7 +102,8 @@ TEST(Md5Block, WholeFilesAgreeWithMd5sum)
         for (char& c : content)
             c = static_cast<char>(random());
         const auto file = folder / ("data" + std::to_string(size));
-        std::ofstream(file, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(content.data(), static_cast<std::streamsize>(content.size()));
         std::ifstream stream(file, std::ios::binary);
         const std::string fromDisk{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
         ASSERT_EQ(fromDisk.size(), size);

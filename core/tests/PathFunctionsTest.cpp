@@ -18,16 +18,13 @@ TEST(PathFunctions, RelativePath)
         const char* target;
         const char* expected;
     } rows[] = {
-        {"/a/b", "/a/c/d", "../c/d"},
-        {"/a", "/a", ""},
-        {"/a", "/a/x", "x"},
-        {"/a/b/", "/a/c", "../c"},
-        {"/a/B", "/a/b", "../b"},
-        {"C:\\a\\b", "C:\\a\\c\\d", "../c/d"},
+        {"/a/b", "/a/c/d", "../c/d"}, {"/a", "/a", ""},         {"/a", "/a/x", "x"},
+        {"/a/b/", "/a/c", "../c"},    {"/a/B", "/a/b", "../b"}, {"C:\\a\\b", "C:\\a\\c\\d", "../c/d"},
         {"rel/x", "rel/y", "../y"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(RelativePath(row.base, row.target).string(), row.expected) << row.base << " to " << row.target;
+        EXPECT_EQ(RelativePath(row.base, row.target).string(), row.expected)
+            << row.base << " to " << row.target;
 }
 
 TEST(PathFunctions, OpenWideFile)
@@ -42,7 +39,8 @@ TEST(PathFunctions, OpenWideFile)
     std::fclose(file);
 
     EXPECT_EQ(OpenWideFile(Vek::utf8_to_wide(temp / "missing.bin"), "rb"), nullptr);
-    EXPECT_EQ(OpenWideFile(std::u16string{u'/', 0xD800}, "rb"), nullptr) << "a path without UTF-8 form opens nothing";
+    EXPECT_EQ(OpenWideFile(std::u16string{u'/', 0xD800}, "rb"), nullptr)
+        << "a path without UTF-8 form opens nothing";
     EXPECT_THROW(OpenWideFile(Vek::utf8_to_wide(name), "r\xC3"), Vek::utf_encoding_error);
 }
 

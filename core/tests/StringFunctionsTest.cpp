@@ -136,7 +136,8 @@ TEST(StringFunctions, ToLowerIsSingleByte)
 TEST(StringFunctions, SplitWords)
 {
     EXPECT_EQ(SeparateLettersAndDigits("GPS2Antenna.5x"), "GPS 2 Antenna.5 x");
-    EXPECT_EQ(SplitWords("GPS2Antenna_x--y"), (std::vector<std::string>{"GPS", "2", "Antenna", "x", "", "y"}));
+    EXPECT_EQ(SplitWords("GPS2Antenna_x--y"),
+              (std::vector<std::string>{"GPS", "2", "Antenna", "x", "", "y"}));
     EXPECT_EQ(SplitWords("-a"), (std::vector<std::string>{"", "a"}));
 }
 

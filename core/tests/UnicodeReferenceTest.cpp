@@ -45,10 +45,12 @@ const std::map<std::string, Conversion>& Conversions()
         {"utf8_to_cp1252", [](const std::string& in) { return Vek::utf8_to_cp1252(in); }},
         {"FromUtf8", [](const std::string& in) { return Bytes(FromUtf8(in)); }},
         {"wide_to_utf8", [](const std::string& in) { return Vek::wide_to_utf8(Units<char16_t>(in)); }},
-        {"utf16_to_utf32", [](const std::string& in) { return Bytes(Vek::utf16_to_utf32(Units<char16_t>(in))); }},
+        {"utf16_to_utf32",
+         [](const std::string& in) { return Bytes(Vek::utf16_to_utf32(Units<char16_t>(in))); }},
         {"ToUtf8", [](const std::string& in) { return ToUtf8(Units<char16_t>(in)); }},
         {"utf32_to_utf8", [](const std::string& in) { return Vek::utf32_to_utf8(Units<char32_t>(in)); }},
-        {"utf32_to_utf16", [](const std::string& in) { return Bytes(Vek::utf32_to_utf16(Units<char32_t>(in))); }},
+        {"utf32_to_utf16",
+         [](const std::string& in) { return Bytes(Vek::utf32_to_utf16(Units<char32_t>(in))); }},
         {"latin1_to_utf8", [](const std::string& in) { return Vek::latin1_to_utf8(in); }},
         {"cp1252_to_wide", [](const std::string& in) { return Bytes(Vek::cp1252_to_wide(in)); }},
         {"cp1252_to_utf8", [](const std::string& in) { return Vek::cp1252_to_utf8(in); }},
@@ -95,7 +97,10 @@ public:
         : m_pipe(popen("/usr/bin/python3 " VEK_SOURCE_DIR "/core/tests/unicode_reference.py", "r"), &pclose)
     {
     }
-    bool Read(void* data, size_t size) { return size == 0 || std::fread(data, 1, size, m_pipe.get()) == size; }
+    bool Read(void* data, size_t size)
+    {
+        return size == 0 || std::fread(data, 1, size, m_pipe.get()) == size;
+    }
     bool ReadByte(uint8_t& value) { return Read(&value, 1); }
     bool ReadString(std::string& text, size_t size)
     {
@@ -134,15 +139,16 @@ TEST(UnicodeReference, EveryConversionAgreesWithPythonCodecs)
     std::string input, output;
     while (stream.ReadByte(index))
     {
-        ASSERT_TRUE(index < names.size() && stream.ReadByte(expected) && stream.ReadSized(input) && stream.ReadSized(output));
+        ASSERT_TRUE(index < names.size() && stream.ReadByte(expected) && stream.ReadSized(input) &&
+                    stream.ReadSized(output));
         const std::string& name = names[index];
         ++cases[name];
         const auto [outcome, result] = Convert(Conversions().at(name), input);
         if (outcome == expected && result == output)
             continue;
         if (++failures[name] <= 5)
-            ADD_FAILURE() << name << " of " << Hex(input) << ": expected outcome " << int(expected) << " " << Hex(output)
-                          << ", got " << int(outcome) << " " << Hex(result);
+            ADD_FAILURE() << name << " of " << Hex(input) << ": expected outcome " << int(expected) << " "
+                          << Hex(output) << ", got " << int(outcome) << " " << Hex(result);
     }
     EXPECT_EQ(cases.size(), names.size()) << "every conversion has cases";
     for (const auto& [name, count] : failures)

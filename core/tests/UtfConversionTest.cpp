@@ -7,7 +7,10 @@
 namespace
 {
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(std::initializer_list<unsigned char> bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(UtfConversion, Utf8ToWide)
 {
@@ -51,8 +54,8 @@ TEST(UtfConversion, WideToUtf8)
 {
     EXPECT_EQ(Vek::wide_to_utf8(std::u16string{0xD83D, 0xDE00}), Bytes({0xF0, 0x9F, 0x98, 0x80}));
     EXPECT_EQ(Vek::wide_to_utf8(std::u16string(1, 0)), std::string(1, '\0'));
-    for (const std::u16string& bad : {std::u16string{0xD83D}, std::u16string{0xD83D, 0x41}, std::u16string{0xDC00},
-                                     std::u16string{0xDFFF}})
+    for (const std::u16string& bad : {std::u16string{0xD83D}, std::u16string{0xD83D, 0x41},
+                                      std::u16string{0xDC00}, std::u16string{0xDFFF}})
         EXPECT_THROW(Vek::wide_to_utf8(bad), Vek::utf_encoding_error);
 }
 
