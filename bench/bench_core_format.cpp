@@ -21,6 +21,10 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The replaced operator new takes its memory from malloc, so free is the matching release; the compiler
+// cannot see that pairing once it inlines the replacements.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -29,6 +33,7 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace
 {
