@@ -48,17 +48,50 @@ IArchive& ByteVectorArchive::write_string(const std::string& value)
     return *this;
 }
 
-IArchive& ByteVectorArchive::write_bool(bool value) { return write_value<uint8_t>(value ? 1 : 0); }
-IArchive& ByteVectorArchive::write_double(double value) { return write_value(value); }
-IArchive& ByteVectorArchive::write_float(float value) { return write_value(value); }
-IArchive& ByteVectorArchive::write_int64(int64_t value) { return write_value(value); }
-IArchive& ByteVectorArchive::write_uint64(uint64_t value) { return write_value(value); }
-IArchive& ByteVectorArchive::write_int32(int32_t value) { return write_value(value); }
-IArchive& ByteVectorArchive::write_uint32(uint32_t value) { return write_value(value); }
-IArchive& ByteVectorArchive::write_int16(int16_t value) { return write_value(value); }
-IArchive& ByteVectorArchive::write_uint16(uint16_t value) { return write_value(value); }
-IArchive& ByteVectorArchive::write_int8(int8_t value) { return write_value(value); }
-IArchive& ByteVectorArchive::write_uint8(uint8_t value) { return write_value(value); }
+IArchive& ByteVectorArchive::write_bool(bool value)
+{
+    return write_value<uint8_t>(value ? 1 : 0);
+}
+IArchive& ByteVectorArchive::write_double(double value)
+{
+    return write_value(value);
+}
+IArchive& ByteVectorArchive::write_float(float value)
+{
+    return write_value(value);
+}
+IArchive& ByteVectorArchive::write_int64(int64_t value)
+{
+    return write_value(value);
+}
+IArchive& ByteVectorArchive::write_uint64(uint64_t value)
+{
+    return write_value(value);
+}
+IArchive& ByteVectorArchive::write_int32(int32_t value)
+{
+    return write_value(value);
+}
+IArchive& ByteVectorArchive::write_uint32(uint32_t value)
+{
+    return write_value(value);
+}
+IArchive& ByteVectorArchive::write_int16(int16_t value)
+{
+    return write_value(value);
+}
+IArchive& ByteVectorArchive::write_uint16(uint16_t value)
+{
+    return write_value(value);
+}
+IArchive& ByteVectorArchive::write_int8(int8_t value)
+{
+    return write_value(value);
+}
+IArchive& ByteVectorArchive::write_uint8(uint8_t value)
+{
+    return write_value(value);
+}
 
 void ByteVectorArchive::write_bytes(const void* data, int32_t count)
 {
@@ -84,16 +117,46 @@ IArchive& ByteVectorArchive::read_bool(bool& value)
     return *this;
 }
 
-IArchive& ByteVectorArchive::read_double(double& value) { return read_value(value); }
-IArchive& ByteVectorArchive::read_float(float& value) { return read_value(value); }
-IArchive& ByteVectorArchive::read_int64(int64_t& value) { return read_value(value); }
-IArchive& ByteVectorArchive::read_uint64(uint64_t& value) { return read_value(value); }
-IArchive& ByteVectorArchive::read_int32(int32_t& value) { return read_value(value); }
-IArchive& ByteVectorArchive::read_uint32(uint32_t& value) { return read_value(value); }
-IArchive& ByteVectorArchive::read_int16(int16_t& value) { return read_value(value); }
-IArchive& ByteVectorArchive::read_uint16(uint16_t& value) { return read_value(value); }
-IArchive& ByteVectorArchive::read_int8(int8_t& value) { return read_value(value); }
-IArchive& ByteVectorArchive::read_uint8(uint8_t& value) { return read_value(value); }
+IArchive& ByteVectorArchive::read_double(double& value)
+{
+    return read_value(value);
+}
+IArchive& ByteVectorArchive::read_float(float& value)
+{
+    return read_value(value);
+}
+IArchive& ByteVectorArchive::read_int64(int64_t& value)
+{
+    return read_value(value);
+}
+IArchive& ByteVectorArchive::read_uint64(uint64_t& value)
+{
+    return read_value(value);
+}
+IArchive& ByteVectorArchive::read_int32(int32_t& value)
+{
+    return read_value(value);
+}
+IArchive& ByteVectorArchive::read_uint32(uint32_t& value)
+{
+    return read_value(value);
+}
+IArchive& ByteVectorArchive::read_int16(int16_t& value)
+{
+    return read_value(value);
+}
+IArchive& ByteVectorArchive::read_uint16(uint16_t& value)
+{
+    return read_value(value);
+}
+IArchive& ByteVectorArchive::read_int8(int8_t& value)
+{
+    return read_value(value);
+}
+IArchive& ByteVectorArchive::read_uint8(uint8_t& value)
+{
+    return read_value(value);
+}
 
 void ByteVectorArchive::read_bytes(void* buffer, int32_t count)
 {

@@ -1,4 +1,5 @@
-// The "hh:mm:ss[.f]" text of clock fields with a number of decimals and a separator, shared by the time texts.
+// The "hh:mm:ss[.f]" text of clock fields with a number of decimals and a separator, shared by the time
+// texts.
 #pragma once
 
 #include <string>

@@ -229,7 +229,8 @@ struct PictureToken
 std::vector<PictureToken> Tokenise(const std::string& picture, const char* letters)
 {
     std::vector<PictureToken> tokens;
-    const auto addLiteral = [&tokens](const std::string& text) {
+    const auto addLiteral = [&tokens](const std::string& text)
+    {
         if (!tokens.empty() && tokens.back().letter == 0)
             tokens.back().literal += text;
         else
@@ -298,7 +299,8 @@ std::string FormatDatePicture(const std::string& picture, const SYSTEMTIME& time
             if (token.count <= 2)
                 text += Padded(time.wMonth, token.count);
             else
-                text += locale.Item(static_cast<nl_item>((token.count == 3 ? ABMON_1 : MON_1) + time.wMonth - 1));
+                text +=
+                    locale.Item(static_cast<nl_item>((token.count == 3 ? ABMON_1 : MON_1) + time.wMonth - 1));
             break;
         case 'y':
             if (token.count <= 2)
@@ -314,7 +316,8 @@ std::string FormatDatePicture(const std::string& picture, const SYSTEMTIME& time
     return text;
 }
 
-std::string FormatTimePicture(const std::string& picture, DWORD flags, const SYSTEMTIME& time, const TimeLocale& locale)
+std::string FormatTimePicture(const std::string& picture, DWORD flags, const SYSTEMTIME& time,
+                              const TimeLocale& locale)
 {
     const bool noMinutes = (flags & TIME_NOMINUTESORSECONDS) != 0;
     const bool noSeconds = noMinutes || (flags & TIME_NOSECONDS) != 0;
@@ -369,7 +372,8 @@ std::string FormatTimePicture(const std::string& picture, DWORD flags, const SYS
 
 bool ValidDate(const SYSTEMTIME& time)
 {
-    return time.wMonth >= 1 && time.wMonth <= 12 && time.wDay >= 1 && time.wDay <= MonthLength(time.wYear, time.wMonth);
+    return time.wMonth >= 1 && time.wMonth <= 12 && time.wDay >= 1 &&
+           time.wDay <= MonthLength(time.wYear, time.wMonth);
 }
 
 bool ValidTime(const SYSTEMTIME& time)
@@ -419,7 +423,8 @@ int GetDateFormatA(LCID, DWORD flags, const SYSTEMTIME* time, const char* pictur
 
 int GetTimeFormatA(LCID, DWORD flags, const SYSTEMTIME* time, const char* picture, char* buffer, int size)
 {
-    if ((flags & ~(TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)) != 0)
+    if ((flags & ~(TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)) !=
+        0)
         return 0;
     const SYSTEMTIME value = TimeOrNow(time);
     if (!ValidTime(value))
@@ -433,7 +438,8 @@ std::string PictureFromStrftime(const std::string& format)
 {
     std::string picture;
     std::string literal;
-    const auto flushLiteral = [&]() {
+    const auto flushLiteral = [&]()
+    {
         if (literal.empty())
             return;
         // Letters would read as picture elements; they go between quotes.
@@ -443,7 +449,8 @@ std::string PictureFromStrftime(const std::string& format)
         picture += letters ? "'" + literal + "'" : literal;
         literal.clear();
     };
-    const auto element = [&](const char* text) {
+    const auto element = [&](const char* text)
+    {
         flushLiteral();
         picture += text;
     };
@@ -456,38 +463,88 @@ std::string PictureFromStrftime(const std::string& format)
         }
         char c = format[++i];
         // Flags and the alternative forms (%-d, %Ey, %OH) change nothing here.
-        while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O') && i + 1 < format.size())
+        while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O') &&
+               i + 1 < format.size())
             c = format[++i];
         switch (c)
         {
-        case 'H': element("HH"); break;
-        case 'k': element("H"); break;
-        case 'I': element("hh"); break;
-        case 'l': element("h"); break;
-        case 'M': element("mm"); break;
-        case 'S': element("ss"); break;
+        case 'H':
+            element("HH");
+            break;
+        case 'k':
+            element("H");
+            break;
+        case 'I':
+            element("hh");
+            break;
+        case 'l':
+            element("h");
+            break;
+        case 'M':
+            element("mm");
+            break;
+        case 'S':
+            element("ss");
+            break;
         case 'p':
-        case 'P': element("tt"); break;
-        case 'd': element("dd"); break;
-        case 'e': element("d"); break;
-        case 'm': element("MM"); break;
-        case 'y': element("yy"); break;
+        case 'P':
+            element("tt");
+            break;
+        case 'd':
+            element("dd");
+            break;
+        case 'e':
+            element("d");
+            break;
+        case 'm':
+            element("MM");
+            break;
+        case 'y':
+            element("yy");
+            break;
         case 'Y':
-        case 'G': element("yyyy"); break;
+        case 'G':
+            element("yyyy");
+            break;
         case 'b':
-        case 'h': element("MMM"); break;
-        case 'B': element("MMMM"); break;
-        case 'a': element("ddd"); break;
-        case 'A': element("dddd"); break;
-        case 'T': element("HH:mm:ss"); break;
-        case 'R': element("HH:mm"); break;
-        case 'r': element("hh:mm:ss tt"); break;
-        case 'D': element("MM/dd/yy"); break;
-        case 'F': element("yyyy-MM-dd"); break;
-        case 'n': literal += '\n'; break;
-        case 't': literal += '\t'; break;
-        case '%': literal += '%'; break;
-        default: break;
+        case 'h':
+            element("MMM");
+            break;
+        case 'B':
+            element("MMMM");
+            break;
+        case 'a':
+            element("ddd");
+            break;
+        case 'A':
+            element("dddd");
+            break;
+        case 'T':
+            element("HH:mm:ss");
+            break;
+        case 'R':
+            element("HH:mm");
+            break;
+        case 'r':
+            element("hh:mm:ss tt");
+            break;
+        case 'D':
+            element("MM/dd/yy");
+            break;
+        case 'F':
+            element("yyyy-MM-dd");
+            break;
+        case 'n':
+            literal += '\n';
+            break;
+        case 't':
+            literal += '\t';
+            break;
+        case '%':
+            literal += '%';
+            break;
+        default:
+            break;
         }
     }
     flushLiteral();

@@ -43,8 +43,10 @@ constexpr DWORD TIME_FORCE24HOURFORMAT = 0x08;
 int GetLocaleInfoA(LCID locale, LCTYPE item, char* buffer, int size);
 // A null picture takes the locale's short, long or year-month date picture by the flags; a picture
 // and flags together fail. A null time is the current local time.
-int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char* picture, char* buffer, int size);
-int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char* picture, char* buffer, int size);
+int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char* picture, char* buffer,
+                   int size);
+int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char* picture, char* buffer,
+                   int size);
 
 // A C-library date or time format (strftime, as nl_langinfo gives it) as a Windows picture:
 // "%H:%M:%S" gives "HH:mm:ss", "%d.%m.%Y" gives "dd.MM.yyyy".

@@ -22,7 +22,8 @@ CVEKTime ToTime(const SYSTEMTIME& time)
     return CVEKTime(SystemTimeToMjdTime(time));
 }
 
-CVEKTime ConvertZone(const CVEKTime& time, BOOL (*convert)(const TIME_ZONE_INFORMATION*, const SYSTEMTIME*, SYSTEMTIME*))
+CVEKTime ConvertZone(const CVEKTime& time,
+                     BOOL (*convert)(const TIME_ZONE_INFORMATION*, const SYSTEMTIME*, SYSTEMTIME*))
 {
     const SYSTEMTIME in = TimeToSystemTime(time);
     SYSTEMTIME out = {};
@@ -113,7 +114,8 @@ GpsTime SystemTimeToGpsTime(const SYSTEMTIME& time, double offset)
     return (ToTime(time) + offset).GetGpsTime();
 }
 
-void GetTimeFields(const CVEKTime& time, int& year, int& month, int& day, int& hour, int& minute, double& second)
+void GetTimeFields(const CVEKTime& time, int& year, int& month, int& day, int& hour, int& minute,
+                   double& second)
 {
     time.GetDateTime(year, month, day, hour, minute, second);
 }
@@ -277,11 +279,11 @@ SYSTEMTIME* SystemTimeDifference(SYSTEMTIME* out, const SYSTEMTIME* a, const SYS
     if (out == nullptr || a == nullptr || b == nullptr || !SystemTimeToFileTime(a, &fileA) ||
         !SystemTimeToFileTime(b, &fileB))
         return out;
-    const auto units = [](const FILETIME& f) {
-        return static_cast<int64_t>((static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime);
-    };
+    const auto units = [](const FILETIME& f)
+    { return static_cast<int64_t>((static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime); };
     const int64_t difference = units(fileA) - units(fileB);
-    FILETIME fileDifference = {static_cast<DWORD>(difference), static_cast<DWORD>(static_cast<uint64_t>(difference) >> 32)};
+    FILETIME fileDifference = {static_cast<DWORD>(difference),
+                               static_cast<DWORD>(static_cast<uint64_t>(difference) >> 32)};
     SYSTEMTIME result;
     if (FileTimeToSystemTime(&fileDifference, &result))
         *out = result;

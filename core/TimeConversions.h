@@ -20,7 +20,8 @@ MjdTime GpsTimeToMjdTime(const GpsTime& time, double offset);
 GpsTime TimeToGpsTime(const CVEKTime& time, double offset);
 GpsTime SystemTimeToGpsTime(const SYSTEMTIME& time, double offset);
 
-void GetTimeFields(const CVEKTime& time, int& year, int& month, int& day, int& hour, int& minute, double& second);
+void GetTimeFields(const CVEKTime& time, int& year, int& month, int& day, int& hour, int& minute,
+                   double& second);
 
 // The clock to the millisecond.
 CVEKTime CurrentUtcTime();

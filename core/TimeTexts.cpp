@@ -53,8 +53,8 @@ bool IsMidnight(const SYSTEMTIME* time)
 
 CString OfDay(const SYSTEMTIME& time, int decimals, char separator)
 {
-    return CString(ClockText(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds * 1000, decimals,
-                             separator));
+    return CString(
+        ClockText(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds * 1000, decimals, separator));
 }
 
 SYSTEMTIME Clock(bool utc)
@@ -153,7 +153,8 @@ CString DateTimeTextWithFlags(const CVEKTime& time, DWORD dateFlags, DWORD timeF
     if (!time.IsValid())
         return FormatTime(time, "%x %X");
     CString text;
-    text.Format("%s %s", DateTextWithFlags(time, dateFlags).GetString(), TimeTextWithFlags(time, timeFlags).GetString());
+    text.Format("%s %s", DateTextWithFlags(time, dateFlags).GetString(),
+                TimeTextWithFlags(time, timeFlags).GetString());
     return text;
 }
 
@@ -265,7 +266,9 @@ CString CurrentTimeOfDayText(bool utc, int decimals)
         return text;
     }
     const int digits = decimals > 3 ? 3 : decimals;
-    const int fraction = digits == 1 ? now.wMilliseconds / 100 : digits == 2 ? now.wMilliseconds / 10 : now.wMilliseconds;
+    const int fraction = digits == 1   ? now.wMilliseconds / 100
+                         : digits == 2 ? now.wMilliseconds / 10
+                                       : now.wMilliseconds;
     text.Format("%02d:%02d:%02d.%0*d", now.wHour, now.wMinute, now.wSecond, digits, fraction);
     return text;
 }

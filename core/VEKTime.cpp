@@ -16,7 +16,8 @@ namespace
 // leaves the time where it is.
 int32_t AlignmentSteps(int32_t own, int32_t reference, double secondsDiff, double unit)
 {
-    const auto diffAt = [&](int32_t k) { return (static_cast<double>(own) + k - reference) * unit + secondsDiff; };
+    const auto diffAt = [&](int32_t k)
+    { return (static_cast<double>(own) + k - reference) * unit + secondsDiff; };
     const double half = unit / 2.0;
     const double start = diffAt(0);
     if (!std::isfinite(start) || std::abs(start) > 1e9 * unit)
@@ -56,7 +57,7 @@ void SecondsToHms(double seconds, int& hour, int& minute, double& second)
 int CVEKTime::SetTotalSeconds(double totalSeconds)
 {
     const double n = std::floor(totalSeconds / SecondsPerDay);
-    m_day = static_cast<int32_t>(n);
+    m_day = WholeDays(n);
     m_seconds = totalSeconds - SecondsPerDay * n;
     return m_day;
 }
@@ -79,7 +80,7 @@ int CVEKTime::SetYearFraction(int year, double fraction, bool averageYear)
     const double length = averageYear ? 365.2425 : 365 + IsLeapYear(year);
     const double x = length * fraction + 1.0;
     const double whole = std::trunc(x);
-    m_day = YearStartMjd(year) + static_cast<int32_t>(whole);
+    m_day = WholeDays(YearStartMjd(year) + whole);
     m_seconds = (x - whole) * SecondsPerDay;
     return m_day;
 }
@@ -281,7 +282,8 @@ int CVEKTime::AlignDay(const CVEKTime& reference)
 int CVEKTime::AlignGpsWeek(const GpsTime& reference)
 {
     const GpsTime own = GetGpsTime();
-    const int32_t moved = AlignmentSteps(own.week, reference.week, own.seconds - reference.seconds, SecondsPerWeek);
+    const int32_t moved =
+        AlignmentSteps(own.week, reference.week, own.seconds - reference.seconds, SecondsPerWeek);
     if (moved != 0)
         SetGpsWeekSeconds(own.week + moved, own.seconds);
     return moved;

@@ -67,11 +67,14 @@ constexpr int MonthLength(int year, int month)
     }
 }
 
+// The arithmetic runs in 64 bits so that years far outside the calendar's use cannot overflow; within
+// the range of day numbers the results are those of 32-bit arithmetic.
 constexpr int32_t DateToMjd(int year, int month, int day)
 {
-    const int a = year - (month < 3 ? 1 : 0);
-    const int k = month < 3 ? 1379 : -457;
-    return (a / 100) * 146097 / 4 + day + (a % 100) * 1461 / 4 + (153 * month + k) / 5 - 678882;
+    const int64_t a = static_cast<int64_t>(year) - (month < 3 ? 1 : 0);
+    const int64_t k = month < 3 ? 1379 : -457;
+    return static_cast<int32_t>((a / 100) * 146097 / 4 + day + (a % 100) * 1461 / 4 +
+                                (153 * static_cast<int64_t>(month) + k) / 5 - 678882);
 }
 
 // Writes the day of the date into the record; its seconds stay as they were.
@@ -102,7 +105,8 @@ constexpr void MjdToDate(int32_t mjd, int& year, int& month, int& day)
 // The day before January 1 of the year; day of year n falls on this plus n.
 constexpr int32_t YearStartMjd(int year)
 {
-    return (year - 1) / 100 * 146097 / 4 + (year - 1) % 100 * 1461 / 4 - 678576;
+    const int64_t y = static_cast<int64_t>(year) - 1;
+    return static_cast<int32_t>(y / 100 * 146097 / 4 + y % 100 * 1461 / 4 - 678576);
 }
 
 constexpr double HmsToSeconds(int hour, int minute, double second)
@@ -111,6 +115,14 @@ constexpr double HmsToSeconds(int hour, int minute, double second)
 }
 
 void SecondsToHms(double seconds, int& hour, int& minute, double& second);
+
+// The day number of a whole number of days held in a double. Day numbers are summed in double so that
+// stored weeks and seconds of any size cannot overflow; a sum outside the 32-bit range, or NaN, gives
+// day 0 instead of undefined behaviour.
+constexpr int32_t WholeDays(double days)
+{
+    return days > -2147483649.0 && days < 2147483648.0 ? static_cast<int32_t>(days) : 0;
+}
 
 class CVEKTime : public Vek::ISerializable
 {
@@ -160,22 +172,26 @@ public:
     // A negative seconds of week is not carried into an earlier day: it stays negative.
     int SetGpsTime(const GpsTime& time)
     {
-        if (time.week == VekTimeConstants::InvalidGpsWeek && time.seconds == VekTimeConstants::InvalidGpsSeconds)
+        if (time.week == VekTimeConstants::InvalidGpsWeek &&
+            time.seconds == VekTimeConstants::InvalidGpsSeconds)
         {
             m_day = 0;
             m_seconds = -1.0;
             return m_day;
         }
-        m_day = 7 * time.week + VekTimeConstants::GpsEpochMjd +
-                static_cast<int32_t>(std::trunc(time.seconds / VekTimeConstants::SecondsPerDay));
+        m_day = WholeDays(7.0 * time.week + VekTimeConstants::GpsEpochMjd +
+                          std::trunc(time.seconds / VekTimeConstants::SecondsPerDay));
         m_seconds = std::fmod(time.seconds, VekTimeConstants::SecondsPerDay);
         return m_day;
     }
-    int SetGpsWeekSeconds(int week, double secondsOfWeek) { return SetGpsTime(GpsTime{week, 0, secondsOfWeek}); }
+    int SetGpsWeekSeconds(int week, double secondsOfWeek)
+    {
+        return SetGpsTime(GpsTime{week, 0, secondsOfWeek});
+    }
     int SetUnixTime(double unixSeconds)
     {
         const double n = std::floor(unixSeconds / VekTimeConstants::SecondsPerDay);
-        m_day = VekTimeConstants::UnixEpochMjd + static_cast<int32_t>(n);
+        m_day = WholeDays(VekTimeConstants::UnixEpochMjd + n);
         m_seconds = unixSeconds - VekTimeConstants::SecondsPerDay * n;
         return m_day;
     }
@@ -230,8 +246,9 @@ public:
             time = GpsTime{0, 0, 0.0};
             return;
         }
-        const int32_t d = m_day - VekTimeConstants::GpsEpochMjd;
-        time = GpsTime{d / 7, 0, (d % 7) * VekTimeConstants::SecondsPerDay + m_seconds};
+        const int64_t d = static_cast<int64_t>(m_day) - VekTimeConstants::GpsEpochMjd;
+        time = GpsTime{static_cast<int32_t>(d / 7), 0,
+                       static_cast<double>(d % 7) * VekTimeConstants::SecondsPerDay + m_seconds};
     }
     GpsTime GetGpsTime() const
     {
@@ -318,7 +335,7 @@ inline CVEKTime NormalizeTime(CVEKTime& time)
     if (time.m_seconds < 0.0 || time.m_seconds >= VekTimeConstants::SecondsPerDay)
     {
         const double n = std::floor(time.m_seconds / VekTimeConstants::SecondsPerDay);
-        time.m_day += static_cast<int32_t>(n);
+        time.m_day = WholeDays(time.m_day + n);
         time.m_seconds -= VekTimeConstants::SecondsPerDay * n;
     }
     return time;
@@ -327,7 +344,8 @@ inline CVEKTime NormalizeTime(CVEKTime& time)
 // Seconds from b to a; no validity test.
 inline double operator-(const CVEKTime& a, const CVEKTime& b)
 {
-    return (static_cast<double>(a.m_day) - b.m_day) * VekTimeConstants::SecondsPerDay + (a.m_seconds - b.m_seconds);
+    return (static_cast<double>(a.m_day) - b.m_day) * VekTimeConstants::SecondsPerDay +
+           (a.m_seconds - b.m_seconds);
 }
 
 inline CVEKTime operator+=(CVEKTime& time, double seconds)
@@ -358,11 +376,26 @@ inline bool operator==(const CVEKTime& a, const CVEKTime& b)
     return a.m_day == b.m_day && a.m_seconds == b.m_seconds;
 }
 
-inline bool operator!=(const CVEKTime& a, const CVEKTime& b) { return !(a == b); }
-inline bool operator<(const CVEKTime& a, const CVEKTime& b) { return a - b < 0.0; }
-inline bool operator<=(const CVEKTime& a, const CVEKTime& b) { return a - b <= 0.0; }
-inline bool operator>(const CVEKTime& a, const CVEKTime& b) { return a - b > 0.0; }
-inline bool operator>=(const CVEKTime& a, const CVEKTime& b) { return a - b >= 0.0; }
+inline bool operator!=(const CVEKTime& a, const CVEKTime& b)
+{
+    return !(a == b);
+}
+inline bool operator<(const CVEKTime& a, const CVEKTime& b)
+{
+    return a - b < 0.0;
+}
+inline bool operator<=(const CVEKTime& a, const CVEKTime& b)
+{
+    return a - b <= 0.0;
+}
+inline bool operator>(const CVEKTime& a, const CVEKTime& b)
+{
+    return a - b > 0.0;
+}
+inline bool operator>=(const CVEKTime& a, const CVEKTime& b)
+{
+    return a - b >= 0.0;
+}
 
 // Today's UTC date at 12:00:00.
 CVEKTime UtcTodayNoon();

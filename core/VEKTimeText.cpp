@@ -5,11 +5,13 @@
 #include "core/FormatString.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/lexical_cast.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <locale>
 #include <sstream>
+#include <string_view>
 
 using namespace VekTimeConstants;
 namespace pt = boost::posix_time;
@@ -22,16 +24,42 @@ pt::ptime UnixEpoch()
     return pt::ptime(boost::gregorian::date(1970, 1, 1));
 }
 
+// boost converts the fields of a text into 16-bit numbers with a signed product that overflows
+// (undefined behaviour) on a field of six or more characters holding a character below '0' that
+// does not delimit fields there. No text that the parsers accept holds one, so such texts are refused
+// here with the exception boost gives for an unreadable number: anywhere, characters below '0' other
+// than " ,-./" and characters above '~'; in the time of day (behind the blank, or behind the 'T' of the
+// ISO forms), which only ':', ',' and '.' delimit, also a blank, '/' and a '-' that is not its sign.
+void RefuseUnreadableCharacters(const std::string& text, size_t timeStart)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        const bool delimiter = std::string_view(" ,-./").find(c) != std::string_view::npos;
+        if ((c < '0' || c > '~') && !delimiter)
+            throw boost::bad_lexical_cast();
+        if (i >= timeStart && (c == ' ' || c == '/' || (c == '-' && i != timeStart)))
+            throw boost::bad_lexical_cast();
+    }
+}
+
 pt::ptime ParseTime(const std::string& text)
 {
-    if (text.find(' ') != std::string::npos)
-        return pt::time_from_string(text);
-    if (text.size() > 14 && text.find('T') != std::string::npos)
+    const size_t blank = text.find(' ');
+    if (blank != std::string::npos)
     {
+        RefuseUnreadableCharacters(text, blank + 1);
+        return pt::time_from_string(text);
+    }
+    const size_t t = text.find('T');
+    if (text.size() > 14 && t != std::string::npos)
+    {
+        RefuseUnreadableCharacters(text, t + 1);
         if (text.find('-') != std::string::npos)
             return pt::from_iso_extended_string(text);
         return pt::from_iso_string(text);
     }
+    RefuseUnreadableCharacters(text, std::string::npos);
     return pt::ptime(boost::gregorian::from_simple_string(text));
 }
 

@@ -1,5 +1,5 @@
-#include "core/ArchiveFunctions.h"
 #include "core/ByteVectorArchive.h"
+#include "core/ArchiveFunctions.h"
 #include "core/IArchiveException.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +33,19 @@ TEST(ByteVectorArchive, WritesEveryTypeLittleEndianWithoutPadding)
     byte_vector bytes;
     ByteVectorArchive archive(bytes);
     archive.write_bool(true).write_int8(-2).write_uint8(0xAB).write_int16(-2).write_uint16(0x1234);
-    archive.write_int32(0x01020304).write_uint32(0xA0B0C0D0u).write_int64(-2).write_uint64(0x0102030405060708ull);
+    archive.write_int32(0x01020304)
+        .write_uint32(0xA0B0C0D0u)
+        .write_int64(-2)
+        .write_uint64(0x0102030405060708ull);
     archive.write_float(1.0f).write_double(-2.0).write_string("ab");
     archive.write_bytes("xyz", 3);
     archive.write_bytes(nullptr, 5);
 
-    const byte_vector expected = {
-        0x01, 0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0x04, 0x03, 0x02, 0x01, 0xD0, 0xC0, 0xB0, 0xA0,
-        0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,
-        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x02, 0x00, 0x00, 0x00,
-        'a',  'b',  'x',  'y',  'z'};
+    const byte_vector expected = {0x01, 0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0x04, 0x03, 0x02, 0x01,
+                                  0xD0, 0xC0, 0xB0, 0xA0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                  0xFF, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00,
+                                  0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x02,
+                                  0x00, 0x00, 0x00, 'a',  'b',  'x',  'y',  'z'};
     EXPECT_EQ(bytes, expected);
 
     bool b = false;
@@ -103,18 +106,68 @@ TEST(ByteVectorArchive, ReadsThatDoNotFitRaiseCode7BeforeAllocating)
         std::function<void(ByteVectorArchive&)> read;
     };
     const std::vector<Case> cases = {
-        {"int32 from three bytes", {1, 2, 3}, [](ByteVectorArchive& a) { int32_t v; a.read_int32(v); }},
-        {"double from empty", {}, [](ByteVectorArchive& a) { double v; a.read_double(v); }},
-        {"string length beyond the data", {5, 0, 0, 0, 'a'}, [](ByteVectorArchive& a) { std::string s; a.read_string(s); }},
-        {"string length 4 GiB - 1", {0xFF, 0xFF, 0xFF, 0xFF, 'a'}, [](ByteVectorArchive& a) { std::string s; a.read_string(s); }},
-        {"string length word cut", {1, 0}, [](ByteVectorArchive& a) { std::string s; a.read_string(s); }},
-        {"raw bytes beyond the data", {1, 2}, [](ByteVectorArchive& a) { char b[3]; a.read_bytes(b, 3); }},
-        {"compact string 32-bit length beyond the data", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a'},
-         [](ByteVectorArchive& a) { std::string s; Vek::read_compact_string(a, s); }},
-        {"compact string 4 GiB - 1 (beyond a signed count)", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-         [](ByteVectorArchive& a) { std::string s; Vek::read_compact_string(a, s); }},
-        {"compact length cut after 0xFF", {0xFF, 0x01}, [](ByteVectorArchive& a) { Vek::read_compact_length(a); }},
-        {"compact count cut after 0xFFFF", {0xFF, 0xFF, 0x01}, [](ByteVectorArchive& a) { Vek::read_compact_count(a); }},
+        {"int32 from three bytes",
+         {1, 2, 3},
+         [](ByteVectorArchive& a)
+         {
+             int32_t v;
+             a.read_int32(v);
+         }},
+        {"double from empty",
+         {},
+         [](ByteVectorArchive& a)
+         {
+             double v;
+             a.read_double(v);
+         }},
+        {"string length beyond the data",
+         {5, 0, 0, 0, 'a'},
+         [](ByteVectorArchive& a)
+         {
+             std::string s;
+             a.read_string(s);
+         }},
+        {"string length 4 GiB - 1",
+         {0xFF, 0xFF, 0xFF, 0xFF, 'a'},
+         [](ByteVectorArchive& a)
+         {
+             std::string s;
+             a.read_string(s);
+         }},
+        {"string length word cut",
+         {1, 0},
+         [](ByteVectorArchive& a)
+         {
+             std::string s;
+             a.read_string(s);
+         }},
+        {"raw bytes beyond the data",
+         {1, 2},
+         [](ByteVectorArchive& a)
+         {
+             char b[3];
+             a.read_bytes(b, 3);
+         }},
+        {"compact string 32-bit length beyond the data",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a'},
+         [](ByteVectorArchive& a)
+         {
+             std::string s;
+             Vek::read_compact_string(a, s);
+         }},
+        {"compact string 4 GiB - 1 (beyond a signed count)",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         [](ByteVectorArchive& a)
+         {
+             std::string s;
+             Vek::read_compact_string(a, s);
+         }},
+        {"compact length cut after 0xFF",
+         {0xFF, 0x01},
+         [](ByteVectorArchive& a) { Vek::read_compact_length(a); }},
+        {"compact count cut after 0xFFFF",
+         {0xFF, 0xFF, 0x01},
+         [](ByteVectorArchive& a) { Vek::read_compact_count(a); }},
     };
     for (const auto& c : cases)
     {
@@ -122,7 +175,8 @@ TEST(ByteVectorArchive, ReadsThatDoNotFitRaiseCode7BeforeAllocating)
         ByteVectorArchive archive(bytes);
         const auto error = ErrorOf([&] { c.read(archive); });
         EXPECT_EQ(error.code(), 7) << c.label;
-        EXPECT_NE(std::string(error.what()).find("Tried to serialize outside block"), std::string::npos) << c.label;
+        EXPECT_NE(std::string(error.what()).find("Tried to serialize outside block"), std::string::npos)
+            << c.label;
     }
 }
 
@@ -160,14 +214,19 @@ TEST(CompactEncoding, LengthsCountsAndFixedStringsHaveTheirByteForms)
         {"length 254", [](Vek::IArchive& a) { Vek::write_compact_length(a, 254); }, {0xFE}},
         {"length 255", [](Vek::IArchive& a) { Vek::write_compact_length(a, 255); }, {0xFF, 0xFF, 0x00}},
         {"length 65533", [](Vek::IArchive& a) { Vek::write_compact_length(a, 65533); }, {0xFF, 0xFD, 0xFF}},
-        {"length 65534", [](Vek::IArchive& a) { Vek::write_compact_length(a, 65534); },
+        {"length 65534",
+         [](Vek::IArchive& a) { Vek::write_compact_length(a, 65534); },
          {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
         {"count 65534", [](Vek::IArchive& a) { Vek::write_compact_count(a, 65534); }, {0xFE, 0xFF}},
-        {"count 65535", [](Vek::IArchive& a) { Vek::write_compact_count(a, 65535); },
+        {"count 65535",
+         [](Vek::IArchive& a) { Vek::write_compact_count(a, 65535); },
          {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
-        {"fixed abc width 5", [](Vek::IArchive& a) { Vek::write_fixed_string(a, "abc", 5); },
+        {"fixed abc width 5",
+         [](Vek::IArchive& a) { Vek::write_fixed_string(a, "abc", 5); },
          {0x05, 'a', 'b', 'c', 0, 0}},
-        {"fixed abc width 2", [](Vek::IArchive& a) { Vek::write_fixed_string(a, "abc", 2); }, {0x02, 'a', 'b'}},
+        {"fixed abc width 2",
+         [](Vek::IArchive& a) { Vek::write_fixed_string(a, "abc", 2); },
+         {0x02, 'a', 'b'}},
         {"fixed abc width 0", [](Vek::IArchive& a) { Vek::write_fixed_string(a, "abc", 0); }, {}},
         {"compact string", [](Vek::IArchive& a) { Vek::write_compact_string(a, "hi"); }, {0x02, 'h', 'i'}},
     };
@@ -225,7 +284,10 @@ class Pair : public Vek::ISerializable
 public:
     int32_t a = 0;
     double b = 0.0;
-    void serialize_to(Vek::IArchive& archive, int) const override { archive.write_int32(1).write_int32(a).write_double(b); }
+    void serialize_to(Vek::IArchive& archive, int) const override
+    {
+        archive.write_int32(1).write_int32(a).write_double(b);
+    }
     void serialize_from(Vek::IArchive& archive) override
     {
         int32_t version = 0;
@@ -259,7 +321,8 @@ TEST(SerializeToBytes, RoundTripsAndLeavesObjectsAloneForEmptyBytes)
     bytes[0] = 2;
     const auto error = ErrorOf([&] { Vek::deserialize_from_bytes(target, bytes); });
     EXPECT_EQ(error.code(), 7);
-    EXPECT_STREQ(error.what(), "Vek archive exception: Unsupported version in Pair::serialize_from - code: \"7\"");
+    EXPECT_STREQ(error.what(),
+                 "Vek archive exception: Unsupported version in Pair::serialize_from - code: \"7\"");
 }
 
 } // namespace

@@ -16,8 +16,8 @@ TEST(DurationTexts, DurationText)
         const char* expected;
     };
     const Case cases[] = {
-        {93784.25, true, "1 d 02:03:04"}, {59.96, false, "00:00:60.0"}, {-61.0, true, "-00:01:01"},
-        {0.0, true, "00:00:00"},         {3600.0, false, "01:00:00.0"}, {59.5, true, "00:01:00"},
+        {93784.25, true, "1 d 02:03:04"}, {59.96, false, "00:00:60.0"},  {-61.0, true, "-00:01:01"},
+        {0.0, true, "00:00:00"},          {3600.0, false, "01:00:00.0"}, {59.5, true, "00:01:00"},
         {172800.0, true, "2 d 00:00:00"},
     };
     for (const auto& c : cases)
@@ -41,12 +41,16 @@ TEST(DurationTexts, DurationBetweenTextStyles)
 TEST(DurationTexts, DurationBetweenTextRejectsWhatTheTimeClassRejects)
 {
     const ScopedEnvironment zone("TZ", "UTC0");
-    EXPECT_THROW(DurationBetweenText(MakeSystemTime(1965, 1, 1, 0, 0, 0, 0), MakeSystemTime(1965, 1, 2, 0, 0, 0, 0), 0),
+    EXPECT_THROW(DurationBetweenText(MakeSystemTime(1965, 1, 1, 0, 0, 0, 0),
+                                     MakeSystemTime(1965, 1, 2, 0, 0, 0, 0), 0),
                  CInvalidArgException);
-    EXPECT_THROW(DurationBetweenText(MakeSystemTime(2024, 13, 1, 0, 0, 0, 0), MakeSystemTime(2024, 1, 2, 0, 0, 0, 0), 0),
+    EXPECT_THROW(DurationBetweenText(MakeSystemTime(2024, 13, 1, 0, 0, 0, 0),
+                                     MakeSystemTime(2024, 1, 2, 0, 0, 0, 0), 0),
                  CInvalidArgException);
-    EXPECT_EQ(DurationBetweenText(MakeSystemTime(1850, 1, 1, 0, 0, 0, 0), MakeSystemTime(1899, 1, 2, 0, 0, 0, 0), 0).str(),
-              "00:00:00");
+    EXPECT_EQ(
+        DurationBetweenText(MakeSystemTime(1850, 1, 1, 0, 0, 0, 0), MakeSystemTime(1899, 1, 2, 0, 0, 0, 0), 0)
+            .str(),
+        "00:00:00");
 }
 
 } // namespace

@@ -11,13 +11,15 @@ namespace
 std::string Item(LCTYPE item)
 {
     char buffer[80];
-    return GetLocaleInfoA(LOCALE_USER_DEFAULT, item, buffer, sizeof buffer) ? std::string(buffer) : "(failed)";
+    return GetLocaleInfoA(LOCALE_USER_DEFAULT, item, buffer, sizeof buffer) ? std::string(buffer)
+                                                                            : "(failed)";
 }
 
 std::string Date(DWORD flags, const SYSTEMTIME& time, const char* picture, int size = 80)
 {
     std::string buffer(static_cast<size_t>(size), '\0');
-    return GetDateFormatA(0, flags, &time, picture, buffer.data(), size) ? std::string(buffer.c_str()) : "(failed)";
+    return GetDateFormatA(0, flags, &time, picture, buffer.data(), size) ? std::string(buffer.c_str())
+                                                                         : "(failed)";
 }
 
 std::string Time(DWORD flags, const SYSTEMTIME& time, const char* picture)
@@ -61,14 +63,10 @@ TEST(Locale, DatePictures)
         const char* expected;
     };
     const Case cases[] = {
-        {DATE_SHORTDATE, nullptr, "05/03/2024"},
-        {DATE_LONGDATE, nullptr, "05 March 2024"},
-        {DATE_YEARMONTH, nullptr, "March 2024"},
-        {0, "d/M/yy", "5/3/24"},
-        {0, "ddd dd MMM yyyy", "Tue 05 Mar 2024"},
-        {0, "dddd', the 'd'th'", "Tuesday, the 5th"},
-        {0, "'It''s' yyyy", "It's 2024"},
-        {DATE_SHORTDATE, "dd", "(failed)"},
+        {DATE_SHORTDATE, nullptr, "05/03/2024"},   {DATE_LONGDATE, nullptr, "05 March 2024"},
+        {DATE_YEARMONTH, nullptr, "March 2024"},   {0, "d/M/yy", "5/3/24"},
+        {0, "ddd dd MMM yyyy", "Tue 05 Mar 2024"}, {0, "dddd', the 'd'th'", "Tuesday, the 5th"},
+        {0, "'It''s' yyyy", "It's 2024"},          {DATE_SHORTDATE, "dd", "(failed)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Date(c.flags, t, c.picture), c.expected) << (c.picture ? c.picture : "flags");
@@ -109,9 +107,9 @@ TEST(Locale, StrftimeFormatsBecomePictures)
         const char* picture;
     };
     const Case cases[] = {
-        {"%H:%M:%S", "HH:mm:ss"},     {"%T", "HH:mm:ss"},         {"%r", "hh:mm:ss tt"},
-        {"%I:%M:%S %p", "hh:mm:ss tt"}, {"%d.%m.%Y", "dd.MM.yyyy"}, {"%m/%d/%y", "MM/dd/yy"},
-        {"%Y-%m-%d", "yyyy-MM-dd"},   {"%e %B %Y", "d MMMM yyyy"}, {"%Hh%M", "HH'h'mm"},
+        {"%H:%M:%S", "HH:mm:ss"},       {"%T", "HH:mm:ss"},          {"%r", "hh:mm:ss tt"},
+        {"%I:%M:%S %p", "hh:mm:ss tt"}, {"%d.%m.%Y", "dd.MM.yyyy"},  {"%m/%d/%y", "MM/dd/yy"},
+        {"%Y-%m-%d", "yyyy-MM-dd"},     {"%e %B %Y", "d MMMM yyyy"}, {"%Hh%M", "HH'h'mm"},
         {"%-d/%-m/%Y", "dd/MM/yyyy"},
     };
     for (const auto& c : cases)

@@ -138,7 +138,8 @@ TEST(TimeConversions, MidTimeDifferenceAndCalendarQueries)
 TEST(TimeConversions, SystemTimeDifferenceCountsFrom1601)
 {
     SYSTEMTIME out = MakeSystemTime(1, 1, 1, 1, 1, 1, 1);
-    const SYSTEMTIME a = MakeSystemTime(2024, 3, 2, 10, 0, 0, 500), b = MakeSystemTime(2024, 3, 1, 10, 0, 0, 0);
+    const SYSTEMTIME a = MakeSystemTime(2024, 3, 2, 10, 0, 0, 500),
+                     b = MakeSystemTime(2024, 3, 1, 10, 0, 0, 0);
     SystemTimeDifference(&out, &a, &b);
     EXPECT_EQ(out.wYear, 1601);
     EXPECT_EQ(out.wMonth, 1);

@@ -1,5 +1,5 @@
-#include "core/TimeConversions.h"
 #include "core/TimeTexts.h"
+#include "core/TimeConversions.h"
 #include "core/tests/TimeTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,8 @@ TEST(TimeTexts, SystemTimeFixedTexts)
         {"year 0", SystemTimeOfDayText(MakeSystemTime(0, 3, 21, 1, 2, 3, 0), 3, ':'), "Invalid"},
         {"day seconds", SystemTimeDaySecondsText(t, 2), "60390 45296.79"},
         {"date time", SystemTimeDateTimeText(t, 3, ':'), "2024-03-21 12:34:56.789"},
-        {"iso", IsoDateTimeText(MakeSystemTime(2024, 3, 21, 14, 5, 9, 123), 0, 1), "2024-03-21T14:05:09.123+01:00"},
+        {"iso", IsoDateTimeText(MakeSystemTime(2024, 3, 21, 14, 5, 9, 123), 0, 1),
+         "2024-03-21T14:05:09.123+01:00"},
         {"iso date", IsoDateTimeText(t, 1, -3), "2024-03-21"},
         {"iso time", IsoDateTimeText(t, 2, -3), "12:34:56.789-03:00"},
         {"iso other", IsoDateTimeText(t, 3, 0), ""},

@@ -80,7 +80,8 @@ struct Reference
 std::string Differences(const Reference& r)
 {
     std::ostringstream diff;
-    const auto check = [&diff](const char* what, const auto& ours, const auto& theirs) {
+    const auto check = [&diff](const char* what, const auto& ours, const auto& theirs)
+    {
         if (!(ours == theirs))
             diff << " " << what << ": ours " << ours << " reference " << theirs << ";";
     };
@@ -104,12 +105,14 @@ std::string Differences(const Reference& r)
     check("SetDayOfYear", fromDoy == t, true);
 
     t.GetDateTimeMs(year, month, dom, weekday, hour, minute, wholeSecond, ms);
-    check("ms fields", std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(dom) + " " +
-                           std::to_string(weekday) + " " + std::to_string(hour) + ":" + std::to_string(minute) +
-                           ":" + std::to_string(wholeSecond) + "." + std::to_string(ms),
+    check("ms fields",
+          std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(dom) + " " +
+              std::to_string(weekday) + " " + std::to_string(hour) + ":" + std::to_string(minute) + ":" +
+              std::to_string(wholeSecond) + "." + std::to_string(ms),
           std::to_string(r.msYear) + "-" + std::to_string(r.msMonth) + "-" + std::to_string(r.msDom) + " " +
-              std::to_string(r.msWeekday) + " " + std::to_string(r.msHour) + ":" + std::to_string(r.msMinute) +
-              ":" + std::to_string(r.msSecond) + "." + std::to_string(r.millisecond));
+              std::to_string(r.msWeekday) + " " + std::to_string(r.msHour) + ":" +
+              std::to_string(r.msMinute) + ":" + std::to_string(r.msSecond) + "." +
+              std::to_string(r.millisecond));
 
     const GpsTime gps = t.GetGpsTime();
     check("gps week", gps.week, r.gpsWeek);

@@ -1,10 +1,11 @@
+#include "core/VEKTime.h"
 #include "core/ArchiveFunctions.h"
 #include "core/ByteVectorArchive.h"
 #include "core/IArchiveException.h"
-#include "core/VEKTime.h"
 #include "core/tests/TimeTestHelpers.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -189,12 +190,18 @@ TEST(CVEKTime, FormatTimeOfDay)
         const char* expected;
     };
     const Case cases[] = {
-        {86399.9996, 3, ':', "00:00:00.000"},  {45296.789, 3, ':', "12:34:56.789"},
-        {45296.789, 3, 0, "123456.789"},       {45296.789, 3, '-', "12-34-56.789"},
-        {45296.123456, 4, ':', "12:34:56.1234"}, {45296.96, 1, ':', "12:34:56.9"},
-        {45296.996, 2, ':', "12:34:56.99"},    {45296.5, 0, ':', "12:34:56"},
-        {45296.5, -2, ':', "12:34:56"},        {45296.1234567, 6, ':', "12:34:56.123457"},
-        {45296.1234567, 9, ':', "12:34:56.123457"}, {86399.9999999, 6, ':', "23:59:59.999999"},
+        {86399.9996, 3, ':', "00:00:00.000"},
+        {45296.789, 3, ':', "12:34:56.789"},
+        {45296.789, 3, 0, "123456.789"},
+        {45296.789, 3, '-', "12-34-56.789"},
+        {45296.123456, 4, ':', "12:34:56.1234"},
+        {45296.96, 1, ':', "12:34:56.9"},
+        {45296.996, 2, ':', "12:34:56.99"},
+        {45296.5, 0, ':', "12:34:56"},
+        {45296.5, -2, ':', "12:34:56"},
+        {45296.1234567, 6, ':', "12:34:56.123457"},
+        {45296.1234567, 9, ':', "12:34:56.123457"},
+        {86399.9999999, 6, ':', "23:59:59.999999"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DaySeconds(60000, c.seconds).FormatTimeOfDay(c.decimals, c.separator), c.expected)
@@ -238,6 +245,13 @@ TEST(CVEKTime, TextConstructorReadsTheThreeForms)
     }
     EXPECT_THROW(CVEKTime(std::string("2023-02-29")), std::out_of_range);
     EXPECT_THROW(CVEKTime(std::string("not-a-date-time")), std::exception);
+    // Characters no accepted form holds are refused before they reach the date library's number
+    // conversion, which overflows on some of them.
+    EXPECT_THROW(CVEKTime(std::string("20!24035")), boost::bad_lexical_cast);
+    EXPECT_THROW(CVEKTime(std::string("20\xff"
+                                      "24035")),
+                 boost::bad_lexical_cast);
+    EXPECT_THROW(CVEKTime(std::string("2024-03-21 14:05:21 14095.25")), boost::bad_lexical_cast);
 }
 
 TEST(CVEKTime, AlignDayPlacesATimeOfDayNearTheReference)
@@ -286,6 +300,20 @@ TEST(CVEKTime, AlignGpsWeekMovesByWholeWeeks)
     EXPECT_EQ(t.GetGpsTime().week, 1030);
 }
 
+TEST(CVEKTime, StoredValuesOfAnySizeStayDefined)
+{
+    // Days and weeks far outside the calendar (damaged records) must not overflow.
+    const GpsTime gps = DaySeconds(std::numeric_limits<int32_t>::min(), 0.0).GetGpsTime();
+    EXPECT_EQ(gps.week,
+              static_cast<int32_t>((static_cast<int64_t>(std::numeric_limits<int32_t>::min()) - 44244) / 7));
+    CVEKTime t;
+    t.SetGpsWeekSeconds(std::numeric_limits<int32_t>::max(), 1e300);
+    EXPECT_EQ(t.GetDay(), 0);
+    t.SetUnixTime(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(t.GetDay(), 0);
+    EXPECT_FALSE(t.IsValid());
+}
+
 TEST(CVEKTime, TruncateSeconds)
 {
     CVEKTime t = DaySeconds(1, 125.75);
@@ -303,7 +331,8 @@ TEST(CVEKTime, ArchiveImageIsVersionDayAndSeconds)
     Vek::byte_vector expected = {1, 0, 0, 0};
     const int32_t day = 60369;
     const double seconds = 0.1;
-    expected.insert(expected.end(), reinterpret_cast<const uint8_t*>(&day), reinterpret_cast<const uint8_t*>(&day) + 4);
+    expected.insert(expected.end(), reinterpret_cast<const uint8_t*>(&day),
+                    reinterpret_cast<const uint8_t*>(&day) + 4);
     expected.insert(expected.end(), reinterpret_cast<const uint8_t*>(&seconds),
                     reinterpret_cast<const uint8_t*>(&seconds) + 8);
     EXPECT_EQ(bytes, expected);

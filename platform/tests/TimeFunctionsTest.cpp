@@ -54,9 +54,10 @@ TEST(TimeFunctions, FileTimesCountHundredNanosecondsFrom1601)
     EXPECT_EQ(back.wDayOfWeek, 4);
     EXPECT_EQ(back.wMilliseconds, 999);
 
-    const SYSTEMTIME bad[] = {MakeSystemTime(2023, 2, 29, 0, 0, 0, 0), MakeSystemTime(1600, 12, 31, 0, 0, 0, 0),
-                              MakeSystemTime(2024, 13, 1, 0, 0, 0, 0), MakeSystemTime(2024, 1, 1, 24, 0, 0, 0),
-                              MakeSystemTime(2024, 1, 1, 0, 0, 0, 1000)};
+    const SYSTEMTIME bad[] = {
+        MakeSystemTime(2023, 2, 29, 0, 0, 0, 0), MakeSystemTime(1600, 12, 31, 0, 0, 0, 0),
+        MakeSystemTime(2024, 13, 1, 0, 0, 0, 0), MakeSystemTime(2024, 1, 1, 24, 0, 0, 0),
+        MakeSystemTime(2024, 1, 1, 0, 0, 0, 1000)};
     for (const SYSTEMTIME& t : bad)
         EXPECT_FALSE(SystemTimeToFileTime(&t, &f)) << t.wYear << "-" << t.wMonth << "-" << t.wDay;
     FILETIME negative = {0, 0x80000000u};
@@ -66,7 +67,8 @@ TEST(TimeFunctions, FileTimesCountHundredNanosecondsFrom1601)
 TEST(TimeFunctions, ZoneConversionsFollowTheZoneRulesOfTheDate)
 {
     ZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
-    SYSTEMTIME winter = MakeSystemTime(2024, 1, 15, 12, 0, 0, 250), summer = MakeSystemTime(2024, 7, 15, 12, 0, 0, 0), out = {};
+    SYSTEMTIME winter = MakeSystemTime(2024, 1, 15, 12, 0, 0, 250),
+               summer = MakeSystemTime(2024, 7, 15, 12, 0, 0, 0), out = {};
     ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &winter, &out));
     EXPECT_EQ(out.wHour, 13);
     EXPECT_EQ(out.wMilliseconds, 250);

@@ -75,8 +75,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* fileTime)
     time_t seconds = 0;
     if (time == nullptr || fileTime == nullptr || !UtcSeconds(*time, seconds))
         return FALSE;
-    const auto units = static_cast<ULONGLONG>((seconds + EpochDifference) * UnitsPerSecond +
-                                              time->wMilliseconds * 10000LL);
+    const auto units =
+        static_cast<ULONGLONG>((seconds + EpochDifference) * UnitsPerSecond + time->wMilliseconds * 10000LL);
     fileTime->dwLowDateTime = static_cast<DWORD>(units);
     fileTime->dwHighDateTime = static_cast<DWORD>(units >> 32);
     return TRUE;
@@ -86,7 +86,8 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* time)
 {
     if (fileTime == nullptr || time == nullptr)
         return FALSE;
-    const ULONGLONG units = (static_cast<ULONGLONG>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
+    const ULONGLONG units =
+        (static_cast<ULONGLONG>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
     if (units >> 63)
         return FALSE;
     const time_t seconds = static_cast<time_t>(units / UnitsPerSecond) - EpochDifference;
@@ -97,7 +98,8 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* time)
     return TRUE;
 }
 
-BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, SYSTEMTIME* local)
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc,
+                                     SYSTEMTIME* local)
 {
     time_t seconds = 0;
     struct tm fields = {};
@@ -108,7 +110,8 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
     return TRUE;
 }
 
-BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local, SYSTEMTIME* utc)
+BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local,
+                                     SYSTEMTIME* utc)
 {
     time_t unused = 0;
     if (zone != nullptr || local == nullptr || utc == nullptr || !UtcSeconds(*local, unused))

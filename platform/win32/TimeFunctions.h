@@ -26,8 +26,10 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* fileTime);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* time);
 
 // Conversions with the current zone rules for that date; only the current zone (null) is supported.
-BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, SYSTEMTIME* local);
-BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local, SYSTEMTIME* utc);
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc,
+                                     SYSTEMTIME* local);
+BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local,
+                                     SYSTEMTIME* utc);
 
 // Whether daylight time is in force now, or TIME_ZONE_ID_INVALID.
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* zone);
