@@ -1,12 +1,13 @@
 #include "core/TimeTextParsers.h"
 
+#include "core/TextFields.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -264,24 +265,14 @@ double TimeTextToSeconds(const char* text)
 SYSTEMTIME ParseDottedDate(const char* text)
 {
     SYSTEMTIME result = {};
-    if (text == nullptr)
+    CStringArray fields;
+    const int count = SplitText(text, fields, '.', false);
+    if (count < 3)
         return result;
-    std::vector<std::string> fields;
-    const std::string t(text);
-    for (size_t start = 0;;)
-    {
-        const size_t dot = t.find('.', start);
-        fields.push_back(t.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos)
-            break;
-        start = dot + 1;
-    }
-    if (fields.size() < 3)
-        return result;
-    result.wYear = static_cast<WORD>(std::atoi(fields[0].c_str()));
-    result.wMonth = static_cast<WORD>(std::atoi(fields[1].c_str()));
-    result.wDay = static_cast<WORD>(std::atoi(fields[2].c_str()));
-    if (fields.size() >= 4)
-        result.wSecond = static_cast<WORD>(std::atoi(fields[3].c_str()));
+    result.wYear = static_cast<WORD>(std::atoi(fields[0]));
+    result.wMonth = static_cast<WORD>(std::atoi(fields[1]));
+    result.wDay = static_cast<WORD>(std::atoi(fields[2]));
+    if (count >= 4)
+        result.wSecond = static_cast<WORD>(std::atoi(fields[3]));
     return result;
 }
