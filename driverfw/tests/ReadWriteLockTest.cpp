@@ -202,6 +202,29 @@ TEST_F(ReadWriteLockTest, ADeadReaderIsDroppedWhileLiveReadersStillHold)
     writer.unlock_exclusive();
 }
 
+TEST_F(ReadWriteLockTest, AProcessThatDiesInsideTheCountMutexLeavesAConsistentCount)
+{
+    ReadWriteLock lock(unique("L"));
+    Vek::Win32::NamedEvent ready(unique("ready"), true, false);
+    const pid_t child = fork_child([] {
+        ReadWriteLock mine(unique("L"));
+        mine.lock_shared(-1);
+        Vek::Win32::NamedMutex(unique("L_MUX1")).wait(INFINITE); // as if killed mid-update
+        Vek::Win32::NamedEvent(unique("ready"), true, false).set();
+        ::pause();
+        return 0;
+    });
+    ASSERT_EQ(ready.wait(5000), WAIT_OBJECT_0);
+    EXPECT_FALSE(lock.lock_shared(20)) << "the count mutex is held";
+    ::kill(child, SIGKILL);
+    wait_child(child);
+    ASSERT_TRUE(lock.lock_shared(1000));
+    EXPECT_EQ(lock.reader_count(), 1) << "the dead reader was dropped";
+    lock.unlock_shared();
+    EXPECT_TRUE(lock.lock_exclusive(0));
+    lock.unlock_exclusive();
+}
+
 TEST_F(ReadWriteLockTest, AHoldIsReleasedWithItsObject)
 {
     ReadWriteLock other(unique("L"));
