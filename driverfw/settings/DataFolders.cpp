@@ -152,7 +152,10 @@ bool BuildFolderPath(int kind, const std::string& relativeName, std::string& pat
     {
         std::string built = Joined(root, found->second.subFolder);
         if (!relativeName.empty())
-            built += "/" + Slashed(relativeName);
+        {
+            built += '/';
+            built += Slashed(relativeName);
+        }
         if (create && !fs::exists(built))
         {
             boost::system::error_code ignored;
