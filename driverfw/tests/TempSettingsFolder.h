@@ -2,6 +2,8 @@
 // into for one test.
 #pragma once
 
+#include "platform/win32/Registry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +33,17 @@ protected:
     {
         std::filesystem::current_path(m_previousDirectory);
         std::filesystem::remove_all(m_folder);
+    }
+
+    // Writes a text value, creating its key.
+    static void SetText(HKEY hive, const char* path, const char* name, const std::string& text)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(hive, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                 static_cast<DWORD>(text.size() + 1)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
     }
 
     std::string m_folder;
