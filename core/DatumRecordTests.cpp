@@ -1,5 +1,7 @@
 #include "core/DatumRecordTests.h"
 
+#include "core/DmsAngles.h"
+
 #include "core/StringFunctions.h"
 
 #include <cctype>
@@ -134,32 +136,13 @@ int CompareEllipsoidDefs(sEllipsoidDef a, sEllipsoidDef b)
 
 double DmsToDegrees(const sDmsAngle& angle)
 {
-    const double value = angle.degrees + angle.minutes / 60.0 + angle.seconds / 3600.0;
-    const int hemisphere = std::tolower(static_cast<unsigned char>(angle.hemisphere));
-    return hemisphere == 'w' || hemisphere == 's' ? -value : value;
+    return DmsAngleToDegrees(angle);
 }
 
 sDmsAngle DegreesToDmsRecord(double degrees, bool longitude)
 {
     constexpr float kLargestBelowSixty = 59.999996f;
-    sDmsAngle dms{};
-    const double x = std::fabs(degrees);
-    const double whole = std::floor(x);
-    const double m = (x - whole) * 60.0;
-    dms.degrees = static_cast<int32_t>(whole);
-    dms.minutes = static_cast<int32_t>(std::floor(m));
-    dms.seconds = static_cast<float>((m - std::floor(m)) * 60.0);
-    if (dms.seconds >= kLargestBelowSixty)
-    {
-        dms.seconds = 0.0f;
-        ++dms.minutes;
-        if (dms.minutes >= 60)
-        {
-            dms.minutes = 0;
-            dms.degrees = static_cast<int32_t>(whole + 1.0);
-        }
-    }
-    const bool negative = degrees < 0.0;
-    dms.hemisphere = longitude ? (negative ? 'W' : 'E') : (negative ? 'S' : 'N');
+    sDmsAngle dms;
+    DegreesToDmsAngle(degrees, !longitude, &dms, kLargestBelowSixty);
     return dms;
 }
