@@ -5,35 +5,40 @@
 
 namespace
 {
-
-char Hemisphere(double degrees, bool latitude)
-{
-    if (degrees >= 0.0)
-        return latitude ? 'N' : 'E';
-    return latitude ? 'S' : 'W';
-}
-
 bool IsNegativeLetter(char letter)
 {
     return letter == 'S' || letter == 'W' || letter == 's' || letter == 'w';
 }
 
-// NaN and magnitudes beyond the int32 range split into zeros.
 void Split(double degrees, int32_t& whole, int32_t& minutes, float& seconds)
+{
+    double exact = 0.0;
+    SplitDegrees(degrees, whole, minutes, exact);
+    seconds = static_cast<float>(exact);
+}
+} // namespace
+
+void SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seconds)
 {
     const double a = std::fabs(degrees);
     if (!(a < 2147483647.0))
     {
         whole = minutes = 0;
-        seconds = 0.0f;
+        seconds = 0.0;
         return;
     }
     whole = static_cast<int32_t>(std::floor(a));
     const double m = (a - whole) * 60.0;
     minutes = static_cast<int32_t>(std::floor(m));
-    seconds = static_cast<float>((m - minutes) * 60.0);
+    seconds = (m - minutes) * 60.0;
 }
-} // namespace
+
+char HemisphereLetter(double degrees, bool latitude)
+{
+    if (degrees >= 0.0)
+        return latitude ? 'N' : 'E';
+    return latitude ? 'S' : 'W';
+}
 
 char DegreesToDmsAngle(double degrees, bool latitude, sDmsAngle* angle, float limit)
 {
@@ -48,7 +53,7 @@ char DegreesToDmsAngle(double degrees, bool latitude, sDmsAngle* angle, float li
             ++angle->degrees;
         }
     }
-    angle->hemisphere = Hemisphere(degrees, latitude);
+    angle->hemisphere = HemisphereLetter(degrees, latitude);
     return angle->hemisphere;
 }
 
@@ -58,7 +63,7 @@ char DegreesToDmsParts(double degrees, bool latitude, int* wholeDegrees, int* mi
     Split(degrees, d, m, *seconds);
     *wholeDegrees = d;
     *minutes = m;
-    *letter = Hemisphere(degrees, latitude);
+    *letter = HemisphereLetter(degrees, latitude);
     return *letter;
 }
 
