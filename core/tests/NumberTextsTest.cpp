@@ -204,6 +204,15 @@ TEST(SizeTexts, Sizes)
         EXPECT_EQ(r.got, r.want) << r.label;
 }
 
+TEST(SizeTexts, GroupedUnderEnglishLocale)
+{
+    if (!Installed("en_US.UTF-8"))
+        GTEST_SKIP() << "en_US.UTF-8 is not installed";
+    const ScopedEnvironment english("LC_ALL", "en_US.UTF-8");
+    EXPECT_EQ(KilobyteText(1500000, false), "1,465KB");
+    EXPECT_EQ(DecimalSeparator(), '.');
+}
+
 TEST(NumberFormat, GroupsAndRounds)
 {
     const ScopedEnvironment c("LC_ALL", "C");
