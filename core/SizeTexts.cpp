@@ -9,7 +9,8 @@
 
 namespace
 {
-constexpr int NumberBufferSize = 11;
+// Room for any 64-bit count with its separators, so the kilobytes always come grouped.
+constexpr int NumberBufferSize = 40;
 
 // Divides by 1024 while the value is at least 1024 and a larger unit is left.
 const char* ScaledUnit(double& value, const char* const* units, int count)

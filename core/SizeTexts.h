@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // Automatic: "%.1lf" and KB, MB or GB without a blank ("1.5MB"). Otherwise the whole kilobytes rounded
-// up, grouped as the locale groups numbers ("1,465KB"), ungrouped when that text would not fit the
-// 11 characters of the original's buffer.
+// up, grouped as the locale groups numbers ("1,465KB"), and ungrouped should the locale's number
+// formatting fail.
 CString KilobyteText(uint32_t bytes, bool automatic);
 CString KilobyteText64(uint64_t bytes, bool automatic);
 // "%d bytes" below 1024, else "%.1lf KB", "MB" or "GB".

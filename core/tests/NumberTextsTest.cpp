@@ -192,7 +192,7 @@ TEST(SizeTexts, Sizes)
         {"automatic gigabytes", KilobyteText64(5ull << 40, true), "5120.0GB"},
         {"grouped kilobytes", KilobyteText(1500000, false), "1,465KB"},
         {"rounded up", KilobyteText(1, false), "1KB"},
-        {"too long for the buffer", KilobyteText64(5ull << 40, false), "5368709120KB"},
+        {"grouped terabytes", KilobyteText64(5ull << 40, false), "5,368,709,120KB"},
         {"bytes", ByteSizeText(1023), "1023 bytes"},
         {"kilobytes", ByteSizeText(1536), "1.5 KB"},
         {"gigabytes stay gigabytes", ByteSizeText(3.0 * (1ull << 40)), "3072.0 GB"},
