@@ -57,7 +57,7 @@ TEST(KnownFolders, EnvironmentChoosesEachFolder)
     char path[MAX_PATH];
     setenv("VEK_COMMON_DOCUMENTS", (root + "/missing").c_str(), 1);
     EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, path), E_FAIL) << "not created";
-    EXPECT_EQ(SHGetFolderPathA(nullptr, 0x05, nullptr, 0, path), E_INVALIDARG);
+    EXPECT_EQ(SHGetFolderPathA(nullptr, 0x7777, nullptr, 0, path), E_INVALIDARG);
     fs::remove_all(root);
 }
 

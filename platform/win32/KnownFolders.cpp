@@ -24,20 +24,24 @@ std::string FirstSet(std::initializer_list<std::string> candidates)
     return {};
 }
 
-std::string UserDataFolder()
+// A folder below the home folder; empty when there is no home folder.
+std::string BelowHome(const char* below)
 {
     std::string home = Environment("HOME");
     if (home.empty())
         if (const passwd* user = getpwuid(getuid()))
             home = user->pw_dir;
-    return FirstSet({Environment("XDG_DATA_HOME"), home.empty() ? std::string() : home + "/.local/share"});
+    return home.empty() ? std::string() : home + below;
 }
+
+std::string UserDataFolder() { return FirstSet({Environment("XDG_DATA_HOME"), BelowHome("/.local/share")}); }
 
 std::string FolderOf(int folder)
 {
     switch (folder)
     {
     case CSIDL_LOCAL_APPDATA: return FirstSet({Environment("LOCALAPPDATA"), UserDataFolder()});
+    case CSIDL_PERSONAL: return FirstSet({Environment("XDG_DOCUMENTS_DIR"), BelowHome("/Documents")});
     case CSIDL_COMMON_DOCUMENTS: return FirstSet({Environment("VEK_COMMON_DOCUMENTS"), UserDataFolder()});
     case CSIDL_PROGRAM_FILES_COMMON:
         return FirstSet({Environment("VEK_PROGRAM_FILES_COMMON"), std::string("/usr/local/share")});

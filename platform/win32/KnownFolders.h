@@ -3,6 +3,7 @@
 // Each known folder can be pointed elsewhere by an environment variable, read at every call, so that tests
 // run in temporary trees:
 //   local application data  $LOCALAPPDATA, else $XDG_DATA_HOME, else ~/.local/share
+//   the user's documents    $XDG_DOCUMENTS_DIR, else ~/Documents
 //   public documents        $VEK_COMMON_DOCUMENTS, else $XDG_DATA_HOME, else ~/.local/share
 //   common program files    $VEK_PROGRAM_FILES_COMMON, else /usr/local/share
 //   the same, 32-bit view   $VEK_PROGRAM_FILES_COMMON_X86, else the common program files
@@ -17,6 +18,7 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
 constexpr DWORD MAX_PATH = 260;
 
+constexpr int CSIDL_PERSONAL = 0x05;
 constexpr int CSIDL_LOCAL_APPDATA = 0x1C;
 constexpr int CSIDL_PROGRAM_FILES_COMMON = 0x2B;
 constexpr int CSIDL_PROGRAM_FILES_COMMONX86 = 0x2C;
