@@ -2,6 +2,7 @@
 #include "core/CrashHandler.h"
 #include "core/CrashLogWriter.h"
 #include "core/CrashState.h"
+#include "platform/win32/DebugOutput.h"
 
 #include <cerrno>
 #include <cstring>
@@ -343,8 +344,7 @@ bool WriteCrashLog(const char* path, int signal, const siginfo_t* info, const uc
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_SYNC, 0644);
     if (fd < 0)
     {
-        constexpr char kError[] = "Error creating exception report\r\n";
-        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, kError, sizeof kError - 1);
+        OutputDebugStringA("Error creating exception report\r\n");
         return false;
     }
     {
