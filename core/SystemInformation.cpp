@@ -1,8 +1,8 @@
 #include "core/SystemInformation.h"
 
+#include "core/SystemLanguage.h"
 #include "core/codepage_conversion.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -97,27 +97,15 @@ bool GetCommandLineArgumentList(CStringArray& out)
 
 unsigned short GetUserUILanguage()
 {
-    struct Language
-    {
-        const char* code;
-        unsigned short id;
-    };
-    static constexpr Language kLanguages[] = {
-        {"zh", 0x0804}, {"da", 0x0406}, {"de", 0x0407}, {"en", 0x0409}, {"es", 0x0C0A}, {"fi", 0x040B},
-        {"fr", 0x040C}, {"it", 0x0410}, {"ja", 0x0411}, {"nl", 0x0413}, {"nb", 0x0414}, {"no", 0x0414},
-        {"pl", 0x0415}, {"pt", 0x0816}, {"ru", 0x0419}, {"sv", 0x041D},
-    };
-    std::string locale;
+    const char* locale = nullptr;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* value = std::getenv(name); value && *value)
         {
             locale = value;
             break;
         }
-    for (const Language& language : kLanguages)
-        if (locale.compare(0, 2, language.code) == 0 && (locale.size() == 2 || !std::isalpha(locale[2])))
-            return language.id;
-    return 9;
+    const LANGID id = LangIdOfLocale(locale);
+    return id != 0 ? id : 9;
 }
 
 CString GetCurrentFolder(bool withSeparator)

@@ -24,8 +24,8 @@ CString CommandLineArgumentsOf(const std::vector<std::string>& arguments);
 bool GetCommandLineArgumentList(CStringArray& out);
 std::vector<std::string> ReadCommandLine();
 
-// The language of the messages locale ($LC_ALL, $LC_MESSAGES, $LANG) as a Windows language id; 9
-// (English) when it is not set or not known.
+// The language of the messages locale (the first set of $LC_ALL, $LC_MESSAGES, $LANG) as a Windows
+// language id; 9 when the language has no Windows id.
 unsigned short GetUserUILanguage();
 
 // The current folder, with a final '/' when asked.

@@ -32,9 +32,10 @@ LANGID MakeLangId(WORD primary)
 }
 } // namespace
 
-LANGID GetSystemDefaultLangID()
+LANGID GetSystemDefaultLangID() { return LangIdOfLocale(std::getenv("LANG")); }
+
+LANGID LangIdOfLocale(const char* lang)
 {
-    const char* lang = std::getenv("LANG");
     if (lang == nullptr || *lang == '\0' || std::strcmp(lang, "POSIX") == 0 || std::strcmp(lang, "C") == 0 ||
         std::strncmp(lang, "C.", 2) == 0)
         return MakeLangId(English);

@@ -14,3 +14,5 @@ constexpr WORD PrimaryLangId(LANGID id)
 // 0x0407. An unset, "C" or "POSIX" LANG stands for English (0x0409); a language without a Windows
 // identifier gives 0 (neutral).
 LANGID GetSystemDefaultLangID();
+// The same for a locale name given by the caller (null counts as unset).
+LANGID LangIdOfLocale(const char* locale);

@@ -109,6 +109,8 @@ TEST(SystemInformation, LanguageOfTheLocale)
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     EXPECT_EQ(GetUserUILanguage(), 0x0407);
     setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(GetUserUILanguage(), 0x0409);
+    setenv("LC_ALL", "xx_YY", 1);
     EXPECT_EQ(GetUserUILanguage(), 9);
     if (saved)
         setenv("LC_ALL", old.c_str(), 1);
