@@ -26,6 +26,8 @@ function(vek_subsystem)
   if(VEK_BUILD_TESTS AND tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    # GoogleTest's headers dominate the compile time of small test files.
+    target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
     target_compile_definitions(${name}_tests PRIVATE
       VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       VEK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
