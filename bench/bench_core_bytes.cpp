@@ -52,10 +52,12 @@ void FifoSyncProducerConsumer(benchmark::State& state)
     for (auto _ : state)
     {
         CByteArrayFifoSync fifo;
-        std::thread producer([&] {
-            for (int i = 0; i < kItems; ++i)
-                fifo.AddTail(bytes);
-        });
+        std::thread producer(
+            [&]
+            {
+                for (int i = 0; i < kItems; ++i)
+                    fifo.AddTail(bytes);
+            });
         for (int taken = 0; taken < kItems;)
         {
             fifo.Lock();

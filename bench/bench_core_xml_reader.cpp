@@ -7,16 +7,20 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string settings_document()
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings>\n";
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 5000; ++i)
+    {
         const std::string n = std::to_string(i);
-        text += "  <datum code=\"" + n + "\" kind=\"geodetic\">\n    <name>Datum " + n +
-                "</name>\n    <semi_major>6378137.0</semi_major>\n    <flattening>298.257223563</flattening>\n"
-                "    <!-- entry " + n + " -->\n  </datum>\n";
+        text +=
+            "  <datum code=\"" + n + "\" kind=\"geodetic\">\n    <name>Datum " + n +
+            "</name>\n    <semi_major>6378137.0</semi_major>\n    <flattening>298.257223563</flattening>\n"
+            "    <!-- entry " +
+            n + " -->\n  </datum>\n";
     }
     return text + "</settings>\n";
 }
@@ -25,7 +29,8 @@ void BM_XmlReaderSteps(benchmark::State& state)
 {
     const std::string document = settings_document();
     int64_t nodes = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::istringstream input(document);
         Vek::xml::reader r(input);
         while (r.next())
@@ -39,7 +44,8 @@ BENCHMARK(BM_XmlReaderSteps)->Unit(benchmark::kMillisecond);
 void BM_XmlDomBuild(benchmark::State& state)
 {
     const std::string document = settings_document();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::istringstream input(document);
         Vek::xml::reader r(input);
         Vek::xml::dom tree(r);

@@ -1,4 +1,5 @@
-// Costs of the IPC buffers on the driver's data path: the cross-process lock, record copies into shared memory, ring appends.
+// Costs of the IPC buffers on the driver's data path: the cross-process lock, record copies into shared
+// memory, ring appends.
 #include "driverfw/ipc/IpcBufferClient.h"
 #include "driverfw/ipc/ReadWriteLock.h"
 

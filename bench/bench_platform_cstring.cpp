@@ -59,8 +59,8 @@ void BM_FormatLogLine(benchmark::State& state)
     int i = 0;
     for (auto _ : state)
     {
-        line.Format("%s,%s,%.4lf,%.4lf,%.4lf,%.4lf,%.4lf\r\n", "13-12-26", "13:45:01.250", 0.0123 * i, 1.25, 0.0034,
-                    -0.5 * i, 0.0021);
+        line.Format("%s,%s,%.4lf,%.4lf,%.4lf,%.4lf,%.4lf\r\n", "13-12-26", "13:45:01.250", 0.0123 * i, 1.25,
+                    0.0034, -0.5 * i, 0.0021);
         benchmark::DoNotOptimize(line.GetString());
         ++i;
     }
@@ -109,8 +109,8 @@ void BM_AppendFormat(benchmark::State& state)
     for (auto _ : state)
     {
         CString text("$GPGGA");
-        text.AppendFormat(",%02d%02d%05.2f,%010.5f,N,%011.5f,E,%d,%02d,%.1f,%.2f,M", 12, 30, 15.25, 5212.34567,
-                          452.10234, 4, 12, 0.9, 12.34);
+        text.AppendFormat(",%02d%02d%05.2f,%010.5f,N,%011.5f,E,%d,%02d,%.1f,%.2f,M", 12, 30, 15.25,
+                          5212.34567, 452.10234, 4, 12, 0.9, 12.34);
         benchmark::DoNotOptimize(text.GetString());
     }
 }

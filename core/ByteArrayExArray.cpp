@@ -48,7 +48,8 @@ int CByteArrayExArray::SplitAtPattern(const CByteArray& data, const CByteArray& 
     const int m = static_cast<int>(pattern.GetSize());
     const CByteArrayEx framed = Framed(data, pattern.GetData(), m);
     int previousEnd = framed.FindBytes(pattern, 0, -1, false);
-    for (int end; (end = framed.FindBytes(pattern, previousEnd + 1, minDistance, false)) != -1; previousEnd = end)
+    for (int end; (end = framed.FindBytes(pattern, previousEnd + 1, minDistance, false)) != -1;
+         previousEnd = end)
         AddPiece(framed.GetData() + previousEnd + 1, framed.GetData() + end - m + 1);
     return static_cast<int>(GetSize());
 }

@@ -58,7 +58,10 @@ void append_byte_range(byte_vector& bytes, const byte_vector& other, uint32_t of
     bytes.insert(bytes.end(), other.begin() + offset, other.begin() + offset + n);
 }
 
-bool byte_vectors_equal(const byte_vector& a, const byte_vector& b) { return a == b; }
+bool byte_vectors_equal(const byte_vector& a, const byte_vector& b)
+{
+    return a == b;
+}
 
 int32_t find_byte(const byte_vector& bytes, uint8_t value, uint32_t start)
 {

@@ -1,4 +1,5 @@
-// The --name="value" argument text through which the suite's programs hand parameters to the programs they start.
+// The --name="value" argument text through which the suite's programs hand parameters to the programs they
+// start.
 #pragma once
 
 #include <cstdint>

@@ -30,8 +30,7 @@ struct sigaction g_previous[NSIG];
 std::terminate_handler g_previousTerminate = nullptr;
 alignas(16) char g_alternateStack[kAlternateStackSize];
 
-template <size_t N>
-void Copy(char (&target)[N], const char* text)
+template <size_t N> void Copy(char (&target)[N], const char* text)
 {
     const size_t length = std::min(std::strlen(text), N - 1);
     std::memcpy(target, text, length);
@@ -133,7 +132,8 @@ void OnTerminate()
 CString GetCrashDumpFolder(bool create)
 {
     CString folder;
-    GetKnownFolderPath(CSIDL_LOCAL_APPDATA, JoinPath("VEK/CrashDumps", GetProgramFileName(true)), folder, create);
+    GetKnownFolderPath(CSIDL_LOCAL_APPDATA, JoinPath("VEK/CrashDumps", GetProgramFileName(true)), folder,
+                       create);
     return folder;
 }
 
@@ -172,13 +172,17 @@ void CCrashHandler::Install()
     stack.ss_size = sizeof g_alternateStack;
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = OnSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : kSignals)
     {
-        struct sigaction previous{};
+        struct sigaction previous
+        {
+        };
         sigaction(signal, &action, &previous);
         if (previous.sa_sigaction != OnSignal)
             g_previous[signal] = previous;
@@ -199,9 +203,9 @@ int CCrashHandler::Handle(int signal, const siginfo_t* info, const ucontext_t* c
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     FormatStamp(stamp, now.tv_sec, g_crashPrepared.utcOffsetSeconds);
-    if (Append(path, sizeof path, end, "/CrashLog_") && Append(path, sizeof path, end, g_crashPrepared.programName) &&
-        Append(path, sizeof path, end, "_") && Append(path, sizeof path, end, stamp) &&
-        Append(path, sizeof path, end, ".txt"))
+    if (Append(path, sizeof path, end, "/CrashLog_") &&
+        Append(path, sizeof path, end, g_crashPrepared.programName) && Append(path, sizeof path, end, "_") &&
+        Append(path, sizeof path, end, stamp) && Append(path, sizeof path, end, ".txt"))
         WriteCrashLog(path, signal, info, context, "CCrashHandler::Handle");
     return 0;
 }

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <unistd.h>
 
-CCrashLogWriter& CCrashLogWriter::Text(const char* text) { return Text(text, text ? std::strlen(text) : 0); }
+CCrashLogWriter& CCrashLogWriter::Text(const char* text)
+{
+    return Text(text, text ? std::strlen(text) : 0);
+}
 
 CCrashLogWriter& CCrashLogWriter::Text(const char* text, size_t length)
 {

@@ -99,13 +99,15 @@ const char* ModuleOf(uintptr_t address)
 {
     ModuleSearch search{address, "Unknown"};
     dl_iterate_phdr(
-        [](dl_phdr_info* module, size_t, void* data) {
+        [](dl_phdr_info* module, size_t, void* data)
+        {
             auto* search = static_cast<ModuleSearch*>(data);
             for (int i = 0; i < module->dlpi_phnum; ++i)
             {
                 const ElfW(Phdr)& header = module->dlpi_phdr[i];
                 const uintptr_t start = module->dlpi_addr + header.p_vaddr;
-                if (header.p_type == PT_LOAD && search->address >= start && search->address < start + header.p_memsz)
+                if (header.p_type == PT_LOAD && search->address >= start &&
+                    search->address < start + header.p_memsz)
                 {
                     search->name = BaseName(ModulePath(module));
                     return 1;
@@ -146,7 +148,10 @@ void ReadProcFile(const char* path, char* text, size_t room)
     close(fd);
 }
 
-uint64_t Megabytes(uint64_t bytes) { return (bytes + 0xFFFFF) >> 20; }
+uint64_t Megabytes(uint64_t bytes)
+{
+    return (bytes + 0xFFFFF) >> 20;
+}
 
 void WriteSystemSection(CCrashLogWriter& log)
 {
@@ -155,7 +160,10 @@ void WriteSystemSection(CCrashLogWriter& log)
     log.Text("Error occurred at ").DateTime(now.tv_sec, g_crashPrepared.utcOffsetSeconds).Text(".\r\n");
     log.Text(*g_crashPrepared.programPath ? g_crashPrepared.programPath : "Unknown").Text(" \r\n");
     log.Text("Operating system:  ").Text(g_crashPrepared.system).Text(".\r\n");
-    log.Decimal(g_crashPrepared.processors).Text(" processor(s), type ").Text(g_crashPrepared.machine).Text(".\r\n");
+    log.Decimal(g_crashPrepared.processors)
+        .Text(" processor(s), type ")
+        .Text(g_crashPrepared.machine)
+        .Text(".\r\n");
 
     char text[4096];
     ReadProcFile("/proc/meminfo", text, sizeof text);
@@ -165,7 +173,8 @@ void WriteSystemSection(CCrashLogWriter& log)
     const uint64_t swapFree = KilobytesOf(text, "SwapFree:") * 1024;
     ReadProcFile("/proc/self/status", text, sizeof text);
     const uint64_t used = KilobytesOf(text, "VmSize:") * 1024;
-    log.Decimal(total ? static_cast<int64_t>((total - available) * 100 / total) : 0).Text("% memory in use.\r\n");
+    log.Decimal(total ? static_cast<int64_t>((total - available) * 100 / total) : 0)
+        .Text("% memory in use.\r\n");
     const struct
     {
         uint64_t bytes;
@@ -190,13 +199,11 @@ void WriteContext(CCrashLogWriter& log, const ucontext_t& context)
         const char* label;
         int index;
     } registers[] = {
-        {"RDI:    0x", REG_RDI}, {"  RSI: 0x", REG_RSI}, {"  RAX:   0x", REG_RAX},
-        {"RBX:    0x", REG_RBX}, {"  RCX: 0x", REG_RCX}, {"  RDX:   0x", REG_RDX},
-        {"RIP:    0x", REG_RIP}, {"  RBP: 0x", REG_RBP}, {"  SegCs: 0x", -1},
-        {"EFlags: 0x", REG_EFL}, {"  RSP: 0x", REG_RSP}, {"  R8:    0x", REG_R8},
-        {"R9:     0x", REG_R9},  {"  R10: 0x", REG_R10}, {"  R11:   0x", REG_R11},
-        {"R12:    0x", REG_R12}, {"  R13: 0x", REG_R13}, {"  R14:   0x", REG_R14},
-        {"R15:    0x", REG_R15},
+        {"RDI:    0x", REG_RDI}, {"  RSI: 0x", REG_RSI},   {"  RAX:   0x", REG_RAX}, {"RBX:    0x", REG_RBX},
+        {"  RCX: 0x", REG_RCX},  {"  RDX:   0x", REG_RDX}, {"RIP:    0x", REG_RIP},  {"  RBP: 0x", REG_RBP},
+        {"  SegCs: 0x", -1},     {"EFlags: 0x", REG_EFL},  {"  RSP: 0x", REG_RSP},   {"  R8:    0x", REG_R8},
+        {"R9:     0x", REG_R9},  {"  R10: 0x", REG_R10},   {"  R11:   0x", REG_R11}, {"R12:    0x", REG_R12},
+        {"  R13: 0x", REG_R13},  {"  R14:   0x", REG_R14}, {"R15:    0x", REG_R15},
     };
     log.Text("\r\nContext:\r\n");
     int column = 0;
@@ -310,7 +317,8 @@ void WriteModules(CCrashLogWriter& log)
     log.Text("\r\n");
     ModuleList list{&log, 0};
     dl_iterate_phdr(
-        [](dl_phdr_info* module, size_t, void* data) {
+        [](dl_phdr_info* module, size_t, void* data)
+        {
             auto* list = static_cast<ModuleList*>(data);
             CCrashLogWriter& log = *list->log;
             uintptr_t low = UINTPTR_MAX, high = 0;
@@ -326,7 +334,10 @@ void WriteModules(CCrashLogWriter& log)
             struct stat info;
             const bool found = stat(path, &info) == 0;
             log.Text("Module ").Decimal(++list->number).Text("\r\n").Text(path).Text("\r\n");
-            log.Text("Image Base: 0x").Hex(module->dlpi_addr + low, 16).Text("  Image Size: 0x").Hex(high - low, 8);
+            log.Text("Image Base: 0x")
+                .Hex(module->dlpi_addr + low, 16)
+                .Text("  Image Size: 0x")
+                .Hex(high - low, 8);
             log.Text("\r\nBuild ID:   ");
             WriteBuildId(log, module);
             log.Text("\r\nFile Size:  ").DecimalLeft(found ? info.st_size : 0, 10).Text("  File Time:  ");
@@ -339,7 +350,8 @@ void WriteModules(CCrashLogWriter& log)
 }
 } // namespace
 
-bool WriteCrashLog(const char* path, int signal, const siginfo_t* info, const ucontext_t* context, const char* caller)
+bool WriteCrashLog(const char* path, int signal, const siginfo_t* info, const ucontext_t* context,
+                   const char* caller)
 {
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_SYNC, 0644);
     if (fd < 0)

@@ -71,8 +71,9 @@ int CheckWgs84(const sDatumEllipsoid* datum)
     if (!MatchesEllipsoid(*datum, kWgs84A, kWgs84InvF))
         return 0;
     const std::string ellipsoid = EllipsoidName(*datum);
-    return BeginsWith(ellipsoid, "WGS") && Contains(ellipsoid, "84") && BeginsWith(DatumName(*datum), "WGS") ? 2
-                                                                                                             : 1;
+    return BeginsWith(ellipsoid, "WGS") && Contains(ellipsoid, "84") && BeginsWith(DatumName(*datum), "WGS")
+               ? 2
+               : 1;
 }
 
 int CheckGrs80(const sDatumEllipsoid* datum)

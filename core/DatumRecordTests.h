@@ -12,7 +12,7 @@ struct sDatumEllipsoid
     char datumName[19];
     char ellipsoidName[23];
     uint8_t reserved[2];
-    double semiMajorAxis; // in the record's axis unit
+    double semiMajorAxis;  // in the record's axis unit
     double axisUnitFactor; // metres per axis unit
     double inverseFlattening;
 };

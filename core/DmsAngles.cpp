@@ -57,7 +57,8 @@ char DegreesToDmsAngle(double degrees, bool latitude, sDmsAngle* angle, float li
     return angle->hemisphere;
 }
 
-char DegreesToDmsParts(double degrees, bool latitude, int* wholeDegrees, int* minutes, float* seconds, char* letter)
+char DegreesToDmsParts(double degrees, bool latitude, int* wholeDegrees, int* minutes, float* seconds,
+                       char* letter)
 {
     int32_t d = 0, m = 0;
     Split(degrees, d, m, *seconds);

@@ -18,7 +18,8 @@ char HemisphereLetter(double degrees, bool latitude);
 // letter is N/S (latitude) or E/W by the sign, and is also returned.
 char DegreesToDmsAngle(double degrees, bool latitude, sDmsAngle* angle, float limit);
 // The same split without any carry.
-char DegreesToDmsParts(double degrees, bool latitude, int* wholeDegrees, int* minutes, float* seconds, char* letter);
+char DegreesToDmsParts(double degrees, bool latitude, int* wholeDegrees, int* minutes, float* seconds,
+                       char* letter);
 
 // Negative for the letters S, W, s and w.
 double DmsAngleToDegrees(const sDmsAngle& angle);

@@ -36,7 +36,8 @@ bool IsFolderReadOnly(const char* folder)
         return true;
     const std::string probe = NativePath(folder) + "/~1BBC170.tmp";
     CStdioFile file;
-    if (!file.Open(probe.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary))
+    if (!file.Open(probe.c_str(),
+                   CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary))
         return true;
     file.Close();
     return unlink(probe.c_str()) != 0;
@@ -66,7 +67,8 @@ bool CanOpenFile(const char* path, UINT openFlags)
     }
     catch (const CFileException& error)
     {
-        if (error.m_cause == CFileException::accessDenied || error.m_cause == CFileException::sharingViolation)
+        if (error.m_cause == CFileException::accessDenied ||
+            error.m_cause == CFileException::sharingViolation)
             return false;
         throw;
     }
@@ -87,8 +89,8 @@ BOOL SetReadOnly(const char* path, bool on)
         return FALSE;
     if (((status.m_attribute & CFile::readOnly) != 0) == on)
         return TRUE;
-    status.m_attribute = static_cast<BYTE>(on ? status.m_attribute | CFile::readOnly
-                                              : status.m_attribute & ~CFile::readOnly);
+    status.m_attribute =
+        static_cast<BYTE>(on ? status.m_attribute | CFile::readOnly : status.m_attribute & ~CFile::readOnly);
     status.m_mtime = 0;
     try
     {

@@ -24,8 +24,7 @@ bool IsSymbolicLink(const char* path)
 }
 
 // Calls visit (path, name, isFolder) for every entry of folder/pattern other than "." and "..".
-template <class Visit>
-void ForEachEntry(const char* folder, const char* pattern, Visit visit)
+template <class Visit> void ForEachEntry(const char* folder, const char* pattern, Visit visit)
 {
     CFileFind finder;
     for (BOOL more = finder.FindFile(JoinPath(folder, pattern)); more;)
@@ -41,16 +40,18 @@ void ForEachEntry(const char* folder, const char* pattern, Visit visit)
 void AppendFolders(CStringArray& out, const char* folder, const char* pattern, bool recursive, bool fullPaths,
                    bool includeLinks)
 {
-    ForEachEntry(folder, pattern, [&](const CString& path, const CString& name, bool isFolder) {
-        if (!isFolder)
-            return;
-        const bool link = IsSymbolicLink(path);
-        if (link && !includeLinks)
-            return;
-        out.Add(fullPaths ? path : name);
-        if (recursive && !link)
-            AppendFolders(out, path, pattern, recursive, fullPaths, includeLinks);
-    });
+    ForEachEntry(folder, pattern,
+                 [&](const CString& path, const CString& name, bool isFolder)
+                 {
+                     if (!isFolder)
+                         return;
+                     const bool link = IsSymbolicLink(path);
+                     if (link && !includeLinks)
+                         return;
+                     out.Add(fullPaths ? path : name);
+                     if (recursive && !link)
+                         AppendFolders(out, path, pattern, recursive, fullPaths, includeLinks);
+                 });
 }
 
 bool HasMissingDrive(const char* path)
@@ -159,9 +160,15 @@ CString KnownFolder(int csidl)
 }
 } // namespace
 
-CString GetCommonProgramFilesFolder() { return KnownFolder(CSIDL_PROGRAM_FILES_COMMON); }
+CString GetCommonProgramFilesFolder()
+{
+    return KnownFolder(CSIDL_PROGRAM_FILES_COMMON);
+}
 
-CString GetDocumentsFolder() { return KnownFolder(CSIDL_PERSONAL); }
+CString GetDocumentsFolder()
+{
+    return KnownFolder(CSIDL_PERSONAL);
+}
 
 CString GetLocalAppDataFolder(bool withMakerFolder)
 {
@@ -201,10 +208,12 @@ bool ListFiles(CStringArray& out, const char* folder, const char* pattern, bool 
         AppendFolders(folders, folder, "*.*", true, true, false);
     out.RemoveAll();
     for (int i = 0; i < folders.GetSize(); ++i)
-        ForEachEntry(folders[i], pattern, [&](const CString& path, const CString& name, bool isFolder) {
-            if (!isFolder)
-                out.Add(fullPaths ? path : name);
-        });
+        ForEachEntry(folders[i], pattern,
+                     [&](const CString& path, const CString& name, bool isFolder)
+                     {
+                         if (!isFolder)
+                             out.Add(fullPaths ? path : name);
+                     });
     return out.GetSize() > 0;
 }
 
@@ -217,7 +226,10 @@ bool CreateFolderPath(const char* path)
     return Vek::Platform::MakeFolderTree(NativePath(path), 0777);
 }
 
-bool CreateFolderPathUnc(const char* path) { return CreateFolderPath(path); }
+bool CreateFolderPathUnc(const char* path)
+{
+    return CreateFolderPath(path);
+}
 
 bool CanCreateFile(const char* path)
 {

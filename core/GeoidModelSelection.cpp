@@ -77,7 +77,8 @@ int32_t GetPackedGroupId(int32_t id)
 
 int32_t MakePackedGroup(int32_t level)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(level > kNoLevelModelId ? level : kNoLevelModelId) << 16);
+    return static_cast<int32_t>(static_cast<uint32_t>(level > kNoLevelModelId ? level : kNoLevelModelId)
+                                << 16);
 }
 
 int32_t MakePackedId(int32_t item, int32_t level)

@@ -53,67 +53,84 @@ const Format Formats[] = {
       {"dd;mm;ss.sssss H", "##;##;##.##### N", "%2d;%02.2d;%08.5lf %1c"}},
      {{"ddd;mm;ss.sss H", "###;##;##.### E", "%3d;%02.2d;%06.3lf %1c"},
       {"ddd;mm;ss.sssss H", "###;##;##.##### E", "%3d;%02.2d;%08.5lf %1c"}},
-     Layout::DegMinSecLetter, {59.9995, 59.999995}},
+     Layout::DegMinSecLetter,
+     {59.9995, 59.999995}},
     {{{"dd;mm.mmmmm H", "##;##.##### N", "%2d;%08.5lf %1c"},
       {"dd;mm.mmmmmmm H", "##;##.####### N", "%2d;%010.7lf %1c"}},
      {{"ddd;mm.mmmmm H", "###;##.##### E", "%3d;%08.5lf %1c"},
       {"ddd;mm.mmmmmmm H", "###;##.####### E", "%3d;%010.7lf %1c"}},
-     Layout::DegDecMinLetter, {59.9997, 59.999997}},
+     Layout::DegDecMinLetter,
+     {59.9997, 59.999997}},
     {{{"+dd.ddddddd", "###.#######", "%11.7lf"}, {"+dd.ddddddddd", "###.#########", "%13.9lf"}},
      {{"+ddd.ddddddd", "####.#######", "%12.7lf"}, {"+ddd.ddddddddd", "####.#########", "%14.9lf"}},
-     Layout::SignedDegrees, {NoCarry, NoCarry}},
+     Layout::SignedDegrees,
+     {NoCarry, NoCarry}},
     {{{"dddmmss.sssH", "#######.###N", "%3.3d%2.2d%06.3lf%1c"},
       {"dddmmss.sssH", "#######.###N", "%3.3d%2.2d%06.3lf%1c"}},
      {{"dddmmss.sssH", "#######.###E", "%3.3d%2.2d%06.3lf%1c"},
       {"dddmmss.sssH", "#######.###E", "%3.3d%2.2d%06.3lf%1c"}},
-     Layout::DegMinSecLetter, {59.9995, 59.9995}},
+     Layout::DegMinSecLetter,
+     {59.9995, 59.9995}},
     {{{"dd;mm;ss.s H", "##;##;##.# N", "%2d;%2.2d;%04.1lf %1c"},
       {"dd;mm;ss.s H", "##;##;##.# N", "%2d;%2.2d;%04.1lf %1c"}},
      {{"ddd;mm;ss.s H", "###;##;##.# E", "%3d;%2.2d;%04.1lf %1c"},
       {"ddd;mm;ss.s H", "###;##;##.# E", "%3d;%2.2d;%04.1lf %1c"}},
-     Layout::DegMinSecLetter, {59.95, 59.95}},
+     Layout::DegMinSecLetter,
+     {59.95, 59.95}},
     {{{"dd;mm;ss.sssss H", "##;##;##.##### N", "%2d;%02.2d;%08.5lf %1c"},
       {"dd;mm;ss.sssssss H", "##;##;##.####### N", "%2d;%02.2d;%010.7lf %1c"}},
      {{"ddd;mm;ss.sssss H", "###;##;##.##### E", "%3d;%02.2d;%08.5lf %1c"},
       {"ddd;mm;ss.sssssss H", "###;##;##.####### E", "%3d;%02.2d;%010.7lf %1c"}},
-     Layout::DegMinSecLetter, {59.999995, 59.99999995}},
+     Layout::DegMinSecLetter,
+     {59.999995, 59.99999995}},
     {{{"dd;mm.mmmmmmm H", "##;##.####### N", "%2d;%010.7lf %1c"},
       {"dd;mm.mmmmmmmmm H", "##;##.######### N", "%2d;%012.9lf %1c"}},
      {{"ddd;mm.mmmmmmm H", "###;##.####### E", "%3d;%010.7lf %1c"},
       {"ddd;mm.mmmmmmmmm H", "###;##.######### E", "%3d;%012.9lf %1c"}},
-     Layout::DegDecMinLetter, {59.999997, 59.99999997}},
+     Layout::DegDecMinLetter,
+     {59.999997, 59.99999997}},
     {{{"+dd.ddddddddd", "###.#########", "%13.9lf"}, {"+dd.ddddddddddd", "###.###########", "%15.11lf"}},
      {{"+ddd.ddddddddd", "####.#########", "%14.9lf"}, {"+ddd.ddddddddddd", "####.###########", "%16.11lf"}},
-     Layout::SignedDegrees, {NoCarry, NoCarry}},
+     Layout::SignedDegrees,
+     {NoCarry, NoCarry}},
     {{{"+dd;mm;ss.sss", "###;##;##.###", "%+3d;%02.2d;%06.3lf"},
       {"+dd;mm;ss.sssss", "###;##;##.#####", "%+3d;%02.2d;%08.5lf"}},
      {{"+ddd;mm;ss.sss", "####;##;##.###", "%+4d;%02.2d;%06.3lf"},
       {"+ddd;mm;ss.sssss", "####;##;##.#####", "%+4d;%02.2d;%08.5lf"}},
-     Layout::DegMinSec, {59.9995, 59.999995}},
-    {{{"+dd;mm.mmmmm", "###;##.#####", "%+3d;%08.5lf"}, {"+dd;mm.mmmmmmm", "###;##.#######", "%+3d;%010.7lf"}},
+     Layout::DegMinSec,
+     {59.9995, 59.999995}},
+    {{{"+dd;mm.mmmmm", "###;##.#####", "%+3d;%08.5lf"},
+      {"+dd;mm.mmmmmmm", "###;##.#######", "%+3d;%010.7lf"}},
      {{"+ddd;mm.mmmmm", "####;##.#####", "%+4d;%08.5lf"},
       {"+ddd;mm.mmmmmmm", "####;##.#######", "%+4d;%010.7lf"}},
-     Layout::DegDecMin, {59.9997, 59.999997}},
+     Layout::DegDecMin,
+     {59.9997, 59.999997}},
     {{{"dd;mm;ss.sssH", "##;##;##.###N", "%02d;%02.2d;%06.3lf%1c"},
       {"dd;mm;ss.sssssH", "##;##;##.#####N", "%02d;%02.2d;%08.5lf%1c"}},
      {{"ddd;mm;ss.sssH", "###;##;##.###E", "%03d;%02.2d;%06.3lf%1c"},
       {"ddd;mm;ss.sssssH", "###;##;##.#####E", "%03d;%02.2d;%08.5lf%1c"}},
-     Layout::DegMinSecLetter, {59.9995, 59.999995}},
+     Layout::DegMinSecLetter,
+     {59.9995, 59.999995}},
     {{{"+dd;mm;ss.sssss", "###;##;##.#####", "%+3d;%02.2d;%08.5lf"},
       {"+dd;mm;ss.sssssss", "###;##;##.#######", "%+3d;%02.2d;%010.7lf"}},
      {{"+ddd;mm;ss.sssss", "####;##;##.#####", "%+4d;%02.2d;%08.5lf"},
       {"+ddd;mm;ss.sssssss", "####;##;##.#######", "%+4d;%02.2d;%010.7lf"}},
-     Layout::DegMinSec, {59.999995, 59.99999995}},
-    {{{"ddmm.mmmmmm,H", "####.######,N", "%2d%09.6lf,%1c"}, {"ddmm.mmmmmm,H", "####.######,N", "%2d%09.6lf,%1c"}},
+     Layout::DegMinSec,
+     {59.999995, 59.99999995}},
+    {{{"ddmm.mmmmmm,H", "####.######,N", "%2d%09.6lf,%1c"},
+      {"ddmm.mmmmmm,H", "####.######,N", "%2d%09.6lf,%1c"}},
      {{"dddmm.mmmmmm,H", "#####.######,E", "%3d%09.6lf,%1c"},
       {"dddmm.mmmmmm,H", "#####.######,E", "%3d%09.6lf,%1c"}},
-     Layout::DegDecMinLetter, {59.99997, 59.99997}},
+     Layout::DegDecMinLetter,
+     {59.99997, 59.99997}},
     {{{"dd mm.mmmmH", "## ##.####N", "%2d %07.4lf%1c"}, {"dd mm.mmmmH", "## ##.####N", "%2d %07.4lf%1c"}},
      {{"ddd mm.mmmmH", "### ##.####E", "%3d %07.4lf%1c"}, {"ddd mm.mmmmH", "### ##.####E", "%3d %07.4lf%1c"}},
-     Layout::DegDecMinLetter, {59.997, 59.997}},
+     Layout::DegDecMinLetter,
+     {59.997, 59.997}},
     {{{"+r.rrrrrrrrrr", "##.##########", "%13.10lf"}, {"+r.rrrrrrrrrrrr", "##.############", "%15.12lf"}},
      {{"+r.rrrrrrrrrr", "##.##########", "%13.10lf"}, {"+r.rrrrrrrrrrrr", "##.############", "%15.12lf"}},
-     Layout::SignedRadians, {NoCarry, NoCarry}},
+     Layout::SignedRadians,
+     {NoCarry, NoCarry}},
 };
 
 constexpr int FormatCount = static_cast<int>(sizeof(Formats) / sizeof(Formats[0]));
@@ -149,8 +166,7 @@ std::string TrimmedField(std::string field)
 }
 
 // A field of the angle text: a non-negative finite number of the given type, nothing else.
-template <typename T>
-bool ReadField(const std::string& field, T& value)
+template <typename T> bool ReadField(const std::string& field, T& value)
 {
     if (!boost::conversion::try_lexical_convert(TrimmedField(field), value))
         return false;
@@ -264,7 +280,8 @@ bool ParseAngleDegrees(CString& text, double* degrees)
         value = decimal / 60.0 + wholeDegrees;
         break;
     case 3:
-        if (!ReadField(fields[0], wholeDegrees) || !ReadField(fields[1], minutes) || !ReadField(fields[2], seconds))
+        if (!ReadField(fields[0], wholeDegrees) || !ReadField(fields[1], minutes) ||
+            !ReadField(fields[2], seconds))
             return false;
         value = minutes / 60.0 + wholeDegrees + seconds / 3600.0;
         break;

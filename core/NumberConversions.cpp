@@ -29,8 +29,7 @@ std::string Narrowed(const std::u16string& text)
     return narrow;
 }
 
-template <typename T, typename Convert>
-T Converted(const std::string& text, T defaultValue, Convert convert)
+template <typename T, typename Convert> T Converted(const std::string& text, T defaultValue, Convert convert)
 {
     const char* start = text.c_str();
     char* end = nullptr;
@@ -43,7 +42,8 @@ T Converted(const std::string& text, T defaultValue, Convert convert)
 
 int ToInt(const std::string& text, int defaultValue)
 {
-    const long value = Converted<long>(text, defaultValue, [](const char* s, char** e) { return std::strtol(s, e, 10); });
+    const long value =
+        Converted<long>(text, defaultValue, [](const char* s, char** e) { return std::strtol(s, e, 10); });
     return value < INT_MIN || value > INT_MAX ? defaultValue : static_cast<int>(value);
 }
 
@@ -120,7 +120,8 @@ int WStringToLong(const std::u16string& text, int defaultValue)
 
 int64_t StringToInt64(const std::string& text, int64_t defaultValue)
 {
-    return Converted<int64_t>(text, defaultValue, [](const char* s, char** e) { return std::strtoll(s, e, 10); });
+    return Converted<int64_t>(text, defaultValue,
+                              [](const char* s, char** e) { return std::strtoll(s, e, 10); });
 }
 
 int64_t WStringToInt64(const std::u16string& text, int64_t defaultValue)

@@ -44,7 +44,8 @@ int HexValue(const CString& text)
     for (int i = 0; i < text.GetLength(); ++i)
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const unsigned char digit = static_cast<unsigned char>(IsDigit(static_cast<char>(c)) ? c - '0' : c - 55);
+        const unsigned char digit =
+            static_cast<unsigned char>(IsDigit(static_cast<char>(c)) ? c - '0' : c - 55);
         value = value * 16 + digit;
     }
     return static_cast<int>(value);
@@ -125,7 +126,8 @@ CString StationText(double value, int decimals)
         rest -= 100.0;
         hundreds += value < 0.0 ? -1.0 : 1.0;
     }
-    return CString(FormatString("%.0f%c%0*.*lf", hundreds, value < 0.0 ? '-' : '+', width, decimals, std::fabs(rest)));
+    return CString(
+        FormatString("%.0f%c%0*.*lf", hundreds, value < 0.0 ? '-' : '+', width, decimals, std::fabs(rest)));
 }
 
 bool IsNumberText(const char* text)

@@ -8,7 +8,10 @@ constexpr const char* kSeparators = "\\/";
 constexpr const char* kInvalidFileNameCharacters = "\\?*/&:><\"|";
 constexpr const char* kInvalidPathCharacters = "?*><\"|:";
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 int LastSeparator(const CString& text)
 {
@@ -79,7 +82,10 @@ CString PathExtension(const char* text, bool withDot)
     return dot < 0 ? CString() : path.Mid(withDot ? dot : dot + 1);
 }
 
-bool HasExtension(const char* text) { return text && ExtensionDot(CString(text)) >= 0; }
+bool HasExtension(const char* text)
+{
+    return text && ExtensionDot(CString(text)) >= 0;
+}
 
 CString FirstWord(const char* text)
 {
@@ -98,7 +104,10 @@ bool IsValidFileName(const char* text)
     return text && *text && ToValidFileName(text, false, ' ') == text;
 }
 
-bool IsNonDotName(const char* text) { return text && *text && *text != '.'; }
+bool IsNonDotName(const char* text)
+{
+    return text && *text && *text != '.';
+}
 
 CString ToValidPath(const char* path, bool replace, char character)
 {

@@ -31,7 +31,10 @@ bool IsUserInAdminGroup()
     return false;
 }
 
-bool IsAdminByAccessCheck() { return geteuid() == 0; }
+bool IsAdminByAccessCheck()
+{
+    return geteuid() == 0;
+}
 
 bool HasTimeAndPriorityPrivileges(const char* processStatus)
 {

@@ -1,4 +1,5 @@
-// Whether the user may administer the machine, and whether the process may set the clock and raise priorities.
+// Whether the user may administer the machine, and whether the process may set the clock and raise
+// priorities.
 #pragma once
 
 // Root, or a member of the "sudo" or "wheel" group (the administrators of a Linux machine).

@@ -16,7 +16,8 @@
 // Starts program with one argument (none when null) that reaches the child as one argv element, whatever
 // blanks or quotes it holds. A program without '/' is looked up in $PATH. The child's id, -1 when it
 // could not be started.
-pid_t StartProcess(const char* program, const char* argument, const char* environment, bool endWithParent = false);
+pid_t StartProcess(const char* program, const char* argument, const char* environment,
+                   bool endWithParent = false);
 // The same with every element of arguments as one argv element, and the given descriptors (-1: this
 // process's own) as the child's standard output, input and error.
 pid_t StartProcessWithHandles(const char* program, const CStringArray& arguments, const char* environment,

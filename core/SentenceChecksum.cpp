@@ -67,7 +67,8 @@ std::string_view From(std::string_view text, int start)
 {
     if (start <= 0)
         return text;
-    return static_cast<size_t>(start) < text.size() ? text.substr(static_cast<size_t>(start)) : std::string_view();
+    return static_cast<size_t>(start) < text.size() ? text.substr(static_cast<size_t>(start))
+                                                    : std::string_view();
 }
 
 // Writes the checksum digits of bytes into out (at least 9 characters) and returns their count.
@@ -86,7 +87,10 @@ int FormatChecksum(std::string_view bytes, int type, char* out)
     }
 }
 
-bool IsBare(int type) { return type == kChecksumSum || type == kChecksumCrc16; }
+bool IsBare(int type)
+{
+    return type == kChecksumSum || type == kChecksumCrc16;
+}
 
 template <typename Text> void Append(Text& text, std::string_view body, int start, int type)
 {

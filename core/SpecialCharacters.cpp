@@ -10,7 +10,8 @@ constexpr int CharacterCount = 11;
 
 using Table = std::array<const char*, CharacterCount>;
 
-const Table Western = {"\xA6", "\xA9", "\xAE", "\xB0", "\xB1", "\xDF", "\xDC", "\xFC", "\xD6", "\xF6", "\xB2"};
+const Table Western = {"\xA6", "\xA9", "\xAE", "\xB0", "\xB1", "\xDF",
+                       "\xDC", "\xFC", "\xD6", "\xF6", "\xB2"};
 const Table Plain = {"|", "(c)", "(r)", "deg", "+/-", "B", "UE", "ue", "OE", "oe", "2"};
 
 bool ShowsWesternCharacters(WORD primary)
@@ -23,7 +24,8 @@ bool ShowsWesternCharacters(WORD primary)
 
 const Table& SystemTable()
 {
-    static const Table& table = ShowsWesternCharacters(PrimaryLangId(GetSystemDefaultLangID())) ? Western : Plain;
+    static const Table& table =
+        ShowsWesternCharacters(PrimaryLangId(GetSystemDefaultLangID())) ? Western : Plain;
     return table;
 }
 } // namespace

@@ -11,10 +11,10 @@ namespace
 {
 enum class Factor
 {
-    Fixed,       // value
-    Length,      // MetersToUnits(1) to the power value
-    Feet,        // FeetToUnits(1)
-    Angle,       // AngUnitsToDegrees(value, angle unit)
+    Fixed,  // value
+    Length, // MetersToUnits(1) to the power value
+    Feet,   // FeetToUnits(1)
+    Angle,  // AngUnitsToDegrees(value, angle unit)
     Kph,
     Mph,
     Knots,
@@ -80,9 +80,18 @@ struct UnitPrefix
 };
 
 constexpr UnitPrefix kUnitPrefixes[] = {
-    {"", "", 1},           {"Deci", "d", 0.1},    {"Centi", "c", 0.01},  {"Milli", "m", 0.001},
-    {"Micro", "\xC2\xB5", 0.000001}, {"Nano", "n", 1e-9}, {"Pico", "p", 1e-12}, {"Deca", "da", 10},
-    {"Hecto", "h", 100},   {"Kilo", "k", 1000},   {"Mega", "M", 1e6},    {"Giga", "G", 1e9},
+    {"", "", 1},
+    {"Deci", "d", 0.1},
+    {"Centi", "c", 0.01},
+    {"Milli", "m", 0.001},
+    {"Micro", "\xC2\xB5", 0.000001},
+    {"Nano", "n", 1e-9},
+    {"Pico", "p", 1e-12},
+    {"Deca", "da", 10},
+    {"Hecto", "h", 100},
+    {"Kilo", "k", 1000},
+    {"Mega", "M", 1e6},
+    {"Giga", "G", 1e9},
     {"Tera", "T", 1e12},
 };
 
@@ -96,7 +105,8 @@ const UnitType* Find(int type)
 
 const UnitPrefix* FindPrefix(int prefix)
 {
-    return prefix >= 0 && prefix < static_cast<int>(std::size(kUnitPrefixes)) ? &kUnitPrefixes[prefix] : nullptr;
+    return prefix >= 0 && prefix < static_cast<int>(std::size(kUnitPrefixes)) ? &kUnitPrefixes[prefix]
+                                                                              : nullptr;
 }
 
 // The library unit number of an angular type; microradians go through radians with a scale applied to the
@@ -113,13 +123,26 @@ bool AngleUnitOf(int type, AngleUnit& a)
     a = {0, 1.0, 1.0};
     switch (type)
     {
-    case eUnitDegrees: a.unit = kAngUnitDegrees; return true;
-    case eUnitGrads: a.unit = kAngUnitGrads; return true;
-    case eUnitRadians: a.unit = kAngUnitRadians; return true;
-    case eUnitArcMinutes: a.unit = kAngUnitArcMinutes; return true;
-    case eUnitArcSeconds: a.unit = kAngUnitArcSeconds; return true;
-    case eUnitMicroradians: a = {kAngUnitRadians, 0.000001, 1000000.0}; return true;
-    default: return false;
+    case eUnitDegrees:
+        a.unit = kAngUnitDegrees;
+        return true;
+    case eUnitGrads:
+        a.unit = kAngUnitGrads;
+        return true;
+    case eUnitRadians:
+        a.unit = kAngUnitRadians;
+        return true;
+    case eUnitArcMinutes:
+        a.unit = kAngUnitArcMinutes;
+        return true;
+    case eUnitArcSeconds:
+        a.unit = kAngUnitArcSeconds;
+        return true;
+    case eUnitMicroradians:
+        a = {kAngUnitRadians, 0.000001, 1000000.0};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -144,13 +167,20 @@ double GetUnitTypeFactor(int type)
         return 0.0;
     switch (t->factor)
     {
-    case Factor::Fixed: return t->value;
-    case Factor::Length: return std::pow(MetersToUnits(1.0), t->value);
-    case Factor::Feet: return FeetToUnits(1.0);
-    case Factor::Angle: return AngUnitsToDegrees(t->value, t->angUnit);
-    case Factor::Kph: return KphToUnits(1.0);
-    case Factor::Mph: return MphToUnits(1.0);
-    case Factor::Knots: return KnotsToUnits(1.0);
+    case Factor::Fixed:
+        return t->value;
+    case Factor::Length:
+        return std::pow(MetersToUnits(1.0), t->value);
+    case Factor::Feet:
+        return FeetToUnits(1.0);
+    case Factor::Angle:
+        return AngUnitsToDegrees(t->value, t->angUnit);
+    case Factor::Kph:
+        return KphToUnits(1.0);
+    case Factor::Mph:
+        return MphToUnits(1.0);
+    case Factor::Knots:
+        return KnotsToUnits(1.0);
     }
     return 0.0;
 }
@@ -253,9 +283,12 @@ double LengthTypeToUnits(double value, int type)
 {
     switch (type)
     {
-    case eUnitMeters: return MetersToUnits(value);
-    case eUnitFeet: return FeetToUnits(value);
-    default: return value;
+    case eUnitMeters:
+        return MetersToUnits(value);
+    case eUnitFeet:
+        return FeetToUnits(value);
+    default:
+        return value;
     }
 }
 
@@ -263,9 +296,12 @@ double UnitsToLengthType(double value, int type)
 {
     switch (type)
     {
-    case eUnitMeters: return UnitsToMeters(value);
-    case eUnitFeet: return UnitsToFeet(value);
-    default: return value;
+    case eUnitMeters:
+        return UnitsToMeters(value);
+    case eUnitFeet:
+        return UnitsToFeet(value);
+    default:
+        return value;
     }
 }
 
@@ -273,12 +309,18 @@ double SpeedTypeToUnits(double value, int type)
 {
     switch (type)
     {
-    case eUnitMetersPerSecond: return MetersToUnits(value);
-    case eUnitFeetPerSecond: return FeetToUnits(value);
-    case eUnitKilometersPerHour: return KphToUnits(value);
-    case eUnitMilesPerHour: return MphToUnits(value);
-    case eUnitKnots: return KnotsToUnits(value);
-    default: return value;
+    case eUnitMetersPerSecond:
+        return MetersToUnits(value);
+    case eUnitFeetPerSecond:
+        return FeetToUnits(value);
+    case eUnitKilometersPerHour:
+        return KphToUnits(value);
+    case eUnitMilesPerHour:
+        return MphToUnits(value);
+    case eUnitKnots:
+        return KnotsToUnits(value);
+    default:
+        return value;
     }
 }
 
@@ -286,12 +328,18 @@ double UnitsToSpeedType(double value, int type)
 {
     switch (type)
     {
-    case eUnitMetersPerSecond: return UnitsToMeters(value);
-    case eUnitFeetPerSecond: return UnitsToFeet(value);
-    case eUnitKilometersPerHour: return UnitsToKph(value);
-    case eUnitMilesPerHour: return UnitsToMph(value);
-    case eUnitKnots: return UnitsToKnots(value);
-    default: return value;
+    case eUnitMetersPerSecond:
+        return UnitsToMeters(value);
+    case eUnitFeetPerSecond:
+        return UnitsToFeet(value);
+    case eUnitKilometersPerHour:
+        return UnitsToKph(value);
+    case eUnitMilesPerHour:
+        return UnitsToMph(value);
+    case eUnitKnots:
+        return UnitsToKnots(value);
+    default:
+        return value;
     }
 }
 
@@ -363,9 +411,9 @@ eUnitType UnitTypeFromFactor(double metresPerUnit)
 
 eUnitPrefix UnitPrefixFromFactor(double factor)
 {
-    constexpr eUnitPrefix kOrder[] = {eUnitPrefixNone, eUnitPrefixDeci, eUnitPrefixCenti, eUnitPrefixMilli,
-                                      eUnitPrefixMicro, eUnitPrefixNano, eUnitPrefixPico, eUnitPrefixDeca,
-                                      eUnitPrefixHecto, eUnitPrefixKilo, eUnitPrefixMega, eUnitPrefixGiga,
+    constexpr eUnitPrefix kOrder[] = {eUnitPrefixNone,  eUnitPrefixDeci, eUnitPrefixCenti, eUnitPrefixMilli,
+                                      eUnitPrefixMicro, eUnitPrefixNano, eUnitPrefixPico,  eUnitPrefixDeca,
+                                      eUnitPrefixHecto, eUnitPrefixKilo, eUnitPrefixMega,  eUnitPrefixGiga,
                                       eUnitPrefixTera};
     for (eUnitPrefix prefix : kOrder)
         if (kUnitPrefixes[prefix].factor == factor)
@@ -381,10 +429,14 @@ CString GetUnitDisplayName(int type, bool useSurveyUnit)
         return useSurveyUnit ? AppendPerSecondName(CString(GetUnitName())) : CString("Units / Second");
     switch (type)
     {
-    case eUnitMeters: return CString(GetUnitName(kUnitMeters));
-    case eUnitFeet: return CString(GetUnitName(kUnitFeet));
-    case eUnitOther: return CString("   ");
-    default: return GetUnitTypeName(type);
+    case eUnitMeters:
+        return CString(GetUnitName(kUnitMeters));
+    case eUnitFeet:
+        return CString(GetUnitName(kUnitFeet));
+    case eUnitOther:
+        return CString("   ");
+    default:
+        return GetUnitTypeName(type);
     }
 }
 
@@ -396,10 +448,14 @@ CString GetUnitDisplayAbbr(int type, bool useSurveyUnit)
         return useSurveyUnit ? AppendPerSecondAbbr(CString(GetUnitAbbr())) : CString("su/s");
     switch (type)
     {
-    case eUnitMeters: return CString(GetUnitAbbr(kUnitMeters));
-    case eUnitFeet: return CString(GetUnitAbbr(kUnitFeet));
-    case eUnitOther: return CString(" ");
-    default: return GetUnitTypeAbbr(type);
+    case eUnitMeters:
+        return CString(GetUnitAbbr(kUnitMeters));
+    case eUnitFeet:
+        return CString(GetUnitAbbr(kUnitFeet));
+    case eUnitOther:
+        return CString(" ");
+    default:
+        return GetUnitTypeAbbr(type);
     }
 }
 

@@ -1,4 +1,5 @@
-// Physical unit types of definition records, decimal prefixes, their texts and conversions over the unit library.
+// Physical unit types of definition records, decimal prefixes, their texts and conversions over the unit
+// library.
 #pragma once
 
 #include "platform/mfc/CString.h"

@@ -76,7 +76,10 @@ CString CommandLineArgumentsOf(const std::vector<std::string>& arguments)
     return CString(first == std::string::npos ? std::string() : afterProgram.substr(first));
 }
 
-CString GetCommandLineArguments() { return CommandLineArgumentsOf(ReadCommandLine()); }
+CString GetCommandLineArguments()
+{
+    return CommandLineArgumentsOf(ReadCommandLine());
+}
 
 bool GetCommandLineArgumentList(CStringArray& out)
 {
@@ -119,8 +122,8 @@ CString GetCurrentFolder(bool withSeparator)
 
 void SetCurrentFolder(const char* path)
 {
-    if (path)
-        [[maybe_unused]] const int result = chdir(path);
+    if (path) [[maybe_unused]]
+        const int result = chdir(path);
 }
 
 CString GetSystemDescription()

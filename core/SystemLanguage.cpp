@@ -32,7 +32,10 @@ LANGID MakeLangId(WORD primary)
 }
 } // namespace
 
-LANGID GetSystemDefaultLangID() { return LangIdOfLocale(std::getenv("LANG")); }
+LANGID GetSystemDefaultLangID()
+{
+    return LangIdOfLocale(std::getenv("LANG"));
+}
 
 LANGID LangIdOfLocale(const char* lang)
 {

@@ -35,10 +35,12 @@ int SplitText(const char* text, CStringArray& out, char separator, bool skipEmpt
     out.RemoveAll();
     if (!text || !*text)
         return 0;
-    ForEachField(text, std::string_view(&separator, 1), [&](std::string_view f) {
-        if (!skipEmpty || !f.empty())
-            out.Add(CString(f));
-    });
+    ForEachField(text, std::string_view(&separator, 1),
+                 [&](std::string_view f)
+                 {
+                     if (!skipEmpty || !f.empty())
+                         out.Add(CString(f));
+                 });
     return static_cast<int>(out.GetSize());
 }
 
@@ -89,10 +91,12 @@ CString NthField(const CString& text, int index, char separator)
 {
     CString found;
     int n = 0;
-    ForEachField(text.str(), std::string_view(&separator, 1), [&](std::string_view f) {
-        if (n++ == index)
-            found = CString(f);
-    });
+    ForEachField(text.str(), std::string_view(&separator, 1),
+                 [&](std::string_view f)
+                 {
+                     if (n++ == index)
+                         found = CString(f);
+                 });
     return found;
 }
 

@@ -52,13 +52,16 @@ void CloseFileWithBanner(LogStateData& state);
 // written by an exit handler registered when the state is first used.
 LogStateData& State()
 {
-    static LogStateData* state = [] {
+    static LogStateData* state = []
+    {
         auto* created = new LogStateData;
-        std::atexit([] {
-            LogStateData& s = State();
-            std::lock_guard lock(s.mutex);
-            CloseFileWithBanner(s);
-        });
+        std::atexit(
+            []
+            {
+                LogStateData& s = State();
+                std::lock_guard lock(s.mutex);
+                CloseFileWithBanner(s);
+            });
         return created;
     }();
     return *state;
@@ -117,8 +120,9 @@ void OpenFileWithBanner(LogStateData& state, const std::string& path, bool appen
     const CVEKTime now = Now(state);
     state.stream << '\n'
                  << kRule << '\n'
-                 << "===================== Logging Started " << DateText(now) << ' ' << now.FormatTimeOfDay(0, ':')
-                 << ' ' << (state.localTime ? "LTZ" : "UTC") << " ==================\n\n";
+                 << "===================== Logging Started " << DateText(now) << ' '
+                 << now.FormatTimeOfDay(0, ':') << ' ' << (state.localTime ? "LTZ" : "UTC")
+                 << " ==================\n\n";
     state.stream.flush();
 }
 
@@ -128,8 +132,8 @@ void CloseFileWithBanner(LogStateData& state)
         return;
     const CVEKTime now = Now(state);
     state.stream << '\n'
-                 << "===================== Logging Stopped " << DateText(now) << ' ' << now.FormatTimeOfDay(0, ':')
-                 << " ======================\n"
+                 << "===================== Logging Stopped " << DateText(now) << ' '
+                 << now.FormatTimeOfDay(0, ':') << " ======================\n"
                  << kRule << "\n\n";
     state.stream.flush();
     state.stream.close();
@@ -349,14 +353,38 @@ int Read(const int& field)
 }
 } // namespace
 
-int SetFlags(int flags) { return Exchange(State().flags, flags); }
-int SetLevel(int level) { return State().level.exchange(level); }
-int SetOutputFlags(int outputFlags) { return Exchange(State().outputFlags, outputFlags); }
-int SetTimeDigits(int decimals) { return Exchange(State().timeDecimals, decimals); }
-int GetFlags() { return Read(State().flags); }
-int GetLevel() { return State().level; }
-int GetOutputFlags() { return Read(State().outputFlags); }
-int GetTimeDigits() { return Read(State().timeDecimals); }
+int SetFlags(int flags)
+{
+    return Exchange(State().flags, flags);
+}
+int SetLevel(int level)
+{
+    return State().level.exchange(level);
+}
+int SetOutputFlags(int outputFlags)
+{
+    return Exchange(State().outputFlags, outputFlags);
+}
+int SetTimeDigits(int decimals)
+{
+    return Exchange(State().timeDecimals, decimals);
+}
+int GetFlags()
+{
+    return Read(State().flags);
+}
+int GetLevel()
+{
+    return State().level;
+}
+int GetOutputFlags()
+{
+    return Read(State().outputFlags);
+}
+int GetTimeDigits()
+{
+    return Read(State().timeDecimals);
+}
 
 int ShowTime(bool show)
 {
@@ -379,11 +407,13 @@ bool WouldLog(int severity)
 
 void Write(int outputFlags, int severity, const std::string& text)
 {
-    NeverThrow([&] {
-        LogStateData& state = State();
-        Lock lock(state.mutex);
-        WriteLocked(state, outputFlags, severity, text);
-    });
+    NeverThrow(
+        [&]
+        {
+            LogStateData& state = State();
+            Lock lock(state.mutex);
+            WriteLocked(state, outputFlags, severity, text);
+        });
 }
 
 void WriteW(int outputFlags, int severity, const std::u16string& text)
@@ -507,7 +537,8 @@ std::string MessageBoxCaption(int severity)
 {
     LogStateData& state = State();
     Lock lock(state.mutex);
-    return state.title.empty() ? std::string(SeverityWord(severity)) : state.title + " : " + SeverityWord(severity);
+    return state.title.empty() ? std::string(SeverityWord(severity))
+                               : state.title + " : " + SeverityWord(severity);
 }
 
 unsigned MessageBoxIcon(int severity)

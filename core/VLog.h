@@ -1,4 +1,5 @@
-// The process-wide logger: severity filter, line splitting and time stamps over file, console, debugger and signal.
+// The process-wide logger: severity filter, line splitting and time stamps over file, console, debugger and
+// signal.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +82,8 @@ bool WouldLog(int severity);
 // Logging never throws: a text that cannot be formatted or converted is dropped.
 void Log(int severity, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void LogW(int severity, const wchar_t* format, ...);
-void LogWithFlags(int outputFlags, int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void LogWithFlags(int outputFlags, int severity, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 void LogWithFlagsW(int outputFlags, int severity, const wchar_t* format, ...);
 
 // Not filtered by the level: writes to the file (opening the default log file, truncated, when none is
@@ -91,8 +93,8 @@ void LogAlways(int severity, const char* format, ...) __attribute__((format(prin
 // The same, except that level 0 is kept, so that it opens no file at level 0.
 void LogAlwaysW(int severity, const wchar_t* format, ...);
 
-// <LOCALAPPDATA>/VEK/Logs/<program>.log, else below $XDG_STATE_HOME or ~/.local/state, else Logs/<program>.log.
-// Throws boost::system::system_error when the program's own location cannot be found.
+// <LOCALAPPDATA>/VEK/Logs/<program>.log, else below $XDG_STATE_HOME or ~/.local/state, else
+// Logs/<program>.log. Throws boost::system::system_error when the program's own location cannot be found.
 std::string DefaultLogPath();
 
 // The writer, not filtered by the level.

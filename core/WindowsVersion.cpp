@@ -129,8 +129,9 @@ CString GetWindowsDescriptionEx(const OSVERSIONINFOEXA& version)
     const int code = GetWindowsVersionCode(version.dwPlatformId, version.wProductType, version.dwMajorVersion,
                                            version.dwMinorVersion, version.dwBuildNumber);
     CString text;
-    text.Format("%s (%d.%d %s)", GetWindowsVersionName(code).GetString(), static_cast<int>(version.dwMajorVersion),
-                static_cast<int>(version.dwMinorVersion), GetServicePackText(version).GetString());
+    text.Format("%s (%d.%d %s)", GetWindowsVersionName(code).GetString(),
+                static_cast<int>(version.dwMajorVersion), static_cast<int>(version.dwMinorVersion),
+                GetServicePackText(version).GetString());
     return text;
 }
 
@@ -154,7 +155,8 @@ int GetInternetExplorerVersion()
         return 0;
     char text[101] = {};
     DWORD size = 100;
-    const LSTATUS status = RegQueryValueExA(key, "Version", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+    const LSTATUS status =
+        RegQueryValueExA(key, "Version", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     return status == ERROR_SUCCESS ? InternetExplorerVersionOf(text) : 0;
 }

@@ -30,17 +30,21 @@ CString Cased(CString text, bool upperCase)
     return text;
 }
 
-constexpr CodeText kCoordTypeNames[] = {{0, "Geographic"}, {1, "Local Grid"}, {2, "ECEF X,Y,Z"}, {9, "Projection"}};
+constexpr CodeText kCoordTypeNames[] = {
+    {0, "Geographic"}, {1, "Local Grid"}, {2, "ECEF X,Y,Z"}, {9, "Projection"}};
 constexpr CodeText kCoordTypeAbbrs[] = {{0, "Geo"}, {1, "Grid"}, {2, "ECEF"}, {9, "Proj"}};
 constexpr CodeText kDatumChoices[] = {{0, "Survey"}, {-1, "Auto"}, {-2, "WGS84"}, {-3, "GRS80"}};
 constexpr CodeText kHeightChoices[] = {{0, "Datum"}, {1, "Geoid"}, {2, "Level"}, {9, "Setup"}};
 constexpr CodeText kFilterTypes[] = {{0, "Mean Filter"}, {1, "Median Filter"}, {2, "Gate Filter"}};
-constexpr CodeText kVesselObjectChoices[] = {
-    {0, "Own Vessel Object"}, {1, "Vessel Object Id"}, {-1, "Master Vessel Object"}, {-2, "Mean of All Objects"}};
+constexpr CodeText kVesselObjectChoices[] = {{0, "Own Vessel Object"},
+                                             {1, "Vessel Object Id"},
+                                             {-1, "Master Vessel Object"},
+                                             {-2, "Mean of All Objects"}};
 constexpr CodeText kObjectTypes[] = {
-    {0, "Vessel"},        {1, "Streamer"},          {2, "Gun Array"},     {3, "Towed Object"},
-    {10, "Survey Vessel"}, {11, "ROV, AUV, Towhead"}, {12, "Dredging Tool"}, {13, "Pipe Bundle"},
-    {14, "Towed Fish"},    {15, "Link Tool"},         {20, "Benchmark"},     {21, "Anchor"},
+    {0, "Vessel"},         {1, "Streamer"},       {2, "Gun Array"},
+    {3, "Towed Object"},   {10, "Survey Vessel"}, {11, "ROV, AUV, Towhead"},
+    {12, "Dredging Tool"}, {13, "Pipe Bundle"},   {14, "Towed Fish"},
+    {15, "Link Tool"},     {20, "Benchmark"},     {21, "Anchor"},
     {101, "Earth"},        {102, "Space"},
 };
 constexpr const char* kNodeTypes[] = {"Undefined",        "DCS Station",   "Fixed Node",
@@ -310,13 +314,20 @@ CString GetOptionName(int code)
 {
     switch (code)
     {
-    case -1: return ResourceText(20157);
-    case 0: return ResourceText(20151);
-    case 1: return ResourceText(20082);
-    case 11: return ResourceText(20484);
-    case 12: return ResourceText(20482);
-    case 13: return ResourceText(20496);
-    default: return ResourceText(code >= 2 && code <= 10 ? 20466 + (code - 2) : 20154);
+    case -1:
+        return ResourceText(20157);
+    case 0:
+        return ResourceText(20151);
+    case 1:
+        return ResourceText(20082);
+    case 11:
+        return ResourceText(20484);
+    case 12:
+        return ResourceText(20482);
+    case 13:
+        return ResourceText(20496);
+    default:
+        return ResourceText(code >= 2 && code <= 10 ? 20466 + (code - 2) : 20154);
     }
 }
 
@@ -328,8 +339,10 @@ float GetDefaultObsStdDev(int obsType)
 float GetDefaultObsStdDevInUnit(int obsType, int unitType, double soundVelocity)
 {
     const float d = GetDefaultObsStdDev(obsType);
-    auto from = [&](int baseType) {
-        return d * static_cast<float>(GetUnitTypeFactor(baseType)) / static_cast<float>(GetUnitTypeFactor(unitType));
+    auto from = [&](int baseType)
+    {
+        return d * static_cast<float>(GetUnitTypeFactor(baseType)) /
+               static_cast<float>(GetUnitTypeFactor(unitType));
     };
     switch (unitType)
     {
@@ -356,10 +369,12 @@ float GetDefaultObsStdDevInUnit(int obsType, int unitType, double soundVelocity)
     case eUnitPascal:
         return from(eUnitBar);
     case eUnitSeconds:
-    case eUnitMilliseconds: {
+    case eUnitMilliseconds:
+    {
         if (obsType != kObsRange)
             return d;
-        const float velocity = soundVelocity == 0.0 ? 1485.0f : static_cast<float>(UnitsToMeters(soundVelocity));
+        const float velocity =
+            soundVelocity == 0.0 ? 1485.0f : static_cast<float>(UnitsToMeters(soundVelocity));
         const float seconds = d / velocity;
         return unitType == eUnitMilliseconds ? seconds * 1000.0f : seconds;
     }
@@ -392,12 +407,17 @@ int GetNodeTypeImage(int nodeType, bool flagA, bool flagB)
 {
     switch (nodeType)
     {
-    case 1: return 3;
-    case 2: return flagB ? 6 : 1;
+    case 1:
+        return 3;
+    case 2:
+        return flagB ? 6 : 1;
     case 3:
-    case 4: return flagA ? 5 : 2;
-    case 5: return 4;
-    default: return 0;
+    case 4:
+        return flagA ? 5 : 2;
+    case 5:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -406,19 +426,33 @@ int GetObjectTypeImage(int objectType, int objectNumber)
     switch (objectType)
     {
     case 0:
-    case 10: return objectNumber == 1 ? 7 : 3;
-    case 1: return 4;
-    case 2: return 5;
-    case 3: return 6;
-    case 11: return 10;
-    case 12: return 8;
-    case 13: return 11;
-    case 14: return 9;
-    case 15: return 14;
-    case 20: return 12;
-    case 21: return 13;
-    case 101: return 1;
-    case 102: return 2;
-    default: return 0;
+    case 10:
+        return objectNumber == 1 ? 7 : 3;
+    case 1:
+        return 4;
+    case 2:
+        return 5;
+    case 3:
+        return 6;
+    case 11:
+        return 10;
+    case 12:
+        return 8;
+    case 13:
+        return 11;
+    case 14:
+        return 9;
+    case 15:
+        return 14;
+    case 20:
+        return 12;
+    case 21:
+        return 13;
+    case 101:
+        return 1;
+    case 102:
+        return 2;
+    default:
+        return 0;
     }
 }

@@ -12,7 +12,8 @@ CString GetVesselObjectChoiceName(int code);
 CString GetObjectTypeName(int code);
 CString GetSystemTypeName(int code);
 CString GetNodeTypeName(int code);
-// With group set, the components of a grouped observation (Latitude, Offset (X), ...) give their group's name.
+// With group set, the components of a grouped observation (Latitude, Offset (X), ...) give their group's
+// name.
 CString GetObsTypeName(int type, int group, int systemType);
 
 CString GetTideMethodName(int code);

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (bool extended : {false, true})
             {
                 (void)FormatDmsAngle(format, angle, extended);
-                (void)FormatAngleDegrees(format, degrees, angle.hemisphere == 'N' || angle.hemisphere == 'S', extended);
+                (void)FormatAngleDegrees(format, degrees, angle.hemisphere == 'N' || angle.hemisphere == 'S',
+                                         extended);
             }
         (void)DmsText(degrees, static_cast<int>(size % 12), false);
         (void)LatLonDegMinText(degrees, degrees, static_cast<int>(size % 12));

@@ -7,19 +7,22 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 using Vek::xml::reader;
 
 void walk_attributes(reader& r)
 {
     const int32_t count = r.attribute_count();
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         if (!r.move_to_attribute(i) || r.get_attribute(i) != r.value())
             __builtin_trap();
         r.move_to_attribute(r.name());
     }
-    if (r.move_to_first_attribute()) {
+    if (r.move_to_first_attribute())
+    {
         while (r.move_to_next_attribute())
             (void)r.qualified_name();
         r.move_to_element();
@@ -30,8 +33,10 @@ void step_through(const std::string& document)
 {
     std::istringstream input(document);
     reader r(input);
-    try {
-        while (r.next()) {
+    try
+    {
+        while (r.next())
+        {
             if (r.depth() < 0)
                 __builtin_trap();
             (void)r.qualified_name();
@@ -40,7 +45,9 @@ void step_through(const std::string& document)
             if (r.kind() == reader::node_kind::element)
                 walk_attributes(r);
         }
-    } catch (const reader::parse_error&) {
+    }
+    catch (const reader::parse_error&)
+    {
     }
 }
 
@@ -48,11 +55,14 @@ void build_tree(const std::string& document)
 {
     std::istringstream input(document);
     reader r(input);
-    try {
+    try
+    {
         Vek::xml::dom tree(r);
         if (boost::num_vertices(tree) > 0)
             (void)tree.find_child(tree.root(), "a");
-    } catch (const reader::parse_error&) {
+    }
+    catch (const reader::parse_error&)
+    {
     }
 }
 

@@ -13,28 +13,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2)
+    {
         std::fprintf(stderr, "usage: %s SEED_FOLDER...\n", argv[0]);
         return 2;
     }
     std::vector<std::filesystem::path> seeds;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(argv[i], error)) {
+        for (const auto& entry : std::filesystem::directory_iterator(argv[i], error))
+        {
             if (entry.is_regular_file())
                 seeds.push_back(entry.path());
         }
-        if (error) {
+        if (error)
+        {
             std::fprintf(stderr, "%s: %s\n", argv[i], error.message().c_str());
             return 2;
         }
     }
-    if (seeds.empty()) {
+    if (seeds.empty())
+    {
         std::fprintf(stderr, "no seeds found\n");
         return 2;
     }
     std::sort(seeds.begin(), seeds.end());
-    for (const auto& seed : seeds) {
+    for (const auto& seed : seeds)
+    {
         std::ifstream file(seed, std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         std::printf("%s\n", seed.filename().c_str());

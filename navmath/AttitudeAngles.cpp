@@ -24,8 +24,8 @@ double Folded(double x)
     return WrapRadPi(x);
 }
 
-void ChooseNearer(double& first, double& second, double& third, double x, double alternative, double reference,
-                  int type)
+void ChooseNearer(double& first, double& second, double& third, double x, double alternative,
+                  double reference, int type)
 {
     if (std::fabs(Folded(x - reference)) - std::fabs(Folded(alternative - reference)) > 0.1)
         AlternativeAngles(first, second, third, type);
@@ -164,8 +164,8 @@ int NearRightAngle(double x)
     return 0;
 }
 
-bool ConvertAngles(double& first, double& second, double& third, const double* refFirst, const double* refSecond,
-                   const double* refThird, int fromType, int toType, bool radians)
+bool ConvertAngles(double& first, double& second, double& third, const double* refFirst,
+                   const double* refSecond, const double* refThird, int fromType, int toType, bool radians)
 {
     if (!IsAttitudeType(fromType) || !IsAttitudeType(toType))
         return false;

@@ -31,11 +31,12 @@ int NearRightAngle(double x);
 
 // Re-expresses a triple given in one rotation order in another; equal types change nothing.
 // False, with nothing changed, when a type lies outside 0 to 3.
-bool ConvertAngles(double& first, double& second, double& third, const double* refFirst, const double* refSecond,
-                   const double* refThird, int fromType, int toType, bool radians);
+bool ConvertAngles(double& first, double& second, double& third, const double* refFirst,
+                   const double* refSecond, const double* refThird, int fromType, int toType, bool radians);
 bool ConvertAngles(double& first, double& second, double& third, int fromType, int toType, bool radians);
 bool ConvertAngles(double& first, double& second, double& third, double refThird, int fromType, int toType,
                    bool radians);
 // Converts roll and pitch between types 0 and 1 keeping the heading and the level-frame vertical
 // seen from the vessel.
-void ConvertAnglesSimple(double& first, double& second, double& third, int fromType, int toType, bool radians);
+void ConvertAnglesSimple(double& first, double& second, double& third, int fromType, int toType,
+                         bool radians);

@@ -74,10 +74,11 @@ public:
     // Recovers the triple whose attitude matrix this is. The third value passed in is the heading
     // kept at gimbal lock; the first reference given (first, second, third) chooses between the two
     // equivalent triples. False, with nothing written, for a type outside 0 to 3.
-    bool GetAngles(double& first, double& second, double& third, const double* refFirst, const double* refSecond,
-                   const double* refThird, int type, bool radians) const;
+    bool GetAngles(double& first, double& second, double& third, const double* refFirst,
+                   const double* refSecond, const double* refThird, int type, bool radians) const;
     bool GetAngles(double& first, double& second, double& third, int type, bool radians) const;
-    bool GetAngles(double& first, double& second, double& third, double refThird, int type, bool radians) const;
+    bool GetAngles(double& first, double& second, double& third, double refThird, int type,
+                   bool radians) const;
     // The same, reading this object as the transposed attitude matrix.
     bool GetAnglesTransposed(double& first, double& second, double& third, const double* refFirst,
                              const double* refSecond, const double* refThird, int type, bool radians) const;

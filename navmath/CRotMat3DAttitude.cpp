@@ -165,7 +165,8 @@ CRotMat3D& CRotMat3D::SetFromAngles(double first, double second, double third, i
 {
     if (!IsAttitudeType(type))
         return *this;
-    const double r = ToRadiansUnless(first, radians), p = ToRadiansUnless(second, radians), h = ToRadiansUnless(third, radians);
+    const double r = ToRadiansUnless(first, radians), p = ToRadiansUnless(second, radians),
+                 h = ToRadiansUnless(third, radians);
     const double sr = std::sin(r), cr = std::cos(r), sp = std::sin(p), cp = std::cos(p);
     const double sh = std::sin(h), ch = std::cos(h);
     switch (type)
@@ -194,18 +195,20 @@ CRotMat3D& CRotMat3D::SetFromAngles(double first, double second, double third, i
     return *this;
 }
 
-CRotMat3D& CRotMat3D::SetFromAnglesTransposed(double first, double second, double third, int type, bool radians)
+CRotMat3D& CRotMat3D::SetFromAnglesTransposed(double first, double second, double third, int type,
+                                              bool radians)
 {
     if (!IsAttitudeType(type))
         return *this;
     return SetFromAngles(first, second, third, type, radians).Transpose();
 }
 
-CRotMat3D& CRotMat3D::SetFromAnglesByProducts(double first, double second, double third, int type, bool radians)
+CRotMat3D& CRotMat3D::SetFromAnglesByProducts(double first, double second, double third, int type,
+                                              bool radians)
 {
     if (IsAttitudeType(type))
-        ProductOfFactors(*this, 0, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians), ToRadiansUnless(third, radians),
-                         type);
+        ProductOfFactors(*this, 0, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians),
+                         ToRadiansUnless(third, radians), type);
     return *this;
 }
 
@@ -215,7 +218,8 @@ CRotMat3D& CRotMat3D::SetFromAnglesTransposedByProducts(double first, double sec
     if (!IsAttitudeType(type))
         return *this;
     CRotMat3D f[3];
-    Factors(f, 0, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians), ToRadiansUnless(third, radians), type);
+    Factors(f, 0, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians),
+            ToRadiansUnless(third, radians), type);
     CRotMat3D t;
     t.SetTransposeOf(f[2]);
     for (int i = 1; i >= 0; --i)
@@ -232,21 +236,22 @@ CRotMat3D& CRotMat3D::AnglesDerivative(int selector, double first, double second
     return *this;
 }
 
-CRotMat3D& CRotMat3D::AnglesTransposedDerivative(int selector, double first, double second, double third, int type,
-                                                 bool radians)
+CRotMat3D& CRotMat3D::AnglesTransposedDerivative(int selector, double first, double second, double third,
+                                                 int type, bool radians)
 {
     if (IsAttitudeType(type) && selector >= 1 && selector <= 3)
         AnglesDerivative(selector, first, second, third, type, radians).Transpose();
     return *this;
 }
 
-void CRotMat3D::RotateByAngles(sPoint3D& point, double first, double second, double third, int type, bool radians)
+void CRotMat3D::RotateByAngles(sPoint3D& point, double first, double second, double third, int type,
+                               bool radians)
 {
     RotateByAngles(point.x, point.y, point.z, first, second, third, type, radians);
 }
 
-void CRotMat3D::RotateByAngles(double& x, double& y, double& z, double first, double second, double third, int type,
-                               bool radians)
+void CRotMat3D::RotateByAngles(double& x, double& y, double& z, double first, double second, double third,
+                               int type, bool radians)
 {
     SetFromAngles(first, second, third, type, radians).Apply(x, y, z);
 }
@@ -257,8 +262,8 @@ void CRotMat3D::RotateByAnglesInverse(sPoint3D& point, double first, double seco
     RotateByAnglesInverse(point.x, point.y, point.z, first, second, third, type, radians);
 }
 
-void CRotMat3D::RotateByAnglesInverse(double& x, double& y, double& z, double first, double second, double third,
-                                      int type, bool radians)
+void CRotMat3D::RotateByAnglesInverse(double& x, double& y, double& z, double first, double second,
+                                      double third, int type, bool radians)
 {
     SetFromAngles(first, second, third, type, radians).Transpose().Apply(x, y, z);
 }
@@ -281,14 +286,16 @@ bool CRotMat3D::GetAngles(double& first, double& second, double& third, double r
 }
 
 bool CRotMat3D::GetAnglesTransposed(double& first, double& second, double& third, const double* refFirst,
-                                    const double* refSecond, const double* refThird, int type, bool radians) const
+                                    const double* refSecond, const double* refThird, int type,
+                                    bool radians) const
 {
     CRotMat3D t;
     t.SetTransposeOf(*this);
     return GetAnglesOf(t.m, first, second, third, refFirst, refSecond, refThird, type, radians);
 }
 
-bool CRotMat3D::GetAnglesTransposed(double& first, double& second, double& third, int type, bool radians) const
+bool CRotMat3D::GetAnglesTransposed(double& first, double& second, double& third, int type,
+                                    bool radians) const
 {
     return GetAnglesTransposed(first, second, third, nullptr, nullptr, nullptr, type, radians);
 }

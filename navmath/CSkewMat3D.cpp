@@ -38,7 +38,8 @@ void CSkewMat3D::SetReverseAndApply(sPoint3D& point, double a, double b, double 
     SetAndApply(point, -a, b, c, radians);
 }
 
-void CSkewMat3D::SetReverseAndApply(double& x, double& y, double& z, double a, double b, double c, bool radians)
+void CSkewMat3D::SetReverseAndApply(double& x, double& y, double& z, double a, double b, double c,
+                                    bool radians)
 {
     SetAndApply(x, y, z, -a, b, c, radians);
 }
@@ -99,8 +100,8 @@ void CSkewMat3D::GetParams(double& a, double& b, double& c, bool radians) const
     c = radians ? c_ : c_ * NAV_DEG_PER_RAD;
 }
 
-void LeverArmToLevel(sPoint3D& out, const sPoint3D& reference, const sPoint3D& lever, double roll, double pitch,
-                     double heading, int type, bool radians)
+void LeverArmToLevel(sPoint3D& out, const sPoint3D& reference, const sPoint3D& lever, double roll,
+                     double pitch, double heading, int type, bool radians)
 {
     CRotMat3D m;
     m.SetFromAngles(roll, pitch, heading, type, radians);
@@ -111,9 +112,9 @@ void LeverArmToLevel(sPoint3D& out, const sPoint3D& reference, const sPoint3D& l
     out.z += reference.z;
 }
 
-void SkewOffsetAndLeverArm(sPoint3D& out, sPoint3D& reference, const sPoint3D& lever, double a, double b, double c,
-                           double d, double e, double skewAngle, double roll, double pitch, double heading, int type,
-                           bool radians)
+void SkewOffsetAndLeverArm(sPoint3D& out, sPoint3D& reference, const sPoint3D& lever, double a, double b,
+                           double c, double d, double e, double skewAngle, double roll, double pitch,
+                           double heading, int type, bool radians)
 {
     CRotMat3D skew;
     skew.SetAxisRotation(3, skewAngle, radians);

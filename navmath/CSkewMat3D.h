@@ -36,10 +36,10 @@ private:
 };
 
 // out = M lever + reference, M the attitude matrix of (roll, pitch, heading, type).
-void LeverArmToLevel(sPoint3D& out, const sPoint3D& reference, const sPoint3D& lever, double roll, double pitch,
-                     double heading, int type, bool radians);
+void LeverArmToLevel(sPoint3D& out, const sPoint3D& reference, const sPoint3D& lever, double roll,
+                     double pitch, double heading, int type, bool radians);
 // Moves the reference by (b - a) e along the skew angle and by d - c vertically, then adds the
 // lever arm turned by the attitude.
-void SkewOffsetAndLeverArm(sPoint3D& out, sPoint3D& reference, const sPoint3D& lever, double a, double b, double c,
-                           double d, double e, double skewAngle, double roll, double pitch, double heading, int type,
-                           bool radians);
+void SkewOffsetAndLeverArm(sPoint3D& out, sPoint3D& reference, const sPoint3D& lever, double a, double b,
+                           double c, double d, double e, double skewAngle, double roll, double pitch,
+                           double heading, int type, bool radians);

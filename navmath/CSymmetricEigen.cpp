@@ -25,7 +25,8 @@ CSymmetricEigen::CSymmetricEigen(double xx, double xy, double yy, int convention
     Set2x2(xx, xy, yy, convention);
 }
 
-CSymmetricEigen::CSymmetricEigen(double xx, double xy, double yy, double xz, double yz, double zz, int convention)
+CSymmetricEigen::CSymmetricEigen(double xx, double xy, double yy, double xz, double yz, double zz,
+                                 int convention)
 {
     Set3x3(xx, xy, yy, xz, yz, zz, convention);
 }

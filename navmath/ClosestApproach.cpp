@@ -50,9 +50,9 @@ void ClosestApproachToPoint(double lat, double lon, double speed, double course,
     GreatCircleDestination(lat, lon, course, along, cpaLat, cpaLon);
 }
 
-void ClosestApproachMoving(double lat, double lon, double speed, double course, double targetLat, double targetLon,
-                           double targetSpeed, double targetCourse, double& distance, double& time, double& cpaLat,
-                           double& cpaLon)
+void ClosestApproachMoving(double lat, double lon, double speed, double course, double targetLat,
+                           double targetLon, double targetSpeed, double targetCourse, double& distance,
+                           double& time, double& cpaLat, double& cpaLon)
 {
     const double c1 = course * NAV_RAD_PER_DEG, c2 = targetCourse * NAV_RAD_PER_DEG;
     const double rx = speed * std::sin(c1) - targetSpeed * std::sin(c2);
@@ -78,8 +78,8 @@ void ClosestApproachMoving(double lat, double lon, double speed, double course, 
 }
 
 void TrackCrossing(double lat, double lon, double secondLat, double secondLon, double speed, double course,
-                   double targetLat, double targetLon, double targetSpeed, double targetCourse, double& distance,
-                   double& time)
+                   double targetLat, double targetLon, double targetSpeed, double targetCourse,
+                   double& distance, double& time)
 {
     distance = 0.0;
     time = -1.0;
@@ -92,8 +92,8 @@ void TrackCrossing(double lat, double lon, double secondLat, double secondLon, d
         return;
     if (off >= 100.0)
     {
-        if (!CrossingFrom(secondLat, secondLon, speed, course, targetLat, targetLon, targetSpeed, targetCourse, rate,
-                          hours, separation, off))
+        if (!CrossingFrom(secondLat, secondLon, speed, course, targetLat, targetLon, targetSpeed,
+                          targetCourse, rate, hours, separation, off))
             return;
         separation = (off >= 100.0) ? -separation : 0.0;
     }

@@ -8,11 +8,11 @@
 void ClosestApproachToPoint(double lat, double lon, double speed, double course, double targetLat,
                             double targetLon, double& distance, double& time, double& cpaLat, double& cpaLon);
 // Closest approach of two moving vessels: their separation, the time and the own position then.
-void ClosestApproachMoving(double lat, double lon, double speed, double course, double targetLat, double targetLon,
-                           double targetSpeed, double targetCourse, double& distance, double& time, double& cpaLat,
-                           double& cpaLon);
+void ClosestApproachMoving(double lat, double lon, double speed, double course, double targetLat,
+                           double targetLon, double targetSpeed, double targetCourse, double& distance,
+                           double& time, double& cpaLat, double& cpaLon);
 // When and how far apart the target crosses the own track; time -1 and distance 0 when it never
 // does. A distance is negated when the target is then still astern from both own positions.
 void TrackCrossing(double lat, double lon, double secondLat, double secondLon, double speed, double course,
-                   double targetLat, double targetLon, double targetSpeed, double targetCourse, double& distance,
-                   double& time);
+                   double targetLat, double targetLon, double targetSpeed, double targetCourse,
+                   double& distance, double& time);

@@ -33,10 +33,11 @@ bool MoveAlongBearing(double& east, double& north, double distance, double beari
     return true;
 }
 
-bool MoveAlongBearingScaled(double& east, double& north, double distance, double bearing, double metresPerEast,
-                            double metresPerNorth, double factor)
+bool MoveAlongBearingScaled(double& east, double& north, double distance, double bearing,
+                            double metresPerEast, double metresPerNorth, double factor)
 {
-    if (std::fabs(metresPerEast) < 0.001 || std::fabs(metresPerNorth) < 0.001 || factor == 0.0 || distance == 0.0)
+    if (std::fabs(metresPerEast) < 0.001 || std::fabs(metresPerNorth) < 0.001 || factor == 0.0 ||
+        distance == 0.0)
         return false;
     const double b = bearing * NAV_RAD_PER_DEG;
     east += distance * factor * std::sin(b) / metresPerEast;
@@ -67,14 +68,16 @@ bool MoveAlongArcScaled(double& east, double& north, double speed, double headin
     return true;
 }
 
-void TurnStep(double time, double lat, double lon, double heading, double course, double speed, double turnRate,
-              double& newLat, double& newLon, double& newHeading, double& centreLat, double& centreLon)
+void TurnStep(double time, double lat, double lon, double heading, double course, double speed,
+              double turnRate, double& newLat, double& newLon, double& newHeading, double& centreLat,
+              double& centreLon)
 {
     if (std::fabs(turnRate) < 0.01)
     {
         newHeading = heading;
         GreatCircleDestination(lat, lon, course, time * speed / NAV_SECONDS_PER_HOUR, newLat, newLon);
-        GreatCircleDestination(lat, lon, course + (turnRate < 0.0 ? -90.0 : 90.0), 1000.0, centreLat, centreLon);
+        GreatCircleDestination(lat, lon, course + (turnRate < 0.0 ? -90.0 : 90.0), 1000.0, centreLat,
+                               centreLon);
         return;
     }
     const double omega = turnRate / 60.0;
@@ -85,8 +88,8 @@ void TurnStep(double time, double lat, double lon, double heading, double course
     GreatCircleDestination(lat, lon, course + 90.0, radius, centreLat, centreLon, beta);
     if (radius < 0.0)
         beta -= 180.0;
-    GreatCircleDestination(centreLat, centreLon, NormalizeAngle360(beta - 90.0 + turned) - 90.0, radius, newLat,
-                           newLon);
+    GreatCircleDestination(centreLat, centreLon, NormalizeAngle360(beta - 90.0 + turned) - 90.0, radius,
+                           newLat, newLon);
 }
 
 bool ConstantRateStep(double dt, double& lat, double& lon, double& value, double& heading, double& speed,
@@ -102,8 +105,8 @@ bool ConstantRateStep(double dt, double& lat, double& lon, double& value, double
     return true;
 }
 
-void DeadReckonStep(double dt, double& lat, double& lon, double& psi, double& u, double& v, double& omega, double a,
-                    double b, double c)
+void DeadReckonStep(double dt, double& lat, double& lon, double& psi, double& u, double& v, double& omega,
+                    double a, double b, double c)
 {
     const double psi0 = psi, u0 = u, v0 = v, w = omega;
     const double psi1 = psi0 + w * dt + 0.5 * c * dt * dt;
@@ -138,8 +141,10 @@ void DeadReckonStep(double dt, double& lat, double& lon, double& psi, double& u,
     else
     {
         const double dt2 = dt * dt / 2.0, dt3 = dt * dt * dt / 3.0;
-        east = (u0 * s0 + v0 * c0) * dt + (a * s0 + b * c0) * dt2 + w * ((u0 * c0 - v0 * s0) * dt2 + (a * c0 - b * s0) * dt3);
-        north = (u0 * c0 - v0 * s0) * dt + (a * c0 - b * s0) * dt2 - w * ((u0 * s0 + v0 * c0) * dt2 + (a * s0 + b * c0) * dt3);
+        east = (u0 * s0 + v0 * c0) * dt + (a * s0 + b * c0) * dt2 +
+               w * ((u0 * c0 - v0 * s0) * dt2 + (a * c0 - b * s0) * dt3);
+        north = (u0 * c0 - v0 * s0) * dt + (a * c0 - b * s0) * dt2 -
+                w * ((u0 * s0 + v0 * c0) * dt2 + (a * s0 + b * c0) * dt3);
     }
     u = u0 + a * dt;
     v = v0 + b * dt;

@@ -11,15 +11,14 @@ namespace
 {
 constexpr double kPoleLatitude = 89.99999999;
 
-
 bool SamePoint(double lat1, double lon1, double lat2, double lon2)
 {
     return std::fabs(lat1 - lat2) < 1e-8 && std::fabs(DeltaAngle(lon2, lon1)) < 1e-8;
 }
 } // namespace
 
-void GreatCircleDestination(double lat1, double lon1, double bearing, double distance, double& lat2, double& lon2,
-                            double& finalCourse)
+void GreatCircleDestination(double lat1, double lon1, double bearing, double distance, double& lat2,
+                            double& lon2, double& finalCourse)
 {
     // Unit vectors in the frame of the start meridian (x to it at the equator, y east, z north):
     // start a, direction t, destination b = a cos d + t sin d. Stable at the poles and for all
@@ -41,14 +40,16 @@ void GreatCircleDestination(double lat1, double lon1, double bearing, double dis
     // Direction of travel at the destination (backwards for a negative distance) against its east
     // and north; the sines and cosines of the destination come from b itself (|b| = 1).
     const double sense = delta < 0.0 ? -1.0 : 1.0;
-    const double tx = sense * (-cp * sd - sp * ct * cd), ty = sense * st * cd, tz = sense * (-sp * sd + cp * ct * cd);
+    const double tx = sense * (-cp * sd - sp * ct * cd), ty = sense * st * cd,
+                 tz = sense * (-sp * sd + cp * ct * cd);
     const double sl = by / horizontal, cl = bx / horizontal;
     const double east = -sl * tx + cl * ty;
     const double north = -bz * (cl * tx + sl * ty) + horizontal * tz;
     finalCourse = NormalizeAngle360(std::atan2(east, north) * NAV_DEG_PER_RAD);
 }
 
-void GreatCircleDestination(double lat1, double lon1, double bearing, double distance, double& lat2, double& lon2)
+void GreatCircleDestination(double lat1, double lon1, double bearing, double distance, double& lat2,
+                            double& lon2)
 {
     double finalCourse = 0.0;
     GreatCircleDestination(lat1, lon1, bearing, distance, lat2, lon2, finalCourse);
@@ -75,8 +76,8 @@ void GreatCircleInverse(double lat1, double lon1, double lat2, double lon2, doub
     bearing = NormalizeAngle360(b * NAV_DEG_PER_RAD);
 }
 
-void GreatCircleInverseBoth(double lat1, double lon1, double lat2, double lon2, double& distance, double& bearing,
-                            double& finalCourse)
+void GreatCircleInverseBoth(double lat1, double lon1, double lat2, double lon2, double& distance,
+                            double& bearing, double& finalCourse)
 {
     GreatCircleInverse(lat1, lon1, lat2, lon2, distance, bearing);
     double back = 0.0, backBearing = 0.0;
@@ -84,8 +85,8 @@ void GreatCircleInverseBoth(double lat1, double lon1, double lat2, double lon2, 
     finalCourse = NormalizeAngle360(backBearing + 180.0);
 }
 
-bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double lat2, double lon2, double bearing2,
-                             double& lat, double& lon)
+bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double lat2, double lon2,
+                             double bearing2, double& lat, double& lon)
 {
     lat = 0.0;
     lon = 0.0;
@@ -105,12 +106,17 @@ bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double l
     const double a1 = std::fmod(t1 - t12 + NAV_PI, NAV_TWO_PI) - NAV_PI;
     const double a2 = std::fmod(t21 - t2 + NAV_PI, NAV_TWO_PI) - NAV_PI;
     // Paths on one great circle leave sines at rounding level, not exactly 0.
-    if ((std::fabs(std::sin(a1)) < 1e-12 && std::fabs(std::sin(a2)) < 1e-12) || std::sin(a1) * std::sin(a2) < 0.0)
+    if ((std::fabs(std::sin(a1)) < 1e-12 && std::fabs(std::sin(a2)) < 1e-12) ||
+        std::sin(a1) * std::sin(a2) < 0.0)
         return false;
-    const double a3 = std::acos(ClampUnit(-std::cos(a1) * std::cos(a2) + std::sin(a1) * std::sin(a2) * std::cos(d12)));
-    const double d13 = std::atan2(std::sin(d12) * std::sin(a1) * std::sin(a2), std::cos(a2) + std::cos(a1) * std::cos(a3));
-    const double phi = std::asin(ClampUnit(std::sin(p1) * std::cos(d13) + std::cos(p1) * std::sin(d13) * std::cos(t1)));
-    const double dlon = std::atan2(std::sin(t1) * std::sin(d13) * std::cos(p1), std::cos(d13) - std::sin(p1) * std::sin(phi));
+    const double a3 =
+        std::acos(ClampUnit(-std::cos(a1) * std::cos(a2) + std::sin(a1) * std::sin(a2) * std::cos(d12)));
+    const double d13 =
+        std::atan2(std::sin(d12) * std::sin(a1) * std::sin(a2), std::cos(a2) + std::cos(a1) * std::cos(a3));
+    const double phi =
+        std::asin(ClampUnit(std::sin(p1) * std::cos(d13) + std::cos(p1) * std::sin(d13) * std::cos(t1)));
+    const double dlon =
+        std::atan2(std::sin(t1) * std::sin(d13) * std::cos(p1), std::cos(d13) - std::sin(p1) * std::sin(phi));
     if (!std::isfinite(phi) || !std::isfinite(dlon))
         return false;
     lat = phi * NAV_DEG_PER_RAD;
@@ -158,7 +164,8 @@ bool LongitudeAtLatitude(double lonHint, double vertexLat, double vertexLon, dou
         return false;
     const double d = std::acos(ratio) * NAV_DEG_PER_RAD;
     const double west = vertexLon - d, east = vertexLon + d;
-    const double chosen = std::fabs(DeltaAngle(east, lonHint)) < std::fabs(DeltaAngle(west, lonHint)) ? east : west;
+    const double chosen =
+        std::fabs(DeltaAngle(east, lonHint)) < std::fabs(DeltaAngle(west, lonHint)) ? east : west;
     lon = NormalizeAngle180(chosen);
     return true;
 }
@@ -188,7 +195,8 @@ void CrossAlongTrack(double lat1, double lon1, double lat2, double lon2, double 
 void CrossTrackOnMeridian(double a, double b, double c, double& crossTrack)
 {
     // At a = +-90 degrees the quotient grows without bound; the clamp keeps the limit, a quarter circle.
-    const double x = std::sin((a - b) * NAV_RAD_PER_DEG) * std::cos(c * NAV_RAD_PER_DEG) / std::cos(a * NAV_RAD_PER_DEG);
+    const double x =
+        std::sin((a - b) * NAV_RAD_PER_DEG) * std::cos(c * NAV_RAD_PER_DEG) / std::cos(a * NAV_RAD_PER_DEG);
     crossTrack = std::asin(ClampUnit(x)) * NAV_DEG_PER_RAD * NAV_NM_PER_DEGREE;
 }
 

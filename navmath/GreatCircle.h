@@ -1,4 +1,5 @@
-// Great-circle navigation on a spherical Earth: destination, distance and bearing, intersection, vertex, cross track.
+// Great-circle navigation on a spherical Earth: destination, distance and bearing, intersection, vertex,
+// cross track.
 #pragma once
 
 // Latitudes and longitudes in degrees, longitudes returned in (-180, 180]; bearings and courses
@@ -7,17 +8,19 @@
 
 // Destination after d nautical miles from (lat1, lon1) on the initial bearing; a negative d goes
 // backwards. At a pole the longitude stays and the final course is the bearing minus 180.
-void GreatCircleDestination(double lat1, double lon1, double bearing, double distance, double& lat2, double& lon2,
-                            double& finalCourse);
-void GreatCircleDestination(double lat1, double lon1, double bearing, double distance, double& lat2, double& lon2);
+void GreatCircleDestination(double lat1, double lon1, double bearing, double distance, double& lat2,
+                            double& lon2, double& finalCourse);
+void GreatCircleDestination(double lat1, double lon1, double bearing, double distance, double& lat2,
+                            double& lon2);
 // Distance and initial bearing; both 0 for the same point.
-void GreatCircleInverse(double lat1, double lon1, double lat2, double lon2, double& distance, double& bearing);
-void GreatCircleInverseBoth(double lat1, double lon1, double lat2, double lon2, double& distance, double& bearing,
-                            double& finalCourse);
+void GreatCircleInverse(double lat1, double lon1, double lat2, double lon2, double& distance,
+                        double& bearing);
+void GreatCircleInverseBoth(double lat1, double lon1, double lat2, double lon2, double& distance,
+                            double& bearing, double& finalCourse);
 // Intersection of the great circles leaving two points on two bearings; false, with 0 written,
 // when they coincide, diverge or none is defined.
-bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double lat2, double lon2, double bearing2,
-                             double& lat, double& lon);
+bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double lat2, double lon2,
+                             double bearing2, double& lat, double& lon);
 // The vertex (point of highest latitude) of the great circle through a point on a course, in the
 // point's hemisphere; from the equator the vertex ahead.
 void GreatCircleVertex(double lat, double lon, double course, double& vertexLat, double& vertexLon);

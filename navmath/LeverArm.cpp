@@ -15,17 +15,18 @@ double LeverArmInducedHeight(const sPoint3D& offset, double pitch, double roll, 
     return 0.0;
 }
 
-double LeverArmInducedHeightChange(const sPoint3D& offset, double pitch1, double roll1, double pitch2, double roll2,
-                                   int convention)
+double LeverArmInducedHeightChange(const sPoint3D& offset, double pitch1, double roll1, double pitch2,
+                                   double roll2, int convention)
 {
     return LeverArmInducedHeight(offset, pitch1, roll1, convention) -
            LeverArmInducedHeight(offset, pitch2, roll2, convention);
 }
 
-double LeverArmHeaveAtReference(const sPoint3D& offset, double pitch, double roll, double heave, double meanPitch,
-                                double meanRoll, double meanHeave, int convention)
+double LeverArmHeaveAtReference(const sPoint3D& offset, double pitch, double roll, double heave,
+                                double meanPitch, double meanRoll, double meanHeave, int convention)
 {
-    return heave - LeverArmInducedHeightChange(offset, pitch, roll, meanPitch, meanRoll, convention) - meanHeave;
+    return heave - LeverArmInducedHeightChange(offset, pitch, roll, meanPitch, meanRoll, convention) -
+           meanHeave;
 }
 
 double LeverArmHeaveAtOffset(const sPoint3D& offset, double pitch, double roll, double heave, double refPitch,

@@ -6,12 +6,12 @@
 // Angles are degrees. Convention <= 0 selects rotation order A (roll inside pitch), 1 order B
 // (pitch inside roll); any other convention gives no induced height.
 double LeverArmInducedHeight(const sPoint3D& offset, double pitch, double roll, int convention);
-double LeverArmInducedHeightChange(const sPoint3D& offset, double pitch1, double roll1, double pitch2, double roll2,
-                                   int convention);
+double LeverArmInducedHeightChange(const sPoint3D& offset, double pitch1, double roll1, double pitch2,
+                                   double roll2, int convention);
 // Heave measured at the motion sensor carried to the offset point relative to the mean attitude,
 // freed from the mean heave.
-double LeverArmHeaveAtReference(const sPoint3D& offset, double pitch, double roll, double heave, double meanPitch,
-                                double meanRoll, double meanHeave, int convention);
+double LeverArmHeaveAtReference(const sPoint3D& offset, double pitch, double roll, double heave,
+                                double meanPitch, double meanRoll, double meanHeave, int convention);
 double LeverArmHeaveAtOffset(const sPoint3D& offset, double pitch, double roll, double heave, double refPitch,
                              double refRoll, double ignored, int convention);
 // Heights (up true) and depths (up false) carried from the offset point to the reference and back.

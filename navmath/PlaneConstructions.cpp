@@ -53,7 +53,8 @@ double Circumcircle(double x1, double y1, double x2, double y2, double x3, doubl
     return Hypotenuse(ux, uy);
 }
 
-double BisectorDirection(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4)
+double BisectorDirection(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                         double y4)
 {
     if (x2 != x3 || y2 != y3)
         return -1.0;
@@ -96,7 +97,8 @@ bool ArcBearings(double sx, double sy, double ex, double ey, double cx, double c
     return exchanged;
 }
 
-double ArcStepAngle(double startBearing, double endBearing, const double& radius, int minSteps, double maxStep)
+double ArcStepAngle(double startBearing, double endBearing, const double& radius, int minSteps,
+                    double maxStep)
 {
     double sweep = NormalizeAngle360(endBearing - startBearing);
     if (sweep < 1e-4)
@@ -112,8 +114,9 @@ double ArcStepAngle(double startBearing, double endBearing, const double& radius
     return std::max(step, 0.1);
 }
 
-double ClosestApproachPlane(double x1, double y1, double v1, double c1, double x2, double y2, double v2, double c2,
-                            double& t, double& distance, double& px1, double& py1, double& px2, double& py2)
+double ClosestApproachPlane(double x1, double y1, double v1, double c1, double x2, double y2, double v2,
+                            double c2, double& t, double& distance, double& px1, double& py1, double& px2,
+                            double& py2)
 {
     const double a1 = c1 * NAV_RAD_PER_DEG, a2 = c2 * NAV_RAD_PER_DEG;
     const double w1x = v1 * std::sin(a1), w1y = v1 * std::cos(a1);
@@ -173,8 +176,8 @@ double PointAtStation(double s, double x1, double y1, double s1, double x2, doub
     return NormalizeRad2Pi(direction);
 }
 
-double StationOffset(double x1, double y1, double x2, double y2, double R, double px, double py, double& along,
-                     double& remaining, double& offset, double& length, double& tangent)
+double StationOffset(double x1, double y1, double x2, double y2, double R, double px, double py,
+                     double& along, double& remaining, double& offset, double& length, double& tangent)
 {
     along = remaining = offset = length = tangent = 0.0;
     if (R != 0.0)

@@ -87,8 +87,8 @@ void PolarPoint(double x, double y, double distance, double bearing, double& out
     outY = y + distance * std::cos(b);
 }
 
-void PolarPoint3D(double x, double y, double z, double distance, double azimuth, double elevation, double& outX,
-                  double& outY, double& outZ)
+void PolarPoint3D(double x, double y, double z, double distance, double azimuth, double elevation,
+                  double& outX, double& outY, double& outZ)
 {
     const double e = elevation * NAV_RAD_PER_DEG;
     PolarPoint(x, y, distance * std::cos(e), azimuth, outX, outY);
@@ -102,8 +102,8 @@ void RotateOffset(double x0, double y0, double a, double b, double heading, doub
     y = y0 + c * b - s * a;
 }
 
-void RotateOffsetAbout(double x0, double y0, double xr, double yr, double x, double y, double heading, double& outX,
-                       double& outY)
+void RotateOffsetAbout(double x0, double y0, double xr, double yr, double x, double y, double heading,
+                       double& outX, double& outY)
 {
     RotateOffset(x0, y0, x - xr, y - yr, heading, outX, outY);
 }
@@ -122,7 +122,8 @@ double SpeedFromDelta(double dx, double dy, double dt)
 
 double ComponentDifference(double a, double b, double c, double d, double e)
 {
-    return b * std::cos(DeltaAngle(a, e) * NAV_RAD_PER_DEG) - d * std::cos(DeltaAngle(c, e) * NAV_RAD_PER_DEG);
+    return b * std::cos(DeltaAngle(a, e) * NAV_RAD_PER_DEG) -
+           d * std::cos(DeltaAngle(c, e) * NAV_RAD_PER_DEG);
 }
 
 int SideOfLine(double x1, double y1, double x2, double y2, double x3, double y3)

@@ -15,12 +15,12 @@ double DirectionDeg(double dx, double dy);
 // The same in radians in [0, 2pi).
 double DirectionRad(double dx, double dy);
 void PolarPoint(double x, double y, double distance, double bearing, double& outX, double& outY);
-void PolarPoint3D(double x, double y, double z, double distance, double azimuth, double elevation, double& outX,
-                  double& outY, double& outZ);
+void PolarPoint3D(double x, double y, double z, double distance, double azimuth, double elevation,
+                  double& outX, double& outY, double& outZ);
 // A vessel offset (a to starboard, b forward) turned by the heading and added to (x0, y0).
 void RotateOffset(double x0, double y0, double a, double b, double heading, double& x, double& y);
-void RotateOffsetAbout(double x0, double y0, double xr, double yr, double x, double y, double heading, double& outX,
-                       double& outY);
+void RotateOffsetAbout(double x0, double y0, double xr, double yr, double x, double y, double heading,
+                       double& outX, double& outY);
 // Speed over a time step in seconds; a step of more than half a day backwards crosses midnight.
 // 0 when the step is 0 or exactly one day backwards.
 double SpeedFromDelta(double dx, double dy, double dt);

@@ -10,7 +10,8 @@ namespace
 {
 bool Vertical(double bearing)
 {
-    return std::fabs(bearing) < 1e-10 || std::fabs(bearing - 180.0) < 1e-10 || std::fabs(bearing - 360.0) < 1e-10;
+    return std::fabs(bearing) < 1e-10 || std::fabs(bearing - 180.0) < 1e-10 ||
+           std::fabs(bearing - 360.0) < 1e-10;
 }
 
 double Slope(double bearing)
@@ -61,8 +62,8 @@ bool RayIntersection(double x1, double y1, double b1, double x2, double y2, doub
     return true;
 }
 
-bool LineIntersectionParam(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
-                           double& x, double& y)
+bool LineIntersectionParam(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                           double y4, double& x, double& y)
 {
     x = 0.0;
     y = 0.0;
@@ -79,15 +80,15 @@ bool LineIntersection(double x1, double y1, double x2, double y2, double x3, dou
                       double* x, double* y)
 {
     double px = 0.0, py = 0.0;
-    const bool found =
-        RayIntersection(x1, y1, DirectionDeg(x2 - x1, y2 - y1), x3, y3, DirectionDeg(x4 - x3, y4 - y3), px, py);
+    const bool found = RayIntersection(x1, y1, DirectionDeg(x2 - x1, y2 - y1), x3, y3,
+                                       DirectionDeg(x4 - x3, y4 - y3), px, py);
     Store(x, px);
     Store(y, py);
     return found;
 }
 
-bool SegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
-                         double* x, double* y)
+bool SegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                         double y4, double* x, double* y)
 {
     Store(x, 0.0);
     Store(y, 0.0);
@@ -102,13 +103,14 @@ bool SegmentIntersection(double x1, double y1, double x2, double y2, double x3, 
     return true;
 }
 
-bool RaySegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
-                            double& x, double& y, int& eastward)
+bool RaySegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                            double y4, double& x, double& y, int& eastward)
 {
     eastward = 0;
     const double segmentBearing = DirectionDeg(x2 - x1, y2 - y1);
     double px = 0.0, py = 0.0;
-    const bool found = RayIntersection(x3, y3, DirectionDeg(x4 - x3, y4 - y3), x1, y1, segmentBearing, px, py);
+    const bool found =
+        RayIntersection(x3, y3, DirectionDeg(x4 - x3, y4 - y3), x1, y1, segmentBearing, px, py);
     x = 0.0;
     y = 0.0;
     if (!found)
@@ -155,8 +157,8 @@ int LineCircleIntersection(double x1, double y1, double x2, double y2, double xc
     return 2;
 }
 
-int RadialArcIntersection(double r, double a1, double a2, double xc, double yc, double ex, double ey, double gx,
-                          double gy, double& x, double& y, int& quadrant)
+int RadialArcIntersection(double r, double a1, double a2, double xc, double yc, double ex, double ey,
+                          double gx, double gy, double& x, double& y, int& quadrant)
 {
     x = 0.0;
     y = 0.0;

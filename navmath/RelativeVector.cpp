@@ -17,8 +17,8 @@ void DifferenceOf(double va, double da, double vb, double db, double& speed, dou
 }
 } // namespace
 
-void RelativeVector(double v1, double a1, double b, double h, double v2, double c, double& speed, double& direction,
-                    bool flag)
+void RelativeVector(double v1, double a1, double b, double h, double v2, double c, double& speed,
+                    double& direction, bool flag)
 {
     const double d1 = flag ? a1 : a1 + h;
     const double d2 = flag ? (b - h) + (c - h) : b + c;

@@ -39,7 +39,8 @@ double MeridionalPartsDifference(double lat1, double lat2)
     const double p1 = lat1 * NAV_RAD_PER_DEG, p2 = lat2 * NAV_RAD_PER_DEG;
     const double c1 = std::cos(p1), c2 = std::cos(p2);
     // The difference is taken in degrees, where it is exact, before the conversion.
-    const double numerator = 2.0 * std::cos((p1 + p2) / 2.0) * std::sin((lat2 - lat1) * NAV_RAD_PER_DEG / 2.0);
+    const double numerator =
+        2.0 * std::cos((p1 + p2) / 2.0) * std::sin((lat2 - lat1) * NAV_RAD_PER_DEG / 2.0);
     const double denominator = (c1 * c1 + c2 * c2 + numerator * numerator) / 2.0;
     return std::atanh(numerator / denominator) * NAV_DEG_PER_RAD;
 }
@@ -112,8 +113,8 @@ bool RhumbMidpoint(double lat1, double lon1, double lat2, double lon2, double& l
     return true;
 }
 
-bool RhumbOffsets(double lat1, double lon1, double lat2, double lon2, double lat3, double lon3, double& crossTrack,
-                  double& alongTrack)
+bool RhumbOffsets(double lat1, double lon1, double lat2, double lon2, double lat3, double lon3,
+                  double& crossTrack, double& alongTrack)
 {
     crossTrack = 0.0;
     alongTrack = 0.0;

@@ -12,8 +12,8 @@ bool RhumbInverse(double lat1, double lon1, double lat2, double lon2, double& di
 bool RhumbMidpoint(double lat1, double lon1, double lat2, double lon2, double& lat, double& lon);
 // Cross-track (positive right) and along-track distances of point 3 from the rhumb line 1 -> 2;
 // false with both 0 when a latitude is a pole.
-bool RhumbOffsets(double lat1, double lon1, double lat2, double lon2, double lat3, double lon3, double& crossTrack,
-                  double& alongTrack);
+bool RhumbOffsets(double lat1, double lon1, double lat2, double lon2, double lat3, double lon3,
+                  double& crossTrack, double& alongTrack);
 double MeridionalPartsDifference(double lat1, double lat2);
 double MercatorLatitude(double lat);
 double InverseMercatorLatitude(double y);

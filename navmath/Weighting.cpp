@@ -31,7 +31,8 @@ double WeightedMean(int n, const double* values, const double* weights)
     return sum / weightSum;
 }
 
-double InverseVarianceMean(int n, const double* values, const double* sigmas, double* mean, double* sigmaOfMean)
+double InverseVarianceMean(int n, const double* values, const double* sigmas, double* mean,
+                           double* sigmaOfMean)
 {
     double sum = 0.0, weightSum = 0.0;
     for (int i = 0; i < n; ++i)

@@ -6,7 +6,8 @@ double Mean(int n, const double* values);
 double WeightedMean(int n, const double* values, const double* weights);
 // Mean weighted by 1/sigma^2 (weight 1 where sigma is 0 or less, or too small to square) and the
 // standard deviation of that mean; either output may be null. Returns the mean.
-double InverseVarianceMean(int n, const double* values, const double* sigmas, double* mean, double* sigmaOfMean);
+double InverseVarianceMean(int n, const double* values, const double* sigmas, double* mean,
+                           double* sigmaOfMean);
 // Divides the vector by its Euclidean norm and returns the norm; 0 and untouched below 1e-6.
 double NormalizeVector(double* values, int n);
 // Approximately normal deviate of standard deviation sigma from the C library's generator.

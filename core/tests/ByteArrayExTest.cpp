@@ -44,7 +44,8 @@ TEST(CByteArrayEx, Searches)
         {"pattern too close is skipped", runs.FindBytes(Bytes({2, 3}), 0, 3, false), 4},
         {"pattern backwards gives its first byte", runs.FindBytes(Bytes({2, 3}), 0, -1, true), 3},
         {"pattern running past the end", Bytes({1, 2, 3}).FindBytes(Bytes({3, 4}), 0, -1, false), -1},
-        {"pattern running past the end backwards", Bytes({1, 2, 3}).FindBytes(Bytes({3, 4}), 0, -1, true), -1},
+        {"pattern running past the end backwards", Bytes({1, 2, 3}).FindBytes(Bytes({3, 4}), 0, -1, true),
+         -1},
         {"pattern longer than the buffer", Bytes({1}).FindBytes(Bytes({1, 1}), 0, -1, false), -1},
         {"empty pattern", runs.FindBytes(CByteArrayEx(), 0, -1, false), -1},
         {"one of a set", runs.FindOneOf(Bytes({9, 3}), 0), 2},
@@ -177,13 +178,15 @@ TEST(CByteArrayFifoSync, ProducerAndConsumerKeepOrder)
 {
     constexpr int kCount = 20000;
     CByteArrayFifoSync fifo;
-    std::thread producer([&] {
-        for (int i = 0; i < kCount; ++i)
+    std::thread producer(
+        [&]
         {
-            const BYTE b[2] = {static_cast<BYTE>(i), static_cast<BYTE>(i >> 8)};
-            fifo.AddTail(CByteArrayEx(b, 2));
-        }
-    });
+            for (int i = 0; i < kCount; ++i)
+            {
+                const BYTE b[2] = {static_cast<BYTE>(i), static_cast<BYTE>(i >> 8)};
+                fifo.AddTail(CByteArrayEx(b, 2));
+            }
+        });
     int received = 0;
     while (received < kCount)
     {

@@ -33,7 +33,8 @@ TEST(CmdLineArguments, ReadsTheItemsOfHandWrittenTexts)
         const char* text;
         Arguments want;
     } rows[] = {
-        {"unquoted value keeps the blank before the next item", "--mode=fast --database=\"x\"",
+        {"unquoted value keeps the blank before the next item",
+         "--mode=fast --database=\"x\"",
          {{"mode", "fast "}, {"database", "x"}}},
         {"unclosed quote runs to the end", "--a=\"rest of it --b=1", {{"a", "rest of it --b=1"}}},
         {"empty name", "--=v", {{"", "v"}}},
@@ -65,7 +66,8 @@ TEST(CmdLineArguments, RejectsQuotesAndUnknownKeys)
     {
         EXPECT_STREQ(e.what(), "Supplied argument is not part of eCmdLineParamKey");
     }
-    EXPECT_THROW(FormatCmdLineParams(text, {{static_cast<eCmdLineParamKey>(-1), "x"}}), std::invalid_argument);
+    EXPECT_THROW(FormatCmdLineParams(text, {{static_cast<eCmdLineParamKey>(-1), "x"}}),
+                 std::invalid_argument);
     EXPECT_THROW(CmdLineParamKeyFromName("Mode"), std::invalid_argument);
     EXPECT_EQ(CmdLineParamKeyFromName("project-settings"), eCmdLineProjectSettings);
 

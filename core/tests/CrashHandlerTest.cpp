@@ -47,13 +47,17 @@ ChildResult CrashInChild(const TempFolder& temp, const std::function<void()>& cr
     if (fs::is_directory(folder))
         for (const auto& entry : fs::directory_iterator(folder))
         {
-            EXPECT_THAT(entry.path().filename().string(), ::testing::MatchesRegex("CrashLog_vek_core_tests_[0-9]{8}-[0-9]{6}\\.txt"));
+            EXPECT_THAT(entry.path().filename().string(),
+                        ::testing::MatchesRegex("CrashLog_vek_core_tests_[0-9]{8}-[0-9]{6}\\.txt"));
             result.log = temp.Read(fs::relative(entry.path(), temp.path()).string());
         }
     return result;
 }
 
-bool FailedStatus(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
+bool FailedStatus(int status)
+{
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 
 TEST(CrashHandler, NullPointerLeavesACompleteCrashLog)
 {
@@ -64,11 +68,13 @@ TEST(CrashHandler, NullPointerLeavesACompleteCrashLog)
     ASSERT_FALSE(log.empty());
     for (const char* section :
          {"vek_core_tests caused an Access Violation (signal 11, code 1) \r\nin module vek_core_tests at 0x",
-          "Exception handler called in CCrashHandler::Handle.\r\n", "Error occurred at ", "Operating system:  Linux",
-          " processor(s), type ", "% memory in use.\r\n", " MBytes paging file free.\r\n",
-          "Write to location 0x0000000000000000 caused an access violation.\r\n", "\r\nContext:\r\nRDI:    0x",
-          "RIP:    0x", "\r\nBytes at RIP:\r\n", "\r\n\r\nStack:\r\n0x", "Back-trace:\r\n", "Module 1\r\n",
-          "Image Base: 0x", "Build ID:   ", "File Size:  ", "libc.so", "\r\n===== [end of crash log] =====\r\n"})
+          "Exception handler called in CCrashHandler::Handle.\r\n", "Error occurred at ",
+          "Operating system:  Linux", " processor(s), type ", "% memory in use.\r\n",
+          " MBytes paging file free.\r\n",
+          "Write to location 0x0000000000000000 caused an access violation.\r\n",
+          "\r\nContext:\r\nRDI:    0x", "RIP:    0x", "\r\nBytes at RIP:\r\n", "\r\n\r\nStack:\r\n0x",
+          "Back-trace:\r\n", "Module 1\r\n", "Image Base: 0x", "Build ID:   ", "File Size:  ", "libc.so",
+          "\r\n===== [end of crash log] =====\r\n"})
         EXPECT_THAT(log, HasSubstr(section));
 }
 
@@ -76,7 +82,8 @@ TEST(CrashHandler, UnhandledExceptionIsLoggedWithItsText)
 {
     TempFolder temp;
     const ChildResult result = CrashInChild(temp, [] { throw std::runtime_error("sensor table missing"); });
-    EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGABRT) << "status " << result.status;
+    EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGABRT)
+        << "status " << result.status;
     EXPECT_THAT(result.log, HasSubstr("caused an Unhandled C++ Exception (signal 0, code 0)"));
     EXPECT_THAT(result.log, HasSubstr("Exception: sensor table missing\r\n"));
     EXPECT_THAT(result.log, HasSubstr("===== [end of crash log] ====="));
@@ -85,10 +92,12 @@ TEST(CrashHandler, UnhandledExceptionIsLoggedWithItsText)
 TEST(CrashHandler, OnlyTheFirstCrashIsWritten)
 {
     TempFolder temp;
-    const ChildResult result = CrashInChild(temp, [] {
-        CCrashHandler::Handle(SIGTRAP, nullptr, nullptr);
-        raise(SIGSEGV);
-    });
+    const ChildResult result = CrashInChild(temp,
+                                            []
+                                            {
+                                                CCrashHandler::Handle(SIGTRAP, nullptr, nullptr);
+                                                raise(SIGSEGV);
+                                            });
     EXPECT_TRUE(FailedStatus(result.status));
     EXPECT_THAT(result.log, HasSubstr("caused a Breakpoint (signal 5, code 0)"));
 }

@@ -1,5 +1,5 @@
-#include "core/DmsAngles.h"
 #include "core/LatLonFormats.h"
+#include "core/DmsAngles.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +153,8 @@ std::vector<double> DenseGrid(double range)
             if (base > range)
                 continue;
             // Half units of seconds to 7 decimals, of minutes to 9 and of degrees to 11, just either side.
-            for (const auto& [unit, first, last] : {std::tuple{1.0 / 3600.0, 0, 7}, {1.0 / 60.0, 3, 9}, {1.0, 6, 11}})
+            for (const auto& [unit, first, last] :
+                 {std::tuple{1.0 / 3600.0, 0, 7}, {1.0 / 60.0, 3, 9}, {1.0, 6, 11}})
                 for (int k = first; k <= last; ++k)
                     for (double f : {0.4999999, 0.5000001})
                     {
@@ -178,8 +179,8 @@ TEST(LatLonFormats, EveryFormatReadsBackWithinItsPrecisionAndNeverShowsSixty)
         for (int format = 0; format <= 14; ++format)
             for (bool extended : {false, true})
             {
-                const double tolerance = HalfUnitDegrees(AngleFormatName(format, latitude, extended)) +
-                                         floatSeconds + 1e-12;
+                const double tolerance =
+                    HalfUnitDegrees(AngleFormatName(format, latitude, extended)) + floatSeconds + 1e-12;
                 int failures = 0;
                 for (double x : grid)
                 {

@@ -1,5 +1,5 @@
-#include "core/DateTimeStrings.h"
 #include "core/NumberConversions.h"
+#include "core/DateTimeStrings.h"
 #include "core/tests/TimeTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -91,8 +91,13 @@ TEST(DateTimeStrings, Dates)
         const char* text;
         CVEKTime want;
     } rows[] = {
-        {"250119", want}, {"25012019", want}, {"25.01.19", want}, {"2019-01-25", want},
-        {"on 25/1/2019 at noon", want}, {"1000/2/3", day1000}, {"1001/2/3", year1001},
+        {"250119", want},
+        {"25012019", want},
+        {"25.01.19", want},
+        {"2019-01-25", want},
+        {"on 25/1/2019 at noon", want},
+        {"1000/2/3", day1000},
+        {"1001/2/3", year1001},
     };
     for (const auto& r : rows)
         EXPECT_EQ(DateStringToTime(r.text), r.want) << r.text;
@@ -113,8 +118,9 @@ TEST(DateTimeStrings, TimesOfDay)
         const char* text;
         double want;
     } rows[] = {
-        {"123456.5", 45296.5}, {"12:34:56.5", 45296.5}, {"1234", 45240.0}, {"123", 4980.0},
-        {"12345", 5025.0}, {"123456", 45296.0}, {"t=7h 5m", 25500.0}, {"", -1.0}, {"no time", -1.0},
+        {"123456.5", 45296.5}, {"12:34:56.5", 45296.5}, {"1234", 45240.0},    {"123", 4980.0},
+        {"12345", 5025.0},     {"123456", 45296.0},     {"t=7h 5m", 25500.0}, {"", -1.0},
+        {"no time", -1.0},
     };
     for (const auto& r : rows)
         EXPECT_DOUBLE_EQ(TimeStringToSeconds(r.text), r.want) << r.text;

@@ -1,5 +1,5 @@
-#include "core/NumberFormat.h"
 #include "core/NumberTexts.h"
+#include "core/NumberFormat.h"
 #include "core/SizeTexts.h"
 #include "core/SpecialCharacters.h"
 #include "core/SystemLanguage.h"
@@ -251,8 +251,10 @@ TEST(SystemLanguage, FromTheLangVariable)
         const char* lang;
         LANGID want;
     } rows[] = {
-        {"C", 0x0409}, {"POSIX", 0x0409}, {"C.UTF-8", 0x0409}, {"", 0x0409}, {"en_US.UTF-8", 0x0409},
-        {"de_DE.UTF-8", 0x0407}, {"nl_NL@euro", 0x0413}, {"sv", 0x041D}, {"ja_JP.eucJP", 0x0411}, {"xx_YY", 0},
+        {"C", 0x0409},          {"POSIX", 0x0409},       {"C.UTF-8", 0x0409},
+        {"", 0x0409},           {"en_US.UTF-8", 0x0409}, {"de_DE.UTF-8", 0x0407},
+        {"nl_NL@euro", 0x0413}, {"sv", 0x041D},          {"ja_JP.eucJP", 0x0411},
+        {"xx_YY", 0},
     };
     for (const auto& r : rows)
     {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 

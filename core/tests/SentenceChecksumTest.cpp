@@ -75,9 +75,16 @@ TEST(SentenceChecksum, TypesStartAndAppendForms)
 TEST(SentenceChecksum, HighBitBytesGiveTwoDigits)
 {
     // 0xE9 ^ 0x41 and 0xE9 + 0x41 must stay within one byte.
-    EXPECT_STREQ(ChecksumText("\xE9" "A", 0, kChecksumXor), "A8");
-    EXPECT_STREQ(ChecksumText("\xE9" "A", 0, kChecksumSum), "2A");
-    EXPECT_TRUE(CheckNmeaChecksum("$\xE9" "A*A8"));
+    EXPECT_STREQ(ChecksumText("\xE9"
+                              "A",
+                              0, kChecksumXor),
+                 "A8");
+    EXPECT_STREQ(ChecksumText("\xE9"
+                              "A",
+                              0, kChecksumSum),
+                 "2A");
+    EXPECT_TRUE(CheckNmeaChecksum("$\xE9"
+                                  "A*A8"));
 }
 
 TEST(SentenceChecksum, CheckNmeaChecksum)

@@ -1,5 +1,5 @@
-#include "core/Privileges.h"
 #include "core/SystemInformation.h"
+#include "core/Privileges.h"
 #include "core/WindowsVersion.h"
 
 #include <gmock/gmock.h>

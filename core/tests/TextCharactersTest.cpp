@@ -20,12 +20,9 @@ TEST(TextCharacters, CountFindAndCompare)
         const char* b;
         int want;
     } rows[] = {
-        {"equal without case", "abc", "ABC", 0},
-        {"lower first difference", "abc", "ABD", -1},
-        {"higher first difference", "abd", "ABC", 1},
-        {"prefix is lower", "ab", "ABC", -1},
-        {"longer is higher", "abc", "AB", 1},
-        {"upper-cased, so '_' is above 'a'", "_", "a", 1},
+        {"equal without case", "abc", "ABC", 0},      {"lower first difference", "abc", "ABD", -1},
+        {"higher first difference", "abd", "ABC", 1}, {"prefix is lower", "ab", "ABC", -1},
+        {"longer is higher", "abc", "AB", 1},         {"upper-cased, so '_' is above 'a'", "_", "a", 1},
     };
     for (const auto& r : rows)
         EXPECT_EQ(CompareNoCase(r.a, r.b), r.want) << r.label;
@@ -49,7 +46,11 @@ TEST(TextCharacters, GuessSeparator)
         {"signs are not separators", "-1.5 +2.5", true, ' '},
         {"most frequent wins", "1,2;3;4", true, ';'},
         {"tie goes to the lowest code", "1,2;3", true, ','},
-        {"high-bit characters not counted", "1\xA0" "2\xA0" "3", false, 0},
+        {"high-bit characters not counted",
+         "1\xA0"
+         "2\xA0"
+         "3",
+         false, 0},
     };
     for (const auto& r : rows)
     {

@@ -58,7 +58,12 @@ TEST(TextFields, SplitTextAnyOf)
         {"trim keeps blanks before a separator", " a , b ", ",", false, true, {"a ", "b"}},
         {"no trim keeps every blank", " a , b ", ",", false, false, {" a ", " b "}},
         {"empty fields dropped", "a,,b,", ",", false, false, {"a", "b"}},
-        {"empty fields kept, the one after a final separator too", "a,,b,", ",", true, false, {"a", "", "b", ""}},
+        {"empty fields kept, the one after a final separator too",
+         "a,,b,",
+         ",",
+         true,
+         false,
+         {"a", "", "b", ""}},
         {"blank separators with trim", "a  \t b", " \t", false, true, {"a", "b"}},
         {"text of blanks with trim", "   ", ",", true, true, {}},
         {"no separators: one field", "a,b", "", false, false, {"a,b"}},
@@ -67,7 +72,8 @@ TEST(TextFields, SplitTextAnyOf)
     for (const auto& r : rows)
     {
         CStringArray out;
-        EXPECT_EQ(SplitTextAnyOf(r.text, out, r.separators, r.keepEmpty, r.trim), static_cast<int>(r.want.size()))
+        EXPECT_EQ(SplitTextAnyOf(r.text, out, r.separators, r.keepEmpty, r.trim),
+                  static_cast<int>(r.want.size()))
             << r.label;
         EXPECT_EQ(Fields(out), r.want) << r.label;
     }

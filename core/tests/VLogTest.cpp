@@ -1,5 +1,5 @@
-#include "core/VEKTime.h"
 #include "core/VLog.h"
+#include "core/VEKTime.h"
 #include "core/VLogSignal.h"
 
 #include <gmock/gmock.h>
@@ -48,9 +48,8 @@ class VLogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("vlog-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("vlog-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         VLog::SetClockSource(FixedClock);
@@ -83,7 +82,8 @@ TEST_F(VLogTest, LogFileMatchesGoldenFile)
     VLog::Log(VLog::Error, "first|second");
     VLog::Log(VLog::Debug, "dropped at level 2");
     VLog::Log(-1, "negative severity is Debug, dropped");
-    VLog::Log(VLog::Fatal, "a|b\xA6" "c");
+    VLog::Log(VLog::Fatal, "a|b\xA6"
+                           "c");
     VLog::Log(VLog::Info, "|a||b|");
     VLog::Log(VLog::Info, "%s", "");
     VLog::SetTimeDigits(0);
@@ -136,10 +136,9 @@ TEST_F(VLogTest, LevelFilter)
 TEST_F(VLogTest, SignalCarriesTimeSeverityAndBareLines)
 {
     std::vector<std::tuple<bool, double, VLog::eSeverity, std::string>> got;
-    const auto connection = VLog::LogSignal.connect(
-        [&](const CVEKTime& t, VLog::eSeverity s, const std::string& text) {
-            got.emplace_back(t.IsValid(), t.GetTotalSeconds(), s, text);
-        });
+    const auto connection =
+        VLog::LogSignal.connect([&](const CVEKTime& t, VLog::eSeverity s, const std::string& text)
+                                { got.emplace_back(t.IsValid(), t.GetTotalSeconds(), s, text); });
 
     VLog::Configure(3, VLog::OutputSignal, 0, nullptr, false, 3, true, true);
     VLog::Log(VLog::Warning, "one|two");
@@ -304,8 +303,8 @@ TEST_F(VLogTest, FolderThatCannotBeCreatedIsSilentlySkipped)
 {
     std::ofstream(File("plain")) << "a file, not a folder";
     const std::string path = File("plain") + "/sub/x.log";
-    VLog::Configure(2, VLog::OutputFile | VLog::OutputConsole, VLog::CallConsole, path.c_str(), false, 3, true,
-                    true);
+    VLog::Configure(2, VLog::OutputFile | VLog::OutputConsole, VLog::CallConsole, path.c_str(), false, 3,
+                    true, true);
     ::testing::internal::CaptureStdout();
     VLog::Log(VLog::Info, "console still works");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "INFO   : console still works\n");
@@ -337,9 +336,8 @@ TEST_F(VLogTest, DefaultLogPathFollowsTheEnvironment)
         {"then the home state folder", nullptr, nullptr, "/h", "/h/.local/state/VEK/Logs/vek_core_tests.log"},
         {"else relative", nullptr, nullptr, nullptr, "Logs/vek_core_tests.log"},
     };
-    const auto set = [](const char* name, const char* value) {
-        value ? setenv(name, value, 1) : unsetenv(name);
-    };
+    const auto set = [](const char* name, const char* value)
+    { value ? setenv(name, value, 1) : unsetenv(name); };
     for (const auto& r : rows)
     {
         set("LOCALAPPDATA", r.localAppData);
@@ -354,24 +352,28 @@ TEST_F(VLogTest, ThreadsLogWholeMessagesWhileTheSettingsChange)
     const std::string path = File("threads.log");
     VLog::Configure(2, VLog::OutputFile | VLog::OutputSignal, 0, path.c_str(), false, 3, true, true);
     std::atomic<int> signalled{0};
-    const auto connection = VLog::LogSignal.connect(
-        [&](const CVEKTime&, VLog::eSeverity, const std::string&) { ++signalled; });
+    const auto connection =
+        VLog::LogSignal.connect([&](const CVEKTime&, VLog::eSeverity, const std::string&) { ++signalled; });
 
     constexpr int kThreads = 4;
     constexpr int kMessages = 300;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t] {
-            for (int m = 0; m < kMessages; ++m)
-                VLog::Log(VLog::Info, "t%d m%d first|t%d m%d second", t, m, t, m);
-        });
-    threads.emplace_back([] {
-        for (int i = 0; i < kMessages; ++i)
+        threads.emplace_back(
+            [t]
+            {
+                for (int m = 0; m < kMessages; ++m)
+                    VLog::Log(VLog::Info, "t%d m%d first|t%d m%d second", t, m, t, m);
+            });
+    threads.emplace_back(
+        []
         {
-            VLog::SetTimeDigits(i % 2 ? 0 : 6);
-            VLog::SetTitle(i % 2 ? "a" : "b");
-        }
-    });
+            for (int i = 0; i < kMessages; ++i)
+            {
+                VLog::SetTimeDigits(i % 2 ? 0 : 6);
+                VLog::SetTitle(i % 2 ? "a" : "b");
+            }
+        });
     for (auto& thread : threads)
         thread.join();
     connection.disconnect();

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Vek::xml::dom;
 using Vek::xml::reader;
@@ -28,7 +29,8 @@ std::vector<dom::vertex_descriptor> children(const dom& tree, dom::vertex_descri
 std::string describe(const dom& tree, dom::vertex_descriptor v)
 {
     const auto& content = tree[v];
-    if (const auto* e = boost::get<dom::element>(&content)) {
+    if (const auto* e = boost::get<dom::element>(&content))
+    {
         std::string line = "E " + e->name;
         for (const auto& [name, value] : e->attributes)
             line += " " + name + "=" + value;
@@ -60,7 +62,8 @@ TEST(XmlDom, ChildrenInDocumentOrder)
 
 TEST(XmlDom, NodesOfDocuments)
 {
-    struct row {
+    struct row
+    {
         const char* label;
         const char* text;
         std::vector<std::string> nodes;
@@ -73,16 +76,24 @@ TEST(XmlDom, NodesOfDocuments)
         {"text around a child", "<r>ab<c/>de</r>", {"E r", "T ab", "E c", "T de"}, {none, 0, 0, 0}},
         {"text over two lines", "<r>one\ntwo</r>", {"E r", "T one", "T two"}, {none, 0, 0}},
         {"pieces of one run joined", "<r>a&amp;b&#65;<![CDATA[<x>]]></r>", {"E r", "T a&bA<x>"}, {none, 0}},
-        {"instruction keeps its data", "<?go fast?><r><?t d?></r>", {"P fast", "E r", "P d"}, {none, none, 1}},
+        {"instruction keeps its data",
+         "<?go fast?><r><?t d?></r>",
+         {"P fast", "E r", "P d"},
+         {none, none, 1}},
         {"declaration and whitespace dropped", "<?xml version='1.0'?>\n<r> </r>\n", {"E r"}, {none}},
-        {"namespaced attribute keeps its namespace name", "<r xmlns:p='urn:p' p:a='1'/>", {"E r urn:p|a=1"}, {none}},
+        {"namespaced attribute keeps its namespace name",
+         "<r xmlns:p='urn:p' p:a='1'/>",
+         {"E r urn:p|a=1"},
+         {none}},
     };
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
+    {
         SCOPED_TRACE(row.label);
         const dom tree = tree_of(row.text);
         ASSERT_EQ(boost::num_vertices(tree), row.nodes.size());
         std::vector<std::size_t> parents(row.nodes.size(), none);
-        for (std::size_t v = 0; v < row.nodes.size(); ++v) {
+        for (std::size_t v = 0; v < row.nodes.size(); ++v)
+        {
             EXPECT_EQ(describe(tree, v), row.nodes[v]);
             for (const auto child : children(tree, v))
                 parents[child] = v;
@@ -108,10 +119,13 @@ TEST(XmlDom, Failures)
     std::istringstream input("<r><a/></r>");
     reader r(input);
     ASSERT_TRUE(r.next());
-    try {
+    try
+    {
         dom tree(r);
         FAIL() << "no exception";
-    } catch (const std::runtime_error& error) {
+    }
+    catch (const std::runtime_error& error)
+    {
         EXPECT_STREQ(error.what(), "xml::dom: too many tags closed");
     }
 }

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Vek::xml::reader;
 using kind = reader::node_kind;
 
 // A reader over an in-memory document.
-struct document {
+struct document
+{
     explicit document(std::string text) : input(std::move(text)), r(input) {}
     std::istringstream input;
     reader r;
@@ -20,7 +22,8 @@ struct document {
     // Steps to the next node that is not kind none.
     bool next_node()
     {
-        while (r.next()) {
+        while (r.next())
+        {
             if (r.kind() != kind::none)
                 return true;
         }
@@ -50,17 +53,20 @@ TEST(XmlReader, EmptyElementGivesStartAndEnd)
 
 TEST(XmlReader, DeclarationNodeText)
 {
-    struct row {
+    struct row
+    {
         const char* label;
         const char* text;
         const char* value;
     };
     const row rows[] = {
-        {"version and encoding", R"(<?xml version="1.0" encoding="UTF-8"?><r/>)", R"(version="1.0" encoding="UTF-8")"},
+        {"version and encoding", R"(<?xml version="1.0" encoding="UTF-8"?><r/>)",
+         R"(version="1.0" encoding="UTF-8")"},
         {"version alone", R"(<?xml version="1.0"?><r/>)", R"(version="1.0")"},
         {"with standalone", R"(<?xml version="1.0" standalone="yes"?><r/>)", R"(version="1.0")"},
     };
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
+    {
         SCOPED_TRACE(row.label);
         document d(row.text);
         ASSERT_TRUE(d.next_node());
@@ -74,7 +80,8 @@ TEST(XmlReader, DeclarationNodeText)
 
 TEST(XmlReader, ReadTextJoinsTheTextOfAnElement)
 {
-    struct row {
+    struct row
+    {
         const char* label;
         const char* text;
         const char* expected;
@@ -89,7 +96,8 @@ TEST(XmlReader, ReadTextJoinsTheTextOfAnElement)
         {"whitespace only", "<r>  \n </r>", ""},
         {"truncated document gives what was read", "<r>abc", "abc"},
     };
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
+    {
         SCOPED_TRACE(row.label);
         document d(row.text);
         ASSERT_TRUE(d.next_node());
@@ -103,8 +111,11 @@ TEST(XmlReader, TextIsSplitWhereExpatSplitsIt)
     std::vector<std::pair<kind, std::string>> nodes;
     while (d.next_node())
         nodes.emplace_back(d.r.kind(), d.r.value());
-    const std::vector<std::pair<kind, std::string>> expected = {
-        {kind::element, ""}, {kind::text, "one"}, {kind::whitespace, "\n"}, {kind::text, " two"}, {kind::end_element, ""}};
+    const std::vector<std::pair<kind, std::string>> expected = {{kind::element, ""},
+                                                                {kind::text, "one"},
+                                                                {kind::whitespace, "\n"},
+                                                                {kind::text, " two"},
+                                                                {kind::end_element, ""}};
     EXPECT_EQ(nodes, expected);
 }
 
@@ -139,10 +150,13 @@ TEST(XmlReader, ElementWithoutAttributes)
     EXPECT_EQ(d.r.attribute_count(), 0);
     EXPECT_FALSE(d.r.move_to_first_attribute());
     EXPECT_EQ(d.r.kind(), kind::element);
-    try {
+    try
+    {
         d.r.get_attribute(0);
         FAIL() << "no exception";
-    } catch (const reader::attribute_out_of_range& error) {
+    }
+    catch (const reader::attribute_out_of_range& error)
+    {
         EXPECT_STREQ(error.what(), "xml::reader::get_attribute: index out of range");
     }
     EXPECT_THROW(d.r.get_attribute("x"), reader::attribute_out_of_range);
@@ -230,10 +244,13 @@ TEST(XmlReader, NamespacedNames)
 TEST(XmlReader, EmptyStreamIsAParseErrorAndAStreamAtItsEndIsNot)
 {
     document empty("");
-    try {
+    try
+    {
         empty.r.next();
         FAIL() << "no exception";
-    } catch (const reader::parse_error& error) {
+    }
+    catch (const reader::parse_error& error)
+    {
         EXPECT_STREQ(error.what(), "xml parse error");
         EXPECT_EQ(error.line, 1);
         EXPECT_EQ(error.column, 0);
@@ -249,7 +266,7 @@ TEST(XmlReader, EmptyStreamIsAParseErrorAndAStreamAtItsEndIsNot)
 TEST(XmlReader, FailedReaderStaysFailed)
 {
     document d("<r>" + std::string(2000, 'x') + "</q>" + std::string(2000, ' '));
-    EXPECT_THROW(while (d.r.next()) {}, reader::parse_error);
+    EXPECT_THROW(while (d.r.next()){}, reader::parse_error);
     EXPECT_THROW(d.r.next(), reader::parse_error);
     EXPECT_THROW(d.r.next(), reader::parse_error);
     EXPECT_FALSE(d.r.next()) << "all input read";
@@ -274,7 +291,8 @@ TEST(XmlReader, LongTextConvertedFromAnotherEncodingIsNotLost)
     // Expat hands this run over in several calls within one token while converting it to UTF-8.
     std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>";
     std::string utf8;
-    for (int i = 0; i < 900; ++i) {
+    for (int i = 0; i < 900; ++i)
+    {
         latin1 += '\xe9';
         utf8 += "\xc3\xa9";
     }
@@ -330,7 +348,8 @@ TEST(XmlReader, ConvenienceLookups)
         std::vector<std::string> found;
         while (d.r.next_element_with_text(name, text))
             found.push_back(name + "=" + text);
-        EXPECT_EQ(found, (std::vector<std::string>{"n=A", "f=B", "n=C"})) << "first child of each container kept";
+        EXPECT_EQ(found, (std::vector<std::string>{"n=A", "f=B", "n=C"}))
+            << "first child of each container kept";
     }
     {
         document d("<s><a>1</a>");

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Vek::xml::reader;
 using kind = reader::node_kind;
@@ -18,22 +19,34 @@ using kind = reader::node_kind;
 std::string quote(const std::string& text)
 {
     std::string out = "\"";
-    for (const char c : text) {
+    for (const char c : text)
+    {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '"') {
+        if (c == '\\' || c == '"')
+        {
             out += '\\';
             out += c;
-        } else if (c == '\n') {
+        }
+        else if (c == '\n')
+        {
             out += "\\n";
-        } else if (c == '\r') {
+        }
+        else if (c == '\r')
+        {
             out += "\\r";
-        } else if (c == '\t') {
+        }
+        else if (c == '\t')
+        {
             out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7f) {
+        }
+        else if (byte < 0x20 || byte == 0x7f)
+        {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             out += escaped;
-        } else {
+        }
+        else
+        {
             out += c;
         }
     }
@@ -43,10 +56,14 @@ std::string quote(const std::string& text)
 std::string node_line(reader& r)
 {
     const std::string depth = std::to_string(r.depth());
-    switch (r.kind()) {
-    case kind::element: {
-        std::string line = "element " + depth + " " + quote(r.name()) + " ns=" + quote(r.namespace_uri()) + " [";
-        for (int32_t i = 0; i < r.attribute_count(); ++i) {
+    switch (r.kind())
+    {
+    case kind::element:
+    {
+        std::string line =
+            "element " + depth + " " + quote(r.name()) + " ns=" + quote(r.namespace_uri()) + " [";
+        for (int32_t i = 0; i < r.attribute_count(); ++i)
+        {
             r.move_to_attribute(i);
             line += (i > 0 ? " " : "") + quote(r.name()) + "=" + quote(r.value());
         }
@@ -75,13 +92,18 @@ std::vector<std::string> reader_trace(const std::filesystem::path& document)
     std::ifstream input(document, std::ios::binary);
     reader r(input);
     std::vector<std::string> lines;
-    try {
-        while (r.next()) {
+    try
+    {
+        while (r.next())
+        {
             if (r.kind() != kind::none)
                 lines.push_back(node_line(r));
         }
-    } catch (const reader::parse_error& error) {
-        lines.push_back("parse_error line " + std::to_string(error.line) + " column " + std::to_string(error.column));
+    }
+    catch (const reader::parse_error& error)
+    {
+        lines.push_back("parse_error line " + std::to_string(error.line) + " column " +
+                        std::to_string(error.column));
     }
     return lines;
 }
@@ -90,7 +112,8 @@ std::vector<std::string> reference_trace(const std::filesystem::path& trace)
 {
     std::ifstream input(trace);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(input, line);) {
+    for (std::string line; std::getline(input, line);)
+    {
         if (!line.starts_with('#'))
             lines.push_back(line);
     }
@@ -101,7 +124,8 @@ TEST(XmlReaderTrace, NodesEqualPyexpatOverTheCorpus)
 {
     const std::filesystem::path folder = std::filesystem::path(VEK_TEST_DATA_DIR) / "xml";
     int documents = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
         if (entry.path().extension() != ".xml")
             continue;
         ++documents;

@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-namespace Vek::xml {
+namespace Vek::xml
+{
 
 dom::dom(reader& source)
 {
@@ -13,7 +14,8 @@ dom::dom(reader& source)
     auto previous = reader::node_kind::none;
     vertex_descriptor last_text = 0;
 
-    const auto add_child = [&](node content) {
+    const auto add_child = [&](node content)
+    {
         const auto added = boost::add_vertex(*this);
         (*this)[added] = std::move(content);
         if (!open_elements.empty())
@@ -21,11 +23,15 @@ dom::dom(reader& source)
         return added;
     };
 
-    while (source.next()) {
-        switch (source.kind()) {
-        case reader::node_kind::element: {
+    while (source.next())
+    {
+        switch (source.kind())
+        {
+        case reader::node_kind::element:
+        {
             element content{source.name(), source.namespace_uri(), {}};
-            for (int32_t i = 0; i < source.attribute_count(); ++i) {
+            for (int32_t i = 0; i < source.attribute_count(); ++i)
+            {
                 source.move_to_attribute(i);
                 content.attributes.emplace(source.qualified_name(), source.value());
             }
@@ -67,7 +73,8 @@ std::optional<dom::vertex_descriptor> dom::find_child(vertex_descriptor parent, 
 {
     if (parent >= boost::num_vertices(*this))
         return std::nullopt;
-    for (const auto child : boost::make_iterator_range(boost::adjacent_vertices(parent, *this))) {
+    for (const auto child : boost::make_iterator_range(boost::adjacent_vertices(parent, *this)))
+    {
         const auto* content = boost::get<element>(&(*this)[child]);
         if (content != nullptr && content->name == name)
             return child;

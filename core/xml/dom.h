@@ -11,26 +11,32 @@
 #include <string>
 #include <string_view>
 
-namespace Vek::xml {
+namespace Vek::xml
+{
 
-namespace dom_nodes {
+namespace dom_nodes
+{
 
-struct element {
+struct element
+{
     std::string name;
     std::string namespace_uri;
     // Keyed by the name as the parser reports it: namespace name, '|', local name when namespaced.
     std::map<std::string, std::string> attributes;
 };
 
-struct processing_instruction {
+struct processing_instruction
+{
     std::string data;
 };
 
-struct comment {
+struct comment
+{
     std::string text;
 };
 
-struct text {
+struct text
+{
     std::string text;
 };
 
@@ -42,7 +48,8 @@ using graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, 
 
 // Nodes are numbered in document order from 0; an edge leads from a parent to each of its
 // children, in document order. Whitespace-only text and the XML declaration are not kept.
-class dom : public dom_nodes::graph {
+class dom : public dom_nodes::graph
+{
 public:
     using element = dom_nodes::element;
     using processing_instruction = dom_nodes::processing_instruction;

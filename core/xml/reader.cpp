@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
-namespace Vek::xml {
+namespace Vek::xml
+{
 
-namespace {
+namespace
+{
 
 constexpr char namespace_separator = '|';
 constexpr std::size_t block_size = 1024;
@@ -45,7 +47,8 @@ reader::attribute_out_of_range::attribute_out_of_range()
 }
 
 // Everything the expat handlers fill in; one node at a time.
-struct reader::state {
+struct reader::state
+{
     state();
     ~state();
     state(const state&) = delete;
@@ -95,7 +98,8 @@ struct reader::state {
 
 reader::state::state()
     : parser(XML_ParserCreateNS(nullptr, namespace_separator)),
-      namespaces{{"xml", {"http://www.w3.org/XML/1998/namespace"}}, {"xmlns", {"http://www.w3.org/2000/xmlns"}}}
+      namespaces{{"xml", {"http://www.w3.org/XML/1998/namespace"}},
+                 {"xmlns", {"http://www.w3.org/2000/xmlns"}}}
 {
     if (parser == nullptr)
         throw std::bad_alloc();
@@ -145,10 +149,13 @@ void reader::state::split_name(const XML_Char* raw)
 {
     const std::string_view full(raw);
     const auto separator = full.find(namespace_separator);
-    if (separator == std::string_view::npos) {
+    if (separator == std::string_view::npos)
+    {
         namespace_part.clear();
         name.assign(full);
-    } else {
+    }
+    else
+    {
         namespace_part.assign(full.substr(0, separator));
         name.assign(full.substr(separator + 1));
     }
@@ -167,11 +174,13 @@ const std::pair<std::string, std::string>* reader::state::current_attribute() co
 
 const std::pair<std::string, std::string>* reader::state::attribute_at(int32_t index) const
 {
-    return index >= 0 && static_cast<std::size_t>(index) < attributes.size() ? &attributes[static_cast<std::size_t>(index)]
-                                                                             : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < attributes.size()
+               ? &attributes[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
-const std::pair<std::string, std::string>* reader::state::find_attribute(std::string_view attribute_name) const
+const std::pair<std::string, std::string>*
+reader::state::find_attribute(std::string_view attribute_name) const
 {
     const auto found = std::find_if(attributes.begin(), attributes.end(),
                                     [&](const auto& pair) { return pair.first == attribute_name; });
@@ -181,7 +190,8 @@ const std::pair<std::string, std::string>* reader::state::find_attribute(std::st
 // Puts the cursor on an attribute found, or on none.
 bool reader::state::select_attribute(const std::pair<std::string, std::string>* found)
 {
-    if (found == nullptr) {
+    if (found == nullptr)
+    {
         cursor = attributes.size();
         return false;
     }
@@ -195,7 +205,8 @@ std::string reader::state::declaration_text() const
     std::string text;
     if (!declaration_version.empty())
         text = "version=\"" + declaration_version + "\"";
-    if (!declaration_encoding.empty()) {
+    if (!declaration_encoding.empty())
+    {
         if (!text.empty())
             text += ' ';
         text += "encoding=\"" + declaration_encoding + "\"";
@@ -211,7 +222,8 @@ void XMLCALL reader::state::on_element_start(void* data, const XML_Char* raw_nam
     while (atts[2 * count] != nullptr)
         ++count;
     s.attributes.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
+    {
         s.attributes[i].first.assign(atts[2 * i]);
         s.attributes[i].second.assign(atts[2 * i + 1]);
     }
@@ -229,7 +241,8 @@ void XMLCALL reader::state::on_element_end(void* data, const XML_Char* raw_name)
 {
     auto& s = *static_cast<state*>(data);
     s.end_seen = true;
-    if (!s.start_pending) {
+    if (!s.start_pending)
+    {
         s.split_name(raw_name);
         --s.depth;
         s.kind = node_kind::end_element;
@@ -245,14 +258,18 @@ void XMLCALL reader::state::on_character_data(void* data, const XML_Char* text, 
     // Expat hands over a long run that it has to convert from another encoding in several calls
     // within one token, after the parser is already suspended: they make one node together.
     const bool continues = (s.kind == node_kind::text || s.kind == node_kind::whitespace) && s.suspended();
-    if (continues) {
+    if (continues)
+    {
         s.value.append(text, static_cast<std::size_t>(length));
-    } else {
+    }
+    else
+    {
         s.clear_attributes();
         s.name.clear();
         s.value.assign(text, static_cast<std::size_t>(length));
     }
-    s.kind = std::all_of(s.value.begin(), s.value.end(), is_xml_space) ? node_kind::whitespace : node_kind::text;
+    s.kind =
+        std::all_of(s.value.begin(), s.value.end(), is_xml_space) ? node_kind::whitespace : node_kind::text;
     s.suspend();
 }
 
@@ -266,7 +283,8 @@ void XMLCALL reader::state::on_comment(void* data, const XML_Char* text)
     s.suspend();
 }
 
-void XMLCALL reader::state::on_processing_instruction(void* data, const XML_Char* target, const XML_Char* text)
+void XMLCALL reader::state::on_processing_instruction(void* data, const XML_Char* target,
+                                                      const XML_Char* text)
 {
     auto& s = *static_cast<state*>(data);
     s.kind = node_kind::processing_instruction;
@@ -313,7 +331,8 @@ reader::~reader() = default;
 bool reader::next()
 {
     state& s = *state_;
-    if (s.start_pending && s.end_seen) {
+    if (s.start_pending && s.end_seen)
+    {
         // An empty element: expat reported its end together with its start.
         s.start_pending = false;
         s.kind = node_kind::end_element;
@@ -327,13 +346,16 @@ bool reader::next()
 
     XML_ParsingStatus status;
     XML_GetParsingStatus(s.parser, &status);
-    if (status.parsing == XML_SUSPENDED) {
+    if (status.parsing == XML_SUSPENDED)
+    {
         s.begin_step();
         if (XML_ResumeParser(s.parser) == XML_STATUS_ERROR)
             s.fail();
         if (s.kind != node_kind::none)
             return true;
-    } else if (status.parsing != XML_INITIALIZED && status.parsing != XML_PARSING) {
+    }
+    else if (status.parsing != XML_INITIALIZED && status.parsing != XML_PARSING)
+    {
         return false;
     }
 
@@ -351,7 +373,8 @@ reader::node_kind reader::skip_to_text()
 {
     if (kind() == node_kind::text)
         return node_kind::text;
-    while (next()) {
+    while (next())
+    {
         if (kind() == node_kind::text)
             return node_kind::text;
     }
@@ -370,8 +393,10 @@ int32_t reader::depth() const
 
 std::string reader::name() const
 {
-    switch (state_->kind) {
-    case node_kind::attribute: {
+    switch (state_->kind)
+    {
+    case node_kind::attribute:
+    {
         const auto* current = state_->current_attribute();
         return current != nullptr ? current->first : std::string();
     }
@@ -401,8 +426,10 @@ std::string reader::namespace_uri() const
 
 std::string reader::value() const
 {
-    switch (state_->kind) {
-    case node_kind::attribute: {
+    switch (state_->kind)
+    {
+    case node_kind::attribute:
+    {
         const auto* current = state_->current_attribute();
         return current != nullptr ? current->second : std::string();
     }
@@ -420,8 +447,10 @@ std::string reader::value() const
 
 bool reader::has_value() const
 {
-    switch (state_->kind) {
-    case node_kind::attribute: {
+    switch (state_->kind)
+    {
+    case node_kind::attribute:
+    {
         const auto* current = state_->current_attribute();
         return current != nullptr && !current->second.empty();
     }

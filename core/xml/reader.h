@@ -8,14 +8,17 @@
 #include <string>
 #include <string_view>
 
-namespace Vek::xml {
+namespace Vek::xml
+{
 
 // Reads an XML document from a byte stream one node at a time. The parser is suspended after every
 // node and resumed by the next step, so memory stays constant whatever the size of the input.
 // The stream belongs to the caller and must stay open for the reader's whole life.
-class reader {
+class reader
+{
 public:
-    enum class node_kind : int32_t {
+    enum class node_kind : int32_t
+    {
         attribute = 0,
         comment = 2,
         element = 5,
@@ -28,14 +31,16 @@ public:
     };
 
     // Ill-formed or truncated input; line counts from 1, column from 0.
-    class parse_error : public std::runtime_error {
+    class parse_error : public std::runtime_error
+    {
     public:
         parse_error(int32_t line, int32_t column);
         int32_t line;
         int32_t column;
     };
 
-    class attribute_out_of_range : public std::invalid_argument {
+    class attribute_out_of_range : public std::invalid_argument
+    {
     public:
         attribute_out_of_range();
     };

@@ -64,7 +64,8 @@ bool CIpcBufferClient::HasBlocks()
 int CIpcBufferClient::ReadRecord(int block, int record, void* destination)
 {
     const uint32_t index = index_of(block);
-    std::memcpy(destination, std::as_const(m_buffer).record_data(index, index_of(record)), m_buffer.record_size(index));
+    std::memcpy(destination, std::as_const(m_buffer).record_data(index, index_of(record)),
+                m_buffer.record_size(index));
     return 1;
 }
 
@@ -111,7 +112,8 @@ int CIpcBufferClient::SetLatestRecord(int block, int record)
     return 1;
 }
 
-int CIpcBufferClient::AddRingRecord(int block, const void* header, int headerLength, const void* data, int dataLength)
+int CIpcBufferClient::AddRingRecord(int block, const void* header, int headerLength, const void* data,
+                                    int dataLength)
 {
     if (headerLength < 0 || dataLength < 0)
         return 0;
@@ -126,7 +128,8 @@ int CIpcBufferClient::AddBlocks(int count, const int* types, const int* byteSize
     {
         if (byteSizes[i] < 0 || recordSizes[i] < 0)
             throw std::invalid_argument("IPCBuffer: Invalid block size");
-        m_buffer.add_block(types[i], static_cast<uint32_t>(byteSizes[i]), static_cast<uint32_t>(recordSizes[i]));
+        m_buffer.add_block(types[i], static_cast<uint32_t>(byteSizes[i]),
+                           static_cast<uint32_t>(recordSizes[i]));
     }
     return static_cast<int>(m_buffer.block_count());
 }
@@ -165,7 +168,8 @@ int CIpcBufferClient::ReadBlock(int block, void* destination)
 {
     const int size = GetBlockDataSize(block);
     if (size > 0)
-        std::memcpy(destination, std::as_const(m_buffer).block_data(index_of(block)), static_cast<size_t>(size));
+        std::memcpy(destination, std::as_const(m_buffer).block_data(index_of(block)),
+                    static_cast<size_t>(size));
     return 1;
 }
 
@@ -174,7 +178,8 @@ int CIpcBufferClient::WriteBlock(int block, const void* source, int length)
     const uint32_t index = index_of(block);
     const uint32_t size = m_buffer.block_size(index);
     if (length > 0)
-        std::memcpy(m_buffer.block_data(index), source, std::min<uint64_t>(static_cast<uint32_t>(length), size));
+        std::memcpy(m_buffer.block_data(index), source,
+                    std::min<uint64_t>(static_cast<uint32_t>(length), size));
     return 1;
 }
 

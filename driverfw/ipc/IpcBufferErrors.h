@@ -1,4 +1,5 @@
-// The errors of structural changes to an IPC buffer: a segment that could not grow, a ring that could not take a record.
+// The errors of structural changes to an IPC buffer: a segment that could not grow, a ring that could not
+// take a record.
 #pragma once
 
 #include <stdexcept>

@@ -28,22 +28,24 @@ static_assert(sizeof(IpcBufferHeader) == 24 && offsetof(IpcBufferHeader, change_
 struct IpcBlockDescriptor
 {
     int32_t type;
-    uint32_t size;         // bytes of the block's data
+    uint32_t size; // bytes of the block's data
     uint32_t change_count;
     uint32_t reserved0;
     MjdTime time;
     uint32_t record_count; // valid records (a ring block: at most its capacity)
     uint32_t write_index;  // a ring block's next record
     uint32_t record_size;
-    uint32_t flags;        // IpcBlockFlags
-    uint32_t data_offset;  // from the start of the data area
+    uint32_t flags;       // IpcBlockFlags
+    uint32_t data_offset; // from the start of the data area
     uint32_t reserved1;
 };
 static_assert(sizeof(IpcBlockDescriptor) == 56 && offsetof(IpcBlockDescriptor, size) == 4 &&
               offsetof(IpcBlockDescriptor, change_count) == 8 && offsetof(IpcBlockDescriptor, time) == 16 &&
-              offsetof(IpcBlockDescriptor, record_count) == 32 && offsetof(IpcBlockDescriptor, write_index) == 36 &&
+              offsetof(IpcBlockDescriptor, record_count) == 32 &&
+              offsetof(IpcBlockDescriptor, write_index) == 36 &&
               offsetof(IpcBlockDescriptor, record_size) == 40 && offsetof(IpcBlockDescriptor, flags) == 44 &&
-              offsetof(IpcBlockDescriptor, data_offset) == 48 && offsetof(IpcBlockDescriptor, reserved1) == 52);
+              offsetof(IpcBlockDescriptor, data_offset) == 48 &&
+              offsetof(IpcBlockDescriptor, reserved1) == 52);
 
 namespace IpcBlockFlags
 {

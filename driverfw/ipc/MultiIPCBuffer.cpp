@@ -328,7 +328,8 @@ uint32_t MultiIPCBuffer::add_ring_block(int32_t type, uint32_t byte_size, uint32
     catch (const IpcBuffer::ResizeError& e)
     {
         throw IpcBuffer::AddError(
-            (boost::format("Failed to add ring block because resizing of the block failed: %1%") % e.what()).str());
+            (boost::format("Failed to add ring block because resizing of the block failed: %1%") % e.what())
+                .str());
     }
 }
 
@@ -346,7 +347,8 @@ void MultiIPCBuffer::remove_block(uint32_t index)
     // Header and the descriptors before the block; the later descriptors close the gap of its
     // descriptor, the data before it follows them, and the data after it closes the gap of its data.
     std::memcpy(bytes, from, header_bytes(index));
-    std::memcpy(bytes + header_bytes(index), from + header_bytes(index + 1), old_start - header_bytes(index + 1));
+    std::memcpy(bytes + header_bytes(index), from + header_bytes(index + 1),
+                old_start - header_bytes(index + 1));
     std::memcpy(bytes + new_start, from + old_start, removed.data_offset);
     const uint64_t after = old_start + removed.data_offset + removed.size;
     std::memcpy(bytes + new_start + removed.data_offset, from + after, total - after);
@@ -395,7 +397,8 @@ void MultiIPCBuffer::resize_block(uint32_t index, uint32_t new_size, bool keep_r
         const uint32_t length = std::min(old_d.record_size, d.record_size);
         const char* old_data = from + n + old_d.data_offset;
         for (uint32_t r = 0; r < copied; ++r)
-            std::memcpy(data + uint64_t(r) * d.record_size, old_data + uint64_t(r) * old_d.record_size, length);
+            std::memcpy(data + uint64_t(r) * d.record_size, old_data + uint64_t(r) * old_d.record_size,
+                        length);
     }
     for (uint32_t j = index + 1; j < c; ++j)
     {
@@ -405,8 +408,8 @@ void MultiIPCBuffer::resize_block(uint32_t index, uint32_t new_size, bool keep_r
     m_layout_ok = layout_fits();
 }
 
-void MultiIPCBuffer::add_ring_record(uint32_t index, const void* header, uint32_t header_length, const void* data,
-                                     uint32_t data_length)
+void MultiIPCBuffer::add_ring_record(uint32_t index, const void* header, uint32_t header_length,
+                                     const void* data, uint32_t data_length)
 {
     if (!header || header_length == 0)
         return;
@@ -421,7 +424,8 @@ void MultiIPCBuffer::add_ring_record(uint32_t index, const void* header, uint32_
         catch (const IpcBuffer::ResizeError& e)
         {
             throw IpcBuffer::AddError(
-                (boost::format("Failed to add ring record because resizing of the block failed: %1%") % e.what())
+                (boost::format("Failed to add ring record because resizing of the block failed: %1%") %
+                 e.what())
                     .str());
         }
         if (c == 0 || record_size(index) < needed)

@@ -1,4 +1,5 @@
-// An IPC buffer divided into numbered blocks of fixed-size records, each with a type, a time and change counters.
+// An IPC buffer divided into numbered blocks of fixed-size records, each with a type, a time and change
+// counters.
 #pragma once
 
 #include "driverfw/ipc/IpcLayout.h"
@@ -74,8 +75,8 @@ public:
     // Writes header and data behind each other into the ring's next record, growing the records (by a
     // tenth more than needed) when they are too small. Nothing happens without a header.
     // Throws IpcBuffer::AddError when the block cannot grow.
-    void add_ring_record(uint32_t index, const void* header, uint32_t header_length, const void* data = nullptr,
-                         uint32_t data_length = 0);
+    void add_ring_record(uint32_t index, const void* header, uint32_t header_length,
+                         const void* data = nullptr, uint32_t data_length = 0);
 
     // Whether the bytes lie wholly in the data area of the mapped segment, behind the descriptors.
     bool contains_block_data(const void* address, uint64_t length) const;

@@ -43,8 +43,8 @@ struct LockCountSegment
 static_assert(offsetof(LockCountSegment, reader_count) == 0 && sizeof(ReaderSlot) == 24);
 
 ReadWriteLock::ReadWriteLock(const std::string& name)
-    : m_name(name), m_count_mutex(name + "_MUX1"), m_resource(name + "_SEM1", 1, 1), m_writer_gate(name + "_MUX2"),
-      m_count_segment(name + "_MEM1", sizeof(LockCountSegment)),
+    : m_name(name), m_count_mutex(name + "_MUX1"), m_resource(name + "_SEM1", 1, 1),
+      m_writer_gate(name + "_MUX2"), m_count_segment(name + "_MEM1", sizeof(LockCountSegment)),
       m_counts(static_cast<LockCountSegment*>(m_count_segment.address()))
 {
 }
@@ -81,7 +81,8 @@ void ReadWriteLock::drop_dead_readers()
     for (uint32_t i = 0; i < used; ++i)
     {
         const ReaderSlot& slot = c.slots[i];
-        if (slot.count > 0 && (slot.process == Platform::current_process() || Platform::is_alive(slot.process)))
+        if (slot.count > 0 &&
+            (slot.process == Platform::current_process() || Platform::is_alive(slot.process)))
         {
             c.slots[kept++] = slot;
             readers += slot.count;

@@ -61,7 +61,10 @@ private:
 class SharedLockGuard
 {
 public:
-    SharedLockGuard(ReadWriteLock& lock, int timeout_ms) : m_lock(lock), m_acquired(lock.lock_shared(timeout_ms)) {}
+    SharedLockGuard(ReadWriteLock& lock, int timeout_ms)
+        : m_lock(lock), m_acquired(lock.lock_shared(timeout_ms))
+    {
+    }
     virtual ~SharedLockGuard()
     {
         if (m_acquired)

@@ -97,7 +97,8 @@ void ResizableIPCBuffer::resize(uint32_t new_size)
     m_data = std::make_unique<SharedMemory>(data_name(), new_size);
     m_mapped_generation = generation();
     if (old && m_data->address())
-        std::memcpy(m_data->address(), old->address(), std::min<uint64_t>({new_size, old_size, m_data->size()}));
+        std::memcpy(m_data->address(), old->address(),
+                    std::min<uint64_t>({new_size, old_size, m_data->size()}));
 }
 
 std::unique_ptr<SharedMemory> ResizableIPCBuffer::reallocate(uint32_t new_size)

@@ -1,4 +1,5 @@
-// An IPC buffer whose data segment can change size while other processes use it: each size is a new generation.
+// An IPC buffer whose data segment can change size while other processes use it: each size is a new
+// generation.
 #pragma once
 
 #include "driverfw/ipc/BaseIPCBuffer.h"

@@ -15,7 +15,10 @@ constexpr DWORD kMaxTextBytes = 260;
 constexpr const char* kByteArraySizeSuffix = "-size of bytearray";
 constexpr UINT kPlacementLength = sizeof(WINDOWPLACEMENT);
 
-int Succeeded(LONG error) { return error == ERROR_SUCCESS ? 1 : 0; }
+int Succeeded(LONG error)
+{
+    return error == ERROR_SUCCESS ? 1 : 0;
+}
 
 // The read's result; on failure the default goes to the destination.
 template <class T> int OrDefault(int result, T& value, const T& defaultValue)
@@ -36,8 +39,8 @@ CVEKRegistry::CVEKRegistry(const CString& subKey, int product, int component, HK
     OpenKey(subKey, nullptr, product, component, hive, use32BitView);
 }
 
-CVEKRegistry::CVEKRegistry(const CString& subKey, const CString& subKey2, int product, int component, HKEY hive,
-                           bool use32BitView)
+CVEKRegistry::CVEKRegistry(const CString& subKey, const CString& subKey2, int product, int component,
+                           HKEY hive, bool use32BitView)
 {
     OpenKey(subKey, subKey2, product, component, hive, use32BitView);
 }
@@ -64,8 +67,8 @@ bool CVEKRegistry::OpenKey(const char* subKey, const char* subKey2, int product,
     if (subKey)
         path += "\\Settings";
     const REGSAM view = use32BitView ? KEY_WOW64_32KEY : 0;
-    if (RegCreateKeyExA(hive, path, 0, nullptr, REG_OPTION_NON_VOLATILE, kProviderAccess | view, nullptr, &m_key,
-                        nullptr) == ERROR_SUCCESS)
+    if (RegCreateKeyExA(hive, path, 0, nullptr, REG_OPTION_NON_VOLATILE, kProviderAccess | view, nullptr,
+                        &m_key, nullptr) == ERROR_SUCCESS)
         return true;
     if (RegOpenKeyExA(hive, path, 0, KEY_QUERY_VALUE | view, &m_key) == ERROR_SUCCESS)
         return true;
@@ -73,7 +76,10 @@ bool CVEKRegistry::OpenKey(const char* subKey, const char* subKey2, int product,
     return false;
 }
 
-int CVEKRegistry::DeleteValue(const CString& name) { return m_key ? Succeeded(RegDeleteValueA(m_key, name)) : 0; }
+int CVEKRegistry::DeleteValue(const CString& name)
+{
+    return m_key ? Succeeded(RegDeleteValueA(m_key, name)) : 0;
+}
 
 int CVEKRegistry::SetValue(const char* name, DWORD kind, const BYTE* data, DWORD size)
 {
@@ -96,16 +102,46 @@ template <class T> int CVEKRegistry::ReadFixed(const CString& name, T& value)
     return QueryValue(name, nullptr, reinterpret_cast<BYTE*>(&value), &size);
 }
 
-int CVEKRegistry::WriteBool(const CString& name, bool value) { return WriteFixed(name, REG_BINARY, value); }
-int CVEKRegistry::WriteShort(const CString& name, int16_t value) { return WriteFixed(name, REG_BINARY, value); }
-int CVEKRegistry::WriteLong(const CString& name, int32_t value) { return WriteFixed(name, REG_BINARY, value); }
-int CVEKRegistry::WriteDouble(const CString& name, double value) { return WriteFixed(name, REG_BINARY, value); }
-int CVEKRegistry::WriteFloat(const CString& name, float value) { return WriteFixed(name, REG_BINARY, value); }
-int CVEKRegistry::WriteULong(const CString& name, uint32_t value) { return WriteFixed(name, REG_BINARY, value); }
-int CVEKRegistry::WriteUInt(const CString& name, uint32_t value) { return WriteFixed(name, REG_DWORD, value); }
-int CVEKRegistry::WriteInt(const CString& name, int32_t value) { return WriteFixed(name, REG_DWORD, value); }
-int CVEKRegistry::WriteChar(const CString& name, char value) { return WriteFixed(name, REG_BINARY, value); }
-int CVEKRegistry::WriteByte(const CString& name, BYTE value) { return WriteFixed(name, REG_BINARY, value); }
+int CVEKRegistry::WriteBool(const CString& name, bool value)
+{
+    return WriteFixed(name, REG_BINARY, value);
+}
+int CVEKRegistry::WriteShort(const CString& name, int16_t value)
+{
+    return WriteFixed(name, REG_BINARY, value);
+}
+int CVEKRegistry::WriteLong(const CString& name, int32_t value)
+{
+    return WriteFixed(name, REG_BINARY, value);
+}
+int CVEKRegistry::WriteDouble(const CString& name, double value)
+{
+    return WriteFixed(name, REG_BINARY, value);
+}
+int CVEKRegistry::WriteFloat(const CString& name, float value)
+{
+    return WriteFixed(name, REG_BINARY, value);
+}
+int CVEKRegistry::WriteULong(const CString& name, uint32_t value)
+{
+    return WriteFixed(name, REG_BINARY, value);
+}
+int CVEKRegistry::WriteUInt(const CString& name, uint32_t value)
+{
+    return WriteFixed(name, REG_DWORD, value);
+}
+int CVEKRegistry::WriteInt(const CString& name, int32_t value)
+{
+    return WriteFixed(name, REG_DWORD, value);
+}
+int CVEKRegistry::WriteChar(const CString& name, char value)
+{
+    return WriteFixed(name, REG_BINARY, value);
+}
+int CVEKRegistry::WriteByte(const CString& name, BYTE value)
+{
+    return WriteFixed(name, REG_BINARY, value);
+}
 
 int CVEKRegistry::WriteBinary(const CString& name, const BYTE* data, int length)
 {
@@ -120,7 +156,10 @@ int CVEKRegistry::WriteByteArray(const CString& name, const CByteArray& bytes)
     return WriteBinary(name, bytes.GetData(), static_cast<int>(bytes.GetSize()));
 }
 
-int CVEKRegistry::WriteSz(const CString& name, const char* text) { return WriteString(name, CString(text)); }
+int CVEKRegistry::WriteSz(const CString& name, const char* text)
+{
+    return WriteString(name, CString(text));
+}
 
 int CVEKRegistry::WriteString(const CString& name, const CString& text)
 {
@@ -128,7 +167,10 @@ int CVEKRegistry::WriteString(const CString& name, const CString& text)
                     static_cast<DWORD>(text.GetLength()) + 1);
 }
 
-int CVEKRegistry::WriteBarState(CFrameWnd*, CString) { return 0; }
+int CVEKRegistry::WriteBarState(CFrameWnd*, CString)
+{
+    return 0;
+}
 
 int CVEKRegistry::WriteWindowPlacement(WINDOWPLACEMENT placement)
 {
@@ -201,15 +243,42 @@ int CVEKRegistry::ReadBool(const CString& name, bool& value)
     return 1;
 }
 
-int CVEKRegistry::ReadShort(const CString& name, int16_t& value) { return ReadFixed(name, value); }
-int CVEKRegistry::ReadLong(const CString& name, int32_t& value) { return ReadFixed(name, value); }
-int CVEKRegistry::ReadDouble(const CString& name, double& value) { return ReadFixed(name, value); }
-int CVEKRegistry::ReadFloat(const CString& name, float& value) { return ReadFixed(name, value); }
-int CVEKRegistry::ReadULong(const CString& name, uint32_t& value) { return ReadFixed(name, value); }
-int CVEKRegistry::ReadUInt(const CString& name, uint32_t& value) { return ReadFixed(name, value); }
-int CVEKRegistry::ReadInt(const CString& name, int32_t& value) { return ReadFixed(name, value); }
-int CVEKRegistry::ReadChar(const CString& name, char& value) { return ReadFixed(name, value); }
-int CVEKRegistry::ReadByte(const CString& name, BYTE& value) { return ReadFixed(name, value); }
+int CVEKRegistry::ReadShort(const CString& name, int16_t& value)
+{
+    return ReadFixed(name, value);
+}
+int CVEKRegistry::ReadLong(const CString& name, int32_t& value)
+{
+    return ReadFixed(name, value);
+}
+int CVEKRegistry::ReadDouble(const CString& name, double& value)
+{
+    return ReadFixed(name, value);
+}
+int CVEKRegistry::ReadFloat(const CString& name, float& value)
+{
+    return ReadFixed(name, value);
+}
+int CVEKRegistry::ReadULong(const CString& name, uint32_t& value)
+{
+    return ReadFixed(name, value);
+}
+int CVEKRegistry::ReadUInt(const CString& name, uint32_t& value)
+{
+    return ReadFixed(name, value);
+}
+int CVEKRegistry::ReadInt(const CString& name, int32_t& value)
+{
+    return ReadFixed(name, value);
+}
+int CVEKRegistry::ReadChar(const CString& name, char& value)
+{
+    return ReadFixed(name, value);
+}
+int CVEKRegistry::ReadByte(const CString& name, BYTE& value)
+{
+    return ReadFixed(name, value);
+}
 
 int CVEKRegistry::ReadBinary(const CString& name, BYTE* data, int length)
 {
@@ -236,7 +305,10 @@ int CVEKRegistry::ReadString(const CString& name, CString& value)
     return m_key ? QueryRegistryText(m_key, name, value) : 0;
 }
 
-int CVEKRegistry::ReadBarState(CFrameWnd*, CString) { return 0; }
+int CVEKRegistry::ReadBarState(CFrameWnd*, CString)
+{
+    return 0;
+}
 
 int CVEKRegistry::ReadWindowPlacement(WINDOWPLACEMENT* placement)
 {
@@ -244,7 +316,8 @@ int CVEKRegistry::ReadWindowPlacement(WINDOWPLACEMENT* placement)
         return 0;
     placement->length = kPlacementLength;
     DWORD size = sizeof *placement;
-    return Succeeded(RegQueryValueExA(m_key, "Window", nullptr, nullptr, reinterpret_cast<BYTE*>(placement), &size));
+    return Succeeded(
+        RegQueryValueExA(m_key, "Window", nullptr, nullptr, reinterpret_cast<BYTE*>(placement), &size));
 }
 
 int CVEKRegistry::ReadDisplaySettings(sDisplaySettings* settings)
@@ -257,9 +330,15 @@ int CVEKRegistry::ReadDisplaySettings(sDisplaySettings* settings)
                                       reinterpret_cast<BYTE*>(settings), &size));
 }
 
-CString CVEKRegistry::GetKeyPath() const { return m_keyPath; }
+CString CVEKRegistry::GetKeyPath() const
+{
+    return m_keyPath;
+}
 
-int CVEKRegistry::DeleteKeyTree(const CString& path) { return DeleteRegistryKeyTree(HKEY_CURRENT_USER, path); }
+int CVEKRegistry::DeleteKeyTree(const CString& path)
+{
+    return DeleteRegistryKeyTree(HKEY_CURRENT_USER, path);
+}
 
 CString CVEKRegistry::GetSubKeyName() const
 {
@@ -275,7 +354,8 @@ int QueryRegistryText(HKEY key, const char* name, CString& value)
 {
     char buffer[kMaxTextBytes + 1] = {};
     DWORD size = kMaxTextBytes;
-    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) !=
+        ERROR_SUCCESS)
         return 0;
     value = CString(buffer, static_cast<int>(size));
     return 1;
@@ -286,7 +366,8 @@ LONG DeleteRegistryKeyTree(HKEY root, const char* subKey)
     if (!subKey || !*subKey)
         return ERROR_BADKEY;
     HKEY key = nullptr;
-    if (const LONG error = RegOpenKeyExA(root, subKey, 0, DELETE | KEY_ENUMERATE_SUB_KEYS, &key); error != ERROR_SUCCESS)
+    if (const LONG error = RegOpenKeyExA(root, subKey, 0, DELETE | KEY_ENUMERATE_SUB_KEYS, &key);
+        error != ERROR_SUCCESS)
         return error;
     // Index 0 every time: each pass deletes the sub-key it found.
     while (true)

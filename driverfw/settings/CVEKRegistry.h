@@ -25,7 +25,8 @@ public:
     CVEKRegistry& operator=(const CVEKRegistry&) = delete;
 
     // Creates the key, or opens it read-only when it cannot be created; false and no key otherwise.
-    bool OpenKey(const char* subKey, const char* subKey2, int product, int component, HKEY hive, bool use32BitView);
+    bool OpenKey(const char* subKey, const char* subKey2, int product, int component, HKEY hive,
+                 bool use32BitView);
 
     virtual int DeleteValue(const CString& name);
     // Raw access to the open key; 1 when the key is open and the call succeeds.
@@ -119,4 +120,3 @@ int QueryRegistryText(HKEY key, const char* name, CString& value);
 // Deletes root\subKey with everything below it; ERROR_BADKEY for a null or empty subKey, else 0 or the
 // error code of the call that failed, with what was deleted before it gone.
 LONG DeleteRegistryKeyTree(HKEY root, const char* subKey);
-

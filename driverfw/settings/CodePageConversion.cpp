@@ -18,7 +18,10 @@ bool IsAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-int Resolved(int codePage) { return codePage == CP_ACP || codePage == CP_THREAD_ACP ? CP_WINDOWS_1252 : codePage; }
+int Resolved(int codePage)
+{
+    return codePage == CP_ACP || codePage == CP_THREAD_ACP ? CP_WINDOWS_1252 : codePage;
+}
 
 bool IsKnown(int codePage)
 {
@@ -30,7 +33,8 @@ char Cp1252Byte(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
-    static const std::u16string high = [] {
+    static const std::u16string high = []
+    {
         std::string bytes;
         for (int b = 0x80; b < 0xA0; ++b)
             bytes += static_cast<char>(b);

@@ -113,10 +113,8 @@ bool GetFolderRoot(int root, std::string& text)
         int knownFolder;
         const char* appended;
     } roots[] = {
-        {CSIDL_COMMON_DOCUMENTS, "/VEK/VALDo"},
-        {0, ""},
-        {CSIDL_PROGRAM_FILES_COMMON, "/VEK"},
-        {CSIDL_COMMON_DOCUMENTS, "/VEK/Shared"},
+        {CSIDL_COMMON_DOCUMENTS, "/VEK/VALDo"},  {0, ""},
+        {CSIDL_PROGRAM_FILES_COMMON, "/VEK"},    {CSIDL_COMMON_DOCUMENTS, "/VEK/Shared"},
         {CSIDL_PROGRAM_FILES_COMMONX86, "/VEK"},
     };
     if (root < 0 || root > 4)
@@ -131,14 +129,16 @@ bool GetFolderRoot(int root, std::string& text)
         if (length == 0 || length >= sizeof folder)
             return false;
     }
-    else if (SHGetFolderPathA(nullptr, roots[root].knownFolder | CSIDL_FLAG_CREATE, nullptr, 0, folder) != S_OK)
+    else if (SHGetFolderPathA(nullptr, roots[root].knownFolder | CSIDL_FLAG_CREATE, nullptr, 0, folder) !=
+             S_OK)
         return false;
     // Linux file names are UTF-8 already, so the text needs no conversion from a code page.
     text = Joined(folder, roots[root].appended);
     return true;
 }
 
-bool BuildFolderPath(int kind, const std::string& relativeName, std::string& path, bool create, bool trailingSeparator)
+bool BuildFolderPath(int kind, const std::string& relativeName, std::string& path, bool create,
+                     bool trailingSeparator)
 {
     const auto found = FolderKinds().find(kind);
     if (found == FolderKinds().end())
@@ -181,12 +181,18 @@ FileGroup GetFileGroup(int group)
 {
     switch (group)
     {
-    case 0: return {{11, 9, 10}, {"*/DRIVERS.IO", "*/DRIVERS.IO.json"}};
-    case 1: return {{5, 3, 4}, {"*.ini"}};
-    case 2: return {{8, 6, 7}, {"*.XML"}};
-    case 3: return {{12, 13}, {"*.XML"}};
-    case 4: return {{30}, {"*.json"}};
-    default: throw std::invalid_argument("");
+    case 0:
+        return {{11, 9, 10}, {"*/DRIVERS.IO", "*/DRIVERS.IO.json"}};
+    case 1:
+        return {{5, 3, 4}, {"*.ini"}};
+    case 2:
+        return {{8, 6, 7}, {"*.XML"}};
+    case 3:
+        return {{12, 13}, {"*.XML"}};
+    case 4:
+        return {{30}, {"*.json"}};
+    default:
+        throw std::invalid_argument("");
     }
 }
 
@@ -239,11 +245,17 @@ bool FindFileInFolders(std::string& path, const std::vector<int>& kinds, const s
     return true;
 }
 
-bool FindDriverFile(std::string& path, const std::string& name) { return FindFileInFolders(path, {2, 1, 8}, name); }
+bool FindDriverFile(std::string& path, const std::string& name)
+{
+    return FindFileInFolders(path, {2, 1, 8}, name);
+}
 
 bool FindSettingsFile(std::string& path, const std::string& name)
 {
     return FindFileInFolders(path, {16, 15, 14}, name);
 }
 
-std::vector<int> GetDataFolderKinds() { return {0, 4, 7, 13, 16, 17, 18, 19, 26, 29, 31}; }
+std::vector<int> GetDataFolderKinds()
+{
+    return {0, 4, 7, 13, 16, 17, 18, 19, 26, 29, 31};
+}

@@ -14,7 +14,8 @@ bool GetFolderRoot(int root, std::string& text);
 // "/". True when that path exists. An unknown kind, a root that cannot be had and a relative name that
 // would leave the folder (absolute, or with a ".." element) give false and leave path unchanged. With
 // create, missing folders are made (errors ignored); the path is stored even when it does not exist.
-bool BuildFolderPath(int kind, const std::string& relativeName, std::string& path, bool create, bool trailingSeparator);
+bool BuildFolderPath(int kind, const std::string& relativeName, std::string& path, bool create,
+                     bool trailingSeparator);
 bool GetFolderPath(int kind, std::string& path, bool create, bool trailingSeparator);
 
 // An ordered list of folder kinds and the file patterns searched in them.

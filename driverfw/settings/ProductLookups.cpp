@@ -50,7 +50,8 @@ bool WriteTobrinFolder(const char* name, const CString& value)
 {
     CVEKRegistry machine(kTobrinProduct, 0, HKEY_LOCAL_MACHINE, false);
     CVEKRegistry user(kTobrinProduct, 0, HKEY_CURRENT_USER, false);
-    const auto guarded = [&](CVEKRegistry& registry) {
+    const auto guarded = [&](CVEKRegistry& registry)
+    {
         try
         {
             return registry.WriteString(name, value) != 0;
@@ -76,7 +77,8 @@ std::string ChooseVersion(HKEY product, const std::string& minVersion, const std
         if (RegEnumKeyExA(product, index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         const VersionNumber current{std::string(name)};
-        if (!best.text.empty() && CString(current.text.c_str()).CompareNoCase(best.text.c_str()) != 0 && current < best)
+        if (!best.text.empty() && CString(current.text.c_str()).CompareNoCase(best.text.c_str()) != 0 &&
+            current < best)
             continue;
         if (!highest.text.empty() && !(current < highest))
             continue;
@@ -109,10 +111,22 @@ bool ReadTobrinDataFolderFromMachine(CString& value)
     return ReadTobrinValue(HKEY_LOCAL_MACHINE, false, kTobrinDataValue, value);
 }
 
-bool ReadTobrinDataFolder(CString& value) { return ReadTobrinFolder(kTobrinDataValue, value); }
-bool ReadTobrinProgramFolder(CString& value) { return ReadTobrinFolder(kTobrinProgramValue, value); }
-bool WriteTobrinDataFolder(const CString& value) { return WriteTobrinFolder(kTobrinDataValue, value); }
-bool WriteTobrinProgramFolder(const CString& value) { return WriteTobrinFolder(kTobrinProgramValue, value); }
+bool ReadTobrinDataFolder(CString& value)
+{
+    return ReadTobrinFolder(kTobrinDataValue, value);
+}
+bool ReadTobrinProgramFolder(CString& value)
+{
+    return ReadTobrinFolder(kTobrinProgramValue, value);
+}
+bool WriteTobrinDataFolder(const CString& value)
+{
+    return WriteTobrinFolder(kTobrinDataValue, value);
+}
+bool WriteTobrinProgramFolder(const CString& value)
+{
+    return WriteTobrinFolder(kTobrinProgramValue, value);
+}
 
 std::string GetInstallDir(const int& product, const std::string& minVersion, const std::string& maxVersion)
 {
@@ -132,8 +146,8 @@ std::string GetInstallDir(const int& product, const std::string& minVersion, con
     {
         char folder[kInstallDirBytes + 1] = {};
         DWORD size = kInstallDirBytes;
-        if (RegQueryValueExA(versionKey, "InstallDir", nullptr, nullptr, reinterpret_cast<BYTE*>(folder), &size) ==
-            ERROR_SUCCESS)
+        if (RegQueryValueExA(versionKey, "InstallDir", nullptr, nullptr, reinterpret_cast<BYTE*>(folder),
+                             &size) == ERROR_SUCCESS)
             result = folder;
         RegCloseKey(versionKey);
     }
@@ -167,7 +181,8 @@ CString FormatReleaseVersion(const std::string& productVersion, const std::strin
 {
     CString text;
     if (!productVersion.empty())
-        text.Format("%s.%s", productVersion.c_str(), fileVersion.empty() ? "0000.00.00.0" : fileVersion.c_str());
+        text.Format("%s.%s", productVersion.c_str(),
+                    fileVersion.empty() ? "0000.00.00.0" : fileVersion.c_str());
     return text;
 }
 
@@ -187,8 +202,9 @@ bool CVEKRegistry::GetReleaseVersion(CString productName, CString version, CStri
     if (text.IsEmpty())
         text = FormatReleaseVersion(QueryVersionString("ProductVersion"), QueryVersionString("FileVersion"));
     if (show)
-        VLog::Log(text.IsEmpty() ? VLog::Warning : VLog::Info, "Product: %s\nVersion: %s\nProduct Release Version: %s",
-                  productName.GetString(), version.GetString(), text.IsEmpty() ? "[NOT FOUND]" : text.GetString());
+        VLog::Log(text.IsEmpty() ? VLog::Warning : VLog::Info,
+                  "Product: %s\nVersion: %s\nProduct Release Version: %s", productName.GetString(),
+                  version.GetString(), text.IsEmpty() ? "[NOT FOUND]" : text.GetString());
     if (releaseVersion)
         *releaseVersion = text;
     return !text.IsEmpty();

@@ -14,7 +14,10 @@ std::array<int, 4> ParseVersionNumber(const std::string& text);
 // A version as written (a registry sub-key name) with its numbers; ordered by the numbers alone.
 struct VersionNumber
 {
-    explicit VersionNumber(std::string versionText) : text(std::move(versionText)), parts(ParseVersionNumber(text)) {}
+    explicit VersionNumber(std::string versionText)
+        : text(std::move(versionText)), parts(ParseVersionNumber(text))
+    {
+    }
 
     std::string text;
     std::array<int, 4> parts;

@@ -100,8 +100,8 @@ void CVEKRegistry::MigrateSettings(int product)
         return;
     HKEY source = nullptr, parent = nullptr;
     const CString productPath = CString("Software\\VEK") + GetProductSubKey(product);
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, BuildRegistryKeyPath(nullptr, nullptr, kOldProduct, 0), 0, KEY_READ, &source) ==
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, BuildRegistryKeyPath(nullptr, nullptr, kOldProduct, 0), 0, KEY_READ,
+                      &source) == ERROR_SUCCESS)
     {
         if (RegOpenKeyExA(HKEY_CURRENT_USER, productPath, 0, KEY_ALL_ACCESS, &parent) == ERROR_SUCCESS)
         {
@@ -122,8 +122,8 @@ CString GetProductRegistryName(int product, int component)
 bool RegistryKeyExists(const char* subKey, int product, int component)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, BuildRegistryKeyPath(subKey, nullptr, product, component), 0, KEY_QUERY_VALUE,
-                      &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, BuildRegistryKeyPath(subKey, nullptr, product, component), 0,
+                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -139,7 +139,8 @@ void DeleteSettingsTree(const char* subKey, const CString& subKey2, int product,
     DeleteRegistryKeyTree(HKEY_CURRENT_USER, BuildRegistryKeyPath(subKey, subKey2, product, component));
 }
 
-bool DeleteSettingsValue(const char* subKey, const CString& subKey2, const CString& name, int product, int component)
+bool DeleteSettingsValue(const char* subKey, const CString& subKey2, const CString& name, int product,
+                         int component)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, BuildRegistryKeyPath(subKey, subKey2, product, component), 0,

@@ -14,7 +14,8 @@ void DeleteSettingsTree(const char* subKey, int product, int component);
 void DeleteSettingsTree(const char* subKey, const CString& subKey2, int product, int component);
 
 // Deletes a value of the key itself (no "\Settings" behind it); true when it was deleted.
-bool DeleteSettingsValue(const char* subKey, const CString& subKey2, const CString& name, int product, int component);
+bool DeleteSettingsValue(const char* subKey, const CString& subKey2, const CString& name, int product,
+                         int component);
 
 // Copies the tree of source's key into name below destination's key. Two providers on the same key
 // copy nothing: true for an empty name, false otherwise.

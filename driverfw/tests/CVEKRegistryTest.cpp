@@ -78,18 +78,21 @@ TEST_F(Settings, ConstructorsOpenTheirKeys)
 // Written in one process, read in another, with the kind and length other programs of the suite expect.
 TEST_F(Settings, EveryTypedValueRoundTripsAcrossProcesses)
 {
-    ASSERT_EQ(InChild([] {
-                  CVEKRegistry r(CString("RoundTrip"), kProduct, kComponent, HKEY_CURRENT_USER, false);
-                  const BYTE blob[5] = {0, 1, 2, 0xFE, 0xFF};
-                  return r.WriteBool("bool", true) && r.WriteShort("short", -12345) && r.WriteLong("long", -7) &&
-                                 r.WriteDouble("double", -1.25e300) && r.WriteFloat("float", 3.5f) &&
-                                 r.WriteULong("ulong", 0xFFFFFFFEu) && r.WriteUInt("uint", 0x80000000u) &&
-                                 r.WriteInt("int", -2147483647 - 1) && r.WriteChar("char", '\xE9') &&
-                                 r.WriteByte("byte", 0xAB) && r.WriteString("string", CString("caf\xE9")) &&
-                                 r.WriteSz("sz", "") && r.WriteBinary("binary", blob, 5)
-                             ? 0
-                             : 1;
-              }),
+    ASSERT_EQ(InChild(
+                  []
+                  {
+                      CVEKRegistry r(CString("RoundTrip"), kProduct, kComponent, HKEY_CURRENT_USER, false);
+                      const BYTE blob[5] = {0, 1, 2, 0xFE, 0xFF};
+                      return r.WriteBool("bool", true) && r.WriteShort("short", -12345) &&
+                                     r.WriteLong("long", -7) && r.WriteDouble("double", -1.25e300) &&
+                                     r.WriteFloat("float", 3.5f) && r.WriteULong("ulong", 0xFFFFFFFEu) &&
+                                     r.WriteUInt("uint", 0x80000000u) && r.WriteInt("int", -2147483647 - 1) &&
+                                     r.WriteChar("char", '\xE9') && r.WriteByte("byte", 0xAB) &&
+                                     r.WriteString("string", CString("caf\xE9")) && r.WriteSz("sz", "") &&
+                                     r.WriteBinary("binary", blob, 5)
+                                 ? 0
+                                 : 1;
+                  }),
               0);
 
     CVEKRegistry r(CString("RoundTrip"), kProduct, kComponent, HKEY_CURRENT_USER, false);
@@ -99,9 +102,10 @@ TEST_F(Settings, EveryTypedValueRoundTripsAcrossProcesses)
         DWORD kind;
         DWORD size;
     } stored[] = {
-        {"bool", REG_BINARY, 1},  {"short", REG_BINARY, 2}, {"long", REG_BINARY, 4},  {"double", REG_BINARY, 8},
-        {"float", REG_BINARY, 4}, {"ulong", REG_BINARY, 4}, {"uint", REG_DWORD, 4},   {"int", REG_DWORD, 4},
-        {"char", REG_BINARY, 1},  {"byte", REG_BINARY, 1},  {"string", REG_SZ, 5},    {"sz", REG_SZ, 1},
+        {"bool", REG_BINARY, 1},   {"short", REG_BINARY, 2}, {"long", REG_BINARY, 4},
+        {"double", REG_BINARY, 8}, {"float", REG_BINARY, 4}, {"ulong", REG_BINARY, 4},
+        {"uint", REG_DWORD, 4},    {"int", REG_DWORD, 4},    {"char", REG_BINARY, 1},
+        {"byte", REG_BINARY, 1},   {"string", REG_SZ, 5},    {"sz", REG_SZ, 1},
         {"binary", REG_BINARY, 5},
     };
     for (const auto& s : stored)
@@ -198,11 +202,14 @@ TEST_F(Settings, ByteArraysAreACountAndTheBytes)
 TEST_F(Settings, TextFromUtf8ReadsBackEqual)
 {
     CVEKRegistry r(CString("Text"), kProduct, kComponent, HKEY_CURRENT_USER, false);
-    const std::string text = "Gr\xC3\xB6\xC3\x9F" "e 12 \xE2\x82\xAC";
+    const std::string text = "Gr\xC3\xB6\xC3\x9F"
+                             "e 12 \xE2\x82\xAC";
     ASSERT_EQ(r.WriteStdString("utf8", text), 1);
     CString stored;
     ASSERT_EQ(r.ReadString("utf8", stored), 1);
-    EXPECT_STREQ(stored, "Gr\xF6\xDF" "e 12 \x80") << "stored in the ANSI code page";
+    EXPECT_STREQ(stored, "Gr\xF6\xDF"
+                         "e 12 \x80")
+        << "stored in the ANSI code page";
     std::string back = "unchanged";
     ASSERT_EQ(r.ReadStdString("utf8", back), 1);
     EXPECT_EQ(back, text);
@@ -267,7 +274,8 @@ TEST_F(Settings, WindowRecordsCarryTheirLength)
 TEST_F(Settings, DeletingValuesAndKeyTrees)
 {
     CVEKRegistry r(CString("Tree"), kProduct, kComponent, HKEY_CURRENT_USER, false);
-    CVEKRegistry below(CString("Tree"), CString("Deeper\\Deepest"), kProduct, kComponent, HKEY_CURRENT_USER, false);
+    CVEKRegistry below(CString("Tree"), CString("Deeper\\Deepest"), kProduct, kComponent, HKEY_CURRENT_USER,
+                       false);
     ASSERT_TRUE(r.WriteInt("v", 1));
     EXPECT_EQ(r.DeleteValue("V"), 1);
     EXPECT_EQ(r.DeleteValue("v"), 0);

@@ -46,7 +46,8 @@ std::u16string Utf16FromHex(const std::string& hex)
     const std::string bytes = Unhex(hex);
     std::u16string out;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                     static_cast<unsigned char>(bytes[i + 1]) << 8);
     return out;
 }
 
@@ -71,7 +72,8 @@ TEST(CodePageConversion, EdgeCases)
     EXPECT_EQ(WideToMultiByte(u"\u20AC", CP_LATIN1), CString("?"));
     EXPECT_EQ(MultiByteToWide(CString("\xE9"), CP_LATIN1), u"\u00E9");
     EXPECT_EQ(MultiByteToWide(CString("a\xC3(b"), CP_UTF8), u"a\uFFFD(b");
-    EXPECT_EQ(WideToMultiByte(std::u16string(u"x") + char16_t(0xD800) + u"y", CP_UTF8), CString("x\xEF\xBF\xBDy"));
+    EXPECT_EQ(WideToMultiByte(std::u16string(u"x") + char16_t(0xD800) + u"y", CP_UTF8),
+              CString("x\xEF\xBF\xBDy"));
     EXPECT_EQ(MultiByteToWide(CString("abc"), 437), u"") << "unknown code page";
     EXPECT_EQ(WideToMultiByte(u"abc", 437), CString());
 }
@@ -80,7 +82,8 @@ TEST(CodePageConversion, EdgeCases)
 TEST(CodePageConversion, AgreesWithPythonCodecs)
 {
     const std::string command = std::string("/usr/bin/python3 ") + VEK_SOURCE_DIR +
-                                "/driverfw/tests/codepage_reference.py " + VEK_TEST_DATA_DIR + "/codepage_corpus.txt";
+                                "/driverfw/tests/codepage_reference.py " + VEK_TEST_DATA_DIR +
+                                "/codepage_corpus.txt";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string output;
@@ -101,7 +104,8 @@ TEST(CodePageConversion, AgreesWithPythonCodecs)
             if (utf16Hex == "-")
             {
                 // Python leaves these five undefined; Windows gives the C1 control of the same value.
-                EXPECT_EQ(MultiByteToWide(text, CP_ACP), std::u16string(1, static_cast<unsigned char>(text[0])))
+                EXPECT_EQ(MultiByteToWide(text, CP_ACP),
+                          std::u16string(1, static_cast<unsigned char>(text[0])))
                     << byteHex;
                 EXPECT_EQ(WideToMultiByte(MultiByteToWide(text, CP_ACP), CP_ACP), text) << byteHex;
             }

@@ -97,7 +97,8 @@ TEST_F(DataFolders, FileGroupsPreferTheLaterFolder)
     FindFileGroupFiles(0, files, true);
     EXPECT_EQ(files, (std::vector<std::string>{"kept", Public() + "/VEK/VALDo/Drivers/DRIVERS.IO"}));
     FindFileGroupFiles(0, files, false);
-    EXPECT_EQ(files, (std::vector<std::string>{Work() + "/DRIVERS.IO", Public() + "/VEK/VALDo/Drivers/DRIVERS.IO"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{Work() + "/DRIVERS.IO", Public() + "/VEK/VALDo/Drivers/DRIVERS.IO"}));
 
     std::vector<std::string> folders;
     GetFileGroupFolders(0, folders);

@@ -22,7 +22,8 @@ protected:
 };
 
 // A writer client holding blocks of the given types, sizes and record sizes, locked.
-void add_blocks(CIpcBufferClient& writer, std::vector<int> types, std::vector<int> sizes, std::vector<int> records)
+void add_blocks(CIpcBufferClient& writer, std::vector<int> types, std::vector<int> sizes,
+                std::vector<int> records)
 {
     ASSERT_TRUE(writer.Lock());
     ASSERT_EQ(writer.AddBlocks(int(types.size()), types.data(), sizes.data(), records.data()),
@@ -74,7 +75,8 @@ TEST_F(IpcBufferClientTest, RecordsAndBlocksCountFromOne)
         {"block 0", [&] { reader.ReadRecord(0, 1, back); }, "IPCBuffer: Invalid block index"},
         {"block past the last", [&] { reader.ReadRecord(4, 1, back); }, "IPCBuffer: Invalid block index"},
         {"record 0", [&] { reader.ReadRecord(1, 0, back); }, "IPCBuffer: Invalid record index"},
-        {"record past the capacity", [&] { reader.ReadRecord(1, 2, back); }, "IPCBuffer: Invalid record index"},
+        {"record past the capacity", [&] { reader.ReadRecord(1, 2, back); },
+         "IPCBuffer: Invalid record index"},
     };
     for (const auto& r : rows)
     {

@@ -42,30 +42,32 @@ TEST_F(IpcTwoProcessTest, TheReaderFollowsEveryGenerationOfTheWriter)
     const std::string b = unique("OUT");
     NamedEvent done(unique("done"), false, false);
     NamedEvent next(unique("next"), false, false);
-    const pid_t writer = fork_child([b] {
-        NamedEvent done(unique("done"), false, false);
-        NamedEvent next(unique("next"), false, false);
-        CIpcBufferClient client(b.c_str(), 1);
-        auto& buffer = client.GetBuffer();
+    const pid_t writer = fork_child(
+        [b]
+        {
+            NamedEvent done(unique("done"), false, false);
+            NamedEvent next(unique("next"), false, false);
+            CIpcBufferClient client(b.c_str(), 1);
+            auto& buffer = client.GetBuffer();
 
-        client.Lock();
-        buffer.add_block(26, 20, 20);
-        buffer.add_ring_block(49, 3 * 120, 120);
-        client.WriteRecord(1, 1, "time tag of twenty!");
-        buffer.set_record_count(0, 1);
-        client.Unlock();
-        done.set();
-        if (next.wait(5000) != WAIT_OBJECT_0)
-            return 1;
+            client.Lock();
+            buffer.add_block(26, 20, 20);
+            buffer.add_ring_block(49, 3 * 120, 120);
+            client.WriteRecord(1, 1, "time tag of twenty!");
+            buffer.set_record_count(0, 1);
+            client.Unlock();
+            done.set();
+            if (next.wait(5000) != WAIT_OBJECT_0)
+                return 1;
 
-        client.Lock();
-        buffer.resize_block(0, 40, true);
-        const std::string big(130, 'R');
-        buffer.add_ring_record(1, big.data(), 100, big.data() + 100, 30);
-        client.Unlock();
-        done.set();
-        return next.wait(5000) == WAIT_OBJECT_0 ? 0 : 1;
-    });
+            client.Lock();
+            buffer.resize_block(0, 40, true);
+            const std::string big(130, 'R');
+            buffer.add_ring_record(1, big.data(), 100, big.data() + 100, 30);
+            client.Unlock();
+            done.set();
+            return next.wait(5000) == WAIT_OBJECT_0 ? 0 : 1;
+        });
 
     CIpcBufferClient reader(b.c_str(), 0);
     auto& buffer = reader.GetBuffer();
@@ -118,14 +120,15 @@ TEST_F(IpcTwoProcessTest, PythonReadsTheLayoutByteForByte)
     writer.Unlock();
 
     const std::string out = run("/usr/bin/python3 " VEK_SOURCE_DIR "/driverfw/tests/read_ipc_buffer.py " + b);
-    const std::string expected =
-        "management size=164 generation=3\n"
-        "header blocks=2 changes=3 day=60000 seconds=43200.5\n"
-        "block 0 type=26 size=20 changes=3 day=60000 seconds=43200.5 records=1 write=0 record_size=20 flags=0 "
-        "offset=0\n"
-        "data 0 4142434445464748494a4b4c4d4e4f5051525300\n"
-        "block 1 type=86 size=8 changes=7 day=0 seconds=-1.0 records=2 write=1 record_size=4 flags=1 offset=20\n"
-        "data 1 72335f5f72325f5f\n";
+    const std::string expected = "management size=164 generation=3\n"
+                                 "header blocks=2 changes=3 day=60000 seconds=43200.5\n"
+                                 "block 0 type=26 size=20 changes=3 day=60000 seconds=43200.5 records=1 "
+                                 "write=0 record_size=20 flags=0 "
+                                 "offset=0\n"
+                                 "data 0 4142434445464748494a4b4c4d4e4f5051525300\n"
+                                 "block 1 type=86 size=8 changes=7 day=0 seconds=-1.0 records=2 write=1 "
+                                 "record_size=4 flags=1 offset=20\n"
+                                 "data 1 72335f5f72325f5f\n";
     EXPECT_EQ(out, expected);
 }
 
@@ -134,15 +137,17 @@ TEST_F(IpcTwoProcessTest, ARunAfterACrashStartsFromNewObjects)
 {
     const std::string b = unique("CRASH");
     NamedEvent ready(unique("ready"), true, false);
-    const pid_t writer = fork_child([b] {
-        CIpcBufferClient client(b.c_str(), 1);
-        client.Lock();
-        client.GetBuffer().add_block(26, 20, 20);
-        client.GetBuffer().add_block(35, 256, 256);
-        NamedEvent(unique("ready"), true, false).set();
-        ::pause(); // killed while it holds the lock exclusively
-        return 0;
-    });
+    const pid_t writer = fork_child(
+        [b]
+        {
+            CIpcBufferClient client(b.c_str(), 1);
+            client.Lock();
+            client.GetBuffer().add_block(26, 20, 20);
+            client.GetBuffer().add_block(35, 256, 256);
+            NamedEvent(unique("ready"), true, false).set();
+            ::pause(); // killed while it holds the lock exclusively
+            return 0;
+        });
     ASSERT_EQ(ready.wait(5000), WAIT_OBJECT_0);
     ::kill(writer, SIGKILL);
     wait_child(writer);

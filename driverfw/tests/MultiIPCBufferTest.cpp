@@ -1,5 +1,5 @@
-#include "driverfw/ipc/IpcBufferErrors.h"
 #include "driverfw/ipc/MultiIPCBuffer.h"
+#include "driverfw/ipc/IpcBufferErrors.h"
 #include "driverfw/ipc/SharedMemory.h"
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/FileMapping.h"
@@ -83,7 +83,8 @@ TEST_F(MultiIPCBufferTest, BlocksAreAddedAndRemovedInNewGenerations)
     EXPECT_EQ(std::as_const(buffer).descriptor(0).data_offset, 0u);
     EXPECT_EQ(management(b).size, 120u);
     const Vek::Win32::FileMapping raw(buffer.data_name(), 0, true);
-    EXPECT_EQ(static_cast<const char*>(raw.data())[80], 'x') << "the data moved to just behind one descriptor";
+    EXPECT_EQ(static_cast<const char*>(raw.data())[80], 'x')
+        << "the data moved to just behind one descriptor";
     EXPECT_EQ(static_cast<const char*>(raw.data())[119], 'x');
     EXPECT_EQ(buffer.find_block(26), 1u);
     buffer.unlock();

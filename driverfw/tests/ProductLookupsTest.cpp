@@ -1,8 +1,8 @@
-#include "driverfw/settings/CVEKRegistry.h"
 #include "driverfw/settings/ProductLookups.h"
+#include "core/VLogSignal.h"
+#include "driverfw/settings/CVEKRegistry.h"
 #include "driverfw/tests/TempSettingsFolder.h"
 #include "platform/win32/VersionResource.h"
-#include "core/VLogSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,10 @@ TEST(ProductLookups, VersionNumbers)
         const char* text;
         std::array<int, 4> want;
     } rows[] = {
-        {"9.5", {9, 5, 0, 0}},       {"2020.5.6.7", {2020, 5, 6, 7}}, {"Settings", {0, 0, 0, 0}},
-        {"10.1-beta", {10, 1, 0, 0}}, {"7", {7, 0, 0, 0}},            {"1..2", {1, 0, 0, 0}},
-        {"", {0, 0, 0, 0}},          {"99999999999.1", {2147483647, 1, 0, 0}},
+        {"9.5", {9, 5, 0, 0}},      {"2020.5.6.7", {2020, 5, 6, 7}},
+        {"Settings", {0, 0, 0, 0}}, {"10.1-beta", {10, 1, 0, 0}},
+        {"7", {7, 0, 0, 0}},        {"1..2", {1, 0, 0, 0}},
+        {"", {0, 0, 0, 0}},         {"99999999999.1", {2147483647, 1, 0, 0}},
     };
     for (const auto& r : rows)
         EXPECT_EQ(ParseVersionNumber(r.text), r.want) << r.text;
@@ -71,8 +72,8 @@ TEST_F(Lookups, InstallFolderOfTheHighestVersionInRange)
         EXPECT_EQ(GetInstallDir(product, r.minVersion, r.maxVersion), r.want) << r.label;
 
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\VEK\\Kolvane\\12.0", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\VEK\\Kolvane\\12.0", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(GetInstallDir(product, "", ""), "") << "the chosen version has no InstallDir";
@@ -124,8 +125,9 @@ TEST_F(Lookups, ReleaseVersionFromTheMachineElseFromTheBuild)
     std::vector<std::pair<VLog::eSeverity, std::string>> lines;
     const int level = VLog::SetLevel(2);
     const int flags = VLog::SetFlags(VLog::OutputSignal);
-    const auto connection = VLog::LogSignal.connect(
-        [&](const CVEKTime&, VLog::eSeverity severity, const std::string& text) { lines.emplace_back(severity, text); });
+    const auto connection =
+        VLog::LogSignal.connect([&](const CVEKTime&, VLog::eSeverity severity, const std::string& text)
+                                { lines.emplace_back(severity, text); });
     EXPECT_TRUE(provider.GetReleaseVersion("Pindel", "2.0", &release, true));
     connection.disconnect();
     VLog::SetFlags(flags);
@@ -138,7 +140,8 @@ TEST_F(Lookups, ReleaseVersionFromTheMachineElseFromTheBuild)
     EXPECT_TRUE(provider.ReadString("Other", other)) << "the provider now reads the product's key";
     EXPECT_STREQ(other, "o");
 
-    const CString built = FormatReleaseVersion(QueryVersionString("ProductVersion"), QueryVersionString("FileVersion"));
+    const CString built =
+        FormatReleaseVersion(QueryVersionString("ProductVersion"), QueryVersionString("FileVersion"));
     release = "before";
     EXPECT_EQ(provider.GetReleaseVersion("Nothing", "1.0", &release, false), !built.IsEmpty());
     EXPECT_EQ(release, built);
@@ -147,9 +150,11 @@ TEST_F(Lookups, ReleaseVersionFromTheMachineElseFromTheBuild)
     DWORD number = 0;
     HKEY key = nullptr;
     const DWORD stored = 0xCAFE;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Numbers", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Numbers", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), 4),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), 4), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_TRUE(ReadRegistryDword(HKEY_LOCAL_MACHINE, "Numbers", "n", &number));
     EXPECT_EQ(number, 0xCAFEu);

@@ -27,7 +27,8 @@ protected:
 bool has_object(const std::string& name)
 {
     const auto files = leftovers();
-    return std::find(files.begin(), files.end(), Vek::Win32::NamedObject::file_name(name).substr(1)) != files.end();
+    return std::find(files.begin(), files.end(), Vek::Win32::NamedObject::file_name(name).substr(1)) !=
+           files.end();
 }
 
 // A child that takes the lock as told, says so through an event and waits to be killed.
@@ -37,14 +38,16 @@ public:
     Holder(const std::string& lock_name, bool exclusive) : m_ready(unique("ready"), true, false)
     {
         m_ready.reset();
-        m_pid = fork_child([=] {
-            ReadWriteLock lock(lock_name);
-            if (exclusive ? !lock.lock_exclusive(-1) : !lock.lock_shared(-1))
-                return 1;
-            Vek::Win32::NamedEvent(unique("ready"), true, false).set();
-            ::pause();
-            return 0;
-        });
+        m_pid = fork_child(
+            [=]
+            {
+                ReadWriteLock lock(lock_name);
+                if (exclusive ? !lock.lock_exclusive(-1) : !lock.lock_shared(-1))
+                    return 1;
+                Vek::Win32::NamedEvent(unique("ready"), true, false).set();
+                ::pause();
+                return 0;
+            });
         EXPECT_EQ(m_ready.wait(5000), WAIT_OBJECT_0);
     }
     ~Holder() { kill(); }
@@ -72,11 +75,13 @@ TEST_F(ReadWriteLockTest, SegmentsAreMadeOnceWithTheirFirstContents)
     const char first[] = "first";
     const Vek::SharedMemory segment(unique("seg"), sizeof first, first);
     EXPECT_EQ(std::memcmp(segment.address(), first, sizeof first), 0);
-    const pid_t child = fork_child([] {
-        const char other[] = "other";
-        const Vek::SharedMemory opened(unique("seg"), sizeof other, other);
-        return std::memcmp(opened.address(), "first", 6) == 0 ? 0 : 1;
-    });
+    const pid_t child = fork_child(
+        []
+        {
+            const char other[] = "other";
+            const Vek::SharedMemory opened(unique("seg"), sizeof other, other);
+            return std::memcmp(opened.address(), "first", 6) == 0 ? 0 : 1;
+        });
     EXPECT_EQ(wait_child(child), 0) << "another process sees the first contents";
 }
 
@@ -88,10 +93,12 @@ TEST_F(ReadWriteLockTest, ObjectsCarryTheNamesPeersOpen)
     constructing.wait(INFINITE);
     std::atomic<bool> built{false};
     std::unique_ptr<ReadWriteLock> lock;
-    std::thread maker([&] {
-        lock = std::make_unique<ReadWriteLock>(b);
-        built = true;
-    });
+    std::thread maker(
+        [&]
+        {
+            lock = std::make_unique<ReadWriteLock>(b);
+            built = true;
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(built);
     constructing.release();
@@ -132,10 +139,12 @@ TEST_F(ReadWriteLockTest, AWaitingWriterKeepsNewReadersOut)
     ReadWriteLock writer(unique("L"));
     ASSERT_TRUE(reader.lock_shared(0));
     std::atomic<bool> written{false};
-    std::thread w([&] {
-        written = writer.lock_exclusive(5000);
-        writer.unlock_exclusive();
-    });
+    std::thread w(
+        [&]
+        {
+            written = writer.lock_exclusive(5000);
+            writer.unlock_exclusive();
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     ReadWriteLock late(unique("L"));
     EXPECT_FALSE(late.lock_shared(20)) << "the writer holds the gate";
@@ -206,14 +215,16 @@ TEST_F(ReadWriteLockTest, AProcessThatDiesInsideTheCountMutexLeavesAConsistentCo
 {
     ReadWriteLock lock(unique("L"));
     Vek::Win32::NamedEvent ready(unique("ready"), true, false);
-    const pid_t child = fork_child([] {
-        ReadWriteLock mine(unique("L"));
-        mine.lock_shared(-1);
-        Vek::Win32::NamedMutex(unique("L_MUX1")).wait(INFINITE); // as if killed mid-update
-        Vek::Win32::NamedEvent(unique("ready"), true, false).set();
-        ::pause();
-        return 0;
-    });
+    const pid_t child = fork_child(
+        []
+        {
+            ReadWriteLock mine(unique("L"));
+            mine.lock_shared(-1);
+            Vek::Win32::NamedMutex(unique("L_MUX1")).wait(INFINITE); // as if killed mid-update
+            Vek::Win32::NamedEvent(unique("ready"), true, false).set();
+            ::pause();
+            return 0;
+        });
     ASSERT_EQ(ready.wait(5000), WAIT_OBJECT_0);
     EXPECT_FALSE(lock.lock_shared(20)) << "the count mutex is held";
     ::kill(child, SIGKILL);

@@ -32,11 +32,13 @@ std::vector<std::string> Listing(const char* path)
         return entries;
     char name[300];
     DWORD nameSize = sizeof name;
-    for (DWORD i = 0; RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    for (DWORD i = 0;
+         RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
          ++i, nameSize = sizeof name)
         entries.push_back(std::string(name) + ":");
     DWORD size = 0;
-    for (DWORD i = 0; RegEnumValueA(key, i, name, &nameSize, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    for (DWORD i = 0;
+         RegEnumValueA(key, i, name, &nameSize, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
          ++i, nameSize = sizeof name)
         entries.push_back(std::string(name) + "=" + std::to_string(size));
     RegCloseKey(key);
@@ -85,7 +87,8 @@ TEST_F(Maintenance, MigrationCopiesTheOldVersionOnce)
     EXPECT_FALSE(RegistryKeyExists(nullptr, 2, 0)) << "only product 2 migrates";
 
     CVEKRegistry::MigrateSettings(2);
-    EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\8.0\\Drivers\\X\\Settings", "Log level"), "3");
+    EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\8.0\\Drivers\\X\\Settings", "Log level"),
+              "3");
     EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\8.0", "top"), "t");
 
     SetText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\7.0", "later", "l");

@@ -108,12 +108,9 @@ TEST(Rounding, NiceStepPicksTwoFiveOrTen)
         double x, step;
         int subdivisions;
     } rows[] = {
-        {"37", 37, 50, 5},
-        {"negative 1.5", -1.5, -2, 2},
-        {"99", 99, 100, 5},
-        {"0.37 (logarithm truncates to 0)", 0.37, 2, 2},
-        {"0.05", 0.05, 0.2, 2},
-        {"exact power of ten", 1000, 2000, 2},
+        {"37", 37, 50, 5},      {"negative 1.5", -1.5, -2, 2},
+        {"99", 99, 100, 5},     {"0.37 (logarithm truncates to 0)", 0.37, 2, 2},
+        {"0.05", 0.05, 0.2, 2}, {"exact power of ten", 1000, 2000, 2},
         {"zero", 0.0, 0.0, 0},
     };
     for (const auto& r : rows)
@@ -171,16 +168,11 @@ TEST(AngleNormalize, InPlaceWrapsStayInTheirRanges)
         double (*wrap)(double&);
         double x, want;
     } rows[] = {
-        {"deg360 inside untouched", WrapDeg360, 359.5, 359.5},
-        {"deg360 -30", WrapDeg360, -30, 330},
-        {"deg360 tiny negative", WrapDeg360, -1e-20, 0},
-        {"deg180 540 -> 180", WrapDeg180, 540, 180},
-        {"deg180 -180 -> 180", WrapDeg180, -180, 180},
-        {"deg180 -190 -> 170", WrapDeg180, -190, 170},
-        {"radpi -pi -> pi", WrapRadPi, -NAV_PI, NAV_PI},
-        {"radpi 4", WrapRadPi, 4.0, 4.0 - NAV_TWO_PI},
-        {"rad2pi -1", WrapRad2Pi, -1.0, NAV_TWO_PI - 1.0},
-        {"rad2pi 2pi -> 0", WrapRad2Pi, NAV_TWO_PI, 0},
+        {"deg360 inside untouched", WrapDeg360, 359.5, 359.5}, {"deg360 -30", WrapDeg360, -30, 330},
+        {"deg360 tiny negative", WrapDeg360, -1e-20, 0},       {"deg180 540 -> 180", WrapDeg180, 540, 180},
+        {"deg180 -180 -> 180", WrapDeg180, -180, 180},         {"deg180 -190 -> 170", WrapDeg180, -190, 170},
+        {"radpi -pi -> pi", WrapRadPi, -NAV_PI, NAV_PI},       {"radpi 4", WrapRadPi, 4.0, 4.0 - NAV_TWO_PI},
+        {"rad2pi -1", WrapRad2Pi, -1.0, NAV_TWO_PI - 1.0},     {"rad2pi 2pi -> 0", WrapRad2Pi, NAV_TWO_PI, 0},
     };
     for (const auto& r : rows)
     {

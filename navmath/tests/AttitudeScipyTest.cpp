@@ -57,8 +57,9 @@ TEST(AttitudeScipy, MatricesAndAnglesAgreeForAllFourOrders)
     ASSERT_EQ(cases.size(), 840u);
     for (const Case& c : cases)
     {
-        const std::string label = "type " + std::to_string(c.type) + " angles " + std::to_string(c.angles[0]) +
-                                  " " + std::to_string(c.angles[1]) + " " + std::to_string(c.angles[2]);
+        const std::string label = "type " + std::to_string(c.type) + " angles " +
+                                  std::to_string(c.angles[0]) + " " + std::to_string(c.angles[1]) + " " +
+                                  std::to_string(c.angles[2]);
         const CAttMat3D ours(c.angles[0], c.angles[1], c.angles[2], c.type, false);
         for (int k = 0; k < 9; ++k)
             EXPECT_NEAR(ours.m[k / 3][k % 3], c.m[k], 1e-12) << label;

@@ -49,8 +49,8 @@ void Displacement(double lat0, double lon0, double lat, double lon, double& east
 }
 
 // Composite Simpson integration of the motion model's east and north rates.
-void Integrate(double dt, double psi0, double u0, double v0, double w, double a, double b, double c, double& east,
-               double& north)
+void Integrate(double dt, double psi0, double u0, double v0, double w, double a, double b, double c,
+               double& east, double& north)
 {
     const int n = 20000;
     const double h = dt / n;

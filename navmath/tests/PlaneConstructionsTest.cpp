@@ -1,5 +1,5 @@
-#include "navmath/NavConstants.h"
 #include "navmath/PlaneConstructions.h"
+#include "navmath/NavConstants.h"
 #include "navmath/PlaneIntersections.h"
 
 #include <gtest/gtest.h>
@@ -161,8 +161,8 @@ TEST(PlaneConstructions, ClosestApproachAndStations)
     EXPECT_NEAR(offset, -1, 1e-12);
 
     // Quarter circle of radius 10 clockwise from (0, 0) to (10, 10) about (10, 0).
-    StationOffset(0, 0, 10, 10, 10, 10 - 12 * std::sqrt(0.5), 12 * std::sqrt(0.5), along, remaining, offset, length,
-                  tangent);
+    StationOffset(0, 0, 10, 10, 10, 10 - 12 * std::sqrt(0.5), 12 * std::sqrt(0.5), along, remaining, offset,
+                  length, tangent);
     EXPECT_NEAR(length, 5 * NAV_PI, 1e-12);
     EXPECT_NEAR(along, 2.5 * NAV_PI, 1e-12);
     EXPECT_NEAR(remaining, 2.5 * NAV_PI, 1e-12);

@@ -1,6 +1,6 @@
+#include "navmath/PlaneGeometry.h"
 #include "navmath/NavConstants.h"
 #include "navmath/PlaneArcs.h"
-#include "navmath/PlaneGeometry.h"
 #include "navmath/Sinc.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ TEST(Sinc, SeriesAndClosedForm)
         {"even", Sinc(-0.5, false), std::sin(0.5) / 0.5, 1e-16},
         {"derivative zero", SincDerivative(0, false), 0, 0},
         {"derivative series", SincDerivative(1e-3, false), -1e-3 / 3 + 1e-9 / 30, 1e-18},
-        {"derivative closed form", SincDerivative(0.5, false), std::cos(0.5) / 0.5 - std::sin(0.5) / 0.25, 1e-15},
+        {"derivative closed form", SincDerivative(0.5, false), std::cos(0.5) / 0.5 - std::sin(0.5) / 0.25,
+         1e-15},
     };
     for (const auto& r : rows)
         EXPECT_NEAR(r.got, r.want, r.tolerance) << r.label;
@@ -110,8 +111,11 @@ TEST(PlaneGeometry, LinesAndTriangles)
         double px, py;
         bool strict, want;
     } rows[] = {
-        {"inside", 1, 1, true, true},   {"outside", 5, 5, false, false}, {"vertex, lenient", 0, 0, false, true},
-        {"vertex, strict", 0, 0, true, false}, {"on an edge, lenient", 2, 0, false, true},
+        {"inside", 1, 1, true, true},
+        {"outside", 5, 5, false, false},
+        {"vertex, lenient", 0, 0, false, true},
+        {"vertex, strict", 0, 0, true, false},
+        {"on an edge, lenient", 2, 0, false, true},
     };
     for (const auto& r : rows)
         EXPECT_EQ(PointInTriangle(r.px, r.py, 0, 0, 4, 0, 0, 4, r.strict), r.want) << r.label;

@@ -162,7 +162,8 @@ TEST(CAttMat3D, ConventionsProductsAndDerivatives)
             {
                 const double numeric = (a.m[k / 3][k % 3] - b.m[k / 3][k % 3]) / (2 * step);
                 EXPECT_NEAR(d.m[k / 3][k % 3], numeric, 1e-9) << label << " selector " << selector;
-                EXPECT_NEAR(dt.m[k % 3][k / 3], numeric, 1e-9) << label << " transposed selector " << selector;
+                EXPECT_NEAR(dt.m[k % 3][k / 3], numeric, 1e-9)
+                    << label << " transposed selector " << selector;
             }
         }
     }
@@ -210,8 +211,11 @@ TEST(CAttMat3D, RecoversAnglesWithHintsAndReferences)
         int type;
         double r, p, h;
     } rows[] = {
-        {"type 0", 0, -30, 45, 10},  {"type 1", 1, 60, -170, 359},  {"type 2", 2, 120, -80, 181},
-        {"type 3", 3, -88, 135, 0.5}, {"type 0 roll beyond 90", 0, 170, 10, 20},
+        {"type 0", 0, -30, 45, 10},
+        {"type 1", 1, 60, -170, 359},
+        {"type 2", 2, 120, -80, 181},
+        {"type 3", 3, -88, 135, 0.5},
+        {"type 0 roll beyond 90", 0, 170, 10, 20},
     };
     for (const auto& row : rows)
     {
@@ -258,8 +262,8 @@ TEST(CAttMat3D, GimbalLockKeepsTheHeadingHint)
         int middleIndex;
         double middle;
     } rows[] = {
-        {"type 0 pitch +90", 0, 25, 90, 40, 1, 90},   {"type 0 pitch -90", 0, 25, -90, 40, 1, -90},
-        {"type 1 roll -90", 1, -90, 33, 70, 0, -90},  {"type 1 roll +90", 1, 90, 33, 70, 0, 90},
+        {"type 0 pitch +90", 0, 25, 90, 40, 1, 90},     {"type 0 pitch -90", 0, 25, -90, 40, 1, -90},
+        {"type 1 roll -90", 1, -90, 33, 70, 0, -90},    {"type 1 roll +90", 1, 90, 33, 70, 0, 90},
         {"type 2 pitch -90", 2, -15, -90, 300, 1, -90}, {"type 3 roll 90", 3, 90, -60, 5, 0, 90},
     };
     for (const auto& row : rows)

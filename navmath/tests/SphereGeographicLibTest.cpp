@@ -39,8 +39,8 @@ std::vector<std::vector<double>> Load(const char* name)
 // How far apart (nautical miles) the ends of two equal legs of length d leave on the two bearings.
 double BearingGap(double a, double b, double d)
 {
-    return std::fabs(DeltaAngle(a, b)) * NAV_RAD_PER_DEG * std::fabs(std::sin(d / 60.0 * NAV_RAD_PER_DEG)) * 60.0 *
-           NAV_DEG_PER_RAD;
+    return std::fabs(DeltaAngle(a, b)) * NAV_RAD_PER_DEG * std::fabs(std::sin(d / 60.0 * NAV_RAD_PER_DEG)) *
+           60.0 * NAV_DEG_PER_RAD;
 }
 
 double Separation(double lat1, double lon1, double lat2, double lon2)

@@ -51,7 +51,8 @@ TEST(GreatCircle, EdgeCases)
     // Points on one parallel: the great-circle midpoint lies poleward of it.
     GreatCircleMidpoint(60, 0, 60, 90, midLat, midLon);
     EXPECT_NEAR(midLon, 45, 1e-12);
-    EXPECT_NEAR(midLat, std::atan(std::tan(60 * NAV_RAD_PER_DEG) / std::cos(45 * NAV_RAD_PER_DEG)) * NAV_DEG_PER_RAD,
+    EXPECT_NEAR(midLat,
+                std::atan(std::tan(60 * NAV_RAD_PER_DEG) / std::cos(45 * NAV_RAD_PER_DEG)) * NAV_DEG_PER_RAD,
                 1e-12);
 }
 

@@ -63,8 +63,8 @@ TEST(SymmetricEigen, AgreesWithNumpyEigh)
     int index = 0;
     for (const Reference& r : rows)
     {
-        const std::string label = r.kind + " " + std::to_string(r.n) + "x" + std::to_string(r.n) + " #" +
-                                  std::to_string(index++);
+        const std::string label =
+            r.kind + " " + std::to_string(r.n) + "x" + std::to_string(r.n) + " #" + std::to_string(index++);
         if (r.kind == "cov")
         {
             CSymmetricEigen eigen(r.n, r.packed.data(), 0);

@@ -32,7 +32,8 @@ void CArchive::Check(bool loading) const
     if (!m_file)
         throw CArchiveException(CArchiveException::genericException, m_strFileName);
     if (loading != static_cast<bool>(IsLoading()))
-        throw CArchiveException(loading ? CArchiveException::writeOnly : CArchiveException::readOnly, m_strFileName);
+        throw CArchiveException(loading ? CArchiveException::writeOnly : CArchiveException::readOnly,
+                                m_strFileName);
 }
 
 UINT CArchive::Read(void* buffer, UINT count)

@@ -73,15 +73,13 @@ public:
     CString m_strFileName;
 
 private:
-    template <class T>
-    CArchive& Put(T value)
+    template <class T> CArchive& Put(T value)
     {
         static_assert(std::endian::native == std::endian::little);
         Write(&value, sizeof value);
         return *this;
     }
-    template <class T>
-    CArchive& Get(T& value)
+    template <class T> CArchive& Get(T& value)
     {
         ReadExactly(&value, sizeof value);
         return *this;

@@ -30,6 +30,7 @@ public:
 private:
     static std::string Message(int cause, const char* fileName)
     {
-        return "Archive error " + std::to_string(cause) + (fileName && *fileName ? std::string(": ") + fileName : "");
+        return "Archive error " + std::to_string(cause) +
+               (fileName && *fileName ? std::string(": ") + fileName : "");
     }
 };

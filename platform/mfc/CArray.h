@@ -8,8 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class CArray : public CObject
+template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject
 {
     static_assert(!std::is_same_v<TYPE, bool>, "use BOOL elements");
 

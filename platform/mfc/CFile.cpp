@@ -48,7 +48,8 @@ bool OtherHolds(int fd, Marker marker)
 // True when the open on fd may share the file with every other open of it.
 bool TakeShare(int fd, bool reads, bool writes, UINT share)
 {
-    const bool denyRead = share == CFile::shareExclusive || share == CFile::shareCompat || share == CFile::shareDenyRead;
+    const bool denyRead =
+        share == CFile::shareExclusive || share == CFile::shareCompat || share == CFile::shareDenyRead;
     const bool denyWrite = share != CFile::shareDenyNone && share != CFile::shareDenyRead;
     const struct
     {
@@ -129,7 +130,8 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
 {
     Abort();
     const std::string path = NativePath(fileName);
-    const auto fail = [&](int cause, LONG osError) {
+    const auto fail = [&](int cause, LONG osError)
+    {
         if (error)
             *error = CFileException(cause, osError, fileName);
         return FALSE;
@@ -231,7 +233,8 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
         throw CFileException(CFileException::badSeek, EINVAL, m_strFileName);
     const off_t position = lseek(m_hFile, offset, kWhence[from]);
     if (position < 0)
-        throw CFileException(errno == EBADF ? CFileException::invalidFile : CFileException::badSeek, errno, m_strFileName);
+        throw CFileException(errno == EBADF ? CFileException::invalidFile : CFileException::badSeek, errno,
+                             m_strFileName);
     return static_cast<ULONGLONG>(position);
 }
 

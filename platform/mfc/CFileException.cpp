@@ -28,7 +28,8 @@ constexpr const char* kMessages[] = {
 } // namespace
 
 CFileException::CFileException(int cause, LONG osError, const char* fileName)
-    : CException(MessageOf(cause, fileName).str()), m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
+    : CException(MessageOf(cause, fileName).str()), m_cause(cause), m_lOsError(osError),
+      m_strFileName(fileName)
 {
 }
 

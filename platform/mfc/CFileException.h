@@ -29,7 +29,8 @@ public:
     // osError is the system's errno value, -1 when none is known.
     explicit CFileException(int cause = none, LONG osError = -1, const char* fileName = nullptr);
 
-    // The message in at most maxChars characters with its terminator; FALSE when buffer is null or maxChars 0.
+    // The message in at most maxChars characters with its terminator; FALSE when buffer is null or maxChars
+    // 0.
     BOOL GetErrorMessage(char* buffer, UINT maxChars, UINT* helpContext = nullptr) const;
     // Writes the message to standard error (there is no message box) and returns 1, the OK answer.
     int ReportError(UINT type = 0, UINT messageId = 0) const;

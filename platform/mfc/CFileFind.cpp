@@ -49,14 +49,15 @@ BOOL CFileFind::FindFile(const char* name, DWORD)
     if (m_root.size() > 1 && m_root.back() == '/')
         m_root.pop_back();
 
-    const auto add = [&](const std::string& entryName) {
+    const auto add = [&](const std::string& entryName)
+    {
         const std::string full = folder + "/" + entryName;
         struct stat info;
         if (stat(full.c_str(), &info) != 0 && lstat(full.c_str(), &info) != 0)
             return;
         m_entries.push_back({entryName, S_ISDIR(info.st_mode), !(info.st_mode & S_IWUSR),
-                             static_cast<ULONGLONG>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
-                             info.st_mtim.tv_nsec});
+                             static_cast<ULONGLONG>(info.st_size),
+                             static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec});
     };
     if (!HasWildcard(leaf))
     {
@@ -73,7 +74,8 @@ BOOL CFileFind::FindFile(const char* name, DWORD)
             add(entry->d_name);
     }
     closedir(dir);
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::sort(m_entries.begin(), m_entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return !m_entries.empty();
 }
 
@@ -128,8 +130,9 @@ BOOL CFileFind::GetLastWriteTime(FILETIME* time) const
     const Entry* entry = Current();
     if (!entry || !time)
         return FALSE;
-    const ULONGLONG ticks = static_cast<ULONGLONG>(entry->modifiedSeconds + kFileTimeEpochOffset) * 10000000ULL +
-                            static_cast<ULONGLONG>(entry->modifiedNanoseconds / 100);
+    const ULONGLONG ticks =
+        static_cast<ULONGLONG>(entry->modifiedSeconds + kFileTimeEpochOffset) * 10000000ULL +
+        static_cast<ULONGLONG>(entry->modifiedNanoseconds / 100);
     time->dwLowDateTime = static_cast<DWORD>(ticks);
     time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
     return TRUE;

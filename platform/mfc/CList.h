@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class CList : public CObject
+template <class TYPE, class ARG_TYPE = const TYPE&> class CList : public CObject
 {
     struct Node
     {

@@ -1,4 +1,5 @@
-// A hash map with the MFC map's members, bucket count and iteration order (by bucket, newest first within one).
+// A hash map with the MFC map's members, bucket count and iteration order (by bucket, newest first within
+// one).
 #pragma once
 
 #include "platform/mfc/CException.h"
@@ -12,8 +13,7 @@
 #include <vector>
 
 // Integers and pointers hash to their value without the low four bits.
-template <class ARG_KEY>
-UINT HashKey(ARG_KEY key)
+template <class ARG_KEY> UINT HashKey(ARG_KEY key)
 {
     if constexpr (std::is_pointer_v<ARG_KEY>)
         return static_cast<UINT>(reinterpret_cast<UINT_PTR>(key) >> 4);
@@ -35,8 +35,7 @@ inline UINT HashKey(const CString& key)
     return HashKey(key.GetString());
 }
 
-template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-class CMap : public CObject
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : public CObject
 {
     struct Assoc
     {
@@ -129,7 +128,8 @@ public:
     {
         if (!position)
             throw CInvalidArgException();
-        const Assoc* assoc = position == BEFORE_START_POSITION ? FirstFrom(0) : reinterpret_cast<const Assoc*>(position);
+        const Assoc* assoc =
+            position == BEFORE_START_POSITION ? FirstFrom(0) : reinterpret_cast<const Assoc*>(position);
         if (!assoc)
             throw CInvalidArgException();
         const Assoc* next = assoc->next ? assoc->next : FirstFrom(assoc->hash % m_hashSize + 1);

@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-CMemFile::CMemFile(UINT)
-{
-}
+CMemFile::CMemFile(UINT) {}
 
 BOOL CMemFile::Open(const char* fileName, UINT, CFileException* error)
 {
@@ -37,7 +35,9 @@ void CMemFile::Write(const void* buffer, UINT count)
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
 {
-    const LONGLONG base = from == begin ? 0 : from == current ? static_cast<LONGLONG>(m_position) : static_cast<LONGLONG>(m_data.size());
+    const LONGLONG base = from == begin     ? 0
+                          : from == current ? static_cast<LONGLONG>(m_position)
+                                            : static_cast<LONGLONG>(m_data.size());
     if (from > end || base + offset < 0)
         throw CFileException(CFileException::badSeek, EINVAL);
     m_position = static_cast<ULONGLONG>(base + offset);

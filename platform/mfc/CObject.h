@@ -38,11 +38,18 @@ public:                                                                         
     static CObject* CreateObject();
 
 #define IMPLEMENT_RUNTIMECLASS_(cls, base, factory)                                                          \
-    constinit const CRuntimeClass cls::class##cls = {#cls, sizeof(cls), 0xFFFF, factory, RUNTIME_CLASS(base)}; \
-    const CRuntimeClass* cls::GetRuntimeClass() const { return RUNTIME_CLASS(cls); }
+    constinit const CRuntimeClass cls::class##cls = {#cls, sizeof(cls), 0xFFFF, factory,                     \
+                                                     RUNTIME_CLASS(base)};                                   \
+    const CRuntimeClass* cls::GetRuntimeClass() const                                                        \
+    {                                                                                                        \
+        return RUNTIME_CLASS(cls);                                                                           \
+    }
 
 #define IMPLEMENT_DYNAMIC(cls, base) IMPLEMENT_RUNTIMECLASS_(cls, base, nullptr)
 
 #define IMPLEMENT_DYNCREATE(cls, base)                                                                       \
-    CObject* cls::CreateObject() { return new cls; }                                                         \
+    CObject* cls::CreateObject()                                                                             \
+    {                                                                                                        \
+        return new cls;                                                                                      \
+    }                                                                                                        \
     IMPLEMENT_RUNTIMECLASS_(cls, base, cls::CreateObject)

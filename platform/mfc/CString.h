@@ -3,8 +3,8 @@
 
 #include "platform/win32/WinTypes.h"
 
-#include <cstdarg>
 #include <compare>
+#include <cstdarg>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -94,7 +94,8 @@ public:
     void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void AppendFormatV(const char* format, va_list args);
 
-    // A writable buffer of at least minLength characters; ReleaseBuffer(-1) takes the length up to the first zero.
+    // A writable buffer of at least minLength characters; ReleaseBuffer(-1) takes the length up to the first
+    // zero.
     char* GetBuffer(int minLength = 0);
     char* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
@@ -106,7 +107,10 @@ public:
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
     friend bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
-    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.m_text <=> b.m_text; }
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b)
+    {
+        return a.m_text <=> b.m_text;
+    }
     friend std::strong_ordering operator<=>(const CString& a, const char* b) { return a.Compare(b) <=> 0; }
 
     friend CString operator+(const CString& a, const CString& b);

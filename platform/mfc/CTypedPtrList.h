@@ -4,8 +4,7 @@
 #include "platform/mfc/Position.h"
 #include "platform/win32/WinTypes.h"
 
-template <class BASE_CLASS, class TYPE>
-class CTypedPtrList : public BASE_CLASS
+template <class BASE_CLASS, class TYPE> class CTypedPtrList : public BASE_CLASS
 {
 public:
     explicit CTypedPtrList(INT_PTR blockSize = 10) : BASE_CLASS(blockSize) {}
@@ -20,15 +19,20 @@ public:
 
     POSITION AddHead(TYPE element) { return BASE_CLASS::AddHead(element); }
     POSITION AddTail(TYPE element) { return BASE_CLASS::AddTail(element); }
-    POSITION InsertBefore(POSITION position, TYPE element) { return BASE_CLASS::InsertBefore(position, element); }
-    POSITION InsertAfter(POSITION position, TYPE element) { return BASE_CLASS::InsertAfter(position, element); }
+    POSITION InsertBefore(POSITION position, TYPE element)
+    {
+        return BASE_CLASS::InsertBefore(position, element);
+    }
+    POSITION InsertAfter(POSITION position, TYPE element)
+    {
+        return BASE_CLASS::InsertAfter(position, element);
+    }
     void SetAt(POSITION position, TYPE element) { BASE_CLASS::SetAt(position, element); }
-    POSITION Find(TYPE value, POSITION startAfter = nullptr) const { return BASE_CLASS::Find(value, startAfter); }
+    POSITION Find(TYPE value, POSITION startAfter = nullptr) const
+    {
+        return BASE_CLASS::Find(value, startAfter);
+    }
 
 private:
-    template <class STORED>
-    static TYPE Typed(STORED element)
-    {
-        return static_cast<TYPE>(element);
-    }
+    template <class STORED> static TYPE Typed(STORED element) { return static_cast<TYPE>(element); }
 };

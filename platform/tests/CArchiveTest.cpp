@@ -92,8 +92,12 @@ TEST(CArchive, DamagedTextsThrowInsteadOfReadingOn)
         std::string bytes;
         int cause;
     } rows[] = {
-        {"text shorter than its length", "\x05" "abc", CArchiveException::endOfFile},
-        {"huge 32-bit length", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7) + "abc", CArchiveException::endOfFile},
+        {"text shorter than its length",
+         "\x05"
+         "abc",
+         CArchiveException::endOfFile},
+        {"huge 32-bit length", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7) + "abc",
+         CArchiveException::endOfFile},
         {"missing 16-bit length", "\xFF\x01", CArchiveException::endOfFile},
         {"wide-text marker", "\xFF\xFE\xFF\x02\x00\x00", CArchiveException::badIndex},
     };

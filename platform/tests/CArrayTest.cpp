@@ -17,8 +17,7 @@ struct Record
     char text[4];
 };
 
-template <class ARRAY>
-auto Items(const ARRAY& array)
+template <class ARRAY> auto Items(const ARRAY& array)
 {
     std::vector<std::decay_t<decltype(array[0])>> items;
     for (INT_PTR i = 0; i < array.GetSize(); ++i)

@@ -37,7 +37,9 @@ TEST(CFileFind, MatchesWildcardsInTheLastElement)
         std::vector<std::string> names;
     } rows[] = {
         {"extension", folder.Path("*.grd"), {"[x].grd", "a.grd", "b.grd", "sub.grd"}},
-        {"every name, dots included", folder.Path("*.*"), {".", "..", "[x].grd", "a.GRD", "a.grd", "b.grd", "notes", "sub.grd"}},
+        {"every name, dots included",
+         folder.Path("*.*"),
+         {".", "..", "[x].grd", "a.GRD", "a.grd", "b.grd", "notes", "sub.grd"}},
         {"question mark", folder.Path("?.grd"), {"a.grd", "b.grd"}},
         {"brackets are plain characters", folder.Path("[x].*"), {"[x].grd"}},
         {"exact name", folder.Path("notes"), {"notes"}},

@@ -76,7 +76,8 @@ TEST(CFile, OpenFailuresNameTheirCause)
         int cause;
     } rows[] = {
         {"missing file", folder.Path("none.dat"), CFile::modeRead, CFileException::fileNotFound},
-        {"missing folder", folder.Path("no/such/file"), CFile::modeCreate | CFile::modeWrite, CFileException::badPath},
+        {"missing folder", folder.Path("no/such/file"), CFile::modeCreate | CFile::modeWrite,
+         CFileException::badPath},
         {"folder as file", folder.path(), CFile::modeRead, CFileException::accessDenied},
         {"file as folder", folder.Path("locked/x"), CFile::modeRead, CFileException::badPath},
         {"empty name", "", CFile::modeRead, CFileException::badPath},

@@ -1,5 +1,5 @@
-#include "platform/mfc/CCriticalSection.h"
 #include "platform/mfc/CSingleLock.h"
+#include "platform/mfc/CCriticalSection.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,12 @@ TEST(CCriticalSection, OwnerMayReenterWhileOthersWait)
     std::atomic<bool> otherHasIt{false};
     section.Lock();
     section.Lock();
-    std::thread other([&] {
-        CSingleLock lock(&section, TRUE);
-        otherHasIt = true;
-    });
+    std::thread other(
+        [&]
+        {
+            CSingleLock lock(&section, TRUE);
+            otherHasIt = true;
+        });
     section.Unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(otherHasIt) << "one Unlock of two Locks must keep the section";
@@ -57,10 +59,12 @@ TEST(CSingleLock, ReleasesWhatItTookAndOnlyThat)
         EXPECT_FALSE(lock.IsLocked());
         EXPECT_TRUE(lock.Lock(100));
     }
-    std::thread other([&] {
-        EXPECT_TRUE(section.Lock()) << "the scope's end released the section";
-        section.Unlock();
-    });
+    std::thread other(
+        [&]
+        {
+            EXPECT_TRUE(section.Lock()) << "the scope's end released the section";
+            section.Unlock();
+        });
     other.join();
 
     CBusyObject busy;

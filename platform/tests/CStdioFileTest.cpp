@@ -84,7 +84,8 @@ TEST(CStdioFile, TextWritesUseWindowsLineEnds)
     }
     EXPECT_EQ(folder.Read("w.txt"), "DD-MM-YY, UTC\r\nalready\r\n\r\n");
     {
-        CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeBinary);
+        CStdioFile file(path.c_str(),
+                        CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeBinary);
         file.SeekToBegin();
         file.WriteString("bin\n");
     }
@@ -95,7 +96,8 @@ TEST(CStdioFile, BinaryReadWriteAndSeek)
 {
     TempFolder folder;
     const std::string path = folder.Path("g.bin");
-    CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary | CFile::shareExclusive);
+    CStdioFile file(path.c_str(),
+                    CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary | CFile::shareExclusive);
     ASSERT_NE(file.m_pStream, nullptr);
     const float values[3] = {1.5f, -999.0f, 2.25f};
     file.Write(values, sizeof values);

@@ -1,5 +1,5 @@
-#include "platform/mfc/CException.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/CException.h"
 
 #include <gtest/gtest.h>
 

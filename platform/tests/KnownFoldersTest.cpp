@@ -21,7 +21,8 @@ TEST(KnownFolders, EnvironmentChoosesEachFolder)
     char pattern[] = "/tmp/vek-known-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = pattern;
-    const auto set = [](const char* name, const std::string& value) {
+    const auto set = [](const char* name, const std::string& value)
+    {
         if (value.empty())
             unsetenv(name);
         else

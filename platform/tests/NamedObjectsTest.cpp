@@ -37,7 +37,9 @@ TEST_F(NamedObjects, NamesMapToPrivateFilesThatGoWithTheLastHolder)
     {
         FileMapping first(unique("map"), 100);
         EXPECT_FALSE(first.already_existed());
-        struct stat st{};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::stat(("/dev/shm" + NamedObject::file_name(unique("map"))).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         std::memcpy(first.data(), "abc", 3);
@@ -104,19 +106,23 @@ TEST_F(NamedObjects, MutexIsRecursiveAndOwnedByItsThread)
     EXPECT_EQ(mutex.wait(0), WAIT_OBJECT_0);
     NamedMutex same(unique("mutex"));
     EXPECT_TRUE(same.already_existed());
-    std::thread other([&] {
-        EXPECT_EQ(same.wait(20), WAIT_TIMEOUT);
-        EXPECT_FALSE(same.release());
-        EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
-    });
+    std::thread other(
+        [&]
+        {
+            EXPECT_EQ(same.wait(20), WAIT_TIMEOUT);
+            EXPECT_FALSE(same.release());
+            EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
+        });
     other.join();
     EXPECT_TRUE(mutex.release());
     EXPECT_TRUE(mutex.release());
     EXPECT_FALSE(mutex.release());
-    std::thread taker([&] {
-        EXPECT_EQ(same.wait(0), WAIT_OBJECT_0);
-        EXPECT_TRUE(same.release());
-    });
+    std::thread taker(
+        [&]
+        {
+            EXPECT_EQ(same.wait(0), WAIT_OBJECT_0);
+            EXPECT_TRUE(same.release());
+        });
     taker.join();
 }
 
@@ -124,13 +130,15 @@ TEST_F(NamedObjects, MutexOfADeadOwnerIsAbandoned)
 {
     NamedMutex mutex(unique("abandon"));
     NamedEvent ready(unique("ready"), true, false);
-    const pid_t child = fork_child([] {
-        NamedMutex mine(unique("abandon"));
-        mine.wait(INFINITE);
-        NamedEvent(unique("ready"), true, false).set();
-        ::pause();
-        return 0;
-    });
+    const pid_t child = fork_child(
+        []
+        {
+            NamedMutex mine(unique("abandon"));
+            mine.wait(INFINITE);
+            NamedEvent(unique("ready"), true, false).set();
+            ::pause();
+            return 0;
+        });
     ASSERT_EQ(ready.wait(5000), WAIT_OBJECT_0);
     EXPECT_EQ(mutex.wait(0), WAIT_TIMEOUT);
     ::kill(child, SIGKILL);
@@ -155,10 +163,12 @@ TEST_F(NamedObjects, SemaphoreKeepsWithinItsMaximum)
     EXPECT_EQ(sem.wait(50), WAIT_TIMEOUT);
     EXPECT_GE(elapsed_ms(start), 45.0);
     NamedSemaphore opened(unique("sem"), 0, 9);
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        opened.release();
-    });
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            opened.release();
+        });
     EXPECT_EQ(sem.wait(5000), WAIT_OBJECT_0);
     releaser.join();
 }
@@ -177,11 +187,13 @@ TEST_F(NamedObjects, EventsReleaseTheirWaiters)
     EXPECT_EQ(automatic.wait(0), WAIT_TIMEOUT) << "an auto-reset event releases one waiter";
 
     // Set by another process while this one sleeps on it.
-    const pid_t child = fork_child([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        NamedEvent(unique("manual"), true, false).set();
-        return 0;
-    });
+    const pid_t child = fork_child(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            NamedEvent(unique("manual"), true, false).set();
+            return 0;
+        });
     EXPECT_EQ(manual.wait(5000), WAIT_OBJECT_0);
     EXPECT_EQ(wait_child(child), 0);
 }
@@ -189,14 +201,16 @@ TEST_F(NamedObjects, EventsReleaseTheirWaiters)
 TEST_F(NamedObjects, ObjectsOfCrashedProcessesStartAfresh)
 {
     // The child dies without closing: its object file stays with a dead holder.
-    const pid_t child = fork_child([] {
-        FileMapping mapping(unique("stale"), 64);
-        std::memset(mapping.data(), 0x5A, 64);
-        NamedSemaphore sem(unique("stale_sem"), 1, 1);
-        sem.wait(0);
-        ::kill(::getpid(), SIGKILL);
-        return 1;
-    });
+    const pid_t child = fork_child(
+        []
+        {
+            FileMapping mapping(unique("stale"), 64);
+            std::memset(mapping.data(), 0x5A, 64);
+            NamedSemaphore sem(unique("stale_sem"), 1, 1);
+            sem.wait(0);
+            ::kill(::getpid(), SIGKILL);
+            return 1;
+        });
     EXPECT_EQ(WTERMSIG(wait_child(child)), SIGKILL);
     EXPECT_EQ(leftovers().size(), 2u);
 

@@ -38,7 +38,8 @@ protected:
     HKEY Create(HKEY parent, const char* path)
     {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExA(parent, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS)
+        EXPECT_EQ(RegCreateKeyExA(parent, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS)
             << path;
         m_keys.push_back(key);
         return key;
@@ -58,7 +59,10 @@ protected:
     std::vector<HKEY> m_keys;
 };
 
-std::vector<BYTE> Bytes(const char* text, size_t size) { return std::vector<BYTE>(text, text + size); }
+std::vector<BYTE> Bytes(const char* text, size_t size)
+{
+    return std::vector<BYTE>(text, text + size);
+}
 
 TEST_F(Registry, EveryKindRoundTripsWithItsBytes)
 {
@@ -96,12 +100,15 @@ TEST_F(Registry, NamesIgnoreCaseAndKeepTheirFirstSpelling)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\VEK\\Caf\xE9");
     HKEY again = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\vek\\CAF\xC9\\", 0, KEY_READ, &again), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\vek\\CAF\xC9\\", 0, KEY_READ, &again),
+              ERROR_SUCCESS);
     m_keys.push_back(again);
 
     const DWORD one = 1, two = 2;
-    ASSERT_EQ(RegSetValueExA(key, "Level", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, "LEVEL", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Level", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "LEVEL", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4),
+              ERROR_SUCCESS);
     DWORD kind = 0;
     EXPECT_EQ(Query(again, "level", kind), Bytes(reinterpret_cast<const char*>(&two), 4));
 
@@ -110,7 +117,8 @@ TEST_F(Registry, NamesIgnoreCaseAndKeepTheirFirstSpelling)
     ASSERT_EQ(RegEnumValueA(again, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_STREQ(name, "Level");
     nameSize = sizeof name;
-    EXPECT_EQ(RegEnumValueA(again, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegEnumValueA(again, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
 
     HKEY vek = Create(HKEY_CURRENT_USER, "software\\VEK");
     nameSize = sizeof name;
@@ -147,7 +155,8 @@ TEST_F(Registry, SubKeysComeInNameOrderAndValuesInWritingOrder)
 TEST_F(Registry, ShortBufferReportsTheSizeAndKeepsItsContent)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Sizes");
-    ASSERT_EQ(RegSetValueExA(key, "text", 0, REG_SZ, reinterpret_cast<const BYTE*>("abcdef"), 7), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "text", 0, REG_SZ, reinterpret_cast<const BYTE*>("abcdef"), 7),
+              ERROR_SUCCESS);
     BYTE buffer[4] = {9, 9, 9, 9};
     DWORD size = sizeof buffer;
     DWORD kind = 0;
@@ -183,8 +192,10 @@ TEST_F(Registry, HandleRightsLimitWhatItMayDo)
     EXPECT_EQ(RegEnumKeyExA(reader, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_ACCESS_DENIED);
 
     HKEY existing = nullptr, fresh = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(reader, "Sub", 0, nullptr, 0, KEY_READ, nullptr, &existing, nullptr), ERROR_SUCCESS);
-    EXPECT_EQ(RegCreateKeyExA(reader, "New", 0, nullptr, 0, KEY_READ, nullptr, &fresh, nullptr), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExA(reader, "Sub", 0, nullptr, 0, KEY_READ, nullptr, &existing, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegCreateKeyExA(reader, "New", 0, nullptr, 0, KEY_READ, nullptr, &fresh, nullptr),
+              ERROR_ACCESS_DENIED);
     RegCloseKey(existing);
 }
 
@@ -227,11 +238,13 @@ TEST_F(Registry, BadPathsAndHandlesAreRefused)
         {"doubled separator", HKEY_CURRENT_USER, "a\\\\b", ERROR_BAD_PATHNAME},
         {"name of 256 characters", HKEY_CURRENT_USER, longName, ERROR_INVALID_PARAMETER},
         {"null handle", nullptr, "a", ERROR_INVALID_HANDLE},
-        {"unknown hive", reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u)), "a", ERROR_INVALID_HANDLE},
+        {"unknown hive", reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u)), "a",
+         ERROR_INVALID_HANDLE},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(RegCreateKeyExA(r.parent, r.path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  r.want)
+        EXPECT_EQ(
+            RegCreateKeyExA(r.parent, r.path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            r.want)
             << r.label;
 
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "a", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -248,9 +261,10 @@ TEST_F(Registry, TreesStopAt512Levels)
         path += "\\k";
     HKEY deepest = Create(HKEY_CURRENT_USER, path.c_str());
     HKEY tooDeep = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(deepest, "k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tooDeep, nullptr), ERROR_BADKEY);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (path + "\\k").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &tooDeep, nullptr),
+    EXPECT_EQ(RegCreateKeyExA(deepest, "k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tooDeep, nullptr),
+              ERROR_BADKEY);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (path + "\\k").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &tooDeep, nullptr),
               ERROR_BADKEY);
 }
 
@@ -279,7 +293,9 @@ TEST_F(Registry, HivesAreOwnerOnlyFilesOfTheirOwn)
 
     for (const char* file : {"user.db", "user.db-wal", "machine.db"})
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         ASSERT_EQ(stat((m_folder + "/" + file).c_str(), &st), 0) << file;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
     }
@@ -298,7 +314,8 @@ TEST_F(Registry, AnotherProcessSeesEveryWrite)
     if (child == 0)
     {
         HKEY key = nullptr;
-        LONG rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        LONG rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr);
         const ULONGLONG value = 0xFEDCBA9876543210ull;
         if (rc == ERROR_SUCCESS)
             rc = RegSetValueExA(key, "q", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&value), 8);
@@ -333,7 +350,8 @@ TEST_F(Registry, ProcessesOpeningANewStoreTogetherAllSucceed)
             {
                 HKEY key = nullptr;
                 const BYTE byte = 1;
-                LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+                LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                          &key, nullptr);
                 if (rc == ERROR_SUCCESS)
                     rc = RegSetValueExA(key, std::to_string(getpid()).c_str(), 0, REG_BINARY, &byte, 1);
                 _exit(rc == ERROR_SUCCESS ? 0 : 1);

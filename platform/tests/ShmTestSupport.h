@@ -1,4 +1,5 @@
-// Helpers of the tests of named objects: names unique to the test process, child processes, leftovers in /dev/shm.
+// Helpers of the tests of named objects: names unique to the test process, child processes, leftovers in
+// /dev/shm.
 #pragma once
 
 #include "platform/win32/NamedObject.h"
@@ -40,8 +41,7 @@ inline std::vector<std::string> leftovers()
 }
 
 // Runs body in a forked child that ends with _exit(the body's result).
-template <class Body>
-pid_t fork_child(Body body)
+template <class Body> pid_t fork_child(Body body)
 {
     name_prefix();
     const pid_t pid = ::fork();

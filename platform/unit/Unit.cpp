@@ -50,7 +50,8 @@ struct SurveyUnit
     const char* abbr;
 };
 
-constexpr auto kNumberedSurveyUnits = [] {
+constexpr auto kNumberedSurveyUnits = []
+{
     std::array<SurveyUnit, std::size(kLengthUnits)> units{};
     for (size_t i = 0; i < units.size(); ++i)
         units[i] = {static_cast<int>(i), kLengthUnits[i].metres, kLengthUnits[i].name, kLengthUnits[i].abbr};
@@ -96,7 +97,8 @@ const LengthUnit& NumberedUnit(int unit)
 
 double DegreesPer(int unit)
 {
-    return unit >= 1 && unit < static_cast<int>(std::size(kDegreesPerAngUnit)) ? kDegreesPerAngUnit[unit] : 1.0;
+    return unit >= 1 && unit < static_cast<int>(std::size(kDegreesPerAngUnit)) ? kDegreesPerAngUnit[unit]
+                                                                               : 1.0;
 }
 } // namespace
 
@@ -248,5 +250,6 @@ const char* GetUnitAbbr(int unit)
 
 const char* GetUnitShort(int unit)
 {
-    return unit == kUnitNamed && Current().number == kUnitNamed ? Current().abbr : NumberedUnit(unit).shortName;
+    return unit == kUnitNamed && Current().number == kUnitNamed ? Current().abbr
+                                                                : NumberedUnit(unit).shortName;
 }

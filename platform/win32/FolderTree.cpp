@@ -7,7 +7,9 @@ namespace Vek::Platform
 {
 bool IsFolder(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -1,4 +1,5 @@
-// The records that the platform's font enumeration hands to its callbacks, with the fields our callbacks read.
+// The records that the platform's font enumeration hands to its callbacks, with the fields our callbacks
+// read.
 #pragma once
 
 #include "platform/win32/WinTypes.h"

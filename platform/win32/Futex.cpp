@@ -8,7 +8,8 @@
 
 namespace Vek::Win32
 {
-static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+              std::atomic<uint32_t>::is_always_lock_free);
 
 bool futex_wait(std::atomic<uint32_t>& word, uint32_t expected, const Deadline& deadline)
 {

@@ -22,8 +22,7 @@ HANDLE register_handle(std::shared_ptr<HandleObject> object);
 std::shared_ptr<HandleObject> find_handle(HANDLE handle);
 
 // The object of a handle when it is of type T; null with ERROR_INVALID_HANDLE set otherwise.
-template <class T>
-std::shared_ptr<T> find_handle_as(HANDLE handle);
+template <class T> std::shared_ptr<T> find_handle_as(HANDLE handle);
 } // namespace Vek::Win32
 
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~uintptr_t(0));
@@ -38,8 +37,7 @@ void Sleep(DWORD milliseconds);
 #include "platform/win32/LastError.h"
 #include "platform/win32/WinError.h"
 
-template <class T>
-std::shared_ptr<T> Vek::Win32::find_handle_as(HANDLE handle)
+template <class T> std::shared_ptr<T> Vek::Win32::find_handle_as(HANDLE handle)
 {
     auto object = std::dynamic_pointer_cast<T>(find_handle(handle));
     if (!object)

@@ -34,20 +34,27 @@ std::string BelowHome(const char* below)
     return home.empty() ? std::string() : home + below;
 }
 
-std::string UserDataFolder() { return FirstSet({Environment("XDG_DATA_HOME"), BelowHome("/.local/share")}); }
+std::string UserDataFolder()
+{
+    return FirstSet({Environment("XDG_DATA_HOME"), BelowHome("/.local/share")});
+}
 
 std::string FolderOf(int folder)
 {
     switch (folder)
     {
-    case CSIDL_LOCAL_APPDATA: return FirstSet({Environment("LOCALAPPDATA"), UserDataFolder()});
-    case CSIDL_PERSONAL: return FirstSet({Environment("XDG_DOCUMENTS_DIR"), BelowHome("/Documents")});
-    case CSIDL_COMMON_DOCUMENTS: return FirstSet({Environment("VEK_COMMON_DOCUMENTS"), UserDataFolder()});
+    case CSIDL_LOCAL_APPDATA:
+        return FirstSet({Environment("LOCALAPPDATA"), UserDataFolder()});
+    case CSIDL_PERSONAL:
+        return FirstSet({Environment("XDG_DOCUMENTS_DIR"), BelowHome("/Documents")});
+    case CSIDL_COMMON_DOCUMENTS:
+        return FirstSet({Environment("VEK_COMMON_DOCUMENTS"), UserDataFolder()});
     case CSIDL_PROGRAM_FILES_COMMON:
         return FirstSet({Environment("VEK_PROGRAM_FILES_COMMON"), std::string("/usr/local/share")});
     case CSIDL_PROGRAM_FILES_COMMONX86:
         return FirstSet({Environment("VEK_PROGRAM_FILES_COMMON_X86"), FolderOf(CSIDL_PROGRAM_FILES_COMMON)});
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -62,7 +69,8 @@ HRESULT SHGetFolderPathA(HANDLE, int folder, HANDLE, DWORD, LPSTR path)
         return E_INVALIDARG;
     if (found.size() >= MAX_PATH)
         return E_FAIL;
-    if ((folder & CSIDL_FLAG_CREATE) ? !Vek::Platform::MakeFolderTree(found, 0755) : !Vek::Platform::IsFolder(found))
+    if ((folder & CSIDL_FLAG_CREATE) ? !Vek::Platform::MakeFolderTree(found, 0755)
+                                     : !Vek::Platform::IsFolder(found))
         return E_FAIL;
     std::memcpy(path, found.c_str(), found.size() + 1);
     return S_OK;

@@ -23,11 +23,13 @@ constexpr uint32_t kSetCount = 2;
 
 NamedEvent::NamedEvent(const std::string& name, bool manual_reset, bool initially_set, bool open_only)
 {
-    auto opened = NamedObject::open(ObjectKind::event, name, sizeof(EventState), !open_only, [&](void* payload) {
-        auto* state = new (payload) EventState{};
-        state->state.store(initially_set ? kSet : 0);
-        state->manual_reset = manual_reset ? 1 : 0;
-    });
+    auto opened = NamedObject::open(ObjectKind::event, name, sizeof(EventState), !open_only,
+                                    [&](void* payload)
+                                    {
+                                        auto* state = new (payload) EventState{};
+                                        state->state.store(initially_set ? kSet : 0);
+                                        state->manual_reset = manual_reset ? 1 : 0;
+                                    });
     m_object = std::move(opened.object);
     m_existed = opened.existed;
     m_state = static_cast<EventState*>(m_object->payload());

@@ -1,4 +1,5 @@
-// A named mutex shared between processes: owned by the thread that took it, recursive, abandoned when its owner dies.
+// A named mutex shared between processes: owned by the thread that took it, recursive, abandoned when its
+// owner dies.
 #pragma once
 
 #include "platform/win32/NamedObject.h"

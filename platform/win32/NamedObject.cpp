@@ -90,8 +90,12 @@ void remove_one_holder(ObjectHeader& header, const Platform::ProcessStamp& who)
 
 bool same_file(const std::string& path, int fd)
 {
-    struct stat by_name{};
-    struct stat by_fd{};
+    struct stat by_name
+    {
+    };
+    struct stat by_fd
+    {
+    };
     return ::stat(("/dev/shm" + path).c_str(), &by_name) == 0 && ::fstat(fd, &by_fd) == 0 &&
            by_name.st_ino == by_fd.st_ino && by_name.st_dev == by_fd.st_dev;
 }
@@ -130,9 +134,11 @@ void sweep_abandoned(const std::string& prefix, const std::string& exclude)
         // Without waiting: a file locked right now is in use, and two sweeps must not wait for each other.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         {
-            struct stat st{};
-            if (::fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
-                abandoned(fd, st) && same_file(path, fd))
+            struct stat st
+            {
+            };
+            if (::fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_uid == ::geteuid() &&
+                (st.st_mode & 077) == 0 && abandoned(fd, st) && same_file(path, fd))
                 ::shm_unlink(path.c_str());
             ::flock(fd, LOCK_UN);
         }
@@ -156,7 +162,8 @@ struct NamedObjectRegistry
 
     static NamedObjectRegistry& instance()
     {
-        static NamedObjectRegistry* registry = [] {
+        static NamedObjectRegistry* registry = []
+        {
             auto* r = new NamedObjectRegistry;
             ::pthread_atfork([] { instance().mutex.lock(); }, [] { instance().mutex.unlock(); },
                              [] { instance().forget_after_fork(); });
@@ -190,8 +197,8 @@ std::string NamedObject::file_name(const std::string& name)
     std::string path = "/vek." + std::to_string(::geteuid()) + ".";
     for (unsigned char c : name)
     {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-            c == '.')
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+            c == '-' || c == '.')
         {
             path += static_cast<char>(c);
         }
@@ -212,8 +219,8 @@ NamedObject::NamedObject(ObjectKind kind, std::string path, int fd, void* mappin
 {
 }
 
-NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, uint64_t payload_size, bool create,
-                                      const Initialiser& initialise)
+NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, uint64_t payload_size,
+                                      bool create, const Initialiser& initialise)
 {
     if (payload_size > (uint64_t(1) << 40))
         fail(ERROR_NOT_ENOUGH_MEMORY, "named object too large");
@@ -278,7 +285,9 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         } fd_guard{fd};
         const FileLock file_lock(fd);
 
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::fstat(fd, &st) != 0)
             fail(ERROR_INVALID_HANDLE, describe(path, std::strerror(errno)));
         if (st.st_nlink == 0)
@@ -358,7 +367,8 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         header.holders[header.holder_count++] = Platform::current_process();
         header.magic = kMagic;
         fd_guard.keep = true;
-        std::shared_ptr<NamedObject> object(new NamedObject(kind, path, fd, mapping, mapped_total, mapped_payload));
+        std::shared_ptr<NamedObject> object(
+            new NamedObject(kind, path, fd, mapping, mapped_total, mapped_payload));
         registry.objects[path] = object;
         // An object left by processes that all died: that run's other objects are likely left too.
         if (stale)

@@ -22,7 +22,8 @@ NamedSemaphore::NamedSemaphore(const std::string& name, LONG initial, LONG maxim
     if (maximum <= 0 || initial < 0 || initial > maximum)
         throw Win32Error(ERROR_INVALID_PARAMETER, "semaphore counts out of range: " + name);
     auto opened = NamedObject::open(ObjectKind::semaphore, name, sizeof(SemaphoreState), !open_only,
-                                    [&](void* payload) {
+                                    [&](void* payload)
+                                    {
                                         auto* state = new (payload) SemaphoreState{};
                                         state->count.store(static_cast<uint32_t>(initial));
                                         state->maximum = static_cast<uint32_t>(maximum);

@@ -12,7 +12,10 @@ struct ProcessStamp
     uint32_t reserved;
     uint64_t start_ticks;
 
-    bool operator==(const ProcessStamp& other) const { return pid == other.pid && start_ticks == other.start_ticks; }
+    bool operator==(const ProcessStamp& other) const
+    {
+        return pid == other.pid && start_ticks == other.start_ticks;
+    }
 };
 static_assert(sizeof(ProcessStamp) == 16);
 

@@ -47,7 +47,10 @@ std::string HiveFolder()
     return home + "/.config/vek";
 }
 
-bool IsHive(HKEY key) { return key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE; }
+bool IsHive(HKEY key)
+{
+    return key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE;
+}
 
 // The key a call works on: a hive's root key with every right, or an open handle.
 struct Target
@@ -110,7 +113,8 @@ LONG SplitPath(LPCSTR path, std::vector<std::string>& names)
 }
 
 // The checks that opening and creating share: the parent, the path and the rights asked for.
-LONG PrepareOpen(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, Target& parent, std::vector<std::string>& names)
+LONG PrepareOpen(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, Target& parent,
+                 std::vector<std::string>& names)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;

@@ -24,21 +24,20 @@ constexpr int kMaxKeyDepth = 512;
 // How long a call waits for another process's write before it gives up.
 constexpr auto kBusyTimeout = std::chrono::seconds(30);
 
-const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS keys("
-    " id INTEGER PRIMARY KEY,"
-    " parent INTEGER REFERENCES keys(id) ON DELETE CASCADE,"
-    " name BLOB NOT NULL,"
-    " fold BLOB NOT NULL);"
-    "CREATE UNIQUE INDEX IF NOT EXISTS keys_by_name ON keys(parent, fold);"
-    "CREATE TABLE IF NOT EXISTS vals("
-    " key INTEGER NOT NULL REFERENCES keys(id) ON DELETE CASCADE,"
-    " name BLOB NOT NULL,"
-    " fold BLOB NOT NULL,"
-    " kind INTEGER NOT NULL,"
-    " data BLOB NOT NULL,"
-    " PRIMARY KEY(key, fold));"
-    "INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES(1, NULL, x'', x'');";
+const char* const kSchema = "CREATE TABLE IF NOT EXISTS keys("
+                            " id INTEGER PRIMARY KEY,"
+                            " parent INTEGER REFERENCES keys(id) ON DELETE CASCADE,"
+                            " name BLOB NOT NULL,"
+                            " fold BLOB NOT NULL);"
+                            "CREATE UNIQUE INDEX IF NOT EXISTS keys_by_name ON keys(parent, fold);"
+                            "CREATE TABLE IF NOT EXISTS vals("
+                            " key INTEGER NOT NULL REFERENCES keys(id) ON DELETE CASCADE,"
+                            " name BLOB NOT NULL,"
+                            " fold BLOB NOT NULL,"
+                            " kind INTEGER NOT NULL,"
+                            " data BLOB NOT NULL,"
+                            " PRIMARY KEY(key, fold));"
+                            "INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES(1, NULL, x'', x'');";
 
 unsigned char FoldByte(unsigned char c)
 {
@@ -48,11 +47,16 @@ unsigned char FoldByte(unsigned char c)
         return static_cast<unsigned char>(c - 0x20);
     switch (c)
     {
-    case 0x9A: return 0x8A; // s with caron
-    case 0x9C: return 0x8C; // oe ligature
-    case 0x9E: return 0x8E; // z with caron
-    case 0xFF: return 0x9F; // y with diaeresis
-    default: return c;
+    case 0x9A:
+        return 0x8A; // s with caron
+    case 0x9C:
+        return 0x8C; // oe ligature
+    case 0x9E:
+        return 0x8E; // z with caron
+    case 0xFF:
+        return 0x9F; // y with diaeresis
+    default:
+        return c;
     }
 }
 
@@ -62,14 +66,20 @@ LONG ErrorOf(int rc)
     {
     case SQLITE_OK:
     case SQLITE_DONE:
-    case SQLITE_ROW: return ERROR_SUCCESS;
+    case SQLITE_ROW:
+        return ERROR_SUCCESS;
     case SQLITE_READONLY:
-    case SQLITE_PERM: return ERROR_ACCESS_DENIED;
+    case SQLITE_PERM:
+        return ERROR_ACCESS_DENIED;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return ERROR_CANTWRITE;
-    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case SQLITE_CONSTRAINT: return rc == SQLITE_CONSTRAINT_FOREIGNKEY ? ERROR_KEY_DELETED : ERROR_BADDB;
-    default: return ERROR_BADDB;
+    case SQLITE_LOCKED:
+        return ERROR_CANTWRITE;
+    case SQLITE_NOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_CONSTRAINT:
+        return rc == SQLITE_CONSTRAINT_FOREIGNKEY ? ERROR_KEY_DELETED : ERROR_BADDB;
+    default:
+        return ERROR_BADDB;
     }
 }
 
@@ -147,7 +157,8 @@ struct RegistryStore::Impl
         std::string ColumnText(int column) const
         {
             const auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
-            return std::string(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
+            return std::string(data ? data : "",
+                               static_cast<size_t>(sqlite3_column_bytes(m_statement, column)));
         }
         // A row of (name, kind, data) into value; missing when the step found no row.
         LONG ReadValue(int rc, Value& value, LONG missing) const
@@ -337,7 +348,10 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
 RegistryStore::RegistryStore(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 RegistryStore::~RegistryStore() = default;
 
-bool RegistryStore::IsReadOnly() const { return m_impl->readOnly; }
+bool RegistryStore::IsReadOnly() const
+{
+    return m_impl->readOnly;
+}
 
 LONG RegistryStore::FindKey(KeyId parent, const std::vector<std::string>& names, KeyId& key)
 {
@@ -447,9 +461,9 @@ LONG RegistryStore::SetValue(KeyId key, std::string_view name, DWORD kind, const
     std::lock_guard lock(m_impl->mutex);
     if (m_impl->readOnly)
         return ERROR_ACCESS_DENIED;
-    Impl::Statement upsert(*m_impl,
-                           "INSERT INTO vals(key, name, fold, kind, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-                           " ON CONFLICT(key, fold) DO UPDATE SET kind = excluded.kind, data = excluded.data");
+    Impl::Statement upsert(
+        *m_impl, "INSERT INTO vals(key, name, fold, kind, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+                 " ON CONFLICT(key, fold) DO UPDATE SET kind = excluded.kind, data = excluded.data");
     if (!upsert.ok())
         return ERROR_BADDB;
     const std::string fold = FoldRegistryName(name);
@@ -485,7 +499,8 @@ LONG RegistryStore::DeleteValue(KeyId key, std::string_view name)
 LONG RegistryStore::ValueAt(KeyId key, DWORD index, Value& value)
 {
     std::lock_guard lock(m_impl->mutex);
-    Impl::Statement find(*m_impl, "SELECT name, kind, data FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
+    Impl::Statement find(*m_impl,
+                         "SELECT name, kind, data FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
     if (!find.ok())
         return ERROR_BADDB;
     const int rc = find.Int(1, key).Int(2, index).Step();

@@ -13,8 +13,7 @@ namespace
 {
 using namespace Vek::Win32;
 
-template <class T>
-class Waitable : public HandleObject
+template <class T> class Waitable : public HandleObject
 {
 public:
     explicit Waitable(std::unique_ptr<T> object) : m_object(std::move(object)) {}
@@ -36,8 +35,7 @@ private:
 };
 
 // Builds the object and its handle, turning a failure into null and the last error.
-template <class T, class Make>
-HANDLE make_handle(Make make)
+template <class T, class Make> HANDLE make_handle(Make make)
 {
     try
     {
@@ -75,8 +73,7 @@ bool bad_open_name(LPCSTR name)
     return true;
 }
 
-template <class T>
-T* object_of(HANDLE handle)
+template <class T> T* object_of(HANDLE handle)
 {
     auto object = find_handle_as<Waitable<T>>(handle);
     return object ? &object->get() : nullptr;
@@ -98,7 +95,8 @@ struct ViewTable
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name)
 {
-    return make_handle<NamedMutex>([&] { return std::make_unique<NamedMutex>(name_of(name), initialOwner != 0); });
+    return make_handle<NamedMutex>(
+        [&] { return std::make_unique<NamedMutex>(name_of(name), initialOwner != 0); });
 }
 
 HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name)

@@ -1,4 +1,5 @@
-// The program's version texts, which a Windows build kept in its version resource and ours takes from the build.
+// The program's version texts, which a Windows build kept in its version resource and ours takes from the
+// build.
 #pragma once
 
 #include <string>
