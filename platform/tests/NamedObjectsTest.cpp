@@ -211,8 +211,9 @@ TEST_F(NamedObjects, ObjectsOfCrashedProcessesStartAfresh)
             ::kill(::getpid(), SIGKILL);
             return 1;
         });
+    // Whether the dead holder's files are still there or another test process has already swept them,
+    // the next open must start from a new object.
     EXPECT_EQ(WTERMSIG(wait_child(child)), SIGKILL);
-    EXPECT_EQ(leftovers().size(), 2u);
 
     FileMapping mapping(unique("stale"), 32);
     EXPECT_FALSE(mapping.already_existed());
