@@ -142,8 +142,10 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
     const UINT access = openFlags & 3;
     const bool reads = access != modeWrite;
     const bool writes = access != modeRead;
-    // A write-only open still reads at the system level, so that it can hold its sharing marker.
-    int flags = O_CLOEXEC | (writes ? O_RDWR : O_RDONLY);
+    // A write-only open still reads at the system level, so that it can hold its sharing marker; a create
+    // that empties the file writes at the system level even when the caller only reads, as Windows allows.
+    const bool truncates = (openFlags & modeCreate) && !(openFlags & modeNoTruncate);
+    int flags = O_CLOEXEC | (writes || truncates ? O_RDWR : O_RDONLY);
     if (openFlags & modeCreate)
         flags |= O_CREAT;
     int fd = open(path.c_str(), flags, 0666);
@@ -166,7 +168,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         return fail(CFileException::sharingViolation, EAGAIN);
     }
     // Emptied only once the sharing check has passed, so that a refused open cannot destroy another's data.
-    if ((openFlags & modeCreate) && !(openFlags & modeNoTruncate) && ftruncate(fd, 0) != 0)
+    if (truncates && ftruncate(fd, 0) != 0)
     {
         const int osError = errno;
         close(fd);

@@ -11,6 +11,17 @@
 
 namespace
 {
+TEST(CFile, CreateForReadingEmptiesTheFileButRefusesWrites)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("c.bin");
+    CFile(path.c_str(), CFile::modeCreate | CFile::modeWrite).Write("old", 3);
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeRead));
+    EXPECT_EQ(file.GetLength(), 0u);
+    EXPECT_THROW(file.Write("x", 1), CFileException);
+}
+
 TEST(CFile, WritesReadsAndSeeksBinaryData)
 {
     TempFolder folder;
