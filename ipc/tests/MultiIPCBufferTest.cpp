@@ -1,6 +1,6 @@
-#include "driverfw/ipc/MultiIPCBuffer.h"
-#include "driverfw/ipc/IpcBufferErrors.h"
-#include "driverfw/ipc/SharedMemory.h"
+#include "ipc/MultiIPCBuffer.h"
+#include "ipc/IpcBufferErrors.h"
+#include "ipc/SharedMemory.h"
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/FileMapping.h"
 

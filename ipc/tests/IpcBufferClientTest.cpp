@@ -1,5 +1,5 @@
-#include "driverfw/ipc/IpcBufferClient.h"
-#include "driverfw/ipc/IpcEvent.h"
+#include "ipc/IpcBufferClient.h"
+#include "ipc/IpcEvent.h"
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/Synch.h"
 

@@ -1,7 +1,7 @@
 // Costs of the IPC buffers on the driver's data path: the cross-process lock, record copies into shared
 // memory, ring appends.
-#include "driverfw/ipc/IpcBufferClient.h"
-#include "driverfw/ipc/ReadWriteLock.h"
+#include "ipc/IpcBufferClient.h"
+#include "ipc/ReadWriteLock.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "driverfw/ipc/IpcEvent.h"
+#include "ipc/IpcEvent.h"
 
 #include "platform/win32/Synch.h"
 

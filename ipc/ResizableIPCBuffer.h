@@ -2,9 +2,9 @@
 // generation.
 #pragma once
 
-#include "driverfw/ipc/BaseIPCBuffer.h"
-#include "driverfw/ipc/ILockable.h"
-#include "driverfw/ipc/IpcLayout.h"
+#include "ipc/BaseIPCBuffer.h"
+#include "ipc/ILockable.h"
+#include "ipc/IpcLayout.h"
 
 #include <cstdint>
 #include <memory>

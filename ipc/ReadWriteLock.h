@@ -1,7 +1,7 @@
 // A reader/writer lock shared by all processes that open its name, built from named mutexes and a semaphore.
 #pragma once
 
-#include "driverfw/ipc/SharedMemory.h"
+#include "ipc/SharedMemory.h"
 #include "platform/win32/NamedMutex.h"
 #include "platform/win32/NamedSemaphore.h"
 

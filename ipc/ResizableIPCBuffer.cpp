@@ -1,6 +1,6 @@
-#include "driverfw/ipc/ResizableIPCBuffer.h"
+#include "ipc/ResizableIPCBuffer.h"
 
-#include "driverfw/ipc/IpcBufferErrors.h"
+#include "ipc/IpcBufferErrors.h"
 
 #include <boost/format.hpp>
 

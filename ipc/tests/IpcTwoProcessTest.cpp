@@ -1,5 +1,5 @@
-#include "driverfw/ipc/IpcBufferClient.h"
-#include "driverfw/ipc/MultiIPCBuffer.h"
+#include "ipc/IpcBufferClient.h"
+#include "ipc/MultiIPCBuffer.h"
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
 
@@ -119,7 +119,7 @@ TEST_F(IpcTwoProcessTest, PythonReadsTheLayoutByteForByte)
         buffer.add_ring_record(1, r, 4);
     writer.Unlock();
 
-    const std::string out = run("/usr/bin/python3 " VEK_SOURCE_DIR "/driverfw/tests/read_ipc_buffer.py " + b);
+    const std::string out = run("/usr/bin/python3 " VEK_SOURCE_DIR "/ipc/tests/read_ipc_buffer.py " + b);
     const std::string expected = "management size=164 generation=3\n"
                                  "header blocks=2 changes=3 day=60000 seconds=43200.5\n"
                                  "block 0 type=26 size=20 changes=3 day=60000 seconds=43200.5 records=1 "

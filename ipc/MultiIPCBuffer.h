@@ -2,8 +2,8 @@
 // counters.
 #pragma once
 
-#include "driverfw/ipc/IpcLayout.h"
-#include "driverfw/ipc/ResizableIPCBuffer.h"
+#include "ipc/IpcLayout.h"
+#include "ipc/ResizableIPCBuffer.h"
 
 #include <cstdint>
 #include <string>

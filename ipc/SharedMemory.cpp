@@ -1,4 +1,4 @@
-#include "driverfw/ipc/SharedMemory.h"
+#include "ipc/SharedMemory.h"
 
 #include "platform/win32/FileMapping.h"
 #include "platform/win32/NamedMutex.h"

@@ -1,5 +1,5 @@
-#include "driverfw/ipc/ReadWriteLock.h"
-#include "driverfw/ipc/SharedMemory.h"
+#include "ipc/ReadWriteLock.h"
+#include "ipc/SharedMemory.h"
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedMutex.h"

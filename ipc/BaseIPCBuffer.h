@@ -1,8 +1,8 @@
 // The parts every IPC buffer has: its cross-process lock and the data segment it has mapped.
 #pragma once
 
-#include "driverfw/ipc/ReadWriteLock.h"
-#include "driverfw/ipc/SharedMemory.h"
+#include "ipc/ReadWriteLock.h"
+#include "ipc/SharedMemory.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "driverfw/ipc/IpcBufferClient.h"
+#include "ipc/IpcBufferClient.h"
 
 #include "core/TimeConversions.h"
 #include "core/VEKTime.h"

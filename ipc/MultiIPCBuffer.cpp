@@ -1,6 +1,6 @@
-#include "driverfw/ipc/MultiIPCBuffer.h"
+#include "ipc/MultiIPCBuffer.h"
 
-#include "driverfw/ipc/IpcBufferErrors.h"
+#include "ipc/IpcBufferErrors.h"
 
 #include "core/VEKTime.h"
 

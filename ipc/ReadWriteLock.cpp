@@ -1,4 +1,4 @@
-#include "driverfw/ipc/ReadWriteLock.h"
+#include "ipc/ReadWriteLock.h"
 
 #include "platform/win32/Deadline.h"
 #include "platform/win32/ProcessStamp.h"

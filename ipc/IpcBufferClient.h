@@ -1,7 +1,7 @@
 // The MFC-style facade of an IPC buffer: opens it as writer or reader and copies 1-based blocks and records.
 #pragma once
 
-#include "driverfw/ipc/MultiIPCBuffer.h"
+#include "ipc/MultiIPCBuffer.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
