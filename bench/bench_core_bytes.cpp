@@ -1,6 +1,6 @@
 // Throughput of the raw-stream byte buffers: appends, pattern searches and the thread-safe FIFO.
-#include "core/ByteArrayEx.h"
-#include "core/ByteArrayFifo.h"
+#include "core/bytes/ByteArrayEx.h"
+#include "core/bytes/ByteArrayFifo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // FormatString: time per formatted text and heap allocations per call, counted by a replaced operator new.
-#include "core/FormatString.h"
+#include "core/text/FormatString.h"
 
 #include <benchmark/benchmark.h>
 

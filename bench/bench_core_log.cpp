@@ -1,6 +1,6 @@
 // Cost of a log call that the level filters out, and of the NMEA checksum of one sentence.
-#include "core/SentenceChecksum.h"
-#include "core/VLog.h"
+#include "core/encoding/sentence_checksum.h"
+#include "core/log/VLog.h"
 
 #include <benchmark/benchmark.h>
 

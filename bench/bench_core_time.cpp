@@ -1,5 +1,5 @@
 // Cost of the time type's hot operations: GPS and MJD conversions, arithmetic and comparisons.
-#include "core/VEKTime.h"
+#include "core/time/VEKTime.h"
 
 #include <benchmark/benchmark.h>
 

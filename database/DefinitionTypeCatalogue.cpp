@@ -1,6 +1,6 @@
 #include "database/DefinitionTypeCatalogue.h"
 
-#include "core/SurveyUnits.h"
+#include "core/survey/SurveyUnits.h"
 #include "platform/resources/ResourceStrings.h"
 #include "platform/unit/Unit.h"
 

@@ -1,8 +1,8 @@
 // Fuzz target of the archive readers: typed values, strings, compact encodings and a stored time.
-#include "core/ArchiveFunctions.h"
-#include "core/ByteVectorArchive.h"
-#include "core/IArchiveException.h"
-#include "core/VEKTime.h"
+#include "core/archive/ArchiveFunctions.h"
+#include "core/archive/ByteVectorArchive.h"
+#include "core/archive/IArchiveException.h"
+#include "core/time/VEKTime.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzz target of the latitude and longitude text readers, with the formats written back from what they read.
-#include "core/CoordinateTexts.h"
-#include "core/DmsAngles.h"
-#include "core/LatLonFormats.h"
+#include "core/survey/CoordinateTexts.h"
+#include "core/survey/DmsAngles.h"
+#include "core/survey/LatLonFormats.h"
 
 #include <cmath>
 #include <cstddef>

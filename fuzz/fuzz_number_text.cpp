@@ -1,7 +1,7 @@
 // Fuzz target of the lenient number, date and time-of-day text readers.
-#include "core/DateTimeStrings.h"
-#include "core/NumberConversions.h"
-#include "core/NumberTexts.h"
+#include "core/text/NumberConversions.h"
+#include "core/text/NumberTexts.h"
+#include "core/time/DateTimeStrings.h"
 
 #include <cstddef>
 #include <cstdint>

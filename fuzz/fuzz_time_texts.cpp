@@ -1,6 +1,6 @@
 // Fuzz target of the readers of time and date texts and of the time type's text constructor.
-#include "core/TimeTextParsers.h"
-#include "core/VEKTime.h"
+#include "core/time/TimeTextParsers.h"
+#include "core/time/VEKTime.h"
 
 #include <cstddef>
 #include <cstdint>

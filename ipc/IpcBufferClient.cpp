@@ -1,7 +1,7 @@
 #include "ipc/IpcBufferClient.h"
 
-#include "core/TimeConversions.h"
-#include "core/VEKTime.h"
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The byte layouts of an IPC buffer's segments, which the controlling process reads and writes byte for byte.
 #pragma once
 
-#include "core/VEKTime.h"
+#include "core/time/VEKTime.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "ipc/IpcBufferErrors.h"
 
-#include "core/VEKTime.h"
+#include "core/time/VEKTime.h"
 
 #include <boost/format.hpp>
 

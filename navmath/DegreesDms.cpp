@@ -1,6 +1,6 @@
 #include "navmath/DegreesDms.h"
 
-#include "core/DmsAngles.h"
+#include "core/survey/DmsAngles.h"
 
 #include <cmath>
 

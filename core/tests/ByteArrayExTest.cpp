@@ -1,6 +1,6 @@
-#include "core/ByteArrayEx.h"
-#include "core/ByteArrayExArray.h"
-#include "core/ByteArrayFifo.h"
+#include "core/bytes/ByteArrayEx.h"
+#include "core/bytes/ByteArrayExArray.h"
+#include "core/bytes/ByteArrayFifo.h"
 
 #include "platform/mfc/CException.h"
 

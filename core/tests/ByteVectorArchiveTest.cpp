@@ -1,6 +1,6 @@
-#include "core/ByteVectorArchive.h"
-#include "core/ArchiveFunctions.h"
-#include "core/IArchiveException.h"
+#include "core/archive/ByteVectorArchive.h"
+#include "core/archive/ArchiveFunctions.h"
+#include "core/archive/IArchiveException.h"
 
 #include <gtest/gtest.h>
 

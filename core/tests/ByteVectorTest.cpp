@@ -1,4 +1,4 @@
-#include "core/ByteVector.h"
+#include "core/bytes/ByteVector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/CmdLineArguments.h"
+#include "core/system/CmdLineArguments.h"
 
 #include <gtest/gtest.h>
 

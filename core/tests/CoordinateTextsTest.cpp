@@ -1,4 +1,4 @@
-#include "core/CoordinateTexts.h"
+#include "core/survey/CoordinateTexts.h"
 
 #include <gtest/gtest.h>
 

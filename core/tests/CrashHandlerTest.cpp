@@ -1,5 +1,5 @@
-#include "core/CrashHandler.h"
-#include "core/CrashLogWriter.h"
+#include "core/crash/CrashHandler.h"
+#include "core/crash/CrashLogWriter.h"
 #include "platform/tests/TempFolder.h"
 
 #include <gmock/gmock.h>

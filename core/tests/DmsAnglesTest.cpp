@@ -1,4 +1,4 @@
-#include "core/DmsAngles.h"
+#include "core/survey/DmsAngles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/DurationTexts.h"
+#include "core/time/DurationTexts.h"
 #include "core/tests/TimeTestHelpers.h"
 #include "platform/mfc/CException.h"
 

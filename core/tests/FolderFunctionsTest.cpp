@@ -1,5 +1,5 @@
-#include "core/FolderFunctions.h"
-#include "core/FileFunctions.h"
+#include "core/files/FolderFunctions.h"
+#include "core/files/FileFunctions.h"
 #include "platform/mfc/CFile.h"
 #include "platform/tests/TempFolder.h"
 #include "platform/win32/KnownFolders.h"

@@ -1,4 +1,4 @@
-#include "core/FontNames.h"
+#include "core/winonly/FontNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/FormatString.h"
+#include "core/text/FormatString.h"
 
 #include <gtest/gtest.h>
 

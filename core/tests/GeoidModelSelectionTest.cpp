@@ -1,4 +1,4 @@
-#include "core/GeoidModelSelection.h"
+#include "core/survey/GeoidModelSelection.h"
 
 #include <gtest/gtest.h>
 

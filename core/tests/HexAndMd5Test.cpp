@@ -1,5 +1,5 @@
-#include "core/hex_conversion.h"
-#include "core/md5_block.h"
+#include "core/encoding/hex_conversion.h"
+#include "core/encoding/md5_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/LatLonFormats.h"
-#include "core/DmsAngles.h"
+#include "core/survey/LatLonFormats.h"
+#include "core/survey/DmsAngles.h"
 
 #include <gtest/gtest.h>
 

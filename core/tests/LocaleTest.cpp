@@ -1,4 +1,4 @@
-#include "core/Locale.h"
+#include "core/text/Locale.h"
 #include "core/tests/TimeTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/NumberConversions.h"
-#include "core/DateTimeStrings.h"
+#include "core/text/NumberConversions.h"
 #include "core/tests/TimeTestHelpers.h"
+#include "core/time/DateTimeStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "core/NumberTexts.h"
-#include "core/NumberFormat.h"
-#include "core/SizeTexts.h"
-#include "core/SpecialCharacters.h"
-#include "core/SystemLanguage.h"
+#include "core/text/NumberTexts.h"
 #include "core/tests/TimeTestHelpers.h"
+#include "core/text/NumberFormat.h"
+#include "core/text/SizeTexts.h"
+#include "core/text/SpecialCharacters.h"
+#include "core/text/SystemLanguage.h"
 
 #include <gtest/gtest.h>
 

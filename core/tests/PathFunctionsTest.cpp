@@ -1,7 +1,7 @@
-#include "core/PathFunctions.h"
+#include "core/files/PathFunctions.h"
 
+#include "core/encoding/utf_conversion.h"
 #include "core/tests/TempFolder.h"
-#include "core/utf_conversion.h"
 
 #include <gtest/gtest.h>
 

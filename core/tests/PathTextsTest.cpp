@@ -1,4 +1,4 @@
-#include "core/PathTexts.h"
+#include "core/files/PathTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PlatformTexts.h"
+#include "core/system/PlatformTexts.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/WinError.h"
 

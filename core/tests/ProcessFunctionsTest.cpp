@@ -1,4 +1,4 @@
-#include "core/ProcessFunctions.h"
+#include "core/system/ProcessFunctions.h"
 #include "platform/tests/TempFolder.h"
 #include "platform/win32/WinError.h"
 

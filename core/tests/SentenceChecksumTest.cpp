@@ -1,4 +1,4 @@
-#include "core/SentenceChecksum.h"
+#include "core/encoding/sentence_checksum.h"
 
 #include <gtest/gtest.h>
 

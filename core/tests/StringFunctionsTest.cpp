@@ -1,4 +1,4 @@
-#include "core/StringFunctions.h"
+#include "core/text/StringFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SurveyUnits.h"
+#include "core/survey/SurveyUnits.h"
 #include "platform/unit/Unit.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/SystemInformation.h"
-#include "core/Privileges.h"
-#include "core/WindowsVersion.h"
+#include "core/system/SystemInformation.h"
+#include "core/system/Privileges.h"
+#include "core/winonly/WindowsVersion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/TextCharacters.h"
+#include "core/text/TextCharacters.h"
 
 #include <gtest/gtest.h>
 

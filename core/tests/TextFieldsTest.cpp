@@ -1,4 +1,4 @@
-#include "core/TextFields.h"
+#include "core/text/TextFields.h"
 
 #include <gtest/gtest.h>
 

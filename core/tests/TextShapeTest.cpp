@@ -1,4 +1,4 @@
-#include "core/TextShape.h"
+#include "core/text/TextShape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/TimeConversions.h"
+#include "core/time/TimeConversions.h"
 #include "core/tests/TimeTestHelpers.h"
 
 #include <gtest/gtest.h>

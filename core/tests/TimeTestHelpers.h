@@ -1,7 +1,7 @@
 // Small builders and a readable gtest printer for the tests of the time type and its conversions.
 #pragma once
 
-#include "core/VEKTime.h"
+#include "core/time/VEKTime.h"
 #include "platform/tests/SystemTimeBuilder.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "core/TimeTextParsers.h"
+#include "core/time/TimeTextParsers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/TimeTexts.h"
-#include "core/TimeConversions.h"
+#include "core/time/TimeTexts.h"
 #include "core/tests/TimeTestHelpers.h"
+#include "core/time/TimeConversions.h"
 
 #include <gtest/gtest.h>
 

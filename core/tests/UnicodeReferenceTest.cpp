@@ -1,7 +1,7 @@
 // Replays the reference cases that unicode_reference.py derives from Python's codecs.
-#include "core/WideUtf8.h"
-#include "core/codepage_conversion.h"
-#include "core/utf_conversion.h"
+#include "core/encoding/codepage_conversion.h"
+#include "core/encoding/utf_conversion.h"
+#include "core/encoding/wide_utf8.h"
 
 #include <gtest/gtest.h>
 

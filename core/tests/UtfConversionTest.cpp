@@ -1,6 +1,6 @@
-#include "core/WideUtf8.h"
-#include "core/codepage_conversion.h"
-#include "core/utf_conversion.h"
+#include "core/encoding/codepage_conversion.h"
+#include "core/encoding/utf_conversion.h"
+#include "core/encoding/wide_utf8.h"
 
 #include <gtest/gtest.h>
 

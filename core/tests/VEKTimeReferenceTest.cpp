@@ -1,6 +1,6 @@
 // Compares the time type with Python's datetime on generated instants (data/time_reference.py).
-#include "core/ArchiveFunctions.h"
-#include "core/VEKTime.h"
+#include "core/archive/ArchiveFunctions.h"
+#include "core/time/VEKTime.h"
 
 #include <gtest/gtest.h>
 

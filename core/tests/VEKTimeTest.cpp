@@ -1,7 +1,7 @@
-#include "core/VEKTime.h"
-#include "core/ArchiveFunctions.h"
-#include "core/ByteVectorArchive.h"
-#include "core/IArchiveException.h"
+#include "core/time/VEKTime.h"
+#include "core/archive/ArchiveFunctions.h"
+#include "core/archive/ByteVectorArchive.h"
+#include "core/archive/IArchiveException.h"
 #include "core/tests/TimeTestHelpers.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>

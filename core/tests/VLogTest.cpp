@@ -1,6 +1,6 @@
-#include "core/VLog.h"
-#include "core/VEKTime.h"
-#include "core/VLogSignal.h"
+#include "core/log/VLog.h"
+#include "core/log/VLogSignal.h"
+#include "core/time/VEKTime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

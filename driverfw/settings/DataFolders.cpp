@@ -1,6 +1,6 @@
 #include "driverfw/settings/DataFolders.h"
 
-#include "core/FileSystem.h"
+#include "core/files/FileSystem.h"
 #include "platform/win32/KnownFolders.h"
 
 #include <boost/filesystem.hpp>

@@ -1,6 +1,6 @@
 #include "driverfw/settings/ISettingsProvider.h"
 
-#include "driverfw/settings/CodePageConversion.h"
+#include "driverfw/settings/MultiByteConversion.h"
 
 #include <stdexcept>
 

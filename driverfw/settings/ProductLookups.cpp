@@ -1,6 +1,6 @@
 #include "driverfw/settings/ProductLookups.h"
 
-#include "core/VLog.h"
+#include "core/log/VLog.h"
 #include "driverfw/settings/CVEKRegistry.h"
 #include "platform/win32/VersionResource.h"
 

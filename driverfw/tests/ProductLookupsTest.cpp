@@ -1,5 +1,5 @@
 #include "driverfw/settings/ProductLookups.h"
-#include "core/VLogSignal.h"
+#include "core/log/VLogSignal.h"
 #include "driverfw/settings/CVEKRegistry.h"
 #include "driverfw/tests/TempSettingsFolder.h"
 #include "platform/win32/VersionResource.h"

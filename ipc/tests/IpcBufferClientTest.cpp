@@ -3,8 +3,8 @@
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/Synch.h"
 
-#include "core/TimeConversions.h"
-#include "core/VEKTime.h"
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
 
-#include "core/VEKTime.h"
+#include "core/time/VEKTime.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/FileMapping.h"
 
-#include "core/VEKTime.h"
+#include "core/time/VEKTime.h"
 
 #include <gtest/gtest.h>
 

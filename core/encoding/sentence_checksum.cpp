@@ -1,0 +1,140 @@
+#include "core/encoding/sentence_checksum.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace
+{
+constexpr uint32_t kCrc32Polynomial = 0xEDB88320u;
+constexpr uint16_t kCrc16Polynomial = 0x8408u; // CCITT 0x1021 reflected
+
+constexpr uint32_t ReflectedEntry(uint32_t value, uint32_t polynomial)
+{
+    for (int bit = 0; bit < 8; ++bit)
+        value = (value & 1u) ? (value >> 1) ^ polynomial : value >> 1;
+    return value;
+}
+
+template <typename T> constexpr std::array<T, 256> ReflectedTable(uint32_t polynomial)
+{
+    std::array<T, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i)
+        table[i] = static_cast<T>(ReflectedEntry(i, polynomial));
+    return table;
+}
+
+constexpr auto kCrc16Table = ReflectedTable<uint16_t>(kCrc16Polynomial);
+constexpr auto kCrc32Table = ReflectedTable<uint32_t>(kCrc32Polynomial);
+static_assert(kCrc16Table[1] == 0x1189 && kCrc16Table[2] == 0x2312);
+static_assert(kCrc32Table[1] == 0x77073096u);
+
+uint8_t XorOf(std::string_view bytes)
+{
+    uint8_t x = 0;
+    for (unsigned char c : bytes)
+        x ^= c;
+    return x;
+}
+
+// Bytes are summed as their unsigned values so that the two hex digits are always the sum modulo 256.
+uint8_t SumOf(std::string_view bytes)
+{
+    uint8_t sum = 0;
+    for (unsigned char c : bytes)
+        sum = static_cast<uint8_t>(sum + c);
+    return sum;
+}
+
+uint16_t Crc16Of(std::string_view bytes)
+{
+    uint16_t crc = 0;
+    for (unsigned char c : bytes)
+        crc = static_cast<uint16_t>((crc >> 8) ^ kCrc16Table[(c ^ crc) & 0xFFu]);
+    return crc;
+}
+
+uint32_t Crc32Of(std::string_view bytes)
+{
+    uint32_t crc = 0;
+    for (unsigned char c : bytes)
+        crc = (crc >> 8) ^ kCrc32Table[(c ^ crc) & 0xFFu];
+    return crc;
+}
+
+std::string_view From(std::string_view text, int start)
+{
+    if (start <= 0)
+        return text;
+    return static_cast<size_t>(start) < text.size() ? text.substr(static_cast<size_t>(start))
+                                                    : std::string_view();
+}
+
+// Writes the checksum digits of bytes into out (at least 9 characters) and returns their count.
+int FormatChecksum(std::string_view bytes, int type, char* out)
+{
+    switch (type)
+    {
+    case kChecksumSum:
+        return std::snprintf(out, 9, "%02X", static_cast<unsigned>(SumOf(bytes)));
+    case kChecksumCrc16:
+        return std::snprintf(out, 9, "%04X", static_cast<unsigned>(Crc16Of(bytes)));
+    case kChecksumCrc32:
+        return std::snprintf(out, 9, "%08X", static_cast<unsigned>(Crc32Of(bytes)));
+    default:
+        return std::snprintf(out, 9, "%02X", static_cast<unsigned>(XorOf(bytes)));
+    }
+}
+
+bool IsBare(int type)
+{
+    return type == kChecksumSum || type == kChecksumCrc16;
+}
+
+template <typename Text> void Append(Text& text, std::string_view body, int start, int type)
+{
+    char digits[9];
+    FormatChecksum(From(body, start), type, digits);
+    if (!IsBare(type))
+        text += '*';
+    text += digits;
+}
+} // namespace
+
+CString ChecksumText(const CString& text, int start, int type)
+{
+    char digits[9];
+    const int n = FormatChecksum(From(text.str(), start), type, digits);
+    return CString(digits, n);
+}
+
+void AppendChecksum(std::string& text, int start, int type)
+{
+    Append(text, text, start, type);
+}
+
+void AppendChecksumCString(CString& text, int start, int type)
+{
+    Append(text, text.str(), start, type);
+}
+
+bool CheckNmeaChecksum(const CString& sentence)
+{
+    const std::string& s = sentence.str();
+    const size_t star = s.rfind('*');
+    if (s.empty() || s.front() != '$' || star == std::string::npos)
+        return false;
+    // Read as scanf's "%X" would: leading blanks, an optional 0x, and whatever follows the digits ignored.
+    const char* digits = s.c_str() + star + 1;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(digits, &end, 16);
+    if (end == digits)
+        return false;
+    return value == XorOf(std::string_view(s).substr(1, star - 1));
+}
+
+uint32_t Crc32TableEntry(unsigned value)
+{
+    return ReflectedEntry(value, kCrc32Polynomial);
+}
