@@ -1,8 +1,9 @@
 // The numeric constants every navigation-mathematics function works with.
 #pragma once
+#include "platform/unit/AngleFactors.h"
 
-inline constexpr double NAV_RAD_PER_DEG = 0.017453292519943295;
-inline constexpr double NAV_DEG_PER_RAD = 57.29577951308232;
+inline constexpr double NAV_RAD_PER_DEG = Vek::platform::kRadiansPerDegree;
+inline constexpr double NAV_DEG_PER_RAD = Vek::platform::kDegreesPerRadian;
 inline constexpr double NAV_PI = 3.141592653589793;
 inline constexpr double NAV_TWO_PI = 6.283185307179586;
 inline constexpr double NAV_HALF_PI = 1.5707963267948966;

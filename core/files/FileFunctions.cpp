@@ -1,6 +1,7 @@
 #include "core/files/FileFunctions.h"
 
 #include "core/files/PathTexts.h"
+#include "core/files/RelativeWalk.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CFileFind.h"
 #include "platform/mfc/CStdioFile.h"
@@ -27,14 +28,14 @@ bool FileExists(const char* pattern, const char* folder, CFileFind* finder)
 
 bool IsDirectory(const char* path)
 {
-    return path && Vek::Platform::IsFolder(NativePath(path));
+    return path && Vek::Platform::IsFolder(Vek::platform::NativePath(path));
 }
 
 bool IsFolderReadOnly(const char* folder)
 {
     if (!folder)
         return true;
-    const std::string probe = NativePath(folder) + "/~1BBC170.tmp";
+    const std::string probe = Vek::platform::NativePath(folder) + "/~1BBC170.tmp";
     CStdioFile file;
     if (!file.Open(probe.c_str(),
                    CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary))
@@ -54,7 +55,7 @@ bool HasFileAccess(const char* path, DWORD desiredAccess)
         mode |= W_OK;
     if (desiredAccess & (GENERIC_ALL | GENERIC_EXECUTE | FILE_EXECUTE))
         mode |= X_OK;
-    return faccessat(AT_FDCWD, NativePath(path).c_str(), mode ? mode : F_OK, AT_EACCESS) == 0;
+    return faccessat(AT_FDCWD, Vek::platform::NativePath(path).c_str(), mode ? mode : F_OK, AT_EACCESS) == 0;
 }
 
 bool CanOpenFile(const char* path, UINT openFlags)
@@ -77,7 +78,7 @@ bool CanOpenFile(const char* path, UINT openFlags)
 LONGLONG GetFileSize64(const char* path)
 {
     struct stat info;
-    if (!path || stat(NativePath(path).c_str(), &info) != 0)
+    if (!path || stat(Vek::platform::NativePath(path).c_str(), &info) != 0)
         return -1;
     return static_cast<LONGLONG>(info.st_size);
 }
@@ -129,15 +130,18 @@ BOOL GetRelativePath(const char* from, const char* to, CString& out)
     if (!from || !*from || !to || !*to)
         return FALSE;
     std::error_code error;
-    std::filesystem::path start = std::filesystem::absolute(NativePath(from), error).lexically_normal();
-    const std::filesystem::path target = std::filesystem::absolute(NativePath(to), error).lexically_normal();
+    std::filesystem::path start =
+        std::filesystem::absolute(Vek::platform::NativePath(from), error).lexically_normal();
+    const std::filesystem::path target =
+        std::filesystem::absolute(Vek::platform::NativePath(to), error).lexically_normal();
     if (error)
         return FALSE;
     if (HasExtension(from))
         start = start.parent_path();
-    const std::string relative = target.lexically_relative(start).string();
-    if (relative.empty())
+    const std::optional<std::filesystem::path> walk = Vek::core::RelativeWalk(start, target);
+    if (!walk)
         return FALSE;
+    const std::string relative = walk->empty() ? "." : walk->string();
     out = relative.starts_with("..") || relative == "." ? CString(relative) : CString("./" + relative);
     return TRUE;
 }

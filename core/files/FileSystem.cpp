@@ -1,16 +1,17 @@
 #include "core/files/FileSystem.h"
 
 #include "core/files/PathFunctions.h"
+#include "core/files/RelativeWalk.h"
 #include "core/text/StringFunctions.h"
 
-#include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <sys/stat.h>
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -38,7 +39,7 @@ std::vector<fs::path> NormalElements(const std::string& text)
 {
     std::vector<fs::path> elements;
     for (const fs::path& element : ToPath(text).lexically_normal())
-        if (element != ".")
+        if (!element.empty() && element != ".")
             elements.push_back(element);
     return elements;
 }
@@ -88,7 +89,7 @@ private:
     {
         // An entry whose target cannot be read (a dangling link, a loop of links) is neither a folder
         // nor a file; it is passed over like any other entry.
-        boost::system::error_code error;
+        std::error_code error;
         const fs::file_status status = entry.status(error);
         if (error)
             return;
@@ -156,15 +157,18 @@ bool FsCreateDirectories(const std::string& path)
 
 std::string FsRelativePath(const std::string& path, const std::string& base, bool allowParent)
 {
-    return OrOnError(path,
-                     [&]
-                     {
-                         const std::string relative = fs::relative(ToPath(path), ToPath(base)).string();
-                         if (relative.empty() ||
-                             (relative.size() >= 3 && relative.compare(0, 2, "..") == 0 && !allowParent))
-                             return path;
-                         return relative;
-                     });
+    return OrOnError(
+        path,
+        [&]
+        {
+            const std::optional<fs::path> walk = Vek::core::RelativeWalk(fs::weakly_canonical(ToPath(base)),
+                                                                         fs::weakly_canonical(ToPath(path)));
+            const std::string relative = !walk ? std::string() : walk->empty() ? "." : walk->string();
+            if (relative.empty() ||
+                (relative.size() >= 3 && relative.compare(0, 2, "..") == 0 && !allowParent))
+                return path;
+            return relative;
+        });
 }
 
 bool FsIsInside(const std::string& path, const std::string& folder)
@@ -213,7 +217,7 @@ bool FsCopyFromFolders(const std::string& name, const std::vector<std::string>& 
         const fs::path source = ToPath(folder) / relative;
         if (!fs::is_regular_file(source))
             continue;
-        boost::system::error_code error;
+        std::error_code error;
         fs::copy_file(source, ToPath(targetFolder) / relative, fs::copy_options::none, error);
         return !error;
     }

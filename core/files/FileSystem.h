@@ -1,4 +1,4 @@
-// File-system questions about paths and folders given as text, answered through boost.filesystem.
+// File-system questions about paths and folders given as text, answered through std::filesystem.
 #pragma once
 
 #include <string>
@@ -27,7 +27,7 @@ std::string FsCleanDotPath(const std::string& path);
 // Appends the regular files of folder whose whole path matches the wildcard pattern (case-insensitive),
 // as full paths or names; recursive descends into subfolders, links followed, each folder at most once
 // on one descent so that link cycles end. True when results grew. A missing folder gives false; a folder
-// that cannot be read raises boost::filesystem::filesystem_error.
+// that cannot be read raises std::filesystem::filesystem_error.
 bool FsFindFiles(std::vector<std::string>& results, const std::string& folder, const std::string& pattern,
                  bool recursive, bool fullPaths);
 // FsFindFiles on each folder in order; stopAtFirstHit ends the loop at the first folder with a hit.

@@ -20,7 +20,7 @@ namespace
 bool IsSymbolicLink(const char* path)
 {
     struct stat info;
-    return lstat(NativePath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    return lstat(Vek::platform::NativePath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // Calls visit (path, name, isFolder) for every entry of folder/pattern other than "." and "..".
@@ -75,7 +75,7 @@ size_t CreateFolders(const std::vector<CString>& innermostFirst)
 {
     size_t created = 0;
     for (auto folder = innermostFirst.rbegin(); folder != innermostFirst.rend(); ++folder, ++created)
-        if (mkdir(NativePath(*folder).c_str(), 0777) != 0)
+        if (mkdir(Vek::platform::NativePath(*folder).c_str(), 0777) != 0)
             break;
     return created;
 }
@@ -83,7 +83,7 @@ size_t CreateFolders(const std::vector<CString>& innermostFirst)
 void RemoveCreated(const std::vector<CString>& innermostFirst, size_t created)
 {
     for (size_t i = innermostFirst.size() - created; i < innermostFirst.size(); ++i)
-        rmdir(NativePath(innermostFirst[i]).c_str());
+        rmdir(Vek::platform::NativePath(innermostFirst[i]).c_str());
 }
 
 // Deletes what lies in the open folder, descending only into real folders below it.
@@ -120,19 +120,20 @@ void DeleteContentsAt(int folder)
 bool CopyOneFile(const CString& source, const CString& target)
 {
     if (IsSymbolicLink(target))
-        unlink(NativePath(target).c_str());
+        unlink(Vek::platform::NativePath(target).c_str());
     std::error_code error;
-    return std::filesystem::copy_file(NativePath(source), NativePath(target),
+    return std::filesystem::copy_file(Vek::platform::NativePath(source), Vek::platform::NativePath(target),
                                       std::filesystem::copy_options::overwrite_existing, error);
 }
 
 bool CopyLink(const CString& source, const CString& target)
 {
     std::error_code error;
-    const std::filesystem::path linked = std::filesystem::read_symlink(NativePath(source), error);
+    const std::filesystem::path linked =
+        std::filesystem::read_symlink(Vek::platform::NativePath(source), error);
     if (error)
         return false;
-    const std::string to = NativePath(target);
+    const std::string to = Vek::platform::NativePath(target);
     struct stat info;
     if (lstat(to.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
         unlink(to.c_str());
@@ -177,7 +178,7 @@ CString GetLocalAppDataFolder(bool withMakerFolder)
         return folder;
     folder = JoinPath(folder, "VEK");
     if (!IsDirectory(folder))
-        mkdir(NativePath(folder).c_str(), 0777);
+        mkdir(Vek::platform::NativePath(folder).c_str(), 0777);
     return folder;
 }
 
@@ -223,7 +224,7 @@ bool CreateFolderPath(const char* path)
         return path != nullptr;
     if (HasMissingDrive(path))
         return false;
-    return Vek::Platform::MakeFolderTree(NativePath(path), 0777);
+    return Vek::Platform::MakeFolderTree(Vek::platform::NativePath(path), 0777);
 }
 
 bool CreateFolderPathUnc(const char* path)
@@ -248,7 +249,7 @@ bool CanCreateFile(const char* path)
         if (file.Open(path, CFile::modeCreate | CFile::modeWrite))
         {
             file.Close();
-            unlink(NativePath(path).c_str());
+            unlink(Vek::platform::NativePath(path).c_str());
             result = true;
         }
     }
@@ -260,7 +261,7 @@ void DeleteFolderContents(const char* folder)
 {
     if (!folder)
         return;
-    const int open = ::open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int open = ::open(Vek::platform::NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (open < 0)
         return;
     DeleteContentsAt(open);

@@ -1,8 +1,8 @@
 #include "core/files/PathFunctions.h"
 
 #include "core/encoding/utf_conversion.h"
-
-#include <boost/filesystem/operations.hpp>
+#include "core/files/RelativeWalk.h"
+#include "platform/mfc/NativePath.h"
 
 #include <algorithm>
 
@@ -14,9 +14,9 @@ std::string CheckedUtf8(const std::string& text)
     return Vek::wide_to_utf8(Vek::utf8_to_wide(text));
 }
 
-boost::filesystem::path AbsoluteWithSlashes(const boost::filesystem::path& path)
+std::filesystem::path AbsoluteWithSlashes(const std::filesystem::path& path)
 {
-    return boost::filesystem::absolute(ToForwardSlashes(path.string()), boost::filesystem::current_path());
+    return std::filesystem::absolute(ToForwardSlashes(path.string()));
 }
 } // namespace
 
@@ -35,37 +35,22 @@ FILE* OpenWideFile(const std::u16string& path, const std::string& mode)
     return std::fopen(name.c_str(), checkedMode.c_str());
 }
 
-boost::filesystem::path PathFromUtf8(const std::string& text)
+std::filesystem::path PathFromUtf8(const std::string& text)
 {
     return ToForwardSlashes(CheckedUtf8(text));
 }
 
-std::string PathToUtf8(const boost::filesystem::path& path)
+std::string PathToUtf8(const std::filesystem::path& path)
 {
     return CheckedUtf8(path.string());
 }
 
-boost::filesystem::path RelativePath(const boost::filesystem::path& base,
-                                     const boost::filesystem::path& target)
+std::filesystem::path RelativePath(const std::filesystem::path& base, const std::filesystem::path& target)
 {
-    const boost::filesystem::path from = AbsoluteWithSlashes(base);
-    const boost::filesystem::path to = AbsoluteWithSlashes(target);
-    auto fromElement = from.begin();
-    auto toElement = to.begin();
-    while (fromElement != from.end() && toElement != to.end() && *fromElement == *toElement)
-        ++fromElement, ++toElement;
-
-    boost::filesystem::path result;
-    for (; fromElement != from.end(); ++fromElement)
-        if (*fromElement != ".")
-            result /= "..";
-    for (; toElement != to.end(); ++toElement)
-        result /= *toElement;
-    return result;
+    return *Vek::core::RelativeWalk(AbsoluteWithSlashes(base), AbsoluteWithSlashes(target));
 }
 
 std::string ToForwardSlashes(std::string text)
 {
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
+    return Vek::platform::ForwardSlashes(std::move(text));
 }

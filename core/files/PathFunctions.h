@@ -1,9 +1,8 @@
 // Paths between the framework's UTF-8 texts and the file system: opening, converting, relating, slashes.
 #pragma once
 
-#include <boost/filesystem/path.hpp>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 // Opens the file at a UTF-16 path with an fopen mode given in UTF-8. A failed open, or a path that has
@@ -12,14 +11,13 @@ FILE* OpenWideFile(const std::u16string& path, const std::string& mode);
 
 // The path of a UTF-8 text, backslashes read as separators; malformed UTF-8 raises Vek::utf_encoding_error
 // or Vek::unicode_plane_error.
-boost::filesystem::path PathFromUtf8(const std::string& text);
+std::filesystem::path PathFromUtf8(const std::string& text);
 
 // The path's text, which must be valid UTF-8 (else Vek::utf_encoding_error or Vek::unicode_plane_error).
-std::string PathToUtf8(const boost::filesystem::path& path);
+std::string PathToUtf8(const std::filesystem::path& path);
 
 // The path that leads from the base directory to the target, both taken against the current directory;
 // elements are compared exactly. Equal paths give the empty path.
-boost::filesystem::path RelativePath(const boost::filesystem::path& base,
-                                     const boost::filesystem::path& target);
+std::filesystem::path RelativePath(const std::filesystem::path& base, const std::filesystem::path& target);
 
 std::string ToForwardSlashes(std::string text);

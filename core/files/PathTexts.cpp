@@ -1,5 +1,7 @@
 #include "core/files/PathTexts.h"
 
+#include "platform/mfc/NativePath.h"
+
 #include <cstring>
 
 namespace
@@ -7,11 +9,6 @@ namespace
 constexpr const char* kSeparators = "\\/";
 constexpr const char* kInvalidFileNameCharacters = "\\?*/&:><\"|";
 constexpr const char* kInvalidPathCharacters = "?*><\"|:";
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 int LastSeparator(const CString& text)
 {
@@ -182,8 +179,8 @@ CString JoinPath(const CString& folder, const CString& name)
         return name;
     if (name.IsEmpty())
         return folder;
-    const bool folderEnds = IsSeparator(folder[folder.GetLength() - 1]);
-    const bool nameStarts = IsSeparator(name[0]);
+    const bool folderEnds = Vek::platform::IsPathSeparator(folder[folder.GetLength() - 1]);
+    const bool nameStarts = Vek::platform::IsPathSeparator(name[0]);
     if (folderEnds && nameStarts)
         return folder + name.Mid(1);
     if (!folderEnds && !nameStarts)

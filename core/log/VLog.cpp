@@ -4,6 +4,7 @@
 #include "core/log/VLogSignal.h"
 #include "core/text/FormatString.h"
 #include "core/time/VEKTime.h"
+#include "platform/mfc/NativePath.h"
 #include "platform/win32/DebugOutput.h"
 
 #include <algorithm>
@@ -103,9 +104,7 @@ void OpenFileWithBanner(LogStateData& state, const std::string& path, bool appen
 {
     if (state.stream.is_open())
         return;
-    std::string slashed = path;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    const std::filesystem::path file(slashed);
+    const std::filesystem::path file(Vek::platform::ForwardSlashes(path));
     if (!file.has_filename())
         return;
     if (file.has_parent_path())
@@ -152,9 +151,7 @@ void OpenLogFileLocked(LogStateData& state, const char* fileName, bool append, i
     }
     if (state.title.empty())
     {
-        std::string slashed = state.fileName;
-        std::replace(slashed.begin(), slashed.end(), '\\', '/');
-        state.title = std::filesystem::path(slashed).stem().string();
+        state.title = std::filesystem::path(Vek::platform::ForwardSlashes(state.fileName)).stem().string();
     }
 }
 

@@ -94,7 +94,7 @@ void LogAlways(int severity, const char* format, ...) __attribute__((format(prin
 void LogAlwaysW(int severity, const wchar_t* format, ...);
 
 // <LOCALAPPDATA>/VEK/Logs/<program>.log, else below $XDG_STATE_HOME or ~/.local/state, else
-// Logs/<program>.log. Throws boost::system::system_error when the program's own location cannot be found.
+// Logs/<program>.log. Throws std::system_error when the program's own location cannot be found.
 std::string DefaultLogPath();
 
 // The writer, not filtered by the level.

@@ -1,9 +1,8 @@
 #include "core/log/VLog.h"
 
-#include <boost/dll/runtime_symbol_info.hpp>
-
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -31,7 +30,10 @@ std::filesystem::path LogFolder()
 
 std::string VLog::DefaultLogPath()
 {
-    const std::filesystem::path program(boost::dll::program_location().string());
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw std::system_error(error, "boost::dll::program_location() failed");
     std::filesystem::path file = program.filename();
     file.replace_extension(".log");
     return (LogFolder() / file).string();

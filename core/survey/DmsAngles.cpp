@@ -1,5 +1,7 @@
 #include "core/survey/DmsAngles.h"
 
+#include "platform/unit/AngleFactors.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -81,12 +83,12 @@ double DmsPartsToDegrees(int degrees, int minutes, float seconds, char letter)
 
 double DmsAngleToRadians(const sDmsAngle& angle)
 {
-    return DmsAngleToDegrees(angle) * RadiansPerDegree;
+    return DmsAngleToDegrees(angle) * Vek::platform::kRadiansPerDegree;
 }
 
 double DmsPartsToRadians(double degrees, double minutes, double seconds, char sign)
 {
-    const double value = ((seconds / 60.0 + minutes) / 60.0 + degrees) * RadiansPerDegree;
+    const double value = ((seconds / 60.0 + minutes) / 60.0 + degrees) * Vek::platform::kRadiansPerDegree;
     return sign == '-' || IsNegativeLetter(sign) ? -value : value;
 }
 

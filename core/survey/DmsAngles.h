@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-constexpr double RadiansPerDegree = 0.017453292519943295;
-
 // Splits |degrees| into whole degrees, whole minutes and seconds; NaN and magnitudes beyond the int32
 // range split into zeros.
 void SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seconds);

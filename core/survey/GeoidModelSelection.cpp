@@ -1,6 +1,7 @@
 #include "core/survey/GeoidModelSelection.h"
 
 #include "core/text/StringFunctions.h"
+#include "platform/mfc/NativePath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,7 +121,7 @@ std::string CanonicalModelFileName(const std::string& fileName, bool fileNameOnl
 {
     std::string path = fileName;
     ReplaceEndingIgnoreCase(path, ".pro", ".vgfvom");
-    std::replace(path.begin(), path.end(), '\\', '/');
+    path = Vek::platform::ForwardSlashes(std::move(path));
     if (!fileNameOnly)
         return path;
     const size_t slash = path.rfind('/');

@@ -3,6 +3,7 @@
 #include "core/encoding/codepage_conversion.h"
 #include "core/survey/DmsAngles.h"
 #include "core/text/FormatString.h"
+#include "platform/unit/AngleFactors.h"
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -326,7 +327,7 @@ double ParseDegreesText(const char* text)
 
 double ParseRadiansText(const char* text)
 {
-    return ParseDegreesText(text) * RadiansPerDegree;
+    return ParseDegreesText(text) * Vek::platform::kRadiansPerDegree;
 }
 
 void FillAngleFormatCombo(std::vector<AngleFormatItem>* list, int level)

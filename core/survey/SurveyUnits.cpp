@@ -1,11 +1,11 @@
 #include "core/survey/SurveyUnits.h"
 
 #include "core/encoding/codepage_conversion.h"
+#include "platform/unit/AngleFactors.h"
 #include "platform/unit/Unit.h"
 
 #include <cmath>
 #include <iterator>
-#include <numbers>
 
 namespace
 {
@@ -94,9 +94,6 @@ constexpr UnitPrefix kUnitPrefixes[] = {
     {"Giga", "G", 1e9},
     {"Tera", "T", 1e12},
 };
-
-constexpr double kDegreesToRadians = 0.017453292519943295;
-constexpr double kRadiansToDegrees = 57.29577951308232;
 
 const UnitType* Find(int type)
 {
@@ -515,24 +512,24 @@ CString AppendCubedAbbr(const CString& text)
 
 void DegreesToRadians(double& value)
 {
-    value *= kDegreesToRadians;
+    value *= Vek::platform::kRadiansPerDegree;
 }
 
 void RadiansToDegrees(double& value)
 {
-    value *= kRadiansToDegrees;
+    value *= Vek::platform::kDegreesPerRadian;
 }
 
 void DegreesToRadiansPair(double& a, double& b)
 {
-    a *= kDegreesToRadians;
-    b *= kDegreesToRadians;
+    a *= Vek::platform::kRadiansPerDegree;
+    b *= Vek::platform::kRadiansPerDegree;
 }
 
 void RadiansToDegreesPair(double& a, double& b)
 {
-    a *= kRadiansToDegrees;
-    b *= kRadiansToDegrees;
+    a *= Vek::platform::kDegreesPerRadian;
+    b *= Vek::platform::kDegreesPerRadian;
 }
 
 void DegreesToRadiansPoint(sDoublePoint& point)

@@ -11,7 +11,9 @@
 namespace
 {
 
-namespace fs = boost::filesystem;
+using Vek::core::test::TempFolder;
+
+namespace fs = std::filesystem;
 
 std::vector<std::string> Sorted(std::vector<std::string> items)
 {
@@ -166,9 +168,9 @@ TEST_F(FindFiles, MissingOrUnreadableFolders)
 
     if (geteuid() == 0)
         GTEST_SKIP() << "permission bits do not stop root from reading a folder";
-    fs::permissions(temp.path() / "sub", fs::no_perms);
+    fs::permissions(temp.path() / "sub", fs::perms::none);
     EXPECT_THROW(FsFindFiles(results, temp.path().string(), "*", true, true), fs::filesystem_error);
-    fs::permissions(temp.path() / "sub", fs::owner_all);
+    fs::permissions(temp.path() / "sub", fs::perms::owner_all);
 }
 
 TEST_F(FindFiles, InFoldersStopsAtTheFirstHitWhenAsked)
@@ -209,7 +211,7 @@ TEST(FileSystem, CopyFromFolders)
     if (geteuid() == 0)
         GTEST_SKIP() << "permission bits do not stop root from reading a file";
     temp.Write("locked/model2.bin");
-    fs::permissions(temp.path() / "locked/model2.bin", fs::no_perms);
+    fs::permissions(temp.path() / "locked/model2.bin", fs::perms::none);
     EXPECT_FALSE(FsCopyFromFolders("model2.bin", {temp / "locked"}, temp / "target"))
         << "a failed copy is false";
 }

@@ -1,5 +1,6 @@
 #include "core/survey/LatLonFormats.h"
 #include "core/survey/DmsAngles.h"
+#include "platform/unit/AngleFactors.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ bool ReadBack(int format, const CString& printed, Reading& out)
         out.degrees = ParseDegreesText(text.c_str());
         return true;
     case 14:
-        out.degrees = std::strtod(text.c_str(), nullptr) / RadiansPerDegree;
+        out.degrees = std::strtod(text.c_str(), nullptr) / Vek::platform::kRadiansPerDegree;
         return true;
     default:
     {
@@ -133,7 +134,7 @@ double HalfUnitDegrees(const CString& name)
     case 'm':
         return half / 60.0;
     case 'r':
-        return half / RadiansPerDegree;
+        return half / Vek::platform::kRadiansPerDegree;
     default:
         return half;
     }

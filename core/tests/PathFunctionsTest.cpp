@@ -8,7 +8,9 @@
 namespace
 {
 
-namespace fs = boost::filesystem;
+using Vek::core::test::TempFolder;
+
+namespace fs = std::filesystem;
 
 TEST(PathFunctions, RelativePath)
 {

@@ -1,5 +1,7 @@
 #include "core/text/StringFunctions.h"
 
+#include "platform/mfc/NativePath.h"
+
 #include <algorithm>
 #include <cctype>
 #include <locale>
@@ -91,7 +93,7 @@ std::basic_string<Char> SlashPath(const std::basic_string<Char>& path, bool trai
     std::basic_string<Char> result(first, last);
     if (result.empty())
         return result;
-    std::replace(result.begin(), result.end(), Char('\\'), Char('/'));
+    result = Vek::platform::ForwardSlashes(std::move(result));
     const bool endsWithSlash = result.back() == Char('/');
     if (trailingSlash && !endsWithSlash)
         result += Char('/');
@@ -108,7 +110,7 @@ std::basic_string<Char> AppendComponent(const std::basic_string<Char>& base,
         return name;
     if (EndsWith(std::basic_string_view<Char>(base), std::basic_string_view<Char>(name), true))
         return base;
-    if (base.back() == Char('/') || base.back() == Char('\\'))
+    if (Vek::platform::IsPathSeparator(base.back()))
         return base + name;
     const Char separator = base.find(Char('\\')) != std::basic_string<Char>::npos ? Char('\\') : Char('/');
     return base + separator + name;

@@ -292,14 +292,7 @@ SYSTEMTIME* SystemTimeDifference(SYSTEMTIME* out, const SYSTEMTIME* a, const SYS
 
 bool SystemTimeAsLocalTime(const SYSTEMTIME& time, struct tm& fields, time_t& seconds)
 {
-    fields = {};
-    fields.tm_year = time.wYear - 1900;
-    fields.tm_mon = time.wMonth - 1;
-    fields.tm_mday = time.wDay;
-    fields.tm_hour = time.wHour;
-    fields.tm_min = time.wMinute;
-    fields.tm_sec = time.wSecond;
-    fields.tm_isdst = -1;
+    fields = Vek::platform::SystemTimeToFields(time);
     // mktime leaves the weekday alone when it fails; -1 is also a valid result, so it cannot tell.
     fields.tm_wday = -1;
     seconds = mktime(&fields);

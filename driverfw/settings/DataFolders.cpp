@@ -1,14 +1,14 @@
 #include "driverfw/settings/DataFolders.h"
 
 #include "core/files/FileSystem.h"
+#include "platform/mfc/NativePath.h"
 #include "platform/win32/KnownFolders.h"
 
-#include <boost/filesystem.hpp>
-
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -58,18 +58,10 @@ const std::map<int, FolderKind>& FolderKinds()
     return kinds;
 }
 
-std::string Slashed(std::string path)
-{
-    for (auto& c : path)
-        if (c == '\\')
-            c = '/';
-    return path;
-}
-
 // A relative name stays inside its folder: not absolute, no drive, no ".." element.
 bool StaysInside(const std::string& relativeName)
 {
-    const std::string name = Slashed(relativeName);
+    const std::string name = Vek::platform::ForwardSlashes(relativeName);
     if (name.front() == '/' || (name.size() > 1 && name[1] == ':'))
         return false;
     for (size_t start = 0; start <= name.size();)
@@ -154,11 +146,11 @@ bool BuildFolderPath(int kind, const std::string& relativeName, std::string& pat
         if (!relativeName.empty())
         {
             built += '/';
-            built += Slashed(relativeName);
+            built += Vek::platform::ForwardSlashes(relativeName);
         }
         if (create && !fs::exists(built))
         {
-            boost::system::error_code ignored;
+            std::error_code ignored;
             fs::create_directories(built, ignored);
         }
         if (trailingSeparator)

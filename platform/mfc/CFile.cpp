@@ -129,7 +129,7 @@ CFile::~CFile()
 BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
 {
     Abort();
-    const std::string path = NativePath(fileName);
+    const std::string path = Vek::platform::NativePath(fileName);
     const auto fail = [&](int cause, LONG osError)
     {
         if (error)
@@ -313,14 +313,14 @@ BOOL CFile::GetStatus(CFileStatus& status) const
 
 void CFile::Remove(const char* fileName)
 {
-    if (unlink(NativePath(fileName).c_str()) != 0)
+    if (unlink(Vek::platform::NativePath(fileName).c_str()) != 0)
         CFileException::ThrowOsError(errno, fileName);
 }
 
 void CFile::Rename(const char* oldName, const char* newName)
 {
-    const std::string from = NativePath(oldName);
-    const std::string to = NativePath(newName);
+    const std::string from = Vek::platform::NativePath(oldName);
+    const std::string to = Vek::platform::NativePath(newName);
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return;
     if (errno != EINVAL)
@@ -335,7 +335,7 @@ void CFile::Rename(const char* oldName, const char* newName)
 
 BOOL CFile::GetStatus(const char* fileName, CFileStatus& status)
 {
-    const std::string path = NativePath(fileName);
+    const std::string path = Vek::platform::NativePath(fileName);
     struct stat info;
     if (path.empty() || stat(path.c_str(), &info) != 0)
         return FALSE;
@@ -345,7 +345,7 @@ BOOL CFile::GetStatus(const char* fileName, CFileStatus& status)
 
 void CFile::SetStatus(const char* fileName, const CFileStatus& status)
 {
-    const std::string path = NativePath(fileName);
+    const std::string path = Vek::platform::NativePath(fileName);
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
         CFileException::ThrowOsError(errno, fileName);

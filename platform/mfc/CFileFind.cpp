@@ -37,7 +37,7 @@ std::string MatchPattern(const std::string& name)
 BOOL CFileFind::FindFile(const char* name, DWORD)
 {
     Close();
-    std::string path = NativePath(name && *name ? name : "*.*");
+    std::string path = Vek::platform::NativePath(name && *name ? name : "*.*");
     const size_t slash = path.find_last_of('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -1,11 +1,11 @@
 #include "platform/unit/Unit.h"
+#include "platform/unit/AngleFactors.h"
 
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <deque>
 #include <mutex>
-#include <numbers>
 #include <string>
 
 namespace
@@ -39,7 +39,7 @@ constexpr LengthUnit kLengthUnits[] = {
 constexpr int kNumberedUnits = static_cast<int>(std::size(kLengthUnits));
 
 constexpr double kDegreesPerAngUnit[] = {
-    1.0, 1.0, 0.9, 360.0 / 6400.0, 180.0 / std::numbers::pi, 1.0 / 60.0, 1.0 / 3600.0, 360.0,
+    1.0, 1.0, 0.9, 360.0 / 6400.0, Vek::platform::kDegreesPerRadian, 1.0 / 60.0, 1.0 / 3600.0, 360.0,
 };
 
 struct SurveyUnit
@@ -220,12 +220,14 @@ double DegreesToAngUnits(double degrees, int unit)
 
 double AngUnitsToRadians(double value, int unit)
 {
-    return unit == kAngUnitRadians ? value : AngUnitsToDegrees(value, unit) * (std::numbers::pi / 180.0);
+    return unit == kAngUnitRadians ? value
+                                   : AngUnitsToDegrees(value, unit) * Vek::platform::kRadiansPerDegree;
 }
 
 double RadiansToAngUnits(double radians, int unit)
 {
-    return unit == kAngUnitRadians ? radians : DegreesToAngUnits(radians * (180.0 / std::numbers::pi), unit);
+    return unit == kAngUnitRadians ? radians
+                                   : DegreesToAngUnits(radians * (Vek::platform::kDegreesPerRadian), unit);
 }
 
 const char* GetUnitName()

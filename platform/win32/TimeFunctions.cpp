@@ -21,26 +21,13 @@ void FieldsToSystemTime(const struct tm& fields, WORD millisecond, SYSTEMTIME* t
     time->wMilliseconds = millisecond;
 }
 
-struct tm SystemTimeToFields(const SYSTEMTIME& time)
-{
-    struct tm fields = {};
-    fields.tm_year = time.wYear - 1900;
-    fields.tm_mon = time.wMonth - 1;
-    fields.tm_mday = time.wDay;
-    fields.tm_hour = time.wHour;
-    fields.tm_min = time.wMinute;
-    fields.tm_sec = time.wSecond;
-    fields.tm_isdst = -1;
-    return fields;
-}
-
 // Seconds since 1970 of a SYSTEMTIME read as UTC; false for a field out of its range.
 bool UtcSeconds(const SYSTEMTIME& time, time_t& seconds)
 {
     if (time.wYear < 1601 || time.wYear > 30827 || time.wMonth < 1 || time.wMonth > 12 || time.wDay < 1 ||
         time.wHour > 23 || time.wMinute > 59 || time.wSecond > 59 || time.wMilliseconds > 999)
         return false;
-    struct tm fields = SystemTimeToFields(time);
+    struct tm fields = Vek::platform::SystemTimeToFields(time);
     seconds = timegm(&fields);
     // timegm moves a day past the month's end into the next month; such a day is invalid.
     return fields.tm_mday == time.wDay && fields.tm_mon == time.wMonth - 1;
@@ -116,7 +103,7 @@ BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SY
     time_t unused = 0;
     if (zone != nullptr || local == nullptr || utc == nullptr || !UtcSeconds(*local, unused))
         return FALSE;
-    struct tm fields = SystemTimeToFields(*local);
+    struct tm fields = Vek::platform::SystemTimeToFields(*local);
     // mktime leaves the weekday alone when it fails; -1 is also a valid result, so it cannot tell.
     fields.tm_wday = -1;
     const time_t seconds = mktime(&fields);
@@ -163,4 +150,17 @@ BOOL QueryPerformanceFrequency(LONGLONG* frequency)
         return FALSE;
     *frequency = UnitsPerSecond;
     return TRUE;
+}
+
+struct tm Vek::platform::SystemTimeToFields(const SYSTEMTIME& time)
+{
+    struct tm fields = {};
+    fields.tm_year = time.wYear - 1900;
+    fields.tm_mon = time.wMonth - 1;
+    fields.tm_mday = time.wDay;
+    fields.tm_hour = time.wHour;
+    fields.tm_min = time.wMinute;
+    fields.tm_sec = time.wSecond;
+    fields.tm_isdst = -1;
+    return fields;
 }

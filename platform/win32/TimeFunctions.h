@@ -3,6 +3,8 @@
 
 #include "platform/win32/WinTypes.h"
 
+#include <ctime>
+
 // Offsets from UTC in minutes, as UTC = local + bias; only the biases are kept.
 struct TIME_ZONE_INFORMATION
 {
@@ -37,3 +39,10 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* zone);
 // A monotonic counter in units of 100 ns (frequency 10 MHz).
 BOOL QueryPerformanceCounter(LONGLONG* count);
 BOOL QueryPerformanceFrequency(LONGLONG* frequency);
+
+namespace Vek::platform
+{
+// The calendar fields of a SYSTEMTIME for the C library's mktime and timegm: day of week and
+// milliseconds dropped, daylight saving left to the library (tm_isdst -1).
+struct tm SystemTimeToFields(const SYSTEMTIME& time);
+} // namespace Vek::platform
