@@ -167,7 +167,7 @@ int NearRightAngle(double x)
 bool ConvertAngles(double& first, double& second, double& third, const double* refFirst,
                    const double* refSecond, const double* refThird, int fromType, int toType, bool radians)
 {
-    if (!IsAttitudeType(fromType) || !IsAttitudeType(toType))
+    if (!Vek::navmath::IsAttitudeType(fromType) || !Vek::navmath::IsAttitudeType(toType))
         return false;
     if (fromType == toType)
         return true;

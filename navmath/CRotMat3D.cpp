@@ -222,7 +222,7 @@ CRotMat3D& CRotMat3D::SetAxisRotation(int axis, double theta, bool radians)
     SetIdentity();
     if (theta == 0.0)
         return *this;
-    theta = ToRadiansUnless(theta, radians);
+    theta = Vek::navmath::ToRadiansUnless(theta, radians);
     const double s = std::sin(theta);
     WriteAxisRotation(m, std::abs(axis), axis < 0 ? -s : s, std::cos(theta), false);
     return *this;
@@ -233,7 +233,7 @@ CRotMat3D& CRotMat3D::SetAxisRotationActive(int axis, double theta, bool radians
     SetIdentity();
     if (theta == 0.0)
         return *this;
-    theta = ToRadiansUnless(theta, radians);
+    theta = Vek::navmath::ToRadiansUnless(theta, radians);
     const double s = std::sin(theta);
     WriteAxisRotation(m, std::abs(axis), axis < 0 ? -s : s, std::cos(theta), true);
     return *this;
@@ -242,7 +242,7 @@ CRotMat3D& CRotMat3D::SetAxisRotationActive(int axis, double theta, bool radians
 CRotMat3D& CRotMat3D::AxisRotationDerivative(int axis, double theta, bool radians)
 {
     SetZero();
-    theta = ToRadiansUnless(theta, radians);
+    theta = Vek::navmath::ToRadiansUnless(theta, radians);
     const double c = std::cos(theta);
     WriteAxisRotationDerivative(m, std::abs(axis), std::sin(theta), axis < 0 ? -c : c, false);
     return *this;
@@ -251,7 +251,7 @@ CRotMat3D& CRotMat3D::AxisRotationDerivative(int axis, double theta, bool radian
 CRotMat3D& CRotMat3D::AxisRotationActiveDerivative(int axis, double theta, bool radians)
 {
     SetZero();
-    theta = ToRadiansUnless(theta, radians);
+    theta = Vek::navmath::ToRadiansUnless(theta, radians);
     const double c = std::cos(theta);
     WriteAxisRotationDerivative(m, std::abs(axis), std::sin(theta), axis < 0 ? -c : c, true);
     return *this;
@@ -259,8 +259,8 @@ CRotMat3D& CRotMat3D::AxisRotationActiveDerivative(int axis, double theta, bool 
 
 CRotMat3D& CRotMat3D::SetEcefToEnu(double latitude, double longitude, bool radians)
 {
-    const double phi = ToRadiansUnless(latitude, radians);
-    const double lambda = ToRadiansUnless(longitude, radians);
+    const double phi = Vek::navmath::ToRadiansUnless(latitude, radians);
+    const double lambda = Vek::navmath::ToRadiansUnless(longitude, radians);
     const double sp = std::sin(phi), cp = std::cos(phi), sl = std::sin(lambda), cl = std::cos(lambda);
     m[0][0] = -sl, m[0][1] = cl, m[0][2] = 0.0;
     m[1][0] = -sp * cl, m[1][1] = -sp * sl, m[1][2] = cp;
@@ -271,7 +271,7 @@ CRotMat3D& CRotMat3D::SetEcefToEnu(double latitude, double longitude, bool radia
 CRotMat3D& CRotMat3D::SetEcefToLocal(double latitude, double longitude, double convergence, bool radians)
 {
     SetEcefToEnu(latitude, longitude, radians);
-    const double gamma = ToRadiansUnless(convergence, radians);
+    const double gamma = Vek::navmath::ToRadiansUnless(convergence, radians);
     if (gamma != 0.0)
     {
         CRotMat3D r;

@@ -142,7 +142,7 @@ void RecoverAngles(const double a[3][3], int type, double h0, double& r, double&
 bool GetAnglesOf(const double a[3][3], double& first, double& second, double& third, const double* refFirst,
                  const double* refSecond, const double* refThird, int type, bool radians)
 {
-    if (!IsAttitudeType(type))
+    if (!Vek::navmath::IsAttitudeType(type))
         return false;
     const double k = radians ? 1.0 : NAV_RAD_PER_DEG;
     double r = 0.0, p = 0.0, h = 0.0;
@@ -163,10 +163,11 @@ bool GetAnglesOf(const double a[3][3], double& first, double& second, double& th
 
 CRotMat3D& CRotMat3D::SetFromAngles(double first, double second, double third, int type, bool radians)
 {
-    if (!IsAttitudeType(type))
+    if (!Vek::navmath::IsAttitudeType(type))
         return *this;
-    const double r = ToRadiansUnless(first, radians), p = ToRadiansUnless(second, radians),
-                 h = ToRadiansUnless(third, radians);
+    const double r = Vek::navmath::ToRadiansUnless(first, radians),
+                 p = Vek::navmath::ToRadiansUnless(second, radians),
+                 h = Vek::navmath::ToRadiansUnless(third, radians);
     const double sr = std::sin(r), cr = std::cos(r), sp = std::sin(p), cp = std::cos(p);
     const double sh = std::sin(h), ch = std::cos(h);
     switch (type)
@@ -198,7 +199,7 @@ CRotMat3D& CRotMat3D::SetFromAngles(double first, double second, double third, i
 CRotMat3D& CRotMat3D::SetFromAnglesTransposed(double first, double second, double third, int type,
                                               bool radians)
 {
-    if (!IsAttitudeType(type))
+    if (!Vek::navmath::IsAttitudeType(type))
         return *this;
     return SetFromAngles(first, second, third, type, radians).Transpose();
 }
@@ -206,20 +207,22 @@ CRotMat3D& CRotMat3D::SetFromAnglesTransposed(double first, double second, doubl
 CRotMat3D& CRotMat3D::SetFromAnglesByProducts(double first, double second, double third, int type,
                                               bool radians)
 {
-    if (IsAttitudeType(type))
-        ProductOfFactors(*this, 0, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians),
-                         ToRadiansUnless(third, radians), type);
+    if (Vek::navmath::IsAttitudeType(type))
+        ProductOfFactors(*this, 0, Vek::navmath::ToRadiansUnless(first, radians),
+                         Vek::navmath::ToRadiansUnless(second, radians),
+                         Vek::navmath::ToRadiansUnless(third, radians), type);
     return *this;
 }
 
 CRotMat3D& CRotMat3D::SetFromAnglesTransposedByProducts(double first, double second, double third, int type,
                                                         bool radians)
 {
-    if (!IsAttitudeType(type))
+    if (!Vek::navmath::IsAttitudeType(type))
         return *this;
     CRotMat3D f[3];
-    Factors(f, 0, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians),
-            ToRadiansUnless(third, radians), type);
+    Factors(f, 0, Vek::navmath::ToRadiansUnless(first, radians),
+            Vek::navmath::ToRadiansUnless(second, radians), Vek::navmath::ToRadiansUnless(third, radians),
+            type);
     CRotMat3D t;
     t.SetTransposeOf(f[2]);
     for (int i = 1; i >= 0; --i)
@@ -230,16 +233,17 @@ CRotMat3D& CRotMat3D::SetFromAnglesTransposedByProducts(double first, double sec
 CRotMat3D& CRotMat3D::AnglesDerivative(int selector, double first, double second, double third, int type,
                                        bool radians)
 {
-    if (IsAttitudeType(type) && selector >= 1 && selector <= 3)
-        ProductOfFactors(*this, selector, ToRadiansUnless(first, radians), ToRadiansUnless(second, radians),
-                         ToRadiansUnless(third, radians), type);
+    if (Vek::navmath::IsAttitudeType(type) && selector >= 1 && selector <= 3)
+        ProductOfFactors(*this, selector, Vek::navmath::ToRadiansUnless(first, radians),
+                         Vek::navmath::ToRadiansUnless(second, radians),
+                         Vek::navmath::ToRadiansUnless(third, radians), type);
     return *this;
 }
 
 CRotMat3D& CRotMat3D::AnglesTransposedDerivative(int selector, double first, double second, double third,
                                                  int type, bool radians)
 {
-    if (IsAttitudeType(type) && selector >= 1 && selector <= 3)
+    if (Vek::navmath::IsAttitudeType(type) && selector >= 1 && selector <= 3)
         AnglesDerivative(selector, first, second, third, type, radians).Transpose();
     return *this;
 }

@@ -77,8 +77,8 @@ int CSymmetricEigen::Classify(int n)
     double largest = 0.0;
     for (int k = 0; k < n; ++k)
     {
-        const double d = packed_[PackedIndex(k, k)];
-        if (std::fabs(d - packed_[PackedIndex(k > 0 ? k - 1 : 0, k > 0 ? k - 1 : 0)]) > 1e-10)
+        const double d = packed_[Vek::navmath::PackedIndex(k, k)];
+        if (std::fabs(d - packed_[Vek::navmath::PackedIndex(k > 0 ? k - 1 : 0, k > 0 ? k - 1 : 0)]) > 1e-10)
             diagonalsDiffer = true;
         if (d < 1e-10)
             badDiagonal = true;
@@ -86,7 +86,7 @@ int CSymmetricEigen::Classify(int n)
             largest = d;
         for (int j = 0; j < k; ++j)
         {
-            double& e = packed_[PackedIndex(k, j)];
+            double& e = packed_[Vek::navmath::PackedIndex(k, j)];
             if (std::fabs(e) < 1e-10)
                 e = 0.0;
             else
@@ -102,7 +102,7 @@ int CSymmetricEigen::Classify(int n)
         largest = 1.0;
     for (int k = 0; k < n; ++k)
         for (int j = 0; j <= k; ++j)
-            packed_[PackedIndex(k, j)] = (j == k) ? largest : 0.0;
+            packed_[Vek::navmath::PackedIndex(k, j)] = (j == k) ? largest : 0.0;
     state_ = 0;
     return state_;
 }
@@ -136,7 +136,7 @@ bool CSymmetricEigen::Solve(int n, const double* packed)
         {
             for (int i = 0; i < n; ++i)
                 V(k, i) = (k == i) ? 1.0 : 0.0;
-            values_[k] = packed[PackedIndex(k, k)];
+            values_[k] = packed[Vek::navmath::PackedIndex(k, k)];
         }
         for (int l = 0; l < n - 1; ++l)
         {
@@ -185,7 +185,7 @@ bool CSymmetricEigen::Resolve(int n, const double* packed)
     if (n == n_ - 1 && n >= 2 && packed == nullptr)
     {
         for (int j = 0; j <= n; ++j)
-            packed_[PackedIndex(n, j)] = 0.0;
+            packed_[Vek::navmath::PackedIndex(n, j)] = 0.0;
         for (int i = 0; i <= n; ++i)
             V(n, i) = V(i, n) = 0.0;
         values_[n] = 0.0;
@@ -205,7 +205,7 @@ bool CSymmetricEigen::Reconstruct(int n)
             double sum = 0.0;
             for (int k = 0; k < n; ++k)
                 sum += values_[k] * V(k, i) * V(k, j);
-            packed_[PackedIndex(i, j)] = sum;
+            packed_[Vek::navmath::PackedIndex(i, j)] = sum;
         }
     return true;
 }
@@ -246,14 +246,14 @@ double CSymmetricEigen::AxisAngle(int kind, bool degrees) const
     if (kind == 1 && (n_ == 2 || n_ == 3))
         a = std::atan2(Vector(0, 1), Vector(0, 0));
     else if (kind == 2 && n_ == 3)
-        a = std::asin(ClampUnit(Vector(0, 2)));
+        a = std::asin(Vek::navmath::ClampUnit(Vector(0, 2)));
     else if (kind == 3 && n_ == 3)
     {
         const double alpha = std::atan2(Vector(1, 1), Vector(1, 0));
         const double beta = std::atan2(Vector(0, 1), Vector(0, 0));
-        const double g = std::cos(std::asin(ClampUnit(Vector(1, 2))));
+        const double g = std::cos(std::asin(Vek::navmath::ClampUnit(Vector(1, 2))));
         const double d = alpha - (beta + NAV_HALF_PI);
-        a = std::copysign(std::acos(ClampUnit(std::cos(d) * g)), d);
+        a = std::copysign(std::acos(Vek::navmath::ClampUnit(std::cos(d) * g)), d);
     }
     return ToDegreesIf(a, degrees);
 }
@@ -262,7 +262,7 @@ double CSymmetricEigen::MajorAxisElevation(bool degrees) const
 {
     if (n_ != 3)
         return 0.0;
-    double a = std::asin(ClampUnit(Vector(0, 2)));
+    double a = std::asin(Vek::navmath::ClampUnit(Vector(0, 2)));
     WrapRadPi(a);
     if (std::fabs(a) < 1e-6)
         return 0.0;
@@ -283,6 +283,6 @@ double CSymmetricEigen::RootTrace() const
 {
     double trace = 0.0;
     for (int k = 0; k < stored_; ++k)
-        trace += packed_[PackedIndex(k, k)];
+        trace += packed_[Vek::navmath::PackedIndex(k, k)];
     return std::sqrt(trace);
 }

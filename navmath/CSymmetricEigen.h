@@ -47,7 +47,7 @@ public:
     double Value(int k) const { return values_[k]; }
     // Component i of the unit eigenvector of value k.
     double Vector(int k, int i) const { return vectors_[k * EIGEN_MAX_ORDER + i]; }
-    double Packed(int i, int j) const { return packed_[PackedIndex(i, j)]; }
+    double Packed(int i, int j) const { return packed_[Vek::navmath::PackedIndex(i, j)]; }
 
 private:
     void Clear();

@@ -6,17 +6,17 @@
 
 void DegreesToDms(double value, bool latitude, int& degrees, int& minutes, double& seconds, char& hemisphere)
 {
-    SplitDegrees(value, degrees, minutes, seconds);
-    hemisphere = HemisphereLetter(value, latitude);
+    Vek::core::SplitDegrees(value, degrees, minutes, seconds);
+    hemisphere = Vek::core::HemisphereLetter(value, latitude);
 }
 
 char DegreesToDm(double value, bool latitude, int& degrees, double& minutes, char& hemisphere)
 {
     int wholeMinutes;
     double seconds;
-    SplitDegrees(value, degrees, wholeMinutes, seconds);
+    Vek::core::SplitDegrees(value, degrees, wholeMinutes, seconds);
     minutes = (std::fabs(value) - degrees) * 60.0;
-    hemisphere = HemisphereLetter(value, latitude);
+    hemisphere = Vek::core::HemisphereLetter(value, latitude);
     return hemisphere;
 }
 

@@ -19,7 +19,8 @@ void SetIdentity(int n, double* vectors)
 // One plane rotation that annihilates element (l, m), l < m, of the work matrix.
 void Rotate(int n, double* a, double* v, int l, int m)
 {
-    const int ll = PackedIndex(l, l), mm = PackedIndex(m, m), lm = PackedIndex(l, m);
+    const int ll = Vek::navmath::PackedIndex(l, l), mm = Vek::navmath::PackedIndex(m, m),
+              lm = Vek::navmath::PackedIndex(l, m);
     const double x = 0.5 * (a[ll] - a[mm]);
     double y = -1.0;
     if (x != 0.0)
@@ -35,7 +36,7 @@ void Rotate(int n, double* a, double* v, int l, int m)
     {
         if (i != l && i != m)
         {
-            const int il = PackedIndex(i, l), im = PackedIndex(i, m);
+            const int il = Vek::navmath::PackedIndex(i, l), im = Vek::navmath::PackedIndex(i, m);
             const double ail = a[il], aim = a[im];
             a[il] = ail * c - aim * s;
             a[im] = ail * s + aim * c;
@@ -57,7 +58,7 @@ void MultiplyPacked(int n, const double* a, const double* v, double* w)
     {
         double sum = 0.0;
         for (int j = 0; j < n; ++j)
-            sum += a[PackedIndex(i, j)] * v[j];
+            sum += a[Vek::navmath::PackedIndex(i, j)] * v[j];
         w[i] = sum;
     }
 }
@@ -111,7 +112,7 @@ bool JacobiEigen(int n, const double* packed, double* values, double* vectors)
     double off = 0.0;
     for (int m = 1; m < n; ++m)
         for (int l = 0; l < m; ++l)
-            off += a[PackedIndex(l, m)] * a[PackedIndex(l, m)];
+            off += a[Vek::navmath::PackedIndex(l, m)] * a[Vek::navmath::PackedIndex(l, m)];
     if (off == 0.0)
         return false;
     const double norm = std::sqrt(off) * 1.414213562373;
@@ -129,7 +130,7 @@ bool JacobiEigen(int n, const double* packed, double* values, double* vectors)
             rotated = false;
             for (int l = 0; l < n - 1; ++l)
                 for (int m = l + 1; m < n; ++m)
-                    if (std::fabs(a[PackedIndex(l, m)]) >= threshold)
+                    if (std::fabs(a[Vek::navmath::PackedIndex(l, m)]) >= threshold)
                     {
                         Rotate(n, a, vectors, l, m);
                         rotated = true;
@@ -139,9 +140,9 @@ bool JacobiEigen(int n, const double* packed, double* values, double* vectors)
 
     for (int l = 0; l < n; ++l)
         for (int m = l; m < n; ++m)
-            if (a[PackedIndex(m, m)] > a[PackedIndex(l, l)])
+            if (a[Vek::navmath::PackedIndex(m, m)] > a[Vek::navmath::PackedIndex(l, l)])
             {
-                const int ll = PackedIndex(l, l), mm = PackedIndex(m, m);
+                const int ll = Vek::navmath::PackedIndex(l, l), mm = Vek::navmath::PackedIndex(m, m);
                 const double t = a[ll];
                 a[ll] = a[mm];
                 a[mm] = t;
@@ -153,7 +154,7 @@ bool JacobiEigen(int n, const double* packed, double* values, double* vectors)
                 }
             }
     for (int k = 0; k < n; ++k)
-        values[k] = a[PackedIndex(k, k)];
+        values[k] = a[Vek::navmath::PackedIndex(k, k)];
     return true;
 }
 
@@ -196,7 +197,7 @@ bool PowerIterationEigen(int n, const double* packed, double* values, double* ve
             vectors[pair * n + i] = v[i];
         for (int k = 0; k < n; ++k)
             for (int l = 0; l <= k; ++l)
-                a[PackedIndex(k, l)] -= e * v[k] * v[l];
+                a[Vek::navmath::PackedIndex(k, l)] -= e * v[k] * v[l];
     }
     return values[n - 1] != 0.0;
 }

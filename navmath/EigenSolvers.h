@@ -5,11 +5,14 @@
 inline constexpr int EIGEN_MAX_ORDER = 8;
 inline constexpr int EIGEN_MAX_PACKED = EIGEN_MAX_ORDER * (EIGEN_MAX_ORDER + 1) / 2;
 
+namespace Vek::navmath
+{
 // Packed storage holds the lower triangle row by row: element (i, j), j <= i, at i(i+1)/2 + j.
 inline int PackedIndex(int i, int j)
 {
     return i > j ? i * (i + 1) / 2 + j : j * (j + 1) / 2 + i;
 }
+} // namespace Vek::navmath
 
 // Cyclic threshold Jacobi method. values receives n eigenvalues in descending order, vectors
 // n x n doubles whose row k is the unit eigenvector of value k. False for an order outside 1 to

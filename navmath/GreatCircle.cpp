@@ -97,10 +97,10 @@ bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double l
     const double d12 = 2.0 * std::asin(std::sqrt(sdp * sdp + std::cos(p1) * std::cos(p2) * sdl * sdl));
     if (d12 == 0.0)
         return false;
-    const double thetaA =
-        std::acos(ClampUnit((std::sin(p2) - std::sin(p1) * std::cos(d12)) / (std::sin(d12) * std::cos(p1))));
-    const double thetaB =
-        std::acos(ClampUnit((std::sin(p1) - std::sin(p2) * std::cos(d12)) / (std::sin(d12) * std::cos(p2))));
+    const double thetaA = std::acos(Vek::navmath::ClampUnit((std::sin(p2) - std::sin(p1) * std::cos(d12)) /
+                                                            (std::sin(d12) * std::cos(p1))));
+    const double thetaB = std::acos(Vek::navmath::ClampUnit((std::sin(p1) - std::sin(p2) * std::cos(d12)) /
+                                                            (std::sin(d12) * std::cos(p2))));
     const double t12 = sdl >= 0.0 ? thetaA : NAV_TWO_PI - thetaA;
     const double t21 = sdl >= 0.0 ? NAV_TWO_PI - thetaB : thetaB;
     const double a1 = std::fmod(t1 - t12 + NAV_PI, NAV_TWO_PI) - NAV_PI;
@@ -109,12 +109,12 @@ bool GreatCircleIntersection(double lat1, double lon1, double bearing1, double l
     if ((std::fabs(std::sin(a1)) < 1e-12 && std::fabs(std::sin(a2)) < 1e-12) ||
         std::sin(a1) * std::sin(a2) < 0.0)
         return false;
-    const double a3 =
-        std::acos(ClampUnit(-std::cos(a1) * std::cos(a2) + std::sin(a1) * std::sin(a2) * std::cos(d12)));
+    const double a3 = std::acos(
+        Vek::navmath::ClampUnit(-std::cos(a1) * std::cos(a2) + std::sin(a1) * std::sin(a2) * std::cos(d12)));
     const double d13 =
         std::atan2(std::sin(d12) * std::sin(a1) * std::sin(a2), std::cos(a2) + std::cos(a1) * std::cos(a3));
-    const double phi =
-        std::asin(ClampUnit(std::sin(p1) * std::cos(d13) + std::cos(p1) * std::sin(d13) * std::cos(t1)));
+    const double phi = std::asin(
+        Vek::navmath::ClampUnit(std::sin(p1) * std::cos(d13) + std::cos(p1) * std::sin(d13) * std::cos(t1)));
     const double dlon =
         std::atan2(std::sin(t1) * std::sin(d13) * std::cos(p1), std::cos(d13) - std::sin(p1) * std::sin(phi));
     if (!std::isfinite(phi) || !std::isfinite(dlon))
@@ -185,7 +185,7 @@ void CrossAlongTrack(double lat1, double lon1, double lat2, double lon2, double 
     GreatCircleInverse(lat1, lon1, lat2, lon2, d12, b12);
     const double d = d13 / NAV_NM_PER_DEGREE * NAV_RAD_PER_DEG;
     const double angle = (b13 - b12) * NAV_RAD_PER_DEG;
-    const double xt = std::asin(ClampUnit(std::sin(d) * std::sin(angle)));
+    const double xt = std::asin(Vek::navmath::ClampUnit(std::sin(d) * std::sin(angle)));
     // tan(along) = tan(d13) cos(angle) of the right spherical triangle: no division by cos(xt).
     const double at = std::atan2(std::sin(d) * std::cos(angle), std::cos(d));
     crossTrack = xt * NAV_DEG_PER_RAD * NAV_NM_PER_DEGREE;
@@ -197,7 +197,7 @@ void CrossTrackOnMeridian(double a, double b, double c, double& crossTrack)
     // At a = +-90 degrees the quotient grows without bound; the clamp keeps the limit, a quarter circle.
     const double x =
         std::sin((a - b) * NAV_RAD_PER_DEG) * std::cos(c * NAV_RAD_PER_DEG) / std::cos(a * NAV_RAD_PER_DEG);
-    crossTrack = std::asin(ClampUnit(x)) * NAV_DEG_PER_RAD * NAV_NM_PER_DEGREE;
+    crossTrack = std::asin(Vek::navmath::ClampUnit(x)) * NAV_DEG_PER_RAD * NAV_NM_PER_DEGREE;
 }
 
 void CrossTrackFromCourse(double lat, double lon, double course, double pointLat, double pointLon,

@@ -4,6 +4,8 @@
 #include "navmath/NavConstants.h"
 
 #include <cmath>
+namespace Vek::navmath
+{
 
 inline double ToRadiansUnless(double angle, bool radians)
 {
@@ -21,3 +23,4 @@ inline bool IsAttitudeType(int type)
 {
     return type >= 0 && type < 4;
 }
+} // namespace Vek::navmath

@@ -67,7 +67,7 @@ double ArcDirection(double dx, double dy, double R, bool atStart)
     if (R == 0.0)
         return bearing;
     const double c = Hypotenuse(dx, dy);
-    const double psi = NAV_HALF_PI - std::acos(ClampUnit(c / (2.0 * std::fabs(R))));
+    const double psi = NAV_HALF_PI - std::acos(Vek::navmath::ClampUnit(c / (2.0 * std::fabs(R))));
     const double turn = (R > 0.0) == atStart ? -psi : psi;
     return NormalizeRad2Pi(bearing + turn);
 }
@@ -96,7 +96,8 @@ double ArcMidpoint(double x1, double y1, double x2, double y2, double R, double&
     if (R == 0.0)
         return bearing;
     const double c = Hypotenuse(dx, dy);
-    const double sagitta = std::fabs(R) * (1.0 - std::sin(std::acos(ClampUnit(c / (2.0 * std::fabs(R))))));
+    const double sagitta =
+        std::fabs(R) * (1.0 - std::sin(std::acos(Vek::navmath::ClampUnit(c / (2.0 * std::fabs(R))))));
     const double away = R > 0.0 ? bearing - NAV_HALF_PI : bearing + NAV_HALF_PI;
     x += sagitta * std::sin(away);
     y += sagitta * std::cos(away);

@@ -22,7 +22,7 @@ bool CircleCentre(double x1, double y1, double x2, double y2, const double& R, d
     if (byAngles)
     {
         const double beta = DirectionRad(dx, dy);
-        const double alpha = std::acos(ClampUnit(c / (2.0 * a)));
+        const double alpha = std::acos(Vek::navmath::ClampUnit(c / (2.0 * a)));
         const double gamma = R > 0.0 ? beta + alpha : beta - alpha;
         cx = x1 + a * std::sin(gamma);
         cy = y1 + a * std::cos(gamma);
@@ -155,14 +155,14 @@ double PointAtStation(double s, double x1, double y1, double s1, double x2, doub
     }
     else
     {
-        const double alpha = std::acos(ClampUnit(c / (2.0 * std::fabs(radius))));
+        const double alpha = std::acos(Vek::navmath::ClampUnit(c / (2.0 * std::fabs(radius))));
         const double start = radius > 0.0 ? beta - (NAV_HALF_PI - alpha) : beta + (NAV_HALF_PI - alpha);
         x = sx;
         y = sy;
         direction = start;
         if (s != sStart)
         {
-            const double arc = 2.0 * radius * std::asin(ClampUnit(c / (2.0 * radius)));
+            const double arc = 2.0 * radius * std::asin(Vek::navmath::ClampUnit(c / (2.0 * radius)));
             const double A = (sEnd == sStart) ? 1000.0 * (s - sStart) : (s - sStart) / (sEnd - sStart) * arc;
             const double half = A / (2.0 * radius);
             const double chord = 2.0 * radius * std::sin(half);

@@ -51,7 +51,9 @@ double Norm3(double a, double b, double c)
     return std::sqrt(a * a + b * b + c * c);
 }
 
-double NormOfPoint(double, double, double, double, double, double, double a, double b)
+double NormOfPoint([[maybe_unused]] double ignored1, [[maybe_unused]] double ignored2,
+                   [[maybe_unused]] double ignored3, [[maybe_unused]] double ignored4,
+                   [[maybe_unused]] double ignored5, [[maybe_unused]] double ignored6, double a, double b)
 {
     return Hypotenuse(a, b);
 }

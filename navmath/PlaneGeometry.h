@@ -9,7 +9,9 @@ void NegatePair(double& x, double& y);
 void RotateByAngle(double& x, double& y, double angle);
 double Hypotenuse(double a, double b);
 double Norm3(double a, double b, double c);
-double NormOfPoint(double, double, double, double, double, double, double a, double b);
+// The norm of (a, b); the six leading values are ignored.
+double NormOfPoint(double ignored1, double ignored2, double ignored3, double ignored4, double ignored5,
+                   double ignored6, double a, double b);
 // Bearing of (dx, dy) in [0, 360); 0 for (0, 0) and for results within 1e-10 of a full turn.
 double DirectionDeg(double dx, double dy);
 // The same in radians in [0, 2pi).

@@ -59,7 +59,7 @@ void AppendDigits(char* text, size_t& end, int value, int digits)
 // yyyymmdd-hhmmss; text holds at least 16 characters.
 void FormatStamp(char* text, int64_t unixSeconds, int64_t offsetSeconds)
 {
-    const CrashCivilTime time = CrashLocalTime(unixSeconds, offsetSeconds);
+    const CrashCivilTime time = Vek::core::CrashLocalTime(unixSeconds, offsetSeconds);
     size_t end = 0;
     AppendDigits(text, end, time.year, 4);
     AppendDigits(text, end, time.month, 2);
@@ -156,7 +156,7 @@ void CCrashHandler::Install()
     Copy(g_crashPrepared.programPath, GetProgramPath(false));
     Copy(g_crashPrepared.programFile, GetProgramFileName(true));
     Copy(g_crashPrepared.programName, GetCrashProgramName(true));
-    Copy(g_crashPrepared.system, GetSystemDescription());
+    Copy(g_crashPrepared.system, Vek::core::GetSystemDescription());
     utsname names;
     Copy(g_crashPrepared.machine, uname(&names) == 0 ? names.machine : "unknown");
     g_crashPrepared.processors = sysconf(_SC_NPROCESSORS_ONLN);

@@ -63,7 +63,7 @@ CCrashLogWriter& CCrashLogWriter::DecimalLeft(int64_t value, int width)
     return *this;
 }
 
-CrashCivilTime CrashLocalTime(int64_t unixSeconds, int64_t offsetSeconds)
+CrashCivilTime Vek::core::CrashLocalTime(int64_t unixSeconds, int64_t offsetSeconds)
 {
     const int64_t local = unixSeconds + offsetSeconds;
     int64_t days = local / 86400;
@@ -83,7 +83,7 @@ CrashCivilTime CrashLocalTime(int64_t unixSeconds, int64_t offsetSeconds)
 
 CCrashLogWriter& CCrashLogWriter::DateTime(int64_t unixSeconds, int64_t offsetSeconds)
 {
-    const CrashCivilTime time = CrashLocalTime(unixSeconds, offsetSeconds);
+    const CrashCivilTime time = Vek::core::CrashLocalTime(unixSeconds, offsetSeconds);
     Decimal(time.month).Text("/").Decimal(time.day).Text("/").Decimal(time.year).Text(" ");
     return Decimal(time.hour, 2).Text(":").Decimal(time.minute, 2).Text(":").Decimal(time.second, 2);
 }

@@ -9,7 +9,10 @@ struct CrashCivilTime
 {
     int year, month, day, hour, minute, second;
 };
+namespace Vek::core
+{
 CrashCivilTime CrashLocalTime(int64_t unixSeconds, int64_t offsetSeconds);
+} // namespace Vek::core
 
 // Every member uses only async-signal-safe calls (write), so a signal handler may use it.
 class CCrashLogWriter

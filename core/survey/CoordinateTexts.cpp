@@ -26,7 +26,7 @@ CString DegMinText(const char* degreesFormat, double degrees, int decimals, bool
     decimals = std::max(decimals, 0);
     int32_t whole = 0, minutes = 0;
     double seconds = 0.0;
-    SplitDegrees(degrees, whole, minutes, seconds);
+    Vek::core::SplitDegrees(degrees, whole, minutes, seconds);
     double decimalMinutes = minutes + seconds / 60.0;
     if (PrintsAsSixty(decimalMinutes, decimals))
     {
@@ -35,7 +35,7 @@ CString DegMinText(const char* degreesFormat, double degrees, int decimals, bool
     }
     const std::string format = std::string(degreesFormat) + " %0*.*lf %c";
     return CString(FormatString(format.c_str(), whole, FieldWidth(decimals), decimals, decimalMinutes,
-                                HemisphereLetter(degrees, latitude)));
+                                Vek::core::HemisphereLetter(degrees, latitude)));
 }
 
 bool ParseCoordinateText(CString text, double* out, bool latitude)
@@ -120,7 +120,7 @@ std::string FormatLatLong(double degrees, int decimals, bool isLatitude)
     decimals = std::max(decimals, 0);
     int32_t whole = 0, minutes = 0;
     double seconds = 0.0;
-    SplitDegrees(degrees, whole, minutes, seconds);
+    Vek::core::SplitDegrees(degrees, whole, minutes, seconds);
     if (PrintsAsSixty(seconds, decimals))
     {
         seconds = 0.0;
@@ -131,7 +131,7 @@ std::string FormatLatLong(double degrees, int decimals, bool isLatitude)
         }
     }
     return FormatString("%2d;%02d;%0*.*lf%c", whole, minutes, FieldWidth(decimals), decimals, seconds,
-                        HemisphereLetter(degrees, isLatitude));
+                        Vek::core::HemisphereLetter(degrees, isLatitude));
 }
 
 CString DmsText(double degrees, int decimals, bool latitude)

@@ -15,12 +15,12 @@ bool IsNegativeLetter(char letter)
 void Split(double degrees, int32_t& whole, int32_t& minutes, float& seconds)
 {
     double exact = 0.0;
-    SplitDegrees(degrees, whole, minutes, exact);
+    Vek::core::SplitDegrees(degrees, whole, minutes, exact);
     seconds = static_cast<float>(exact);
 }
 } // namespace
 
-void SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seconds)
+void Vek::core::SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seconds)
 {
     const double a = std::fabs(degrees);
     if (!(a < 2147483647.0))
@@ -35,7 +35,7 @@ void SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seco
     seconds = (m - minutes) * 60.0;
 }
 
-char HemisphereLetter(double degrees, bool latitude)
+char Vek::core::HemisphereLetter(double degrees, bool latitude)
 {
     if (degrees >= 0.0)
         return latitude ? 'N' : 'E';
@@ -55,7 +55,7 @@ char DegreesToDmsAngle(double degrees, bool latitude, sDmsAngle* angle, float li
             ++angle->degrees;
         }
     }
-    angle->hemisphere = HemisphereLetter(degrees, latitude);
+    angle->hemisphere = Vek::core::HemisphereLetter(degrees, latitude);
     return angle->hemisphere;
 }
 
@@ -66,7 +66,7 @@ char DegreesToDmsParts(double degrees, bool latitude, int* wholeDegrees, int* mi
     Split(degrees, d, m, *seconds);
     *wholeDegrees = d;
     *minutes = m;
-    *letter = HemisphereLetter(degrees, latitude);
+    *letter = Vek::core::HemisphereLetter(degrees, latitude);
     return *letter;
 }
 

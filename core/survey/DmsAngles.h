@@ -5,11 +5,14 @@
 
 #include <cstdint>
 
+namespace Vek::core
+{
 // Splits |degrees| into whole degrees, whole minutes and seconds; NaN and magnitudes beyond the int32
 // range split into zeros.
 void SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seconds);
 // N or E for degrees >= 0, else S or W (NaN included).
 char HemisphereLetter(double degrees, bool latitude);
+} // namespace Vek::core
 
 // Clears the record and splits |degrees| into whole degrees, whole minutes and float seconds; seconds
 // that reach the float limit become 0 with one minute carried, and 60 minutes carry one degree. The

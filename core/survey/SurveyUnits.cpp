@@ -28,47 +28,47 @@ struct UnitType
     const char* abbrUtf8;
     Factor factor;
     double value;
-    int angUnit;
-    int constant;
+    LibraryAngularUnit angUnit;
+    int constant; // the library's number for the type's texts, of length or of angular units
 };
 
 constexpr UnitType kUnitTypes[] = {
-    {"Meters", "m", Factor::Length, 1, 0, 1},
-    {"Feet", "ft", Factor::Feet, 1, 0, 2},
-    {"Lanes", "ln", Factor::Fixed, 1, 0, 14},
-    {"Degrees", "\xC2\xB0", Factor::Angle, 1, 1, 1},
-    {"Grads", "gon", Factor::Angle, 1, 2, 2},
-    {"Radians", "rad", Factor::Angle, 1, 4, 4},
-    {"Arc Minutes", "'", Factor::Angle, 1, 5, 5},
-    {"Arc Seconds", "\"", Factor::Angle, 1, 6, 6},
-    {"Seconds", "s", Factor::Fixed, 1, 0, 14},
-    {"Milliseconds", "ms", Factor::Fixed, 0.001, 0, 14},
-    {"Cycles", " ", Factor::Fixed, 1, 0, 14},
-    {"Hertz", "Hz", Factor::Fixed, 1, 0, 14},
-    {"RPM", "rpm", Factor::Angle, 1.0 / 60.0, 7, 14},
-    {"Tons / Meter^3", "t/m\xC2\xB3", Factor::Length, -3, 0, 14},
-    {"Tons", "ton", Factor::Fixed, 1, 0, 14},
-    {"Meters^3", "m\xC2\xB3", Factor::Length, 3, 0, 14},
-    {"nanoTesla", "nT", Factor::Fixed, 1, 0, 14},
-    {"Degrees / Year", "\xC2\xB0/y", Factor::Angle, 3.168873850681143e-8, 1, 14},
-    {"Degrees / Second", "\xC2\xB0/s", Factor::Angle, 1, 1, 1},
-    {"Units / Second", "su/s", Factor::Fixed, 1, 0, kCurrentSurveyUnit},
-    {"Meters / Second", "m/s", Factor::Length, 1, 0, 1},
-    {"Feet / Second", "ft/s", Factor::Feet, 1, 0, 2},
-    {"Kilometers / Hour", "km/h", Factor::Kph, 1, 0, 14},
-    {"Miles / Hour", "mi/h", Factor::Mph, 1, 0, 11},
-    {"Knots", "kn", Factor::Knots, 1, 0, 13},
-    {"Survey Unit", "su", Factor::Fixed, 1, 0, kCurrentSurveyUnit},
-    {"Other", " ", Factor::Fixed, 1, 0, 14},
-    {"Bar", "bar", Factor::Fixed, 1, 0, 14},
-    {"Atm", "atm", Factor::Fixed, 1.01325, 0, 14},
-    {"Psi", "psi", Factor::Fixed, 0.06894757, 0, 14},
-    {"Pascal", "Pa", Factor::Fixed, 0.00001, 0, 14},
-    {"Meters / Second^2", "m/s\xC2\xB2", Factor::Length, 1, 0, 1},
-    {"Microradians", "\xC2\xB5rad", Factor::Angle, 0.000001, 4, 14},
-    {"Percent", "%", Factor::Fixed, 0.01, 0, 14},
-    {"Parts-Per-Million", "ppm", Factor::Fixed, 0.000001, 0, 14},
-    {"Parts-Per-Billion", "ppb", Factor::Fixed, 0.000000001, 0, 14},
+    {"Meters", "m", Factor::Length, 1, kAngUnitNone, 1},
+    {"Feet", "ft", Factor::Feet, 1, kAngUnitNone, 2},
+    {"Lanes", "ln", Factor::Fixed, 1, kAngUnitNone, 14},
+    {"Degrees", "\xC2\xB0", Factor::Angle, 1, kAngUnitDegrees, 1},
+    {"Grads", "gon", Factor::Angle, 1, kAngUnitGrads, 2},
+    {"Radians", "rad", Factor::Angle, 1, kAngUnitRadians, 4},
+    {"Arc Minutes", "'", Factor::Angle, 1, kAngUnitArcMinutes, 5},
+    {"Arc Seconds", "\"", Factor::Angle, 1, kAngUnitArcSeconds, 6},
+    {"Seconds", "s", Factor::Fixed, 1, kAngUnitNone, 14},
+    {"Milliseconds", "ms", Factor::Fixed, 0.001, kAngUnitNone, 14},
+    {"Cycles", " ", Factor::Fixed, 1, kAngUnitNone, 14},
+    {"Hertz", "Hz", Factor::Fixed, 1, kAngUnitNone, 14},
+    {"RPM", "rpm", Factor::Angle, 1.0 / 60.0, kAngUnitTurns, 14},
+    {"Tons / Meter^3", "t/m\xC2\xB3", Factor::Length, -3, kAngUnitNone, 14},
+    {"Tons", "ton", Factor::Fixed, 1, kAngUnitNone, 14},
+    {"Meters^3", "m\xC2\xB3", Factor::Length, 3, kAngUnitNone, 14},
+    {"nanoTesla", "nT", Factor::Fixed, 1, kAngUnitNone, 14},
+    {"Degrees / Year", "\xC2\xB0/y", Factor::Angle, 3.168873850681143e-8, kAngUnitDegrees, 14},
+    {"Degrees / Second", "\xC2\xB0/s", Factor::Angle, 1, kAngUnitDegrees, 1},
+    {"Units / Second", "su/s", Factor::Fixed, 1, kAngUnitNone, kCurrentSurveyUnit},
+    {"Meters / Second", "m/s", Factor::Length, 1, kAngUnitNone, 1},
+    {"Feet / Second", "ft/s", Factor::Feet, 1, kAngUnitNone, 2},
+    {"Kilometers / Hour", "km/h", Factor::Kph, 1, kAngUnitNone, 14},
+    {"Miles / Hour", "mi/h", Factor::Mph, 1, kAngUnitNone, 11},
+    {"Knots", "kn", Factor::Knots, 1, kAngUnitNone, 13},
+    {"Survey Unit", "su", Factor::Fixed, 1, kAngUnitNone, kCurrentSurveyUnit},
+    {"Other", " ", Factor::Fixed, 1, kAngUnitNone, 14},
+    {"Bar", "bar", Factor::Fixed, 1, kAngUnitNone, 14},
+    {"Atm", "atm", Factor::Fixed, 1.01325, kAngUnitNone, 14},
+    {"Psi", "psi", Factor::Fixed, 0.06894757, kAngUnitNone, 14},
+    {"Pascal", "Pa", Factor::Fixed, 0.00001, kAngUnitNone, 14},
+    {"Meters / Second^2", "m/s\xC2\xB2", Factor::Length, 1, kAngUnitNone, 1},
+    {"Microradians", "\xC2\xB5rad", Factor::Angle, 0.000001, kAngUnitRadians, 14},
+    {"Percent", "%", Factor::Fixed, 0.01, kAngUnitNone, 14},
+    {"Parts-Per-Million", "ppm", Factor::Fixed, 0.000001, kAngUnitNone, 14},
+    {"Parts-Per-Billion", "ppb", Factor::Fixed, 0.000000001, kAngUnitNone, 14},
 };
 static_assert(std::size(kUnitTypes) == 36);
 
@@ -110,14 +110,14 @@ const UnitPrefix* FindPrefix(int prefix)
 // result: 0.000001 on the way to degrees or radians, 1000000 on the way back.
 struct AngleUnit
 {
-    int unit;
+    LibraryAngularUnit unit;
     double toScale;
     double fromScale;
 };
 
 bool AngleUnitOf(int type, AngleUnit& a)
 {
-    a = {0, 1.0, 1.0};
+    a = {kAngUnitNone, 1.0, 1.0};
     switch (type)
     {
     case eUnitDegrees:

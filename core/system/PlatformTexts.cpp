@@ -5,7 +5,7 @@
 
 CString SystemErrorText(DWORD error, bool stripLineEnd)
 {
-    const char* message = VekSystemMessage(error == 0 ? GetLastError() : error);
+    const char* message = Vek::platform::VekSystemMessage(error == 0 ? GetLastError() : error);
     if (!message)
         return CString("Unknown error");
     CString text(message);

@@ -37,7 +37,7 @@ CString GetEnvironmentText(const char* name)
     return CString(value ? value : "");
 }
 
-std::vector<std::string> ReadCommandLine()
+std::vector<std::string> Vek::core::ReadCommandLine()
 {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(file), {});
@@ -51,7 +51,7 @@ std::vector<std::string> ReadCommandLine()
     return arguments;
 }
 
-CString CommandLineArgumentsOf(const std::vector<std::string>& arguments)
+CString Vek::core::CommandLineArgumentsOf(const std::vector<std::string>& arguments)
 {
     std::string line;
     std::string afterProgram;
@@ -78,12 +78,12 @@ CString CommandLineArgumentsOf(const std::vector<std::string>& arguments)
 
 CString GetCommandLineArguments()
 {
-    return CommandLineArgumentsOf(ReadCommandLine());
+    return Vek::core::CommandLineArgumentsOf(Vek::core::ReadCommandLine());
 }
 
 bool GetCommandLineArgumentList(CStringArray& out)
 {
-    const std::vector<std::string> arguments = ReadCommandLine();
+    const std::vector<std::string> arguments = Vek::core::ReadCommandLine();
     for (const std::string& argument : arguments)
     {
         try
@@ -107,7 +107,7 @@ unsigned short GetUserUILanguage()
             locale = value;
             break;
         }
-    const LANGID id = LangIdOfLocale(locale);
+    const LANGID id = Vek::core::LangIdOfLocale(locale);
     return id != 0 ? id : 9;
 }
 
@@ -126,7 +126,7 @@ void SetCurrentFolder(const char* path)
         const int result = chdir(path);
 }
 
-CString GetSystemDescription()
+CString Vek::core::GetSystemDescription()
 {
     utsname names;
     if (uname(&names) != 0)

@@ -18,11 +18,17 @@ CString GetEnvironmentText(const char* name);
 // blank) ends with a double quote and holds at least 6 of them, the contents of the second-to-last quoted
 // item; otherwise the text after the program, without leading blanks.
 CString GetCommandLineArguments();
+namespace Vek::core
+{
 CString CommandLineArgumentsOf(const std::vector<std::string>& arguments);
+} // namespace Vek::core
 // Appends the program and its arguments (from /proc/self/cmdline), in the ANSI code page, to out; true
 // when there was at least one.
 bool GetCommandLineArgumentList(CStringArray& out);
+namespace Vek::core
+{
 std::vector<std::string> ReadCommandLine();
+} // namespace Vek::core
 
 // The language of the messages locale (the first set of $LC_ALL, $LC_MESSAGES, $LANG) as a Windows
 // language id; 9 when the language has no Windows id.
@@ -32,5 +38,8 @@ unsigned short GetUserUILanguage();
 CString GetCurrentFolder(bool withSeparator);
 void SetCurrentFolder(const char* path);
 
+namespace Vek::core
+{
 // One line about the system: kernel name, release and machine, e.g. "Linux 6.1.0-13-amd64 (x86_64)".
 CString GetSystemDescription();
+} // namespace Vek::core

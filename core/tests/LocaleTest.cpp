@@ -113,7 +113,7 @@ TEST(Locale, StrftimeFormatsBecomePictures)
         {"%-d/%-m/%Y", "dd/MM/yyyy"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PictureFromStrftime(c.format), c.picture) << c.format;
+        EXPECT_EQ(Vek::core::PictureFromStrftime(c.format), c.picture) << c.format;
 }
 
 } // namespace

@@ -266,7 +266,7 @@ TEST(SystemLanguage, FromTheLangVariable)
 TEST(SpecialCharacters, WesternTableForTheEnglishSystem)
 {
     // The table is chosen once per process; the test processes run with an English or C system language.
-    if (PrimaryLangId(GetSystemDefaultLangID()) != 0x09)
+    if (Vek::core::PrimaryLangId(GetSystemDefaultLangID()) != 0x09)
         GTEST_SKIP() << "system language is not English";
     EXPECT_EQ(SpecialCharText(3), "\xB0");
     EXPECT_EQ(SpecialCharText(0), "\xA6");

@@ -72,20 +72,20 @@ TEST(WindowsVersion, TextsOfTheVersionRecord)
 
 TEST(WindowsVersion, InternetExplorerCodes)
 {
-    EXPECT_EQ(InternetExplorerVersionOf("4.70.1155"), 0);
-    EXPECT_EQ(InternetExplorerVersionOf("4.72.3110"), 471);
-    EXPECT_EQ(InternetExplorerVersionOf("5.50.4134"), 500);
-    EXPECT_EQ(InternetExplorerVersionOf("5.55.0"), 550);
-    EXPECT_EQ(InternetExplorerVersionOf("8.00.7600"), 600);
-    EXPECT_EQ(InternetExplorerVersionOf("9.11"), 0);
-    EXPECT_EQ(InternetExplorerVersionOf("junk"), 0);
+    EXPECT_EQ(Vek::core::InternetExplorerVersionOf("4.70.1155"), 0);
+    EXPECT_EQ(Vek::core::InternetExplorerVersionOf("4.72.3110"), 471);
+    EXPECT_EQ(Vek::core::InternetExplorerVersionOf("5.50.4134"), 500);
+    EXPECT_EQ(Vek::core::InternetExplorerVersionOf("5.55.0"), 550);
+    EXPECT_EQ(Vek::core::InternetExplorerVersionOf("8.00.7600"), 600);
+    EXPECT_EQ(Vek::core::InternetExplorerVersionOf("9.11"), 0);
+    EXPECT_EQ(Vek::core::InternetExplorerVersionOf("junk"), 0);
 }
 
 TEST(SystemInformation, CommandLineArguments)
 {
-    EXPECT_EQ(CommandLineArgumentsOf({"/opt/vek/drv", "a b", "c d"}), "a b");
-    EXPECT_EQ(CommandLineArgumentsOf({"/opt/vek/drv", "-type", "12", "x y"}), "-type 12 \"x y\"");
-    EXPECT_EQ(CommandLineArgumentsOf({"/opt/vek/drv"}), "");
+    EXPECT_EQ(Vek::core::CommandLineArgumentsOf({"/opt/vek/drv", "a b", "c d"}), "a b");
+    EXPECT_EQ(Vek::core::CommandLineArgumentsOf({"/opt/vek/drv", "-type", "12", "x y"}), "-type 12 \"x y\"");
+    EXPECT_EQ(Vek::core::CommandLineArgumentsOf({"/opt/vek/drv"}), "");
 }
 
 TEST(SystemInformation, TheRunningProgram)
@@ -96,7 +96,7 @@ TEST(SystemInformation, TheRunningProgram)
     CStringArray arguments;
     ASSERT_TRUE(GetCommandLineArgumentList(arguments));
     EXPECT_THAT(arguments[0].str(), ::testing::EndsWith("vek_core_tests"));
-    EXPECT_THAT(GetSystemDescription().str(), ::testing::StartsWith("Linux "));
+    EXPECT_THAT(Vek::core::GetSystemDescription().str(), ::testing::StartsWith("Linux "));
     EXPECT_EQ(GetEnvironmentText(""), "");
     EXPECT_EQ(GetEnvironmentText("VEK_SURELY_UNSET_VARIABLE"), "");
     EXPECT_EQ(GetCurrentFolder(true).Right(1), "/");

@@ -20,7 +20,7 @@ std::string FormatString(const char* format, ...)
 std::string FormatStringV(const char* format, va_list args)
 {
     std::string result;
-    AppendFormatted(result, format, args);
+    Vek::platform::AppendFormatted(result, format, args);
     return result;
 }
 

@@ -83,12 +83,12 @@ struct NumericLocale : CategoryLocale
 
 std::string TimePicture(const TimeLocale& locale)
 {
-    return locale.English() ? DefaultTimePicture : PictureFromStrftime(locale.Item(T_FMT));
+    return locale.English() ? DefaultTimePicture : Vek::core::PictureFromStrftime(locale.Item(T_FMT));
 }
 
 std::string ShortDatePicture(const TimeLocale& locale)
 {
-    return locale.English() ? DefaultShortDatePicture : PictureFromStrftime(locale.Item(D_FMT));
+    return locale.English() ? DefaultShortDatePicture : Vek::core::PictureFromStrftime(locale.Item(D_FMT));
 }
 
 // POSIX has no long date; it follows the order of the short date with the month's full name.
@@ -373,7 +373,7 @@ std::string FormatTimePicture(const std::string& picture, DWORD flags, const SYS
 bool ValidDate(const SYSTEMTIME& time)
 {
     return time.wMonth >= 1 && time.wMonth <= 12 && time.wDay >= 1 &&
-           time.wDay <= MonthLength(time.wYear, time.wMonth);
+           time.wDay <= Vek::core::MonthLength(time.wYear, time.wMonth);
 }
 
 bool ValidTime(const SYSTEMTIME& time)
@@ -434,7 +434,7 @@ int GetTimeFormatA(LCID, DWORD flags, const SYSTEMTIME* time, const char* pictur
     return Deliver(FormatTimePicture(format, flags, value, locale), buffer, size);
 }
 
-std::string PictureFromStrftime(const std::string& format)
+std::string Vek::core::PictureFromStrftime(const std::string& format)
 {
     std::string picture;
     std::string literal;

@@ -48,6 +48,9 @@ int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char*
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char* picture, char* buffer,
                    int size);
 
+namespace Vek::core
+{
 // A C-library date or time format (strftime, as nl_langinfo gives it) as a Windows picture:
 // "%H:%M:%S" gives "HH:mm:ss", "%d.%m.%Y" gives "dd.MM.yyyy".
 std::string PictureFromStrftime(const std::string& format);
+} // namespace Vek::core

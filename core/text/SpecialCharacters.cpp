@@ -25,7 +25,7 @@ bool ShowsWesternCharacters(WORD primary)
 const Table& SystemTable()
 {
     static const Table& table =
-        ShowsWesternCharacters(PrimaryLangId(GetSystemDefaultLangID())) ? Western : Plain;
+        ShowsWesternCharacters(Vek::core::PrimaryLangId(GetSystemDefaultLangID())) ? Western : Plain;
     return table;
 }
 } // namespace

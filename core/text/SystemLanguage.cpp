@@ -34,10 +34,10 @@ LANGID MakeLangId(WORD primary)
 
 LANGID GetSystemDefaultLangID()
 {
-    return LangIdOfLocale(std::getenv("LANG"));
+    return Vek::core::LangIdOfLocale(std::getenv("LANG"));
 }
 
-LANGID LangIdOfLocale(const char* lang)
+LANGID Vek::core::LangIdOfLocale(const char* lang)
 {
     if (lang == nullptr || *lang == '\0' || std::strcmp(lang, "POSIX") == 0 || std::strcmp(lang, "C") == 0 ||
         std::strncmp(lang, "C.", 2) == 0)

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-std::string ClockText(int hour, int minute, int second, int microsecond, int decimals, char separator)
+std::string Vek::core::ClockText(int hour, int minute, int second, int microsecond, int decimals,
+                                 char separator)
 {
     char text[64];
     const int millisecond = microsecond / 1000;

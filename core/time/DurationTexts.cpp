@@ -61,7 +61,7 @@ double LocalSeconds(const SYSTEMTIME& time)
         throw CInvalidArgException();
     struct tm local;
     time_t seconds;
-    if (!SystemTimeAsLocalTime(time, local, seconds))
+    if (!Vek::core::SystemTimeAsLocalTime(time, local, seconds))
         throw CInvalidArgException();
     return static_cast<double>(seconds);
 }

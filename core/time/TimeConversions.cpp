@@ -238,7 +238,7 @@ int DaysInMonth(const CVEKTime& time)
     if (!time.IsValid())
         return 0;
     const SYSTEMTIME fields = TimeToSystemTime(time);
-    return MonthLength(fields.wYear, fields.wMonth);
+    return Vek::core::MonthLength(fields.wYear, fields.wMonth);
 }
 
 bool IsLeapYearOf(const CVEKTime& time)
@@ -290,7 +290,7 @@ SYSTEMTIME* SystemTimeDifference(SYSTEMTIME* out, const SYSTEMTIME* a, const SYS
     return out;
 }
 
-bool SystemTimeAsLocalTime(const SYSTEMTIME& time, struct tm& fields, time_t& seconds)
+bool Vek::core::SystemTimeAsLocalTime(const SYSTEMTIME& time, struct tm& fields, time_t& seconds)
 {
     fields = Vek::platform::SystemTimeToFields(time);
     // mktime leaves the weekday alone when it fails; -1 is also a valid result, so it cannot tell.

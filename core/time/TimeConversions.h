@@ -70,9 +70,12 @@ bool IsAfterUnixEpoch(const CVEKTime& time);
 // as it was when the difference is negative or a time cannot be converted. Returns out.
 SYSTEMTIME* SystemTimeDifference(SYSTEMTIME* out, const SYSTEMTIME* a, const SYSTEMTIME* b);
 
+namespace Vek::core
+{
 // The fields read as local time with daylight saving decided by the C library (mktime); false when
 // they cannot be converted.
 bool SystemTimeAsLocalTime(const SYSTEMTIME& time, struct tm& fields, time_t& seconds);
+} // namespace Vek::core
 
 // Seconds between two performance-counter readings, to 10 microseconds.
 double ElapsedSeconds(int64_t start, int64_t end);

@@ -53,8 +53,8 @@ bool IsMidnight(const SYSTEMTIME* time)
 
 CString OfDay(const SYSTEMTIME& time, int decimals, char separator)
 {
-    return CString(
-        ClockText(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds * 1000, decimals, separator));
+    return CString(Vek::core::ClockText(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds * 1000,
+                                        decimals, separator));
 }
 
 SYSTEMTIME Clock(bool utc)
@@ -113,7 +113,7 @@ CString FormatTime(const CVEKTime& time, const char* format)
         return CString(InvalidText);
     struct tm local;
     time_t seconds;
-    if (!SystemTimeAsLocalTime(TimeToSystemTime(time), local, seconds))
+    if (!Vek::core::SystemTimeAsLocalTime(TimeToSystemTime(time), local, seconds))
         return CString(InvalidText);
     char buffer[128];
     const size_t length = strftime(buffer, sizeof buffer, format, &local);

@@ -57,7 +57,7 @@ void SecondsToHms(double seconds, int& hour, int& minute, double& second)
 int CVEKTime::SetTotalSeconds(double totalSeconds)
 {
     const double n = std::floor(totalSeconds / SecondsPerDay);
-    m_day = WholeDays(n);
+    m_day = Vek::core::WholeDays(n);
     m_seconds = totalSeconds - SecondsPerDay * n;
     return m_day;
 }
@@ -70,7 +70,7 @@ int CVEKTime::SetTm(const struct tm& fields)
 
 int CVEKTime::SetDayOfYear(int year, int dayOfYear, int hour, int minute, double second)
 {
-    m_day = YearStartMjd(year) + dayOfYear;
+    m_day = Vek::core::YearStartMjd(year) + dayOfYear;
     m_seconds = HmsToSeconds(hour, minute, second);
     return m_day;
 }
@@ -80,7 +80,7 @@ int CVEKTime::SetYearFraction(int year, double fraction, bool averageYear)
     const double length = averageYear ? 365.2425 : 365 + IsLeapYear(year);
     const double x = length * fraction + 1.0;
     const double whole = std::trunc(x);
-    m_day = WholeDays(YearStartMjd(year) + whole);
+    m_day = Vek::core::WholeDays(Vek::core::YearStartMjd(year) + whole);
     m_seconds = (x - whole) * SecondsPerDay;
     return m_day;
 }
@@ -225,7 +225,7 @@ int CVEKTime::GetDayOfYear() const
         return 0;
     int year = 0, month = 0, day = 0;
     MjdToDate(m_day, year, month, day);
-    return m_day - YearStartMjd(year);
+    return m_day - Vek::core::YearStartMjd(year);
 }
 
 int CVEKTime::GetDaysInYear() const
@@ -243,7 +243,7 @@ int CVEKTime::GetDaysInMonth() const
         return 0;
     int year = 0, month = 0, day = 0;
     MjdToDate(m_day, year, month, day);
-    return MonthLength(year, month);
+    return Vek::core::MonthLength(year, month);
 }
 
 void CVEKTime::GetYearFraction(int& year, double& fraction, bool averageYear) const
@@ -257,7 +257,7 @@ void CVEKTime::GetYearFraction(int& year, double& fraction, bool averageYear) co
     int month = 0, day = 0;
     MjdToDate(m_day, year, month, day);
     const double length = averageYear ? 365.2425 : 365 + IsLeapYear(year);
-    fraction = (m_day - YearStartMjd(year) - 1 + m_seconds / SecondsPerDay) / length;
+    fraction = (m_day - Vek::core::YearStartMjd(year) - 1 + m_seconds / SecondsPerDay) / length;
 }
 
 double CVEKTime::GetDecimalYear() const

@@ -50,6 +50,8 @@ constexpr bool IsLeapYear(int year)
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
+namespace Vek::core
+{
 // 0 for a month outside 1..12.
 constexpr int MonthLength(int year, int month)
 {
@@ -66,6 +68,7 @@ constexpr int MonthLength(int year, int month)
         return month >= 1 && month <= 12 ? 31 : 0;
     }
 }
+} // namespace Vek::core
 
 // The arithmetic runs in 64 bits so that years far outside the calendar's use cannot overflow; within
 // the range of day numbers the results are those of 32-bit arithmetic.
@@ -102,12 +105,15 @@ constexpr void MjdToDate(int32_t mjd, int& year, int& month, int& day)
         month = static_cast<int>(m) + 3;
 }
 
+namespace Vek::core
+{
 // The day before January 1 of the year; day of year n falls on this plus n.
 constexpr int32_t YearStartMjd(int year)
 {
     const int64_t y = static_cast<int64_t>(year) - 1;
     return static_cast<int32_t>(y / 100 * 146097 / 4 + y % 100 * 1461 / 4 - 678576);
 }
+} // namespace Vek::core
 
 constexpr double HmsToSeconds(int hour, int minute, double second)
 {
@@ -116,6 +122,8 @@ constexpr double HmsToSeconds(int hour, int minute, double second)
 
 void SecondsToHms(double seconds, int& hour, int& minute, double& second);
 
+namespace Vek::core
+{
 // The day number of a whole number of days held in a double. Day numbers are summed in double so that
 // stored weeks and seconds of any size cannot overflow; a sum outside the 32-bit range, or NaN, gives
 // day 0 instead of undefined behaviour.
@@ -123,6 +131,7 @@ constexpr int32_t WholeDays(double days)
 {
     return days > -2147483649.0 && days < 2147483648.0 ? static_cast<int32_t>(days) : 0;
 }
+} // namespace Vek::core
 
 class CVEKTime : public Vek::ISerializable
 {
@@ -179,8 +188,8 @@ public:
             m_seconds = -1.0;
             return m_day;
         }
-        m_day = WholeDays(7.0 * time.week + VekTimeConstants::GpsEpochMjd +
-                          std::trunc(time.seconds / VekTimeConstants::SecondsPerDay));
+        m_day = Vek::core::WholeDays(7.0 * time.week + VekTimeConstants::GpsEpochMjd +
+                                     std::trunc(time.seconds / VekTimeConstants::SecondsPerDay));
         m_seconds = std::fmod(time.seconds, VekTimeConstants::SecondsPerDay);
         return m_day;
     }
@@ -191,7 +200,7 @@ public:
     int SetUnixTime(double unixSeconds)
     {
         const double n = std::floor(unixSeconds / VekTimeConstants::SecondsPerDay);
-        m_day = WholeDays(VekTimeConstants::UnixEpochMjd + n);
+        m_day = Vek::core::WholeDays(VekTimeConstants::UnixEpochMjd + n);
         m_seconds = unixSeconds - VekTimeConstants::SecondsPerDay * n;
         return m_day;
     }
@@ -335,7 +344,7 @@ inline CVEKTime NormalizeTime(CVEKTime& time)
     if (time.m_seconds < 0.0 || time.m_seconds >= VekTimeConstants::SecondsPerDay)
     {
         const double n = std::floor(time.m_seconds / VekTimeConstants::SecondsPerDay);
-        time.m_day = WholeDays(time.m_day + n);
+        time.m_day = Vek::core::WholeDays(time.m_day + n);
         time.m_seconds -= VekTimeConstants::SecondsPerDay * n;
     }
     return time;

@@ -105,7 +105,7 @@ std::string CVEKTime::FormatTimeOfDay(int decimals, char separator) const
         GetDateTimeMs(year, month, day, weekday, hour, minute, second, millisecond);
         microsecond = millisecond * 1000;
     }
-    return ClockText(hour, minute, second, microsecond, decimals, separator);
+    return Vek::core::ClockText(hour, minute, second, microsecond, decimals, separator);
 }
 
 std::string CVEKTime::FormatDaySeconds(int decimals) const

@@ -135,7 +135,7 @@ CString GetWindowsDescriptionEx(const OSVERSIONINFOEXA& version)
     return text;
 }
 
-int InternetExplorerVersionOf(const char* version)
+int Vek::core::InternetExplorerVersionOf(const char* version)
 {
     int major = 0, minor = 0;
     if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
@@ -158,5 +158,5 @@ int GetInternetExplorerVersion()
     const LSTATUS status =
         RegQueryValueExA(key, "Version", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
-    return status == ERROR_SUCCESS ? InternetExplorerVersionOf(text) : 0;
+    return status == ERROR_SUCCESS ? Vek::core::InternetExplorerVersionOf(text) : 0;
 }

@@ -24,5 +24,8 @@ CString GetWindowsDescriptionEx(const OSVERSIONINFOEXA& version);
 // The Internet Explorer version code from the registry value "Version" under HKEY_LOCAL_MACHINE
 // "Software\Microsoft\Internet Explorer": 0, 471, 500, 550 or 600; 0 when the value is missing.
 int GetInternetExplorerVersion();
+namespace Vek::core
+{
 // The same code from the value's text.
 int InternetExplorerVersionOf(const char* version);
+} // namespace Vek::core

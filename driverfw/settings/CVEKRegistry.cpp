@@ -302,7 +302,7 @@ int CVEKRegistry::ReadByteArray(const CString& name, CByteArray& bytes)
 
 int CVEKRegistry::ReadString(const CString& name, CString& value)
 {
-    return m_key ? QueryRegistryText(m_key, name, value) : 0;
+    return m_key ? Vek::driverfw::QueryRegistryText(m_key, name, value) : 0;
 }
 
 int CVEKRegistry::ReadBarState(CFrameWnd*, CString)
@@ -350,7 +350,7 @@ CString CVEKRegistry::GetSubKeyName() const
 
 // Through a buffer of our own: the destination keeps its text on failure, and stored bytes without a
 // terminator cannot run past what was read.
-int QueryRegistryText(HKEY key, const char* name, CString& value)
+int Vek::driverfw::QueryRegistryText(HKEY key, const char* name, CString& value)
 {
     char buffer[kMaxTextBytes + 1] = {};
     DWORD size = kMaxTextBytes;

@@ -114,8 +114,11 @@ private:
     int m_component = 0;
 };
 
+namespace Vek::driverfw
+{
 // Reads a text of at most 259 bytes into value; 1 on success, 0 with value unchanged otherwise.
 int QueryRegistryText(HKEY key, const char* name, CString& value);
+} // namespace Vek::driverfw
 
 // Deletes root\subKey with everything below it; ERROR_BADKEY for a null or empty subKey, else 0 or the
 // error code of the call that failed, with what was deleted before it gone.

@@ -160,7 +160,7 @@ bool ReadRegistryString(HKEY root, const CString& subKey, const CString& name, C
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
-    const bool read = QueryRegistryText(key, name, value) != 0;
+    const bool read = Vek::driverfw::QueryRegistryText(key, name, value) != 0;
     RegCloseKey(key);
     return read;
 }
@@ -177,7 +177,7 @@ bool ReadRegistryDword(HKEY root, const CString& subKey, const CString& name, DW
     return read;
 }
 
-CString FormatReleaseVersion(const std::string& productVersion, const std::string& fileVersion)
+CString Vek::driverfw::FormatReleaseVersion(const std::string& productVersion, const std::string& fileVersion)
 {
     CString text;
     if (!productVersion.empty())
@@ -200,7 +200,8 @@ bool CVEKRegistry::GetReleaseVersion(CString productName, CString version, CStri
     if (m_key)
         GetString("Release Version", text, "");
     if (text.IsEmpty())
-        text = FormatReleaseVersion(QueryVersionString("ProductVersion"), QueryVersionString("FileVersion"));
+        text = Vek::driverfw::FormatReleaseVersion(Vek::platform::QueryVersionString("ProductVersion"),
+                                                   Vek::platform::QueryVersionString("FileVersion"));
     if (show)
         VLog::Log(text.IsEmpty() ? VLog::Warning : VLog::Info,
                   "Product: %s\nVersion: %s\nProduct Release Version: %s", productName.GetString(),

@@ -42,5 +42,8 @@ std::string GetInstallDir(const int& product, const std::string& minVersion, con
 bool ReadRegistryString(HKEY root, const CString& subKey, const CString& name, CString& value);
 bool ReadRegistryDword(HKEY root, const CString& subKey, const CString& name, DWORD* value);
 
+namespace Vek::driverfw
+{
 // "product.file" with "0000.00.00.0" for an empty file version; empty when the product version is.
 CString FormatReleaseVersion(const std::string& productVersion, const std::string& fileVersion);
+} // namespace Vek::driverfw

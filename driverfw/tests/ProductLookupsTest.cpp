@@ -43,9 +43,9 @@ TEST(ProductLookups, VersionNumbers)
 
 TEST(ProductLookups, ReleaseVersionText)
 {
-    EXPECT_STREQ(FormatReleaseVersion("1.2.3", "2020.05.06.7"), "1.2.3.2020.05.06.7");
-    EXPECT_STREQ(FormatReleaseVersion("1.2.3", ""), "1.2.3.0000.00.00.0");
-    EXPECT_STREQ(FormatReleaseVersion("", "2020.05.06.7"), "");
+    EXPECT_STREQ(Vek::driverfw::FormatReleaseVersion("1.2.3", "2020.05.06.7"), "1.2.3.2020.05.06.7");
+    EXPECT_STREQ(Vek::driverfw::FormatReleaseVersion("1.2.3", ""), "1.2.3.0000.00.00.0");
+    EXPECT_STREQ(Vek::driverfw::FormatReleaseVersion("", "2020.05.06.7"), "");
 }
 
 TEST_F(Lookups, InstallFolderOfTheHighestVersionInRange)
@@ -141,7 +141,8 @@ TEST_F(Lookups, ReleaseVersionFromTheMachineElseFromTheBuild)
     EXPECT_STREQ(other, "o");
 
     const CString built =
-        FormatReleaseVersion(QueryVersionString("ProductVersion"), QueryVersionString("FileVersion"));
+        Vek::driverfw::FormatReleaseVersion(Vek::platform::QueryVersionString("ProductVersion"),
+                                            Vek::platform::QueryVersionString("FileVersion"));
     release = "before";
     EXPECT_EQ(provider.GetReleaseVersion("Nothing", "1.0", &release, false), !built.IsEmpty());
     EXPECT_EQ(release, built);

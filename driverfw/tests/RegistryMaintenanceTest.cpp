@@ -17,7 +17,7 @@ std::string GetText(HKEY hive, const char* path, const char* name)
     HKEY key = nullptr;
     if (RegOpenKeyExA(hive, path, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS)
     {
-        QueryRegistryText(key, name, value);
+        Vek::driverfw::QueryRegistryText(key, name, value);
         RegCloseKey(key);
     }
     return value.str();

@@ -151,7 +151,7 @@ TEST(SymmetricEigen, ClassificationAndEllipseFigures)
     ASSERT_TRUE(g.Reconstruct(3));
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j <= i; ++j)
-            EXPECT_NEAR(g.Packed(i, j), before[PackedIndex(i, j)], 1e-12);
+            EXPECT_NEAR(g.Packed(i, j), before[Vek::navmath::PackedIndex(i, j)], 1e-12);
     EXPECT_NE(g.MajorAxisElevation(true), 0);
     EXPECT_NEAR(g.MajorAxisElevation(true), g.AxisAngle(2, true), 1e-12);
 

@@ -358,7 +358,7 @@ void CString::Format(const char* format, ...)
 void CString::FormatV(const char* format, va_list args)
 {
     std::string result;
-    AppendFormatted(result, format, args);
+    Vek::platform::AppendFormatted(result, format, args);
     m_text.swap(result);
 }
 
@@ -372,7 +372,7 @@ void CString::AppendFormat(const char* format, ...)
 
 void CString::AppendFormatV(const char* format, va_list args)
 {
-    AppendFormatted(m_text, format, args);
+    Vek::platform::AppendFormatted(m_text, format, args);
 }
 
 char* CString::GetBuffer(int minLength)
@@ -403,7 +403,7 @@ void CString::Preallocate(int length)
 
 BOOL CString::LoadString(UINT id)
 {
-    const char* text = VekFindResourceString(id);
+    const char* text = Vek::platform::VekFindResourceString(id);
     if (!text)
         return FALSE;
     m_text = text;

@@ -44,7 +44,7 @@ static_assert(std::is_sorted(std::begin(kTexts), std::end(kTexts),
                              [](const ResourceText& a, const ResourceText& b) { return a.id < b.id; }));
 } // namespace
 
-const char* VekFindResourceString(UINT id)
+const char* Vek::platform::VekFindResourceString(UINT id)
 {
     auto it = std::lower_bound(std::begin(kTexts), std::end(kTexts), id,
                                [](const ResourceText& t, UINT key) { return t.id < key; });

@@ -3,5 +3,8 @@
 
 #include "platform/win32/WinTypes.h"
 
+namespace Vek::platform
+{
 // The text with that id, or null when the suite has none.
 const char* VekFindResourceString(UINT id);
+} // namespace Vek::platform

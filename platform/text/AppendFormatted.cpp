@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-void AppendFormatted(std::string& out, const char* format, va_list args)
+void Vek::platform::AppendFormatted(std::string& out, const char* format, va_list args)
 {
     char local[256];
     va_list copy;

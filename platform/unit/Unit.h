@@ -8,19 +8,28 @@
 // both are set during project set-up and read without locks afterwards.
 #pragma once
 
-constexpr int kUnitMeters = 1;
-constexpr int kUnitFeet = 2;
-constexpr int kUnitMilesPerHour = 11;
-constexpr int kUnitKnots = 13;
-constexpr int kUnitNone = 14;
-constexpr int kUnitNamed = 15;
+// The library's numbers of length and speed units and of angular units: two enumerations of their own, so
+// that neither passes for the other, nor for the survey unit types of definition records, without a cast.
+enum LibraryUnit : int
+{
+    kUnitMeters = 1,
+    kUnitFeet = 2,
+    kUnitMilesPerHour = 11,
+    kUnitKnots = 13,
+    kUnitNone = 14,
+    kUnitNamed = 15,
+};
 
-constexpr int kAngUnitDegrees = 1;
-constexpr int kAngUnitGrads = 2;
-constexpr int kAngUnitRadians = 4;
-constexpr int kAngUnitArcMinutes = 5;
-constexpr int kAngUnitArcSeconds = 6;
-constexpr int kAngUnitTurns = 7;
+enum LibraryAngularUnit : int
+{
+    kAngUnitNone = 0, // not an angle
+    kAngUnitDegrees = 1,
+    kAngUnitGrads = 2,
+    kAngUnitRadians = 4,
+    kAngUnitArcMinutes = 5,
+    kAngUnitArcSeconds = 6,
+    kAngUnitTurns = 7,
+};
 
 // Selects a numbered length unit as the survey unit; an unknown number selects the metre.
 void SetUnit(int unit);

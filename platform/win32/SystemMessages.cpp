@@ -62,7 +62,7 @@ static_assert(std::is_sorted(std::begin(kMessages), std::end(kMessages),
                              [](const SystemMessage& a, const SystemMessage& b) { return a.code < b.code; }));
 } // namespace
 
-const char* VekSystemMessage(DWORD code)
+const char* Vek::platform::VekSystemMessage(DWORD code)
 {
     auto it = std::lower_bound(std::begin(kMessages), std::end(kMessages), code,
                                [](const SystemMessage& m, DWORD key) { return m.code < key; });

@@ -3,5 +3,8 @@
 
 #include "platform/win32/WinTypes.h"
 
+namespace Vek::platform
+{
 // The English system message of code with its closing "\r\n"; null when the table holds none.
 const char* VekSystemMessage(DWORD code);
+} // namespace Vek::platform
