@@ -3,13 +3,11 @@
 #include "core/encoding/utf_codec.h"
 #include "core/encoding/utf_errors.h"
 
-#include <stdexcept>
-
 namespace
 {
 [[noreturn]] void BadConversion()
 {
-    throw std::range_error("bad conversion");
+    throw Vek::utf_conversion_error("bad conversion");
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -79,6 +81,27 @@ TEST(UtfConversion, SingleByteCodePages)
     EXPECT_EQ(Vek::cp1252_to_wide(Bytes({0x80, 0x81})), u"\u20AC\u0081");
     EXPECT_EQ(Vek::utf8_to_cp1252(Bytes({0xE2, 0x82, 0xAC})), Bytes({0x80}));
     EXPECT_EQ(Vek::utf8_to_cp1252(Bytes({0xC4, 0x80})), "");
+}
+
+TEST(UtfConversion, EveryFailureIsOneCatchableKind)
+{
+    const struct
+    {
+        const char* label;
+        std::function<void()> convert;
+    } rows[] = {
+        {"malformed UTF-8",
+         [] {
+             Vek::utf8_to_wide(Bytes({0xC0, 0x80}));
+         }},
+        {"beyond the Unicode range", [] { Vek::utf32_to_utf8(U"\x110000"); }},
+        {"outside the 16-bit forms",
+         [] {
+             FromUtf8(Bytes({0xF0, 0x9F, 0x98, 0x80}));
+         }},
+    };
+    for (const auto& row : rows)
+        EXPECT_THROW(row.convert(), Vek::utf_conversion_error) << row.label;
 }
 
 TEST(UtfConversion, Ucs2ConversionsOfTheStandardFacet)

@@ -5,7 +5,6 @@
 #include "core/encoding/utf_errors.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string_view>
 
 namespace
@@ -54,7 +53,7 @@ void AppendInCodePage(std::string& out, char32_t c, int codePage)
         out += Cp1252Byte(c);
 }
 
-// Each character of UTF-8 text. Strict reading raises std::range_error for malformed text; lenient
+// Each character of UTF-8 text. Strict reading raises Vek::utf_conversion_error for malformed text; lenient
 // reading gives U+FFFD for each byte that starts no valid character.
 template <class Sink> void ForEachUtf8(std::string_view text, bool strict, Sink sink)
 {
@@ -65,10 +64,10 @@ template <class Sink> void ForEachUtf8(std::string_view text, bool strict, Sink 
         {
             sink(Vek::utf::read_utf8_char(text, pos));
         }
-        catch (const std::runtime_error&)
+        catch (const Vek::utf_conversion_error&)
         {
             if (strict)
-                throw std::range_error("bad conversion");
+                throw Vek::utf_conversion_error("bad conversion");
             pos = start + 1;
             sink(kReplacementChar);
         }

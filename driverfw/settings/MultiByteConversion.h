@@ -16,7 +16,7 @@ constexpr int CP_UTF8 = 65001;
 std::string MultiByteToUtf8(const CString& text);
 
 // ASCII text is copied up to its first zero. Characters that Windows-1252 lacks become "?", one per
-// character; malformed UTF-8 raises std::range_error.
+// character; malformed UTF-8 raises Vek::utf_conversion_error (a std::range_error).
 CString Utf8ToMultiByte(const std::string& text);
 
 // Both convert up to the first zero. Malformed UTF-8 and broken surrogate pairs become U+FFFD, characters
