@@ -20,7 +20,7 @@ POSITION CByteArrayFifoSync::AddHead(const CByteArray& bytes)
 CByteArrayEx CByteArrayFifoSync::RemoveHead()
 {
     CSingleLock lock(this, TRUE);
-    if (IsEmpty())
+    if (CByteArrayFifo::IsEmpty())
         throw CInvalidArgException();
     return CByteArrayFifo::RemoveHead();
 }
@@ -28,7 +28,25 @@ CByteArrayEx CByteArrayFifoSync::RemoveHead()
 CByteArrayEx CByteArrayFifoSync::RemoveTail()
 {
     CSingleLock lock(this, TRUE);
-    if (IsEmpty())
+    if (CByteArrayFifo::IsEmpty())
         throw CInvalidArgException();
     return CByteArrayFifo::RemoveTail();
+}
+
+BOOL CByteArrayFifoSync::IsEmpty()
+{
+    CSingleLock lock(this, TRUE);
+    return CByteArrayFifo::IsEmpty();
+}
+
+INT_PTR CByteArrayFifoSync::GetCount()
+{
+    CSingleLock lock(this, TRUE);
+    return CByteArrayFifo::GetCount();
+}
+
+void CByteArrayFifoSync::RemoveAll()
+{
+    CSingleLock lock(this, TRUE);
+    CByteArrayFifo::RemoveAll();
 }

@@ -11,9 +11,10 @@ public:
     CByteArrayFifo() : CList(10) {}
 };
 
-// Adding and removing run under the lock; a caller that tests for emptiness and then removes holds
-// Lock()/Unlock() around both (the lock is re-entrant).
-class CByteArrayFifoSync : public CByteArrayFifo, public CCriticalSection
+// Every member runs under the lock; a caller that tests for emptiness and then removes holds Lock()/Unlock()
+// around both (the lock is re-entrant). The list is a private base so that no unlocked list member (a count
+// read while another thread removes, a RemoveAll beside an AddTail) can be reached from outside.
+class CByteArrayFifoSync : private CByteArrayFifo, public CCriticalSection
 {
 public:
     POSITION AddTail(const CByteArray& bytes);
@@ -21,4 +22,8 @@ public:
     // Throw CInvalidArgException, with the lock released, when the queue is empty.
     CByteArrayEx RemoveHead();
     CByteArrayEx RemoveTail();
+
+    BOOL IsEmpty();
+    INT_PTR GetCount();
+    void RemoveAll();
 };

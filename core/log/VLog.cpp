@@ -21,13 +21,19 @@
 namespace VLog
 {
 
-LogSignalType& LogSignal = *new LogSignalType;
+// Created on first use and never destroyed, so that objects destroyed late may still log.
+LogSignalType& LogSignalHandle::operator*() const
+{
+    static LogSignalType* const signal = new LogSignalType;
+    return *signal;
+}
 
 namespace
 {
 
 constexpr int kDefaultStopOutputFlags = CallNoFile | CallNoDebugger;
-const std::string kRule(80, '=');
+constexpr std::string_view kRule =
+    "================================================================================";
 
 // The logger's settings and its file. The level is atomic so that filtered messages cost one load and no
 // lock; everything else, the level's writers included, is guarded by the mutex. The mutex is recursive so
@@ -197,7 +203,7 @@ void WriteLocked(LogStateData& state, int outputFlags, int severity, const std::
                 std::fflush(stdout);
             }
             if (toSignal)
-                LogSignal(stamp, static_cast<eSeverity>(severity), std::string(piece));
+                (*LogSignal)(stamp, static_cast<eSeverity>(severity), std::string(piece));
             if (toDebugger)
                 OutputDebugStringA(line.c_str());
             if (toFile)

@@ -7,6 +7,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include <string>
+#include <utility>
 
 namespace VLog
 {
@@ -15,6 +16,20 @@ namespace VLog
 // is invalid when time stamps are off. Slots run on the logging thread with the logger locked, so a slot may
 // log again but must not wait for another thread that logs.
 using LogSignalType = boost::signals2::signal<void(const CVEKTime&, eSeverity, const std::string&)>;
-extern LogSignalType& LogSignal;
+
+// Reaches the one log signal, which is created on first use: nothing runs for it at start-up, and it can be
+// reached from the initialisers of other globals.
+class LogSignalHandle
+{
+public:
+    LogSignalType& operator*() const;
+    LogSignalType* operator->() const { return &**this; }
+    template <typename Slot> boost::signals2::connection connect(Slot&& slot) const
+    {
+        return (**this).connect(std::forward<Slot>(slot));
+    }
+};
+
+inline constexpr LogSignalHandle LogSignal{};
 
 } // namespace VLog

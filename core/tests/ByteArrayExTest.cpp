@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -172,6 +173,31 @@ TEST(CByteArrayFifoSync, EmptyRemoveThrowsAndReleasesTheLock)
     std::thread producer([&] { fifo.AddTail(Bytes({5})); });
     producer.join();
     EXPECT_EQ(Vector(fifo.RemoveTail()), std::vector<BYTE>{5});
+}
+
+// The unlocked members of the list must not be reachable through the synchronised queue.
+static_assert(!std::is_convertible_v<CByteArrayFifoSync*, CByteArrayFifo*>);
+
+TEST(CByteArrayFifoSync, CountAndClearWhileAProducerAdds)
+{
+    CByteArrayFifoSync fifo;
+    std::thread producer(
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i)
+                fifo.AddTail(Bytes({static_cast<BYTE>(i)}));
+        });
+    INT_PTR seen = 0;
+    while (seen < 2000)
+    {
+        const INT_PTR count = fifo.GetCount();
+        ASSERT_GE(count, seen) << "nothing removes, so the count only grows";
+        seen = count;
+    }
+    producer.join();
+    fifo.RemoveAll();
+    EXPECT_TRUE(fifo.IsEmpty());
+    EXPECT_EQ(fifo.GetCount(), 0);
 }
 
 TEST(CByteArrayFifoSync, ProducerAndConsumerKeepOrder)

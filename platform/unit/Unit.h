@@ -4,8 +4,12 @@
 // 5 centimetre, 6 millimetre, 7 yard, 8 fathom, 9 statute mile, 10 nautical mile, 11 mile per hour,
 // 12 US survey mile, 13 knot, 14 "no unit", 15 the named unit last given to SetUnit when its length is
 // none of the others. Angular units: 1 degree, 2 grad, 3 mil (1/6400 turn), 4 radian, 5 arc minute,
-// 6 arc second, 7 full turn. The current survey unit starts as the metre and the angular unit as the degree;
-// both are set during project set-up and read without locks afterwards.
+// 6 arc second, 7 full turn.
+//
+// The current survey unit and angular unit are process-wide state, one setting for every thread and object
+// of the process, as the unit library's own setting is: they start as the metre and the degree, are set
+// during project set-up and are read without locks afterwards; a change is seen whole (never a name of one
+// unit with the factor of another), but a thread converting while another sets may use either unit.
 #pragma once
 
 // The library's numbers of length and speed units and of angular units: two enumerations of their own, so
