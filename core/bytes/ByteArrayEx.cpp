@@ -1,5 +1,10 @@
 #include "core/bytes/ByteArrayEx.h"
 
+#include "platform/mfc/CDWordArray.h"
+#include "platform/mfc/CMapPtrToPtr.h"
+#include "platform/mfc/CPtrArray.h"
+#include "platform/mfc/CPtrList.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/mfc/CByteArray.h"
-#include "platform/mfc/CDWordArray.h"
-#include "platform/mfc/CMapPtrToPtr.h"
-#include "platform/mfc/CPtrArray.h"
-#include "platform/mfc/CPtrList.h"
 #include "platform/mfc/CString.h"
+
+// Only the copy helpers below take these; their headers (the map's above all) stay out of every decoder.
+class CDWordArray;
+class CMapPtrToPtr;
+class CPtrArray;
+class CPtrList;
 
 // Every constructor and whole-content assignment trims the capacity, so a new buffer holds exactly its bytes.
 class CByteArrayEx : public CByteArray

@@ -3,6 +3,9 @@
 #include "core/bytes/ByteArrayFifo.h"
 
 #include "platform/mfc/CException.h"
+#include "platform/mfc/CMapPtrToPtr.h"
+#include "platform/mfc/CPtrArray.h"
+#include "platform/mfc/CPtrList.h"
 
 #include <gtest/gtest.h>
 

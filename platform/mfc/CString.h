@@ -5,7 +5,6 @@
 
 #include <compare>
 #include <cstdarg>
-#include <functional>
 #include <string>
 #include <string_view>
 
