@@ -149,6 +149,16 @@ TEST_F(NamedObjects, MutexOfADeadOwnerIsAbandoned)
     wait_child(child);
 }
 
+TEST_F(NamedObjects, MutexOfAThreadThatEndedIsAbandoned)
+{
+    NamedMutex mutex(unique("ended"));
+    std::thread([&] { EXPECT_EQ(mutex.wait(0), WAIT_OBJECT_0); }).join();
+    EXPECT_FALSE(mutex.owned_by_caller());
+    EXPECT_EQ(mutex.wait(2000), WAIT_ABANDONED);
+    EXPECT_TRUE(mutex.release());
+    EXPECT_FALSE(mutex.is_held());
+}
+
 TEST_F(NamedObjects, SemaphoreKeepsWithinItsMaximum)
 {
     NamedSemaphore sem(unique("sem"), 1, 2);

@@ -1,71 +1,67 @@
 #include "platform/win32/NamedMutex.h"
 
 #include "platform/win32/Deadline.h"
+#include "platform/win32/Futex.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/ProcessStamp.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <mutex>
-#include <pthread.h>
-#include <vector>
+#include <cstddef>
 
 namespace Vek::Win32
 {
-// The payload of a mutex object. The owner fields are written only by the owning thread.
+// The payload of a mutex object. Only the owning thread writes depth and the owner fields; it stamps
+// itself there right after taking the word, so that waiters can tell its death from a reused thread id.
 struct MutexState
 {
-    pthread_mutex_t mutex;
-    std::atomic<int32_t> owner_pid;
+    std::atomic<uint32_t> word; // 0 free, else the owner's thread id, with kWaiters while others sleep
     uint32_t depth;
-    uint64_t owner_thread;
+    std::atomic<int32_t> owner_thread;
+    uint32_t reserved;
+    std::atomic<uint64_t> owner_start_ticks;
 };
+static_assert(sizeof(MutexState) == 24 && offsetof(MutexState, owner_start_ticks) == 16);
 
 namespace
 {
+constexpr uint32_t kWaiters = 0x80000000;
+constexpr uint32_t kOwnerMask = ~kWaiters;
+// How long a waiter sleeps at most before it looks whether the owner still lives.
+constexpr DWORD kFirstLookMs = 1;
+constexpr DWORD kLastLookMs = 50;
+
+// The word alone cannot tell: a thread of an ended process may have had the same id.
+bool owned_here(const MutexState& state, const Platform::ProcessStamp& me)
+{
+    return (state.word.load(std::memory_order_relaxed) & kOwnerMask) == uint32_t(me.pid) &&
+           state.owner_thread.load(std::memory_order_relaxed) == me.pid &&
+           state.owner_start_ticks.load(std::memory_order_relaxed) == me.start_ticks;
+}
+
+DWORD note_taken(MutexState& state, bool abandoned)
+{
+    const auto& me = Platform::current_thread();
+    state.depth = 1;
+    state.owner_start_ticks.store(me.start_ticks, std::memory_order_relaxed);
+    state.owner_thread.store(me.pid, std::memory_order_release);
+    return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
+}
+
+// Whether the thread whose id the word holds still lives. An owner caught between taking the word and
+// stamping itself is checked by its id alone.
+bool owner_alive(const MutexState& state, uint32_t word)
+{
+    const auto owner = static_cast<int32_t>(word & kOwnerMask);
+    if (state.owner_thread.load(std::memory_order_acquire) == owner)
+        return Platform::is_alive(
+            Platform::ProcessStamp{owner, 0, state.owner_start_ticks.load(std::memory_order_relaxed)});
+    return Platform::is_running(owner);
+}
+
 void initialise(void* payload)
 {
-    auto* state = new (payload) MutexState{};
-    pthread_mutexattr_t attr;
-    ::pthread_mutexattr_init(&attr);
-    ::pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-    ::pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-    ::pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    ::pthread_mutex_init(&state->mutex, &attr);
-    ::pthread_mutexattr_destroy(&attr);
-}
-
-uint64_t this_thread()
-{
-    return static_cast<uint64_t>(::pthread_self());
-}
-
-bool owned_here(const MutexState& state)
-{
-    return state.owner_pid.load(std::memory_order_relaxed) == Platform::current_process().pid &&
-           state.owner_thread == this_thread();
-}
-
-void note_taken(MutexState& state, bool abandoned)
-{
-    if (!abandoned && owned_here(state))
-    {
-        ++state.depth;
-        return;
-    }
-    state.owner_thread = this_thread();
-    state.depth = 1;
-    state.owner_pid.store(Platform::current_process().pid, std::memory_order_relaxed);
-}
-
-// A mutex that a thread of this process still owns stays mapped until the process ends: the kernel's
-// list of robust mutexes of that thread points into the mapping.
-void keep_mapped(std::shared_ptr<NamedObject> object)
-{
-    static std::mutex mutex;
-    static auto* kept = new std::vector<std::shared_ptr<NamedObject>>;
-    const std::lock_guard lock(mutex);
-    kept->push_back(std::move(object));
+    new (payload) MutexState{};
 }
 } // namespace
 
@@ -79,58 +75,86 @@ NamedMutex::NamedMutex(const std::string& name, bool initial_owner, bool open_on
         wait(INFINITE);
 }
 
-NamedMutex::~NamedMutex()
-{
-    if (m_state->owner_pid.load(std::memory_order_relaxed) == Platform::current_process().pid)
-        keep_mapped(std::move(m_object));
-}
-
 DWORD NamedMutex::wait(DWORD timeout_ms)
 {
-    int rc;
-    if (timeout_ms == 0)
-        rc = ::pthread_mutex_trylock(&m_state->mutex);
-    else if (timeout_ms == INFINITE)
-        rc = ::pthread_mutex_lock(&m_state->mutex);
-    else
-        rc = ::pthread_mutex_clocklock(&m_state->mutex, CLOCK_MONOTONIC, &Deadline(timeout_ms).at());
-
-    switch (rc)
+    const auto& me = Platform::current_thread();
+    uint32_t seen = 0;
+    if (m_state->word.compare_exchange_strong(seen, uint32_t(me.pid), std::memory_order_acquire))
+        return note_taken(*m_state, false);
+    if (owned_here(*m_state, me))
     {
-    case 0:
-        note_taken(*m_state, false);
+        ++m_state->depth;
         return WAIT_OBJECT_0;
-    case EOWNERDEAD:
-        ::pthread_mutex_consistent(&m_state->mutex);
-        note_taken(*m_state, true);
-        return WAIT_ABANDONED;
-    case EBUSY:
-    case ETIMEDOUT:
-        return WAIT_TIMEOUT;
-    default:
-        SetLastError(ERROR_INVALID_HANDLE);
-        return WAIT_FAILED;
+    }
+    return wait_contended(timeout_ms);
+}
+
+DWORD NamedMutex::wait_contended(DWORD timeout_ms)
+{
+    const uint32_t self = uint32_t(Platform::current_thread().pid);
+    const Deadline deadline(timeout_ms);
+    DWORD look_ms = kFirstLookMs;
+    bool look = true; // a try without waiting still finds a dead owner
+    for (;;)
+    {
+        uint32_t seen = m_state->word.load(std::memory_order_relaxed);
+        if (seen == 0)
+        {
+            // Having waited, this thread cannot know that nobody else sleeps: it keeps the flag.
+            if (m_state->word.compare_exchange_strong(seen, self | kWaiters, std::memory_order_acquire))
+                return note_taken(*m_state, false);
+            continue;
+        }
+        if ((seen & kOwnerMask) == self)
+        {
+            // Not this thread, which would own it: a thread of an ended process had this id. The flag
+            // changes so that a waiter that found the same dead owner cannot take it as well; a waiter
+            // that misses its wake-up for it looks again within its next few milliseconds.
+            if (m_state->word.compare_exchange_strong(seen, seen ^ kWaiters, std::memory_order_acquire))
+                return note_taken(*m_state, true);
+            continue;
+        }
+        if (look && !owner_alive(*m_state, seen))
+        {
+            if (m_state->word.compare_exchange_strong(seen, self | (seen & kWaiters),
+                                                      std::memory_order_acquire))
+                return note_taken(*m_state, true);
+            continue;
+        }
+        if (deadline.expired())
+            return WAIT_TIMEOUT;
+        if (!(seen & kWaiters) &&
+            !m_state->word.compare_exchange_strong(seen, seen | kWaiters, std::memory_order_relaxed))
+            continue;
+        const Deadline slice(deadline.remaining_ms(look_ms));
+        look = !futex_wait(m_state->word, seen | kWaiters, slice) || slice.expired();
+        if (look)
+            look_ms = std::min(look_ms * 2, kLastLookMs);
     }
 }
 
 bool NamedMutex::owned_by_caller() const
 {
-    return owned_here(*m_state);
+    return owned_here(*m_state, Platform::current_thread());
+}
+
+bool NamedMutex::is_held() const
+{
+    return m_state->word.load(std::memory_order_relaxed) != 0;
 }
 
 bool NamedMutex::release()
 {
-    if (!owned_here(*m_state))
+    if (!owned_by_caller())
     {
         SetLastError(ERROR_NOT_OWNER);
         return false;
     }
-    if (--m_state->depth == 0)
-    {
-        m_state->owner_thread = 0;
-        m_state->owner_pid.store(0, std::memory_order_relaxed);
-    }
-    ::pthread_mutex_unlock(&m_state->mutex);
+    if (--m_state->depth > 0)
+        return true;
+    m_state->owner_thread.store(0, std::memory_order_relaxed);
+    if (m_state->word.exchange(0, std::memory_order_release) & kWaiters)
+        futex_wake(m_state->word, 1);
     return true;
 }
 } // namespace Vek::Win32

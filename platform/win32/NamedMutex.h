@@ -12,6 +12,10 @@ namespace Vek::Win32
 {
 struct MutexState;
 
+// The lock is one 32-bit word holding the owner's thread id, taken and released by single atomic
+// operations. A thread that ends holding it leaves its id behind: the threads that wait for the mutex
+// look every few milliseconds whether that thread still lives, and the first to find it gone takes the
+// mutex as abandoned.
 class NamedMutex
 {
 public:
@@ -19,7 +23,6 @@ public:
     // A new mutex starts owned by the calling thread when initial_owner is set; an existing one never does.
     // Throws Win32Error.
     explicit NamedMutex(const std::string& name, bool initial_owner = false, bool open_only = false);
-    ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
 
@@ -31,8 +34,12 @@ public:
     // False (ERROR_NOT_OWNER) when the calling thread does not own the mutex.
     bool release();
     bool owned_by_caller() const;
+    // Whether some thread owns the mutex at this instant; it may change at once.
+    bool is_held() const;
 
 private:
+    DWORD wait_contended(DWORD timeout_ms);
+
     std::shared_ptr<NamedObject> m_object;
     MutexState* m_state;
     bool m_existed;

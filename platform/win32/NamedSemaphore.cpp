@@ -17,6 +17,20 @@ struct SemaphoreState
     std::atomic<uint32_t> sleepers;
 };
 
+namespace
+{
+bool try_take(SemaphoreState& state)
+{
+    uint32_t count = state.count.load();
+    while (count > 0)
+    {
+        if (state.count.compare_exchange_weak(count, count - 1))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 NamedSemaphore::NamedSemaphore(const std::string& name, LONG initial, LONG maximum, bool open_only)
 {
     if (maximum <= 0 || initial < 0 || initial > maximum)
@@ -35,23 +49,18 @@ NamedSemaphore::NamedSemaphore(const std::string& name, LONG initial, LONG maxim
 
 DWORD NamedSemaphore::wait(DWORD timeout_ms)
 {
+    if (try_take(*m_state))
+        return WAIT_OBJECT_0;
     const Deadline deadline(timeout_ms);
-    for (;;)
+    while (!deadline.expired())
     {
-        uint32_t count = m_state->count.load();
-        while (count > 0)
-        {
-            if (m_state->count.compare_exchange_weak(count, count - 1))
-                return WAIT_OBJECT_0;
-        }
-        if (deadline.expired())
-            return WAIT_TIMEOUT;
         m_state->sleepers.fetch_add(1);
-        const bool woken = futex_wait(m_state->count, 0, deadline);
+        futex_wait(m_state->count, 0, deadline);
         m_state->sleepers.fetch_sub(1);
-        if (!woken && m_state->count.load() == 0)
-            return WAIT_TIMEOUT;
+        if (try_take(*m_state))
+            return WAIT_OBJECT_0;
     }
+    return WAIT_TIMEOUT;
 }
 
 bool NamedSemaphore::release(LONG count, LONG* previous)

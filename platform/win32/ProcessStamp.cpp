@@ -9,6 +9,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Vek::Platform
@@ -52,9 +53,28 @@ bool read_stat(int32_t pid, StatLine& out)
     return true;
 }
 
-ProcessStamp make_current()
+// Whether the process or thread id is alive and, when start_ticks is given, started then.
+bool running(int32_t id, const uint64_t* start_ticks)
 {
-    ProcessStamp stamp{static_cast<int32_t>(::getpid()), 0, 0};
+    if (id <= 0)
+        return false;
+    if (::kill(id, 0) != 0 && errno == ESRCH)
+        return false;
+    StatLine line;
+    if (!read_stat(id, line))
+    {
+        // Without a readable /proc the signal test alone decides; with one, the id is gone.
+        StatLine own;
+        return !read_stat(static_cast<int32_t>(::getpid()), own);
+    }
+    if (line.state == 'Z' || line.state == 'X')
+        return false;
+    return !start_ticks || line.start_ticks == *start_ticks;
+}
+
+ProcessStamp make_stamp(int32_t id)
+{
+    ProcessStamp stamp{id, 0, 0};
     StatLine line;
     if (read_stat(stamp.pid, line))
         stamp.start_ticks = line.start_ticks;
@@ -64,10 +84,13 @@ ProcessStamp make_current()
 ProcessStamp g_current{};
 std::atomic<bool> g_known{false};
 std::mutex g_mutex;
+thread_local ProcessStamp t_thread{};
 
 void forget_after_fork()
 {
     g_known.store(false, std::memory_order_relaxed);
+    // The child's only thread is the one that forked, under a new id.
+    t_thread.pid = 0;
 }
 
 pthread_once_t g_once = PTHREAD_ONCE_INIT;
@@ -85,28 +108,30 @@ const ProcessStamp& current_process()
         const std::lock_guard lock(g_mutex);
         if (!g_known.load(std::memory_order_relaxed))
         {
-            g_current = make_current();
+            g_current = make_stamp(static_cast<int32_t>(::getpid()));
             g_known.store(true, std::memory_order_release);
         }
     }
     return g_current;
 }
 
+const ProcessStamp& current_thread()
+{
+    if (t_thread.pid == 0)
+    {
+        ::pthread_once(&g_once, install_fork_handler);
+        t_thread = make_stamp(static_cast<int32_t>(::syscall(SYS_gettid)));
+    }
+    return t_thread;
+}
+
 bool is_alive(const ProcessStamp& process)
 {
-    if (process.pid <= 0)
-        return false;
-    if (::kill(process.pid, 0) != 0 && errno == ESRCH)
-        return false;
-    StatLine line;
-    if (!read_stat(process.pid, line))
-    {
-        // Without a readable /proc the signal test alone decides; with one, the process is gone.
-        StatLine own;
-        return !read_stat(static_cast<int32_t>(::getpid()), own);
-    }
-    if (line.state == 'Z' || line.state == 'X')
-        return false;
-    return line.start_ticks == process.start_ticks;
+    return running(process.pid, &process.start_ticks);
+}
+
+bool is_running(int32_t id)
+{
+    return running(id, nullptr);
 }
 } // namespace Vek::Platform

@@ -22,6 +22,13 @@ static_assert(sizeof(ProcessStamp) == 16);
 // The calling process; cached, and renewed in the child after fork.
 const ProcessStamp& current_process();
 
+// The calling thread, named the same way by its thread id and the start time of that thread; renewed in
+// the child after fork.
+const ProcessStamp& current_thread();
+
 // False once the process has ended (a zombie counts as ended) or its pid now names another process.
+// Also answers for a thread stamp: a thread's id names it in /proc as a pid names a process.
 bool is_alive(const ProcessStamp& process);
+// Whether a live process or thread has the id now, whichever one that is.
+bool is_running(int32_t id);
 } // namespace Vek::Platform
