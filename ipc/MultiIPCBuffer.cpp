@@ -75,6 +75,8 @@ void MultiIPCBuffer::before_unlock()
 {
     if (m_modified && m_layout_ok)
         ++header().change_count;
+    if (!m_modified)
+        m_lock.keep_abandoned(); // what a writer that died left stays flagged until a hold rewrites it
     m_modified = false;
 }
 

@@ -25,6 +25,9 @@ public:
     bool lock_shared(int timeout_ms) override;
     bool unlock() override;
     bool is_locked() const override;
+    // Whether the current hold follows a writer that died inside the lock: the data it was writing may be
+    // half-written (ReadWriteLock::abandoned).
+    bool abandoned() const { return m_lock.abandoned(); }
 
     // Moves the data to a segment of the next generation of new_size bytes, keeping what fits.
     void resize(uint32_t new_size);

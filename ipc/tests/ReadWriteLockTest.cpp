@@ -1,8 +1,10 @@
 #include "ipc/ReadWriteLock.h"
 #include "ipc/SharedMemory.h"
+#include "ipc/tests/PeerLock.h"
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedMutex.h"
+#include "platform/win32/ProcessStamp.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <semaphore>
 #include <thread>
 
 namespace
@@ -145,7 +148,9 @@ TEST_F(ReadWriteLockTest, AWaitingWriterKeepsNewReadersOut)
             written = writer.lock_exclusive(5000);
             writer.unlock_exclusive();
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const Vek::Win32::NamedMutex gate(unique("L_MUX2"));
+    while (!gate.is_held())
+        std::this_thread::yield();
     ReadWriteLock late(unique("L"));
     EXPECT_FALSE(late.lock_shared(20)) << "the writer holds the gate";
     reader.unlock_shared();
@@ -253,5 +258,201 @@ TEST_F(ReadWriteLockTest, AHoldIsReleasedWithItsObject)
     }
     Vek::SharedLockGuard shared(other, 0);
     EXPECT_TRUE(shared.acquired());
+}
+
+// Who takes part in the lock: this class, or a program that knows only the four objects and the count.
+enum class Side
+{
+    ours,
+    peer,
+};
+
+struct Party
+{
+    ReadWriteLock ours;
+    PeerLock peer;
+    explicit Party(const std::string& name) : ours(name), peer(name) {}
+
+    bool take(Side side, bool exclusive, int timeout_ms)
+    {
+        if (side == Side::ours)
+            return exclusive ? ours.lock_exclusive(timeout_ms) : ours.lock_shared(timeout_ms);
+        return exclusive ? peer.lock_exclusive(timeout_ms) : peer.lock_shared(timeout_ms);
+    }
+    void give(Side side, bool exclusive)
+    {
+        if (side == Side::ours)
+            exclusive ? ours.unlock_exclusive() : ours.unlock_shared();
+        else
+            exclusive ? peer.unlock_exclusive() : peer.unlock_shared();
+    }
+};
+
+TEST_F(ReadWriteLockTest, APeerOfTheBareProtocolAndThisClassRespectEachOther)
+{
+    struct Row
+    {
+        const char* label;
+        bool peer_made_objects; // its count segment is then the 4 bytes of the count alone
+        Side holder;
+        bool holder_exclusive;
+        Side asker;
+        bool asker_exclusive;
+    } rows[] = {
+        {"peer reader, our writer", false, Side::peer, false, Side::ours, true},
+        {"our reader, peer writer", false, Side::ours, false, Side::peer, true},
+        {"peer writer, our reader", false, Side::peer, true, Side::ours, false},
+        {"our writer, peer reader", false, Side::ours, true, Side::peer, false},
+        {"peer writer, our writer", false, Side::peer, true, Side::ours, true},
+        {"peer reader, our reader", false, Side::peer, false, Side::ours, false},
+        {"peer-made objects: peer reader, our writer", true, Side::peer, false, Side::ours, true},
+        {"peer-made objects: our reader, peer writer", true, Side::ours, false, Side::peer, true},
+    };
+    int n = 0;
+    for (const auto& r : rows)
+    {
+        const std::string name = unique("P" + std::to_string(n++));
+        std::unique_ptr<PeerLock> maker = r.peer_made_objects ? std::make_unique<PeerLock>(name) : nullptr;
+        Party asker(name);
+        std::binary_semaphore held{0}, done{0};
+        bool holding = false;
+        std::thread holder(
+            [&]
+            {
+                Party mine(name);
+                holding = mine.take(r.holder, r.holder_exclusive, 1000);
+                held.release();
+                done.acquire();
+                if (holding)
+                    mine.give(r.holder, r.holder_exclusive);
+            });
+        held.acquire();
+        ASSERT_TRUE(holding) << r.label;
+        const bool conflict = r.holder_exclusive || r.asker_exclusive;
+        const bool got = asker.take(r.asker, r.asker_exclusive, 50);
+        EXPECT_EQ(got, !conflict) << r.label;
+        const int32_t readers = (r.holder_exclusive ? 0 : 1) + (got && !r.asker_exclusive ? 1 : 0);
+        EXPECT_EQ(asker.peer.count(), readers) << r.label << ": the count at offset 0";
+        if (got)
+            asker.give(r.asker, r.asker_exclusive);
+        done.release();
+        holder.join();
+        EXPECT_TRUE(asker.take(r.asker, r.asker_exclusive, 1000)) << r.label << ": in once the holder left";
+        asker.give(r.asker, r.asker_exclusive);
+        EXPECT_EQ(asker.peer.count(), 0) << r.label;
+    }
+}
+
+TEST_F(ReadWriteLockTest, ManyReaderProcessesHoldTheLockTogether)
+{
+    constexpr int kReaders = 40;
+    ReadWriteLock lock(unique("L"));
+    Vek::Win32::NamedEvent go(unique("go"), true, false);
+    std::vector<pid_t> readers;
+    for (int i = 0; i < kReaders; ++i)
+        readers.push_back(fork_child(
+            []
+            {
+                ReadWriteLock mine(unique("L"));
+                if (!mine.lock_shared(10000))
+                    return 1;
+                return Vek::Win32::NamedEvent(unique("go"), true, false).wait(20000) == WAIT_OBJECT_0 ? 0 : 2;
+            }));
+    const auto start = Clock::now();
+    while (lock.reader_count() < kReaders && elapsed_ms(start) < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(lock.reader_count(), kReaders);
+    go.set();
+    for (pid_t pid : readers)
+        EXPECT_EQ(wait_child(pid), 0);
+    EXPECT_EQ(lock.reader_count(), 0);
+    EXPECT_TRUE(lock.lock_exclusive(0));
+    lock.unlock_exclusive();
+}
+
+// The reader table as the layout page gives it: the count, the slots used, then 24-byte slots from 32.
+constexpr uint32_t kSlots = 1024;
+
+TEST_F(ReadWriteLockTest, AFullReaderTableMakesReadersWaitForAFreeSlot)
+{
+    ReadWriteLock lock(unique("L"));
+    Vek::Win32::NamedEvent ready(unique("ready"), true, false);
+    // As if the child were that many reader processes, none of them reading now.
+    const pid_t child = fork_child(
+        []
+        {
+            const Vek::SharedMemory table(unique("L_MEM1"), 4);
+            if (table.size() != 32 + 24 * kSlots)
+                return 1;
+            auto* bytes = static_cast<char*>(table.address());
+            std::memcpy(bytes + 4, &kSlots, 4);
+            for (uint32_t i = 0; i < kSlots; ++i)
+                std::memcpy(bytes + 32 + 24 * i, &Vek::Platform::current_process(), 16);
+            Vek::Win32::NamedEvent(unique("ready"), true, false).set();
+            ::pause();
+            return 0;
+        });
+    ASSERT_EQ(ready.wait(5000), WAIT_OBJECT_0);
+    const auto start = Clock::now();
+    EXPECT_FALSE(lock.lock_shared(100));
+    EXPECT_GE(elapsed_ms(start), 95.0) << "waits instead of failing at once";
+    ::kill(child, SIGKILL);
+    wait_child(child);
+    EXPECT_TRUE(lock.lock_shared(2000)) << "the slots of the dead are free again";
+    lock.unlock_shared();
+}
+
+TEST_F(ReadWriteLockTest, TheHolderAfterAWriterDiedInsideIsToldSo)
+{
+    ReadWriteLock first(unique("L"));
+    ReadWriteLock second(unique("L"));
+    {
+        Holder writer(unique("L"), true);
+    }
+    ASSERT_TRUE(first.lock_shared(2000));
+    EXPECT_TRUE(first.abandoned());
+    ASSERT_TRUE(second.lock_shared(0));
+    EXPECT_TRUE(second.abandoned()) << "every reader until a writer has been through";
+    first.unlock_shared();
+    second.unlock_shared();
+    ASSERT_TRUE(first.lock_exclusive(0));
+    EXPECT_TRUE(first.abandoned()) << "the next writer is told as well";
+    first.keep_abandoned();
+    first.unlock_exclusive();
+    ASSERT_TRUE(second.lock_exclusive(0));
+    EXPECT_TRUE(second.abandoned()) << "a writer that kept the notice passed it on";
+    second.unlock_exclusive();
+    ASSERT_TRUE(second.lock_shared(0));
+    EXPECT_FALSE(second.abandoned()) << "a writer that went through rewrote what it needed";
+    second.unlock_shared();
+}
+
+TEST_F(ReadWriteLockTest, AWriterThatDiedWaitingForReadersLeftNothingHalfWritten)
+{
+    ReadWriteLock reader(unique("L"));
+    ASSERT_TRUE(reader.lock_shared(0));
+    Vek::Win32::NamedEvent asking(unique("asking"), true, false);
+    const pid_t child = fork_child(
+        []
+        {
+            ReadWriteLock mine(unique("L"));
+            Vek::Win32::NamedEvent(unique("asking"), true, false).set();
+            mine.lock_exclusive(-1);
+            return 0;
+        });
+    ASSERT_EQ(asking.wait(5000), WAIT_OBJECT_0);
+    const Vek::Win32::NamedMutex gate(unique("L_MUX2"));
+    const auto start = Clock::now();
+    while (!gate.is_held() && elapsed_ms(start) < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(gate.is_held()) << "the child's writer waits at the gate";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(child, SIGKILL);
+    wait_child(child);
+    reader.unlock_shared();
+    ReadWriteLock writer(unique("L"));
+    ASSERT_TRUE(writer.lock_exclusive(2000));
+    EXPECT_FALSE(writer.abandoned());
+    writer.unlock_exclusive();
 }
 } // namespace
