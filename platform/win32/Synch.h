@@ -1,4 +1,8 @@
 // The Win32 calls on named mutexes, semaphores, events and file mappings, over the shared-memory objects.
+//
+// A thin handle layer over the classes Vek::Win32::NamedMutex, NamedSemaphore, NamedEvent and FileMapping,
+// which hold the one implementation: code that a Part writes with these calls (CIpcEvent, for example)
+// keeps them; new code of our own uses the classes.
 #pragma once
 
 #include "platform/win32/Handles.h"
