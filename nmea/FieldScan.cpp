@@ -1,0 +1,236 @@
+#include "nmea/FieldScan.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace Vek::nmea
+{
+namespace
+{
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexValue(char c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The input of one conversion: at most width characters (no limit when width is 0) from p.
+class Input
+{
+public:
+    Input(const char*& p, int width) : m_p(p), m_left(width > 0 ? width : std::numeric_limits<int>::max()) {}
+    char Peek() const { return m_left > 0 ? *m_p : '\0'; }
+    void Take()
+    {
+        ++m_p;
+        --m_left;
+    }
+    const char* Where() const { return m_p; }
+
+private:
+    const char*& m_p;
+    int m_left;
+};
+
+// An optional sign; returns true for '-'.
+bool TakeSign(Input& in)
+{
+    const char c = in.Peek();
+    if (c == '+' || c == '-')
+    {
+        in.Take();
+        return c == '-';
+    }
+    return false;
+}
+
+bool ScanInt(const char*& p, int width, int& out)
+{
+    Input in(p, width);
+    const bool negative = TakeSign(in);
+    if (!IsDigit(in.Peek()))
+        return false;
+    int64_t value = 0;
+    while (IsDigit(in.Peek()))
+    {
+        value = value * 10 + (in.Peek() - '0');
+        if (value > static_cast<int64_t>(std::numeric_limits<int>::max()) + 1)
+            return false;
+        in.Take();
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int>::max())
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ScanHex(const char*& p, int width, unsigned& out)
+{
+    Input in(p, width);
+    const bool negative = TakeSign(in);
+    bool digits = false;
+    if (in.Peek() == '0')
+    {
+        in.Take();
+        digits = true;
+        if (in.Peek() == 'x' || in.Peek() == 'X')
+            in.Take();
+    }
+    uint64_t value = 0;
+    for (int d = HexValue(in.Peek()); d >= 0; d = HexValue(in.Peek()))
+    {
+        value = value * 16 + static_cast<unsigned>(d);
+        if (value > std::numeric_limits<unsigned>::max())
+            return false;
+        digits = true;
+        in.Take();
+    }
+    if (!digits)
+        return false;
+    out = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    return true;
+}
+
+// Takes the longest prefix of the form [sign] digits [. digits] [e [sign] digits] and converts it.
+bool ScanDouble(const char*& p, int width, double& out)
+{
+    Input in(p, width);
+    const bool negative = TakeSign(in);
+    const char* number = in.Where();
+    bool digits = false;
+    while (IsDigit(in.Peek()))
+    {
+        in.Take();
+        digits = true;
+    }
+    if (in.Peek() == '.')
+    {
+        in.Take();
+        while (IsDigit(in.Peek()))
+        {
+            in.Take();
+            digits = true;
+        }
+    }
+    if (!digits)
+        return false;
+    const char* end = in.Where();
+    if (in.Peek() == 'e' || in.Peek() == 'E')
+    {
+        in.Take();
+        TakeSign(in);
+        if (IsDigit(in.Peek()))
+        {
+            while (IsDigit(in.Peek()))
+                in.Take();
+            end = in.Where();
+        }
+    }
+    p = end;
+    double value = 0.0;
+    const auto result = std::from_chars(number, p, value, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return false;
+    out = negative ? -value : value;
+    return true;
+}
+
+[[noreturn]] void Mismatch(const char* format)
+{
+    throw std::logic_error(std::string("scan target does not match the format ") + format);
+}
+} // namespace
+
+int Scan(const char* text, const char* format, std::initializer_list<ScanTarget> targets)
+{
+    const char* p = text;
+    const ScanTarget* target = targets.begin();
+    int converted = 0;
+    for (const char* f = format; *f; ++f)
+    {
+        if (IsSpace(*f))
+        {
+            while (IsSpace(*p))
+                ++p;
+            continue;
+        }
+        if (*f != '%')
+        {
+            if (*p != *f)
+                return converted;
+            ++p;
+            continue;
+        }
+        int width = 0;
+        while (IsDigit(f[1]))
+            width = width * 10 + (*++f - '0');
+        bool isLong = false;
+        if (f[1] == 'l')
+        {
+            isLong = true;
+            ++f;
+        }
+        const char conversion = *++f;
+        if (target == targets.end())
+            Mismatch(format);
+        const ScanTarget out = *target++;
+        if (conversion != 'c')
+        {
+            while (IsSpace(*p))
+                ++p;
+        }
+        bool ok = false;
+        switch (conversion)
+        {
+        case 'd':
+            if (out.GetKind() != ScanTarget::Kind::Int)
+                Mismatch(format);
+            ok = ScanInt(p, width, *static_cast<int*>(out.Get()));
+            break;
+        case 'X':
+        case 'x':
+            if (out.GetKind() != ScanTarget::Kind::Unsigned)
+                Mismatch(format);
+            ok = ScanHex(p, width, *static_cast<unsigned*>(out.Get()));
+            break;
+        case 'f':
+            if (!isLong || out.GetKind() != ScanTarget::Kind::Double)
+                Mismatch(format);
+            ok = ScanDouble(p, width, *static_cast<double*>(out.Get()));
+            break;
+        case 'c':
+            if (width > 1 || out.GetKind() != ScanTarget::Kind::Char)
+                Mismatch(format);
+            ok = *p != '\0';
+            if (ok)
+                *static_cast<char*>(out.Get()) = *p++;
+            break;
+        default:
+            Mismatch(format);
+        }
+        if (!ok)
+            return converted;
+        ++converted;
+    }
+    return converted;
+}
+} // namespace Vek::nmea

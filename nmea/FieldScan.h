@@ -1,0 +1,38 @@
+// Reads sentence fields as C sscanf does for the conversions sentences use, without the C locale.
+#pragma once
+
+#include <initializer_list>
+
+namespace Vek::nmea
+{
+// One output of Scan: an int for %d, an unsigned for %X, a double for %lf, a char for %c.
+class ScanTarget
+{
+public:
+    enum class Kind
+    {
+        Int,
+        Unsigned,
+        Double,
+        Char,
+    };
+    ScanTarget(int* target) : m_kind(Kind::Int), m_target(target) {}
+    ScanTarget(unsigned* target) : m_kind(Kind::Unsigned), m_target(target) {}
+    ScanTarget(double* target) : m_kind(Kind::Double), m_target(target) {}
+    ScanTarget(char* target) : m_kind(Kind::Char), m_target(target) {}
+
+    Kind GetKind() const { return m_kind; }
+    void* Get() const { return m_target; }
+
+private:
+    Kind m_kind;
+    void* m_target;
+};
+
+// Scans the zero-terminated text with the format and returns the number of items converted, as sscanf
+// does: %d, %X (or %x), %lf and %c with an optional width, white space and literal characters.
+// Each item is stored as soon as it is converted. Unlike sscanf, the decimal point is always '.',
+// numbers that overflow their type and the words inf and nan are not converted, and %lf reads no
+// hexadecimal numbers. A conversion that does not match its target throws std::logic_error.
+int Scan(const char* text, const char* format, std::initializer_list<ScanTarget> targets);
+} // namespace Vek::nmea

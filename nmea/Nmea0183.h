@@ -1,0 +1,56 @@
+// CNmea0183: one NMEA 0183 sentence as text, with its framing, kinds, checksum test and field bounds.
+#pragma once
+
+#include "platform/mfc/CByteArray.h"
+#include "platform/mfc/CObject.h"
+#include "platform/mfc/CString.h"
+
+class CNmea0183 : public CObject
+{
+    DECLARE_DYNAMIC(CNmea0183)
+
+public:
+    // With checkChecksum 0 every checksum test passes.
+    explicit CNmea0183(int checkChecksum);
+    ~CNmea0183() override;
+
+    // Keeps the text from its last '$' on, identifies a framed sentence and returns its sentence kind.
+    int Parse(const CString& text);
+    int Parse(const char* text);
+    int Parse(const char* data, int count);
+    int Parse(const CByteArray& bytes);
+
+    // At least 8 characters, '$' first and CR LF last.
+    bool IsFramed() const;
+    // The hexadecimal number after the last '*' equals the XOR of the characters between '$' and it.
+    bool IsChecksumValid() const;
+    // The length of the next field at or after pos; start and end are the delimiters around it, or -1.
+    int GetFieldBounds(int pos, int& start, int& end) const;
+    // The characters just before the first comma equal formatter (case-sensitive).
+    bool IsSentence(const CString& formatter) const;
+    // The character at index, the last one for a negative index, 0 past the end.
+    char GetChar(int index) const;
+
+    void Clear();
+    virtual void Copy(const CNmea0183& other);
+
+    void IdentifyTalker();
+    void IdentifySentence();
+
+    const CString& GetText() const { return m_text; }
+    int GetTalkerKind() const { return m_nTalkerKind; }
+    int GetSentenceKind() const { return m_nSentenceKind; }
+    int GetAisMessageId() const { return m_nAisMessageId; }
+    int GetTalkerNumber() const { return m_nTalkerNumber; }
+
+private:
+    int ParseStored();
+    int Find(char ch, int start = 0) const { return m_text.Find(ch, start); }
+
+    int m_nTalkerKind = 0;
+    int m_nSentenceKind = 0;
+    int m_nAisMessageId = -1;
+    int m_nTalkerNumber = -1;
+    CString m_text;
+    int m_bCheckChecksum;
+};

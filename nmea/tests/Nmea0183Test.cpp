@@ -1,0 +1,201 @@
+#include "nmea/Nmea0183.h"
+#include "nmea/NmeaTables.h"
+#include "nmea/tests/SentenceText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+struct Identified
+{
+    const char* label;
+    std::string text;
+    int talker;
+    int sentence;
+    int talkerNumber;
+    int aisId;
+};
+} // namespace
+
+TEST(Nmea0183, IdentifiesTalkerAndSentence)
+{
+    const Identified cases[] = {
+        {"stray bytes dropped", "xx" + Framed("$GPHDT,123.4,T"), 15, 9, -1, -1},
+        {"second of two kept", Framed("$GPGGA,1") + Framed("$HEHDT,1,T"), 17, 9, -1, -1},
+        {"no comma after formatter", "$GPGGA\r\n", 15, 0, -1, -1},
+        {"proprietary TPSR", Framed("$PTPSR,1,2"), 39, 1012, -1, -1},
+        {"proprietary formatter not in table", Framed("$PTNL,GGK,1"), 39, 0, -1, -1},
+        {"GGK from a standard talker", Framed("$GPGGK,1"), 15, 1017, -1, -1},
+        {"talker of two digits", Framed("$12XYZ,1"), 44, 0, 12, -1},
+        {"SP with number", Framed("$SPXYZ,7,1"), 44, 0, 7, -1},
+        {"SP with empty number", Framed("$SPXYZ,,1"), 44, 0, -1, -1},
+        {"SP with number 0", Framed("$SPXYZ,0,1"), 44, 0, 0, -1},
+        {"SP with number 00", Framed("$SPXYZ,00,1"), 44, 0, -1, -1},
+        {"lower case", Framed("$gpgga,1"), 15, 6, -1, -1},
+        {"ADQ1", Framed("$ADQ1,1,2,3,4,5"), 0, 1015, -1, -1},
+        {"AIS message id in hex", Framed("$AIAIS,1B,2"), 0, 2, -1, 27},
+        {"AIS with empty id", Framed("$AIAIS,,2"), 0, 2, -1, -1},
+        {"GLONASS talker shares GN's code", Framed("$GLGNS,1"), 14, 26, -1, -1},
+        {"unknown talker still gives the formatter", Framed("$QQVTG,1"), 0, 22, -1, -1},
+        {"PT talker formatter from index 6", Framed("$PTxxxTMQ,1"), 43, 1001, -1, -1},
+    };
+    CNmea0183 holder(1);
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(holder.Parse(c.text.c_str()), c.sentence) << c.label;
+        EXPECT_EQ(holder.GetTalkerKind(), c.talker) << c.label;
+        EXPECT_EQ(holder.GetSentenceKind(), c.sentence) << c.label;
+        EXPECT_EQ(holder.GetTalkerNumber(), c.talkerNumber) << c.label;
+        EXPECT_EQ(holder.GetAisMessageId(), c.aisId) << c.label;
+    }
+}
+
+TEST(Nmea0183, UnframedTextStaysWithoutKinds)
+{
+    CNmea0183 holder(1);
+    EXPECT_EQ(holder.Parse("$GPHDT,123.4,T*00"), 0);
+    EXPECT_FALSE(holder.IsFramed());
+    EXPECT_EQ(holder.GetTalkerKind(), 0);
+    EXPECT_EQ(holder.GetText(), "$GPHDT,123.4,T*00");
+}
+
+TEST(Nmea0183, ParseOverloadsAgreeAndKeepEveryByte)
+{
+    const std::string text = Framed("$GPHDT,1.0,T");
+    CNmea0183 a(1), b(1), c(1);
+    CByteArray bytes;
+    for (char ch : text)
+        bytes.Add(static_cast<BYTE>(ch));
+    EXPECT_EQ(a.Parse(CString(text.c_str())), 9);
+    EXPECT_EQ(b.Parse(text.data(), static_cast<int>(text.size())), 9);
+    EXPECT_EQ(c.Parse(bytes), 9);
+    EXPECT_EQ(b.GetText(), a.GetText());
+    EXPECT_EQ(c.GetText(), a.GetText());
+
+    const char withZero[] = "$GPHDT,1\0x";
+    b.Parse(withZero, 10);
+    EXPECT_EQ(b.GetText().GetLength(), 10);
+}
+
+TEST(Nmea0183, ParseStartsFromAClearedHolder)
+{
+    CNmea0183 holder(1);
+    holder.Parse(Framed("$AIAIS,1B,2").c_str());
+    holder.Parse("garbage");
+    EXPECT_EQ(holder.GetAisMessageId(), -1);
+    EXPECT_EQ(holder.GetSentenceKind(), 0);
+    EXPECT_EQ(holder.GetTalkerNumber(), -1);
+}
+
+TEST(Nmea0183, ChecksumTest)
+{
+    struct Case
+    {
+        const char* label;
+        std::string text;
+        int checking;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"valid", Framed("$GPHDT,90.0,T"), 1, true},
+        {"lower-case digits", "$GPHDT,90.0,T*0c\r\n", 1, true},
+        {"wrong", "$GPHDT,90.0,T*0D\r\n", 1, false},
+        {"missing '*'", "$GPHDT,90.0,T\r\n", 1, false},
+        {"'*' without digits", "$GPHDT,90.0,T*\r\n", 1, false},
+        {"missing but checking off", "$GPHDT,90.0,T\r\n", 0, true},
+        {"wrong but checking off", "$GPHDT,90.0,T*0D\r\n", 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        CNmea0183 holder(c.checking);
+        holder.Parse(c.text.c_str());
+        EXPECT_EQ(holder.IsChecksumValid(), c.valid) << c.label;
+    }
+}
+
+TEST(Nmea0183, FieldBounds)
+{
+    CNmea0183 holder(1);
+    int start = 0, end = 0;
+
+    holder.Parse("$GPHDT,,T*00\r\n");
+    EXPECT_EQ(holder.GetFieldBounds(0, start, end), 0);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(end, 7);
+    // The last field ends at '*'.
+    EXPECT_EQ(holder.GetFieldBounds(end, start, end), 1);
+    EXPECT_EQ(start, 7);
+    EXPECT_EQ(end, 9);
+    // Nothing after the last field, and nothing from outside the text.
+    EXPECT_EQ(holder.GetFieldBounds(end, start, end), 0);
+    EXPECT_EQ(start, -1);
+    EXPECT_EQ(end, -1);
+    EXPECT_EQ(holder.GetFieldBounds(-1, start, end), 0);
+    EXPECT_EQ(holder.GetFieldBounds(100, start, end), 0);
+
+    // Without '*' the last field ends at the LF, its CR included.
+    holder.Parse("$GPHDT,12,T\r\n");
+    EXPECT_EQ(holder.GetFieldBounds(7, start, end), 2);
+    EXPECT_EQ(start, 9);
+    EXPECT_EQ(end, 12);
+
+    // A comma as the last character opens no field.
+    holder.Parse("$GPHDT,");
+    EXPECT_EQ(holder.GetFieldBounds(0, start, end), 0);
+    EXPECT_EQ(start, -1);
+
+    // A '*' before the last field does not end it: the field runs to the '*' behind it.
+    holder.Parse("$GP*DT,12*00\r\n");
+    EXPECT_EQ(holder.GetFieldBounds(0, start, end), 2);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(end, 9);
+}
+
+TEST(Nmea0183, IsSentenceAndGetChar)
+{
+    CNmea0183 holder(1);
+    holder.Parse(Framed("$GPHDT,1,T").c_str());
+    EXPECT_TRUE(holder.IsSentence("HDT"));
+    EXPECT_TRUE(holder.IsSentence("GPHDT"));
+    EXPECT_FALSE(holder.IsSentence("hdt"));
+    EXPECT_FALSE(holder.IsSentence("XXGPHDT"));
+    EXPECT_EQ(holder.GetChar(0), '$');
+    EXPECT_EQ(holder.GetChar(-1), '\n');
+    EXPECT_EQ(holder.GetChar(1000), 0);
+    holder.Parse("$GPHDT");
+    EXPECT_FALSE(holder.IsSentence("HDT"));
+    holder.Clear();
+    EXPECT_EQ(holder.GetChar(0), 0);
+}
+
+TEST(Nmea0183, CopyTakesEverythingIncludingTheChecking)
+{
+    CNmea0183 source(0);
+    source.Parse("$SPXYZ,7,1\r\n");
+    CNmea0183 copy(1);
+    copy.Copy(source);
+    EXPECT_EQ(copy.GetText(), source.GetText());
+    EXPECT_EQ(copy.GetTalkerKind(), 44);
+    EXPECT_EQ(copy.GetTalkerNumber(), 7);
+    EXPECT_TRUE(copy.IsChecksumValid());
+    copy.Clear();
+    EXPECT_TRUE(copy.IsChecksumValid()) << "Clear keeps the checking flag";
+}
+
+TEST(Nmea0183, TablesHoldEveryKey)
+{
+    EXPECT_EQ(Vek::nmea::TalkerTable().size(), 45u);
+    EXPECT_EQ(Vek::nmea::SentenceTable().size(), 43u);
+    EXPECT_EQ(Vek::nmea::LookUp(Vek::nmea::SentenceTable(), "sxrad"), 1008);
+    EXPECT_EQ(Vek::nmea::LookUp(Vek::nmea::SentenceTable(), "SXRADX"), 0);
+}
+
+TEST(Nmea0183, RuntimeClass)
+{
+    CNmea0183 holder(1);
+    EXPECT_STREQ(holder.GetRuntimeClass()->m_lpszClassName, "CNmea0183");
+    EXPECT_EQ(RUNTIME_CLASS(CNmea0183)->CreateObject(), nullptr);
+}

@@ -1,0 +1,17 @@
+// Test helpers: sentences framed with their checksum and CR LF.
+#pragma once
+
+#include "nmea/Nmea0183.h"
+
+#include <cstdio>
+#include <string>
+
+inline std::string Framed(const std::string& body)
+{
+    unsigned x = 0;
+    for (size_t i = 1; i < body.size(); ++i)
+        x ^= static_cast<unsigned char>(body[i]);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
+    return body + tail;
+}
