@@ -1,7 +1,8 @@
-// Test helpers: sentences framed with their checksum and CR LF.
+// Test helpers: sentences framed with their checksum and CR LF, decoded by a sentence class.
 #pragma once
 
 #include "nmea/Nmea0183.h"
+#include "nmea/NmeaBase.h"
 
 #include <cstdio>
 #include <string>
@@ -14,4 +15,12 @@ inline std::string Framed(const std::string& body)
     char tail[8];
     std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
     return body + tail;
+}
+
+// Parses the framed body with checksum checking on and decodes it.
+inline int DecodeBody(CNmeaBase& sentence, const std::string& body)
+{
+    CNmea0183 holder(1);
+    holder.Parse(Framed(body).c_str());
+    return sentence.Decode(holder);
 }

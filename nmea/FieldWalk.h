@@ -1,0 +1,52 @@
+// The walk of the sentence classes over the fields of a parsed sentence, and the field forms they share.
+#pragma once
+
+#include "nmea/Nmea0183.h"
+
+namespace Vek::nmea
+{
+// Each step finds one field with CNmea0183::GetFieldBounds: First from a position, Next from the
+// delimiter that closed the previous field, Skip one character further, past a unit or hemisphere field.
+class FieldWalk
+{
+public:
+    explicit FieldWalk(const CNmea0183& sentence) : m_sentence(sentence) {}
+
+    int First(int pos = 0) { return Step(pos); }
+    int Next() { return Step(m_end); }
+    int Skip() { return Step(m_end + 1); }
+
+    // The field's first character, followed by the rest of the sentence; valid after a step of length > 0.
+    const char* Field() const { return m_sentence.GetText().GetString() + m_start + 1; }
+    int Length() const { return m_length; }
+
+private:
+    int Step(int pos)
+    {
+        m_length = m_sentence.GetFieldBounds(pos, m_start, m_end);
+        return m_length;
+    }
+
+    const CNmea0183& m_sentence;
+    int m_start = -1;
+    int m_end = -1;
+    int m_length = 0;
+};
+
+// hhmmss.ss: all three items.
+bool ScanTime(const char* field, int& hours, int& minutes, double& seconds);
+// ddmm.mmm,N and dddmm.mmm,E: degrees, south and west negative (either case).
+bool ScanLatitude(const char* field, double& latitude);
+bool ScanLongitude(const char* field, double& longitude);
+// A value and the letter of the next field, which must be the one given.
+bool ScanValueWithLetter(const char* field, double& value, char letter);
+// A value and the letter of the next field, negated for W or w.
+bool ScanEastWest(const char* field, double& value);
+// ddmmyy or mmddyy: three two-digit numbers.
+bool ScanTwoDigits(const char* field, int& first, int& second, int& third);
+// The year of a two-digit year: 00 to 80 in this century, 81 to 99 in the last.
+int FourDigitYear(int twoDigits);
+bool ScanInt(const char* field, int& value);
+bool ScanDouble(const char* field, double& value);
+bool ScanChar(const char* field, char& value);
+} // namespace Vek::nmea

@@ -1,0 +1,49 @@
+// CNmeaGNS: GNS fix data of a multi-constellation receiver, with one mode per constellation.
+#pragma once
+
+#include "nmea/NmeaBase.h"
+
+class CNmeaGNS : public CNmeaBase
+{
+    DECLARE_DYNAMIC(CNmeaGNS)
+
+public:
+    int Decode(const CNmea0183& sentence) override;
+
+    // 27 GPS, 28 GLONASS, 29 Galileo from the talker; other talkers keep the previous one (-1 at first).
+    int GetConstellation() const { return m_nConstellation; }
+    int GetTime(int& hours, int& minutes, double& seconds) const;
+    int GetLatitude(double& latitude) const { return Get(1, m_dLatitude, latitude); }
+    int GetLongitude(double& longitude) const { return Get(2, m_dLongitude, longitude); }
+    // The fix-quality number of mode 0, 1 or 2.
+    int GetMode(int index, int& mode) const;
+    // The best of the three modes by CompareFixQuality; -1 and 0 when none of them is a valid fix.
+    int GetBestMode(int& mode) const;
+    int GetSatellites(int& satellites) const { return Get(4, m_nSatellites, satellites); }
+    int GetHDOP(double& hdop) const { return Get(5, m_dHdop, hdop); }
+    int GetAltitude(double& altitude) const { return Get(6, m_dAltitude, altitude); }
+    int GetGeoidSeparation(double& separation) const { return Get(7, m_dGeoidSeparation, separation); }
+    int GetEllipsoidHeight(double& height) const
+    {
+        return GetSum(6, m_dAltitude, 7, m_dGeoidSeparation, height);
+    }
+    int GetAge(double& age) const { return Get(8, m_dAge, age); }
+    int GetStationId(int& station) const { return Get(9, m_nStationId, station); }
+    int GetNavStatus(int& status) const { return Get(10, m_nNavStatus, status); }
+
+private:
+    int m_nConstellation = -1;
+    int m_nHours = 0;
+    int m_nMinutes = 0;
+    double m_dSeconds = 0.0;
+    double m_dLatitude = 0.0;
+    double m_dLongitude = 0.0;
+    int m_nModes[3] = {0, 0, 0};
+    int m_nSatellites = 0;
+    double m_dHdop = 0.0;
+    double m_dAltitude = 0.0;
+    double m_dGeoidSeparation = 0.0;
+    double m_dAge = 0.0;
+    int m_nStationId = 0;
+    int m_nNavStatus = 0;
+};

@@ -1,0 +1,63 @@
+#include "nmea/NmeaRMC.h"
+
+#include "nmea/FieldWalk.h"
+
+using namespace Vek::nmea;
+
+IMPLEMENT_DYNAMIC(CNmeaRMC, CNmeaBase)
+
+int CNmeaRMC::Decode(const CNmea0183& sentence)
+{
+    if (!StartDecode(sentence))
+        return 0;
+    FieldWalk w(sentence);
+    if (w.First() > 5 && ScanTime(w.Field(), m_nHours, m_nMinutes, m_dSeconds))
+        SetValid(0);
+    if (w.Next() > 0 && ScanChar(w.Field(), m_cStatus))
+        SetValid(1);
+    if (w.Next() > 0 && ScanLatitude(w.Field(), m_dLatitude))
+        SetValid(2);
+    if (w.Skip() > 0 && ScanLongitude(w.Field(), m_dLongitude))
+        SetValid(3);
+    if (w.Skip() > 0 && ScanDouble(w.Field(), m_dSpeed))
+        SetValid(4);
+    if (w.Next() > 0 && ScanDouble(w.Field(), m_dCourse))
+        SetValid(5);
+    if (w.Next() > 5 && ScanTwoDigits(w.Field(), m_nDay, m_nMonth, m_nYear))
+    {
+        m_nYear = FourDigitYear(m_nYear);
+        SetValid(6);
+    }
+    if (w.Next() > 0 && ScanEastWest(w.Field(), m_dVariation))
+        SetValid(7);
+    if (w.Skip() > 0 && ScanChar(w.Field(), m_cMode))
+        SetValid(8);
+    return 1;
+}
+
+CString CNmeaRMC::Encode(const CString& talker) const
+{
+    const CString latitude = FormatLatitude(m_dLatitude);
+    const CString longitude = FormatLongitude(m_dLongitude);
+    CString text;
+    text.Format("$%sRMC,%02d%02d%05.2f,%c,%s,%s,%.2f,%.2f,%02d%02d%02d,,", talker.GetString(), m_nHours,
+                m_nMinutes, m_dSeconds, m_cStatus, latitude.GetString(), longitude.GetString(), m_dSpeed,
+                m_dCourse, m_nDay, m_nMonth, m_nYear % 100);
+    AppendChecksum(text);
+    return text;
+}
+
+int CNmeaRMC::GetTime(int& hours, int& minutes, double& seconds) const
+{
+    return CNmeaBase::GetTime(0, m_nHours, m_nMinutes, m_dSeconds, hours, minutes, seconds);
+}
+
+int CNmeaRMC::GetDate(int& day, int& month, int& year) const
+{
+    if (!IsValid(6))
+        return 0;
+    day = m_nDay;
+    month = m_nMonth;
+    year = m_nYear;
+    return 1;
+}
