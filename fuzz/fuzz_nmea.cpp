@@ -1,0 +1,125 @@
+// Fuzz target of the NMEA sentence holder and every sentence decoder, with the encoders fed what was decoded.
+#include "nmea/FixQuality.h"
+#include "nmea/Nmea0183.h"
+#include "nmea/NmeaDBT.h"
+#include "nmea/NmeaDPT.h"
+#include "nmea/NmeaGGA.h"
+#include "nmea/NmeaGGK.h"
+#include "nmea/NmeaGLL.h"
+#include "nmea/NmeaGNS.h"
+#include "nmea/NmeaGST.h"
+#include "nmea/NmeaHDG.h"
+#include "nmea/NmeaHDM.h"
+#include "nmea/NmeaHDT.h"
+#include "nmea/NmeaLLQ.h"
+#include "nmea/NmeaMWD.h"
+#include "nmea/NmeaMWV.h"
+#include "nmea/NmeaRMC.h"
+#include "nmea/NmeaROT.h"
+#include "nmea/NmeaTMQ.h"
+#include "nmea/NmeaVBW.h"
+#include "nmea/NmeaVHW.h"
+#include "nmea/NmeaVNYCM.h"
+#include "nmea/NmeaVTG.h"
+#include "nmea/NmeaZDA.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+// What an encoder writes is a framed sentence that passes its own checksum test.
+void CheckEncoded(const CString& text, int kind)
+{
+    CNmea0183 holder(1);
+    Check(holder.Parse(text) == kind);
+    Check(holder.IsFramed() && holder.IsChecksumValid());
+}
+
+void Exercise(const CNmea0183& holder)
+{
+    CNmeaGGA gga;
+    CNmeaGLL gll;
+    CNmeaGNS gns;
+    CNmeaGST gst;
+    CNmeaRMC rmc;
+    CNmeaZDA zda;
+    CNmeaHDT hdt;
+    CNmeaHDG hdg;
+    CNmeaHDM hdm;
+    CNmeaROT rot;
+    CNmeaVBW vbw;
+    CNmeaVHW vhw;
+    CNmeaVTG vtg;
+    CNmeaMWD mwd;
+    CNmeaMWV mwv;
+    CNmeaDBT dbt;
+    CNmeaDPT dpt;
+    CNmeaGGK ggk;
+    CNmeaVNYCM ycm;
+    CNmeaTMQ tmq;
+    CNmeaLLQ llq;
+    CNmeaBase* all[] = {&gga, &gll, &gns, &gst, &rmc, &zda, &hdt, &hdg, &hdm, &rot, &vbw,
+                        &vhw, &vtg, &mwd, &mwv, &dbt, &dpt, &ggk, &ycm, &tmq, &llq};
+    const bool checksum = holder.IsChecksumValid();
+    for (CNmeaBase* sentence : all)
+    {
+        const int result = sentence->Decode(holder);
+        Check(result == 0 || result == 1);
+        if (!checksum)
+            Check(result == 0 && sentence->GetValidity() == 0);
+    }
+
+    double d = 0, e = 0;
+    int a = 0, b = 0, c = 0, m = 0;
+    float f = 0;
+    gga.GetEllipsoidHeight(d);
+    gns.GetEllipsoidHeight(d);
+    if (gns.GetBestMode(m))
+        Check(m >= 0 && m <= 8);
+    hdg.GetTrueHeading(d);
+    mwv.GetSpeedKnots(d);
+    mwv.GetSpeedMps(d);
+    mwv.GetSpeedKmh(d);
+    mwv.GetTrueWind(5.0, 10.0, 20.0, d, e);
+    llq.GetTime(a, b, c, m);
+    llq.GetPositionQuality(f);
+    GetFixQualityText(m);
+    GetModeQualityText(static_cast<char>(m));
+
+    CheckEncoded(rmc.Encode("GP"), 15);
+    CheckEncoded(hdt.Encode("HE"), 9);
+    CheckEncoded(rot.Encode("HE", true), 16);
+    CheckEncoded(rot.Encode("HE", false), 16);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 4096)
+        return 0;
+    const char* text = reinterpret_cast<const char*>(data);
+    CNmea0183 checked(1);
+    const int kind = checked.Parse(text, static_cast<int>(size));
+    Check(kind == checked.GetSentenceKind());
+    Check(kind == 0 || checked.IsFramed());
+
+    int start = 0, end = 0;
+    for (int pos = 0; checked.GetFieldBounds(pos, start, end) > 0 || start >= 0; pos = end)
+        Check(start < end && end < checked.GetText().GetLength());
+    checked.IsSentence("GGA");
+    checked.GetChar(static_cast<int>(size) - 3);
+    Exercise(checked);
+
+    // Unchecked, every decoder walks the text whatever its checksum.
+    CNmea0183 unchecked(0);
+    unchecked.Copy(checked);
+    Exercise(unchecked);
+    return 0;
+}
