@@ -2,10 +2,12 @@
 // memory, ring appends.
 #include "ipc/IpcBufferClient.h"
 #include "ipc/ReadWriteLock.h"
+#include "ipc/SharedMemory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <pthread.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -41,6 +43,48 @@ void LockSharedUnlock(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(LockSharedUnlock);
+
+// What the two pairs above are measured against: a process-shared robust pthread mutex and a
+// process-shared pthread rwlock, in a segment of the same shared memory.
+void PthreadRobustMutexLockUnlock(benchmark::State& state)
+{
+    const Vek::SharedMemory segment(bench_name("pthread_mutex"), sizeof(pthread_mutex_t));
+    auto* mutex = static_cast<pthread_mutex_t*>(segment.address());
+    pthread_mutexattr_t attr;
+    ::pthread_mutexattr_init(&attr);
+    ::pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    ::pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+    ::pthread_mutex_init(mutex, &attr);
+    ::pthread_mutexattr_destroy(&attr);
+    for (auto _ : state)
+    {
+        ::pthread_mutex_lock(mutex);
+        ::pthread_mutex_unlock(mutex);
+    }
+    ::pthread_mutex_destroy(mutex);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(PthreadRobustMutexLockUnlock);
+
+template <int (*Lock)(pthread_rwlock_t*)> void PthreadRwlock(benchmark::State& state)
+{
+    const Vek::SharedMemory segment(bench_name("pthread_rwlock"), sizeof(pthread_rwlock_t));
+    auto* lock = static_cast<pthread_rwlock_t*>(segment.address());
+    pthread_rwlockattr_t attr;
+    ::pthread_rwlockattr_init(&attr);
+    ::pthread_rwlockattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    ::pthread_rwlock_init(lock, &attr);
+    ::pthread_rwlockattr_destroy(&attr);
+    for (auto _ : state)
+    {
+        Lock(lock);
+        ::pthread_rwlock_unlock(lock);
+    }
+    ::pthread_rwlock_destroy(lock);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(PthreadRwlock<::pthread_rwlock_wrlock>)->Name("PthreadRwlockWriteUnlock");
+BENCHMARK(PthreadRwlock<::pthread_rwlock_rdlock>)->Name("PthreadRwlockReadUnlock");
 
 // One record of a position block (256 bytes) or of a large multibeam ping (76,880 bytes), written
 // under a held lock; compare with Memcpy of the same bytes.
