@@ -1,37 +1,9 @@
 // CString built by appends and by Format for texts under 256 bytes, with the heap allocations each costs.
 #include "platform/mfc/CString.h"
 
+#include "bench/CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<size_t> g_allocations{0};
-} // namespace
-
-// The replaced operator new takes its memory from malloc, so the matching delete gives it back with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -39,16 +11,19 @@ namespace
 class AllocationCounter
 {
 public:
-    explicit AllocationCounter(benchmark::State& state) : m_state(state), m_start(g_allocations.load()) {}
+    explicit AllocationCounter(benchmark::State& state)
+        : m_state(state), m_start(Vek::bench::AllocationCount())
+    {
+    }
     ~AllocationCounter()
     {
-        const double made = static_cast<double>(g_allocations.load() - m_start);
+        const double made = static_cast<double>(Vek::bench::AllocationCount() - m_start);
         m_state.counters["allocs_per_string"] = benchmark::Counter(made, benchmark::Counter::kAvgIterations);
     }
 
 private:
     benchmark::State& m_state;
-    size_t m_start;
+    long m_start;
 };
 
 // A log line of the heave logger's shape: about 70 characters.

@@ -1,26 +1,7 @@
 // The recorded logs of tests/data/logs: every sentence with a valid checksum decodes, and the values agree
 // with what gpsdecode reports for them (tests/data/gpsdecode_reference.txt, made by gpsdecode_reference.py).
 #include "core/time/VEKTime.h"
-#include "nmea/NmeaDBT.h"
-#include "nmea/NmeaDPT.h"
-#include "nmea/NmeaGGA.h"
-#include "nmea/NmeaGGK.h"
-#include "nmea/NmeaGLL.h"
-#include "nmea/NmeaGNS.h"
-#include "nmea/NmeaGST.h"
-#include "nmea/NmeaHDG.h"
-#include "nmea/NmeaHDM.h"
-#include "nmea/NmeaHDT.h"
-#include "nmea/NmeaMWD.h"
-#include "nmea/NmeaMWV.h"
-#include "nmea/NmeaRMC.h"
-#include "nmea/NmeaROT.h"
-#include "nmea/NmeaTMQ.h"
-#include "nmea/NmeaVBW.h"
-#include "nmea/NmeaVHW.h"
-#include "nmea/NmeaVNYCM.h"
-#include "nmea/NmeaVTG.h"
-#include "nmea/NmeaZDA.h"
+#include "nmea/tests/SentenceDecoders.h"
 #include "nmea/tests/SentenceText.h"
 
 #include <gtest/gtest.h>
@@ -29,52 +10,12 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 
 namespace
 {
 const std::string kLogs = VEK_TEST_DATA_DIR "/logs/";
-
-// One object of every sentence class, by sentence kind.
-class Decoders
-{
-public:
-    Decoders()
-    {
-        Add<CNmeaDBT>(3);
-        Add<CNmeaDPT>(4);
-        Add<CNmeaGGA>(6);
-        Add<CNmeaGLL>(7);
-        Add<CNmeaGST>(8);
-        Add<CNmeaHDT>(9);
-        Add<CNmeaHDG>(10);
-        Add<CNmeaHDM>(11);
-        Add<CNmeaMWD>(12);
-        Add<CNmeaMWV>(13);
-        Add<CNmeaRMC>(15);
-        Add<CNmeaROT>(16);
-        Add<CNmeaVBW>(20);
-        Add<CNmeaVHW>(21);
-        Add<CNmeaVTG>(22);
-        Add<CNmeaZDA>(23);
-        Add<CNmeaGNS>(26);
-        Add<CNmeaTMQ>(1001);
-        Add<CNmeaVNYCM>(1016);
-        Add<CNmeaGGK>(1017);
-    }
-    CNmeaBase* For(int kind) const
-    {
-        const auto found = m_decoders.find(kind);
-        return found == m_decoders.end() ? nullptr : found->second.get();
-    }
-    template <typename T> T& Get(int kind) const { return dynamic_cast<T&>(*For(kind)); }
-
-private:
-    template <typename T> void Add(int kind) { m_decoders[kind] = std::make_unique<T>(); }
-    std::map<int, std::unique_ptr<CNmeaBase>> m_decoders;
-};
 
 // The sentence of a log line, from its '$' on, ended by CR LF as the serial stream sends it.
 std::string SentenceOf(const std::string& line)
@@ -111,7 +52,7 @@ TEST(RecordedLogs, EverySentenceWithAValidChecksumDecodes)
         {"openrvdas_NBP1406_s330-2014-08-01.log", 5000},
         {"openrvdas_NBP1406_seap-2014-08-01.log", 5000},
     };
-    Decoders decoders;
+    SentenceDecoders decoders;
     CNmea0183 holder(1);
     std::map<int, int> decodedByKind;
     for (const auto& [name, expected] : logs)
@@ -184,7 +125,7 @@ TEST(RecordedLogs, AgreeWithGpsdecode)
 {
     std::ifstream reference(VEK_TEST_DATA_DIR "/gpsdecode_reference.txt");
     ASSERT_TRUE(reference);
-    Decoders decoders;
+    SentenceDecoders decoders;
     CNmea0183 holder(1);
     std::map<int, int> compared;
     constexpr double kDegrees = 2e-8;
