@@ -1,0 +1,74 @@
+// The watcher thread: reloads the settings whenever another process sets "Console_Global_Settings".
+#include "driverfw/project/CProjectSettings.h"
+
+#include "ipc/IpcEvent.h"
+#include "platform/win32/Synch.h"
+
+namespace
+{
+constexpr const char* kChangedEventName = "Console_Global_Settings";
+// The changed event is shared with other processes and cannot be woken for a stop alone, so the watcher
+// looks for a stop between waits of this length.
+constexpr DWORD kStopPollMs = 50;
+// Every process waiting on the event wakes for one signal; the pause lets them all see it before it is
+// reset.
+constexpr int kPauseBeforeResetMs = 100;
+// The event stays set after a failed reload; the retry waits this long instead of spinning.
+constexpr int kRetryAfterFailureMs = 1000;
+} // namespace
+
+void CProjectSettings::StartWatcher(int watch)
+{
+    if (!watch)
+        return;
+    m_changedEvent = std::make_unique<CIpcEvent>(kChangedEventName);
+    m_stopRequested = false;
+    m_watcher = std::thread(ProjectSettingsWatcherProc, this);
+}
+
+bool CProjectSettings::WaitForStop(int milliseconds)
+{
+    std::unique_lock lock(m_stopLock);
+    return m_stopSignal.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                 [this] { return m_stopRequested; });
+}
+
+void CProjectSettings::StopWatcher()
+{
+    {
+        std::lock_guard lock(m_stopLock);
+        m_stopRequested = true;
+    }
+    m_stopSignal.notify_all();
+    if (m_watcher.joinable())
+        m_watcher.join();
+    m_changedEvent.reset();
+}
+
+UINT ProjectSettingsWatcherProc(CProjectSettings* settings)
+{
+    const HANDLE changed = settings->m_changedEvent->GetHandle();
+    for (;;)
+    {
+        const DWORD result = WaitForSingleObject(changed, kStopPollMs);
+        if (result == WAIT_OBJECT_0)
+        {
+            if (settings->Reload())
+            {
+                if (settings->WaitForStop(kPauseBeforeResetMs))
+                    return 0;
+                ResetEvent(changed);
+            }
+            else if (settings->WaitForStop(kRetryAfterFailureMs))
+            {
+                return 0;
+            }
+        }
+        else if (result != WAIT_TIMEOUT)
+        {
+            return 1;
+        }
+        if (settings->WaitForStop(0))
+            return 0;
+    }
+}

@@ -1,0 +1,88 @@
+#include "driverfw/project/CProjectSettings.h"
+#include "driverfw/tests/ProjectSettingsFiles.h"
+#include "platform/tests/ShmTestSupport.h"
+#include "platform/win32/NamedEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using namespace VekTest;
+using Vek::Win32::NamedEvent;
+
+constexpr const char* kChangedEvent = "Console_Global_Settings";
+
+class ProjectSettingsWatcher : public ProjectSettingsFiles
+{
+protected:
+    // Waits up to five seconds for the project root of the settings to become root. (The user would not
+    // do: the project information file written at the first load overrides the settings file's.)
+    static bool RootBecomes(const CProjectSettings& settings, const std::string& root)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            if (std::string(settings.GetProjectFolder()) == root)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+TEST_F(ProjectSettingsWatcher, ReloadsWhenAnotherProcessSetsTheEvent)
+{
+    const std::string path = MakeSettings(Harbour(), "Harbour.x", 11, "root=/first");
+    Register(path);
+    // The child is started before the watcher thread exists and sets the event once told to.
+    NamedEvent go(unique("go"), false, false);
+    const pid_t child = fork_child(
+        []
+        {
+            NamedEvent go(unique("go"), false, false);
+            if (go.wait(10000) != WAIT_OBJECT_0)
+                return 1;
+            NamedEvent(kChangedEvent, true, false).set();
+            return 0;
+        });
+
+    CProjectSettings settings(1, 0);
+    ASSERT_EQ(std::string(settings.GetProjectFolder()), "/first");
+    MakeSettings(Harbour(), "Harbour.x", 11, "root=/second");
+    go.set();
+    EXPECT_EQ(wait_child(child), 0);
+    EXPECT_TRUE(RootBecomes(settings, "/second"));
+}
+
+TEST_F(ProjectSettingsWatcher, FailedReloadKeepsTheValuesAndIsRetried)
+{
+    const std::string path = MakeSettings(Harbour(), "Harbour.x", 11, "root=/first");
+    Register(path);
+    CProjectSettings settings(1, 0);
+    MakeSettings(Harbour(), "Harbour.x", 12, "root=/broken");
+    NamedEvent changed(kChangedEvent, true, false);
+    changed.set();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(std::string(settings.GetProjectFolder()), "/first");
+    EXPECT_EQ(std::string(settings.GetSettingsFolder()), Harbour());
+
+    // Other processes' watchers may have reset the shared event meanwhile: announce the change again.
+    MakeSettings(Harbour(), "Harbour.x", 11, "root=/mended");
+    changed.set();
+    EXPECT_TRUE(RootBecomes(settings, "/mended"));
+}
+
+TEST_F(ProjectSettingsWatcher, StopsWhileTheEventStaysSet)
+{
+    NamedEvent changed(kChangedEvent, true, false);
+    changed.set();
+    {
+        CProjectSettings settings(1, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    changed.reset();
+}
+} // namespace
