@@ -21,6 +21,7 @@ enum Marker : off_t
     kWriting,
     kDenyingRead,
     kDenyingWrite,
+    kAppending,
 };
 
 flock MarkerLock(Marker marker, short type)
@@ -279,6 +280,26 @@ void CFile::Close()
     m_strFileName.Empty();
     if (result != 0 && osError != EINTR)
         CFileException::ThrowOsError(osError, name);
+}
+
+void CFile::LockAppends()
+{
+    if (m_hFile < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    flock lock = MarkerLock(kAppending, F_WRLCK);
+    while (fcntl(m_hFile, F_OFD_SETLKW, &lock) != 0)
+    {
+        if (errno != EINTR)
+            ThrowErrno();
+    }
+}
+
+void CFile::UnlockAppends()
+{
+    if (m_hFile < 0)
+        return;
+    flock lock = MarkerLock(kAppending, F_UNLCK);
+    fcntl(m_hFile, F_OFD_SETLK, &lock);
 }
 
 void CFile::Abort()

@@ -78,6 +78,12 @@ public:
     // Closes without reporting errors; does nothing when the file is not open.
     virtual void Abort();
 
+    // While one open of a file holds its append lock, the others (in any process) wait in LockAppends, so
+    // that what a holder writes at the end of the file after SeekToEnd is neither split nor overwritten.
+    // Closing the file releases the lock.
+    void LockAppends();
+    void UnlockAppends();
+
     // The full path the file was opened with, in '/' form.
     CString GetFilePath() const { return m_strFileName; }
     CString GetFileName() const;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -167,6 +170,33 @@ TEST(CFile, ShareFlagsDecideWhetherASecondOpenIsAllowed)
     EXPECT_EQ(folder.Read("shared.dat"), "data") << "a refused create must not empty the file";
     CFile again(path.c_str(), R | CFile::shareExclusive);
     EXPECT_TRUE(again.m_hFile >= 0) << "closed opens release their sharing";
+}
+
+TEST(CFile, AppendLockWaitsForTheOtherHolder)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("appends.txt", "");
+    const UINT flags = CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyNone;
+    CFile first(path.c_str(), flags);
+    CFile second(path.c_str(), flags);
+    first.LockAppends();
+    std::atomic<bool> appended = false;
+    std::thread other(
+        [&]
+        {
+            second.LockAppends();
+            second.SeekToEnd();
+            second.Write("second\n", 7);
+            appended = true;
+            second.UnlockAppends();
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(appended) << "the second open took the lock while the first held it";
+    first.SeekToEnd();
+    first.Write("first\n", 6);
+    first.UnlockAppends();
+    other.join();
+    EXPECT_EQ(folder.Read("appends.txt"), "first\nsecond\n");
 }
 
 TEST(CFile, AccessBeyondTheOpenModeIsDenied)
