@@ -53,7 +53,7 @@ public:
     void ResetSettings(bool keepRecord);
     // Reads (or writes) the project settings file's rows into data. Throws CArchiveException with
     // badSchema for a version outside 8 to 11 and badIndex for a record value out of its range.
-    void SerializeSettings(CArchive& archive, Vek::project::ProjectSettingsData& data) const;
+    static void SerializeSettings(CArchive& archive, Vek::project::ProjectSettingsData& data);
     void StartWatcher(int watch);
 
     // False when no project information file exists at the path or it cannot be read; copies each item

@@ -51,7 +51,7 @@ void RangeTable(CArchive& archive, Vek::project::RangeEntry (&ranges)[Vek::proje
 }
 } // namespace
 
-void CProjectSettings::SerializeSettings(CArchive& archive, ProjectSettingsData& data) const
+void CProjectSettings::SerializeSettings(CArchive& archive, ProjectSettingsData& data)
 {
     uint8_t version = kCurrentVersion;
     Value(archive, version);
