@@ -4,11 +4,11 @@
 #include "navmath/GreatCircle.h"
 #include "navmath/NavConstants.h"
 #include "navmath/RhumbLine.h"
+#include "testsupport/ReferenceRows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,24 +17,7 @@ namespace
 {
 constexpr double kTolerance = 1e-8; // nautical miles
 
-std::vector<std::vector<double>> Load(const char* name)
-{
-    std::vector<std::vector<double>> rows;
-    std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/" + name);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        std::vector<double> row;
-        double v = 0;
-        while (fields >> v)
-            row.push_back(v);
-        rows.push_back(row);
-    }
-    return rows;
-}
+using Vek::testsupport::LoadRows;
 
 // How far apart (nautical miles) the ends of two equal legs of length d leave on the two bearings.
 double BearingGap(double a, double b, double d)
@@ -61,7 +44,7 @@ std::string Label(const std::vector<double>& row)
 
 TEST(SphereGeographicLib, GreatCircleInverse)
 {
-    const auto rows = Load("great_circle_inverse.txt");
+    const auto rows = LoadRows("great_circle_inverse.txt");
     ASSERT_EQ(rows.size(), 370u);
     for (const auto& r : rows)
     {
@@ -75,7 +58,7 @@ TEST(SphereGeographicLib, GreatCircleInverse)
 
 TEST(SphereGeographicLib, GreatCircleDestination)
 {
-    const auto rows = Load("great_circle_direct.txt");
+    const auto rows = LoadRows("great_circle_direct.txt");
     ASSERT_EQ(rows.size(), 304u);
     for (const auto& r : rows)
     {
@@ -88,7 +71,7 @@ TEST(SphereGeographicLib, GreatCircleDestination)
 
 TEST(SphereGeographicLib, RhumbInverse)
 {
-    const auto rows = Load("rhumb_inverse.txt");
+    const auto rows = LoadRows("rhumb_inverse.txt");
     ASSERT_EQ(rows.size(), 340u);
     for (const auto& r : rows)
     {
@@ -101,7 +84,7 @@ TEST(SphereGeographicLib, RhumbInverse)
 
 TEST(SphereGeographicLib, RhumbDestination)
 {
-    const auto rows = Load("rhumb_direct.txt");
+    const auto rows = LoadRows("rhumb_direct.txt");
     ASSERT_EQ(rows.size(), 300u);
     for (const auto& r : rows)
     {

@@ -1,0 +1,166 @@
+#include "classicgeo/projections/LatitudeFunctions.h"
+
+#include "classicgeo/core/GeodeticAngles.h"
+
+#include <cmath>
+#include <numbers>
+
+using Vek::classicgeo::kAngleTolerance;
+using Vek::classicgeo::kPoleLimit;
+
+namespace
+{
+constexpr double kPi = std::numbers::pi;
+constexpr double kTiny = 1e-8;
+constexpr int kMaxRounds = 50;
+
+// ((1 + e sin phi) / (1 - e sin phi))^(e/2)
+double EccentricityRatio(double phi, double e)
+{
+    const double es = e * std::sin(phi);
+    return std::pow((1.0 + es) / (1.0 - es), e / 2.0);
+}
+
+double SolveConformal(double x, double start, double e)
+{
+    double phi = start;
+    double next = phi;
+    for (int i = 0; i < kMaxRounds; ++i)
+    {
+        next = 2.0 * std::atan(x * EccentricityRatio(phi, e)) - kPi / 2.0;
+        if (std::fabs(phi - next) < kAngleTolerance)
+            break;
+        phi = next;
+    }
+    return next;
+}
+} // namespace
+
+double IsometricLatitudeSphere(double phi)
+{
+    if (std::fabs(phi) < kTiny)
+        return phi;
+    return std::log(std::tan(kPi / 4.0 + phi / 2.0));
+}
+
+double IsometricLatitude(double phi, double e)
+{
+    if (std::fabs(phi) < kTiny)
+        return phi;
+    const double es = e * std::sin(phi);
+    return std::log(std::tan(kPi / 4.0 + phi / 2.0)) + e / 2.0 * std::log((1.0 - es) / (1.0 + es));
+}
+
+double InverseIsometricLatitudeSphere(double psi)
+{
+    if (std::fabs(psi) < kTiny)
+        return psi;
+    return 2.0 * std::atan(std::exp(psi)) - kPi / 2.0;
+}
+
+double InverseIsometricLatitude(double psi, double e)
+{
+    if (std::fabs(psi) < kTiny)
+        return psi;
+    const double x = std::exp(psi);
+    return SolveConformal(x, 2.0 * std::atan(x) - kPi / 2.0, e);
+}
+
+double ConformalLatitude(double phi, double e)
+{
+    if (std::fabs(phi) < kTiny)
+        return phi;
+    return 2.0 * std::atan(std::tan(kPi / 4.0 + phi / 2.0) / EccentricityRatio(phi, e)) - kPi / 2.0;
+}
+
+double InverseConformalLatitude(double chi, double e)
+{
+    if (std::fabs(chi) < kTiny)
+        return chi;
+    return SolveConformal(std::tan(kPi / 4.0 + chi / 2.0), chi, e);
+}
+
+double AuthalicQFromSine(double sinPhi, double e)
+{
+    const double e2 = e * e;
+    const double es = e * sinPhi;
+    return (1.0 - e2) * (sinPhi / (1.0 - es * es) - 1.0 / (2.0 * e) * std::log((1.0 - es) / (1.0 + es)));
+}
+
+double AuthalicQ(double phi, double e)
+{
+    return AuthalicQFromSine(std::sin(phi), e);
+}
+
+double AuthalicQPole(double e)
+{
+    return 1.0 - (1.0 - e * e) / (2.0 * e) * std::log((1.0 - e) / (1.0 + e));
+}
+
+double AuthalicLatitude(double phi, double e, int mode)
+{
+    if (std::fabs(phi) < kTiny)
+        return phi;
+    if (mode < 6)
+        return std::asin(AuthalicQ(phi, e) / AuthalicQFromSine(1.0, e));
+    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
+    return phi - std::sin(2.0 * phi) * (e2 / 3.0 + 31.0 * e4 / 180.0 + 59.0 * e6 / 560.0) +
+           std::sin(4.0 * phi) * (17.0 * e4 / 360.0 + 61.0 * e6 / 1260.0) -
+           std::sin(6.0 * phi) * (383.0 * e6 / 45360.0);
+}
+
+double InverseAuthalicLatitude(double beta, double e, int mode)
+{
+    if (std::fabs(beta) < kTiny)
+        return beta;
+    const double e2 = e * e;
+    if (mode > 5)
+    {
+        const double e4 = e2 * e2, e6 = e4 * e2;
+        return beta + std::sin(2.0 * beta) * (e2 / 3.0 + 31.0 * e4 / 180.0 + 517.0 * e6 / 5040.0) +
+               std::sin(4.0 * beta) * (23.0 * e4 / 360.0 + 251.0 * e6 / 3780.0) +
+               std::sin(6.0 * beta) * (761.0 * e6 / 45360.0);
+    }
+    const double q = AuthalicQPole(e) * std::sin(beta);
+    double phi = std::asin(q / 2.0);
+    for (int i = 0; i < kMaxRounds; ++i)
+    {
+        const double s = std::sin(phi);
+        const double es = e * s;
+        const double w = 1.0 - es * es;
+        const double step = w * w / (2.0 * std::cos(phi)) *
+                            (q / (1.0 - e2) - s / w + 1.0 / (2.0 * e) * std::log((1.0 - es) / (1.0 + es)));
+        phi += step;
+        if (std::fabs(step) < kAngleTolerance)
+            break;
+    }
+    return phi;
+}
+
+double PolarStereoT(double phi, double e)
+{
+    const double es = e * std::sin(phi);
+    if (phi >= 0.0)
+        return std::pow((1.0 + es) / (1.0 - es), e / 2.0) * std::tan(kPi / 4.0 - phi / 2.0);
+    return std::pow((1.0 - es) / (1.0 + es), e / 2.0) * std::tan(kPi / 4.0 + phi / 2.0);
+}
+
+double ConicT(double phi, double sinPhi, double e)
+{
+    const double es = e * sinPhi;
+    return std::tan((kPi / 2.0 - phi) / 2.0) / std::pow((1.0 - es) / (1.0 + es), e / 2.0);
+}
+
+double ReflectLongitude(double x)
+{
+    return x >= 0.0 ? kPi - x : -kPi - x;
+}
+
+double FoldLatitudeOverPole(double x, int variant)
+{
+    if (std::fabs(x) > kPoleLimit)
+        return x;
+    if (x >= 0.0 || variant == 1 || variant == 3)
+        return kPi - x;
+    return -kPi - x;
+}

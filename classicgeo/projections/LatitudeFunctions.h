@@ -1,0 +1,30 @@
+// Auxiliary latitudes of the ellipsoid (isometric, conformal, authalic) and their inverses, shared by
+// the classic projections.
+//
+// Formulas of Snyder, Map Projections: A Working Manual (USGS PP 1395, 1987), eqs. 3-1 to 3-18 and
+// 15-9, 21-33; e is the first eccentricity, angles radians. The iterations stop when a step moves less
+// than 1.5696105811844188e-11 rad (0.1 mm on the Earth) or after 50 rounds, which is reached only for
+// latitudes at the poles. The first six functions and the authalic pair return their argument when its
+// magnitude is below 1e-8.
+#pragma once
+
+double IsometricLatitudeSphere(double phi);
+double IsometricLatitude(double phi, double e);
+double InverseIsometricLatitudeSphere(double psi);
+double InverseIsometricLatitude(double psi, double e);
+double ConformalLatitude(double phi, double e);
+double InverseConformalLatitude(double chi, double e);
+// Exact for mode < 6, the series of Snyder 3-18 for mode >= 6.
+double AuthalicLatitude(double phi, double e, int mode);
+// The series of Snyder 3-18 for mode > 5, else Newton iteration of Snyder 3-16.
+double InverseAuthalicLatitude(double beta, double e, int mode);
+double AuthalicQ(double phi, double e);
+double AuthalicQFromSine(double sinPhi, double e);
+double AuthalicQPole(double e);
+// Snyder 15-9; the sign of phi, not the pole of the projection, chooses the form.
+double PolarStereoT(double phi, double e);
+double ConicT(double phi, double sinPhi, double e);
+// pi - x for x >= 0, -pi - x otherwise.
+double ReflectLongitude(double x);
+// Carries a latitude over the pole (beyond pi/2 - 2e-5 it is returned unchanged).
+double FoldLatitudeOverPole(double x, int variant);

@@ -1,0 +1,46 @@
+// The abstract base of the classic map projections: converts between geographic coordinates on one
+// ellipsoid and grid coordinates (northing, easting).
+//
+// Angles are radians, lengths grid units. A projection shares ownership of its ellipsoid and is itself
+// held by shared pointers (grid points refer to it), so it is always made through std::make_shared.
+// After Init no operation changes the object; it is used by one thread at a time.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+
+class CEllipsoid;
+class CGeographicPoint;
+class CGridPoint;
+
+class CProjection : public std::enable_shared_from_this<CProjection>
+{
+public:
+    explicit CProjection(std::shared_ptr<CEllipsoid> ellipsoid);
+    virtual ~CProjection() = default;
+    CProjection(const CProjection&) = delete;
+    CProjection& operator=(const CProjection&) = delete;
+
+    virtual void Refresh(CGeographicPoint&) {}
+    virtual void Init() {}
+    virtual const char* GetName() const = 0;
+    virtual int GetZone() const { return -999; }
+    virtual int IsConformal() const { return 0; }
+    virtual int IsLocalGrid() const { return 0; }
+    // Applies the correction grid of the grid coordinates; without a usable grid the point stays.
+    virtual void ApplyGridShift(CGridPoint& point, bool forward);
+    virtual CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) = 0;
+    virtual CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) = 0;
+    virtual CGridPoint& ToLocalGrid(CGridPoint& point) { return point; }
+    virtual CGridPoint& FromLocalGrid(CGridPoint& point) { return point; }
+    virtual std::ostream& Print(std::ostream& out) const;
+
+    double latitudeOfOrigin = 0.0;
+    double longitudeOfOrigin = 0.0;
+    double falseEasting = 0.0;
+    double falseNorthing = 0.0;
+    double scaleFactor = 1.0;
+    std::shared_ptr<CEllipsoid> ellipsoid;
+};
+
+std::ostream& operator<<(std::ostream& out, const CProjection& projection);

@@ -1,0 +1,99 @@
+// Geocentric conversions and geodesics on WGS 84 against GeographicLib's CartConvert and GeodSolve
+// (data/*_reference.txt, made by data/make_geodesy_reference.py).
+#include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/core/Geodesics.h"
+#include "testsupport/ReferenceRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+namespace
+{
+using Vek::testsupport::LoadRows;
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr double kTol = 1.5696105811844187e-14;
+const CEllipsoid kWgs84("WGS 84", 6378137.0, 298.257223563, 1.0, 1.0);
+
+std::string Label(const std::vector<double>& row, int n)
+{
+    std::ostringstream s;
+    s.precision(17);
+    for (int i = 0; i < n; ++i)
+        s << row[i] << " ";
+    return s.str();
+}
+
+// Azimuths (radians) compared as the sideways offset they make over distance s.
+double AzimuthGap(double a, double b, double s)
+{
+    return std::fabs(std::remainder(a - b, 2.0 * std::numbers::pi)) * s;
+}
+
+TEST(GeographicLibReference, GeographicToGeocentric)
+{
+    const auto rows = LoadRows("cartesian_reference.txt");
+    ASSERT_EQ(rows.size(), 260u);
+    for (const auto& r : rows)
+    {
+        double x, y, z;
+        kWgs84.GeographicToCartesian(r[0] * kDeg, r[1] * kDeg, r[2], x, y, z);
+        EXPECT_NEAR(x, r[3], 1e-4) << Label(r, 3);
+        EXPECT_NEAR(y, r[4], 1e-4) << Label(r, 3);
+        EXPECT_NEAR(z, r[5], 1e-4) << Label(r, 3);
+    }
+}
+
+TEST(GeographicLibReference, GeocentricToGeographic)
+{
+    for (const auto& r : LoadRows("cartesian_reference.txt"))
+    {
+        double lat, lon, h;
+        kWgs84.CartesianToGeographic(r[3], r[4], r[5], lat, lon, h);
+        // The miss as a distance: along the meridian, along the parallel and in height.
+        const double s = std::sin(r[0] * kDeg);
+        const double north = (kWgs84.MeridianRadius(s) + r[2]) * (lat - r[0] * kDeg);
+        const double east = (kWgs84.PrimeVerticalRadius(s) + r[2]) * std::cos(r[0] * kDeg) *
+                            std::remainder(lon - r[1] * kDeg, 2.0 * std::numbers::pi);
+        EXPECT_LT(std::hypot(north, east), 1e-4) << Label(r, 3);
+        EXPECT_NEAR(h, r[2], 1e-4) << Label(r, 3);
+        EXPECT_LE(std::fabs(lon), std::numbers::pi + 1e-8) << Label(r, 3);
+    }
+}
+
+TEST(GeographicLibReference, GeodesicInverse)
+{
+    const auto rows = LoadRows("geodesic_reference.txt");
+    ASSERT_EQ(rows.size(), 50u);
+    for (const auto& r : rows)
+    {
+        double s, azi1, azi2;
+        GeodesicInverse(kWgs84, r[0] * kDeg, r[1] * kDeg, r[2] * kDeg, r[3] * kDeg, kTol, s, azi1, azi2);
+        EXPECT_NEAR(s, r[6], 5e-5) << Label(r, 4);
+        EXPECT_LT(AzimuthGap(azi1, r[4] * kDeg, r[6]), 5e-5) << Label(r, 4);
+        EXPECT_LT(AzimuthGap(azi2, r[5] * kDeg + std::numbers::pi, r[6]), 5e-5) << Label(r, 4);
+        EXPECT_GE(azi1, 0.0);
+        EXPECT_LT(azi1, 2.0 * std::numbers::pi);
+    }
+}
+
+TEST(GeographicLibReference, GeodesicDirect)
+{
+    for (const auto& r : LoadRows("geodesic_reference.txt"))
+    {
+        // A start due north or south that passes a pole stops at the pole (Geodesics test).
+        if (std::sin(r[4] * kDeg) == 0.0 && r[1] != r[3])
+            continue;
+        double lat2, lon2, azi2;
+        GeodesicDirect(kWgs84, r[0] * kDeg, r[1] * kDeg, r[4] * kDeg, r[6], kTol, lat2, lon2, azi2);
+        const double north = kWgs84.MeridianRadius(std::sin(lat2)) * (lat2 - r[2] * kDeg);
+        const double east = kWgs84.PrimeVerticalRadius(std::sin(lat2)) * std::cos(lat2) *
+                            std::remainder(lon2 - r[3] * kDeg, 2.0 * std::numbers::pi);
+        EXPECT_LT(std::hypot(north, east), 5e-5) << Label(r, 4);
+        EXPECT_LT(AzimuthGap(azi2, r[5] * kDeg + std::numbers::pi, r[6]), 5e-5) << Label(r, 4);
+    }
+}
+} // namespace

@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""Reference geocentric conversions and geodesics on WGS 84 from GeographicLib's CartConvert and
+GeodSolve (Debian geographiclib-tools).
+
+Writes two files, one case per line, angles in degrees, lengths in metres:
+  cartesian_reference.txt  lat lon h  X Y Z            (CartConvert, geographic to geocentric)
+  geodesic_reference.txt   lat1 lon1 lat2 lon2  azi1 azi2 s12
+                           (GeodSolve -i; azi2 is the forward azimuth at the second point)
+Run with Debian's interpreter from this folder: /usr/bin/python3 make_geodesy_reference.py
+"""
+import random
+import subprocess
+
+
+def run(tool, args, lines):
+    text = "".join(" ".join(repr(float(v)) for v in line) + "\n" for line in lines)
+    out = subprocess.run([tool] + args, input=text, capture_output=True, text=True, check=True).stdout
+    return [[float(v) for v in row.split()] for row in out.splitlines()]
+
+
+def version(tool):
+    return subprocess.run([tool, "--version"], capture_output=True, text=True).stdout.strip()
+
+
+def write(name, header, rows):
+    with open(name, "w") as out:
+        out.write("# " + header + "\n")
+        for row in rows:
+            out.write(" ".join(repr(float(v)) for v in row) + "\n")
+
+
+def cartesian_cases():
+    latitudes = [-90.0, -89.9999, -60.0, -45.0, -1e-4, 0.0, 1e-4, 30.0, 45.0, 52.5, 89.9, 89.9999, 90.0]
+    longitudes = [-180.0, -90.0, 0.0, 4.5, 179.99]
+    heights = [-100.0, 0.0, 1000.0, 100000.0]
+    return [(lat, lon, h) for lat in latitudes for lon in longitudes for h in heights]
+
+
+def geodesic_cases(rng):
+    cases = [
+        (0.0, 0.0, 0.0, 1.0),              # along the equator
+        (10.0, 5.0, 20.0, 5.0),            # along a meridian
+        (-30.0, 20.0, 40.0, 20.0),         # a meridian across the equator
+        (52.0, 4.0, -33.0, 151.0),         # long haul
+        (0.0, 0.0, 0.0, 179.0),            # long equatorial arc
+        (60.0, -170.0, 60.0, 170.0),       # across the antimeridian
+        (89.0, 0.0, 89.0, 180.0),          # over the north pole
+        (-45.0, 10.0, 44.0, -169.0),       # near-antipodal
+        (30.0, 0.0, -29.5, 179.0),         # near-antipodal
+        (20.0, 0.0, -10.0, 170.0),
+        (0.0, 0.0, 5.0, 175.0),
+    ]
+    for _ in range(12):                    # short: a metre to a kilometre
+        lat, lon = rng.uniform(-85, 85), rng.uniform(-180, 180)
+        d = 10 ** rng.uniform(-5, -2)
+        cases.append((lat, lon, lat + rng.uniform(-d, d), lon + rng.uniform(-d, d)))
+    for _ in range(12):                    # medium: up to a few hundred kilometres
+        lat, lon = rng.uniform(-80, 80), rng.uniform(-180, 180)
+        cases.append((lat, lon, lat + rng.uniform(-3, 3), lon + rng.uniform(-3, 3)))
+    for _ in range(15):                    # anywhere on the globe
+        cases.append((rng.uniform(-89, 89), rng.uniform(-180, 180), rng.uniform(-89, 89), rng.uniform(-180, 180)))
+    return cases
+
+
+def main():
+    rng = random.Random(20261213)
+    cart = cartesian_cases()
+    xyz = run("CartConvert", ["-p", "10"], cart)
+    write("cartesian_reference.txt", "%s; WGS 84; made by make_geodesy_reference.py" % version("CartConvert"),
+          [c + tuple(r) for c, r in zip(cart, xyz)])
+
+    geo = geodesic_cases(rng)
+    result = run("GeodSolve", ["-i", "-p", "10"], geo)
+    write("geodesic_reference.txt", "%s; WGS 84; made by make_geodesy_reference.py" % version("GeodSolve"),
+          [c + tuple(r) for c, r in zip(geo, result)])
+
+
+if __name__ == "__main__":
+    main()
