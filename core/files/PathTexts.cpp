@@ -79,6 +79,19 @@ CString PathExtension(const char* text, bool withDot)
     return dot < 0 ? CString() : path.Mid(withDot ? dot : dot + 1);
 }
 
+void ReplacePathExtension(CString& path, const char* oldExtension, const char* newExtension)
+{
+    const auto dotted = [](const char* extension)
+    {
+        const CString text(extension);
+        return !text.IsEmpty() && text[0] == '.' ? text : CString(".") + text;
+    };
+    CString from = dotted(oldExtension);
+    CString to = dotted(newExtension);
+    if (path.Replace(from.MakeLower(), to.MakeLower()) == 0)
+        path.Replace(from.MakeUpper(), to.MakeUpper());
+}
+
 bool HasExtension(const char* text)
 {
     return text && ExtensionDot(CString(text)) >= 0;

@@ -14,6 +14,10 @@ CString PathFolder(const char* text, bool withoutSeparator);
 CString PathWithoutExtension(const char* text);
 CString PathExtension(const char* text, bool withDot);
 bool HasExtension(const char* text);
+// Replaces every occurrence of the lower-case old extension in the path by the lower-case new one, or,
+// when there is none, every upper-case occurrence by the upper-case new one; mixed case is left. Either
+// extension gets a leading '.' when it has none.
+void ReplacePathExtension(CString& path, const char* oldExtension, const char* newExtension);
 // The text up to its first blank.
 CString FirstWord(const char* text);
 

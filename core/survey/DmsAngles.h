@@ -29,6 +29,20 @@ double DmsAngleToRadians(const sDmsAngle& angle);
 // Negative for the signs '-', S, W, s and w.
 double DmsPartsToRadians(double degrees, double minutes, double seconds, char sign);
 
+// The names the classic geodesy gives the same conversions of a record's degree-minute-second field.
+inline double DmsFieldToDegrees(const sDmsAngle& field)
+{
+    return DmsAngleToDegrees(field);
+}
+inline double DmsFieldToRadians(const sDmsAngle& field)
+{
+    return DmsAngleToRadians(field);
+}
+inline void DegreesToDmsField(double value, bool isLatitude, sDmsAngle* field, float limit)
+{
+    DegreesToDmsAngle(value, isLatitude, field, limit);
+}
+
 bool IsValidLatitude(double degrees);
 bool IsValidLongitude(double degrees);
 // The letter must belong to the axis and the signed value lie within its range.

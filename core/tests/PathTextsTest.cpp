@@ -22,6 +22,13 @@ TEST_P(PathTextTable, GivesTheExpectedText)
     EXPECT_EQ(std::string(GetParam().call()), GetParam().expected) << GetParam().label;
 }
 
+CString ReplaceExtension(const char* path, const char* from, const char* to)
+{
+    CString text(path);
+    ReplacePathExtension(text, from, to);
+    return text;
+}
+
 CString Set(const char* path, const char* extension, bool onlyIfNone)
 {
     CString text(path);
@@ -34,6 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"name without the last extension", [] { return PathFileName("C:\\data\\run.01.log", true); },
                  "run.01"},
+        TextCase{"lower-case extension replaced",
+                 [] { return ReplaceExtension("D:\\Geo\\grid.las", "LAS", "los"); }, "D:\\Geo\\grid.los"},
+        TextCase{"upper-case only when no lower-case one",
+                 [] { return ReplaceExtension("GRID.LAS.las", ".LAS", ".LOS"); }, "GRID.LAS.los"},
+        TextCase{"upper-case replaced", [] { return ReplaceExtension("GRID.LAS", "las", "los"); },
+                 "GRID.LOS"},
+        TextCase{"mixed case left", [] { return ReplaceExtension("grid.Las", "las", "los"); }, "grid.Las"},
         TextCase{"name of a bare file", [] { return PathFileName("run.log", true); }, "run"},
         TextCase{"name after a forward slash", [] { return PathFileName("/data/run.log", false); },
                  "run.log"},
