@@ -33,6 +33,19 @@ public:
     virtual CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) = 0;
     virtual CGridPoint& ToLocalGrid(CGridPoint& point) { return point; }
     virtual CGridPoint& FromLocalGrid(CGridPoint& point) { return point; }
+    // Radians from grid north to true north, positive when true north points west of grid north. The
+    // defaults here are numerical, through the projection's own GeoToGrid and GridToGeo.
+    virtual double GetConvergence(const CGeographicPoint& point);
+    // Mode bits: 0x01 line scale, 0x02 scale across the line at its middle, 0x10 convergence at p1, 0x20
+    // arc-to-chord correction at p1 (with its convergence), 0x80 both at p2. Returns which outputs were
+    // written: 0x01, 0x02, 0x30 (at p1), 0xC0 (at p2). A line shorter than about 198 m gets the scale of a
+    // 200 m line through its middle on its bearing. Null outputs are skipped.
+    virtual int ComputeLineScale(int mode, const CGridPoint& p1, const CGridPoint& p2, double* lineScale,
+                                 double* crossScale, double* convergence1, double* arcToChord1,
+                                 double* convergence2, double* arcToChord2);
+    // Grid length over geodesic length; 1.0 when it cannot be computed.
+    virtual double GetLineScaleFactor(const CGridPoint& p1, const CGridPoint& p2);
+    virtual double GetPointScaleFactor(const CGeographicPoint& point);
     virtual std::ostream& Print(std::ostream& out) const;
 
     double latitudeOfOrigin = 0.0;

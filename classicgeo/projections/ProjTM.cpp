@@ -1,0 +1,177 @@
+#include "classicgeo/projections/ProjTM.h"
+
+#include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/core/EllipsoidParameters.h"
+#include "classicgeo/core/GeodeticAngles.h"
+#include "classicgeo/core/Points.h"
+#include "classicgeo/projections/LatitudeFunctions.h"
+#include "classicgeo/projections/ProjectionConventions.h"
+
+#include <cmath>
+#include <numbers>
+
+using Vek::classicgeo::kPoleLimit;
+
+namespace
+{
+constexpr double kPi = std::numbers::pi;
+} // namespace
+
+ProjTM::ProjTM(std::shared_ptr<CEllipsoid> ellipsoidValue) : CProjection(std::move(ellipsoidValue))
+{
+    const double a = ellipsoid->semiMajorAxis;
+    const double e2 = ellipsoid->eccentricitySquared;
+    e = std::sqrt(e2);
+    const double f = 1.0 - std::sqrt(1.0 - e2);
+    c0 = a * (1.0 - f / 2.0 + f * f / 16.0 + f * f * f / 32.0);
+    c1 = a * f * (1.0 / 4.0 - f / 6.0 - 11.0 * f * f / 384.0);
+    c2 = a * f * f * (13.0 / 192.0 - 79.0 * f / 1920.0);
+    c3 = a * f * f * f * 61.0 / 1920.0;
+    c4 = f * (1.0 / 4.0 - f / 24.0 - 43.0 * f * f / 768.0);
+    c5 = f * f * (1.0 / 192.0 + 13.0 * f / 960.0);
+    c6 = f * f * f * 17.0 / 3840.0;
+}
+
+void ProjTM::Init()
+{
+    if (variant == 4)
+    {
+        falseEasting = -falseEasting;
+        falseNorthing = -falseNorthing;
+    }
+    M0 = 0.0;
+    if (latitudeOfOrigin != 0.0)
+    {
+        double east = 0.0;
+        ForwardCore(latitudeOfOrigin, 0.0, M0, east);
+    }
+}
+
+const char* ProjTM::GetName() const
+{
+    switch (variant)
+    {
+    case 1:
+        return "Universal Transverse Mercator (North Hemisphere)";
+    case 2:
+        return "Universal Transverse Mercator (South Hemisphere)";
+    case 3:
+        return "Transverse Mercator (North Orientated)";
+    case 4:
+        return "Transverse Mercator (South Orientated)";
+    default:
+        return "Transverse Mercator";
+    }
+}
+
+int ProjTM::GetZone() const
+{
+    return UtmZoneFromCentralMeridian(longitudeOfOrigin * 57.29577951308232);
+}
+
+void ProjTM::ForwardCore(double lat, double dLon, double& north, double& east) const
+{
+    const bool far = std::fabs(dLon) > kPi / 2.0;
+    if (far)
+        dLon = ReflectLongitude(dLon);
+    const double chi = std::fabs(lat) < 1e-8 ? lat : ConformalLatitude(lat, e);
+    double xi = std::atan(std::tan(std::fabs(chi)) * (chi < 0.0 ? -1.0 : 1.0) / std::cos(dLon));
+    const double q = std::cos(chi) * std::sin(dLon);
+    const double eta = 0.5 * std::log((1.0 + q) / (1.0 - q));
+    if (far && std::fabs(xi) <= kPoleLimit)
+        xi = FoldLatitudeOverPole(xi, variant);
+    north = c0 * xi + c1 * std::sin(2 * xi) * std::cosh(2 * eta) + c2 * std::sin(4 * xi) * std::cosh(4 * eta) +
+            c3 * std::sin(6 * xi) * std::cosh(6 * eta);
+    east = c0 * eta + c1 * std::cos(2 * xi) * std::sinh(2 * eta) + c2 * std::cos(4 * xi) * std::sinh(4 * eta) +
+           c3 * std::cos(6 * xi) * std::sinh(6 * eta);
+}
+
+void ProjTM::InverseCore(double x, double y, double& lat, double& dLon) const
+{
+    const double xi = x / c0;
+    const double eta = y / c0;
+    const double xiP = xi - c4 * std::sin(2 * xi) * std::cosh(2 * eta) - c5 * std::sin(4 * xi) * std::cosh(4 * eta) -
+                       c6 * std::sin(6 * xi) * std::cosh(6 * eta);
+    const double etaP = eta - c4 * std::cos(2 * xi) * std::sinh(2 * eta) -
+                        c5 * std::cos(4 * xi) * std::sinh(4 * eta) - c6 * std::cos(6 * xi) * std::sinh(6 * eta);
+    const double s = std::tan(2.0 * std::atan(std::exp(etaP)) - kPi / 2.0);
+    dLon = std::atan(s / std::cos(xiP));
+    const double chi = std::atan(std::sin(xiP) / (std::sin(dLon) * s + std::cos(dLon) * std::cos(xiP)));
+    lat = InverseConformalLatitude(chi, e);
+    if (std::fabs(xiP) > kPi / 2.0)
+        dLon = ReflectLongitude(dLon);
+}
+
+CGridPoint& ProjTM::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+{
+    double north = 0.0, east = 0.0;
+    ForwardCore(in.latitude, Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin), north,
+                east);
+    double n = (north - M0) * scaleFactor + falseNorthing;
+    double e2 = east * scaleFactor + falseEasting;
+    if (variant == 4)
+    {
+        n = -n;
+        e2 = -e2;
+    }
+    out.northing = n;
+    out.easting = e2;
+    out.height = in.height;
+    out.projection = weak_from_this().lock();
+    return out;
+}
+
+CGeographicPoint& ProjTM::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+{
+    double n = in.northing, east = in.easting;
+    if (variant == 4)
+    {
+        n = -n;
+        east = -east;
+    }
+    double lat = 0.0, dLon = 0.0;
+    InverseCore((n - falseNorthing) / scaleFactor + M0, (east - falseEasting) / scaleFactor, lat, dLon);
+    out.latitude = lat;
+    out.SetLongitude(longitudeOfOrigin + dLon);
+    out.height = in.height;
+    return out;
+}
+
+void ProjTM::ScaleTerms(const CGeographicPoint& point, double& dLon, bool& far, double& t2, double& d,
+                        double& g) const
+{
+    dLon = Vek::classicgeo::ReduceLongitudeDifference(point.longitude - longitudeOfOrigin);
+    far = std::fabs(dLon) > kPi / 2.0;
+    if (far)
+        dLon = ReflectLongitude(dLon);
+    const double t = std::tan(point.latitude);
+    const double c = std::cos(point.latitude);
+    t2 = t * t;
+    d = 1.0 + ellipsoid->secondEccentricitySquared * c * c;
+    g = c * c * dLon * dLon;
+}
+
+double ProjTM::GetConvergence(const CGeographicPoint& point)
+{
+    double dLon = 0.0, t2 = 0.0, d = 0.0, g = 0.0;
+    bool far = false;
+    ScaleTerms(point, dLon, far, t2, d, g);
+    const double fifth = d * (t2 + d * (2.0 - 14.0 * t2 + d * (-(11.0 - 36.0 * t2) + d * (11.0 - 24.0 * t2)))) / 15.0;
+    const double seventh = (17.0 - 26.0 * t2 + 2.0 * t2 * t2) / 315.0;
+    const double x = std::sin(point.latitude) * dLon * (1.0 + g * (d * (2.0 * d - 1.0) / 3.0 + g * (fifth + g * seventh)));
+    double l = std::fabs(x);
+    if (l > kPi)
+        l = 2.0 * kPi - l;
+    const double gamma = far ? kPi - l : l;
+    return (dLon < 0.0) != (point.latitude < 0.0) ? -gamma : gamma;
+}
+
+double ProjTM::GetPointScaleFactor(const CGeographicPoint& point)
+{
+    double dLon = 0.0, t2 = 0.0, d = 0.0, g = 0.0;
+    bool far = false;
+    ScaleTerms(point, dLon, far, t2, d, g);
+    return scaleFactor *
+           (1.0 + g * (d / 2.0 + g * (d * (((4.0 - 24.0 * t2) * d + (1.0 + 24.0 * t2)) * d - 4.0 * t2) / 24.0 +
+                                      g * (61.0 - 148.0 * t2 + 16.0 * t2 * t2) / 720.0)));
+}
