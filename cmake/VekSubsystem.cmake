@@ -2,10 +2,22 @@
 # sources beside its CMakeLists.txt; its tests in <dir>/tests/ form one GoogleTest executable.
 #
 #   vek_subsystem(DEPS <targets...> [TEST_DEPS <targets...>])
+#
+# DEPS are also the layering: the library's sources may include headers of the vek_ libraries named
+# there and of no other (scripts/check-layering reads them from vek_layering.tsv in the build folder).
+# A library may only name libraries that come before it in VEK_SUBSYSTEMS, so the order there is the
+# one order of the layers and no cycle can form. Its tests may include every library below it, those
+# of TEST_DEPS and testsupport/.
 function(vek_subsystem)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" name "vek_${rel}")
+
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "^vek_" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${name} depends on ${dep}, which is not a library below it in VEK_SUBSYSTEMS")
+    endif()
+  endforeach()
 
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
@@ -21,18 +33,57 @@ function(vek_subsystem)
   endif()
 
   set_property(GLOBAL APPEND PROPERTY VEK_LIBRARIES ${name})
+  vek_record_layer(${name} ${rel} "${ARG_DEPS}" "${ARG_TEST_DEPS}")
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(VEK_BUILD_TESTS AND tests)
     add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} vek_testsupport GTest::gmock GTest::gtest_main)
     # GoogleTest's headers dominate the compile time of small test files.
     target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
     target_compile_definitions(${name}_tests PRIVATE
       VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       VEK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "VEK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    vek_add_test_shards(${name}_tests ${tests})
   endif()
+endfunction()
+
+# Runs a GoogleTest executable as a few CTest tests, each one shard of its cases, instead of one
+# process per case: a process start under AddressSanitizer costs about a quarter of a second. One
+# shard for every five test sources, at least two and at most eight, keeps every core busy on two
+# cores and on eight. A failing shard's output ends with GoogleTest's list of the cases that failed;
+# run the executable with --gtest_filter to repeat one.
+function(vek_add_test_shards target)
+  list(LENGTH ARGN sources)
+  math(EXPR count "(${sources} + 4) / 5")
+  if(count LESS 2)
+    set(count 2)
+  elseif(count GREATER 8)
+    set(count 8)
+  endif()
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    add_test(NAME ${target}/${number}of${count} COMMAND ${target}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target}/${number}of${count} PROPERTIES ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index};VEK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endforeach()
+endfunction()
+
+# Records a library's folder and the vek_ libraries it and its tests may include.
+function(vek_record_layer name dir deps test_deps)
+  list(FILTER deps INCLUDE REGEX "^vek_")
+  list(FILTER test_deps INCLUDE REGEX "^vek_")
+  list(JOIN deps " " deps)
+  list(JOIN test_deps " " test_deps)
+  set_property(GLOBAL APPEND PROPERTY VEK_LAYERS "${name}\t${dir}\t${deps}\t${test_deps}")
+endfunction()
+
+# Writes the layers recorded so far to vek_layering.tsv in the build folder, for scripts/check-layering:
+# one line per library, "name<TAB>folder<TAB>deps<TAB>test deps", deps separated by blanks.
+function(vek_write_layers)
+  get_property(layers GLOBAL PROPERTY VEK_LAYERS)
+  list(JOIN layers "\n" text)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/vek_layering.tsv CONTENT "${text}\n" @ONLY)
 endfunction()

@@ -1,6 +1,6 @@
 #include "core/crash/CrashHandler.h"
 #include "core/crash/CrashLogWriter.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@ using ::testing::HasSubstr;
 
 namespace
 {
+using Vek::TestSupport::TempFolder;
+
 // The sanitizers would report the null access themselves; the point here is the real fault.
 __attribute__((noinline, no_sanitize("address", "undefined"))) void DereferenceNull(volatile int* pointer)
 {

@@ -1,19 +1,21 @@
 #include "core/files/FileSystem.h"
 
-#include "core/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include <unistd.h>
 
 namespace
 {
-
-using Vek::core::test::TempFolder;
+using Vek::TestSupport::TempFolder;
 
 namespace fs = std::filesystem;
+using Vek::TestSupport::run_unprivileged;
 
 std::vector<std::string> Sorted(std::vector<std::string> items)
 {
@@ -166,11 +168,13 @@ TEST_F(FindFiles, MissingOrUnreadableFolders)
     EXPECT_EQ(results, std::vector<std::string>{"kept"});
     EXPECT_THROW(FsFindFiles(results, temp / "c.txt", "*", false, true), fs::filesystem_error);
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root from reading a folder";
-    fs::permissions(temp.path() / "sub", fs::perms::none);
-    EXPECT_THROW(FsFindFiles(results, temp.path().string(), "*", true, true), fs::filesystem_error);
-    fs::permissions(temp.path() / "sub", fs::perms::owner_all);
+    run_unprivileged(temp.path(),
+                     [&]
+                     {
+                         fs::permissions(temp.path() / "sub", fs::perms::none);
+                         EXPECT_THROW(FsFindFiles(results, temp.path().string(), "*", true, true),
+                                      fs::filesystem_error);
+                     });
 }
 
 TEST_F(FindFiles, InFoldersStopsAtTheFirstHitWhenAsked)
@@ -208,12 +212,14 @@ TEST(FileSystem, CopyFromFolders)
     EXPECT_FALSE(FsCopyFromFolders(temp / "secret.bin", {temp.path().string()}, temp / "target"));
     EXPECT_FALSE(FsExists(temp / "target/secret.bin"));
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root from reading a file";
     temp.Write("locked/model2.bin");
-    fs::permissions(temp.path() / "locked/model2.bin", fs::perms::none);
-    EXPECT_FALSE(FsCopyFromFolders("model2.bin", {temp / "locked"}, temp / "target"))
-        << "a failed copy is false";
+    run_unprivileged(temp.path(),
+                     [&]
+                     {
+                         fs::permissions(temp.path() / "locked/model2.bin", fs::perms::none);
+                         EXPECT_FALSE(FsCopyFromFolders("model2.bin", {temp / "locked"}, temp / "target"))
+                             << "a failed copy is false";
+                     });
 }
 
 } // namespace

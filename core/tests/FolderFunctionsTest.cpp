@@ -1,8 +1,10 @@
 #include "core/files/FolderFunctions.h"
 #include "core/files/FileFunctions.h"
 #include "platform/mfc/CFile.h"
-#include "platform/tests/TempFolder.h"
 #include "platform/win32/KnownFolders.h"
+#include "testsupport/Environment.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@ using ::testing::UnorderedElementsAre;
 
 namespace
 {
+using Vek::TestSupport::TempFolder;
+
 std::vector<std::string> Texts(const CStringArray& array)
 {
     std::vector<std::string> texts;
@@ -179,14 +183,16 @@ TEST_F(FolderTree, AccessAndAttributes)
 
 TEST_F(FolderTree, PermissionChecksThatRootBypasses)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root passes every permission check";
-    chmod(Path("src/sub").c_str(), 0555);
-    EXPECT_TRUE(IsFolderReadOnly(Path("src/sub").c_str()));
-    chmod(Path("src/a.txt").c_str(), 0400);
-    EXPECT_FALSE(HasFileAccess(Path("src/a.txt").c_str(), GENERIC_WRITE));
-    EXPECT_FALSE(CanOpenFile(Path("src/a.txt").c_str(), CFile::modeWrite));
-    chmod(Path("src/sub").c_str(), 0755);
+    Vek::TestSupport::run_unprivileged(
+        m_temp.path(),
+        [&]
+        {
+            chmod(Path("src/sub").c_str(), 0555);
+            EXPECT_TRUE(IsFolderReadOnly(Path("src/sub").c_str()));
+            chmod(Path("src/a.txt").c_str(), 0400);
+            EXPECT_FALSE(HasFileAccess(Path("src/a.txt").c_str(), GENERIC_WRITE));
+            EXPECT_FALSE(CanOpenFile(Path("src/a.txt").c_str(), CFile::modeWrite));
+        });
 }
 
 TEST_F(FolderTree, RelativePaths)
@@ -203,23 +209,10 @@ TEST_F(FolderTree, RelativePaths)
 class KnownFolderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (const char* old = std::getenv("LOCALAPPDATA"))
-            m_saved = old;
-        setenv("LOCALAPPDATA", m_temp.Path("local").c_str(), 1);
-        fs::create_directories(m_temp.Path("local"));
-    }
-    void TearDown() override
-    {
-        if (m_saved.empty())
-            unsetenv("LOCALAPPDATA");
-        else
-            setenv("LOCALAPPDATA", m_saved.c_str(), 1);
-    }
+    void SetUp() override { fs::create_directories(m_temp.Path("local")); }
 
     TempFolder m_temp;
-    std::string m_saved;
+    const Vek::TestSupport::ScopedEnvironment m_localAppData{"LOCALAPPDATA", m_temp.Path("local")};
 };
 
 TEST_F(KnownFolderTest, LocalAppDataFollowsTheEnvironment)
@@ -240,15 +233,9 @@ TEST_F(KnownFolderTest, LocalAppDataFollowsTheEnvironment)
 
 TEST_F(KnownFolderTest, DocumentsFollowTheEnvironment)
 {
-    const char* old = std::getenv("XDG_DOCUMENTS_DIR");
-    const std::string saved = old ? old : "";
-    setenv("XDG_DOCUMENTS_DIR", m_temp.Path("docs").c_str(), 1);
+    const Vek::TestSupport::ScopedEnvironment documents("XDG_DOCUMENTS_DIR", m_temp.Path("docs"));
     EXPECT_EQ(GetDocumentsFolder(), "") << "a missing folder is not made";
     fs::create_directories(m_temp.Path("docs"));
     EXPECT_EQ(GetDocumentsFolder(), m_temp.Path("docs").c_str());
-    if (saved.empty())
-        unsetenv("XDG_DOCUMENTS_DIR");
-    else
-        setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
 }
 } // namespace

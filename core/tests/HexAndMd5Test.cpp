@@ -1,16 +1,14 @@
 #include "core/encoding/hex_conversion.h"
 #include "core/encoding/md5_block.h"
+#include "testsupport/Files.h"
+#include "testsupport/Hex.h"
+#include "testsupport/Programs.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
-
-#include <unistd.h>
 
 namespace
 {
@@ -63,26 +61,16 @@ std::string Md5Hex(const std::string& message)
     for (size_t block = 0; block < tailSize; block += 64)
         md5_block_transform(state, tail + block, state);
 
-    std::string hex;
+    std::string digest;
     for (const uint32_t word : state)
         for (int k = 0; k < 4; ++k)
-        {
-            char digits[3];
-            std::snprintf(digits, sizeof digits, "%02x", (word >> (8 * k)) & 0xFF);
-            hex += digits;
-        }
-    return hex;
+            digest += static_cast<char>(word >> (8 * k));
+    return Vek::TestSupport::hex(digest);
 }
 
-std::string Md5sum(const std::filesystem::path& file)
+std::string Md5sum(const std::string& file)
 {
-    const std::string command = "md5sum '" + file.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    char digest[33] = {};
-    const size_t read = pipe ? std::fread(digest, 1, 32, pipe) : 0;
-    if (pipe)
-        pclose(pipe);
-    return std::string(digest, read);
+    return Vek::TestSupport::run_program({"md5sum", file}).substr(0, 32);
 }
 
 TEST(Md5Block, EmptyMessageGivesTheRfcDigest)
@@ -93,23 +81,18 @@ TEST(Md5Block, EmptyMessageGivesTheRfcDigest)
 
 TEST(Md5Block, WholeFilesAgreeWithMd5sum)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("vek_md5_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const Vek::TestSupport::TempFolder folder;
     std::mt19937 random(1321);
     for (const size_t size : {0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 4096, 1000003})
     {
         std::string content(size, '\0');
         for (char& c : content)
             c = static_cast<char>(random());
-        const auto file = folder / ("data" + std::to_string(size));
-        std::ofstream(file, std::ios::binary)
-            .write(content.data(), static_cast<std::streamsize>(content.size()));
-        std::ifstream stream(file, std::ios::binary);
-        const std::string fromDisk{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        const std::string file = folder.Write("data" + std::to_string(size), content);
+        const std::string fromDisk = Vek::TestSupport::read_file(file);
         ASSERT_EQ(fromDisk.size(), size);
         EXPECT_EQ(Md5Hex(fromDisk), Md5sum(file)) << size << " bytes";
     }
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

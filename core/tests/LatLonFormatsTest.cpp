@@ -170,39 +170,46 @@ std::vector<double> DenseGrid(double range)
     return values;
 }
 
-TEST(LatLonFormats, EveryFormatReadsBackWithinItsPrecisionAndNeverShowsSixty)
+// One case per format: the grid is the slowest test of the tree, and shards run cases side by side.
+class EveryFormat : public ::testing::TestWithParam<int>
 {
+};
+
+TEST_P(EveryFormat, ReadsBackWithinItsPrecisionAndNeverShowsSixty)
+{
+    const int format = GetParam();
     // The float seconds of the angle record carry half a float step at 60 seconds.
     const double floatSeconds = 60.0 * std::ldexp(1.0, -24) / 3600.0;
     for (bool latitude : {true, false})
     {
         const std::vector<double> grid = DenseGrid(latitude ? 90.0 : 180.0);
-        for (int format = 0; format <= 14; ++format)
-            for (bool extended : {false, true})
+        for (bool extended : {false, true})
+        {
+            const double tolerance =
+                HalfUnitDegrees(AngleFormatName(format, latitude, extended)) + floatSeconds + 1e-12;
+            int failures = 0;
+            for (double x : grid)
             {
-                const double tolerance =
-                    HalfUnitDegrees(AngleFormatName(format, latitude, extended)) + floatSeconds + 1e-12;
-                int failures = 0;
-                for (double x : grid)
+                const CString text = FormatAngleDegrees(format, x, latitude, extended);
+                Reading back;
+                const bool read = ReadBack(format, text, back);
+                bool sixty = false;
+                for (double field : back.subFields)
+                    sixty = sixty || field >= 60.0;
+                if (!read || sixty || std::fabs(back.degrees - x) > tolerance)
                 {
-                    const CString text = FormatAngleDegrees(format, x, latitude, extended);
-                    Reading back;
-                    const bool read = ReadBack(format, text, back);
-                    bool sixty = false;
-                    for (double field : back.subFields)
-                        sixty = sixty || field >= 60.0;
-                    if (!read || sixty || std::fabs(back.degrees - x) > tolerance)
-                    {
-                        ADD_FAILURE() << "format " << format << (latitude ? " latitude" : " longitude")
-                                      << (extended ? " extended " : " standard ") << x << " printed '"
-                                      << text.str() << "' read " << back.degrees;
-                        if (++failures == 5)
-                            break;
-                    }
+                    ADD_FAILURE() << "format " << format << (latitude ? " latitude" : " longitude")
+                                  << (extended ? " extended " : " standard ") << x << " printed '"
+                                  << text.str() << "' read " << back.degrees;
+                    if (++failures == 5)
+                        break;
                 }
             }
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LatLonFormats, EveryFormat, ::testing::Range(0, 15));
 
 TEST(LatLonFormats, ParsesAngleTexts)
 {

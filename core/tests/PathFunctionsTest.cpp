@@ -1,14 +1,13 @@
 #include "core/files/PathFunctions.h"
 
 #include "core/encoding/utf_conversion.h"
-#include "core/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-
-using Vek::core::test::TempFolder;
+using Vek::TestSupport::TempFolder;
 
 namespace fs = std::filesystem;
 

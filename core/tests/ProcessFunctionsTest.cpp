@@ -1,6 +1,6 @@
 #include "core/system/ProcessFunctions.h"
-#include "platform/tests/TempFolder.h"
 #include "platform/win32/WinError.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 
 namespace
 {
+using Vek::TestSupport::TempFolder;
+
 int ExitCodeOf(pid_t process)
 {
     int status = 0;

@@ -1,4 +1,5 @@
 #include "core/encoding/sentence_checksum.h"
+#include "testsupport/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,6 @@
 
 namespace
 {
-std::string FromHex(const std::string& hex)
-{
-    std::string bytes;
-    if (hex == "-")
-        return bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
 // Each generated text against XOR, sum, CRC-16/KERMIT and zero-seeded CRC-32 from Python's references.
 TEST(SentenceChecksum, AgreesWithReferenceChecksumsOnGeneratedSentences)
 {
@@ -32,7 +23,7 @@ TEST(SentenceChecksum, AgreesWithReferenceChecksumsOnGeneratedSentences)
         std::istringstream fields(line);
         std::string hex, xorSum, byteSum, crc16, crc32;
         fields >> hex >> xorSum >> byteSum >> crc16 >> crc32;
-        const CString text(FromHex(hex));
+        const CString text(hex == "-" ? "" : Vek::TestSupport::unhex(hex));
         EXPECT_STREQ(ChecksumText(text, 0, kChecksumXor), xorSum.c_str()) << line;
         EXPECT_STREQ(ChecksumText(text, 0, kChecksumSum), byteSum.c_str()) << line;
         EXPECT_STREQ(ChecksumText(text, 0, kChecksumCrc16), crc16.c_str()) << line;

@@ -1,6 +1,7 @@
 #include "core/system/SystemInformation.h"
 #include "core/system/Privileges.h"
 #include "core/winonly/WindowsVersion.h"
+#include "testsupport/Environment.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -104,18 +105,17 @@ TEST(SystemInformation, TheRunningProgram)
 
 TEST(SystemInformation, LanguageOfTheLocale)
 {
-    const char* saved = std::getenv("LC_ALL");
-    const std::string old = saved ? saved : "";
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
-    EXPECT_EQ(GetUserUILanguage(), 0x0407);
-    setenv("LC_ALL", "C", 1);
-    EXPECT_EQ(GetUserUILanguage(), 0x0409);
-    setenv("LC_ALL", "xx_YY", 1);
+    using Vek::TestSupport::ScopedEnvironment;
+    {
+        const ScopedEnvironment german("LC_ALL", "de_DE.UTF-8");
+        EXPECT_EQ(GetUserUILanguage(), 0x0407);
+    }
+    {
+        const ScopedEnvironment c("LC_ALL", "C");
+        EXPECT_EQ(GetUserUILanguage(), 0x0409);
+    }
+    const ScopedEnvironment unknown("LC_ALL", "xx_YY");
     EXPECT_EQ(GetUserUILanguage(), 9);
-    if (saved)
-        setenv("LC_ALL", old.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
 }
 
 TEST(Privileges, CapabilitiesOfAStatusText)

@@ -1,4 +1,5 @@
 #include "core/text/TextCharacters.h"
+#include "testsupport/Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(TextCharacters, CountFindAndCompare)
 
 TEST(TextCharacters, GuessSeparator)
 {
-    setenv("LC_ALL", "C", 1);
+    const Vek::TestSupport::ScopedEnvironment locale("LC_ALL", "C");
     struct Row
     {
         const char* label;

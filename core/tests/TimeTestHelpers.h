@@ -3,9 +3,8 @@
 
 #include "core/time/VEKTime.h"
 #include "platform/tests/SystemTimeBuilder.h"
+#include "testsupport/Environment.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <ostream>
 #include <string>
 
@@ -20,32 +19,4 @@ inline void PrintTo(const CVEKTime& time, std::ostream* out)
     *out << "day " << time.GetDay() << " seconds " << time.GetSeconds();
 }
 
-// Sets an environment variable (TZ, LC_ALL, ...) for the life of the object and restores it after.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_hadOld = old != nullptr;
-        if (m_hadOld)
-            m_old = old;
-        setenv(name, value, 1);
-        tzset();
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_hadOld)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-        tzset();
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string m_name;
-    bool m_hadOld = false;
-    std::string m_old;
-};
+using Vek::TestSupport::ScopedEnvironment;

@@ -2,14 +2,14 @@
 #include "core/encoding/codepage_conversion.h"
 #include "core/encoding/utf_conversion.h"
 #include "core/encoding/wide_utf8.h"
+#include "testsupport/Hex.h"
+#include "testsupport/Programs.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
-#include <memory>
 
 namespace
 {
@@ -78,28 +78,28 @@ std::pair<Outcome, std::string> Convert(const Conversion& conversion, const std:
     }
 }
 
-std::string Hex(const std::string& bytes)
+// The first bytes of a case, enough to find it in the script's output.
+std::string Shown(const std::string& bytes)
 {
-    std::string hex;
-    for (size_t k = 0; k < std::min<size_t>(bytes.size(), 24); ++k)
-    {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X ", static_cast<unsigned char>(bytes[k]));
-        hex += digits;
-    }
-    return bytes.size() > 24 ? hex + "... (" + std::to_string(bytes.size()) + " bytes)" : hex;
+    if (bytes.size() <= 24)
+        return Vek::TestSupport::hex(bytes);
+    return Vek::TestSupport::hex(bytes.substr(0, 24)) + "... (" + std::to_string(bytes.size()) + " bytes)";
 }
 
 class ReferenceStream
 {
 public:
     ReferenceStream()
-        : m_pipe(popen("/usr/bin/python3 " VEK_SOURCE_DIR "/core/tests/unicode_reference.py", "r"), &pclose)
+        : m_bytes(Vek::TestSupport::run_python(VEK_SOURCE_DIR "/core/tests/unicode_reference.py"))
     {
     }
     bool Read(void* data, size_t size)
     {
-        return size == 0 || std::fread(data, 1, size, m_pipe.get()) == size;
+        if (m_bytes.size() - m_offset < size)
+            return false;
+        std::memcpy(data, m_bytes.data() + m_offset, size);
+        m_offset += size;
+        return true;
     }
     bool ReadByte(uint8_t& value) { return Read(&value, 1); }
     bool ReadString(std::string& text, size_t size)
@@ -112,16 +112,15 @@ public:
         uint32_t size;
         return Read(&size, sizeof size) && ReadString(text, size);
     }
-    bool Opened() const { return m_pipe != nullptr; }
 
 private:
-    std::unique_ptr<FILE, int (*)(FILE*)> m_pipe;
+    std::string m_bytes;
+    size_t m_offset = 0;
 };
 
 TEST(UnicodeReference, EveryConversionAgreesWithPythonCodecs)
 {
     ReferenceStream stream;
-    ASSERT_TRUE(stream.Opened());
     std::string magic;
     uint8_t nameCount = 0;
     ASSERT_TRUE(stream.ReadString(magic, 4) && magic == "VEKU" && stream.ReadByte(nameCount))
@@ -147,8 +146,8 @@ TEST(UnicodeReference, EveryConversionAgreesWithPythonCodecs)
         if (outcome == expected && result == output)
             continue;
         if (++failures[name] <= 5)
-            ADD_FAILURE() << name << " of " << Hex(input) << ": expected outcome " << int(expected) << " "
-                          << Hex(output) << ", got " << int(outcome) << " " << Hex(result);
+            ADD_FAILURE() << name << " of " << Shown(input) << ": expected outcome " << int(expected) << " "
+                          << Shown(output) << ", got " << int(outcome) << " " << Shown(result);
     }
     EXPECT_EQ(cases.size(), names.size()) << "every conversion has cases";
     for (const auto& [name, count] : failures)

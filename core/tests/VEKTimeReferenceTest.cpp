@@ -1,6 +1,9 @@
 // Compares the time type with Python's datetime on generated instants (data/time_reference.py).
 #include "core/archive/ArchiveFunctions.h"
 #include "core/time/VEKTime.h"
+#include "testsupport/Files.h"
+#include "testsupport/Hex.h"
+#include "testsupport/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,41 +20,12 @@ namespace
 
 std::vector<std::string> ReferenceLines()
 {
-    const std::string command = std::string("/usr/bin/python3 ") + VEK_TEST_DATA_DIR + "/time_reference.py";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::vector<std::string> lines;
-    if (!pipe)
-        return lines;
-    std::string line;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe.get()))
-    {
-        line += buffer;
-        if (!line.empty() && line.back() == '\n')
-        {
-            line.pop_back();
-            lines.push_back(line);
-            line.clear();
-        }
-    }
-    return lines;
+    return Vek::TestSupport::lines_of(Vek::TestSupport::run_python(VEK_TEST_DATA_DIR "/time_reference.py"));
 }
 
 double Real(const std::string& text)
 {
     return std::strtod(text.c_str(), nullptr);
-}
-
-std::string Hex(const Vek::byte_vector& bytes)
-{
-    std::string text;
-    char digits[3];
-    for (const uint8_t b : bytes)
-    {
-        std::snprintf(digits, sizeof digits, "%02x", b);
-        text += digits;
-    }
-    return text;
 }
 
 // The fields of one reference line, in the order the script prints them.
@@ -143,7 +117,7 @@ std::string Differences(const Reference& r)
 
     Vek::byte_vector image;
     Vek::serialize_to_bytes(image, t, 16);
-    check("archive image", Hex(image), r.archive);
+    check("archive image", Vek::TestSupport::hex(image), r.archive);
     return diff.str();
 }
 

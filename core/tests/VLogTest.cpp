@@ -1,6 +1,9 @@
 #include "core/log/VLog.h"
 #include "core/log/VLogSignal.h"
 #include "core/time/VEKTime.h"
+#include "testsupport/Environment.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,22 +28,9 @@ CVEKTime FixedClock(bool localTime)
     return CVEKTime(2024, 3, 21, localTime ? 14 : 13, 5, 9.123456);
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using Vek::TestSupport::lines_of;
+using Vek::TestSupport::read_file;
+using Vek::TestSupport::ScopedEnvironment;
 
 // Each test starts from a stopped logger with the fixed clock, an empty title and a folder of its own.
 class VLogTest : public ::testing::Test
@@ -48,27 +38,23 @@ class VLogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("vlog-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         VLog::SetClockSource(FixedClock);
         VLog::Stop();
         VLog::SetTitle("");
         VLog::SetTimeDigits(3);
-        unsetenv("VEK_DEBUG_OUTPUT");
     }
 
     void TearDown() override
     {
         VLog::Stop();
         VLog::SetClockSource(nullptr);
-        fs::remove_all(m_dir);
     }
 
     std::string File(const char* name) const { return (m_dir / name).string(); }
 
-    fs::path m_dir;
+    const Vek::TestSupport::TempFolder m_temp;
+    const fs::path m_dir = m_temp.path();
+    const ScopedEnvironment m_debugOutput{"VEK_DEBUG_OUTPUT", std::nullopt};
 };
 
 TEST_F(VLogTest, LogFileMatchesGoldenFile)
@@ -105,7 +91,7 @@ TEST_F(VLogTest, LogFileMatchesGoldenFile)
     VLog::Log(VLog::Info, "utc|unsplit");
     VLog::Stop();
 
-    EXPECT_EQ(ReadFile(path), ReadFile(VEK_TEST_DATA_DIR "/vlog_golden.log"));
+    EXPECT_TRUE(Vek::TestSupport::matches_golden(read_file(path), VEK_TEST_DATA_DIR "/vlog_golden.log"));
 }
 
 TEST_F(VLogTest, LevelFilter)
@@ -183,7 +169,7 @@ TEST_F(VLogTest, DebuggerOutputGoesToStandardErrorOnlyWhenAsked)
     VLog::Configure(2, 0, 0, nullptr, false, 3, true, true);
     ::testing::internal::CaptureStderr();
     VLog::Log(VLog::Error, "quiet");
-    setenv("VEK_DEBUG_OUTPUT", "1", 1);
+    const ScopedEnvironment debugOutput("VEK_DEBUG_OUTPUT", "1");
     VLog::Log(VLog::Error, "heard|twice");
     VLog::LogWithFlags(VLog::CallNoDebugger, VLog::Error, "not for the debugger");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR  : heard\nERROR  : twice\n");
@@ -191,7 +177,7 @@ TEST_F(VLogTest, DebuggerOutputGoesToStandardErrorOnlyWhenAsked)
 
 TEST_F(VLogTest, LogAlwaysOpensTheDefaultFileAndRestoresTheSettings)
 {
-    setenv("LOCALAPPDATA", m_dir.c_str(), 1);
+    const ScopedEnvironment localAppData("LOCALAPPDATA", m_dir.string());
     const std::string defaultPath = VLog::DefaultLogPath();
     ASSERT_EQ(defaultPath, (m_dir / "VEK" / "Logs" / "vek_core_tests.log").string());
     fs::create_directories(fs::path(defaultPath).parent_path());
@@ -207,7 +193,7 @@ TEST_F(VLogTest, LogAlwaysOpensTheDefaultFileAndRestoresTheSettings)
     EXPECT_EQ(VLog::GetFlags(), VLog::OutputConsole);
     EXPECT_FALSE(fs::exists(stored));
     VLog::Stop();
-    const std::vector<std::string> lines = Lines(ReadFile(defaultPath));
+    const std::vector<std::string> lines = lines_of(read_file(defaultPath));
     ASSERT_EQ(lines.size(), 9u) << "start banner, the line, stop banner";
     EXPECT_EQ(lines[4], "21/03/2024 14:05:09.123 ->  INFO   : always 1");
 
@@ -216,15 +202,15 @@ TEST_F(VLogTest, LogAlwaysOpensTheDefaultFileAndRestoresTheSettings)
     EXPECT_EQ(VLog::GetLevel(), 1);
     VLog::LogWithFlags(0, VLog::Error, "appended");
     VLog::Stop();
-    EXPECT_THAT(ReadFile(defaultPath), ::testing::HasSubstr("ERROR  : appended"));
+    EXPECT_THAT(read_file(defaultPath), ::testing::HasSubstr("ERROR  : appended"));
     EXPECT_FALSE(fs::exists(stored));
     EXPECT_EQ(VLog::MessageBoxCaption(VLog::Error), "stored : Error");
 }
 
 TEST_F(VLogTest, LogAlwaysWAtLevelZeroOpensNoFile)
 {
-    setenv("LOCALAPPDATA", m_dir.c_str(), 1);
-    setenv("VEK_DEBUG_OUTPUT", "1", 1);
+    const ScopedEnvironment localAppData("LOCALAPPDATA", m_dir.string());
+    const ScopedEnvironment debugOutput("VEK_DEBUG_OUTPUT", "1");
     VLog::Configure(0, 0, 0, nullptr, false, 3, true, true);
     ::testing::internal::CaptureStderr();
     VLog::LogAlwaysW(VLog::Error, L"wide %ls", L"\u00e9t\u00e9");
@@ -236,12 +222,12 @@ TEST_F(VLogTest, LogAlwaysWAtLevelZeroOpensNoFile)
     VLog::SetLevel(0);
     VLog::LogAlwaysW(VLog::Warning, L"into the open file");
     VLog::Stop();
-    EXPECT_THAT(ReadFile(path), ::testing::HasSubstr("WARNING: into the open file"));
+    EXPECT_THAT(read_file(path), ::testing::HasSubstr("WARNING: into the open file"));
 }
 
 TEST_F(VLogTest, LoggingNeverThrows)
 {
-    setenv("VEK_DEBUG_OUTPUT", "1", 1);
+    const ScopedEnvironment debugOutput("VEK_DEBUG_OUTPUT", "1");
     VLog::Configure(3, 0, 0, nullptr, false, 3, true, true);
     const std::u16string brokenSurrogate(1, u'\xD800');
     ::testing::internal::CaptureStderr();
@@ -271,10 +257,10 @@ TEST_F(VLogTest, StopSettingsAndTimeDecimals)
     EXPECT_EQ(VLog::GetLevel(), 0);
     EXPECT_EQ(VLog::GetFlags(), 0);
     EXPECT_EQ(VLog::GetOutputFlags(), VLog::CallNoFile | VLog::CallNoDebugger);
-    const std::string before = ReadFile(path);
+    const std::string before = read_file(path);
     VLog::Log(VLog::Fatal, "after stop");
-    EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(Lines(before).size(), 16u) << "two start and two stop banners";
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(lines_of(before).size(), 16u) << "two start and two stop banners";
 }
 
 TEST_F(VLogTest, MessageBoxSwitchesAndTexts)
@@ -317,7 +303,7 @@ TEST_F(VLogTest, BackslashPathsAndTitleFromTheFileName)
     VLog::Configure(2, VLog::OutputFile, 0, path.c_str(), false, 3, true, true);
     VLog::Log(VLog::Info, "here");
     VLog::Stop();
-    EXPECT_THAT(ReadFile(m_dir / "logs" / "Driver.Main.log"), ::testing::HasSubstr("INFO   : here"));
+    EXPECT_THAT(read_file(m_dir / "logs" / "Driver.Main.log"), ::testing::HasSubstr("INFO   : here"));
     EXPECT_EQ(VLog::MessageBoxCaption(VLog::Info), "Driver.Main : Info");
 }
 
@@ -336,13 +322,13 @@ TEST_F(VLogTest, DefaultLogPathFollowsTheEnvironment)
         {"then the home state folder", nullptr, nullptr, "/h", "/h/.local/state/VEK/Logs/vek_core_tests.log"},
         {"else relative", nullptr, nullptr, nullptr, "Logs/vek_core_tests.log"},
     };
-    const auto set = [](const char* name, const char* value)
-    { value ? setenv(name, value, 1) : unsetenv(name); };
+    const auto value = [](const char* text)
+    { return text ? std::optional<std::string>(text) : std::nullopt; };
     for (const auto& r : rows)
     {
-        set("LOCALAPPDATA", r.localAppData);
-        set("XDG_STATE_HOME", r.stateHome);
-        set("HOME", r.home);
+        const ScopedEnvironment localAppData("LOCALAPPDATA", value(r.localAppData));
+        const ScopedEnvironment stateHome("XDG_STATE_HOME", value(r.stateHome));
+        const ScopedEnvironment home("HOME", value(r.home));
         EXPECT_EQ(VLog::DefaultLogPath(), r.want) << r.label;
     }
 }
@@ -379,7 +365,7 @@ TEST_F(VLogTest, ThreadsLogWholeMessagesWhileTheSettingsChange)
     connection.disconnect();
     VLog::Stop();
 
-    const std::vector<std::string> lines = Lines(ReadFile(path));
+    const std::vector<std::string> lines = lines_of(read_file(path));
     int messages = 0;
     for (size_t i = 0; i < lines.size(); ++i)
     {

@@ -1,55 +1,18 @@
 #include "driverfw/settings/MultiByteConversion.h"
+#include "testsupport/Hex.h"
+#include "testsupport/Programs.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace
 {
-std::string Hex(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char b : bytes)
-    {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-std::string Hex(const std::u16string& units)
-{
-    std::string bytes;
-    for (const char16_t u : units)
-    {
-        bytes += static_cast<char>(u & 0xFF);
-        bytes += static_cast<char>(u >> 8);
-    }
-    return Hex(bytes);
-}
-
-std::string Unhex(const std::string& hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-std::u16string Utf16FromHex(const std::string& hex)
-{
-    const std::string bytes = Unhex(hex);
-    std::u16string out;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                     static_cast<unsigned char>(bytes[i + 1]) << 8);
-    return out;
-}
+using Vek::TestSupport::hex;
+using Vek::TestSupport::unhex;
+using Vek::TestSupport::unhex_utf16;
 
 TEST(MultiByteConversion, EdgeCases)
 {
@@ -81,15 +44,8 @@ TEST(MultiByteConversion, EdgeCases)
 // Python's codecs are the reference: every byte of Windows-1252 and a corpus of text in many scripts.
 TEST(MultiByteConversion, AgreesWithPythonCodecs)
 {
-    const std::string command = std::string("/usr/bin/python3 ") + VEK_SOURCE_DIR +
-                                "/driverfw/tests/codepage_reference.py " + VEK_TEST_DATA_DIR +
-                                "/codepage_corpus.txt";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
-        output.append(buffer, n);
+    const std::string output = Vek::TestSupport::run_python(
+        VEK_SOURCE_DIR "/driverfw/tests/codepage_reference.py", {VEK_TEST_DATA_DIR "/codepage_corpus.txt"});
 
     std::istringstream lines(output);
     std::string kind;
@@ -100,7 +56,7 @@ TEST(MultiByteConversion, AgreesWithPythonCodecs)
         {
             std::string byteHex, utf16Hex, utf8Hex;
             lines >> byteHex >> utf16Hex >> utf8Hex;
-            const CString text(Unhex(byteHex));
+            const CString text(unhex(byteHex));
             if (utf16Hex == "-")
             {
                 // Python leaves these five undefined; Windows gives the C1 control of the same value.
@@ -111,10 +67,10 @@ TEST(MultiByteConversion, AgreesWithPythonCodecs)
             }
             else
             {
-                EXPECT_EQ(Hex(MultiByteToWide(text, CP_ACP)), utf16Hex) << byteHex;
-                EXPECT_EQ(Hex(MultiByteToUtf8(text)), utf8Hex) << byteHex;
-                EXPECT_EQ(Utf8ToMultiByte(Unhex(utf8Hex)), text) << byteHex;
-                EXPECT_EQ(WideToMultiByte(Utf16FromHex(utf16Hex), CP_WINDOWS_1252), text) << byteHex;
+                EXPECT_EQ(hex(MultiByteToWide(text, CP_ACP)), utf16Hex) << byteHex;
+                EXPECT_EQ(hex(MultiByteToUtf8(text)), utf8Hex) << byteHex;
+                EXPECT_EQ(Utf8ToMultiByte(unhex(utf8Hex)), text) << byteHex;
+                EXPECT_EQ(WideToMultiByte(unhex_utf16(utf16Hex), CP_WINDOWS_1252), text) << byteHex;
             }
             ++bytes;
         }
@@ -122,12 +78,12 @@ TEST(MultiByteConversion, AgreesWithPythonCodecs)
         {
             std::string utf8Hex, ansiHex, utf16Hex;
             lines >> utf8Hex >> ansiHex >> utf16Hex;
-            const std::string utf8 = Unhex(utf8Hex);
-            const std::u16string utf16 = Utf16FromHex(utf16Hex);
-            EXPECT_EQ(Hex(Utf8ToMultiByte(utf8).str()), ansiHex) << utf8;
-            EXPECT_EQ(Hex(WideToMultiByte(utf16, CP_ACP).str()), ansiHex) << utf8;
-            EXPECT_EQ(Hex(MultiByteToWide(CString(utf8), CP_UTF8)), utf16Hex) << utf8;
-            EXPECT_EQ(Hex(WideToMultiByte(utf16, CP_UTF8).str()), utf8Hex) << utf8;
+            const std::string utf8 = unhex(utf8Hex);
+            const std::u16string utf16 = unhex_utf16(utf16Hex);
+            EXPECT_EQ(hex(Utf8ToMultiByte(utf8).str()), ansiHex) << utf8;
+            EXPECT_EQ(hex(WideToMultiByte(utf16, CP_ACP).str()), ansiHex) << utf8;
+            EXPECT_EQ(hex(MultiByteToWide(CString(utf8), CP_UTF8)), utf16Hex) << utf8;
+            EXPECT_EQ(hex(WideToMultiByte(utf16, CP_UTF8).str()), utf8Hex) << utf8;
             ++texts;
         }
     }

@@ -3,37 +3,23 @@
 #pragma once
 
 #include "platform/win32/Registry.h"
+#include "testsupport/Environment.h"
+#include "testsupport/TempHive.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 class TempSettingsFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vek-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        m_previousDirectory = std::filesystem::current_path();
         std::filesystem::create_directory(m_folder + "/Work");
         std::filesystem::current_path(m_folder + "/Work");
-        setenv("VEK_REGISTRY_DIR", (m_folder + "/registry").c_str(), 1);
-        setenv("VEK_COMMON_DOCUMENTS", (m_folder + "/Public").c_str(), 1);
-        setenv("VEK_PROGRAM_FILES_COMMON", (m_folder + "/Common").c_str(), 1);
-        setenv("VEK_PROGRAM_FILES_COMMON_X86", (m_folder + "/Common32").c_str(), 1);
-        unsetenv("VEK_REGISTRY_USER_FILE");
-        unsetenv("VEK_REGISTRY_MACHINE_FILE");
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_previousDirectory);
-        std::filesystem::remove_all(m_folder);
-    }
+    void TearDown() override { std::filesystem::current_path(m_previousDirectory); }
 
     // Writes a text value, creating its key.
     static void SetText(HKEY hive, const char* path, const char* name, const std::string& text)
@@ -47,6 +33,13 @@ protected:
         RegCloseKey(key);
     }
 
-    std::string m_folder;
-    std::filesystem::path m_previousDirectory;
+    Vek::TestSupport::TempHive m_hive;
+    const std::string m_folder = m_hive.folder().path().string();
+    const std::filesystem::path m_previousDirectory = std::filesystem::current_path();
+
+private:
+    using Scoped = Vek::TestSupport::ScopedEnvironment;
+    Scoped m_public{"VEK_COMMON_DOCUMENTS", m_folder + "/Public"};
+    Scoped m_common{"VEK_PROGRAM_FILES_COMMON", m_folder + "/Common"};
+    Scoped m_common32{"VEK_PROGRAM_FILES_COMMON_X86", m_folder + "/Common32"};
 };

@@ -2,6 +2,7 @@
 #include "ipc/MultiIPCBuffer.h"
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
+#include "testsupport/Programs.h"
 
 #include "core/time/VEKTime.h"
 
@@ -25,16 +26,6 @@ class IpcTwoProcessTest : public ::testing::Test
 protected:
     void TearDown() override { EXPECT_EQ(leftovers(), std::vector<std::string>{}); }
 };
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::array<char, 4096> chunk;
-    while (pipe && std::fgets(chunk.data(), chunk.size(), pipe.get()))
-        out += chunk.data();
-    return out;
-}
 
 // The writer runs in a child and hands over stage by stage; the reader here locks after each stage.
 TEST_F(IpcTwoProcessTest, TheReaderFollowsEveryGenerationOfTheWriter)
@@ -119,7 +110,7 @@ TEST_F(IpcTwoProcessTest, PythonReadsTheLayoutByteForByte)
         buffer.add_ring_record(1, r, 4);
     writer.Unlock();
 
-    const std::string out = run("/usr/bin/python3 " VEK_SOURCE_DIR "/ipc/tests/read_ipc_buffer.py " + b);
+    const std::string out = Vek::TestSupport::run_python(VEK_SOURCE_DIR "/ipc/tests/read_ipc_buffer.py", {b});
     const std::string expected = "management size=164 generation=3\n"
                                  "header blocks=2 changes=3 day=60000 seconds=43200.5\n"
                                  "block 0 type=26 size=20 changes=3 day=60000 seconds=43200.5 records=1 "

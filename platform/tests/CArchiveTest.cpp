@@ -1,6 +1,6 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 
 namespace
 {
+using Vek::TestSupport::TempFolder;
+
 std::string Bytes(const CMemFile& file)
 {
     return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));

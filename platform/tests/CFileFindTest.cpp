@@ -1,5 +1,5 @@
 #include "platform/mfc/CFileFind.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 namespace
 {
+using Vek::TestSupport::TempFolder;
+
 std::vector<std::string> Names(CFileFind& finder, const std::string& pattern)
 {
     std::vector<std::string> names;

@@ -1,6 +1,6 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CMemFile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 
 namespace
 {
+using Vek::TestSupport::TempFolder;
+
 TEST(CFile, CreateForReadingEmptiesTheFileButRefusesWrites)
 {
     TempFolder folder;

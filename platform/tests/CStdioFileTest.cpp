@@ -1,5 +1,5 @@
 #include "platform/mfc/CStdioFile.h"
-#include "platform/tests/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 
 namespace
 {
+using Vek::TestSupport::TempFolder;
+
 std::vector<std::string> Lines(CStdioFile& file)
 {
     std::vector<std::string> lines;

@@ -1,4 +1,5 @@
 #include "platform/win32/Registry.h"
+#include "testsupport/TempHive.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,10 @@ namespace fs = std::filesystem;
 class Registry : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vek-registry-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        setenv("VEK_REGISTRY_DIR", m_folder.c_str(), 1);
-        unsetenv("VEK_REGISTRY_USER_FILE");
-        unsetenv("VEK_REGISTRY_MACHINE_FILE");
-    }
     void TearDown() override
     {
         for (HKEY key : m_keys)
             RegCloseKey(key);
-        fs::remove_all(m_folder);
     }
 
     HKEY Create(HKEY parent, const char* path)
@@ -55,7 +46,8 @@ protected:
         return data;
     }
 
-    std::string m_folder;
+    Vek::TestSupport::TempHive m_hive;
+    const std::string m_folder = m_hive.folder().path().string();
     std::vector<HKEY> m_keys;
 };
 

@@ -1,0 +1,66 @@
+#include "testsupport/Programs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Vek::TestSupport
+{
+std::string run_program(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        throw std::runtime_error("run_program: no program named");
+    int pipe_ends[2];
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_ends[1]);
+    if (spawned != 0)
+    {
+        ::close(pipe_ends[0]);
+        throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(spawned));
+    }
+
+    std::string output;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) != 0;)
+    {
+        if (n > 0)
+            output.append(chunk, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(pipe_ends[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(arguments[0] + " " + (arguments.size() > 1 ? arguments[1] : "") +
+                                 " failed with status " + std::to_string(status));
+    return output;
+}
+
+std::string run_python(const std::string& script, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> all = {"/usr/bin/python3", script};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return run_program(all);
+}
+} // namespace Vek::TestSupport

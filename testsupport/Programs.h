@@ -1,0 +1,16 @@
+// Reference programs the tests compare with: run to the end, their standard output collected.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Vek::TestSupport
+{
+// Runs a program (looked up on PATH when the name has no '/') with these arguments, no shell between,
+// and returns what it wrote to standard output. Throws std::runtime_error when it cannot start or
+// does not exit with 0: a reference that failed must not read as an empty reference.
+std::string run_program(const std::vector<std::string>& arguments);
+
+// Runs a script with Debian's interpreter, /usr/bin/python3, which sees Debian's Python packages.
+std::string run_python(const std::string& script, const std::vector<std::string>& arguments = {});
+} // namespace Vek::TestSupport
