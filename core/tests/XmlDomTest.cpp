@@ -74,7 +74,7 @@ TEST(XmlDom, NodesOfDocuments)
         {"comment before the root", "<!--c--><r/>", {"C c", "E r"}, {none, none}},
         {"attributes in byte order of names", "<r z='1' a='2' Z='3'/>", {"E r Z=3 a=2 z=1"}, {none}},
         {"text around a child", "<r>ab<c/>de</r>", {"E r", "T ab", "E c", "T de"}, {none, 0, 0, 0}},
-        {"text over two lines", "<r>one\ntwo</r>", {"E r", "T one", "T two"}, {none, 0, 0}},
+        {"text over two lines", "<r>one\ntwo</r>", {"E r", "T one\ntwo"}, {none, 0}},
         {"pieces of one run joined", "<r>a&amp;b&#65;<![CDATA[<x>]]></r>", {"E r", "T a&bA<x>"}, {none, 0}},
         {"instruction keeps its data",
          "<?go fast?><r><?t d?></r>",

@@ -88,7 +88,7 @@ TEST(XmlReader, ReadTextJoinsTheTextOfAnElement)
     };
     const row rows[] = {
         {"entity reference between pieces", "<r>a&amp;b</r>", "a&b"},
-        {"line end dropped, following space kept", "<r>one\n two</r>", "one two"},
+        {"line end inside the text kept", "<r>one\n two</r>", "one\n two"},
         {"stops at the first child element", "<r>x<c>y</c>z</r>", "x"},
         {"comment and instruction skipped", "<r>a<!--c-->b<?p d?>c</r>", "abc"},
         {"CDATA section is text", "<r>a<![CDATA[<b>]]></r>", "a<b>"},
@@ -105,18 +105,77 @@ TEST(XmlReader, ReadTextJoinsTheTextOfAnElement)
     }
 }
 
-TEST(XmlReader, TextIsSplitWhereExpatSplitsIt)
+TEST(XmlReader, AdjacentCharacterDataIsOneNode)
 {
-    document d("<r>one\n two</r>");
-    std::vector<std::pair<kind, std::string>> nodes;
-    while (d.next_node())
-        nodes.emplace_back(d.r.kind(), d.r.value());
-    const std::vector<std::pair<kind, std::string>> expected = {{kind::element, ""},
-                                                                {kind::text, "one"},
-                                                                {kind::whitespace, "\n"},
-                                                                {kind::text, " two"},
-                                                                {kind::end_element, ""}};
-    EXPECT_EQ(nodes, expected);
+    struct row
+    {
+        const char* label;
+        const char* text;
+        std::vector<std::string> nodes;
+    };
+    const std::vector<row> rows = {
+        {"line end inside a text",
+         "<r>one\n two</r>",
+         {"element 1 r", "text 1 one\n two", "end_element 0 r"}},
+        {"references and CDATA",
+         "<r>a&amp;b&#65;<![CDATA[<c>]]>d</r>",
+         {"element 1 r", "text 1 a&bA<c>d", "end_element 0 r"}},
+        {"line ends and spaces only",
+         "<r>\n  \r\n\t</r>",
+         {"element 1 r", "whitespace 1 \n  \n\t", "end_element 0 r"}},
+        {"text before an empty element and after it",
+         "<r>ab<c x='1'/>d</r>",
+         {"element 1 r", "text 1 ab", "element 2 c", "end_element 1 c", "text 1 d", "end_element 0 r"}},
+        {"text before a comment and an instruction",
+         "<r>a<!--c-->b<?p q?></r>",
+         {"element 1 r", "text 1 a", "comment 1 c", "text 1 b", "processing_instruction 1 p",
+          "end_element 0 r"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        for (const std::size_t block_size : {1, 3, 1024})
+        {
+            SCOPED_TRACE(block_size);
+            std::istringstream input(row.text);
+            reader r(input, block_size);
+            std::vector<std::string> nodes;
+            while (r.next())
+            {
+                if (r.kind() == kind::none)
+                    continue;
+                std::string line;
+                switch (r.kind())
+                {
+                case kind::element:
+                    line = "element " + std::to_string(r.depth()) + " " + r.name();
+                    EXPECT_EQ(r.attribute_count(), r.name() == "c" ? 1 : 0);
+                    break;
+                case kind::end_element:
+                    line = "end_element " + std::to_string(r.depth()) + " " + r.name();
+                    EXPECT_FALSE(r.has_attributes());
+                    break;
+                case kind::text:
+                case kind::whitespace:
+                    line = std::string(r.kind() == kind::text ? "text " : "whitespace ") +
+                           std::to_string(r.depth()) + " " + r.value();
+                    EXPECT_FALSE(r.has_attributes());
+                    EXPECT_EQ(r.name(), "");
+                    break;
+                case kind::comment:
+                    line = "comment " + std::to_string(r.depth()) + " " + r.value();
+                    break;
+                case kind::processing_instruction:
+                    line = "processing_instruction " + std::to_string(r.depth()) + " " + r.name();
+                    break;
+                default:
+                    break;
+                }
+                nodes.push_back(line);
+            }
+            EXPECT_EQ(nodes, row.nodes);
+        }
+    }
 }
 
 TEST(XmlReader, CommentNode)

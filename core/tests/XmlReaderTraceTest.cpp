@@ -1,5 +1,6 @@
-// The reader's nodes over a corpus of documents, compared with traces made by pyexpat over the same
-// Expat (data/xml/make_traces.py).
+// The reader's nodes over a corpus of documents, compared with traces made by pyexpat
+// (data/xml/make_traces.py). Adjacent character data is one node, so the nodes hold whichever Expat
+// release splits a run of text and wherever the read blocks cut the document.
 #include "core/xml/reader.h"
 
 #include <gtest/gtest.h>
@@ -87,10 +88,10 @@ std::string node_line(reader& r)
     }
 }
 
-std::vector<std::string> reader_trace(const std::filesystem::path& document)
+std::vector<std::string> reader_trace(const std::filesystem::path& document, std::size_t block_size)
 {
     std::ifstream input(document, std::ios::binary);
-    reader r(input);
+    reader r(input, block_size);
     std::vector<std::string> lines;
     try
     {
@@ -134,10 +135,14 @@ TEST(XmlReaderTrace, NodesEqualPyexpatOverTheCorpus)
         trace_path.replace_extension(".trace");
         ASSERT_TRUE(std::filesystem::exists(trace_path)) << "run make_traces.py";
         const auto expected = reference_trace(trace_path);
-        const auto actual = reader_trace(entry.path());
-        for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i)
-            ASSERT_EQ(actual[i], expected[i]) << "node " << i;
-        EXPECT_EQ(actual.size(), expected.size());
+        for (const std::size_t block_size : {1, 7, 1024, 65536})
+        {
+            SCOPED_TRACE("blocks of " + std::to_string(block_size) + " bytes");
+            const auto actual = reader_trace(entry.path(), block_size);
+            for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i)
+                ASSERT_EQ(actual[i], expected[i]) << "node " << i;
+            EXPECT_EQ(actual.size(), expected.size());
+        }
     }
     EXPECT_GE(documents, 20);
 }

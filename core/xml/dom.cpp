@@ -11,8 +11,6 @@ namespace Vek::xml
 dom::dom(reader& source)
 {
     std::vector<vertex_descriptor> open_elements;
-    auto previous = reader::node_kind::none;
-    vertex_descriptor last_text = 0;
 
     const auto add_child = [&](node content)
     {
@@ -50,17 +48,12 @@ dom::dom(reader& source)
             add_child(processing_instruction{source.value()});
             break;
         case reader::node_kind::text:
-            if (open_elements.empty())
-                break;
-            if (previous == reader::node_kind::text)
-                boost::get<text>((*this)[last_text]).text += source.value();
-            else
-                last_text = add_child(text{source.value()});
+            if (!open_elements.empty())
+                add_child(text{source.value()});
             break;
         default:
             break;
         }
-        previous = source.kind();
     }
 }
 

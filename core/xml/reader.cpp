@@ -3,10 +3,10 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <map>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,7 +17,6 @@ namespace
 {
 
 constexpr char namespace_separator = '|';
-constexpr std::size_t block_size = 1024;
 
 bool is_xml_space(char c)
 {
@@ -47,37 +46,55 @@ reader::attribute_out_of_range::attribute_out_of_range()
 }
 
 // Everything the expat handlers fill in; one node at a time.
+struct reader::node
+{
+    node_kind kind = node_kind::none;
+    std::string name;
+    std::string namespace_part;
+    // The attributes of an element start, copied out of the parser because expat reuses the memory
+    // behind its attribute array as soon as the start handler returns.
+    std::vector<std::pair<std::string, std::string>> attributes;
+    bool has_attribute_list = false;
+    std::string value;
+    int32_t depth = 0;
+
+    void clear_attributes();
+    void split_name(const XML_Char* raw);
+};
+
+// Everything the expat handlers fill in. Character data is gathered until the next node of another
+// kind, so that a run of text is one node wherever expat or the read blocks cut it; that node then
+// goes first and the one that ended the run waits in queued for the next step.
 struct reader::state
 {
-    state();
+    explicit state(std::size_t block_size);
     ~state();
     state(const state&) = delete;
     state& operator=(const state&) = delete;
 
     XML_Parser parser;
-    std::array<char, block_size> block{};
-    std::string name;
-    std::string namespace_part;
-    // The attributes of the current element start, copied out of the parser because expat reuses
-    // the memory behind its attribute array as soon as the start handler returns.
-    std::vector<std::pair<std::string, std::string>> attributes;
-    bool has_attribute_list = false;
-    std::size_t cursor = 0; // at attributes.size(): no current attribute
-    std::string value;
-    int32_t depth = 0;
-    node_kind kind = node_kind::none;
+    std::vector<char> block;
+    node current;
+    std::optional<node> queued;
+    std::size_t cursor = 0; // at current.attributes.size(): no current attribute
+    std::string text_run;
+    int32_t text_depth = 0;
+    std::string text_namespace;
+    int32_t depth = 0; // open elements as far as the parser has reported them
     std::string declaration_version;
     std::string declaration_encoding;
     bool start_pending = false;
     bool end_seen = false;
+    std::optional<parse_error> held_failure;
     // Prefix to the namespace names declared for it, innermost last.
     std::map<std::string, std::vector<std::string>, std::less<>> namespaces;
 
     bool suspended() const;
     void suspend();
     void begin_step();
-    void clear_attributes();
-    void split_name(const XML_Char* raw);
+    bool flush_text();
+    node& begin_node();
+    bool hold_failure();
     [[noreturn]] void fail() const;
     const std::pair<std::string, std::string>* current_attribute() const;
     const std::pair<std::string, std::string>* attribute_at(int32_t index) const;
@@ -96,10 +113,10 @@ struct reader::state
     static void XMLCALL on_namespace_end(void* data, const XML_Char* prefix);
 };
 
-reader::state::state()
+reader::state::state(std::size_t block_size)
     : parser(XML_ParserCreateNS(nullptr, namespace_separator)),
-      namespaces{{"xml", {"http://www.w3.org/XML/1998/namespace"}},
-                 {"xmlns", {"http://www.w3.org/2000/xmlns"}}}
+      block(block_size), namespaces{{"xml", {"http://www.w3.org/XML/1998/namespace"}},
+                                    {"xmlns", {"http://www.w3.org/2000/xmlns"}}}
 {
     if (parser == nullptr)
         throw std::bad_alloc();
@@ -134,18 +151,56 @@ void reader::state::suspend()
 
 void reader::state::begin_step()
 {
-    kind = node_kind::none;
-    clear_attributes();
-}
-
-void reader::state::clear_attributes()
-{
-    attributes.clear();
-    has_attribute_list = false;
+    current.kind = node_kind::none;
+    current.clear_attributes();
     cursor = 0;
 }
 
-void reader::state::split_name(const XML_Char* raw)
+// Makes the run of text gathered so far the current node; false when there is none.
+bool reader::state::flush_text()
+{
+    if (text_run.empty())
+        return false;
+    current.kind =
+        std::all_of(text_run.begin(), text_run.end(), is_xml_space) ? node_kind::whitespace : node_kind::text;
+    current.name.clear();
+    current.namespace_part = text_namespace;
+    current.clear_attributes();
+    current.value = std::move(text_run);
+    current.depth = text_depth;
+    text_run.clear();
+    cursor = 0;
+    return true;
+}
+
+// The node a handler fills in: the current one, or, when it ends a run of text, the queued one
+// behind the text node.
+reader::node& reader::state::begin_node()
+{
+    if (!flush_text())
+        return current;
+    queued = current;
+    return *queued;
+}
+
+// A run of text still open when the parser fails was read before the failure: it comes first, and
+// the error with the next step.
+bool reader::state::hold_failure()
+{
+    if (!flush_text())
+        return false;
+    held_failure = parse_error(clamp_position(XML_GetCurrentLineNumber(parser)),
+                               clamp_position(XML_GetCurrentColumnNumber(parser)));
+    return true;
+}
+
+void reader::node::clear_attributes()
+{
+    attributes.clear();
+    has_attribute_list = false;
+}
+
+void reader::node::split_name(const XML_Char* raw)
 {
     const std::string_view full(raw);
     const auto separator = full.find(namespace_separator);
@@ -169,19 +224,20 @@ void reader::state::fail() const
 
 const std::pair<std::string, std::string>* reader::state::current_attribute() const
 {
-    return cursor < attributes.size() ? &attributes[cursor] : nullptr;
+    return cursor < current.attributes.size() ? &current.attributes[cursor] : nullptr;
 }
 
 const std::pair<std::string, std::string>* reader::state::attribute_at(int32_t index) const
 {
-    return index >= 0 && static_cast<std::size_t>(index) < attributes.size()
-               ? &attributes[static_cast<std::size_t>(index)]
+    return index >= 0 && static_cast<std::size_t>(index) < current.attributes.size()
+               ? &current.attributes[static_cast<std::size_t>(index)]
                : nullptr;
 }
 
 const std::pair<std::string, std::string>*
 reader::state::find_attribute(std::string_view attribute_name) const
 {
+    const auto& attributes = current.attributes;
     const auto found = std::find_if(attributes.begin(), attributes.end(),
                                     [&](const auto& pair) { return pair.first == attribute_name; });
     return found != attributes.end() ? &*found : nullptr;
@@ -192,11 +248,11 @@ bool reader::state::select_attribute(const std::pair<std::string, std::string>* 
 {
     if (found == nullptr)
     {
-        cursor = attributes.size();
+        cursor = current.attributes.size();
         return false;
     }
-    cursor = static_cast<std::size_t>(found - attributes.data());
-    kind = node_kind::attribute;
+    cursor = static_cast<std::size_t>(found - current.attributes.data());
+    current.kind = node_kind::attribute;
     return true;
 }
 
@@ -217,21 +273,21 @@ std::string reader::state::declaration_text() const
 void XMLCALL reader::state::on_element_start(void* data, const XML_Char* raw_name, const XML_Char** atts)
 {
     auto& s = *static_cast<state*>(data);
-    s.split_name(raw_name);
+    node& n = s.begin_node();
+    n.split_name(raw_name);
     std::size_t count = 0;
     while (atts[2 * count] != nullptr)
         ++count;
-    s.attributes.resize(count);
+    n.attributes.resize(count);
     for (std::size_t i = 0; i < count; ++i)
     {
-        s.attributes[i].first.assign(atts[2 * i]);
-        s.attributes[i].second.assign(atts[2 * i + 1]);
+        n.attributes[i].first.assign(atts[2 * i]);
+        n.attributes[i].second.assign(atts[2 * i + 1]);
     }
-    s.has_attribute_list = true;
-    s.cursor = 0;
-    s.kind = node_kind::element;
-    s.value.clear();
-    ++s.depth;
+    n.has_attribute_list = true;
+    n.kind = node_kind::element;
+    n.value.clear();
+    n.depth = ++s.depth;
     s.suspend();
     s.start_pending = true;
     s.end_seen = false;
@@ -241,13 +297,15 @@ void XMLCALL reader::state::on_element_end(void* data, const XML_Char* raw_name)
 {
     auto& s = *static_cast<state*>(data);
     s.end_seen = true;
+    --s.depth;
     if (!s.start_pending)
     {
-        s.split_name(raw_name);
-        --s.depth;
-        s.kind = node_kind::end_element;
-        s.clear_attributes();
-        s.value.clear();
+        node& n = s.begin_node();
+        n.split_name(raw_name);
+        n.depth = s.depth;
+        n.kind = node_kind::end_element;
+        n.clear_attributes();
+        n.value.clear();
     }
     s.suspend();
 }
@@ -255,31 +313,23 @@ void XMLCALL reader::state::on_element_end(void* data, const XML_Char* raw_name)
 void XMLCALL reader::state::on_character_data(void* data, const XML_Char* text, int length)
 {
     auto& s = *static_cast<state*>(data);
-    // Expat hands over a long run that it has to convert from another encoding in several calls
-    // within one token, after the parser is already suspended: they make one node together.
-    const bool continues = (s.kind == node_kind::text || s.kind == node_kind::whitespace) && s.suspended();
-    if (continues)
+    if (s.text_run.empty())
     {
-        s.value.append(text, static_cast<std::size_t>(length));
+        s.text_depth = s.depth;
+        s.text_namespace = s.queued ? s.queued->namespace_part : s.current.namespace_part;
     }
-    else
-    {
-        s.clear_attributes();
-        s.name.clear();
-        s.value.assign(text, static_cast<std::size_t>(length));
-    }
-    s.kind =
-        std::all_of(s.value.begin(), s.value.end(), is_xml_space) ? node_kind::whitespace : node_kind::text;
-    s.suspend();
+    s.text_run.append(text, static_cast<std::size_t>(length));
 }
 
 void XMLCALL reader::state::on_comment(void* data, const XML_Char* text)
 {
     auto& s = *static_cast<state*>(data);
-    s.kind = node_kind::comment;
-    s.clear_attributes();
-    s.name.clear();
-    s.value = text_or_empty(text);
+    node& n = s.begin_node();
+    n.kind = node_kind::comment;
+    n.clear_attributes();
+    n.name.clear();
+    n.value = text_or_empty(text);
+    n.depth = s.depth;
     s.suspend();
 }
 
@@ -287,10 +337,12 @@ void XMLCALL reader::state::on_processing_instruction(void* data, const XML_Char
                                                       const XML_Char* text)
 {
     auto& s = *static_cast<state*>(data);
-    s.kind = node_kind::processing_instruction;
-    s.name = text_or_empty(target);
-    s.value = text_or_empty(text);
-    s.clear_attributes();
+    node& n = s.begin_node();
+    n.kind = node_kind::processing_instruction;
+    n.name = text_or_empty(target);
+    n.value = text_or_empty(text);
+    n.clear_attributes();
+    n.depth = s.depth;
     s.suspend();
 }
 
@@ -298,8 +350,10 @@ void XMLCALL reader::state::on_xml_declaration(void* data, const XML_Char* versi
                                                int /*standalone*/)
 {
     auto& s = *static_cast<state*>(data);
-    s.kind = node_kind::xml_declaration;
-    s.clear_attributes();
+    node& n = s.begin_node();
+    n.kind = node_kind::xml_declaration;
+    n.clear_attributes();
+    n.depth = s.depth;
     if (version != nullptr)
         s.declaration_version = version;
     if (encoding != nullptr)
@@ -324,21 +378,40 @@ void XMLCALL reader::state::on_namespace_end(void* data, const XML_Char* prefix)
         s.namespaces.erase(found);
 }
 
-reader::reader(std::istream& input) : input_(input), state_(std::make_unique<state>()) {}
+reader::reader(std::istream& input) : reader(input, 1024) {}
+
+reader::reader(std::istream& input, std::size_t block_size)
+    : input_(input), state_(std::make_unique<state>(std::max<std::size_t>(block_size, 1)))
+{
+}
 
 reader::~reader() = default;
 
 bool reader::next()
 {
     state& s = *state_;
+    if (s.held_failure)
+    {
+        const parse_error failure = *s.held_failure;
+        s.held_failure.reset();
+        throw failure;
+    }
+    if (s.queued)
+    {
+        s.current = std::move(*s.queued);
+        s.queued.reset();
+        s.cursor = 0;
+        return true;
+    }
     if (s.start_pending && s.end_seen)
     {
         // An empty element: expat reported its end together with its start.
         s.start_pending = false;
-        s.kind = node_kind::end_element;
-        --s.depth;
-        s.clear_attributes();
-        s.value.clear();
+        s.current.kind = node_kind::end_element;
+        --s.current.depth;
+        s.current.clear_attributes();
+        s.current.value.clear();
+        s.cursor = 0;
         return true;
     }
     s.start_pending = false;
@@ -349,9 +422,9 @@ bool reader::next()
     if (status.parsing == XML_SUSPENDED)
     {
         s.begin_step();
-        if (XML_ResumeParser(s.parser) == XML_STATUS_ERROR)
+        if (XML_ResumeParser(s.parser) == XML_STATUS_ERROR && !s.hold_failure())
             s.fail();
-        if (s.kind != node_kind::none)
+        if (s.current.kind != node_kind::none)
             return true;
     }
     else if (status.parsing != XML_INITIALIZED && status.parsing != XML_PARSING)
@@ -364,7 +437,9 @@ bool reader::next()
     input_.read(s.block.data(), static_cast<std::streamsize>(s.block.size()));
     const auto count = static_cast<int>(input_.gcount());
     s.begin_step();
-    if (XML_Parse(s.parser, s.block.data(), count, count < static_cast<int>(block_size)) == XML_STATUS_ERROR)
+    if (XML_Parse(s.parser, s.block.data(), count, count < static_cast<int>(s.block.size())) ==
+            XML_STATUS_ERROR &&
+        !s.hold_failure())
         s.fail();
     return true;
 }
@@ -383,17 +458,17 @@ reader::node_kind reader::skip_to_text()
 
 reader::node_kind reader::kind() const
 {
-    return state_->kind;
+    return state_->current.kind;
 }
 
 int32_t reader::depth() const
 {
-    return state_->depth;
+    return state_->current.depth;
 }
 
 std::string reader::name() const
 {
-    switch (state_->kind)
+    switch (state_->current.kind)
     {
     case node_kind::attribute:
     {
@@ -403,7 +478,7 @@ std::string reader::name() const
     case node_kind::element:
     case node_kind::end_element:
     case node_kind::processing_instruction:
-        return state_->name;
+        return state_->current.name;
     case node_kind::xml_declaration:
         return "xml";
     default:
@@ -413,20 +488,21 @@ std::string reader::name() const
 
 std::string reader::qualified_name() const
 {
-    const bool tag = state_->kind == node_kind::element || state_->kind == node_kind::end_element;
-    if (tag && !state_->namespace_part.empty())
-        return state_->namespace_part + ':' + state_->name;
+    const bool tag =
+        state_->current.kind == node_kind::element || state_->current.kind == node_kind::end_element;
+    if (tag && !state_->current.namespace_part.empty())
+        return state_->current.namespace_part + ':' + state_->current.name;
     return name();
 }
 
 std::string reader::namespace_uri() const
 {
-    return state_->namespace_part;
+    return state_->current.namespace_part;
 }
 
 std::string reader::value() const
 {
-    switch (state_->kind)
+    switch (state_->current.kind)
     {
     case node_kind::attribute:
     {
@@ -437,7 +513,7 @@ std::string reader::value() const
     case node_kind::processing_instruction:
     case node_kind::text:
     case node_kind::whitespace:
-        return state_->value;
+        return state_->current.value;
     case node_kind::xml_declaration:
         return state_->declaration_text();
     default:
@@ -447,7 +523,7 @@ std::string reader::value() const
 
 bool reader::has_value() const
 {
-    switch (state_->kind)
+    switch (state_->current.kind)
     {
     case node_kind::attribute:
     {
@@ -457,7 +533,7 @@ bool reader::has_value() const
     case node_kind::comment:
     case node_kind::processing_instruction:
     case node_kind::text:
-        return !state_->value.empty();
+        return !state_->current.value.empty();
     default:
         return false;
     }
@@ -465,12 +541,12 @@ bool reader::has_value() const
 
 bool reader::has_attributes() const
 {
-    return state_->has_attribute_list;
+    return state_->current.has_attribute_list;
 }
 
 int32_t reader::attribute_count() const
 {
-    return static_cast<int32_t>(state_->attributes.size());
+    return static_cast<int32_t>(state_->current.attributes.size());
 }
 
 bool reader::at_end() const
@@ -497,30 +573,30 @@ bool reader::move_to_attribute(std::string_view attribute_name)
 bool reader::move_to_first_attribute()
 {
     state& s = *state_;
-    if (s.kind != node_kind::element)
+    if (s.current.kind != node_kind::element)
         return false;
     s.cursor = 0;
-    if (s.attributes.empty())
+    if (s.current.attributes.empty())
         return false;
-    s.kind = node_kind::attribute;
+    s.current.kind = node_kind::attribute;
     return true;
 }
 
 bool reader::move_to_next_attribute()
 {
     state& s = *state_;
-    if (s.kind != node_kind::attribute)
+    if (s.current.kind != node_kind::attribute)
         return false;
-    if (s.cursor < s.attributes.size())
+    if (s.cursor < s.current.attributes.size())
         ++s.cursor;
-    return s.cursor < s.attributes.size();
+    return s.cursor < s.current.attributes.size();
 }
 
 bool reader::move_to_element()
 {
-    if (state_->kind != node_kind::attribute)
+    if (state_->current.kind != node_kind::attribute)
         return false;
-    state_->kind = node_kind::element;
+    state_->current.kind = node_kind::element;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Pull reader of XML documents over expat: the caller steps from node to node and inspects each.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -12,7 +13,8 @@ namespace Vek::xml
 {
 
 // Reads an XML document from a byte stream one node at a time. The parser is suspended after every
-// node and resumed by the next step, so memory stays constant whatever the size of the input.
+// node and resumed by the next step, so memory holds one node (and a run of text while it lasts)
+// whatever the size of the input.
 // The stream belongs to the caller and must stay open for the reader's whole life.
 class reader
 {
@@ -46,6 +48,9 @@ public:
     };
 
     explicit reader(std::istream& input);
+    // Reads the input in blocks of another size than the usual 1024 bytes. Where the blocks cut the
+    // document changes no node: adjacent character data is always one node.
+    reader(std::istream& input, std::size_t block_size);
     ~reader();
     reader(const reader&) = delete;
     reader& operator=(const reader&) = delete;
@@ -89,6 +94,7 @@ public:
     bool attribute_text(std::string_view name, std::string& text);
 
 private:
+    struct node;
     struct state;
 
     std::istream& input_;

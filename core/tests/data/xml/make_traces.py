@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Reference event traces of the XML documents in this folder, made with Python's pyexpat.
 
-pyexpat runs over the same Expat library as the reader. Each document is fed in blocks of 1024
-bytes, the last block (shorter, possibly empty) marked final, as the reader does, so that Expat
-splits character data at the same places. For every *.xml this writes *.trace: one line per node
-in the form the reader test prints, and for an ill-formed document a last line with the error
+Adjacent character data is one node, as in the reader, so the traces do not depend on where Expat
+splits a run of text (which changes with the Expat version and the size of the blocks fed); a run
+still open when the parser fails comes before the error. Each document is fed in blocks of 1024 bytes, the last
+block (shorter, possibly empty) marked final. For every *.xml this writes *.trace: one line per
+node in the form the reader test prints, and for an ill-formed document a last line with the error
 position. The long documents are written first, from the recipes below.
 
 Run with Debian's interpreter from this folder:  /usr/bin/python3 make_traces.py
@@ -68,6 +69,15 @@ def quote(text):
 def trace(document):
     lines = []
     depth = 0
+    run = []
+
+    def flush():
+        if run:
+            text = ''.join(run)
+            kind = 'whitespace' if all(c in ' \t\r\n' for c in text) else 'text'
+            lines.append('%s %d %s' % (kind, depth, quote(text)))
+            run.clear()
+
     parser = pyexpat.ParserCreate(None, '|')
     parser.ordered_attributes = True
 
@@ -77,6 +87,7 @@ def trace(document):
 
     def start(name, attributes):
         nonlocal depth
+        flush()
         depth += 1
         namespace, local = split(name)
         pairs = ' '.join('%s=%s' % (quote(attributes[i]), quote(attributes[i + 1]))
@@ -85,21 +96,24 @@ def trace(document):
 
     def end(name):
         nonlocal depth
+        flush()
         depth -= 1
         namespace, local = split(name)
         lines.append('end_element %d %s ns=%s' % (depth, quote(local), quote(namespace)))
 
     def characters(text):
-        kind = 'whitespace' if all(c in ' \t\r\n' for c in text) else 'text'
-        lines.append('%s %d %s' % (kind, depth, quote(text)))
+        run.append(text)
 
     def comment(text):
+        flush()
         lines.append('comment %d %s' % (depth, quote(text)))
 
     def instruction(target, data):
+        flush()
         lines.append('processing_instruction %d %s %s' % (depth, quote(target), quote(data)))
 
     def declaration(version, encoding, standalone):
+        flush()
         text = 'version="%s"' % version if version else ''
         if encoding:
             text += (' ' if text else '') + 'encoding="%s"' % encoding
@@ -124,6 +138,7 @@ def trace(document):
             if final:
                 break
     except pyexpat.ExpatError as error:
+        flush()
         lines.append('parse_error line %d column %d' % (error.lineno, error.offset))
     return lines
 
