@@ -17,8 +17,11 @@ bool Matches(const BYTE* data, const CByteArray& pattern)
     return std::memcmp(data, pattern.GetData(), static_cast<size_t>(pattern.GetSize())) == 0;
 }
 
+// A null element has no record behind it and stays null.
 BYTE* NewRecordCopy(const void* record, int recordSize)
 {
+    if (record == nullptr)
+        return nullptr;
     BYTE* block = new BYTE[static_cast<size_t>(recordSize)];
     std::memcpy(block, record, static_cast<size_t>(recordSize));
     return block;

@@ -169,6 +169,34 @@ TEST(CopyPointerContainers, CopyEachRecordIntoANewBlock)
     delete[] static_cast<BYTE*>(value);
 }
 
+TEST(CopyPointerContainers, NullElementsStayNull)
+{
+    int record = 33;
+    CPtrList list;
+    list.AddTail(nullptr);
+    list.AddTail(&record);
+    CPtrList copy;
+    ASSERT_TRUE(CopyPtrList(copy, list, sizeof(int)));
+    ASSERT_EQ(copy.GetCount(), 2);
+    EXPECT_EQ(copy.GetHead(), nullptr);
+    EXPECT_EQ(*static_cast<int*>(copy.GetTail()), 33);
+    delete[] static_cast<BYTE*>(copy.GetTail());
+
+    CPtrArray array;
+    array.Add(nullptr);
+    CPtrArray arrayCopy;
+    ASSERT_TRUE(CopyPtrArray(arrayCopy, array, sizeof(int)));
+    EXPECT_EQ(arrayCopy[0], nullptr);
+
+    CMapPtrToPtr map;
+    map.SetAt(&record, nullptr);
+    CMapPtrToPtr mapCopy;
+    ASSERT_TRUE(CopyPtrMap(mapCopy, map, sizeof(int)));
+    void* value = &record;
+    ASSERT_TRUE(mapCopy.Lookup(&record, value));
+    EXPECT_EQ(value, nullptr);
+}
+
 TEST(CByteArrayFifoSync, EmptyRemoveThrowsAndReleasesTheLock)
 {
     CByteArrayFifoSync fifo;
