@@ -3,6 +3,7 @@
 #include "platform/win32/WinError.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +26,69 @@ namespace
 {
 std::mutex g_tiedMutex;
 std::set<pid_t> g_tied;
+
+// Forks on a thread of its own that lasts as long as the process. The kernel sends a tied child its
+// parent-death signal when the thread that forked it ends, and the thread that asks for a child may be
+// a short-lived worker. The thread blocks every signal, so that none meant for the process lands on it;
+// the child sets the mask it is given before it runs anything.
+class LastingForker
+{
+public:
+    using ChildPart = void (*)(void* context);
+
+    static LastingForker& Instance()
+    {
+        // Never destroyed: the thread waits on it until the process ends.
+        static LastingForker* forker = new LastingForker;
+        return *forker;
+    }
+
+    pid_t Fork(ChildPart part, void* context)
+    {
+        std::lock_guard caller(m_callerMutex);
+        std::unique_lock lock(m_mutex);
+        m_part = part;
+        m_context = context;
+        m_done = false;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_done; });
+        return m_result;
+    }
+
+private:
+    LastingForker()
+    {
+        sigset_t all, previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &previous);
+        std::thread(&LastingForker::Run, this).detach();
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+
+    [[noreturn]] void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;)
+        {
+            m_changed.wait(lock, [this] { return m_part != nullptr; });
+            const pid_t child = fork();
+            if (child == 0)
+                m_part(m_context);
+            m_result = child;
+            m_part = nullptr;
+            m_done = true;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_callerMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    ChildPart m_part = nullptr;
+    void* m_context = nullptr;
+    pid_t m_result = -1;
+    bool m_done = false;
+};
 
 // The file to execute: program itself when it names a folder, else the first executable match in $PATH.
 std::string Executable(const std::string& program)
@@ -84,23 +149,41 @@ pid_t Spawn(const char* program, std::vector<std::string> arguments, const char*
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return -1;
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0)
+    struct ChildSetup
     {
-        close(report[0]);
-        if (endWithParent && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent))
+        const std::string& file;
+        std::vector<char*>& argv;
+        std::vector<char*>& envp;
+        int report[2];
+        int sources[3];
+        bool endWithParent;
+        pid_t parent;
+        sigset_t mask;
+    };
+    ChildSetup setup{file,          argv,     envp, {report[0], report[1]}, {output, input, error},
+                     endWithParent, getpid(), {}};
+    pthread_sigmask(SIG_SETMASK, nullptr, &setup.mask);
+    const auto inChild = [](void* context)
+    {
+        const auto& c = *static_cast<ChildSetup*>(context);
+        sigprocmask(SIG_SETMASK, &c.mask, nullptr);
+        close(c.report[0]);
+        if (c.endWithParent && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != c.parent))
             _exit(127);
         const int targets[] = {STDOUT_FILENO, STDIN_FILENO, STDERR_FILENO};
-        const int sources[] = {output, input, error};
         for (int i = 0; i < 3; ++i)
-            if (sources[i] >= 0 && sources[i] != targets[i] && dup2(sources[i], targets[i]) < 0)
+            if (c.sources[i] >= 0 && c.sources[i] != targets[i] && dup2(c.sources[i], targets[i]) < 0)
                 _exit(127);
-        execve(file.c_str(), argv.data(), envp.data());
+        execve(c.file.c_str(), c.argv.data(), c.envp.data());
         const int failure = errno;
-        [[maybe_unused]] const ssize_t ignored = write(report[1], &failure, sizeof failure);
+        [[maybe_unused]] const ssize_t ignored = write(c.report[1], &failure, sizeof failure);
         _exit(127);
-    }
+    };
+    pid_t child = -1;
+    if (endWithParent)
+        child = LastingForker::Instance().Fork(inChild, &setup);
+    else if ((child = fork()) == 0)
+        inChild(&setup);
     close(report[1]);
     if (child < 0)
     {

@@ -10,8 +10,8 @@
 // The environment is a Windows environment block, "NAME=value" texts each ending with a zero byte and
 // the block with one more; null passes this process's environment on.
 //
-// With endWithParent the child is killed (SIGKILL) when the thread that started it ends, and so at the
-// latest when this process ends, however it ends.
+// With endWithParent the child is killed (SIGKILL) when this process ends, however it ends; the thread
+// that started it may end long before.
 
 // Starts program with one argument (none when null) that reaches the child as one argv element, whatever
 // blanks or quotes it holds. A program without '/' is looked up in $PATH. The child's id, -1 when it

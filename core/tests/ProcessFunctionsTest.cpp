@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -101,6 +102,35 @@ TEST(StartProcess, AChildTiedToItsParentEndsWithIt)
     const pid_t untied = StartProcess("true", nullptr, nullptr);
     EXPECT_FALSE(AddProcessToJob(untied));
     ExitCodeOf(untied);
+}
+
+TEST(StartProcess, ATiedChildOutlivesTheThreadThatStartedItAndDiesWithTheProcess)
+{
+    // The middle process starts a tied sleeper from a worker thread that ends at once, checks that the
+    // sleeper is still running a while later, reports, and ends; the sleeper must die with it.
+    int ids[2];
+    ASSERT_EQ(pipe(ids), 0);
+    const pid_t middle = fork();
+    if (middle == 0)
+    {
+        pid_t sleeper = -1;
+        std::thread([&sleeper] { sleeper = StartProcess("sleep", "30", nullptr, true); }).join();
+        usleep(300000);
+        const pid_t report[2] = {sleeper, sleeper > 0 && waitpid(sleeper, nullptr, WNOHANG) == 0 ? 1 : 0};
+        [[maybe_unused]] const ssize_t written = write(ids[1], report, sizeof report);
+        _exit(0);
+    }
+    close(ids[1]);
+    pid_t report[2] = {0, 0};
+    ASSERT_EQ(read(ids[0], report, sizeof report), static_cast<ssize_t>(sizeof report));
+    close(ids[0]);
+    EXPECT_EQ(ExitCodeOf(middle), 0);
+    ASSERT_GT(report[0], 0);
+    EXPECT_EQ(report[1], 1) << "the sleeper died with the worker thread";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (kill(report[0], 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        usleep(10000);
+    EXPECT_NE(kill(report[0], 0), 0);
 }
 
 TEST(WaitForManyObjects, ReportsTheFirstEndedProcess)
