@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -297,6 +300,54 @@ TEST_F(Registry, HivesAreOwnerOnlyFilesOfTheirOwn)
     HKEY elsewhere = Create(HKEY_CURRENT_USER, "Hive");
     EXPECT_EQ(Query(elsewhere, "v", kind), std::vector<BYTE>{});
     EXPECT_TRUE(fs::exists(moved));
+}
+
+TEST_F(Registry, ADamagedStoreIsReportedOnceAndLeftAsItIs)
+{
+    // A store with some pages, then cut in half; and a file that never was a store.
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Damaged");
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::string name = "value" + std::to_string(i);
+        ASSERT_EQ(RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
+                  ERROR_SUCCESS);
+    }
+    RegCloseKey(key);
+    m_keys.clear();
+    const std::string store = m_folder + "/user.db";
+    ASSERT_FALSE(fs::exists(store + "-wal")) << "the store was not closed";
+    fs::resize_file(store, fs::file_size(store) / 2);
+    const std::string garbage = m_folder + "/garbage.db";
+    {
+        FILE* file = std::fopen(garbage.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        for (int i = 0; i < 300; ++i)
+            std::fputs("not a settings store ", file);
+        std::fclose(file);
+    }
+
+    for (const std::string& file : {store, garbage})
+    {
+        SCOPED_TRACE(file);
+        setenv("VEK_REGISTRY_USER_FILE", file.c_str(), 1);
+        std::ifstream before(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+        testing::internal::CaptureStderr();
+        HKEY opened = nullptr;
+        EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Damaged", 0, KEY_READ, &opened), ERROR_SUCCESS);
+        EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &opened, nullptr),
+                  ERROR_SUCCESS);
+        const BYTE one = 1;
+        EXPECT_NE(RegSetValueExA(HKEY_CURRENT_USER, "v", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(file), std::string::npos) << said;
+        EXPECT_EQ(said.find(file), said.rfind(file)) << "reported more than once: " << said;
+        std::ifstream after(file, std::ios::binary);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), std::istreambuf_iterator<char>(after),
+                               std::istreambuf_iterator<char>()));
+        EXPECT_EQ(fs::file_size(file), bytes.size());
+    }
 }
 
 TEST_F(Registry, AnotherProcessSeesEveryWrite)

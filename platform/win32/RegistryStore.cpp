@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -94,6 +97,19 @@ int OnBusy(void* startPtr, int count)
         return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(std::min(20 * (count + 1), 2000)));
     return 1;
+}
+
+// Says once per file and process why a store cannot be used. Its calls fail from then on without further
+// notice, and nothing is written to the file: a damaged store waits for its owner as it is.
+void ReportUnusableStore(const std::string& file, const char* reason)
+{
+    static std::set<std::string> reported;
+    if (!reported.insert(file).second)
+        return;
+    std::fprintf(stderr,
+                 "VEK registry: the settings store %s cannot be used (%s); it is left as it is, and its "
+                 "settings are neither read nor written\n",
+                 file.c_str(), reason);
 }
 
 } // namespace
@@ -297,46 +313,47 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
         ::close(fd);
     else if (::access(file.c_str(), R_OK) != 0)
     {
+        ReportUnusableStore(file, std::strerror(errno));
         error = ERROR_CANTOPEN;
         return nullptr;
     }
 
     auto impl = std::make_unique<Impl>();
+    const auto fail = [&](LONG code, const char* reason = nullptr) -> std::shared_ptr<RegistryStore>
+    {
+        ReportUnusableStore(file, reason ? reason : impl->db ? sqlite3_errmsg(impl->db) : "out of memory");
+        error = code;
+        return nullptr;
+    };
     impl->readOnly = !writable;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &impl->db, flags, nullptr) != SQLITE_OK)
-    {
-        error = ERROR_CANTOPEN;
-        return nullptr;
-    }
+        return fail(ERROR_CANTOPEN);
     sqlite3_busy_handler(impl->db, OnBusy, &impl->busyStart);
     sqlite3_extended_result_codes(impl->db, 1);
     if (writable)
     {
         // Committed writes reach the file at once; like the Windows hives, the file itself is
         // flushed lazily, so a power cut may lose the last writes but never corrupts the store.
-        if ((error = ErrorOf(impl->ExecPatiently("PRAGMA journal_mode=WAL"))) != ERROR_SUCCESS ||
-            (error = ErrorOf(impl->Exec("PRAGMA synchronous=NORMAL"))) != ERROR_SUCCESS)
-            return nullptr;
+        if (const int rc = impl->ExecPatiently("PRAGMA journal_mode=WAL"); rc != SQLITE_OK)
+            return fail(ErrorOf(rc));
+        if (const int rc = impl->Exec("PRAGMA synchronous=NORMAL"); rc != SQLITE_OK)
+            return fail(ErrorOf(rc));
     }
     impl->Exec("PRAGMA foreign_keys=ON");
     if (writable)
     {
         Impl::Transaction transaction(*impl);
-        if ((error = transaction.Begun()) != ERROR_SUCCESS)
-            return nullptr;
+        if (transaction.Begun() != ERROR_SUCCESS)
+            return fail(transaction.Begun());
         if (impl->Exec(kSchema) != SQLITE_OK)
-        {
-            error = ERROR_BADDB;
-            return nullptr;
-        }
-        if ((error = transaction.Commit()) != ERROR_SUCCESS)
-            return nullptr;
+            return fail(ERROR_BADDB);
+        if (const LONG committed = transaction.Commit(); committed != ERROR_SUCCESS)
+            return fail(committed);
     }
     else if (!impl->Exists(RootKey))
     {
-        error = ERROR_BADDB;
-        return nullptr;
+        return fail(ERROR_BADDB, "no registry tree in it");
     }
 
     std::shared_ptr<RegistryStore> store(new RegistryStore(std::move(impl)));
