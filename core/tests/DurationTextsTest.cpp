@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 
@@ -16,9 +19,18 @@ TEST(DurationTexts, DurationText)
         const char* expected;
     };
     const Case cases[] = {
-        {93784.25, true, "1 d 02:03:04"}, {59.96, false, "00:00:60.0"},  {-61.0, true, "-00:01:01"},
-        {0.0, true, "00:00:00"},          {3600.0, false, "01:00:00.0"}, {59.5, true, "00:01:00"},
+        {93784.25, true, "1 d 02:03:04"},
+        {59.96, false, "00:00:60.0"},
+        {-61.0, true, "-00:01:01"},
+        {0.0, true, "00:00:00"},
+        {3600.0, false, "01:00:00.0"},
+        {59.5, true, "00:01:00"},
         {172800.0, true, "2 d 00:00:00"},
+        // Days beyond the int range, and NaN, have no text.
+        {std::nan(""), true, ""},
+        {3e14, true, ""},
+        {-3e14, false, ""},
+        {-std::numeric_limits<double>::infinity(), true, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DurationText(c.seconds, c.whole).str(), c.expected) << c.seconds;

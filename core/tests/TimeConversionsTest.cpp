@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -35,6 +36,12 @@ TEST(TimeConversions, SystemTimeAndMjdTime)
     EXPECT_EQ(rolled.wHour + rolled.wMinute + rolled.wSecond + rolled.wMilliseconds, 0);
     EXPECT_TRUE(IsZero(TimeToSystemTime(DaySeconds(0, 3600.0))));
     EXPECT_TRUE(IsZero(TimeToSystemTime(CVEKTime())));
+    // Whole days in seconds beyond a day are carried into the date.
+    const SYSTEMTIME carried = TimeToSystemTime(CVEKTime(2024, 1, 1, 0, 0, 3e6));
+    EXPECT_EQ(std::make_tuple(carried.wYear, carried.wMonth, carried.wDay, carried.wDayOfWeek, carried.wHour,
+                              carried.wMinute, carried.wSecond),
+              std::make_tuple(2024, 2, 4, 0, 17, 20, 0));
+    EXPECT_TRUE(IsZero(TimeToSystemTime(DaySeconds(60000, 1e13))));
 }
 
 TEST(TimeConversions, GpsConversionsApplyTheOffsetAndRejectMissingTimes)

@@ -105,14 +105,11 @@ std::string Differences(const Reference& r)
     check("SetUnixTime day", fromUnix.GetDay(), r.setUnixDay);
     check("SetUnixTime seconds", fromUnix.GetSeconds(), Real(r.setUnixSeconds));
 
-    if (r.iso != "-")
-    {
-        check("iso", t.ToIsoString(), r.iso);
-        check("iso extended", t.ToIsoExtendedString(), r.isoExtended);
-        std::string simple = t.ToSimpleString();
-        std::replace(simple.begin(), simple.end(), ' ', '_');
-        check("simple", simple, r.simple);
-    }
+    check("iso", t.ToIsoString(), r.iso);
+    check("iso extended", t.ToIsoExtendedString(), r.isoExtended);
+    std::string simple = t.ToSimpleString();
+    std::replace(simple.begin(), simple.end(), ' ', '_');
+    check("simple", simple, r.simple);
     check("time of day", t.FormatTimeOfDay(3, ':'), r.timeOfDay3);
 
     Vek::byte_vector image;

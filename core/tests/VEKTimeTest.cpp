@@ -8,8 +8,12 @@
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -300,18 +304,180 @@ TEST(CVEKTime, AlignGpsWeekMovesByWholeWeeks)
     EXPECT_EQ(t.GetGpsTime().week, 1030);
 }
 
-TEST(CVEKTime, StoredValuesOfAnySizeStayDefined)
+TEST(CVEKTime, ValuesBeyondTheDayRangeGiveTheInvalidTime)
 {
-    // Days and weeks far outside the calendar (damaged records) must not overflow.
-    const GpsTime gps = DaySeconds(std::numeric_limits<int32_t>::min(), 0.0).GetGpsTime();
-    EXPECT_EQ(gps.week,
-              static_cast<int32_t>((static_cast<int64_t>(std::numeric_limits<int32_t>::min()) - 44244) / 7));
-    CVEKTime t;
-    t.SetGpsWeekSeconds(std::numeric_limits<int32_t>::max(), 1e300);
-    EXPECT_EQ(t.GetDay(), 0);
-    t.SetUnixTime(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(t.GetDay(), 0);
-    EXPECT_FALSE(t.IsValid());
+    constexpr int intMax = std::numeric_limits<int>::max();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* label;
+        std::function<void(CVEKTime&)> set;
+    };
+    const Case cases[] = {
+        {"plus 1e15 s",
+         [](CVEKTime& t)
+         {
+             t = CVEKTime(MjdTime{60000, 0, 0.0});
+             t += 1e15;
+         }},
+        {"plus infinity",
+         [](CVEKTime& t)
+         {
+             t = CVEKTime(MjdTime{60000, 0, 0.0});
+             t += inf;
+         }},
+        {"last day plus a day",
+         [](CVEKTime& t)
+         {
+             t = DaySeconds(std::numeric_limits<int32_t>::max(), 0.0);
+             t += 86400.0;
+         }},
+        {"first day minus a second",
+         [](CVEKTime& t)
+         {
+             t = DaySeconds(std::numeric_limits<int32_t>::min(), 0.0);
+             t -= 1.0;
+         }},
+        {"hours on the last day",
+         [](CVEKTime& t)
+         {
+             t = DaySeconds(std::numeric_limits<int32_t>::max(), 0.0);
+             t.AddHours(48);
+         }},
+        {"unix 1e20", [](CVEKTime& t) { t.SetUnixTime(1e20); }},
+        {"unix NaN", [](CVEKTime& t) { t.SetUnixTime(std::nan("")); }},
+        {"gps week INT_MAX", [](CVEKTime& t) { t.SetGpsWeekSeconds(intMax, 0.0); }},
+        {"gps seconds 1e300", [](CVEKTime& t) { t.SetGpsWeekSeconds(2000, 1e300); }},
+        {"total seconds 1e300", [](CVEKTime& t) { t.SetTotalSeconds(1e300); }},
+        {"year fraction 1e12", [](CVEKTime& t) { t.SetYearFraction(2000, 1e12, false); }},
+        {"decimal year 1e300", [](CVEKTime& t) { t.SetDecimalYear(1e300); }},
+        {"decimal year -1e10", [](CVEKTime& t) { t.SetDecimalYear(-1e10); }},
+        {"decimal year NaN", [](CVEKTime& t) { t.SetDecimalYear(std::nan("")); }},
+        {"day of year INT_MAX", [](CVEKTime& t) { t.SetDayOfYear(2000, intMax, 0, 0, 0.0); }},
+        {"year INT_MAX", [](CVEKTime& t) { t.SetDateSeconds(intMax, 1, 1, 0.0); }},
+        {"month INT_MAX", [](CVEKTime& t) { t.SetDateSeconds(2000, intMax, 1, 0.0); }},
+        {"tm_year INT_MAX",
+         [](CVEKTime& t)
+         {
+             struct tm fields = {};
+             fields.tm_year = intMax;
+             fields.tm_mday = 1;
+             t.SetTm(fields);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        CVEKTime t(2024, 1, 1, 0, 0, 0.0);
+        c.set(t);
+        EXPECT_FALSE(t.IsValid()) << c.label << ": day " << t.GetDay() << " seconds " << t.GetSeconds();
+    }
+    // The edges themselves stay valid.
+    CVEKTime last = DaySeconds(std::numeric_limits<int32_t>::max(), 0.0);
+    last += 86399.0;
+    EXPECT_EQ(last.GetDay(), std::numeric_limits<int32_t>::max());
+    CVEKTime year;
+    year.SetDecimalYear(2024.5);
+    EXPECT_TRUE(year.IsValid());
+}
+
+TEST(CVEKTime, FieldsOfValuesThatCannotBeSplitAreThoseOfTheInvalidTime)
+{
+    // Seconds beyond a day are not in normal form but still split; seconds whose hours do not fit an int,
+    // and days without a calendar date, give what an invalid time gives.
+    const CVEKTime longDay(2024, 1, 1, 0, 0, 3e6);
+    EXPECT_EQ(longDay.FormatTimeOfDay(3, ':'), "833:20:00.000");
+    EXPECT_EQ(longDay.FormatTimeOfDay(6, ':'), "833:20:00.000000");
+    int y, mo, d, wd, h, mi, s, ms;
+    longDay.GetDateTimeMs(y, mo, d, wd, h, mi, s, ms);
+    EXPECT_EQ(std::make_tuple(y, mo, d, wd, h, mi, s, ms), std::make_tuple(2024, 2, 4, 0, 17, 20, 0, 0));
+
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double seconds : {1e13, 1e300, inf})
+    {
+        SCOPED_TRACE(seconds);
+        const CVEKTime t = DaySeconds(60000, seconds);
+        double second = 1.0;
+        t.GetTimeOfDay(h, mi, second);
+        EXPECT_EQ(std::make_tuple(h, mi, second), std::make_tuple(0, 0, 0.0));
+        t.GetDateTimeMs(y, mo, d, wd, h, mi, s, ms);
+        EXPECT_EQ(std::make_tuple(y, mo, d, wd, h, mi, s, ms), std::make_tuple(0, 0, 0, 0, 0, 0, 0, 0));
+        EXPECT_EQ(t.FormatTimeOfDay(3, ':'), "Invalid");
+        EXPECT_EQ(t.FormatTimeOfDay(6, ':'), "Invalid");
+    }
+    for (const double seconds : {1e300, inf})
+    {
+        SCOPED_TRACE(seconds);
+        const CVEKTime t = DaySeconds(60000, seconds);
+        EXPECT_TRUE(t.ToPtime().is_not_a_date_time());
+        EXPECT_EQ(t.ToIsoExtendedString(), "");
+        EXPECT_EQ(t.ToSimpleString(), "");
+        EXPECT_EQ(t.TimeOfDayToSimpleString(), "");
+    }
+    for (const int32_t day :
+         {std::numeric_limits<int32_t>::min(), -678882, 1073062943, std::numeric_limits<int32_t>::max()})
+    {
+        SCOPED_TRACE(day);
+        const CVEKTime t = DaySeconds(day, 0.0);
+        EXPECT_EQ(t.GetDayOfYear(), 0);
+        EXPECT_EQ(t.GetDaysInMonth(), 0);
+        EXPECT_EQ(t.GetDecimalYear(), 0.0);
+        EXPECT_EQ(t.GetDateTuple(), std::make_tuple(0, 0, 0));
+        EXPECT_EQ(t.ToIsoString(), "");
+    }
+    // The last day of the calendar converts exactly, and the next day would wrap.
+    const CVEKTime lastDay = DaySeconds(1073062942, 0.0);
+    EXPECT_EQ(DateToMjd(std::get<0>(lastDay.GetDateTuple()), std::get<1>(lastDay.GetDateTuple()),
+                        std::get<2>(lastDay.GetDateTuple())),
+              1073062942);
+    const CVEKTime firstDay = DaySeconds(-678881, 0.0);
+    EXPECT_EQ(firstDay.GetDateTuple(), std::make_tuple(0, 3, 1));
+    EXPECT_EQ(firstDay.ToIsoExtendedString(), "0000-03-01T00:00:00");
+}
+
+TEST(CVEKTime, TextsHoldForEveryYear)
+{
+    struct Case
+    {
+        int year, month, day;
+        double seconds;
+        const char* simple;
+        const char* iso;
+        const char* extended;
+    };
+    const Case cases[] = {
+        {1066, 10, 14, 43200.5, "1066-Oct-14 12:00:00.500000", "10661014T120000.500000",
+         "1066-10-14T12:00:00.500000"},
+        {999, 12, 31, 86399.0, "0999-Dec-31 23:59:59", "09991231T235959", "0999-12-31T23:59:59"},
+        {1399, 12, 31, 0.25, "1399-Dec-31 00:00:00.250000", "13991231T000000.250000",
+         "1399-12-31T00:00:00.250000"},
+        {9999, 12, 31, 86399.999, "9999-Dec-31 23:59:59.999000", "99991231T235959.999000",
+         "9999-12-31T23:59:59.999000"},
+        {10000, 1, 1, 0.0, "10000-Jan-01 00:00:00", "100000101T000000", "10000-01-01T00:00:00"},
+        {123456, 7, 8, 3723.0, "123456-Jul-08 01:02:03", "1234560708T010203", "123456-07-08T01:02:03"},
+    };
+    for (const auto& c : cases)
+    {
+        const CVEKTime t(c.year, c.month, c.day, 0, 0, c.seconds);
+        EXPECT_EQ(t.ToSimpleString(), c.simple);
+        EXPECT_EQ(t.ToIsoString(), c.iso);
+        EXPECT_EQ(t.ToIsoExtendedString(), c.extended);
+        EXPECT_EQ(t.ToPtime().is_not_a_date_time(), c.year < 1400 || c.year > 9999) << c.year;
+    }
+}
+
+TEST(CVEKTime, IsoTextsWithMillisecondsReadBackUnchanged)
+{
+    // The millisecond is cut after rounding to the microsecond: a day and seconds whose sum lies a hair
+    // below a millisecond keep it.
+    EXPECT_EQ(DaySeconds(42174, 52600.809).ToIsoExtendedString(), "1974-05-07T14:36:40.809000");
+    for (const char* date : {"1812-03-04T", "1970-01-01T", "2004-07-21T", "2100-12-31T"})
+        for (const char* clock : {"00:00:00", "10:24:43", "23:59:59"})
+            for (int ms = 1; ms < 1000; ++ms)
+            {
+                char text[40];
+                std::snprintf(text, sizeof text, "%s%s.%03d000", date, clock, ms);
+                ASSERT_EQ(CVEKTime(std::string(text)).ToIsoExtendedString(), text);
+            }
 }
 
 TEST(CVEKTime, TruncateSeconds)

@@ -68,8 +68,11 @@ double LocalSeconds(const SYSTEMTIME& time)
 
 } // namespace
 
+// Days beyond the int range (and NaN) have no text.
 CString DurationText(double seconds, bool wholeSeconds)
 {
+    if (!(std::fabs(seconds) < 86400.0 * 2147483647.0))
+        return CString();
     CString text;
     if (seconds < 0.0)
         text = "-";

@@ -3,6 +3,7 @@
 #include "core/archive/IArchive.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace VekTimeConstants;
 
@@ -47,8 +48,27 @@ int WeekdayOf(int32_t day)
 
 } // namespace
 
+double Vek::time::RoundedToMilliseconds(double seconds)
+{
+    return std::floor(seconds * 1000.0 + 0.5) * 0.001;
+}
+
+void Vek::time::MillisecondFields(double rounded, int& hour, int& minute, int& second, int& millisecond)
+{
+    double rest = 0.0;
+    SecondsToHms(rounded, hour, minute, rest);
+    second = static_cast<int>(std::floor(rest));
+    millisecond = static_cast<int>((rest - second) * 1000.0 + 0.5);
+}
+
 void SecondsToHms(double seconds, int& hour, int& minute, double& second)
 {
+    if (!(std::fabs(seconds) < MaxSplitSeconds))
+    {
+        hour = minute = 0;
+        second = 0.0;
+        return;
+    }
     hour = static_cast<int>(seconds / 3600.0);
     minute = static_cast<int>((seconds - 3600.0 * hour) / 60.0);
     second = seconds - 3600.0 * hour - 60.0 * minute;
@@ -57,22 +77,21 @@ void SecondsToHms(double seconds, int& hour, int& minute, double& second)
 int CVEKTime::SetTotalSeconds(double totalSeconds)
 {
     const double n = std::floor(totalSeconds / SecondsPerDay);
-    m_day = Vek::core::WholeDays(n);
-    m_seconds = totalSeconds - SecondsPerDay * n;
-    return m_day;
+    return SetDaySeconds(n, totalSeconds - SecondsPerDay * n);
 }
 
 int CVEKTime::SetTm(const struct tm& fields)
 {
-    return SetDateSeconds(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
-                          fields.tm_hour * 3600.0 + fields.tm_min * 60.0 + fields.tm_sec);
+    const int64_t day = Vek::time::DayNumberOfDate(int64_t{fields.tm_year} + 1900, int64_t{fields.tm_mon} + 1,
+                                                   fields.tm_mday);
+    return SetDaySeconds(static_cast<double>(day),
+                         fields.tm_hour * 3600.0 + fields.tm_min * 60.0 + fields.tm_sec);
 }
 
 int CVEKTime::SetDayOfYear(int year, int dayOfYear, int hour, int minute, double second)
 {
-    m_day = Vek::core::YearStartMjd(year) + dayOfYear;
-    m_seconds = HmsToSeconds(hour, minute, second);
-    return m_day;
+    return SetDaySeconds(static_cast<double>(Vek::core::YearStartMjd(year) + dayOfYear),
+                         HmsToSeconds(hour, minute, second));
 }
 
 int CVEKTime::SetYearFraction(int year, double fraction, bool averageYear)
@@ -80,14 +99,14 @@ int CVEKTime::SetYearFraction(int year, double fraction, bool averageYear)
     const double length = averageYear ? 365.2425 : 365 + IsLeapYear(year);
     const double x = length * fraction + 1.0;
     const double whole = std::trunc(x);
-    m_day = Vek::core::WholeDays(Vek::core::YearStartMjd(year) + whole);
-    m_seconds = (x - whole) * SecondsPerDay;
-    return m_day;
+    return SetDaySeconds(static_cast<double>(Vek::core::YearStartMjd(year)) + whole, (x - whole) * SecondsPerDay);
 }
 
 int CVEKTime::SetDecimalYear(double decimalYear)
 {
     const double year = std::floor(decimalYear);
+    if (!(year >= INT_MIN && year <= INT_MAX))
+        return SetInvalid();
     return SetYearFraction(static_cast<int>(year), decimalYear - year, false);
 }
 
@@ -119,7 +138,7 @@ void CVEKTime::AddHours(int hours)
 
 void CVEKTime::GetDate(int& year, int& month, int& day) const
 {
-    if (!IsValid())
+    if (!HasDate())
     {
         year = month = day = 0;
         return;
@@ -147,7 +166,7 @@ void CVEKTime::GetDateTime(int& year, int& month, int& day, int& hour, int& minu
 void CVEKTime::GetDateWeekdayTime(int& year, int& month, int& day, int& weekday, int& hour, int& minute,
                                   double& second) const
 {
-    if (!IsValid())
+    if (!HasDate() || !(std::fabs(m_seconds) < MaxSplitSeconds))
     {
         year = month = day = weekday = hour = minute = 0;
         second = 0.0;
@@ -161,25 +180,22 @@ void CVEKTime::GetDateWeekdayTime(int& year, int& month, int& day, int& weekday,
 void CVEKTime::GetDateTimeMs(int& year, int& month, int& day, int& weekday, int& hour, int& minute,
                              int& second, int& millisecond) const
 {
-    if (!IsValid())
-    {
-        year = month = day = weekday = hour = minute = second = millisecond = 0;
+    year = month = day = weekday = hour = minute = second = millisecond = 0;
+    if (!HasDate() || !(std::fabs(m_seconds) < MaxSplitSeconds))
         return;
-    }
-    const double rounded = static_cast<int>(std::floor(m_seconds * 1000.0 + 0.5)) * 0.001;
+    double rounded = Vek::time::RoundedToMilliseconds(m_seconds);
+    int64_t date = m_day;
     if (rounded >= SecondsPerDay)
     {
-        MjdToDate(m_day + 1, year, month, day);
-        weekday = WeekdayOf(m_day + 1);
-        hour = minute = second = millisecond = 0;
-        return;
+        const double days = std::floor(rounded / SecondsPerDay);
+        date += static_cast<int64_t>(days);
+        rounded -= days * SecondsPerDay;
+        if (date > LastCalendarMjd)
+            return;
     }
-    MjdToDate(m_day, year, month, day);
-    weekday = WeekdayOf(m_day);
-    double rest = 0.0;
-    SecondsToHms(rounded, hour, minute, rest);
-    second = static_cast<int>(std::floor(rest));
-    millisecond = static_cast<int>((rest - second) * 1000.0 + 0.5);
+    MjdToDate(static_cast<int32_t>(date), year, month, day);
+    weekday = WeekdayOf(static_cast<int32_t>(date));
+    Vek::time::MillisecondFields(rounded, hour, minute, second, millisecond);
 }
 
 void CVEKTime::GetTimeOfDayUs(int& hour, int& minute, int& second, int& microsecond) const
@@ -221,16 +237,16 @@ std::tuple<int, int, int, int, int, double> CVEKTime::GetDateTimeTuple() const
 
 int CVEKTime::GetDayOfYear() const
 {
-    if (!IsValid())
+    if (!HasDate())
         return 0;
     int year = 0, month = 0, day = 0;
     MjdToDate(m_day, year, month, day);
-    return m_day - Vek::core::YearStartMjd(year);
+    return static_cast<int>(m_day - Vek::core::YearStartMjd(year));
 }
 
 int CVEKTime::GetDaysInYear() const
 {
-    if (!IsValid())
+    if (!HasDate())
         return 0;
     int year = 0, month = 0, day = 0;
     MjdToDate(m_day, year, month, day);
@@ -239,7 +255,7 @@ int CVEKTime::GetDaysInYear() const
 
 int CVEKTime::GetDaysInMonth() const
 {
-    if (!IsValid())
+    if (!HasDate())
         return 0;
     int year = 0, month = 0, day = 0;
     MjdToDate(m_day, year, month, day);
@@ -248,7 +264,7 @@ int CVEKTime::GetDaysInMonth() const
 
 void CVEKTime::GetYearFraction(int& year, double& fraction, bool averageYear) const
 {
-    if (!IsValid())
+    if (!HasDate())
     {
         year = 0;
         fraction = 0.0;
@@ -262,7 +278,7 @@ void CVEKTime::GetYearFraction(int& year, double& fraction, bool averageYear) co
 
 double CVEKTime::GetDecimalYear() const
 {
-    if (!IsValid())
+    if (!HasDate())
         return 0.0;
     int year = 0;
     double fraction = 0.0;

@@ -42,6 +42,12 @@ constexpr double SecondsPerWeek = 604800.0;
 // The GPS image of the invalid time (day 0, seconds -1), which reads back as invalid.
 constexpr int32_t InvalidGpsWeek = -6320;
 constexpr double InvalidGpsSeconds = -345601.0;
+// The days that MjdToDate converts exactly: from 0000-03-01 to the last day before its unsigned
+// arithmetic wraps (in the year 2,939,825).
+constexpr int32_t FirstCalendarMjd = -678881;
+constexpr int32_t LastCalendarMjd = 1073062942;
+// Seconds whose whole hours still fit an int.
+constexpr double MaxSplitSeconds = 2147483647.0 * 3600.0;
 } // namespace VekTimeConstants
 
 // Calendar arithmetic in signed 32-bit integers on the day number.
@@ -70,14 +76,21 @@ constexpr int MonthLength(int year, int month)
 }
 } // namespace Vek::core
 
-// The arithmetic runs in 64 bits so that years far outside the calendar's use cannot overflow; within
-// the range of day numbers the results are those of 32-bit arithmetic.
+namespace Vek::time
+{
+// The day number of a date in 64 bits, so that years and months far outside the calendar's use cannot
+// overflow; within the range of day numbers the results are those of 32-bit arithmetic.
+constexpr int64_t DayNumberOfDate(int64_t year, int64_t month, int64_t day)
+{
+    const int64_t a = year - (month < 3 ? 1 : 0);
+    const int64_t k = month < 3 ? 1379 : -457;
+    return (a / 100) * 146097 / 4 + day + (a % 100) * 1461 / 4 + (153 * month + k) / 5 - 678882;
+}
+} // namespace Vek::time
+
 constexpr int32_t DateToMjd(int year, int month, int day)
 {
-    const int64_t a = static_cast<int64_t>(year) - (month < 3 ? 1 : 0);
-    const int64_t k = month < 3 ? 1379 : -457;
-    return static_cast<int32_t>((a / 100) * 146097 / 4 + day + (a % 100) * 1461 / 4 +
-                                (153 * static_cast<int64_t>(month) + k) / 5 - 678882);
+    return static_cast<int32_t>(Vek::time::DayNumberOfDate(year, month, day));
 }
 
 // Writes the day of the date into the record; its seconds stay as they were.
@@ -107,11 +120,12 @@ constexpr void MjdToDate(int32_t mjd, int& year, int& month, int& day)
 
 namespace Vek::core
 {
-// The day before January 1 of the year; day of year n falls on this plus n.
-constexpr int32_t YearStartMjd(int year)
+// The day before January 1 of the year; day of year n falls on this plus n. In 64 bits, as the day of
+// a date.
+constexpr int64_t YearStartMjd(int year)
 {
     const int64_t y = static_cast<int64_t>(year) - 1;
-    return static_cast<int32_t>(y / 100 * 146097 / 4 + y % 100 * 1461 / 4 - 678576);
+    return y / 100 * 146097 / 4 + y % 100 * 1461 / 4 - 678576;
 }
 } // namespace Vek::core
 
@@ -120,18 +134,15 @@ constexpr double HmsToSeconds(int hour, int minute, double second)
     return hour * 3600.0 + minute * 60.0 + second;
 }
 
+// Seconds that cannot be split (NaN, or whole hours beyond the int range) give 0, 0 and 0.0.
 void SecondsToHms(double seconds, int& hour, int& minute, double& second);
-
-namespace Vek::core
+namespace Vek::time
 {
-// The day number of a whole number of days held in a double. Day numbers are summed in double so that
-// stored weeks and seconds of any size cannot overflow; a sum outside the 32-bit range, or NaN, gives
-// day 0 instead of undefined behaviour.
-constexpr int32_t WholeDays(double days)
-{
-    return days > -2147483649.0 && days < 2147483648.0 ? static_cast<int32_t>(days) : 0;
-}
-} // namespace Vek::core
+// Seconds rounded half up to whole milliseconds, and such seconds split into fields; for seconds that
+// SecondsToHms can split.
+double RoundedToMilliseconds(double seconds);
+void MillisecondFields(double rounded, int& hour, int& minute, int& second, int& millisecond);
+} // namespace Vek::time
 
 class CVEKTime : public Vek::ISerializable
 {
@@ -188,10 +199,9 @@ public:
             m_seconds = -1.0;
             return m_day;
         }
-        m_day = Vek::core::WholeDays(7.0 * time.week + VekTimeConstants::GpsEpochMjd +
-                                     std::trunc(time.seconds / VekTimeConstants::SecondsPerDay));
-        m_seconds = std::fmod(time.seconds, VekTimeConstants::SecondsPerDay);
-        return m_day;
+        return SetDaySeconds(7.0 * time.week + VekTimeConstants::GpsEpochMjd +
+                                 std::trunc(time.seconds / VekTimeConstants::SecondsPerDay),
+                             std::fmod(time.seconds, VekTimeConstants::SecondsPerDay));
     }
     int SetGpsWeekSeconds(int week, double secondsOfWeek)
     {
@@ -200,18 +210,15 @@ public:
     int SetUnixTime(double unixSeconds)
     {
         const double n = std::floor(unixSeconds / VekTimeConstants::SecondsPerDay);
-        m_day = Vek::core::WholeDays(VekTimeConstants::UnixEpochMjd + n);
-        m_seconds = unixSeconds - VekTimeConstants::SecondsPerDay * n;
-        return m_day;
+        return SetDaySeconds(VekTimeConstants::UnixEpochMjd + n,
+                             unixSeconds - VekTimeConstants::SecondsPerDay * n);
     }
     // Seconds since day 0 (1858-11-17).
     int SetTotalSeconds(double totalSeconds);
     int SetTm(const struct tm& fields);
     int SetDateSeconds(int year, int month, int day, double secondsOfDay)
     {
-        m_day = DateToMjd(year, month, day);
-        m_seconds = secondsOfDay;
-        return m_day;
+        return SetDaySeconds(static_cast<double>(Vek::time::DayNumberOfDate(year, month, day)), secondsOfDay);
     }
     int SetDateTime(int year, int month, int day, int hour, int minute, double second)
     {
@@ -231,7 +238,8 @@ public:
     // Nothing for an invalid time or 0 hours.
     void AddHours(int hours);
 
-    // Getters give 0 (or an all-zero record) for an invalid time.
+    // Getters give 0 (or an all-zero record) for an invalid time; those of calendar fields also for a day
+    // outside the calendar or seconds that cannot be split into hours.
     void GetMjdTime(MjdTime& time) const
     {
         if (!IsValid())
@@ -278,7 +286,8 @@ public:
     // Weekday 0 is Sunday.
     void GetDateWeekdayTime(int& year, int& month, int& day, int& weekday, int& hour, int& minute,
                             double& second) const;
-    // Seconds rounded to the millisecond; a rounding up to 86400 s gives 00:00:00.000 of the next day.
+    // Seconds rounded to the millisecond; whole days in them (also a rounding up to 86400 s) are carried
+    // into the date.
     void GetDateTimeMs(int& year, int& month, int& day, int& weekday, int& hour, int& minute, int& second,
                        int& millisecond) const;
     void GetTimeOfDayUs(int& hour, int& minute, int& second, int& microsecond) const;
@@ -305,7 +314,8 @@ public:
         return 0;
     }
 
-    // Unix epoch plus the whole milliseconds (truncated) of the time; the epoch for an invalid time.
+    // Unix epoch plus the whole milliseconds (cut after rounding to the microsecond) of the time; the
+    // epoch for an invalid time, not a date-time outside the years 1400 to 9999.
     boost::posix_time::ptime ToPtime() const;
     // Through a boost time facet with the given format, e.g. "%d/%m/%Y".
     std::string Format(const std::string& format) const;
@@ -313,6 +323,8 @@ public:
     std::string FormatTimeOfDay(int decimals, char separator) const;
     // "ddddd sssss.fff"-like text of the day and seconds.
     std::string FormatDaySeconds(int decimals) const;
+    // The date library's texts of ToPtime, for every year from 0 on; empty for seconds that are not
+    // finite or beyond 9e12.
     std::string ToSimpleString() const;
     std::string ToIsoString() const;
     std::string ToIsoExtendedString() const;
@@ -330,6 +342,30 @@ public:
 
 private:
     friend CVEKTime NormalizeTime(CVEKTime& time);
+
+    // Every setter that computes a day ends here: a day outside the 32-bit day range (or NaN) gives the
+    // invalid time rather than a valid-looking one.
+    int SetDaySeconds(double day, double seconds)
+    {
+        if (!(day > -2147483649.0 && day < 2147483648.0))
+            return SetInvalid();
+        m_day = static_cast<int32_t>(day);
+        m_seconds = seconds;
+        return m_day;
+    }
+    int SetInvalid()
+    {
+        m_day = 0;
+        m_seconds = -1.0;
+        return m_day;
+    }
+    // Valid, with a day that has a calendar date.
+    bool HasDate() const
+    {
+        return IsValid() && m_day >= VekTimeConstants::FirstCalendarMjd &&
+               m_day <= VekTimeConstants::LastCalendarMjd;
+    }
+
     friend double operator-(const CVEKTime& a, const CVEKTime& b);
     friend bool operator==(const CVEKTime& a, const CVEKTime& b);
 
@@ -338,14 +374,13 @@ private:
 };
 
 // Brings seconds into 0 <= s < 86400 by moving whole days. Invalid times and NaN are not tested for:
-// callers test validity first.
+// callers test validity first. A day carried beyond the day range gives the invalid time.
 inline CVEKTime NormalizeTime(CVEKTime& time)
 {
     if (time.m_seconds < 0.0 || time.m_seconds >= VekTimeConstants::SecondsPerDay)
     {
         const double n = std::floor(time.m_seconds / VekTimeConstants::SecondsPerDay);
-        time.m_day = Vek::core::WholeDays(time.m_day + n);
-        time.m_seconds -= VekTimeConstants::SecondsPerDay * n;
+        time.SetDaySeconds(time.m_day + n, time.m_seconds - VekTimeConstants::SecondsPerDay * n);
     }
     return time;
 }

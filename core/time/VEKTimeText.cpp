@@ -8,8 +8,10 @@
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -19,10 +21,55 @@ namespace pt = boost::posix_time;
 namespace
 {
 
-pt::ptime UnixEpoch()
+// A time as its texts show it: the whole milliseconds since the Unix epoch, cut toward zero, of the time
+// first rounded to the microsecond, so that a day and seconds whose sum falls a hair below a millisecond
+// keep it; an invalid time shows the epoch.
+struct Stamp
 {
-    return pt::ptime(boost::gregorian::date(1970, 1, 1));
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, microsecond = 0;
+};
+
+// Empty for seconds that cannot be rounded to the microsecond (infinite, NaN or beyond 9e12) and for a
+// day outside the calendar.
+std::optional<Stamp> StampOf(const CVEKTime& time)
+{
+    if (!time.IsValid())
+        return Stamp{};
+    const double seconds = time.GetSeconds();
+    if (!(std::fabs(seconds) < 9e12))
+        return std::nullopt;
+    constexpr int64_t msPerDay = 86400000;
+    const __int128 micro =
+        static_cast<__int128>(static_cast<int64_t>(time.GetDay()) - UnixEpochMjd) * msPerDay * 1000 +
+        std::llround(seconds * 1e6);
+    const auto ms = static_cast<int64_t>(micro / 1000);
+    int64_t days = ms / msPerDay;
+    int64_t rest = ms % msPerDay;
+    if (rest < 0)
+    {
+        rest += msPerDay;
+        --days;
+    }
+    const int64_t day = days + UnixEpochMjd;
+    if (day < FirstCalendarMjd || day > LastCalendarMjd)
+        return std::nullopt;
+    Stamp stamp;
+    MjdToDate(static_cast<int32_t>(day), stamp.year, stamp.month, stamp.day);
+    const auto milliseconds = static_cast<int>(rest);
+    stamp.hour = milliseconds / 3600000;
+    stamp.minute = milliseconds / 60000 % 60;
+    stamp.second = milliseconds / 1000 % 60;
+    stamp.microsecond = milliseconds % 1000 * 1000;
+    return stamp;
 }
+
+std::string Fraction(const Stamp& stamp)
+{
+    return stamp.microsecond != 0 ? FormatString(".%06d", stamp.microsecond) : std::string();
+}
+
+const char* const MonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // boost converts the fields of a text into 16-bit numbers with a signed product that overflows
 // (undefined behaviour) on a field of six or more characters holding a character below '0' that
@@ -76,11 +123,14 @@ CVEKTime::CVEKTime(const std::string& text)
 
 pt::ptime CVEKTime::ToPtime() const
 {
-    if (!IsValid())
-        return UnixEpoch();
-    const double unixSeconds = (static_cast<double>(m_day) - UnixEpochMjd) * SecondsPerDay + m_seconds;
-    const auto milliseconds = static_cast<int64_t>(unixSeconds * 1000.0);
-    return UnixEpoch() + pt::microseconds(milliseconds * 1000);
+    const auto stamp = StampOf(*this);
+    if (!stamp || stamp->year < 1400 || stamp->year > 9999)
+        return pt::ptime(pt::not_a_date_time);
+    return pt::ptime(boost::gregorian::date(static_cast<unsigned short>(stamp->year),
+                                            static_cast<unsigned short>(stamp->month),
+                                            static_cast<unsigned short>(stamp->day)),
+                     pt::time_duration(stamp->hour, stamp->minute, stamp->second) +
+                         pt::microseconds(stamp->microsecond));
 }
 
 std::string CVEKTime::Format(const std::string& format) const
@@ -93,16 +143,19 @@ std::string CVEKTime::Format(const std::string& format) const
 
 std::string CVEKTime::FormatTimeOfDay(int decimals, char separator) const
 {
-    if (!IsValid())
+    if (!IsValid() || !(std::fabs(m_seconds) < MaxSplitSeconds))
         return "Invalid";
     int hour = 0, minute = 0, second = 0, microsecond = 0;
     if (decimals > 3)
         GetTimeOfDayUs(hour, minute, second, microsecond);
     else
     {
-        // Rounded to the millisecond; a rounding up to 24:00 reads 00:00:00 and the date stays.
-        int year = 0, month = 0, day = 0, weekday = 0, millisecond = 0;
-        GetDateTimeMs(year, month, day, weekday, hour, minute, second, millisecond);
+        // Rounded to the millisecond; a rounding up to 24:00 reads 00:00:00 and the date stays. Seconds
+        // beyond a day (not in normal form) show their hours as they are, as with more decimals.
+        const double rounded = Vek::time::RoundedToMilliseconds(m_seconds);
+        int millisecond = 0;
+        if (rounded < SecondsPerDay || m_seconds >= SecondsPerDay)
+            Vek::time::MillisecondFields(rounded, hour, minute, second, millisecond);
         microsecond = millisecond * 1000;
     }
     return Vek::core::ClockText(hour, minute, second, microsecond, decimals, separator);
@@ -118,22 +171,41 @@ std::string CVEKTime::FormatDaySeconds(int decimals) const
     return FormatString(format, m_day, m_seconds);
 }
 
+// The date library's forms, written here so that they hold for years before 1400 and from 10000 on too.
 std::string CVEKTime::ToSimpleString() const
 {
-    return pt::to_simple_string(ToPtime());
+    const auto t = StampOf(*this);
+    if (!t)
+        return std::string();
+    return FormatString("%04d-%s-%02d %02d:%02d:%02d", t->year, MonthAbbreviations[t->month - 1], t->day,
+                        t->hour, t->minute, t->second) +
+           Fraction(*t);
 }
 
 std::string CVEKTime::ToIsoString() const
 {
-    return pt::to_iso_string(ToPtime());
+    const auto t = StampOf(*this);
+    if (!t)
+        return std::string();
+    return FormatString("%04d%02d%02dT%02d%02d%02d", t->year, t->month, t->day, t->hour, t->minute,
+                        t->second) +
+           Fraction(*t);
 }
 
 std::string CVEKTime::ToIsoExtendedString() const
 {
-    return pt::to_iso_extended_string(ToPtime());
+    const auto t = StampOf(*this);
+    if (!t)
+        return std::string();
+    return FormatString("%04d-%02d-%02dT%02d:%02d:%02d", t->year, t->month, t->day, t->hour, t->minute,
+                        t->second) +
+           Fraction(*t);
 }
 
 std::string CVEKTime::TimeOfDayToSimpleString() const
 {
-    return pt::to_simple_string(ToPtime().time_of_day());
+    const auto t = StampOf(*this);
+    if (!t)
+        return std::string();
+    return FormatString("%02d:%02d:%02d", t->hour, t->minute, t->second) + Fraction(*t);
 }

@@ -5,8 +5,8 @@
 Prints one line per instant: the day number and seconds of day that the C++ test feeds in, then what
 datetime says about that instant. Every value is computed exactly (datetime on whole days, Fraction
 for the seconds) and only rounded once at the end, so the C++ results must match bit for bit. The
-seconds carry a quarter or three quarters of a millisecond (or none), which keeps every truncation and
-rounding to the millisecond clear of a tie. Deterministic: a fixed seed.
+seconds carry whole milliseconds, or a quarter or three quarters of one more, or none: every rounding
+to the millisecond or microsecond stays clear of a tie. Deterministic: a fixed seed.
 
 Fields of a line (blank separated, '-' where a value is not defined):
  day seconds | year month dom weekday(0=Sunday) doy days_in_year days_in_month hour minute second
@@ -25,6 +25,7 @@ MJD0 = datetime.date(1858, 11, 17)
 UNIX0 = datetime.datetime(1970, 1, 1)
 GPS0_MJD = 44244
 UNIX0_MJD = 40587
+MONTHS = ('Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec')
 
 
 def c_div(a, b):
@@ -41,7 +42,7 @@ def c_trunc(x):
 
 
 def instant(date, whole_seconds, quarter_ms):
-    """A day number and a seconds-of-day double; quarter_ms is None or (millisecond, 1 or 3)."""
+    """A day number and a seconds-of-day double; quarter_ms is None or (millisecond, 0, 1 or 3)."""
     seconds = Fraction(whole_seconds)
     if quarter_ms is not None:
         ms, quarters = quarter_ms
@@ -82,16 +83,17 @@ def line(day, seconds):
     n = math.floor(Fraction(unix) / 86400)
     out += [repr(unix), UNIX0_MJD + n, repr(float(Fraction(unix) - 86400 * n))]
 
-    # The boost texts see the time truncated toward zero to whole milliseconds since 1970.
-    total_ms = c_trunc(((day - UNIX0_MJD) * 86400 + exact) * 1000)
+    # The texts see the time rounded half away from zero to the microsecond, then cut toward zero to
+    # whole milliseconds since 1970; they hold for every year.
+    exact_us = exact * 1000000
+    us = c_trunc(exact_us + (Fraction(1, 2) if exact_us >= 0 else Fraction(-1, 2)))
+    total_ms = c_trunc(Fraction((day - UNIX0_MJD) * 86400 * 1000000 + us, 1000))
     stamp = UNIX0 + datetime.timedelta(milliseconds=total_ms)
-    if 1400 <= stamp.year <= 9999:
-        fraction = '.%06d' % stamp.microsecond if stamp.microsecond else ''
-        out += [stamp.strftime('%Y%m%dT%H%M%S') + fraction,
-                stamp.isoformat(),
-                stamp.strftime('%Y-%b-%d_%H:%M:%S') + fraction]
-    else:
-        out += ['-', '-', '-']
+    fraction = '.%06d' % stamp.microsecond if stamp.microsecond else ''
+    clock = (stamp.hour, stamp.minute, stamp.second)
+    out += ['%04d%02d%02dT%02d%02d%02d' % ((stamp.year, stamp.month, stamp.day) + clock) + fraction,
+            '%04d-%02d-%02dT%02d:%02d:%02d' % ((stamp.year, stamp.month, stamp.day) + clock) + fraction,
+            '%04d-%s-%02d_%02d:%02d:%02d' % ((stamp.year, MONTHS[stamp.month - 1], stamp.day) + clock) + fraction]
     if rounded_ms >= 86400000:
         out.append('00:00:00.000')
     else:
@@ -105,7 +107,8 @@ def fractions(rng):
     choice = rng.random()
     if choice < 0.3:
         return None
-    return (rng.randrange(1000), 1 if choice < 0.65 else 3)
+    # Whole milliseconds too: their doubles often lie a hair below the millisecond.
+    return (rng.randrange(1000), 1 if choice < 0.55 else 3 if choice < 0.8 else 0)
 
 
 def instants(rng):
@@ -127,7 +130,7 @@ def instants(rng):
         date = datetime.date(rng.randrange(1400, 2200), 1, 1) + datetime.timedelta(days=rng.randrange(366))
         whole = rng.choice((0, 1, 86398, 86399))
         yield instant(date, whole, (999, 3) if rng.random() < 0.3 else fractions(rng))
-    # Years before 1980, back to year 1 (boost's texts start in 1400).
+    # Years before 1980, back to year 1.
     for _ in range(3000):
         date = datetime.date(1, 1, 1) + datetime.timedelta(days=rng.randrange((datetime.date(1980, 1, 1) - datetime.date(1, 1, 1)).days))
         yield instant(date, rng.randrange(86400), fractions(rng))
