@@ -26,7 +26,8 @@ CString DegMinText(const char* degreesFormat, double degrees, int decimals, bool
     decimals = std::max(decimals, 0);
     int32_t whole = 0, minutes = 0;
     double seconds = 0.0;
-    Vek::core::SplitDegrees(degrees, whole, minutes, seconds);
+    if (!Vek::core::SplitDegrees(degrees, whole, minutes, seconds))
+        return CString();
     double decimalMinutes = minutes + seconds / 60.0;
     if (PrintsAsSixty(decimalMinutes, decimals))
     {
@@ -120,7 +121,8 @@ std::string FormatLatLong(double degrees, int decimals, bool isLatitude)
     decimals = std::max(decimals, 0);
     int32_t whole = 0, minutes = 0;
     double seconds = 0.0;
-    Vek::core::SplitDegrees(degrees, whole, minutes, seconds);
+    if (!Vek::core::SplitDegrees(degrees, whole, minutes, seconds))
+        return std::string();
     if (PrintsAsSixty(seconds, decimals))
     {
         seconds = 0.0;

@@ -20,19 +20,20 @@ void Split(double degrees, int32_t& whole, int32_t& minutes, float& seconds)
 }
 } // namespace
 
-void Vek::core::SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seconds)
+bool Vek::core::SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seconds)
 {
-    const double a = std::fabs(degrees);
-    if (!(a < 2147483647.0))
+    if (!CanSplitDegrees(degrees))
     {
         whole = minutes = 0;
         seconds = 0.0;
-        return;
+        return false;
     }
+    const double a = std::fabs(degrees);
     whole = static_cast<int32_t>(std::floor(a));
     const double m = (a - whole) * 60.0;
     minutes = static_cast<int32_t>(std::floor(m));
     seconds = (m - minutes) * 60.0;
+    return true;
 }
 
 char Vek::core::HemisphereLetter(double degrees, bool latitude)

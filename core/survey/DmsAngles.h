@@ -7,9 +7,14 @@
 
 namespace Vek::core
 {
-// Splits |degrees| into whole degrees, whole minutes and seconds; NaN and magnitudes beyond the int32
-// range split into zeros.
-void SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seconds);
+// Degrees whose whole part fits an int32; NaN does not split.
+inline bool CanSplitDegrees(double degrees)
+{
+    return degrees > -2147483647.0 && degrees < 2147483647.0;
+}
+// Splits |degrees| into whole degrees, whole minutes and seconds; degrees that cannot be split give zeros
+// and false.
+bool SplitDegrees(double degrees, int32_t& whole, int32_t& minutes, double& seconds);
 // N or E for degrees >= 0, else S or W (NaN included).
 char HemisphereLetter(double degrees, bool latitude);
 } // namespace Vek::core

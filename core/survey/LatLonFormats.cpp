@@ -236,7 +236,7 @@ CString FormatDmsAngle(int format, const sDmsAngle& angle, bool extended)
 CString FormatAngleDegrees(int format, double degrees, bool latitude, bool extended)
 {
     const Format* f = FindFormat(format);
-    if (f == nullptr)
+    if (f == nullptr || !Vek::core::CanSplitDegrees(degrees))
         return CString();
     sDmsAngle angle;
     DegreesToDmsAngle(degrees, latitude, &angle, static_cast<float>(f->limit[extended ? 1 : 0]));

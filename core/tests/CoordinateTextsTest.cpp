@@ -23,7 +23,6 @@ TEST(CoordinateTexts, DegreeMinuteSecondTexts)
         {"59.7 seconds kept with three decimals", 12 + 34 / 60.0 + 59.7 / 3600, 3, true, "12;34;59.700N"},
         {"59.7 seconds carry without decimals", 12 + 34 / 60.0 + 59.7 / 3600, 0, true, "12;35;00N"},
         {"negative decimals count as none", 52.5, -1, true, "52;30;00N"},
-        {"NaN prints zeros", std::nan(""), 1, false, " 0;00;00.0W"},
     };
     for (const auto& r : rows)
     {
@@ -40,6 +39,19 @@ TEST(CoordinateTexts, DegreeMinuteTexts)
     EXPECT_EQ(LatitudeDegMinText(12.9999999, 2), "13 00.00 N");
     EXPECT_EQ(LongitudeDegMinText(179.99999999, 4), "180 00.0000 E");
     EXPECT_EQ(LatLonDegMinText(52.5, 4.25, 1), "52 30.0 N  004 15.0 E");
+}
+
+TEST(CoordinateTexts, AnglesThatCannotBeSplitHaveNoText)
+{
+    for (const double degrees : {std::nan(""), 1e10, -1e10, HUGE_VAL, -2147483647.0})
+    {
+        SCOPED_TRACE(degrees);
+        EXPECT_EQ(LatitudeDegMinText(degrees, 3), "");
+        EXPECT_EQ(LongitudeDegMinText(degrees, 0), "");
+        EXPECT_EQ(DmsText(degrees, 2, true), "");
+        EXPECT_EQ(FormatLatLong(degrees, 2, false), "");
+    }
+    EXPECT_EQ(LatitudeDegMinText(-2147483646.5, 0), "2147483646 30 S");
 }
 
 TEST(CoordinateTexts, ParsesLatitudesAndLongitudes)

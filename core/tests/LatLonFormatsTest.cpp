@@ -46,6 +46,17 @@ TEST(LatLonFormats, FormatsTheExamples)
         EXPECT_EQ(FormatAngleDegrees(r.format, r.degrees, r.latitude, r.extended), r.want) << r.label;
 }
 
+TEST(LatLonFormats, AnglesThatCannotBeSplitHaveNoText)
+{
+    for (const double degrees : {std::nan(""), 1e10, -1e10, HUGE_VAL})
+        for (const int format : {0, 2, 8, 12, 13, 14})
+        {
+            SCOPED_TRACE(std::to_string(degrees) + " in format " + std::to_string(format));
+            EXPECT_EQ(FormatAngleDegrees(format, degrees, true, false), "");
+            EXPECT_EQ(FormatAngleDegrees(format, degrees, false, true), "");
+        }
+}
+
 TEST(LatLonFormats, TableEntriesAndUnknownNumbers)
 {
     EXPECT_EQ(AngleFormatName(6, true, true), "dd;mm.mmmmmmmmm H");

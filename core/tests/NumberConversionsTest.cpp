@@ -21,6 +21,19 @@ TEST(NumberConversions, NumbersToText)
     EXPECT_EQ(IntToWString(INT64_MIN), u"-9223372036854775808");
 }
 
+TEST(NumberConversions, HugePrecisionsGiveEveryDigitWithoutOverflowingTheStack)
+{
+    const std::string fixed = FixedToString(1.0, 8000000);
+    EXPECT_EQ(fixed, "1." + std::string(1074, '0'));
+    EXPECT_EQ(DoubleToString(1.0, 8000000, std::ios_base::fixed), fixed);
+    EXPECT_EQ(DoubleToString(0.1, 8000000, std::ios_base::fmtflags()),
+              "0.1000000000000000055511151231257827021181583404541015625");
+    const std::string scientific = DoubleToString(5e-324, 8000000, std::ios_base::scientific);
+    EXPECT_EQ(scientific.substr(0, 6), "4.9406");
+    EXPECT_EQ(scientific.substr(scientific.size() - 5), "e-324");
+    EXPECT_EQ(FixedToWString(2.0, 2000000).size(), 1076u);
+}
+
 TEST(NumberConversions, TextToNumbers)
 {
     struct Row

@@ -1,5 +1,6 @@
 #include "core/text/NumberConversions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -57,8 +58,13 @@ std::string LastDigitRun(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// No double has a decimal digit beyond the 1074th after the point, nor more significant digits: a
+// larger precision only adds zeros, and the stream would build them on the stack.
+constexpr int MaxPrecision = 1074;
+
 std::string StreamText(double value, int precision, std::ios_base::fmtflags floatField)
 {
+    precision = std::min(precision, MaxPrecision);
     std::ostringstream stream;
     if (floatField == std::ios_base::scientific || floatField == std::ios_base::fixed)
         stream.setf(floatField, std::ios_base::floatfield);
