@@ -32,7 +32,10 @@ template <typename T> IArchive& ByteVectorArchive::read_value(T& value)
 const uint8_t* ByteVectorArchive::take(uint64_t count)
 {
     // Compared as a remainder so that neither a huge count nor a large position can wrap; the
-    // position is 32-bit and may never pass its own range either.
+    // position is 32-bit and may never pass its own range either. The caller's vector may have shrunk
+    // below the position since the last read.
+    if (m_position > m_bytes.size())
+        raise_error(7, outside_block);
     const uint64_t remaining = m_bytes.size() - m_position;
     if (count > remaining || count > std::numeric_limits<uint32_t>::max() - m_position)
         raise_error(7, outside_block);

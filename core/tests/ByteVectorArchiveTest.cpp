@@ -180,6 +180,20 @@ TEST(ByteVectorArchive, ReadsThatDoNotFitRaiseCode7BeforeAllocating)
     }
 }
 
+TEST(ByteVectorArchive, AVectorShrunkBelowThePositionRaisesCode7)
+{
+    byte_vector bytes(12, 0x11);
+    ByteVectorArchive archive(bytes);
+    uint32_t value = 0;
+    uint8_t byte = 0;
+    archive.read_uint32(value).read_uint32(value);
+    bytes.resize(4);
+    EXPECT_EQ(ErrorOf([&] { archive.read_uint32(value); }).code(), 7);
+    EXPECT_EQ(ErrorOf([&] { archive.read_uint8(byte); }).code(), 7);
+    bytes.clear();
+    EXPECT_EQ(ErrorOf([&] { archive.read_bytes(&value, 1); }).code(), 7);
+}
+
 TEST(ByteVectorArchive, FailedStringReadLeavesTheTargetEmpty)
 {
     byte_vector bytes = {9, 0, 0, 0, 'a', 'b'};
