@@ -9,9 +9,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -72,32 +74,53 @@ TEST(StartProcess, AMissingProgramGivesMinusOne)
     EXPECT_EQ(StartProcess(nullptr, nullptr, nullptr), -1);
 }
 
-TEST(StartProcess, AChildTiedToItsParentEndsWithIt)
+// What a middle process reported about the tied sleeper it started before it ended.
+struct MiddleReport
 {
-    // The middle process starts a tied sleeper, reports its id and ends; the sleeper must die with it.
+    pid_t sleeper = 0;
+    pid_t flag = 0;
+    bool sleeperEnded = false;
+};
+
+// Runs middle in a forked process that reports the sleeper's id and a flag, then ends; then waits until
+// the sleeper, re-parented and reaped elsewhere, is gone (kill(0) fails).
+MiddleReport RunMiddleProcess(const std::function<std::pair<pid_t, pid_t>()>& middle)
+{
     int ids[2];
-    ASSERT_EQ(pipe(ids), 0);
-    const pid_t middle = fork();
-    if (middle == 0)
+    if (pipe(ids) != 0)
+        return {};
+    const pid_t process = fork();
+    if (process == 0)
     {
-        const pid_t sleeper = StartProcess("sleep", "30", nullptr, true);
-        const bool tied = AddProcessToJob(sleeper);
-        const pid_t report[2] = {sleeper, tied ? 1 : 0};
+        const auto [sleeper, flag] = middle();
+        const pid_t report[2] = {sleeper, flag};
         [[maybe_unused]] const ssize_t written = write(ids[1], report, sizeof report);
         _exit(0);
     }
     close(ids[1]);
     pid_t report[2] = {0, 0};
-    ASSERT_EQ(read(ids[0], report, sizeof report), static_cast<ssize_t>(sizeof report));
+    const bool read_all = read(ids[0], report, sizeof report) == static_cast<ssize_t>(sizeof report);
     close(ids[0]);
-    EXPECT_EQ(ExitCodeOf(middle), 0);
-    ASSERT_GT(report[0], 0);
-    EXPECT_EQ(report[1], 1);
-    // The sleeper is re-parented and reaped elsewhere; it is gone once kill(0) fails.
+    EXPECT_EQ(ExitCodeOf(process), 0);
+    if (!read_all || report[0] <= 0)
+        return {};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (kill(report[0], 0) == 0 && std::chrono::steady_clock::now() < deadline)
         usleep(10000);
-    EXPECT_NE(kill(report[0], 0), 0);
+    return {report[0], report[1], kill(report[0], 0) != 0};
+}
+
+TEST(StartProcess, AChildTiedToItsParentEndsWithIt)
+{
+    const MiddleReport report = RunMiddleProcess(
+        []
+        {
+            const pid_t sleeper = StartProcess("sleep", "30", nullptr, true);
+            return std::make_pair(sleeper, AddProcessToJob(sleeper) ? 1 : 0);
+        });
+    ASSERT_GT(report.sleeper, 0);
+    EXPECT_EQ(report.flag, 1) << "not tied";
+    EXPECT_TRUE(report.sleeperEnded);
 
     const pid_t untied = StartProcess("true", nullptr, nullptr);
     EXPECT_FALSE(AddProcessToJob(untied));
@@ -106,31 +129,17 @@ TEST(StartProcess, AChildTiedToItsParentEndsWithIt)
 
 TEST(StartProcess, ATiedChildOutlivesTheThreadThatStartedItAndDiesWithTheProcess)
 {
-    // The middle process starts a tied sleeper from a worker thread that ends at once, checks that the
-    // sleeper is still running a while later, reports, and ends; the sleeper must die with it.
-    int ids[2];
-    ASSERT_EQ(pipe(ids), 0);
-    const pid_t middle = fork();
-    if (middle == 0)
-    {
-        pid_t sleeper = -1;
-        std::thread([&sleeper] { sleeper = StartProcess("sleep", "30", nullptr, true); }).join();
-        usleep(300000);
-        const pid_t report[2] = {sleeper, sleeper > 0 && waitpid(sleeper, nullptr, WNOHANG) == 0 ? 1 : 0};
-        [[maybe_unused]] const ssize_t written = write(ids[1], report, sizeof report);
-        _exit(0);
-    }
-    close(ids[1]);
-    pid_t report[2] = {0, 0};
-    ASSERT_EQ(read(ids[0], report, sizeof report), static_cast<ssize_t>(sizeof report));
-    close(ids[0]);
-    EXPECT_EQ(ExitCodeOf(middle), 0);
-    ASSERT_GT(report[0], 0);
-    EXPECT_EQ(report[1], 1) << "the sleeper died with the worker thread";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (kill(report[0], 0) == 0 && std::chrono::steady_clock::now() < deadline)
-        usleep(10000);
-    EXPECT_NE(kill(report[0], 0), 0);
+    const MiddleReport report = RunMiddleProcess(
+        []
+        {
+            pid_t sleeper = -1;
+            std::thread([&sleeper] { sleeper = StartProcess("sleep", "30", nullptr, true); }).join();
+            usleep(300000);
+            return std::make_pair(sleeper, sleeper > 0 && waitpid(sleeper, nullptr, WNOHANG) == 0 ? 1 : 0);
+        });
+    ASSERT_GT(report.sleeper, 0);
+    EXPECT_EQ(report.flag, 1) << "the sleeper died with the worker thread";
+    EXPECT_TRUE(report.sleeperEnded);
 }
 
 TEST(WaitForManyObjects, ReportsTheFirstEndedProcess)

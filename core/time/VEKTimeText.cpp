@@ -63,9 +63,15 @@ std::optional<Stamp> StampOf(const CVEKTime& time)
     return stamp;
 }
 
-std::string Fraction(const Stamp& stamp)
+// The fields written by write and the fraction when it is not 0; empty for a time without a stamp.
+std::string StampText(const CVEKTime& time, std::string (*write)(const Stamp&))
 {
-    return stamp.microsecond != 0 ? FormatString(".%06d", stamp.microsecond) : std::string();
+    const auto stamp = StampOf(time);
+    if (!stamp)
+        return std::string();
+    const std::string fraction =
+        stamp->microsecond != 0 ? FormatString(".%06d", stamp->microsecond) : std::string();
+    return write(*stamp) + fraction;
 }
 
 const char* const MonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -174,38 +180,36 @@ std::string CVEKTime::FormatDaySeconds(int decimals) const
 // The date library's forms, written here so that they hold for years before 1400 and from 10000 on too.
 std::string CVEKTime::ToSimpleString() const
 {
-    const auto t = StampOf(*this);
-    if (!t)
-        return std::string();
-    return FormatString("%04d-%s-%02d %02d:%02d:%02d", t->year, MonthAbbreviations[t->month - 1], t->day,
-                        t->hour, t->minute, t->second) +
-           Fraction(*t);
+    return StampText(*this,
+                     [](const Stamp& t)
+                     {
+                         return FormatString("%04d-%s-%02d %02d:%02d:%02d", t.year,
+                                             MonthAbbreviations[t.month - 1], t.day, t.hour, t.minute,
+                                             t.second);
+                     });
 }
 
 std::string CVEKTime::ToIsoString() const
 {
-    const auto t = StampOf(*this);
-    if (!t)
-        return std::string();
-    return FormatString("%04d%02d%02dT%02d%02d%02d", t->year, t->month, t->day, t->hour, t->minute,
-                        t->second) +
-           Fraction(*t);
+    return StampText(*this,
+                     [](const Stamp& t) {
+                         return FormatString("%04d%02d%02dT%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                                             t.minute, t.second);
+                     });
 }
 
 std::string CVEKTime::ToIsoExtendedString() const
 {
-    const auto t = StampOf(*this);
-    if (!t)
-        return std::string();
-    return FormatString("%04d-%02d-%02dT%02d:%02d:%02d", t->year, t->month, t->day, t->hour, t->minute,
-                        t->second) +
-           Fraction(*t);
+    return StampText(*this,
+                     [](const Stamp& t)
+                     {
+                         return FormatString("%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                                             t.minute, t.second);
+                     });
 }
 
 std::string CVEKTime::TimeOfDayToSimpleString() const
 {
-    const auto t = StampOf(*this);
-    if (!t)
-        return std::string();
-    return FormatString("%02d:%02d:%02d", t->hour, t->minute, t->second) + Fraction(*t);
+    return StampText(*this, [](const Stamp& t)
+                     { return FormatString("%02d:%02d:%02d", t.hour, t.minute, t.second); });
 }
