@@ -43,7 +43,7 @@ constexpr double SecondsPerWeek = 604800.0;
 constexpr int32_t InvalidGpsWeek = -6320;
 constexpr double InvalidGpsSeconds = -345601.0;
 // The days that MjdToDate converts exactly: from 0000-03-01 to the last day before its unsigned
-// arithmetic wraps (in the year 2,939,825).
+// arithmetic wraps (in the year 2,939,805).
 constexpr int32_t FirstCalendarMjd = -678881;
 constexpr int32_t LastCalendarMjd = 1073062942;
 // Seconds whose whole hours still fit an int.
