@@ -48,12 +48,12 @@ int WeekdayOf(int32_t day)
 
 } // namespace
 
-double Vek::time::RoundedToMilliseconds(double seconds)
+double Vek::core::RoundedToMilliseconds(double seconds)
 {
     return std::floor(seconds * 1000.0 + 0.5) * 0.001;
 }
 
-void Vek::time::MillisecondFields(double rounded, int& hour, int& minute, int& second, int& millisecond)
+void Vek::core::MillisecondFields(double rounded, int& hour, int& minute, int& second, int& millisecond)
 {
     double rest = 0.0;
     SecondsToHms(rounded, hour, minute, rest);
@@ -82,7 +82,7 @@ int CVEKTime::SetTotalSeconds(double totalSeconds)
 
 int CVEKTime::SetTm(const struct tm& fields)
 {
-    const int64_t day = Vek::time::DayNumberOfDate(int64_t{fields.tm_year} + 1900, int64_t{fields.tm_mon} + 1,
+    const int64_t day = Vek::core::DayNumberOfDate(int64_t{fields.tm_year} + 1900, int64_t{fields.tm_mon} + 1,
                                                    fields.tm_mday);
     return SetDaySeconds(static_cast<double>(day),
                          fields.tm_hour * 3600.0 + fields.tm_min * 60.0 + fields.tm_sec);
@@ -99,7 +99,8 @@ int CVEKTime::SetYearFraction(int year, double fraction, bool averageYear)
     const double length = averageYear ? 365.2425 : 365 + IsLeapYear(year);
     const double x = length * fraction + 1.0;
     const double whole = std::trunc(x);
-    return SetDaySeconds(static_cast<double>(Vek::core::YearStartMjd(year)) + whole, (x - whole) * SecondsPerDay);
+    return SetDaySeconds(static_cast<double>(Vek::core::YearStartMjd(year)) + whole,
+                         (x - whole) * SecondsPerDay);
 }
 
 int CVEKTime::SetDecimalYear(double decimalYear)
@@ -183,7 +184,7 @@ void CVEKTime::GetDateTimeMs(int& year, int& month, int& day, int& weekday, int&
     year = month = day = weekday = hour = minute = second = millisecond = 0;
     if (!HasDate() || !(std::fabs(m_seconds) < MaxSplitSeconds))
         return;
-    double rounded = Vek::time::RoundedToMilliseconds(m_seconds);
+    double rounded = Vek::core::RoundedToMilliseconds(m_seconds);
     int64_t date = m_day;
     if (rounded >= SecondsPerDay)
     {
@@ -195,7 +196,7 @@ void CVEKTime::GetDateTimeMs(int& year, int& month, int& day, int& weekday, int&
     }
     MjdToDate(static_cast<int32_t>(date), year, month, day);
     weekday = WeekdayOf(static_cast<int32_t>(date));
-    Vek::time::MillisecondFields(rounded, hour, minute, second, millisecond);
+    Vek::core::MillisecondFields(rounded, hour, minute, second, millisecond);
 }
 
 void CVEKTime::GetTimeOfDayUs(int& hour, int& minute, int& second, int& microsecond) const

@@ -74,10 +74,7 @@ constexpr int MonthLength(int year, int month)
         return month >= 1 && month <= 12 ? 31 : 0;
     }
 }
-} // namespace Vek::core
 
-namespace Vek::time
-{
 // The day number of a date in 64 bits, so that years and months far outside the calendar's use cannot
 // overflow; within the range of day numbers the results are those of 32-bit arithmetic.
 constexpr int64_t DayNumberOfDate(int64_t year, int64_t month, int64_t day)
@@ -86,11 +83,11 @@ constexpr int64_t DayNumberOfDate(int64_t year, int64_t month, int64_t day)
     const int64_t k = month < 3 ? 1379 : -457;
     return (a / 100) * 146097 / 4 + day + (a % 100) * 1461 / 4 + (153 * month + k) / 5 - 678882;
 }
-} // namespace Vek::time
+} // namespace Vek::core
 
 constexpr int32_t DateToMjd(int year, int month, int day)
 {
-    return static_cast<int32_t>(Vek::time::DayNumberOfDate(year, month, day));
+    return static_cast<int32_t>(Vek::core::DayNumberOfDate(year, month, day));
 }
 
 // Writes the day of the date into the record; its seconds stay as they were.
@@ -136,13 +133,13 @@ constexpr double HmsToSeconds(int hour, int minute, double second)
 
 // Seconds that cannot be split (NaN, or whole hours beyond the int range) give 0, 0 and 0.0.
 void SecondsToHms(double seconds, int& hour, int& minute, double& second);
-namespace Vek::time
+namespace Vek::core
 {
 // Seconds rounded half up to whole milliseconds, and such seconds split into fields; for seconds that
 // SecondsToHms can split.
 double RoundedToMilliseconds(double seconds);
 void MillisecondFields(double rounded, int& hour, int& minute, int& second, int& millisecond);
-} // namespace Vek::time
+} // namespace Vek::core
 
 class CVEKTime : public Vek::ISerializable
 {
@@ -218,7 +215,7 @@ public:
     int SetTm(const struct tm& fields);
     int SetDateSeconds(int year, int month, int day, double secondsOfDay)
     {
-        return SetDaySeconds(static_cast<double>(Vek::time::DayNumberOfDate(year, month, day)), secondsOfDay);
+        return SetDaySeconds(static_cast<double>(Vek::core::DayNumberOfDate(year, month, day)), secondsOfDay);
     }
     int SetDateTime(int year, int month, int day, int hour, int minute, double second)
     {

@@ -158,10 +158,10 @@ std::string CVEKTime::FormatTimeOfDay(int decimals, char separator) const
     {
         // Rounded to the millisecond; a rounding up to 24:00 reads 00:00:00 and the date stays. Seconds
         // beyond a day (not in normal form) show their hours as they are, as with more decimals.
-        const double rounded = Vek::time::RoundedToMilliseconds(m_seconds);
+        const double rounded = Vek::core::RoundedToMilliseconds(m_seconds);
         int millisecond = 0;
         if (rounded < SecondsPerDay || m_seconds >= SecondsPerDay)
-            Vek::time::MillisecondFields(rounded, hour, minute, second, millisecond);
+            Vek::core::MillisecondFields(rounded, hour, minute, second, millisecond);
         microsecond = millisecond * 1000;
     }
     return Vek::core::ClockText(hour, minute, second, microsecond, decimals, separator);
