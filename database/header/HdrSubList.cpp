@@ -1,0 +1,95 @@
+#include "database/header/HdrSubList.h"
+
+#include "database/header/HdrList.h"
+#include "driverfw/ipc/IpcBufferClient.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+CHdrSubList::CHdrSubList(int recordId, const CHdrList& header, int size) : CPtrList(10)
+{
+    Fill(recordId, header, size);
+}
+
+CHdrSubList::CHdrSubList(int recordId1, int recordId2, const CHdrList& header, int size) : CPtrList(10)
+{
+    Fill(recordId1, recordId2, header, size);
+}
+
+CHdrSubList::CHdrSubList(const CPtrList& other, int size) : CPtrList(10), m_recordSize(std::max(size, 0))
+{
+    for (POSITION at = other.GetHeadPosition(); at;)
+        AddCopy(const_cast<CPtrList&>(other).GetNext(at), size, size);
+}
+
+CHdrSubList::~CHdrSubList()
+{
+    DeleteAll();
+}
+
+void CHdrSubList::AddCopy(const void* source, int available, int size)
+{
+    auto block = std::make_unique<BYTE[]>(static_cast<size_t>(std::max(size, 0)));
+    std::memcpy(block.get(), source, static_cast<size_t>(std::clamp(available, 0, std::max(size, 0))));
+    AddTail(block.get());
+    block.release();
+}
+
+void CHdrSubList::Fill(int recordId, const CHdrList& header, int size)
+{
+    Fill(recordId, recordId, header, size);
+}
+
+void CHdrSubList::Fill(int recordId1, int recordId2, const CHdrList& header, int size)
+{
+    DeleteAll();
+    m_recordSize = std::max(size, 0);
+    for (POSITION at = header.GetHeadPosition(); at;)
+    {
+        const auto* entry = static_cast<const sHdrEntry*>(const_cast<CHdrList&>(header).GetNext(at));
+        if (entry->recordId == recordId1 || entry->recordId == recordId2)
+            AddCopy(entry->data, entry->size, size);
+    }
+}
+
+void CHdrSubList::DeleteAll()
+{
+    while (!IsEmpty())
+        delete[] static_cast<BYTE*>(RemoveHead());
+}
+
+int CHdrSubList::WriteToIpcBuffer(CIpcBufferClient& client, int block)
+{
+    Vek::MultiIPCBuffer& buffer = client.GetBuffer();
+    const auto index = static_cast<uint32_t>(block - 1);
+    const auto count = static_cast<uint32_t>(GetCount());
+    if (buffer.record_size(index) != static_cast<uint32_t>(m_recordSize) || buffer.capacity(index) < count)
+        return 0;
+    int record = 0;
+    for (POSITION at = GetHeadPosition(); at;)
+        client.WriteRecord(block, ++record, GetItem(at));
+    buffer.set_record_count(index, count);
+    return 1;
+}
+
+int CHdrSubList::ReadFromIpcBuffer(CIpcBufferClient& client, int block)
+{
+    Vek::MultiIPCBuffer& buffer = client.GetBuffer();
+    const auto index = static_cast<uint32_t>(block - 1);
+    const uint32_t count = buffer.record_count(index);
+    const uint32_t size = buffer.record_size(index);
+    if (count > buffer.capacity(index))
+        return 0;
+    std::vector<std::unique_ptr<BYTE[]>> records;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        records.push_back(std::make_unique<BYTE[]>(size));
+        client.ReadRecord(block, static_cast<int>(i + 1), records.back().get());
+    }
+    for (auto& record : records)
+        AddTail(record.release());
+    m_recordSize = static_cast<int>(size);
+    return 1;
+}
