@@ -68,8 +68,8 @@ void Warn(UINT id, CFile& file)
 
 // Entries of block 33 ({size, flag, id, data, link}) or block 1 ({id, data of the fixed size, link,
 // link2}) between the file position and end; false at the first entry that does not parse or fit.
-bool ParseEntries(CFile& file, int type, uint64_t payloadStart, uint64_t end, std::vector<OwnedEntry>& entries,
-                  UINT& message)
+bool ParseEntries(CFile& file, int type, uint64_t payloadStart, uint64_t end,
+                  std::vector<OwnedEntry>& entries, UINT& message)
 {
     const uint64_t blockSize = end - payloadStart;
     message = kBadEntryMessage;
@@ -191,7 +191,8 @@ int32_t FixedRecordSize(int recordId)
                 table[static_cast<size_t>(id)] = s.size;
         return table;
     }();
-    return recordId > 0 && recordId < static_cast<int>(kTable.size()) ? kTable[static_cast<size_t>(recordId)] : 0;
+    return recordId > 0 && recordId < static_cast<int>(kTable.size()) ? kTable[static_cast<size_t>(recordId)]
+                                                                      : 0;
 }
 
 CHdrList::CHdrList() : CPtrList(10) {}
@@ -259,7 +260,8 @@ int CHdrList::GetRecordCount(int recordId) const
 {
     int count = 0;
     for (POSITION at = GetHeadPosition(); at;)
-        count += static_cast<const sHdrEntry*>(const_cast<CHdrList*>(this)->GetNext(at))->recordId == recordId;
+        count +=
+            static_cast<const sHdrEntry*>(const_cast<CHdrList*>(this)->GetNext(at))->recordId == recordId;
     return count;
 }
 
@@ -495,7 +497,8 @@ bool CHdrList::ReadFromIpcBuffer(CIpcBufferClient& client, int block)
             return false;
         OwnedEntry e = MakeEntry(bytes.i32(offset + 4), size, bytes.i32(offset + 12), bytes.i32(offset + 16),
                                  bytes.i32(offset + 20), bytes.u8(offset + 24));
-        std::memcpy(e.data.get(), buffer.block_data(index) + offset + kIpcImageSize, static_cast<size_t>(size));
+        std::memcpy(e.data.get(), buffer.block_data(index) + offset + kIpcImageSize,
+                    static_cast<size_t>(size));
         entries.push_back(std::move(e));
         offset += kIpcImageSize + static_cast<size_t>(size);
     }

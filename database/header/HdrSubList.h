@@ -25,7 +25,10 @@ public:
     void Fill(int recordId1, int recordId2, const CHdrList& header, int size);
     void DeleteAll();
 
-    BYTE* GetItem(POSITION& at) const { return static_cast<BYTE*>(const_cast<CHdrSubList*>(this)->GetNext(at)); }
+    BYTE* GetItem(POSITION& at) const
+    {
+        return static_cast<BYTE*>(const_cast<CHdrSubList*>(this)->GetNext(at));
+    }
 
     // 0, with nothing written, when the block's records are not of the filled size or too few.
     int WriteToIpcBuffer(CIpcBufferClient& client, int block);

@@ -1,6 +1,7 @@
 #include "database/header/HisList.h"
 
 #include "database/blockfile/DatabaseBlockFile.h"
+#include "database/lists/DefinitionListOps.h"
 #include "platform/win32/TimeFunctions.h"
 
 #include <algorithm>
@@ -30,13 +31,6 @@ bool IsAction(int action)
     return action >= 1 && action < CHisList::kEntries;
 }
 
-void CopyText(char* destination, const char* source, size_t sourceWidth, size_t maxChars)
-{
-    const size_t length = std::min(strnlen(source, sourceWidth), maxChars);
-    std::memcpy(destination, source, length);
-    destination[length] = '\0';
-}
-
 sHisEntry FromOld(const HisEntryOld& old)
 {
     sHisEntry entry{};
@@ -44,7 +38,7 @@ sHisEntry FromOld(const HisEntryOld& old)
     entry.startTime = old.time;
     entry.endTime = old.time;
     entry.value = old.value;
-    CopyText(entry.comment, old.text, sizeof old.text, 76);
+    Vek::database::CopyFieldText(entry.comment, old.text, sizeof old.text, 76);
     return entry;
 }
 } // namespace
@@ -122,9 +116,9 @@ void CHisList::SetTexts(int action, const char* user, const char* comment)
     Occupy(entry);
     entry.version = 1;
     entry.action = action;
-    CopyText(entry.user, user, std::strlen(user), sizeof entry.user - 1);
+    Vek::database::CopyFieldText(entry.user, user, std::strlen(user), sizeof entry.user - 1);
     if (comment)
-        CopyText(entry.comment, comment, std::strlen(comment), sizeof entry.comment - 1);
+        Vek::database::CopyFieldText(entry.comment, comment, std::strlen(comment), sizeof entry.comment - 1);
 }
 
 void CHisList::ClearEntry(int action)

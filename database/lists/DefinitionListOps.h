@@ -89,7 +89,8 @@ template <class T, class Key> int CompareRecords(const CPtrList& mine, const CPt
 }
 
 // Writes every record as it is after prepare(T&) into one block of the type.
-template <class T, class Prepare> bool WriteRecordsBlock(CFile& file, CPtrList& list, int type, Prepare prepare)
+template <class T, class Prepare>
+bool WriteRecordsBlock(CFile& file, CPtrList& list, int type, Prepare prepare)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     const uint64_t start = BeginDatabaseBlock(file);

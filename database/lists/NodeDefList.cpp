@@ -113,7 +113,8 @@ bool Present(const CPtrList& target, int32_t id)
 }
 
 // Copies of the source's nodes that match and are not yet in the target; true when one was added.
-template <class Match> bool CopyUnique(CNodeDefList& target, const CNodeDefList& source, bool append, Match match)
+template <class Match>
+bool CopyUnique(CNodeDefList& target, const CNodeDefList& source, bool append, Match match)
 {
     if (!append)
         target.DeleteAll();
@@ -194,7 +195,12 @@ void CNodeDefList::CopyObjectNodes(int objectId, const CNodeDefList* source, boo
         return;
     if (!append)
         DeleteAll();
-    ForEachRecord<sNodeDef>(*source, [&](const sNodeDef& r) { if (r.objectId == objectId) AppendCopy(*this, r); });
+    ForEachRecord<sNodeDef>(*source,
+                            [&](const sNodeDef& r)
+                            {
+                                if (r.objectId == objectId)
+                                    AppendCopy(*this, r);
+                            });
 }
 
 void CNodeDefList::DeleteAll()
@@ -214,9 +220,9 @@ bool CNodeDefList::WriteBlock(CFile& file)
 
 bool CNodeDefList::ReadBlock(CFile& file)
 {
-    return ReadRecordsBlock<sNodeDef>(file, *this,
-                                      {{kNodeBlock, sizeof(sNodeDef), nullptr}, {kOldNodeBlock, sizeof(NodeDef112), FromOld}},
-                                      DisplayDefaults);
+    return ReadRecordsBlock<sNodeDef>(
+        file, *this, {{kNodeBlock, sizeof(sNodeDef), nullptr}, {kOldNodeBlock, sizeof(NodeDef112), FromOld}},
+        DisplayDefaults);
 }
 
 bool CNodeDefList::WriteToIpcBuffer(CIpcBufferClient& buffer, int block)
@@ -236,7 +242,8 @@ sNodeDef* CNodeDefList::FindNode(int id) const
 
 sNodeDef* CNodeDefList::FindByNumber(int number) const
 {
-    return number > 0 ? FindRecord<sNodeDef>(*this, [&](const sNodeDef& r) { return r.number == number; }) : nullptr;
+    return number > 0 ? FindRecord<sNodeDef>(*this, [&](const sNodeDef& r) { return r.number == number; })
+                      : nullptr;
 }
 
 int CNodeDefList::GetNodeIdByNumber(int number) const
@@ -255,8 +262,8 @@ int CNodeDefList::GetSatelliteNumber(int id) const
 {
     if (id <= 0)
         return 0;
-    const sNodeDef* node =
-        FindRecord<sNodeDef>(*this, [&](const sNodeDef& r) { return r.id == id && r.type == kSatelliteVehicle; });
+    const sNodeDef* node = FindRecord<sNodeDef>(*this, [&](const sNodeDef& r)
+                                                { return r.id == id && r.type == kSatelliteVehicle; });
     return node ? node->satelliteNumber : -1;
 }
 
@@ -264,8 +271,9 @@ int CNodeDefList::FindSatelliteNode(int satelliteNumber, int observationType) co
 {
     if (!((observationType >= 20 && observationType <= 23) || observationType == 33))
         return -1;
-    const sNodeDef* node = FindRecord<sNodeDef>(
-        *this, [&](const sNodeDef& r) { return r.type == kSatelliteVehicle && r.satelliteNumber == satelliteNumber; });
+    const sNodeDef* node =
+        FindRecord<sNodeDef>(*this, [&](const sNodeDef& r)
+                             { return r.type == kSatelliteVehicle && r.satelliteNumber == satelliteNumber; });
     return node ? node->id : -1;
 }
 
@@ -279,19 +287,23 @@ bool IsOrigin(const sNodeDef& node)
 
 bool CNodeDefList::IsOriginNode(int id) const
 {
-    return id > 0 && FindRecord<sNodeDef>(*this, [&](const sNodeDef& r) { return r.id == id && IsOrigin(r); });
+    return id > 0 &&
+           FindRecord<sNodeDef>(*this, [&](const sNodeDef& r) { return r.id == id && IsOrigin(r); });
 }
 
 sNodeDef* CNodeDefList::FindObjectOriginNode(int objectId) const
 {
     if (objectId <= 0)
         return nullptr;
-    return FindRecord<sNodeDef>(*this, [&](const sNodeDef& r) { return r.objectId == objectId && IsOrigin(r); });
+    return FindRecord<sNodeDef>(*this,
+                                [&](const sNodeDef& r) { return r.objectId == objectId && IsOrigin(r); });
 }
 
 int CNodeDefList::CountObjectNodes(int objectId) const
 {
-    return objectId <= 0 ? -1 : CountRecords<sNodeDef>(*this, [&](const sNodeDef& r) { return r.objectId == objectId; });
+    return objectId <= 0
+               ? -1
+               : CountRecords<sNodeDef>(*this, [&](const sNodeDef& r) { return r.objectId == objectId; });
 }
 
 sNodeDef* CNodeDefList::FindAlignedNode(int id, int axis) const
@@ -299,8 +311,9 @@ sNodeDef* CNodeDefList::FindAlignedNode(int id, int axis) const
     const sNodeDef* node = FindNode(id);
     if (!node || !ValidAxis(axis))
         return nullptr;
-    return FindRecord<sNodeDef>(*this, [&](const sNodeDef& r)
-                                { return r.id != id && r.objectId == node->objectId && AlignedOn(r, *node, axis); });
+    return FindRecord<sNodeDef>(
+        *this, [&](const sNodeDef& r)
+        { return r.id != id && r.objectId == node->objectId && AlignedOn(r, *node, axis); });
 }
 
 int CNodeDefList::CountAlignedNodes(int id, int axis) const
@@ -308,8 +321,9 @@ int CNodeDefList::CountAlignedNodes(int id, int axis) const
     const sNodeDef* node = FindNode(id);
     if (!node || !ValidAxis(axis))
         return 0;
-    return CountRecords<sNodeDef>(*this, [&](const sNodeDef& r)
-                                  { return r.id != id && r.objectId == node->objectId && AlignedOn(r, *node, axis); });
+    return CountRecords<sNodeDef>(
+        *this, [&](const sNodeDef& r)
+        { return r.id != id && r.objectId == node->objectId && AlignedOn(r, *node, axis); });
 }
 
 bool CNodeDefList::SortNodes(int axis, int descending)
@@ -349,7 +363,8 @@ int CNodeDefList::GetLinkedNodeId(int objectId, const CHdrList& header) const
 sNodeDef* CNodeDefList::FindLinkedNode(int objectId, const CHdrList& header) const
 {
     const sNodeDef* found = nullptr;
-    ForEachObjectLink(*this, header, [&](const sNodeDef& a, const sNodeDef& b)
+    ForEachObjectLink(*this, header,
+                      [&](const sNodeDef& a, const sNodeDef& b)
                       { return (found = ObjectSide(a, b, objectId)) != nullptr; });
     return const_cast<sNodeDef*>(found);
 }
@@ -366,7 +381,8 @@ int CNodeDefList::CountObjectLinks(int objectId, const CHdrList& header) const
     return count;
 }
 
-bool CNodeDefList::CollectLinkedNodes(CNodeDefList& target, int node, const CHdrList& header, bool append) const
+bool CNodeDefList::CollectLinkedNodes(CNodeDefList& target, int node, const CHdrList& header,
+                                      bool append) const
 {
     if (!append)
         target.DeleteAll();
@@ -421,17 +437,20 @@ int CNodeDefList::CollectDredgingNodes(CNodeDefList& target, int dredgingId, con
     return static_cast<int>(target.GetCount());
 }
 
-bool CNodeDefList::CopyNodesOfType(CNodeDefList& target, int nodeType, const CNodeDefList& source, bool append)
+bool CNodeDefList::CopyNodesOfType(CNodeDefList& target, int nodeType, const CNodeDefList& source,
+                                   bool append)
 {
     return CopyUnique(target, source, append, [&](const sNodeDef& r) { return r.type == nodeType; });
 }
 
-bool CNodeDefList::CopyObjectNodesUnique(CNodeDefList& target, int objectId, const CNodeDefList& source, bool append)
+bool CNodeDefList::CopyObjectNodesUnique(CNodeDefList& target, int objectId, const CNodeDefList& source,
+                                         bool append)
 {
     return CopyUnique(target, source, append, [&](const sNodeDef& r) { return r.objectId == objectId; });
 }
 
-bool CNodeDefList::ViewObjectNodes(CNodeDefView& target, int objectId, const CNodeDefList& source, bool append)
+bool CNodeDefList::ViewObjectNodes(CNodeDefView& target, int objectId, const CNodeDefList& source,
+                                   bool append)
 {
     if (!append)
         target.RemoveAll();
@@ -450,8 +469,12 @@ bool CNodeDefList::ViewObjectNodes(CNodeDefView& target, int objectId, const CNo
 
 void CNodeDefList::FillTree(CTreeCtrl& tree, HTREEITEM parent, int objectId, int imageBase) const
 {
-    ForEachRecord<sNodeDef>(*this, [&](sNodeDef& r)
-                            { if (r.objectId == objectId) InsertNodeDefTreeItem(tree, parent, &r, imageBase); });
+    ForEachRecord<sNodeDef>(*this,
+                            [&](sNodeDef& r)
+                            {
+                                if (r.objectId == objectId)
+                                    InsertNodeDefTreeItem(tree, parent, &r, imageBase);
+                            });
 }
 
 int CNodeDefList::FillComboBox(CComboBox& comboBox, int selectId, int objectId) const

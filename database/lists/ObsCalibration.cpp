@@ -18,10 +18,33 @@ bool IsInterpolatableObsType(int type, int bearingFlag)
 {
     switch (type)
     {
-    case 1: case 8: case 9: case 46: case 47: case 48: case 51: case 56: case 61: case 77: case 81: case 82:
-    case 83: case 85: case 86: case 87: case 88: case 91: case 92: case 93: case 94: case 97:
+    case 1:
+    case 8:
+    case 9:
+    case 46:
+    case 47:
+    case 48:
+    case 51:
+    case 56:
+    case 61:
+    case 77:
+    case 81:
+    case 82:
+    case 83:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 91:
+    case 92:
+    case 93:
+    case 94:
+    case 97:
         return true;
-    case 10: case 11: case 12: case 13:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
         return bearingFlag == 0;
     default:
         return type >= 99 && type <= 109;

@@ -128,7 +128,14 @@ bool IsSensorType(int type)
 {
     switch (type)
     {
-    case 50: case 54: case 73: case 76: case 80: case 113: case 62: case 74:
+    case 50:
+    case 54:
+    case 73:
+    case 76:
+    case 80:
+    case 113:
+    case 62:
+    case 74:
         return true;
     default:
         return false;
@@ -167,7 +174,8 @@ bool CObsDefList::WriteBlock(CFile& file)
 bool CObsDefList::ReadBlock(CFile& file)
 {
     return ReadRecordsBlock<sObsDef>(
-        file, *this, {{kObsBlock, sizeof(sObsDef), nullptr}, {kObsBlock200, 200, From200}, {kObsBlock192, 192, From192}},
+        file, *this,
+        {{kObsBlock, sizeof(sObsDef), nullptr}, {kObsBlock200, 200, From200}, {kObsBlock192, 192, From192}},
         [](sObsDef&) {});
 }
 
@@ -195,8 +203,8 @@ sObsDef* CObsDefList::FindBySystem(int systemId, int type, int n) const
 {
     if (systemId <= 0)
         return nullptr;
-    return FindNthRecord<sObsDef>(*this, n, [&](const sObsDef& r)
-                                  { return r.systemId == systemId && (type <= 0 || r.type == type); });
+    return FindNthRecord<sObsDef>(
+        *this, n, [&](const sObsDef& r) { return r.systemId == systemId && (type <= 0 || r.type == type); });
 }
 
 sObsDef* CObsDefList::FindByType(int type, int n) const
@@ -218,8 +226,9 @@ sObsDef* CObsDefList::FindBySystemAndNodes(int systemId, int type, int from, int
 
 sObsDef* CObsDefList::FindByTypeAndNodes(int type, int from, int to) const
 {
-    return FindRecord<sObsDef>(*this, [&](const sObsDef& r)
-                               { return r.type == type && NodeFilter(from, r.fromNode) && NodeFilter(to, r.toNode); });
+    return FindRecord<sObsDef>(
+        *this, [&](const sObsDef& r)
+        { return r.type == type && NodeFilter(from, r.fromNode) && NodeFilter(to, r.toNode); });
 }
 
 sObsDef* CObsDefList::FindDerivedBySystem(int systemId, int type, int from, int to) const
@@ -229,18 +238,18 @@ sObsDef* CObsDefList::FindDerivedBySystem(int systemId, int type, int from, int 
     return FindRecord<sObsDef>(*this,
                                [&](const sObsDef& r)
                                {
-                                   return r.linkNumber < 0 && r.systemId == systemId && NodeFilter(type, r.type) &&
-                                          NodeFilter(from, r.fromNode) && NodeFilter(to, r.toNode);
+                                   return r.linkNumber < 0 && r.systemId == systemId &&
+                                          NodeFilter(type, r.type) && NodeFilter(from, r.fromNode) &&
+                                          NodeFilter(to, r.toNode);
                                });
 }
 
 sObsDef* CObsDefList::FindDerivedByType(int type, int from, int to) const
 {
     return FindRecord<sObsDef>(*this,
-                               [&](const sObsDef& r)
-                               {
-                                   return r.linkNumber < 0 && r.type == type && NodeFilter(from, r.fromNode) &&
-                                          NodeFilter(to, r.toNode);
+                               [&](const sObsDef& r) {
+                                   return r.linkNumber < 0 && r.type == type &&
+                                          NodeFilter(from, r.fromNode) && NodeFilter(to, r.toNode);
                                });
 }
 
@@ -248,8 +257,9 @@ sObsDef* CObsDefList::FindByNode(const sNodeDef* node, bool matchFrom, bool matc
 {
     if (!node)
         return nullptr;
-    return FindRecord<sObsDef>(*this, [&](const sObsDef& r)
-                               { return (matchFrom && r.fromNode == node->id) || (matchTo && r.toNode == node->id); });
+    return FindRecord<sObsDef>(
+        *this, [&](const sObsDef& r)
+        { return (matchFrom && r.fromNode == node->id) || (matchTo && r.toNode == node->id); });
 }
 
 sObsDef* CObsDefList::FindByNegatedLink(const sObsDef* record) const
@@ -270,7 +280,8 @@ sObsDef* CObsDefList::FindPartnerObservation(const sObsDef* record) const
         partner = FindRecord<sObsDef>(*this, [&](const sObsDef& r)
                                       { return (r.type == 51 || r.type == 88) && r.linkNumber == link; });
     if (!partner)
-        partner = FindRecord<sObsDef>(*this, [&](const sObsDef& r) { return r.type == 11 && r.linkNumber == link; });
+        partner = FindRecord<sObsDef>(*this,
+                                      [&](const sObsDef& r) { return r.type == 11 && r.linkNumber == link; });
     return partner;
 }
 
@@ -278,8 +289,8 @@ sObsDef* CObsDefList::FindSensorObservation(int systemId, int n) const
 {
     if (systemId <= 0)
         return nullptr;
-    return FindNthRecord<sObsDef>(*this, n, [&](const sObsDef& r)
-                                  { return r.systemId == systemId && IsSensorType(r.type); });
+    return FindNthRecord<sObsDef>(
+        *this, n, [&](const sObsDef& r) { return r.systemId == systemId && IsSensorType(r.type); });
 }
 
 int CObsDefList::CountByType(int type) const
@@ -289,14 +300,17 @@ int CObsDefList::CountByType(int type) const
 
 int CObsDefList::CountBySystem(int systemId) const
 {
-    return systemId <= 0 ? -1 : CountRecords<sObsDef>(*this, [&](const sObsDef& r) { return r.systemId == systemId; });
+    return systemId <= 0
+               ? -1
+               : CountRecords<sObsDef>(*this, [&](const sObsDef& r) { return r.systemId == systemId; });
 }
 
 int CObsDefList::CountByNodes(int from, int to) const
 {
     if (from <= 0)
         return -1;
-    return CountRecords<sObsDef>(*this, [&](const sObsDef& r) { return r.fromNode == from && (to <= 0 || r.toNode == to); });
+    return CountRecords<sObsDef>(*this, [&](const sObsDef& r)
+                                 { return r.fromNode == from && (to <= 0 || r.toNode == to); });
 }
 
 int CObsDefList::CountTagUses(int systemId, const char* text, int exclude1, int exclude2, int exclude3) const
@@ -307,7 +321,8 @@ int CObsDefList::CountTagUses(int systemId, const char* text, int exclude1, int 
     ForEachRecord<sObsDef>(*this,
                            [&](const sObsDef& r)
                            {
-                               if (r.systemId != systemId || r.id == exclude1 || r.id == exclude2 || r.id == exclude3)
+                               if (r.systemId != systemId || r.id == exclude1 || r.id == exclude2 ||
+                                   r.id == exclude3)
                                    return;
                                count += EqualsNoCase(r.tag1, sizeof r.tag1, text) ? 1 : 0;
                                count += EqualsNoCase(r.tag2, sizeof r.tag2, text) ? 1 : 0;
@@ -318,13 +333,23 @@ int CObsDefList::CountTagUses(int systemId, const char* text, int exclude1, int 
 void CObsDefList::CopyBySystem(CObsDefList& target, int systemId) const
 {
     target.DeleteAll();
-    ForEachRecord<sObsDef>(*this, [&](const sObsDef& r) { if (r.systemId == systemId) AppendCopy(target, r); });
+    ForEachRecord<sObsDef>(*this,
+                           [&](const sObsDef& r)
+                           {
+                               if (r.systemId == systemId)
+                                   AppendCopy(target, r);
+                           });
 }
 
 void CObsDefList::CopyByType(CObsDefList& target, int type) const
 {
     target.DeleteAll();
-    ForEachRecord<sObsDef>(*this, [&](const sObsDef& r) { if (r.type == type) AppendCopy(target, r); });
+    ForEachRecord<sObsDef>(*this,
+                           [&](const sObsDef& r)
+                           {
+                               if (r.type == type)
+                                   AppendCopy(target, r);
+                           });
 }
 
 void CObsDefList::CopyByTag(CObsDefList& target, const char* text) const
@@ -332,11 +357,16 @@ void CObsDefList::CopyByTag(CObsDefList& target, const char* text) const
     if (!text)
         return;
     target.DeleteAll();
-    ForEachRecord<sObsDef>(*this, [&](const sObsDef& r)
-                           { if (FieldText(r.tag3, sizeof r.tag3) == text) AppendCopy(target, r); });
+    ForEachRecord<sObsDef>(*this,
+                           [&](const sObsDef& r)
+                           {
+                               if (FieldText(r.tag3, sizeof r.tag3) == text)
+                                   AppendCopy(target, r);
+                           });
 }
 
-void CObsDefList::CopyByTypeAndObject(CObsDefList& target, const CNodeDefList* nodes, int type, int objectId) const
+void CObsDefList::CopyByTypeAndObject(CObsDefList& target, const CNodeDefList* nodes, int type,
+                                      int objectId) const
 {
     if (!nodes)
         return;
@@ -389,7 +419,12 @@ void CObsDefList::CopyToObject(CObsDefList& target, const CNodeDefList* nodes, i
 void CObsDefList::ViewByNodes(CObsDefView& target, int from, int to) const
 {
     target.RemoveAll();
-    ForEachRecord<sObsDef>(*this, [&](sObsDef& r) { if (r.fromNode == from && r.toNode == to) target.AddTail(&r); });
+    ForEachRecord<sObsDef>(*this,
+                           [&](sObsDef& r)
+                           {
+                               if (r.fromNode == from && r.toNode == to)
+                                   target.AddTail(&r);
+                           });
 }
 
 void CObsDefList::ViewByNode(CObsDefView& target, int nodeId, bool matchFrom, bool matchTo) const
@@ -454,28 +489,33 @@ void CObsDefList::FillTreeForNode(CTreeCtrl& tree, HTREEITEM parent, int nodeId,
 
 void CObsDefList::FillTreeForSystemPlain(CTreeCtrl& tree, HTREEITEM parent, int systemId, int imageBase) const
 {
-    ForEachRecord<sObsDef>(*this, [&](sObsDef& r)
-                           { if (r.systemId == systemId) InsertObsDefTreeItem(tree, parent, &r, imageBase); });
-}
-
-void CObsDefList::FillTreeForSystem(CTreeCtrl& tree, HTREEITEM parent, int systemId, int imageBase,
-                                   const CNodeDefList* nodes, int nodeImageBase) const
-{
-    std::vector<int32_t> nodesShown;
     ForEachRecord<sObsDef>(*this,
                            [&](sObsDef& r)
                            {
-                               if (r.systemId != systemId)
-                                   return;
-                               if (r.type != kDifferentialCorrection)
-                               {
+                               if (r.systemId == systemId)
                                    InsertObsDefTreeItem(tree, parent, &r, imageBase);
-                                   return;
-                               }
-                               sNodeDef* node = r.fromNode > 0 && nodes ? nodes->FindNode(r.fromNode) : nullptr;
-                               if (!node || std::find(nodesShown.begin(), nodesShown.end(), node->id) != nodesShown.end())
-                                   return;
-                               nodesShown.push_back(node->id);
-                               InsertNodeDefTreeItem(tree, parent, node, nodeImageBase);
                            });
+}
+
+void CObsDefList::FillTreeForSystem(CTreeCtrl& tree, HTREEITEM parent, int systemId, int imageBase,
+                                    const CNodeDefList* nodes, int nodeImageBase) const
+{
+    std::vector<int32_t> nodesShown;
+    ForEachRecord<sObsDef>(
+        *this,
+        [&](sObsDef& r)
+        {
+            if (r.systemId != systemId)
+                return;
+            if (r.type != kDifferentialCorrection)
+            {
+                InsertObsDefTreeItem(tree, parent, &r, imageBase);
+                return;
+            }
+            sNodeDef* node = r.fromNode > 0 && nodes ? nodes->FindNode(r.fromNode) : nullptr;
+            if (!node || std::find(nodesShown.begin(), nodesShown.end(), node->id) != nodesShown.end())
+                return;
+            nodesShown.push_back(node->id);
+            InsertNodeDefTreeItem(tree, parent, node, nodeImageBase);
+        });
 }

@@ -48,7 +48,10 @@ public:
     sObsDef* FindByTypeAndNodes(int type, int from, int to) const;
     sObsDef* FindDerivedBySystem(int systemId, int type, int from, int to) const;
     sObsDef* FindDerivedByType(int type, int from, int to) const;
-    sObsDef* FindDerivedByTypeAndNodes(int type, int from, int to) const { return FindDerivedByType(type, from, to); }
+    sObsDef* FindDerivedByTypeAndNodes(int type, int from, int to) const
+    {
+        return FindDerivedByType(type, from, to);
+    }
     sObsDef* FindByNode(const sNodeDef* node, bool matchFrom, bool matchTo) const;
     sObsDef* FindByNegatedLink(const sObsDef* record) const;
     sObsDef* FindPartnerObservation(const sObsDef* record) const;
@@ -78,6 +81,6 @@ public:
 
     void FillTreeForNode(CTreeCtrl& tree, HTREEITEM parent, int nodeId, int imageBase) const;
     void FillTreeForSystemPlain(CTreeCtrl& tree, HTREEITEM parent, int systemId, int imageBase) const;
-    void FillTreeForSystem(CTreeCtrl& tree, HTREEITEM parent, int systemId, int imageBase, const CNodeDefList* nodes,
-                           int nodeImageBase) const;
+    void FillTreeForSystem(CTreeCtrl& tree, HTREEITEM parent, int systemId, int imageBase,
+                           const CNodeDefList* nodes, int nodeImageBase) const;
 };

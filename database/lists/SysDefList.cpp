@@ -66,34 +66,35 @@ void MarkWritten(sSysDef& record)
     record.format = 2;
 }
 
-template <class Types> int KeyedSystemId(const CSysDefList& list, Types isType, int32_t k1, int32_t k2, const int32_t* k3)
+template <class Types>
+int KeyedSystemId(const CSysDefList& list, Types isType, int32_t k1, int32_t k2, const int32_t* k3)
 {
-    const sSysDef* found = FindRecord<sSysDef>(list,
-                                               [&](const sSysDef& r)
-                                               {
-                                                   return isType(r.systemType) && r.key1 == k1 && r.key2 == k2 &&
-                                                          (!k3 || r.key3 == *k3);
-                                               });
+    const sSysDef* found = FindRecord<sSysDef>(
+        list, [&](const sSysDef& r)
+        { return isType(r.systemType) && r.key1 == k1 && r.key2 == k2 && (!k3 || r.key3 == *k3); });
     return found ? found->systemId : -1;
 }
 
 int ThreeKeys(const CSysDefList& list, const BYTE* data, size_t offset)
 {
     const int32_t k3 = FieldAt(data, offset + 8);
-    return KeyedSystemId(list, [](int t) { return t == kPositionNavigation; }, FieldAt(data, offset), FieldAt(data, offset + 4),
-                         &k3);
+    return KeyedSystemId(
+        list, [](int t) { return t == kPositionNavigation; }, FieldAt(data, offset),
+        FieldAt(data, offset + 4), &k3);
 }
 
 int TwoKeys(const CSysDefList& list, const BYTE* data, size_t offset, int type, int otherType = -1)
 {
-    return KeyedSystemId(list, [&](int t) { return t == type || t == otherType; }, FieldAt(data, offset),
-                         FieldAt(data, offset + 4), nullptr);
+    return KeyedSystemId(
+        list, [&](int t) { return t == type || t == otherType; }, FieldAt(data, offset),
+        FieldAt(data, offset + 4), nullptr);
 }
 
 int CheckedId(const CSysDefList& list, int id, int type, int otherType = -1)
 {
-    const sSysDef* found = FindRecord<sSysDef>(list, [&](const sSysDef& r)
-                                               { return (type < 0 || r.systemType == type || r.systemType == otherType) && r.systemId == id; });
+    const sSysDef* found = FindRecord<sSysDef>(
+        list, [&](const sSysDef& r)
+        { return (type < 0 || r.systemType == type || r.systemType == otherType) && r.systemId == id; });
     return found ? id : -1;
 }
 
@@ -101,7 +102,8 @@ sSysDef* FirstOfTypeWithKey(const CSysDefList& list, int type, int value)
 {
     if (value <= 0)
         return nullptr;
-    return FindRecord<sSysDef>(list, [&](const sSysDef& r) { return r.systemType == type && r.key1 == value; });
+    return FindRecord<sSysDef>(list,
+                               [&](const sSysDef& r) { return r.systemType == type && r.key1 == value; });
 }
 
 // Where the system id of a header record lies: a direct offset, or the keys of a system to look up.
@@ -129,21 +131,63 @@ HeaderSource SourceOf(int recordId)
     {
     case 65:
         return {Source::Direct, 44};
-    case 69: case 77: case 126: case 138: case 140: case 141: case 143: case 147: case 155: case 157: case 171:
-    case 173: case 177: case 185: case 187: case 189: case 200: case 207: case 248: case 253: case 256:
+    case 69:
+    case 77:
+    case 126:
+    case 138:
+    case 140:
+    case 141:
+    case 143:
+    case 147:
+    case 155:
+    case 157:
+    case 171:
+    case 173:
+    case 177:
+    case 185:
+    case 187:
+    case 189:
+    case 200:
+    case 207:
+    case 248:
+    case 253:
+    case 256:
         return {Source::Direct, 0};
-    case 174: case 208: case 209: case 210: case 212: case 220: case 221: case 225: case 231: case 238: case 240:
-    case 241: case 243: case 249: case 251: case 254: case 257: case 265: case 266:
+    case 174:
+    case 208:
+    case 209:
+    case 210:
+    case 212:
+    case 220:
+    case 221:
+    case 225:
+    case 231:
+    case 238:
+    case 240:
+    case 241:
+    case 243:
+    case 249:
+    case 251:
+    case 254:
+    case 257:
+    case 265:
+    case 266:
         return {Source::Direct, 4};
-    case 70: case 217: case 244: case 245:
+    case 70:
+    case 217:
+    case 244:
+    case 245:
         return {Source::Direct, 8};
     case 78:
         return {Source::Direct, 12};
-    case 73: case 205:
+    case 73:
+    case 205:
         return {Source::PositionKeys, 0};
     case 258:
         return {Source::PositionKeys, 8};
-    case 128: case 195: case 202:
+    case 128:
+    case 195:
+    case 202:
         return {Source::UsblKeys, 0};
     case 260:
         return {Source::UsblKeys, 4};
@@ -208,9 +252,11 @@ bool CSysDefList::ReadBlock(CFile& file)
     if (SeekDatabaseBlock(file, kSysBlock))
         ok = ReadRecordsBlock<sSysDef>(file, read, {{kSysBlock, sizeof(sSysDef), nullptr}}, upgrade);
     else if (SeekDatabaseBlock(file, kLongSysBlock))
-        ok = ReadRecordsBlock<sSysDef>(file, read, {{kLongSysBlock, sizeof(SysDefLongRecord), FromLong}}, upgrade);
+        ok = ReadRecordsBlock<sSysDef>(file, read, {{kLongSysBlock, sizeof(SysDefLongRecord), FromLong}},
+                                       upgrade);
     else if (SeekDatabaseBlock(file, kShortSysBlock))
-        ok = ReadRecordsBlock<sSysDef>(file, read, {{kShortSysBlock, sizeof(SysDefShortRecord), FromShort}}, upgrade);
+        ok = ReadRecordsBlock<sSysDef>(file, read, {{kShortSysBlock, sizeof(SysDefShortRecord), FromShort}},
+                                       upgrade);
     if (!ok)
     {
         read.DeleteAll();
@@ -245,7 +291,8 @@ int CSysDefList::GetSystemType(int id) const
 
 sSysDef* CSysDefList::FindSystemOfType(int type) const
 {
-    return type > 0 ? FindRecord<sSysDef>(*this, [&](const sSysDef& r) { return r.systemType == type; }) : nullptr;
+    return type > 0 ? FindRecord<sSysDef>(*this, [&](const sSysDef& r) { return r.systemType == type; })
+                    : nullptr;
 }
 
 bool CSysDefList::HasSystemType(int type) const
@@ -268,8 +315,8 @@ int CSysDefList::FindSystemIdByName(const char* text) const
 {
     if (!text)
         return -1;
-    const sSysDef* found =
-        FindRecord<sSysDef>(*this, [&](const sSysDef& r) { return FieldText(r.name, sizeof r.name) == text; });
+    const sSysDef* found = FindRecord<sSysDef>(*this, [&](const sSysDef& r)
+                                               { return FieldText(r.name, sizeof r.name) == text; });
     return found ? found->systemId : -1;
 }
 
@@ -303,10 +350,10 @@ int CSysDefList::GetHeaderSystemId(const sHdrEntry* entry) const
     if (!entry || !entry->data)
         return -1;
     const HeaderSource where = SourceOf(entry->recordId);
-    const size_t needed = where.offset + (where.source == Source::PositionKeys ? 12 : where.source == Source::Direct ||
-                                                                                         where.source == Source::AdcpId
-                                                                                     ? 4
-                                                                                     : 8);
+    const size_t needed =
+        where.offset + (where.source == Source::PositionKeys                               ? 12
+                        : where.source == Source::Direct || where.source == Source::AdcpId ? 4
+                                                                                           : 8);
     if (where.source == Source::None || entry->size < 0 || static_cast<size_t>(entry->size) < needed)
         return -1;
     const BYTE* data = entry->data;

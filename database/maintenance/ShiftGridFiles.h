@@ -17,8 +17,8 @@ public:
     virtual int GetShiftGridFiles(int shiftId, int& kind, CString& file1, CString& file2) = 0;
     // 0 when the files were found, 32 for an unknown shift, 512 for a missing file; message is filled when
     // report is set.
-    virtual int VerifyShiftGridFiles(int shiftId, int kind, CString file1, CString file2, CProjectSettings* settings,
-                                     CString& message, int report) = 0;
+    virtual int VerifyShiftGridFiles(int shiftId, int kind, CString file1, CString file2,
+                                     CProjectSettings* settings, CString& message, int report) = 0;
 };
 
 // Returns the previous one; null uninstalls.

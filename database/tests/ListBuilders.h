@@ -9,8 +9,8 @@
 
 namespace DbTest
 {
-inline sObsDef Obs(int id, int system, int type, int from = 0, int to = -1, int link = 0, const char* tag1 = "",
-                   const char* tag2 = "")
+inline sObsDef Obs(int id, int system, int type, int from = 0, int to = -1, int link = 0,
+                   const char* tag1 = "", const char* tag2 = "")
 {
     sObsDef r{};
     r.id = id;

@@ -1,5 +1,5 @@
-#include "database/lists/NodeDefList.h"
 #include "database/lists/ObsDefList.h"
+#include "database/lists/NodeDefList.h"
 #include "database/tests/ListBuilders.h"
 
 #include <gtest/gtest.h>

@@ -15,8 +15,8 @@ constexpr int kObservationImageBase = 87;
 
 HTREEITEM InsertItem(CTreeCtrl& tree, HTREEITEM parent, const CString& text, int image, void* record)
 {
-    const HTREEITEM item = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, text, image, image, 0, 0, 0,
-                                           parent, TVI_LAST);
+    const HTREEITEM item = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, text, image, image, 0,
+                                           0, 0, parent, TVI_LAST);
     tree.SetItem(item, TVIF_PARAM, nullptr, 0, 0, 0, 0, reinterpret_cast<LPARAM>(record));
     return item;
 }
@@ -47,15 +47,16 @@ int FillSystemObservationTree(int mode, CTreeCtrl& tree, HTREEITEM parent, const
                               const CObsDefList& observations, bool skipOffset)
 {
     if (mode == 1)
-        Vek::database::ForEachRecord<sObsDef>(observations, [&](sObsDef& r)
-                                              { InsertObsDefTreeItem(tree, parent, &r, kObservationImageBase); });
+        Vek::database::ForEachRecord<sObsDef>(
+            observations, [&](sObsDef& r) { InsertObsDefTreeItem(tree, parent, &r, kObservationImageBase); });
     if (mode != 0)
         return mode - 1;
     Vek::database::ForEachRecord<sSysDef>(
         systems,
         [&](sSysDef& system)
         {
-            if (system.systemType == kTimeSynchronizationSystem || (skipOffset && system.systemType == kOffsetSystem))
+            if (system.systemType == kTimeSynchronizationSystem ||
+                (skipOffset && system.systemType == kOffsetSystem))
                 return;
             const HTREEITEM item = InsertSysDefTreeItem(tree, parent, &system, kSystemImageBase);
             observations.FillTreeForSystemPlain(tree, item, system.systemId, kObservationImageBase);

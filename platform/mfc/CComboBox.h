@@ -32,7 +32,10 @@ public:
         return 0;
     }
     DWORD_PTR GetItemData(int index) const { return Valid(index) ? m_entries[index].data : CB_ERR; }
-    void GetLBText(int index, CString& text) const { text = Valid(index) ? m_entries[index].text : CString(); }
+    void GetLBText(int index, CString& text) const
+    {
+        text = Valid(index) ? m_entries[index].text : CString();
+    }
     // CB_ERR clears the selection; an index outside the entries does too and gives CB_ERR.
     int SetCurSel(int index)
     {

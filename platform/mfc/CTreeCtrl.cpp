@@ -108,7 +108,8 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM handle)
     if (!item)
         return FALSE;
     auto& siblings = item->parent->children;
-    siblings.erase(std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == item; }));
+    siblings.erase(
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == item; }));
     return TRUE;
 }
 

@@ -33,8 +33,8 @@ public:
 
     // Only the fields the mask names are set. The new item goes first or last among the parent's children
     // (TVI_ROOT or null for the top level); null when the parent is not an item of this tree.
-    HTREEITEM InsertItem(UINT mask, const char* text, int image, int selectedImage, UINT state, UINT stateMask,
-                         LPARAM param, HTREEITEM parent, HTREEITEM insertAfter);
+    HTREEITEM InsertItem(UINT mask, const char* text, int image, int selectedImage, UINT state,
+                         UINT stateMask, LPARAM param, HTREEITEM parent, HTREEITEM insertAfter);
     HTREEITEM InsertItem(const char* text, HTREEITEM parent = TVI_ROOT, HTREEITEM insertAfter = TVI_LAST);
     BOOL SetItem(HTREEITEM item, UINT mask, const char* text, int image, int selectedImage, UINT state,
                  UINT stateMask, LPARAM param);

@@ -35,6 +35,8 @@ constexpr ResourceText kTexts[] = {
     {20482, "Option 12"},
     {20484, "Option 11"},
     {20496, "Option 13"},
+    {42347, "The project database %s holds no header definitions."},
+    {42348, "The header definitions of the project database %s are damaged and were not read."},
     {43010, "No height model files available"},
     {43011, "No height datum model available"},
     {43012, "No geoid height model available"},

@@ -1,0 +1,99 @@
+#include "database/tree/DefinitionTree.h"
+#include "database/tests/ListBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace DbTest;
+
+// "text:image:data-id" of the children of an item, nested children in brackets.
+std::string Describe(const CTreeCtrl& tree, HTREEITEM parent)
+{
+    std::string out;
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+    {
+        int image = 0;
+        int selected = 0;
+        tree.GetItemImage(item, image, selected);
+        EXPECT_EQ(image, selected);
+        out += std::string(tree.GetItemText(item).GetString()) + ":" + std::to_string(image);
+        if (tree.ItemHasChildren(item))
+            out += "[" + Describe(tree, item) + "]";
+        out += " ";
+    }
+    return out;
+}
+
+struct Lists
+{
+    CObsDefList observations;
+    CNodeDefList nodes;
+    CSysDefList systems;
+    Lists()
+    {
+        Add(systems, Sys(1, 11));
+        Add(systems, Sys(2, 18));
+        Add(systems, Sys(3, 16));
+        Add(systems, Sys(4, 1));
+        Add(observations, Obs(1, 1, 30, 1));
+        Add(observations, Obs(2, 1, 33, 2));
+        Add(observations, Obs(3, 1, 33, 2));
+        Add(observations, Obs(4, 3, 1, 9));
+        Add(observations, Obs(5, 2, 58, 1));
+        Add(nodes, Node(1, 1, 7, 2));
+        Add(nodes, Node(2, 2, 8, 5));
+    }
+    ~Lists()
+    {
+        observations.DeleteAll();
+        nodes.DeleteAll();
+        systems.DeleteAll();
+    }
+};
+
+TEST(DefinitionTree, SystemObservationTree)
+{
+    Lists l;
+    CTreeCtrl tree;
+    EXPECT_EQ(FillSystemObservationTree(0, tree, TVI_ROOT, l.systems, l.observations, true), -1);
+    EXPECT_EQ(Describe(tree, TVI_ROOT), "system 1:51[obs 1:99 obs 2:97 obs 3:97 ] ")
+        << "time synchronisation and offset systems left out, a system without observations dropped";
+    const HTREEITEM first = tree.GetChildItem(tree.GetRootItem());
+    EXPECT_EQ(tree.GetItemData(first), reinterpret_cast<DWORD_PTR>(l.observations.FindObservation(1)));
+
+    tree.DeleteAllItems();
+    FillSystemObservationTree(0, tree, TVI_ROOT, l.systems, l.observations, false);
+    EXPECT_EQ(Describe(tree, TVI_ROOT), "system 1:51[obs 1:99 obs 2:97 obs 3:97 ] system 3:56[obs 4:88 ] ");
+
+    tree.DeleteAllItems();
+    EXPECT_EQ(FillSystemObservationTree(1, tree, TVI_ROOT, l.systems, l.observations, false), 0);
+    EXPECT_EQ(tree.GetCount(), 5u);
+    EXPECT_EQ(FillSystemObservationTree(3, tree, TVI_ROOT, l.systems, l.observations, false), 2);
+    EXPECT_EQ(tree.GetCount(), 5u);
+}
+
+TEST(DefinitionTree, ObservationsOfASystemShowDifferentialCorrectionsByNode)
+{
+    Lists l;
+    CTreeCtrl tree;
+    l.observations.FillTreeForSystem(tree, TVI_ROOT, 1, 100, &l.nodes, 200);
+    EXPECT_EQ(Describe(tree, TVI_ROOT), "obs 1:112 node 2:204 ") << "each node once";
+    tree.DeleteAllItems();
+    l.observations.FillTreeForNode(tree, TVI_ROOT, 2, 100);
+    EXPECT_EQ(Describe(tree, TVI_ROOT), "");
+    l.observations.FillTreeForNode(tree, TVI_ROOT, 1, 100);
+    EXPECT_EQ(Describe(tree, TVI_ROOT), "obs 1:112 obs 5:134 ");
+}
+
+TEST(DefinitionTree, SystemObjectFollowsTheFirstObservationWithANode)
+{
+    Lists l;
+    EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(1), &l.observations, &l.nodes), 7);
+    EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(3), &l.observations, &l.nodes), 0) << "node 9 is missing";
+    EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(1), nullptr, &l.nodes), -1);
+}
+} // namespace
