@@ -1,0 +1,44 @@
+// Fuzz target of the project database readers: the block walks, every list reader, the header and history
+// readers and the dump, over one file image.
+#include "database/blockfile/DatabaseBlockFile.h"
+#include "database/blockfile/DatabaseDump.h"
+#include "database/header/HdrList.h"
+#include "database/header/HisList.h"
+#include "database/lists/NodeDefList.h"
+#include "database/lists/ObsDefList.h"
+#include "database/lists/SysDefList.h"
+#include "platform/mfc/CMemFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CMemFile file;
+    file.Write(data, static_cast<UINT>(size));
+    CObsDefList observations;
+    CNodeDefList nodes;
+    CSysDefList systems;
+    CHdrList header;
+    CHisList history;
+    for (int type : {40, 37, 4})
+        if (SeekDatabaseBlock(file, type))
+            observations.ReadBlock(file);
+    for (int type : {38, 6})
+        if (SeekDatabaseBlock(file, type))
+            nodes.ReadBlock(file);
+    systems.ReadBlock(file);
+    header.ReadBlock(file, false, 0);
+    history.Read(file);
+    CStringArray lines;
+    DumpDatabaseFile(file, lines);
+    CByteArray collected;
+    CollectBlocksAfterObservationEvents(file, collected);
+    CMemFile sink;
+    CopyDatabaseBlock(file, &sink, 33);
+    observations.DeleteAll();
+    nodes.DeleteAll();
+    systems.DeleteAll();
+    header.DeleteAll();
+    return 0;
+}
