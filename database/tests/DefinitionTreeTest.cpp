@@ -93,7 +93,8 @@ TEST(DefinitionTree, SystemObjectFollowsTheFirstObservationWithANode)
 {
     Lists l;
     EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(1), &l.observations, &l.nodes), 7);
-    EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(3), &l.observations, &l.nodes), 0) << "node 9 is missing";
+    EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(3), &l.observations, &l.nodes), 0)
+        << "node 9 is missing";
     EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(1), nullptr, &l.nodes), -1);
 }
 } // namespace

@@ -1,5 +1,5 @@
-#include "database/header/HdrList.h"
 #include "database/lists/NodeDefList.h"
+#include "database/header/HdrList.h"
 #include "database/tests/ListBuilders.h"
 
 #include <gtest/gtest.h>

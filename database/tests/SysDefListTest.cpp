@@ -1,5 +1,5 @@
-#include "database/header/HdrList.h"
 #include "database/lists/SysDefList.h"
+#include "database/header/HdrList.h"
 #include "database/maintenance/DefinitionMaintenance.h"
 #include "database/maintenance/ShiftGridFiles.h"
 #include "database/tests/ListBuilders.h"
@@ -19,8 +19,8 @@ struct SysList : CSysDefList
 
 sHdrEntry Entry(int recordId, std::vector<int32_t>& data)
 {
-    return sHdrEntry{reinterpret_cast<BYTE*>(data.data()), recordId, static_cast<int32_t>(data.size() * 4), -1, -1,
-                     -1, 0};
+    return sHdrEntry{
+        reinterpret_cast<BYTE*>(data.data()), recordId, static_cast<int32_t>(data.size() * 4), -1, -1, -1, 0};
 }
 
 TEST(SysDefList, HeaderRecordsFindTheirSystems)
@@ -104,12 +104,8 @@ TEST(DefinitionMaintenance, DriverCodeUpgrades)
         int format, code, type, wantCode, wantType;
         bool wantResult;
     } rows[] = {
-        {0, 1097, 5, 310022, 31, false},
-        {0, 1234, 12, 120034, 12, false},
-        {0, 100072, 7, 312001, 7, false},
-        {0, 100083, 7, 310006, 31, false},
-        {0, 1072, 10, 100072, 10, false},
-        {0x0201, 1097, 5, 1097, 5, true},
+        {0, 1097, 5, 310022, 31, false},   {0, 1234, 12, 120034, 12, false}, {0, 100072, 7, 312001, 7, false},
+        {0, 100083, 7, 310006, 31, false}, {0, 1072, 10, 100072, 10, false}, {0x0201, 1097, 5, 1097, 5, true},
     };
     for (const auto& row : rows)
     {
