@@ -1,7 +1,7 @@
 #include "database/blockfile/DatabaseDump.h"
 
-#include "core/TimeConversions.h"
-#include "core/TimeTexts.h"
+#include "core/time/TimeConversions.h"
+#include "core/time/TimeTexts.h"
 #include "database/blockfile/DatabaseBlockFile.h"
 #include "database/header/HisList.h"
 

@@ -1,10 +1,10 @@
 #include "database/header/HdrList.h"
 
-#include "core/VLog.h"
+#include "core/log/VLog.h"
 #include "database/blockfile/ByteReader.h"
 #include "database/blockfile/DatabaseBlockFile.h"
 #include "database/header/HdrSubList.h"
-#include "driverfw/ipc/IpcBufferClient.h"
+#include "ipc/IpcBufferClient.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "database/header/HdrSubList.h"
 
 #include "database/header/HdrList.h"
-#include "driverfw/ipc/IpcBufferClient.h"
+#include "ipc/IpcBufferClient.h"
 
 #include <algorithm>
 #include <cstring>

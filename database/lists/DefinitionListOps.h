@@ -3,7 +3,7 @@
 #pragma once
 
 #include "database/blockfile/DatabaseBlockFile.h"
-#include "driverfw/ipc/IpcBufferClient.h"
+#include "ipc/IpcBufferClient.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CPtrList.h"
 

@@ -1,6 +1,6 @@
 #include "database/maintenance/DefinitionMaintenance.h"
 
-#include "core/SurveyUnits.h"
+#include "core/survey/SurveyUnits.h"
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/SysDef.h"
 #include "database/maintenance/ShiftGridFiles.h"

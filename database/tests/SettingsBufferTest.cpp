@@ -5,7 +5,7 @@
 #include "database/lists/SysDefList.h"
 #include "database/tests/DatabaseFixtures.h"
 #include "database/tests/ListBuilders.h"
-#include "driverfw/ipc/IpcBufferClient.h"
+#include "ipc/IpcBufferClient.h"
 #include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
 
