@@ -1,4 +1,5 @@
 #include "database/tree/DefinitionTree.h"
+#include "database/lists/ObjDef.h"
 #include "database/tests/ListBuilders.h"
 
 #include <gtest/gtest.h>
@@ -96,5 +97,27 @@ TEST(DefinitionTree, SystemObjectFollowsTheFirstObservationWithANode)
     EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(3), &l.observations, &l.nodes), 0)
         << "node 9 is missing";
     EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(1), nullptr, &l.nodes), -1);
+}
+TEST(DefinitionTree, ObjectItemsAndReferenceNames)
+{
+    sObjDef object{};
+    object.objectId = 1;
+    object.objectType = 10;
+    std::memset(object.name, 'V', sizeof object.name);
+    CTreeCtrl tree;
+    const HTREEITEM item = InsertObjDefTreeItem(tree, TVI_ROOT, &object, 20);
+    EXPECT_EQ(tree.GetItemText(item), CString(std::string(36, 'V').c_str()))
+        << "a full name stops at its field";
+    EXPECT_EQ(Describe(tree, TVI_ROOT).substr(37), "27 ") << "the main survey vessel's image";
+    EXPECT_EQ(tree.GetItemData(item), reinterpret_cast<DWORD_PTR>(&object));
+
+    object.objectId = 2;
+    std::snprintf(object.name, sizeof object.name, "Tow fish");
+    EXPECT_EQ(GetObjectReferenceName(5, &object), "Vessel Object 5");
+    EXPECT_EQ(GetObjectReferenceName(2, &object), "Tow fish");
+    EXPECT_EQ(GetObjectReferenceName(0, &object), "Tow fish");
+    EXPECT_EQ(GetObjectReferenceName(-2, &object), "Mean of All Objects");
+    EXPECT_EQ(GetObjectReferenceName(1, nullptr), "???");
+    EXPECT_EQ(GetObjDefNameOr(nullptr, "none"), "none");
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "database/DefinitionTypeCatalogue.h"
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/NodeDefList.h"
+#include "database/lists/ObjDef.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDefList.h"
 
@@ -41,6 +42,12 @@ HTREEITEM InsertNodeDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sNodeDef* rec
 HTREEITEM InsertSysDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sSysDef* record, int imageBase)
 {
     return InsertItem(tree, parent, GetSysDefName(record), imageBase + record->systemType, record);
+}
+
+HTREEITEM InsertObjDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sObjDef* record, int imageBase)
+{
+    return InsertItem(tree, parent, GetObjDefName(record),
+                      imageBase + GetObjectTypeImage(record->objectType, record->objectId), record);
 }
 
 int FillSystemObservationTree(int mode, CTreeCtrl& tree, HTREEITEM parent, const CSysDefList& systems,

@@ -7,6 +7,7 @@
 struct sObsDef;
 struct sNodeDef;
 struct sSysDef;
+struct sObjDef;
 class CObsDefList;
 class CNodeDefList;
 class CSysDefList;
@@ -14,6 +15,7 @@ class CSysDefList;
 HTREEITEM InsertObsDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sObsDef* record, int imageBase);
 HTREEITEM InsertNodeDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sNodeDef* record, int imageBase);
 HTREEITEM InsertSysDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sSysDef* record, int imageBase);
+HTREEITEM InsertObjDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sObjDef* record, int imageBase);
 
 // Mode 0: an item per system (time synchronisation systems left out, offset systems too when skipOffset is
 // set) with its observations below it, dropped again when it has none; mode 1: every observation under
