@@ -69,8 +69,8 @@ TEST(HdrList, ShortPayloadsAndOldEntriesWithoutAFixedSize)
     EXPECT_EQ(header.GetCount(), 0);
     CMemFile empty;
     EXPECT_FALSE(header.ReadBlock(empty, true, 0));
-    EXPECT_NE(VekFindResourceString(42347), nullptr);
-    EXPECT_NE(VekFindResourceString(42348), nullptr);
+    EXPECT_NE(Vek::platform::VekFindResourceString(42347), nullptr);
+    EXPECT_NE(Vek::platform::VekFindResourceString(42348), nullptr);
 }
 
 bool g_full = false;
