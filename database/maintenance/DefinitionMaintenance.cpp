@@ -7,7 +7,6 @@
 #include "navmath/Rounding.h"
 
 #include <algorithm>
-#include <numbers>
 #include <utility>
 
 namespace
@@ -120,10 +119,7 @@ void ConvertPositionUnits(double p[3], bool projected, int fromType, int toType,
         return;
     }
     if (angleType == kRadians)
-    {
-        p[0] *= std::numbers::pi / 180;
-        p[1] *= std::numbers::pi / 180;
-    }
+        DegreesToRadiansPair(p[0], p[1]);
     ConvertUnitTypeDouble(p[2], fromType, toType, decimals);
 }
 
