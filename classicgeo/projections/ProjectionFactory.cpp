@@ -1,10 +1,17 @@
 #include "classicgeo/projections/ProjectionFactory.h"
 
+#include "classicgeo/core/GeodeticAngles.h"
+#include "classicgeo/projections/ProjLambert.h"
+#include "classicgeo/projections/ProjRDNAPTRANS.h"
 #include "classicgeo/projections/ProjTM.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace
 {
-std::shared_ptr<CProjection> Construct(int type, std::shared_ptr<CEllipsoid> ellipsoid)
+std::shared_ptr<CProjection> Construct(int type, const double params[7],
+                                       std::shared_ptr<CEllipsoid> ellipsoid)
 {
     switch (type)
     {
@@ -12,10 +19,32 @@ std::shared_ptr<CProjection> Construct(int type, std::shared_ptr<CEllipsoid> ell
     case 2:
     case 3:
     case 4:
-    case 23: {
+    case 23:
+    {
         auto tm = std::make_shared<ProjTM>(std::move(ellipsoid));
         tm->variant = type == 23 ? 4 : type == 4 ? 3 : type;
         return tm;
+    }
+    case 10:
+    {
+        auto stereo = std::make_shared<ProjStereo>(std::move(ellipsoid));
+        if (params[5] != 0.0)
+        {
+            stereo->standardParallel = params[5];
+            stereo->variant = params[5] > 0.0 ? 1 : 2;
+            stereo->sinChi0 = params[5] > 0.0 ? 1.0 : -1.0;
+            stereo->cosChi0 = 0.0;
+        }
+        return stereo;
+    }
+    case 14:
+        return std::make_shared<ProjRDNAPTRANS>(std::move(ellipsoid));
+    case 18:
+    {
+        auto lambert = std::make_shared<ProjLambert>(std::move(ellipsoid));
+        if (std::fabs(params[0]) >= Vek::classicgeo::kPoleLimit)
+            lambert->variant = params[0] > 0.0 ? 1 : 2;
+        return lambert;
     }
     default:
         return nullptr;
@@ -28,7 +57,7 @@ std::shared_ptr<CProjection> NewProjection(int type, int localGridType, int, int
 {
     if (localGridType == 1001 || localGridType == 1002)
         return nullptr;
-    auto projection = Construct(type, std::move(ellipsoid));
+    auto projection = Construct(type, params, std::move(ellipsoid));
     if (!projection)
         return nullptr;
     projection->latitudeOfOrigin = params[0];
@@ -36,6 +65,8 @@ std::shared_ptr<CProjection> NewProjection(int type, int localGridType, int, int
     projection->falseEasting = params[2];
     projection->falseNorthing = params[3];
     projection->scaleFactor = params[4];
+    if (type == 10 && params[5] != 0.0)
+        projection->latitudeOfOrigin = params[5] > 0.0 ? std::numbers::pi / 2.0 : -std::numbers::pi / 2.0;
     projection->Init();
     return projection;
 }

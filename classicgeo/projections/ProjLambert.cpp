@@ -1,0 +1,85 @@
+#include "classicgeo/projections/ProjLambert.h"
+
+#include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/core/Points.h"
+#include "classicgeo/projections/LatitudeFunctions.h"
+#include "classicgeo/projections/ProjectionConventions.h"
+
+#include <cmath>
+
+ProjLambert::ProjLambert(std::shared_ptr<CEllipsoid> ellipsoidValue) : CProjection(std::move(ellipsoidValue))
+{
+    e = std::sqrt(ellipsoid->eccentricitySquared);
+}
+
+void ProjLambert::Init()
+{
+    qPole = AuthalicQPole(e);
+    D = 1.0;
+    if (variant != 0)
+        return;
+    const double a = ellipsoid->semiMajorAxis;
+    Rq = a * std::sqrt(qPole / 2.0);
+    halfOverRq = 0.5 / Rq;
+    const double beta0 = std::asin(AuthalicQ(latitudeOfOrigin, e) / qPole);
+    sinBeta0 = std::sin(beta0);
+    cosBeta0 = std::cos(beta0);
+    D = a * std::cos(latitudeOfOrigin) / ellipsoid->LatitudeFunctionW(std::sin(latitudeOfOrigin)) /
+        (Rq * cosBeta0);
+}
+
+CGridPoint& ProjLambert::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+{
+    const double dLon = Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin);
+    const double q = AuthalicQ(in.latitude, e);
+    const double a = ellipsoid->semiMajorAxis;
+    if (variant == 0)
+    {
+        const double beta = std::asin(q / qPole);
+        const double b =
+            Rq *
+            std::sqrt(2.0 / (1.0 + sinBeta0 * std::sin(beta) + cosBeta0 * std::cos(beta) * std::cos(dLon)));
+        out.easting = falseEasting + b * D * std::cos(beta) * std::sin(dLon);
+        out.northing = falseNorthing +
+                       (b / D) * (cosBeta0 * std::sin(beta) - sinBeta0 * std::cos(beta) * std::cos(dLon));
+    }
+    else
+    {
+        const double rho = a * std::sqrt(variant == 1 ? qPole - q : qPole + q);
+        Vek::classicgeo::PlaceAboutPole(rho, dLon, variant == 1, falseEasting, falseNorthing, out.easting,
+                                        out.northing);
+    }
+    out.height = in.height;
+    out.projection = weak_from_this().lock();
+    return out;
+}
+
+CGeographicPoint& ProjLambert::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+{
+    const double x = (in.easting - falseEasting) / D;
+    const double y = (in.northing - falseNorthing) * D;
+    const double rho = std::sqrt(x * x + y * y);
+    double lat = latitudeOfOrigin;
+    double dLon = 0.0;
+    if (std::fabs(rho) > 1e-4)
+    {
+        if (variant == 0)
+        {
+            const double c = 2.0 * std::asin(rho * halfOverRq);
+            const double beta = std::asin(std::cos(c) * sinBeta0 + y * std::sin(c) * cosBeta0 / rho);
+            lat = InverseAuthalicLatitude(beta, e, 0);
+            dLon = std::atan2(x * std::sin(c), rho * cosBeta0 * std::cos(c) - y * sinBeta0 * std::sin(c));
+        }
+        else
+        {
+            const double r = rho / ellipsoid->semiMajorAxis;
+            const double beta = std::asin((qPole - r * r) / qPole);
+            lat = InverseAuthalicLatitude(variant == 1 ? beta : -beta, e, 0);
+            dLon = variant == 1 ? std::atan2(x, -y) : std::atan2(x, y);
+        }
+    }
+    out.latitude = lat;
+    out.SetLongitude(longitudeOfOrigin + dLon);
+    out.height = in.height;
+    return out;
+}
