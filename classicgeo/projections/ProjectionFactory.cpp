@@ -2,8 +2,11 @@
 
 #include "classicgeo/core/GeodeticAngles.h"
 #include "classicgeo/projections/ProjLambert.h"
+#include "classicgeo/projections/ProjNZMG.h"
 #include "classicgeo/projections/ProjRDNAPTRANS.h"
+#include "classicgeo/projections/ProjRectangular.h"
 #include "classicgeo/projections/ProjTM.h"
+#include "classicgeo/projections/ProjTangent.h"
 
 #include <cmath>
 #include <numbers>
@@ -37,8 +40,25 @@ std::shared_ptr<CProjection> Construct(int type, const double params[7],
         }
         return stereo;
     }
+    case 11:
+        return std::make_shared<ProjNZMG>(std::move(ellipsoid));
+    case 12:
+    {
+        auto tangent = std::make_shared<ProjTangent>(std::move(ellipsoid));
+        tangent->planeHeight = params[5];
+        tangent->gridOrientation = params[6];
+        return tangent;
+    }
     case 14:
         return std::make_shared<ProjRDNAPTRANS>(std::move(ellipsoid));
+    case 15:
+    case 16:
+    {
+        auto rectangular = std::make_shared<ProjRectangular>(std::move(ellipsoid));
+        rectangular->SetReferenceLatitude(params[5]);
+        rectangular->SetSphereRadius(params[6]);
+        return rectangular;
+    }
     case 18:
     {
         auto lambert = std::make_shared<ProjLambert>(std::move(ellipsoid));

@@ -1,11 +1,11 @@
 // The one factory of the classic projections, by projection type code.
 //
 // Types 1, 2 (UTM north and south), 3 and 4 (transverse Mercator north orientated), 23 (south
-// orientated), 10 (stereographic), 14 (RD) and 18 (Lambert azimuthal equal-area) are made here; params are
-// the seven projection parameters (latitude and longitude of origin in radians, false easting, false
-// northing, scale factor and two per-type values). Correction grids (shift id and method) are not attached,
-// and a local grid type 1001 or 1002 gives null: the local grid that would wrap the projection is not made
-// here.
+// orientated), 10 (stereographic), 11 (New Zealand Map Grid), 12 (tangent plane), 14 (RD), 15 and 16
+// (equirectangular) and 18 (Lambert azimuthal equal-area) are made here; params are the seven projection
+// parameters (latitude and longitude of origin in radians, false easting, false northing, scale factor
+// and two per-type values). Correction grids (shift id and method) are not attached, and a local grid
+// type 1001 or 1002 gives null: the local grid that would wrap the projection is not made here.
 #pragma once
 
 #include <memory>
