@@ -1,6 +1,7 @@
 #include "classicgeo/projections/ProjectionFactory.h"
 
 #include "classicgeo/core/GeodeticAngles.h"
+#include "classicgeo/projections/LocalGrid.h"
 #include "classicgeo/projections/ProjLambert.h"
 #include "classicgeo/projections/ProjNZMG.h"
 #include "classicgeo/projections/ProjRDNAPTRANS.h"
@@ -70,13 +71,32 @@ std::shared_ptr<CProjection> Construct(int type, const double params[7],
         return nullptr;
     }
 }
+
+// The local grid of type 1001 (point and azimuth) or 1002 (two common points) over the projection, set up
+// from the twelve local grid parameters: the local side first, then the global side.
+std::shared_ptr<CProjection> WrapInLocalGrid(std::shared_ptr<CProjection> projection, int localGridType,
+                                             const double p[12])
+{
+    auto local = std::make_shared<CLocalGrid>(std::move(projection));
+    if (localGridType == 1001)
+    {
+        local->SetPointAndAzimuthLocal(p[0], p[1], p[2], p[3], p[4], p[5], 1.0);
+        local->SetPointAndAzimuthGlobal(p[6], p[7], p[8], p[9], p[10], p[11], 1.0);
+    }
+    else
+    {
+        local->SetTwoPointsLocal(p[0], p[1], p[2], p[3], p[4], p[5]);
+        local->SetTwoPointsGlobal(p[6], p[7], p[8], p[9], p[10], p[11]);
+    }
+    local->Init();
+    return local;
+}
 } // namespace
 
 std::shared_ptr<CProjection> NewProjection(int type, int localGridType, int, int, const double params[7],
-                                           const double[12], std::shared_ptr<CEllipsoid> ellipsoid)
+                                           const double localGridParams[12],
+                                           std::shared_ptr<CEllipsoid> ellipsoid)
 {
-    if (localGridType == 1001 || localGridType == 1002)
-        return nullptr;
     auto projection = Construct(type, params, std::move(ellipsoid));
     if (!projection)
         return nullptr;
@@ -88,6 +108,8 @@ std::shared_ptr<CProjection> NewProjection(int type, int localGridType, int, int
     if (type == 10 && params[5] != 0.0)
         projection->latitudeOfOrigin = params[5] > 0.0 ? std::numbers::pi / 2.0 : -std::numbers::pi / 2.0;
     projection->Init();
+    if (localGridType == 1001 || localGridType == 1002)
+        return WrapInLocalGrid(std::move(projection), localGridType, localGridParams);
     return projection;
 }
 

@@ -4,8 +4,9 @@
 // orientated), 10 (stereographic), 11 (New Zealand Map Grid), 12 (tangent plane), 14 (RD), 15 and 16
 // (equirectangular) and 18 (Lambert azimuthal equal-area) are made here; params are the seven projection
 // parameters (latitude and longitude of origin in radians, false easting, false northing, scale factor
-// and two per-type values). Correction grids (shift id and method) are not attached, and a local grid
-// type 1001 or 1002 gives null: the local grid that would wrap the projection is not made here.
+// and two per-type values). Correction grids (shift id and method) are not attached. A local grid type
+// 1001 (point and azimuth) or 1002 (two common points) wraps the projection in a local grid set up from
+// the twelve local grid parameters.
 #pragma once
 
 #include <memory>
