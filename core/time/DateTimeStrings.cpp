@@ -1,5 +1,7 @@
 #include "core/time/DateTimeStrings.h"
 
+#include "core/time/TimeOfDayFields.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +10,6 @@
 namespace
 {
 const char* const Digits = "0123456789";
-const char* const TimeCharacters = "0123456789.";
 
 // The next number at or after the first digit from p, as a 16-bit unsigned value; 0 and p unchanged
 // when no digit is left.
@@ -61,47 +62,11 @@ CVEKTime DateStringToTime(const std::string& text)
 
 CVEKTime TimeStringToTime(const std::string& text)
 {
-    const char* first = std::strpbrk(text.c_str(), TimeCharacters);
-    if (first == nullptr)
+    const auto fields = Vek::core::ReadTimeOfDay(text.c_str(), Vek::core::PackedRunStart::first_character);
+    if (!fields)
         return CVEKTime();
-    char* end = nullptr;
-    int hours = static_cast<int>(std::strtol(first, &end, 10));
-    int minutes = 0, wholeSeconds = 0;
-    double seconds = 0.0;
-    if (*end != '\0' && *end != '.')
-    {
-        if (const char* m = std::strpbrk(end, TimeCharacters))
-        {
-            minutes = static_cast<int>(std::strtol(m, &end, 10));
-            if (const char* s = std::strpbrk(end, TimeCharacters))
-                seconds = std::strtod(s, nullptr);
-        }
-    }
-    else
-    {
-        switch (std::strlen(first))
-        {
-        case 3:
-            std::sscanf(first, "%1d%2d", &hours, &minutes);
-            break;
-        case 4:
-            std::sscanf(first, "%2d%2d", &hours, &minutes);
-            break;
-        case 5:
-            std::sscanf(first, "%1d%2d%2d", &hours, &minutes, &wholeSeconds);
-            break;
-        case 6:
-            std::sscanf(first, "%2d%2d%2d", &hours, &minutes, &wholeSeconds);
-            break;
-        default:
-            std::sscanf(first, "%2d%2d%lf", &hours, &minutes, &seconds);
-            break;
-        }
-    }
-    if (seconds == 0.0)
-        seconds = wholeSeconds;
     CVEKTime time;
-    time.SetDateTime(0, 0, 0, hours, minutes, seconds);
+    time.SetDateTime(0, 0, 0, fields->hours, fields->minutes, fields->seconds);
     return time;
 }
 

@@ -1,6 +1,7 @@
 #include "core/time/TimeTextParsers.h"
 
 #include "core/text/TextFields.h"
+#include "core/time/TimeOfDayFields.h"
 
 #include <cmath>
 #include <cstdint>
@@ -196,57 +197,12 @@ SYSTEMTIME ParseDateMdy(const char* text)
 SYSTEMTIME ParseTimeText(const char* text)
 {
     SYSTEMTIME result = {};
-    if (text == nullptr || *text == '\0')
+    const auto fields = Vek::core::ReadTimeOfDay(text, Vek::core::PackedRunStart::first_digit);
+    if (!fields)
         return result;
-    const char* start = std::strpbrk(text, "0123456789.");
-    if (start == nullptr)
-        return result;
-    char* end = nullptr;
-    int hour = static_cast<int>(std::strtol(start, &end, 10));
-    int minute = 0;
-    double seconds = 0.0;
-    if (*end != '\0' && *end != '.')
-    {
-        const char* next = std::strpbrk(end, "0123456789.");
-        if (next != nullptr)
-        {
-            minute = static_cast<int>(std::strtol(next, &end, 10));
-            next = std::strpbrk(end, "0123456789.");
-            if (next != nullptr)
-                seconds = std::strtod(next, nullptr);
-        }
-    }
-    else
-    {
-        const char* digits = std::strpbrk(start, "0123456789");
-        const size_t length = digits == nullptr ? 0 : std::strlen(digits);
-        int whole = 0;
-        hour = 0;
-        switch (length)
-        {
-        case 0:
-            break;
-        case 3:
-            std::sscanf(digits, "%1d%2d", &hour, &minute);
-            break;
-        case 4:
-            std::sscanf(digits, "%2d%2d", &hour, &minute);
-            break;
-        case 5:
-            std::sscanf(digits, "%1d%2d%2d", &hour, &minute, &whole);
-            seconds = whole;
-            break;
-        case 6:
-            std::sscanf(digits, "%2d%2d%2d", &hour, &minute, &whole);
-            seconds = whole;
-            break;
-        default:
-            std::sscanf(digits, "%2d%2d%lf", &hour, &minute, &seconds);
-            break;
-        }
-    }
-    result.wHour = static_cast<WORD>(hour);
-    result.wMinute = static_cast<WORD>(minute);
+    const double seconds = fields->seconds;
+    result.wHour = static_cast<WORD>(fields->hours);
+    result.wMinute = static_cast<WORD>(fields->minutes);
     if (seconds > 0.0)
     {
         const double whole = std::trunc(seconds);

@@ -1,0 +1,59 @@
+#include "core/time/TimeOfDayFields.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const char* const TimeCharacters = "0123456789.";
+
+Vek::core::TimeOfDayFields ReadPackedRun(const char* run)
+{
+    Vek::core::TimeOfDayFields fields;
+    if (run == nullptr)
+        return fields;
+    int whole = 0;
+    switch (std::strlen(run))
+    {
+    case 3:
+        std::sscanf(run, "%1d%2d", &fields.hours, &fields.minutes);
+        break;
+    case 4:
+        std::sscanf(run, "%2d%2d", &fields.hours, &fields.minutes);
+        break;
+    case 5:
+        std::sscanf(run, "%1d%2d%2d", &fields.hours, &fields.minutes, &whole);
+        fields.seconds = whole;
+        break;
+    case 6:
+        std::sscanf(run, "%2d%2d%2d", &fields.hours, &fields.minutes, &whole);
+        fields.seconds = whole;
+        break;
+    default:
+        std::sscanf(run, "%2d%2d%lf", &fields.hours, &fields.minutes, &fields.seconds);
+        break;
+    }
+    return fields;
+}
+} // namespace
+
+std::optional<Vek::core::TimeOfDayFields> Vek::core::ReadTimeOfDay(const char* text, PackedRunStart start)
+{
+    const char* first = text ? std::strpbrk(text, TimeCharacters) : nullptr;
+    if (first == nullptr)
+        return std::nullopt;
+    char* end = nullptr;
+    TimeOfDayFields fields;
+    fields.hours = static_cast<int>(std::strtol(first, &end, 10));
+    if (*end == '\0' || *end == '.')
+        return ReadPackedRun(start == PackedRunStart::first_digit ? std::strpbrk(first, "0123456789")
+                                                                  : first);
+    if (const char* minutes = std::strpbrk(end, TimeCharacters))
+    {
+        fields.minutes = static_cast<int>(std::strtol(minutes, &end, 10));
+        if (const char* seconds = std::strpbrk(end, TimeCharacters))
+            fields.seconds = std::strtod(seconds, nullptr);
+    }
+    return fields;
+}
