@@ -219,9 +219,5 @@ CString CompactPath(const char* path, int maximumLength)
 
 bool IsSamePath(const char* a, const char* b)
 {
-    CString left(a);
-    CString right(b);
-    left.Replace('\\', '/');
-    right.Replace('\\', '/');
-    return left == right;
+    return Vek::platform::NativePath(a) == Vek::platform::NativePath(b);
 }
