@@ -1,0 +1,43 @@
+#include "driverfw/framing/CBaseDecoder.h"
+
+#include <algorithm>
+
+using Vek::framing::BytesOf;
+
+void CBaseDecoder::Reset()
+{
+    m_bMessageDecoded = false;
+    m_buffer.RemoveAll();
+}
+
+int CBaseDecoder::AppendData(const unsigned char* bytes, int count)
+{
+    if (bytes != nullptr && count > 0)
+        m_buffer.Append(bytes, static_cast<size_t>(count));
+    return m_buffer.GetSize();
+}
+
+int CBaseDecoder::SearchBuffer(const CByteArray& sequence, bool fromEnd) const
+{
+    const std::span<const uint8_t> pattern = BytesOf(sequence);
+    const std::span<const uint8_t> held = m_buffer.Span();
+    if (pattern.empty() || held.size() < pattern.size())
+        return -1;
+    if (!fromEnd)
+        return static_cast<int>(Vek::framing::FindBytes(held, pattern));
+    const auto found = std::find_end(held.begin(), held.end(), pattern.begin(), pattern.end());
+    return found == held.end() ? -1 : static_cast<int>(found - held.begin());
+}
+
+int CBaseDecoder::FindSyncPattern(const CByteArray& sequence) const
+{
+    return static_cast<int>(Vek::framing::FindBytes(m_buffer.Span(), BytesOf(sequence)));
+}
+
+bool CBaseDecoder::RemoveLeadingBytes(int count)
+{
+    if (count < 0 || count > m_buffer.GetSize())
+        return false;
+    m_buffer.RemoveLeading(static_cast<size_t>(count));
+    return true;
+}

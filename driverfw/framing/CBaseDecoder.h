@@ -1,0 +1,50 @@
+// The base of every stream decoder: the bytes received and not yet consumed, the message and checksum
+// flags, and the time stamp of the data being decoded.
+#pragma once
+
+#include "driverfw/framing/DecoderBuffer.h"
+#include "platform/mfc/CByteArray.h"
+#include "platform/win32/WinTypes.h"
+
+#include <span>
+
+class CBaseDecoder
+{
+public:
+    CBaseDecoder() = default;
+    virtual ~CBaseDecoder() = default;
+    CBaseDecoder(const CBaseDecoder&) = delete;
+    CBaseDecoder& operator=(const CBaseDecoder&) = delete;
+
+    // Clears the message flag and empties the buffer; the checksum flag and the data time stay.
+    virtual void Reset();
+    virtual void Dump() = 0;
+    // Consumes buffered bytes; true when a message was decoded and its observations can be read. Every
+    // complete message in the buffer is decoded in the one call, each with dataTime.
+    virtual bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) = 0;
+    virtual bool Interrogate() = 0;
+
+    // The new buffer size; a null pointer or a count of 0 or less appends nothing.
+    int AppendData(const unsigned char* bytes, int count);
+    // The start of the first (or with fromEnd the last) occurrence; -1 for none and for an empty sequence.
+    int SearchBuffer(const CByteArray& sequence, bool fromEnd) const;
+    // The start of the first occurrence, 0 for an empty sequence, -1 for none.
+    int FindSyncPattern(const CByteArray& sequence) const;
+    // False, with nothing removed, for a count below 0 or beyond the size.
+    bool RemoveLeadingBytes(int count);
+
+    // True when the last decode step produced a complete, valid message.
+    bool m_bMessageDecoded = false;
+    // Checksums are tested only while this is set.
+    bool m_bValidateChecksum = true;
+    Vek::framing::DecoderBuffer m_buffer;
+    SYSTEMTIME m_dataTime{};
+};
+
+namespace Vek::framing
+{
+inline std::span<const uint8_t> BytesOf(const CByteArray& bytes)
+{
+    return {bytes.GetData(), static_cast<size_t>(bytes.GetSize())};
+}
+} // namespace Vek::framing

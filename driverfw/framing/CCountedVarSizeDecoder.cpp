@@ -1,0 +1,168 @@
+#include "driverfw/framing/CCountedVarSizeDecoder.h"
+
+#include <algorithm>
+
+using Vek::framing::BytesOf;
+
+namespace
+{
+constexpr uint64_t kNeverSearched = UINT64_MAX;
+
+int LengthLimit(const CCountedVarSizeDecoder::SyncPattern& pattern)
+{
+    return pattern.maximumLength > 0 ? std::min(pattern.maximumLength, CCountedVarSizeDecoder::kLengthLimit)
+                                     : CCountedVarSizeDecoder::kLengthLimit;
+}
+} // namespace
+
+void CCountedVarSizeDecoder::Reset()
+{
+    CBaseDecoder::Reset();
+    m_nState = 0;
+    m_nBodyLength = 0;
+    m_nPatternIndex = -1;
+    m_bRecordFramed = false;
+}
+
+void CCountedVarSizeDecoder::SetPattern(const SyncPattern& pattern)
+{
+    Reset();
+    SetPatternList({pattern});
+}
+
+void CCountedVarSizeDecoder::SetPatterns(const std::vector<SyncPattern>& patterns)
+{
+    Reset();
+    if (&patterns != &m_patterns)
+        SetPatternList(patterns);
+    else
+        SetPatternList(std::vector<SyncPattern>(patterns));
+}
+
+void CCountedVarSizeDecoder::SetPatternList(const std::vector<SyncPattern>& patterns)
+{
+    m_patterns = patterns;
+    m_nSmallestHeaderLength = INT_MAX;
+    for (const SyncPattern& pattern : m_patterns)
+        m_nSmallestHeaderLength = std::min(m_nSmallestHeaderLength, pattern.minimumHeaderLength);
+    m_absentAt.assign(m_patterns.size(), kNeverSearched);
+}
+
+int CCountedVarSizeDecoder::FindPatternIndex()
+{
+    const uint64_t appended = m_buffer.AppendedTotal();
+    for (size_t i = 0; i < m_patterns.size(); ++i)
+    {
+        if (m_absentAt[i] == appended)
+            continue;
+        const int found = FindSyncPattern(m_patterns[i].syncBytes);
+        if (found >= 0)
+        {
+            RemoveLeadingBytes(found);
+            return static_cast<int>(i);
+        }
+        m_absentAt[i] = appended;
+    }
+    return -1;
+}
+
+void CCountedVarSizeDecoder::DropUnmatchable()
+{
+    size_t longest = 0;
+    for (const SyncPattern& pattern : m_patterns)
+        longest = std::max(longest, static_cast<size_t>(pattern.syncBytes.GetSize()));
+    m_buffer.KeepLast(longest > 0 ? longest - 1 : 0);
+}
+
+void CCountedVarSizeDecoder::Resync()
+{
+    m_buffer.RemoveLeading(1);
+    m_nState = 0;
+    m_nBodyLength = 0;
+    m_nPatternIndex = -1;
+}
+
+bool CCountedVarSizeDecoder::IsRecordComplete()
+{
+    m_bRecordFramed = false;
+    for (;;)
+    {
+        switch (m_nState)
+        {
+        case 0:
+            m_nPatternIndex = FindPatternIndex();
+            if (m_nPatternIndex == -1)
+            {
+                DropUnmatchable();
+                return false;
+            }
+            m_nState = 1;
+            break;
+        case 1:
+        {
+            if (m_buffer.GetSize() < m_nSmallestHeaderLength)
+                return false;
+            if (m_patterns.size() > 1)
+                m_nPatternIndex = FindPatternIndex();
+            if (m_nPatternIndex < 0 || m_nPatternIndex >= static_cast<int>(m_patterns.size()))
+            {
+                m_nState = 0;
+                break;
+            }
+            const SyncPattern& pattern = m_patterns[static_cast<size_t>(m_nPatternIndex)];
+            if (!m_buffer.StartsWith(BytesOf(pattern.syncBytes)))
+            {
+                m_nState = 0;
+                break;
+            }
+            if (m_buffer.GetSize() < pattern.minimumHeaderLength)
+                return false;
+            const int total =
+                pattern.sizeCallback(m_buffer.GetData(), static_cast<unsigned int>(m_buffer.GetSize()));
+            if (total < std::max(1, pattern.minimumHeaderLength) || total > LengthLimit(pattern))
+            {
+                Resync();
+                break;
+            }
+            m_nBodyLength = total - pattern.minimumHeaderLength;
+            m_nState = 2;
+            break;
+        }
+        case 2:
+            if (m_buffer.GetSize() < GetRecordLength())
+                return false;
+            m_nState = 1;
+            m_bRecordFramed = true;
+            return true;
+        default:
+            return false;
+        }
+    }
+}
+
+int CCountedVarSizeDecoder::GetRecordLength() const
+{
+    if (m_nPatternIndex < 0 || m_nPatternIndex >= static_cast<int>(m_patterns.size()))
+        return 0;
+    return m_patterns[static_cast<size_t>(m_nPatternIndex)].minimumHeaderLength + m_nBodyLength;
+}
+
+bool CCountedVarSizeDecoder::RemoveRecord()
+{
+    if (!m_bRecordFramed)
+        return false;
+    m_bRecordFramed = false;
+    RemoveLeadingBytes(GetRecordLength());
+    m_nBodyLength = 0;
+    return true;
+}
+
+int CCountedVarSizeDecoder::GetBytesToRead()
+{
+    int missing = 1;
+    if (m_nState == 1 && m_nPatternIndex >= 0 && m_nPatternIndex < static_cast<int>(m_patterns.size()))
+        missing = m_patterns[static_cast<size_t>(m_nPatternIndex)].minimumHeaderLength - m_buffer.GetSize();
+    else if (m_nState == 2)
+        missing = GetRecordLength() - m_buffer.GetSize();
+    return std::max(1, missing);
+}

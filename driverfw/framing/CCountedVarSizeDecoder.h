@@ -1,0 +1,67 @@
+// Frames variable-length records that start with one of several sync patterns and carry their own
+// length in a header.
+#pragma once
+
+#include "core/bytes/ByteArrayEx.h"
+#include "driverfw/framing/CPatternDecoder.h"
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CCountedVarSizeDecoder : public CPatternDecoder
+{
+public:
+    struct SyncPattern
+    {
+        CByteArrayEx syncBytes;
+        // Bytes from the first sync byte that must be buffered before the length can be read.
+        int minimumHeaderLength = 0;
+        // The longest record of this kind; a header that announces more is a false sync. 0 or less
+        // leaves only the framer's own limit.
+        int maximumLength = 0;
+        // The total record length, header included, from the buffer (which starts with the sync bytes)
+        // and its size; below 1 when the header is invalid.
+        std::function<int(const unsigned char* data, unsigned int size)> sizeCallback;
+    };
+
+    // No record is longer, whatever a pattern allows: keeps the buffer bounded.
+    static constexpr int kLengthLimit = 1 << 24;
+
+    void Reset() override;
+    int GetBytesToRead() override;
+    // Frames until a record is complete at the start of the buffer (true) or more bytes are needed
+    // (false). Bytes that cannot start a record are dropped on the way; a header that gives a length
+    // below its own size or beyond the pattern's maximum drops its first byte and the search goes on.
+    // The record stays in the buffer until RemoveRecord.
+    virtual bool IsRecordComplete();
+
+    void SetPattern(const SyncPattern& pattern);
+    void SetPatterns(const std::vector<SyncPattern>& patterns);
+    // The first pattern of the list found anywhere in the buffer, with the bytes before it dropped; -1
+    // (nothing dropped) when none occurs.
+    int FindPatternIndex();
+    // Drops the record that IsRecordComplete framed; false when none is framed.
+    bool RemoveRecord();
+    // Bytes of the framed record: the selected pattern's minimum header length plus the body length.
+    int GetRecordLength() const;
+
+    std::vector<SyncPattern> m_patterns;
+    int m_nPatternIndex = -1;
+    int m_nSmallestHeaderLength = INT_MAX;
+    // 0 search, 1 header, 2 body.
+    int m_nState = 0;
+    int m_nBodyLength = 0;
+
+private:
+    void SetPatternList(const std::vector<SyncPattern>& patterns);
+    // Keeps only the bytes that may be the start of a sync pattern still arriving.
+    void DropUnmatchable();
+    // Drops the first byte of a false sync and returns to the search.
+    void Resync();
+
+    // Per pattern: the appended-bytes count at which it was last searched for in vain.
+    std::vector<uint64_t> m_absentAt;
+    bool m_bRecordFramed = false;
+};

@@ -1,0 +1,75 @@
+#include "driverfw/framing/DecoderBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Vek::framing
+{
+bool DecoderBuffer::StartsWith(std::span<const uint8_t> bytes) const
+{
+    const std::span<const uint8_t> held = Span();
+    return bytes.size() <= held.size() && std::equal(bytes.begin(), bytes.end(), held.begin());
+}
+
+void DecoderBuffer::Append(const BYTE* bytes, size_t count)
+{
+    if (bytes == nullptr || count == 0)
+        return;
+    // The consumed front is given back once it outweighs the live bytes, so each byte moves a bounded
+    // number of times.
+    if (m_start > 0 && m_start >= m_bytes.size() - m_start)
+    {
+        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<ptrdiff_t>(m_start));
+        m_start = 0;
+    }
+    m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+    m_appended += count;
+}
+
+void DecoderBuffer::RemoveLeading(size_t count)
+{
+    m_start += std::min(count, m_bytes.size() - m_start);
+    if (m_start == m_bytes.size())
+    {
+        m_bytes.clear();
+        m_start = 0;
+    }
+}
+
+void DecoderBuffer::RemoveAll()
+{
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_start = 0;
+}
+
+void DecoderBuffer::KeepLast(size_t count)
+{
+    const size_t size = m_bytes.size() - m_start;
+    if (size > count)
+        RemoveLeading(size - count);
+}
+
+ptrdiff_t FindBytes(std::span<const uint8_t> bytes, std::span<const uint8_t> pattern, size_t from)
+{
+    if (from > bytes.size())
+        return -1;
+    if (pattern.empty())
+        return static_cast<ptrdiff_t>(from);
+    if (pattern.size() > bytes.size() - from)
+        return -1;
+    const uint8_t* const begin = bytes.data();
+    const uint8_t* const last = begin + (bytes.size() - pattern.size());
+    const uint8_t* p = begin + from;
+    while (p <= last)
+    {
+        p = static_cast<const uint8_t*>(std::memchr(p, pattern[0], static_cast<size_t>(last - p) + 1));
+        if (p == nullptr)
+            return -1;
+        if (std::memcmp(p + 1, pattern.data() + 1, pattern.size() - 1) == 0)
+            return p - begin;
+        ++p;
+    }
+    return -1;
+}
+} // namespace Vek::framing

@@ -1,0 +1,46 @@
+// The bytes a decoder has received and not yet consumed, oldest first: appends at the back, removals at
+// the front in constant time, so that framing many messages out of one datagram stays linear.
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Vek::framing
+{
+class DecoderBuffer
+{
+public:
+    int GetSize() const { return static_cast<int>(m_bytes.size() - m_start); }
+    bool IsEmpty() const { return GetSize() == 0; }
+    // Null when empty.
+    const BYTE* GetData() const { return IsEmpty() ? nullptr : m_bytes.data() + m_start; }
+    // Unchecked, as the callers index inside the size they tested.
+    BYTE operator[](int index) const { return m_bytes[m_start + static_cast<size_t>(index)]; }
+    std::span<const uint8_t> Span() const { return {m_bytes.data() + m_start, m_bytes.size() - m_start}; }
+    bool StartsWith(std::span<const uint8_t> bytes) const;
+
+    void Append(const BYTE* bytes, size_t count);
+    // count lies within the size.
+    void RemoveLeading(size_t count);
+    void RemoveAll();
+    // Drops the oldest bytes so that at most count remain.
+    void KeepLast(size_t count);
+
+    // Bytes appended since construction: a search that failed stays failed while this is unchanged,
+    // because removals cannot create an occurrence.
+    uint64_t AppendedTotal() const { return m_appended; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_start = 0;
+    uint64_t m_appended = 0;
+};
+
+// The first start position at or after from where pattern occurs in bytes; -1 when none. An empty
+// pattern occurs at from.
+ptrdiff_t FindBytes(std::span<const uint8_t> bytes, std::span<const uint8_t> pattern, size_t from = 0);
+} // namespace Vek::framing
