@@ -1,0 +1,45 @@
+// The ring of 120-byte motion records of one motion sensor, with window means and interpolation in time.
+#pragma once
+
+#include "obs/records/VruObsRecord.h"
+#include "obs/ringbuffers/CRingBuffer.h"
+
+class CVRURingBuffer : public CRingBuffer
+{
+    DECLARE_DYNCREATE(CVRURingBuffer)
+
+public:
+    static constexpr int kRingBlockType = 49;
+
+    CVRURingBuffer();
+    CVRURingBuffer(int capacity, const sObsDef* definition, double timeout, double extrapolation,
+                   const sPoint3D* offsets);
+
+    // A stored record gets the window means of the ring's newest record written back into it.
+    bool Add(sVruObsRecord& record);
+    bool AddLatestFromIpcBuffer(int sensorId, CIpcBufferClient& buffer);
+    // Window means and window length into the newest record.
+    void UpdateAverages();
+
+    // Outputs may be null. False when no record pair serves the time.
+    bool Interpolate(const CVEKTime& time, const sObsDef* pitchDefinition, const sObsDef* rollDefinition,
+                     const sObsDef* heaveDefinition, double* pitch, double* roll, double* heave,
+                     double* meanPitch, double* meanRoll, double* meanHeave, int* convention, int* flags,
+                     double* pitchStdDev, double* rollStdDev, double* heaveStdDev) const;
+    bool InterpolateBasic(const CVEKTime& time, const sObsDef* pitchDefinition, const sObsDef* rollDefinition,
+                          const sObsDef* heaveDefinition, double* pitch, double* roll, double* heave,
+                          int* convention, int* flags) const;
+
+    // The window means and window length of the newest record; returns the count.
+    int GetLatestMeans(double& meanPitch, double& meanRoll, double& meanHeave, double& window) const;
+    bool GetRecord(sVruObsRecord& record, int timeIndex) const { return CopyRecord(record, timeIndex); }
+    bool GetNewest(sVruObsRecord& record) const { return CopyRecord(record, m_count - 1); }
+    bool GetOldest(sVruObsRecord& record) const { return CopyRecord(record, 0); }
+    bool GetRecordAtOrBefore(sVruObsRecord& record, CVEKTime& time) const
+    {
+        return CopyRecordAtOrBefore(record, time);
+    }
+
+protected:
+    bool IsValueValid(const std::byte* record) const override;
+};
