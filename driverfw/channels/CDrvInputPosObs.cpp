@@ -1,0 +1,158 @@
+#include "driverfw/channels/CDrvInputPosObs.h"
+
+#include "database/lists/ObsDefList.h"
+#include "database/lists/ObsTypeClasses.h"
+#include "database/lists/SysDefList.h"
+#include "driverfw/channels/ChannelSupport.h"
+#include "driverfw/channels/SlotMap.h"
+
+#include <cstring>
+
+CDrvInputPosObs::~CDrvInputPosObs()
+{
+    CleanupPosObsMap();
+}
+
+void CDrvInputPosObs::CleanupPosObsMap()
+{
+    Vek::driverfw::DeleteEntries(m_posObsMap);
+}
+
+bool CDrvInputPosObs::OnCmdInit(const CObsDefList& definitions, CIpcBufferClient& buffer,
+                                const CSysDefList* systems)
+{
+    for (POSITION position = definitions.GetHeadPosition(); position;)
+    {
+        const auto* definition = static_cast<const sObsDef*>(definitions.GetNext(position));
+        if (!IsPositionObs(definition))
+            continue;
+        CString slot = Vek::driverfw::SlotId(*definition);
+        if (systems)
+        {
+            // A system whose slot flag is 0 puts all its position definitions into one slot.
+            const sSysDef* system = systems->FindSystem(definition->systemId);
+            if (system && system->parameter48 == 0)
+                slot = CString();
+        }
+        CPosObs* entry = FindPosObs(slot);
+        if (!entry)
+        {
+            entry = new CPosObs{};
+            InitPositionRecord(&entry->record, nullptr);
+            m_posObsMap.SetAt(slot, entry);
+        }
+        sPosObsRecord& record = entry->record;
+        switch (definition->type)
+        {
+        case 30:
+        case 69:
+            record.latitudeId = definition->id;
+            entry->latitudeDefinition = *definition;
+            record.coordinateValue = definition->typeParameter[1];
+            record.coordinateKind = definition->type == 69 ? 1 : 0;
+            break;
+        case 31:
+        case 68:
+            record.longitudeId = definition->id;
+            entry->longitudeDefinition = *definition;
+            record.coordinateValue = definition->typeParameter[1];
+            record.coordinateKind = definition->type == 68 ? 1 : 0;
+            break;
+        default:
+            record.heightId = definition->id;
+            entry->heightDefinition = *definition;
+            record.heightModel = definition->typeParameter[1];
+            record.heightUnit = definition->typeParameter[0];
+            break;
+        }
+    }
+    const int entries = GetPosObsCount();
+    if (entries == 0)
+        return false;
+    if (m_posBlock == 0)
+        m_posBlock = Vek::driverfw::AddChannelBlock(buffer, BT_POS_OBS, entries, sizeof(sPosObsRecord));
+    else
+        Vek::driverfw::GrowChannelBlock(buffer, m_posBlock, entries, sizeof(sPosObsRecord));
+    return m_posBlock != 0;
+}
+
+bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* utcToGps,
+                                        Vek::obs::IChartTransform* transform)
+{
+    if (decoder.GetPosObsCount() < 1)
+        return false;
+    const double offset = utcToGps ? *utcToGps : 0.0;
+    bool updated = false;
+    for (const auto& [i, entry] : Vek::driverfw::BuildSlotMap(
+             m_posObsMap, decoder.UsesNameLookup(), decoder.GetPosObsCount(),
+             [&](const char*name, int&index) { return decoder.FindPosObs(name, index); },
+             [&](int index) { return decoder.GetPosObsName(index); },
+             [&](int index) { return decoder.IsPosObsUpdated(index); }))
+    {
+        sPosObsRecord& record = entry->record;
+        CVEKTime utc = Vek::driverfw::DecoderTime(decoder.GetPosObsTime(i), m_alignTime);
+        CVEKTime gps = Vek::driverfw::DecoderTime(decoder.GetPosObsGpsTime(i), m_alignTime);
+        if (utc.IsValid() && !gps.IsValid())
+            gps = utc + offset;
+        else if (gps.IsValid() && !utc.IsValid())
+            utc = gps - offset;
+        record.time = TimeToSystemTime(utc);
+        record.gpsTime = gps.GetGpsTime();
+
+        bool converted = false;
+        if (decoder.IsGeographic(i))
+        {
+            record.latitude = decoder.GetLatitude(i);
+            record.longitude = decoder.GetLongitude(i);
+            record.height = decoder.GetHeight(i);
+            converted = true;
+        }
+        else if (transform)
+        {
+            double point[3] = {decoder.GetEasting(i), decoder.GetNorthing(i), decoder.GetHeight(i)};
+            transform->Transform(point, 1, 0, 0, 0, 0);
+            // Leaves the convergence at this position for the navigation channel.
+            transform->GetGridConvergence(point, 0, 0, 0);
+            record.latitude = point[0];
+            record.longitude = point[1];
+            record.height = 0.0;
+            converted = true;
+        }
+        if (converted)
+        {
+            record.coordinateKind = 0;
+            if (record.heightUnit < 0)
+                record.heightUnit = 0;
+        }
+
+        record.fixQuality = decoder.GetFixQuality(i);
+        record.positionStdDev = static_cast<float>(decoder.GetPositionStdDev(i));
+        record.correctionAge = static_cast<float>(decoder.GetCorrectionAge(i));
+        record.latitudeStdDev = static_cast<float>(decoder.GetLatitudeStdDev(i));
+        record.longitudeStdDev = static_cast<float>(decoder.GetLongitudeStdDev(i));
+        record.heightStdDev = static_cast<float>(decoder.GetHeightStdDev(i));
+        record.ellipseMajor = static_cast<float>(decoder.GetErrorEllipseMajor(i));
+        record.ellipseMinor = static_cast<float>(decoder.GetErrorEllipseMinor(i));
+        record.ellipseOrientation = static_cast<float>(decoder.GetErrorEllipseOrientation(i));
+        record.satelliteCount = decoder.GetSatelliteCount(i);
+        for (int k = 0; k < 12; ++k)
+            record.satelliteIds[k] = decoder.GetSatelliteId(i, k);
+        for (int k = 0; k < 9; ++k)
+            record.stationIds[k] = decoder.GetReferenceStationId(i, k);
+        for (int k = 0; k < 6; ++k)
+        {
+            record.qualityTypes[k] = decoder.GetDopType(i, k);
+            record.qualityValues[k] = static_cast<float>(decoder.GetDopValue(i, k));
+        }
+        CompletePositionErrors(&record, false);
+        updated = true;
+    }
+    return updated;
+}
+
+bool CDrvInputPosObs::UpdateIpcBlock(CIpcBufferClient& buffer, const SYSTEMTIME& blockTime,
+                                     SYSTEMTIME& latestTime)
+{
+    return Vek::driverfw::WriteChannelBlock(buffer, m_posBlock, m_posObsMap, blockTime, latestTime,
+                                            [](CPosObs&) { return true; });
+}

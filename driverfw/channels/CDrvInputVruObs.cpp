@@ -1,0 +1,130 @@
+#include "driverfw/channels/CDrvInputVruObs.h"
+
+#include "database/lists/ObsDefList.h"
+#include "database/lists/ObsTypeClasses.h"
+#include "driverfw/channels/ChannelSupport.h"
+#include "driverfw/channels/SlotMap.h"
+
+CDrvInputVruObs::~CDrvInputVruObs()
+{
+    CleanupVruObsMap();
+}
+
+void CDrvInputVruObs::CleanupVruObsMap()
+{
+    Vek::driverfw::DeleteEntries(m_vruObsMap);
+}
+
+bool CDrvInputVruObs::OnCmdInit(const CObsDefList& definitions, CIpcBufferClient& buffer)
+{
+    for (POSITION position = definitions.GetHeadPosition(); position;)
+    {
+        const auto* definition = static_cast<const sObsDef*>(definitions.GetNext(position));
+        if (!IsPitchRollHeaveObs(definition))
+            continue;
+        const CString slot = Vek::driverfw::SlotId(*definition);
+        CVruObsWrapper* entry = FindVruObs(slot);
+        if (!entry)
+        {
+            entry = new CVruObsWrapper{};
+            Vek::obs::InitVruRecord(entry->record);
+            // Latency and window come from the slot's first motion definition.
+            if (IsInterpolatableObsType(definition->type, definition->toNode))
+                entry->ring = std::make_unique<CVRURingBuffer>(kRingCapacity, definition, -1, -1, nullptr);
+            m_vruObsMap.SetAt(slot, entry);
+        }
+        switch (definition->type)
+        {
+        case 46:
+            entry->record.pitchId = definition->id;
+            entry->pitchDefinition = *definition;
+            break;
+        case 47:
+            entry->record.rollId = definition->id;
+            entry->rollDefinition = *definition;
+            break;
+        default:
+            entry->record.heaveId = definition->id;
+            entry->heaveDefinition = *definition;
+            break;
+        }
+    }
+    const auto entries = static_cast<uint32_t>(m_vruObsMap.GetCount());
+    if (entries == 0 || !buffer.Lock())
+        return false;
+    try
+    {
+        Vek::MultiIPCBuffer& ipc = buffer.GetBuffer();
+        m_vruBlock = static_cast<int>(
+                         ipc.add_block(BT_VRU_OBS, entries * sizeof(sVruObsRecord), sizeof(sVruObsRecord))) +
+                     1;
+        POSITION position = m_vruObsMap.GetStartPosition();
+        while (position)
+        {
+            CString key;
+            CVruObsWrapper* entry = nullptr;
+            m_vruObsMap.GetNextAssoc(position, key, entry);
+            entry->ringBlock = static_cast<int>(ipc.add_block(CVRURingBuffer::kRingBlockType,
+                                                              kRingCapacity * sizeof(sVruObsRecord),
+                                                              sizeof(sVruObsRecord))) +
+                               1;
+        }
+    }
+    catch (const std::exception&)
+    {
+        // The segment could not grow: the blocks added so far stay, the channel keeps what it had.
+    }
+    buffer.Unlock();
+    return m_vruBlock != 0;
+}
+
+bool CDrvInputVruObs::UpdateFromDecoder(IVruObsDecoder& decoder)
+{
+    if (decoder.GetVruObsCount() < 1)
+        return false;
+    bool updated = false;
+    for (int i = 0; i < decoder.GetVruObsCount(); ++i)
+    {
+        CVruObsWrapper* entry = FindVruObs(decoder.GetVruObsName(i));
+        if (!entry || !decoder.IsVruObsUpdated(i))
+            continue;
+        sVruObsRecord& record = entry->record;
+        record.flags = 0;
+        auto take = [&](bool present, double value, double stdDev, double& field, float& fieldStdDev, int bit)
+        {
+            field = present ? value : 0.0;
+            fieldStdDev = present ? static_cast<float>(stdDev) : -1.0f;
+            if (present)
+                record.flags |= bit;
+        };
+        const bool roll = decoder.HasRoll(i);
+        take(roll, roll ? decoder.GetRoll(i) : 0.0, roll ? decoder.GetRollStdDev(i) : 0.0, record.roll,
+             record.rollStdDev, kVruRoll);
+        const bool pitch = decoder.HasPitch(i);
+        take(pitch, pitch ? decoder.GetPitch(i) : 0.0, pitch ? decoder.GetPitchStdDev(i) : 0.0, record.pitch,
+             record.pitchStdDev, kVruPitch);
+        const bool heave = decoder.HasHeave(i);
+        take(heave, heave ? decoder.GetHeave(i) : 0.0, heave ? decoder.GetHeaveStdDev(i) : 0.0, record.heave,
+             record.heaveStdDev, kVruHeave);
+        if (record.flags != 0)
+        {
+            record.time = TimeToSystemTime(Vek::driverfw::DecoderTime(decoder.GetVruObsTime(i), m_alignTime));
+            updated = true;
+        }
+    }
+    return updated;
+}
+
+bool CDrvInputVruObs::UpdateIpcBlock(CIpcBufferClient& buffer, const SYSTEMTIME& blockTime,
+                                     SYSTEMTIME& latestTime)
+{
+    return Vek::driverfw::WriteChannelBlock(buffer, m_vruBlock, m_vruObsMap, blockTime, latestTime,
+                                            [&](CVruObsWrapper& entry)
+                                            {
+                                                if (!entry.ring)
+                                                    return true;
+                                                entry.ring->Add(entry.record);
+                                                return Vek::driverfw::WriteRingBlock(buffer, entry.ringBlock,
+                                                                                     *entry.ring, blockTime);
+                                            });
+}

@@ -1,0 +1,61 @@
+// The decoder's updated slots matched to a channel's entries, in ascending decoder index.
+#pragma once
+
+#include "platform/mfc/CMap.h"
+#include "platform/mfc/CString.h"
+
+#include <map>
+
+namespace Vek::driverfw
+{
+// With name look-up the decoder is asked for each entry's slot id; otherwise each decoder slot's name
+// is looked up in the table (exactly, with case). Only updated indices are kept; a later entry for the
+// same index replaces an earlier one.
+template <class Entry, class Find, class Name, class Updated>
+std::map<int, Entry*> BuildSlotMap(const CMap<CString, const char*, Entry*, Entry*>& table, bool nameLookup,
+                                   int count, Find find, Name name, Updated updated)
+{
+    std::map<int, Entry*> slots;
+    if (nameLookup)
+    {
+        POSITION position = table.GetStartPosition();
+        while (position)
+        {
+            CString key;
+            Entry* entry = nullptr;
+            table.GetNextAssoc(position, key, entry);
+            int index = -1;
+            if (find(key.GetString(), index) && updated(index))
+                slots[index] = entry;
+        }
+        return slots;
+    }
+    for (int index = 0; index < count; ++index)
+    {
+        Entry* entry = nullptr;
+        if (table.Lookup(name(index).GetString(), entry) && updated(index))
+            slots[index] = entry;
+    }
+    return slots;
+}
+
+template <class Entry>
+Entry* FindEntry(const CMap<CString, const char*, Entry*, Entry*>& table, const char* slotId)
+{
+    Entry* entry = nullptr;
+    return table.Lookup(slotId, entry) ? entry : nullptr;
+}
+
+template <class Entry> void DeleteEntries(CMap<CString, const char*, Entry*, Entry*>& table)
+{
+    POSITION position = table.GetStartPosition();
+    while (position)
+    {
+        CString key;
+        Entry* entry = nullptr;
+        table.GetNextAssoc(position, key, entry);
+        delete entry;
+    }
+    table.RemoveAll();
+}
+} // namespace Vek::driverfw
