@@ -1,8 +1,6 @@
 #include "obs/ringbuffers/CNavRingBuffer.h"
 
 #include "database/lists/ObsDef.h"
-#include "database/lists/ObsTypeClasses.h"
-#include "navmath/LeverArm.h"
 
 #include <cmath>
 
@@ -72,9 +70,8 @@ bool CNavRingBuffer::Interpolate(const CVEKTime& time, const sObsDef* definition
     }
     if (definition)
         v *= definition->scale;
-    const int sign = GetHeightObsSign(definition);
-    if (leverMode >= 0 && definition && GetLeverArm() && sign != 0)
-        v = LeverArmToReference(*GetLeverArm(), v, sign >= 0, pitch, roll, GetLeverArmConvention());
+    if (leverMode >= 0 && definition)
+        v = LeverArmToReference(v, definition, pitch, roll, 0);
     value = v;
     return true;
 }

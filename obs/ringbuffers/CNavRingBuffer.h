@@ -28,6 +28,11 @@ public:
     bool GetNewest(sNavObsRecord& record) const { return CopyRecord(record, m_count - 1); }
     bool GetOldest(sNavObsRecord& record) const { return CopyRecord(record, 0); }
     // The newest record at or before the time, else the oldest; the time becomes that record's.
+    // The record at the slot, or null at the end of the walk.
+    const sNavObsRecord* NextRecord(int& slot) const
+    {
+        return reinterpret_cast<const sNavObsRecord*>(NextSlotRecord(slot));
+    }
     bool GetRecordAtOrBefore(sNavObsRecord& record, CVEKTime& time) const
     {
         return CopyRecordAtOrBefore(record, time);

@@ -5,6 +5,7 @@
 #include "database/lists/ObsDef.h"
 #include "database/lists/ObsTypeClasses.h"
 #include "ipc/IpcBufferClient.h"
+#include "navmath/LeverArm.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
 #include "obs/records/SbeObsRecord.h"
@@ -396,6 +397,70 @@ int CRingBuffer::IndexAtOrBefore(const CVEKTime& time) const
         return -1;
     int index = 0;
     return FindIndex(time, index, 0) == 0 ? 0 : index;
+}
+
+int CRingBuffer::IndexOfRecord(const void* record) const
+{
+    const auto* address = static_cast<const std::byte*>(record);
+    if (m_count == 0 || address < m_storage.data() || address >= m_storage.data() + m_storage.size())
+        return -1;
+    return static_cast<int>(static_cast<std::size_t>(address - m_storage.data()) / m_recordSize);
+}
+
+const std::byte* CRingBuffer::NextSlotRecord(int& slot) const
+{
+    if (slot < 0 || slot >= m_count)
+    {
+        slot = -1;
+        return nullptr;
+    }
+    const std::byte* record = m_storage.data() + SlotOffset(slot);
+    const int end = m_writePosition == 0 || m_writePosition == m_capacity ? m_count : m_writePosition;
+    const int next = slot + 1;
+    slot = next == end ? -1 : next % m_capacity;
+    return record;
+}
+
+namespace
+{
+int ConventionFor(int requested, int own)
+{
+    return requested >= 0 ? own : requested;
+}
+} // namespace
+
+double CRingBuffer::LeverArmInducedHeight(double pitch, double roll, int convention) const
+{
+    return m_offset ? ::LeverArmInducedHeight(*m_offset, pitch, roll, ConventionFor(convention, m_convention))
+                    : 0.0;
+}
+
+double CRingBuffer::LeverArmInducedHeightChange(double pitch1, double roll1, double pitch2, double roll2,
+                                                int convention) const
+{
+    return m_offset ? ::LeverArmInducedHeightChange(*m_offset, pitch1, roll1, pitch2, roll2,
+                                                    ConventionFor(convention, m_convention))
+                    : 0.0;
+}
+
+double CRingBuffer::LeverArmToReference(double value, const sObsDef* definition, double pitch, double roll,
+                                        int convention) const
+{
+    const int sign = GetHeightObsSign(definition);
+    if (!m_offset || sign == 0)
+        return value;
+    return ::LeverArmToReference(*m_offset, value, sign >= 0, pitch, roll,
+                                 ConventionFor(convention, m_convention));
+}
+
+double CRingBuffer::LeverArmFromReference(double value, const sObsDef* definition, double pitch, double roll,
+                                          int convention) const
+{
+    const int sign = GetHeightObsSign(definition);
+    if (!m_offset || sign == 0)
+        return value;
+    return ::LeverArmFromReference(*m_offset, value, sign >= 0, pitch, roll,
+                                   ConventionFor(convention, m_convention));
 }
 
 int CRingBuffer::GetTimeSpan(CVEKTime& first, CVEKTime& last) const

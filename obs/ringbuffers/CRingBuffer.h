@@ -85,6 +85,20 @@ public:
     void InterpolationWeights(const CVEKTime& time, const CVEKTime& earlierTime, const CVEKTime& laterTime,
                               double& earlierWeight, double& laterWeight) const;
 
+    // The storage slot of a record address inside the storage, else -1.
+    int IndexOfRecord(const void* record) const;
+
+    // The lever-arm functions with the buffer's offset: 0 for the heights and the value unchanged for the
+    // corrections when the buffer has none. A convention >= 0 means the buffer's own. The corrections
+    // also leave values of definitions that are neither heights nor depths unchanged.
+    double LeverArmInducedHeight(double pitch, double roll, int convention) const;
+    double LeverArmInducedHeightChange(double pitch1, double roll1, double pitch2, double roll2,
+                                       int convention) const;
+    double LeverArmToReference(double value, const sObsDef* definition, double pitch, double roll,
+                               int convention) const;
+    double LeverArmFromReference(double value, const sObsDef* definition, double pitch, double roll,
+                                 int convention) const;
+
     // Navigation records of the buffer's single-record blocks: type 11 navigation, 35 a position's
     // height, 48 a sounding.
     static bool FindLatestInIpcBuffer(int obsId, CIpcBufferClient& buffer, sNavObsRecord& record,
@@ -122,6 +136,9 @@ protected:
                                             std::size_t size);
     // The newest time index at or before the time, else the oldest; -1 when empty.
     int IndexAtOrBefore(const CVEKTime& time) const;
+    // The record at the slot, moving the slot on in storage order, wrapping at the capacity; the walk
+    // ends (slot -1) at the write position, or at the count when the write position is 0 or the capacity.
+    const std::byte* NextSlotRecord(int& slot) const;
     template <class Record> bool CopyRecordAtOrBefore(Record& record, CVEKTime& time) const
     {
         const int index = IndexAtOrBefore(time);

@@ -35,6 +35,11 @@ public:
     bool GetRecord(sVruObsRecord& record, int timeIndex) const { return CopyRecord(record, timeIndex); }
     bool GetNewest(sVruObsRecord& record) const { return CopyRecord(record, m_count - 1); }
     bool GetOldest(sVruObsRecord& record) const { return CopyRecord(record, 0); }
+    // The record at the slot, or null at the end of the walk.
+    const sVruObsRecord* NextRecord(int& slot) const
+    {
+        return reinterpret_cast<const sVruObsRecord*>(NextSlotRecord(slot));
+    }
     bool GetRecordAtOrBefore(sVruObsRecord& record, CVEKTime& time) const
     {
         return CopyRecordAtOrBefore(record, time);

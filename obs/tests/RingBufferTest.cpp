@@ -1,3 +1,4 @@
+#include "navmath/LeverArm.h"
 #include "obs/ringbuffers/CNavRingBuffer.h"
 #include "obs/ringbuffers/CVRURingBuffer.h"
 #include "obs/tests/RingRecords.h"
@@ -479,5 +480,59 @@ TEST(MotionRing, LeverArmHeaveAtTheReference)
     EXPECT_NEAR(h, 2.5, 1e-12);
     ASSERT_TRUE(ring.InterpolateBasic(At(0), nullptr, &roll, &heave, nullptr, nullptr, &h, nullptr, nullptr));
     EXPECT_DOUBLE_EQ(h, 2);
+}
+} // namespace
+
+namespace
+{
+using namespace RingTest;
+
+TEST(RingBuffer, StorageWalkFromTheOldestSlot)
+{
+    CNavRingBuffer ring;
+    ring.Init(4);
+    std::vector<double> seen;
+    int slot = 0;
+    EXPECT_EQ(ring.NextRecord(slot), nullptr);
+    for (int k = 0; k < 3; ++k)
+        ring.Add(Nav(k, k));
+    for (slot = 0; const sNavObsRecord* record = ring.NextRecord(slot);)
+        seen.push_back(record->value);
+    EXPECT_EQ(seen, (std::vector<double>{0, 1, 2}));
+    for (int k = 3; k < 6; ++k)
+        ring.Add(Nav(k, k));
+    seen.clear();
+    for (slot = ring.GetWritePosition(); const sNavObsRecord* record = ring.NextRecord(slot);)
+    {
+        seen.push_back(record->value);
+        EXPECT_EQ(ring.IndexOfRecord(record), (int(record->value) % 4));
+    }
+    EXPECT_EQ(seen, (std::vector<double>{2, 3, 4, 5}));
+    const sNavObsRecord outside{};
+    EXPECT_EQ(ring.IndexOfRecord(&outside), -1);
+}
+
+TEST(RingBuffer, LeverArmOperationsUseTheBuffersOffsetAndConvention)
+{
+    const sObsDef height = Def(32);
+    const sObsDef depth = Def(51);
+    const sObsDef speed = Def(56);
+    CNavRingBuffer none(4, &height, -1, -1, nullptr);
+    EXPECT_EQ(none.LeverArmInducedHeight(0, 30, 0), 0.0);
+    EXPECT_EQ(none.LeverArmToReference(5, &height, 0, 30, 0), 5.0);
+
+    const sPoint3D offset{1, 0, 2};
+    CNavRingBuffer ring(4, &height, -1, -1, &offset);
+    EXPECT_DOUBLE_EQ(ring.LeverArmInducedHeight(0, 30, 0), LeverArmInducedHeight(offset, 0, 30, 0));
+    // The buffer's convention 0 replaces 5; a negative convention is passed on.
+    EXPECT_DOUBLE_EQ(ring.LeverArmInducedHeight(0, 30, 5), LeverArmInducedHeight(offset, 0, 30, 0));
+    ring.SetLeverArmConvention(2);
+    EXPECT_EQ(ring.LeverArmInducedHeight(0, 30, 0), 0.0);
+    EXPECT_DOUBLE_EQ(ring.LeverArmInducedHeightChange(0, 30, 0, 0, -1),
+                     LeverArmInducedHeight(offset, 0, 30, -1));
+    EXPECT_DOUBLE_EQ(ring.LeverArmToReference(10, &height, 0, 0, 0), 8);
+    EXPECT_DOUBLE_EQ(ring.LeverArmToReference(10, &depth, 0, 0, 0), 12);
+    EXPECT_DOUBLE_EQ(ring.LeverArmFromReference(8, &height, 0, 0, 0), 10);
+    EXPECT_EQ(ring.LeverArmToReference(10, &speed, 0, 0, 0), 10.0);
 }
 } // namespace
