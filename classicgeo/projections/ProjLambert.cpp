@@ -14,7 +14,7 @@ ProjLambert::ProjLambert(std::shared_ptr<CEllipsoid> ellipsoidValue) : CProjecti
 
 void ProjLambert::Init()
 {
-    qPole = AuthalicQPole(e);
+    qPole = AuthalicQFromSine(1.0, e);
     D = 1.0;
     if (variant != 0)
         return;
@@ -66,9 +66,14 @@ CGeographicPoint& ProjLambert::GridToGeo(const CGridPoint& in, CGeographicPoint&
         if (variant == 0)
         {
             const double c = 2.0 * std::asin(rho * halfOverRq);
-            const double beta = std::asin(std::cos(c) * sinBeta0 + y * std::sin(c) * cosBeta0 / rho);
+            // beta = asin(cos C sin beta0 + y sin C cos beta0 / rho), taken with its cosine so that it
+            // keeps its precision next to the poles.
+            const double east = x * std::sin(c);
+            const double north = rho * cosBeta0 * std::cos(c) - y * sinBeta0 * std::sin(c);
+            const double beta = std::atan2(rho * std::cos(c) * sinBeta0 + y * std::sin(c) * cosBeta0,
+                                           std::hypot(east, north));
             lat = InverseAuthalicLatitude(beta, e, 0);
-            dLon = std::atan2(x * std::sin(c), rho * cosBeta0 * std::cos(c) - y * sinBeta0 * std::sin(c));
+            dLon = std::atan2(east, north);
         }
         else
         {

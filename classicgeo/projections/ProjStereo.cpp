@@ -98,9 +98,13 @@ CGeographicPoint& ProjStereo::GridToGeo(const CGridPoint& in, CGeographicPoint& 
         if (variant == 0)
         {
             const double c = 2.0 * std::atan(rho / (2.0 * conformalSphere->radius * scaleFactor));
-            const double chi = std::asin(std::cos(c) * sinChi0 + x * std::sin(c) * cosChi0 / rho);
-            const double sphereLon =
-                std::atan2(y * std::sin(c), rho * cosChi0 * std::cos(c) - x * sinChi0 * std::sin(c));
+            // chi = asin(cos c sin chi0 + x sin c cos chi0 / rho), taken with its cosine so that it keeps
+            // its precision next to the poles.
+            const double east = y * std::sin(c);
+            const double north = rho * cosChi0 * std::cos(c) - x * sinChi0 * std::sin(c);
+            const double chi =
+                std::atan2(rho * std::cos(c) * sinChi0 + x * std::sin(c) * cosChi0, std::hypot(east, north));
+            const double sphereLon = std::atan2(east, north);
             conformalSphere->FromSphere(chi, sphereLon, lat, dLon);
         }
         else

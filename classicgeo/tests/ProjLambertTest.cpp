@@ -44,6 +44,20 @@ TEST(ProjLambert, GuidanceNoteExample)
     EXPECT_DOUBLE_EQ(origin.longitude / kDeg, 10.0);
 }
 
+TEST(ProjLambert, PolesOfTheObliqueAspect)
+{
+    // PROJ's laea for LAEA Europe at the two poles.
+    const auto laea = MakeProjection(18, Grs80(), 52.0, 10.0, 4321000.0, 3210000.0, 1.0);
+    const CGridPoint north = Forward(*laea, 90.0, 10.0);
+    EXPECT_NEAR(north.easting, 4321000.0, 1e-3);
+    EXPECT_NEAR(north.northing, 7369716.255466, 1e-3);
+    // The authalic latitude goes back through q, which is flat at the poles: the pole itself returns
+    // within 1e-6 degree, a point 1 km from it within 1e-9 degree.
+    EXPECT_NEAR(Inverse(*laea, north.easting, north.northing).latitude / kDeg, 90.0, 1e-6);
+    const CGridPoint near = Forward(*laea, 89.99, 10.0);
+    EXPECT_NEAR(Inverse(*laea, near.easting, near.northing).latitude / kDeg, 89.99, 1e-9);
+}
+
 TEST(ProjLambert, VariantFollowsTheLatitudeOfOrigin)
 {
     struct Case

@@ -76,6 +76,16 @@ TEST(ProjStereo, GuidanceNoteExamples)
     EXPECT_NEAR(back.longitude / kDeg, 120.0, 1e-12);
 }
 
+TEST(ProjStereo, NorthPoleOfTheObliqueAspect)
+{
+    // PROJ's sterea for RD at the north pole.
+    const auto rd = Rd(10);
+    const CGridPoint pole = Forward(*rd, 90.0, kRdLon0);
+    EXPECT_NEAR(pole.easting, 155000.0, 1e-3);
+    EXPECT_NEAR(pole.northing, 4842954.188318, 1e-3);
+    EXPECT_NEAR(Inverse(*rd, pole.easting, pole.northing).latitude / kDeg, 90.0, 1e-9);
+}
+
 TEST(ProjStereo, FactoryVariantsNamesAndPrint)
 {
     struct Case
