@@ -41,6 +41,21 @@ TEST(ProjTangent, AgreesWithProjTopocentric)
     }
 }
 
+TEST(ProjTangent, GuidanceNoteExample)
+{
+    // EPSG Guidance Note 7-2, geocentric/topocentric conversions: origin 55 N 5 E, 200 m, WGS 84.
+    const auto tangent = MakeProjection(12, Wgs84(), 55.0, 5.0, 0.0, 0.0, 1.0, 200.0, 0.0);
+    const double lat = 53.0 + 48.0 / 60.0 + 33.82 / 3600.0, lon = 2.0 + 7.0 / 60.0 + 46.38 / 3600.0;
+    const CGridPoint p = Forward(*tangent, lat, lon, 73.0);
+    EXPECT_NEAR(p.easting, -189013.869, 5e-4);
+    EXPECT_NEAR(p.northing, -128642.040, 5e-4);
+    EXPECT_NEAR(p.height, -4220.171, 5e-4);
+    const CGeographicPoint back = Inverse(*tangent, p.easting, p.northing, p.height);
+    EXPECT_NEAR(back.latitude / kDeg, lat, 1e-10);
+    EXPECT_NEAR(back.longitude / kDeg, lon, 1e-10);
+    EXPECT_NEAR(back.height, 73.0, 1e-4);
+}
+
 TEST(ProjTangent, GridRoundTripsForAnyScale)
 {
     for (const double k0 : {1.0, 0.9996, 1.5})
