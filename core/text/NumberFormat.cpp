@@ -66,7 +66,7 @@ void RoundDigits(std::string& whole, std::string& fraction)
     if (i >= 0)
         ++all[i];
     else
-        all.insert(0, "1");
+        all.insert(all.begin(), '1');
     whole = all.substr(0, all.size() - DecimalDigits);
     fraction = all.substr(all.size() - DecimalDigits);
 }
@@ -92,7 +92,7 @@ int GetNumberFormatA(LCID, DWORD flags, const char* value, const void* format, c
     std::string text = Grouped(whole, LocaleText(LOCALE_SGROUPING, "3;0"), LocaleText(LOCALE_STHOUSAND, ","));
     text += LocaleText(LOCALE_SDECIMAL, ".") + fraction;
     if (negative && text.find_first_not_of("0.,") != std::string::npos)
-        text.insert(0, "-");
+        text.insert(text.begin(), '-');
     const int needed = static_cast<int>(text.size()) + 1;
     if (size == 0)
         return needed;

@@ -125,7 +125,8 @@ void sweep_abandoned(const std::string& prefix, const std::string& exclude)
         return;
     while (dirent* entry = ::readdir(dir))
     {
-        const std::string path = "/" + std::string(entry->d_name);
+        std::string path = "/";
+        path += entry->d_name;
         if (path.rfind(prefix, 0) != 0 || path == exclude)
             continue;
         const int fd = ::shm_open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
