@@ -1,7 +1,9 @@
 // Fuzz target of the project database readers: the block walks, every list reader, the header and history
-// readers and the dump, over one file image.
+// readers with the header's byte strings and project records, and the dump, over one file image.
 #include "database/blockfile/DatabaseBlockFile.h"
 #include "database/blockfile/DatabaseDump.h"
+#include "database/catalogue/HeaderRecordCatalogue.h"
+#include "database/header/ByteStrings.h"
 #include "database/header/HdrList.h"
 #include "database/header/HisList.h"
 #include "database/lists/NodeDefList.h"
@@ -11,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,6 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             nodes.ReadBlock(file);
     systems.ReadBlock(file);
     header.ReadBlock(file, false, 0);
+    std::string text;
+    int wktId = 0;
+    header.GetWkt1(text, wktId);
+    std::vector<sShapePoint> points;
+    for (POSITION at = header.GetHeadPosition(); at;)
+    {
+        const auto* entry = static_cast<const sHdrEntry*>(header.GetNext(at));
+        int key = -1;
+        GetHeaderRecordKeys(entry->recordId,
+                            entry->size >= FixedRecordSize(entry->recordId) ? entry->data : nullptr, &key,
+                            nullptr, nullptr);
+        if (entry->recordId == 166 || entry->recordId == 267)
+            header.GetObjectShape(key, points);
+    }
+    header.GetMetaDataVersion();
+    header.GetVersionText();
     history.Read(file);
     CStringArray lines;
     DumpDatabaseFile(file, lines);

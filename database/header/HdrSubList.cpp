@@ -1,5 +1,6 @@
 #include "database/header/HdrSubList.h"
 
+#include "database/blockfile/ByteReader.h"
 #include "database/header/HdrList.h"
 #include "ipc/IpcBufferClient.h"
 
@@ -92,4 +93,99 @@ int CHdrSubList::ReadFromIpcBuffer(CIpcBufferClient& client, int block)
         AddTail(record.release());
     m_recordSize = static_cast<int>(size);
     return 1;
+}
+
+int Vek::database::HeaderKey(int key)
+{
+    return key > 9999 ? key % 10000 : key;
+}
+
+namespace
+{
+
+// The first item whose ints at the offsets pass the test; items too short for the offsets never match.
+template <class Match> BYTE* FirstItem(const CHdrSubList* records, size_t lastOffset, Match match)
+{
+    if (!records || records->GetRecordSize() < static_cast<int>(lastOffset + 4))
+        return nullptr;
+    const auto size = static_cast<size_t>(records->GetRecordSize());
+    for (POSITION at = records->GetHeadPosition(); at;)
+    {
+        BYTE* item = records->GetItem(at);
+        if (match(Vek::database::ByteReader(item, size)))
+            return item;
+    }
+    return nullptr;
+}
+
+BYTE* Triple(int a, int b, int c, const CHdrSubList* records, size_t offset)
+{
+    c = Vek::database::HeaderKey(c);
+    return FirstItem(records, offset + 8,
+                     [&](const Vek::database::ByteReader& r) {
+                         return r.i32(offset) == a && r.i32(offset + 4) == b &&
+                                (c == -1 || r.i32(offset + 8) == c);
+                     });
+}
+} // namespace
+
+BYTE* FindSubRecordById(int id, const CHdrSubList* records)
+{
+    return FirstItem(records, 0, [&](const auto& r) { return r.i32(0) == id; });
+}
+
+BYTE* FindSubRecordByPair(int a, int b, const CHdrSubList* records)
+{
+    return FirstItem(records, 4, [&](const auto& r) { return r.i32(0) == a && r.i32(4) == b; });
+}
+
+BYTE* FindSubRecordByTriple(int a, int b, int c, const CHdrSubList* records)
+{
+    return Triple(a, b, c, records, 0);
+}
+
+BYTE* FindSubRecordByTripleAt4(int a, int b, int c, const CHdrSubList* records)
+{
+    return Triple(a, b, c, records, 4);
+}
+
+BYTE* FindSubRecordAt4(int value, const CHdrSubList* records)
+{
+    if (value <= 0)
+        return nullptr;
+    return FirstItem(records, 4, [&](const auto& r) { return r.i32(4) == value; });
+}
+
+BYTE* FindSubRecordAt4And8(int value, int key, const CHdrSubList* records)
+{
+    if (value <= 0)
+        return nullptr;
+    return FirstItem(records, 8, [&](const auto& r) { return r.i32(4) == value && r.i32(8) == key; });
+}
+
+BYTE* FindSubRecordAt12(int value, int key, const CHdrSubList* records)
+{
+    if (value <= 0)
+        return nullptr;
+    return FirstItem(records, 12,
+                     [&](const auto& r) { return r.i32(12) == value && (key == -1 || r.i32(8) == key); });
+}
+
+BYTE* FindSubRecordInRange(int id, const CHdrSubList* records)
+{
+    if (id < 1 || id > 9999)
+        return nullptr;
+    return FindSubRecordById(id, records);
+}
+
+BYTE* FindSubRecordAt8(int value, const CHdrSubList* records)
+{
+    if (value == 0)
+        return nullptr;
+    return FirstItem(records, 8, [&](const auto& r) { return r.i32(8) == value; });
+}
+
+BYTE* FindSubRecordAt8And4(int a, int b, const CHdrSubList* records)
+{
+    return FirstItem(records, 8, [&](const auto& r) { return r.i32(8) == a && r.i32(4) == b; });
 }

@@ -30,6 +30,9 @@ public:
         return static_cast<BYTE*>(const_cast<CHdrSubList*>(this)->GetNext(at));
     }
 
+    // The size of every item.
+    int GetRecordSize() const { return m_recordSize; }
+
     // 0, with nothing written, when the block's records are not of the filled size or too few.
     int WriteToIpcBuffer(CIpcBufferClient& client, int block);
     // 0, with nothing appended, when the block's count exceeds its capacity.
@@ -39,3 +42,22 @@ private:
     void AddCopy(const void* source, int available, int size);
     int m_recordSize = 0;
 };
+
+namespace Vek::database
+{
+// Node and position keys of header records above 9999 count modulo 10000.
+int HeaderKey(int key);
+} // namespace Vek::database
+
+// The first item of a sub-list whose ints match; null for a missing sub-list or no match. Keys marked
+// (mod 10000) count modulo 10000 above 9999; -1 for them matches any value.
+BYTE* FindSubRecordById(int id, const CHdrSubList* records);
+BYTE* FindSubRecordByPair(int a, int b, const CHdrSubList* records);
+BYTE* FindSubRecordByTriple(int a, int b, int c, const CHdrSubList* records);
+BYTE* FindSubRecordByTripleAt4(int a, int b, int c, const CHdrSubList* records);
+BYTE* FindSubRecordAt4(int value, const CHdrSubList* records);
+BYTE* FindSubRecordAt4And8(int value, int key, const CHdrSubList* records);
+BYTE* FindSubRecordAt12(int value, int key, const CHdrSubList* records);
+BYTE* FindSubRecordInRange(int id, const CHdrSubList* records);
+BYTE* FindSubRecordAt8(int value, const CHdrSubList* records);
+BYTE* FindSubRecordAt8And4(int a, int b, const CHdrSubList* records);

@@ -248,7 +248,7 @@ sNodeDef* CNodeDefList::FindByNumber(int number) const
 
 int CNodeDefList::GetNodeIdByNumber(int number) const
 {
-    const sNodeDef* node = FindByNumber(number > 9999 ? number % 10000 : number);
+    const sNodeDef* node = FindByNumber(Vek::database::HeaderKey(number));
     return node && node->id > 0 ? node->id : -1;
 }
 
