@@ -1,5 +1,5 @@
-#include "database/lists/ObsTypeClasses.h"
 #include "database/lists/ObsDef.h"
+#include "database/lists/TypePredicates.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace
 {
-std::set<int> TypesWhere(bool (*test)(const sObsDef*))
+std::set<int> TypesWhere(BOOL (*test)(const sObsDef*))
 {
     std::set<int> types;
     for (int type = -1; type <= 130; ++type)

@@ -1,8 +1,8 @@
 #include "driverfw/channels/CDrvInputPosObs.h"
 
 #include "database/lists/ObsDefList.h"
-#include "database/lists/ObsTypeClasses.h"
 #include "database/lists/SysDefList.h"
+#include "database/lists/TypePredicates.h"
 #include "driverfw/channels/ChannelSupport.h"
 #include "driverfw/channels/SlotMap.h"
 

@@ -1,7 +1,7 @@
 #include "driverfw/channels/CDrvInputVruObs.h"
 
 #include "database/lists/ObsDefList.h"
-#include "database/lists/ObsTypeClasses.h"
+#include "database/lists/TypePredicates.h"
 #include "driverfw/channels/ChannelSupport.h"
 #include "driverfw/channels/SlotMap.h"
 

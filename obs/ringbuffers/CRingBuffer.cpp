@@ -3,7 +3,7 @@
 #include "core/time/TimeConversions.h"
 #include "database/DefinitionTypeCatalogue.h"
 #include "database/lists/ObsDef.h"
-#include "database/lists/ObsTypeClasses.h"
+#include "database/lists/TypePredicates.h"
 #include "ipc/IpcBufferClient.h"
 #include "navmath/LeverArm.h"
 #include "obs/records/NavObsRecord.h"
