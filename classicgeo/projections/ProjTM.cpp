@@ -86,6 +86,14 @@ void ProjTM::ForwardCore(double lat, double dLon, double& north, double& east) c
            c3 * std::cos(6 * xi) * std::sinh(6 * eta);
 }
 
+void ProjTM::FoldFarHemisphere(double& lat, double& dLon) const
+{
+    if (std::fabs(dLon) <= kPi / 2.0)
+        return;
+    dLon = ReflectLongitude(dLon);
+    lat = FoldLatitudeOverPole(lat, variant);
+}
+
 void ProjTM::InverseCore(double x, double y, double& lat, double& dLon) const
 {
     const double xi = x / c0;
@@ -114,11 +122,7 @@ CGridPoint& ProjTM::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
         n = -n;
         e2 = -e2;
     }
-    out.northing = n;
-    out.easting = e2;
-    out.height = in.height;
-    out.projection = weak_from_this().lock();
-    return out;
+    return StoreGrid(n, e2, in.height, out);
 }
 
 CGeographicPoint& ProjTM::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
@@ -131,10 +135,7 @@ CGeographicPoint& ProjTM::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
     }
     double lat = 0.0, dLon = 0.0;
     InverseCore((n - falseNorthing) / scaleFactor + M0, (east - falseEasting) / scaleFactor, lat, dLon);
-    out.latitude = lat;
-    out.SetLongitude(longitudeOfOrigin + dLon);
-    out.height = in.height;
-    return out;
+    return StoreGeographic(lat, longitudeOfOrigin + dLon, in.height, out);
 }
 
 void ProjTM::ScaleTerms(const CGeographicPoint& point, double& dLon, bool& far, double& t2, double& d,

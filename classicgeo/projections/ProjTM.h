@@ -43,6 +43,9 @@ protected:
     void ForwardCore(double lat, double dLon, double& north, double& east) const;
     // (x along the meridian, y across) -> (latitude, longitude difference).
     void InverseCore(double x, double y, double& lat, double& dLon) const;
+    // A point more than 90 degrees of longitude from the central meridian: the longitude difference is
+    // reflected and the latitude carried over the pole that the variant chooses.
+    void FoldFarHemisphere(double& lat, double& dLon) const;
     // The series terms of the convergence and point scale at a point.
     void ScaleTerms(const CGeographicPoint& point, double& dLon, bool& far, double& t2, double& d, double& g) const;
 };

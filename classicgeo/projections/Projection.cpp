@@ -1,6 +1,7 @@
 #include "classicgeo/projections/Projection.h"
 
 #include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/core/Points.h"
 #include "classicgeo/projections/FormatAngleDms.h"
 
 #include <ostream>
@@ -8,6 +9,24 @@
 CProjection::CProjection(std::shared_ptr<CEllipsoid> ellipsoidValue) : ellipsoid(std::move(ellipsoidValue)) {}
 
 void CProjection::ApplyGridShift(CGridPoint&, bool) {}
+
+CGridPoint& CProjection::StoreGrid(double northing, double easting, double height, CGridPoint& out)
+{
+    out.northing = northing;
+    out.easting = easting;
+    out.height = height;
+    out.projection = weak_from_this().lock();
+    return out;
+}
+
+CGeographicPoint& CProjection::StoreGeographic(double latitude, double longitude, double height,
+                                               CGeographicPoint& out)
+{
+    out.latitude = latitude;
+    out.SetLongitude(longitude);
+    out.height = height;
+    return out;
+}
 
 std::ostream& CProjection::Print(std::ostream& out) const
 {

@@ -54,6 +54,13 @@ public:
     double falseNorthing = 0.0;
     double scaleFactor = 1.0;
     std::shared_ptr<CEllipsoid> ellipsoid;
+
+protected:
+    // Writes a computed grid position with the input's height and this projection as its projection.
+    CGridPoint& StoreGrid(double northing, double easting, double height, CGridPoint& out);
+    // Writes a computed position; the longitude goes through CGeographicPoint::SetLongitude.
+    CGeographicPoint& StoreGeographic(double latitude, double longitude, double height,
+                                      CGeographicPoint& out);
 };
 
 std::ostream& operator<<(std::ostream& out, const CProjection& projection);

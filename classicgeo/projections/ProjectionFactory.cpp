@@ -2,8 +2,14 @@
 
 #include "classicgeo/core/GeodeticAngles.h"
 #include "classicgeo/projections/LocalGrid.h"
+#include "classicgeo/projections/ProjAlbers.h"
+#include "classicgeo/projections/ProjCassini.h"
 #include "classicgeo/projections/ProjLambert.h"
+#include "classicgeo/projections/ProjLambert2.h"
+#include "classicgeo/projections/ProjMercator.h"
 #include "classicgeo/projections/ProjNZMG.h"
+#include "classicgeo/projections/ProjOblMercator.h"
+#include "classicgeo/projections/ProjPolyconic.h"
 #include "classicgeo/projections/ProjRDNAPTRANS.h"
 #include "classicgeo/projections/ProjRectangular.h"
 #include "classicgeo/projections/ProjTM.h"
@@ -67,6 +73,46 @@ std::shared_ptr<CProjection> Construct(int type, const double params[7],
             lambert->variant = params[0] > 0.0 ? 1 : 2;
         return lambert;
     }
+    case 5:
+    case 20:
+    {
+        auto lambert = std::make_shared<ProjLambert1>(std::move(ellipsoid));
+        lambert->variant = type == 5 ? 1 : 2;
+        lambert->standardParallel1 = params[5];
+        return lambert;
+    }
+    case 6:
+    case 21:
+    case 22:
+    {
+        auto lambert = std::make_shared<ProjLambert2>(std::move(ellipsoid));
+        lambert->variant = type == 6 ? 0 : type == 21 ? 4 : 5;
+        lambert->standardParallel1 = params[5];
+        lambert->standardParallel2 = params[6];
+        return lambert;
+    }
+    case 7:
+        return std::make_shared<ProjMercator>(std::move(ellipsoid));
+    case 8:
+        return std::make_shared<ProjCassini>(std::move(ellipsoid));
+    case 9:
+    case 13:
+    {
+        auto oblique = std::make_shared<ProjOblMercator>(std::move(ellipsoid));
+        oblique->variant = type == 9 ? 1 : 0;
+        oblique->azimuthCentralLine = params[5];
+        oblique->rectifiedSkewAngle = params[6];
+        return oblique;
+    }
+    case 17:
+        return std::make_shared<ProjPolyconic>(std::move(ellipsoid));
+    case 19:
+    {
+        auto albers = std::make_shared<ProjAlbers>(std::move(ellipsoid));
+        albers->standardParallel1 = params[5];
+        albers->standardParallel2 = params[6];
+        return albers;
+    }
     default:
         return nullptr;
     }
@@ -108,6 +154,10 @@ std::shared_ptr<CProjection> NewProjection(int type, int localGridType, int, int
     if (type == 10 && params[5] != 0.0)
         projection->latitudeOfOrigin = params[5] > 0.0 ? std::numbers::pi / 2.0 : -std::numbers::pi / 2.0;
     projection->Init();
+    // An Albers cone with equal standard parallels is undefined: no projection rather than one that
+    // silently converts nothing.
+    if (const auto* albers = dynamic_cast<const ProjAlbers*>(projection.get()); albers && !albers->Converts())
+        return nullptr;
     if (localGridType == 1001 || localGridType == 1002)
         return WrapInLocalGrid(std::move(projection), localGridType, localGridParams);
     return projection;

@@ -1,8 +1,11 @@
 // The one factory of the classic projections, by projection type code.
 //
-// Types 1, 2 (UTM north and south), 3 and 4 (transverse Mercator north orientated), 23 (south
-// orientated), 10 (stereographic), 11 (New Zealand Map Grid), 12 (tangent plane), 14 (RD), 15 and 16
-// (equirectangular) and 18 (Lambert azimuthal equal-area) are made here; params are the seven projection
+// Made here: transverse Mercator (1, 2 UTM north and south, 3 and 4 north orientated, 23 south
+// orientated), Lambert conformal conic (5 one standard parallel, 20 west orientated, 6 two standard
+// parallels, 21 Belgium, 22 Michigan), Mercator (7), Cassini-Soldner (8), Hotine oblique Mercator (9
+// variant B, 13 variant A), stereographic (10), New Zealand Map Grid (11), tangent plane (12), RD (14),
+// equirectangular (15, 16), American Polyconic (17), Lambert azimuthal equal-area (18) and Albers
+// equal-area (19, null when its standard parallels are equal). params are the seven projection
 // parameters (latitude and longitude of origin in radians, false easting, false northing, scale factor
 // and two per-type values). Correction grids (shift id and method) are not attached. A local grid type
 // 1001 (point and azimuth) or 1002 (two common points) wraps the projection in a local grid set up from

@@ -1,0 +1,76 @@
+#include "classicgeo/projections/ProjAlbers.h"
+
+#include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/core/Points.h"
+#include "classicgeo/projections/FormatAngleDms.h"
+#include "classicgeo/projections/LatitudeFunctions.h"
+#include "classicgeo/projections/ProjectionConventions.h"
+
+#include <cmath>
+#include <ostream>
+
+ProjAlbers::ProjAlbers(std::shared_ptr<CEllipsoid> ellipsoidValue) : CProjection(std::move(ellipsoidValue))
+{
+    e = std::sqrt(ellipsoid->eccentricitySquared);
+}
+
+void ProjAlbers::Init()
+{
+    if (std::fabs(standardParallel1 - standardParallel2) < 1e-8)
+        return;
+    qPole = AuthalicQPole(e);
+    const double q1 = AuthalicQ(standardParallel1, e);
+    const double q2 = AuthalicQ(standardParallel2, e);
+    const double m1 = std::cos(standardParallel1) / ellipsoid->LatitudeFunctionW(std::sin(standardParallel1));
+    const double m2 = std::cos(standardParallel2) / ellipsoid->LatitudeFunctionW(std::sin(standardParallel2));
+    n = (m1 * m1 - m2 * m2) / (q2 - q1);
+    C = m1 * m1 + n * q1;
+    if (!Converts())
+        return;
+    aOverN = ellipsoid->semiMajorAxis / n;
+    rho0 = aOverN * std::sqrt(C - n * AuthalicQ(latitudeOfOrigin, e));
+}
+
+bool ProjAlbers::Converts() const
+{
+    return std::fabs(n) >= 1e-8;
+}
+
+CGridPoint& ProjAlbers::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+{
+    if (!Converts())
+        return out;
+    const double rho = aOverN * std::sqrt(C - n * AuthalicQ(in.latitude, e));
+    const double theta = n * Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin);
+    return StoreGrid(falseNorthing - rho * std::cos(theta) + rho0, rho * std::sin(theta) + falseEasting,
+                     in.height, out);
+}
+
+CGeographicPoint& ProjAlbers::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+{
+    if (!Converts())
+        return out;
+    double x = in.easting - falseEasting;
+    double y = rho0 - (in.northing - falseNorthing);
+    const double f = std::sqrt(x * x + y * y) / aOverN;
+    if (std::fabs(f) <= 1e-4)
+        return StoreGeographic(latitudeOfOrigin, longitudeOfOrigin, in.height, out);
+    if (n < 0.0)
+    {
+        x = -x;
+        y = -y;
+    }
+    const double theta = std::atan2(x, y);
+    const double beta = std::asin((C - f * f) / n / qPole);
+    return StoreGeographic(InverseAuthalicLatitude(beta, e, 0), theta / n + longitudeOfOrigin, in.height,
+                           out);
+}
+
+std::ostream& ProjAlbers::Print(std::ostream& out) const
+{
+    CProjection::Print(out);
+    char angle[32];
+    out << "Standard parallel 1:  " << FormatAngleDms(1, standardParallel1, angle, sizeof angle) << "\n";
+    return out << "Standard parallel 2:  " << FormatAngleDms(1, standardParallel2, angle, sizeof angle)
+               << "\n";
+}

@@ -1,0 +1,92 @@
+#include "classicgeo/projections/ProjLambert1.h"
+
+#include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/core/Points.h"
+#include "classicgeo/projections/FormatAngleDms.h"
+#include "classicgeo/projections/LatitudeFunctions.h"
+#include "classicgeo/projections/ProjectionConventions.h"
+
+#include <cmath>
+#include <numbers>
+#include <ostream>
+
+namespace
+{
+constexpr double kPi = std::numbers::pi;
+} // namespace
+
+ProjLambert1::ProjLambert1(std::shared_ptr<CEllipsoid> ellipsoidValue)
+    : CProjection(std::move(ellipsoidValue))
+{
+    e = std::sqrt(ellipsoid->eccentricitySquared);
+}
+
+const char* ProjLambert1::GetName() const
+{
+    return variant == 2 ? "Lambert Conic Conformal (1SP West Orientated)"
+                        : "Lambert Conic Conformal (One Standard Parallel)";
+}
+
+void ProjLambert1::Init()
+{
+    if (variant == 2)
+        falseEasting = -falseEasting;
+    n = std::sin(standardParallel1);
+    if (std::fabs(n) < 1e-8)
+        n = 1.0;
+    DeriveRadii(IsometricLatitude(standardParallel1, e),
+                ellipsoid->PrimeVerticalRadius(std::sin(standardParallel1)));
+}
+
+void ProjLambert1::DeriveRadii(double psi1, double nu1)
+{
+    radiusFactor = std::exp(n * psi1) * std::cos(standardParallel1) * scaleFactor * nu1 / n;
+    rho0 = radiusFactor / std::exp(n * IsometricLatitude(latitudeOfOrigin, e));
+}
+
+CGridPoint& ProjLambert1::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+{
+    const double rho = radiusFactor / std::exp(n * IsometricLatitude(in.latitude, e));
+    const double theta =
+        n * Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin) - thetaOffset;
+    double east = rho * std::sin(theta) + falseEasting;
+    if (variant == 2)
+        east = -east;
+    return StoreGrid(falseNorthing - rho * std::cos(theta) + rho0, east, in.height, out);
+}
+
+CGeographicPoint& ProjLambert1::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+{
+    double x = (variant == 2 ? -in.easting : in.easting) - falseEasting;
+    double y = rho0 - (in.northing - falseNorthing);
+    double rho = std::sqrt(x * x + y * y);
+    const bool southern = latitudeOfOrigin <= 0.0 && standardParallel1 < 0.0;
+    if (std::fabs(rho) < 1.0)
+        return StoreGeographic(southern ? -kPi / 2.0 : kPi / 2.0, longitudeOfOrigin, in.height, out);
+    if (southern)
+    {
+        x = -x;
+        y = -y;
+        rho = -rho;
+    }
+    const double theta = std::atan2(x, y);
+    return StoreGeographic(InverseIsometricLatitude(std::log(radiusFactor / rho) / n, e),
+                           (theta + thetaOffset) / n + longitudeOfOrigin, in.height, out);
+}
+
+double ProjLambert1::GetConvergence(const CGeographicPoint& point)
+{
+    const double dLon = Vek::classicgeo::ReduceLongitudeDifference(point.longitude - longitudeOfOrigin);
+    double l = std::fabs(n * dLon);
+    if (l > kPi)
+        l = 2.0 * kPi - l;
+    return (dLon < 0.0) != (point.latitude < 0.0) ? -l : l;
+}
+
+std::ostream& ProjLambert1::Print(std::ostream& out) const
+{
+    CProjection::Print(out);
+    char angle[32];
+    return out << "Standard parallel 1:  " << FormatAngleDms(1, standardParallel1, angle, sizeof angle)
+               << "\n";
+}

@@ -1,0 +1,99 @@
+#include "classicgeo/projections/ProjPolyconic.h"
+
+#include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/core/GeodeticAngles.h"
+#include "classicgeo/core/Points.h"
+#include "classicgeo/projections/LatitudeFunctions.h"
+#include "classicgeo/projections/ProjectionConventions.h"
+
+#include <cmath>
+#include <numbers>
+
+using Vek::classicgeo::kAngleTolerance;
+
+ProjPolyconic::ProjPolyconic(std::shared_ptr<CEllipsoid> ellipsoidValue) : ProjTM(std::move(ellipsoidValue))
+{
+    const double e2 = ellipsoid->eccentricitySquared;
+    const double e4 = e2 * e2, e6 = e4 * e2;
+    c0 = 1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0;
+    c1 = -3.0 * e2 / 8.0 - 3.0 * e4 / 32.0 - 45.0 * e6 / 1024.0;
+    c2 = 15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0;
+    c3 = -35.0 * e6 / 3072.0;
+    c4 = 2.0 * c1;
+    c5 = 4.0 * c2;
+    c6 = 6.0 * c3;
+    c7 = 0.0;
+}
+
+double ProjPolyconic::MeridianArc(double phi) const
+{
+    return c0 * phi + c1 * std::sin(2.0 * phi) + c2 * std::sin(4.0 * phi) + c3 * std::sin(6.0 * phi);
+}
+
+void ProjPolyconic::Init()
+{
+    M0 = latitudeOfOrigin == 0.0 ? 0.0 : ellipsoid->semiMajorAxis * MeridianArc(latitudeOfOrigin);
+    variant = latitudeOfOrigin >= 0.0 ? 1 : 2;
+}
+
+CGridPoint& ProjPolyconic::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+{
+    const double a = ellipsoid->semiMajorAxis;
+    double phi = in.latitude;
+    double dLon = Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin);
+    double east = a * dLon;
+    double north = 0.0;
+    if (std::fabs(phi) > kAngleTolerance)
+    {
+        FoldFarHemisphere(phi, dLon);
+        const double l = dLon * std::sin(phi);
+        const double q = ellipsoid->PrimeVerticalRadius(std::sin(phi)) / std::tan(phi);
+        east = q * std::sin(l);
+        // 1 - cos l as 2 sin^2(l/2): near the equator q grows as 1/phi while 1 - cos l falls below the
+        // rounding of cos, which cost centimetres within metres of the equator.
+        const double half = std::sin(l / 2.0);
+        north = a * MeridianArc(phi) + q * 2.0 * half * half;
+    }
+    return StoreGrid((north - M0) * scaleFactor + falseNorthing, east * scaleFactor + falseEasting, in.height,
+                     out);
+}
+
+CGeographicPoint& ProjPolyconic::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+{
+    const double a = ellipsoid->semiMajorAxis;
+    const double e2 = ellipsoid->eccentricitySquared;
+    const double x = (in.easting - falseEasting) / scaleFactor;
+    const double y = (in.northing - falseNorthing) / scaleFactor + M0;
+    double phi = 0.0;
+    double dLon = x / a;
+    if (std::fabs(y) > 1e-4)
+    {
+        const double capA = y / a;
+        const double capB = (x / a) * (x / a) + capA * capA;
+        phi = capA;
+        for (int round = 1; round <= 50 && std::fabs(phi) >= kAngleTolerance; ++round)
+        {
+            const double c = ellipsoid->LatitudeFunctionW(std::sin(phi)) * std::tan(phi);
+            const double ma = MeridianArc(phi);
+            const double mp =
+                c0 + c4 * std::cos(2.0 * phi) + c5 * std::cos(4.0 * phi) + c6 * std::cos(6.0 * phi);
+            const double g = (ma * ma + capB) / 2.0;
+            const double sin2Phi = std::sin(2.0 * phi);
+            const double f =
+                (g - capA * ma) * e2 * sin2Phi / (2.0 * c) + (capA - ma) * (c * mp - 2.0 / sin2Phi) - mp;
+            if (std::fabs(f) < kAngleTolerance)
+                break;
+            const double next = phi - (capA * (ma * c + 1.0) - ma - g * c) / f;
+            const bool done = std::fabs(phi - next) < kAngleTolerance;
+            phi = next;
+            if (done)
+                break;
+        }
+        // C at the final latitude: the one of the last round lags by its step and costs up to 1e-9 degree.
+        const double c = ellipsoid->LatitudeFunctionW(std::sin(phi)) * std::tan(phi);
+        dLon = std::asin(c * x / a) / std::sin(phi);
+        if (std::fabs(phi) > std::numbers::pi / 2.0)
+            dLon = ReflectLongitude(dLon);
+    }
+    return StoreGeographic(phi, longitudeOfOrigin + dLon, in.height, out);
+}
