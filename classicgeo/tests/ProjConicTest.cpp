@@ -1,7 +1,7 @@
 // Lambert conformal conic (one and two standard parallels, west orientated, Belgium, Michigan) and Albers
 // equal-area: the worked examples, the cone apex, orientation, undefined cones and the printed texts.
 // Agreement with PROJ over their areas of use is in ProjectionReferenceTest.
-#include "ProjectionTesting.h"
+#include "ProjectionTestSupport.h"
 
 #include "classicgeo/projections/ProjAlbers.h"
 #include "classicgeo/projections/ProjLambert2.h"
@@ -13,7 +13,7 @@
 
 namespace
 {
-using namespace Vek::classicgeo::testing;
+using namespace Vek::classicgeo::test;
 
 constexpr double kUsFoot = 1200.0 / 3937.0;
 
@@ -22,7 +22,7 @@ double Dms(double d, double m, double s)
     return std::copysign(std::fabs(d) + m / 60.0 + s / 3600.0, d);
 }
 
-TEST(ProjLambert, GuidanceNoteExamples)
+TEST(ProjLambert1, GuidanceNoteExamples)
 {
     // EPSG Guidance Note 7-2: JAD69 / Jamaica National Grid (1SP), NAD27 / Texas South Central (2SP, US
     // survey feet), Belge 1972 / Belge Lambert 72 (2SP Belgium), NAD27 / Michigan Central (2SP Michigan,
@@ -45,7 +45,8 @@ TEST(ProjLambert, GuidanceNoteExamples)
     for (const auto& c : cases)
     {
         auto ellipsoid = std::make_shared<CEllipsoid>("example", c.a, c.inverseFlattening, 1.0, c.unit);
-        const auto lambert = MakeProjection(c.type, ellipsoid, c.lat0, c.lon0, c.fe, c.fn, c.k0, c.p6, c.p7);
+        const auto lambert =
+            MakeProjectionDeg(c.type, ellipsoid, c.lat0, c.lon0, c.fe, c.fn, c.k0, c.p6, c.p7);
         ASSERT_NE(lambert, nullptr);
         const CGridPoint p = Forward(*lambert, c.lat, c.lon);
         EXPECT_NEAR(p.easting, c.easting, 0.005) << c.type;
@@ -57,14 +58,14 @@ TEST(ProjLambert, GuidanceNoteExamples)
     }
 }
 
-TEST(ProjLambert, MichiganReplacesTheScaleFactor)
+TEST(ProjLambert1, MichiganReplacesTheScaleFactor)
 {
-    const auto michigan = MakeProjection(22, Ellipsoid("Clarke 1866", 6378206.4, 294.9786982), 43.0, -84.0,
-                                         0.0, 0.0, 0.9999, 44.0, 45.0);
+    const auto michigan = MakeProjectionDeg(22, Ellipsoid("Clarke 1866", 6378206.4, 294.9786982), 43.0, -84.0,
+                                            0.0, 0.0, 0.9999, 44.0, 45.0);
     EXPECT_EQ(michigan->scaleFactor, 1.0000382);
 }
 
-TEST(ProjLambert, ConeApexIsThePole)
+TEST(ProjLambert1, ConeApexIsThePole)
 {
     struct Case
     {
@@ -74,8 +75,8 @@ TEST(ProjLambert, ConeApexIsThePole)
     const Case cases[] = {{40.0, 35.0, 45.0, 90.0}, {-40.0, -35.0, -45.0, -90.0}, {0.0, -30.0, -40.0, -90.0}};
     for (const auto& c : cases)
     {
-        const auto lambert = MakeProjection(6, Ellipsoid("GRS 1980", 6378137.0, 298.257222101), c.lat0, 10.0,
-                                            1000.0, 2000.0, 1.0, c.p6, c.p7);
+        const auto lambert = MakeProjectionDeg(6, Ellipsoid("GRS 1980", 6378137.0, 298.257222101), c.lat0,
+                                               10.0, 1000.0, 2000.0, 1.0, c.p6, c.p7);
         const double rho0 = dynamic_cast<ProjLambert1&>(*lambert).rho0;
         // rho0 carries the sign of the cone: the apex lies north of the false origin for a northern cone and
         // south of it for a southern one.
@@ -93,11 +94,11 @@ TEST(ProjLambert, ConeApexIsThePole)
     }
 }
 
-TEST(ProjLambert, WestOrientatedEastingsDecreaseEastwards)
+TEST(ProjLambert1, WestOrientatedEastingsDecreaseEastwards)
 {
     auto clarke = Ellipsoid("Clarke 1866", 6378206.4, 294.9786982);
-    const auto normal = MakeProjection(5, clarke, 18.0, -77.0, 250000.0, 150000.0, 1.0, 18.0);
-    const auto west = MakeProjection(20, clarke, 18.0, -77.0, 250000.0, 150000.0, 1.0, 18.0);
+    const auto normal = MakeProjectionDeg(5, clarke, 18.0, -77.0, 250000.0, 150000.0, 1.0, 18.0);
+    const auto west = MakeProjectionDeg(20, clarke, 18.0, -77.0, 250000.0, 150000.0, 1.0, 18.0);
     EXPECT_STREQ(west->GetName(), "Lambert Conic Conformal (1SP West Orientated)");
     double previous = 1e300;
     for (const double lon : {-79.0, -77.0, -75.0})
@@ -117,8 +118,8 @@ TEST(ProjLambert, WestOrientatedEastingsDecreaseEastwards)
 
 TEST(ProjAlbers, InverseOfForwardReturnsThePoint)
 {
-    const auto albers = MakeProjection(19, Ellipsoid("Clarke 1866", 6378206.4, 294.9786982), 23.0, -96.0, 0.0,
-                                       0.0, 1.0, 29.5, 45.5);
+    const auto albers = MakeProjectionDeg(19, Ellipsoid("Clarke 1866", 6378206.4, 294.9786982), 23.0, -96.0,
+                                          0.0, 0.0, 1.0, 29.5, 45.5);
     ASSERT_NE(albers, nullptr);
     for (const double lat : {-30.0, 0.0, 23.0, 37.5, 60.0, 85.0})
         for (const double lon : {-170.0, -96.0, -70.0, 10.0})
@@ -129,8 +130,8 @@ TEST(ProjAlbers, InverseOfForwardReturnsThePoint)
             EXPECT_NEAR(back.longitude / kDeg, lon, 1e-10) << lat << " " << lon;
         }
     // The scale factor does not enter.
-    const auto scaled = MakeProjection(19, Ellipsoid("Clarke 1866", 6378206.4, 294.9786982), 23.0, -96.0, 0.0,
-                                       0.0, 0.5, 29.5, 45.5);
+    const auto scaled = MakeProjectionDeg(19, Ellipsoid("Clarke 1866", 6378206.4, 294.9786982), 23.0, -96.0,
+                                          0.0, 0.0, 0.5, 29.5, 45.5);
     EXPECT_EQ(Forward(*scaled, 40.0, -80.0).easting, Forward(*albers, 40.0, -80.0).easting);
     // The grid origin is the latitude and longitude of origin.
     const CGeographicPoint origin = Inverse(*albers, 0.0, 0.0);
@@ -141,7 +142,7 @@ TEST(ProjAlbers, InverseOfForwardReturnsThePoint)
 TEST(ProjAlbers, EqualStandardParallelsConvertNothing)
 {
     auto clarke = Ellipsoid("Clarke 1866", 6378206.4, 294.9786982);
-    EXPECT_EQ(MakeProjection(19, clarke, 23.0, -96.0, 0.0, 0.0, 1.0, 30.0, 30.0), nullptr);
+    EXPECT_EQ(MakeProjectionDeg(19, clarke, 23.0, -96.0, 0.0, 0.0, 1.0, 30.0, 30.0), nullptr);
 
     auto albers = std::make_shared<ProjAlbers>(clarke);
     albers->standardParallel1 = albers->standardParallel2 = 30.0 * kDeg;
@@ -160,7 +161,7 @@ TEST(ProjAlbers, EqualStandardParallelsConvertNothing)
     EXPECT_EQ(geographic.height, 7.0);
 }
 
-TEST(ProjLambert, NamesAndPrint)
+TEST(ProjLambert1, NamesAndPrint)
 {
     struct Case
     {
@@ -183,8 +184,8 @@ TEST(ProjLambert, NamesAndPrint)
     };
     for (const auto& c : cases)
     {
-        const auto p = MakeProjection(c.type, Ellipsoid("GRS 1980", 6378137.0, 298.257222101), 30.0, -3.5,
-                                      100.0, 0.0, 1.0, 35.25, -2.5);
+        const auto p = MakeProjectionDeg(c.type, Ellipsoid("GRS 1980", 6378137.0, 298.257222101), 30.0, -3.5,
+                                         100.0, 0.0, 1.0, 35.25, -2.5);
         ASSERT_NE(p, nullptr) << c.type;
         EXPECT_STREQ(p->GetName(), c.name);
         EXPECT_EQ(p->IsConformal(), c.conformal) << c.type;

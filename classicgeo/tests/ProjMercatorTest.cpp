@@ -1,6 +1,6 @@
 // Mercator and Hotine oblique Mercator: the worked examples, the origin rules and the printed texts.
 // Agreement with PROJ over their areas of use is in ProjectionReferenceTest.
-#include "ProjectionTesting.h"
+#include "ProjectionTestSupport.h"
 
 #include "classicgeo/projections/ProjMercator.h"
 #include "classicgeo/projections/ProjOblMercator.h"
@@ -11,7 +11,7 @@
 
 namespace
 {
-using namespace Vek::classicgeo::testing;
+using namespace Vek::classicgeo::test;
 
 TEST(ProjMercator, GuidanceNoteExamples)
 {
@@ -29,8 +29,8 @@ TEST(ProjMercator, GuidanceNoteExamples)
     };
     for (const auto& c : cases)
     {
-        const auto merc = MakeProjection(7, Ellipsoid(c.ellipsoid, c.a, c.inverseFlattening), c.lat0, c.lon0,
-                                         c.fe, c.fn, c.k0);
+        const auto merc = MakeProjectionDeg(7, Ellipsoid(c.ellipsoid, c.a, c.inverseFlattening), c.lat0,
+                                            c.lon0, c.fe, c.fn, c.k0);
         const CGridPoint p = Forward(*merc, c.lat, c.lon);
         EXPECT_NEAR(p.easting, c.easting, 0.005) << c.ellipsoid;
         EXPECT_NEAR(p.northing, c.northing, 0.005) << c.ellipsoid;
@@ -44,7 +44,7 @@ TEST(ProjMercator, GuidanceNoteExamples)
 TEST(ProjMercator, StandardParallelHasUnitScale)
 {
     const auto merc =
-        MakeProjection(7, Ellipsoid("Krassowsky 1940", 6378245.0, 298.3), 42.0, 51.0, 0.0, 0.0, 1.0);
+        MakeProjectionDeg(7, Ellipsoid("Krassowsky 1940", 6378245.0, 298.3), 42.0, 51.0, 0.0, 0.0, 1.0);
     EXPECT_EQ(merc->latitudeOfOrigin, 0.0);
     EXPECT_NEAR(merc->GetPointScaleFactor(At(*merc, 42.0, 60.0)), 1.0, 1e-15);
     EXPECT_NEAR(merc->GetPointScaleFactor(At(*merc, -42.0, 60.0)), 1.0, 1e-15);
@@ -53,8 +53,8 @@ TEST(ProjMercator, StandardParallelHasUnitScale)
 
 TEST(ProjMercator, LatitudeOfOriginWithScaleFactorMovesTheFalseOrigin)
 {
-    const auto merc = MakeProjection(7, Ellipsoid("Bessel 1841", 6377397.155, 299.1528128), 10.0, 110.0,
-                                     500000.0, 100000.0, 0.997);
+    const auto merc = MakeProjectionDeg(7, Ellipsoid("Bessel 1841", 6377397.155, 299.1528128), 10.0, 110.0,
+                                        500000.0, 100000.0, 0.997);
     const CGridPoint origin = Forward(*merc, 10.0, 110.0);
     EXPECT_NEAR(origin.easting, 500000.0, 1e-9);
     EXPECT_NEAR(origin.northing, 100000.0, 1e-8);
@@ -84,7 +84,7 @@ TEST(ProjOblMercator, GuidanceNoteExamplesOfBothVariants)
     for (const Case c : {Case{13, 0.0, 0.0}, Case{9, 590476.87, 442857.65}})
     {
         const auto omerc =
-            MakeProjection(c.type, Everest1967(), 4.0, 115.0, c.fe, c.fn, 0.99984, alpha, gamma);
+            MakeProjectionDeg(c.type, Everest1967(), 4.0, 115.0, c.fe, c.fn, 0.99984, alpha, gamma);
         const CGridPoint p = Forward(*omerc, lat, lon);
         EXPECT_NEAR(p.easting, 679245.73, 0.01) << c.type;
         EXPECT_NEAR(p.northing, 596562.78, 0.01) << c.type;
@@ -98,14 +98,14 @@ TEST(ProjOblMercator, CentreAtAPoleIsMovedOffIt)
 {
     for (const double lat0 : {90.0, -90.0})
     {
-        const auto omerc = MakeProjection(9, Everest1967(), lat0, 115.0, 0.0, 0.0, 1.0, 30.0, 30.0);
+        const auto omerc = MakeProjectionDeg(9, Everest1967(), lat0, 115.0, 0.0, 0.0, 1.0, 30.0, 30.0);
         EXPECT_EQ(omerc->latitudeOfOrigin, lat0 > 0 ? 1.5707763267948966 : -1.5707763267948966);
     }
 }
 
 TEST(ProjOblMercator, NamesAndPrint)
 {
-    const auto omerc = MakeProjection(9, Everest1967(), 4.0, 115.0, 0.0, 0.0, 0.99984, 53.5, -0.1 / kDeg);
+    const auto omerc = MakeProjectionDeg(9, Everest1967(), 4.0, 115.0, 0.0, 0.0, 0.99984, 53.5, -0.1 / kDeg);
     EXPECT_STREQ(omerc->GetName(), "Hotine Oblique Mercator (Variant B)");
     EXPECT_EQ(omerc->IsConformal(), 1);
     std::ostringstream out;
@@ -119,11 +119,11 @@ TEST(ProjOblMercator, NamesAndPrint)
                          "Scale factor:         0.99984\n"
                          "Azimuth central line:  53:30:00.0000\n"
                          "Rectified skew angle: -5:43:46.4806\n");
-    EXPECT_STREQ(MakeProjection(13, Everest1967(), 4.0, 115.0, 0.0, 0.0, 1.0, 30.0, 30.0)->GetName(),
+    EXPECT_STREQ(MakeProjectionDeg(13, Everest1967(), 4.0, 115.0, 0.0, 0.0, 1.0, 30.0, 30.0)->GetName(),
                  "Hotine Oblique Mercator (Variant A)");
 
     const auto merc =
-        MakeProjection(7, Ellipsoid("Bessel 1841", 6377397.155, 299.1528128), 0.0, 110.0, 0.0, 0.0, 0.997);
+        MakeProjectionDeg(7, Ellipsoid("Bessel 1841", 6377397.155, 299.1528128), 0.0, 110.0, 0.0, 0.0, 0.997);
     EXPECT_STREQ(merc->GetName(), "Mercator");
     EXPECT_EQ(merc->IsConformal(), 1);
     std::ostringstream mercOut;

@@ -1,6 +1,6 @@
 // Cassini-Soldner, polyconic, Mercator, oblique Mercator, Lambert and Albers against PROJ over their areas
 // of use (data/projection_reference.txt, made by data/make_conic_cylindric_reference.py).
-#include "ProjectionTesting.h"
+#include "ProjectionTestSupport.h"
 
 #include "testsupport/ReferenceRows.h"
 
@@ -12,7 +12,7 @@
 
 namespace
 {
-using namespace Vek::classicgeo::testing;
+using namespace Vek::classicgeo::test;
 using Vek::testsupport::LoadRows;
 
 // Columns of a row.
@@ -44,9 +44,9 @@ TEST(ProjectionReference, ForwardInverseConvergenceAndScaleAgreeWithProj)
         ASSERT_EQ(r.size(), static_cast<size_t>(kColumns));
         const int type = static_cast<int>(r[kType]);
         types.insert(type);
-        const auto projection = MakeProjection(type, Ellipsoid("reference", r[kA], r[kInverseFlattening]),
-                                               r[kParams], r[kParams + 1], r[kParams + 2], r[kParams + 3],
-                                               r[kParams + 4], r[kParams + 5], r[kParams + 6]);
+        const auto projection = MakeProjectionDeg(type, Ellipsoid("reference", r[kA], r[kInverseFlattening]),
+                                                  r[kParams], r[kParams + 1], r[kParams + 2], r[kParams + 3],
+                                                  r[kParams + 4], r[kParams + 5], r[kParams + 6]);
         ASSERT_NE(projection, nullptr) << type;
         std::ostringstream label;
         label.precision(12);

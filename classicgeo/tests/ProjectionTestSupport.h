@@ -29,6 +29,11 @@ inline std::shared_ptr<CEllipsoid> Grs80()
     return std::make_shared<CEllipsoid>("GRS 1980", 6378137.0, 298.257222101, 1.0, 1.0);
 }
 
+inline std::shared_ptr<CEllipsoid> Ellipsoid(const char* name, double a, double inverseFlattening)
+{
+    return std::make_shared<CEllipsoid>(name, a, inverseFlattening, 1.0, 1.0);
+}
+
 // Degrees a - b brought into [-180, 180).
 inline double AngleDifference(double a, double b)
 {
@@ -43,6 +48,15 @@ inline std::shared_ptr<CProjection> MakeProjection(int type, std::shared_ptr<CEl
     const double params[7] = {lat0Deg * kDeg, lon0Deg * kDeg, fe, fn, k0, p6, p7};
     const double local[12] = {};
     return NewProjection(type, 0, 0, 0, params, local, std::move(ellipsoid));
+}
+
+// The same with parameters 6 and 7 as angles in degrees.
+inline std::shared_ptr<CProjection> MakeProjectionDeg(int type, std::shared_ptr<CEllipsoid> ellipsoid,
+                                                      double lat0Deg, double lon0Deg, double fe, double fn,
+                                                      double k0, double p6Deg = 0.0, double p7Deg = 0.0)
+{
+    return MakeProjection(type, std::move(ellipsoid), lat0Deg, lon0Deg, fe, fn, k0, p6Deg * kDeg,
+                          p7Deg * kDeg);
 }
 
 inline CGridPoint Forward(CProjection& projection, double latDeg, double lonDeg, double height = 0.0)
@@ -60,6 +74,14 @@ inline CGeographicPoint Inverse(CProjection& projection, double easting, double 
     CGeographicPoint geographic(projection.ellipsoid);
     projection.GridToGeo(grid, geographic);
     return geographic;
+}
+
+// A geographic point on the projection's ellipsoid.
+inline CGeographicPoint At(const CProjection& projection, double latDeg, double lonDeg)
+{
+    CGeographicPoint point(latDeg * kDeg, lonDeg * kDeg, 0.0);
+    point.datum = projection.ellipsoid;
+    return point;
 }
 
 struct ReferenceTolerance
