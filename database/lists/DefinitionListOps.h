@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Vek::database
@@ -66,8 +67,18 @@ template <class T> void AppendCopies(CPtrList& target, const CPtrList& source)
     ForEachRecord<T>(source, [&](const T& record) { AppendCopy(target, record); });
 }
 
-// 0 for equal lists, the difference of the counts, 999 for a key that is not positive or has no partner,
+// 0 for equal lists, the difference of the counts, 999 for a key (a number or a pair) that has a part that is
+// not positive or has no partner,
 // else -1 or 1 at the first differing byte (as unsigned) of a record and its partner.
+inline bool KeyIsSet(int32_t key)
+{
+    return key > 0;
+}
+inline bool KeyIsSet(std::pair<int32_t, int32_t> key)
+{
+    return key.first > 0 && key.second > 0;
+}
+
 template <class T, class Key> int CompareRecords(const CPtrList& mine, const CPtrList& other, Key key)
 {
     if (mine.GetCount() != other.GetCount())
@@ -76,9 +87,10 @@ template <class T, class Key> int CompareRecords(const CPtrList& mine, const CPt
     FindRecord<T>(mine,
                   [&](const T& record)
                   {
-                      const int32_t k = key(record);
-                      const T* partner =
-                          k > 0 ? FindRecord<T>(other, [&](const T& r) { return key(r) == k; }) : nullptr;
+                      const auto k = key(record);
+                      const T* partner = KeyIsSet(k)
+                                             ? FindRecord<T>(other, [&](const T& r) { return key(r) == k; })
+                                             : nullptr;
                       if (!partner)
                           result = 999;
                       else if (const int c = std::memcmp(&record, partner, sizeof(T)); c != 0)
@@ -147,6 +159,10 @@ bool ReadRecordsBlock(CFile& file, CPtrList& list, std::initializer_list<RecordF
         AppendCopy(list, record);
     return true;
 }
+
+// Reads the header of the block at the file position and its whole payload, whatever its type. False when
+// the header is cut or the payload runs past the file's end.
+bool ReadBlockPayload(CFile& file, std::vector<uint8_t>& payload);
 
 // Writes the records as records 1..n of the 1-based block and sets its count. False, with nothing written,
 // when the block's records are not of the size of T or it has no room for them all.
