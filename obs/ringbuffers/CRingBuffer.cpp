@@ -443,6 +443,22 @@ double CRingBuffer::LeverArmInducedHeightChange(double pitch1, double roll1, dou
                     : 0.0;
 }
 
+double CRingBuffer::LeverArmHeaveAtReference(double pitch, double roll, double heave, double meanPitch,
+                                             double meanRoll, double meanHeave, int convention) const
+{
+    return m_offset ? ::LeverArmHeaveAtReference(*m_offset, pitch, roll, heave, meanPitch, meanRoll,
+                                                 meanHeave, ConventionFor(convention, m_convention))
+                    : heave;
+}
+
+double CRingBuffer::LeverArmHeaveAtOffset(double pitch, double roll, double heave, double refPitch,
+                                          double refRoll, int convention) const
+{
+    return m_offset ? ::LeverArmHeaveAtOffset(*m_offset, pitch, roll, heave, refPitch, refRoll, 0.0,
+                                              ConventionFor(convention, m_convention))
+                    : heave;
+}
+
 double CRingBuffer::LeverArmToReference(double value, const sObsDef* definition, double pitch, double roll,
                                         int convention) const
 {

@@ -94,6 +94,12 @@ public:
     double LeverArmInducedHeight(double pitch, double roll, int convention) const;
     double LeverArmInducedHeightChange(double pitch1, double roll1, double pitch2, double roll2,
                                        int convention) const;
+    // Heave carried between the motion sensor and the offset point: the heave unchanged when the buffer
+    // has no offset, as for the corrections.
+    double LeverArmHeaveAtReference(double pitch, double roll, double heave, double meanPitch,
+                                    double meanRoll, double meanHeave, int convention) const;
+    double LeverArmHeaveAtOffset(double pitch, double roll, double heave, double refPitch, double refRoll,
+                                 int convention) const;
     double LeverArmToReference(double value, const sObsDef* definition, double pitch, double roll,
                                int convention) const;
     double LeverArmFromReference(double value, const sObsDef* definition, double pitch, double roll,

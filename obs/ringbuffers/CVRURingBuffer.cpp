@@ -179,8 +179,8 @@ bool CVRURingBuffer::Interpolate(const CVEKTime& time, const sObsDef* pitchDefin
         Set(heaveStdDev, std::fabs(heaveDefinition->scale) * source->MixStdDev(&sVruObsRecord::heaveStdDev));
         presence |= kVruHeave;
         if (GetLeverArm() && pitchDefinition && rollDefinition && pitchValid && rollValid)
-            h = windowed ? LeverArmHeaveAtReference(*GetLeverArm(), p, r, h, mp, mr, mh, -1)
-                         : LeverArmHeaveAtReference(*GetLeverArm(), p, r, h, 0.0, 0.0, 0.0, -1);
+            h = windowed ? ::LeverArmHeaveAtReference(*GetLeverArm(), p, r, h, mp, mr, mh, -1)
+                         : ::LeverArmHeaveAtReference(*GetLeverArm(), p, r, h, 0.0, 0.0, 0.0, -1);
         Set(heave, h);
         Set(meanHeave, mh);
     }

@@ -520,6 +520,8 @@ TEST(RingBuffer, LeverArmOperationsUseTheBuffersOffsetAndConvention)
     CNavRingBuffer none(4, &height, -1, -1, nullptr);
     EXPECT_EQ(none.LeverArmInducedHeight(0, 30, 0), 0.0);
     EXPECT_EQ(none.LeverArmToReference(5, &height, 0, 30, 0), 5.0);
+    EXPECT_EQ(none.LeverArmHeaveAtReference(0, 30, 0.7, 0, 0, 0.1, 0), 0.7);
+    EXPECT_EQ(none.LeverArmHeaveAtOffset(0, 30, 0.7, 0, 0, 0), 0.7);
 
     const sPoint3D offset{1, 0, 2};
     CNavRingBuffer ring(4, &height, -1, -1, &offset);
@@ -534,5 +536,9 @@ TEST(RingBuffer, LeverArmOperationsUseTheBuffersOffsetAndConvention)
     EXPECT_DOUBLE_EQ(ring.LeverArmToReference(10, &depth, 0, 0, 0), 12);
     EXPECT_DOUBLE_EQ(ring.LeverArmFromReference(8, &height, 0, 0, 0), 10);
     EXPECT_EQ(ring.LeverArmToReference(10, &speed, 0, 0, 0), 10.0);
+    EXPECT_DOUBLE_EQ(ring.LeverArmHeaveAtReference(3, 30, 0.7, 1, 2, 0.1, 0),
+                     LeverArmHeaveAtReference(offset, 3, 30, 0.7, 1, 2, 0.1, 2));
+    EXPECT_DOUBLE_EQ(ring.LeverArmHeaveAtOffset(3, 30, 0.7, 1, 2, -1),
+                     LeverArmHeaveAtOffset(offset, 3, 30, 0.7, 1, 2, 0.0, -1));
 }
 } // namespace
