@@ -144,9 +144,11 @@ TEST(StartProcess, ATiedChildOutlivesTheThreadThatStartedItAndDiesWithTheProcess
 
 TEST(WaitForManyObjects, ReportsTheFirstEndedProcess)
 {
+    // Starting 130 children from a sanitized test process can take half a minute on a loaded machine: the
+    // sleepers must outlast that, or the first of them ends before the wait begins.
     std::vector<pid_t> processes;
     for (int i = 0; i < 130; ++i)
-        processes.push_back(StartProcess("sleep", i == 70 ? "0" : "30", nullptr));
+        processes.push_back(StartProcess("sleep", i == 70 ? "0" : "600", nullptr));
     ASSERT_EQ(std::count(processes.begin(), processes.end(), -1), 0);
 
     EXPECT_EQ(WaitForManyObjects(static_cast<DWORD>(processes.size()), processes.data(), 10000), 70u);
