@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <pthread.h>
 #include <string>
 #include <unistd.h>
@@ -43,6 +45,23 @@ void LockSharedUnlock(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(LockSharedUnlock);
+
+// A reader that comes and goes while another reader holds the lock: the readers' unit stays taken, so
+// the pair only changes the count under the count mutex.
+void LockSharedUnlockBesideReader(benchmark::State& state)
+{
+    Vek::ReadWriteLock holder(bench_name("lock"));
+    Vek::ReadWriteLock lock(bench_name("lock"));
+    holder.lock_shared(-1);
+    for (auto _ : state)
+    {
+        lock.lock_shared(-1);
+        lock.unlock_shared();
+    }
+    holder.unlock_shared();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LockSharedUnlockBesideReader);
 
 // What the two pairs above are measured against: a process-shared robust pthread mutex and a
 // process-shared pthread rwlock, in a segment of the same shared memory.
@@ -85,6 +104,35 @@ template <int (*Lock)(pthread_rwlock_t*)> void PthreadRwlock(benchmark::State& s
 }
 BENCHMARK(PthreadRwlock<::pthread_rwlock_wrlock>)->Name("PthreadRwlockWriteUnlock");
 BENCHMARK(PthreadRwlock<::pthread_rwlock_rdlock>)->Name("PthreadRwlockReadUnlock");
+
+// What the lock pairs cannot go below. A lone reader's lock and unlock each take and return the count
+// mutex (a peer changes the count with a plain add under it, so the count has no lock-free update) and
+// take or return the readers' unit: six atomic read-modify-writes on words of separate segments. A
+// writer's pair and a reader's pair beside other readers are four. Each word here is taken by
+// compare-and-swap and returned by exchange, as a mutex is.
+void AtomicReadModifyWrites(benchmark::State& state)
+{
+    const int words = static_cast<int>(state.range(0)) / 2;
+    std::vector<std::unique_ptr<Vek::SharedMemory>> segments;
+    std::vector<std::atomic<uint32_t>*> targets;
+    for (int i = 0; i < words; ++i)
+    {
+        segments.push_back(
+            std::make_unique<Vek::SharedMemory>(bench_name(("rmw" + std::to_string(i)).c_str()), 64));
+        targets.push_back(static_cast<std::atomic<uint32_t>*>(segments.back()->address()));
+    }
+    for (auto _ : state)
+    {
+        for (auto* word : targets)
+        {
+            uint32_t expected = 0;
+            word->compare_exchange_strong(expected, 1);
+            word->exchange(0);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(AtomicReadModifyWrites)->Arg(2)->Arg(4)->Arg(6);
 
 // One record of a position block (256 bytes) or of a large multibeam ping (76,880 bytes), written
 // under a held lock; compare with Memcpy of the same bytes.
