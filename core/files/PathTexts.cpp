@@ -12,7 +12,10 @@ constexpr const char* kInvalidPathCharacters = "?*><\"|:";
 
 int LastSeparator(const CString& text)
 {
-    return std::max(text.ReverseFind('\\'), text.ReverseFind('/'));
+    int i = text.GetLength() - 1;
+    while (i >= 0 && !Vek::platform::IsPathSeparator(text[i]))
+        --i;
+    return i;
 }
 
 // The position of the '.' that starts the extension, -1 when there is none.
