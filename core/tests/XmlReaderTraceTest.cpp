@@ -66,7 +66,9 @@ std::string node_line(reader& r)
         for (int32_t i = 0; i < r.attribute_count(); ++i)
         {
             r.move_to_attribute(i);
-            line += (i > 0 ? " " : "") + quote(r.name()) + "=" + quote(r.value());
+            if (i > 0)
+                line += ' ';
+            line += quote(r.name()) + "=" + quote(r.value());
         }
         r.move_to_element();
         return line + "]";

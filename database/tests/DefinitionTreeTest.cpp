@@ -23,7 +23,11 @@ std::string Describe(const CTreeCtrl& tree, HTREEITEM parent)
         EXPECT_EQ(image, selected);
         out += std::string(tree.GetItemText(item).GetString()) + ":" + std::to_string(image);
         if (tree.ItemHasChildren(item))
-            out += "[" + Describe(tree, item) + "]";
+        {
+            out += '[';
+            out += Describe(tree, item);
+            out += ']';
+        }
         out += " ";
     }
     return out;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -19,11 +20,11 @@ struct Header : CHdrList
 
 Bytes FileOfBlock(int type, const Bytes& payload)
 {
-    Bytes file(12);
+    Bytes file(12 + payload.size());
     Put<int32_t>(file, 0, 1);
     Put<int32_t>(file, 4, type);
     Put<int32_t>(file, 8, static_cast<int32_t>(payload.size()));
-    file.insert(file.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), file.begin() + 12);
     return file;
 }
 

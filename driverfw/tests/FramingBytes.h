@@ -23,7 +23,11 @@ inline std::string Hex(std::span<const uint8_t> bytes)
     std::string text;
     const std::string digits = Vek::TestSupport::hex(bytes);
     for (size_t i = 0; i < digits.size(); i += 2)
-        text += (i ? " " : "") + digits.substr(i, 2);
+    {
+        if (i)
+            text += ' ';
+        text.append(digits, i, 2);
+    }
     return text;
 }
 } // namespace Vek::framing::test

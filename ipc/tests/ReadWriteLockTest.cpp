@@ -311,7 +311,7 @@ TEST_F(ReadWriteLockTest, APeerOfTheBareProtocolAndThisClassRespectEachOther)
     int n = 0;
     for (const auto& r : rows)
     {
-        const std::string name = unique("P" + std::to_string(n++));
+        const std::string name = unique(std::string("P").append(std::to_string(n++)));
         std::unique_ptr<PeerLock> maker = r.peer_made_objects ? std::make_unique<PeerLock>(name) : nullptr;
         Party asker(name);
         std::binary_semaphore held{0}, done{0};
