@@ -20,10 +20,8 @@ int64_t to_ns(const timespec& t)
 }
 } // namespace
 
-Deadline::Deadline(DWORD timeout_ms) : m_infinite(timeout_ms == INFINITE_MS)
+void Deadline::start(DWORD timeout_ms)
 {
-    if (m_infinite)
-        return;
     const int64_t at = to_ns(now()) + int64_t(timeout_ms) * 1000000;
     m_at.tv_sec = at / 1000000000;
     m_at.tv_nsec = at % 1000000000;
@@ -40,10 +38,8 @@ timespec Deadline::remaining() const
     return timespec{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
 }
 
-DWORD Deadline::remaining_ms(DWORD cap_ms) const
+DWORD Deadline::finite_remaining_ms(DWORD cap_ms) const
 {
-    if (m_infinite)
-        return cap_ms;
     const int64_t left = std::max<int64_t>(0, (to_ns(m_at) - to_ns(now()) + 999999) / 1000000);
     return static_cast<DWORD>(std::min<int64_t>(left, cap_ms));
 }

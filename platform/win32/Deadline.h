@@ -11,7 +11,11 @@ class Deadline
 {
 public:
     // INFINITE (and every time-out that converts to it) never expires.
-    explicit Deadline(DWORD timeout_ms);
+    explicit Deadline(DWORD timeout_ms) : m_infinite(timeout_ms == INFINITE_MS)
+    {
+        if (!m_infinite)
+            start(timeout_ms);
+    }
 
     bool infinite() const { return m_infinite; }
     bool expired() const;
@@ -20,11 +24,18 @@ public:
     // What is left, never negative; only meaningful when not infinite.
     timespec remaining() const;
     // What is left in whole milliseconds (INFINITE when infinite), capped by cap_ms.
-    DWORD remaining_ms(DWORD cap_ms = INFINITE_MS) const;
+    DWORD remaining_ms(DWORD cap_ms = INFINITE_MS) const
+    {
+        return m_infinite ? cap_ms : finite_remaining_ms(cap_ms);
+    }
 
     static constexpr DWORD INFINITE_MS = 0xFFFFFFFF;
 
 private:
+    // Inline above: an uncontended lock waits without limit and pays neither a call nor the clock.
+    void start(DWORD timeout_ms);
+    DWORD finite_remaining_ms(DWORD cap_ms) const;
+
     bool m_infinite;
     timespec m_at{};
 };

@@ -39,9 +39,8 @@ bool owned_here(const MutexState& state, const Platform::ProcessStamp& me)
            state.owner_start_ticks.load(std::memory_order_relaxed) == me.start_ticks;
 }
 
-DWORD note_taken(MutexState& state, bool abandoned)
+DWORD note_taken(MutexState& state, const Platform::ProcessStamp& me, bool abandoned)
 {
-    const auto& me = Platform::current_thread();
     state.depth = 1;
     state.owner_start_ticks.store(me.start_ticks, std::memory_order_relaxed);
     state.owner_thread.store(me.pid, std::memory_order_release);
@@ -80,7 +79,7 @@ DWORD NamedMutex::wait(DWORD timeout_ms)
     const auto& me = Platform::current_thread();
     uint32_t seen = 0;
     if (m_state->word.compare_exchange_strong(seen, uint32_t(me.pid), std::memory_order_acquire))
-        return note_taken(*m_state, false);
+        return note_taken(*m_state, me, false);
     if (owned_here(*m_state, me))
     {
         ++m_state->depth;
@@ -91,7 +90,8 @@ DWORD NamedMutex::wait(DWORD timeout_ms)
 
 DWORD NamedMutex::wait_contended(DWORD timeout_ms)
 {
-    const uint32_t self = uint32_t(Platform::current_thread().pid);
+    const auto& me = Platform::current_thread();
+    const uint32_t self = uint32_t(me.pid);
     const Deadline deadline(timeout_ms);
     DWORD look_ms = kFirstLookMs;
     bool look = true; // a try without waiting still finds a dead owner
@@ -102,7 +102,7 @@ DWORD NamedMutex::wait_contended(DWORD timeout_ms)
         {
             // Having waited, this thread cannot know that nobody else sleeps: it keeps the flag.
             if (m_state->word.compare_exchange_strong(seen, self | kWaiters, std::memory_order_acquire))
-                return note_taken(*m_state, false);
+                return note_taken(*m_state, me, false);
             continue;
         }
         if ((seen & kOwnerMask) == self)
@@ -111,14 +111,14 @@ DWORD NamedMutex::wait_contended(DWORD timeout_ms)
             // changes so that a waiter that found the same dead owner cannot take it as well; a waiter
             // that misses its wake-up for it looks again within its next few milliseconds.
             if (m_state->word.compare_exchange_strong(seen, seen ^ kWaiters, std::memory_order_acquire))
-                return note_taken(*m_state, true);
+                return note_taken(*m_state, me, true);
             continue;
         }
         if (look && !owner_alive(*m_state, seen))
         {
             if (m_state->word.compare_exchange_strong(seen, self | (seen & kWaiters),
                                                       std::memory_order_acquire))
-                return note_taken(*m_state, true);
+                return note_taken(*m_state, me, true);
             continue;
         }
         if (deadline.expired())

@@ -84,13 +84,12 @@ ProcessStamp make_stamp(int32_t id)
 ProcessStamp g_current{};
 std::atomic<bool> g_known{false};
 std::mutex g_mutex;
-thread_local ProcessStamp t_thread{};
 
 void forget_after_fork()
 {
     g_known.store(false, std::memory_order_relaxed);
     // The child's only thread is the one that forked, under a new id.
-    t_thread.pid = 0;
+    detail::t_current_thread.pid = 0;
 }
 
 pthread_once_t g_once = PTHREAD_ONCE_INIT;
@@ -102,9 +101,10 @@ void install_fork_handler()
 
 const ProcessStamp& current_process()
 {
-    ::pthread_once(&g_once, install_fork_handler);
+    // The stamp becomes known only after the fork handler is in place.
     if (!g_known.load(std::memory_order_acquire))
     {
+        ::pthread_once(&g_once, install_fork_handler);
         const std::lock_guard lock(g_mutex);
         if (!g_known.load(std::memory_order_relaxed))
         {
@@ -115,14 +115,13 @@ const ProcessStamp& current_process()
     return g_current;
 }
 
-const ProcessStamp& current_thread()
+thread_local constinit ProcessStamp detail::t_current_thread{};
+
+const ProcessStamp& detail::stamp_current_thread()
 {
-    if (t_thread.pid == 0)
-    {
-        ::pthread_once(&g_once, install_fork_handler);
-        t_thread = make_stamp(static_cast<int32_t>(::syscall(SYS_gettid)));
-    }
-    return t_thread;
+    ::pthread_once(&g_once, install_fork_handler);
+    t_current_thread = make_stamp(static_cast<int32_t>(::syscall(SYS_gettid)));
+    return t_current_thread;
 }
 
 bool is_alive(const ProcessStamp& process)

@@ -22,9 +22,19 @@ static_assert(sizeof(ProcessStamp) == 16);
 // The calling process; cached, and renewed in the child after fork.
 const ProcessStamp& current_process();
 
+namespace detail
+{
+// The calling thread's stamp; pid 0 until it is first asked for, and again in the child after fork.
+extern thread_local constinit ProcessStamp t_current_thread;
+const ProcessStamp& stamp_current_thread();
+} // namespace detail
+
 // The calling thread, named the same way by its thread id and the start time of that thread; renewed in
-// the child after fork.
-const ProcessStamp& current_thread();
+// the child after fork. Inline: every mutex operation asks for it.
+inline const ProcessStamp& current_thread()
+{
+    return detail::t_current_thread.pid != 0 ? detail::t_current_thread : detail::stamp_current_thread();
+}
 
 // False once the process has ended (a zombie counts as ended) or its pid now names another process.
 // Also answers for a thread stamp: a thread's id names it in /proc as a pid names a process.
