@@ -164,3 +164,10 @@ double FoldLatitudeOverPole(double x, int variant)
         return kPi - x;
     return -kPi - x;
 }
+
+double Vek::classicgeo::ConformalTan(double tanPhi, double e)
+{
+    const double secPhi = std::hypot(1.0, tanPhi);
+    const double sigma = std::sinh(e * std::atanh(e * tanPhi / secPhi));
+    return tanPhi * std::hypot(1.0, sigma) - sigma * secPhi;
+}

@@ -28,3 +28,11 @@ double ConicT(double phi, double sinPhi, double e);
 double ReflectLongitude(double x);
 // Carries a latitude over the pole (beyond pi/2 - 2e-5 it is returned unchanged).
 double FoldLatitudeOverPole(double x, int variant);
+
+namespace Vek::classicgeo
+{
+// tan chi of the conformal latitude from tan phi: sinh of the isometric latitude written without a
+// difference of nearly equal logarithms (Karney, J. Geodesy 85 (2011) eq. 7), so it keeps full precision
+// from the equator to the poles.
+double ConformalTan(double tanPhi, double e);
+} // namespace Vek::classicgeo

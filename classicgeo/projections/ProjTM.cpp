@@ -8,6 +8,7 @@
 #include "classicgeo/projections/ProjectionConventions.h"
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 using Vek::classicgeo::kPoleLimit;
@@ -15,6 +16,20 @@ using Vek::classicgeo::kPoleLimit;
 namespace
 {
 constexpr double kPi = std::numbers::pi;
+
+// k1 sin 2z + k2 sin 4z + k3 sin 6z for the complex z = xi + i eta by Clenshaw's recurrence, from the sine and
+// cosine of 2 xi and the hyperbolic sine and cosine of 2 eta: the one set of transcendental calls serves all
+// three terms. The real part runs along the meridian, the imaginary part across it.
+std::complex<double> KruegerSum(double k1, double k2, double k3, double sin2Xi, double cos2Xi, double sinh2Eta,
+                                double cosh2Eta)
+{
+    const std::complex<double> sin2z(sin2Xi * cosh2Eta, cos2Xi * sinh2Eta);
+    const std::complex<double> twoCos2z(2.0 * cos2Xi * cosh2Eta, -2.0 * sin2Xi * sinh2Eta);
+    const std::complex<double> b3 = k3;
+    const std::complex<double> b2 = k2 + twoCos2z * b3;
+    const std::complex<double> b1 = k1 + twoCos2z * b2 - b3;
+    return b1 * sin2z;
+}
 } // namespace
 
 ProjTM::ProjTM(std::shared_ptr<CEllipsoid> ellipsoidValue) : CProjection(std::move(ellipsoidValue))
@@ -74,16 +89,26 @@ void ProjTM::ForwardCore(double lat, double dLon, double& north, double& east) c
     const bool far = std::fabs(dLon) > kPi / 2.0;
     if (far)
         dLon = ReflectLongitude(dLon);
-    const double chi = std::fabs(lat) < 1e-8 ? lat : ConformalLatitude(lat, e);
-    double xi = std::atan(std::tan(std::fabs(chi)) * (chi < 0.0 ? -1.0 : 1.0) / std::cos(dLon));
-    const double q = std::cos(chi) * std::sin(dLon);
+    double sinChi = std::sin(lat), cosChi = std::cos(lat);
+    if (std::fabs(lat) >= 1e-8)
+    {
+        const double tanChi = Vek::classicgeo::ConformalTan(std::tan(lat), e);
+        cosChi = 1.0 / std::hypot(1.0, tanChi);
+        sinChi = tanChi * cosChi;
+    }
+    const double sinLon = std::sin(dLon), cosLon = std::cos(dLon);
+    double xi = std::atan2(sinChi, cosChi * cosLon);
+    const double q = cosChi * sinLon;
     const double eta = 0.5 * std::log((1.0 + q) / (1.0 - q));
     if (far && std::fabs(xi) <= kPoleLimit)
         xi = FoldLatitudeOverPole(xi, variant);
-    north = c0 * xi + c1 * std::sin(2 * xi) * std::cosh(2 * eta) + c2 * std::sin(4 * xi) * std::cosh(4 * eta) +
-            c3 * std::sin(6 * xi) * std::cosh(6 * eta);
-    east = c0 * eta + c1 * std::cos(2 * xi) * std::sinh(2 * eta) + c2 * std::cos(4 * xi) * std::sinh(4 * eta) +
-           c3 * std::cos(6 * xi) * std::sinh(6 * eta);
+    // cosh and sinh of 2 eta follow from q = tanh eta without another exponential.
+    const double oneMinusQ2 = (1.0 - q) * (1.0 + q);
+    const std::complex<double> sum =
+        KruegerSum(c1, c2, c3, std::sin(2.0 * xi), std::cos(2.0 * xi), 2.0 * q / oneMinusQ2,
+                                    (1.0 + q * q) / oneMinusQ2);
+    north = c0 * xi + sum.real();
+    east = c0 * eta + sum.imag();
 }
 
 void ProjTM::FoldFarHemisphere(double& lat, double& dLon) const
