@@ -2,6 +2,7 @@
 
 #include "classicgeo/core/GeodeticAngles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -21,19 +22,6 @@ double EccentricityRatio(double phi, double e)
     return std::pow((1.0 + es) / (1.0 - es), e / 2.0);
 }
 
-double SolveConformal(double x, double start, double e)
-{
-    double phi = start;
-    double next = phi;
-    for (int i = 0; i < kMaxRounds; ++i)
-    {
-        next = 2.0 * std::atan(x * EccentricityRatio(phi, e)) - kPi / 2.0;
-        if (std::fabs(phi - next) < kAngleTolerance)
-            break;
-        phi = next;
-    }
-    return next;
-}
 } // namespace
 
 double IsometricLatitudeSphere(double phi)
@@ -62,8 +50,7 @@ double InverseIsometricLatitude(double psi, double e)
 {
     if (std::fabs(psi) < kTiny)
         return psi;
-    const double x = std::exp(psi);
-    return SolveConformal(x, 2.0 * std::atan(x) - kPi / 2.0, e);
+    return std::atan(Vek::classicgeo::GeodeticTan(std::sinh(psi), e));
 }
 
 double ConformalLatitude(double phi, double e)
@@ -77,7 +64,7 @@ double InverseConformalLatitude(double chi, double e)
 {
     if (std::fabs(chi) < kTiny)
         return chi;
-    return SolveConformal(std::tan(kPi / 4.0 + chi / 2.0), chi, e);
+    return std::atan(Vek::classicgeo::GeodeticTan(std::tan(chi), e));
 }
 
 double AuthalicQFromSine(double sinPhi, double e)
@@ -167,7 +154,29 @@ double FoldLatitudeOverPole(double x, int variant)
 
 double Vek::classicgeo::ConformalTan(double tanPhi, double e)
 {
-    const double secPhi = std::hypot(1.0, tanPhi);
+    const double secPhi = std::sqrt(1.0 + tanPhi * tanPhi);
     const double sigma = std::sinh(e * std::atanh(e * tanPhi / secPhi));
-    return tanPhi * std::hypot(1.0, sigma) - sigma * secPhi;
+    return tanPhi * std::sqrt(1.0 + sigma * sigma) - sigma * secPhi;
+}
+
+double Vek::classicgeo::GeodeticTan(double tanChi, double e)
+{
+    // Beyond 1e150 the latitude is the pole to the last bit, and squares would overflow.
+    if (!(std::fabs(tanChi) < 1e150))
+        return tanChi;
+    const double oneMinusE2 = 1.0 - e * e;
+    // A step this small leaves an error of its square, below the last bit.
+    const double stepLimit = 1.5e-9 * std::max(1.0, std::fabs(tanChi));
+    double tau = tanChi / oneMinusE2;
+    for (int i = 0; i < kMaxRounds; ++i)
+    {
+        const double tanChiAtTau = ConformalTan(tau, e);
+        const double slope = oneMinusE2 * std::sqrt((1.0 + tanChiAtTau * tanChiAtTau) * (1.0 + tau * tau)) /
+                             (1.0 + oneMinusE2 * tau * tau);
+        const double step = (tanChi - tanChiAtTau) / slope;
+        tau += step;
+        if (std::fabs(step) < stepLimit)
+            break;
+    }
+    return tau;
 }

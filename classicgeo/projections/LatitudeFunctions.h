@@ -35,4 +35,7 @@ namespace Vek::classicgeo
 // difference of nearly equal logarithms (Karney, J. Geodesy 85 (2011) eq. 7), so it keeps full precision
 // from the equator to the poles.
 double ConformalTan(double tanPhi, double e);
+// tan phi from tan chi: the inverse of ConformalTan by Newton's method (Karney 2011 eqs. 19-21), which
+// reaches full precision in two or three rounds where the fixed-point iteration needs five.
+double GeodeticTan(double tanChi, double e);
 } // namespace Vek::classicgeo

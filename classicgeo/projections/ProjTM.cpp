@@ -17,11 +17,11 @@ namespace
 {
 constexpr double kPi = std::numbers::pi;
 
-// k1 sin 2z + k2 sin 4z + k3 sin 6z for the complex z = xi + i eta by Clenshaw's recurrence, from the sine and
-// cosine of 2 xi and the hyperbolic sine and cosine of 2 eta: the one set of transcendental calls serves all
-// three terms. The real part runs along the meridian, the imaginary part across it.
-std::complex<double> KruegerSum(double k1, double k2, double k3, double sin2Xi, double cos2Xi, double sinh2Eta,
-                                double cosh2Eta)
+// k1 sin 2z + k2 sin 4z + k3 sin 6z for the complex z = xi + i eta by Clenshaw's recurrence, from the sine
+// and cosine of 2 xi and the hyperbolic sine and cosine of 2 eta: the one set of transcendental calls serves
+// all three terms. The real part runs along the meridian, the imaginary part across it.
+std::complex<double> KruegerSum(double k1, double k2, double k3, double sin2Xi, double cos2Xi,
+                                double sinh2Eta, double cosh2Eta)
 {
     const std::complex<double> sin2z(sin2Xi * cosh2Eta, cos2Xi * sinh2Eta);
     const std::complex<double> twoCos2z(2.0 * cos2Xi * cosh2Eta, -2.0 * sin2Xi * sinh2Eta);
@@ -93,7 +93,7 @@ void ProjTM::ForwardCore(double lat, double dLon, double& north, double& east) c
     if (std::fabs(lat) >= 1e-8)
     {
         const double tanChi = Vek::classicgeo::ConformalTan(std::tan(lat), e);
-        cosChi = 1.0 / std::hypot(1.0, tanChi);
+        cosChi = 1.0 / std::sqrt(1.0 + tanChi * tanChi);
         sinChi = tanChi * cosChi;
     }
     const double sinLon = std::sin(dLon), cosLon = std::cos(dLon);
@@ -104,9 +104,8 @@ void ProjTM::ForwardCore(double lat, double dLon, double& north, double& east) c
         xi = FoldLatitudeOverPole(xi, variant);
     // cosh and sinh of 2 eta follow from q = tanh eta without another exponential.
     const double oneMinusQ2 = (1.0 - q) * (1.0 + q);
-    const std::complex<double> sum =
-        KruegerSum(c1, c2, c3, std::sin(2.0 * xi), std::cos(2.0 * xi), 2.0 * q / oneMinusQ2,
-                                    (1.0 + q * q) / oneMinusQ2);
+    const std::complex<double> sum = KruegerSum(c1, c2, c3, std::sin(2.0 * xi), std::cos(2.0 * xi),
+                                                2.0 * q / oneMinusQ2, (1.0 + q * q) / oneMinusQ2);
     north = c0 * xi + sum.real();
     east = c0 * eta + sum.imag();
 }
@@ -123,14 +122,19 @@ void ProjTM::InverseCore(double x, double y, double& lat, double& dLon) const
 {
     const double xi = x / c0;
     const double eta = y / c0;
-    const double xiP = xi - c4 * std::sin(2 * xi) * std::cosh(2 * eta) - c5 * std::sin(4 * xi) * std::cosh(4 * eta) -
-                       c6 * std::sin(6 * xi) * std::cosh(6 * eta);
-    const double etaP = eta - c4 * std::cos(2 * xi) * std::sinh(2 * eta) -
-                        c5 * std::cos(4 * xi) * std::sinh(4 * eta) - c6 * std::cos(6 * xi) * std::sinh(6 * eta);
-    const double s = std::tan(2.0 * std::atan(std::exp(etaP)) - kPi / 2.0);
-    dLon = std::atan(s / std::cos(xiP));
-    const double chi = std::atan(std::sin(xiP) / (std::sin(dLon) * s + std::cos(dLon) * std::cos(xiP)));
-    lat = InverseConformalLatitude(chi, e);
+    const double expm1 = std::expm1(2.0 * eta);
+    const double inverseExp = 1.0 / (1.0 + expm1);
+    const std::complex<double> sum =
+        KruegerSum(-c4, -c5, -c6, std::sin(2.0 * xi), std::cos(2.0 * xi), 0.5 * expm1 * (1.0 + inverseExp),
+                   0.5 * (1.0 + expm1 + inverseExp));
+    const double xiP = xi + sum.real();
+    const double s = std::sinh(eta + sum.imag());
+    const double sinXiP = std::sin(xiP), cosXiP = std::cos(xiP);
+    dLon = std::atan(s / cosXiP);
+    // tan chi = sin xi' / (sin dLon s + cos dLon cos xi'), the denominator being hypot(s, cos xi') with the
+    // sign of cos xi'.
+    const double tanChi = sinXiP / std::copysign(std::sqrt(s * s + cosXiP * cosXiP), cosXiP);
+    lat = std::fabs(tanChi) < 1e-8 ? std::atan(tanChi) : std::atan(Vek::classicgeo::GeodeticTan(tanChi, e));
     if (std::fabs(xiP) > kPi / 2.0)
         dLon = ReflectLongitude(dLon);
 }
@@ -138,8 +142,8 @@ void ProjTM::InverseCore(double x, double y, double& lat, double& dLon) const
 CGridPoint& ProjTM::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
 {
     double north = 0.0, east = 0.0;
-    ForwardCore(in.latitude, Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin), north,
-                east);
+    ForwardCore(in.latitude, Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin),
+                north, east);
     double n = (north - M0) * scaleFactor + falseNorthing;
     double e2 = east * scaleFactor + falseEasting;
     if (variant == 4)
@@ -182,9 +186,11 @@ double ProjTM::GetConvergence(const CGeographicPoint& point)
     double dLon = 0.0, t2 = 0.0, d = 0.0, g = 0.0;
     bool far = false;
     ScaleTerms(point, dLon, far, t2, d, g);
-    const double fifth = d * (t2 + d * (2.0 - 14.0 * t2 + d * (-(11.0 - 36.0 * t2) + d * (11.0 - 24.0 * t2)))) / 15.0;
+    const double fifth =
+        d * (t2 + d * (2.0 - 14.0 * t2 + d * (-(11.0 - 36.0 * t2) + d * (11.0 - 24.0 * t2)))) / 15.0;
     const double seventh = (17.0 - 26.0 * t2 + 2.0 * t2 * t2) / 315.0;
-    const double x = std::sin(point.latitude) * dLon * (1.0 + g * (d * (2.0 * d - 1.0) / 3.0 + g * (fifth + g * seventh)));
+    const double x =
+        std::sin(point.latitude) * dLon * (1.0 + g * (d * (2.0 * d - 1.0) / 3.0 + g * (fifth + g * seventh)));
     double l = std::fabs(x);
     if (l > kPi)
         l = 2.0 * kPi - l;
@@ -198,6 +204,7 @@ double ProjTM::GetPointScaleFactor(const CGeographicPoint& point)
     bool far = false;
     ScaleTerms(point, dLon, far, t2, d, g);
     return scaleFactor *
-           (1.0 + g * (d / 2.0 + g * (d * (((4.0 - 24.0 * t2) * d + (1.0 + 24.0 * t2)) * d - 4.0 * t2) / 24.0 +
-                                      g * (61.0 - 148.0 * t2 + 16.0 * t2 * t2) / 720.0)));
+           (1.0 +
+            g * (d / 2.0 + g * (d * (((4.0 - 24.0 * t2) * d + (1.0 + 24.0 * t2)) * d - 4.0 * t2) / 24.0 +
+                                g * (61.0 - 148.0 * t2 + 16.0 * t2 * t2) / 720.0)));
 }

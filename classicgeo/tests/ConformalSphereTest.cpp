@@ -27,6 +27,24 @@ TEST(LatitudeFunctions, InversesUndoTheForwardFunctions)
     }
 }
 
+TEST(LatitudeFunctions, InversesAreExactUpToThePoles)
+{
+    for (const double deg : {-89.9999, -60.0, -1e-6, 0.001, 33.3, 89.0, 89.9999999})
+    {
+        const double tanPhi = std::tan(deg * kDeg);
+        EXPECT_NEAR(Vek::classicgeo::GeodeticTan(Vek::classicgeo::ConformalTan(tanPhi, kE), kE) / tanPhi, 1.0,
+                    1e-15)
+            << deg;
+        EXPECT_NEAR(InverseConformalLatitude(ConformalLatitude(deg * kDeg, kE), kE), deg * kDeg, 1e-15)
+            << deg;
+    }
+    // An isometric latitude whose hyperbolic sine overflows, and a conformal latitude at the pole.
+    EXPECT_EQ(InverseIsometricLatitude(800.0, kE), std::numbers::pi / 2);
+    EXPECT_EQ(InverseIsometricLatitude(-800.0, kE), -std::numbers::pi / 2);
+    EXPECT_NEAR(InverseIsometricLatitude(40.0, kE), std::numbers::pi / 2, 1e-15);
+    EXPECT_NEAR(InverseConformalLatitude(-std::numbers::pi / 2, kE), -std::numbers::pi / 2, 1e-15);
+}
+
 TEST(LatitudeFunctions, KnownValuesAndTinyArguments)
 {
     // The conformal latitude is the inverse Gudermannian of the isometric one.
