@@ -2,10 +2,11 @@
 // the classic projections.
 //
 // Formulas of Snyder, Map Projections: A Working Manual (USGS PP 1395, 1987), eqs. 3-1 to 3-18 and
-// 15-9, 21-33; e is the first eccentricity, angles radians. The iterations stop when a step moves less
-// than 1.5696105811844188e-11 rad (0.1 mm on the Earth) or after 50 rounds, which is reached only for
-// latitudes at the poles. The first six functions and the authalic pair return their argument when its
-// magnitude is below 1e-8.
+// 15-9, 21-33; e is the first eccentricity, angles radians. The inverse isometric and conformal
+// latitudes solve for tan phi by Newton's method to full precision (within the 1.6e-11 rad of the
+// fixed-point iteration); the inverse authalic latitude iterates until a step moves less than
+// 1.5696105811844188e-11 rad (0.1 mm on the Earth) or 50 rounds. The first six functions and the
+// authalic pair return their argument when its magnitude is below 1e-8.
 #pragma once
 
 double IsometricLatitudeSphere(double phi);
