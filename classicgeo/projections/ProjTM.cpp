@@ -89,23 +89,30 @@ void ProjTM::ForwardCore(double lat, double dLon, double& north, double& east) c
     const bool far = std::fabs(dLon) > kPi / 2.0;
     if (far)
         dLon = ReflectLongitude(dLon);
-    double sinChi = std::sin(lat), cosChi = std::cos(lat);
-    if (std::fabs(lat) >= 1e-8)
-    {
-        const double tanChi = Vek::classicgeo::ConformalTan(std::tan(lat), e);
-        cosChi = 1.0 / std::sqrt(1.0 + tanChi * tanChi);
-        sinChi = tanChi * cosChi;
-    }
+    // A latitude this close to the equator is taken as its own conformal latitude.
+    const double tanChi = std::fabs(lat) < 1e-8 ? std::tan(lat) : Vek::classicgeo::ConformalTan(std::tan(lat), e);
+    const double cosChi = 1.0 / std::sqrt(1.0 + tanChi * tanChi);
+    const double sinChi = tanChi * cosChi;
     const double sinLon = std::sin(dLon), cosLon = std::cos(dLon);
-    double xi = std::atan2(sinChi, cosChi * cosLon);
+    // xi' = atan(tan chi / cos dLon): its sine and cosine come from the same two legs as the angle.
+    const double alongLeg = cosChi * cosLon;
+    double xi = std::atan2(sinChi, alongLeg);
+    const double legs = std::sqrt(sinChi * sinChi + alongLeg * alongLeg);
+    const double sinXi = sinChi / legs, cosXi = alongLeg / legs;
+    double sin2Xi = 2.0 * sinXi * cosXi;
+    const double cos2Xi = (cosXi - sinXi) * (cosXi + sinXi);
     const double q = cosChi * sinLon;
     const double eta = 0.5 * std::log((1.0 + q) / (1.0 - q));
     if (far && std::fabs(xi) <= kPoleLimit)
+    {
+        // Over the pole xi becomes pi - xi or -pi - xi: the cosine of 2 xi stays, its sine changes sign.
         xi = FoldLatitudeOverPole(xi, variant);
+        sin2Xi = -sin2Xi;
+    }
     // cosh and sinh of 2 eta follow from q = tanh eta without another exponential.
     const double oneMinusQ2 = (1.0 - q) * (1.0 + q);
-    const std::complex<double> sum = KruegerSum(c1, c2, c3, std::sin(2.0 * xi), std::cos(2.0 * xi),
-                                                2.0 * q / oneMinusQ2, (1.0 + q * q) / oneMinusQ2);
+    const std::complex<double> sum =
+        KruegerSum(c1, c2, c3, sin2Xi, cos2Xi, 2.0 * q / oneMinusQ2, (1.0 + q * q) / oneMinusQ2);
     north = c0 * xi + sum.real();
     east = c0 * eta + sum.imag();
 }

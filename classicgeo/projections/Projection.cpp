@@ -15,7 +15,10 @@ CGridPoint& CProjection::StoreGrid(double northing, double easting, double heigh
     out.northing = northing;
     out.easting = easting;
     out.height = height;
-    out.projection = weak_from_this().lock();
+    // Points projected one after another into the same record already hold this projection; locking the
+    // weak reference again would cost two atomic operations per point.
+    if (out.projection.get() != this)
+        out.projection = weak_from_this().lock();
     return out;
 }
 
