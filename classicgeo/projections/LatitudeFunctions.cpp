@@ -180,3 +180,27 @@ double Vek::classicgeo::GeodeticTan(double tanChi, double e)
     }
     return tau;
 }
+
+std::array<double, 6> Vek::classicgeo::ConformalToGeodeticSeries(double n)
+{
+    const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    return {2.0 * n - 2.0 * n2 / 3.0 - 2.0 * n3 + 116.0 * n4 / 45.0 + 26.0 * n5 / 45.0 - 2854.0 * n6 / 675.0,
+            7.0 * n2 / 3.0 - 8.0 * n3 / 5.0 - 227.0 * n4 / 45.0 + 2704.0 * n5 / 315.0 + 2323.0 * n6 / 945.0,
+            56.0 * n3 / 15.0 - 136.0 * n4 / 35.0 - 1262.0 * n5 / 105.0 + 73814.0 * n6 / 2835.0,
+            4279.0 * n4 / 630.0 - 332.0 * n5 / 35.0 - 399572.0 * n6 / 14175.0,
+            4174.0 * n5 / 315.0 - 144838.0 * n6 / 6237.0,
+            601676.0 * n6 / 22275.0};
+}
+
+double Vek::classicgeo::SumSineSeries(const std::array<double, 6>& d, double sin2x, double cos2x)
+{
+    const double twoCos = 2.0 * cos2x;
+    double next = 0.0, after = 0.0;
+    for (int j = 5; j >= 0; --j)
+    {
+        const double b = d[j] + twoCos * next - after;
+        after = next;
+        next = b;
+    }
+    return next * sin2x;
+}

@@ -9,6 +9,8 @@
 // authalic pair return their argument when its magnitude is below 1e-8.
 #pragma once
 
+#include <array>
+
 double IsometricLatitudeSphere(double phi);
 double IsometricLatitude(double phi, double e);
 double InverseIsometricLatitudeSphere(double psi);
@@ -39,4 +41,10 @@ double ConformalTan(double tanPhi, double e);
 // tan phi from tan chi: the inverse of ConformalTan by Newton's method (Karney 2011 eqs. 19-21), which
 // reaches full precision in two or three rounds where the fixed-point iteration needs five.
 double GeodeticTan(double tanChi, double e);
+
+// phi - chi = sum of d[j] sin(2(j+1) chi): the coefficients of the sixth-order series in the third
+// flattening n (Karney 2011 eq. 36), good to the last bit for any terrestrial ellipsoid.
+std::array<double, 6> ConformalToGeodeticSeries(double n);
+// sum of d[j] sin(2(j+1) x) by Clenshaw's recurrence from sin 2x and cos 2x.
+double SumSineSeries(const std::array<double, 6>& d, double sin2x, double cos2x);
 } // namespace Vek::classicgeo

@@ -45,6 +45,7 @@ ProjTM::ProjTM(std::shared_ptr<CEllipsoid> ellipsoidValue) : CProjection(std::mo
     c4 = f * (1.0 / 4.0 - f / 24.0 - 43.0 * f * f / 768.0);
     c5 = f * f * (1.0 / 192.0 + 13.0 * f / 960.0);
     c6 = f * f * f * 17.0 / 3840.0;
+    conformalToGeodetic = Vek::classicgeo::ConformalToGeodeticSeries(f / (2.0 - f));
 }
 
 void ProjTM::Init()
@@ -90,7 +91,8 @@ void ProjTM::ForwardCore(double lat, double dLon, double& north, double& east) c
     if (far)
         dLon = ReflectLongitude(dLon);
     // A latitude this close to the equator is taken as its own conformal latitude.
-    const double tanChi = std::fabs(lat) < 1e-8 ? std::tan(lat) : Vek::classicgeo::ConformalTan(std::tan(lat), e);
+    const double tanChi =
+        std::fabs(lat) < 1e-8 ? std::tan(lat) : Vek::classicgeo::ConformalTan(std::tan(lat), e);
     const double cosChi = 1.0 / std::sqrt(1.0 + tanChi * tanChi);
     const double sinChi = tanChi * cosChi;
     const double sinLon = std::sin(dLon), cosLon = std::cos(dLon);
@@ -141,7 +143,12 @@ void ProjTM::InverseCore(double x, double y, double& lat, double& dLon) const
     // tan chi = sin xi' / (sin dLon s + cos dLon cos xi'), the denominator being hypot(s, cos xi') with the
     // sign of cos xi'.
     const double tanChi = sinXiP / std::copysign(std::sqrt(s * s + cosXiP * cosXiP), cosXiP);
-    lat = std::fabs(tanChi) < 1e-8 ? std::atan(tanChi) : std::atan(Vek::classicgeo::GeodeticTan(tanChi, e));
+    lat = std::atan(tanChi);
+    if (std::fabs(lat) >= 1e-8)
+    {
+        const double sec2 = 1.0 + tanChi * tanChi;
+        lat += Vek::classicgeo::SumSineSeries(conformalToGeodetic, 2.0 * tanChi / sec2, (2.0 - sec2) / sec2);
+    }
     if (std::fabs(xiP) > kPi / 2.0)
         dLon = ReflectLongitude(dLon);
 }

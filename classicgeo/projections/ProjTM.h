@@ -15,6 +15,7 @@
 
 #include "classicgeo/projections/Projection.h"
 
+#include <array>
 #include <cstdint>
 
 class ProjTM : public CProjection
@@ -38,6 +39,9 @@ public:
     double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0, c5 = 0.0, c6 = 0.0, c7 = 0.0;
 
 protected:
+    // The latitude from the conformal latitude in one series, in place of solving for it per point.
+    std::array<double, 6> conformalToGeodetic{};
+
     // (latitude, longitude difference) -> (northing along the meridian, easting across), unscaled.
     void ForwardCore(double lat, double dLon, double& north, double& east) const;
     // (x along the meridian, y across) -> (latitude, longitude difference).

@@ -45,6 +45,23 @@ TEST(LatitudeFunctions, InversesAreExactUpToThePoles)
     EXPECT_NEAR(InverseConformalLatitude(-std::numbers::pi / 2, kE), -std::numbers::pi / 2, 1e-15);
 }
 
+TEST(LatitudeFunctions, ConformalToGeodeticSeriesMatchesTheSolvedInverse)
+{
+    // The earth and an ellipsoid twice as flat.
+    for (const double flattening : {1 / 298.257222101, 1 / 150.0})
+    {
+        const double e = std::sqrt(flattening * (2 - flattening));
+        const auto series = Vek::classicgeo::ConformalToGeodeticSeries(flattening / (2 - flattening));
+        for (double deg = -89.99; deg <= 89.99; deg += 0.77)
+        {
+            const double chi = deg * kDeg;
+            EXPECT_NEAR(chi + Vek::classicgeo::SumSineSeries(series, std::sin(2 * chi), std::cos(2 * chi)),
+                        InverseConformalLatitude(chi, e), 2e-15)
+                << deg << " " << flattening;
+        }
+    }
+}
+
 TEST(LatitudeFunctions, KnownValuesAndTinyArguments)
 {
     // The conformal latitude is the inverse Gudermannian of the isometric one.
