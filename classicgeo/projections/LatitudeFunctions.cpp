@@ -192,6 +192,18 @@ std::array<double, 6> Vek::classicgeo::ConformalToGeodeticSeries(double n)
             601676.0 * n6 / 22275.0};
 }
 
+std::array<double, 6> Vek::classicgeo::GeodeticToConformalSeries(double n)
+{
+    const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    return {-2.0 * n + 2.0 * n2 / 3.0 + 4.0 * n3 / 3.0 - 82.0 * n4 / 45.0 + 32.0 * n5 / 45.0 +
+                4642.0 * n6 / 4725.0,
+            5.0 * n2 / 3.0 - 16.0 * n3 / 15.0 - 13.0 * n4 / 9.0 + 904.0 * n5 / 315.0 - 1522.0 * n6 / 945.0,
+            -26.0 * n3 / 15.0 + 34.0 * n4 / 21.0 + 8.0 * n5 / 5.0 - 12686.0 * n6 / 2835.0,
+            1237.0 * n4 / 630.0 - 12.0 * n5 / 5.0 - 24832.0 * n6 / 14175.0,
+            -734.0 * n5 / 315.0 + 109598.0 * n6 / 31185.0,
+            444337.0 * n6 / 155925.0};
+}
+
 double Vek::classicgeo::SumSineSeries(const std::array<double, 6>& d, double sin2x, double cos2x)
 {
     const double twoCos = 2.0 * cos2x;

@@ -45,6 +45,8 @@ double GeodeticTan(double tanChi, double e);
 // phi - chi = sum of d[j] sin(2(j+1) chi): the coefficients of the sixth-order series in the third
 // flattening n (Karney 2011 eq. 36), good to the last bit for any terrestrial ellipsoid.
 std::array<double, 6> ConformalToGeodeticSeries(double n);
+// chi - phi = sum of b[j] sin(2(j+1) phi), the forward series of the same order (Karney 2011 eq. 35).
+std::array<double, 6> GeodeticToConformalSeries(double n);
 // sum of d[j] sin(2(j+1) x) by Clenshaw's recurrence from sin 2x and cos 2x.
 double SumSineSeries(const std::array<double, 6>& d, double sin2x, double cos2x);
 } // namespace Vek::classicgeo

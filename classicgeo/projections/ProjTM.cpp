@@ -45,6 +45,7 @@ ProjTM::ProjTM(std::shared_ptr<CEllipsoid> ellipsoidValue) : CProjection(std::mo
     c4 = f * (1.0 / 4.0 - f / 24.0 - 43.0 * f * f / 768.0);
     c5 = f * f * (1.0 / 192.0 + 13.0 * f / 960.0);
     c6 = f * f * f * 17.0 / 3840.0;
+    geodeticToConformal = Vek::classicgeo::GeodeticToConformalSeries(f / (2.0 - f));
     conformalToGeodetic = Vek::classicgeo::ConformalToGeodeticSeries(f / (2.0 - f));
 }
 
@@ -91,10 +92,10 @@ void ProjTM::ForwardCore(double lat, double dLon, double& north, double& east) c
     if (far)
         dLon = ReflectLongitude(dLon);
     // A latitude this close to the equator is taken as its own conformal latitude.
-    const double tanChi =
-        std::fabs(lat) < 1e-8 ? std::tan(lat) : Vek::classicgeo::ConformalTan(std::tan(lat), e);
-    const double cosChi = 1.0 / std::sqrt(1.0 + tanChi * tanChi);
-    const double sinChi = tanChi * cosChi;
+    double chi = lat;
+    if (std::fabs(lat) >= 1e-8)
+        chi += Vek::classicgeo::SumSineSeries(geodeticToConformal, std::sin(2.0 * lat), std::cos(2.0 * lat));
+    const double sinChi = std::sin(chi), cosChi = std::cos(chi);
     const double sinLon = std::sin(dLon), cosLon = std::cos(dLon);
     // xi' = atan(tan chi / cos dLon): its sine and cosine come from the same two legs as the angle.
     const double alongLeg = cosChi * cosLon;

@@ -39,7 +39,8 @@ public:
     double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0, c5 = 0.0, c6 = 0.0, c7 = 0.0;
 
 protected:
-    // The latitude from the conformal latitude in one series, in place of solving for it per point.
+    // The conformal latitude from the latitude and back, each in one series summed per point.
+    std::array<double, 6> geodeticToConformal{};
     std::array<double, 6> conformalToGeodetic{};
 
     // (latitude, longitude difference) -> (northing along the meridian, easting across), unscaled.

@@ -45,18 +45,23 @@ TEST(LatitudeFunctions, InversesAreExactUpToThePoles)
     EXPECT_NEAR(InverseConformalLatitude(-std::numbers::pi / 2, kE), -std::numbers::pi / 2, 1e-15);
 }
 
-TEST(LatitudeFunctions, ConformalToGeodeticSeriesMatchesTheSolvedInverse)
+TEST(LatitudeFunctions, ConformalSeriesMatchTheClosedFormAndTheSolvedInverse)
 {
     // The earth and an ellipsoid twice as flat.
     for (const double flattening : {1 / 298.257222101, 1 / 150.0})
     {
         const double e = std::sqrt(flattening * (2 - flattening));
-        const auto series = Vek::classicgeo::ConformalToGeodeticSeries(flattening / (2 - flattening));
+        const double n = flattening / (2 - flattening);
+        const auto forward = Vek::classicgeo::GeodeticToConformalSeries(n);
+        const auto inverse = Vek::classicgeo::ConformalToGeodeticSeries(n);
         for (double deg = -89.99; deg <= 89.99; deg += 0.77)
         {
-            const double chi = deg * kDeg;
-            EXPECT_NEAR(chi + Vek::classicgeo::SumSineSeries(series, std::sin(2 * chi), std::cos(2 * chi)),
-                        InverseConformalLatitude(chi, e), 2e-15)
+            const double x = deg * kDeg;
+            EXPECT_NEAR(x + Vek::classicgeo::SumSineSeries(forward, std::sin(2 * x), std::cos(2 * x)),
+                        ConformalLatitude(x, e), 2e-15)
+                << deg << " " << flattening;
+            EXPECT_NEAR(x + Vek::classicgeo::SumSineSeries(inverse, std::sin(2 * x), std::cos(2 * x)),
+                        InverseConformalLatitude(x, e), 2e-15)
                 << deg << " " << flattening;
         }
     }
