@@ -1,0 +1,210 @@
+// The seven-parameter datum shift, its factory and epoch propagation.
+#include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/shifts/DatumShiftFactory.h"
+#include "classicgeo/shifts/Molodensky.h"
+
+#include "classicgeo/tests/DatumShiftTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+using namespace Vek::classicgeo::testing;
+using Vek::classicgeo::kArcSecond;
+
+
+struct Pair
+{
+    std::shared_ptr<CEllipsoid> source = MakeEllipsoid("WGS 84", 6378137.0, 298.257223563);
+    std::shared_ptr<CEllipsoid> target = MakeEllipsoid("International 1924", 6378388.0, 297.0);
+};
+
+
+std::unique_ptr<CDatumShift> Shift(const Pair& pair, const sDatumShiftParams& record,
+                                   const sDatumShiftAccumulator& extension = {})
+{
+    auto shift = std::make_unique<CDatumShift>();
+    shift->SetEllipsoids(pair.source, pair.target);
+    shift->SetParameters(record);
+    shift->SetRotationPoint(extension);
+    return shift;
+}
+
+CCartesianPoint At(const std::shared_ptr<CEllipsoid>& datum, double x, double y, double z)
+{
+    CCartesianPoint p(datum);
+    p.x = x;
+    p.y = y;
+    p.z = z;
+    return p;
+}
+
+TEST(DatumShift, TranslationMovesByTAndBackByMinusT)
+{
+    const Pair pair;
+    for (int convention : {0, 1, 2, 3, 4}) {
+        auto shift = Shift(pair, ShiftRecord(100, 200, 300, 0, 0, 0, 0, convention));
+        const CCartesianPoint start = At(pair.source, 3e6, 1e6, 5e6);
+        CCartesianPoint there, back;
+        ASSERT_TRUE(shift->CartesianToCartesian(start, there));
+        EXPECT_EQ(there.datum, pair.target);
+        EXPECT_DOUBLE_EQ(there.x, 3e6 + 100);
+        EXPECT_DOUBLE_EQ(there.y, 1e6 + 200);
+        EXPECT_DOUBLE_EQ(there.z, 5e6 + 300);
+        ASSERT_TRUE(shift->CartesianToCartesian(there, back));
+        EXPECT_EQ(back.datum, pair.source);
+        EXPECT_NEAR(back.x, start.x, 1e-8) << convention;
+        EXPECT_NEAR(back.y, start.y, 1e-8) << convention;
+        EXPECT_NEAR(back.z, start.z, 1e-8) << convention;
+    }
+}
+
+TEST(DatumShift, RotationSignChoosesPositionVectorOrCoordinateFrame)
+{
+    const Pair pair;
+    for (auto [sign, towards] : {std::pair{0, 1.0}, std::pair{1, -1.0}}) {
+        auto shift = Shift(pair, ShiftRecord(0, 0, 0, 0, 0, 1.0, 0, 0, sign));
+        CCartesianPoint out;
+        ASSERT_TRUE(shift->CartesianToCartesian(At(pair.source, 6e6, 0, 0), out));
+        EXPECT_NEAR(out.y, towards * 6e6 * std::sin(kArcSecond), 1e-9) << sign;
+        EXPECT_NEAR(out.x, 6e6 * std::cos(kArcSecond), 1e-9);
+    }
+}
+
+TEST(DatumShift, LinearisedConventionDoesNotReturnExactlyButSmallAngleDoes)
+{
+    const Pair pair;
+    const CCartesianPoint start = At(pair.source, 3e6, 1e6, 5e6);
+    const auto roundTrip = [&](int convention) {
+        auto shift = Shift(pair, ShiftRecord(10, -20, 30, 2.0, -1.0, 3.0, 10.0, convention));
+        CCartesianPoint there, back;
+        shift->CartesianToCartesian(start, there);
+        shift->CartesianToCartesian(there, back);
+        return std::hypot(back.x - start.x, back.y - start.y, back.z - start.z);
+    };
+    EXPECT_GT(roundTrip(2), 1e-4);
+    EXPECT_LT(roundTrip(1), 1e-8);
+    for (int convention : {0, 3, 4})
+        EXPECT_LT(roundTrip(convention), 1e-8) << convention;
+}
+
+TEST(DatumShift, RotationAboutTheInputPointMovesByTranslationOnly)
+{
+    const Pair pair;
+    sDatumShiftAccumulator extension{};
+    extension.mode = 1;
+    extension.totalX = 3e6;
+    extension.totalY = 1e6;
+    extension.totalZ = 5e6;
+    auto shift = Shift(pair, ShiftRecord(1, 2, 3, 5.0, 6.0, 7.0, 20.0), extension);
+    CCartesianPoint out, back;
+    ASSERT_TRUE(shift->CartesianToCartesian(At(pair.source, 3e6, 1e6, 5e6), out));
+    EXPECT_NEAR(out.x, 3e6 + 1, 1e-9);
+    EXPECT_NEAR(out.y, 1e6 + 2, 1e-9);
+    EXPECT_NEAR(out.z, 5e6 + 3, 1e-9);
+    ASSERT_TRUE(shift->CartesianToCartesian(out, back));
+    EXPECT_NEAR(back.x, 3e6, 1e-8);
+}
+
+TEST(DatumShift, PointOnNeitherDatumIsRefusedAndOutputUntouched)
+{
+    const Pair pair;
+    auto shift = Shift(pair, ShiftRecord(100, 200, 300, 0, 0, 0, 0));
+    const auto other = MakeEllipsoid("Bessel 1841", 6377397.155, 299.1528128);
+    CCartesianPoint out = At(pair.target, 1, 2, 3);
+    EXPECT_FALSE(shift->CartesianToCartesian(At(other, 3e6, 1e6, 5e6), out));
+    EXPECT_EQ(out.x, 1.0);
+    EXPECT_EQ(out.datum, pair.target);
+    CGeographicPoint geographic(other), outGeographic(pair.target);
+    EXPECT_FALSE(shift->GeographicToGeographic(geographic, outGeographic));
+}
+
+TEST(DatumShift, IdentityAndIgnoredZeroScale)
+{
+    const Pair pair;
+    EXPECT_EQ(Shift(pair, ShiftRecord(0, 0, 0, 0, 0, 0, 0))->IsIdentity(), 1);
+    EXPECT_EQ(Shift(pair, ShiftRecord(0, 0, 0, 0, 0.001, 0, 0))->IsIdentity(), 0);
+    // -1e6 ppm would make the scale 0: the previous scale (1) stays.
+    auto shift = Shift(pair, ShiftRecord(0, 0, 0, 0, 0, 0, -1e6));
+    EXPECT_EQ(shift->IsIdentity(), 1);
+}
+
+TEST(DatumShift, PrintGivesParametersInArcSeconds)
+{
+    const Pair pair;
+    auto shift = Shift(pair, ShiftRecord(1, 2, 3, 0.5, 0, 0, 2.0, 0, 1));
+    std::ostringstream out;
+    shift->Print(out);
+    EXPECT_NE(out.str().find("Datumshift From WGS 84 To International 1924\n"), std::string::npos);
+    EXPECT_NE(out.str().find("Coordinate Frame Rotation:  RX: 0.5\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("scale: 2"), std::string::npos);
+}
+
+TEST(BuildShiftParameters, RatesApplyOnlyForValidEpochs)
+{
+    sDatumShiftParams shift = ShiftRecord(1, 2, 3, 0.1, 0.2, 0.3, 1.0);
+    sDatumShiftParams rates = ShiftRecord(0.1, 0.2, 0.3, 0.01, 0.02, 0.03, 0.5);
+    struct Case
+    {
+        int kind;
+        double t0, t1, t2;
+        int result;
+        double years;
+    };
+    const Case cases[] = {
+        {1, 2010.0, 2020.0, 0.0, 1, 10.0}, {1, 2010.0, 1899.0, 0.0, 4, 0.0}, {2, 2010.0, 2015.0, 0.0, 2, 5.0},
+        {2, 2010.0, 2015.0, 2030.0, 2, 20.0}, {1, 1800.0, 2020.0, 0.0, 4, 0.0}, {1, 2010.0, 2010.0, 0.0, 4, 0.0},
+        {0, 2010.0, 2020.0, 0.0, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        sDatumShiftAccumulator epochExtension{};
+        epochExtension.mode = c.kind;
+        epochExtension.totalX = c.t0;
+        epochExtension.totalY = c.t1;
+        epochExtension.totalZ = c.t2;
+        sDatumShiftParams out;
+        sDatumShiftAccumulator outExtension;
+        EXPECT_EQ(BuildShiftParameters(out, outExtension, shift, {}, rates, epochExtension), c.result);
+        EXPECT_DOUBLE_EQ(out.dX, 1 + 0.1 * c.years) << c.kind << " " << c.t1;
+        EXPECT_DOUBLE_EQ(out.rZ, 0.3 + 0.03 * c.years);
+        EXPECT_DOUBLE_EQ(out.scale, 1.0 + 0.5 * c.years);
+    }
+}
+
+TEST(NewDatumShift, ClassByMethodCode)
+{
+    const Pair pair;
+    const sDatumEllipsoid entry{};
+    const auto make = [&](int method) {
+        return NewDatumShift(0, method, ShiftRecord(1, 2, 3, 0, 0, 0, 0), {}, entry, entry, pair.source, pair.target,
+                             nullptr);
+    };
+    EXPECT_EQ(make(13), nullptr);
+    for (int method : {0, 4, 5, 8, 10, 20, 30, 8900}) {
+        auto shift = make(method);
+        ASSERT_NE(shift, nullptr) << method;
+        EXPECT_EQ(typeid(*shift), typeid(CDatumShift)) << method;
+        EXPECT_EQ(shift->GetWorkingSpace(), 0);
+    }
+    auto molodensky = make(11);
+    ASSERT_NE(dynamic_cast<CMolodensky*>(molodensky.get()), nullptr);
+    EXPECT_EQ(molodensky->GetMethodState(), CMolodensky::kAveragedAbridged);
+    EXPECT_EQ(molodensky->GetWorkingSpace(), 1);
+}
+
+TEST(NewDatumShift, HarnDatumWorksGeographically)
+{
+    const Pair pair;
+    sDatumEllipsoid harn{};
+    const int16_t method = 3;
+    std::memcpy(reinterpret_cast<unsigned char*>(&harn) + 46, &method, sizeof method);
+    EXPECT_EQ(Vek::classicgeo::DatumGridMethod(harn), 3);
+    auto shift = NewDatumShift(0, 0, ShiftRecord(1, 2, 3, 0, 0, 0, 0), {}, harn, {}, pair.source, pair.target, nullptr);
+    EXPECT_EQ(shift->GetWorkingSpace(), 1);
+}
+} // namespace

@@ -1,0 +1,278 @@
+// The Molodensky, fixed-height, North Sea and Irish datum shifts.
+#include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/shifts/DatumShiftFactory.h"
+#include "classicgeo/shifts/ED50WGS84Sea.h"
+#include "classicgeo/shifts/FixedHeightShift.h"
+#include "classicgeo/shifts/Molodensky.h"
+#include "classicgeo/shifts/OsiOsniShift.h"
+#include "testsupport/ReferenceRows.h"
+
+#include "classicgeo/tests/DatumShiftTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace
+{
+using namespace Vek::classicgeo::testing;
+using Vek::testsupport::LoadRows;
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+// 1 mm of arc on the earth, in radians.
+constexpr double kMillimetre = 1.6e-10;
+
+
+const auto kWgs84 = MakeEllipsoid("WGS 84", 6378137.0, 298.257223563);
+const auto kIntl = MakeEllipsoid("International 1924", 6378388.0, 297.0);
+const auto kGrs80 = MakeEllipsoid("GRS 80", 6378137.0, 298.257222101);
+const auto kBessel = MakeEllipsoid("Bessel 1841", 6377397.155, 299.1528128);
+const auto kIrish = MakeEllipsoid("Airy Modified 1849", 6377340.189, 299.3249646);
+
+
+std::unique_ptr<CDatumShift> Factory(int shiftId, int method, const sDatumShiftParams& record,
+                                     std::shared_ptr<CEllipsoid> source, std::shared_ptr<CEllipsoid> target)
+{
+    return NewDatumShift(shiftId, method, record, {}, {}, {}, std::move(source), std::move(target), nullptr);
+}
+
+CGeographicPoint Geo(const std::shared_ptr<CEllipsoid>& datum, double latDeg, double lonDeg, double h)
+{
+    CGeographicPoint p;
+    p.Set(latDeg * kDeg, lonDeg * kDeg, h, datum);
+    return p;
+}
+
+std::unique_ptr<CMolodensky> Molodensky(int form, const sDatumShiftParams& record,
+                                        std::shared_ptr<CEllipsoid> source, std::shared_ptr<CEllipsoid> target)
+{
+    auto shift = std::make_unique<CMolodensky>();
+    shift->SetEllipsoids(std::move(source), std::move(target));
+    shift->SetParameters(record);
+    shift->SetForm(form);
+    shift->Init();
+    return shift;
+}
+
+TEST(Molodensky, AgreesWithProj)
+{
+    const auto rows = LoadRows("molodensky_reference.txt");
+    ASSERT_EQ(rows.size(), 96u);
+    for (const auto& r : rows) {
+        auto shift = Molodensky(static_cast<int>(r[0]), ShiftRecord(-87, -98, -121), kWgs84, kIntl);
+        CGeographicPoint out;
+        ASSERT_TRUE(shift->GeographicToGeographic(Geo(kWgs84, r[1], r[2], r[3]), out));
+        EXPECT_EQ(out.datum, kIntl);
+        EXPECT_NEAR(out.latitude, r[4] * kDeg, kMillimetre) << r[0] << " " << r[1] << " " << r[2];
+        EXPECT_NEAR(out.longitude, r[5] * kDeg, kMillimetre / std::cos(r[1] * kDeg));
+        EXPECT_NEAR(out.height, r[6], 1e-3);
+    }
+}
+
+TEST(Molodensky, IdenticalEllipsoidsWithoutTranslationChangeNothing)
+{
+    const auto twin = MakeEllipsoid("WGS 84", 6378137.0, 298.257223563);
+    for (int form : {0, 1, 3}) {
+        auto shift = Molodensky(form, ShiftRecord(0, 0, 0), kWgs84, twin);
+        CGeographicPoint out;
+        ASSERT_TRUE(shift->GeographicToGeographic(Geo(kWgs84, 52, 4, 10), out));
+        EXPECT_DOUBLE_EQ(out.latitude, 52 * kDeg);
+        EXPECT_DOUBLE_EQ(out.longitude, 4 * kDeg);
+        EXPECT_DOUBLE_EQ(out.height, 10);
+    }
+}
+
+TEST(Molodensky, AveragedFormIsTheMeanOfTheTwoAbridgedIncrements)
+{
+    const auto record = ShiftRecord(-87, -98, -121);
+    auto abridged = Molodensky(0, record, kWgs84, kIntl);
+    auto averaged = Molodensky(3, record, kWgs84, kIntl);
+    const CGeographicPoint start = Geo(kWgs84, 52, 4, 0);
+    CGeographicPoint first, averagedOut;
+    abridged->GeographicToGeographic(start, first);
+    averaged->GeographicToGeographic(start, averagedOut);
+    // The second increment is the abridged one at the shifted position on the target datum: the
+    // abridged reverse from there subtracts exactly it.
+    CGeographicPoint back;
+    abridged->GeographicToGeographic(first, back);
+    const auto mean = [&](double CGeographicPoint::*field) {
+        return ((first.*field - start.*field) + (first.*field - back.*field)) / 2.0;
+    };
+    EXPECT_NEAR(averagedOut.latitude - start.latitude, mean(&CGeographicPoint::latitude), 1e-15);
+    EXPECT_NEAR(averagedOut.longitude - start.longitude, mean(&CGeographicPoint::longitude), 1e-15);
+    EXPECT_NEAR(averagedOut.height - start.height, mean(&CGeographicPoint::height), 1e-9);
+    // Reverse undoes forward to well within a millimetre.
+    CGeographicPoint returned;
+    averaged->GeographicToGeographic(averagedOut, returned);
+    EXPECT_NEAR(returned.latitude, start.latitude, kMillimetre);
+    EXPECT_NEAR(returned.longitude, start.longitude, kMillimetre);
+    EXPECT_NEAR(returned.height, 0.0, 1e-3);
+}
+} // namespace
+
+namespace
+{
+TEST(FixedHeightShift, TransformsAtTheFixedHeightAndAddsTheDifferenceBack)
+{
+    const auto record = ShiftRecord(565.4, 50.3, 465.6, -0.4, 0.3, -1.9, 4.07);
+    auto plain = Factory(160, 0, record, kGrs80, kBessel);
+    auto fixed = Factory(159, 19, record, kGrs80, kBessel);
+    auto unfixed = Factory(160, 19, record, kGrs80, kBessel);
+    struct Case
+    {
+        std::shared_ptr<CEllipsoid> datum;
+        double fixedHeight;
+    };
+    for (const Case& c : {Case{kGrs80, 43.0}, Case{kBessel, 0.0}}) {
+        CGeographicPoint viaFixed, expected, viaUnfixed, viaPlain;
+        ASSERT_TRUE(fixed->GeographicToGeographic(Geo(c.datum, 52, 5, 100), viaFixed));
+        plain->GeographicToGeographic(Geo(c.datum, 52, 5, c.fixedHeight), expected);
+        EXPECT_NEAR(viaFixed.latitude, expected.latitude, 1e-15);
+        EXPECT_NEAR(viaFixed.height, expected.height + 100 - c.fixedHeight, 1e-9);
+        unfixed->GeographicToGeographic(Geo(c.datum, 52, 5, 100), viaUnfixed);
+        plain->GeographicToGeographic(Geo(c.datum, 52, 5, 100), viaPlain);
+        EXPECT_DOUBLE_EQ(viaUnfixed.height, viaPlain.height);
+    }
+}
+
+TEST(NorthSea, PolynomialAtTheOrigin)
+{
+    double lat = 55 * kDeg, lon = 0;
+    CED50WGS84Sea::Polynomial(lat, lon, false);
+    EXPECT_NEAR(lat / kDeg - 55, 5.56098e-6, 1e-15);
+    EXPECT_NEAR(lon / kDeg, -1.48944e-5, 1e-15);
+}
+
+std::unique_ptr<CDatumShift> NorthSea(int shiftId)
+{
+    return Factory(shiftId, 1, {}, kWgs84, kIntl);
+}
+
+// ED50 latitude (degrees) from a WGS 84 point whose ED87 latitude is latDeg.
+CGeographicPoint ToEd50(CDatumShift& shift, double latDeg, double lonDeg)
+{
+    // Through ED87: the WGS 84 point is made from the ED87 one by the reverse of the base step.
+    CDatumShift step;
+    step.SetEllipsoids(kWgs84, MakeEllipsoid("International 1924", 6378388.0, 297.0));
+    step.SetRotation(0, 0, 0, 0.0, 0.0, 0.0);
+    step.SetRotation(0, 5.076e-7, -1.503e-7, -3.898e-7);
+    step.SetTranslation(82.981048, 99.718943, 110.709098);
+    step.SetScale(1.0000003143);
+    CGeographicPoint ed87 = Geo(step.GetTargetEllipsoid(), latDeg, lonDeg, 0), wgs;
+    step.GeographicToGeographic(ed87, wgs);
+    CGeographicPoint out;
+    EXPECT_TRUE(shift.GeographicToGeographic(wgs, out));
+    return out;
+}
+
+TEST(NorthSea, ModesByLatitude)
+{
+    const auto polynomial = [](double latDeg) {
+        double lat = latDeg * kDeg, lon = 3 * kDeg;
+        CED50WGS84Sea::Polynomial(lat, lon, false);
+        return lat;
+    };
+    auto interpolated = NorthSea(1);
+    auto polynomialOnly = NorthSea(101);
+    EXPECT_EQ(interpolated->GetMethodState(), CED50WGS84Sea::kInterpolated);
+    EXPECT_EQ(polynomialOnly->GetMethodState(), CED50WGS84Sea::kPolynomialOnly);
+    EXPECT_EQ(NorthSea(102)->GetMethodState(), CED50WGS84Sea::kAlternativeNorth);
+
+    EXPECT_NEAR(ToEd50(*polynomialOnly, 70, 3).latitude, polynomial(70), kMillimetre);
+    EXPECT_NEAR(ToEd50(*interpolated, 62, 3).latitude, polynomial(62), kMillimetre);
+    // At 65 degrees only the northern step counts; it differs from the polynomial there.
+    const double north65 = ToEd50(*interpolated, 65, 3).latitude;
+    EXPECT_GT(std::fabs(north65 - polynomial(65)), 10 * kMillimetre);
+    // Half-way the two ends weigh 0.5 each.
+    const CGeographicPoint middle = ToEd50(*interpolated, 63.5, 3);
+    EXPECT_NEAR(middle.latitude - 63.5 * kDeg, ((polynomial(62) - 62 * kDeg) + (north65 - 65 * kDeg)) / 2,
+                kMillimetre);
+    EXPECT_EQ(middle.datum, kIntl);
+}
+
+TEST(NorthSea, ForwardAndBackAgreeInEveryBand)
+{
+    for (int shiftId : {1, 101, 102}) {
+        auto shift = NorthSea(shiftId);
+        for (double lat : {56.0, 63.0, 68.0}) {
+            const CGeographicPoint start = Geo(kWgs84, lat, 2.5, 40);
+            CGeographicPoint ed50, back;
+            ASSERT_TRUE(shift->GeographicToGeographic(start, ed50));
+            ASSERT_TRUE(shift->GeographicToGeographic(ed50, back));
+            EXPECT_EQ(back.datum, kWgs84);
+            // The reverse polynomial is not iterated: agreement to a few centimetres.
+            EXPECT_NEAR(back.latitude, start.latitude, 100 * kMillimetre) << shiftId << " " << lat;
+            EXPECT_NEAR(back.longitude, start.longitude, 100 * kMillimetre / std::cos(lat * kDeg));
+        }
+    }
+}
+
+TEST(NorthSea, UnrecognisedDatumConvertsNothing)
+{
+    auto shift = Factory(1, 1, {}, kBessel, kIntl);
+    EXPECT_EQ(shift->Init(), 0);
+    CGeographicPoint out = Geo(kWgs84, 1, 1, 1);
+    EXPECT_FALSE(shift->GeographicToGeographic(Geo(kIntl, 56, 3, 0), out));
+    CCartesianPoint cartesian;
+    EXPECT_FALSE(shift->GeographicToCartesian(Geo(kIntl, 56, 3, 0), cartesian));
+    EXPECT_DOUBLE_EQ(out.latitude, 1 * kDeg);
+}
+
+TEST(IrishGrid, PolynomialValues)
+{
+    struct Case
+    {
+        double lat, lon, dLatSeconds, dLonSeconds;
+    };
+    double lat = 55.416666666666664 * kDeg, lon = -7.7 * kDeg;
+    COSIOSNIShift::Polynomial(lat, lon);
+    const double edgeLat = (lat / kDeg - 55.416666666666664) * 3600, edgeLon = (lon / kDeg + 7.7) * 3600;
+    for (const Case& c : {Case{53.5, -7.7, 0.763, -2.81}, Case{60.0, -7.7, edgeLat, edgeLon}}) {
+        double la = c.lat * kDeg, lo = c.lon * kDeg;
+        COSIOSNIShift::Polynomial(la, lo);
+        EXPECT_NEAR((la / kDeg - c.lat) * 3600, c.dLatSeconds, 1e-9) << c.lat;
+        EXPECT_NEAR((lo / kDeg - c.lon) * 3600, c.dLonSeconds, 1e-9) << c.lat;
+    }
+}
+
+TEST(IrishGrid, InverseUndoesThePolynomial)
+{
+    for (auto [latDeg, lonDeg] : {std::pair{53.5, -7.7}, {52.0, -9.9}, {55.2, -6.0}}) {
+        double lat = latDeg * kDeg, lon = lonDeg * kDeg;
+        COSIOSNIShift::Polynomial(lat, lon);
+        COSIOSNIShift::InversePolynomial(lat, lon);
+        EXPECT_NEAR(lat, latDeg * kDeg, 1e-10);
+        EXPECT_NEAR(lon, lonDeg * kDeg, 1e-10);
+    }
+}
+
+TEST(IrishGrid, ShiftBothWaysWithSevenParameterHeights)
+{
+    auto record = ShiftRecord(482.53, -130.596, 564.557, -1.042, -0.214, -0.631, 8.15);
+    record.rotationConvention = 1; // coordinate frame
+    auto shift = Factory(0, 7, record, kIrish, kGrs80);
+    auto plain = Factory(0, 0, record, kIrish, kGrs80);
+    EXPECT_EQ(shift->GetMethodState(), 1);
+    const CGeographicPoint start = Geo(kIrish, 53.35, -6.26, 50);
+    CGeographicPoint etrs, back;
+    ASSERT_TRUE(shift->GeographicToGeographic(start, etrs));
+    EXPECT_EQ(etrs.datum, kGrs80);
+    double lat = start.latitude, lon = start.longitude;
+    COSIOSNIShift::Polynomial(lat, lon);
+    EXPECT_DOUBLE_EQ(etrs.latitude, lat);
+    // The height is the seven-parameter one, corrected by half its round-trip residual.
+    CGeographicPoint sevenParameter;
+    plain->GeographicToGeographic(start, sevenParameter);
+    EXPECT_NEAR(etrs.height, sevenParameter.height, 1e-3);
+    EXPECT_GT(std::fabs(etrs.height - 50), 1.0);
+    ASSERT_TRUE(shift->GeographicToGeographic(etrs, back));
+    EXPECT_EQ(back.datum, kIrish);
+    EXPECT_NEAR(back.latitude, start.latitude, 1e-10);
+    EXPECT_NEAR(back.height, 50, 1e-3);
+
+    auto unrecognised = Factory(0, 7, record, kBessel, kGrs80);
+    EXPECT_FALSE(unrecognised->GeographicToGeographic(Geo(kBessel, 53, -7, 0), back));
+}
+} // namespace
