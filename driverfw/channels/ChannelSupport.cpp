@@ -2,6 +2,9 @@
 
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/ObsDef.h"
+#include "ipc/IpcEvent.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Synch.h"
 
 namespace Vek::driverfw
 {
@@ -20,6 +23,21 @@ CVEKTime DecoderTime(const SYSTEMTIME& time, bool align)
     if (align && result.IsValid())
         result.AlignDay(CurrentUtcTime());
     return result;
+}
+
+std::unique_ptr<CIpcEvent> MakeUpdateEvent(const char* format, const sObsDef& definition)
+{
+    CString name;
+    name.Format(format, Vek::database::FieldText(definition.tag3, sizeof definition.tag3).GetString());
+    return std::make_unique<CIpcEvent>(name);
+}
+
+void SignalUpdate(const std::unique_ptr<CIpcEvent>& event)
+{
+    if (!event)
+        return;
+    SetEvent(event->GetHandle());
+    Sleep(0);
 }
 
 int AddChannelBlock(CIpcBufferClient& buffer, int type, int records, int recordSize)

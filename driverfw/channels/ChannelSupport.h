@@ -7,8 +7,10 @@
 #include "platform/mfc/CString.h"
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
+class CIpcEvent;
 struct sObsDef;
 
 namespace Vek::driverfw
@@ -19,6 +21,11 @@ CString SlotId(const sObsDef& definition);
 // A decoder's time, moved to within 12 hours of the current UTC time when align is set. A time of day
 // without a date (year, month and day 0) lies on day 0 until it is aligned.
 CVEKTime DecoderTime(const SYSTEMTIME& time, bool align);
+
+// The update event of a channel, named by the format with the definition's tag text (its third tag).
+std::unique_ptr<CIpcEvent> MakeUpdateEvent(const char* format, const sObsDef& definition);
+// Sets the event, when there is one, and yields so that the waiting process can run.
+void SignalUpdate(const std::unique_ptr<CIpcEvent>& event);
 
 // Adds a block under the buffer's lock and returns its number (index + 1), 0 when the lock or the
 // block cannot be had.

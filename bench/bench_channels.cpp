@@ -1,0 +1,60 @@
+// A 1,600-beam multibeam ping copied from its decoder and written through the channel into the output buffer,
+// beside a plain memcpy of the same bytes.
+#include "database/lists/ObsDefList.h"
+#include "database/tests/ListBuilders.h"
+#include "driverfw/channels/CDrvInputMultibeamX.h"
+#include "driverfw/tests/SonarTestDecoders.h"
+#include "ipc/IpcBufferClient.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int kBeams = 1600;
+constexpr std::size_t kPingBytes = sizeof(sMbePingHeader) + kBeams * sizeof(sEchoSounderBeamEntry);
+
+void BM_MultibeamPingThroughChannel(benchmark::State& state)
+{
+    const std::string name = "bench_channels_" + std::to_string(getpid());
+    CIpcBufferClient buffer(name.c_str(), 1);
+    CObsDefList definitions;
+    DbTest::Add(definitions, DbTest::Obs(1, 7, 54, 0, -1, 0, "MB"));
+    CDrvInputMultibeamX channel;
+    channel.OnCmdInit(definitions, &buffer, kBeams);
+    definitions.DeleteAll();
+    ChannelTest::MbDecoder decoder;
+    decoder.systems = {ChannelTest::MbSystem{"MB", true, {2026, 12, 0, 13, 8, 0, 0, 0}, 2, kBeams, 1}};
+    const SYSTEMTIME now{2026, 12, 0, 13, 8, 0, 0, 0};
+    buffer.Lock();
+    for (auto _ : state)
+    {
+        const std::set<CString> heads = channel.UpdateFromDecoder(decoder);
+        benchmark::DoNotOptimize(channel.UpdateIpcBlocks(buffer, now, &heads));
+    }
+    buffer.Unlock();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPingBytes));
+    state.counters["us_per_ping"] = benchmark::Counter(
+        double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MultibeamPingThroughChannel);
+
+void BM_MemcpyOfOnePing(benchmark::State& state)
+{
+    std::vector<char> from(kPingBytes, 1);
+    std::vector<char> to(kPingBytes);
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), kPingBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPingBytes));
+    state.counters["us_per_ping"] = benchmark::Counter(
+        double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MemcpyOfOnePing);
+} // namespace

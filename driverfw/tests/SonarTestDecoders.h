@@ -1,0 +1,282 @@
+// Decoders for the sonar channel tests: each serves the pings a test put into its systems.
+#pragma once
+
+#include "driverfw/tests/ChannelTestDecoders.h"
+#include "obs/interfaces/IMultibeamDecoder.h"
+
+#include <string>
+#include <vector>
+
+namespace ChannelTest
+{
+struct MbSystem
+{
+    std::string name;
+    bool updated = true;
+    SYSTEMTIME time{};
+    uint16_t status = 2;
+    int beams = 0;
+    int ping = 0;
+    int sampleRate = 1;
+    uint16_t dataType = 0;
+    double soundVelocity = 1500;
+};
+
+// Beam j of system i carries recognisable values: number j + 1, offset i + j / 1000, values j + 0.1 … j +
+// 0.4, quality j mod 256.
+class MbDecoder : public IMultibeamDecoder
+{
+public:
+    std::vector<MbSystem> systems;
+
+    int GetMultibeamSystemCount() override { return int(systems.size()); }
+    bool IsMultibeamUpdated(int i) override { return systems[i].updated; }
+    CString GetMultibeamSystemName(int i) override { return systems[i].name.c_str(); }
+    SYSTEMTIME GetPingTime(int i) override { return systems[i].time; }
+    uint16_t GetPingStatus(int i) override { return systems[i].status; }
+    int GetBeamCount(int i) override { return systems[i].beams; }
+    int GetPingNumber(int i) override { return systems[i].ping; }
+    int GetSampleRate(int i) override { return systems[i].sampleRate; }
+    uint16_t GetBeamDataType(int i) override { return systems[i].dataType; }
+    double GetSoundVelocity(int i) override { return systems[i].soundVelocity; }
+    int32_t GetPingInt10(int) override { return 10; }
+    float GetPingFloat11(int) override { return 11.5f; }
+    float GetPingFloat12(int) override { return 12.5f; }
+    void GetBeamRangeAngle(int i, int j, int32_t& number, double& offset, double& v1, double& v2, double& v3,
+                           double& v4, uint8_t& quality) override
+    {
+        Fill(i, j, number, offset, v1, v2, v3, v4, quality);
+    }
+    void GetBeamXyz(int i, int j, int32_t& number, double& offset, double& x, double& y, double& z,
+                    double& v4, uint8_t& quality) override
+    {
+        Fill(i, j, number, offset, x, y, z, v4, quality);
+        x = -x;
+    }
+    void GetBeamType21(int i, int j, int32_t& number, double& offset, double& v1, double& v2,
+                       uint8_t& quality) override
+    {
+        double unused = 0;
+        Fill(i, j, number, offset, v1, unused, unused, v2, quality);
+    }
+
+protected:
+    static void Fill(int i, int j, int32_t& number, double& offset, double& v1, double& v2, double& v3,
+                     double& v4, uint8_t& quality)
+    {
+        number = j + 1;
+        offset = i + j / 1000.0;
+        v1 = j + 0.1;
+        v2 = j + 0.2;
+        v3 = j + 0.3;
+        v4 = j + 0.4;
+        quality = uint8_t(j % 256);
+    }
+};
+
+class MbDecoderExtended : public IMultibeamDecoderExtended
+{
+public:
+    MbDecoder plain;
+
+    int GetMultibeamSystemCount() override { return plain.GetMultibeamSystemCount(); }
+    bool IsMultibeamUpdated(int i) override { return plain.IsMultibeamUpdated(i); }
+    CString GetMultibeamSystemName(int i) override { return plain.GetMultibeamSystemName(i); }
+    SYSTEMTIME GetPingTime(int i) override { return plain.GetPingTime(i); }
+    uint16_t GetPingStatus(int i) override { return plain.GetPingStatus(i); }
+    int GetBeamCount(int i) override { return plain.GetBeamCount(i); }
+    int GetPingNumber(int i) override { return plain.GetPingNumber(i); }
+    int GetSampleRate(int i) override { return plain.GetSampleRate(i); }
+    uint16_t GetBeamDataType(int i) override { return plain.GetBeamDataType(i); }
+    double GetSoundVelocity(int i) override { return plain.GetSoundVelocity(i); }
+    int32_t GetPingInt10(int i) override { return plain.GetPingInt10(i); }
+    float GetPingFloat11(int i) override { return plain.GetPingFloat11(i); }
+    float GetPingFloat12(int i) override { return plain.GetPingFloat12(i); }
+    void GetBeamRangeAngle(int i, int j, int32_t& n, double& o, double& a, double& b, double& c, double& d,
+                           uint8_t& q) override
+    {
+        plain.GetBeamRangeAngle(i, j, n, o, a, b, c, d, q);
+    }
+    void GetBeamXyz(int i, int j, int32_t& n, double& o, double& a, double& b, double& c, double& d,
+                    uint8_t& q) override
+    {
+        plain.GetBeamXyz(i, j, n, o, a, b, c, d, q);
+    }
+    void GetBeamType21(int i, int j, int32_t& n, double& o, double& a, double& b, uint8_t& q) override
+    {
+        plain.GetBeamType21(i, j, n, o, a, b, q);
+    }
+    void GetBeamRangeAngleExt(int i, int j, int32_t& n, double& o, double& a, double& b, double& c, double& d,
+                              uint8_t& q, uint8_t& extendedA, uint8_t& extendedB) override
+    {
+        plain.GetBeamRangeAngle(i, j, n, o, a, b, c, d, q);
+        extendedA = 0xA0;
+        extendedB = 0xB0;
+    }
+};
+} // namespace ChannelTest
+
+#include "obs/interfaces/IRawDataDecoder.h"
+
+namespace ChannelTest
+{
+struct RawSource
+{
+    std::string name;
+    int kind = 1;
+    std::vector<uint8_t> bytes;
+    bool updated = true;
+    int size = -1; // -1: the size of bytes
+};
+
+class RawDecoder : public IRawDataDecoder
+{
+public:
+    std::vector<RawSource> sources;
+    bool extras = false;
+    SYSTEMTIME time{2026, 12, 0, 13, 9, 15, 30, 250};
+
+    int GetRawDataCount() override { return int(sources.size()); }
+    CString GetRawDataName(int i) override { return sources[i].name.c_str(); }
+    bool IsRawDataUpdated(int i) override { return sources[i].updated; }
+    int GetRawDataKind(int i) override { return sources[i].kind; }
+    SYSTEMTIME GetRawDataTime(int) override { return time; }
+    int GetManufacturerId(int) override { return 3; }
+    int GetDeviceId(int) override { return 14; }
+    int GetPacketType(int i) override { return 100 + i; }
+    bool HasPingNumber() override { return extras; }
+    bool HasSoundVelocity() override { return extras; }
+    bool HasSampleRate() override { return extras; }
+    int GetPingNumber(int) override { return 42; }
+    double GetSoundVelocity(int) override { return 1501.5; }
+    double GetSampleRate(int) override { return 12000.0; }
+    int GetRawDataSize(int i) override
+    {
+        return sources[i].size < 0 ? int(sources[i].bytes.size()) : sources[i].size;
+    }
+    const uint8_t* GetRawData(int i) override { return sources[i].bytes.data(); }
+    bool IsRawFlag80() override { return extras; }
+    bool IsRawFlag100(int) override { return extras; }
+};
+} // namespace ChannelTest
+
+#include "obs/interfaces/IAdcpObsDecoder.h"
+#include "obs/interfaces/ISbeObsDecoder.h"
+
+namespace ChannelTest
+{
+struct SbeChannel
+{
+    std::string name;
+    bool data = true;
+    SYSTEMTIME time{};
+    double depth = 0;
+    bool value1Valid = true;
+};
+
+class SbeDecoder : public ISbeObsDecoder
+{
+public:
+    std::vector<SbeChannel> channels;
+
+    int GetChannelCount() override { return int(channels.size()); }
+    CString GetChannelName(int i) override { return channels[i].name.c_str(); }
+    bool HasData(int i) override { return channels[i].data; }
+    void GetSounding(int i, SYSTEMTIME& time, double& depth, double& second, int32_t& counter, double& v1,
+                     float& v2, float& v3, float& v4) override
+    {
+        time = channels[i].time;
+        depth = channels[i].depth;
+        second = 0;
+        counter = 100 + i;
+        v1 = 1475.5;
+        v2 = 0.75f;
+        v3 = 3.0f;
+        v4 = 4.0f;
+    }
+    bool IsOptionalValue1Valid(int i) override { return channels[i].value1Valid; }
+    bool IsOptionalValue2Valid(int) override { return true; }
+};
+
+struct AdcpUnit
+{
+    std::string name;
+    SYSTEMTIME time{};
+    int cells = 0;
+    int ensemble = 0;
+    bool updated = true;
+};
+
+// Cell k of ADCP i: distance 1 + k / 2, coordinate system 3, beam b velocity k + b / 10.
+class AdcpDecoder : public IAdcpObsDecoder
+{
+public:
+    std::vector<AdcpUnit> units;
+
+    int GetAdcpCount() override { return int(units.size()); }
+    bool IsAdcpUpdated(int i) override { return units[i].updated; }
+    CString GetAdcpName(int i) override { return units[i].name.c_str(); }
+    SYSTEMTIME GetAdcpTime(int i) override { return units[i].time; }
+    int32_t GetPingsPerEnsemble(int) override { return 8; }
+    float GetFirstCellDistance(int) override { return 1.0f; }
+    float GetCellSize(int) override { return 0.5f; }
+    float GetPulseLength(int) override { return 0.25f; }
+    float GetAdcpFloat8(int) override { return 8.5f; }
+    int32_t GetAdcpInt9(int) override { return 9; }
+    int32_t GetAdcpInt10(int) override { return 10; }
+    int32_t GetCellCount(int i) override { return units[i].cells; }
+    int32_t GetEnsembleNumber(int i) override { return units[i].ensemble; }
+    void GetCell(int, int k, double& distance, uint8_t& system, uint8_t values[4]) override
+    {
+        distance = 1 + k / 2.0;
+        system = 3;
+        for (int b = 0; b < 4; ++b)
+            values[b] = uint8_t(b + 1);
+    }
+    void GetCellBeam(int, int k, int b, double& velocity, float& intensity, uint8_t& correlation,
+                     uint8_t& good) override
+    {
+        velocity = k + b / 10.0;
+        intensity = 40.0f;
+        correlation = 120;
+        good = 100;
+    }
+};
+} // namespace ChannelTest
+
+#include "obs/interfaces/IMechanicalProfiler.h"
+
+namespace ChannelTest
+{
+struct ProfilerPoint
+{
+    double angle;
+    int32_t direction = 1;
+    double seconds = 0; // after 08:00:00
+};
+
+// Range of point k: angle / 1000; value: 2 × angle; quality k.
+class ProfilerDecoder : public IMechanicalProfiler
+{
+public:
+    std::string name = "SCAN";
+    std::vector<ProfilerPoint> points;
+
+    CString GetProfilerName() override { return name.c_str(); }
+    double GetProfilerSoundVelocity() override { return 1450; }
+    bool UsesDatagramTime() override { return true; }
+    int GetProfilerPointCount() override { return int(points.size()); }
+    void GetProfilerPoint(int k, SYSTEMTIME& time, int32_t& direction, double& angle, double& range,
+                          double& value, uint8_t& quality) override
+    {
+        const ProfilerPoint& p = points[std::size_t(k)];
+        const int ms = int(p.seconds * 1000 + 0.5);
+        time = SYSTEMTIME{2026, 12, 0, 13, 8, 0, WORD(ms / 1000), WORD(ms % 1000)};
+        direction = p.direction;
+        angle = p.angle;
+        range = p.angle / 1000;
+        value = 2 * p.angle;
+        quality = uint8_t(k);
+    }
+};
+} // namespace ChannelTest

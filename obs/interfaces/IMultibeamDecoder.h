@@ -1,0 +1,47 @@
+// What a decoder offers of the multibeam pings it decoded, per system (index i) and beam (index j).
+#pragma once
+
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+#include <cstdint>
+
+class IMultibeamDecoder
+{
+public:
+    virtual ~IMultibeamDecoder() = default;
+
+    virtual int GetMultibeamSystemCount() = 0;
+    virtual bool IsMultibeamUpdated(int i) = 0;
+    virtual CString GetMultibeamSystemName(int i) = 0;
+    virtual SYSTEMTIME GetPingTime(int i) = 0;
+    // 2 when the ping time is the driver's time stamp of the datagram, 0 for the sensor's own time.
+    virtual uint16_t GetPingStatus(int i) = 0;
+    virtual int GetBeamCount(int i) = 0;
+    virtual int GetPingNumber(int i) = 0;
+    // Hz; 1 means ranges in seconds.
+    virtual int GetSampleRate(int i) = 0;
+    // 0, 2, 3 range and angle beams, 1 XYZ beams, 21 two-value beams.
+    virtual uint16_t GetBeamDataType(int i) = 0;
+    virtual double GetSoundVelocity(int i) = 0;
+    virtual int32_t GetPingInt10(int i) = 0;
+    virtual float GetPingFloat11(int i) = 0;
+    virtual float GetPingFloat12(int i) = 0;
+    virtual void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& travelTime,
+                                   double& secondAngle, double& beamAngle, double& fourth,
+                                   uint8_t& quality) = 0;
+    virtual void GetBeamXyz(int i, int j, int32_t& beamNumber, double& timeOffset, double& x, double& y,
+                            double& z, double& fourth, uint8_t& quality) = 0;
+    virtual void GetBeamType21(int i, int j, int32_t& beamNumber, double& timeOffset, double& value1,
+                               double& value2, uint8_t& quality) = 0;
+};
+
+// A multibeam decoder with two more values per range/angle beam.
+class IMultibeamDecoderExtended : public IMultibeamDecoder
+{
+public:
+    virtual void GetBeamRangeAngleExt(int i, int j, int32_t& beamNumber, double& timeOffset,
+                                      double& travelTime, double& secondAngle, double& beamAngle,
+                                      double& fourth, uint8_t& quality, uint8_t& extendedA,
+                                      uint8_t& extendedB) = 0;
+};
