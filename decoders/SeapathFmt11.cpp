@@ -1,0 +1,147 @@
+#include "decoders/SeapathFmt11.h"
+
+#include "core/time/TimeConversions.h"
+#include "driverfw/framing/ByteOrder.h"
+#include "navmath/BitFlags.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double kAngleScale = 90.0 / 16384.0;
+constexpr double kLatLonScale = 90.0 / 1073741824.0;
+} // namespace
+
+CFormat11::CFormat11() : m_pReader(std::make_unique<CEndianReader>(1))
+{
+    SetPattern(&kSync, 1);
+    Reset();
+}
+
+void CFormat11::Reset()
+{
+    CBaseDecoder::Reset();
+    m_dwUpdatedData = 0;
+    m_observationTime = SYSTEMTIME{};
+    m_bChecksumValid = true;
+    m_bPositionValid = m_bAttitudeValid = m_bHeadingValid = false;
+    m_dLatitude = m_dLongitude = m_dHeight = 0.0;
+    m_dPitch = m_dRoll = m_dHeave = m_dHeading = 0.0;
+    m_bPositionStatus1 = m_bPositionStatus2 = false;
+    m_bRollPitchStatus1 = m_bRollPitchStatus2 = false;
+    m_bHeaveStatus1 = m_bHeaveStatus2 = false;
+    m_bHeadingStatus1 = m_bHeadingStatus2 = false;
+}
+
+uint16_t CFormat11::Crc(const BYTE* bytes, int count)
+{
+    uint16_t crc = 0xFFFF;
+    for (int i = 0; i < count; ++i)
+    {
+        BYTE b = bytes[i];
+        for (int bit = 0; bit < 8; ++bit, b >>= 1)
+            crc = ((b ^ crc) & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0x8408)
+                                       : static_cast<uint16_t>(crc >> 1);
+    }
+    return static_cast<uint16_t>(~crc);
+}
+
+bool CFormat11::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    bool framed = false;
+    while (SyncToPattern() && m_buffer.GetSize() >= kMessageLength)
+    {
+        m_observationTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+        m_bMessageDecoded = ParseMessage(useMessageTime, m_buffer, 1);
+        RemoveLeadingBytes(kMessageLength);
+        framed = true;
+    }
+    // Only a message framed now is new: the time of an earlier one, left set when the driver did not
+    // accept it, must not make old values look new.
+    return framed && m_observationTime.wYear != 0;
+}
+
+bool CFormat11::ParseMessage(bool useMessageTime, const Vek::framing::DecoderBuffer& buffer, int start)
+{
+    if (start < 1 || buffer.GetSize() < start - 1 + kMessageLength)
+        return false;
+    const std::span<const BYTE> message =
+        buffer.Span().subspan(static_cast<size_t>(start - 1), kMessageLength);
+    const Vek::framing::FieldReader fields(message, m_pReader->m_nSwap != 0);
+    const uint16_t stored = static_cast<uint16_t>(fields.U8(40) | fields.U8(41) << 8);
+    m_bChecksumValid = Crc(message.data() + 1, 39) == stored;
+
+    if (useMessageTime)
+    {
+        const double t = fields.I32(1) + 0.01 * fields.U8(5);
+        if (t < 0.0)
+            return false;
+        // The message's time of day on the receive date, moved by whole days to within 12 h of it.
+        const CVEKTime observation(SystemTimeToMjdTime(m_observationTime));
+        CVEKTime messageTime(MjdTime{observation.GetDay(), 0, std::fmod(t, 86400.0)});
+        messageTime.AlignDay(observation);
+        const double difference = messageTime - observation;
+        m_observationTime = TimeToSystemTime(messageTime);
+        if (std::fabs(difference) >= 10.0)
+            return false;
+    }
+
+    m_dLatitude = fields.I32(6) * kLatLonScale;
+    m_dLongitude = fields.I32(10) * kLatLonScale;
+    m_dHeight = fields.I32(14) * 0.01;
+    m_dHeave = -0.01 * fields.I16(18);
+    m_dRoll = fields.I16(26) * kAngleScale;
+    m_dPitch = fields.I16(28) * kAngleScale;
+    m_dHeading = fields.U16(30) * kAngleScale;
+    const uint16_t status = fields.U16(38);
+    m_bPositionStatus1 = (status & 0x0001) != 0;
+    m_bPositionStatus2 = (status & 0x0002) != 0;
+    m_bHeaveStatus1 = (status & 0x0004) != 0;
+    m_bHeaveStatus2 = (status & 0x0008) != 0;
+    m_bRollPitchStatus1 = (status & 0x0010) != 0;
+    m_bRollPitchStatus2 = (status & 0x0020) != 0;
+    m_bHeadingStatus1 = (status & 0x0040) != 0;
+    m_bHeadingStatus2 = (status & 0x0080) != 0;
+
+    m_bPositionValid =
+        m_dLatitude > -90.0 && m_dLatitude < 90.0 && m_dLongitude > -360.0 && m_dLongitude < 360.0;
+    m_bAttitudeValid = m_dRoll > -180.0 && m_dRoll < 180.0 && m_dPitch > -180.0 && m_dPitch < 180.0;
+    m_bHeadingValid = m_dHeading >= 0.0 && m_dHeading < 360.0;
+    SetFlag(&m_dwUpdatedData, kPositionUpdated, m_bPositionValid);
+    SetFlag(&m_dwUpdatedData, kAttitudeUpdated, m_bAttitudeValid);
+    SetFlag(&m_dwUpdatedData, kHeadingUpdated, m_bHeadingValid);
+    return true;
+}
+
+double CFormat11::PairStdDev(bool first, bool second) const
+{
+    if (second)
+        return -1.0;
+    if (first)
+        return 0.1;
+    return m_bChecksumValid ? 1.0 : -999.0;
+}
+
+int CFormat11::GetFixQuality(int)
+{
+    if (m_bPositionStatus2)
+        return -1;
+    if (m_bPositionStatus1)
+        return 0;
+    return m_bChecksumValid ? 1 : -999;
+}
+
+double CFormat11::GetNavObsStdDev(int)
+{
+    return PairStdDev(m_bHeadingStatus1, m_bHeadingStatus2);
+}
+
+double CFormat11::GetRollStdDev(int)
+{
+    return PairStdDev(m_bRollPitchStatus1, m_bRollPitchStatus2);
+}
+
+double CFormat11::GetHeaveStdDev(int)
+{
+    return PairStdDev(m_bHeaveStatus1, m_bHeaveStatus2);
+}
