@@ -1,0 +1,236 @@
+#include "decoders/F180.h"
+
+#include "core/time/TimeConversions.h"
+#include "driverfw/framing/ByteOrder.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// The logger takes its registry name by reference and keeps a copy.
+CString& LoggerName()
+{
+    static CString name("F180 True Heave Logger");
+    return name;
+}
+
+CVEKTime ToTime(const SYSTEMTIME* time)
+{
+    return time != nullptr ? CVEKTime(SystemTimeToMjdTime(*time)) : CVEKTime();
+}
+} // namespace
+
+CF180::CF180(bool allowAllNavStatus, bool withHeaveLogger)
+    : m_heaveLogger(LoggerName(), withHeaveLogger), m_bAllowAllNavStatus(allowAllNavStatus)
+{
+    m_heaveLogger.m_nActive = withHeaveLogger ? 1 : 0;
+    SetPattern(&kSync, 1);
+    Reset();
+}
+
+void CF180::Reset()
+{
+    CBaseDecoder::Reset();
+    m_bValid = false;
+}
+
+BYTE CF180::SumBytes(const BYTE* bytes, int count)
+{
+    unsigned sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += bytes[i];
+    return static_cast<BYTE>(sum);
+}
+
+bool CF180::ValidateChecksum(std::span<const BYTE> message)
+{
+    return message.size() == kMessageLength && SumBytes(message.data(), 21) == message[21] &&
+           SumBytes(message.data(), 60) == message[60] && SumBytes(message.data(), 82) == message[82];
+}
+
+bool CF180::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    m_observationTime = ToTime(dataTime);
+    bool accepted = false;
+    const std::span<const BYTE> held = m_buffer.Span();
+    size_t at = 0;
+    while (held.size() - at >= kMessageLength)
+    {
+        const std::span<const BYTE> window = held.subspan(at, kMessageLength);
+        if (window[kMessageLength - 1] == kSync && ValidateChecksum(window))
+        {
+            accepted = DecodeMessage(dataTime, useMessageTime, window) || accepted;
+            at += kMessageLength;
+            continue;
+        }
+        // The sync byte may come first: the message is the 83 bytes after it.
+        if (window[0] == kSync && window[kMessageLength - 1] != kSync)
+        {
+            std::array<BYTE, kMessageLength> canonical;
+            std::copy(window.begin() + 1, window.end(), canonical.begin());
+            canonical[kMessageLength - 1] = kSync;
+            if (ValidateChecksum(canonical))
+            {
+                accepted = DecodeMessage(dataTime, useMessageTime, canonical) || accepted;
+                at += kMessageLength;
+                continue;
+            }
+        }
+        ++at;
+    }
+    m_buffer.RemoveLeading(at);
+    // What is left is shorter than a message: it may be the start of one still arriving.
+    m_buffer.KeepLast(kMessageLength - 1);
+    return accepted;
+}
+
+bool CF180::DecodeMessage(SYSTEMTIME* dataTime, bool useMessageTime, std::span<const BYTE> message)
+{
+    const bool previousValid = m_bValid;
+    if (!DecodeFields(dataTime, message))
+    {
+        // A rejected message does not take the place of an earlier one of the same datagram.
+        m_bValid = previousValid;
+        return false;
+    }
+    CVEKTime observationTime = ToTime(dataTime);
+    if (useMessageTime && m_nUtcGpsOffset != 0)
+        observationTime = m_messageTime;
+    m_observationTime = observationTime;
+    if (m_bDelayedHeaveValid)
+    {
+        const HeaveRecord record{m_dDelayedHeave, 0.0, 0.0, 0.0, m_observationTime - m_dHeaveDelay};
+        CByteArray raw;
+        for (const BYTE b : message)
+            raw.Add(b);
+        m_heaveLogger.WriteRecord(&record, raw, kMessageLength);
+    }
+    return true;
+}
+
+bool CF180::DecodeFields(SYSTEMTIME* dataTime, std::span<const BYTE> message)
+{
+    m_bValid = false;
+    if (message.size() != kMessageLength || message[kMessageLength - 1] != kSync ||
+        !ValidateChecksum(message))
+        return false;
+    const Vek::framing::FieldReader fields(message, m_reader.m_nSwap != 0);
+    const uint16_t milliseconds = fields.U16(0);
+    if (milliseconds % 10 != 0)
+        return false;
+
+    m_nNavStatus = fields.U8(20);
+    switch (m_nNavStatus)
+    {
+    case 4:
+        m_bValid = true;
+        break;
+    case 10:
+        break;
+    case 0:
+    case 5:
+    case 11:
+        return false;
+    default:
+        if (!m_bAllowAllNavStatus)
+            return false;
+        m_bValid = true;
+        break;
+    }
+
+    m_dSecondsOfMinute = milliseconds * 0.001;
+    m_dLatitude = fields.F64(22) * kDegreesPerRadian;
+    m_dLongitude = fields.F64(30) * kDegreesPerRadian;
+    m_dAltitude = fields.F32(38);
+    m_dHeading = fields.I24(51) * 1e-6 * kDegreesPerRadian;
+    if (m_dHeading < 0.0)
+        m_dHeading += 360.0;
+    m_dPitch = fields.I24(54) * 1e-6 * kDegreesPerRadian;
+    m_dRoll = fields.I24(57) * 1e-6 * kDegreesPerRadian;
+    m_dHeave = fields.I16(61) * 0.002;
+    m_dDelayedHeave = fields.I16(63) * 0.002;
+
+    // The age of the message: how far the receive time, on the GPS time base, is past its time stamp
+    // within the minute.
+    const CVEKTime received = ToTime(dataTime);
+    const CVEKTime receivedGps = received - static_cast<double>(m_nUtcGpsOffset);
+    double age = std::fmod(receivedGps.GetSeconds(), 60.0) - m_dSecondsOfMinute;
+    if (age > 30.0)
+        age -= 60.0;
+    if (age < -30.0)
+        age += 60.0;
+    m_messageTime = received - (age + 0.005);
+    m_messageGpsTime = m_messageTime - static_cast<double>(m_nUtcGpsOffset);
+
+    DecodeStatusChannel(fields.U8(73), message.subspan<74, 8>());
+    return true;
+}
+
+void CF180::DecodeStatusChannel(BYTE channel, std::span<const BYTE, 8> data)
+{
+    // Offsets in the table are from the start of the message; data begins at 74.
+    const Vek::framing::FieldReader fields(data, m_reader.m_nSwap != 0);
+    switch (channel)
+    {
+    case 0:
+        m_nFixQuality = fields.U8(79 - 74);
+        break;
+    case 3:
+        if (fields.U8(80 - 74) < 150)
+        {
+            m_dSdNorth = fields.I16(0) * 0.001;
+            m_dSdEast = fields.I16(2) * 0.001;
+            m_dSdDown = fields.I16(4) * 0.001;
+        }
+        else
+        {
+            m_dSdNorth = m_dSdEast = m_dSdDown = 0.0;
+        }
+        break;
+    case 16:
+    {
+        m_nAttitudeQuality = fields.U8(80 - 74);
+        const BYTE status = fields.U8(81 - 74);
+        const BYTE shifted = static_cast<BYTE>((status >> 1) | ((status & 0x40) != 0 ? 0x80 : 0));
+        const int offset = static_cast<int8_t>(shifted);
+        if ((status & 1) != 0 && std::fabs(-m_dLeapSeconds - offset) <= 1.0)
+            m_nUtcGpsOffset = offset;
+        break;
+    }
+    case 20:
+        m_dCorrectionAge = std::max(0.0, fields.I16(0) * 0.01);
+        break;
+    case 40:
+    {
+        const uint16_t delay = fields.U16(78 - 74);
+        m_dHeaveDelay = delay * 0.01;
+        m_bDelayedHeaveValid = delay != 0xFFFF;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+SYSTEMTIME CF180::GetNavObsTime(int)
+{
+    return TimeToSystemTime(m_observationTime);
+}
+
+SYSTEMTIME CF180::GetPosObsTime(int)
+{
+    return TimeToSystemTime(m_observationTime);
+}
+
+SYSTEMTIME CF180::GetPosObsGpsTime(int)
+{
+    return TimeToSystemTime(m_messageGpsTime);
+}
+
+SYSTEMTIME CF180::GetVruObsTime(int)
+{
+    return TimeToSystemTime(m_observationTime);
+}

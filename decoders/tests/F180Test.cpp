@@ -1,0 +1,252 @@
+#include "decoders/F180.h"
+#include "decoders/tests/SensorEncoders.h"
+
+#include "core/time/TimeConversions.h"
+#include "testsupport/TempHive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+using namespace Vek::decoders::test;
+namespace fs = std::filesystem;
+
+constexpr double kDeg = 57.29577951308232;
+
+SYSTEMTIME Time(double secondsOfDay)
+{
+    return TimeToSystemTime(CVEKTime(2024, 5, 1, 0, 0, secondsOfDay));
+}
+
+F180Message Channel(uint8_t channel, std::array<uint8_t, 8> data)
+{
+    F180Message m;
+    m.channel = channel;
+    m.channelData = data;
+    return m;
+}
+
+class F180 : public ::testing::Test
+{
+protected:
+    bool Push(const Bytes& bytes, bool useMessageTime = false)
+    {
+        decoder.AppendData(bytes.data(), static_cast<int>(bytes.size()));
+        return decoder.Decode(&received, useMessageTime);
+    }
+
+    Vek::TestSupport::TempHive hive;
+    CF180 decoder{false, false};
+    SYSTEMTIME received = Time(12 * 3600 + 0.1);
+};
+
+TEST_F(F180, DecodesTheEncodedValues)
+{
+    F180Message m;
+    m.heading = -1000000;
+    ASSERT_TRUE(Push(EncodeF180(m)));
+    EXPECT_TRUE(decoder.IsNavObsUpdated(0));
+    EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), 0.9 * kDeg);
+    EXPECT_DOUBLE_EQ(decoder.GetLongitude(0), -0.1 * kDeg);
+    EXPECT_DOUBLE_EQ(decoder.GetHeight(0), 12.5);
+    EXPECT_NEAR(decoder.GetNavObsValue(0), 360.0 - kDeg, 1e-9);
+    EXPECT_NEAR(decoder.GetPitch(0), -0.02 * kDeg, 1e-9);
+    EXPECT_NEAR(decoder.GetRoll(0), 0.03 * kDeg, 1e-9);
+    EXPECT_DOUBLE_EQ(decoder.GetHeave(0), -0.5);
+    EXPECT_DOUBLE_EQ(decoder.m_dDelayedHeave, 0.2);
+    EXPECT_EQ(decoder.GetNavObsStdDev(0), 4.0);
+    EXPECT_EQ(decoder.GetVruObsTime(0).wHour, 12);
+    EXPECT_EQ(decoder.GetVruObsTime(0).wMilliseconds, 100);
+}
+
+TEST_F(F180, StreamsFrameEveryMessage)
+{
+    F180Message a;
+    F180Message b;
+    b.heave = 500;
+    const Bytes first = EncodeF180(a);
+    const Bytes second = EncodeF180(b);
+    // The form with the sync byte first: E8, then the message without its last byte.
+    Bytes rotated{0xE8};
+    rotated.insert(rotated.end(), second.begin(), second.end() - 1);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Bytes> datagrams;
+        std::vector<bool> results;
+        double heave;
+    };
+    const Case cases[] = {
+        {"two in one datagram", {Join({first, second})}, {true}, 1.0},
+        {"leading garbage", {Join({Bytes{1, 2, 3}, second})}, {true}, 1.0},
+        {"split",
+         {Bytes(first.begin(), first.begin() + 50), Bytes(first.begin() + 50, first.end())},
+         {false, true},
+         -0.5},
+        {"sync byte first", {rotated}, {true}, 1.0},
+        {"sync byte first, twice", {Join({rotated, rotated})}, {true}, 1.0},
+        {"83 bytes", {Bytes(first.begin(), first.end() - 1)}, {false}, 0.0},
+        {"85 bytes of garbage", {Bytes(85, 0x17)}, {false}, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        decoder.Reset();
+        decoder.m_dHeave = 0.0;
+        for (size_t i = 0; i < c.datagrams.size(); ++i)
+            EXPECT_EQ(Push(c.datagrams[i]), c.results[i]) << c.name << " " << i;
+        EXPECT_DOUBLE_EQ(decoder.m_dHeave, c.heave) << c.name;
+        EXPECT_LT(decoder.m_buffer.GetSize(), CF180::kMessageLength) << c.name;
+    }
+}
+
+TEST_F(F180, MessagesThatFailTheirChecks)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes message;
+        bool allowAll;
+        bool decoded;
+        bool valid;
+    };
+    auto with = [](auto change)
+    {
+        F180Message m;
+        change(m);
+        return EncodeF180(m);
+    };
+    Bytes badSum = EncodeF180({});
+    badSum[60] ^= 1;
+    const Case cases[] = {
+        {"time stamp 12345 ms", with([](F180Message& m) { m.milliseconds = 12345; }), false, false, false},
+        {"checksum 2", badSum, false, false, false},
+        {"status 7", with([](F180Message& m) { m.navStatus = 7; }), false, false, false},
+        {"status 7, allow all", with([](F180Message& m) { m.navStatus = 7; }), true, true, true},
+        {"status 10", with([](F180Message& m) { m.navStatus = 10; }), false, true, false},
+        {"status 0", with([](F180Message& m) { m.navStatus = 0; }), true, false, false},
+        {"status 5", with([](F180Message& m) { m.navStatus = 5; }), true, false, false},
+        {"status 11", with([](F180Message& m) { m.navStatus = 11; }), true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        CF180 checked(c.allowAll, false);
+        checked.AppendData(c.message.data(), static_cast<int>(c.message.size()));
+        EXPECT_EQ(checked.Decode(&received, false), c.decoded) << c.name;
+        EXPECT_EQ(checked.IsPosObsUpdated(0), c.valid) << c.name;
+        EXPECT_EQ(checked.HasRoll(0), c.valid) << c.name;
+    }
+}
+
+TEST_F(F180, RejectedMessageDoesNotHideAnEarlierOne)
+{
+    F180Message rejected;
+    rejected.navStatus = 0;
+    EXPECT_TRUE(Push(Join({EncodeF180({}), EncodeF180(rejected)})));
+    EXPECT_TRUE(decoder.IsNavObsUpdated(0));
+}
+
+TEST_F(F180, StatusChannels)
+{
+    Push(EncodeF180(Channel(0, {0, 0, 0, 0, 0, 7, 0, 0})));
+    EXPECT_EQ(decoder.GetFixQuality(0), 7);
+    Push(EncodeF180(Channel(3, {0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 149, 0})));
+    EXPECT_DOUBLE_EQ(decoder.GetLatitudeStdDev(0), 0.016);
+    EXPECT_DOUBLE_EQ(decoder.GetLongitudeStdDev(0), 0.032);
+    EXPECT_DOUBLE_EQ(decoder.GetHeightStdDev(0), 0.048);
+    Push(EncodeF180(Channel(3, {0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 150, 0})));
+    EXPECT_EQ(decoder.GetLatitudeStdDev(0), 0.0);
+    Push(EncodeF180(Channel(20, {0x2C, 0x01, 0, 0, 0, 0, 0, 0})));
+    EXPECT_DOUBLE_EQ(decoder.GetCorrectionAge(0), 3.0);
+    Push(EncodeF180(Channel(20, {0xFE, 0xFF, 0, 0, 0, 0, 0, 0})));
+    EXPECT_EQ(decoder.GetCorrectionAge(0), 0.0);
+    Push(EncodeF180(Channel(16, {0, 0, 0, 0, 0, 0, 3, 0xDD})));
+    EXPECT_EQ(decoder.m_nUtcGpsOffset, -18);
+    EXPECT_EQ(decoder.GetRollStdDev(0), 3.0);
+
+    CF180 other(false, false);
+    other.m_dLeapSeconds = 16.0;
+    const Bytes message = EncodeF180(Channel(16, {0, 0, 0, 0, 0, 0, 3, 0xDD}));
+    other.AppendData(message.data(), 84);
+    other.Decode(&received, false);
+    EXPECT_EQ(other.m_nUtcGpsOffset, 0);
+}
+
+TEST_F(F180, MessageTimeFromTheMinuteAndTheOffset)
+{
+    struct Case
+    {
+        double received;
+        uint16_t milliseconds;
+        double expected;
+    };
+    const Case cases[] = {
+        {12 * 3600 + 0.1, 18000, 11 * 3600 + 59 * 60 + 59.995},
+        {12 * 3600 + 42.05, 59950, 12 * 3600 + 41.945},
+    };
+    for (const Case& c : cases)
+    {
+        CF180 timed(false, false);
+        // The offset comes first, from status channel 16.
+        const Bytes offset = EncodeF180(Channel(16, {0, 0, 0, 0, 0, 0, 3, 0xDD}));
+        SYSTEMTIME at = Time(c.received);
+        timed.AppendData(offset.data(), 84);
+        timed.Decode(&at, true);
+        F180Message m;
+        m.milliseconds = c.milliseconds;
+        const Bytes message = EncodeF180(m);
+        timed.AppendData(message.data(), 84);
+        ASSERT_TRUE(timed.Decode(&at, true));
+        const CVEKTime got(SystemTimeToMjdTime(timed.GetPosObsTime(0)));
+        EXPECT_NEAR(got - CVEKTime(2024, 5, 1, 0, 0, c.expected), 0.0, 1e-6) << c.received;
+        const CVEKTime gps(SystemTimeToMjdTime(timed.GetPosObsGpsTime(0)));
+        EXPECT_NEAR(gps - got, 18.0, 1e-6);
+        // Without the time-tag flag the observations carry the receive time.
+        timed.AppendData(message.data(), 84);
+        timed.Decode(&at, false);
+        EXPECT_NEAR(CVEKTime(SystemTimeToMjdTime(timed.GetNavObsTime(0))) -
+                        CVEKTime(2024, 5, 1, 0, 0, c.received),
+                    0.0, 1e-6);
+    }
+}
+
+TEST_F(F180, DelayedHeaveGoesToTheHeaveLog)
+{
+    const fs::path folder = hive.folder().path() / "heave";
+    fs::create_directories(folder);
+    CF180 logging(false, true);
+    logging.m_heaveLogger.m_strFolder = folder.string().c_str();
+    logging.m_heaveLogger.m_strFileName = "F180";
+
+    // Channel 40 with 0xFFFF: no delayed heave yet.
+    const Bytes none = EncodeF180(Channel(40, {0, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
+    logging.AppendData(none.data(), 84);
+    ASSERT_TRUE(logging.Decode(&received, false));
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    // A delay of 1.5 s.
+    const Bytes delayed = EncodeF180(Channel(40, {0, 0, 0, 0, 150, 0, 0, 0}));
+    logging.AppendData(delayed.data(), 84);
+    ASSERT_TRUE(logging.Decode(&received, false));
+    logging.m_heaveLogger.CloseFiles();
+
+    std::string text;
+    Bytes binary;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), {});
+        if (entry.path().extension() == ".txt")
+            text = content;
+        else if (entry.path().extension() == ".bin")
+            binary.assign(content.begin(), content.end());
+    }
+    EXPECT_EQ(binary, delayed);
+    // Delayed heave 0.2 m, 1.5 s before the receive time of 12:00:00.100.
+    EXPECT_NE(text.find(",11:59:58.600,-0.2000,0.2000,0.0000,0.0000,0.0000"), std::string::npos) << text;
+}
+} // namespace
