@@ -1,0 +1,247 @@
+#include "decoders/IxseaNmea.h"
+
+#include "core/text/TextFields.h"
+#include "core/time/TimeConversions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int kFieldCount = 21;
+
+const char* const kNavNames[] = {"Heading",    "HeaveRaw",   "HeaveLever", "SurgeLever",
+                                 "SwayLever",  "HeaveSpeed", "SurgeSpeed", "SwaySpeed",
+                                 "HeadingROT", "Heading1",   "Heading2",   "Heading3"};
+const char* const kVruNames[] = {"Raw", "Lever", "Raw1", "Lever1", "Raw2", "Lever2", "Raw3", "Lever3"};
+
+int ReadInt(const std::string& text)
+{
+    return std::atoi(text.c_str());
+}
+
+double ReadDouble(const std::string& text)
+{
+    return std::atof(text.c_str());
+}
+} // namespace
+
+CIXSeaNmea::CIXSeaNmea()
+{
+    CBaseDecoder::Reset();
+    ClearValues();
+    const BYTE dollar = '$';
+    SetPattern(&dollar, 1);
+}
+
+void CIXSeaNmea::Reset()
+{
+    CBaseDecoder::Reset();
+    ClearValues();
+}
+
+void CIXSeaNmea::ClearValues()
+{
+    m_nVersion = 0;
+    m_wHour = m_wMinute = m_wSecond = m_wMilliseconds = 0;
+    m_bTimeValid = false;
+    m_nChecksum = 0;
+    m_bChecksumPresent = false;
+    m_dHeading = m_dRoll = m_dPitch = m_dHeave = 0.0;
+    m_nHeadingStatus = m_nRollStatus = m_nPitchStatus = m_nHeaveStatus = 0;
+    m_dHeaveLever = m_dSurgeLever = m_dSwayLever = 0.0;
+    m_dHeaveSpeed = m_dSurgeSpeed = m_dSwaySpeed = m_dHeadingRot = 0.0;
+    m_strSentence = CString();
+}
+
+bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    if (dataTime != nullptr)
+        m_dataTime = *dataTime;
+    bool accepted = false;
+    while (SyncToPattern())
+    {
+        const std::span<const uint8_t> held = m_buffer.Span();
+        const size_t scan = std::min(held.size(), static_cast<size_t>(kMaxSentenceLength));
+        // The sentence ends at the first line feed; a '$' before it starts a new sentence and the
+        // broken one is dropped.
+        size_t end = 1;
+        while (end < scan && held[end] != '\n' && held[end] != '$')
+            ++end;
+        if (end < scan && held[end] == '$')
+        {
+            RemoveLeadingBytes(static_cast<int>(end));
+            continue;
+        }
+        if (end == scan)
+        {
+            if (held.size() < static_cast<size_t>(kMaxSentenceLength))
+                break;
+            // No line end within the longest sentence: this '$' starts none.
+            RemoveLeadingBytes(1);
+            continue;
+        }
+        const std::string_view sentence(reinterpret_cast<const char*>(held.data()), end + 1);
+        accepted = DecodeSentence(sentence, dataTime, useMessageTime) || accepted;
+        RemoveLeadingBytes(static_cast<int>(end + 1));
+    }
+    m_bMessageDecoded = accepted;
+    return accepted;
+}
+
+bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    if (sentence.size() < 2 || sentence.substr(sentence.size() - 2) != "\r\n")
+        return false;
+    const std::vector<std::string> fields = SplitStringAnyOf(std::string(sentence), ",*");
+    if (static_cast<int>(fields.size()) != kFieldCount || fields[0] != "$PHOCT" || ReadInt(fields[1]) != 1)
+        return false;
+
+    const std::string& time = fields[2];
+    const bool timeValid = time.size() == 10 && fields[3] == "T";
+    if (useMessageTime && !timeValid)
+        return false;
+
+    m_nVersion = ReadInt(fields[1]);
+    if (time.size() == 10)
+    {
+        m_wHour = static_cast<WORD>(ReadInt(time.substr(0, 2)));
+        m_wMinute = static_cast<WORD>(ReadInt(time.substr(2, 2)));
+        m_wSecond = static_cast<WORD>(ReadInt(time.substr(4, 2)));
+        m_wMilliseconds = static_cast<WORD>(ReadInt(time.substr(7, 3)));
+    }
+    m_bTimeValid = timeValid;
+    m_dHeading = ReadDouble(fields[5]);
+    m_nHeadingStatus = ParseStatus(CString(fields[6]));
+    m_dRoll = ReadDouble(fields[7]);
+    m_nRollStatus = ParseStatus(CString(fields[8]));
+    m_dPitch = ReadDouble(fields[9]);
+    m_nPitchStatus = ParseStatus(CString(fields[10]));
+    m_dHeave = ReadDouble(fields[11]);
+    m_nHeaveStatus = ParseStatus(CString(fields[12]));
+    m_dHeaveLever = ReadDouble(fields[13]);
+    m_dSurgeLever = ReadDouble(fields[14]);
+    m_dSwayLever = ReadDouble(fields[15]);
+    m_dHeaveSpeed = ReadDouble(fields[16]);
+    m_dSurgeSpeed = ReadDouble(fields[17]);
+    m_dSwaySpeed = ReadDouble(fields[18]);
+    m_dHeadingRot = ReadDouble(fields[19]);
+    unsigned int checksum = 0;
+    m_bChecksumPresent = std::sscanf(fields[20].c_str(), "%X", &checksum) == 1;
+    m_nChecksum = m_bChecksumPresent ? static_cast<int>(checksum) : 0;
+    m_strSentence = CString(std::string(sentence));
+
+    if (dataTime != nullptr)
+        m_dataTime = *dataTime;
+    if (useMessageTime)
+    {
+        SYSTEMTIME messageTime = m_dataTime;
+        messageTime.wHour = m_wHour;
+        messageTime.wMinute = m_wMinute;
+        messageTime.wSecond = m_wSecond;
+        messageTime.wMilliseconds = m_wMilliseconds;
+        // A time of day just before midnight received just after it belongs to the day before.
+        AlignSystemTimeDay(messageTime, m_dataTime);
+        m_dataTime = messageTime;
+    }
+    return true;
+}
+
+bool CIXSeaNmea::ValidateChecksum(bool ignoreChecksum)
+{
+    const std::string& text = m_strSentence.str();
+    const size_t star = std::string_view(text).rfind('*');
+    int computed = 0;
+    if (star != std::string::npos)
+    {
+        for (size_t i = 1; i < star; ++i)
+            computed ^= static_cast<int>(static_cast<signed char>(text[i]));
+    }
+    if (m_bChecksumPresent && computed == m_nChecksum)
+        return true;
+    return ignoreChecksum;
+}
+
+int CIXSeaNmea::ParseStatus(const CString& text)
+{
+    if (text == "T")
+        return 1;
+    if (text == "E")
+        return 2;
+    if (text == "I")
+        return 3;
+    return 0;
+}
+
+double CIXSeaNmea::StatusStdDev(int status)
+{
+    switch (status)
+    {
+    case 1:
+        return 1.0;
+    case 2:
+        return -1.0;
+    case 3:
+        return -2.0;
+    default:
+        return 0.0;
+    }
+}
+
+CString CIXSeaNmea::GetNavObsName(int index)
+{
+    return index >= 0 && index < 12 ? CString(kNavNames[index]) : CString();
+}
+
+double CIXSeaNmea::GetNavObsValue(int index)
+{
+    switch (index)
+    {
+    case 0:
+    case 9:
+    case 10:
+    case 11:
+        return m_dHeading;
+    case 1:
+        return m_dHeave;
+    case 2:
+        return m_dHeaveLever;
+    case 3:
+        return m_dSurgeLever;
+    case 4:
+        return m_dSwayLever;
+    case 5:
+        return m_dHeaveSpeed;
+    case 6:
+        return m_dSurgeSpeed;
+    case 7:
+        return m_dSwaySpeed;
+    case 8:
+        return m_dHeadingRot;
+    default:
+        return 0.0;
+    }
+}
+
+double CIXSeaNmea::GetNavObsStdDev(int index)
+{
+    if (index == 0 || (index >= 8 && index <= 11))
+        return StatusStdDev(m_nHeadingStatus);
+    if (index >= 1 && index <= 7)
+        return StatusStdDev(m_nHeaveStatus);
+    return -1.0;
+}
+
+CString CIXSeaNmea::GetVruObsName(int index)
+{
+    return index >= 0 && index < 8 ? CString(kVruNames[index]) : CString();
+}
+
+double CIXSeaNmea::GetHeave(int index)
+{
+    if (index < 0 || index > 7)
+        return 0.0;
+    return index % 2 == 0 ? m_dHeave : m_dHeaveLever;
+}

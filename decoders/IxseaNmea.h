@@ -1,0 +1,91 @@
+// Decoder of the "$PHOCT" sentence of IXSEA motion and heading sensors: time, heading, roll, pitch and
+// heave with their status letters, the values at the lever arm, the speeds and the rate of turn.
+#pragma once
+
+#include "driverfw/framing/CPatternDecoder.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
+#include "platform/mfc/CString.h"
+
+#include <string>
+#include <string_view>
+
+class CIXSeaNmea : public CPatternDecoder, public INavObsDecoder, public IVruObsDecoder
+{
+public:
+    static constexpr int kMaxSentenceLength = 256;
+
+    CIXSeaNmea();
+
+    void Reset() override;
+    void Dump() override {}
+    // Decodes every sentence from '$' to CR LF in the buffer, each with dataTime; true when at least one
+    // was accepted. The values and the stored sentence are those of the last one accepted.
+    bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
+    bool Interrogate() override { return false; }
+    int GetMaxMessageSize() override { return kMaxSentenceLength; }
+    int GetBytesToRead() override { return kMaxSentenceLength; }
+
+    // True when the stored sentence's checksum matches, or ignoreChecksum; a sentence without checksum
+    // digits never matches.
+    bool ValidateChecksum(bool ignoreChecksum);
+    // "T" 1, "E" 2, "I" 3, anything else 0.
+    static int ParseStatus(const CString& text);
+
+    // INavObsDecoder: twelve slots.
+    int GetNavObsCount() override { return 12; }
+    CString GetNavObsName(int index) override;
+    double GetNavObsValue(int index) override;
+    double GetNavObsStdDev(int index) override;
+    SYSTEMTIME GetNavObsTime(int) override { return m_dataTime; }
+    bool IsNavObsUpdated(int) override { return true; }
+
+    // IVruObsDecoder: eight slots of the same roll and pitch.
+    int GetVruObsCount() override { return 8; }
+    CString GetVruObsName(int index) override;
+    bool HasRoll(int) override { return m_nRollStatus != 0; }
+    double GetRoll(int) override { return m_dRoll; }
+    double GetRollStdDev(int) override { return StatusStdDev(m_nRollStatus); }
+    bool HasPitch(int) override { return m_nPitchStatus != 0; }
+    double GetPitch(int) override { return m_dPitch; }
+    double GetPitchStdDev(int) override { return StatusStdDev(m_nPitchStatus); }
+    bool HasHeave(int) override { return m_nHeaveStatus != 0; }
+    double GetHeave(int index) override;
+    double GetHeaveStdDev(int) override { return StatusStdDev(m_nHeaveStatus); }
+    SYSTEMTIME GetVruObsTime(int) override { return m_dataTime; }
+    bool IsVruObsUpdated(int index) override { return HasRoll(index) || HasPitch(index) || HasHeave(index); }
+
+    static double StatusStdDev(int status);
+
+    int m_nVersion = 0;
+    WORD m_wHour = 0;
+    WORD m_wMinute = 0;
+    WORD m_wSecond = 0;
+    WORD m_wMilliseconds = 0;
+    bool m_bTimeValid = false;
+    int m_nChecksum = 0;
+    // False when the last sentence had no checksum digits.
+    bool m_bChecksumPresent = false;
+    double m_dHeading = 0.0;
+    int m_nHeadingStatus = 0;
+    double m_dRoll = 0.0;
+    int m_nRollStatus = 0;
+    double m_dPitch = 0.0;
+    int m_nPitchStatus = 0;
+    int m_nHeaveStatus = 0;
+    double m_dHeave = 0.0;
+    double m_dHeaveLever = 0.0;
+    double m_dSurgeLever = 0.0;
+    double m_dSwayLever = 0.0;
+    double m_dHeaveSpeed = 0.0;
+    double m_dSurgeSpeed = 0.0;
+    double m_dSwaySpeed = 0.0;
+    double m_dHeadingRot = 0.0;
+    CString m_strSentence;
+
+private:
+    void ClearValues();
+    // Reads one sentence, line end included; false, with nothing changed, when it is not a well-formed
+    // "$PHOCT" sentence or its time is needed and not valid.
+    bool DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime, bool useMessageTime);
+};

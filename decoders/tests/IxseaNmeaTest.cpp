@@ -1,0 +1,225 @@
+#include "decoders/IxseaNmea.h"
+#include "decoders/tests/SensorEncoders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Vek::decoders::test;
+
+class Phoct : public ::testing::Test
+{
+protected:
+    bool Push(const std::string& text, bool useMessageTime = false)
+    {
+        decoder.AppendData(reinterpret_cast<const unsigned char*>(text.data()),
+                           static_cast<int>(text.size()));
+        return decoder.Decode(&received, useMessageTime);
+    }
+
+    CIXSeaNmea decoder;
+    SYSTEMTIME received = Time(2024, 3, 2, 12, 0, 0, 0);
+};
+
+TEST_F(Phoct, DecodesTheEncodedValues)
+{
+    const std::string sentence = EncodePhoct({});
+    ASSERT_LT(sentence.size(), 128u);
+    ASSERT_TRUE(Push(sentence));
+    EXPECT_TRUE(decoder.ValidateChecksum(false));
+    EXPECT_EQ(decoder.m_strSentence.str(), sentence);
+    EXPECT_EQ(decoder.m_nVersion, 1);
+    EXPECT_EQ(decoder.m_wHour, 12);
+    EXPECT_EQ(decoder.m_wMinute, 34);
+    EXPECT_EQ(decoder.m_wSecond, 56);
+    EXPECT_EQ(decoder.m_wMilliseconds, 789);
+    EXPECT_TRUE(decoder.m_bTimeValid);
+
+    struct Slot
+    {
+        int index;
+        const char* name;
+        double value;
+        double sd;
+    };
+    const Slot slots[] = {
+        {0, "Heading", 123.456, 1.0},
+        {1, "HeaveRaw", 0.123, -2.0},
+        {2, "HeaveLever", 0.2, -2.0},
+        {3, "SurgeLever", -0.3, -2.0},
+        {4, "SwayLever", 0.4, -2.0},
+        {5, "HeaveSpeed", 0.05, -2.0},
+        {6, "SurgeSpeed", -0.06, -2.0},
+        {7, "SwaySpeed", 0.07, -2.0},
+        {8, "HeadingROT", 1.5, 1.0},
+        {9, "Heading1", 123.456, 1.0},
+        {10, "Heading2", 123.456, 1.0},
+        {11, "Heading3", 123.456, 1.0},
+        {12, "", 0.0, -1.0},
+        {-1, "", 0.0, -1.0},
+    };
+    EXPECT_EQ(decoder.GetNavObsCount(), 12);
+    for (const Slot& s : slots)
+    {
+        EXPECT_EQ(decoder.GetNavObsName(s.index).str(), s.name) << s.index;
+        EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(s.index), s.value) << s.index;
+        EXPECT_EQ(decoder.GetNavObsStdDev(s.index), s.sd) << s.index;
+        EXPECT_TRUE(decoder.IsNavObsUpdated(s.index));
+    }
+
+    EXPECT_EQ(decoder.GetVruObsCount(), 8);
+    const char* const names[] = {"Raw", "Lever", "Raw1", "Lever1", "Raw2", "Lever2", "Raw3", "Lever3", ""};
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ(decoder.GetVruObsName(i).str(), names[i]);
+        EXPECT_EQ(decoder.GetRoll(i), -1.25);
+        EXPECT_EQ(decoder.GetPitch(i), 2.5);
+        EXPECT_EQ(decoder.GetHeave(i), i > 7 ? 0.0 : i % 2 == 0 ? 0.123 : 0.2) << i;
+    }
+    EXPECT_EQ(decoder.GetRollStdDev(0), 1.0);
+    EXPECT_EQ(decoder.GetPitchStdDev(0), -1.0);
+    EXPECT_EQ(decoder.GetHeaveStdDev(0), -2.0);
+    EXPECT_TRUE(decoder.IsVruObsUpdated(0));
+}
+
+TEST_F(Phoct, StreamsFrameEverySentence)
+{
+    PhoctSentence second;
+    second.heading = "200.5";
+    const std::string a = EncodePhoct({});
+    const std::string b = EncodePhoct(second);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> datagrams;
+        std::vector<bool> results;
+        double heading;
+    };
+    const Case cases[] = {
+        {"short sentences one after the other", {a, b}, {true, true}, 200.5},
+        {"two in one datagram", {a + b}, {true}, 200.5},
+        {"split",
+         {a.substr(0, 50), a.substr(50) + b.substr(0, 10), b.substr(10)},
+         {false, true, true},
+         200.5},
+        {"leading garbage", {"xx\r\n" + b}, {true}, 200.5},
+        {"broken sentence before a whole one", {a.substr(0, 50) + b}, {true}, 200.5},
+        {"no line end", {a.substr(0, a.size() - 2)}, {false}, 0.0},
+        {"CR missing", {a.substr(0, a.size() - 2) + "\n"}, {false}, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        decoder.Reset();
+        for (size_t i = 0; i < c.datagrams.size(); ++i)
+            EXPECT_EQ(Push(c.datagrams[i]), c.results[i]) << c.name << " " << i;
+        EXPECT_EQ(decoder.m_dHeading, c.heading) << c.name;
+    }
+}
+
+TEST_F(Phoct, MalformedSentencesAreDropped)
+{
+    auto with = [](auto change)
+    {
+        PhoctSentence s;
+        change(s);
+        return EncodePhoct(s);
+    };
+    std::string lower = EncodePhoct({});
+    lower.replace(1, 5, "phoct");
+    std::string extraComma = EncodePhoct({});
+    extraComma.insert(extraComma.find('*'), ",");
+    struct Case
+    {
+        const char* name;
+        std::string sentence;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"lower-case header", lower, false},
+        {"comma before the asterisk", extraComma, false},
+        {"version 2", with([](PhoctSentence& s) { s.version = "2"; }), false},
+        {"version 1", with([](PhoctSentence& s) { s.version = "1"; }), true},
+        {"not a number", with([](PhoctSentence& s) { s.heading = "abc"; }), true},
+    };
+    for (const Case& c : cases)
+    {
+        decoder.Reset();
+        EXPECT_EQ(Push(c.sentence), c.decoded) << c.name;
+        EXPECT_TRUE(decoder.m_buffer.IsEmpty()) << c.name;
+    }
+    EXPECT_EQ(decoder.m_dHeading, 0.0);
+}
+
+TEST_F(Phoct, TimeOfTheSentence)
+{
+    PhoctSentence shortTime;
+    shortTime.time = "123456.78";
+    EXPECT_TRUE(Push(EncodePhoct(shortTime), false));
+    EXPECT_FALSE(decoder.m_bTimeValid);
+    EXPECT_FALSE(Push(EncodePhoct(shortTime), true));
+    PhoctSentence notValid;
+    notValid.timeValidity = "F";
+    EXPECT_FALSE(Push(EncodePhoct(notValid), true));
+
+    // Just before midnight, received just after it: the day before.
+    PhoctSentence late;
+    late.time = "235959.990";
+    received = Time(2024, 3, 2, 0, 0, 0, 10);
+    ASSERT_TRUE(Push(EncodePhoct(late), true));
+    const SYSTEMTIME got = decoder.GetNavObsTime(0);
+    EXPECT_EQ(got.wDay, 1);
+    EXPECT_EQ(got.wHour, 23);
+    EXPECT_EQ(got.wMilliseconds, 990);
+    received = Time(2024, 3, 2, 10, 0, 0, 0);
+    ASSERT_TRUE(Push(EncodePhoct({}), true));
+    EXPECT_EQ(decoder.GetVruObsTime(0).wDay, 2);
+    EXPECT_EQ(decoder.GetVruObsTime(0).wHour, 12);
+}
+
+TEST_F(Phoct, Checksums)
+{
+    std::string sentence = EncodePhoct({});
+    const size_t star = sentence.find('*');
+    ASSERT_TRUE(Push(sentence));
+    EXPECT_TRUE(decoder.ValidateChecksum(false));
+
+    std::string lower = sentence;
+    for (size_t i = star + 1; i < star + 3; ++i)
+        lower[i] = static_cast<char>(std::tolower(lower[i]));
+    ASSERT_TRUE(Push(lower));
+    EXPECT_TRUE(decoder.ValidateChecksum(false));
+
+    std::string wrong = sentence;
+    wrong[star + 2] = wrong[star + 2] == '0' ? '1' : '0';
+    ASSERT_TRUE(Push(wrong));
+    EXPECT_FALSE(decoder.ValidateChecksum(false));
+    EXPECT_TRUE(decoder.ValidateChecksum(true));
+
+    // No digits: the checksum of the sentence before does not count.
+    ASSERT_TRUE(Push(sentence));
+    std::string missing = sentence.substr(0, star + 1) + "\r\n";
+    ASSERT_TRUE(Push(missing));
+    EXPECT_FALSE(decoder.ValidateChecksum(false));
+    EXPECT_TRUE(decoder.ValidateChecksum(true));
+}
+
+TEST_F(Phoct, GarbageDoesNotAccumulate)
+{
+    EXPECT_FALSE(Push(std::string(5000, 'x')));
+    EXPECT_EQ(decoder.m_buffer.GetSize(), 0);
+    EXPECT_FALSE(Push("$" + std::string(300, 'x')));
+    EXPECT_LT(decoder.m_buffer.GetSize(), CIXSeaNmea::kMaxSentenceLength);
+}
+
+TEST(PhoctStatus, LettersAndStandardDeviations)
+{
+    EXPECT_EQ(CIXSeaNmea::ParseStatus("T"), 1);
+    EXPECT_EQ(CIXSeaNmea::ParseStatus("E"), 2);
+    EXPECT_EQ(CIXSeaNmea::ParseStatus("I"), 3);
+    EXPECT_EQ(CIXSeaNmea::ParseStatus("t"), 0);
+    EXPECT_EQ(CIXSeaNmea::ParseStatus(""), 0);
+    EXPECT_EQ(CIXSeaNmea::StatusStdDev(0), 0.0);
+    EXPECT_EQ(CIXSeaNmea::StatusStdDev(3), -2.0);
+}
+} // namespace
