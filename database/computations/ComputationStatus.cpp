@@ -12,9 +12,9 @@ struct StatusBit
 };
 
 constexpr StatusBit kLsaBits[] = {
-    {0x1, "No degrees of freedom"}, {0x2, "No unknowns"},       {0x4, "No observations"},
-    {0x8, "No solution"},           {0x10, nullptr},             {0x20, nullptr},
-    {0x40, "No reference time"},    {0x80, "F-test failure"},    {0x100, "Large shift"},
+    {0x1, "No degrees of freedom"}, {0x2, "No unknowns"},     {0x4, "No observations"},
+    {0x8, "No solution"},           {0x10, nullptr},          {0x20, nullptr},
+    {0x40, "No reference time"},    {0x80, "F-test failure"}, {0x100, "Large shift"},
 };
 
 constexpr StatusBit kKindBits[] = {
@@ -24,14 +24,14 @@ constexpr StatusBit kShortKindBits[] = {
     {0x10000000, "Predicted"}, {0x20000000, "Old"}, {0x40000000, "Invalid"}, {0x80000000, "Reset"}};
 
 constexpr StatusBit kProblemBits[] = {
-    {0x100000, "Old data"},    {0x200000, "No rotation"},    {0x400000, "No MWLM"},
-    {0x800000, "Outside MWLM"}, {0x1, "No check"},           {0x2, "No data"},
-    {0x4, "Disabled"},          {0x8, "Standby"},            {0x10, "Stale"},
-    {0x20, "Blocked"},          {0x40, "Unlinked"},          {0x80, "Unknown node"},
-    {0x100, "Bad data"},        {0x80000, "Disconnected"},   {0x200, "Snooped"},
-    {0x400, "W-test failure"},  {0x800, "F-test failure"},   {0x1000, "No range"},
-    {0x2000, "No correction"},  {0x4000, "Wrong IODE"},      {0x8000, "No ephemeris"},
-    {0x10000, "Bad ephemeris"}, {0x20000, "Unhealthy"},      {0x40000, "Below mask"},
+    {0x100000, "Old data"},     {0x200000, "No rotation"}, {0x400000, "No MWLM"},
+    {0x800000, "Outside MWLM"}, {0x1, "No check"},         {0x2, "No data"},
+    {0x4, "Disabled"},          {0x8, "Standby"},          {0x10, "Stale"},
+    {0x20, "Blocked"},          {0x40, "Unlinked"},        {0x80, "Unknown node"},
+    {0x100, "Bad data"},        {0x80000, "Disconnected"}, {0x200, "Snooped"},
+    {0x400, "W-test failure"},  {0x800, "F-test failure"}, {0x1000, "No range"},
+    {0x2000, "No correction"},  {0x4000, "Wrong IODE"},    {0x8000, "No ephemeris"},
+    {0x10000, "Bad ephemeris"}, {0x20000, "Unhealthy"},    {0x40000, "Below mask"},
 };
 
 void Append(CString& text, const CString& separator, const CString& part)

@@ -149,9 +149,12 @@ void NormalizeFiltDef(sFiltDef* r)
     stage[0] = stage[0] <= 0 ? 0.5 : stage[0] < 0.05 ? 0.05 : stage[0];
     AtLeast(stage[1], 0.05);
     for (int i : {2, 3})
-        stage[i] = stage[i] <= 0 ? MetersToUnits(0.05) : stage[i] < MetersToUnits(0.05 * 0.1) ? MetersToUnits(0.05 * 0.1)
-                                                                                                : stage[i];
-    stage[4] = stage[4] <= 0 ? MetersToUnits(0.5) : stage[4] < MetersToUnits(0.05) ? MetersToUnits(0.05) : stage[4];
+        stage[i] = stage[i] <= 0                          ? MetersToUnits(0.05)
+                   : stage[i] < MetersToUnits(0.05 * 0.1) ? MetersToUnits(0.05 * 0.1)
+                                                          : stage[i];
+    stage[4] = stage[4] <= 0                    ? MetersToUnits(0.5)
+               : stage[4] < MetersToUnits(0.05) ? MetersToUnits(0.05)
+                                                : stage[4];
 
     if (r->slotValue[0] < 0 || r->slotValue[0] >= 360)
         r->slotValue[0] = 0;
@@ -185,7 +188,9 @@ void NormalizeFiltDef(sFiltDef* r)
         if (Nibble(r->options2, 12) == 1)
             SetNibble(r->options2, 12, 2);
     }
-    r->setting200 = r->setting200 < 0 ? 0.0 : r->setting200 > MetersToUnits(10.0) ? MetersToUnits(10.0) : r->setting200;
+    r->setting200 = r->setting200 < 0                     ? 0.0
+                    : r->setting200 > MetersToUnits(10.0) ? MetersToUnits(10.0)
+                                                          : r->setting200;
     r->setting196 = r->setting196 < 2 ? 2 : r->setting196 > 3600 ? 3600 : r->setting196;
     AtLeast(r->setting208, 0.1);
     r->setting216 = r->setting216 == 1 ? 2 : r->setting216 == 0 ? 5 : r->setting216;
@@ -200,7 +205,8 @@ void NormalizeFiltDef(sFiltDef* r)
 
 bool IsValidFiltDef(const sFiltDef* r)
 {
-    return r && r->size == sizeof(sFiltDef) && r->versionMajor == 3 && r->computationId > 0 && r->objectId > 0;
+    return r && r->size == sizeof(sFiltDef) && r->versionMajor == 3 && r->computationId > 0 &&
+           r->objectId > 0;
 }
 
 void ResetFiltDefSlot(sFiltDef* r, int selector)

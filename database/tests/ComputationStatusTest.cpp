@@ -46,10 +46,11 @@ TEST(ComputationStatus, QualityRuleAndDopNames)
         int quality;
         uint32_t status;
         bool accepted;
-    } cases[] = {{2, 0x200000, true},   {1, 0x200000, false}, {5, 0x10000004, true}, {0, 0x4, true},
-                 {3, 0x200001, false},  {1, 0x1, true},       {1, 0, true},          {1, 0x8, false}};
+    } cases[] = {{2, 0x200000, true},  {1, 0x200000, false}, {5, 0x10000004, true}, {0, 0x4, true},
+                 {3, 0x200001, false}, {1, 0x1, true},       {1, 0, true},          {1, 0x8, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(IsResultAcceptable(c.quality, c.status), c.accepted) << c.quality << " " << std::hex << c.status;
+        EXPECT_EQ(IsResultAcceptable(c.quality, c.status), c.accepted)
+            << c.quality << " " << std::hex << c.status;
     EXPECT_EQ(GetDopName(2), CString("HDOP"));
     EXPECT_EQ(GetDopName(6), CString("RTCM"));
     EXPECT_EQ(GetDopName(7), CString("N/A"));

@@ -79,23 +79,28 @@ TEST(FiltDef, NormalisationBounds)
     const Case cases[] = {
         {"timeout above the age raises the age", [](sFiltDef& r) { r.timeout = 40, r.maxAge = 20; },
          [](const sFiltDef& r) { return r.maxAge == 240; }},
-        {"timeout below 1", [](sFiltDef& r) { r.timeout = 0.5; }, [](const sFiltDef& r) { return r.timeout == 1; }},
+        {"timeout below 1", [](sFiltDef& r) { r.timeout = 0.5; },
+         [](const sFiltDef& r) { return r.timeout == 1; }},
         {"old layout moves stage 4", [](sFiltDef& r) { r.layoutMark = 0, r.stageValue[4] = 0.2; },
-         [](const sFiltDef& r) { return r.setting136 == 0.2 && r.stageValue[4] == 2.0 && r.layoutMark == 10; }},
+         [](const sFiltDef& r)
+         { return r.setting136 == 0.2 && r.stageValue[4] == 2.0 && r.layoutMark == 10; }},
         {"stage 2 floor", [](sFiltDef& r) { r.stageValue[2] = 0.001; },
          [](const sFiltDef& r) { return r.stageValue[2] == 0.05 * 0.1; }},
         {"stage 0 of 0", [](sFiltDef& r) { r.stageValue[0] = 0; },
          [](const sFiltDef& r) { return r.stageValue[0] == 0.5; }},
         {"slot 1 angle of 360", [](sFiltDef& r) { r.slotValue[0] = 360; },
          [](const sFiltDef& r) { return r.slotValue[0] == 0; }},
-        {"stage 4 switch gives a second mode", [](sFiltDef& r) { r.options |= 0x10, r.mode = 2, r.setting136 = 0; },
+        {"stage 4 switch gives a second mode",
+         [](sFiltDef& r) { r.options |= 0x10, r.mode = 2, r.setting136 = 0; },
          [](const sFiltDef& r) { return r.secondMode == 11; }},
         {"slot 2 switch clears stage 0 from mode 2", [](sFiltDef& r) { r.options |= 0x3, r.mode = 2; },
          [](const sFiltDef& r) { return (r.options & 1) == 0; }},
         {"count clamped", [](sFiltDef& r) { r.setting196 = 5000; },
          [](const sFiltDef& r) { return r.setting196 == 3600; }},
-        {"int 216 of 1", [](sFiltDef& r) { r.setting216 = 1; }, [](const sFiltDef& r) { return r.setting216 == 2; }},
-        {"int 256 copied", [](sFiltDef& r) { r.setting256 = 7; }, [](const sFiltDef& r) { return r.setting252 == 7; }},
+        {"int 216 of 1", [](sFiltDef& r) { r.setting216 = 1; },
+         [](const sFiltDef& r) { return r.setting216 == 2; }},
+        {"int 256 copied", [](sFiltDef& r) { r.setting256 = 7; },
+         [](const sFiltDef& r) { return r.setting252 == 7; }},
     };
     for (const Case& c : cases)
     {
@@ -131,9 +136,9 @@ TEST(FiltDef, SlotsAndModes)
         uint32_t mode, secondMode;
         bool has, atLeast1, atLeast2, is1, order3OrSecond;
     } modes[] = {
-        {0, 0, false, false, false, false, false},   {1, 0, true, false, false, false, false},
-        {3, 0, true, true, false, true, false},      {12, 0, true, true, true, false, false},
-        {14, 0, true, true, true, false, true},      {16, 0, false, false, false, false, false},
+        {0, 0, false, false, false, false, false}, {1, 0, true, false, false, false, false},
+        {3, 0, true, true, false, true, false},    {12, 0, true, true, true, false, false},
+        {14, 0, true, true, true, false, true},    {16, 0, false, false, false, false, false},
         {1, 2, true, false, false, false, true},
     };
     for (const auto& m : modes)
@@ -170,9 +175,8 @@ TEST(FiltDef, ClassScalesAndLabels)
     EXPECT_EQ(GetFilterModeName(15), CString(Vek::platform::VekFindResourceString(20016)));
     EXPECT_FALSE(GetFilterModeName(15).IsEmpty());
     EXPECT_TRUE(GetFilterModeName(16).IsEmpty());
-    EXPECT_EQ(GetFilterModeClassText(1, 2.0),
-              CString(Vek::platform::VekFindResourceString(20001)) + " - " +
-                  Vek::platform::VekFindResourceString(20060));
+    EXPECT_EQ(GetFilterModeClassText(1, 2.0), CString(Vek::platform::VekFindResourceString(20001)) + " - " +
+                                                  Vek::platform::VekFindResourceString(20060));
 }
 
 TEST(FiltDefList, EveryStoredVersionReadsIntoTheCurrentImage)

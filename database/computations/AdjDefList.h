@@ -1,0 +1,78 @@
+// The computation definitions of a project: owned CAdjustDef elements with their stored and exchanged
+// forms, look-ups, priorities, time-outs and the results the computing process publishes.
+#pragma once
+
+#include "database/computations/AdjustDef.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CObList.h"
+
+#include <cstdint>
+
+class CIpcBufferClient;
+
+class CAdjDefList : public CObList
+{
+public:
+    CAdjDefList() : CObList(10) {}
+    CAdjDefList(const CAdjDefList&) = delete;
+    CAdjDefList& operator=(const CAdjDefList&) = delete;
+    ~CAdjDefList() override;
+
+    void DeleteAll();
+    void Copy(const CAdjDefList& source);
+    int Compare(const CAdjDefList& other) const;
+
+    bool WriteBlock(CFile& file);
+    // 1; 0, with the list as it was, for a block whose counts run past its payload or past the file.
+    int ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDefList* observations, bool versioned);
+    void WriteToIpcBuffer(CIpcBufferClient& client);
+    // 1; 0, with the list as it was, for a pair whose blocks do not hold records of the right sizes.
+    int ReadFromIpcBuffer(CIpcBufferClient& client, int first, const CObsDefList* observations,
+                          const CNodeDefList* nodes);
+
+    int UpdateUnits(const CObsDefList* observations);
+    void NormalisePriorities();
+
+    CAdjustDef* Find(int id) const;
+    POSITION FindPosition(int id) const;
+    int IndexOf(int id) const;
+    CAdjustDef* GetAt(int n) const;
+    CString GetName(int id) const;
+    int GetFreeId() const;
+    int CountByRank(uint32_t rank) const;
+    CAdjustDef* FindByPriority(int priority, uint32_t rank) const;
+    CString GetNameByPriority(int priority, uint32_t rank) const;
+    int GetIdByPriority(int priority, uint32_t rank) const;
+    int GetMaxPriority(uint32_t rank) const;
+    bool AnyFlag4(uint32_t rank) const;
+    bool AnyFlag5(uint32_t rank) const;
+    sAdjustObs* FindEntryInAny(int observationId, int state) const;
+    sAdjustObs* FindEntry(int observationId, int definitionId) const;
+    // The first definition with rank class 0 and priority 0.
+    CAdjustDef* GetPrimary() const;
+
+    float GetMaxObsTimeout(int type, bool strict, bool onlyUsed) const;
+    float GetMinObsTimeout(int type, bool strict, bool onlyUsed) const;
+    void SetObsTimeout(int observationId, float seconds);
+    void SetObsTimeoutScaled(int observationId, float seconds, uint8_t factor);
+    void SetObsTypeTimeout(const CObsDefList& observations, int type, float seconds);
+
+    // From the first definition with a non-zero first or second coordinate, else the last one.
+    void GetReferencePosition(double (&coordinates)[3], int& datum, int& form, int& unit) const;
+    // Both 0 without a definition whose first or second coordinate is non-zero, or for another form.
+    void GetReferenceLatLon(double& latitude, double& longitude, bool radians) const;
+    void SetReferencePosition(const double (&coordinates)[3], int datum, int form, int unit);
+    // From the source, else from the first definition with a position, else zeros in metres.
+    void CopyReferencePosition(const CAdjustDef* source);
+
+    // Header (40 bytes) and node result (496 bytes) of node b in the results of computation a.
+    bool GetResult(CIpcBufferClient& client, int computationId, int nodeId, void* header, void* result,
+                   int quality) const;
+    CAdjustDef* GetResultById(CIpcBufferClient& client, int computationId, int nodeId, void* header, void* result,
+                              int quality) const;
+    CAdjustDef* GetResultFromPriorityList(CIpcBufferClient& client, int nodeId, void* header, void* result,
+                                          int quality) const;
+    CAdjustDef* GetBestResult(CIpcBufferClient& client, int nodeId, void* result, int quality) const;
+
+    uint8_t dataVersion = 0;
+};
