@@ -14,11 +14,13 @@
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 CrashPrepared g_crashPrepared{{}, {}, {}, {}, {}, {}, 0, 0, {-1, -1}, {}};
+bool g_bWriteFullDump = true;
 
 namespace
 {
@@ -29,6 +31,17 @@ std::atomic<bool> g_once{true};
 struct sigaction g_previous[NSIG];
 std::terminate_handler g_previousTerminate = nullptr;
 alignas(16) char g_alternateStack[kAlternateStackSize];
+
+// A plain system call, safe inside the signal handler.
+void RaiseCoreLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_CORE, &limit) == 0 && limit.rlim_cur != limit.rlim_max)
+    {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_CORE, &limit);
+    }
+}
 
 template <size_t N> void Copy(char (&target)[N], const char* text)
 {
@@ -207,5 +220,7 @@ int CCrashHandler::Handle(int signal, const siginfo_t* info, const ucontext_t* c
         Append(path, sizeof path, end, g_crashPrepared.programName) && Append(path, sizeof path, end, "_") &&
         Append(path, sizeof path, end, stamp) && Append(path, sizeof path, end, ".txt"))
         WriteCrashLog(path, signal, info, context, "CCrashHandler::Handle");
+    if (g_bWriteFullDump)
+        RaiseCoreLimit();
     return 0;
 }

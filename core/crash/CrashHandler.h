@@ -11,6 +11,10 @@
 #include <csignal>
 #include <ucontext.h>
 
+// When set, a crash also leaves a core file of the whole process: the handler raises the soft core-size
+// limit to the hard limit before the signal ends the process. Set at start; the driver sets it again.
+extern bool g_bWriteFullDump;
+
 class CCrashHandler
 {
 public:

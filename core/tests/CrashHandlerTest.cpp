@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,32 @@ TEST(CrashHandler, OnlyTheFirstCrashIsWritten)
                                             });
     EXPECT_TRUE(FailedStatus(result.status));
     EXPECT_THAT(result.log, HasSubstr("caused a Breakpoint (signal 5, code 0)"));
+}
+
+TEST(CrashHandler, FullDumpSwitchRaisesTheCoreLimitOnlyWhenOn)
+{
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &limit), 0);
+    if (limit.rlim_max == 0)
+        GTEST_SKIP() << "the hard core-size limit is 0 here";
+    for (const bool on : {true, false})
+    {
+        TempFolder temp;
+        const ChildResult result = CrashInChild(temp,
+                                                [on, hard = limit.rlim_max]
+                                                {
+                                                    const rlimit none{0, hard};
+                                                    setrlimit(RLIMIT_CORE, &none);
+                                                    g_bWriteFullDump = on;
+                                                    CCrashHandler::Handle(SIGTRAP, nullptr, nullptr);
+                                                    rlimit after{};
+                                                    getrlimit(RLIMIT_CORE, &after);
+                                                    _exit(after.rlim_cur == hard ? 10 : 11);
+                                                });
+        EXPECT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == (on ? 10 : 11))
+            << "switch " << on << ", status " << result.status;
+        EXPECT_THAT(result.log, HasSubstr("caused a Breakpoint")) << "the log comes first";
+    }
 }
 
 TEST(CrashLogWriter, FormatsNumbersAndTimes)
