@@ -1,0 +1,8 @@
+// The driver process's entry: the command line into the options, the driver object, its command loop.
+#pragma once
+
+namespace Vek::driver
+{
+// Returns 0 once the command loop has handled CMD_EXIT; a crash ends the process with its signal.
+int RunDriverProcess(int argc, const char* const* argv);
+} // namespace Vek::driver

@@ -1,0 +1,238 @@
+#include "driverfw/base/CDrvUdpClient.h"
+
+#include "driverfw/pps/PpsTime.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/TimeFunctions.h"
+
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+CDrvUdpClient::CDrvUdpClient() = default;
+
+CDrvUdpClient::~CDrvUdpClient()
+{
+    CloseSocket();
+}
+
+void CDrvUdpClient::CloseSocket()
+{
+    if (!m_pSocket)
+        return;
+    if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
+        m_pSocket->DropMulticastGroupMembership(m_MulticastGroup, m_Address);
+    m_pSocket->Close();
+    delete m_pSocket;
+    m_pSocket = nullptr;
+}
+
+void CDrvUdpClient::Run()
+{
+    while (RunPass())
+    {
+    }
+    if (m_pSocket)
+    {
+        if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
+            m_pSocket->DropMulticastGroupMembership(m_MulticastGroup, m_Address);
+        m_pSocket->Close();
+    }
+}
+
+bool CDrvUdpClient::RunPass()
+{
+    DWORD result = WAIT_TIMEOUT;
+    if (m_pChannel->WaitForEvent(EVT_NEW_SETTINGS, 0, result) && result == WAIT_OBJECT_0)
+    {
+        const int code = m_pChannel->ReadCommand();
+        Dispatch(code);
+        m_pChannel->ResetEvent(EVT_NEW_SETTINGS);
+        m_pChannel->SetEvent(EVT_SETTINGS_READ);
+        if (code == CMD_EXIT)
+            return false;
+    }
+    OnIssueBind();
+    OnIdle(0);
+    return true;
+}
+
+void CDrvUdpClient::Dispatch(int code)
+{
+    switch (code)
+    {
+    case CMD_INIT:
+        OnCmdInit();
+        break;
+    case CMD_RESET:
+        OnCmdReset();
+        break;
+    case CMD_SETTINGS:
+        if (!m_bInitialised)
+            OnCmdInit();
+        OnCmdSettings();
+        break;
+    case CMD_STOP:
+        OnCmdStop();
+        break;
+    case CMD_PAUSE:
+        OnCmdPause();
+        break;
+    case CMD_EXIT:
+        OnCmdExit();
+        break;
+    case CMD_RECORD:
+        OnCmdRecord();
+        break;
+    case CMD_FIX_UPDATE:
+        OnCmdFixUpdate();
+        break;
+    case CMD_SPLIT:
+        OnCmdSplit();
+        break;
+    case CMD_DEVICE_SETTINGS:
+        OnCmdDeviceSettings();
+        break;
+    default:
+        break;
+    }
+}
+
+int CDrvUdpClient::OnCmdInit()
+{
+    ReadSettingsBuffer();
+    CDrvBaseSocket::OnCmdInit();
+    uint8_t address[4];
+    std::memcpy(address, &m_SysDef.parameter8, sizeof address);
+    m_Address.Format("%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
+    m_nPort = m_SysDef.parameter24;
+    // The old socket may hold a receive posted into the data buffer that the data slot is about to replace.
+    CloseSocket();
+    m_nState = StateCreate;
+    ProcessData(1);
+    return 1;
+}
+
+int CDrvUdpClient::OnCmdExit()
+{
+    return CDrvBaseSocket::OnCmdExit();
+}
+
+int CDrvUdpClient::OnCmdReset()
+{
+    CloseSocket();
+    const int result = ProcessData(1);
+    m_nState = StateCreate;
+    return result;
+}
+
+int CDrvUdpClient::OnCmdSettings()
+{
+    return 1;
+}
+
+int CDrvUdpClient::OnCmdRecord()
+{
+    return 1;
+}
+
+int CDrvUdpClient::OnCmdPause()
+{
+    return 1;
+}
+
+int CDrvUdpClient::OnCmdStop()
+{
+    return 1;
+}
+
+int CDrvUdpClient::OnCmdSplit()
+{
+    return 1;
+}
+
+int CDrvUdpClient::OnCmdDeviceSettings()
+{
+    return 1;
+}
+
+int CDrvUdpClient::OnCmdFixUpdate()
+{
+    return 1;
+}
+
+void CDrvUdpClient::OnIdle(int) {}
+
+void CDrvUdpClient::OnIssueBind()
+{
+    int result = 0;
+    switch (m_nState)
+    {
+    case StateCreate:
+    {
+        CloseSocket();
+        m_pSocket = new CVEKSocket(1);
+        // A socket that fails to become ready fails its first receive, which leads back here.
+        m_pSocket->Socket(SOCK_DGRAM, 0, IPPROTO_UDP, AF_INET);
+        const int reuse = 1;
+        m_pSocket->SetSockOpt(SO_REUSEADDR, &reuse, sizeof reuse, SOL_SOCKET);
+        m_pSocket->SetSockOpt(SO_RCVBUF, &m_nReceiveBufferSize, sizeof m_nReceiveBufferSize, SOL_SOCKET);
+        m_pSocket->Bind(m_nPort, nullptr);
+        if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
+            m_pSocket->AddMulticastGroupMembership(m_MulticastGroup, m_Address);
+        m_pSocket->SetReceiveTimeout(m_dReceiveTimeout);
+        m_nState = StatePost;
+        return;
+    }
+    case StatePost:
+    {
+        CString sender;
+        UINT port = 0;
+        result = m_pSocket->RecvFrom(m_pDataBuffer, m_nBytesToRead, sender, port, 0);
+        break;
+    }
+    case StateWait:
+        result = m_pSocket->WaitForReceive(kReceiveWaitMs);
+        break;
+    default:
+        return;
+    }
+    switch (result)
+    {
+    case CVEKSocket::RecvPending:
+        m_nState = StateWait;
+        break;
+    case CVEKSocket::RecvCompleted:
+        if (AcceptSender())
+        {
+            m_nReceivedSize = static_cast<int32_t>(m_pSocket->GetBytesReceived());
+            HandleDatagram();
+        }
+        m_nState = StatePost;
+        break;
+    default:
+        m_nState = StateCreate;
+        break;
+    }
+}
+
+bool CDrvUdpClient::AcceptSender()
+{
+    if (m_SysDef.parameter696 == 0 || m_Address == "0.0.0.0")
+        return true;
+    return m_pSocket && m_pSocket->GetSenderAddress() == m_Address;
+}
+
+int CDrvUdpClient::HandleDatagram()
+{
+    ::GetPpsTime(&m_PpsTime);
+    Sleep(0);
+    GetSystemTime(&m_ArrivalTime);
+    if (!ApplyTimeMessage())
+        return 1;
+    if (ProcessData(0))
+    {
+        UpdateTimeTagBlock();
+        SignalHost();
+    }
+    return 1;
+}

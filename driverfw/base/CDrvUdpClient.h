@@ -1,0 +1,63 @@
+// The UDP driver base: the command loop with its dispatch, the receive state machine, and the handling of
+// one received datagram up to the derived driver's data slot and the signal to the controlling process.
+#pragma once
+
+#include "driverfw/base/CDrvBaseSocket.h"
+#include "driverfw/socket/CVEKSocket.h"
+
+class CDrvUdpClient : public CDrvBaseSocket
+{
+public:
+    // Receive states.
+    enum : int32_t
+    {
+        StateIdle = 0,
+        StateWait = 8,
+        StatePost = 9,
+        StateCreate = 13,
+    };
+    static constexpr DWORD kReceiveWaitMs = 10;
+
+    CDrvUdpClient();
+    ~CDrvUdpClient() override;
+
+    // Polls a command, runs one receive step and the idle hook per pass, until CMD_EXIT.
+    void Run() override;
+    // One pass of Run; false after CMD_EXIT was handled.
+    bool RunPass();
+    void OnIssueBind();
+
+    int OnCmdInit() override;
+    int OnCmdExit() override;
+    virtual int OnCmdReset();
+    virtual int OnCmdSettings();
+    virtual int OnCmdRecord();
+    virtual int OnCmdPause();
+    virtual int OnCmdStop();
+    virtual int OnCmdSplit();
+    virtual int OnCmdDeviceSettings();
+    int OnCmdFixUpdate();
+    virtual void OnIdle(int count);
+    // 1: initialise the data handling; 0: handle the received datagram. Non-zero when it produced data.
+    virtual int ProcessData(int initialise) = 0;
+
+    int HandleDatagram();
+    bool AcceptSender();
+
+    int GetReceiveState() const { return m_nState; }
+    const CString& GetAddress() const { return m_Address; }
+    int GetPort() const { return m_nPort; }
+    CVEKSocket* GetSocket() const { return m_pSocket; }
+
+protected:
+    void Dispatch(int code);
+    void CloseSocket();
+
+    CVEKSocket* m_pSocket = nullptr;
+    int32_t m_nState = StateIdle;
+    CString m_Address;
+    int32_t m_nPort = 0;
+    double m_dReceiveTimeout = 0.0;
+    CString m_MulticastGroup;
+    int32_t m_nReceiveBufferSize = 0x40000;
+};

@@ -1,0 +1,189 @@
+#include "driverfw/socket/CVEKSocket.h"
+
+#include "core/log/VLog.h"
+#include "core/time/TimeConversions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+CVEKSocket::CVEKSocket(int logErrors) : m_logErrors(logErrors) {}
+
+CVEKSocket::~CVEKSocket() = default;
+
+void CVEKSocket::ReportError(const char* call)
+{
+    m_lastError = m_socket.error();
+    // A receive that would block is the normal pending case, not a failure.
+    if (m_logErrors && m_lastError != EAGAIN && m_lastError != EWOULDBLOCK)
+        VLog::Log(VLog::Error, "%s returned %d", call, m_lastError);
+}
+
+int CVEKSocket::Socket(int type, long networkEvents, int protocol, int family)
+{
+    if (type != SOCK_DGRAM || protocol != IPPROTO_UDP || family != AF_INET || networkEvents != 0)
+    {
+        m_lastError = EINVAL;
+        if (m_logErrors)
+            VLog::Log(VLog::Error, "%s returned %d", "WSASocket", m_lastError);
+        return 0;
+    }
+    if (!m_socket.open())
+    {
+        ReportError("WSASocket");
+        return 0;
+    }
+    return 1;
+}
+
+int CVEKSocket::SetSockOpt(int option, const void* value, int length, int level)
+{
+    if (length < 0 || !m_socket.set_option(level, option, value, static_cast<unsigned>(length)))
+    {
+        ReportError("SetSockOpt");
+        return 0;
+    }
+    return 1;
+}
+
+int CVEKSocket::Bind(int port, const char* address)
+{
+    std::string local;
+    if (address && *address)
+    {
+        uint32_t parsed = 0;
+        if (!Vek::Net::parse_ipv4(address, parsed) || parsed == INADDR_NONE)
+            return 0;
+        local = address;
+    }
+    if (!m_socket.bind(static_cast<uint16_t>(port), local))
+    {
+        ReportError("bind");
+        return 0;
+    }
+    return 1;
+}
+
+bool CVEKSocket::AddMulticastGroupMembership(const CString& group, const CString& interfaceAddress)
+{
+    if (!m_socket.join_group(group.str(), interfaceAddress.str()))
+    {
+        ReportError("SetSockOpt");
+        return false;
+    }
+    return true;
+}
+
+bool CVEKSocket::DropMulticastGroupMembership(const CString& group, const CString& interfaceAddress)
+{
+    if (!m_socket.leave_group(group.str(), interfaceAddress.str()))
+    {
+        ReportError("SetSockOpt");
+        return false;
+    }
+    return true;
+}
+
+void CVEKSocket::Close()
+{
+    m_receivePending = 0;
+    m_postedBuffer = nullptr;
+    m_postedLength = 0;
+    m_socket.close();
+}
+
+int CVEKSocket::TakeDatagram()
+{
+    for (;;)
+    {
+        const Vek::Net::Datagram datagram = m_socket.receive(m_postedBuffer, m_postedLength);
+        switch (datagram.status)
+        {
+        case Vek::Net::ReceiveStatus::Received:
+            m_receivePending = 0;
+            m_bytesReceived = datagram.size;
+            m_senderAddress = datagram.sender_address.c_str();
+            m_senderPort = datagram.sender_port;
+            return RecvCompleted;
+        case Vek::Net::ReceiveStatus::Truncated:
+            // The tail is lost: a cut datagram would decode into wrong values.
+            VLog::Log(VLog::Error,
+                      "CVEKSocket: dropped a datagram of %u bytes from %s:%u, larger than the %u "
+                      "bytes to read",
+                      datagram.size, datagram.sender_address.c_str(), datagram.sender_port, m_postedLength);
+            continue;
+        case Vek::Net::ReceiveStatus::WouldBlock:
+            m_receivePending = 1;
+            return RecvPending;
+        case Vek::Net::ReceiveStatus::Failed:
+            break;
+        }
+        ReportError("WSARecvFrom");
+        m_receivePending = 0;
+        return RecvFailed;
+    }
+}
+
+int CVEKSocket::RecvFrom(void* buffer, int length, CString& senderAddress, UINT& senderPort, int flags)
+{
+    m_bytesReceived = 0;
+    m_postedTime = CurrentUtcTime();
+    m_postedBuffer = buffer;
+    m_postedLength = length > 0 ? static_cast<uint32_t>(length) : 0;
+    if (flags != 0 || !m_socket.is_open())
+    {
+        m_lastError = flags != 0 ? EINVAL : EBADF;
+        if (m_logErrors)
+            VLog::Log(VLog::Error, "%s returned %d", "WSARecvFrom", m_lastError);
+        return RecvFailed;
+    }
+    const int result = TakeDatagram();
+    if (result == RecvCompleted)
+    {
+        senderAddress = m_senderAddress;
+        senderPort = m_senderPort;
+    }
+    return result;
+}
+
+int CVEKSocket::WaitForReceive(DWORD timeoutMs)
+{
+    if (!m_receivePending)
+        return RecvFailed;
+    if (!m_socket.wait_readable(static_cast<int>(timeoutMs)))
+    {
+        if (m_socket.error() != 0)
+        {
+            ReportError("WaitForReceive");
+            m_receivePending = 0;
+            return RecvFailed;
+        }
+        if (IsTimedOut(m_postedTime, m_receiveTimeout))
+        {
+            m_receivePending = 0;
+            return RecvFailed;
+        }
+        return RecvPending;
+    }
+    const int result = TakeDatagram();
+    // An empty datagram that completes a wait counts as a failed receive.
+    if (result == RecvCompleted && m_bytesReceived == 0)
+        return RecvFailed;
+    return result;
+}
+
+bool CVEKSocket::IsTimedOut(const CVEKTime& since, double seconds)
+{
+    return seconds != 0.0 && CurrentUtcTime() - since > seconds;
+}
+
+bool IsMulticastAddress(const CString& address)
+{
+    const int dot = address.Find('.');
+    if (dot <= 0)
+        return false;
+    const int first = std::atoi(address.Left(dot).str().c_str());
+    return first >= 224 && first <= 239;
+}

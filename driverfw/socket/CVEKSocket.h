@@ -1,0 +1,75 @@
+// The driver's UDP socket: one posted receive at a time, completed at once or by a bounded wait, with every
+// failing call written to the process log.
+#pragma once
+
+#include "core/time/VEKTime.h"
+#include "platform/mfc/CObject.h"
+#include "platform/mfc/CString.h"
+#include "platform/net/UdpSocket.h"
+
+#include <cstdint>
+
+class CVEKSocket : public CObject
+{
+public:
+    // Results of RecvFrom and WaitForReceive.
+    enum : int
+    {
+        RecvPending = 1,
+        RecvCompleted = 2,
+        RecvFailed = 3,
+    };
+
+    explicit CVEKSocket(int logErrors);
+    ~CVEKSocket() override;
+    CVEKSocket(const CVEKSocket&) = delete;
+    CVEKSocket& operator=(const CVEKSocket&) = delete;
+
+    // Only IPv4 UDP datagram sockets exist here: type SOCK_DGRAM, protocol IPPROTO_UDP, family AF_INET.
+    // The socket never blocks; network events are not used and must be 0. 1 on success.
+    int Socket(int type, long networkEvents, int protocol, int family);
+    int SetSockOpt(int option, const void* value, int length, int level);
+    // A null or empty address binds every local address; 255.255.255.255 is refused, as no address.
+    int Bind(int port, const char* address);
+    bool AddMulticastGroupMembership(const CString& group, const CString& interfaceAddress);
+    bool DropMulticastGroupMembership(const CString& group, const CString& interfaceAddress);
+
+    // Posts a receive into buffer: completed when a datagram waits, else pending until WaitForReceive
+    // completes it into the same buffer, which must stay valid until then or until Close. A datagram
+    // larger than length is dropped with an error in the log and never reaches the buffer.
+    int RecvFrom(void* buffer, int length, CString& senderAddress, UINT& senderPort, int flags);
+    int WaitForReceive(DWORD timeoutMs);
+    void Close();
+
+    void ReportError(const char* call);
+    static bool IsTimedOut(const CVEKTime& since, double seconds);
+
+    int GetLastError() const { return m_lastError; }
+    uint32_t GetBytesReceived() const { return m_bytesReceived; }
+    const CString& GetSenderAddress() const { return m_senderAddress; }
+    uint16_t GetSenderPort() const { return m_senderPort; }
+    double GetReceiveTimeout() const { return m_receiveTimeout; }
+    void SetReceiveTimeout(double seconds) { m_receiveTimeout = seconds; }
+    bool IsReceivePending() const { return m_receivePending != 0; }
+    // The bound port, 0 when none; binding port 0 lets the system choose one.
+    int GetLocalPort() const { return m_socket.local_port(); }
+
+private:
+    // One receive over the posted buffer: completed, pending or failed; cut datagrams are skipped.
+    int TakeDatagram();
+
+    int m_lastError = 0;
+    uint32_t m_bytesReceived = 0;
+    double m_receiveTimeout = 0.0;
+    uint16_t m_senderPort = 0;
+    CString m_senderAddress;
+    int m_logErrors;
+    Vek::Net::UdpSocket m_socket;
+    int m_receivePending = 0;
+    void* m_postedBuffer = nullptr;
+    uint32_t m_postedLength = 0;
+    CVEKTime m_postedTime;
+};
+
+// True for a dotted address whose first number lies in 224..239.
+bool IsMulticastAddress(const CString& address);

@@ -1,0 +1,155 @@
+#include "driverfw/socket/CVEKSocket.h"
+
+#include "core/log/VLogSignal.h"
+#include "driverfw/tests/DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <vector>
+
+namespace
+{
+using VekDriverTest::SendTo;
+
+// A socket bound to a port of the system's choice on every local address.
+struct BoundSocket
+{
+    CVEKSocket socket{1};
+    int port = 0;
+    BoundSocket()
+    {
+        EXPECT_EQ(socket.Socket(SOCK_DGRAM, 0, IPPROTO_UDP, AF_INET), 1);
+        EXPECT_EQ(socket.Bind(0, nullptr), 1);
+        port = socket.GetLocalPort();
+    }
+};
+
+// Collects the error lines the log writes while it lives.
+struct ErrorLines
+{
+    std::vector<std::string> lines;
+    int level = VLog::SetLevel(2);
+    int flags = VLog::SetFlags(VLog::OutputSignal);
+    boost::signals2::scoped_connection connection = VLog::LogSignal.connect(
+        [this](const CVEKTime&, VLog::eSeverity severity, const std::string& text)
+        {
+            if (severity == VLog::Error)
+                lines.push_back(text);
+        });
+    ~ErrorLines()
+    {
+        VLog::SetFlags(flags);
+        VLog::SetLevel(level);
+    }
+};
+
+TEST(IsMulticastAddress, AcceptsOnlyTheFirstNumbers224To239)
+{
+    const struct
+    {
+        const char* text;
+        bool multicast;
+    } rows[] = {{"224.0.0.1", true},  {"239.255.255.250", true}, {"223.1.1.1", false},
+                {"240.0.0.1", false}, {".1.2.3", false},         {"", false},
+                {"sensorhost", false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(IsMulticastAddress(row.text), row.multicast) << row.text;
+}
+
+TEST(CVEKSocket, BindRefusesTheAddressThatReadsAsNone)
+{
+    CVEKSocket socket(1);
+    ASSERT_EQ(socket.Socket(SOCK_DGRAM, 0, IPPROTO_UDP, AF_INET), 1);
+    EXPECT_EQ(socket.Bind(0, "255.255.255.255"), 0);
+    EXPECT_EQ(socket.GetLocalPort(), 0) << "nothing was bound";
+    EXPECT_EQ(socket.Bind(0, "127.0.0.1"), 1);
+    EXPECT_NE(socket.GetLocalPort(), 0);
+}
+
+TEST(CVEKSocket, AWaitingDatagramCompletesThePostAtOnceAndLaterOnesThroughTheWait)
+{
+    BoundSocket s;
+    char buffer[64] = {};
+    CString sender;
+    UINT senderPort = 0;
+    EXPECT_EQ(s.socket.RecvFrom(buffer, sizeof buffer, sender, senderPort, 0), CVEKSocket::RecvPending);
+    EXPECT_EQ(s.socket.WaitForReceive(10), CVEKSocket::RecvPending) << "a time-out of 0.0 s never fails";
+
+    SendTo(static_cast<uint16_t>(s.port), "first");
+    EXPECT_EQ(s.socket.WaitForReceive(1000), CVEKSocket::RecvCompleted);
+    EXPECT_EQ(std::string(buffer, s.socket.GetBytesReceived()), "first");
+    EXPECT_STREQ(s.socket.GetSenderAddress(), "127.0.0.1");
+
+    SendTo(static_cast<uint16_t>(s.port), "second");
+    SendTo(static_cast<uint16_t>(s.port), "third");
+    for (const char* expected : {"second", "third"})
+    {
+        int result = s.socket.RecvFrom(buffer, sizeof buffer, sender, senderPort, 0);
+        if (result == CVEKSocket::RecvPending)
+            result = s.socket.WaitForReceive(1000);
+        ASSERT_EQ(result, CVEKSocket::RecvCompleted) << expected;
+        EXPECT_EQ(std::string(buffer, s.socket.GetBytesReceived()), expected);
+        EXPECT_STREQ(sender, "127.0.0.1");
+        EXPECT_EQ(senderPort, s.socket.GetSenderPort());
+    }
+}
+
+TEST(CVEKSocket, ADatagramLargerThanTheBufferIsDroppedAndLoggedNeverDelivered)
+{
+    BoundSocket s;
+    ErrorLines errors;
+    char buffer[8] = {};
+    CString sender;
+    UINT senderPort = 0;
+    SendTo(static_cast<uint16_t>(s.port), "0123456789abcdef");
+    SendTo(static_cast<uint16_t>(s.port), "fits");
+    int result = s.socket.RecvFrom(buffer, sizeof buffer, sender, senderPort, 0);
+    if (result == CVEKSocket::RecvPending)
+        result = s.socket.WaitForReceive(1000);
+    ASSERT_EQ(result, CVEKSocket::RecvCompleted);
+    EXPECT_EQ(std::string(buffer, s.socket.GetBytesReceived()), "fits") << "the cut datagram was skipped";
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("dropped a datagram of 16 bytes"), std::string::npos) << errors.lines[0];
+}
+
+TEST(CVEKSocket, AFailingCallIsLoggedOnlyWithLogErrorsButAlwaysKept)
+{
+    for (const int logErrors : {1, 0})
+    {
+        ErrorLines errors;
+        CVEKSocket socket(logErrors);
+        char buffer[4];
+        CString sender;
+        UINT port = 0;
+        EXPECT_EQ(socket.RecvFrom(buffer, sizeof buffer, sender, port, 0), CVEKSocket::RecvFailed)
+            << "no socket is open";
+        EXPECT_NE(socket.GetLastError(), 0);
+        EXPECT_EQ(errors.lines.size(), logErrors ? 1u : 0u);
+    }
+}
+
+TEST(CVEKSocket, APendingReceiveFailsOnceOlderThanItsTimeOut)
+{
+    BoundSocket s;
+    s.socket.SetReceiveTimeout(0.02);
+    char buffer[4];
+    CString sender;
+    UINT port = 0;
+    ASSERT_EQ(s.socket.RecvFrom(buffer, sizeof buffer, sender, port, 0), CVEKSocket::RecvPending);
+    int result = CVEKSocket::RecvPending;
+    for (int i = 0; i < 100 && result == CVEKSocket::RecvPending; ++i)
+        result = s.socket.WaitForReceive(10);
+    EXPECT_EQ(result, CVEKSocket::RecvFailed);
+}
+
+TEST(CVEKSocket, JoinsAndLeavesAMulticastGroupOnLoopback)
+{
+    BoundSocket s;
+    EXPECT_TRUE(s.socket.AddMulticastGroupMembership("239.255.42.1", "127.0.0.1"));
+    EXPECT_TRUE(s.socket.DropMulticastGroupMembership("239.255.42.1", "127.0.0.1"));
+    EXPECT_FALSE(s.socket.AddMulticastGroupMembership("10.0.0.1", "127.0.0.1")) << "not a group";
+}
+} // namespace

@@ -1,0 +1,329 @@
+#include "driverfw/base/CDrvUdpClient.h"
+
+#include "core/time/TimeConversions.h"
+#include "driverfw/base/TimeMessage.h"
+#include "driverfw/pps/PpsTime.h"
+#include "driverfw/tests/DriverTestSupport.h"
+#include "testsupport/Environment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace VekDriverTest;
+using namespace Vek::driverfw;
+using Vek::TestSupport::ScopedEnvironment;
+
+// Records what reaches the data slot and the command slots.
+class RecordingDriver : public CDrvUdpClient
+{
+public:
+    int ProcessData(int initialise) override
+    {
+        if (initialise)
+        {
+            ++initialisations;
+            AllocDataBuffer(64);
+            SetBytesToRead(64);
+            return 1;
+        }
+        datagrams.emplace_back(reinterpret_cast<const char*>(GetDataBuffer()), GetReceivedSize());
+        return produce;
+    }
+    int OnCmdSettings() override
+    {
+        ++settings;
+        return CDrvUdpClient::OnCmdSettings();
+    }
+    int OnCmdDeviceSettings() override
+    {
+        ++deviceSettings;
+        return 1;
+    }
+
+    int initialisations = 0;
+    int settings = 0;
+    int deviceSettings = 0;
+    int produce = 1;
+    std::vector<std::string> datagrams;
+};
+
+struct SystemFields
+{
+    uint8_t address[4] = {127, 0, 0, 1};
+    int32_t id = 12;
+    float updateInterval = 0.0f;
+    float latency = 0.0f;
+    uint8_t sourceFilter = 0;
+    int32_t timeMode = 0;
+    int32_t timeKind = 0;
+};
+
+// A controller in this process and a driver on its channel, the loop run pass by pass.
+class DriverBase : public ::testing::Test
+{
+protected:
+    DriverBase()
+        : controller(MakeController()), prefix("Prefix", controller->GetKey().str()),
+          driver(std::make_unique<RecordingDriver>())
+    {
+    }
+
+    void WriteSettings(const SystemFields& fields, const std::string& output)
+    {
+        CIpcBufferClient& settings = *controller->GetSettingsBuffer();
+        ASSERT_TRUE(settings.Lock());
+        CreateSettingsBlocks(settings, {});
+        sSysDef system{};
+        std::memcpy(&system.parameter8, fields.address, 4);
+        system.parameter24 = 0; // the system chooses the port
+        system.factor = fields.updateInterval;
+        system.parameter44 = fields.latency;
+        system.systemId = fields.id;
+        system.parameter684 = fields.timeMode;
+        system.parameter688 = fields.timeKind;
+        system.parameter696 = fields.sourceFilter;
+        WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0);
+        WriteFirstRecord(settings, kOutputNameBlock, output.c_str(), output.size() + 1, 0);
+        settings.Unlock();
+    }
+
+    // Runs one pass with the command and tells whether it was acknowledged.
+    bool Command(int code)
+    {
+        RaiseCommand(*controller, code);
+        last = driver->RunPass();
+        return controller->IsEventSignalled(EVT_SETTINGS_READ, 0) &&
+               !driver->GetCommandChannel()->IsEventSignalled(EVT_NEW_SETTINGS, 0);
+    }
+
+    // INIT, then passes until a receive is posted; the bound port.
+    uint16_t Start(const SystemFields& fields)
+    {
+        WriteSettings(fields, output);
+        EXPECT_TRUE(Command(CMD_INIT));
+        EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StatePost)
+            << "created in the pass of the command";
+        driver->RunPass();
+        EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StateWait);
+        return static_cast<uint16_t>(driver->GetSocket()->GetLocalPort());
+    }
+
+    // Passes until the data slot has seen count datagrams or a second went by.
+    void PassUntil(size_t count)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (driver->datagrams.size() < count && std::chrono::steady_clock::now() < end)
+            driver->RunPass();
+    }
+
+    TimeTagRecord ReadTimeTag(CVEKTime* blockTime = nullptr)
+    {
+        TimeTagRecord record{};
+        CIpcBufferClient reader(output.c_str(), 0);
+        if (reader.Lock())
+        {
+            reader.ReadRecord(1, 1, &record);
+            if (blockTime)
+                reader.GetBlockTime(1, *blockTime);
+            reader.Unlock();
+        }
+        return record;
+    }
+
+    const std::string output = "OUT" + std::to_string(NextChannel());
+    std::unique_ptr<CChildProcess> controller;
+    ScopedEnvironment prefix;
+    std::unique_ptr<RecordingDriver> driver;
+    bool last = true;
+};
+
+TEST_F(DriverBase, EveryCodeIsAcknowledgedAndOnlyExitEndsTheLoop)
+{
+    WriteSettings({}, output);
+    for (const int code : {CMD_UNDEFINED, CMD_PLAY, CMD_HEARTBEAT, CMD_MONITOR_SETTINGS, 17, -1})
+    {
+        EXPECT_TRUE(Command(code)) << code;
+        EXPECT_TRUE(last) << code;
+    }
+    EXPECT_FALSE(driver->IsInitialised()) << "none of them initialises";
+    EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StateIdle);
+    EXPECT_TRUE(Command(CMD_DEVICE_SETTINGS));
+    EXPECT_EQ(driver->deviceSettings, 1);
+    EXPECT_TRUE(Command(CMD_EXIT));
+    EXPECT_FALSE(last) << "the loop ends, with no socket to close";
+    EXPECT_EQ(driver->GetSocket(), nullptr);
+}
+
+TEST_F(DriverBase, SettingsBeforeInitInitialisesFirstOnce)
+{
+    WriteSettings({}, output);
+    EXPECT_TRUE(Command(CMD_SETTINGS));
+    EXPECT_TRUE(driver->IsInitialised());
+    EXPECT_EQ(driver->initialisations, 1);
+    EXPECT_EQ(driver->settings, 1);
+    EXPECT_TRUE(Command(CMD_SETTINGS));
+    EXPECT_EQ(driver->initialisations, 1) << "the second only runs the settings slot";
+    EXPECT_EQ(driver->settings, 2);
+    EXPECT_TRUE(Command(CMD_RESET));
+    EXPECT_EQ(driver->initialisations, 2);
+    EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StatePost) << "re-created in the same pass";
+}
+
+TEST_F(DriverBase, InitReadsTheSettingsAndSwitchesTheOutputBuffer)
+{
+    SystemFields fields;
+    fields.address[0] = 10;
+    fields.address[3] = 7;
+    fields.address[1] = fields.address[2] = 0;
+    WriteSettings(fields, output);
+    EXPECT_TRUE(Command(CMD_INIT));
+    EXPECT_STREQ(driver->GetAddress(), "10.0.0.7");
+    EXPECT_STREQ(driver->GetOutputBufferName(), output.c_str());
+    EXPECT_EQ(driver->GetTimeTagBlock(), 1);
+
+    const std::string second = output + "B";
+    WriteSettings(fields, second);
+    EXPECT_TRUE(Command(CMD_INIT));
+    EXPECT_STREQ(driver->GetOutputBufferName(), second.c_str());
+    EXPECT_TRUE(IsIpcBufferAvailable(second.c_str()));
+    EXPECT_TRUE(Command(CMD_EXIT));
+    EXPECT_EQ(driver->GetOutputBuffer(), nullptr);
+    EXPECT_TRUE(driver->IsInitialised()) << "exit keeps the flag";
+}
+
+TEST_F(DriverBase, ADatagramReachesTheDataSlotAndTheTimeTagBlock)
+{
+    const uint16_t port = Start({});
+    const CVEKTime before = CurrentUtcTime();
+    SendTo(port, "$GPZDA,hello");
+    PassUntil(1);
+    ASSERT_EQ(driver->datagrams, std::vector<std::string>{"$GPZDA,hello"});
+    CVEKTime blockTime;
+    const TimeTagRecord tag = ReadTimeTag(&blockTime);
+    EXPECT_EQ(tag.systemId, -12);
+    const CVEKTime stamped(SystemTimeToMjdTime(tag.time));
+    EXPECT_GE(stamped - before, -0.002);
+    EXPECT_LT(stamped - before, 1.0);
+    EXPECT_GE(blockTime - stamped, -0.002) << "the block time is the arrival time, taken after the stamp";
+    EXPECT_TRUE(controller->IsEventSignalled(EVT_UPDATE_READY, 0));
+    EXPECT_TRUE(controller->IsEventSignalled(EVT_TRIGGER_DSP, 0));
+}
+
+TEST_F(DriverBase, ADatagramWithoutDataLeavesTheTimeTagAndEventsUntouched)
+{
+    const uint16_t port = Start({});
+    driver->produce = 0;
+    SendTo(port, "nothing decoded");
+    PassUntil(1);
+    ASSERT_EQ(driver->datagrams.size(), 1u);
+    EXPECT_EQ(ReadTimeTag().systemId, 0);
+    EXPECT_FALSE(controller->IsEventSignalled(EVT_UPDATE_READY, 0));
+}
+
+TEST_F(DriverBase, TheSourceFilterLetsOnlyTheSystemsAddressPass)
+{
+    const struct
+    {
+        uint8_t filter;
+        uint8_t address[4];
+        bool handled;
+    } rows[] = {{0, {127, 0, 0, 2}, true},
+                {1, {0, 0, 0, 0}, true},
+                {1, {127, 0, 0, 1}, true},
+                {1, {127, 0, 0, 2}, false}};
+    for (const auto& row : rows)
+    {
+        driver = std::make_unique<RecordingDriver>();
+        SystemFields fields;
+        fields.sourceFilter = row.filter;
+        std::memcpy(fields.address, row.address, 4);
+        const uint16_t port = Start(fields);
+        SendTo(port, "from 127.0.0.1");
+        SendTo(port, "second");
+        for (int i = 0; i < 20; ++i)
+            driver->RunPass();
+        EXPECT_EQ(driver->datagrams.size(), row.handled ? 2u : 0u)
+            << int(row.filter) << " " << driver->GetAddress().GetString();
+    }
+}
+
+TEST_F(DriverBase, UpdateIntervalAndLatency)
+{
+    SystemFields fields;
+    fields.updateInterval = 0.0f;
+    WriteSettings(fields, output);
+    ASSERT_TRUE(Command(CMD_INIT));
+    EXPECT_TRUE(driver->IsUpdateDue());
+    EXPECT_TRUE(driver->IsUpdateDue()) << "an interval of 0 is always due";
+
+    driver = std::make_unique<RecordingDriver>();
+    fields.updateInterval = 3600.0f;
+    fields.latency = 0.25f;
+    const uint16_t port = Start(fields);
+    EXPECT_FALSE(driver->IsUpdateDue()) << "construction counts as the last update";
+    SendTo(port, "x");
+    PassUntil(1);
+    const CVEKTime stamped(SystemTimeToMjdTime(driver->GetPpsTimeStamp()));
+    driver->ApplyLatency();
+    EXPECT_NEAR(stamped - CVEKTime(SystemTimeToMjdTime(driver->GetPpsTimeStamp())), 0.25, 0.0015);
+}
+
+// A time message of kind 1 is the first 4 bytes: a count of seconds of the day.
+class SecondsOfDayMessage : public ITimeMessageDecoder
+{
+public:
+    bool DecodeTimeTag(SYSTEMTIME* time, uint8_t* data, int* size) override
+    {
+        if (*size < 4 || std::memcmp(data, "T", 1) != 0)
+            return false;
+        time->wHour = 1;
+        time->wMinute = 2;
+        time->wSecond = static_cast<WORD>(data[1] - '0');
+        std::memmove(data, data + 4, static_cast<size_t>(*size - 4));
+        *size -= 4;
+        return true;
+    }
+};
+
+std::unique_ptr<ITimeMessageDecoder> MakeSecondsOfDay(int kind, int strip, double)
+{
+    return kind == 1 && strip == 1 ? std::make_unique<SecondsOfDayMessage>() : nullptr;
+}
+
+TEST_F(DriverBase, ATimeMessageIsStrippedAndItsTimeTakenInModeFour)
+{
+    const TimeMessageDecoderFactory previous = SetTimeMessageDecoderFactory(MakeSecondsOfDay);
+    SystemFields fields;
+    fields.timeKind = 1;
+    fields.timeMode = 4;
+    const uint16_t port = Start(fields);
+    SendTo(port, "no time message");
+    SendTo(port, "T5__");
+    SendTo(port, "T7__payload");
+    for (int i = 0; i < 20; ++i)
+        driver->RunPass();
+    SetTimeMessageDecoderFactory(previous);
+    EXPECT_EQ(driver->datagrams, std::vector<std::string>{"payload"})
+        << "without a message, or with nothing after it, a datagram is dropped";
+    EXPECT_EQ(driver->GetPpsTimeStamp().wSecond, 7);
+    EXPECT_EQ(ReadTimeTag().time.wMinute, 2);
+}
+
+TEST_F(DriverBase, ADriverWithoutPrefixOrSettingsStillRuns)
+{
+    ScopedEnvironment noPrefix("Prefix", std::nullopt);
+    auto bare = std::make_unique<RecordingDriver>();
+    EXPECT_STREQ(bare->GetCommandChannel()->GetKey(), "");
+    bare->ReadSettingsBuffer();
+    EXPECT_STREQ(bare->GetOutputBufferName(), "");
+    EXPECT_EQ(bare->GetSystemDefinition().systemId, 0);
+}
+} // namespace

@@ -1,0 +1,60 @@
+#include "driverfw/pps/PpsTime.h"
+
+#include "core/time/TimeConversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+CVEKTime FixedClock()
+{
+    CVEKTime time;
+    time.SetUnixTime(1700000000.25);
+    return time;
+}
+
+struct InjectedClock
+{
+    Vek::pps::Clock previous = Vek::pps::SetClock(FixedClock);
+    ~InjectedClock()
+    {
+        Vek::pps::SetClock(previous);
+        Vek::pps::UseDevice(std::nullopt);
+    }
+};
+
+TEST(PpsTime, StampsWithTheClockAndIsNotValidWithoutADevice)
+{
+    InjectedClock clock;
+    Vek::pps::UseDevice("");
+    SYSTEMTIME stamp{};
+    GetPpsTime(&stamp);
+    // 2023-11-14 22:13:20.250 UTC
+    EXPECT_EQ(stamp.wYear, 2023);
+    EXPECT_EQ(stamp.wHour, 22);
+    EXPECT_EQ(stamp.wSecond, 20);
+    EXPECT_EQ(stamp.wMilliseconds, 250);
+    EXPECT_EQ(IsPpsValid(), 0);
+
+    SYSTEMTIME pulse{};
+    int64_t counter = 0;
+    int64_t frequency = 0;
+    GetPpsTimeEx(&stamp, &counter, &frequency, &pulse);
+    EXPECT_EQ(frequency, 1000000000);
+    EXPECT_GT(counter, 0);
+    EXPECT_EQ(std::memcmp(&pulse, &stamp, sizeof stamp), 0) << "no pulse: the time now";
+}
+
+TEST(PpsTime, ADeviceThatIsNotThereOrNoPpsDeviceIsNotValid)
+{
+    InjectedClock clock;
+    for (const char* path : {"/nonexistent/pps0", "/dev/null"})
+    {
+        Vek::pps::UseDevice(path);
+        EXPECT_EQ(IsPpsValid(), 0) << path;
+    }
+}
+
+} // namespace

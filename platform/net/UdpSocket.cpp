@@ -1,0 +1,153 @@
+#include "platform/net/UdpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Vek::Net
+{
+UdpSocket::~UdpSocket()
+{
+    close();
+}
+
+bool UdpSocket::fail()
+{
+    m_error = errno;
+    return false;
+}
+
+bool UdpSocket::open()
+{
+    close();
+    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_UDP);
+    return m_fd >= 0 || fail();
+}
+
+bool UdpSocket::set_option(int level, int name, const void* value, unsigned length)
+{
+    return ::setsockopt(m_fd, level, name, value, length) == 0 || fail();
+}
+
+bool UdpSocket::bind(uint16_t port, const std::string& address)
+{
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (!address.empty() && !parse_ipv4(address, local.sin_addr.s_addr))
+    {
+        m_error = EINVAL;
+        return false;
+    }
+    return ::bind(m_fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 || fail();
+}
+
+bool UdpSocket::membership(int option, const std::string& group, const std::string& interface_address)
+{
+    ip_mreq request{};
+    request.imr_interface.s_addr = htonl(INADDR_ANY);
+    if (!parse_ipv4(group, request.imr_multiaddr.s_addr) ||
+        (!interface_address.empty() && !parse_ipv4(interface_address, request.imr_interface.s_addr)))
+    {
+        m_error = EINVAL;
+        return false;
+    }
+    return set_option(IPPROTO_IP, option, &request, sizeof request);
+}
+
+bool UdpSocket::join_group(const std::string& group, const std::string& interface_address)
+{
+    return membership(IP_ADD_MEMBERSHIP, group, interface_address);
+}
+
+bool UdpSocket::leave_group(const std::string& group, const std::string& interface_address)
+{
+    return membership(IP_DROP_MEMBERSHIP, group, interface_address);
+}
+
+void UdpSocket::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+Datagram UdpSocket::receive(void* buffer, uint32_t length)
+{
+    Datagram result;
+    sockaddr_in sender{};
+    socklen_t sender_length = sizeof sender;
+    // MSG_TRUNC makes the call return the datagram's real length, so that a cut one is seen as cut.
+    const ssize_t got =
+        ::recvfrom(m_fd, buffer, length, MSG_TRUNC, reinterpret_cast<sockaddr*>(&sender), &sender_length);
+    if (got < 0)
+    {
+        fail();
+        result.status =
+            m_error == EAGAIN || m_error == EWOULDBLOCK ? ReceiveStatus::WouldBlock : ReceiveStatus::Failed;
+        return result;
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &sender.sin_addr, text, sizeof text);
+    result.sender_address = text;
+    result.sender_port = ntohs(sender.sin_port);
+    result.size = static_cast<uint32_t>(got);
+    result.status = static_cast<size_t>(got) > length ? ReceiveStatus::Truncated : ReceiveStatus::Received;
+    return result;
+}
+
+bool UdpSocket::send_to(const void* data, uint32_t length, const std::string& address, uint16_t port)
+{
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    if (!parse_ipv4(address, target.sin_addr.s_addr))
+    {
+        m_error = EINVAL;
+        return false;
+    }
+    return ::sendto(m_fd, data, length, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target) ==
+               static_cast<ssize_t>(length) ||
+           fail();
+}
+
+bool UdpSocket::wait_readable(int timeout_ms)
+{
+    pollfd entry{m_fd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&entry, 1, timeout_ms)) < 0 && errno == EINTR)
+    {
+    }
+    if (ready < 0)
+        return fail();
+    m_error = 0;
+    if (ready > 0 && (entry.revents & (POLLERR | POLLNVAL)) && !(entry.revents & POLLIN))
+    {
+        m_error = entry.revents & POLLNVAL ? EBADF : EIO;
+        return false;
+    }
+    return ready > 0;
+}
+
+uint16_t UdpSocket::local_port() const
+{
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+bool parse_ipv4(const std::string& text, uint32_t& network_order)
+{
+    in_addr address{};
+    if (::inet_pton(AF_INET, text.c_str(), &address) != 1)
+        return false;
+    network_order = address.s_addr;
+    return true;
+}
+} // namespace Vek::Net

@@ -1,0 +1,66 @@
+// A non-blocking IPv4 UDP socket: bind, multicast membership, receive with the sender's address and
+// detection of datagrams cut by a short buffer, and a bounded wait for the next datagram.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Vek::Net
+{
+enum class ReceiveStatus
+{
+    Received,   // a whole datagram is in the buffer
+    WouldBlock, // nothing waiting
+    Truncated,  // a datagram larger than the buffer was taken and dropped; the buffer holds no datagram
+    Failed,     // error() tells why
+};
+
+struct Datagram
+{
+    ReceiveStatus status = ReceiveStatus::Failed;
+    // Bytes in the buffer; for Truncated the datagram's real length.
+    uint32_t size = 0;
+    std::string sender_address; // dotted
+    uint16_t sender_port = 0;   // host order
+};
+
+class UdpSocket
+{
+public:
+    UdpSocket() = default;
+    ~UdpSocket();
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    // Every call that fails returns false and keeps errno in error().
+    bool open();
+    bool is_open() const { return m_fd >= 0; }
+    bool set_option(int level, int name, const void* value, unsigned length);
+    // An empty address binds every local address.
+    bool bind(uint16_t port, const std::string& address = {});
+    // The group must be an IPv4 multicast address; an empty interface lets the system choose.
+    bool join_group(const std::string& group, const std::string& interface_address);
+    bool leave_group(const std::string& group, const std::string& interface_address);
+    void close();
+
+    Datagram receive(void* buffer, uint32_t length);
+    // Sends one datagram to a dotted address.
+    bool send_to(const void* data, uint32_t length, const std::string& address, uint16_t port);
+    // True when a datagram waits, false when the time passed first or the wait failed (error() non-zero).
+    bool wait_readable(int timeout_ms);
+
+    // The port the socket is bound to (host order), 0 when unknown.
+    uint16_t local_port() const;
+    int error() const { return m_error; }
+
+private:
+    bool fail();
+    bool membership(int option, const std::string& group, const std::string& interface_address);
+
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// The IPv4 address of a dotted text; false for anything else (host names included).
+bool parse_ipv4(const std::string& text, uint32_t& network_order);
+} // namespace Vek::Net

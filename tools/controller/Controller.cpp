@@ -1,0 +1,116 @@
+#include "tools/controller/Controller.h"
+
+#include "core/time/TimeConversions.h"
+#include "core/time/TimeTexts.h"
+#include "driverfw/base/TimeTagRecord.h"
+#include "platform/mfc/CStringArray.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace Vek::tools
+{
+Controller::Controller(const std::string& program, const std::vector<std::string>& arguments, int channel)
+{
+    CStringArray argv;
+    for (const std::string& argument : arguments)
+        argv.Add(argument.c_str());
+    m_channel =
+        std::make_unique<CChildProcess>(program.c_str(), argv, static_cast<DWORD>(::getpid()), channel);
+}
+
+Controller::~Controller() = default;
+
+bool Controller::write_settings(const SettingsDescription& description)
+{
+    m_output_name = description.output_name;
+    return WriteSettingsBlocks(*m_channel->GetSettingsBuffer(), description);
+}
+
+bool Controller::send(int code, DWORD timeout_ms)
+{
+    m_channel->WriteCommand(code);
+    return m_channel->SendSettingsAndWait(timeout_ms) != 0;
+}
+
+bool Controller::wait_for_update(DWORD timeout_ms)
+{
+    if (!m_channel->IsEventSignalled(EVT_UPDATE_READY, timeout_ms))
+        return false;
+    m_channel->ResetEvent(EVT_UPDATE_READY);
+    m_channel->ResetEvent(EVT_TRIGGER_DSP);
+    return true;
+}
+
+std::vector<OutputBlock> Controller::read_output()
+{
+    std::vector<OutputBlock> blocks;
+    CIpcBufferClient output(m_output_name.c_str(), 0);
+    if (!output.Lock())
+        return blocks;
+    const Vek::MultiIPCBuffer& buffer = output.GetBuffer();
+    for (uint32_t i = 0; i < buffer.block_count(); ++i)
+    {
+        OutputBlock block;
+        block.number = static_cast<int>(i) + 1;
+        block.type = buffer.block_type(i);
+        block.record_size = buffer.record_size(i);
+        block.record_count = buffer.record_count(i);
+        block.time = buffer.block_time(i);
+        if (block.record_count > 0 && buffer.capacity(i) > 0)
+        {
+            const char* data = buffer.record_data(i, 0);
+            block.first_record.assign(data, data + block.record_size);
+        }
+        blocks.push_back(std::move(block));
+    }
+    output.Unlock();
+    return blocks;
+}
+
+bool Controller::wait_exit(DWORD timeout_ms, int& exit_code)
+{
+    return m_channel->WaitForExit(timeout_ms, exit_code);
+}
+
+std::string DescribeOutput(const std::vector<OutputBlock>& blocks)
+{
+    std::string text;
+    char line[256];
+    for (const OutputBlock& block : blocks)
+    {
+        const CString time = FormatTime(block.time, "%Y-%m-%d %H:%M:%S");
+        std::snprintf(line, sizeof line, "block %d type %d records %u of %u bytes, time %s\n", block.number,
+                      block.type, block.record_count, block.record_size, time.GetString());
+        text += line;
+        if (block.type == kTimeTagBlockType && block.first_record.size() >= sizeof(TimeTagRecord))
+        {
+            TimeTagRecord record;
+            std::memcpy(&record, block.first_record.data(), sizeof record);
+            const SYSTEMTIME& t = record.time;
+            std::snprintf(line, sizeof line, "  time tag %04u-%02u-%02u %02u:%02u:%02u.%03u system %d\n",
+                          t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds,
+                          record.systemId);
+            text += line;
+        }
+    }
+    return text;
+}
+
+bool ParseCommand(const std::string& text, int& code)
+{
+    for (int candidate = 0; candidate <= 16; ++candidate)
+    {
+        const CString name = CChildProcess::GetCommandName(candidate);
+        if (text == name.str() || "CMD_" + text == name.str())
+        {
+            code = candidate;
+            return true;
+        }
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+} // namespace Vek::tools

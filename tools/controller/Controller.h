@@ -1,0 +1,53 @@
+// The controlling side of one driver process: starts it, fills its settings buffer, sends commands and
+// waits for their acknowledgement, and reads what the driver wrote into its output buffer.
+#pragma once
+
+#include "driverfw/channel/CChildProcess.h"
+#include "tools/controller/SettingsDescription.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vek::tools
+{
+struct OutputBlock
+{
+    int number = 0; // 1-based
+    int32_t type = 0;
+    uint32_t record_size = 0;
+    uint32_t record_count = 0;
+    CVEKTime time;
+    std::vector<uint8_t> first_record; // empty when the block holds no record
+};
+
+class Controller
+{
+public:
+    // Starts program with the arguments on channel of this process's key.
+    Controller(const std::string& program, const std::vector<std::string>& arguments, int channel);
+    ~Controller();
+
+    bool started() const { return m_channel->IsValid(); }
+    CChildProcess& channel() { return *m_channel; }
+
+    bool write_settings(const SettingsDescription& description);
+    // Writes the command record and waits for the acknowledgement; false on a time-out.
+    bool send(int code, DWORD timeout_ms);
+    // Waits for the driver's announcement of new data and clears it.
+    bool wait_for_update(DWORD timeout_ms);
+    // The blocks of the output buffer, empty while it has none.
+    std::vector<OutputBlock> read_output();
+    // The driver's exit code, or 128 + signal; false while it still runs after the time.
+    bool wait_exit(DWORD timeout_ms, int& exit_code);
+
+private:
+    std::unique_ptr<CChildProcess> m_channel;
+    std::string m_output_name;
+};
+
+// One line per block: "block 1 type 26 records 1/20 bytes time ..." and, for a time-tag block, its record.
+std::string DescribeOutput(const std::vector<OutputBlock>& blocks);
+// The code of a command name ("INIT", "CMD_INIT") or number; false when the text is neither.
+bool ParseCommand(const std::string& text, int& code);
+} // namespace Vek::tools

@@ -1,0 +1,121 @@
+#include "tools/controller/SettingsDescription.h"
+
+#include "database/lists/SysDef.h"
+#include "driverfw/channel/SettingsBuffer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace Vek::tools
+{
+namespace
+{
+constexpr size_t kDecoderRecordSize = 3080;
+
+template <class T> T Number(const std::string& value, int line)
+{
+    T result{};
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), result);
+    if (error != std::errc() || end != value.data() + value.size())
+        throw DescriptionError("line " + std::to_string(line) + ": not a number: " + value);
+    return result;
+}
+} // namespace
+
+SettingsDescription ParseSettingsDescription(const std::string& text)
+{
+    SettingsDescription d;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::string key, value, extra;
+        if (!(words >> key))
+            continue;
+        if (!(words >> value) || (words >> extra))
+            throw DescriptionError("line " + std::to_string(number) + ": expected one value after " + key);
+        if (key == "output")
+        {
+            if (value.size() > 15)
+                throw DescriptionError("line " + std::to_string(number) + ": output name longer than 15");
+            d.output_name = value;
+        }
+        else if (key == "system.id")
+            d.system_id = Number<int32_t>(value, number);
+        else if (key == "system.address")
+        {
+            in_addr address{};
+            if (::inet_pton(AF_INET, value.c_str(), &address) != 1)
+                throw DescriptionError("line " + std::to_string(number) + ": not an IPv4 address: " + value);
+            std::memcpy(d.address, &address.s_addr, 4);
+        }
+        else if (key == "system.port")
+            d.port = Number<int32_t>(value, number);
+        else if (key == "system.update_interval")
+            d.update_interval = Number<float>(value, number);
+        else if (key == "system.latency")
+            d.latency = Number<float>(value, number);
+        else if (key == "system.source_filter")
+            d.source_filter = Number<int>(value, number) != 0;
+        else if (key == "system.time_mode")
+            d.time_mode = Number<int32_t>(value, number);
+        else if (key == "system.time_kind")
+            d.time_kind = Number<int32_t>(value, number);
+        else if (key == "record_size.system")
+            d.system_record_size = Number<uint32_t>(value, number);
+        else if (key == "record_size.output")
+            d.output_record_size = Number<uint32_t>(value, number);
+        else if (key == "record_size.decoder")
+            d.decoder_record_size = Number<uint32_t>(value, number);
+        else
+            throw DescriptionError("line " + std::to_string(number) + ": unknown key " + key);
+    }
+    for (const uint32_t size : {d.system_record_size, d.output_record_size, d.decoder_record_size})
+        if (size == 0 || size > 1 << 20)
+            throw DescriptionError("record sizes lie in 1..1048576");
+    return d;
+}
+
+SettingsDescription ReadSettingsDescription(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        throw DescriptionError("cannot read " + path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseSettingsDescription(text.str());
+}
+
+bool WriteSettingsBlocks(CIpcBufferClient& settings, const SettingsDescription& d)
+{
+    using namespace Vek::driverfw;
+    if (!settings.Lock())
+        return false;
+    CreateSettingsBlocks(settings, {d.system_record_size, d.output_record_size, d.decoder_record_size});
+    sSysDef system{};
+    system.recordSize = sizeof(sSysDef);
+    std::memcpy(&system.parameter8, d.address, 4);
+    system.parameter24 = d.port;
+    system.factor = d.update_interval;
+    system.parameter44 = d.latency;
+    system.systemId = d.system_id;
+    system.parameter684 = d.time_mode;
+    system.parameter688 = d.time_kind;
+    system.parameter696 = d.source_filter ? 1 : 0;
+    // Records wider than their destination carry a marker in the tail, which the driver must not take.
+    WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0x5A);
+    WriteFirstRecord(settings, kOutputNameBlock, d.output_name.c_str(), d.output_name.size() + 1, 'X');
+    const std::vector<uint8_t> decoder(kDecoderRecordSize, 0);
+    WriteFirstRecord(settings, kDecoderBlock, decoder.data(), decoder.size(), 0x5A);
+    settings.Unlock();
+    return true;
+}
+} // namespace Vek::tools

@@ -1,0 +1,53 @@
+// The small text file from which the controller fills a driver's settings buffer, and the writing of the
+// buffer's blocks.
+#pragma once
+
+#include "ipc/IpcBufferClient.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace Vek::tools
+{
+// One "key value" pair per line; '#' starts a comment. Keys:
+//   output NAME                 the output buffer's name (at most 15 characters)
+//   system.id N                 the driver's system identifier
+//   system.address A.B.C.D      the expected sender (0.0.0.0: any)
+//   system.port N               the local UDP port
+//   system.update_interval S    seconds between updates
+//   system.latency S            seconds subtracted from the time stamp
+//   system.source_filter 0|1
+//   system.time_mode N, system.time_kind N
+//   record_size.system N, record_size.output N, record_size.decoder N
+//                               the record size the controller chooses for blocks 2, 3 and 9
+struct SettingsDescription
+{
+    std::string output_name;
+    int32_t system_id = 0;
+    uint8_t address[4] = {0, 0, 0, 0};
+    int32_t port = 0;
+    float update_interval = 0.0f;
+    float latency = 0.0f;
+    bool source_filter = false;
+    int32_t time_mode = 0;
+    int32_t time_kind = 0;
+    uint32_t system_record_size = 776;
+    uint32_t output_record_size = 16;
+    uint32_t decoder_record_size = 3080;
+};
+
+class DescriptionError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws DescriptionError naming the line of an unknown key or a bad value.
+SettingsDescription ParseSettingsDescription(const std::string& text);
+SettingsDescription ReadSettingsDescription(const std::string& path);
+
+// Creates the 23 blocks when the buffer has none and writes the driver's system definition, the output
+// name and the decoder record; the definition blocks stay empty. Takes the buffer's lock itself.
+bool WriteSettingsBlocks(CIpcBufferClient& settings, const SettingsDescription& description);
+} // namespace Vek::tools
