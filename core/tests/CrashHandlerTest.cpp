@@ -40,6 +40,8 @@ ChildResult CrashInChild(const TempFolder& temp, const std::function<void()>& cr
     {
         setenv("LOCALAPPDATA", temp.path().c_str(), 1);
         CCrashHandler::Install();
+        // The crashes here are wanted: no core file of each.
+        g_bWriteFullDump = false;
         // An exception must not reach the test framework of the child: it ends in std::terminate here.
         [&crash]() noexcept { crash(); }();
         _exit(0);
