@@ -138,7 +138,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 
 // Only async-signal-safe calls between fork and exec; a failed exec sends its errno through the pipe.
 pid_t Spawn(const char* program, std::vector<std::string> arguments, const char* environment, int output,
-            int input, int error, bool endWithParent)
+            int input, int error, bool endWithParent, const char* folder)
 {
     if (!program || !*program)
         return -1;
@@ -157,11 +157,12 @@ pid_t Spawn(const char* program, std::vector<std::string> arguments, const char*
         int report[2];
         int sources[3];
         bool endWithParent;
+        const char* folder;
         pid_t parent;
         sigset_t mask;
     };
-    ChildSetup setup{file,          argv,     envp, {report[0], report[1]}, {output, input, error},
-                     endWithParent, getpid(), {}};
+    ChildSetup setup{file,   argv,     envp, {report[0], report[1]}, {output, input, error}, endWithParent,
+                     folder, getpid(), {}};
     pthread_sigmask(SIG_SETMASK, nullptr, &setup.mask);
     const auto inChild = [](void* context)
     {
@@ -174,6 +175,12 @@ pid_t Spawn(const char* program, std::vector<std::string> arguments, const char*
         for (int i = 0; i < 3; ++i)
             if (c.sources[i] >= 0 && c.sources[i] != targets[i] && dup2(c.sources[i], targets[i]) < 0)
                 _exit(127);
+        if (c.folder && *c.folder && chdir(c.folder) != 0)
+        {
+            const int failure = errno;
+            [[maybe_unused]] const ssize_t ignored = write(c.report[1], &failure, sizeof failure);
+            _exit(127);
+        }
         execve(c.file.c_str(), c.argv.data(), c.envp.data());
         const int failure = errno;
         [[maybe_unused]] const ssize_t ignored = write(c.report[1], &failure, sizeof failure);
@@ -215,16 +222,16 @@ pid_t StartProcess(const char* program, const char* argument, const char* enviro
     std::vector<std::string> arguments{program ? program : ""};
     if (argument)
         arguments.emplace_back(argument);
-    return Spawn(program, std::move(arguments), environment, -1, -1, -1, endWithParent);
+    return Spawn(program, std::move(arguments), environment, -1, -1, -1, endWithParent, nullptr);
 }
 
 pid_t StartProcessWithHandles(const char* program, const CStringArray& arguments, const char* environment,
-                              int output, int input, int error, bool endWithParent)
+                              int output, int input, int error, bool endWithParent, const char* folder)
 {
     std::vector<std::string> argv{program ? program : ""};
     for (INT_PTR i = 0; i < arguments.GetSize(); ++i)
         argv.push_back(arguments[i].str());
-    return Spawn(program, std::move(argv), environment, output, input, error, endWithParent);
+    return Spawn(program, std::move(argv), environment, output, input, error, endWithParent, folder);
 }
 
 bool AddProcessToJob(pid_t process)

@@ -19,9 +19,11 @@
 pid_t StartProcess(const char* program, const char* argument, const char* environment,
                    bool endWithParent = false);
 // The same with every element of arguments as one argv element, and the given descriptors (-1: this
-// process's own) as the child's standard output, input and error.
+// process's own) as the child's standard output, input and error. The child starts in folder, or in this
+// process's current folder when it is null or empty; a folder it cannot enter fails the start.
 pid_t StartProcessWithHandles(const char* program, const CStringArray& arguments, const char* environment,
-                              int output, int input, int error, bool endWithParent = false);
+                              int output, int input, int error, bool endWithParent = false,
+                              const char* folder = nullptr);
 
 // True when the child was started with endWithParent: a running process cannot be tied to this one
 // afterwards on Linux, so it must be started so.

@@ -67,6 +67,21 @@ TEST(StartProcess, EnvironmentBlockAndHandles)
     EXPECT_EQ(temp.Read("env.txt"), "1-two words-\n");
 }
 
+TEST(StartProcess, TheChildStartsInTheGivenFolderAndAFolderItCannotEnterFailsTheStart)
+{
+    TempFolder temp;
+    const int fd = open(temp.Path("pwd.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const pid_t child =
+        StartProcessWithHandles("/bin/pwd", CStringArray(), nullptr, fd, -1, -1, false, "/usr/share");
+    close(fd);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(ExitCodeOf(child), 0);
+    EXPECT_EQ(temp.Read("pwd.txt"), "/usr/share\n");
+    EXPECT_EQ(StartProcessWithHandles("/bin/pwd", CStringArray(), nullptr, -1, -1, -1, false, "/nonexistent"),
+              -1);
+}
+
 TEST(StartProcess, AMissingProgramGivesMinusOne)
 {
     EXPECT_EQ(StartProcess("/nonexistent/program", nullptr, nullptr), -1);
