@@ -1,0 +1,228 @@
+// Latency from sending a datagram on loopback to the driver's data slot, p50 and p99 at 1,000 and 20,000
+// datagrams per second, beside two floors: the same paced stream into a plain socket that a thread polls,
+// and a plain loopback UDP ping-pong between two threads (half its round trip). Each run reports p50_us and
+// p99_us.
+#include "driverfw/base/CDrvUdpClient.h"
+#include "driverfw/channel/CChildProcess.h"
+#include "driverfw/channel/SettingsBuffer.h"
+#include "platform/net/UdpSocket.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void Report(benchmark::State& state, std::vector<int64_t> latencies)
+{
+    if (latencies.empty())
+    {
+        state.SkipWithError("no datagram arrived");
+        return;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q)
+    { return latencies[static_cast<size_t>(q * (latencies.size() - 1))] / 1000.0; };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["received"] = static_cast<double>(latencies.size());
+}
+
+uint16_t FreePort()
+{
+    Vek::Net::UdpSocket probe;
+    probe.open();
+    probe.bind(0, "127.0.0.1");
+    return probe.local_port();
+}
+
+// Takes the send time that the first eight bytes carry, as the data slot is entered.
+class LatencyDriver : public CDrvUdpClient
+{
+public:
+    explicit LatencyDriver(size_t expected) { m_latencies.resize(expected); }
+
+    int ProcessData(int initialise) override
+    {
+        const int64_t now = NowNs();
+        if (initialise)
+        {
+            AllocDataBuffer(2048);
+            SetBytesToRead(2048);
+            return 1;
+        }
+        int64_t sent = 0;
+        if (GetReceivedSize() >= static_cast<int>(sizeof sent))
+        {
+            std::memcpy(&sent, GetDataBuffer(), sizeof sent);
+            const size_t index = m_count.fetch_add(1);
+            if (index < m_latencies.size())
+                m_latencies[index] = now - sent;
+        }
+        return 1;
+    }
+
+    std::vector<int64_t> Latencies() const
+    {
+        return {m_latencies.begin(), m_latencies.begin() + std::min(m_count.load(), m_latencies.size())};
+    }
+
+private:
+    std::vector<int64_t> m_latencies;
+    std::atomic<size_t> m_count{0};
+};
+
+// Sends count datagrams at rate per second, each carrying its send time in its first eight bytes.
+void SendPaced(uint16_t port, double rate, size_t count)
+{
+    Vek::Net::UdpSocket sender;
+    sender.open();
+    char datagram[64] = {};
+    const auto period = std::chrono::duration<double>(1.0 / rate);
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto due = start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(i));
+        // Sleeping, not spinning: a spinning sender would take the processor from the receiver it measures.
+        std::this_thread::sleep_until(due);
+        const int64_t now = NowNs();
+        std::memcpy(datagram, &now, sizeof now);
+        sender.send_to(datagram, sizeof datagram, "127.0.0.1", port);
+    }
+}
+
+void DriverLatency(benchmark::State& state)
+{
+    const auto rate = static_cast<double>(state.range(0));
+    const auto count = static_cast<size_t>(rate * 2.0);
+    for (auto _ : state)
+    {
+        const uint16_t port = FreePort();
+        CChildProcess controller("/nonexistent", CStringArray(), 0x7FFFFFF0, ::getpid() % 100000);
+        CIpcBufferClient& settings = *controller.GetSettingsBuffer();
+        settings.Lock();
+        Vek::driverfw::CreateSettingsBlocks(settings, {});
+        sSysDef system{};
+        system.parameter24 = port;
+        system.systemId = 1;
+        Vek::driverfw::WriteFirstRecord(settings, Vek::driverfw::kSystemBlock, &system, sizeof system, 0);
+        const std::string output = "BENCHOUT" + std::to_string(::getpid() % 100000);
+        Vek::driverfw::WriteFirstRecord(settings, Vek::driverfw::kOutputNameBlock, output.c_str(),
+                                        output.size() + 1, 0);
+        settings.Unlock();
+        ::setenv("Prefix", controller.GetKey().GetString(), 1);
+
+        auto driver = std::make_unique<LatencyDriver>(count);
+        std::thread loop([&] { driver->Run(); });
+        controller.WriteCommand(CMD_INIT);
+        controller.SendSettingsAndWait(5000);
+        // Let the loop create its socket and post the first receive.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+        SendPaced(port, rate, count);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        controller.WriteCommand(CMD_EXIT);
+        controller.SendSettingsAndWait(5000);
+        loop.join();
+        Report(state, driver->Latencies());
+        driver.reset();
+        ::unsetenv("Prefix");
+    }
+}
+BENCHMARK(DriverLatency)->Arg(1000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same paced stream into a plain socket that a thread waits on with poll: the one-way floor.
+void LoopbackOneWayFloor(benchmark::State& state)
+{
+    const auto rate = static_cast<double>(state.range(0));
+    const auto count = static_cast<size_t>(rate * 2.0);
+    for (auto _ : state)
+    {
+        Vek::Net::UdpSocket receiver;
+        receiver.open();
+        receiver.bind(0, "127.0.0.1");
+        std::vector<int64_t> latencies;
+        latencies.reserve(count);
+        std::thread reader(
+            [&]
+            {
+                char buffer[64];
+                while (latencies.size() < count && receiver.wait_readable(500))
+                    while (receiver.receive(buffer, sizeof buffer).status ==
+                           Vek::Net::ReceiveStatus::Received)
+                    {
+                        int64_t sent = 0;
+                        std::memcpy(&sent, buffer, sizeof sent);
+                        latencies.push_back(NowNs() - sent);
+                    }
+            });
+        SendPaced(receiver.local_port(), rate, count);
+        reader.join();
+        Report(state, std::move(latencies));
+    }
+}
+BENCHMARK(LoopbackOneWayFloor)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void LoopbackPingPongFloor(benchmark::State& state)
+{
+    const auto count = static_cast<size_t>(state.range(0));
+    for (auto _ : state)
+    {
+        Vek::Net::UdpSocket ping, pong;
+        ping.open();
+        pong.open();
+        ping.bind(0, "127.0.0.1");
+        pong.bind(0, "127.0.0.1");
+        const uint16_t pingPort = ping.local_port();
+        const uint16_t pongPort = pong.local_port();
+        std::thread echo(
+            [&]
+            {
+                char buffer[64];
+                for (size_t i = 0; i < count; ++i)
+                {
+                    if (!pong.wait_readable(1000))
+                        return;
+                    const auto got = pong.receive(buffer, sizeof buffer);
+                    pong.send_to(buffer, got.size, "127.0.0.1", pingPort);
+                }
+            });
+        std::vector<int64_t> latencies;
+        latencies.reserve(count);
+        char datagram[64] = {};
+        for (size_t i = 0; i < count; ++i)
+        {
+            const int64_t sent = NowNs();
+            std::memcpy(datagram, &sent, sizeof sent);
+            ping.send_to(datagram, sizeof datagram, "127.0.0.1", pongPort);
+            if (!ping.wait_readable(1000))
+                break;
+            ping.receive(datagram, sizeof datagram);
+            latencies.push_back((NowNs() - sent) / 2);
+        }
+        echo.join();
+        Report(state, std::move(latencies));
+    }
+}
+BENCHMARK(LoopbackPingPongFloor)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
