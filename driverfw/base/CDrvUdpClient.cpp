@@ -31,12 +31,7 @@ void CDrvUdpClient::Run()
     while (RunPass())
     {
     }
-    if (m_pSocket)
-    {
-        if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
-            m_pSocket->DropMulticastGroupMembership(m_MulticastGroup, m_Address);
-        m_pSocket->Close();
-    }
+    CloseSocket();
 }
 
 bool CDrvUdpClient::RunPass()

@@ -21,7 +21,8 @@ public:
     CDrvUdpClient();
     ~CDrvUdpClient() override;
 
-    // Polls a command, runs one receive step and the idle hook per pass, until CMD_EXIT.
+    // Polls a command, runs one receive step and the idle hook per pass, until CMD_EXIT; then closes the
+    // socket.
     void Run() override;
     // One pass of Run; false after CMD_EXIT was handled.
     bool RunPass();
