@@ -106,14 +106,14 @@ void SendPaced(uint16_t port, double rate, size_t count)
     }
 }
 
-void DriverLatency(benchmark::State& state)
+// A controller in this process and a driver on its channel whose loop runs on a thread of its own, bound to
+// a free loopback port and initialised.
+class RunningDriver
 {
-    const auto rate = static_cast<double>(state.range(0));
-    const auto count = static_cast<size_t>(rate * 2.0);
-    for (auto _ : state)
+public:
+    explicit RunningDriver(size_t expected)
+        : port(FreePort()), controller("/nonexistent", CStringArray(), 0x7FFFFFF0, ::getpid() % 100000)
     {
-        const uint16_t port = FreePort();
-        CChildProcess controller("/nonexistent", CStringArray(), 0x7FFFFFF0, ::getpid() % 100000);
         CIpcBufferClient& settings = *controller.GetSettingsBuffer();
         settings.Lock();
         Vek::driverfw::CreateSettingsBlocks(settings, {});
@@ -126,27 +126,68 @@ void DriverLatency(benchmark::State& state)
                                         output.size() + 1, 0);
         settings.Unlock();
         ::setenv("Prefix", controller.GetKey().GetString(), 1);
-
-        auto driver = std::make_unique<LatencyDriver>(count);
-        std::thread loop([&] { driver->Run(); });
-        controller.WriteCommand(CMD_INIT);
-        controller.SendSettingsAndWait(5000);
+        driver = std::make_unique<LatencyDriver>(expected);
+        loop = std::thread([this] { driver->Run(); });
+        Send(CMD_INIT);
         // Let the loop create its socket and post the first receive.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 
-        SendPaced(port, rate, count);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        controller.WriteCommand(CMD_EXIT);
-        controller.SendSettingsAndWait(5000);
+    ~RunningDriver()
+    {
+        Send(CMD_EXIT);
         loop.join();
-        Report(state, driver->Latencies());
         driver.reset();
         ::unsetenv("Prefix");
+    }
+
+    bool Send(int code)
+    {
+        controller.WriteCommand(code);
+        return controller.SendSettingsAndWait(5000) != 0;
+    }
+
+    const uint16_t port;
+    CChildProcess controller;
+    std::unique_ptr<LatencyDriver> driver;
+    std::thread loop;
+};
+
+void DriverLatency(benchmark::State& state)
+{
+    const auto rate = static_cast<double>(state.range(0));
+    const auto count = static_cast<size_t>(rate * 2.0);
+    for (auto _ : state)
+    {
+        RunningDriver running(count);
+        SendPaced(running.port, rate, count);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Report(state, running.driver->Latencies());
     }
 }
 BENCHMARK(DriverLatency)->Arg(1000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same paced stream into a plain socket that a thread waits on with poll: the one-way floor.
+// From raising a command to its acknowledgement while the loop waits for datagrams that do not come: the
+// loop sees a command within one pass, whose only wait is the receive wait of at most 10 ms.
+void CommandAcknowledgement(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        RunningDriver running(0);
+        std::vector<int64_t> latencies;
+        for (int i = 0; i < 200; ++i)
+        {
+            const int64_t start = NowNs();
+            if (running.Send(CMD_HEARTBEAT))
+                latencies.push_back(NowNs() - start);
+            std::this_thread::sleep_for(std::chrono::microseconds(3700));
+        }
+        Report(state, std::move(latencies));
+    }
+}
+BENCHMARK(CommandAcknowledgement)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void LoopbackOneWayFloor(benchmark::State& state)
 {
     const auto rate = static_cast<double>(state.range(0));
