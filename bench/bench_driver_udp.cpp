@@ -3,8 +3,8 @@
 // and a plain loopback UDP ping-pong between two threads (half its round trip). Each run reports p50_us and
 // p99_us.
 #include "driverfw/base/CDrvUdpClient.h"
-#include "driverfw/channel/CChildProcess.h"
-#include "driverfw/channel/SettingsBuffer.h"
+#include "driverfw/command/CChildProcess.h"
+#include "driverfw/command/SettingsBuffer.h"
 #include "platform/net/UdpSocket.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "core/system/SystemInformation.h"
 #include "core/time/TimeConversions.h"
 #include "driverfw/base/TimeMessage.h"
-#include "driverfw/channel/SettingsBuffer.h"
+#include "driverfw/command/SettingsBuffer.h"
 #include "platform/win32/ProcessPriority.h"
 #include "platform/win32/TimeFunctions.h"
 

@@ -8,7 +8,7 @@
 #include "database/lists/SysDef.h"
 #include "database/lists/SysDefList.h"
 #include "driverfw/base/TimeTagRecord.h"
-#include "driverfw/channel/CChildProcess.h"
+#include "driverfw/command/CChildProcess.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"

@@ -1,5 +1,5 @@
-#include "driverfw/channel/CChildProcess.h"
-#include "driverfw/channel/SettingsBuffer.h"
+#include "driverfw/command/CChildProcess.h"
+#include "driverfw/command/SettingsBuffer.h"
 
 #include "driverfw/tests/DriverTestSupport.h"
 #include "platform/mfc/CException.h"

@@ -1,8 +1,8 @@
 // The controlling side of a command channel inside the test process, and a UDP sender on loopback.
 #pragma once
 
-#include "driverfw/channel/CChildProcess.h"
-#include "driverfw/channel/SettingsBuffer.h"
+#include "driverfw/command/CChildProcess.h"
+#include "driverfw/command/SettingsBuffer.h"
 #include "platform/net/UdpSocket.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // waits for their acknowledgement, and reads what the driver wrote into its output buffer.
 #pragma once
 
-#include "driverfw/channel/CChildProcess.h"
+#include "driverfw/command/CChildProcess.h"
 #include "tools/controller/SettingsDescription.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "tools/controller/SettingsDescription.h"
 
 #include "database/lists/SysDef.h"
-#include "driverfw/channel/SettingsBuffer.h"
+#include "driverfw/command/SettingsBuffer.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

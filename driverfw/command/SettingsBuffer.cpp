@@ -1,9 +1,9 @@
-#include "driverfw/channel/SettingsBuffer.h"
+#include "driverfw/command/SettingsBuffer.h"
 
 #include "database/lists/NodeDef.h"
 #include "database/lists/ObsDef.h"
 #include "database/lists/SysDef.h"
-#include "driverfw/channel/CChildProcess.h"
+#include "driverfw/command/CChildProcess.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "driverfw/channel/CChildProcess.h"
+#include "driverfw/command/CChildProcess.h"
 
 #include "core/system/ProcessFunctions.h"
 #include "ipc/IpcEvent.h"
