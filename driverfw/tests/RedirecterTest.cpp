@@ -95,7 +95,9 @@ TEST(CVEKRedirecter, ArgumentsWorkingFolderAndExitCodeReachTheChild)
         ASSERT_EQ(redirecter.SetApplication(row.application), 1) << row.application;
         redirecter.SetCommandLine(row.commandLine);
         if (row.folder)
+        {
             ASSERT_EQ(redirecter.SetWorkingFolder(row.folder), 1);
+        }
         ASSERT_EQ(redirecter.Start(&collector), 1) << row.application;
         ASSERT_TRUE(collector.WaitForExit()) << row.application;
         EXPECT_EQ(collector.text, row.output) << row.application;
