@@ -5,6 +5,9 @@ Writes one case per line, angles in degrees, lengths in metres:
   molodensky_reference.txt  form lat lon h  lat' lon' h'
       WGS 84 to International 1924 with dX, dY, dZ = -87, -98, -121; form 1 standard, 0 abridged
       (+abridged)
+  engine_reference.txt      E N h  lat lon h
+      ED50 UTM zone 31 north to WGS 84 geographic through a seven-parameter shift (exact rotations,
+      position vector) with yearly rates from epoch 2010.0, evaluated at 2020.0
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_datum_shift_reference.py
 """
 import subprocess
@@ -41,6 +44,23 @@ def molodensky_rows():
     return rows
 
 
+# The engine test's shift record: dX dY dZ (m), rX rY rZ (arc-seconds), scale (ppm), and their rates.
+HELMERT = (-87.0, -96.0, -120.0, 0.2, -0.3, 0.4, 1.5)
+RATES = (0.01, -0.02, 0.03, 0.001, 0.002, -0.001, 0.01)
+
+
+def engine_rows():
+    names = ("x", "y", "z", "rx", "ry", "rz", "s")
+    helmert = " ".join("+%s=%r +d%s=%r" % (n, v, n, r) for n, v, r in zip(names, HELMERT, RATES))
+    pipeline = ("+proj=pipeline +step +inv +proj=utm +zone=31 +ellps=intl +step +proj=cart +ellps=intl "
+                "+step +proj=helmert %s +t_epoch=2010.0 +convention=position_vector +exact "
+                "+step +inv +proj=cart +ellps=WGS84" % helmert)
+    points = [(e, n, h) for e in (166000.0, 430000.0, 500000.0, 620000.0, 833000.0)
+              for n in (4000000.0, 5800000.0, 6900000.0) for h in (0.0, 120.0)]
+    out = cct(pipeline, [(e, n, h, 2020.0) for e, n, h in points])
+    return [(e, n, h, r[1], r[0], r[2]) for (e, n, h), r in zip(points, out)]
+
+
 def write(name, header, rows):
     with open(name, "w") as out:
         out.write("# " + header + "\n")
@@ -51,3 +71,4 @@ def write(name, header, rows):
 if __name__ == "__main__":
     write("molodensky_reference.txt", version() + "; made by make_datum_shift_reference.py",
           molodensky_rows())
+    write("engine_reference.txt", version() + "; made by make_datum_shift_reference.py", engine_rows())

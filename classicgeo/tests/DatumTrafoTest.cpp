@@ -1,0 +1,281 @@
+// The geodetic set-up built from a header list and the transformation engine over it.
+#include "classicgeo/engine/DatumTrafo.h"
+#include "classicgeo/core/DefaultSlots.h"
+#include "database/header/HdrList.h"
+#include "testsupport/ReferenceRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace
+{
+using Vek::testsupport::LoadRows;
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+template <class T> void PutAt(BYTE* data, size_t offset, T value)
+{
+    std::memcpy(data + offset, &value, sizeof value);
+}
+
+struct Header : CHdrList
+{
+    ~Header() { DeleteAll(); }
+
+    BYTE* Add(int recordId, int size = 0)
+    {
+        const int bytes = size ? size : FixedRecordSize(recordId);
+        BYTE* data = AddRecord(recordId, bytes, nullptr, -1);
+        std::memset(data, 0, static_cast<size_t>(bytes));
+        return data;
+    }
+
+    void Datum(int number, const char* datumName, const char* ellipsoidName, double a, double rf)
+    {
+        sDatumEllipsoid d{};
+        d.datumNumber = number;
+        std::strncpy(d.datumName, datumName, sizeof d.datumName);
+        std::strncpy(d.ellipsoidName, ellipsoidName, sizeof d.ellipsoidName);
+        d.semiMajorAxis = a;
+        d.axisUnitFactor = 1.0;
+        d.inverseFlattening = rf;
+        std::memcpy(Add(13), &d, sizeof d);
+    }
+
+    // A seven-parameter shift (exact rotations, position vector, arc-seconds) with optional rates.
+    void Shift(int from, int to, const double p[7], const double* rates = nullptr)
+    {
+        sDatumShiftParams s{};
+        s.fromDatum = from;
+        s.toDatum = to;
+        s.dX = p[0], s.dY = p[1], s.dZ = p[2], s.rX = p[3], s.rY = p[4], s.rZ = p[5], s.scale = p[6];
+        std::memcpy(Add(206), &s, sizeof s);
+        if (!rates)
+            return;
+        sDatumShiftParams r = s;
+        r.dX = rates[0], r.dY = rates[1], r.dZ = rates[2], r.rX = rates[3], r.rY = rates[4], r.rZ = rates[5],
+        r.scale = rates[6];
+        std::memcpy(Add(246), &r, sizeof r);
+        sDatumShiftAccumulator e{};
+        e.fromDatum = from;
+        e.toDatum = to;
+        e.mode = 1;
+        e.totalX = 2010.0;
+        e.totalY = 2020.0;
+        std::memcpy(Add(247), &e, sizeof e);
+    }
+
+    void Utm(double centralMeridian)
+    {
+        PutAt<int32_t>(Add(16, 80), 0, 1);
+        BYTE* tm = Add(17);
+        PutAt(tm, 4, DegreesToDmsRecord(0.0, false));
+        PutAt(tm, 20, DegreesToDmsRecord(centralMeridian, true));
+        PutAt(tm, 48, 500000.0);
+        PutAt(tm, 56, 0.9996);
+    }
+};
+
+const double kHelmert[7] = {-87.0, -96.0, -120.0, 0.2, -0.3, 0.4, 1.5};
+const double kRates[7] = {0.01, -0.02, 0.03, 0.001, 0.002, -0.001, 0.01};
+
+// ED50 in UTM zone 31 as the survey datum, WGS 84 as datum 2, the shift from ED50 to WGS 84 with rates.
+void SurveyHeader(Header& header)
+{
+    header.Datum(1, "ED50", "International 1924", 6378388.0, 297.0);
+    header.Datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563);
+    header.Shift(1, 2, kHelmert, kRates);
+    header.Utm(3.0);
+}
+
+struct DefaultsCleared : ::testing::Test
+{
+    void TearDown() override
+    {
+        ClearDefaultEllipsoid();
+        ClearDefaultProjection();
+    }
+};
+
+using GeodeticSetup = DefaultsCleared;
+using DatumTrafo = DefaultsCleared;
+
+TEST_F(GeodeticSetup, BuildsFromHeaderList)
+{
+    Header header;
+    SurveyHeader(header);
+    sGeodeticSetup setup;
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &header, nullptr, 0), 1);
+    EXPECT_FLOAT_EQ(setup.utcToGps, 18.0f);
+    EXPECT_EQ(setup.surveyUnitFactor, 1.0);
+    EXPECT_EQ(setup.wgs84DatumIndex, 1);
+    EXPECT_EQ(setup.projectionType, 1);
+    EXPECT_NEAR(setup.projectionParams[1], 3.0 * kDeg, 1e-12);
+    EXPECT_EQ(setup.projectionParams[2], 500000.0);
+    EXPECT_EQ(setup.projectionParams[4], 0.9996);
+    EXPECT_EQ(setup.datums[1].datumNumber, 2);
+    // The shift from the survey datum is stored reversed, leading to datum 1, with its epoch records.
+    EXPECT_EQ(setup.shifts[0].fromDatum, 2);
+    EXPECT_EQ(setup.shifts[0].toDatum, 1);
+    EXPECT_EQ(setup.epochs[0].fromDatum, 2);
+    EXPECT_EQ(setup.epochExts[0].fromDatum, 2);
+    EXPECT_EQ(setup.epochExts[0].totalY, 2020.0);
+}
+
+TEST_F(GeodeticSetup, FailuresAndBounds)
+{
+    Header empty;
+    sGeodeticSetup setup;
+    EXPECT_EQ(BuildGeodeticSetup(&setup, &empty, nullptr, 0), 0);
+    EXPECT_EQ(BuildGeodeticSetup(nullptr, &empty, nullptr, 0), 0);
+
+    Header noProjection;
+    noProjection.Datum(1, "ED50", "International 1924", 6378388.0, 297.0);
+    EXPECT_EQ(BuildGeodeticSetup(&setup, &noProjection, nullptr, 0), 0);
+
+    // A datum numbered beyond 9 and shifts beyond the fourth have no place: they stay out.
+    Header crowded;
+    SurveyHeader(crowded);
+    crowded.Datum(12, "Far", "Bessel 1841", 6377397.155, 299.1528128);
+    crowded.Datum(0, "None", "Bessel 1841", 6377397.155, 299.1528128);
+    crowded.Datum(3, "Other", "Bessel 1841", 6377397.155, 299.1528128);
+    for (int k = 0; k < 4; ++k)
+        crowded.Shift(3, 1, kHelmert);
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &crowded, nullptr, 0), 1);
+    for (const auto& datum : setup.datums)
+        EXPECT_TRUE(datum.datumNumber == 0 || datum.datumNumber == 1 || datum.datumNumber == 2 ||
+                    datum.datumNumber == 3);
+    EXPECT_EQ(setup.shifts[3].fromDatum, 3);
+    EXPECT_EQ(setup.wgs84DatumIndex, 1);
+
+    // A shift between two other datums fills no shift slot, but its epoch records are kept.
+    Header sideways;
+    sideways.Datum(1, "ED50", "International 1924", 6378388.0, 297.0);
+    sideways.Datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563);
+    sideways.Datum(3, "Other", "Bessel 1841", 6377397.155, 299.1528128);
+    sideways.Shift(2, 3, kHelmert, kRates);
+    sideways.Utm(3.0);
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &sideways, nullptr, 0), 1);
+    EXPECT_EQ(setup.shifts[0].fromDatum, 0);
+    EXPECT_EQ(setup.epochs[0].fromDatum, 2);
+}
+
+TEST_F(DatumTrafo, GridToOtherDatumAgreesWithProj)
+{
+    Header header;
+    SurveyHeader(header);
+    CDatumTrafo engine(&header, nullptr, 1, 0, 0);
+    ASSERT_EQ(engine.GetShiftState(), 2);
+    const auto rows = LoadRows("engine_reference.txt");
+    ASSERT_EQ(rows.size(), 30u);
+    for (const auto& r : rows)
+    {
+        double p[3] = {r[0], r[1], r[2]};
+        const double change = engine.Transform(p, CDatumTrafo::kGrid, CDatumTrafo::kGeographic, 0, 1);
+        EXPECT_NEAR(p[0], r[3], 1e-3 / 111000) << r[0] << " " << r[1];
+        EXPECT_NEAR(p[1], r[4], 1e-3 / 111000 / std::cos(r[3] * kDeg)) << r[0] << " " << r[1];
+        EXPECT_NEAR(p[2], r[5], 1e-3);
+        EXPECT_NEAR(change, r[5] - r[2], 1e-3);
+        // And back to the survey grid.
+        engine.Transform(p, CDatumTrafo::kGeographic, CDatumTrafo::kGrid, 1, 0);
+        EXPECT_NEAR(p[0], r[0], 1e-3);
+        EXPECT_NEAR(p[1], r[1], 1e-3);
+    }
+}
+
+TEST_F(DatumTrafo, NoShiftWithinOneSystem)
+{
+    Header header;
+    SurveyHeader(header);
+    CDatumTrafo engine(&header, nullptr, 0, 1, 0);
+    // Grid to grid within the survey datum returns the input exactly.
+    double grid[3] = {431234.5, 5812345.25, 12.5};
+    EXPECT_EQ(engine.Transform(grid, CDatumTrafo::kGrid, CDatumTrafo::kGrid, 0, 0), 0.0);
+    EXPECT_EQ(grid[0], 431234.5);
+    EXPECT_EQ(grid[1], 5812345.25);
+    // Grid to geographic with from = to = 0 uses the survey projection and no shift.
+    double p[3] = {500000.0, 0.0, 7.0};
+    EXPECT_EQ(engine.Transform(p, CDatumTrafo::kGrid, CDatumTrafo::kGeographic, 0, 0), 0.0);
+    EXPECT_NEAR(p[0], 0.0, 1e-12);
+    EXPECT_NEAR(p[1], 3.0, 1e-12);
+    // A longitude of 190 degrees is stored as -170.
+    double far[3] = {10.0, 190.0, 0.0};
+    engine.Transform(far, CDatumTrafo::kGeographic, CDatumTrafo::kGeographic, 0, 0);
+    EXPECT_NEAR(far[1], -170.0, 1e-12);
+    // The geocentre becomes (a, 0, 0) in the forward direction (towards the target, datum 0) only.
+    double forward[3] = {0.0, 0.0, 0.0};
+    engine.Transform(forward, CDatumTrafo::kCartesian, CDatumTrafo::kGeographic, 0, 0);
+    EXPECT_NEAR(forward[0], 0.0, 1e-9);
+    EXPECT_NEAR(forward[1], 0.0, 1e-9);
+    EXPECT_NEAR(forward[2], 0.0, 1e-6);
+    double reverse[3] = {0.0, 0.0, 0.0};
+    engine.Transform(reverse, CDatumTrafo::kCartesian, CDatumTrafo::kGeographic, 1, 1);
+    EXPECT_LT(reverse[2], -6e6);
+}
+
+TEST_F(DatumTrafo, NotSetUpAndRefusedPairsLeaveThePointAlone)
+{
+    CDatumTrafo idle;
+    double p[3] = {1.0, 2.0, 3.0};
+    EXPECT_EQ(idle.Transform(p, 1, 0, 0, 0), 0.0);
+    EXPECT_EQ(idle.GetShiftState(), 0);
+    EXPECT_EQ(p[0], 1.0);
+
+    Header header;
+    SurveyHeader(header);
+    header.Datum(3, "Other", "Bessel 1841", 6377397.155, 299.1528128);
+    header.Shift(3, 1, kHelmert);
+    sGeodeticSetup setup;
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &header, nullptr, 0), 1);
+    // Neither datum 2 nor 3 is the survey datum: no shift between them exists in the set-up.
+    CDatumTrafo sideways(&setup, 2, 1);
+    EXPECT_EQ(sideways.GetShiftState(), 0);
+    double q[3] = {52.0, 4.0, 0.0};
+    EXPECT_EQ(sideways.Transform(q, 0, 0, 1, 2), 0.0);
+    EXPECT_EQ(q[0], 52.0);
+
+    CDatumTrafo unknownMethod(&setup, 0, 2);
+    EXPECT_EQ(unknownMethod.GetShiftState(), 2);
+    setup.shifts[1].shiftKind = 13;
+    CDatumTrafo noShift(&setup, 0, 2);
+    EXPECT_EQ(noShift.GetShiftState(), 1);
+    EXPECT_EQ(noShift.Transform(q, 0, 0, 2, 0), 0.0);
+    EXPECT_EQ(q[0], 52.0);
+}
+
+TEST_F(DatumTrafo, SystemChoiceAndSelectors)
+{
+    Header header;
+    SurveyHeader(header);
+    sGeodeticSetup setup;
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &header, nullptr, 0), 1);
+    CDatumTrafo wgs(&setup, -2, -2);
+    EXPECT_EQ(wgs.GetTargetIndex(), 1);
+    EXPECT_EQ(wgs.GetSourceIndex(), 1);
+    CDatumTrafo pair(&setup, 0, 1);
+    EXPECT_EQ(pair.ResolveSystem(7), 0);
+    EXPECT_EQ(pair.ResolveSystem(-2), 1);
+    EXPECT_EQ(pair.ResolveSystem(1), 1);
+    CDatumTrafo copy;
+    copy = pair;
+    EXPECT_EQ(copy.GetSourceIndex(), 1);
+    EXPECT_EQ(copy.GetTargetIndex(), 0);
+}
+
+TEST_F(DatumTrafo, GridConvergenceOnAndOffTheCentralMeridian)
+{
+    Header header;
+    SurveyHeader(header);
+    CDatumTrafo engine(&header, nullptr, 0, 1, 0);
+    const double onMeridian[3] = {52.0, 3.0, 0.0};
+    EXPECT_NEAR(engine.GetGridConvergence(onMeridian, CDatumTrafo::kGeographic, 0, false), 0.0, 1e-12);
+    const double east[3] = {52.0, 5.0, 0.0};
+    const double gamma = engine.GetGridConvergence(east, CDatumTrafo::kGeographic, 0, false);
+    // About (lon - cm) sin(lat) near the central meridian.
+    EXPECT_NEAR(gamma, 2.0 * std::sin(52.0 * kDeg), 0.01);
+    EXPECT_DOUBLE_EQ(engine.GetLastGridConvergence(0, false), gamma);
+}
+} // namespace
