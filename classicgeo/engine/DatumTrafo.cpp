@@ -102,6 +102,7 @@ void CDatumTrafo::Reset()
     wgsDatumIndex = grsDatumIndex = -1;
     flags = 0;
     sourceConvergence = targetConvergence = 0.0;
+    sourceScaleEast = sourceScaleNorth = targetScaleEast = targetScaleNorth = 1.0;
     scratch[0] = scratch[1] = scratch[2] = 0.0;
 }
 
@@ -293,16 +294,16 @@ int CDatumTrafo::GetShiftState() const
 
 CDatumTrafo::System CDatumTrafo::Target()
 {
-    return {targetEllipsoid, targetProjection, targetLocalGrid,  targetGeographic,
-            targetCartesian, targetGrid,       targetConvergence};
+    return {targetEllipsoid, targetProjection,  targetLocalGrid, targetGeographic, targetCartesian,
+            targetGrid,      targetConvergence, targetScaleEast, targetScaleNorth};
 }
 
 CDatumTrafo::System CDatumTrafo::Source()
 {
     if (sourceIndex == targetIndex)
         return Target();
-    return {sourceEllipsoid, sourceProjection, sourceLocalGrid,  sourceGeographic,
-            sourceCartesian, sourceGrid,       sourceConvergence};
+    return {sourceEllipsoid, sourceProjection,  sourceLocalGrid, sourceGeographic, sourceCartesian,
+            sourceGrid,      sourceConvergence, sourceScaleEast, sourceScaleNorth};
 }
 
 CDatumTrafo::System CDatumTrafo::Side(int index)
@@ -463,40 +464,4 @@ double CDatumTrafo::Transform3(double* x, double* y, double* z, int inKind, int 
     if (z)
         *z = scratch[2];
     return change;
-}
-
-double CDatumTrafo::ComputeGridConvergence(const double* point, int inKind, int outKind, int from, int to,
-                                           bool radians)
-{
-    if (!point || !targetEllipsoid)
-        return 0.0;
-    sourceConvergence = targetConvergence = 0.0;
-    double copy[3] = {point[0], point[1], point[2]};
-    if (inKind == kGeographic && !radians)
-    {
-        copy[0] *= kDegree;
-        copy[1] *= kDegree;
-    }
-    Transform(copy, inKind, kGeographic, from, to, true);
-    System system = Side(ResolveSystem(to));
-    const auto projection = outKind == kBaseGrid ? BaseProjection(system) : system.projection;
-    if (!projection)
-        return 0.0;
-    projection->Refresh(system.geographic);
-    system.convergence = projection->GetConvergence(system.geographic);
-    return radians ? system.convergence : system.convergence / kDegree;
-}
-
-double CDatumTrafo::GetGridConvergence(const double* point, int inKind, int system, bool radians)
-{
-    return ComputeGridConvergence(point, inKind, kGrid, system, system, radians);
-}
-
-double CDatumTrafo::GetLastGridConvergence(int system, bool radians) const
-{
-    const int index = ResolveSystem(system);
-    if (index != system && system >= 0)
-        return 0.0;
-    const double value = index == targetIndex ? targetConvergence : sourceConvergence;
-    return radians ? value : value / kDegree;
 }

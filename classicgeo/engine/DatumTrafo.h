@@ -16,6 +16,10 @@
 
 class CProjection;
 
+// ((k1^1.5 + k2^1.5) / 2)^(2/3).
+double MeanScaleFactor(double k1, double k2);
+double AuthalicRadius(double a, double b);
+
 class CDatumTrafo : public CObject
 {
 public:
@@ -66,10 +70,49 @@ public:
     double Transform3(double* x, double* y, double* z, int inKind, int outKind, int from, int to,
                       bool radians = false);
 
+    // Convergence and scale factors at a point of one system (outKind 9: of the projection beneath its
+    // local grid); the last values are kept per system.
     double ComputeGridConvergence(const double* point, int inKind, int outKind, int from, int to,
                                   bool radians);
     double GetGridConvergence(const double* point, int inKind, int system, bool radians);
     double GetLastGridConvergence(int system, bool radians) const;
+    int ComputeConvergenceAt(int system, int outKind);
+    int ComputeScaleFactors(const double* point, int inKind, int outKind, int from, int to, bool radians);
+    int ComputeScaleFactorsAt(const double* point, int inKind, int system, bool radians);
+    int ComputeProjectionFactors(int system, int kind);
+    double GetMeanScaleFactor(const double* point, int inKind, int outKind, int from, int to, bool radians);
+    double GetMeanScaleFactorAt(const double* point, int inKind, int system, bool radians);
+    double GetLastMeanScaleFactor(int system) const;
+    double GetLastScaleFactorEast(int system) const;
+    double GetLastScaleFactorNorth(int system) const;
+    double GetLineScaleFactorInSystem(const double* p1, const double* p2, int inKind, int system,
+                                      bool radians);
+    // The outputs and mode bits of CProjection::ComputeLineScale; outputs 3, 4 (mode 0x10) and 5, 6
+    // (mode 0x40) in degrees unless radians.
+    int ComputeLineQuantities(const double* p1, const double* p2, double* out1, double* out2, double* out3,
+                              double* out4, double* out5, double* out6, int mode, int inKind, int system,
+                              bool radians);
+    // The height change from the system to the WGS 84 datum at the point.
+    double GetSeparationToWgs84(const double* point, int kind, int system, bool radians);
+    double GetVerticalEarthRate(const double* point, int kind, int system, bool radians);
+    // other - base (unconverted) as east, north, up at base; returns 1.
+    int ToLocalVector(const double* base, double* other, int inKind, int system, bool radians);
+    // other converted to grid minus base converted to grid; returns 1.
+    int ToGridVector(const double* base, double* other, int inKind, int system, bool radians);
+    void GeodesicDirectInSystem(double lat, double lon, double azimuth, double distance, double& outLat,
+                                double& outLon, double& outAzimuth, int system, bool radians);
+    void GeodesicInverseInSystem(double lat1, double lon1, double lat2, double lon2, double& outDistance,
+                                 double& outAzimuth1, double& outAzimuth2, int system, bool radians);
+    void GridDirect(double east, double north, double height, double azimuth, double distance,
+                    double& outEast, double& outNorth, double& outHeight, int system, bool radians);
+    void GridInverse(const double* grid1, const double* grid2, double& outDistance, double& outAzimuth,
+                     int system, bool radians);
+    // Forms on the geocentric position of a node definition record.
+    double GetNodeGridConvergence(const unsigned char* node, int system, bool radians);
+    double GetNodeMeanScaleFactor(const unsigned char* node, int system, bool radians);
+    int ComputeNodeScaleFactors(const unsigned char* node, int system, bool radians);
+    int NodeToLocalVector(const unsigned char* base, unsigned char* other, int system);
+    int NodeToGridVector(const unsigned char* base, unsigned char* other, int system);
 
 private:
     struct System
@@ -81,7 +124,11 @@ private:
         CCartesianPoint& cartesian;
         CGridPoint& grid;
         double& convergence;
+        double& scaleEast;
+        double& scaleNorth;
     };
+    // Neither source nor target: no system.
+    bool IsInPair(int index) const { return index == sourceIndex || index == targetIndex; }
     System Source();
     System Target();
     System Side(int index);
@@ -110,5 +157,9 @@ private:
     CGeographicPoint sourceGeographic, targetGeographic;
     double sourceConvergence = 0.0;
     double targetConvergence = 0.0;
+    double sourceScaleEast = 1.0;
+    double sourceScaleNorth = 1.0;
+    double targetScaleEast = 1.0;
+    double targetScaleNorth = 1.0;
     double scratch[3] = {};
 };

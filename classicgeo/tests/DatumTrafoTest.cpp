@@ -278,4 +278,80 @@ TEST_F(DatumTrafo, GridConvergenceOnAndOffTheCentralMeridian)
     EXPECT_NEAR(gamma, 2.0 * std::sin(52.0 * kDeg), 0.01);
     EXPECT_DOUBLE_EQ(engine.GetLastGridConvergence(0, false), gamma);
 }
+
+TEST_F(DatumTrafo, ScaleFactorsOfConformalAndOtherProjections)
+{
+    Header header;
+    SurveyHeader(header);
+    sGeodeticSetup setup;
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &header, nullptr, 0), 1);
+    CDatumTrafo utm(&setup, 0, 1);
+    const double onMeridian[3] = {500000.0, 5800000.0, 0.0};
+    EXPECT_NEAR(utm.GetMeanScaleFactorAt(onMeridian, CDatumTrafo::kGrid, 0, false), 0.9996, 1e-9);
+    const double east[3] = {52.0, 5.0, 0.0};
+    EXPECT_EQ(utm.ComputeScaleFactorsAt(east, CDatumTrafo::kGeographic, 0, false), 1);
+    EXPECT_EQ(utm.GetLastScaleFactorEast(0), utm.GetLastScaleFactorNorth(0));
+    EXPECT_EQ(utm.GetLastMeanScaleFactor(0), utm.GetLastScaleFactorEast(0));
+    // The convergence computed with the scale factors is kept.
+    EXPECT_NEAR(utm.GetLastGridConvergence(0, false), 2.0 * std::sin(52.0 * kDeg), 0.01);
+    EXPECT_EQ(utm.GetLastScaleFactorEast(3), 1.0);
+
+    // Cassini (with the set-up's scale 0.9996) keeps its scale across the central meridian and
+    // stretches along grid north, measured by chords of 2 x 100 m.
+    setup.projectionType = 8;
+    CDatumTrafo cassini(&setup, 0, 1);
+    const double away[3] = {600000.0, 5800000.0, 0.0};
+    EXPECT_EQ(cassini.ComputeScaleFactorsAt(away, CDatumTrafo::kGrid, 0, false), 1);
+    EXPECT_NEAR(cassini.GetLastScaleFactorEast(0), 0.9996, 1e-6);
+    EXPECT_NEAR(cassini.GetLastScaleFactorNorth(0), 0.9996 * (1.0 + 1e10 / (2 * 6381000.0 * 6381000.0)),
+                2e-6);
+    EXPECT_NEAR(cassini.GetLastMeanScaleFactor(0),
+                MeanScaleFactor(cassini.GetLastScaleFactorEast(0), cassini.GetLastScaleFactorNorth(0)),
+                1e-15);
+}
+
+TEST(EngineFormulas, MeanScaleFactorAndAuthalicRadius)
+{
+    EXPECT_DOUBLE_EQ(MeanScaleFactor(0.9996, 0.9996), 0.9996);
+    EXPECT_NEAR(MeanScaleFactor(1.0, 1.002), 1.001, 1e-6);
+    EXPECT_NEAR(AuthalicRadius(6378137.0, 6356752.314245), 6371007.181, 1e-3);
+}
+
+TEST_F(DatumTrafo, SeparationLocalVectorsAndGeodesics)
+{
+    Header header;
+    SurveyHeader(header);
+    CDatumTrafo engine(&header, nullptr, 1, 0, 0);
+    const auto rows = LoadRows("engine_reference.txt");
+    const double grid[3] = {rows[0][0], rows[0][1], rows[0][2]};
+    EXPECT_NEAR(engine.GetSeparationToWgs84(grid, CDatumTrafo::kGrid, 0, false), rows[0][5] - rows[0][2],
+                1e-3);
+
+    // Geocentric offsets at (0, 0) on the target datum: Y is east, Z north, X up.
+    const double base[3] = {6378137.0, 0.0, 0.0};
+    struct Case
+    {
+        double dx, dy, dz, east, north, up;
+    };
+    for (const Case& c : {Case{0, 1, 0, 1, 0, 0}, Case{0, 0, 1, 0, 1, 0}, Case{1, 0, 0, 0, 0, 1}})
+    {
+        double other[3] = {base[0] + c.dx, base[1] + c.dy, base[2] + c.dz};
+        EXPECT_EQ(engine.ToLocalVector(base, other, CDatumTrafo::kCartesian, 1, false), 1);
+        EXPECT_NEAR(other[0], c.east, 1e-9);
+        EXPECT_NEAR(other[1], c.north, 1e-9);
+        EXPECT_NEAR(other[2], c.up, 1e-9);
+    }
+
+    // Along the central meridian the grid azimuth is 0 and the distance the grid one over the scale.
+    const double south[3] = {500000.0, 5800000.0, 0.0}, north[3] = {500000.0, 5810000.0, 0.0};
+    double distance = 0.0, azimuth = 1.0;
+    engine.GridInverse(south, north, distance, azimuth, 0, false);
+    EXPECT_NEAR(azimuth, 0.0, 1e-9);
+    EXPECT_NEAR(distance, 10000.0 / 0.9996, 1e-3);
+    double e = 0.0, n = 0.0, h = 0.0;
+    engine.GridDirect(south[0], south[1], 5.0, azimuth, distance, e, n, h, 0, false);
+    EXPECT_NEAR(e, north[0], 1e-3);
+    EXPECT_NEAR(n, north[1], 1e-3);
+    EXPECT_EQ(h, 5.0);
+}
 } // namespace
