@@ -136,6 +136,11 @@ private:
     void ReverseShiftSlot(int slot);
     // The projection beneath a local grid, or the system's own.
     static std::shared_ptr<CProjection> BaseProjection(const System& system);
+    using VectorOperation = int (CDatumTrafo::*)(const double*, double*, int, int, bool);
+    int NodeVector(VectorOperation operation, const unsigned char* base, unsigned char* other, int system);
+    // Both points as grid points of the system's projection; false when it has none.
+    bool LineInSystem(const double* p1, const double* p2, int inKind, int system, bool radians,
+                      CGridPoint& g1, CGridPoint& g2);
     bool Convert(double* point, int inKind, int outKind, bool shifting, bool forward);
 
     sGeodeticSetup working{};

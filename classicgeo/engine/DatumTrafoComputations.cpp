@@ -6,6 +6,7 @@
 #include "classicgeo/projections/Projection.h"
 #include "platform/unit/Unit.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -28,14 +29,11 @@ double ToInputAngle(double value, bool radians)
     return radians ? value : value * kDegree;
 }
 
-void ReadNode(const unsigned char* node, double position[3])
+std::array<double, 3> ReadNode(const unsigned char* node)
 {
-    std::memcpy(position, node + kNodePosition, 3 * sizeof(double));
-}
-
-void WriteNode(unsigned char* node, const double position[3])
-{
-    std::memcpy(node + kNodePosition, position, 3 * sizeof(double));
+    std::array<double, 3> position;
+    std::memcpy(position.data(), node + kNodePosition, sizeof position);
+    return position;
 }
 
 // A geographic input in degrees is taken to radians for the conversions that follow.
@@ -205,25 +203,35 @@ double CDatumTrafo::GetLastScaleFactorNorth(int system) const
     return system == targetIndex ? targetScaleNorth : sourceScaleNorth;
 }
 
+bool CDatumTrafo::LineInSystem(const double* p1, const double* p2, int inKind, int system, bool radians,
+                               CGridPoint& g1, CGridPoint& g2)
+{
+    System side = Side(ResolveSystem(system));
+    if (!side.projection)
+        return false;
+    for (auto [point, grid] : {std::pair{p1, &g1}, std::pair{p2, &g2}})
+    {
+        double copy[3];
+        CopyPoint(point, inKind, radians, copy);
+        Transform(copy, inKind, kGrid, system, system, true);
+        grid->easting = copy[0];
+        grid->northing = copy[1];
+        grid->height = copy[2];
+        grid->datum = side.ellipsoid;
+        grid->projection = side.projection;
+    }
+    return true;
+}
+
 double CDatumTrafo::GetLineScaleFactorInSystem(const double* p1, const double* p2, int inKind, int system,
                                                bool radians)
 {
     if (!p1 || !p2 || !targetEllipsoid)
         return 0.0;
-    const int index = ResolveSystem(system);
-    System side = Side(index);
-    if (!side.projection)
+    CGridPoint g1, g2;
+    if (!LineInSystem(p1, p2, inKind, system, radians, g1, g2))
         return 1.0;
-    double a[3], b[3];
-    CopyPoint(p1, inKind, radians, a);
-    CopyPoint(p2, inKind, radians, b);
-    Transform(a, inKind, kGrid, system, system, true);
-    Transform(b, inKind, kGrid, system, system, true);
-    CGridPoint g1(side.projection), g2(side.projection);
-    g1.easting = a[0], g1.northing = a[1], g1.height = a[2];
-    g2.easting = b[0], g2.northing = b[1], g2.height = b[2];
-    g1.datum = g2.datum = side.ellipsoid;
-    return side.projection->GetLineScaleFactor(g1, g2);
+    return g1.projection->GetLineScaleFactor(g1, g2);
 }
 
 int CDatumTrafo::ComputeLineQuantities(const double* p1, const double* p2, double* out1, double* out2,
@@ -232,8 +240,8 @@ int CDatumTrafo::ComputeLineQuantities(const double* p1, const double* p2, doubl
 {
     if (!p1 || !p2 || !targetEllipsoid)
         return 0;
-    System side = Side(ResolveSystem(system));
-    if (!side.projection)
+    CGridPoint g1, g2;
+    if (!LineInSystem(p1, p2, inKind, system, radians, g1, g2))
     {
         for (double* out : {out1, out2})
             if (out)
@@ -243,16 +251,7 @@ int CDatumTrafo::ComputeLineQuantities(const double* p1, const double* p2, doubl
                 *out = 0.0;
         return 0;
     }
-    double a[3], b[3];
-    CopyPoint(p1, inKind, radians, a);
-    CopyPoint(p2, inKind, radians, b);
-    Transform(a, inKind, kGrid, system, system, true);
-    Transform(b, inKind, kGrid, system, system, true);
-    CGridPoint g1(side.projection), g2(side.projection);
-    g1.easting = a[0], g1.northing = a[1], g1.height = a[2];
-    g2.easting = b[0], g2.northing = b[1], g2.height = b[2];
-    g1.datum = g2.datum = side.ellipsoid;
-    const int result = side.projection->ComputeLineScale(mode, g1, g2, out1, out2, out3, out4, out5, out6);
+    const int result = g1.projection->ComputeLineScale(mode, g1, g2, out1, out2, out3, out4, out5, out6);
     if (!radians)
     {
         if (mode & 0x10)
@@ -364,51 +363,38 @@ void CDatumTrafo::GridInverse(const double* grid1, const double* grid2, double& 
 
 double CDatumTrafo::GetNodeGridConvergence(const unsigned char* node, int system, bool radians)
 {
-    if (!node)
-        return 0.0;
-    double position[3];
-    ReadNode(node, position);
-    return ComputeGridConvergence(position, kCartesian, kGrid, system, system, radians);
+    return node ? ComputeGridConvergence(ReadNode(node).data(), kCartesian, kGrid, system, system, radians)
+                : 0.0;
 }
 
 double CDatumTrafo::GetNodeMeanScaleFactor(const unsigned char* node, int system, bool radians)
 {
-    if (!node)
-        return 1.0;
-    double position[3];
-    ReadNode(node, position);
-    return GetMeanScaleFactor(position, kCartesian, kGrid, system, system, radians);
+    return node ? GetMeanScaleFactor(ReadNode(node).data(), kCartesian, kGrid, system, system, radians) : 1.0;
 }
 
 int CDatumTrafo::ComputeNodeScaleFactors(const unsigned char* node, int system, bool radians)
 {
-    if (!node)
+    return node ? ComputeScaleFactors(ReadNode(node).data(), kCartesian, kGrid, system, system, radians) : 0;
+}
+
+int CDatumTrafo::NodeVector(VectorOperation operation, const unsigned char* base, unsigned char* other,
+                            int system)
+{
+    if (!base || !other)
         return 0;
-    double position[3];
-    ReadNode(node, position);
-    return ComputeScaleFactors(position, kCartesian, kGrid, system, system, radians);
+    const auto from = ReadNode(base);
+    auto to = ReadNode(other);
+    (this->*operation)(from.data(), to.data(), kCartesian, system, true);
+    std::memcpy(other + kNodePosition, to.data(), sizeof to);
+    return 1;
 }
 
 int CDatumTrafo::NodeToLocalVector(const unsigned char* base, unsigned char* other, int system)
 {
-    if (!base || !other)
-        return 0;
-    double a[3], b[3];
-    ReadNode(base, a);
-    ReadNode(other, b);
-    ToLocalVector(a, b, kCartesian, system, true);
-    WriteNode(other, b);
-    return 1;
+    return NodeVector(&CDatumTrafo::ToLocalVector, base, other, system);
 }
 
 int CDatumTrafo::NodeToGridVector(const unsigned char* base, unsigned char* other, int system)
 {
-    if (!base || !other)
-        return 0;
-    double a[3], b[3];
-    ReadNode(base, a);
-    ReadNode(other, b);
-    ToGridVector(a, b, kCartesian, system, true);
-    WriteNode(other, b);
-    return 1;
+    return NodeVector(&CDatumTrafo::ToGridVector, base, other, system);
 }

@@ -342,6 +342,17 @@ TEST_F(DatumTrafo, SeparationLocalVectorsAndGeodesics)
         EXPECT_NEAR(other[2], c.up, 1e-9);
     }
 
+    // Node records carry their geocentric position from byte 88.
+    unsigned char nodeBase[128] = {}, nodeOther[128] = {};
+    const double offset[3] = {base[0], base[1] + 2.0, base[2]};
+    std::memcpy(nodeBase + 88, base, sizeof base);
+    std::memcpy(nodeOther + 88, offset, sizeof offset);
+    EXPECT_EQ(engine.NodeToLocalVector(nodeBase, nodeOther, 1), 1);
+    double local[3];
+    std::memcpy(local, nodeOther + 88, sizeof local);
+    EXPECT_NEAR(local[0], 2.0, 1e-9);
+    EXPECT_NEAR(local[2], 0.0, 1e-9);
+
     // Along the central meridian the grid azimuth is 0 and the distance the grid one over the scale.
     const double south[3] = {500000.0, 5800000.0, 0.0}, north[3] = {500000.0, 5810000.0, 0.0};
     double distance = 0.0, azimuth = 1.0;
