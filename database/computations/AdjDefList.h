@@ -68,8 +68,8 @@ public:
     // Header (40 bytes) and node result (496 bytes) of node b in the results of computation a.
     bool GetResult(CIpcBufferClient& client, int computationId, int nodeId, void* header, void* result,
                    int quality) const;
-    CAdjustDef* GetResultById(CIpcBufferClient& client, int computationId, int nodeId, void* header, void* result,
-                              int quality) const;
+    CAdjustDef* GetResultById(CIpcBufferClient& client, int computationId, int nodeId, void* header,
+                              void* result, int quality) const;
     CAdjustDef* GetResultFromPriorityList(CIpcBufferClient& client, int nodeId, void* header, void* result,
                                           int quality) const;
     CAdjustDef* GetBestResult(CIpcBufferClient& client, int nodeId, void* result, int quality) const;

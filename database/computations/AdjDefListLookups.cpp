@@ -142,12 +142,14 @@ int CAdjDefList::GetMaxPriority(uint32_t rank) const
 
 bool CAdjDefList::AnyFlag4(uint32_t rank) const
 {
-    return FindDefinition(*this, [&](const CAdjustDef& d) { return d.def.rankClass <= rank && (d.def.flags & 0x10); });
+    return FindDefinition(*this, [&](const CAdjustDef& d)
+                          { return d.def.rankClass <= rank && (d.def.flags & 0x10); });
 }
 
 bool CAdjDefList::AnyFlag5(uint32_t rank) const
 {
-    return FindDefinition(*this, [&](const CAdjustDef& d) { return d.def.rankClass <= rank && (d.def.flags & 0x20); });
+    return FindDefinition(*this, [&](const CAdjustDef& d)
+                          { return d.def.rankClass <= rank && (d.def.flags & 0x20); });
 }
 
 sAdjustObs* CAdjDefList::FindEntryInAny(int observationId, int state) const
@@ -165,7 +167,8 @@ sAdjustObs* CAdjDefList::FindEntryInAny(int observationId, int state) const
 
 CAdjustDef* CAdjDefList::GetPrimary() const
 {
-    return FindDefinition(*this, [](const CAdjustDef& d) { return d.def.rankClass == 0 && d.def.priority == 0; });
+    return FindDefinition(*this,
+                          [](const CAdjustDef& d) { return d.def.rankClass == 0 && d.def.priority == 0; });
 }
 
 sAdjustObs* CAdjDefList::FindEntry(int observationId, int definitionId) const
@@ -229,8 +232,8 @@ void CAdjDefList::SetObsTypeTimeout(const CObsDefList& observations, int type, f
 
 // The blocks come from another process: a pair is used only when its header and node records have the
 // sizes of those records and its count lies within the block.
-bool CAdjDefList::GetResult(CIpcBufferClient& client, int computationId, int nodeId, void* header, void* result,
-                            int quality) const
+bool CAdjDefList::GetResult(CIpcBufferClient& client, int computationId, int nodeId, void* header,
+                            void* result, int quality) const
 {
     Vek::MultiIPCBuffer& buffer = client.GetBuffer();
     const uint32_t blocks = buffer.block_count();

@@ -102,7 +102,8 @@ void FromEntry80Version3(const ByteReader& s, int type, sAdjustObs& e)
 void FromEntry80(const uint8_t* stored, sAdjustObs& e)
 {
     std::memcpy(&e, stored, offsetof(sAdjustObs, observationId));
-    std::memcpy(&e.timeout, stored + offsetof(sAdjustObs, timeout), kAdjustObsImageSize - offsetof(sAdjustObs, timeout));
+    std::memcpy(&e.timeout, stored + offsetof(sAdjustObs, timeout),
+                kAdjustObsImageSize - offsetof(sAdjustObs, timeout));
 }
 
 std::unique_ptr<CAdjustDef> ReadDefinition(Cursor& in, int version, const CNodeDefList* nodes,
@@ -264,28 +265,29 @@ int CAdjDefList::ReadBlock(CFile& file, const CNodeDefList* nodes, const CObsDef
 void CAdjDefList::WriteToIpcBuffer(CIpcBufferClient& client)
 {
     Vek::MultiIPCBuffer& buffer = client.GetBuffer();
-    ForEachDefinition(*this,
-                      [&](const CAdjustDef& d)
-                      {
-                          const int count = static_cast<int>(d.entries.GetCount());
-                          const int types[] = {kDefinitionBlockType, kEntriesBlockType};
-                          const int sizes[] = {static_cast<int>(sizeof(sAdjustDef)),
-                                               static_cast<int>(kAdjustObsImageSize) * (count > 0 ? count : 1)};
-                          const int recordSizes[] = {static_cast<int>(sizeof(sAdjustDef)),
-                                                     static_cast<int>(kAdjustObsImageSize)};
-                          const int last = client.AddBlocks(2, types, sizes, recordSizes);
-                          client.WriteRecord(last - 1, 1, &d.def);
-                          buffer.set_record_count(static_cast<uint32_t>(last - 2), 1);
-                          int record = 0;
-                          ForEachRecord<sAdjustObs>(d.entries,
-                                                    [&](const sAdjustObs& e)
-                                                    {
-                                                        uint8_t image[kAdjustObsImageSize];
-                                                        EntryImage(e, true, image);
-                                                        client.WriteRecord(last, ++record, image);
-                                                    });
-                          buffer.set_record_count(static_cast<uint32_t>(last - 1), static_cast<uint32_t>(count));
-                      });
+    ForEachDefinition(
+        *this,
+        [&](const CAdjustDef& d)
+        {
+            const int count = static_cast<int>(d.entries.GetCount());
+            const int types[] = {kDefinitionBlockType, kEntriesBlockType};
+            const int sizes[] = {static_cast<int>(sizeof(sAdjustDef)),
+                                 static_cast<int>(kAdjustObsImageSize) * (count > 0 ? count : 1)};
+            const int recordSizes[] = {static_cast<int>(sizeof(sAdjustDef)),
+                                       static_cast<int>(kAdjustObsImageSize)};
+            const int last = client.AddBlocks(2, types, sizes, recordSizes);
+            client.WriteRecord(last - 1, 1, &d.def);
+            buffer.set_record_count(static_cast<uint32_t>(last - 2), 1);
+            int record = 0;
+            ForEachRecord<sAdjustObs>(d.entries,
+                                      [&](const sAdjustObs& e)
+                                      {
+                                          uint8_t image[kAdjustObsImageSize];
+                                          EntryImage(e, true, image);
+                                          client.WriteRecord(last, ++record, image);
+                                      });
+            buffer.set_record_count(static_cast<uint32_t>(last - 1), static_cast<uint32_t>(count));
+        });
 }
 
 int CAdjDefList::ReadFromIpcBuffer(CIpcBufferClient& client, int first, const CObsDefList* observations,
@@ -308,7 +310,8 @@ int CAdjDefList::ReadFromIpcBuffer(CIpcBufferClient& client, int first, const CO
         {
             uint8_t image[kAdjustObsImageSize];
             client.ReadRecord(static_cast<int>(index + 2), static_cast<int>(i + 1), image);
-            const sObsDef* observation = observations->FindObservation(ByteReader(image, sizeof image).i32(32));
+            const sObsDef* observation =
+                observations->FindObservation(ByteReader(image, sizeof image).i32(32));
             if (!observation)
                 continue;
             auto entry = std::make_unique<sAdjustObs>(DefaultAdjustObs());
@@ -371,7 +374,8 @@ int CAdjDefList::UpdateUnits(const CObsDefList* observations)
                                   const int type = e.observation ? e.observation->type : 0;
                                   if (!(type >= 30 && type <= 32) && type != 68 && type != 69)
                                       return;
-                                  const sObsDef* height = observations->FindBySystem(e.observation->systemId, 32, 1);
+                                  const sObsDef* height =
+                                      observations->FindBySystem(e.observation->systemId, 32, 1);
                                   if (!height)
                                       return;
                                   const double ratio = GetUnitTypeRatio(25, height->typeParameter[0]);

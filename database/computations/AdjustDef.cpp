@@ -209,7 +209,8 @@ void CAdjustDef::SetDefaults(int id, const char* name)
 
 sAdjustObs* CAdjustDef::FindEntry(int observationId) const
 {
-    return FindRecord<sAdjustObs>(entries, [&](const sAdjustObs& e) { return e.observationId == observationId; });
+    return FindRecord<sAdjustObs>(entries,
+                                  [&](const sAdjustObs& e) { return e.observationId == observationId; });
 }
 
 void CAdjustDef::UpdateObservationFlags()
@@ -281,9 +282,10 @@ int CAdjustDef::Compare(const CAdjustDef& other) const
     if (const int c = Sign(std::strncmp(a.name, b.name, sizeof a.name)); c != 0)
         return c;
     if (a.id != b.id || a.primarySystemId != b.primarySystemId || a.rankClass != b.rankClass ||
-        a.settingA != b.settingA || a.flags != b.flags || a.settingB != b.settingB || a.settingC != b.settingC ||
-        a.settingD != b.settingD || a.settingE != b.settingE || a.minTimeout != b.minTimeout ||
-        a.updateInterval != b.updateInterval || a.priority != b.priority || a.settingJ != b.settingJ)
+        a.settingA != b.settingA || a.flags != b.flags || a.settingB != b.settingB ||
+        a.settingC != b.settingC || a.settingD != b.settingD || a.settingE != b.settingE ||
+        a.minTimeout != b.minTimeout || a.updateInterval != b.updateInterval || a.priority != b.priority ||
+        a.settingJ != b.settingJ)
         return 999;
     if (const int c = Sign(std::strncmp(a.secondText, b.secondText, sizeof a.secondText)); c != 0)
         return c;

@@ -15,8 +15,14 @@ struct sLinkSearchOptions
     uint32_t spare = 0;
 
     sLinkSearchOptions WithSources(uint32_t value) const { return With(&sLinkSearchOptions::sources, value); }
-    sLinkSearchOptions WithDirections(uint32_t value) const { return With(&sLinkSearchOptions::directions, value); }
-    sLinkSearchOptions WithTypeFlags(uint32_t value) const { return With(&sLinkSearchOptions::typeFlags, value); }
+    sLinkSearchOptions WithDirections(uint32_t value) const
+    {
+        return With(&sLinkSearchOptions::directions, value);
+    }
+    sLinkSearchOptions WithTypeFlags(uint32_t value) const
+    {
+        return With(&sLinkSearchOptions::typeFlags, value);
+    }
     sLinkSearchOptions WithSpare(uint32_t value) const { return With(&sLinkSearchOptions::spare, value); }
 
     void SetSources(uint32_t value) { sources = value; }

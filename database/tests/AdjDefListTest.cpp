@@ -1,5 +1,5 @@
-#include "database/DefinitionTypeCatalogue.h"
 #include "database/computations/AdjDefList.h"
+#include "database/DefinitionTypeCatalogue.h"
 #include "database/tests/DatabaseFixtures.h"
 #include "database/tests/ListBuilders.h"
 #include "ipc/IpcBufferClient.h"
@@ -276,7 +276,8 @@ TEST(AdjDefBuffer, SettingsBufferPairsRoundTrip)
 
     buffer.set_record_count(2, 1000);
     CAdjDefList bad;
-    EXPECT_EQ(bad.ReadFromIpcBuffer(client, 2, &defs.observations, &defs.nodes), 0) << "count beyond capacity";
+    EXPECT_EQ(bad.ReadFromIpcBuffer(client, 2, &defs.observations, &defs.nodes), 0)
+        << "count beyond capacity";
     EXPECT_EQ(bad.GetCount(), 0);
     client.Unlock();
 }
