@@ -142,7 +142,8 @@ TEST(TideStrategies, OlderAndUnknownVersions)
     catch (const Vek::IArchiveException& e)
     {
         EXPECT_EQ(e.code(), 7);
-        EXPECT_NE(std::string(e.what()).find("Unsupported version in Vek::Tides::CTideStrategyFile::serialize_from"),
+        EXPECT_NE(std::string(e.what()).find(
+                      "Unsupported version in Vek::Tides::CTideStrategyFile::serialize_from"),
                   std::string::npos)
             << e.what();
     }

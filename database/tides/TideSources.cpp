@@ -60,7 +60,9 @@ void CTideSourceBase::serialize_from(IArchive& archive)
 
 std::ostream& CTideSourceBase::print(std::ostream& out) const
 {
-    return out << "===================" << std::endl << "CTideSourceBase" << std::endl << "_id: " << _id << std::endl;
+    return out << "===================" << std::endl
+               << "CTideSourceBase" << std::endl
+               << "_id: " << _id << std::endl;
 }
 
 void CTideSourceObservation::serialize_to(IArchive& archive, int version) const

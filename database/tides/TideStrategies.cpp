@@ -136,7 +136,8 @@ void CTideStrategyComputed::serialize_from(IArchive& archive)
 {
     *this = CTideStrategyComputed();
     CTideStrategyBase::serialize_from(archive);
-    if (!AcceptVersion(archive, ReadVersion(archive), 1, 1, "Vek::Tides::CTideStrategyComputed::serialize_from"))
+    if (!AcceptVersion(archive, ReadVersion(archive), 1, 1,
+                       "Vek::Tides::CTideStrategyComputed::serialize_from"))
         return;
     archive.read_int32(_setting_id);
     archive.read_float(_setting_value);
@@ -156,7 +157,8 @@ bool CTideStrategyComputed::operator==(const CTideStrategyBase& base) const
     const auto& other = static_cast<const CTideStrategyComputed&>(base);
     return _setting_id == other._setting_id && _setting_value == other._setting_value &&
            _computed_value == other._computed_value && _computed_count == other._computed_count &&
-           _use_timeout == other._use_timeout && _timeout == other._timeout && _computed_id == other._computed_id;
+           _use_timeout == other._use_timeout && _timeout == other._timeout &&
+           _computed_id == other._computed_id;
 }
 
 std::unique_ptr<CTideStrategyBase> CTideStrategyComputed::clone() const

@@ -62,7 +62,10 @@ public:
     void set_timeout(float value) { _timeout = value; }
 
 protected:
-    explicit CTideStrategySourcesTimed(float defaultTimeout) : _timeout(defaultTimeout), m_defaultTimeout(defaultTimeout) {}
+    explicit CTideStrategySourcesTimed(float defaultTimeout)
+        : _timeout(defaultTimeout), m_defaultTimeout(defaultTimeout)
+    {
+    }
     virtual const char* reader_name() const = 0;
 
     int32_t _setting_id = -1;
