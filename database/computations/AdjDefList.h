@@ -3,8 +3,12 @@
 #pragma once
 
 #include "database/computations/AdjustDef.h"
+#include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CObList.h"
+#include "platform/mfc/CPtrArray.h"
+#include "platform/mfc/CStringArray.h"
+#include "platform/mfc/CTreeCtrl.h"
 
 #include <cstdint>
 
@@ -73,6 +77,18 @@ public:
     CAdjustDef* GetResultFromPriorityList(CIpcBufferClient& client, int nodeId, void* header, void* result,
                                           int quality) const;
     CAdjustDef* GetBestResult(CIpcBufferClient& client, int nodeId, void* result, int quality) const;
+
+    // Orders the definitions by rank class and priority, numbers them again and returns the last index used;
+    // -1 for an empty list.
+    int BuildPriorityOrder(CPtrArray& order);
+    // Tries the ids of the array in order, skipping ids of 0 or less.
+    CAdjustDef* GetResultFromList(CIpcBufferClient& client, const CArray<int, int>& ids, int nodeId,
+                                  void* header, void* result, int quality) const;
+
+    int FillComputationCombo(CComboBox& combo, int selectedId, bool withPriorityList) const;
+    void GetComputationChoices(CStringArray& names, CArray<int, int>& ids) const;
+    HTREEITEM InsertTreeItem(CTreeCtrl& tree, HTREEITEM parent, CAdjustDef* definition, int image) const;
+    void AddObservationsToTree(CTreeCtrl& tree, HTREEITEM parent, int systemId, int image) const;
 
     uint8_t dataVersion = 0;
 };

@@ -364,3 +364,60 @@ TEST(AdjDefList, ReferencePosition)
     EXPECT_NEAR(latitude, 52 * M_PI / 180, 1e-15);
 }
 } // namespace
+
+namespace
+{
+CAdjustDef* Ranked(CAdjDefList& list, int id, uint32_t rank, int priority)
+{
+    auto* d = new CAdjustDef(id, ("c" + std::to_string(id)).c_str());
+    d->def.rankClass = rank;
+    d->def.priority = priority;
+    list.AddTail(d);
+    return d;
+}
+
+TEST(AdjDefList, PriorityOrder)
+{
+    CAdjDefList list;
+    CPtrArray order;
+    EXPECT_EQ(list.BuildPriorityOrder(order), -1);
+    CAdjustDef* second = Ranked(list, 1, 0, 1);
+    CAdjustDef* first = Ranked(list, 2, 0, 0);
+    CAdjustDef* clash = Ranked(list, 3, 0, 1);
+    CAdjustDef* outside = Ranked(list, 4, 2, -1);
+    CAdjustDef* gap = Ranked(list, 5, 1, -7);
+    EXPECT_EQ(list.BuildPriorityOrder(order), 4);
+    ASSERT_EQ(order.GetSize(), 5);
+    const CAdjustDef* expected[] = {first, second, clash, gap, outside};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(order.GetAt(k), expected[k]) << k;
+    EXPECT_EQ(clash->def.priority, 2) << "a clash goes to the end of its class instead of replacing";
+    EXPECT_EQ(gap->def.priority, -3);
+    EXPECT_EQ(outside->def.priority, -4);
+    EXPECT_EQ(outside->def.rankClass, 2u);
+}
+
+TEST(AdjDefList, SelectionLists)
+{
+    CAdjDefList list;
+    CComboBox combo;
+    EXPECT_EQ(list.FillComputationCombo(combo, 0, true), 0) << "no priority item for an empty list";
+    Ranked(list, 4, 0, 0);
+    Ranked(list, 9, 1, -1);
+    EXPECT_EQ(list.FillComputationCombo(combo, 9, true), 3);
+    CString text;
+    combo.GetLBText(0, text);
+    EXPECT_EQ(text, CString("From Priority List"));
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_EQ(combo.GetItemData(2), reinterpret_cast<DWORD_PTR>(list.Find(9)));
+
+    CStringArray names;
+    CArray<int, int> ids;
+    list.GetComputationChoices(names, ids);
+    ASSERT_EQ(ids.GetSize(), 3);
+    EXPECT_EQ(names.GetAt(0), CString("Priority (Computation Setup)"));
+    EXPECT_EQ(ids.GetAt(0), -1);
+    EXPECT_EQ(names.GetAt(2), CString("c9"));
+    EXPECT_EQ(ids.GetAt(2), 9);
+}
+} // namespace

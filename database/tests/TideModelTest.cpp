@@ -1,7 +1,7 @@
+#include "database/tides/TideModel.h"
 #include "database/DefinitionTypeCatalogue.h"
 #include "database/computations/AdjDefList.h"
 #include "database/tests/ListBuilders.h"
-#include "database/tides/TideModel.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,8 @@ TEST(TideDefLoader, FileSourcesAndTimeouts)
     Vek::database::LinkAdjustObs(*entry, strict.observations.FindObservation(5), &strict.nodes);
     entry->timeout = 0;
     ASSERT_TRUE(computation->AddEntry(entry));
-    const auto* computed = dynamic_cast<const CTideStrategyComputed*>(strict.Strategy(strict.loader.LoadTideDef(Def(-3))));
+    const auto* computed =
+        dynamic_cast<const CTideStrategyComputed*>(strict.Strategy(strict.loader.LoadTideDef(Def(-3))));
     ASSERT_NE(computed, nullptr);
     CTideStrategyComputed defaults;
     defaults.set_id(computed->get_id());

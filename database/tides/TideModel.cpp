@@ -24,7 +24,8 @@ bool SameDefinition(const sTideDef& a, const sTideDef& b)
             Vek::database::FieldText(a.fileNames[i], sizeof a.fileNames[i]) !=
                 Vek::database::FieldText(b.fileNames[i], sizeof b.fileNames[i]))
             return false;
-    return a.computedValue == b.computedValue && a.computedCount == b.computedCount && a.computedId == b.computedId;
+    return a.computedValue == b.computedValue && a.computedCount == b.computedCount &&
+           a.computedId == b.computedId;
 }
 
 // The time-out the computations allow for tide, when they allow one.
@@ -49,8 +50,8 @@ void AddObservationSource(CTideStrategyWithSources& strategy, CTideModel& model,
     strategy.add_source_id(model.add_source(std::move(source)));
 }
 
-void AddFileSource(CTideStrategyWithSources& strategy, CTideModel& model, const sNodeDef* node, const char* file,
-                   size_t width)
+void AddFileSource(CTideStrategyWithSources& strategy, CTideModel& model, const sNodeDef* node,
+                   const char* file, size_t width)
 {
     if (!node || model.find_file_source(static_cast<uint32_t>(node->id)))
         return;
@@ -74,7 +75,8 @@ CTideStrategyBase* CTideModel::find_strategy_by_type(int32_t type) const
 CTideSourceObservation* CTideModel::find_observation_source(uint32_t observationId) const
 {
     for (const auto& s : m_sources.elements())
-        if (auto* o = dynamic_cast<CTideSourceObservation*>(s.get()); o && o->get_observation_id() == observationId)
+        if (auto* o = dynamic_cast<CTideSourceObservation*>(s.get());
+            o && o->get_observation_id() == observationId)
             return o;
     return nullptr;
 }
@@ -127,7 +129,8 @@ uint32_t CTideDefLoader::LoadTideDef(const sTideDef& d)
         ApplyTideTimeout(*timed, *adj_defs);
         if (type == -2)
             for (int i = 0; i < 4; ++i)
-                AddFileSource(*timed, *model, d.sourceIds[i] > 0 ? node_defs->FindNode(d.sourceIds[i]) : nullptr,
+                AddFileSource(*timed, *model,
+                              d.sourceIds[i] > 0 ? node_defs->FindNode(d.sourceIds[i]) : nullptr,
                               d.fileNames[i], sizeof d.fileNames[i]);
         else if (type == 2)
             Vek::database::ForEachRecord<sObsDef>(*obs_defs, [&](const sObsDef& o)

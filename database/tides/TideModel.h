@@ -81,7 +81,10 @@ public:
     CTideStrategyBase* find_strategy_by_type(int32_t type) const;
     CTideSourceObservation* find_observation_source(uint32_t observationId) const;
     CTideSourceFile* find_file_source(uint32_t nodeId) const;
-    uint32_t add_strategy(std::unique_ptr<CTideStrategyBase> strategy) { return m_strategies.add(std::move(strategy)); }
+    uint32_t add_strategy(std::unique_ptr<CTideStrategyBase> strategy)
+    {
+        return m_strategies.add(std::move(strategy));
+    }
     uint32_t add_source(std::unique_ptr<CTideSourceBase> source) { return m_sources.add(std::move(source)); }
 
     const CTideIdList<CTideStrategyBase>& strategies() const { return m_strategies; }

@@ -14,14 +14,6 @@ constexpr int kOffsetSystem = 16;
 constexpr int kSystemImageBase = 40;
 constexpr int kObservationImageBase = 87;
 
-HTREEITEM InsertItem(CTreeCtrl& tree, HTREEITEM parent, const CString& text, int image, void* record)
-{
-    const HTREEITEM item = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, text, image, image, 0,
-                                           0, 0, parent, TVI_LAST);
-    tree.SetItem(item, TVIF_PARAM, nullptr, 0, 0, 0, 0, reinterpret_cast<LPARAM>(record));
-    return item;
-}
-
 int NodeImage(int nodeType)
 {
     constexpr int kImages[] = {0, 3, 1, 2, 2, 4};
@@ -31,23 +23,27 @@ int NodeImage(int nodeType)
 
 HTREEITEM InsertObsDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sObsDef* record, int imageBase)
 {
-    return InsertItem(tree, parent, GetObsDefName(record), imageBase + GetObsTypeImage(record->type), record);
+    return Vek::database::InsertDefinitionTreeItem(tree, parent, GetObsDefName(record),
+                                                   imageBase + GetObsTypeImage(record->type), record);
 }
 
 HTREEITEM InsertNodeDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sNodeDef* record, int imageBase)
 {
-    return InsertItem(tree, parent, GetNodeDefName(record), imageBase + NodeImage(record->type), record);
+    return Vek::database::InsertDefinitionTreeItem(tree, parent, GetNodeDefName(record),
+                                                   imageBase + NodeImage(record->type), record);
 }
 
 HTREEITEM InsertSysDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sSysDef* record, int imageBase)
 {
-    return InsertItem(tree, parent, GetSysDefName(record), imageBase + record->systemType, record);
+    return Vek::database::InsertDefinitionTreeItem(tree, parent, GetSysDefName(record),
+                                                   imageBase + record->systemType, record);
 }
 
 HTREEITEM InsertObjDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sObjDef* record, int imageBase)
 {
-    return InsertItem(tree, parent, GetObjDefName(record),
-                      imageBase + GetObjectTypeImage(record->objectType, record->objectId), record);
+    return Vek::database::InsertDefinitionTreeItem(
+        tree, parent, GetObjDefName(record),
+        imageBase + GetObjectTypeImage(record->objectType, record->objectId), record);
 }
 
 int FillSystemObservationTree(int mode, CTreeCtrl& tree, HTREEITEM parent, const CSysDefList& systems,
@@ -86,4 +82,13 @@ int GetSystemObjectId(const sSysDef* system, const CObsDefList* observations, co
                                            return node != nullptr;
                                        });
     return node ? node->objectId : 0;
+}
+
+HTREEITEM Vek::database::InsertDefinitionTreeItem(CTreeCtrl& tree, HTREEITEM parent, const CString& text,
+                                                  int image, void* record)
+{
+    const HTREEITEM item = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, text, image, image, 0,
+                                           0, 0, parent, TVI_LAST);
+    tree.SetItem(item, TVIF_PARAM, nullptr, 0, 0, 0, 0, reinterpret_cast<LPARAM>(record));
+    return item;
 }

@@ -12,6 +12,13 @@ class CObsDefList;
 class CNodeDefList;
 class CSysDefList;
 
+namespace Vek::database
+{
+// Inserts the text as the parent's last child with the image as both images and the record as item data.
+HTREEITEM InsertDefinitionTreeItem(CTreeCtrl& tree, HTREEITEM parent, const CString& text, int image,
+                                   void* record);
+} // namespace Vek::database
+
 HTREEITEM InsertObsDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sObsDef* record, int imageBase);
 HTREEITEM InsertNodeDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sNodeDef* record, int imageBase);
 HTREEITEM InsertSysDefTreeItem(CTreeCtrl& tree, HTREEITEM parent, sSysDef* record, int imageBase);
