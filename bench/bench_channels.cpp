@@ -1,5 +1,5 @@
 // A 1,600-beam multibeam ping copied from its decoder and written through the channel into the output buffer,
-// beside a plain memcpy of the same bytes.
+// beside a plain memcpy of the same bytes; the time per iteration is the time per ping.
 #include "database/lists/ObsDefList.h"
 #include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputMultibeamX.h"
@@ -38,8 +38,6 @@ void BM_MultibeamPingThroughChannel(benchmark::State& state)
     }
     buffer.Unlock();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPingBytes));
-    state.counters["us_per_ping"] = benchmark::Counter(
-        double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MultibeamPingThroughChannel);
 
@@ -53,8 +51,6 @@ void BM_MemcpyOfOnePing(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPingBytes));
-    state.counters["us_per_ping"] = benchmark::Counter(
-        double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MemcpyOfOnePing);
 } // namespace

@@ -280,3 +280,58 @@ public:
     }
 };
 } // namespace ChannelTest
+
+#include "obs/interfaces/ISbeRawSampleDecoder.h"
+
+namespace ChannelTest
+{
+struct SampleChannel
+{
+    std::string name;
+    int count = 0;
+    int bytesPerSample = 2;
+    std::vector<uint8_t> samples;
+    bool updated = true;
+};
+
+class RawSampleDecoder : public ISbeRawSampleDecoder
+{
+public:
+    std::vector<SampleChannel> channels;
+
+    int GetRawSampleChannelCount() override { return int(channels.size()); }
+    bool IsRawSampleUpdated(int i) override { return channels[i].updated; }
+    CString GetRawSampleChannelName(int i) override { return channels[i].name.c_str(); }
+    SYSTEMTIME GetRawSampleTime(int) override { return SYSTEMTIME{2026, 12, 0, 13, 10, 20, 30, 40}; }
+    uint16_t GetRawSampleStatus(int) override { return 0; }
+    int32_t GetRawSampleInt5(int) override { return 5; }
+    int32_t GetRawSampleInt6(int) override { return 6; }
+    double GetRawSampleRate(int) override { return 20000; }
+    double GetRawSampleSoundVelocity(int) override { return 1490.5; }
+    double GetRawSampleDouble9(int) override { return 9.5; }
+    float GetRawSampleFloat10(int) override { return 10.5f; }
+    float GetRawSampleFullScale(int) override { return 32767.0f; }
+    void GetRawSampleValues12(int, double& a, double& b, double& c, double& d, double& e) override
+    {
+        a = 1, b = 2, c = 3, d = 4, e = 5;
+    }
+    void GetRawSamples(int i, CByteArray& samples) override
+    {
+        samples.SetSize(INT_PTR(channels[i].samples.size()));
+        for (std::size_t k = 0; k < channels[i].samples.size(); ++k)
+            samples[INT_PTR(k)] = channels[i].samples[k];
+    }
+    int GetRawSampleCount(int i) override { return channels[i].count; }
+    int GetRawSampleBytesPerSample(int i) override { return channels[i].bytesPerSample; }
+    bool IsRawSampleFlag1() override { return true; }
+    void GetRawSampleSounding(int, float& depth, float& draft, float& v3, float& v4) override
+    {
+        depth = 42.5f, draft = 1.25f, v3 = 3, v4 = 4;
+    }
+    bool IsRawSampleSoundVelocityValid(int) override { return true; }
+    bool IsRawSampleSoundingValid(int) override { return true; }
+    bool IsRawSampleDraftValid(int) override { return false; }
+    bool IsRawSampleValue3Valid(int) override { return false; }
+    bool IsRawSampleValue4Valid(int) override { return true; }
+};
+} // namespace ChannelTest

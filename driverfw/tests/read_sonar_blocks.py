@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Reads the multibeam ping (55), raw-data (73, 110), single-beam (48) and ADCP (123) blocks of an output buffer as the controlling process
+"""Reads the multibeam ping (55), raw-data (73, 110), single-beam (48), ADCP (123) and
+echo-sounder raw-sample (100) blocks of an output buffer as the controlling process
 does, with the standard library.
 
 Usage: read_sonar_blocks.py <buffer name>
@@ -7,7 +8,8 @@ Usage: read_sonar_blocks.py <buffer name>
 Prints one line per block and one per ping: the 80-byte header unpacked at its offsets, then the first and
 the last of the beam entries that the header counts; a raw-data record's 104-byte header and the
 datagram's bytes that it counts, with their sum; a single-beam sounding record; an ADCP ensemble's 60-byte
-header with its first and last 120-byte cell. A ring block's pings are printed from the oldest, which
+header with its first and last 120-byte cell; a raw-sample block's 280-byte header and the sum of the sample
+bytes it counts. A ring block's pings are printed from the oldest, which
 is the ring's next write slot once the ring is full.
 """
 import os
@@ -82,7 +84,22 @@ def ensemble(record):
     return text
 
 
-SHOW = {55: ping, 73: raw, 110: raw, 48: sounding, 123: ensemble}
+def samples(record):
+    flag, = struct.unpack_from("<B", record, 0)
+    obs_id, source, int6 = struct.unpack_from("<iH2xi", record, 20)
+    values = struct.unpack_from("<5d", record, 32)
+    sv, d9, rate, int5, count, width, f10, scale, flags, draft, v3, v4, depth = struct.unpack_from(
+        "<dddiiiffiffff", record, 72)
+    length = count * abs(width)
+    data = record[280:280 + length]
+    assert len(data) == length, (len(data), length)
+    return ("flag=%d time=%s id=%d source=%d ints=%d,%d values=%s sv=%r rate=%r count=%d width=%d scale=%r "
+            "flags=0x%x depth=%r draft=%r sum=%d" % (flag, when(record, 2), obs_id, source, int5, int6,
+                                                     ",".join("%g" % v for v in values), sv, rate, count, width,
+                                                     scale, flags, depth, draft, sum(data)))
+
+
+SHOW = {100: samples, 55: ping, 73: raw, 110: raw, 48: sounding, 123: ensemble}
 
 
 def main(name):
