@@ -2,15 +2,16 @@
 //
 // Method: Krueger's series (Krueger 1912; the n-series of EPSG Guidance Note 7-2 (2019) 3.5.3.1),
 // third order, with the coefficients re-expanded in the flattening f and summed by Clenshaw's recurrence;
-// the conformal latitude closed form forward and solved back by Newton's method. On WGS 84 the grid
-// coordinates agree with an exact transverse Mercator to 0.1 mm up to 20 degrees of longitude from the
-// central meridian and to 1 mm up to 35; the inverse returns latitude and longitude to 1e-9 degree over the
-// same range. The analytic convergence and point scale are the Redfearn series to the seventh power of the
-// longitude difference: within 4 degrees of the central meridian good to 1e-8 degree and 1e-9, at 6 degrees
-// to 1e-7 degree and 1e-8. Points more than 90 degrees of longitude from the central meridian are carried
-// over a pole: the north one for variants 1 and 3, the south one otherwise; the inverse does not bring such
-// points back. Angles radians, lengths grid units. Variant 0 plain, 1 UTM north, 2 UTM south, 3 north
-// orientated, 4 south orientated (grid axes point west and south; Init negates the stored false origin once).
+// the conformal latitude and its inverse by sixth-order series in n (Karney 2011), exact to the last bit. On
+// WGS 84 the grid coordinates agree with an exact transverse Mercator to 0.1 mm up to 20 degrees of longitude
+// from the central meridian and to 1 mm up to 35; the inverse returns latitude and longitude to 1e-9 degree
+// over the same range. The analytic convergence and point scale are the Redfearn series to the seventh power
+// of the longitude difference: within 4 degrees of the central meridian good to 1e-8 degree and 1e-9, at 6
+// degrees to 1e-7 degree and 1e-8. Points more than 90 degrees of longitude from the central meridian are
+// carried over a pole: the north one for variants 1 and 3, the south one otherwise; the inverse does not
+// bring such points back. Angles radians, lengths grid units. Variant 0 plain, 1 UTM north, 2 UTM south, 3
+// north orientated, 4 south orientated (grid axes point west and south; Init negates the stored false origin
+// once).
 #pragma once
 
 #include "classicgeo/projections/Projection.h"
