@@ -73,12 +73,17 @@ CGeographicPoint& ProjPolyconic::GridToGeo(const CGridPoint& in, CGeographicPoin
         phi = capA;
         for (int round = 1; round <= 50 && std::fabs(phi) >= kAngleTolerance; ++round)
         {
-            const double c = ellipsoid->LatitudeFunctionW(std::sin(phi)) * std::tan(phi);
-            const double ma = MeridianArc(phi);
-            const double mp =
-                c0 + c4 * std::cos(2.0 * phi) + c5 * std::cos(4.0 * phi) + c6 * std::cos(6.0 * phi);
+            // One sine and cosine per round; the multiple angles follow by the addition theorems.
+            const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+            const double sin2Phi = 2.0 * sinPhi * cosPhi, cos2Phi = (cosPhi - sinPhi) * (cosPhi + sinPhi);
+            const double sin4Phi = 2.0 * sin2Phi * cos2Phi,
+                         cos4Phi = (cos2Phi - sin2Phi) * (cos2Phi + sin2Phi);
+            const double sin6Phi = sin4Phi * cos2Phi + cos4Phi * sin2Phi;
+            const double cos6Phi = cos4Phi * cos2Phi - sin4Phi * sin2Phi;
+            const double c = ellipsoid->LatitudeFunctionW(sinPhi) * sinPhi / cosPhi;
+            const double ma = c0 * phi + c1 * sin2Phi + c2 * sin4Phi + c3 * sin6Phi;
+            const double mp = c0 + c4 * cos2Phi + c5 * cos4Phi + c6 * cos6Phi;
             const double g = (ma * ma + capB) / 2.0;
-            const double sin2Phi = std::sin(2.0 * phi);
             const double f =
                 (g - capA * ma) * e2 * sin2Phi / (2.0 * c) + (capA - ma) * (c * mp - 2.0 / sin2Phi) - mp;
             if (std::fabs(f) < kAngleTolerance)
