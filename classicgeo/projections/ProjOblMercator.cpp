@@ -23,6 +23,8 @@ ProjOblMercator::ProjOblMercator(std::shared_ptr<CEllipsoid> ellipsoidValue)
     : CProjection(std::move(ellipsoidValue))
 {
     e = std::sqrt(ellipsoid->eccentricitySquared);
+    const double b = std::sqrt(1.0 - ellipsoid->eccentricitySquared);
+    conformalToGeodetic = Vek::classicgeo::ConformalToGeodeticSeries((1.0 - b) / (1.0 + b));
 }
 
 const char* ProjOblMercator::GetName() const
@@ -101,7 +103,13 @@ CGeographicPoint& ProjOblMercator::GridToGeo(const CGridPoint& in, CGeographicPo
     const double v = std::sin(uGrid / aOverB);
     const double u = (v * cosGamma0 + s * sinGamma0) / tt;
     const double t = std::pow(H / std::sqrt((1.0 + u) / (1.0 - u)), 1.0 / B);
-    const double phi = InverseConformalLatitude(kPi / 2.0 - 2.0 * std::atan(t), e);
+    // The latitude from the conformal one by its series; a conformal latitude within 1e-8 of the equator is
+    // taken as the latitude.
+    const double chi = kPi / 2.0 - 2.0 * std::atan(t);
+    const double phi = std::fabs(chi) < 1e-8
+                           ? chi
+                           : chi + Vek::classicgeo::SumSineSeries(conformalToGeodetic, std::sin(2.0 * chi),
+                                                                  std::cos(2.0 * chi));
     const double lon =
         naturalOriginLongitude - std::atan2(s * cosGamma0 - v * sinGamma0, std::cos(uGrid / aOverB)) / B;
     return StoreGeographic(phi, lon, in.height, out);

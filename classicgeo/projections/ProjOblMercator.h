@@ -9,6 +9,7 @@
 
 #include "classicgeo/projections/Projection.h"
 
+#include <array>
 #include <cstdint>
 
 class ProjOblMercator : public CProjection
@@ -37,4 +38,6 @@ public:
     double sinGamma0 = 0.0, cosGamma0 = 0.0, sinGammaC = 0.0, cosGammaC = 0.0;
     // The u coordinate of the projection centre (variant B), else 0.
     double uc = 0.0;
+    // The latitude from the conformal latitude in one series per point.
+    std::array<double, 6> conformalToGeodetic{};
 };
