@@ -228,11 +228,7 @@ void CDatumTrafo::SetUp(bool swapped)
                                 std::shared_ptr<CProjection>& projection, std::shared_ptr<CProjection>& local)
     {
         ellipsoid = CreateEllipsoid(index);
-        if (working.projectionType == 1000)
-            flags |= 1u;
-        else
-            flags &= ~1u;
-        projection = NewProjectionFromSetup(working, ellipsoid);
+        projection = CreateProjection(working, ellipsoid);
         local = projection && projection->IsLocalGrid() ? projection : nullptr;
     };
     makeSystem(targetIndex, targetEllipsoid, targetProjection, targetLocalGrid);
@@ -248,11 +244,30 @@ void CDatumTrafo::SetUp(bool swapped)
     }
     if (reverse)
         ReverseShiftSlot(slot);
-    const sDatumShiftParams& shift = working.shifts[slot];
-    datumShift = NewDatumShiftForSlot(shift.shiftId, shift.shiftKind, shift, working.shiftExts[slot],
-                                      working.epochs[slot], working.epochExts[slot],
-                                      working.datums[sourceIndex], working.datums[targetIndex],
-                                      sourceEllipsoid, targetEllipsoid, working.projectionParams);
+    datumShift = CreateDatumShift(working, slot, sourceEllipsoid, targetEllipsoid);
+}
+
+std::shared_ptr<CProjection> CDatumTrafo::CreateProjection(const sGeodeticSetup& setup,
+                                                           std::shared_ptr<CEllipsoid> ellipsoid)
+{
+    if (setup.projectionType == 1000)
+        flags |= 1u;
+    else
+        flags &= ~1u;
+    return NewProjectionFromSetup(setup, std::move(ellipsoid));
+}
+
+std::unique_ptr<CDatumShift> CDatumTrafo::CreateDatumShift(const sGeodeticSetup& setup, int slot,
+                                                           std::shared_ptr<CEllipsoid> source,
+                                                           std::shared_ptr<CEllipsoid> target) const
+{
+    if (slot < 0 || slot >= kShiftSlots)
+        return nullptr;
+    const sDatumShiftParams& shift = setup.shifts[slot];
+    return NewDatumShiftForSlot(shift.shiftId, shift.shiftKind, shift, setup.shiftExts[slot],
+                                setup.epochs[slot], setup.epochExts[slot], setup.datums[sourceIndex],
+                                setup.datums[targetIndex], std::move(source), std::move(target),
+                                setup.projectionParams);
 }
 
 void CDatumTrafo::BindPoints()

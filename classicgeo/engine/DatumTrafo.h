@@ -59,6 +59,39 @@ public:
     int ResolveSystem(int selector) const;
     // 0 not set up, 1 source equals target, 2 a datum shift in use.
     int GetShiftState() const;
+    // For UTM (types 1 and 2): the target projection's zone, true when no local grid is defined.
+    bool GetUtmZone(int& zone) const;
+    // Switches the projection in use of each system with a local grid between the local grid (true) and
+    // the projection beneath it.
+    void UseLocalGrid(bool flag);
+    void UseTargetLocalGrid(bool flag);
+    void UseSourceLocalGrid(bool flag);
+    void SetGeographicGrid(bool flag);
+    void SetGnssDatumFlag(bool flag);
+    std::shared_ptr<CProjection> CreateProjection(const sGeodeticSetup& setup,
+                                                  std::shared_ptr<CEllipsoid> ellipsoid);
+    std::unique_ptr<CDatumShift> CreateDatumShift(const sGeodeticSetup& setup, int slot,
+                                                  std::shared_ptr<CEllipsoid> source,
+                                                  std::shared_ptr<CEllipsoid> target) const;
+    void ReverseShiftSlot(int slot);
+
+    // Questions on the shift method of the pair and the ellipsoid of a system (a datum index of the pair).
+    bool IsShiftMethod20or30(int system) const;
+    bool IsShiftMethod20or30b(int system) const;
+    bool IsShiftMethod0or20(int system) const;
+    bool IsShiftMethod10or30(int system) const;
+    bool IsMethod1Shift(int system) const;
+    bool IsMethod4Shift(int system) const;
+    bool IsMethod5Shift(int system) const;
+    bool IsMethod8Shift(int system) const;
+    bool IsMethod9Shift(int system) const;
+    bool IsMethod6Shift(int system) const;
+    bool IsMethod16Shift(int system) const;
+    bool IsMethod7Shift(int system) const;
+    bool IsShiftMethod8900(int system) const;
+    bool HasDatumGridKind3(int system) const;
+    bool IsWgs84System(int system, int level) const;
+    bool IsGrs80System(int system, int level) const;
     int GetSourceIndex() const { return sourceIndex; }
     int GetTargetIndex() const { return targetIndex; }
     const sGeodeticSetup& GetSetup() const { return working; }
@@ -133,7 +166,10 @@ private:
     System Target();
     System Side(int index);
     std::shared_ptr<CEllipsoid> CreateEllipsoid(int index);
-    void ReverseShiftSlot(int slot);
+    // The shift method of the pair's slot when the system is one of the pair; -1 otherwise.
+    int PairMethod(int system) const;
+    const CEllipsoid* EllipsoidOf(int system) const;
+    void UseLocalGridOf(System system, bool flag);
     // The projection beneath a local grid, or the system's own.
     static std::shared_ptr<CProjection> BaseProjection(const System& system);
     using VectorOperation = int (CDatumTrafo::*)(const double*, double*, int, int, bool);

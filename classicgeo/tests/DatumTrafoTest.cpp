@@ -365,4 +365,55 @@ TEST_F(DatumTrafo, SeparationLocalVectorsAndGeodesics)
     EXPECT_NEAR(n, north[1], 1e-3);
     EXPECT_EQ(h, 5.0);
 }
+
+TEST_F(DatumTrafo, LocalGridAndTheGridBeneathIt)
+{
+    Header header;
+    SurveyHeader(header);
+    BYTE* local = header.Add(236, 176);
+    PutAt<int32_t>(local, 0, 1001);
+    std::memcpy(local + 16, "Site grid", 10);
+    const double params[12] = {0, 0, 0, 0, 1, 1, 500000, 5800000, 0, 0, 1, 1};
+    std::memcpy(local + 80, params, sizeof params);
+    CDatumTrafo engine(&header, nullptr, 0, 1, 0);
+    EXPECT_STREQ(engine.GetSetup().name, "Site grid");
+    int zone = 0;
+    EXPECT_FALSE(engine.GetUtmZone(zone));
+    EXPECT_EQ(zone, 31);
+
+    double p[3] = {100.0, 200.0, 0.0};
+    engine.Transform(p, CDatumTrafo::kGrid, CDatumTrafo::kBaseGrid, 0, 0);
+    EXPECT_NEAR(p[0], 500100.0, 1e-3);
+    EXPECT_NEAR(p[1], 5800200.0, 1e-3);
+    engine.Transform(p, CDatumTrafo::kBaseGrid, CDatumTrafo::kGrid, 0, 0);
+    EXPECT_NEAR(p[0], 100.0, 1e-3);
+    EXPECT_NEAR(p[1], 200.0, 1e-3);
+    // With the local grid switched off, grid coordinates are those of the projection beneath.
+    engine.UseLocalGrid(false);
+    double q[3] = {500100.0, 5800200.0, 0.0};
+    engine.Transform(q, CDatumTrafo::kGrid, CDatumTrafo::kBaseGrid, 0, 0);
+    EXPECT_NEAR(q[0], 500100.0, 1e-3);
+    EXPECT_NEAR(q[1], 5800200.0, 1e-3);
+    engine.UseLocalGrid(true);
+    engine.Transform(q, CDatumTrafo::kBaseGrid, CDatumTrafo::kGrid, 0, 0);
+    EXPECT_NEAR(q[0], 100.0, 1e-3);
+}
+
+TEST_F(DatumTrafo, QuestionsOnThePair)
+{
+    Header header;
+    SurveyHeader(header);
+    CDatumTrafo engine(&header, nullptr, 0, 1, 0);
+    int zone = 0;
+    EXPECT_TRUE(engine.GetUtmZone(zone));
+    EXPECT_EQ(zone, 31);
+    EXPECT_TRUE(engine.IsWgs84System(1, 2));
+    EXPECT_FALSE(engine.IsWgs84System(0, 1));
+    EXPECT_FALSE(engine.IsWgs84System(3, 0));
+    EXPECT_TRUE(engine.IsShiftMethod0or20(0));
+    EXPECT_FALSE(engine.IsShiftMethod10or30(0));
+    EXPECT_FALSE(engine.IsShiftMethod8900(1));
+    CDatumTrafo idle;
+    EXPECT_FALSE(idle.IsShiftMethod0or20(0));
+}
 } // namespace
