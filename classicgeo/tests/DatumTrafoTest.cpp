@@ -2,6 +2,7 @@
 #include "classicgeo/engine/DatumTrafo.h"
 #include "classicgeo/core/DefaultSlots.h"
 #include "database/header/HdrList.h"
+#include "database/lists/SysDefList.h"
 #include "testsupport/ReferenceRows.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,54 @@ TEST_F(GeodeticSetup, FailuresAndBounds)
     ASSERT_EQ(BuildGeodeticSetup(&setup, &sideways, nullptr, 0), 1);
     EXPECT_EQ(setup.shifts[0].fromDatum, 0);
     EXPECT_EQ(setup.epochs[0].fromDatum, 2);
+}
+
+struct Systems : CSysDefList
+{
+    explicit Systems(int type)
+    {
+        auto* system = new sSysDef();
+        system->systemType = type;
+        AddTail(system);
+    }
+    ~Systems() override { DeleteAll(); }
+};
+
+TEST_F(GeodeticSetup, SatelliteSystemAndChartDatumNeedAWayToWgs84)
+{
+    const Systems gnss(11);
+    sGeodeticSetup setup;
+
+    Header alone;
+    alone.Datum(1, "ED50", "International 1924", 6378388.0, 297.0);
+    alone.Utm(3.0);
+    EXPECT_EQ(BuildGeodeticSetup(&setup, &alone, &gnss, 1), 0);
+    EXPECT_EQ(BuildGeodeticSetup(&setup, &alone, nullptr, 1), 1);
+    EXPECT_EQ(setup.flags, 0u);
+
+    Header linked;
+    SurveyHeader(linked);
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &linked, &gnss, 1), 1);
+    EXPECT_EQ(setup.flags, 1u);
+
+    // A WGS 84 survey datum needs no shift.
+    Header wgs;
+    wgs.Datum(1, "WGS 84", "WGS 84", 6378137.0, 298.257223563);
+    wgs.Utm(3.0);
+    EXPECT_EQ(BuildGeodeticSetup(&setup, &wgs, &gnss, 1), 1);
+    EXPECT_EQ(setup.wgs84DatumIndex, 0);
+
+    // A chart-datum model needs the WGS 84 datum as well; an offset of 0.5 mm is no model.
+    sGeoidModelSelection selection{};
+    selection.value1 = 0.0005;
+    std::memcpy(alone.Add(228, 1168) + 16, &selection, sizeof selection);
+    EXPECT_FALSE(HasVerticalModel(selection));
+    EXPECT_EQ(BuildGeodeticSetup(&setup, &alone, nullptr, 1), 1);
+    selection.geoidModelId = 5;
+    EXPECT_TRUE(HasVerticalModel(selection));
+    std::memcpy(alone.GetRecord(228, 1) + 16, &selection, sizeof selection);
+    EXPECT_EQ(BuildGeodeticSetup(&setup, &alone, nullptr, 1), 0);
+    EXPECT_FALSE(HasVerticalModel(static_cast<const unsigned char*>(nullptr)));
 }
 
 TEST_F(DatumTrafo, GridToOtherDatumAgreesWithProj)
