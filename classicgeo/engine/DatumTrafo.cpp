@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -148,6 +149,40 @@ void CDatumTrafo::SetSystemsFromRecord(const sGeodeticSetup* setup, int target, 
     }
     SetSystems(setup, target, source);
     BindPoints();
+}
+
+void CDatumTrafo::SetSetupRecord(const sGeodeticSetup* setup)
+{
+    if (targetEllipsoid)
+    {
+        ReleaseObjects();
+        Reset();
+    }
+    SetSystems(setup, targetIndex, sourceIndex);
+    BindPoints();
+}
+
+void CDatumTrafo::SetSetup(const sGeodeticSetup* setup)
+{
+    if (setup)
+        working = *setup;
+}
+
+void CDatumTrafo::SwapFirstTwo(double* point)
+{
+    std::swap(point[0], point[1]);
+}
+
+void CDatumTrafo::ToDegrees(double* point)
+{
+    point[0] /= kDegree;
+    point[1] /= kDegree;
+}
+
+void CDatumTrafo::ToRadians(double* point)
+{
+    point[0] *= kDegree;
+    point[1] *= kDegree;
 }
 
 void CDatumTrafo::BuildFromHeader(CHdrList* headerList, const CSysDefList* systemList, int target, int source,
@@ -447,17 +482,11 @@ double CDatumTrafo::Transform(double* point, int inKind, int outKind, int from, 
     const bool shifting = from != to && sourceIndex != targetIndex;
     double v[3] = {point[0], point[1], point[2]};
     if (inKind == kGeographic && !radians)
-    {
-        v[0] *= kDegree;
-        v[1] *= kDegree;
-    }
+        ToRadians(v);
     if (!Convert(v, inKind, outKind, shifting, forward))
         return 0.0;
     if (outKind == kGeographic && !radians)
-    {
-        v[0] /= kDegree;
-        v[1] /= kDegree;
-    }
+        ToDegrees(v);
     const double change = v[2] - point[2];
     point[0] = v[0];
     point[1] = v[1];

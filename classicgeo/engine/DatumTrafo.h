@@ -53,6 +53,15 @@ public:
     void SetUp(bool swapped);
     void BindPoints();
     bool IsSetupEqual(const sGeodeticSetup* setup) const;
+    // Sets up again on the given record with the indices held at that moment.
+    void SetSetupRecord(const sGeodeticSetup* setup);
+    // Copies a non-null record over the set-up in use only.
+    void SetSetup(const sGeodeticSetup* setup);
+
+    // Operations on a three-value point.
+    static void SwapFirstTwo(double* point);
+    static void ToDegrees(double* point);
+    static void ToRadians(double* point);
 
     // A datum index of the set-up, or -1 the WGS 84 datum of a satellite system, -2 the datum
     // recognised as WGS 84, -3 the one recognised as GRS 80.

@@ -295,6 +295,31 @@ TEST_F(DatumTrafo, NotSetUpAndRefusedPairsLeaveThePointAlone)
     EXPECT_EQ(q[0], 52.0);
 }
 
+TEST_F(DatumTrafo, SetSetupRecordSetsUpAgainAndSetSetupOnlyCopies)
+{
+    Header header;
+    SurveyHeader(header);
+    sGeodeticSetup setup;
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &header, nullptr, 0), 1);
+    CDatumTrafo engine(&setup, 1, 0);
+    CDatumTrafo same(&setup, 1, 0);
+    EXPECT_TRUE(engine == same);
+    sGeodeticSetup changed = setup;
+    changed.projectionParams[1] = 9.0 * kDeg;
+    engine.SetSetup(&changed);
+    EXPECT_TRUE(engine.IsSetupEqual(&changed));
+    EXPECT_TRUE(engine != same);
+    // The objects still follow the old record until the engine is set up again.
+    const double onOldMeridian[3] = {52.0, 3.0, 0.0};
+    EXPECT_NEAR(engine.GetGridConvergence(onOldMeridian, CDatumTrafo::kGeographic, 1, false), 0.0, 1e-12);
+    // Set up again after a reset: the pair is the survey datum with itself.
+    engine.SetSetupRecord(&changed);
+    EXPECT_EQ(engine.GetShiftState(), 1);
+    EXPECT_EQ(engine.GetTargetIndex(), 0);
+    const double onNewMeridian[3] = {52.0, 9.0, 0.0};
+    EXPECT_NEAR(engine.GetGridConvergence(onNewMeridian, CDatumTrafo::kGeographic, 0, false), 0.0, 1e-12);
+}
+
 TEST_F(DatumTrafo, SystemChoiceAndSelectors)
 {
     Header header;
