@@ -3,6 +3,7 @@
 #include "classicgeo/core/DefaultSlots.h"
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/engine/SetupProjection.h"
+#include "classicgeo/shifts/DatumShiftFactory.h"
 #include "core/log/VLog.h"
 #include "core/survey/DmsAngles.h"
 #include "database/header/HdrList.h"
@@ -329,8 +330,7 @@ int BuildGeodeticSetup(sGeodeticSetup* setup, CHdrList* headerList, const CSysDe
         if (setup->projectionType != 14)
             status |= CheckDatumShiftFiles(setup->projectionShiftId, nullptr, 1);
         for (int i = 0; i < kMaxEngineDatums && setup->datums[i].datumNumber != 0; ++i)
-            status |= CheckDatumShiftFiles(
-                Read<int16_t>(reinterpret_cast<const BYTE*>(&setup->datums[i]), 44), nullptr, 1);
+            status |= CheckDatumShiftFiles(Vek::classicgeo::DatumGridId(setup->datums[i]), nullptr, 1);
         for (int k = 0; k < kShiftSlots && setup->shifts[k].fromDatum != 0 && setup->shifts[k].toDatum != 0;
              ++k)
             status |= CheckDatumShiftFiles(setup->shifts[k].shiftId, nullptr, 1);
