@@ -72,6 +72,25 @@ bool ToGeographic(const CCartesianPoint& in, CGeographicPoint& out)
 using Vek::classicgeo::ToCartesian;
 using Vek::classicgeo::ToGeographic;
 
+namespace Vek::classicgeo
+{
+void FixedHeights::Init(const CEllipsoid* sourceEllipsoid, const CEllipsoid* targetEllipsoid)
+{
+    constexpr double kFixedHeight = 43.0;
+    if (targetEllipsoid && targetEllipsoid->IsBessel1841() != 0)
+    {
+        source = kFixedHeight;
+        target = 0.0;
+    }
+    else if (sourceEllipsoid && sourceEllipsoid->IsBessel1841() != 0)
+    {
+        source = 0.0;
+        target = kFixedHeight;
+    }
+    apply = true;
+}
+} // namespace Vek::classicgeo
+
 CDatumShift::CDatumShift() : rotation(kIdentity), inverseRotation(kIdentity) {}
 
 int CDatumShift::LoadGrids(const double*)
@@ -127,21 +146,28 @@ bool CDatumShift::SevenParameter(const CCartesianPoint& in, CCartesianPoint& out
 {
     const std::array<double, 3> x{in.x, in.y, in.z};
     std::array<double, 3> r{};
-    if (IsSource(in)) {
-        const std::array<double, 3> d{x[0] - rotationPoint[0], x[1] - rotationPoint[1], x[2] - rotationPoint[2]};
+    if (IsSource(in))
+    {
+        const std::array<double, 3> d{x[0] - rotationPoint[0], x[1] - rotationPoint[1],
+                                      x[2] - rotationPoint[2]};
         const auto m = Apply(rotation, d);
         for (int i = 0; i < 3; ++i)
             r[i] = translation[i] + rotationPoint[i] + scale * m[i];
         out.datum = targetEllipsoid;
-    } else if (IsTarget(in)) {
+    }
+    else if (IsTarget(in))
+    {
         if (!inversePrepared)
             PrepareInverse();
-        const std::array<double, 3> d{x[0] - inverseCentre[0], x[1] - inverseCentre[1], x[2] - inverseCentre[2]};
+        const std::array<double, 3> d{x[0] - inverseCentre[0], x[1] - inverseCentre[1],
+                                      x[2] - inverseCentre[2]};
         const auto m = Apply(inverseRotation, d);
         for (int i = 0; i < 3; ++i)
             r[i] = inverseTranslation[i] + inverseCentre[i] + inverseScale * m[i];
         out.datum = sourceEllipsoid;
-    } else {
+    }
+    else
+    {
         return false;
     }
     out.x = r[0];
@@ -161,6 +187,23 @@ bool CDatumShift::SevenParameterGeographic(const CGeographicPoint& in, CGeograph
     SevenParameter(cartesian, shifted);
     ToGeographic(shifted, out);
     out.ApplyHarnGrid(true);
+    return true;
+}
+
+bool CDatumShift::SevenParameterAtFixedHeight(const CGeographicPoint& in, CGeographicPoint& out,
+                                              const Vek::classicgeo::FixedHeights& heights)
+{
+    CGeographicPoint copy = in;
+    double d = 0.0;
+    if (heights.apply && OppositeDatum(copy))
+    {
+        const double fixed = IsSource(copy) ? heights.source : heights.target;
+        d = copy.height - fixed;
+        copy.height = fixed;
+    }
+    if (!SevenParameterGeographic(copy, out))
+        return false;
+    out.height += d;
     return true;
 }
 
@@ -208,7 +251,8 @@ bool CDatumShift::GeographicToGeographic(const CGeographicPoint& in, CGeographic
 void CDatumShift::InverseCartesian(const double vector[3], CCartesianPoint& out)
 {
     std::array<double, 3> r{-vector[0], -vector[1], -vector[2]};
-    if (rotationConvention != 2 && rotationPointMode == 0) {
+    if (rotationConvention != 2 && rotationPointMode == 0)
+    {
         if (!inversePrepared)
             PrepareInverse();
         const auto m = Apply(inverseRotation, {vector[0], vector[1], vector[2]});
@@ -225,14 +269,19 @@ int CDatumShift::PrepareInverse()
 {
     inversePrepared = 1;
     inverseScale = 1.0 / scale;
-    if (rotationPointMode == 0) {
+    if (rotationPointMode == 0)
+    {
         const auto m = Apply(inverseRotation, translation);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             inverseTranslation[i] = -m[i] / scale;
             inverseCentre[i] = 0.0;
         }
-    } else {
-        for (int i = 0; i < 3; ++i) {
+    }
+    else
+    {
+        for (int i = 0; i < 3; ++i)
+        {
             inverseTranslation[i] = -translation[i];
             inverseCentre[i] = rotationPoint[i] + translation[i];
         }
@@ -277,11 +326,14 @@ void CDatumShift::SetParameters(const sDatumShiftParams& record)
 
 void CDatumShift::SetRotationPoint(int kind, double x0, double y0, double z0)
 {
-    if (kind == 0) {
+    if (kind == 0)
+    {
         rotationPointMode = 0;
         rotationPoint = {};
         inverseCentre = {};
-    } else if (kind == 1) {
+    }
+    else if (kind == 1)
+    {
         rotationPointMode = 1;
         rotationPoint = {x0, y0, z0};
         for (int i = 0; i < 3; ++i)
@@ -345,12 +397,15 @@ void CDatumShift::BuildRotation(double factor, double rX, double rY, double rZ)
     const auto [x, y, z] = rotationAngles;
     ResetInverse();
     const Matrix small{1, -z, y, z, 1, -x, -y, x, 1};
-    switch (rotationConvention) {
-    case 1: {
+    switch (rotationConvention)
+    {
+    case 1:
+    {
         const double d = 1.0 + x * x + y * y + z * z;
         rotation = small;
-        inverseRotation = {(1 + x * x) / d, (x * y + z) / d, (x * z - y) / d, (x * y - z) / d, (1 + y * y) / d,
-                           (y * z + x) / d, (x * z + y) / d, (y * z - x) / d, (1 + z * z) / d};
+        inverseRotation = {(1 + x * x) / d, (x * y + z) / d, (x * z - y) / d,
+                           (x * y - z) / d, (1 + y * y) / d, (y * z + x) / d,
+                           (x * z + y) / d, (y * z - x) / d, (1 + z * z) / d};
         return;
     }
     case 2:
@@ -371,15 +426,16 @@ void CDatumShift::BuildRotation(double factor, double rX, double rY, double rZ)
 
 std::ostream& CDatumShift::Print(std::ostream& out) const
 {
-    const auto name = [](const std::shared_ptr<CEllipsoid>& e) {
-        return e && e->GetName() ? e->GetName() : "";
-    };
+    const auto name = [](const std::shared_ptr<CEllipsoid>& e)
+    { return e && e->GetName() ? e->GetName() : ""; };
     out << "Datumshift From " << name(sourceEllipsoid) << " To " << name(targetEllipsoid) << std::endl;
     out << " dX: " << translation[0] << " dY: " << translation[1] << " dZ: " << translation[2] << "\n";
     out << (rotationSign == 0 ? "Position Vector Rotation: " : "Coordinate Frame Rotation: ");
     const double toSeconds = 180.0 / std::numbers::pi * 3600.0 * (rotationSign == 1 ? -1.0 : 1.0);
-    out << " RX: " << rotationAngles[0] * toSeconds << "\"" << " RY: " << rotationAngles[1] * toSeconds << "\""
-        << " RZ: " << rotationAngles[2] * toSeconds << "\"" << "\n";
+    out << " RX: " << rotationAngles[0] * toSeconds << "\""
+        << " RY: " << rotationAngles[1] * toSeconds << "\""
+        << " RZ: " << rotationAngles[2] * toSeconds << "\""
+        << "\n";
     out << "scale: " << (scale - 1.0) * 1e6 << " ppm" << std::endl;
     return out;
 }

@@ -15,6 +15,20 @@
 
 class CEllipsoid;
 
+namespace Vek::classicgeo
+{
+// Heights at which a seven-parameter shift is evaluated on each side, the replaced difference being added
+// back: 43 m opposite a Bessel 1841 datum, 0 on the Bessel side.
+struct FixedHeights
+{
+    bool apply = false;
+    double source = 0.0;
+    double target = 0.0;
+
+    void Init(const CEllipsoid* sourceEllipsoid, const CEllipsoid* targetEllipsoid);
+};
+} // namespace Vek::classicgeo
+
 class CDatumShift
 {
 public:
@@ -70,6 +84,8 @@ protected:
     // The seven-parameter transformation itself, whatever a subclass makes of the conversions.
     bool SevenParameter(const CCartesianPoint& in, CCartesianPoint& out);
     bool SevenParameterGeographic(const CGeographicPoint& in, CGeographicPoint& out);
+    bool SevenParameterAtFixedHeight(const CGeographicPoint& in, CGeographicPoint& out,
+                                     const Vek::classicgeo::FixedHeights& heights);
     void ResetInverse();
 
     std::shared_ptr<CEllipsoid> sourceEllipsoid;

@@ -36,7 +36,8 @@ constexpr double kEpochFloor = 1900.0;
 
 std::unique_ptr<CDatumShift> MakeShift(int methodCode)
 {
-    switch (methodCode) {
+    switch (methodCode)
+    {
     case 0:
     case 20:
     case 10:
@@ -88,18 +89,18 @@ int BuildShiftParameters(sDatumShiftParams& outRecord, sDatumShiftAccumulator& o
     return kind;
 }
 
-std::unique_ptr<CDatumShift> NewDatumShift(int shiftId, int methodCode, const sDatumShiftParams& shiftRecord,
-                                           const sDatumShiftAccumulator& shiftExtension,
-                                           const sDatumEllipsoid& sourceEntry, const sDatumEllipsoid& targetEntry,
-                                           std::shared_ptr<CEllipsoid> sourceEllipsoid,
-                                           std::shared_ptr<CEllipsoid> targetEllipsoid,
-                                           const double* projectionBlock)
+std::unique_ptr<CDatumShift>
+NewDatumShift(int shiftId, int methodCode, const sDatumShiftParams& shiftRecord,
+              const sDatumShiftAccumulator& shiftExtension, const sDatumEllipsoid& sourceEntry,
+              const sDatumEllipsoid& targetEntry, std::shared_ptr<CEllipsoid> sourceEllipsoid,
+              std::shared_ptr<CEllipsoid> targetEllipsoid, const double* projectionBlock)
 {
     auto shift = MakeShift(methodCode);
     if (!shift)
         return nullptr;
     shift->SetEllipsoids(std::move(sourceEllipsoid), std::move(targetEllipsoid));
-    if (Vek::classicgeo::DatumGridMethod(sourceEntry) == 3 || Vek::classicgeo::DatumGridMethod(targetEntry) == 3)
+    if (Vek::classicgeo::DatumGridMethod(sourceEntry) == 3 ||
+        Vek::classicgeo::DatumGridMethod(targetEntry) == 3)
         shift->SetWorkingSpace(1);
     // A subclass that cannot set itself up still makes an object; its conversions then refuse points or
     // fall back as the class says.
@@ -111,11 +112,12 @@ std::unique_ptr<CDatumShift> NewDatumShift(int shiftId, int methodCode, const sD
     return shift;
 }
 
-std::unique_ptr<CDatumShift> NewDatumShiftForSlot(
-    int shiftId, int methodCode, const sDatumShiftParams& shiftRecord, const sDatumShiftAccumulator& shiftExtension,
-    const sDatumShiftParams& epochRecord, const sDatumShiftAccumulator& epochExtension,
-    const sDatumEllipsoid& sourceEntry, const sDatumEllipsoid& targetEntry, std::shared_ptr<CEllipsoid> sourceEllipsoid,
-    std::shared_ptr<CEllipsoid> targetEllipsoid, const double* projectionBlock)
+std::unique_ptr<CDatumShift>
+NewDatumShiftForSlot(int shiftId, int methodCode, const sDatumShiftParams& shiftRecord,
+                     const sDatumShiftAccumulator& shiftExtension, const sDatumShiftParams& epochRecord,
+                     const sDatumShiftAccumulator& epochExtension, const sDatumEllipsoid& sourceEntry,
+                     const sDatumEllipsoid& targetEntry, std::shared_ptr<CEllipsoid> sourceEllipsoid,
+                     std::shared_ptr<CEllipsoid> targetEllipsoid, const double* projectionBlock)
 {
     sDatumShiftParams record;
     sDatumShiftAccumulator extension;

@@ -16,18 +16,18 @@ int BuildShiftParameters(sDatumShiftParams& outRecord, sDatumShiftAccumulator& o
 
 // Null for a method code without a class here. projectionBlock: the set-up's seven projection
 // parameters.
-std::unique_ptr<CDatumShift> NewDatumShift(int shiftId, int methodCode, const sDatumShiftParams& shiftRecord,
-                                           const sDatumShiftAccumulator& shiftExtension,
-                                           const sDatumEllipsoid& sourceEntry, const sDatumEllipsoid& targetEntry,
-                                           std::shared_ptr<CEllipsoid> sourceEllipsoid,
-                                           std::shared_ptr<CEllipsoid> targetEllipsoid,
-                                           const double* projectionBlock);
+std::unique_ptr<CDatumShift>
+NewDatumShift(int shiftId, int methodCode, const sDatumShiftParams& shiftRecord,
+              const sDatumShiftAccumulator& shiftExtension, const sDatumEllipsoid& sourceEntry,
+              const sDatumEllipsoid& targetEntry, std::shared_ptr<CEllipsoid> sourceEllipsoid,
+              std::shared_ptr<CEllipsoid> targetEllipsoid, const double* projectionBlock);
 // NewDatumShift on the parameters propagated by BuildShiftParameters.
-std::unique_ptr<CDatumShift> NewDatumShiftForSlot(
-    int shiftId, int methodCode, const sDatumShiftParams& shiftRecord, const sDatumShiftAccumulator& shiftExtension,
-    const sDatumShiftParams& epochRecord, const sDatumShiftAccumulator& epochExtension,
-    const sDatumEllipsoid& sourceEntry, const sDatumEllipsoid& targetEntry, std::shared_ptr<CEllipsoid> sourceEllipsoid,
-    std::shared_ptr<CEllipsoid> targetEllipsoid, const double* projectionBlock);
+std::unique_ptr<CDatumShift>
+NewDatumShiftForSlot(int shiftId, int methodCode, const sDatumShiftParams& shiftRecord,
+                     const sDatumShiftAccumulator& shiftExtension, const sDatumShiftParams& epochRecord,
+                     const sDatumShiftAccumulator& epochExtension, const sDatumEllipsoid& sourceEntry,
+                     const sDatumEllipsoid& targetEntry, std::shared_ptr<CEllipsoid> sourceEllipsoid,
+                     std::shared_ptr<CEllipsoid> targetEllipsoid, const double* projectionBlock);
 
 namespace Vek::classicgeo
 {

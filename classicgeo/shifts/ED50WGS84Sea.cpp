@@ -39,7 +39,8 @@ int CED50WGS84Sea::Init()
 {
     ed50Ellipsoid = nullptr;
     wgs84Ellipsoid = nullptr;
-    for (const auto& e : {sourceEllipsoid, targetEllipsoid}) {
+    for (const auto& e : {sourceEllipsoid, targetEllipsoid})
+    {
         if (!e)
             continue;
         if (e->IsInternational1924() == 2)
@@ -48,12 +49,15 @@ int CED50WGS84Sea::Init()
             wgs84Ellipsoid = e;
     }
     rotationSign = 0;
-    if (wgs84Ellipsoid && wgs84Ellipsoid == targetEllipsoid) {
+    if (wgs84Ellipsoid && wgs84Ellipsoid == targetEllipsoid)
+    {
         const double t[3] = {-82.981, -99.719, -110.709};
         const double r[3] = {-5.076e-7, 1.503e-7, 3.898e-7};
         Configure(wgsStep, rotationConvention, t, r, 0.9999996857);
         wgsStep.SetEllipsoids(ed87Ellipsoid, wgs84Ellipsoid);
-    } else {
+    }
+    else
+    {
         const double t[3] = {82.981048, 99.718943, 110.709098};
         const double r[3] = {5.076e-7, -1.503e-7, -3.898e-7};
         Configure(wgsStep, rotationConvention, t, r, 1.0000003143);
@@ -103,7 +107,8 @@ void CED50WGS84Sea::NorthForward(const CGeographicPoint& ed50, CGeographicPoint&
 {
     CCartesianPoint cartesian, shifted;
     ToCartesian(ed50, cartesian);
-    (methodState == kAlternativeNorth ? alternativeShift : northShift).CartesianToCartesian(cartesian, shifted);
+    (methodState == kAlternativeNorth ? alternativeShift : northShift)
+        .CartesianToCartesian(cartesian, shifted);
     ToGeographic(shifted, ed87);
 }
 
@@ -118,13 +123,18 @@ bool CED50WGS84Sea::CartesianToGeographic(const CCartesianPoint& in, CGeographic
     ToGeographic(ed87Cartesian, ed87);
     const double lat = ed87.latitude, lon = ed87.longitude, h = ed87.height;
     CGeographicPoint result = out;
-    if (lat <= kSouthLimit || methodState == kPolynomialOnly) {
+    if (lat <= kSouthLimit || methodState == kPolynomialOnly)
+    {
         double pl = lat, pm = lon;
         Polynomial(pl, pm, false);
         result.Set(pl, NormaliseLongitude(pm), h, ed50Ellipsoid);
-    } else if (lat >= kNorthLimit || methodState == kAlternativeNorth) {
+    }
+    else if (lat >= kNorthLimit || methodState == kAlternativeNorth)
+    {
         NorthReverse(ed87Cartesian, result);
-    } else {
+    }
+    else
+    {
         const double w65 = (lat - kSouthLimit) / (3.0 * kDegree), w62 = (kNorthLimit - lat) / (3.0 * kDegree);
         double al = kSouthLimit, am = lon;
         Polynomial(al, am, false);
@@ -150,13 +160,18 @@ bool CED50WGS84Sea::GeographicToCartesian(const CGeographicPoint& in, CCartesian
     ed50.datum = ed50Ellipsoid;
     const double lat = in.latitude, lon = in.longitude, h = in.height;
     CGeographicPoint ed87;
-    if (lat <= kSouthLimit || methodState == kPolynomialOnly) {
+    if (lat <= kSouthLimit || methodState == kPolynomialOnly)
+    {
         double pl = lat, pm = lon;
         Polynomial(pl, pm, true);
         ed87.Set(pl, pm, h, ed87Ellipsoid);
-    } else if (lat >= kNorthLimit || methodState == kAlternativeNorth) {
+    }
+    else if (lat >= kNorthLimit || methodState == kAlternativeNorth)
+    {
         NorthForward(ed50, ed87);
-    } else {
+    }
+    else
+    {
         const double w65 = (lat - kSouthLimit) / (3.0 * kDegree), w62 = (kNorthLimit - lat) / (3.0 * kDegree);
         double al = kSouthLimit, am = lon;
         Polynomial(al, am, true);
@@ -179,7 +194,8 @@ bool CED50WGS84Sea::CartesianToCartesian(const CCartesianPoint& in, CCartesianPo
 {
     if (!Ready() || !in.datum)
         return false;
-    if (IsWgsSide(in)) {
+    if (IsWgsSide(in))
+    {
         CGeographicPoint ed50;
         return CartesianToGeographic(in, ed50) && ToCartesian(ed50, out);
     }
@@ -191,7 +207,8 @@ bool CED50WGS84Sea::GeographicToGeographic(const CGeographicPoint& in, CGeograph
 {
     if (!Ready() || !in.datum)
         return false;
-    if (IsWgsSide(in)) {
+    if (IsWgsSide(in))
+    {
         CCartesianPoint cartesian;
         return ToCartesian(in, cartesian) && CartesianToGeographic(cartesian, out);
     }

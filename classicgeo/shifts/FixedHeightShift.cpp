@@ -5,11 +5,6 @@
 using Vek::classicgeo::ToCartesian;
 using Vek::classicgeo::ToGeographic;
 
-namespace
-{
-constexpr double kFixedHeight = 43.0;
-} // namespace
-
 CFixedHeightShift::CFixedHeightShift()
 {
     workingSpace = 1;
@@ -17,7 +12,8 @@ CFixedHeightShift::CFixedHeightShift()
 
 int CFixedHeightShift::SetTransformationCode(int shiftId)
 {
-    if (shiftId == 159 || shiftId == 9281) {
+    if (shiftId == 159 || shiftId == 9281)
+    {
         methodState = 1;
         return 1;
     }
@@ -26,35 +22,14 @@ int CFixedHeightShift::SetTransformationCode(int shiftId)
 
 int CFixedHeightShift::Init()
 {
-    if (methodState != 1)
-        return 1;
-    if (targetEllipsoid && targetEllipsoid->IsBessel1841() != 0) {
-        sourceFixedHeight = kFixedHeight;
-        targetFixedHeight = 0.0;
-    } else if (sourceEllipsoid && sourceEllipsoid->IsBessel1841() != 0) {
-        sourceFixedHeight = 0.0;
-        targetFixedHeight = kFixedHeight;
-    }
-    applyFixedHeight = true;
+    if (methodState == 1)
+        fixedHeights.Init(sourceEllipsoid.get(), targetEllipsoid.get());
     return 1;
 }
 
 bool CFixedHeightShift::ApplyFixedHeight(const CGeographicPoint& in, CGeographicPoint& out)
 {
-    CGeographicPoint copy = in;
-    double d = 0.0;
-    if (applyFixedHeight) {
-        const bool source = IsSource(copy);
-        if (source || IsTarget(copy)) {
-            const double fixed = source ? sourceFixedHeight : targetFixedHeight;
-            d = copy.height - fixed;
-            copy.height = fixed;
-        }
-    }
-    if (!SevenParameterGeographic(copy, out))
-        return false;
-    out.height += d;
-    return true;
+    return SevenParameterAtFixedHeight(in, out, fixedHeights);
 }
 
 bool CFixedHeightShift::GeographicToGeographic(const CGeographicPoint& in, CGeographicPoint& out)

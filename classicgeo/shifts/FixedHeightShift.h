@@ -19,7 +19,5 @@ public:
 private:
     bool ApplyFixedHeight(const CGeographicPoint& in, CGeographicPoint& out);
 
-    bool applyFixedHeight = false;
-    double sourceFixedHeight = 0.0;
-    double targetFixedHeight = 0.0;
+    Vek::classicgeo::FixedHeights fixedHeights;
 };

@@ -28,7 +28,8 @@ int CMolodensky::Init()
     const CEllipsoid& t = *targetEllipsoid;
     deltaA = t.semiMajorAxis - s.semiMajorAxis;
     deltaF = t.flattening - s.flattening;
-    const auto fill = [&](const CEllipsoid& e, double* c) {
+    const auto fill = [&](const CEllipsoid& e, double* c)
+    {
         c[0] = e.semiMajorAxis / e.semiMinorAxis * deltaF;
         c[1] = e.semiMinorAxis / e.semiMajorAxis * deltaF;
         c[2] = e.eccentricitySquared / e.semiMajorAxis * deltaA;
@@ -91,13 +92,17 @@ bool CMolodensky::GeographicToGeographic(const CGeographicPoint& in, CGeographic
     const double sign = forward ? 1.0 : -1.0;
     const double lat = in.latitude, lon = in.longitude, h = in.height;
     Increments d{};
-    if (methodState == kStandard) {
+    if (methodState == kStandard)
+    {
         d = Standard(own, forward ? sourceCoefficients : targetCoefficients, lat, lon, h);
-    } else {
+    }
+    else
+    {
         d = Abridged(own, forward ? sourceTerm : targetTerm, lat, lon);
-        if (methodState == kAveragedAbridged) {
-            const Increments again = Abridged(other, forward ? targetTerm : sourceTerm, lat + sign * d.latitude,
-                                              lon + sign * d.longitude);
+        if (methodState == kAveragedAbridged)
+        {
+            const Increments again = Abridged(other, forward ? targetTerm : sourceTerm,
+                                              lat + sign * d.latitude, lon + sign * d.longitude);
             d = {(d.latitude + again.latitude) / 2.0, (d.longitude + again.longitude) / 2.0,
                  (d.height + again.height) / 2.0};
         }

@@ -31,7 +31,8 @@ int COSIOSNIShift::Init()
 {
     irishEllipsoid = nullptr;
     grs80Ellipsoid = nullptr;
-    for (const auto& e : {sourceEllipsoid, targetEllipsoid}) {
+    for (const auto& e : {sourceEllipsoid, targetEllipsoid})
+    {
         if (!e)
             continue;
         if (e->IsAiryModified1849() == 2)
@@ -66,7 +67,8 @@ void COSIOSNIShift::InversePolynomial(double& latitude, double& longitude)
     // The shift changes by far less than a part in a thousand per arc-second, so the fixed-point
     // iteration converges in a few rounds; the bound only guards against a non-number input.
     double x = latitude, y = longitude;
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 50; ++round)
+    {
         double fx = x, fy = y;
         Polynomial(fx, fy);
         const double ex = fx - latitude, ey = fy - longitude;
@@ -98,7 +100,8 @@ bool COSIOSNIShift::GeographicToGeographic(const CGeographicPoint& in, CGeograph
     result.latitude = lat;
     result.longitude = NormaliseLongitude(lon);
     result.datum = fromEtrs ? irishEllipsoid : grs80Ellipsoid;
-    if (methodState == 1) {
+    if (methodState == 1)
+    {
         CGeographicPoint back;
         SevenParameterGeographic(result, back);
         result.height += (in.height - back.height) / 2.0;

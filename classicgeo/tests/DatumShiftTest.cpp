@@ -17,13 +17,11 @@ namespace
 using namespace Vek::classicgeo::testing;
 using Vek::classicgeo::kArcSecond;
 
-
 struct Pair
 {
     std::shared_ptr<CEllipsoid> source = MakeEllipsoid("WGS 84", 6378137.0, 298.257223563);
     std::shared_ptr<CEllipsoid> target = MakeEllipsoid("International 1924", 6378388.0, 297.0);
 };
-
 
 std::unique_ptr<CDatumShift> Shift(const Pair& pair, const sDatumShiftParams& record,
                                    const sDatumShiftAccumulator& extension = {})
@@ -47,7 +45,8 @@ CCartesianPoint At(const std::shared_ptr<CEllipsoid>& datum, double x, double y,
 TEST(DatumShift, TranslationMovesByTAndBackByMinusT)
 {
     const Pair pair;
-    for (int convention : {0, 1, 2, 3, 4}) {
+    for (int convention : {0, 1, 2, 3, 4})
+    {
         auto shift = Shift(pair, ShiftRecord(100, 200, 300, 0, 0, 0, 0, convention));
         const CCartesianPoint start = At(pair.source, 3e6, 1e6, 5e6);
         CCartesianPoint there, back;
@@ -67,7 +66,8 @@ TEST(DatumShift, TranslationMovesByTAndBackByMinusT)
 TEST(DatumShift, RotationSignChoosesPositionVectorOrCoordinateFrame)
 {
     const Pair pair;
-    for (auto [sign, towards] : {std::pair{0, 1.0}, std::pair{1, -1.0}}) {
+    for (auto [sign, towards] : {std::pair{0, 1.0}, std::pair{1, -1.0}})
+    {
         auto shift = Shift(pair, ShiftRecord(0, 0, 0, 0, 0, 1.0, 0, 0, sign));
         CCartesianPoint out;
         ASSERT_TRUE(shift->CartesianToCartesian(At(pair.source, 6e6, 0, 0), out));
@@ -80,7 +80,8 @@ TEST(DatumShift, LinearisedConventionDoesNotReturnExactlyButSmallAngleDoes)
 {
     const Pair pair;
     const CCartesianPoint start = At(pair.source, 3e6, 1e6, 5e6);
-    const auto roundTrip = [&](int convention) {
+    const auto roundTrip = [&](int convention)
+    {
         auto shift = Shift(pair, ShiftRecord(10, -20, 30, 2.0, -1.0, 3.0, 10.0, convention));
         CCartesianPoint there, back;
         shift->CartesianToCartesian(start, there);
@@ -157,11 +158,13 @@ TEST(BuildShiftParameters, RatesApplyOnlyForValidEpochs)
         double years;
     };
     const Case cases[] = {
-        {1, 2010.0, 2020.0, 0.0, 1, 10.0}, {1, 2010.0, 1899.0, 0.0, 4, 0.0}, {2, 2010.0, 2015.0, 0.0, 2, 5.0},
-        {2, 2010.0, 2015.0, 2030.0, 2, 20.0}, {1, 1800.0, 2020.0, 0.0, 4, 0.0}, {1, 2010.0, 2010.0, 0.0, 4, 0.0},
+        {1, 2010.0, 2020.0, 0.0, 1, 10.0}, {1, 2010.0, 1899.0, 0.0, 4, 0.0},
+        {2, 2010.0, 2015.0, 0.0, 2, 5.0},  {2, 2010.0, 2015.0, 2030.0, 2, 20.0},
+        {1, 1800.0, 2020.0, 0.0, 4, 0.0},  {1, 2010.0, 2010.0, 0.0, 4, 0.0},
         {0, 2010.0, 2020.0, 0.0, 0, 0.0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         sDatumShiftAccumulator epochExtension{};
         epochExtension.mode = c.kind;
         epochExtension.totalX = c.t0;
@@ -180,12 +183,14 @@ TEST(NewDatumShift, ClassByMethodCode)
 {
     const Pair pair;
     const sDatumEllipsoid entry{};
-    const auto make = [&](int method) {
-        return NewDatumShift(0, method, ShiftRecord(1, 2, 3, 0, 0, 0, 0), {}, entry, entry, pair.source, pair.target,
-                             nullptr);
+    const auto make = [&](int method)
+    {
+        return NewDatumShift(0, method, ShiftRecord(1, 2, 3, 0, 0, 0, 0), {}, entry, entry, pair.source,
+                             pair.target, nullptr);
     };
     EXPECT_EQ(make(13), nullptr);
-    for (int method : {0, 4, 5, 8, 10, 20, 30, 8900}) {
+    for (int method : {0, 4, 5, 8, 10, 20, 30, 8900})
+    {
         auto shift = make(method);
         ASSERT_NE(shift, nullptr) << method;
         EXPECT_EQ(typeid(*shift), typeid(CDatumShift)) << method;
@@ -204,7 +209,8 @@ TEST(NewDatumShift, HarnDatumWorksGeographically)
     const int16_t method = 3;
     std::memcpy(reinterpret_cast<unsigned char*>(&harn) + 46, &method, sizeof method);
     EXPECT_EQ(Vek::classicgeo::DatumGridMethod(harn), 3);
-    auto shift = NewDatumShift(0, 0, ShiftRecord(1, 2, 3, 0, 0, 0, 0), {}, harn, {}, pair.source, pair.target, nullptr);
+    auto shift = NewDatumShift(0, 0, ShiftRecord(1, 2, 3, 0, 0, 0, 0), {}, harn, {}, pair.source, pair.target,
+                               nullptr);
     EXPECT_EQ(shift->GetWorkingSpace(), 1);
 }
 } // namespace

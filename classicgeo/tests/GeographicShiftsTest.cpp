@@ -24,13 +24,11 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 // 1 mm of arc on the earth, in radians.
 constexpr double kMillimetre = 1.6e-10;
 
-
 const auto kWgs84 = MakeEllipsoid("WGS 84", 6378137.0, 298.257223563);
 const auto kIntl = MakeEllipsoid("International 1924", 6378388.0, 297.0);
 const auto kGrs80 = MakeEllipsoid("GRS 80", 6378137.0, 298.257222101);
 const auto kBessel = MakeEllipsoid("Bessel 1841", 6377397.155, 299.1528128);
 const auto kIrish = MakeEllipsoid("Airy Modified 1849", 6377340.189, 299.3249646);
-
 
 std::unique_ptr<CDatumShift> Factory(int shiftId, int method, const sDatumShiftParams& record,
                                      std::shared_ptr<CEllipsoid> source, std::shared_ptr<CEllipsoid> target)
@@ -46,7 +44,8 @@ CGeographicPoint Geo(const std::shared_ptr<CEllipsoid>& datum, double latDeg, do
 }
 
 std::unique_ptr<CMolodensky> Molodensky(int form, const sDatumShiftParams& record,
-                                        std::shared_ptr<CEllipsoid> source, std::shared_ptr<CEllipsoid> target)
+                                        std::shared_ptr<CEllipsoid> source,
+                                        std::shared_ptr<CEllipsoid> target)
 {
     auto shift = std::make_unique<CMolodensky>();
     shift->SetEllipsoids(std::move(source), std::move(target));
@@ -60,7 +59,8 @@ TEST(Molodensky, AgreesWithProj)
 {
     const auto rows = LoadRows("molodensky_reference.txt");
     ASSERT_EQ(rows.size(), 96u);
-    for (const auto& r : rows) {
+    for (const auto& r : rows)
+    {
         auto shift = Molodensky(static_cast<int>(r[0]), ShiftRecord(-87, -98, -121), kWgs84, kIntl);
         CGeographicPoint out;
         ASSERT_TRUE(shift->GeographicToGeographic(Geo(kWgs84, r[1], r[2], r[3]), out));
@@ -74,7 +74,8 @@ TEST(Molodensky, AgreesWithProj)
 TEST(Molodensky, IdenticalEllipsoidsWithoutTranslationChangeNothing)
 {
     const auto twin = MakeEllipsoid("WGS 84", 6378137.0, 298.257223563);
-    for (int form : {0, 1, 3}) {
+    for (int form : {0, 1, 3})
+    {
         auto shift = Molodensky(form, ShiftRecord(0, 0, 0), kWgs84, twin);
         CGeographicPoint out;
         ASSERT_TRUE(shift->GeographicToGeographic(Geo(kWgs84, 52, 4, 10), out));
@@ -97,9 +98,8 @@ TEST(Molodensky, AveragedFormIsTheMeanOfTheTwoAbridgedIncrements)
     // abridged reverse from there subtracts exactly it.
     CGeographicPoint back;
     abridged->GeographicToGeographic(first, back);
-    const auto mean = [&](double CGeographicPoint::*field) {
-        return ((first.*field - start.*field) + (first.*field - back.*field)) / 2.0;
-    };
+    const auto mean = [&](double CGeographicPoint::*field)
+    { return ((first.*field - start.*field) + (first.*field - back.*field)) / 2.0; };
     EXPECT_NEAR(averagedOut.latitude - start.latitude, mean(&CGeographicPoint::latitude), 1e-15);
     EXPECT_NEAR(averagedOut.longitude - start.longitude, mean(&CGeographicPoint::longitude), 1e-15);
     EXPECT_NEAR(averagedOut.height - start.height, mean(&CGeographicPoint::height), 1e-9);
@@ -125,7 +125,8 @@ TEST(FixedHeightShift, TransformsAtTheFixedHeightAndAddsTheDifferenceBack)
         std::shared_ptr<CEllipsoid> datum;
         double fixedHeight;
     };
-    for (const Case& c : {Case{kGrs80, 43.0}, Case{kBessel, 0.0}}) {
+    for (const Case& c : {Case{kGrs80, 43.0}, Case{kBessel, 0.0}})
+    {
         CGeographicPoint viaFixed, expected, viaUnfixed, viaPlain;
         ASSERT_TRUE(fixed->GeographicToGeographic(Geo(c.datum, 52, 5, 100), viaFixed));
         plain->GeographicToGeographic(Geo(c.datum, 52, 5, c.fixedHeight), expected);
@@ -169,7 +170,8 @@ CGeographicPoint ToEd50(CDatumShift& shift, double latDeg, double lonDeg)
 
 TEST(NorthSea, ModesByLatitude)
 {
-    const auto polynomial = [](double latDeg) {
+    const auto polynomial = [](double latDeg)
+    {
         double lat = latDeg * kDeg, lon = 3 * kDeg;
         CED50WGS84Sea::Polynomial(lat, lon, false);
         return lat;
@@ -194,9 +196,11 @@ TEST(NorthSea, ModesByLatitude)
 
 TEST(NorthSea, ForwardAndBackAgreeInEveryBand)
 {
-    for (int shiftId : {1, 101, 102}) {
+    for (int shiftId : {1, 101, 102})
+    {
         auto shift = NorthSea(shiftId);
-        for (double lat : {56.0, 63.0, 68.0}) {
+        for (double lat : {56.0, 63.0, 68.0})
+        {
             const CGeographicPoint start = Geo(kWgs84, lat, 2.5, 40);
             CGeographicPoint ed50, back;
             ASSERT_TRUE(shift->GeographicToGeographic(start, ed50));
@@ -229,7 +233,8 @@ TEST(IrishGrid, PolynomialValues)
     double lat = 55.416666666666664 * kDeg, lon = -7.7 * kDeg;
     COSIOSNIShift::Polynomial(lat, lon);
     const double edgeLat = (lat / kDeg - 55.416666666666664) * 3600, edgeLon = (lon / kDeg + 7.7) * 3600;
-    for (const Case& c : {Case{53.5, -7.7, 0.763, -2.81}, Case{60.0, -7.7, edgeLat, edgeLon}}) {
+    for (const Case& c : {Case{53.5, -7.7, 0.763, -2.81}, Case{60.0, -7.7, edgeLat, edgeLon}})
+    {
         double la = c.lat * kDeg, lo = c.lon * kDeg;
         COSIOSNIShift::Polynomial(la, lo);
         EXPECT_NEAR((la / kDeg - c.lat) * 3600, c.dLatSeconds, 1e-9) << c.lat;
@@ -239,7 +244,8 @@ TEST(IrishGrid, PolynomialValues)
 
 TEST(IrishGrid, InverseUndoesThePolynomial)
 {
-    for (auto [latDeg, lonDeg] : {std::pair{53.5, -7.7}, {52.0, -9.9}, {55.2, -6.0}}) {
+    for (auto [latDeg, lonDeg] : {std::pair{53.5, -7.7}, {52.0, -9.9}, {55.2, -6.0}})
+    {
         double lat = latDeg * kDeg, lon = lonDeg * kDeg;
         COSIOSNIShift::Polynomial(lat, lon);
         COSIOSNIShift::InversePolynomial(lat, lon);
