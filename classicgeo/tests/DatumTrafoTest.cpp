@@ -333,6 +333,17 @@ TEST_F(DatumTrafo, SystemChoiceAndSelectors)
     EXPECT_EQ(pair.ResolveSystem(7), 0);
     EXPECT_EQ(pair.ResolveSystem(-2), 1);
     EXPECT_EQ(pair.ResolveSystem(1), 1);
+    // Without a WGS 84 datum, -2 falls back to the survey datum on both sides.
+    Header noWgs;
+    noWgs.Datum(1, "ED50", "International 1924", 6378388.0, 297.0);
+    noWgs.Datum(2, "DHDN", "Bessel 1841", 6377397.155, 299.1528128);
+    noWgs.Shift(2, 1, kHelmert);
+    noWgs.Utm(3.0);
+    sGeodeticSetup other;
+    ASSERT_EQ(BuildGeodeticSetup(&other, &noWgs, nullptr, 0), 1);
+    CDatumTrafo fallback(&other, -2, -2);
+    EXPECT_EQ(fallback.GetTargetIndex(), 0);
+    EXPECT_EQ(fallback.GetSourceIndex(), 0);
     CDatumTrafo copy;
     copy = pair;
     EXPECT_EQ(copy.GetSourceIndex(), 1);
