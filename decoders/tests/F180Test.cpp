@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,8 +72,9 @@ TEST_F(F180, StreamsFrameEveryMessage)
     const Bytes first = EncodeF180(a);
     const Bytes second = EncodeF180(b);
     // The form with the sync byte first: E8, then the message without its last byte.
-    Bytes rotated{0xE8};
-    rotated.insert(rotated.end(), second.begin(), second.end() - 1);
+    Bytes rotated(second.size());
+    rotated[0] = 0xE8;
+    std::copy(second.begin(), second.end() - 1, rotated.begin() + 1);
 
     struct Case
     {

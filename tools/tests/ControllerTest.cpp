@@ -29,7 +29,11 @@ int NextChannel()
 
 std::string UniqueOutput()
 {
-    return "T" + std::to_string(::getpid() % 100000) + "_" + std::to_string(NextChannel() % 100);
+    std::string name = "T";
+    name += std::to_string(::getpid() % 100000);
+    name += '_';
+    name += std::to_string(NextChannel() % 100);
+    return name;
 }
 
 // The named objects whose names begin with prefix.
