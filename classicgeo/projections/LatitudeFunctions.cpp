@@ -216,3 +216,11 @@ double Vek::classicgeo::SumSineSeries(const std::array<double, 6>& d, double sin
     }
     return next * sin2x;
 }
+
+double Vek::classicgeo::InverseIsometricLatitudeBySeries(const std::array<double, 6>& series, double psi)
+{
+    if (std::fabs(psi) < kTiny)
+        return psi;
+    const double chi = std::atan(std::sinh(psi));
+    return chi + SumSineSeries(series, std::sin(2.0 * chi), std::cos(2.0 * chi));
+}

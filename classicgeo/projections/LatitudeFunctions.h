@@ -49,4 +49,7 @@ std::array<double, 6> ConformalToGeodeticSeries(double n);
 std::array<double, 6> GeodeticToConformalSeries(double n);
 // sum of d[j] sin(2(j+1) x) by Clenshaw's recurrence from sin 2x and cos 2x.
 double SumSineSeries(const std::array<double, 6>& d, double sin2x, double cos2x);
+// InverseIsometricLatitude by a ConformalToGeodeticSeries that the caller keeps, in place of solving per
+// point; an argument below 1e-8 in magnitude is returned unchanged in the same way.
+double InverseIsometricLatitudeBySeries(const std::array<double, 6>& series, double psi);
 } // namespace Vek::classicgeo

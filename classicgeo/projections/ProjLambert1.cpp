@@ -19,6 +19,8 @@ ProjLambert1::ProjLambert1(std::shared_ptr<CEllipsoid> ellipsoidValue)
     : CProjection(std::move(ellipsoidValue))
 {
     e = std::sqrt(ellipsoid->eccentricitySquared);
+    const double b = std::sqrt(1.0 - ellipsoid->eccentricitySquared);
+    conformalToGeodetic = Vek::classicgeo::ConformalToGeodeticSeries((1.0 - b) / (1.0 + b));
 }
 
 const char* ProjLambert1::GetName() const
@@ -70,7 +72,8 @@ CGeographicPoint& ProjLambert1::GridToGeo(const CGridPoint& in, CGeographicPoint
         rho = -rho;
     }
     const double theta = std::atan2(x, y);
-    return StoreGeographic(InverseIsometricLatitude(std::log(radiusFactor / rho) / n, e),
+    return StoreGeographic(Vek::classicgeo::InverseIsometricLatitudeBySeries(
+                               conformalToGeodetic, std::log(radiusFactor / rho) / n),
                            (theta + thetaOffset) / n + longitudeOfOrigin, in.height, out);
 }
 

@@ -10,6 +10,7 @@
 
 #include "classicgeo/projections/Projection.h"
 
+#include <array>
 #include <cstdint>
 
 class ProjLambert1 : public CProjection
@@ -30,6 +31,8 @@ public:
     int32_t variant = 1;
     double standardParallel1 = 0.0;
     double e = 0.0;
+    // The latitude from the isometric latitude in one series per point.
+    std::array<double, 6> conformalToGeodetic{};
     double n = 0.0;
     double radiusFactor = 0.0;
     double rho0 = 0.0;

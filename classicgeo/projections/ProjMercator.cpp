@@ -12,6 +12,8 @@ ProjMercator::ProjMercator(std::shared_ptr<CEllipsoid> ellipsoidValue)
     : CProjection(std::move(ellipsoidValue))
 {
     e = std::sqrt(ellipsoid->eccentricitySquared);
+    const double b = std::sqrt(1.0 - ellipsoid->eccentricitySquared);
+    conformalToGeodetic = Vek::classicgeo::ConformalToGeodeticSeries((1.0 - b) / (1.0 + b));
 }
 
 void ProjMercator::Init()
@@ -37,7 +39,8 @@ CGridPoint& ProjMercator::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
 
 CGeographicPoint& ProjMercator::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
 {
-    return StoreGeographic(InverseIsometricLatitude((in.northing - falseNorthing) / scaledRadius, e),
+    return StoreGeographic(Vek::classicgeo::InverseIsometricLatitudeBySeries(
+                               conformalToGeodetic, (in.northing - falseNorthing) / scaledRadius),
                            (in.easting - falseEasting) / scaledRadius + longitudeOfOrigin, in.height, out);
 }
 

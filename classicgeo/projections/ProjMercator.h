@@ -8,6 +8,8 @@
 
 #include "classicgeo/projections/Projection.h"
 
+#include <array>
+
 class ProjMercator : public CProjection
 {
 public:
@@ -26,4 +28,6 @@ public:
     // a k0, or a k0 k1 with k1 the scale of the standard parallel on the ellipsoid.
     double scaledRadius = 1.0;
     double e = 0.0;
+    // The latitude from the isometric latitude in one series per point.
+    std::array<double, 6> conformalToGeodetic{};
 };

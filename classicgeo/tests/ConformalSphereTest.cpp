@@ -63,7 +63,14 @@ TEST(LatitudeFunctions, ConformalSeriesMatchTheClosedFormAndTheSolvedInverse)
             EXPECT_NEAR(x + Vek::classicgeo::SumSineSeries(inverse, std::sin(2 * x), std::cos(2 * x)),
                         InverseConformalLatitude(x, e), 2e-15)
                 << deg << " " << flattening;
+            EXPECT_NEAR(Vek::classicgeo::InverseIsometricLatitudeBySeries(inverse, x),
+                        InverseIsometricLatitude(x, e), 2e-15)
+                << deg << " " << flattening;
         }
+        for (const double psi : {5e-9, 800.0, -800.0})
+            EXPECT_EQ(Vek::classicgeo::InverseIsometricLatitudeBySeries(inverse, psi),
+                      InverseIsometricLatitude(psi, e))
+                << psi;
     }
 }
 
