@@ -1,0 +1,250 @@
+// Decoder of the GSOF records of GNSS receivers and GNSS-aided inertial systems, carried in the report
+// packets of the receiver's data-collector protocol: six positions, 65 navigation values, five motion
+// observations and one time tag.
+#pragma once
+
+#include "decoders/GeographicPosObs.h"
+#include "driverfw/framing/CEndianReader.h"
+#include "driverfw/framing/CPatternDecoder.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/ITimetagDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Vek::decoders::gsof
+{
+struct PacketHeader
+{
+    BYTE stx = 0;
+    BYTE status = 0;
+    BYTE packetType = 0;
+    BYTE length = 0;
+    BYTE transmission = 0;
+    BYTE pageIndex = 0;
+    BYTE maxPageIndex = 0;
+    BYTE checksum = 0;
+    BYTE etx = 0;
+};
+
+struct PositionTime // record 1
+{
+    uint32_t milliseconds = 0;
+    uint16_t week = 0;
+    BYTE satellites = 0;
+    BYTE flags1 = 0;
+    BYTE flags2 = 0;
+    BYTE initCount = 0;
+};
+
+struct LatLonHeight // records 2 and 70, degrees
+{
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double height = 0.0;
+};
+
+struct Velocity // record 8
+{
+    BYTE flags = 0;
+    float speed = 0.0f;
+    float heading = 0.0f; // degrees
+    float verticalVelocity = 0.0f;
+};
+
+struct PositionSigma // record 12
+{
+    float rms = 0.0f, sigmaEast = 0.0f, sigmaNorth = 0.0f, covarianceEastNorth = 0.0f, sigmaUp = 0.0f;
+    float semiMajor = 0.0f, semiMinor = 0.0f, orientation = 0.0f, unitVariance = 0.0f;
+    uint16_t epochs = 0;
+};
+
+struct CurrentTime // record 16
+{
+    uint32_t milliseconds = 0;
+    uint16_t week = 0;
+    uint16_t utcOffset = 0;
+    BYTE flags = 0;
+};
+
+struct Attitude // record 27, angles in degrees
+{
+    uint32_t milliseconds = 0;
+    BYTE flags = 0, satellites = 0, mode = 0;
+    double pitch = 0.0, yaw = 0.0, roll = 0.0, range = 0.0;
+    uint16_t pdop = 0;
+    float pitchVariance = 0.0f, yawVariance = 0.0f, rollVariance = 0.0f;
+    float covariances[3] = {};
+    float rangeVariance = 0.0f;
+};
+
+struct Battery // record 37
+{
+    uint16_t percent = 0;
+    double hoursLeft = 0.0;
+};
+
+struct InsNavigation // records 49, 63, 65, 67
+{
+    uint16_t week = 0;
+    uint32_t milliseconds = 0;
+    BYTE alignment = 0;
+    BYTE gnssQuality = 0;
+    double latitude = 0.0, longitude = 0.0, altitude = 0.0;
+    float velocityNorth = 0.0f, velocityEast = 0.0f, velocityDown = 0.0f, totalSpeed = 0.0f;
+    double roll = 0.0, pitch = 0.0, heading = 0.0, trackAngle = 0.0;
+    float rateX = 0.0f, rateY = 0.0f, rateZ = 0.0f;
+    float accelerationX = 0.0f, accelerationY = 0.0f, accelerationZ = 0.0f;
+    double heave = 0.0;
+};
+
+struct InsRms // records 50, 64, 66, 68
+{
+    uint16_t week = 0;
+    uint32_t milliseconds = 0;
+    BYTE alignment = 0;
+    BYTE gnssQuality = 0;
+    float positionNorth = 0.0f, positionEast = 0.0f, positionDown = 0.0f;
+    float velocityNorth = 0.0f, velocityEast = 0.0f, velocityDown = 0.0f;
+    float roll = 0.0f, pitch = 0.0f, heading = 0.0f;
+    float heave = 0.0f;
+};
+
+// Received bits, one per record kind.
+enum : uint32_t
+{
+    kBitPositionTime = 1,
+    kBitLatLonHeight = 2,
+    kBitVelocity = 4,
+    kBitSigma = 8,
+    kBitCurrentTime = 16,
+    kBitAttitude = 32,
+    kBitBattery = 64,
+    kBitInsAny = 1024,
+    kBitRecord70 = 524288,
+};
+
+// The INS solutions in position order: reference, vessel, sensor 1, sensor 2.
+inline constexpr int kInsCount = 4;
+inline constexpr std::array<uint32_t, kInsCount> kInsBits{2048, 8192, 32768, 131072};
+inline constexpr std::array<uint32_t, kInsCount> kRmsBits{4096, 16384, 65536, 262144};
+
+// The largest report: every page index with its largest page. A longer joined report is garbage.
+inline constexpr size_t kMaxReportSize = 256 * 252;
+} // namespace Vek::decoders::gsof
+
+class CGSOF : public CPatternDecoder,
+              public INavObsDecoder,
+              public Vek::decoders::GeographicPosObs,
+              public IVruObsDecoder,
+              public ITimetagDecoder
+{
+public:
+    static constexpr int kPositionCount = 6;
+    static constexpr int kNavCount = 65;
+    static constexpr int kVruCount = 6;
+
+    CGSOF(double leapSeconds, int maxPositionRate);
+
+    void Reset() override;
+    void Dump() override {}
+    // One datagram is one packet; true when it completed a report.
+    bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
+    bool Interrogate() override { return false; }
+    int GetMaxMessageSize() override { return 2048; }
+    int GetBytesToRead() override { return 2048; }
+
+    // Checks the one packet of buffer and joins its page; the result of the last complete report.
+    bool CheckPacket(Vek::decoders::gsof::PacketHeader& header, std::span<const BYTE> buffer);
+    bool ParseReport(std::span<const BYTE> report);
+    static SYSTEMTIME GpsToSystemTime(uint16_t week, uint32_t milliseconds, double leapSeconds);
+    // The record bytes joined so far of the report being received.
+    size_t PendingReportSize() const { return m_report.size(); }
+
+    // IPosObsDecoder
+    int GetPosObsCount() override { return kPositionCount; }
+    bool IsPosObsUpdated(int index) override;
+    CString GetPosObsName(int index) override;
+    double GetLatitude(int index) override;
+    double GetLongitude(int index) override;
+    double GetHeight(int index) override;
+    int GetFixQuality(int index) override;
+    double GetPositionStdDev(int index) override;
+    double GetCorrectionAge(int) override { return 0.0; }
+    double GetLatitudeStdDev(int index) override;
+    double GetLongitudeStdDev(int index) override;
+    double GetHeightStdDev(int index) override;
+    double GetErrorEllipseMajor(int index) override;
+    double GetErrorEllipseMinor(int index) override;
+    double GetErrorEllipseOrientation(int index) override;
+    SYSTEMTIME GetPosObsTime(int) override { return m_observationTime; }
+
+    // INavObsDecoder
+    int GetNavObsCount() override;
+    CString GetNavObsName(int index) override;
+    double GetNavObsValue(int index) override;
+    double GetNavObsStdDev(int index) override;
+    SYSTEMTIME GetNavObsTime(int) override { return m_observationTime; }
+    bool IsNavObsUpdated(int index) override;
+
+    // IVruObsDecoder
+    int GetVruObsCount() override { return kVruCount; }
+    CString GetVruObsName(int index) override;
+    bool HasRoll(int) override { return true; }
+    double GetRoll(int index) override;
+    double GetRollStdDev(int index) override;
+    bool HasPitch(int) override { return true; }
+    double GetPitch(int index) override;
+    double GetPitchStdDev(int index) override;
+    bool HasHeave(int index) override { return index >= 1 && index <= 3; }
+    double GetHeave(int index) override;
+    double GetHeaveStdDev(int index) override;
+    SYSTEMTIME GetVruObsTime(int) override { return m_observationTime; }
+    bool IsVruObsUpdated(int index) override;
+
+    // ITimetagDecoder
+    int GetTimeTagCount() override { return 1; }
+    CString GetTimeTagName(int) override { return CString(); }
+    bool IsTimeTagValid(int) override;
+    SYSTEMTIME GetTimeTag(int) override;
+    CString GetTimeTagText(int index) override;
+
+    int m_eDecodeState = 0;
+    CEndianReader m_reader{1};
+    double m_dLeapSeconds;
+    double m_dMinPositionInterval;
+    uint32_t m_received = 0;
+    Vek::decoders::gsof::PacketHeader m_header;
+    SYSTEMTIME m_reportTime{};
+
+    Vek::decoders::gsof::PositionTime m_positionTime;
+    Vek::decoders::gsof::LatLonHeight m_latLonHeight;
+    Vek::decoders::gsof::Velocity m_velocity;
+    Vek::decoders::gsof::PositionSigma m_sigma;
+    Vek::decoders::gsof::CurrentTime m_currentTime;
+    Vek::decoders::gsof::Attitude m_attitude;
+    Vek::decoders::gsof::Battery m_battery;
+    std::array<Vek::decoders::gsof::InsNavigation, Vek::decoders::gsof::kInsCount> m_ins;
+    std::array<Vek::decoders::gsof::InsRms, Vek::decoders::gsof::kInsCount> m_rms;
+    Vek::decoders::gsof::LatLonHeight m_record70;
+
+private:
+    // Decodes one record whose data runs to the end of the report; false when its fields do not fit.
+    bool DecodeRecord(BYTE type, std::span<const BYTE> data);
+    void SetReportTime(uint16_t week, uint32_t milliseconds);
+    // Applies the rate limit once per report, so that repeated questions give the same answer.
+    void EvaluatePositionUpdates();
+    bool PassesRateLimit(int index, uint32_t milliseconds);
+    // The INS record that gives the alignment and GNSS quality: the first present; -1 for none.
+    int FirstInsPresent() const;
+
+    SYSTEMTIME m_observationTime{};
+    std::array<bool, kPositionCount> m_positionUpdated{};
+    std::array<double, kPositionCount> m_lastPositionSeconds{};
+    // The joined pages of the report being received, and the transmission number they belong to.
+    std::vector<BYTE> m_report;
+    int m_reportTransmission = -1;
+};

@@ -1,0 +1,283 @@
+#include "decoders/GSOF.h"
+#include "decoders/tests/GsofEncoder.h"
+
+#include "core/time/TimeConversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace Vek::decoders::test;
+
+constexpr double kRad = 1.0 / 57.29577951308232;
+constexpr uint16_t kWeek = 2300;
+constexpr uint32_t kFourDays = 4 * 86400000u;
+
+GsofBytes Cat(std::initializer_list<GsofBytes> parts)
+{
+    GsofBytes out;
+    for (const GsofBytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+SYSTEMTIME Gps(uint16_t week, uint32_t ms, double leap)
+{
+    CVEKTime t;
+    t.SetGpsWeekSeconds(week, ms * 0.001);
+    return TimeToSystemTime(t - leap);
+}
+
+bool Same(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
+           a.wMinute == b.wMinute && a.wSecond == b.wSecond && a.wMilliseconds == b.wMilliseconds;
+}
+
+class GSOF : public ::testing::Test
+{
+protected:
+    // One datagram; after a decode that completed a report the driver reads and resets, as here.
+    bool Push(const GsofBytes& packet, bool useMessageTime = false)
+    {
+        decoder.AppendData(packet.data(), static_cast<int>(packet.size()));
+        const bool decoded = decoder.Decode(&received, useMessageTime);
+        if (!decoded)
+        {
+            EXPECT_EQ(decoder.m_buffer.GetSize(), 0);
+        }
+        return decoded;
+    }
+    bool PushReport(const GsofBytes& records, uint8_t transmission = 1, bool useMessageTime = false)
+    {
+        bool decoded = false;
+        for (const GsofBytes& p : GsofPackets(records, transmission))
+            decoded = Push(p, useMessageTime);
+        return decoded;
+    }
+
+    SYSTEMTIME received = TimeToSystemTime(CVEKTime(2024, 2, 1, 0, 0, 12.5));
+    CGSOF decoder{18.0, 0};
+};
+
+TEST_F(GSOF, SinglePageReportGivesPositionsNavigationAndMotion)
+{
+    GsofInsSolution vessel;
+    vessel.latitude = 52.123456789;
+    vessel.longitude = 4.987654321;
+    GsofInsRms vesselRms;
+    const GsofBytes records =
+        Cat({GsofPositionTime(kWeek, 100200, 17), GsofLatLonHeight(2, 0.9, -0.05, 43.25),
+             GsofVelocity(1, 3.5f, static_cast<float>(90.0 * kRad), -0.25f),
+             GsofPositionSigma(0.5f, 0.3f, 0.4f, 0.7f, 0.9f, 0.2f, 33.0f), GsofIns(63, vessel),
+             GsofRms(64, vesselRms)});
+    ASSERT_TRUE(PushReport(records, 9, true));
+
+    EXPECT_EQ(decoder.GetPosObsCount(), 6);
+    EXPECT_TRUE(decoder.IsPosObsUpdated(4));
+    EXPECT_FALSE(decoder.IsPosObsUpdated(5));
+    EXPECT_EQ(decoder.GetPosObsName(4), "02");
+    EXPECT_DOUBLE_EQ(decoder.GetLatitude(4), 0.9 / kRad);
+    EXPECT_DOUBLE_EQ(decoder.GetLongitude(4), -0.05 / kRad);
+    EXPECT_DOUBLE_EQ(decoder.GetHeight(4), 43.25);
+    EXPECT_FLOAT_EQ(decoder.GetLatitudeStdDev(4), 0.4f);
+    EXPECT_FLOAT_EQ(decoder.GetLongitudeStdDev(4), 0.3f);
+    EXPECT_FLOAT_EQ(decoder.GetHeightStdDev(4), 0.7f);
+    EXPECT_FLOAT_EQ(decoder.GetPositionStdDev(4), 0.5f);
+    EXPECT_FLOAT_EQ(decoder.GetErrorEllipseOrientation(4), 33.0f);
+
+    EXPECT_TRUE(decoder.IsPosObsUpdated(1));
+    EXPECT_EQ(decoder.GetPosObsName(1), "VESSEL");
+    EXPECT_DOUBLE_EQ(decoder.GetLatitude(1), vessel.latitude);
+    EXPECT_DOUBLE_EQ(decoder.GetLongitude(1), vessel.longitude);
+    EXPECT_EQ(decoder.GetFixQuality(1), 4);
+    EXPECT_NEAR(decoder.GetPositionStdDev(1), std::hypot(0.02, 0.03), 1e-7);
+    EXPECT_FALSE(decoder.IsPosObsUpdated(0));
+
+    EXPECT_EQ(decoder.GetNavObsCount(), 39);
+    EXPECT_EQ(decoder.GetNavObsName(8), "08HEADING");
+    EXPECT_NEAR(decoder.GetNavObsValue(8), 90.0, 1e-4);
+    EXPECT_TRUE(decoder.IsNavObsUpdated(8));
+    EXPECT_EQ(decoder.GetNavObsValue(3), 17);
+    EXPECT_EQ(decoder.GetNavObsStdDev(0), 9); // transmission number
+    EXPECT_EQ(decoder.GetNavObsName(26), "VESSELHEADING");
+    EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(26), 123.0);
+    EXPECT_FLOAT_EQ(decoder.GetNavObsStdDev(26), 0.05f);
+    EXPECT_NEAR(decoder.GetNavObsStdDev(27), std::hypot(0.003, 0.004), 1e-7);
+    EXPECT_EQ(decoder.GetNavObsName(38), "VESSELROT_Z");
+    EXPECT_FLOAT_EQ(decoder.GetNavObsValue(38), 0.3f);
+    EXPECT_TRUE(decoder.IsNavObsUpdated(26));
+    EXPECT_FALSE(decoder.IsNavObsUpdated(13));
+
+    EXPECT_TRUE(decoder.IsVruObsUpdated(1));
+    EXPECT_DOUBLE_EQ(decoder.GetRoll(1), 1.5);
+    EXPECT_DOUBLE_EQ(decoder.GetPitch(1), -2.25);
+    EXPECT_DOUBLE_EQ(decoder.GetHeave(1), -0.375);
+    EXPECT_FLOAT_EQ(decoder.GetHeaveStdDev(1), 0.04f);
+    EXPECT_TRUE(decoder.HasHeave(1));
+    EXPECT_FALSE(decoder.HasHeave(0));
+
+    // Record 1 came first: the report time is its GPS time less the leap seconds.
+    EXPECT_TRUE(Same(decoder.GetPosObsTime(4), Gps(kWeek, 100200, 18.0)));
+}
+
+TEST_F(GSOF, ReportTimeComesFromTheFirstTimeBearingRecord)
+{
+    GsofInsSolution reference;
+    reference.milliseconds = 5000;
+    ASSERT_TRUE(PushReport(Cat({GsofIns(49, reference), GsofPositionTime(kWeek, 9000)}), 1, true));
+    EXPECT_TRUE(Same(decoder.GetPosObsTime(0), Gps(kWeek, 5000, 18.0)));
+    decoder.Reset();
+
+    // Without a time-bearing record the observation time is the datagram's.
+    ASSERT_TRUE(PushReport(GsofLatLonHeight(70, 0.5, 0.1, 3.0), 2, true));
+    EXPECT_TRUE(Same(decoder.GetPosObsTime(5), received));
+    EXPECT_TRUE(decoder.IsPosObsUpdated(5));
+}
+
+TEST_F(GSOF, RejectedPacketsYieldNothing)
+{
+    const GsofBytes good = GsofPacket(GsofPositionTime(kWeek, 1000), 1, 0, 0);
+    auto withExtraByte = good;
+    withExtraByte.push_back(0);
+    auto badChecksum = good;
+    badChecksum[good.size() - 2] ^= 0x01;
+    auto badEtx = good;
+    badEtx.back() = 0x04;
+    auto otherType = good;
+    otherType[2] = 0x41;
+    const GsofBytes cut(good.begin(), good.begin() + 12);
+    struct Case
+    {
+        const char* name;
+        GsofBytes packet;
+    } cases[] = {
+        {"extra byte", withExtraByte}, {"checksum", badChecksum}, {"ETX", badEtx},
+        {"packet type", otherType},    {"cut page", cut},         {"fewer than 9 bytes", {0x02, 0x00, 0x40}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CGSOF fresh(18.0, 0);
+        fresh.AppendData(c.packet.data(), static_cast<int>(c.packet.size()));
+        EXPECT_FALSE(fresh.Decode(&received, false));
+        EXPECT_EQ(fresh.m_buffer.GetSize(), 0);
+        EXPECT_FALSE(fresh.IsNavObsUpdated(3));
+    }
+    EXPECT_TRUE(Push(good));
+}
+
+TEST_F(GSOF, PagesJoinIntoOneReport)
+{
+    GsofInsSolution sensor;
+    const GsofBytes records = Cat({GsofPositionTime(kWeek, 2000), GsofIns(65, sensor), GsofRms(66, {})});
+    const auto packets = GsofPackets(records, 7, 60);
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_FALSE(Push(packets[0]));
+    EXPECT_FALSE(Push(packets[1]));
+    ASSERT_TRUE(Push(packets[2]));
+    EXPECT_TRUE(decoder.IsPosObsUpdated(2));
+    EXPECT_DOUBLE_EQ(decoder.GetHeave(2), sensor.heave);
+    EXPECT_TRUE(decoder.IsNavObsUpdated(3));
+    EXPECT_EQ(decoder.PendingReportSize(), records.size());
+}
+
+TEST_F(GSOF, PagesOfAnotherTransmissionDoNotJoin)
+{
+    const GsofBytes records = Cat({GsofPositionTime(kWeek, 2000), GsofIns(65, {})});
+    const auto first = GsofPackets(records, 7, 60);
+    const auto second = GsofPackets(records, 8, 60);
+    EXPECT_FALSE(Push(first[0]));
+    // The last page of the next transmission, its first lost: only its own bytes remain.
+    EXPECT_TRUE(Push(second.back()));
+    EXPECT_FALSE(decoder.IsNavObsUpdated(3));
+    EXPECT_EQ(decoder.PendingReportSize(), second.back().size() - 9);
+}
+
+TEST_F(GSOF, PageBufferStaysBounded)
+{
+    const GsofBytes filler = GsofRecord(99).F64(0).F64(0).F64(0).Bytes();
+    GsofBytes page;
+    while (page.size() + filler.size() <= 240)
+        page.insert(page.end(), filler.begin(), filler.end());
+    for (int i = 0; i < 1000; ++i)
+        Push(GsofPacket(page, 3, static_cast<uint8_t>(1 + i % 200), 255));
+    EXPECT_LE(decoder.PendingReportSize(), Vek::decoders::gsof::kMaxReportSize);
+}
+
+TEST_F(GSOF, RecordRunningPastTheReportIsSkipped)
+{
+    GsofBytes ins = GsofIns(49, {});
+    ins.resize(60); // the record's length byte still claims all of it
+    ASSERT_TRUE(PushReport(Cat({GsofPositionTime(kWeek, 1000), ins})));
+    EXPECT_TRUE(decoder.IsNavObsUpdated(3));
+    EXPECT_FALSE(decoder.IsPosObsUpdated(0));
+    EXPECT_EQ(decoder.GetNavObsCount(), 13);
+}
+
+TEST_F(GSOF, TimeTagAndItsText)
+{
+    const uint32_t ms = kFourDays;
+    ASSERT_TRUE(PushReport(GsofCurrentTime(kWeek, ms, 18, 3)));
+    ASSERT_TRUE(decoder.IsTimeTagValid(0));
+    const SYSTEMTIME tag = decoder.GetTimeTag(0);
+    EXPECT_TRUE(Same(tag, Gps(kWeek, ms, 18.0)));
+    EXPECT_EQ(tag.wHour, 23);
+    EXPECT_EQ(tag.wMinute, 59);
+    EXPECT_EQ(tag.wSecond, 42);
+    EXPECT_EQ(decoder.GetTimeTagText(0),
+              "[#16 wk 2300, sec 345600.00, leap 18 sec, flags: 11, 23:59:42.0 UTC]\n");
+    decoder.Reset();
+
+    // Without its valid bit there is no time tag and no text; without the offset bit the leap seconds count.
+    ASSERT_TRUE(PushReport(GsofCurrentTime(kWeek, ms, 17, 0)));
+    EXPECT_FALSE(decoder.IsTimeTagValid(0));
+    EXPECT_EQ(decoder.GetTimeTagText(0), "");
+    decoder.Reset();
+    ASSERT_TRUE(PushReport(GsofCurrentTime(kWeek, ms, 17, 1)));
+    EXPECT_TRUE(Same(decoder.GetTimeTag(0), Gps(kWeek, ms, 18.0)));
+}
+
+TEST_F(GSOF, RateLimitPassesOnePositionInTen)
+{
+    CGSOF limited(18.0, 1);
+    int updated[2] = {0, 0};
+    for (int i = 0; i < 50; ++i)
+    {
+        GsofInsSolution ins;
+        ins.milliseconds = 1000000 + 100 * static_cast<uint32_t>(i);
+        const GsofBytes records = Cat(
+            {GsofPositionTime(kWeek, ins.milliseconds), GsofLatLonHeight(2, 0.1, 0.1, 1), GsofIns(49, ins)});
+        const GsofBytes packet = GsofPacket(records, static_cast<uint8_t>(i), 0, 0);
+        limited.AppendData(packet.data(), static_cast<int>(packet.size()));
+        ASSERT_TRUE(limited.Decode(&received, false));
+        updated[0] += limited.IsPosObsUpdated(0) ? 1 : 0;
+        updated[1] += limited.IsPosObsUpdated(4) ? 1 : 0;
+        limited.Reset();
+    }
+    EXPECT_EQ(updated[0], 5);
+    EXPECT_EQ(updated[1], 5);
+}
+
+TEST_F(GSOF, SigmasSurviveResets)
+{
+    ASSERT_TRUE(
+        PushReport(Cat({GsofPositionSigma(0.5f, 0.3f, 0.4f, 0.7f, 0.9f, 0.2f, 33.0f), GsofRms(50, {})})));
+    decoder.Reset();
+    ASSERT_TRUE(PushReport(Cat({GsofLatLonHeight(2, 0.1, 0.1, 1), GsofIns(49, {})}), 2));
+    EXPECT_FLOAT_EQ(decoder.GetLatitudeStdDev(4), 0.4f);
+    EXPECT_FLOAT_EQ(decoder.GetLatitudeStdDev(0), 0.02f);
+}
+
+TEST_F(GSOF, NavigationCountFollowsTheLastInsPresent)
+{
+    ASSERT_TRUE(PushReport(Cat({GsofIns(49, {}), GsofIns(65, {})})));
+    EXPECT_EQ(decoder.GetNavObsCount(), 52);
+    EXPECT_FALSE(decoder.IsNavObsUpdated(26));
+    EXPECT_TRUE(decoder.IsNavObsUpdated(13));
+    EXPECT_TRUE(decoder.IsNavObsUpdated(39));
+    EXPECT_EQ(decoder.GetNavObsName(64), "SENSOR2ROT_Z");
+    EXPECT_EQ(decoder.GetNavObsName(65), "");
+}
+} // namespace
