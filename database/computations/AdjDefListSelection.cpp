@@ -112,9 +112,11 @@ void CAdjDefList::GetComputationChoices(CStringArray& names, CArray<int, int>& i
                       });
 }
 
-HTREEITEM CAdjDefList::InsertTreeItem(CTreeCtrl& tree, HTREEITEM parent, CAdjustDef* definition, int image) const
+HTREEITEM CAdjDefList::InsertTreeItem(CTreeCtrl& tree, HTREEITEM parent, CAdjustDef* definition,
+                                      int image) const
 {
-    return definition ? InsertDefinitionTreeItem(tree, parent, NameOf(*definition), image, definition) : nullptr;
+    return definition ? InsertDefinitionTreeItem(tree, parent, NameOf(*definition), image, definition)
+                      : nullptr;
 }
 
 void CAdjDefList::AddObservationsToTree(CTreeCtrl& tree, HTREEITEM parent, int systemId, int image) const
@@ -122,13 +124,13 @@ void CAdjDefList::AddObservationsToTree(CTreeCtrl& tree, HTREEITEM parent, int s
     ForEachDefinition(*this,
                       [&](const CAdjustDef& d)
                       {
-                          ForEachRecord<sAdjustObs>(d.entries,
-                                                    [&](const sAdjustObs& e)
-                                                    {
-                                                        if (e.observation && e.observation->systemId == systemId)
-                                                            InsertObsDefTreeItem(tree, parent,
-                                                                                 const_cast<sObsDef*>(e.observation),
-                                                                                 image);
-                                                    });
+                          ForEachRecord<sAdjustObs>(
+                              d.entries,
+                              [&](const sAdjustObs& e)
+                              {
+                                  if (e.observation && e.observation->systemId == systemId)
+                                      InsertObsDefTreeItem(tree, parent, const_cast<sObsDef*>(e.observation),
+                                                           image);
+                              });
                       });
 }

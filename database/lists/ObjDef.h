@@ -39,6 +39,11 @@ struct sObjDef
     float sharedSetting328;
     int32_t parameters332[5];
     uint8_t parameters352[32];
+
+    // Leaves the id, name, reference node, the option bytes and the value at 228 to the caller.
+    void SetDefaults();
+    // Derives a type of 0 (Vessel) from the object number; another type stays.
+    void UpdateCategory();
 };
 static_assert(sizeof(sObjDef) == 384);
 static_assert(offsetof(sObjDef, objectId) == 8);

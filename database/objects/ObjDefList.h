@@ -1,0 +1,50 @@
+// The object definitions of a project: owned sObjDef records with look-ups, database block 5 (current and
+// three older forms) and the settings stream that carries them between set-ups.
+#pragma once
+
+#include "database/lists/ObjDef.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CPtrList.h"
+
+class CNodeDefList;
+class CObsDefList;
+class CAdjDefList;
+namespace Vek::Tides
+{
+class CTideModel;
+}
+
+// Owns its records: an owner calls DeleteAll before it lets the list go.
+class CObjDefList : public CPtrList
+{
+public:
+    CObjDefList() = default;
+    CObjDefList(const CObjDefList&) = delete;
+    CObjDefList& operator=(const CObjDefList&) = delete;
+    ~CObjDefList() override = default;
+
+    void Copy(const CObjDefList* source);
+    void DeleteAll();
+    int Compare(const CObjDefList& other) const;
+
+    sObjDef* FindObject(int id) const;
+    sObjDef* GetObject(int id) const { return FindObject(id); }
+    int GetObjectType(int id) const;
+    int GetReferenceNodeId(int id) const;
+    sObjDef* FindMainVessel() const;
+    sObjDef* GetMainVessel() const { return FindMainVessel(); }
+    sObjDef* FindPipeBundle() const;
+    sObjDef* FindByIndex(int index) const;
+    int CountObjectsOfType(int type) const;
+
+    bool WriteBlock(CFile& file);
+    // The block whose header is at the file position. Without peekVersion every record is read in the
+    // oldest form. False on a minor version in the two newest forms or a record cut by the block's end;
+    // the records read before it stay.
+    bool ReadBlock(CFile& file, bool peekVersion);
+    bool WriteStream(CFile& stream);
+    // False for a stream cut short and for a format newer than this reader knows, whose entries it could
+    // not step over; the objects read before stay changed.
+    bool ReadStream(CFile& stream, const CNodeDefList* nodes, const CObsDefList* observations,
+                    const CAdjDefList* computations, Vek::Tides::CTideModel* tideModel, bool hasVersion);
+};

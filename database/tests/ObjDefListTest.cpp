@@ -1,0 +1,286 @@
+#include "database/computations/AdjDefList.h"
+#include "database/lists/NodeDefList.h"
+#include "database/lists/ObsDefList.h"
+#include "database/objects/ObjDefList.h"
+#include "database/tests/DatabaseFixtures.h"
+#include "database/tides/TideModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using namespace DbTest;
+
+struct ObjList : CObjDefList
+{
+    ~ObjList() { DeleteAll(); }
+};
+
+sObjDef Object(int id, int type = 0)
+{
+    sObjDef r{};
+    r.objectId = id;
+    r.SetDefaults();
+    r.objectType = type == 0 ? r.objectType : type;
+    return r;
+}
+
+void Add(CObjDefList& list, const sObjDef& record)
+{
+    list.AddTail(new sObjDef(record));
+}
+
+TEST(ObjDef, DefaultsDeriveTheTypeFromTheObjectNumber)
+{
+    const struct
+    {
+        int id;
+        int type;
+    } cases[] = {{-2, 101}, {-1, 102}, {1, 0}, {199, 0}, {200, 1}, {350, 2}, {499, 3}, {500, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Object(c.id).objectType, c.type) << c.id;
+    sObjDef fish = Object(350, 14);
+    fish.UpdateCategory();
+    EXPECT_EQ(fish.objectType, 14) << "a type already set stays";
+    const sObjDef d = Object(1);
+    EXPECT_EQ(d.heightParameters[3], -1);
+    EXPECT_EQ(d.setupIndex, -1);
+    EXPECT_EQ(d.parameter260, 5);
+    EXPECT_FLOAT_EQ(d.sharedSetting320, 1.01325f);
+    EXPECT_FLOAT_EQ(d.sharedSetting328, 1000.0f);
+}
+
+class ObjectBlock : public ::testing::Test
+{
+protected:
+    bool ReadFirst(CObjDefList& list, bool peek)
+    {
+        auto file = MemFile(image);
+        file->Seek(static_cast<LONGLONG>(BlockOffset(image, 5)), CFile::begin);
+        return list.ReadBlock(*file, peek);
+    }
+    const Bytes image = ReadFixture("objects.vdb");
+};
+
+TEST_F(ObjectBlock, EveryStoredFormReadsIntoTheCurrentRecord)
+{
+    ObjList list;
+    ASSERT_TRUE(ReadFirst(list, true));
+    ASSERT_EQ(list.GetCount(), 4);
+
+    const sObjDef* ship = list.FindObject(1);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(GetObjDefName(ship), "Ship");
+    EXPECT_EQ(ship->objectType, 10);
+    EXPECT_EQ(ship->tideSettings[9], 49) << "the current form keeps its tide settings";
+    EXPECT_FLOAT_EQ(ship->sharedSetting328, 900.0f);
+
+    const sObjDef* guns = list.FindObject(350);
+    ASSERT_NE(guns, nullptr);
+    EXPECT_EQ(guns->recordSize, 384);
+    EXPECT_EQ(guns->versionMajor, 5);
+    EXPECT_EQ(guns->option2, 0x22);
+    EXPECT_EQ(guns->referenceNode, 12);
+    EXPECT_EQ(guns->idList3[9], 229);
+    EXPECT_EQ(guns->tideSettings[0], 0) << "the old tide definition is not taken";
+    EXPECT_EQ(guns->heightParameters[3], 24);
+    EXPECT_EQ(guns->parameter240, 26.5);
+    EXPECT_EQ(guns->parameter264, 30);
+    EXPECT_EQ(guns->parameters268[9], 40);
+    EXPECT_EQ(guns->objectType, 2) << "type 0 derived from the number";
+    EXPECT_EQ(guns->sharedSetting316, 42);
+    EXPECT_EQ(guns->sharedSetting324, 1) << "only the low byte";
+    EXPECT_FLOAT_EQ(guns->sharedSetting328, 800.0f);
+    EXPECT_EQ(guns->parameters332[4], 47);
+
+    const sObjDef* fish = list.FindObject(7);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_EQ(fish->versionMinor, 0);
+    EXPECT_EQ(fish->idList1[0], 300);
+    EXPECT_EQ(fish->heightParameters[0], 51);
+    EXPECT_EQ(fish->referenceValue, 55.5);
+    EXPECT_EQ(fish->setupIndex, 3);
+    EXPECT_EQ(fish->objectType, 14);
+    EXPECT_FLOAT_EQ(fish->sharedSetting320, 3.5f);
+    EXPECT_EQ(fish->sharedSetting324, 2);
+    EXPECT_EQ(fish->parameters332[0], 73);
+
+    const sObjDef* tow = list.FindObject(8);
+    ASSERT_NE(tow, nullptr);
+    EXPECT_EQ(tow->option1, 0) << "form 2 carries no option bytes";
+    EXPECT_EQ(tow->idList2[0], 410);
+    EXPECT_EQ(tow->heightParameters[0], 81);
+    EXPECT_EQ(tow->parameter240, 86.5);
+    EXPECT_EQ(tow->parameter252, 87);
+    EXPECT_EQ(tow->parameter260, 5) << "fields form 2 lacks keep their defaults";
+    EXPECT_FLOAT_EQ(tow->sharedSetting328, 1000.0f);
+}
+
+TEST_F(ObjectBlock, WithoutPeekingEveryRecordIsTheOldestForm)
+{
+    ObjList list;
+    EXPECT_FALSE(ReadFirst(list, false)) << "the block does not hold whole oldest-form records";
+    ASSERT_EQ(list.GetCount(), 2);
+    const auto* first = static_cast<const sObjDef*>(list.GetHead());
+    EXPECT_EQ(first->objectId, 1);
+    EXPECT_EQ(first->idList1[0], 0) << "not the current record's 100: the lists lie 28,056 bytes on";
+}
+
+TEST_F(ObjectBlock, ARefusedVersionEndsTheReadAndKeepsEarlierRecords)
+{
+    ObjList list;
+    auto file = MemFile(image);
+    file->Seek(static_cast<LONGLONG>(BlockOffset(image, 5)), CFile::begin);
+    SkipDatabaseBlock(*file);
+    EXPECT_FALSE(list.ReadBlock(*file, true));
+    EXPECT_EQ(list.GetCount(), 1);
+}
+
+TEST_F(ObjectBlock, WriteThenReadKeepsTheRecords)
+{
+    ObjList read;
+    ASSERT_TRUE(ReadFirst(read, true));
+    CMemFile out;
+    ASSERT_TRUE(read.WriteBlock(out));
+    out.SeekToBegin();
+    ObjList again;
+    ASSERT_TRUE(again.ReadBlock(out, true));
+    EXPECT_EQ(again.Compare(read), 0);
+}
+
+TEST(ObjDefList, LookUps)
+{
+    ObjList list;
+    sObjDef second = Object(2, 10), first = Object(1, 0), bundle = Object(5, 13);
+    second.setupIndex = 3;
+    first.referenceNode = 77;
+    Add(list, Object(220));
+    Add(list, second);
+    Add(list, first);
+    Add(list, bundle);
+    EXPECT_EQ(list.FindMainVessel()->objectId, 1) << "number 1 before an earlier vessel";
+    EXPECT_EQ(list.FindPipeBundle()->objectId, 5);
+    EXPECT_EQ(list.FindByIndex(3)->objectId, 2);
+    EXPECT_EQ(list.FindByIndex(-1), nullptr);
+    EXPECT_EQ(list.GetReferenceNodeId(1), 77);
+    EXPECT_EQ(list.GetObjectType(220), 1);
+    EXPECT_EQ(list.GetObjectType(0), -1);
+    EXPECT_EQ(list.FindObject(-2), nullptr);
+    EXPECT_EQ(list.CountObjectsOfType(0), 1);
+
+    ObjList streamers;
+    Add(streamers, Object(220));
+    EXPECT_EQ(streamers.FindMainVessel()->objectId, 220) << "no vessel: the first object";
+    EXPECT_EQ(ObjList().FindMainVessel(), nullptr);
+}
+
+class ObjectStream : public ::testing::Test
+{
+protected:
+    ~ObjectStream() override
+    {
+        nodes.DeleteAll();
+        observations.DeleteAll();
+    }
+    bool Read(ObjList& list, const Bytes& bytes, bool hasVersion = true)
+    {
+        auto file = MemFile(bytes);
+        return list.ReadStream(*file, &nodes, &observations, &computations, &model, hasVersion);
+    }
+    CNodeDefList nodes;
+    CObsDefList observations;
+    CAdjDefList computations;
+    Vek::Tides::CTideModel model;
+};
+
+TEST_F(ObjectStream, CarriesTheSettingsButNotTheIdentity)
+{
+    ObjList source;
+    sObjDef set = Object(4, 14);
+    std::strcpy(set.name, "Source");
+    for (int i = 0; i < 10; ++i)
+        set.idList3[i] = set.tideSettings[i] = set.parameters268[i] = 60 + i;
+    set.heightParameters[2] = 7;
+    set.heightParameters[3] = 8;
+    set.referenceValue = 2.5;
+    set.parameter240 = 3.5;
+    set.parameter264 = 9;
+    set.sharedSetting320 = 2.0f;
+    set.parameters352[31] = 0xAB;
+    Add(source, set);
+    CMemFile out;
+    ASSERT_TRUE(source.WriteStream(out));
+    EXPECT_EQ(out.GetLength(), 5u + 332u);
+
+    ObjList target;
+    Add(target, Object(4));
+    ASSERT_TRUE(Read(target, Contents(out)));
+    const sObjDef& got = *target.FindObject(4);
+    EXPECT_EQ(GetObjDefName(&got), "") << "the name stays";
+    EXPECT_EQ(got.objectType, 0) << "the type stays";
+    EXPECT_EQ(got.heightParameters[3], -1) << "skipped";
+    EXPECT_EQ(got.referenceValue, 0.0) << "skipped";
+    EXPECT_EQ(got.heightParameters[2], 7);
+    EXPECT_EQ(got.idList3[9], 69);
+    EXPECT_EQ(got.tideSettings[9], 69);
+    EXPECT_EQ(got.parameter240, 3.5);
+    EXPECT_EQ(got.parameter264, 9);
+    EXPECT_EQ(got.parameters268[9], 69);
+    EXPECT_FLOAT_EQ(got.sharedSetting320, 2.0f);
+    EXPECT_EQ(got.parameters352[31], 0xAB);
+}
+
+// A stream of the format with two entries: an unknown object, then object 4.
+Bytes OldStream(uint8_t format, size_t entrySize)
+{
+    Bytes bytes(5 + 2 * entrySize);
+    bytes[0] = format;
+    Put<int32_t>(bytes, 1, 2);
+    Put<int32_t>(bytes, 5, 99);
+    const size_t at = 5 + entrySize;
+    Put<int32_t>(bytes, at, 4);
+    Put<int32_t>(bytes, at + 4, 123);
+    Put<int32_t>(bytes, at + 124, -9);
+    return bytes;
+}
+
+TEST_F(ObjectStream, OldFormatsStayAlignedAndMakeTheTideStrategy)
+{
+    const struct
+    {
+        uint8_t format;
+        size_t entrySize;
+    } formats[] = {{1, 1232}, {2, 1240}, {3, 1372}, {4, 1372}};
+    for (const auto& f : formats)
+    {
+        ObjList target;
+        Add(target, Object(4));
+        ASSERT_TRUE(Read(target, OldStream(f.format, f.entrySize))) << int(f.format);
+        const sObjDef& got = *target.FindObject(4);
+        EXPECT_EQ(got.idList1[0], 123) << int(f.format);
+        const auto* strategy = model.find_strategy_by_type(-9);
+        ASSERT_NE(strategy, nullptr);
+        EXPECT_EQ(got.tideSettings[0], static_cast<int32_t>(strategy->get_id())) << int(f.format);
+    }
+}
+
+TEST_F(ObjectStream, NewerFormatsAndCutStreamsAreRejected)
+{
+    ObjList target;
+    Add(target, Object(4));
+    Bytes newer = OldStream(6, 332);
+    EXPECT_FALSE(Read(target, newer));
+    EXPECT_EQ(target.FindObject(4)->idList1[0], 0) << "nothing taken from a format it cannot step over";
+
+    Bytes cut = OldStream(5, 332);
+    cut.resize(cut.size() - 1);
+    EXPECT_FALSE(Read(target, cut));
+
+    Bytes unversioned(4 + 2 * 16);
+    Put<int32_t>(unversioned, 0, 2);
+    Put<int32_t>(unversioned, 20, 4);
+    EXPECT_TRUE(Read(target, unversioned, false)) << "format 0 skips 12 bytes per entry";
+}
+} // namespace
