@@ -1,10 +1,10 @@
 #include "database/lists/TypePredicates.h"
 
-#include "database/lists/DefinitionListOps.h"
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObjDef.h"
 #include "database/lists/ObsDef.h"
 #include "database/lists/SysDefList.h"
+#include "database/objects/ObjDefList.h"
 
 #include <initializer_list>
 
@@ -256,16 +256,14 @@ BOOL IsComputationObs(const sObsDef* o)
     return IsPositioningObs(o) || IsAttitudeObs(o) || IsSensorDataObs(o) || ObsOf(o, {{62, 74}});
 }
 
-BOOL IsBundleObs(const sObsDef* o, const CNodeDefList& nodes, const CPtrList& objects,
+BOOL IsBundleObs(const sObsDef* o, const CNodeDefList& nodes, const CObjDefList& objects,
                  const CSysDefList& systems)
 {
     if (!o)
         return false;
     if (const sNodeDef* from = o->fromNode > 0 ? nodes.FindNode(o->fromNode) : nullptr)
     {
-        const sObjDef* object = Vek::database::FindRecord<sObjDef>(objects, [&](const sObjDef& r)
-                                                                   { return r.objectId == from->objectId; });
-        if (IsPipeBundleObject(object))
+        if (IsPipeBundleObject(objects.FindObject(from->objectId)))
             return true;
     }
     return IsBundleSystem(systems.FindSystem(o->systemId));

@@ -6,6 +6,7 @@
 #include "platform/win32/WinTypes.h"
 
 class CNodeDefList;
+class CObjDefList;
 class CSysDefList;
 struct sNodeDef;
 struct sObjDef;
@@ -57,8 +58,7 @@ BOOL IsDerivedObs(const sObsDef* o);
 BOOL IsDerivedObs(int linkNumber);
 BOOL IsPositioningObs(const sObsDef* o);
 BOOL IsComputationObs(const sObsDef* o);
-// objects: the project's sObjDef records.
-BOOL IsBundleObs(const sObsDef* o, const CNodeDefList& nodes, const CPtrList& objects,
+BOOL IsBundleObs(const sObsDef* o, const CNodeDefList& nodes, const CObjDefList& objects,
                  const CSysDefList& systems);
 
 // 2 or 3 for the first observation of a latitude/longitude, easting/northing, offset, USBL or

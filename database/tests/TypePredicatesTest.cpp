@@ -3,7 +3,7 @@
 #include "core/survey/SurveyUnits.h"
 #include "core/time/VEKTime.h"
 #include "database/lists/DefinitionRecordFunctions.h"
-#include "database/lists/ObjDef.h"
+#include "database/objects/ObjDefList.h"
 #include "database/tests/HeaderBuilders.h"
 #include "database/tests/ListBuilders.h"
 #include "platform/unit/Unit.h"
@@ -111,10 +111,9 @@ TEST(TypePredicates, BundleObservations)
     CNodeDefList nodes;
     Add(nodes, Node(1, 1, 5));
     Add(nodes, Node(2, 2, 6));
-    CPtrList objects;
-    sObjDef bundle = Object(5, 13), vessel = Object(6, 0);
-    objects.AddTail(&bundle);
-    objects.AddTail(&vessel);
+    CObjDefList objects;
+    objects.AddTail(new sObjDef(Object(5, 13)));
+    objects.AddTail(new sObjDef(Object(6, 0)));
     CSysDefList systems;
     Add(systems, Sys(7, 39));
     Add(systems, Sys(8, 12));
@@ -123,6 +122,7 @@ TEST(TypePredicates, BundleObservations)
     EXPECT_FALSE(IsBundleObs(&onVessel, nodes, objects, systems));
     EXPECT_TRUE(IsBundleObs(&bySystem, nodes, objects, systems));
     EXPECT_FALSE(IsBundleObs(nullptr, nodes, objects, systems));
+    objects.DeleteAll();
     nodes.DeleteAll();
     systems.DeleteAll();
 }
