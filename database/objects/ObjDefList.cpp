@@ -30,11 +30,7 @@ struct StoredForm
 };
 
 const StoredForm kForm2{29296,
-                        {{8, 8, 44},
-                         {52, 28056, 120},
-                         {212, 29256, 16},
-                         {232, 29272, 16},
-                         {248, 29288, 8}}};
+                        {{8, 8, 44}, {52, 28056, 120}, {212, 29256, 16}, {232, 29272, 16}, {248, 29288, 8}}};
 const StoredForm kForm3{29432,
                         {{6, 6, 46},
                          {52, 28056, 120},
@@ -84,8 +80,8 @@ const StoredForm* PeekForm(const ByteReader& payload, size_t at)
 }
 
 // The byte runs of a record that the settings stream carries, in stream order.
-constexpr FieldMove kStreamFields[] = {{8, 0, 4},    {52, 0, 160},  {212, 0, 16}, {232, 0, 16},
-                                       {248, 0, 20}, {268, 0, 40},  {308, 0, 44}, {352, 0, 32}};
+constexpr FieldMove kStreamFields[] = {{8, 0, 4},    {52, 0, 160}, {212, 0, 16}, {232, 0, 16},
+                                       {248, 0, 20}, {268, 0, 40}, {308, 0, 44}, {352, 0, 32}};
 
 class StreamIn
 {
@@ -196,7 +192,8 @@ int CObjDefList::GetReferenceNodeId(int id) const
 sObjDef* CObjDefList::FindMainVessel() const
 {
     auto vessel = [](const sObjDef& r) { return IsVesselObject(&r) != FALSE; };
-    if (sObjDef* first = FindRecord<sObjDef>(*this, [&](const sObjDef& r) { return vessel(r) && r.objectId == 1; }))
+    if (sObjDef* first =
+            FindRecord<sObjDef>(*this, [&](const sObjDef& r) { return vessel(r) && r.objectId == 1; }))
         return first;
     if (sObjDef* any = FindRecord<sObjDef>(*this, vessel))
         return any;
@@ -271,7 +268,8 @@ bool CObjDefList::WriteStream(CFile& stream)
 }
 
 bool CObjDefList::ReadStream(CFile& stream, const CNodeDefList* nodes, const CObsDefList* observations,
-                             const CAdjDefList* computations, Vek::Tides::CTideModel* tideModel, bool hasVersion)
+                             const CAdjDefList* computations, Vek::Tides::CTideModel* tideModel,
+                             bool hasVersion)
 {
     CTideDefLoader loader;
     loader.init(nodes, observations, computations, tideModel);

@@ -9,6 +9,7 @@
 class CNodeDefList;
 class CObsDefList;
 class CAdjDefList;
+class CHdrList;
 namespace Vek::Tides
 {
 class CTideModel;
@@ -36,6 +37,14 @@ public:
     sObjDef* FindPipeBundle() const;
     sObjDef* FindByIndex(int index) const;
     int CountObjectsOfType(int type) const;
+
+    // Takes the type and reference value from the reference points and squat models of the header.
+    void FixUp(const CHdrList& header);
+    // Keeps the valid, distinct indexes; when none is left, numbers the main vessel 0 and the others on.
+    void RenumberIndexes();
+    // Without a source, the first object whose settings differ from the defaults; false when none.
+    bool ShareTideSettings(const sObjDef* source);
+    bool ShareCommonSettings(const sObjDef* source);
 
     bool WriteBlock(CFile& file);
     // The block whose header is at the file position. Without peekVersion every record is read in the

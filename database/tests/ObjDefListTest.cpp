@@ -1,8 +1,9 @@
+#include "database/objects/ObjDefList.h"
 #include "database/computations/AdjDefList.h"
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObsDefList.h"
-#include "database/objects/ObjDefList.h"
 #include "database/tests/DatabaseFixtures.h"
+#include "database/tests/HeaderBuilders.h"
 #include "database/tides/TideModel.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,84 @@ TEST(ObjDefList, LookUps)
     Add(streamers, Object(220));
     EXPECT_EQ(streamers.FindMainVessel()->objectId, 220) << "no vessel: the first object";
     EXPECT_EQ(ObjList().FindMainVessel(), nullptr);
+}
+
+TEST(ObjDefList, FixUpTakesTheHeaderRecords)
+{
+    TestHeader header;
+    header.Add(197, {{0, 350}, {4, 14}});
+    BYTE* vesselPoint = header.Add(197, {{0, 1}});
+    PutAt(vesselPoint, 12, 2.5f);
+    header.Add(213, {{0, 1}, {28, 44}});
+    header.Add(213, {{0, 2}, {28, 45}});
+    ObjList list;
+    sObjDef vessel = Object(1), keeps = Object(2), guns = Object(350);
+    vessel.parameter256 = -1;
+    vessel.heightParameters[0] = 0;
+    vessel.sharedSetting328 = 0;
+    const int32_t second[10] = {1000001, 5, 2000000};
+    std::memcpy(vessel.idList2, second, sizeof second);
+    EXPECT_EQ(guns.objectType, 2);
+    Add(list, vessel);
+    Add(list, keeps);
+    Add(list, guns);
+    list.FixUp(header);
+
+    const sObjDef& v = *list.FindObject(1);
+    EXPECT_EQ(v.parameter256, 0);
+    EXPECT_EQ(v.referenceValue, 2.5);
+    EXPECT_EQ(v.heightParameters[0], 44);
+    EXPECT_EQ(v.idList3[0], 1000003);
+    EXPECT_EQ(v.idList3[1], 2000002);
+    EXPECT_EQ(v.idList3[2], 0);
+    EXPECT_FLOAT_EQ(v.sharedSetting328, 1000.0f);
+    const sObjDef& k = *list.FindObject(2);
+    EXPECT_EQ(k.heightParameters[0], -1) << "-1 stays although a squat model exists";
+    EXPECT_EQ(k.parameter256, -1) << "no reference point";
+    EXPECT_EQ(list.FindObject(350)->objectType, 14) << "the reference point's kind";
+}
+
+TEST(ObjDefList, RenumberIndexes)
+{
+    const struct
+    {
+        std::vector<int> ids, before, after;
+    } cases[] = {
+        {{5, 6, 7}, {0, 0, 7}, {0, -1, -1}},
+        {{5, 1, 7}, {-1, 3, 3}, {1, 0, 2}},
+        {{5}, {4}, {0}},
+    };
+    for (const auto& c : cases)
+    {
+        ObjList list;
+        for (size_t i = 0; i < c.ids.size(); ++i)
+        {
+            sObjDef r = Object(c.ids[i]);
+            r.setupIndex = c.before[i];
+            Add(list, r);
+        }
+        list.RenumberIndexes();
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            EXPECT_EQ(list.FindObject(c.ids[i])->setupIndex, c.after[i]) << c.ids[i];
+    }
+}
+
+TEST(ObjDefList, SharingSettings)
+{
+    ObjList list;
+    Add(list, Object(1));
+    Add(list, Object(2));
+    EXPECT_FALSE(list.ShareCommonSettings(nullptr)) << "all hold the defaults";
+    EXPECT_FLOAT_EQ(list.FindObject(1)->sharedSetting328, 1000.0f);
+    list.FindObject(2)->sharedSetting328 = 1025.0f;
+    EXPECT_TRUE(list.ShareCommonSettings(nullptr));
+    EXPECT_FLOAT_EQ(list.FindObject(1)->sharedSetting328, 1025.0f);
+
+    list.FindObject(1)->tideSettings[0] = -1;
+    list.FindObject(2)->tideSettings[0] = 6;
+    EXPECT_TRUE(list.ShareTideSettings(nullptr));
+    EXPECT_EQ(list.FindObject(1)->tideSettings[0], 6);
+    EXPECT_FALSE(ObjList().ShareTideSettings(nullptr));
 }
 
 class ObjectStream : public ::testing::Test
