@@ -123,4 +123,55 @@ std::string EncodePhoct(const PhoctSentence& s)
     std::snprintf(digits, sizeof(digits), "%02X", checksum);
     return "$" + body + "*" + digits + "\r\n";
 }
+
+AnppData& AnppData::U8(size_t offset, uint8_t value)
+{
+    PutLittle(bytes, offset, value, 1);
+    return *this;
+}
+
+AnppData& AnppData::U16(size_t offset, uint16_t value)
+{
+    PutLittle(bytes, offset, value, 2);
+    return *this;
+}
+
+AnppData& AnppData::U32(size_t offset, uint32_t value)
+{
+    PutLittle(bytes, offset, value, 4);
+    return *this;
+}
+
+AnppData& AnppData::F32(size_t offset, float value)
+{
+    PutLittle(bytes, offset, std::bit_cast<uint32_t>(value), 4);
+    return *this;
+}
+
+AnppData& AnppData::F64(size_t offset, double value)
+{
+    PutLittle(bytes, offset, std::bit_cast<uint64_t>(value), 8);
+    return *this;
+}
+
+Bytes EncodeAnpp(uint8_t id, const Bytes& data, bool corruptCrc)
+{
+    uint16_t crc = 0xFFFF;
+    for (const uint8_t b : data)
+    {
+        crc ^= static_cast<uint16_t>(b << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc =
+                (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+    }
+    if (corruptCrc)
+        crc ^= 1;
+    Bytes packet(5);
+    packet[1] = id;
+    packet[2] = static_cast<uint8_t>(data.size());
+    PutLittle(packet, 3, crc, 2);
+    packet[0] = static_cast<uint8_t>(-(packet[1] + packet[2] + packet[3] + packet[4]));
+    packet.insert(packet.end(), data.begin(), data.end());
+    return packet;
+}
 } // namespace Vek::decoders::test

@@ -1,5 +1,5 @@
-// Encoders of the F180, "$PHOCT" and Seapath format 11 messages, written from their layouts, so that the
-// decoder tests feed streams of known values.
+// Encoders of the F180, "$PHOCT", Seapath format 11 and ANPP messages, written from their layouts, so that
+// the decoder tests feed streams of known values.
 #pragma once
 
 #include "platform/win32/WinTypes.h"
@@ -75,4 +75,18 @@ struct PhoctSentence
 };
 // "$PHOCT,...*hh\r\n" with the upper-case XOR checksum.
 std::string EncodePhoct(const PhoctSentence& sentence);
+
+// Data of an ANPP packet, filled field by field at long-form offsets, little-endian.
+struct AnppData
+{
+    explicit AnppData(size_t length) : bytes(length) {}
+    AnppData& U16(size_t offset, uint16_t value);
+    AnppData& U32(size_t offset, uint32_t value);
+    AnppData& F32(size_t offset, float value);
+    AnppData& F64(size_t offset, double value);
+    AnppData& U8(size_t offset, uint8_t value);
+    Bytes bytes;
+};
+// Header (LRC, id, length, CRC-16/CCITT-FALSE) and data; corruptCrc flips the CRC's low byte.
+Bytes EncodeAnpp(uint8_t id, const Bytes& data, bool corruptCrc = false);
 } // namespace Vek::decoders::test

@@ -1,0 +1,587 @@
+#include "decoders/ANPP.h"
+
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
+#include "navmath/AngleNormalize.h"
+#include "navmath/BitFlags.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kDegrees = 57.29577951308232;
+
+using Vek::framing::FieldReader;
+
+bool Bit(uint32_t word, int bit)
+{
+    return (word >> bit & 1u) != 0;
+}
+
+// Widens a little-endian 16-bit word at from into a 32-bit word at to.
+void Widen16(std::span<const uint8_t> data, size_t from, std::span<uint8_t> store, size_t to)
+{
+    store[to] = data[from];
+    store[to + 1] = data[from + 1];
+    store[to + 2] = 0;
+    store[to + 3] = 0;
+}
+
+template <size_t N> void Store(std::array<uint8_t, N>& store, std::span<const uint8_t> data)
+{
+    std::copy_n(data.begin(), std::min(N, data.size()), store.begin());
+}
+
+double Heading(const FieldReader& fields, size_t offset)
+{
+    return NormalizeAngle360(fields.F32(offset) * kDegrees);
+}
+
+double Signed(double value, bool valid)
+{
+    return valid ? value : -value;
+}
+
+CString Formatted(const char* format, int value)
+{
+    CString text;
+    text.Format(format, value);
+    return text;
+}
+} // namespace
+
+CANPP::CANPP(int maxPositionRate, bool spatial)
+    : m_bSpatial(spatial), m_dMinPositionInterval(maxPositionRate != 0 ? 0.999 / maxPositionRate : 0.0)
+{
+    Reset();
+}
+
+void CANPP::Reset()
+{
+    CBaseDecoder::Reset();
+    m_dwReceived = 0;
+    m_header = {};
+}
+
+uint16_t CANPP::Crc(std::span<const uint8_t> bytes)
+{
+    static const std::array<uint16_t, 256> table = []
+    {
+        std::array<uint16_t, 256> t{};
+        for (int i = 0; i < 256; ++i)
+        {
+            uint16_t crc = static_cast<uint16_t>(i << 8);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x8000) != 0 ? static_cast<uint16_t>(crc << 1 ^ 0x1021)
+                                          : static_cast<uint16_t>(crc << 1);
+            t[static_cast<size_t>(i)] = crc;
+        }
+        return t;
+    }();
+    uint16_t crc = 0xFFFF;
+    for (const uint8_t b : bytes)
+        crc = static_cast<uint16_t>(crc << 8 ^ table[(crc >> 8 ^ b) & 0xFF]);
+    return crc;
+}
+
+SYSTEMTIME CANPP::UnixTimeToSystemTime(uint32_t seconds, uint32_t microseconds)
+{
+    return TimeToSystemTime(CVEKTime(seconds + microseconds * 1e-6));
+}
+
+bool CANPP::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    m_observationTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+    bool decoded = false;
+    while (m_buffer.GetSize() >= kHeaderLength)
+    {
+        const std::span<const uint8_t> bytes = m_buffer.Span();
+        if (static_cast<uint8_t>(bytes[0] + bytes[1] + bytes[2] + bytes[3] + bytes[4]) != 0)
+            break;
+        std::copy_n(bytes.begin(), kHeaderLength, m_header.begin());
+        const uint8_t id = bytes[1];
+        const size_t length = bytes[2];
+        // An empty packet is framed like any other: its CRC is that of no bytes.
+        if (bytes.size() < kHeaderLength + length)
+            break;
+        const std::span<const uint8_t> data = bytes.subspan(kHeaderLength, length);
+        if (Crc(data) != static_cast<uint16_t>(bytes[3] | bytes[4] << 8))
+            break;
+        if (StorePacket(id, data))
+        {
+            SYSTEMTIME packetTime{};
+            if (useMessageTime && PacketTime(id, packetTime))
+                m_observationTime = packetTime;
+            decoded = true;
+        }
+        m_buffer.RemoveLeading(kHeaderLength + length);
+    }
+    if (!decoded)
+        Reset();
+    UpdatePositionRate();
+    return decoded;
+}
+
+bool CANPP::StorePacket(uint8_t id, std::span<const uint8_t> data)
+{
+    const size_t n = data.size();
+    // Set by the form the device is expected to send, cleared by the other.
+    const auto byForm = [&](uint32_t flag, bool longForm)
+    { SetFlag(&m_dwReceived, flag, longForm != m_bSpatial); };
+    // Packets of one length: stored, and their bit set to set.
+    const auto fixedLength = [&](auto& store, uint32_t flag, bool set)
+    {
+        if (n != store.size())
+            return false;
+        Store(store, data);
+        SetFlag(&m_dwReceived, flag, set);
+        return true;
+    };
+    bool known = true;
+    bool accepted = true;
+    switch (id)
+    {
+    case 20:
+        if (n == 116)
+            Store(m_state, data);
+        else if (n == 100)
+        {
+            Widen16(data, 0, m_state, 0);
+            Widen16(data, 2, m_state, 4);
+            std::copy(data.begin() + 4, data.end(), m_state.begin() + 8);
+        }
+        accepted = n == 116 || n == 100;
+        if (accepted)
+            byForm(kState, n == 116);
+        break;
+    case 23:
+        if (n == 8)
+            Store(m_status, data);
+        else if (n == 4)
+        {
+            Widen16(data, 0, m_status, 0);
+            Widen16(data, 2, m_status, 4);
+        }
+        accepted = n == 8 || n == 4;
+        if (accepted)
+            byForm(kStatus, n == 8);
+        break;
+    case 24:
+        accepted = fixedLength(m_tracking, kTracking, true);
+        break;
+    case 25:
+        accepted = fixedLength(m_remote, kRemote, true);
+        break;
+    case 26:
+        accepted = fixedLength(m_attitudeStdDev, kAttitudeStdDev, m_bSpatial);
+        break;
+    case 28:
+        accepted = n == 52 || n == 48;
+        if (accepted)
+        {
+            Store(m_sensors, data);
+            byForm(kSensors, n == 52);
+        }
+        break;
+    case 29:
+        accepted = fixedLength(m_debug, kDebug, !m_bSpatial);
+        break;
+    case 58:
+        accepted = fixedLength(m_heave, kHeave, m_bSpatial);
+        break;
+    default:
+        known = false;
+        break;
+    }
+    if (known)
+        m_bMessageDecoded = accepted;
+    return known && accepted;
+}
+
+bool CANPP::PacketTime(uint8_t id, SYSTEMTIME& time) const
+{
+    size_t filter = 0;
+    size_t seconds = 0;
+    FieldReader fields = State();
+    switch (id)
+    {
+    case 20:
+        filter = 4;
+        seconds = 8;
+        break;
+    case 24:
+        fields = Tracking();
+        filter = 7;
+        seconds = 15;
+        break;
+    case 25:
+        fields = Remote();
+        filter = 14;
+        seconds = 22;
+        break;
+    default:
+        return false;
+    }
+    if (!Bit(fields.U32(filter), 3))
+        return false;
+    time = UnixTimeToSystemTime(fields.U32(seconds), fields.U32(seconds + 4));
+    return true;
+}
+
+void CANPP::UpdatePositionRate()
+{
+    m_bPositionRateOk = false;
+    if ((m_dwReceived & kState) == 0 || !Bit(FilterStatus(), 1))
+        return;
+    const double t = State().U32(8) + State().U32(12) * 1e-6;
+    if (m_dMinPositionInterval > 0.0 && t - m_dLastPositionTime < m_dMinPositionInterval)
+        return;
+    m_bPositionRateOk = true;
+    m_dLastPositionTime = t;
+}
+
+uint32_t CANPP::FilterStatus() const
+{
+    return State().U32(4);
+}
+
+bool CANPP::TrackingBit(int bit) const
+{
+    return (m_dwReceived & kTracking) != 0 && Bit(Tracking().U32(11), bit);
+}
+
+// Positions.
+
+int CANPP::GetPosObsCount()
+{
+    if ((m_dwReceived & kState) != 0)
+        return 1;
+    if ((m_dwReceived & kTracking) != 0)
+        return 3;
+    if ((m_dwReceived & kRemote) != 0)
+        return 4;
+    return 0;
+}
+
+bool CANPP::IsPosObsUpdated(int index)
+{
+    switch (index)
+    {
+    case 0:
+        return m_bPositionRateOk;
+    case 1:
+        return TrackingBit(1);
+    case 2:
+        return TrackingBit(14);
+    case 3:
+        return (m_dwReceived & kRemote) != 0 && (Remote().U32(18) & 0x1Cu) == 0x1Cu;
+    default:
+        return false;
+    }
+}
+
+CString CANPP::GetPosObsName(int index)
+{
+    switch (index)
+    {
+    case 0:
+        return CString("0");
+    case 1:
+        return Formatted("24%03d", Tracking().U16(0));
+    case 2:
+        return Formatted("%d", Tracking().U16(0));
+    case 3:
+        return Formatted("25%03d", Remote().U16(0));
+    default:
+        return CString();
+    }
+}
+
+namespace
+{
+// Offsets of latitude, longitude, height and their three standard deviations in a store.
+struct PositionFields
+{
+    size_t latitude;
+    size_t latitudeStdDev;
+};
+constexpr std::array<PositionFields, 4> kPositions{{{16, 92}, {23, 71}, {151, 187}, {30, 106}}};
+} // namespace
+
+Vek::framing::FieldReader CANPP::PositionStore(int index) const
+{
+    if (index == 0)
+        return State();
+    return index == 3 ? Remote() : Tracking();
+}
+
+double CANPP::PositionField(int index, int field, bool stdDev) const
+{
+    if (index < 0 || index > 3)
+        return 0.0;
+    const PositionFields& at = kPositions[static_cast<size_t>(index)];
+    const FieldReader fields = PositionStore(index);
+    if (stdDev)
+        return fields.F32(at.latitudeStdDev + 4 * static_cast<size_t>(field));
+    const double value = fields.F64(at.latitude + 8 * static_cast<size_t>(field));
+    return field < 2 ? value * kDegrees : value;
+}
+
+double CANPP::GetLatitude(int index)
+{
+    return PositionField(index, 0, false);
+}
+
+double CANPP::GetLongitude(int index)
+{
+    return PositionField(index, 1, false);
+}
+
+double CANPP::GetHeight(int index)
+{
+    return PositionField(index, 2, false);
+}
+
+double CANPP::GetLatitudeStdDev(int index)
+{
+    return PositionField(index, 0, true);
+}
+
+double CANPP::GetLongitudeStdDev(int index)
+{
+    return PositionField(index, 1, true);
+}
+
+double CANPP::GetHeightStdDev(int index)
+{
+    return PositionField(index, 2, true);
+}
+
+int CANPP::GetFixQuality(int index)
+{
+    switch (index)
+    {
+    case 0:
+        return static_cast<int>(FilterStatus() >> 4 & 7);
+    case 1:
+        return static_cast<int>(Tracking().U32(7) >> 4 & 7);
+    case 2:
+        return Tracking().U8(203);
+    case 3:
+        return static_cast<int>(Remote().U32(14) >> 4 & 7);
+    default:
+        return 0;
+    }
+}
+
+// Navigation values.
+
+namespace
+{
+constexpr std::array<const char*, 24> kNavNames{
+    "SYSTEMSTAT", "FILTERSTAT", "0",          "",           "",      "VELO_N",   "VELO_E",     "VELO_D",
+    "ACC_X",      "ACC_Y",      "ACC_Z",      "G_FORCE",    "ROT_X", "ROT_Y",    "ROT_Z",      "SYSSTAT_23",
+    "FILSTAT_23", "INTER_TEMP", "PRES_DEPTH", "WATER_TEMP", "SV",    "PRESSURE", "PRESS_TEMP", "DEBUG_INFO"};
+} // namespace
+
+CString CANPP::GetNavObsName(int index)
+{
+    if (index == 3)
+        return Formatted("24%03d", Tracking().U16(0));
+    if (index == 4)
+        return Formatted("%d", Remote().U16(0));
+    if (index < 0 || index >= GetNavObsCount())
+        return CString();
+    return CString(kNavNames[static_cast<size_t>(index)]);
+}
+
+double CANPP::GetNavObsValue(int index)
+{
+    const FieldReader status(m_status, false);
+    if (index >= 5 && index <= 11)
+        return State().F32(40 + 4 * static_cast<size_t>(index - 5));
+    if (index >= 12 && index <= 14)
+        return State().F32(80 + 4 * static_cast<size_t>(index - 12)) * kDegrees;
+    if (index >= 17 && index <= 22)
+    {
+        // Pressure and its temperature share the offsets of the USBL family's depth and water temperature.
+        constexpr std::array<size_t, 6> offsets{36, 40, 44, 48, 40, 44};
+        return Sensors().F32(offsets[static_cast<size_t>(index - 17)]);
+    }
+    switch (index)
+    {
+    case 0:
+        return State().U32(0);
+    case 1:
+        return FilterStatus();
+    case 2:
+        return Heading(State(), 76);
+    case 3:
+        return Heading(Tracking(), 67);
+    case 4:
+        return Heading(Remote(), 90);
+    case 15:
+        return status.U32(0);
+    case 16:
+        return status.U32(4);
+    case 23:
+        return m_header[1];
+    default:
+        return 0.0;
+    }
+}
+
+double CANPP::GetNavObsStdDev(int index)
+{
+    switch (index)
+    {
+    case 2:
+    {
+        const double sd = m_bSpatial ? FieldReader(m_attitudeStdDev, false).F32(8) : State().F32(112);
+        return Signed(sd * kDegrees, Bit(FilterStatus(), 2));
+    }
+    case 3:
+        return Signed(Tracking().F32(91) * kDegrees, Bit(Tracking().U32(11), 3));
+    case 4:
+        return Signed(Remote().F32(126) * kDegrees, Bit(Remote().U32(18), 14));
+    case 23:
+        if ((m_dwReceived & kTracking) != 0)
+            return Tracking().U16(0);
+        if ((m_dwReceived & kRemote) != 0)
+            return Remote().U16(0);
+        if ((m_dwReceived & kDebug) != 0)
+            return FieldReader(m_debug, false).U16(0);
+        return 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+bool CANPP::IsNavObsUpdated(int index)
+{
+    const bool state = (m_dwReceived & kState) != 0;
+    const bool sensors = (m_dwReceived & kSensors) != 0;
+    if ((index >= 0 && index <= 2) || (index >= 5 && index <= 14))
+        return state;
+    if (index >= 18 && index <= 20)
+        return sensors && !m_bSpatial;
+    if (index == 21 || index == 22)
+        return sensors && m_bSpatial;
+    switch (index)
+    {
+    case 3:
+        return (m_dwReceived & kTracking) != 0;
+    case 4:
+        return (m_dwReceived & kRemote) != 0;
+    case 15:
+    case 16:
+        return (m_dwReceived & kStatus) != 0;
+    case 17:
+        return sensors && !std::isnan(Sensors().F32(36));
+    case 23:
+        return m_header[1] != 0;
+    default:
+        return false;
+    }
+}
+
+// Motion.
+
+double CANPP::GetRoll(int)
+{
+    return State().F32(68) * kDegrees;
+}
+
+double CANPP::GetPitch(int)
+{
+    return State().F32(72) * kDegrees;
+}
+
+double CANPP::GetRollStdDev(int)
+{
+    const double sd = m_bSpatial ? FieldReader(m_attitudeStdDev, false).F32(0) : State().F32(104);
+    return Signed(sd * kDegrees, Bit(FilterStatus(), 0));
+}
+
+double CANPP::GetPitchStdDev(int)
+{
+    const double sd = m_bSpatial ? FieldReader(m_attitudeStdDev, false).F32(4) : State().F32(108);
+    return Signed(sd * kDegrees, Bit(FilterStatus(), 0));
+}
+
+double CANPP::GetHeave(int)
+{
+    return FieldReader(m_heave, false).F32(0);
+}
+
+double CANPP::GetHeaveStdDev(int)
+{
+    return Bit(FilterStatus(), 1) ? 0.0 : -1.0;
+}
+
+bool CANPP::IsVruObsUpdated(int)
+{
+    return (m_dwReceived & (m_bSpatial ? kSensors : kState)) != 0;
+}
+
+// USBL targets.
+
+CString CANPP::GetUsblTargetName(int index)
+{
+    constexpr std::array<const char*, 3> formats{"%d", "%dC", "%dR"};
+    if (index < 0 || index > 2)
+        return CString();
+    return Formatted(formats[static_cast<size_t>(index)], Tracking().U16(0));
+}
+
+namespace
+{
+// North of the raw solution or, for the other indexes, of the corrected one; east and down follow.
+size_t SolutionNorth(int index)
+{
+    return index == 2 ? 115 : 127;
+}
+} // namespace
+
+double CANPP::GetTargetX(int index)
+{
+    return Tracking().F32(SolutionNorth(index) + 4);
+}
+
+double CANPP::GetTargetY(int index)
+{
+    return Tracking().F32(SolutionNorth(index));
+}
+
+double CANPP::GetTargetZ(int index)
+{
+    return Tracking().F32(SolutionNorth(index) + 8);
+}
+
+double CANPP::GetTargetAccuracy(int)
+{
+    return Tracking().I8(204);
+}
+
+double CANPP::GetTransceiverHeading(int)
+{
+    return Heading(Tracking(), 67);
+}
+
+double CANPP::GetTransceiverRoll(int)
+{
+    return Tracking().F32(59) * kDegrees;
+}
+
+double CANPP::GetTransceiverPitch(int)
+{
+    return Tracking().F32(63) * kDegrees;
+}
+
+bool CANPP::IsUsblTargetUpdated(int index)
+{
+    if (index == 0 || index == 1)
+        return TrackingBit(12);
+    return index == 2 && TrackingBit(11);
+}

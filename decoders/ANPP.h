@@ -1,0 +1,137 @@
+// Decoder of the Advanced Navigation Packet Protocol of the Spatial (GNSS/INS) and Subsonus (USBL)
+// families: vessel, own, beacon and remote positions, navigation values, motion and beacon solutions.
+#pragma once
+
+#include "decoders/GeographicPosObs.h"
+#include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/CBaseDecoder.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/IUsblTargetDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+class CANPP : public CBaseDecoder,
+              public INavObsDecoder,
+              public Vek::decoders::GeographicPosObs,
+              public IVruObsDecoder,
+              public IUsblTargetDecoder
+{
+public:
+    static constexpr int kHeaderLength = 5;
+    // Header and the largest data length.
+    static constexpr int kMaxPacketLength = kHeaderLength + 255;
+
+    // Received flags, one per packet kind.
+    static constexpr uint32_t kState = 1;
+    static constexpr uint32_t kStatus = 2;
+    static constexpr uint32_t kTracking = 4;
+    static constexpr uint32_t kRemote = 8;
+    static constexpr uint32_t kAttitudeStdDev = 16;
+    static constexpr uint32_t kSensors = 32;
+    static constexpr uint32_t kDebug = 64;
+    static constexpr uint32_t kHeave = 128;
+
+    CANPP(int maxPositionRate, bool spatial);
+
+    void Reset() override;
+    void Dump() override {}
+    // Decodes every packet from the front of the buffer, each with dataTime; stops at the first bad
+    // header, short packet or CRC error. True when a packet of a known kind and length was decoded;
+    // when none was, the buffer is emptied.
+    bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
+    bool Interrogate() override { return false; }
+
+    static SYSTEMTIME UnixTimeToSystemTime(uint32_t seconds, uint32_t microseconds);
+    // CRC-16/CCITT-FALSE.
+    static uint16_t Crc(std::span<const uint8_t> bytes);
+
+    // INavObsDecoder.
+    int GetNavObsCount() override { return 24; }
+    CString GetNavObsName(int index) override;
+    double GetNavObsValue(int index) override;
+    double GetNavObsStdDev(int index) override;
+    SYSTEMTIME GetNavObsTime(int) override { return m_observationTime; }
+    bool IsNavObsUpdated(int index) override;
+
+    // IPosObsDecoder: 0 vessel, 1 tracking device, 2 beacon, 3 remote system.
+    int GetPosObsCount() override;
+    bool IsPosObsUpdated(int index) override;
+    CString GetPosObsName(int index) override;
+    double GetLatitude(int index) override;
+    double GetLongitude(int index) override;
+    double GetHeight(int index) override;
+    int GetFixQuality(int index) override;
+    double GetPositionStdDev(int) override { return 0.0; }
+    double GetCorrectionAge(int) override { return 0.0; }
+    double GetLatitudeStdDev(int index) override;
+    double GetLongitudeStdDev(int index) override;
+    double GetHeightStdDev(int index) override;
+    SYSTEMTIME GetPosObsTime(int) override { return m_observationTime; }
+    SYSTEMTIME GetPosObsGpsTime(int) override { return m_observationTime; }
+
+    // IVruObsDecoder.
+    int GetVruObsCount() override { return 1; }
+    CString GetVruObsName(int) override { return CString(); }
+    bool HasRoll(int) override { return true; }
+    double GetRoll(int) override;
+    double GetRollStdDev(int) override;
+    bool HasPitch(int) override { return true; }
+    double GetPitch(int) override;
+    double GetPitchStdDev(int) override;
+    bool HasHeave(int) override { return m_bSpatial; }
+    double GetHeave(int) override;
+    double GetHeaveStdDev(int) override;
+    SYSTEMTIME GetVruObsTime(int) override { return m_observationTime; }
+    bool IsVruObsUpdated(int) override;
+
+    // IUsblTargetDecoder: 0 and 1 the corrected solution, 2 the raw one.
+    int GetUsblTargetCount() override { return 3; }
+    CString GetUsblTargetName(int index) override;
+    double GetTargetX(int index) override;
+    double GetTargetY(int index) override;
+    double GetTargetZ(int index) override;
+    double GetTargetAccuracy(int) override;
+    double GetTransceiverHeading(int) override;
+    double GetTransceiverRoll(int) override;
+    double GetTransceiverPitch(int) override;
+    SYSTEMTIME GetUsblTargetTime(int) override { return m_observationTime; }
+    bool IsUsblTargetUpdated(int index) override;
+
+    bool m_bSpatial;
+    double m_dMinPositionInterval;
+    uint32_t m_dwReceived = 0;
+    std::array<uint8_t, kHeaderLength> m_header{};
+    // Packet stores, the short forms widened to the long ones.
+    std::array<uint8_t, 116> m_state{};
+    std::array<uint8_t, 8> m_status{};
+    std::array<uint8_t, 211> m_tracking{};
+    std::array<uint8_t, 130> m_remote{};
+    std::array<uint8_t, 12> m_attitudeStdDev{};
+    std::array<uint8_t, 52> m_sensors{};
+    std::array<uint8_t, 20> m_debug{};
+    std::array<uint8_t, 16> m_heave{};
+    SYSTEMTIME m_observationTime{};
+    // Packet time of the last vessel position reported under the rate limit.
+    double m_dLastPositionTime = 0.0;
+    // Whether the vessel position of the last decode passed the rate limit.
+    bool m_bPositionRateOk = false;
+
+private:
+    // Stores one packet; false for an id or length not decoded.
+    bool StorePacket(uint8_t id, std::span<const uint8_t> data);
+    // The packet's own time, when it has one and its UTC bit is set.
+    bool PacketTime(uint8_t id, SYSTEMTIME& time) const;
+    void UpdatePositionRate();
+    bool TrackingBit(int bit) const;
+    uint32_t FilterStatus() const;
+    Vek::framing::FieldReader PositionStore(int index) const;
+    // Latitude (0), longitude (1) or height (2) of a position, or with stdDev its standard deviation.
+    double PositionField(int index, int field, bool stdDev) const;
+    Vek::framing::FieldReader State() const { return {m_state, false}; }
+    Vek::framing::FieldReader Tracking() const { return {m_tracking, false}; }
+    Vek::framing::FieldReader Remote() const { return {m_remote, false}; }
+    Vek::framing::FieldReader Sensors() const { return {m_sensors, false}; }
+};
