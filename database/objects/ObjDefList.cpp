@@ -2,9 +2,11 @@
 
 #include "database/blockfile/ByteReader.h"
 #include "database/lists/DefinitionListOps.h"
+#include "database/lists/NodeDefList.h"
 #include "database/lists/TypePredicates.h"
 #include "database/tides/TideModel.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -214,6 +216,73 @@ sObjDef* CObjDefList::FindByIndex(int index) const
 int CObjDefList::CountObjectsOfType(int type) const
 {
     return CountRecords<sObjDef>(*this, [&](const sObjDef& r) { return r.objectType == type; });
+}
+
+sNodeDef* CObjDefList::GetObjectReferenceNode(int id, const CNodeDefList& nodes) const
+{
+    const sObjDef* object = nodes.IsEmpty() ? nullptr : FindObject(id);
+    return object ? nodes.FindNode(object->referenceNode) : nullptr;
+}
+
+bool CObjDefList::IsReferenceNode(int nodeId) const
+{
+    return nodeId >= 0 &&
+           FindRecord<sObjDef>(*this, [&](const sObjDef& r) { return r.referenceNode == nodeId; });
+}
+
+sObjDef* CObjDefList::GetNodeObjectDef(int nodeId, const CNodeDefList& nodes) const
+{
+    const sNodeDef* node = nodeId > 0 ? nodes.FindNode(nodeId) : nullptr;
+    return node ? FindObject(node->objectId) : nullptr;
+}
+
+int CObjDefList::GetMaxIndex() const
+{
+    int largest = INT_MIN;
+    ForEachRecord<sObjDef>(*this, [&](const sObjDef& r) { largest = std::max(largest, r.setupIndex); });
+    return largest;
+}
+
+int CObjDefList::GetMinIndex() const
+{
+    int smallest = -1;
+    ForEachRecord<sObjDef>(*this,
+                           [&](const sObjDef& r)
+                           {
+                               if (r.setupIndex != -1 && (smallest == -1 || r.setupIndex < smallest))
+                                   smallest = r.setupIndex;
+                           });
+    return smallest;
+}
+
+void CObjDefList::GetObjectNames(CStringArray& names, CDWordArray& ids) const
+{
+    names.RemoveAll();
+    ids.RemoveAll();
+    ForEachRecord<sObjDef>(*this,
+                           [&](const sObjDef& r)
+                           {
+                               if (r.objectId <= 0)
+                                   return;
+                               names.Add(GetObjDefName(&r));
+                               ids.Add(static_cast<DWORD>(r.objectId));
+                           });
+}
+
+bool CObjDefList::CopyObjectsOfType(CObjDefList& target, int type, const CObjDefList& objects, bool append)
+{
+    if (!append)
+        target.DeleteAll();
+    bool added = false;
+    ForEachRecord<sObjDef>(objects,
+                           [&](const sObjDef& r)
+                           {
+                               if (r.objectType != type || (r.objectId > 0 && target.FindObject(r.objectId)))
+                                   return;
+                               AppendCopy(target, r);
+                               added = true;
+                           });
+    return added;
 }
 
 bool CObjDefList::WriteBlock(CFile& file)

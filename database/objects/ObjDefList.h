@@ -3,10 +3,13 @@
 #pragma once
 
 #include "database/lists/ObjDef.h"
+#include "platform/mfc/CDWordArray.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CPtrList.h"
+#include "platform/mfc/CStringArray.h"
 
 class CNodeDefList;
+struct sNodeDef;
 class CObsDefList;
 class CAdjDefList;
 class CHdrList;
@@ -37,6 +40,15 @@ public:
     sObjDef* FindPipeBundle() const;
     sObjDef* FindByIndex(int index) const;
     int CountObjectsOfType(int type) const;
+    sNodeDef* GetObjectReferenceNode(int id, const CNodeDefList& nodes) const;
+    bool IsReferenceNode(int nodeId) const;
+    sObjDef* GetNodeObjectDef(int nodeId, const CNodeDefList& nodes) const;
+    // The largest index, INT_MIN for an empty list; the smallest index other than -1, or -1.
+    int GetMaxIndex() const;
+    int GetMinIndex() const;
+    void GetObjectNames(CStringArray& names, CDWordArray& ids) const;
+    // Adds copies of the source's objects of the type whose ids the target does not hold yet.
+    static bool CopyObjectsOfType(CObjDefList& target, int type, const CObjDefList& objects, bool append);
 
     // Takes the type and reference value from the reference points and squat models of the header.
     void FixUp(const CHdrList& header);

@@ -4,10 +4,12 @@
 #include "database/lists/ObsDefList.h"
 #include "database/tests/DatabaseFixtures.h"
 #include "database/tests/HeaderBuilders.h"
+#include "database/tests/ListBuilders.h"
 #include "database/tides/TideModel.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace
@@ -175,6 +177,46 @@ TEST(ObjDefList, LookUps)
     Add(streamers, Object(220));
     EXPECT_EQ(streamers.FindMainVessel()->objectId, 220) << "no vessel: the first object";
     EXPECT_EQ(ObjList().FindMainVessel(), nullptr);
+}
+
+TEST(ObjDefList, NodeIndexAndTypeLookUps)
+{
+    CNodeDefList nodes;
+    DbTest::Add(nodes, Node(21, 1, 5));
+    DbTest::Add(nodes, Node(22, 2, 0));
+    ObjList list;
+    sObjDef withReference = Object(5, 13), noName = Object(0, 13), other = Object(6, 13);
+    withReference.referenceNode = 21;
+    withReference.setupIndex = 4;
+    std::strcpy(withReference.name, "Bundle");
+    other.setupIndex = 2;
+    Add(list, withReference);
+    Add(list, noName);
+    Add(list, other);
+    EXPECT_EQ(list.GetObjectReferenceNode(5, nodes)->id, 21);
+    EXPECT_TRUE(list.IsReferenceNode(21));
+    EXPECT_FALSE(list.IsReferenceNode(-1));
+    EXPECT_EQ(list.GetNodeObjectDef(21, nodes)->objectId, 5);
+    EXPECT_EQ(list.GetNodeObjectDef(22, nodes), nullptr) << "a node of object 0";
+    EXPECT_EQ(list.GetMaxIndex(), 4);
+    EXPECT_EQ(list.GetMinIndex(), 2);
+    EXPECT_EQ(ObjList().GetMaxIndex(), INT_MIN);
+    EXPECT_EQ(ObjList().GetMinIndex(), -1);
+
+    CStringArray names;
+    CDWordArray ids;
+    list.GetObjectNames(names, ids);
+    ASSERT_EQ(ids.GetSize(), 2);
+    EXPECT_EQ(names[0], "Bundle");
+    EXPECT_EQ(ids[1], 6u);
+
+    ObjList target;
+    Add(target, Object(6, 13));
+    EXPECT_TRUE(CObjDefList::CopyObjectsOfType(target, 13, list, true));
+    EXPECT_EQ(target.GetCount(), 3) << "object 6 was there already; object 0 is always copied";
+    EXPECT_FALSE(CObjDefList::CopyObjectsOfType(target, 2, list, false));
+    EXPECT_EQ(target.GetCount(), 0);
+    nodes.DeleteAll();
 }
 
 TEST(ObjDefList, FixUpTakesTheHeaderRecords)
