@@ -285,6 +285,16 @@ bool CObjDefList::CopyObjectsOfType(CObjDefList& target, int type, const CObjDef
     return added;
 }
 
+bool CObjDefList::WriteToIpcBuffer(CIpcBufferClient& buffer, int block)
+{
+    return WriteRecordsToIpc<sObjDef>(buffer, block, *this, [](sObjDef&) {});
+}
+
+bool CObjDefList::ReadFromIpcBuffer(CIpcBufferClient& buffer, int block)
+{
+    return ReadRecordsFromIpc<sObjDef>(buffer, block, *this);
+}
+
 bool CObjDefList::WriteBlock(CFile& file)
 {
     return WriteRecordsBlock<sObjDef>(file, *this, kObjectBlock,

@@ -13,6 +13,7 @@ struct sNodeDef;
 class CObsDefList;
 class CAdjDefList;
 class CHdrList;
+class CIpcBufferClient;
 namespace Vek::Tides
 {
 class CTideModel;
@@ -58,6 +59,8 @@ public:
     bool ShareTideSettings(const sObjDef* source);
     bool ShareCommonSettings(const sObjDef* source);
 
+    bool WriteToIpcBuffer(CIpcBufferClient& buffer, int block);
+    bool ReadFromIpcBuffer(CIpcBufferClient& buffer, int block);
     bool WriteBlock(CFile& file);
     // The block whose header is at the file position. Without peekVersion every record is read in the
     // oldest form. False on a minor version in the two newest forms or a record cut by the block's end;

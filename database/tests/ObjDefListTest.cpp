@@ -6,6 +6,8 @@
 #include "database/tests/HeaderBuilders.h"
 #include "database/tests/ListBuilders.h"
 #include "database/tides/TideModel.h"
+#include "ipc/IpcBufferClient.h"
+#include "platform/tests/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,27 @@ TEST(ObjDefList, SharingSettings)
     EXPECT_TRUE(list.ShareTideSettings(nullptr));
     EXPECT_EQ(list.FindObject(1)->tideSettings[0], 6);
     EXPECT_FALSE(ObjList().ShareTideSettings(nullptr));
+}
+
+TEST(ObjDefList, SettingsBufferRoundTrip)
+{
+    CIpcBufferClient client(VekTest::unique("objects").c_str(), 1);
+    ASSERT_TRUE(client.Lock());
+    const int types[] = {1};
+    const int sizes[] = {384 * 2};
+    const int records[] = {384};
+    client.AddBlocks(1, types, sizes, records);
+    ObjList list;
+    sObjDef named = Object(3);
+    std::strcpy(named.name, "Crane");
+    Add(list, named);
+    Add(list, Object(220));
+    ASSERT_TRUE(list.WriteToIpcBuffer(client, 1));
+    ObjList read;
+    ASSERT_TRUE(read.ReadFromIpcBuffer(client, 1));
+    EXPECT_EQ(read.Compare(list), 0);
+    Add(list, Object(4));
+    EXPECT_FALSE(list.WriteToIpcBuffer(client, 1)) << "three records, room for two";
 }
 
 class ObjectStream : public ::testing::Test
