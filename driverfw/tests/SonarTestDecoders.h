@@ -335,3 +335,23 @@ public:
     bool IsRawSampleValue4Valid(int) override { return true; }
 };
 } // namespace ChannelTest
+
+#include "obs/interfaces/ITimetagDecoder.h"
+
+namespace ChannelTest
+{
+// One time tag, tag 0, as the test sets it.
+class TimetagDecoder : public ITimetagDecoder
+{
+public:
+    bool valid = true;
+    SYSTEMTIME tag{};
+    std::string text;
+
+    int GetTimeTagCount() override { return 1; }
+    CString GetTimeTagName(int) override { return ""; }
+    bool IsTimeTagValid(int) override { return valid; }
+    SYSTEMTIME GetTimeTag(int) override { return tag; }
+    CString GetTimeTagText(int) override { return text.c_str(); }
+};
+} // namespace ChannelTest

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Reads the multibeam ping (55), raw-data (73, 110), single-beam (48), ADCP (123) and
+"""Reads the multibeam ping (55), raw-data (73, 110), single-beam (48), ADCP (123), time-tag (115) and
 echo-sounder raw-sample (100) blocks of an output buffer as the controlling process
 does, with the standard library.
 
@@ -8,8 +8,8 @@ Usage: read_sonar_blocks.py <buffer name>
 Prints one line per block and one per ping: the 80-byte header unpacked at its offsets, then the first and
 the last of the beam entries that the header counts; a raw-data record's 104-byte header and the
 datagram's bytes that it counts, with their sum; a single-beam sounding record; an ADCP ensemble's 60-byte
-header with its first and last 120-byte cell; a raw-sample block's 280-byte header and the sum of the sample
-bytes it counts. A ring block's pings are printed from the oldest, which
+header with its first and last 120-byte cell; a 176-byte time-tag record; a raw-sample block's 280-byte
+header and the sum of the sample bytes it counts. A ring block's pings are printed from the oldest, which
 is the ring's next write slot once the ring is full.
 """
 import os
@@ -99,7 +99,16 @@ def samples(record):
                                                      scale, flags, depth, draft, sum(data)))
 
 
-SHOW = {100: samples, 55: ping, 73: raw, 110: raw, 48: sounding, 123: ensemble}
+def timetag(record):
+    system, obs_id = struct.unpack_from("<ii", record, 0)
+    counter, frequency = struct.unpack_from("<qq", record, 24)
+    text = record[72:172].split(b"\0", 1)[0].decode("latin-1")
+    return ("system=%d id=%d tag=%s counter=%d frequency=%d pps=%s second=%s text=%r reserved=%s" %
+            (system, obs_id, when(record, 8), counter, frequency, when(record, 40), when(record, 56), text,
+             record[172:176].hex()))
+
+
+SHOW = {115: timetag, 100: samples, 55: ping, 73: raw, 110: raw, 48: sounding, 123: ensemble}
 
 
 def main(name):

@@ -2,6 +2,8 @@
 #include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputAdcp.h"
 #include "driverfw/channels/CDrvInputSinglebeam.h"
+#include "driverfw/channels/CDrvInputTimetag.h"
+#include "driverfw/pps/PpsTime.h"
 #include "driverfw/tests/SonarTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/tests/ShmTestSupport.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <time.h>
 
 namespace
 {
@@ -151,5 +154,147 @@ TEST_F(SonarChannelTest, AdcpEnsemblesAreCutToTheMaximumCellsAndDayAligned)
         std::string::npos)
         << lines[1];
     EXPECT_NE(lines[2].find("type=123 capacity=25 records=0"), std::string::npos) << lines[2];
+}
+
+CVEKTime TenOClock()
+{
+    return CVEKTime(SystemTimeToMjdTime(SYSTEMTIME{2026, 12, 0, 13, 10, 0, 0, 0}));
+}
+
+int64_t MonotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The PPS stand-in at a fixed clock and without a pulse source, for one test.
+class FixedPpsClock
+{
+public:
+    FixedPpsClock() : m_previous(Vek::pps::SetClock(TenOClock)) { Vek::pps::UseDevice(std::string()); }
+    ~FixedPpsClock()
+    {
+        Vek::pps::SetClock(m_previous);
+        Vek::pps::UseDevice(std::nullopt);
+    }
+
+private:
+    Vek::pps::Clock m_previous;
+};
+
+TEST_F(SonarChannelTest, TimetagTakesTheArrivalTimeLessASerialDelayOfMoreCountsThanAnInt32Holds)
+{
+    FixedPpsClock clock;
+    Add(definitions, Tagged(4, 50, "SB", tag));
+    Add(definitions, Obs(6, 3, 110));
+    Add(definitions, Obs(7, 5, 110));
+    CDrvInputTimetag channel;
+    EXPECT_FALSE(channel.OnCmdInit(definitions, nullptr)) << "without a buffer";
+    ASSERT_TRUE(channel.OnCmdInit(definitions, &buffer));
+    EXPECT_GT(channel.GetRecord().frequency, 0);
+
+    // 99 characters at 300 baud, 8N1: 3.3 s, 3.3e9 counts of the nanosecond counter.
+    TimetagDecoder decoder;
+    decoder.tag = SYSTEMTIME{2026, 12, 0, 13, 9, 59, 58, 250};
+    decoder.text = std::string(99, 'T');
+    const Vek::driverfw::SerialLineSettings line{300, 8, 0, 0};
+    const int64_t before = MonotonicNanoseconds();
+    ASSERT_TRUE(channel.UpdateWithTransmissionDelay(decoder, line, true));
+    const int64_t after = MonotonicNanoseconds();
+    const int64_t delayCounts = 3300000000;
+    EXPECT_GE(channel.GetRecord().counter, before - delayCounts);
+    EXPECT_LE(channel.GetRecord().counter, after - delayCounts);
+
+    ASSERT_TRUE(buffer.Lock());
+    SYSTEMTIME latest{2026, 12, 0, 13, 9, 0, 0, 0};
+    ASSERT_TRUE(channel.UpdateIpcBlock(buffer, Now(), latest));
+    buffer.Unlock();
+    EXPECT_EQ(latest.wMinute, 59);
+    EXPECT_EQ(latest.wSecond, 56);
+    EXPECT_EQ(latest.wMilliseconds, 700);
+    EXPECT_FALSE(channel.UpdateIpcBlock(buffer, Now(), latest)) << "outside the lock";
+    EXPECT_FALSE(Signalled(tag)) << "the time-tag channel sets no event";
+
+    std::vector<std::string> lines = Read();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("type=115 capacity=1 records=1 record_size=176"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("system=3 id=6 tag=2026-12-13T09:59:58.250 counter="), std::string::npos)
+        << lines[1];
+    EXPECT_NE(
+        lines[1].find(" frequency=1000000000 pps=2026-12-13T09:59:56.700 second=2026-12-13T09:59:56.700 "
+                      "text='" +
+                      decoder.text + "' reserved=00000000"),
+        std::string::npos)
+        << lines[1];
+
+    // A text of 100 characters does not fit with its terminator and is left out; no delay is applied.
+    decoder.text = std::string(100, 'T');
+    ASSERT_TRUE(channel.UpdateWithTransmissionDelay(decoder, line, false));
+    ASSERT_TRUE(buffer.Lock());
+    ASSERT_TRUE(channel.UpdateIpcBlock(buffer, Now(), latest));
+    buffer.Unlock();
+    lines = Read();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("pps=2026-12-13T10:00:00.000 second=2026-12-13T10:00:00.000 text='' "),
+              std::string::npos)
+        << lines[1];
+
+    CDrvInputTimetag without;
+    definitions.DeleteAll();
+    Add(definitions, Tagged(4, 50, "SB", tag));
+    EXPECT_FALSE(without.OnCmdInit(definitions, &buffer));
+    ASSERT_TRUE(buffer.Lock());
+    EXPECT_FALSE(without.UpdateIpcBlock(buffer, Now(), latest)) << "no block";
+    buffer.Unlock();
+}
+
+TEST(TimetagChannel, TagsTooSoonAfterTheStoredOneAreRejected)
+{
+    FixedPpsClock clock;
+    const SYSTEMTIME stored{2026, 12, 0, 13, 9, 0, 30, 0};
+    const struct
+    {
+        double offset;
+        bool taken;
+    } cases[] = {{0.3, false}, {0.6, true}, {0.0, false}, {-5.0, false}, {-20.0, true}, {10.5, true}};
+    for (const auto& c : cases)
+    {
+        CDrvInputTimetag channel;
+        channel.SetMinimumInterval(0.5);
+        TimetagDecoder decoder;
+        decoder.tag = stored;
+        ASSERT_TRUE(channel.UpdateFromDecoder(decoder, 0.0)) << "the first tag is always taken";
+        decoder.tag = TimeToSystemTime(CVEKTime(SystemTimeToMjdTime(stored)) + c.offset);
+        EXPECT_EQ(channel.UpdateFromDecoder(decoder, 0.0), c.taken) << c.offset;
+    }
+
+    CDrvInputTimetag every;
+    TimetagDecoder decoder;
+    decoder.tag = stored;
+    EXPECT_TRUE(every.UpdateFromDecoder(decoder, 0.0));
+    EXPECT_TRUE(every.UpdateFromDecoder(decoder, 0.0)) << "without a minimum interval";
+    decoder.valid = false;
+    EXPECT_FALSE(every.UpdateFromDecoder(decoder, 0.0));
+}
+
+TEST(TimetagChannel, SerialDelayCountsStartParityAndStopBits)
+{
+    const struct
+    {
+        Vek::driverfw::SerialLineSettings line;
+        int characters;
+        double seconds;
+    } cases[] = {
+        {{9600, 8, 0, 0}, 12, 12 * 10 / 9600.0},
+        {{9600, 8, 1, 2}, 12, 12 * 11.5 / 9600.0},
+        {{9600, 7, 2, 3}, 12, 12 * 11.0 / 9600.0},
+        {{9600, 8, 9, 5}, 12, 12 * 10 / 9600.0},
+        {{0, 8, 0, 0}, 12, 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(Vek::driverfw::SerialTransmissionDelay(c.line, c.characters), c.seconds, 1e-12)
+            << c.line.baudRate << " " << c.line.dataBits << " " << c.line.stopBits << " " << c.line.parity;
+    EXPECT_NEAR(Vek::driverfw::SerialTransmissionDelay({9600, 8, 0, 0}, 12), 0.0125, 1e-12);
 }
 } // namespace
