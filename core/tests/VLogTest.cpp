@@ -40,6 +40,8 @@ protected:
     {
         VLog::SetClockSource(FixedClock);
         VLog::Stop();
+        // A file name stored by an earlier test would be opened by the message-box switch.
+        VLog::OpenLogFile("", false);
         VLog::SetTitle("");
         VLog::SetTimeDigits(3);
     }
