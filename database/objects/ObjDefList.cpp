@@ -3,6 +3,7 @@
 #include "database/blockfile/ByteReader.h"
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/NodeDefList.h"
+#include "database/lists/ObsDefList.h"
 #include "database/lists/TypePredicates.h"
 #include "database/tides/TideModel.h"
 
@@ -269,6 +270,68 @@ void CObjDefList::GetObjectNames(CStringArray& names, CDWordArray& ids) const
                            });
 }
 
+namespace
+{
+// Calls tow(from, to) for every observation whose two nodes exist, lie on different objects and whose
+// from-node is a constrained or variable node.
+template <class Tow> void ForEachTow(const CNodeDefList& nodes, const CObsDefList& observations, Tow tow)
+{
+    ForEachRecord<sObsDef>(observations,
+                           [&](const sObsDef& o)
+                           {
+                               if (o.toNode <= 0)
+                                   return;
+                               const sNodeDef* from = nodes.FindNode(o.fromNode);
+                               const sNodeDef* to = nodes.FindNode(o.toNode);
+                               if (from && to && (from->type == 3 || from->type == 4) &&
+                                   from->objectId != to->objectId)
+                                   tow(*from, *to);
+                           });
+}
+
+void AddUnlessHeld(CObjDefList& target, const sObjDef& record, bool& added)
+{
+    if (record.objectId > 0 && target.FindObject(record.objectId))
+        return;
+    AppendCopy(target, record);
+    added = true;
+}
+} // namespace
+
+int CObjDefList::GetTowPointNodeId(int objectId, int parentId, const CNodeDefList& nodes,
+                                   const CObsDefList& observations) const
+{
+    if (IsEmpty() || FindObject(objectId) || (parentId > 0 && !FindObject(parentId)))
+        return 0;
+    int found = -1;
+    ForEachTow(nodes, observations,
+               [&](const sNodeDef& from, const sNodeDef& to)
+               {
+                   if (found == -1 && to.objectId == objectId && (parentId <= 0 || parentId == from.objectId))
+                       found = from.id;
+               });
+    return found;
+}
+
+bool CObjDefList::CollectTowedObjects(CObjDefList& target, int objectId, const CObjDefList& objects,
+                                      const CNodeDefList& nodes, const CObsDefList& observations, bool append)
+{
+    if (!append)
+        target.DeleteAll();
+    if (objects.GetCount() < 2 || !objects.FindObject(objectId))
+        return false;
+    bool added = false;
+    ForEachTow(nodes, observations,
+               [&](const sNodeDef& from, const sNodeDef& to)
+               {
+                   if (to.objectId != objectId)
+                       return;
+                   if (const sObjDef* towing = objects.FindObject(from.objectId))
+                       AddUnlessHeld(target, *towing, added);
+               });
+    return added;
+}
+
 bool CObjDefList::CopyObjectsOfType(CObjDefList& target, int type, const CObjDefList& objects, bool append)
 {
     if (!append)
@@ -277,10 +340,8 @@ bool CObjDefList::CopyObjectsOfType(CObjDefList& target, int type, const CObjDef
     ForEachRecord<sObjDef>(objects,
                            [&](const sObjDef& r)
                            {
-                               if (r.objectType != type || (r.objectId > 0 && target.FindObject(r.objectId)))
-                                   return;
-                               AppendCopy(target, r);
-                               added = true;
+                               if (r.objectType == type)
+                                   AddUnlessHeld(target, r, added);
                            });
     return added;
 }

@@ -47,8 +47,14 @@ public:
     // The largest index, INT_MIN for an empty list; the smallest index other than -1, or -1.
     int GetMaxIndex() const;
     int GetMinIndex() const;
+    // The variable or constrained node of another object (of parentId when above 0) that an observation
+    // ties to a node of the object: 0 when the question cannot be asked, -1 for none.
+    int GetTowPointNodeId(int objectId, int parentId, const CNodeDefList& nodes,
+                          const CObsDefList& observations) const;
     void GetObjectNames(CStringArray& names, CDWordArray& ids) const;
     // Adds copies of the source's objects of the type whose ids the target does not hold yet.
+    static bool CollectTowedObjects(CObjDefList& target, int objectId, const CObjDefList& objects,
+                                    const CNodeDefList& nodes, const CObsDefList& observations, bool append);
     static bool CopyObjectsOfType(CObjDefList& target, int type, const CObjDefList& objects, bool append);
 
     // Takes the type and reference value from the reference points and squat models of the header.

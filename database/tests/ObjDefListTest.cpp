@@ -221,6 +221,43 @@ TEST(ObjDefList, NodeIndexAndTypeLookUps)
     nodes.DeleteAll();
 }
 
+TEST(ObjDefList, TowPointsAndTowingObjects)
+{
+    CNodeDefList nodes;
+    DbTest::Add(nodes, Node(1, 1, 1, 4));
+    DbTest::Add(nodes, Node(2, 2, 2, 2));
+    DbTest::Add(nodes, Node(3, 3, 3, 3));
+    DbTest::Add(nodes, Node(4, 4, 2, 3));
+    CObsDefList observations;
+    DbTest::Add(observations, Obs(1, 1, 30, 2, 3));
+    DbTest::Add(observations, Obs(2, 1, 30, 1, 2));
+    DbTest::Add(observations, Obs(3, 1, 30, 4, 2));
+    DbTest::Add(observations, Obs(4, 1, 30, 3, 4));
+    ObjList known;
+    Add(known, Object(1));
+    Add(known, Object(3));
+    EXPECT_EQ(known.GetTowPointNodeId(2, 0, nodes, observations), 1);
+    EXPECT_EQ(known.GetTowPointNodeId(2, 3, nodes, observations), 3);
+    EXPECT_EQ(known.GetTowPointNodeId(5, 0, nodes, observations), -1);
+    EXPECT_EQ(known.GetTowPointNodeId(1, 0, nodes, observations), 0) << "an object of the list";
+    EXPECT_EQ(known.GetTowPointNodeId(2, 9, nodes, observations), 0) << "a parent not in the list";
+
+    ObjList objects;
+    Add(objects, Object(1));
+    Add(objects, Object(2));
+    Add(objects, Object(3));
+    ObjList towing;
+    EXPECT_TRUE(CObjDefList::CollectTowedObjects(towing, 2, objects, nodes, observations, false));
+    ASSERT_EQ(towing.GetCount(), 2);
+    EXPECT_NE(towing.FindObject(1), nullptr);
+    EXPECT_NE(towing.FindObject(3), nullptr);
+    EXPECT_FALSE(CObjDefList::CollectTowedObjects(towing, 1, objects, nodes, observations, true))
+        << "nothing tows object 1";
+    EXPECT_EQ(towing.GetCount(), 2);
+    nodes.DeleteAll();
+    observations.DeleteAll();
+}
+
 TEST(ObjDefList, FixUpTakesTheHeaderRecords)
 {
     TestHeader header;
