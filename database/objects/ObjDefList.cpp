@@ -4,6 +4,7 @@
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObsDefList.h"
+#include "database/lists/SysDef.h"
 #include "database/lists/TypePredicates.h"
 #include "database/tides/TideModel.h"
 
@@ -235,6 +236,31 @@ sObjDef* CObjDefList::GetNodeObjectDef(int nodeId, const CNodeDefList& nodes) co
 {
     const sNodeDef* node = nodeId > 0 ? nodes.FindNode(nodeId) : nullptr;
     return node ? FindObject(node->objectId) : nullptr;
+}
+
+sObjDef* CObjDefList::GetSystemObjectDef(int systemId, const CObsDefList* observations,
+                                         const CNodeDefList& nodes) const
+{
+    if (systemId <= 0 || !observations)
+        return nullptr;
+    const sNodeDef* node = nullptr;
+    FindRecord<sObsDef>(*observations,
+                        [&](const sObsDef& o)
+                        {
+                            if (o.systemId != systemId || o.fromNode == -1)
+                                return false;
+                            const sNodeDef* from = nodes.FindNode(o.fromNode);
+                            if (from && from->type != 1 && from->type != 2 && from->type != 5)
+                                node = from;
+                            return node != nullptr;
+                        });
+    return node ? FindObject(node->objectId) : nullptr;
+}
+
+sObjDef* CObjDefList::GetSystemRecordObjectDef(const sSysDef* system, const CObsDefList* observations,
+                                               const CNodeDefList& nodes) const
+{
+    return system ? GetSystemObjectDef(system->systemId, observations, nodes) : nullptr;
 }
 
 int CObjDefList::GetMaxIndex() const

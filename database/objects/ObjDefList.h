@@ -13,6 +13,7 @@ struct sNodeDef;
 class CObsDefList;
 class CAdjDefList;
 class CHdrList;
+struct sSysDef;
 class CIpcBufferClient;
 namespace Vek::Tides
 {
@@ -44,6 +45,12 @@ public:
     sNodeDef* GetObjectReferenceNode(int id, const CNodeDefList& nodes) const;
     bool IsReferenceNode(int nodeId) const;
     sObjDef* GetNodeObjectDef(int nodeId, const CNodeDefList& nodes) const;
+    // The object of the first from-node of the system's observations that is not a station, fixed node or
+    // satellite.
+    sObjDef* GetSystemObjectDef(int systemId, const CObsDefList* observations,
+                                const CNodeDefList& nodes) const;
+    sObjDef* GetSystemRecordObjectDef(const sSysDef* system, const CObsDefList* observations,
+                                      const CNodeDefList& nodes) const;
     // The largest index, INT_MIN for an empty list; the smallest index other than -1, or -1.
     int GetMaxIndex() const;
     int GetMinIndex() const;

@@ -237,6 +237,10 @@ TEST(ObjDefList, TowPointsAndTowingObjects)
     Add(known, Object(1));
     Add(known, Object(3));
     EXPECT_EQ(known.GetTowPointNodeId(2, 0, nodes, observations), 1);
+    EXPECT_EQ(known.GetSystemObjectDef(1, &observations, nodes)->objectId, 1)
+        << "the fixed node of the first observation is passed over";
+    EXPECT_EQ(known.GetSystemObjectDef(1, nullptr, nodes), nullptr);
+    EXPECT_EQ(known.GetSystemRecordObjectDef(nullptr, &observations, nodes), nullptr);
     EXPECT_EQ(known.GetTowPointNodeId(2, 3, nodes, observations), 3);
     EXPECT_EQ(known.GetTowPointNodeId(5, 0, nodes, observations), -1);
     EXPECT_EQ(known.GetTowPointNodeId(1, 0, nodes, observations), 0) << "an object of the list";
