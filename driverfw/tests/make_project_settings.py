@@ -10,7 +10,8 @@ high, 260 text bytes, 4 padding bytes); survey type (260 bytes); description (20
 record value O (int32); from version 10 the 16-byte project identifier; from version 11 the job number
 (counted text).
 
-NAME=VALUE overrides: a record value letter A to O with an integer, root, user or job with a text, and
+NAME=VALUE overrides: a record value letter A to O with an integer, root, user or job with a text, mask with
+the folder mask (0x... allowed), and
 huge_root=1 to announce a project root of nearly 4 GiB that the file does not hold.
 """
 import struct
@@ -49,7 +50,7 @@ def build(version: int, overrides: dict) -> bytes:
     out += counted(b"s" * 300)  # second root in the 16-bit length form
     out += counted(b"reserved")
     out += counted(b"geodetic.gdb")
-    out += struct.pack("<i", 0x0710A85B)
+    out += struct.pack("<i", int(overrides.get("mask", "0x0710A85B"), 0))
     out += counted(user)
     out += b"".join(struct.pack("<i", values[v]) for v in VALUES)
     out += fixed(b"text one", 260) + fixed(b"text three", 260) + fixed(b"text two", 260)

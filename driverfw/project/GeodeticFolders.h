@@ -1,0 +1,21 @@
+// The framework's side of the classic geodesy's file look-up: the data folders, the user's geodetic
+// settings and the project's geoid folders.
+#pragma once
+
+#include "classicgeo/files/GeodeticEnvironment.h"
+
+namespace Vek::project
+{
+class GeodeticFolders : public Vek::classicgeo::GeodeticEnvironment
+{
+public:
+    std::string DataFolder(int kind) const override;
+    std::optional<std::string> ReadUserSetting(const char* valueName) const override;
+    // The project folder's geoid sub-folder unless the settings keep that kind under the settings folder,
+    // then the settings folder's.
+    std::vector<std::string> ProjectGeoidFolders(const CProjectSettings& settings) const override;
+};
+
+// Installs one process-wide GeodeticFolders for the classic geodesy.
+void InstallGeodeticFolders();
+} // namespace Vek::project
