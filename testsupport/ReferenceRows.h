@@ -1,5 +1,5 @@
-// Reads a reference table from the calling test's data folder (VEK_TEST_DATA_DIR): one case per line
-// of numbers, '#' lines are comments.
+// Reads a reference table, by default from the calling test's data folder (VEK_TEST_DATA_DIR): one case
+// per line of numbers, '#' lines are comments.
 #pragma once
 
 #include <fstream>
@@ -9,10 +9,10 @@
 
 namespace Vek::testsupport
 {
-inline std::vector<std::vector<double>> LoadRows(const char* name)
+inline std::vector<std::vector<double>> LoadRowsFrom(const std::string& path)
 {
     std::vector<std::vector<double>> rows;
-    std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/" + name);
+    std::ifstream in(path);
     std::string line;
     while (std::getline(in, line))
     {
@@ -26,5 +26,10 @@ inline std::vector<std::vector<double>> LoadRows(const char* name)
         rows.push_back(row);
     }
     return rows;
+}
+
+inline std::vector<std::vector<double>> LoadRows(const char* name)
+{
+    return LoadRowsFrom(std::string(VEK_TEST_DATA_DIR) + "/" + name);
 }
 } // namespace Vek::testsupport

@@ -206,15 +206,17 @@ class FixedShiftGrid : public Vek::classicgeo::GeographicShiftGrid
 public:
     explicit FixedShiftGrid(int status) : m_status(status) {}
     int Status() const override { return m_status; }
-    void Forward(double& lat, double& lon) const override
+    bool Forward(double& lat, double& lon) const override
     {
         lat += 1e-6;
         lon += 0.2;
+        return true;
     }
-    void Inverse(double& lat, double& lon) const override
+    bool Inverse(double& lat, double& lon) const override
     {
         lat -= 1e-6;
         lon -= 0.2;
+        return true;
     }
 
 private:

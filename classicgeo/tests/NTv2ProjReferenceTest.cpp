@@ -1,0 +1,86 @@
+// NTv2 shifts of Debian's proj-data grids against PROJ's cct (+proj=hgridshift), forward and inverse, at
+// random points inside each grid's top-level sub-grids.
+#include "classicgeo/grids/NTv2Grid.h"
+#include "classicgeo/tests/CctReference.h"
+#include "classicgeo/tests/GeodeticFoldersFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numbers>
+#include <random>
+
+namespace
+{
+constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr const char* kProjData = "/usr/share/proj/";
+constexpr int kPoints = 150;
+
+class NTv2ProjReference : public GeodeticFoldersFixture, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(NTv2ProjReference, ShiftsAgreeWithCct)
+{
+    const std::string name = GetParam();
+    const std::string source = kProjData + name;
+    ASSERT_TRUE(std::filesystem::exists(source)) << source << " (Debian package proj-data)";
+    const std::filesystem::path shift = std::filesystem::path(DataFolder(25)) / "Shift";
+    std::filesystem::create_directories(shift);
+    std::filesystem::create_symlink(source, shift / name);
+
+    CNTv2Grid grid;
+    grid.Load(name.substr(0, name.size() - 4).c_str());
+    ASSERT_EQ(grid.GetStatus(), 12) << "found with .gsb appended";
+
+    const Vek::classicgeo::Ntv2File file = Vek::classicgeo::Ntv2File::Load(source);
+    std::vector<const Vek::classicgeo::Ntv2SubGrid*> tops;
+    for (const auto& sub : file.SubGrids())
+        if (sub.parent == "NONE")
+            tops.push_back(&sub);
+    ASSERT_FALSE(tops.empty());
+    std::mt19937_64 random(std::hash<std::string>{}(name));
+    std::uniform_real_distribution<double> unit(0.001, 0.999);
+    std::vector<CctPoint> points;
+    for (int i = 0; i < kPoints; ++i)
+    {
+        const auto* top = tops[i % tops.size()];
+        const double west = -top->west / 3600, east = -top->east / 3600;
+        points.push_back({west + (east - west) * unit(random),
+                          top->south / 3600 + (top->north - top->south) / 3600 * unit(random)});
+    }
+    const std::string input = DataFolder(22) + "/points.txt";
+    std::filesystem::create_directories(DataFolder(22));
+    const std::vector<CctPoint> forward = CctGridShift(source, points, false, input);
+    const std::vector<CctPoint> inverse = CctGridShift(source, points, true, input);
+    ASSERT_EQ(forward.size(), points.size());
+    ASSERT_EQ(inverse.size(), points.size());
+    int compared = 0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        double lat = points[i].lat * kDeg, lon = points[i].lon * kDeg;
+        const bool shifted = grid.Shift(lat, lon);
+        ASSERT_EQ(shifted, std::isfinite(forward[i].lat)) << name << " point " << i;
+        if (shifted)
+        {
+            EXPECT_NEAR(lon / kDeg, forward[i].lon, 1e-9) << name << " point " << i;
+            EXPECT_NEAR(lat / kDeg, forward[i].lat, 1e-9) << name << " point " << i;
+            ++compared;
+        }
+        lat = points[i].lat * kDeg;
+        lon = points[i].lon * kDeg;
+        const bool inverted = grid.InverseShift(lat, lon);
+        ASSERT_EQ(inverted, std::isfinite(inverse[i].lat)) << name << " inverse point " << i;
+        if (inverted)
+        {
+            EXPECT_NEAR(lon / kDeg, inverse[i].lon, 1e-9) << name << " inverse point " << i;
+            EXPECT_NEAR(lat / kDeg, inverse[i].lat, 1e-9) << name << " inverse point " << i;
+        }
+    }
+    EXPECT_GT(compared, kPoints * 9 / 10) << "most points lie on grid nodes that carry shifts";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjData, NTv2ProjReference,
+                         ::testing::Values("BETA2007.gsb", "ntf_r93.gsb", "CHENYX06.gsb",
+                                           "nzgd2kgrid0005.gsb"));
+} // namespace

@@ -1,0 +1,62 @@
+// Fuzz target of the east/north binary shift grid: the input is written as both the east and the north
+// file, opened from a temporary data folder and shifted at positions across and beyond its extent.
+#include "classicgeo/files/GeodeticEnvironment.h"
+#include "classicgeo/grids/EastNorthGrid.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+class FuzzFolders : public Vek::classicgeo::GeodeticEnvironment
+{
+public:
+    FuzzFolders()
+    {
+        m_root = std::filesystem::temp_directory_path() / ("vek_fuzz_eastnorth." + std::to_string(getpid()));
+        std::filesystem::create_directories(m_root / "Shift");
+        Vek::classicgeo::SetGeodeticEnvironment(this);
+    }
+    ~FuzzFolders() override
+    {
+        Vek::classicgeo::SetGeodeticEnvironment(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    std::string DataFolder(int kind) const override { return kind == 25 ? m_root.string() : ""; }
+    std::optional<std::string> ReadUserSetting(const char*) const override { return std::nullopt; }
+    std::vector<std::string> ProjectGeoidFolders(const CProjectSettings&) const override { return {}; }
+
+    void Write(const uint8_t* data, size_t size) const
+    {
+        for (const char* name : {"gridE.bin", "gridN.bin"})
+            std::ofstream(m_root / "Shift" / name, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+
+private:
+    std::filesystem::path m_root;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const FuzzFolders folders;
+    folders.Write(data, size);
+    for (const int method : {13, 15})
+    {
+        CEastNorthGrid grid;
+        grid.Open("grid", -999, method);
+        for (double f : {-0.1, 0.0, 0.37, 0.5, 1.0})
+        {
+            double e = grid.xmin + (grid.xmax - grid.xmin) * f;
+            double n = grid.ymin + (grid.ymax - grid.ymin) * f;
+            grid.Shift(e, n);
+            grid.InverseShift(e, n);
+        }
+    }
+    return 0;
+}
