@@ -1,14 +1,13 @@
 #include "classicgeo/grids/NadConGrid.h"
 
 #include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/files/FileBytes.h"
 #include "classicgeo/shifts/ShiftGridFiles.h"
 #include "classicgeo/shifts/ShiftList.h"
 #include "classicgeo/shifts/SpheroidList.h"
 #include "database/blockfile/ByteReader.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace
@@ -26,11 +25,8 @@ constexpr int kHarn = 3;
 
 std::optional<Vek::classicgeo::NadConFile> ReadPath(const CString& path)
 {
-    std::ifstream in(path.GetString(), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return Vek::classicgeo::ReadNadConFile(bytes);
+    const auto bytes = Vek::classicgeo::ReadFileBytes(path.GetString());
+    return bytes ? Vek::classicgeo::ReadNadConFile(*bytes) : std::nullopt;
 }
 
 bool SameLayout(const Vek::classicgeo::NadConFile& a, const Vek::classicgeo::NadConFile& b)

@@ -1,10 +1,9 @@
 #include "classicgeo/grids/Ntv2File.h"
 
+#include "classicgeo/files/FileBytes.h"
 #include "database/blockfile/ByteReader.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 
 namespace
@@ -178,13 +177,10 @@ Vek::classicgeo::Ntv2File Vek::classicgeo::Ntv2File::Read(std::span<const uint8_
 
 Vek::classicgeo::Ntv2File Vek::classicgeo::Ntv2File::Load(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Ntv2FormatError("NTv2: cannot open " + path.string());
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes)
         throw Ntv2FormatError("NTv2: cannot read " + path.string());
-    return Read(bytes);
+    return Read(*bytes);
 }
 
 const Vek::classicgeo::Ntv2SubGrid* Vek::classicgeo::Ntv2File::SubGridAt(double latitude,

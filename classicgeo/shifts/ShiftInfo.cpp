@@ -91,6 +91,21 @@ constexpr Meridian kMeridians[] = {
     {8913, "Oslo", 10.722916666666666},
     {8914, "Paris RGS", 2.3372083333333333},
 };
+CShiftInfo Definition(const BuiltIn& shift)
+{
+    CShiftInfo info;
+    info.id = shift.id;
+    info.method = shift.method;
+    info.shiftKind = shift.kind;
+    info.parameterCount = shift.parameters;
+    info.localEllipsoidId = shift.localEllipsoid;
+    info.referenceEllipsoidId = shift.referenceEllipsoid;
+    info.gridProjectionType = shift.gridProjectionType;
+    info.fileName = shift.fileName;
+    info.name = shift.name;
+    info.parameter = shift.accuracy;
+    return info;
+}
 } // namespace
 
 CString GetShiftMethodName(int method)
@@ -151,41 +166,18 @@ bool IsPrimeMeridianId(int id)
 
 CShiftInfo GetPrimeMeridianShift(int id)
 {
-    CShiftInfo info;
     for (const Meridian& meridian : kMeridians)
         if (meridian.code == id)
-        {
-            info.id = id;
-            info.method = kMeridianMethod;
-            info.shiftKind = 1;
-            info.parameterCount = 1;
-            info.localEllipsoidId = 0;
-            info.referenceEllipsoidId = 0;
-            info.gridProjectionType = 0;
-            info.name = meridian.name;
-            info.parameter = meridian.degrees;
-        }
-    return info;
+            return Definition({id, kMeridianMethod, 1, 0, 0, meridian.name, meridian.degrees});
+    return CShiftInfo();
 }
 
 CShiftInfo GetBuiltInShift(int id)
 {
     if (IsPrimeMeridianId(id))
         return GetPrimeMeridianShift(id);
-    CShiftInfo info;
     for (const BuiltIn& shift : kBuiltIns)
         if (shift.id == id)
-        {
-            info.id = id;
-            info.method = shift.method;
-            info.shiftKind = shift.kind;
-            info.parameterCount = shift.parameters;
-            info.localEllipsoidId = shift.localEllipsoid;
-            info.referenceEllipsoidId = shift.referenceEllipsoid;
-            info.gridProjectionType = shift.gridProjectionType;
-            info.fileName = shift.fileName;
-            info.name = shift.name;
-            info.parameter = shift.accuracy;
-        }
-    return info;
+            return Definition(shift);
+    return CShiftInfo();
 }
