@@ -2,8 +2,8 @@
 #include "classicgeo/projections/Projection.h"
 
 #include "classicgeo/core/Ellipsoid.h"
-#include "classicgeo/core/GeodeticAngles.h"
 #include "classicgeo/core/Geodesics.h"
+#include "classicgeo/core/GeodeticAngles.h"
 #include "classicgeo/core/Points.h"
 
 #include "platform/unit/Unit.h"
@@ -61,7 +61,8 @@ double CProjection::GetPointScaleFactor(const CGeographicPoint& point)
     GeoToGrid(south, p1);
     GeoToGrid(north, p2);
     double scale = 1.0;
-    return CProjection::ComputeLineScale(1, p1, p2, &scale, nullptr, nullptr, nullptr, nullptr, nullptr) & 0x01
+    return CProjection::ComputeLineScale(1, p1, p2, &scale, nullptr, nullptr, nullptr, nullptr, nullptr) &
+                   0x01
                ? scale
                : 1.0;
 }
@@ -69,7 +70,8 @@ double CProjection::GetPointScaleFactor(const CGeographicPoint& point)
 double CProjection::GetLineScaleFactor(const CGridPoint& p1, const CGridPoint& p2)
 {
     double scale = 1.0;
-    return CProjection::ComputeLineScale(1, p1, p2, &scale, nullptr, nullptr, nullptr, nullptr, nullptr) & 0x01
+    return CProjection::ComputeLineScale(1, p1, p2, &scale, nullptr, nullptr, nullptr, nullptr, nullptr) &
+                   0x01
                ? scale
                : 1.0;
 }
@@ -91,7 +93,8 @@ int CProjection::ComputeLineScale(int mode, const CGridPoint& p1, const CGridPoi
     const bool shortLine = wantLine && 2.0 * d100 - MetersToUnits(2.0) > gridDistance;
 
     // The convergence at a grid point from the step north of its geographic position.
-    const auto convergenceAt = [this](const CGridPoint& p, const CGeographicPoint& g) {
+    const auto convergenceAt = [this](const CGridPoint& p, const CGeographicPoint& g)
+    {
         CGeographicPoint step(g);
         step.latitude += kNorthStep;
         step.longitude = NormaliseLongitude(step.longitude);
@@ -122,8 +125,8 @@ int CProjection::ComputeLineScale(int mode, const CGridPoint& p1, const CGridPoi
     {
         const CGeographicPoint g2 = ToGeographic(p2, *this);
         double s = 0.0, azimuth12 = 0.0, azimuth21 = 0.0;
-        GeodesicInverse(*ellipsoid, g1.latitude, g1.longitude, g2.latitude, g2.longitude, kGeodesicTolerance, s,
-                        azimuth12, azimuth21);
+        GeodesicInverse(*ellipsoid, g1.latitude, g1.longitude, g2.latitude, g2.longitude, kGeodesicTolerance,
+                        s, azimuth12, azimuth21);
         if (lineScale)
             *lineScale = s == 0.0 ? 1.0 : gridDistance / s;
         flags |= 0x01;
@@ -145,7 +148,8 @@ int CProjection::ComputeLineScale(int mode, const CGridPoint& p1, const CGridPoi
         middle.easting = p1.easting + dE / 2.0;
         middle.northing = p1.northing + dN / 2.0;
         // The scale of a 200 m line through the middle on the given bearing.
-        const auto scaleAlong = [&](double direction) {
+        const auto scaleAlong = [&](double direction)
+        {
             CGridPoint a(middle), b(middle);
             a.easting -= d100 * std::sin(direction);
             a.northing -= d100 * std::cos(direction);
@@ -153,8 +157,8 @@ int CProjection::ComputeLineScale(int mode, const CGridPoint& p1, const CGridPoi
             b.northing += d100 * std::cos(direction);
             const CGeographicPoint ga = ToGeographic(a, *this), gb = ToGeographic(b, *this);
             double s = 0.0, azimuth12 = 0.0, azimuth21 = 0.0;
-            GeodesicInverse(*ellipsoid, ga.latitude, ga.longitude, gb.latitude, gb.longitude, kGeodesicTolerance, s,
-                            azimuth12, azimuth21);
+            GeodesicInverse(*ellipsoid, ga.latitude, ga.longitude, gb.latitude, gb.longitude,
+                            kGeodesicTolerance, s, azimuth12, azimuth21);
             return s == 0.0 ? 1.0 : 2.0 * d100 / s;
         };
         if (shortLine)

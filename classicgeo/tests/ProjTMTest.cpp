@@ -1,8 +1,8 @@
 // Transverse Mercator against PROJ and GeographicLib's exact transverse Mercator
 // (data/tm_reference.txt, made by data/make_projection_reference.py), and its variants.
+#include "classicgeo/projections/ProjTM.h"
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/Points.h"
-#include "classicgeo/projections/ProjTM.h"
 #include "classicgeo/projections/ProjectionFactory.h"
 #include "testsupport/ReferenceRows.h"
 

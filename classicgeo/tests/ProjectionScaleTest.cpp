@@ -38,14 +38,16 @@ TEST(ProjectionScale, IdenticalPointsWriteNothing)
     double scale = -1.0;
     EXPECT_EQ(utm->ComputeLineScale(0xFF, p, p, &scale, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(scale, -1.0);
-    EXPECT_EQ(utm->ComputeLineScale(0, p, At(utm, 1, 1), &scale, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(utm->ComputeLineScale(0, p, At(utm, 1, 1), &scale, nullptr, nullptr, nullptr, nullptr, nullptr),
+              0);
 }
 
 TEST(ProjectionScale, ShortLinesUseTheTwoHundredMetreLineThroughTheirMiddle)
 {
     const auto utm = Utm31();
     const double bearing = 0.6;
-    const auto line = [&](double length) {
+    const auto line = [&](double length)
+    {
         const double e0 = 700000.0, n0 = 5800000.0;
         return std::pair{At(utm, e0 - length / 2 * std::sin(bearing), n0 - length / 2 * std::cos(bearing)),
                          At(utm, e0 + length / 2 * std::sin(bearing), n0 + length / 2 * std::cos(bearing))};
@@ -53,7 +55,9 @@ TEST(ProjectionScale, ShortLinesUseTheTwoHundredMetreLineThroughTheirMiddle)
     const auto [a150, b150] = line(150.0);
     const auto [a200, b200] = line(200.0);
     double shortScale = 0.0, cross = 0.0;
-    EXPECT_EQ(utm->ComputeLineScale(0x03, a150, b150, &shortScale, &cross, nullptr, nullptr, nullptr, nullptr), 0x03);
+    EXPECT_EQ(
+        utm->ComputeLineScale(0x03, a150, b150, &shortScale, &cross, nullptr, nullptr, nullptr, nullptr),
+        0x03);
     EXPECT_NEAR(shortScale, utm->GetLineScaleFactor(a200, b200), 1e-11);
     // Near the meridian-parallel direction the scale hardly depends on the bearing.
     EXPECT_NEAR(cross, shortScale, 1e-8);
@@ -70,8 +74,9 @@ TEST(ProjectionScale, ArcToChordAloneAlsoGivesTheLineScale)
     const auto utm = Utm31();
     const CGridPoint p1 = At(utm, 600000.0, 5800000.0), p2 = At(utm, 640000.0, 5830000.0);
     double scale = 0.0, convergence = 0.0, arcToChord = 0.0, convergence2 = 0.0, arcToChord2 = 0.0;
-    EXPECT_EQ(utm->ComputeLineScale(0x20, p1, p2, &scale, nullptr, &convergence, &arcToChord, nullptr, nullptr),
-              0x31);
+    EXPECT_EQ(
+        utm->ComputeLineScale(0x20, p1, p2, &scale, nullptr, &convergence, &arcToChord, nullptr, nullptr),
+        0x31);
     CGeographicPoint g1(utm->ellipsoid);
     utm->GridToGeo(p1, g1);
     // Measured from P1 itself over a 6 m step, so the round trip through geographic enters the angle.
