@@ -70,7 +70,7 @@ private:
     int m_sizeOffset;
     int m_sizeAddend;
     std::shared_ptr<CDataChunk> m_pending;
-    int m_byteOrder;
+    [[maybe_unused]] int m_byteOrder;
     std::unique_ptr<Signal> m_signal;
     int m_state = 0;
     unsigned int m_packetLength = 0;
