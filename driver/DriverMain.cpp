@@ -3,13 +3,23 @@
 #include "driver/CDrvPlain.h"
 #include "driver/DrvOptions.h"
 
+#include "classicgeo/shifts/ShiftGridFiles.h"
+#include "driverfw/project/GeodeticFolders.h"
+
 #include <memory>
 
 namespace Vek::driver
 {
+void InstallGeodesy()
+{
+    Vek::project::InstallGeodeticFolders();
+    Vek::classicgeo::InstallShiftGridFiles();
+}
+
 int RunDriverProcess(int argc, const char* const* argv)
 {
     const sDrvOptions options = ParseCommandLine(argc, argv);
+    InstallGeodesy();
     auto driver = std::make_unique<CDrvPlain>(options);
     driver->Run();
     driver.reset();

@@ -1,0 +1,21 @@
+#include "driver/DriverMain.h"
+
+#include "database/maintenance/DefinitionMaintenance.h"
+#include "database/maintenance/ShiftGridFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Without the geodesy, the datum-shift file check can only say "not verified" (0x200), whatever the shift;
+// once the process has installed it, an unknown shift id is named as such (0x20).
+TEST(DriverStartUp, InstallsTheGeodesyBehindTheDatumShiftFileCheck)
+{
+    Vek::database::SetShiftGridFiles(nullptr);
+    EXPECT_EQ(CheckDatumShiftFiles(9999, nullptr, 0), 0x200);
+    Vek::driver::InstallGeodesy();
+    EXPECT_EQ(CheckDatumShiftFiles(9999, nullptr, 0), 0x20);
+    EXPECT_EQ(CheckDatumShiftFiles(61, nullptr, 0), 0) << "a parametric shift needs no file";
+    Vek::database::SetShiftGridFiles(nullptr);
+}
+} // namespace
