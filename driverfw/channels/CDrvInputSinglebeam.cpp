@@ -76,32 +76,20 @@ bool CDrvInputSinglebeam::UpdateFromDecoder(ISbeObsDecoder& decoder)
 bool CDrvInputSinglebeam::UpdateIpcBlock(CIpcBufferClient& buffer, const SYSTEMTIME& receiveTime,
                                          SYSTEMTIME& latestTime)
 {
-    if (m_block == 0 || !buffer.GetBuffer().is_locked())
+    const bool written =
+        Vek::driverfw::WriteRecordsBlock(buffer, m_block, sizeof(sSbeObsRecord),
+                                         static_cast<uint32_t>(m_channels.size()), receiveTime, latestTime,
+                                         [this](CIpcBufferClient& client, CVEKTime& latest)
+                                         {
+                                             int record = 0;
+                                             for (const auto& [name, sounding] : m_channels)
+                                             {
+                                                 client.WriteRecord(m_block, ++record, sounding.get());
+                                                 Vek::driverfw::RaiseLatestTime(latest, sounding->time);
+                                             }
+                                         });
+    if (!written)
         return false;
-    try
-    {
-        Vek::MultiIPCBuffer& ipc = buffer.GetBuffer();
-        const auto index = static_cast<uint32_t>(m_block - 1);
-        if (ipc.record_size(index) != sizeof(sSbeObsRecord) || ipc.capacity(index) < m_channels.size())
-            return false;
-        CVEKTime latest(SystemTimeToMjdTime(latestTime));
-        int record = 0;
-        for (const auto& [name, sounding] : m_channels)
-        {
-            buffer.WriteRecord(m_block, ++record, sounding.get());
-            const CVEKTime time(SystemTimeToMjdTime(sounding->time));
-            if (time.IsValid() && (!latest.IsValid() || time > latest))
-                latest = time;
-        }
-        buffer.SetBlockTime(m_block, receiveTime);
-        ipc.set_record_count(index, static_cast<uint32_t>(record));
-        latestTime = TimeToSystemTime(latest);
-    }
-    catch (const std::exception&)
-    {
-        // A block that another process damaged or removed.
-        return false;
-    }
     Vek::driverfw::SignalUpdate(m_event);
     return true;
 }

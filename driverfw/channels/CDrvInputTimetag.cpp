@@ -122,26 +122,11 @@ bool CDrvInputTimetag::UpdateWithTransmissionDelay(ITimetagDecoder& decoder,
 bool CDrvInputTimetag::UpdateIpcBlock(CIpcBufferClient& buffer, const SYSTEMTIME& receiveTime,
                                       SYSTEMTIME& latestTime)
 {
-    if (m_block == 0 || !buffer.GetBuffer().is_locked())
-        return false;
-    try
-    {
-        Vek::MultiIPCBuffer& ipc = buffer.GetBuffer();
-        const auto index = static_cast<uint32_t>(m_block - 1);
-        if (ipc.record_size(index) != sizeof(sTimetagObsRecord) || ipc.capacity(index) < 1)
-            return false;
-        const CVEKTime pps(SystemTimeToMjdTime(m_record.ppsTime));
-        const CVEKTime latest(SystemTimeToMjdTime(latestTime));
-        if (pps.IsValid() && (!latest.IsValid() || pps > latest))
-            latestTime = m_record.ppsTime;
-        buffer.WriteRecord(m_block, 1, &m_record);
-        buffer.SetBlockTime(m_block, receiveTime);
-        ipc.set_record_count(index, 1);
-    }
-    catch (const std::exception&)
-    {
-        // A block that another process damaged or removed.
-        return false;
-    }
-    return true;
+    return Vek::driverfw::WriteRecordsBlock(buffer, m_block, sizeof(sTimetagObsRecord), 1, receiveTime,
+                                            latestTime,
+                                            [this](CIpcBufferClient& client, CVEKTime& latest)
+                                            {
+                                                Vek::driverfw::RaiseLatestTime(latest, m_record.ppsTime);
+                                                client.WriteRecord(m_block, 1, &m_record);
+                                            });
 }

@@ -84,6 +84,44 @@ bool WriteChannelBlock(CIpcBufferClient& buffer, int blockNumber,
     }
 }
 
+// The write of a channel's block of fixed records, with the buffer locked by the caller: writeRecords
+// (buffer, latest) writes records 1 to count and may raise latest; then the count and the block time are set
+// and latestTime takes latest. False when the block is missing, of another record size, too small, or
+// damaged by another process.
+template <class WriteRecords>
+bool WriteRecordsBlock(CIpcBufferClient& buffer, int blockNumber, std::size_t recordSize, uint32_t count,
+                       const SYSTEMTIME& blockTime, SYSTEMTIME& latestTime, WriteRecords writeRecords)
+{
+    if (blockNumber == 0 || !buffer.GetBuffer().is_locked())
+        return false;
+    try
+    {
+        Vek::MultiIPCBuffer& ipc = buffer.GetBuffer();
+        const auto index = static_cast<uint32_t>(blockNumber - 1);
+        if (ipc.record_size(index) != recordSize || ipc.capacity(index) < count)
+            return false;
+        CVEKTime latest(SystemTimeToMjdTime(latestTime));
+        writeRecords(buffer, latest);
+        buffer.SetBlockTime(blockNumber, blockTime);
+        ipc.set_record_count(index, count);
+        latestTime = TimeToSystemTime(latest);
+    }
+    catch (const std::exception&)
+    {
+        // A block that another process damaged or removed.
+        return false;
+    }
+    return true;
+}
+
+// Raises latest to time when time is valid and later, or latest is not valid.
+inline void RaiseLatestTime(CVEKTime& latest, const SYSTEMTIME& time)
+{
+    const CVEKTime candidate(SystemTimeToMjdTime(time));
+    if (candidate.IsValid() && (!latest.IsValid() || candidate > latest))
+        latest = candidate;
+}
+
 // Writes a ring buffer's storage into its ring block with the block time and the ring's count.
 template <class Ring>
 bool WriteRingBlock(CIpcBufferClient& buffer, int ringBlock, const Ring& ring, const SYSTEMTIME& blockTime)
