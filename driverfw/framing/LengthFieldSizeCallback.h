@@ -30,3 +30,6 @@ struct LengthFieldSizeCallback
     bool m_bLittleEndian;
     int m_nAddend;
 };
+
+// The name under which the packetized decoders build it.
+using LengthFieldSizeRule = LengthFieldSizeCallback;

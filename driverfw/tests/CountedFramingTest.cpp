@@ -209,6 +209,15 @@ TEST(LengthFieldSizeCallback, KindsOrdersAndShortData)
         {0, LengthFieldSizeCallback::kInt32, true, 1, "FF FF FF 7F", -1},
         {1, LengthFieldSizeCallback::kUInt16, true, 0, "00 01", -1},
         {0, 7, true, 0, "01 02 03 04", -1},
+        {0, LengthFieldSizeCallback::kInt8, false, 0, "", -1},
+        {0, LengthFieldSizeCallback::kInt32, false, 0, "FF FF FF FE", -2},
+        {0, LengthFieldSizeCallback::kUInt32, false, 3, "00 00 01 00", 259},
+        {0, LengthFieldSizeCallback::kInt32, false, 0, "00 00 01", -1},
+        // A 16-byte header with its 32-bit length at the end and 20 bytes more; one byte short.
+        {16, LengthFieldSizeRule::kUInt32, true, 20,
+         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 10 00 00 00", 36},
+        {16, LengthFieldSizeRule::kUInt32, true, 20,
+         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 10 00 00", -1},
     };
     for (const Case& c : cases)
     {
