@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class CIpcBufferClient;
+class CPtrList;
 
 class CAdjDefList : public CObList
 {
@@ -84,6 +85,38 @@ public:
     // Tries the ids of the array in order, skipping ids of 0 or less.
     CAdjustDef* GetResultFromList(CIpcBufferClient& client, const CArray<int, int>& ids, int nodeId,
                                   void* header, void* result, int quality) const;
+
+    // Over every definition but the one with exceptId and those of a rank class above rankLimit (-1 excludes
+    // none).
+    bool HasEntryAnywhere(int observationId, int exceptId, int rankLimit) const;
+    bool IsUsedAnywhere(int observationId, int exceptId, int rankLimit) const;
+    bool IsState1Anywhere(int observationId, int exceptId, int rankLimit) const;
+    bool IsState2Anywhere(int observationId, int exceptId, int rankLimit) const;
+    bool UsesHeightAidingAnywhere(int systemId, int exceptId, int rankLimit) const;
+    bool UsesHeightSourceAnywhere(int systemId, int exceptId, int rankLimit) const;
+    int GetHeightModeAnywhere(int systemId, int exceptId, int rankLimit) const;
+    void SetHeightSourceEverywhere(int systemId, int choice);
+    // Runs the follow-up switches of every observation of each definition.
+    void CascadeAll();
+    void UseObjectOffsetsEverywhere(const CPtrList* objects, const CObsDefList* observations,
+                                    const CNodeDefList* nodes);
+    void UpdateFlagsAll();
+    void UpdateHeightFlagsAll();
+    void SyncFilterDefsAll(CFiltDefList* filters, const CPtrList* objects, const CNodeDefList* nodes);
+    // Puts "[Fixed Nodes]", using one synthetic observation from each fixed node, at the head of the list.
+    // The synthetic observations are appended to the observation list with the ids after its largest id,
+    // so that no look-up by id can find them in place of a real observation.
+    static void AddFixedNodesComputation(CAdjDefList& list, const CNodeDefList& nodes,
+                                         CObsDefList& observations);
+
+    // Gives every definition outside the priority list that positions an object of a set-up a place at its
+    // end.
+    void AssignPriorities(const CPtrList* objects, const CObsDefList* observations,
+                          const CNodeDefList* nodes);
+    // For the first object of set-up index 0: its value at 252 and the definition of the smallest priority
+    // that positions it; true when both were found.
+    bool FindBestForObject(const CPtrList* objects, const CNodeDefList* nodes, int& computationId,
+                           int& value) const;
 
     int FillComputationCombo(CComboBox& combo, int selectedId, bool withPriorityList) const;
     void GetComputationChoices(CStringArray& names, CArray<int, int>& ids) const;

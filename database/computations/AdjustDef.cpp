@@ -1,6 +1,7 @@
 #include "database/computations/AdjustDef.h"
 
 #include "database/DefinitionTypeCatalogue.h"
+#include "database/computations/ObservationGroups.h"
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObsDef.h"
@@ -12,19 +13,9 @@ namespace
 {
 using namespace Vek::database;
 
-bool InRange(int value, int low, int high)
-{
-    return value >= low && value <= high;
-}
-
 int ObsType(const sAdjustObs& entry)
 {
     return entry.observation ? entry.observation->type : 0;
-}
-
-bool IsPositionType(int type)
-{
-    return InRange(type, 30, 32) || type == 68 || type == 69;
 }
 
 int Sign(int difference)
@@ -213,7 +204,7 @@ sAdjustObs* CAdjustDef::FindEntry(int observationId) const
                                   [&](const sAdjustObs& e) { return e.observationId == observationId; });
 }
 
-void CAdjustDef::UpdateObservationFlags()
+void CAdjustDef::UpdateFlags()
 {
     def.flags &= ~0x3u;
     ForEachRecord<sAdjustObs>(entries,
@@ -222,7 +213,7 @@ void CAdjustDef::UpdateObservationFlags()
                                   if (e.state != 0)
                                       return;
                                   const int type = ObsType(e);
-                                  if (InRange(type, 20, 23))
+                                  if (IsGpsObsType(type))
                                       def.flags |= 0x1;
                                   if (type == 33)
                                       def.flags |= 0x2;
@@ -236,7 +227,7 @@ bool CAdjustDef::AddEntry(sAdjustObs* entry)
     entries.AddTail(entry);
     NormaliseEntryMode(entry, entry->observation);
     RaiseTimeout(entry, 0);
-    UpdateObservationFlags();
+    UpdateFlags();
     return true;
 }
 
@@ -332,7 +323,7 @@ void NormaliseEntryMode(sAdjustObs* e, const sObsDef* observation)
     if (low == 3 || low >= 5)
         low = 0;
     const int type = observation ? observation->type : 0;
-    if (IsPositionType(type) && low == 0)
+    if (IsPositionObsType(type) && low == 0)
         low = 1;
     if (type == 40 && (low == 4 || (low == 0 && e->valueM == 0)))
         low = 1;

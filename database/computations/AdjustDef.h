@@ -2,6 +2,7 @@
 // definition lists it works with.
 #pragma once
 
+#include "platform/mfc/CMap.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CPtrList.h"
 #include "platform/mfc/CString.h"
@@ -13,12 +14,22 @@ class CSysDefList;
 class CObsDefList;
 class CNodeDefList;
 class CFiltDefList;
+class CHdrList;
+class CObList;
 struct sObsDef;
 struct sNodeDef;
+struct sObjDef;
+struct sSysDef;
+struct sFiltDef;
+struct sLinkSearchOptions;
 
 namespace Vek::Tides
 {
 class CTideModel;
+}
+namespace Vek::database
+{
+struct LinkSearch;
 }
 
 // The settings A to J are stored, copied, compared and exchanged unchanged.
@@ -31,7 +42,8 @@ struct sAdjustDef
     // 0 in the priority list, 1 or 2 outside it.
     uint32_t rankClass;
     int32_t settingA;
-    // Bit 0: an entry in state 0 uses a GPS observation; bit 1: one uses a differential correction.
+    // Bit 0: an entry in state 0 uses a GPS observation; bit 1: one uses a differential correction; bit 4:
+    // one gives a vessel height; bit 5: one is a height aiding.
     uint32_t flags;
     int32_t settingB;
     int32_t settingC;
@@ -136,7 +148,118 @@ public:
     float GetMinObsTimeout(int type, bool strict, bool onlyUsed) const;
     void RaiseTimeout(sAdjustObs* entry, float seconds) const;
     sAdjustObs* FindEntry(int observationId) const;
-    void UpdateObservationFlags();
+    void UpdateFlags();
+    void UpdateHeightFlags();
+
+    // Observation selection. An entry's state 0 means the observation takes part; new entries are in state 2.
+    bool EnsureEntry(const sObsDef& o, const sAdjustObs* pattern = nullptr);
+    void UseObservation(const sObsDef& o);
+    void SetObservationState1(const sObsDef& o);
+    void DisuseObservation(const sObsDef& o);
+    bool HasEntry(int observationId) const;
+    bool IsUsed(const sObsDef& o) const;
+    bool IsUsed(int observationId) const;
+    bool IsState1(int observationId) const;
+    bool IsState2(int observationId) const;
+    void RemoveAllEntries();
+    void RemoveEntryAt(POSITION at);
+    void RemoveEntry(int observationId);
+    // Whether the state changed; false for a null entry.
+    static bool SetEntryUsed(sAdjustObs* entry);
+    static bool SetEntryState1(sAdjustObs* entry);
+    static bool SetEntryState2(sAdjustObs* entry);
+
+    // Switches related observations after o changed state: the object's offsets and a USBL's offset partner.
+    void Cascade(const sObsDef& o);
+    void BuildDefaultEntries(const CObList* patterns);
+    void DisuseObject(const sObjDef& object);
+    void DisuseSystem(const sSysDef& system);
+    void UseSystem(const sSysDef& system, const CHdrList* links, bool checkHeight);
+    void SetHeightSource(int systemId, int choice);
+    // 1 with height aiding of the system in use, 0 with one of its height sources, else -1.
+    int GetHeightMode(int systemId) const;
+    void UseObjectOffsets(const sObjDef& object);
+    void UseObjectOffsets(const sObjDef& object, const CObsDefList* observationList,
+                          const CNodeDefList* nodeList);
+    // Keeps the primary system while it is used; else takes the first used positioning system (any used
+    // system with any set).
+    void SelectPrimarySystem(bool any);
+
+    bool UsesSystem(int systemId, int nodeObjectId, bool connectingOnly) const;
+    bool UsesSystemInState(int systemId, int state) const;
+    bool HasEntryForSystem(int systemId, int objectId) const;
+    bool UsesNode(int nodeId, bool includeOffsets, bool connectingOnly) const;
+    bool HasEntryForNode(int nodeId, bool includeOffsets) const;
+    bool UsesHeightAiding(int systemId) const;
+    bool UsesHeightSource(int systemId) const;
+    bool UsesFixedNodeOrHeight(const CNodeDefList* nodeList) const;
+    bool UsesObjectPosition(int objectId) const;
+    static bool IsPositioningSystemDef(const sSysDef* system);
+    bool IsPrimarySystem(const sSysDef* system) const;
+    bool UsesAnyHeightAiding(bool enabled) const;
+    bool HasEntryOfSystemType(int systemId, int observationType) const;
+    bool UsesSystemType(int systemId, int observationType) const;
+    // Also when the from-node's object is of type 13 or the system of type 37, 38 or 39.
+    bool IsNodeConnecting(const sObsDef& o) const;
+    // Of records that start with their int32 id.
+    void* FirstListedWithEntry(const CPtrList* records) const;
+    const sNodeDef* FirstConnectedVariableNode(const CNodeDefList* nodeList) const;
+
+    void RelinkEntries(const CNodeDefList* nodeList, const CObsDefList* observationList);
+    void RelinkEntriesByObservation(const CNodeDefList* nodeList, const CObsDefList* observationList);
+    void EntriesToIds();
+
+    // Objects the computation positions or touches; object ids of 0 or less never match.
+    bool PositionsObject(int objectId, const CNodeDefList* nodeList, bool connectingOnly) const;
+    bool TouchesObject(int objectId, const CNodeDefList* nodeList) const;
+    bool PositionsNodeObject(int nodeId, const CPtrList* objectList, const CNodeDefList* nodeList,
+                             bool connectingOnly) const;
+    bool TouchesNodeObject(int nodeId, const CPtrList* objectList, const CNodeDefList* nodeList) const;
+    bool IsObjectReachable(int objectId, const CPtrList* objectList, const CNodeDefList* nodeList,
+                           const CHdrList* links, bool connectingOnly) const;
+    bool IsObjectTouchedOrLinked(int objectId, const CPtrList* objectList, const CNodeDefList* nodeList,
+                                 const CHdrList* links) const;
+    bool IsLinkedFrom(int objectId, bool enabled, const CNodeDefList* nodeList, const CHdrList* links) const;
+    bool IsLinkedTo(int objectId, bool enabled, const CNodeDefList* nodeList, const CHdrList* links) const;
+
+    // Maps the objects linked to an object (not itself) to their levels; true when it found any.
+    bool CollectLinkedObjects(CMap<int, int, int, int>& map, int objectId, const CPtrList* objectList,
+                              const CNodeDefList* nodeList, const CHdrList* links, bool further,
+                              bool anyType) const;
+    bool CollectLinkedObjectsEx(CMap<int, int, int, int>& map, int objectId, const CPtrList* objectList,
+                                const CNodeDefList* nodeList, const CHdrList* links,
+                                const sLinkSearchOptions& options) const;
+    bool CollectConnectedObjects(CMap<int, int, int, int>& map, int objectId, const CPtrList* objectList,
+                                 const CNodeDefList* nodeList, const CHdrList* links, bool further,
+                                 bool anyType) const;
+    bool CollectConnectedObjectsEx(CMap<int, int, int, int>& map, int objectId, const CPtrList* objectList,
+                                   const CNodeDefList* nodeList, const CHdrList* links,
+                                   const sLinkSearchOptions& options) const;
+
+    bool HasHeightAiding(int objectId, const CNodeDefList* nodeList, int excludedSystemId,
+                         int* count = nullptr, int* observationId = nullptr) const;
+    bool HasHeightInfo(int objectId, const CNodeDefList* nodeList, int excludedSystemId, int* count = nullptr,
+                       int* observationId = nullptr) const;
+    bool GetsHeightAiding(int objectId, const CHdrList* links, const CPtrList* objectList,
+                          const CNodeDefList* nodeList, int excludedObjectId, int excludedSystemId,
+                          int* observationId = nullptr, bool further = false, bool anyType = false) const;
+    bool GetsHeightInfo(int objectId, const CHdrList* links, const CPtrList* objectList,
+                        const CNodeDefList* nodeList, int excludedObjectId, int excludedSystemId,
+                        int* observationId = nullptr, bool further = false, bool anyType = false) const;
+
+    void SyncFilterDefs(CFiltDefList* filterList, const CPtrList* objectList,
+                        const CNodeDefList* nodeList) const;
+    void CopyFilterDefs(const CAdjustDef& source, CFiltDefList* filterList, const CPtrList* objectList,
+                        const CNodeDefList* nodeList) const;
+    void RaiseFilterTimeout(sFiltDef* record, double seconds) const;
+    void ApplyMinimumTimeout(float seconds);
+    void RaiseTimeoutsForObject(const sObjDef* object, float seconds);
+    void RaiseTimeoutsForSystemObject(const sSysDef* system, float seconds);
+    void RaiseTimeoutsForPositionedObjects(const CPtrList* objectList, float seconds);
+    // 5 s without the lists; the own interval when set; else the shortest filter time-out of a positioned
+    // object, at most 5 s.
+    float GetUpdateInterval(const CFiltDefList* filterList, const CPtrList* objectList,
+                            const CNodeDefList* nodeList) const;
 
     CPtrList* objects = nullptr;
     CSysDefList* systems = nullptr;
@@ -150,6 +273,16 @@ public:
 private:
     void ClearLinks();
     void DeleteEntries();
+    sAdjustObs* EntryFor(const sObsDef& o);
+    void SwitchObservation(const sObsDef& o, int state);
+    bool SearchLinks(CMap<int, int, int, int>& map, int objectId, const CPtrList* objectList,
+                     const CNodeDefList* nodeList, const CHdrList* links,
+                     const Vek::database::LinkSearch& search) const;
+    bool GetsHeight(bool aiding, int objectId, const CHdrList* links, const CPtrList* objectList,
+                    const CNodeDefList* nodeList, int excludedObjectId, int excludedSystemId,
+                    int* observationId, bool further, bool anyType) const;
+    bool FollowsVerticalChain(int objectId, const CNodeDefList* nodeList, int excludedObjectId, bool aiding,
+                              CMap<int, int, int, int>& visited) const;
 };
 
 void NormaliseRecord(sAdjustDef* record);

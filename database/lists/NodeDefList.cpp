@@ -136,9 +136,15 @@ int32_t LinkNumber(const BYTE* link, size_t offset)
     return ByteReader(link, kNodeLinkSize).i32(offset);
 }
 
-// Calls visit(a, b) for every node link whose two nodes exist and belong to different objects, until it
-// returns true.
-template <class Visit> void ForEachObjectLink(const CNodeDefList& nodes, const CHdrList& header, Visit visit)
+// The node on the object's side of a link that joins the object with another one, or null.
+const sNodeDef* ObjectSide(const sNodeDef& a, const sNodeDef& b, int objectId)
+{
+    return a.objectId == objectId ? &a : b.objectId == objectId ? &b : nullptr;
+}
+} // namespace
+
+void Vek::database::ForEachObjectLink(const CNodeDefList& nodes, const CHdrList& header,
+                                      const std::function<bool(const sNodeDef&, const sNodeDef&)>& visit)
 {
     const CHdrSubList links(kNodeLinkRecord, header, kNodeLinkSize);
     for (POSITION at = links.GetHeadPosition(); at;)
@@ -152,13 +158,6 @@ template <class Visit> void ForEachObjectLink(const CNodeDefList& nodes, const C
             return;
     }
 }
-
-// The node on the object's side of a link that joins the object with another one, or null.
-const sNodeDef* ObjectSide(const sNodeDef& a, const sNodeDef& b, int objectId)
-{
-    return a.objectId == objectId ? &a : b.objectId == objectId ? &b : nullptr;
-}
-} // namespace
 
 CString GetNodeDefName(const sNodeDef* record)
 {

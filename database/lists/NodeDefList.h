@@ -11,6 +11,8 @@
 #include "platform/mfc/CStringArray.h"
 #include "platform/mfc/CTreeCtrl.h"
 
+#include <functional>
+
 class CHdrList;
 class CIpcBufferClient;
 
@@ -72,3 +74,11 @@ public:
     int FillComboBox(CComboBox& comboBox, int selectId, int objectId) const;
     void GetObjectNodeNames(int objectId, CStringArray& names, CDWordArray& ids) const;
 };
+
+namespace Vek::database
+{
+// Calls visit(a, b) for the two nodes of every node link record of the header whose nodes exist and belong
+// to different objects, in header order, until it returns true.
+void ForEachObjectLink(const CNodeDefList& nodes, const CHdrList& header,
+                       const std::function<bool(const sNodeDef&, const sNodeDef&)>& visit);
+} // namespace Vek::database
