@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <set>
 #include <vector>
 
 using namespace Vek::database;
@@ -55,6 +56,58 @@ const StoredForm kForm4{1424,
                          {324, 1356, 1},
                          {328, 1360, 24}}};
 const StoredForm kCurrent{sizeof(sObjDef), {{0, 0, sizeof(sObjDef)}}};
+// The oldest forms, which only ConvertOldObjDef reads; form 4 as converted takes the byte at 324 whole.
+const StoredForm kForm28060{28060, {{8, 0, 4}, {12, 4, 36}, {48, 40, 4}, {52, 28048, 4}, {92, 28056, 4}}};
+const StoredForm kForm29288{29288, {{8, 8, 44}, {52, 28056, 120}, {212, 29256, 16}, {232, 29272, 16}}};
+const StoredForm kForm4Converted{1424,
+                                 {{6, 6, 166},
+                                  {212, 1248, 16},
+                                  {232, 1264, 16},
+                                  {248, 1280, 20},
+                                  {268, 1300, 40},
+                                  {308, 1340, 16},
+                                  {324, 1356, 4},
+                                  {328, 1360, 24}}};
+
+// Where an old form keeps its tide definition; a negative offset for a field the form does not hold.
+struct StoredTide
+{
+    size_t size;
+    size_t type;
+    long settingId;
+    size_t value;
+    size_t closest;
+    size_t sources;
+    size_t names;
+    long computed;
+};
+constexpr StoredTide kStoredTides[] = {
+    {29288, 28176, -1, 28184, 28192, 28196, 28212, -1},
+    {29296, 28176, -1, 28184, 28192, 28196, 28212, -1},
+    {29432, 28176, 28180, 28184, 28188, 28192, 28208, -1},
+    {1424, 172, 176, 180, 184, 188, 204, 1384},
+};
+
+void ReadStoredTide(const StoredTide& form, const ByteReader& stored, sTideDef& tide)
+{
+    tide = sTideDef{};
+    tide.type = stored.i32(form.type);
+    tide.settingId = form.settingId < 0 ? -1 : stored.i32(static_cast<size_t>(form.settingId));
+    tide.settingValue = stored.get<float>(form.value);
+    tide.closestSetting = stored.i32(form.closest);
+    for (size_t i = 0; i < 4; ++i)
+        tide.sourceIds[i] = stored.i32(form.sources + 4 * i);
+    for (size_t i = 0; i < sizeof tide.fileNames; ++i)
+        tide.fileNames[i / 261][i % 261] = static_cast<char>(stored.u8(form.names + i));
+    for (auto& name : tide.fileNames)
+        name[260] = 0;
+    if (form.computed < 0)
+        return;
+    const auto at = static_cast<size_t>(form.computed);
+    tide.computedValue = stored.get<float>(at);
+    tide.computedCount = stored.i32(at + 4);
+    tide.computedId = stored.i32(at + 8);
+}
 
 void ApplyForm(const StoredForm& form, const ByteReader& stored, size_t at, sObjDef& record)
 {
@@ -355,6 +408,90 @@ bool CObjDefList::CollectTowedObjects(CObjDefList& target, int objectId, const C
                    if (const sObjDef* towing = objects.FindObject(from.objectId))
                        AddUnlessHeld(target, *towing, added);
                });
+    return added;
+}
+
+bool ConvertOldObjDef(const BYTE* stored, size_t size, sObjDef& record, sTideDef* tide)
+{
+    const StoredForm* form = nullptr;
+    for (const StoredForm* f : {&kForm28060, &kForm29288, &kForm2, &kForm3, &kForm4Converted})
+        form = f->size == size ? f : form;
+    if (!stored || !form)
+        return false;
+    const ByteReader bytes(stored, size);
+    record = sObjDef{};
+    record.SetDefaults();
+    ApplyForm(*form, bytes, 0, record);
+    if (form == &kForm28060)
+        record.idList3[0] = record.idList2[0] + 2;
+    record.recordSize = sizeof(sObjDef);
+    record.versionMajor = 5;
+    record.versionMinor = 0;
+    record.UpdateCategory();
+    if (tide)
+        for (const StoredTide& t : kStoredTides)
+            if (t.size == size)
+                ReadStoredTide(t, bytes, *tide);
+    return true;
+}
+
+int CObjDefList::CountLinkedObjects(int objectId, const CNodeDefList& nodes, const CHdrList& header) const
+{
+    if (GetCount() < 2)
+        return 0;
+    std::set<int> linked;
+    ForEachObjectLink(nodes, header,
+                      [&](const sNodeDef& a, const sNodeDef& b)
+                      {
+                          if (a.objectId == objectId)
+                              linked.insert(b.objectId);
+                          else if (b.objectId == objectId)
+                              linked.insert(a.objectId);
+                          return false;
+                      });
+    return static_cast<int>(linked.size());
+}
+
+bool CObjDefList::CollectLinkedObjects(CObjDefList& target, int objectId, const CObjDefList& objects,
+                                       const CNodeDefList& nodes, const CHdrList& header, bool append)
+{
+    if (!append)
+        target.DeleteAll();
+    if (!objects.FindObject(objectId))
+        return false;
+    bool added = false;
+    ForEachObjectLink(
+        nodes, header,
+        [&](const sNodeDef& a, const sNodeDef& b)
+        {
+            const int other = a.objectId == objectId ? b.objectId : b.objectId == objectId ? a.objectId : 0;
+            if (const sObjDef* linked = other != 0 ? objects.FindObject(other) : nullptr)
+                AddUnlessHeld(target, *linked, added);
+            return false;
+        });
+    return added;
+}
+
+bool CObjDefList::CollectPipeBundleGroups(CObjDefList& target, const CObjDefList& objects,
+                                          const CNodeDefList& nodes, const CHdrList& header, bool append)
+{
+    if (!append)
+        target.DeleteAll();
+    bool added = false;
+    std::vector<const sObjDef*> bundles;
+    ForEachRecord<sObjDef>(objects,
+                           [&](const sObjDef& r)
+                           {
+                               if (r.objectType == 13)
+                                   bundles.push_back(&r);
+                           });
+    for (const sObjDef* bundle : bundles)
+    {
+        if (bundle->objectId > 0 && target.FindObject(bundle->objectId))
+            continue;
+        AddUnlessHeld(target, *bundle, added);
+        added = CollectLinkedObjects(target, bundle->objectId, objects, nodes, header, true) || added;
+    }
     return added;
 }
 

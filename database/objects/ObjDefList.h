@@ -15,6 +15,7 @@ class CAdjDefList;
 class CHdrList;
 struct sSysDef;
 class CIpcBufferClient;
+struct sTideDef;
 namespace Vek::Tides
 {
 class CTideModel;
@@ -62,6 +63,14 @@ public:
     // Adds copies of the source's objects of the type whose ids the target does not hold yet.
     static bool CollectTowedObjects(CObjDefList& target, int objectId, const CObjDefList& objects,
                                     const CNodeDefList& nodes, const CObsDefList& observations, bool append);
+    // The number of distinct other objects joined to the object by node links; 0 for fewer than 2 objects.
+    int CountLinkedObjects(int objectId, const CNodeDefList& nodes, const CHdrList& header) const;
+    // Adds copies of the objects joined to the object by node links.
+    static bool CollectLinkedObjects(CObjDefList& target, int objectId, const CObjDefList& objects,
+                                     const CNodeDefList& nodes, const CHdrList& header, bool append);
+    // Adds copies of every pipe bundle and of the objects linked to it.
+    static bool CollectPipeBundleGroups(CObjDefList& target, const CObjDefList& objects,
+                                        const CNodeDefList& nodes, const CHdrList& header, bool append);
     static bool CopyObjectsOfType(CObjDefList& target, int type, const CObjDefList& objects, bool append);
 
     // Takes the type and reference value from the reference points and squat models of the header.
@@ -85,3 +94,8 @@ public:
     bool ReadStream(CFile& stream, const CNodeDefList* nodes, const CObsDefList* observations,
                     const CAdjDefList* computations, Vek::Tides::CTideModel* tideModel, bool hasVersion);
 };
+
+// Converts a record of an old stored form, told by its size (28,060, 29,288, 29,296, 29,432 or 1,424 bytes),
+// into a current record and, for every form but the 28,060-byte one, into the tide definition when one is
+// given. False, with nothing changed, for another size.
+bool ConvertOldObjDef(const BYTE* stored, size_t size, sObjDef& record, sTideDef* tide);

@@ -13,6 +13,8 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -260,6 +262,106 @@ TEST(ObjDefList, TowPointsAndTowingObjects)
     EXPECT_EQ(towing.GetCount(), 2);
     nodes.DeleteAll();
     observations.DeleteAll();
+}
+
+TEST(ObjDefList, LinkedObjectsAndPipeBundleGroups)
+{
+    CNodeDefList nodes;
+    for (auto [id, object] : {std::pair{11, 1}, {12, 2}, {13, 3}, {14, 4}, {15, 1}})
+        DbTest::Add(nodes, Node(id, id, object, 4));
+    TestHeader header;
+    for (auto [a, b] : {std::pair{11, 12}, {15, 12}, {12, 13}, {13, 14}, {0, 11}})
+        header.Add(230, {{0, a}, {4, b}});
+    ObjList objects;
+    Add(objects, Object(1));
+    Add(objects, Object(2));
+    Add(objects, Object(3, 13));
+    Add(objects, Object(4));
+
+    EXPECT_EQ(objects.CountLinkedObjects(1, nodes, header), 1) << "two links to the same object count once";
+    EXPECT_EQ(objects.CountLinkedObjects(2, nodes, header), 2);
+    ObjList linked;
+    EXPECT_TRUE(CObjDefList::CollectLinkedObjects(linked, 2, objects, nodes, header, false));
+    ASSERT_EQ(linked.GetCount(), 2);
+    EXPECT_EQ(static_cast<sObjDef*>(linked.GetHead())->objectId, 1);
+    EXPECT_FALSE(CObjDefList::CollectLinkedObjects(linked, 9, objects, nodes, header, false));
+    EXPECT_TRUE(linked.IsEmpty());
+
+    ObjList groups;
+    EXPECT_TRUE(CObjDefList::CollectPipeBundleGroups(groups, objects, nodes, header, false));
+    std::vector<int> ids;
+    for (POSITION at = groups.GetHeadPosition(); at;)
+        ids.push_back(static_cast<sObjDef*>(groups.GetNext(at))->objectId);
+    EXPECT_EQ(ids, (std::vector<int>{3, 2, 4}));
+
+    ObjList single;
+    Add(single, Object(1));
+    EXPECT_EQ(single.CountLinkedObjects(1, nodes, header), 0);
+    nodes.DeleteAll();
+}
+
+TEST(ObjDefList, OldRecordFormsConvert)
+{
+    struct Case
+    {
+        size_t size;
+        size_t id;
+        size_t firstList;
+        size_t tideType;
+        long settingId;
+        size_t names;
+        long index;
+    };
+    const Case cases[] = {
+        {28060, 0, 28048, 0, 0, 0, -1},
+        {29288, 8, 28056, 28176, -1, 28212, -1},
+        {29296, 8, 28056, 28176, -1, 28212, 29288},
+        {29432, 8, 28056, 28176, 28180, 28208, 29288},
+        {1424, 8, 52, 172, 176, 204, 1280},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes stored(c.size, 0);
+        Put<int32_t>(stored, c.id, 350);
+        Put<int32_t>(stored, c.firstList, 7);
+        if (c.tideType != 0)
+        {
+            Put<int32_t>(stored, c.tideType, 2);
+            if (c.settingId > 0)
+                Put<int32_t>(stored, static_cast<size_t>(c.settingId), 9);
+            std::memcpy(stored.data() + c.names + 261, "gauge.txt", 9);
+        }
+        if (c.index > 0)
+            Put<int32_t>(stored, static_cast<size_t>(c.index), 4);
+        if (c.size == 28060)
+            Put<int32_t>(stored, 28056, 1000001);
+        sObjDef record{};
+        sTideDef tide{};
+        tide.type = 77;
+        ASSERT_TRUE(ConvertOldObjDef(stored.data(), stored.size(), record, &tide)) << c.size;
+        EXPECT_EQ(record.objectId, 350) << c.size;
+        EXPECT_EQ(record.objectType, 2) << "derived from the number: " << c.size;
+        EXPECT_EQ(record.idList1[0], 7) << c.size;
+        EXPECT_EQ(record.recordSize, 384);
+        EXPECT_EQ(record.versionMajor, 5);
+        EXPECT_EQ(record.setupIndex, c.index > 0 ? 4 : -1) << c.size;
+        EXPECT_FLOAT_EQ(record.sharedSetting328, c.size == 1424 || c.size == 29432 ? 0.0f : 1000.0f)
+            << c.size;
+        if (c.tideType == 0)
+        {
+            EXPECT_EQ(record.idList3[0], 1000003);
+            EXPECT_EQ(tide.type, 77) << "the oldest form holds no tide definition";
+            continue;
+        }
+        EXPECT_EQ(tide.type, 2) << c.size;
+        EXPECT_EQ(tide.settingId, c.settingId > 0 ? 9 : -1) << c.size;
+        EXPECT_STREQ(tide.fileNames[1], "gauge.txt") << c.size;
+    }
+    sObjDef untouched{};
+    untouched.objectId = 5;
+    const Bytes other(100, 0);
+    EXPECT_FALSE(ConvertOldObjDef(other.data(), other.size(), untouched, nullptr));
+    EXPECT_EQ(untouched.objectId, 5);
 }
 
 TEST(ObjDefList, FixUpTakesTheHeaderRecords)
