@@ -59,15 +59,13 @@ const StoredForm kCurrent{sizeof(sObjDef), {{0, 0, sizeof(sObjDef)}}};
 // The oldest forms, which only ConvertOldObjDef reads; form 4 as converted takes the byte at 324 whole.
 const StoredForm kForm28060{28060, {{8, 0, 4}, {12, 4, 36}, {48, 40, 4}, {52, 28048, 4}, {92, 28056, 4}}};
 const StoredForm kForm29288{29288, {{8, 8, 44}, {52, 28056, 120}, {212, 29256, 16}, {232, 29272, 16}}};
-const StoredForm kForm4Converted{1424,
-                                 {{6, 6, 166},
-                                  {212, 1248, 16},
-                                  {232, 1264, 16},
-                                  {248, 1280, 20},
-                                  {268, 1300, 40},
-                                  {308, 1340, 16},
-                                  {324, 1356, 4},
-                                  {328, 1360, 24}}};
+const StoredForm kForm4Converted = []
+{
+    StoredForm form = kForm4;
+    for (FieldMove& move : form.moves)
+        move.length = move.to == 324 ? 4 : move.length;
+    return form;
+}();
 
 // Where an old form keeps its tide definition; a negative offset for a field the form does not hold.
 struct StoredTide
