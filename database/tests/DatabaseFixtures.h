@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DbTest
@@ -71,6 +72,22 @@ inline Bytes BlockBytes(const Bytes& file, int type)
     if (at == std::string::npos)
         return {};
     return Bytes(file.begin() + at, file.begin() + at + 8 + Get<uint32_t>(file, at + 4));
+}
+
+// A file image of the blocks, their count first.
+inline Bytes FileOfBlocks(const std::vector<std::pair<int, Bytes>>& blocks)
+{
+    Bytes file(4);
+    Put<int32_t>(file, 0, static_cast<int32_t>(blocks.size()));
+    for (const auto& [type, payload] : blocks)
+    {
+        Bytes header(8);
+        Put<int32_t>(header, 0, type);
+        Put<int32_t>(header, 4, static_cast<int32_t>(payload.size()));
+        file.insert(file.end(), header.begin(), header.end());
+        file.insert(file.end(), payload.begin(), payload.end());
+    }
+    return file;
 }
 
 // A file of one block holding the bytes written by write(file).

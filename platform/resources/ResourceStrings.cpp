@@ -58,6 +58,7 @@ constexpr ResourceText kTexts[] = {
     {20496, "Option 13"},
     {42347, "The project database %s holds no header definitions."},
     {42348, "The header definitions of the project database %s are damaged and were not read."},
+    {42820, "The history of the project database %s could not be written."},
     {43010, "No height model files available"},
     {43011, "No height datum model available"},
     {43012, "No geoid height model available"},
