@@ -4,6 +4,7 @@
 #include "database/blockfile/ByteReader.h"
 #include "database/blockfile/DatabaseBlockFile.h"
 #include "database/header/HdrSubList.h"
+#include "database/upgrade/HeaderUpgrade.h"
 #include "ipc/IpcBufferClient.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ constexpr size_t kIpcImageSize = 28;
 
 Vek::database::HeaderUpgrade& InstalledUpgrade()
 {
-    static Vek::database::HeaderUpgrade upgrade = nullptr;
+    static Vek::database::HeaderUpgrade upgrade = &Vek::database::UpgradeHeaderRecords;
     return upgrade;
 }
 

@@ -14,6 +14,7 @@
 
 class CHdrSubList;
 class CIpcBufferClient;
+class CObjDefList;
 struct sGeoidModelSelection;
 struct sObjDef;
 struct sShapePoint;
@@ -216,6 +217,38 @@ public:
     void GetWkt1(std::string& text, int& id) const;
     void SetWkt1(const std::string& text, int id);
 
+    // Renumbering: every reference to the old datum number or system id follows; selections hold 0-based
+    // datum indices.
+    void ReplaceDatumNumber(int oldNumber, int newNumber);
+    void ReplaceSystemId(int oldId, int newId);
+    // Datum indices of GNSS positions (258, 205) and fixed nodes (204) beyond the datum records become 0;
+    // false when nothing changed or there is no datum record.
+    bool RepairGnssPositionDatums();
+    bool RepairGnssPosition205Datums();
+    bool RepairFixedNodeDatums();
+
+    // Epochs of datum pairs of kind 2 that are unset (below 1900), or all of them with force.
+    bool SetDatumEpochToday(bool force);
+    bool SetDatumEpoch(double epoch, bool force);
+    // Recounts the summary, the users of every object and gun array, and the corrections.
+    void UpdateSummary();
+    void UpdateObjectUsage();
+    void UpdateGunArrayUsage();
+    void UpdateCorrections();
+
+    // One definition per object, streamer, gun array, towed buoy and pipe bundle record.
+    void GetObjectDefinitions(CObjDefList& definitions) const;
+    void FillObjectDefinition(sObjDef* definition) const;
+
+    // Standalone steps of the load-time upgrade.
+    void ConvertLineNames();
+    // The old fix record becomes the current one only while it holds no link.
+    void ConvertFixRecord();
+    void FixDatumAxisUnits();
+    void NormalizeSelections();
+    // The first quality pair of kind 33 moves to the end as kind 1.
+    void ConvertQualityRecord();
+
 private:
     POSITION FindPosition(int recordId, int n) const;
     void Append(sHdrEntry* entry);
@@ -229,11 +262,18 @@ private:
 bool SetupSurveyUnitFrom(const BYTE* surveyUnit, int option);
 CString GetUnitTypeText(int unitType, bool longForm);
 CString GetCoordinateTypeText(int coordinateType, bool withSuffix);
+// Each observation record 65 passes its type to the first observation link record 68 of its key.
+void LinkObservations(CHdrList& list);
+// One current record from one old record, into a buffer of the current record's size: 258 from 73 or from
+// 205, 260 from 128.
+void MakeGnssPositionFromOld(const BYTE* record73, BYTE* record258);
+void MakeGnssPositionFrom205(const BYTE* record205, BYTE* record258);
+void MakeUsblFromOld(const BYTE* record128, BYTE* record260);
 
 namespace Vek::database
 {
 // The load-time upgrade that ReadBlock runs when asked to (full: the file has no observation events or
-// the caller asked for mode 2). None runs until one is installed. Returns the previous one.
+// the caller asked for mode 2); UpgradeHeaderRecords unless another is installed. Returns the previous one.
 using HeaderUpgrade = void (*)(CHdrList& list, bool full);
 HeaderUpgrade SetHeaderUpgrade(HeaderUpgrade upgrade);
 } // namespace Vek::database

@@ -3,6 +3,7 @@
 #include "database/header/HisList.h"
 #include "database/tests/DatabaseFixtures.h"
 #include "database/tests/HeaderBuilders.h"
+#include "platform/unit/Unit.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -371,8 +372,15 @@ struct timespec ChangeTime(const std::string& path)
     return info.st_ctim;
 }
 
+// Reading a header list with its upgrade sets the process's survey unit from the file.
+struct MetresAfterwards
+{
+    ~MetresAfterwards() { SetUnit(1); }
+};
+
 TEST(DatabaseQueries, ReadOnlyFilesStayReadOnly)
 {
+    const MetresAfterwards metres;
     Vek::TestSupport::TempFolder folder;
     const std::string path = folder.Path("project.vdb");
     WriteFile(path, ReadFixture("current.vdb"));
