@@ -1,6 +1,7 @@
 #include "core/survey/GeoidModelSelection.h"
 #include "database/objects/ObjDefList.h"
 #include "database/tests/HeaderBuilders.h"
+#include "database/upgrade/HeaderUpgrade.h"
 #include "platform/unit/Unit.h"
 
 #include <gtest/gtest.h>
@@ -185,5 +186,36 @@ TEST(HdrMaintenance, ObjectDefinitionsFromHeaderRecords)
     list.FillObjectDefinition(&other);
     EXPECT_EQ(other.objectType, 3);
     definitions.DeleteAll();
+}
+} // namespace
+
+namespace
+{
+TEST(HdrMaintenance, SingleRecordBuildersMatchTheUpgrade)
+{
+    const struct
+    {
+        int oldId, newId;
+        void (*make)(const BYTE*, BYTE*);
+    } rows[] = {
+        {73, 258, MakeGnssPositionFromOld}, {205, 258, MakeGnssPositionFrom205}, {128, 260, MakeUsblFromOld}};
+    for (const auto& row : rows)
+    {
+        TestHeader list;
+        BYTE* old = list.Add(row.oldId);
+        for (int i = 0; i < FixedRecordSize(row.oldId); ++i)
+            old[i] = static_cast<BYTE>(i * 7 + 1);
+        std::vector<BYTE> built(static_cast<size_t>(FixedRecordSize(row.newId)), 0xCC);
+        row.make(old, built.data());
+        Vek::database::UpgradeHeaderRecords(list, true);
+        ASSERT_EQ(list.GetRecordCount(row.newId), 1) << row.oldId;
+        const BYTE* upgraded = list.GetRecord(row.newId, 1);
+        // The upgrade then marks the data kind and normalises the selection; the rest is the same.
+        const size_t from = row.newId == 258 ? 608 : 4;
+        EXPECT_TRUE(
+            std::equal(built.begin() + static_cast<std::ptrdiff_t>(from), built.end(), upgraded + from))
+            << row.oldId;
+        EXPECT_EQ(GetAt<int32_t>(built.data(), 8), GetAt<int32_t>(upgraded, 8)) << row.oldId;
+    }
 }
 } // namespace
