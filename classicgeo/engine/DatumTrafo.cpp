@@ -3,6 +3,7 @@
 #include "classicgeo/core/DefaultSlots.h"
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/engine/SetupProjection.h"
+#include "classicgeo/grids/NadConGrid.h"
 #include "classicgeo/projections/LocalGrid.h"
 #include "classicgeo/projections/Projection.h"
 #include "classicgeo/shifts/DatumShiftFactory.h"
@@ -239,6 +240,11 @@ std::shared_ptr<CEllipsoid> CDatumTrafo::CreateEllipsoid(int index)
         wgsDatumIndex = index;
     else if (CheckGrs80(&entry) > 1)
         grsDatumIndex = index;
+    const int gridMethod = Vek::classicgeo::DatumGridMethod(entry);
+    if (gridMethod == 3)
+        AttachNadConGrid(Vek::classicgeo::DatumGridId(entry), entry, nullptr, ellipsoid.get());
+    else if (gridMethod == 8900)
+        AttachPrimeMeridian(entry, *ellipsoid);
     return ellipsoid;
 }
 

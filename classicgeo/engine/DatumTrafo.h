@@ -99,6 +99,7 @@ public:
     bool IsMethod7Shift(int system) const;
     bool IsShiftMethod8900(int system) const;
     bool HasDatumGridKind3(int system) const;
+    bool HasShiftGridKind2(int system) const;
     bool IsWgs84System(int system, int level) const;
     bool IsGrs80System(int system, int level) const;
     int GetSourceIndex() const { return sourceIndex; }
@@ -134,6 +135,18 @@ public:
     int ComputeLineQuantities(const double* p1, const double* p2, double* out1, double* out2, double* out3,
                               double* out4, double* out5, double* out6, int mode, int inKind, int system,
                               bool radians);
+    // ComputeLineQuantities with a fixed mode: 1 the line scale; 48 convergence and arc-to-chord correction
+    // at p1; 49 both; 243 every output.
+    int ComputeLineScale(const double* p1, const double* p2, double* lineScale, int inKind, int system,
+                         bool radians);
+    int ComputeLineConvergence(const double* p1, const double* p2, double* convergence1, double* arcToChord1,
+                               int inKind, int system, bool radians);
+    int ComputeLineScaleAndConvergence(const double* p1, const double* p2, double* lineScale,
+                                       double* convergence1, double* arcToChord1, int inKind, int system,
+                                       bool radians);
+    int ComputeAllLineQuantities(const double* p1, const double* p2, double* lineScale, double* crossScale,
+                                 double* convergence1, double* arcToChord1, double* convergence2,
+                                 double* arcToChord2, int inKind, int system, bool radians);
     // The height change from the system to the WGS 84 datum at the point.
     double GetSeparationToWgs84(const double* point, int kind, int system, bool radians);
     double GetVerticalEarthRate(const double* point, int kind, int system, bool radians);

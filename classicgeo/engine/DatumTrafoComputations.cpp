@@ -266,6 +266,37 @@ int CDatumTrafo::ComputeLineQuantities(const double* p1, const double* p2, doubl
     return result != 0;
 }
 
+int CDatumTrafo::ComputeLineScale(const double* p1, const double* p2, double* lineScale, int inKind,
+                                  int system, bool radians)
+{
+    return ComputeLineQuantities(p1, p2, lineScale, nullptr, nullptr, nullptr, nullptr, nullptr, 1, inKind,
+                                 system, radians);
+}
+
+int CDatumTrafo::ComputeLineConvergence(const double* p1, const double* p2, double* convergence1,
+                                        double* arcToChord1, int inKind, int system, bool radians)
+{
+    return ComputeLineQuantities(p1, p2, nullptr, nullptr, convergence1, arcToChord1, nullptr, nullptr, 48,
+                                 inKind, system, radians);
+}
+
+int CDatumTrafo::ComputeLineScaleAndConvergence(const double* p1, const double* p2, double* lineScale,
+                                                double* convergence1, double* arcToChord1, int inKind,
+                                                int system, bool radians)
+{
+    return ComputeLineQuantities(p1, p2, lineScale, nullptr, convergence1, arcToChord1, nullptr, nullptr, 49,
+                                 inKind, system, radians);
+}
+
+int CDatumTrafo::ComputeAllLineQuantities(const double* p1, const double* p2, double* lineScale,
+                                          double* crossScale, double* convergence1, double* arcToChord1,
+                                          double* convergence2, double* arcToChord2, int inKind, int system,
+                                          bool radians)
+{
+    return ComputeLineQuantities(p1, p2, lineScale, crossScale, convergence1, arcToChord1, convergence2,
+                                 arcToChord2, 243, inKind, system, radians);
+}
+
 double CDatumTrafo::GetSeparationToWgs84(const double* point, int kind, int system, bool radians)
 {
     if (!point)

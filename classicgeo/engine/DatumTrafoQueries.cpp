@@ -3,6 +3,7 @@
 #include "classicgeo/engine/DatumTrafo.h"
 #include "classicgeo/projections/LocalGrid.h"
 #include "classicgeo/projections/Projection.h"
+#include "classicgeo/shifts/NadConShift.h"
 
 int CDatumTrafo::PairMethod(int system) const
 {
@@ -109,6 +110,14 @@ bool CDatumTrafo::HasDatumGridKind3(int system) const
 {
     const CEllipsoid* e = EllipsoidOf(system);
     return e && e->IsGRS80() > 0 && e->harnGrid && e->harnGrid->Status() == 3;
+}
+
+bool CDatumTrafo::HasShiftGridKind2(int system) const
+{
+    const CEllipsoid* e = EllipsoidOf(system);
+    const auto* nadcon = dynamic_cast<const CNadConShift*>(datumShift.get());
+    return e && (e->IsClarke1866() > 1 || e->IsGRS80() > 0) && nadcon && nadcon->GetGrid() &&
+           nadcon->GetGrid()->Status() == 2;
 }
 
 bool CDatumTrafo::IsWgs84System(int system, int level) const

@@ -3,6 +3,7 @@
 #include "classicgeo/core/DefaultSlots.h"
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/engine/SetupProjection.h"
+#include "classicgeo/engine/ShiftResolution.h"
 #include "classicgeo/shifts/DatumShiftFactory.h"
 #include "core/log/VLog.h"
 #include "core/survey/DmsAngles.h"
@@ -180,6 +181,42 @@ void ReadLocalGrid(sGeodeticSetup& setup, const CHdrList& list)
     }
 }
 
+// Each "Datum Shift" record, in place: its method from the shift definitions (also into its epoch record),
+// a HARN or prime-meridian grid moved onto its datum, and the RD projection's correction grid.
+void ResolveShifts(CHdrList& list)
+{
+    BYTE* projection = list.GetRecord(kProjection, 1);
+    const int count = list.GetRecordCount(kDatumShift);
+    for (int k = 1; k <= count; ++k)
+    {
+        BYTE* shiftBytes = list.GetRecord(kDatumShift, k);
+        if (!shiftBytes)
+            continue;
+        auto shift = Read<sDatumShiftParams>(shiftBytes, 0);
+        BYTE* epochBytes = list.FindDatumEpoch(shift.fromDatum, shift.toDatum);
+        sDatumShiftParams epoch{};
+        if (epochBytes)
+            epoch = Read<sDatumShiftParams>(epochBytes, 0);
+        ResolveShiftMethod(&shift, epochBytes ? &epoch : nullptr);
+        BYTE* fromBytes = list.FindDatumEllipsoid(shift.fromDatum);
+        BYTE* toBytes = list.FindDatumEllipsoid(shift.toDatum);
+        if (fromBytes && toBytes)
+        {
+            auto from = Read<sDatumEllipsoid>(fromBytes, 0);
+            auto to = Read<sDatumEllipsoid>(toBytes, 0);
+            MoveDatumGridToEllipsoid(&shift, &from, &to);
+            std::memcpy(fromBytes, &from, sizeof from);
+            std::memcpy(toBytes, &to, sizeof to);
+        }
+        if (projection && Read<int32_t>(projection, 0) == 14 && Read<int16_t>(projection, 76) == 0 &&
+            Read<int16_t>(projection, 78) == 0)
+            SetRdProjectionShift(&shift, projection);
+        std::memcpy(shiftBytes, &shift, sizeof shift);
+        if (epochBytes)
+            std::memcpy(epochBytes, &epoch, sizeof epoch);
+    }
+}
+
 // Each "Datum Shift" record with its companions of the same pair, reversed to lead to datum 1 when it
 // starts there, copied into slot k. Slots beyond the fourth do not exist: further records stay out.
 void ReadShifts(sGeodeticSetup& setup, CHdrList& list)
@@ -277,6 +314,8 @@ int BuildGeodeticSetup(sGeodeticSetup* setup, CHdrList* headerList, const CSysDe
                         "Survey Datum.");
         setup->flags |= 1u;
     }
+
+    ResolveShifts(list);
 
     std::shared_ptr<CEllipsoid> surveyEllipsoid;
     for (int n = 1; n <= list.GetRecordCount(kDatumEllipsoid); ++n)

@@ -207,3 +207,10 @@ int AttachNadConGrid(int shiftId, double semiMajorAxis, double inverseFlattening
     }
     return 1;
 }
+
+int AttachNadConGrid(int shiftId, const sDatumEllipsoid& datum, std::unique_ptr<CNadConGrid>* datumShiftSlot,
+                     CEllipsoid* datumEllipsoid)
+{
+    return AttachNadConGrid(shiftId, datum.semiMajorAxis * datum.axisUnitFactor, datum.inverseFlattening,
+                            datumShiftSlot, datumEllipsoid);
+}

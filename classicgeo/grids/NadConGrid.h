@@ -9,6 +9,7 @@
 
 #include "classicgeo/core/GeographicShiftGrid.h"
 
+#include "core/survey/DatumRecordChecks.h"
 #include "platform/mfc/CString.h"
 
 #include <cstdint>
@@ -86,3 +87,7 @@ private:
 // 1 when the method has its target and the spheroid is known, whether or not a grid was made; else 0.
 int AttachNadConGrid(int shiftId, double semiMajorAxis, double inverseFlattening,
                      std::unique_ptr<CNadConGrid>* datumShiftSlot, CEllipsoid* datumEllipsoid);
+// The same with the axes of a "Datum Ellipsoid" record: its semi-major axis times its axis unit factor and
+// its inverse flattening.
+int AttachNadConGrid(int shiftId, const sDatumEllipsoid& datum, std::unique_ptr<CNadConGrid>* datumShiftSlot,
+                     CEllipsoid* datumEllipsoid);

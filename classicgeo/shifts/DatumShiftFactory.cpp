@@ -3,7 +3,11 @@
 #include "classicgeo/shifts/ED50WGS84Sea.h"
 #include "classicgeo/shifts/FixedHeightShift.h"
 #include "classicgeo/shifts/Molodensky.h"
+#include "classicgeo/shifts/NTv2Shift.h"
+#include "classicgeo/shifts/NadConShift.h"
+#include "classicgeo/shifts/OSTNShift.h"
 #include "classicgeo/shifts/OsiOsniShift.h"
+#include "classicgeo/shifts/RdnaptransShift.h"
 
 #include <cstring>
 
@@ -28,13 +32,22 @@ int DatumGridMethod(const sDatumEllipsoid& entry)
 {
     return ReadInt16(entry, 46);
 }
+
+void SetDatumGrid(sDatumEllipsoid& entry, int id, int method)
+{
+    const int16_t fields[2] = {static_cast<int16_t>(id), static_cast<int16_t>(method)};
+    std::memcpy(reinterpret_cast<unsigned char*>(&entry) + 44, fields, sizeof fields);
+}
 } // namespace Vek::classicgeo
 
 namespace
 {
 constexpr double kEpochFloor = 1900.0;
 
-std::unique_ptr<CDatumShift> MakeShift(int methodCode)
+// The shift class of a method code with the grids it needs attached.
+std::unique_ptr<CDatumShift> MakeShift(int shiftId, int methodCode, const sDatumEllipsoid& sourceEntry,
+                                       const sDatumEllipsoid& targetEntry, CEllipsoid* sourceEllipsoid,
+                                       CEllipsoid* targetEllipsoid)
 {
     switch (methodCode)
     {
@@ -49,10 +62,33 @@ std::unique_ptr<CDatumShift> MakeShift(int methodCode)
         return std::make_unique<CDatumShift>();
     case 1:
         return std::make_unique<CED50WGS84Sea>();
+    case 2:
+    {
+        auto shift = std::make_unique<CNadConShift>();
+        AttachNadConGrid(shiftId, sourceEntry, shift->GridSlot(), nullptr);
+        AttachNadConGrid(shiftId, targetEntry, shift->GridSlot(), nullptr);
+        return shift;
+    }
+    case 3:
+        // The HARN grid belongs to the datum whose ellipsoid it matches.
+        AttachNadConGrid(shiftId, sourceEntry, nullptr, sourceEllipsoid);
+        AttachNadConGrid(shiftId, targetEntry, nullptr, targetEllipsoid);
+        return std::make_unique<CNadConShift>();
+    case 6:
+    case 16:
+        return std::make_unique<COSTNShift>();
     case 7:
         return std::make_unique<COSIOSNIShift>();
+    case 9:
+        return std::make_unique<CRDNAPTRANS>();
     case 11:
         return std::make_unique<CMolodensky>();
+    case 12:
+    {
+        auto shift = std::make_unique<CNTv2Shift>();
+        AttachNTv2Grid(shiftId, shift->GridSlot());
+        return shift;
+    }
     case 19:
         return std::make_unique<CFixedHeightShift>();
     default:
@@ -95,7 +131,8 @@ NewDatumShift(int shiftId, int methodCode, const sDatumShiftParams& shiftRecord,
               const sDatumEllipsoid& targetEntry, std::shared_ptr<CEllipsoid> sourceEllipsoid,
               std::shared_ptr<CEllipsoid> targetEllipsoid, const double* projectionBlock)
 {
-    auto shift = MakeShift(methodCode);
+    auto shift = MakeShift(shiftId, methodCode, sourceEntry, targetEntry, sourceEllipsoid.get(),
+                           targetEllipsoid.get());
     if (!shift)
         return nullptr;
     shift->SetEllipsoids(std::move(sourceEllipsoid), std::move(targetEllipsoid));

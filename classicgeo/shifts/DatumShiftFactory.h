@@ -34,4 +34,5 @@ namespace Vek::classicgeo
 // The 16-bit id and method of the datum grid attached to a "Datum Ellipsoid" record (bytes 44 and 46).
 int DatumGridId(const sDatumEllipsoid& entry);
 int DatumGridMethod(const sDatumEllipsoid& entry);
+void SetDatumGrid(sDatumEllipsoid& entry, int id, int method);
 } // namespace Vek::classicgeo

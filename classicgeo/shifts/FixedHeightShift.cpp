@@ -2,14 +2,6 @@
 
 #include "classicgeo/core/Ellipsoid.h"
 
-using Vek::classicgeo::ToCartesian;
-using Vek::classicgeo::ToGeographic;
-
-CFixedHeightShift::CFixedHeightShift()
-{
-    workingSpace = 1;
-}
-
 int CFixedHeightShift::SetTransformationCode(int shiftId)
 {
     if (shiftId == 159 || shiftId == 9281)
@@ -35,22 +27,4 @@ bool CFixedHeightShift::ApplyFixedHeight(const CGeographicPoint& in, CGeographic
 bool CFixedHeightShift::GeographicToGeographic(const CGeographicPoint& in, CGeographicPoint& out)
 {
     return ApplyFixedHeight(in, out);
-}
-
-bool CFixedHeightShift::GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out)
-{
-    CGeographicPoint shifted;
-    return ApplyFixedHeight(in, shifted) && ToCartesian(shifted, out);
-}
-
-bool CFixedHeightShift::CartesianToGeographic(const CCartesianPoint& in, CGeographicPoint& out)
-{
-    CGeographicPoint geographic;
-    return ToGeographic(in, geographic) && ApplyFixedHeight(geographic, out);
-}
-
-bool CFixedHeightShift::CartesianToCartesian(const CCartesianPoint& in, CCartesianPoint& out)
-{
-    CGeographicPoint geographic;
-    return ToGeographic(in, geographic) && GeographicToCartesian(geographic, out);
 }

@@ -2,19 +2,15 @@
 // datum, 0 on the Bessel side), the replaced height difference added back to the result.
 #pragma once
 
-#include "classicgeo/shifts/DatumShift.h"
+#include "classicgeo/shifts/GeographicShift.h"
 
-class CFixedHeightShift : public CDatumShift
+class CFixedHeightShift : public Vek::classicgeo::GeographicShift
 {
 public:
-    CFixedHeightShift();
     int SetTransformationCode(int shiftId) override;
     int Init() override;
 
     bool GeographicToGeographic(const CGeographicPoint& in, CGeographicPoint& out) override;
-    bool GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out) override;
-    bool CartesianToGeographic(const CCartesianPoint& in, CGeographicPoint& out) override;
-    bool CartesianToCartesian(const CCartesianPoint& in, CCartesianPoint& out) override;
 
 private:
     bool ApplyFixedHeight(const CGeographicPoint& in, CGeographicPoint& out);

@@ -6,14 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-using Vek::classicgeo::ToCartesian;
-using Vek::classicgeo::ToGeographic;
-
-CMolodensky::CMolodensky()
-{
-    workingSpace = 1;
-}
-
 int CMolodensky::SetTransformationCode(int)
 {
     methodState = kAveragedAbridged;
@@ -112,22 +104,4 @@ bool CMolodensky::GeographicToGeographic(const CGeographicPoint& in, CGeographic
     out.longitude = NormaliseLongitude(lon + sign * d.longitude);
     out.height = h + sign * d.height;
     return true;
-}
-
-bool CMolodensky::CartesianToGeographic(const CCartesianPoint& in, CGeographicPoint& out)
-{
-    CGeographicPoint geographic;
-    return ToGeographic(in, geographic) && GeographicToGeographic(geographic, out);
-}
-
-bool CMolodensky::GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out)
-{
-    CGeographicPoint shifted;
-    return GeographicToGeographic(in, shifted) && ToCartesian(shifted, out);
-}
-
-bool CMolodensky::CartesianToCartesian(const CCartesianPoint& in, CCartesianPoint& out)
-{
-    CGeographicPoint geographic;
-    return ToGeographic(in, geographic) && GeographicToCartesian(geographic, out);
 }

@@ -2,9 +2,9 @@
 // translation of the shift record.
 #pragma once
 
-#include "classicgeo/shifts/DatumShift.h"
+#include "classicgeo/shifts/GeographicShift.h"
 
-class CMolodensky : public CDatumShift
+class CMolodensky : public Vek::classicgeo::GeographicShift
 {
 public:
     // Forms: 0 abridged, 1 standard, 3 the mean of the abridged increments at the start and at the
@@ -13,15 +13,11 @@ public:
     static constexpr int kStandard = 1;
     static constexpr int kAveragedAbridged = 3;
 
-    CMolodensky();
     int SetTransformationCode(int shiftId) override;
     int Init() override;
     void SetForm(int form) { methodState = form; }
 
     bool GeographicToGeographic(const CGeographicPoint& in, CGeographicPoint& out) override;
-    bool GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out) override;
-    bool CartesianToGeographic(const CCartesianPoint& in, CGeographicPoint& out) override;
-    bool CartesianToCartesian(const CCartesianPoint& in, CCartesianPoint& out) override;
 
 private:
     struct Increments

@@ -6,9 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-using Vek::classicgeo::ToCartesian;
-using Vek::classicgeo::ToGeographic;
-
 namespace
 {
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -108,22 +105,4 @@ bool COSIOSNIShift::GeographicToGeographic(const CGeographicPoint& in, CGeograph
     }
     out = result;
     return true;
-}
-
-bool COSIOSNIShift::GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out)
-{
-    CGeographicPoint shifted;
-    return GeographicToGeographic(in, shifted) && ToCartesian(shifted, out);
-}
-
-bool COSIOSNIShift::CartesianToGeographic(const CCartesianPoint& in, CGeographicPoint& out)
-{
-    CGeographicPoint geographic;
-    return ToGeographic(in, geographic) && GeographicToGeographic(geographic, out);
-}
-
-bool COSIOSNIShift::CartesianToCartesian(const CCartesianPoint& in, CCartesianPoint& out)
-{
-    CGeographicPoint geographic;
-    return ToGeographic(in, geographic) && GeographicToCartesian(geographic, out);
 }

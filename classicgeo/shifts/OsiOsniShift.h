@@ -2,18 +2,15 @@
 // and longitude, with the seven-parameter record, when it holds parameters, for the heights.
 #pragma once
 
-#include "classicgeo/shifts/DatumShift.h"
+#include "classicgeo/shifts/GeographicShift.h"
 
-class COSIOSNIShift : public CDatumShift
+class COSIOSNIShift : public Vek::classicgeo::GeographicShift
 {
 public:
     COSIOSNIShift();
     int Init() override;
 
     bool GeographicToGeographic(const CGeographicPoint& in, CGeographicPoint& out) override;
-    bool GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out) override;
-    bool CartesianToGeographic(const CCartesianPoint& in, CGeographicPoint& out) override;
-    bool CartesianToCartesian(const CCartesianPoint& in, CCartesianPoint& out) override;
 
     // Ireland 1965 to ETRS89 (radians); outside its box a position takes the shift of the nearest edge.
     static void Polynomial(double& latitude, double& longitude);

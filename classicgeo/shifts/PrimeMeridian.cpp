@@ -1,5 +1,8 @@
 #include "classicgeo/shifts/PrimeMeridian.h"
 
+#include "classicgeo/shifts/DatumShiftFactory.h"
+#include "classicgeo/shifts/ShiftList.h"
+
 #include "classicgeo/core/Ellipsoid.h"
 
 #include <cmath>
@@ -40,4 +43,19 @@ int AttachPrimeMeridian(const CString& name, double longitudeDegrees, CEllipsoid
 {
     ellipsoid.SetPrimeMeridian(std::make_unique<CPrimeMeridian>(name, longitudeDegrees, kMeridianMethod));
     return 1;
+}
+
+int AttachPrimeMeridian(int definitionId, CEllipsoid& ellipsoid)
+{
+    CShiftList list;
+    list.Load();
+    const CShiftInfo* info = list.Find(definitionId);
+    if (!info || info->method != kMeridianMethod)
+        return 0;
+    return AttachPrimeMeridian(info->name, info->parameter, ellipsoid);
+}
+
+int AttachPrimeMeridian(const sDatumEllipsoid& datum, CEllipsoid& ellipsoid)
+{
+    return AttachPrimeMeridian(Vek::classicgeo::DatumGridId(datum), ellipsoid);
 }

@@ -5,6 +5,8 @@
 // the callers do that where they need it.
 #pragma once
 
+#include "core/survey/DatumRecordChecks.h"
+
 #include "platform/mfc/CString.h"
 
 #include <cstdint>
@@ -38,3 +40,8 @@ private:
 
 // Gives the ellipsoid a new meridian record (id 8900) of that name and longitude in degrees; returns 1.
 int AttachPrimeMeridian(const CString& name, double longitudeDegrees, CEllipsoid& ellipsoid);
+// The meridian of a shift definition of method 8900; 0, nothing attached, for a missing definition or
+// another method.
+int AttachPrimeMeridian(int definitionId, CEllipsoid& ellipsoid);
+// The meridian named by a "Datum Ellipsoid" record's datum grid id.
+int AttachPrimeMeridian(const sDatumEllipsoid& datum, CEllipsoid& ellipsoid);

@@ -2,6 +2,10 @@
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/shifts/DatumShiftFactory.h"
 #include "classicgeo/shifts/Molodensky.h"
+#include "classicgeo/shifts/NTv2Shift.h"
+#include "classicgeo/shifts/NadConShift.h"
+#include "classicgeo/shifts/OSTNShift.h"
+#include "classicgeo/shifts/RdnaptransShift.h"
 
 #include "classicgeo/tests/DatumShiftTestSupport.h"
 
@@ -11,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <typeinfo>
 
 namespace
 {
@@ -188,7 +193,20 @@ TEST(NewDatumShift, ClassByMethodCode)
         return NewDatumShift(0, method, ShiftRecord(1, 2, 3, 0, 0, 0, 0), {}, entry, entry, pair.source,
                              pair.target, nullptr);
     };
-    EXPECT_EQ(make(13), nullptr);
+    for (int method : {13, 14, 15, 17})
+        EXPECT_EQ(make(method), nullptr) << method;
+    const struct
+    {
+        int method;
+        const std::type_info& type;
+    } gridShifts[] = {{2, typeid(CNadConShift)}, {3, typeid(CNadConShift)}, {6, typeid(COSTNShift)},
+                      {16, typeid(COSTNShift)},  {9, typeid(CRDNAPTRANS)},  {12, typeid(CNTv2Shift)}};
+    for (const auto& c : gridShifts)
+    {
+        auto shift = make(c.method);
+        ASSERT_NE(shift, nullptr) << c.method;
+        EXPECT_EQ(typeid(*shift), c.type) << c.method;
+    }
     for (int method : {0, 4, 5, 8, 10, 20, 30, 8900})
     {
         auto shift = make(method);

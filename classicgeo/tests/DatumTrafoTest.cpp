@@ -126,6 +126,38 @@ TEST_F(GeodeticSetup, BuildsFromHeaderList)
     EXPECT_EQ(setup.epochExts[0].totalY, 2020.0);
 }
 
+TEST_F(GeodeticSetup, ShiftNamedByIdTakesItsMethodAndGivesTheRdProjectionItsCorrectionGrid)
+{
+    Header header;
+    header.Datum(1, "Amersfoort", "Bessel 1841", 6377397.155, 299.1528128);
+    header.Datum(2, "ETRS89", "GRS 1980", 6378137.0, 298.257222101);
+    const double none[7] = {};
+    header.Shift(2, 1, none, none);
+    BYTE* shift = header.GetRecord(206, 1);
+    PutAt<int32_t>(shift, 16, 59);
+    PutAt<int32_t>(shift, 24, 1);
+    PutAt<int32_t>(header.Add(16, 80), 0, 14);
+    BYTE* stereo = header.Add(22);
+    PutAt(stereo, 0, DegreesToDmsRecord(52.156160556, false));
+    PutAt(stereo, 16, DegreesToDmsRecord(5.387638889, true));
+    PutAt(stereo, 40, 155000.0);
+    PutAt(stereo, 32, 463000.0);
+    PutAt(stereo, 48, 0.9999079);
+    sGeodeticSetup setup;
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &header, nullptr, 0), 1);
+    EXPECT_EQ(setup.shifts[0].shiftId, 59);
+    EXPECT_EQ(setup.shifts[0].shiftKind, 9) << "RDNAPTRANS 2018";
+    EXPECT_EQ(setup.epochs[0].shiftKind, 9) << "copied into the epoch record";
+    EXPECT_EQ(setup.epochs[0].method, 1);
+    EXPECT_EQ(setup.projectionType, 14);
+    EXPECT_EQ(setup.projectionShiftId, 159);
+    EXPECT_EQ(setup.projectionShiftMethod, 19);
+    // The header list's records were changed in place.
+    int32_t method;
+    std::memcpy(&method, header.GetRecord(206, 1) + 20, sizeof method);
+    EXPECT_EQ(method, 9);
+}
+
 TEST_F(GeodeticSetup, FailuresAndBounds)
 {
     Header empty;
@@ -393,6 +425,48 @@ TEST_F(DatumTrafo, ScaleFactorsOfConformalAndOtherProjections)
     EXPECT_NEAR(cassini.GetLastMeanScaleFactor(0),
                 MeanScaleFactor(cassini.GetLastScaleFactorEast(0), cassini.GetLastScaleFactorNorth(0)),
                 1e-15);
+}
+
+TEST_F(DatumTrafo, LineQuantityShortFormsAreTheFullFormWithTheirModes)
+{
+    Header header;
+    SurveyHeader(header);
+    CDatumTrafo engine(&header, nullptr, 0, 1, 0);
+    const double p1[3] = {52.0, 4.0, 0.0};
+    const double p2[3] = {52.3, 4.6, 0.0};
+    const int geographic = CDatumTrafo::kGeographic;
+    double all[6] = {};
+    ASSERT_EQ(engine.ComputeLineQuantities(p1, p2, &all[0], &all[1], &all[2], &all[3], &all[4], &all[5], 243,
+                                           geographic, 0, false),
+              1);
+    EXPECT_NEAR(std::abs(all[2]), (4.0 - 3.0) * std::sin(52.0 * kDeg), 0.01)
+        << "degrees: about (lon - cm) sin(lat)";
+
+    double scale = 0.0, convergence = 0.0, arcToChord = 0.0;
+    EXPECT_EQ(engine.ComputeLineScale(p1, p2, &scale, geographic, 0, false), 1);
+    EXPECT_DOUBLE_EQ(scale, all[0]);
+    EXPECT_EQ(engine.ComputeLineConvergence(p1, p2, &convergence, &arcToChord, geographic, 0, false), 1);
+    EXPECT_DOUBLE_EQ(convergence, all[2]);
+    EXPECT_DOUBLE_EQ(arcToChord, all[3]);
+    scale = convergence = arcToChord = 0.0;
+    EXPECT_EQ(engine.ComputeLineScaleAndConvergence(p1, p2, &scale, &convergence, &arcToChord, geographic, 0,
+                                                    false),
+              1);
+    EXPECT_DOUBLE_EQ(scale, all[0]);
+    EXPECT_DOUBLE_EQ(convergence, all[2]);
+    EXPECT_DOUBLE_EQ(arcToChord, all[3]);
+    double again[6] = {};
+    EXPECT_EQ(engine.ComputeAllLineQuantities(p1, p2, &again[0], &again[1], &again[2], &again[3], &again[4],
+                                              &again[5], geographic, 0, false),
+              1);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(again[i], all[i]) << i;
+    const double p1Radians[3] = {52.0 * kDeg, 4.0 * kDeg, 0.0};
+    const double p2Radians[3] = {52.3 * kDeg, 4.6 * kDeg, 0.0};
+    EXPECT_EQ(
+        engine.ComputeLineConvergence(p1Radians, p2Radians, &convergence, &arcToChord, geographic, 0, true),
+        1);
+    EXPECT_NEAR(convergence, all[2] * kDeg, 1e-15) << "radians when asked";
 }
 
 TEST(EngineFormulas, MeanScaleFactorAndAuthalicRadius)

@@ -13,11 +13,16 @@ Files written:
   wild.las/.los, wildE.bin/wildN.bin, wild.gsb
                               grids whose shift grows as fast as the position, on which an inverse iteration
                               swings between two points for ever
+  OSTN15E.BIN, OSTN15N.BIN    a small row-wise east/north grid in national grid coordinates
+  ostn_reference.txt          lines "lat lon shifted_lat shifted_lon" in degrees: ETRS89 positions projected
+                              with PROJ's cct on GRS 80, shifted by the bilinear reference and unprojected on
+                              Airy 1830
 The reference interpolates with scipy's RegularGridInterpolator (linear), independent of the code tested.
 """
 
 import os
 import struct
+import subprocess
 import sys
 
 import numpy as np
@@ -146,7 +151,41 @@ def ntv2(folder):
         f.write(out + b"END     " + b"\0" * 8)
 
 
+# The national grid's Transverse Mercator, as the set-up's projection parameters give it to the shift.
+NATIONAL_GRID = "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000"
+
+
+def cct(pipeline, points):
+    text = "".join("%.12f %.12f 0 0\n" % p for p in points)
+    out = subprocess.run(["cct", "-d", "12"] + pipeline.split(), input=text, capture_output=True, text=True,
+                         check=True).stdout
+    return [tuple(float(v) for v in line.split()[:2]) for line in out.splitlines() if line.strip()]
+
+
+def ostn(folder):
+    xmin, xmax, dx, ymin, ymax, dy = 400000.0, 420000.0, 2000.0, 200000.0, 220000.0, 2000.0
+    ncols, nrows = 11, 11
+    c, r = np.meshgrid(np.arange(ncols), np.arange(nrows))
+    east = (95.0 + 0.3 * c - 0.2 * r + 0.1 * np.sin(c * r)).astype(np.float32)
+    north = (-80.0 + 0.05 * c * r - 0.2 * np.cos(c + r)).astype(np.float32)
+    header = struct.pack("<ffffff", xmin, xmax, dx, ymin, ymax, dy)
+    for kind, values in (("E", east), ("N", north)):
+        with open(os.path.join(folder, "OSTN15%s.BIN" % kind), "wb") as f:
+            f.write(header + values[::-1, :].astype("<f4").tobytes())
+    ys, xs = ymin + dy * np.arange(nrows), xmin + dx * np.arange(ncols)
+    east_shift = RegularGridInterpolator((ys, xs), east.astype(np.float64))
+    north_shift = RegularGridInterpolator((ys, xs), north.astype(np.float64))
+    grid = [(RNG.uniform(xmin + 100, xmax - 2100), RNG.uniform(ymin + 100, ymax - 2100)) for _ in range(40)]
+    etrs = cct("-I +ellps=GRS80 " + NATIONAL_GRID, grid)
+    shifted = [(e + east_shift([[n, e]])[0], n + north_shift([[n, e]])[0]) for e, n in grid]
+    osgb = cct("-I +ellps=airy " + NATIONAL_GRID, shifted)
+    with open(os.path.join(folder, "ostn_reference.txt"), "w") as f:
+        for (lon, lat), (olon, olat) in zip(etrs, osgb):
+            f.write("%.17g %.17g %.17g %.17g\n" % (lat, lon, olat, olon))
+
+
 if __name__ == "__main__":
     nadcon(sys.argv[1])
     east_north(sys.argv[1])
     ntv2(sys.argv[1])
+    ostn(sys.argv[1])
