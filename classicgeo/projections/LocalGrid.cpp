@@ -83,7 +83,7 @@ CGridPoint& CLocalGrid::FromLocalGrid(CGridPoint& point)
     return point;
 }
 
-CGridPoint& CLocalGrid::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& CLocalGrid::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     if (!projection)
     {
@@ -95,7 +95,7 @@ CGridPoint& CLocalGrid::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
     return ToLocalGrid(out);
 }
 
-CGeographicPoint& CLocalGrid::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& CLocalGrid::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     if (!projection)
     {

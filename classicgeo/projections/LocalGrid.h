@@ -41,8 +41,8 @@ public:
     const char* GetName() const override;
     int IsConformal() const override { return projection ? projection->IsConformal() : 0; }
     int IsLocalGrid() const override { return 1; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
     // Global to local in place; the point then belongs to this local grid.
     CGridPoint& ToLocalGrid(CGridPoint& point) override;
     // Local to global in place; the point still names this local grid as its projection.

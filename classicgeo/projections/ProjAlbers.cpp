@@ -36,7 +36,7 @@ bool ProjAlbers::Converts() const
     return std::fabs(n) >= 1e-8;
 }
 
-CGridPoint& ProjAlbers::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjAlbers::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     if (!Converts())
         return out;
@@ -46,7 +46,7 @@ CGridPoint& ProjAlbers::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
                      in.height, out);
 }
 
-CGeographicPoint& ProjAlbers::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjAlbers::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     if (!Converts())
         return out;

@@ -15,8 +15,8 @@ public:
 
     void Init() override;
     const char* GetName() const override { return "Albers Equal Area"; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
     std::ostream& Print(std::ostream& out) const override;
     // False when Init could not set up a cone (equal standard parallels).
     bool Converts() const;

@@ -37,7 +37,7 @@ void ProjCassini::Init()
     variant = latitudeOfOrigin >= 0.0 ? 1 : 2;
 }
 
-CGridPoint& ProjCassini::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjCassini::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     double phi = in.latitude;
     double dLon = Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin);
@@ -55,7 +55,7 @@ CGridPoint& ProjCassini::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
     return StoreGrid(north * scaleFactor + falseNorthing, east * scaleFactor + falseEasting, in.height, out);
 }
 
-CGeographicPoint& ProjCassini::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjCassini::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     const double mu = ((in.northing - falseNorthing) / scaleFactor + M0) / c0;
     const double phi1 = mu + c4 * std::sin(2.0 * mu) + c5 * std::sin(4.0 * mu) + c6 * std::sin(6.0 * mu) +

@@ -28,7 +28,7 @@ void ProjLambert::Init()
         (Rq * cosBeta0);
 }
 
-CGridPoint& ProjLambert::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjLambert::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     const double dLon = Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin);
     const double q = AuthalicQ(in.latitude, e);
@@ -54,7 +54,7 @@ CGridPoint& ProjLambert::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
     return out;
 }
 
-CGeographicPoint& ProjLambert::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjLambert::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     const double x = (in.easting - falseEasting) / D;
     const double y = (in.northing - falseNorthing) * D;

@@ -20,8 +20,8 @@ public:
 
     void Init() override;
     const char* GetName() const override { return "Lambert Azimuthal Equal Area"; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
 
     int32_t variant = 0;
     double e = 0.0;

@@ -46,7 +46,7 @@ void ProjLambert1::DeriveRadii(double psi1, double nu1)
     rho0 = radiusFactor / std::exp(n * IsometricLatitude(latitudeOfOrigin, e));
 }
 
-CGridPoint& ProjLambert1::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjLambert1::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     const double rho = radiusFactor / std::exp(n * IsometricLatitude(in.latitude, e));
     const double theta =
@@ -57,7 +57,7 @@ CGridPoint& ProjLambert1::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
     return StoreGrid(falseNorthing - rho * std::cos(theta) + rho0, east, in.height, out);
 }
 
-CGeographicPoint& ProjLambert1::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjLambert1::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     double x = (variant == 2 ? -in.easting : in.easting) - falseEasting;
     double y = rho0 - (in.northing - falseNorthing);

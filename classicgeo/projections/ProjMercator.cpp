@@ -30,14 +30,14 @@ void ProjMercator::Init()
     falseNorthing -= scaledRadius * IsometricLatitude(latitudeOfOrigin, e);
 }
 
-CGridPoint& ProjMercator::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjMercator::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     const double dLon = Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin);
     return StoreGrid(scaledRadius * IsometricLatitude(in.latitude, e) + falseNorthing,
                      scaledRadius * dLon + falseEasting, in.height, out);
 }
 
-CGeographicPoint& ProjMercator::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjMercator::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     return StoreGeographic(Vek::classicgeo::InverseIsometricLatitudeBySeries(
                                conformalToGeodetic, (in.northing - falseNorthing) / scaledRadius),

@@ -19,8 +19,8 @@ public:
     void Init() override;
     const char* GetName() const override { return "Mercator"; }
     int IsConformal() const override { return 1; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
     double GetConvergence(const CGeographicPoint&) override { return 0.0; }
     double GetPointScaleFactor(const CGeographicPoint& point) override;
     std::ostream& Print(std::ostream& out) const override;

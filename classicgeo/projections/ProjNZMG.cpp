@@ -67,7 +67,7 @@ ComplexPair ComplexSeries(std::span<const ComplexPair> c, const ComplexPair& z)
 }
 } // namespace
 
-CGridPoint& ProjNZMG::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjNZMG::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     const double dLat = (in.latitude - latitudeOfOrigin) * 57.29577951308232 * kSecondsUnit;
     const ComplexPair zeta{RealSeries(kA, dLat), in.longitude - longitudeOfOrigin};
@@ -80,7 +80,7 @@ CGridPoint& ProjNZMG::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
     return out;
 }
 
-CGeographicPoint& ProjNZMG::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjNZMG::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     const double a = ellipsoid->semiMajorAxis;
     const ComplexPair z{(in.northing - falseNorthing) / a, (in.easting - falseEasting) / a};

@@ -20,6 +20,6 @@ public:
 
     const char* GetName() const override { return "New Zealand Map Grid"; }
     int IsConformal() const override { return 1; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
 };

@@ -73,7 +73,7 @@ void ProjOblMercator::Init()
     naturalOriginLongitude = Vek::classicgeo::ReduceLongitudeDifference(naturalOriginLongitude);
 }
 
-CGridPoint& ProjOblMercator::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjOblMercator::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     const double dLon = Vek::classicgeo::ReduceLongitudeDifference(in.longitude - naturalOriginLongitude);
     double phi = in.latitude;
@@ -91,7 +91,7 @@ CGridPoint& ProjOblMercator::GeoToGrid(const CGeographicPoint& in, CGridPoint& o
                      vGrid * cosGammaC + uGrid * sinGammaC + falseEasting, in.height, out);
 }
 
-CGeographicPoint& ProjOblMercator::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjOblMercator::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     const double east = in.easting - falseEasting;
     const double north = in.northing - falseNorthing;

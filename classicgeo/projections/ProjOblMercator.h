@@ -20,8 +20,8 @@ public:
     void Init() override;
     const char* GetName() const override;
     int IsConformal() const override { return 1; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
     std::ostream& Print(std::ostream& out) const override;
 
     int32_t variant = 0;

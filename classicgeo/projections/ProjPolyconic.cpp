@@ -36,7 +36,7 @@ void ProjPolyconic::Init()
     variant = latitudeOfOrigin >= 0.0 ? 1 : 2;
 }
 
-CGridPoint& ProjPolyconic::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjPolyconic::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     const double a = ellipsoid->semiMajorAxis;
     double phi = in.latitude;
@@ -58,7 +58,7 @@ CGridPoint& ProjPolyconic::GeoToGrid(const CGeographicPoint& in, CGridPoint& out
                      out);
 }
 
-CGeographicPoint& ProjPolyconic::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjPolyconic::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     const double a = ellipsoid->semiMajorAxis;
     const double e2 = ellipsoid->eccentricitySquared;

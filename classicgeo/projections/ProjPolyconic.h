@@ -17,8 +17,8 @@ public:
     void Init() override;
     const char* GetName() const override { return "American Polyconic"; }
     int IsConformal() const override { return 0; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
     double GetConvergence(const CGeographicPoint& point) override
     {
         return CProjection::GetConvergence(point);

@@ -26,16 +26,16 @@ void ProjRDNAPTRANS::ApplyGridShift(CGridPoint& point, bool forward)
     point.northing = y;
 }
 
-CGridPoint& ProjRDNAPTRANS::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjRDNAPTRANS::Project(const CGeographicPoint& in, CGridPoint& out)
 {
-    ProjStereo::GeoToGrid(in, out);
+    ProjStereo::Project(in, out);
     ApplyGridShift(out, true);
     return out;
 }
 
-CGeographicPoint& ProjRDNAPTRANS::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjRDNAPTRANS::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     CGridPoint pseudo = in;
     ApplyGridShift(pseudo, false);
-    return ProjStereo::GridToGeo(pseudo, out);
+    return ProjStereo::Unproject(pseudo, out);
 }

@@ -16,8 +16,8 @@ public:
 
     // Forward: pseudo-RD to RD; backward: RD to pseudo-RD, on the point's easting and northing.
     void ApplyGridShift(CGridPoint& point, bool forward) override;
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
 
     std::shared_ptr<const Vek::classicgeo::RdCorrectionLibrary> library;
     Vek::classicgeo::RdTransformFunction TransformBESSEL2RD = nullptr;

@@ -47,7 +47,7 @@ const char* ProjRectangular::GetName() const
                         : "Equirectangular (Spherical Earth)";
 }
 
-CGridPoint& ProjRectangular::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjRectangular::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     out.easting = eastScale * Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin) +
                   falseEasting;
@@ -57,7 +57,7 @@ CGridPoint& ProjRectangular::GeoToGrid(const CGeographicPoint& in, CGridPoint& o
     return out;
 }
 
-CGeographicPoint& ProjRectangular::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjRectangular::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     out.SetLongitude((in.easting - falseEasting) / eastScale + longitudeOfOrigin);
     out.latitude = (in.northing - falseNorthing) / northScale + latitudeOfOrigin;

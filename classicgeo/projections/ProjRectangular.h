@@ -22,8 +22,8 @@ public:
 
     void Init() override;
     const char* GetName() const override;
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
     double GetConvergence(const CGeographicPoint&) override { return 0.0; }
     std::ostream& Print(std::ostream& out) const override;
 

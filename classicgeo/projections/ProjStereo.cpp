@@ -63,7 +63,7 @@ double ProjStereo::ObliqueDenominator(double chi, double sphereLon) const
     return 1.0 + sinChi0 * std::sin(chi) + cosChi0 * std::cos(chi) * std::cos(sphereLon);
 }
 
-CGridPoint& ProjStereo::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjStereo::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     const double dLon = ReduceLongitudeDifference(in.longitude - longitudeOfOrigin);
     if (variant == 0)
@@ -86,7 +86,7 @@ CGridPoint& ProjStereo::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
     return out;
 }
 
-CGeographicPoint& ProjStereo::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjStereo::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     const double x = in.northing - falseNorthing;
     const double y = in.easting - falseEasting;

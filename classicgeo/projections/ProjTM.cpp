@@ -154,7 +154,7 @@ void ProjTM::InverseCore(double x, double y, double& lat, double& dLon) const
         dLon = ReflectLongitude(dLon);
 }
 
-CGridPoint& ProjTM::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjTM::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     double north = 0.0, east = 0.0;
     ForwardCore(in.latitude, Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin),
@@ -169,7 +169,7 @@ CGridPoint& ProjTM::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
     return StoreGrid(n, e2, in.height, out);
 }
 
-CGeographicPoint& ProjTM::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjTM::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     double n = in.northing, east = in.easting;
     if (variant == 4)

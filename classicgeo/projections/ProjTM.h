@@ -29,8 +29,8 @@ public:
     // The UTM zone of the central meridian, -999 when it is not the middle of a 6 degree zone.
     int GetZone() const override;
     int IsConformal() const override { return 1; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
     double GetConvergence(const CGeographicPoint& point) override;
     double GetPointScaleFactor(const CGeographicPoint& point) override;
 

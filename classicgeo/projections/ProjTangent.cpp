@@ -42,7 +42,7 @@ void ProjTangent::Init()
     originZ = ((1.0 - e2) * n0 + planeHeight) * sinLat;
 }
 
-CGridPoint& ProjTangent::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+CGridPoint& ProjTangent::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     double x = 0.0, y = 0.0, z = 0.0;
     ellipsoid->GeographicToCartesian(in.latitude, in.longitude, in.height * scaleFactor, x, y, z);
@@ -60,7 +60,7 @@ CGridPoint& ProjTangent::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
     return out;
 }
 
-CGeographicPoint& ProjTangent::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+CGeographicPoint& ProjTangent::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     double local[3] = {};
     local[kNorth] =

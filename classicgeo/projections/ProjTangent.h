@@ -17,8 +17,8 @@ public:
 
     void Init() override;
     const char* GetName() const override { return "Tangent Plane"; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override;
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override;
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
     double GetConvergence(const CGeographicPoint&) override { return gridOrientation; }
     // Writes every output given (line and cross scale k0, convergences alpha, arc-to-chord 0) and
     // returns 0xF3 whatever the mode.

@@ -2,13 +2,49 @@
 
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/Points.h"
+#include "classicgeo/grids/EastNorthGrid.h"
 #include "classicgeo/projections/FormatAngleDms.h"
 
 #include <ostream>
 
 CProjection::CProjection(std::shared_ptr<CEllipsoid> ellipsoidValue) : ellipsoid(std::move(ellipsoidValue)) {}
 
-void CProjection::ApplyGridShift(CGridPoint&, bool) {}
+CProjection::~CProjection() = default;
+
+void CProjection::ApplyGridShift(CGridPoint& point, bool forward)
+{
+    if (!correctionGrid || correctionGrid->GetStatus() < 0)
+        return;
+    double easting = point.easting;
+    double northing = point.northing;
+    if (forward)
+        correctionGrid->Shift(easting, northing);
+    else
+        correctionGrid->InverseShift(easting, northing);
+    point.easting = easting;
+    point.northing = northing;
+}
+
+void CProjection::SetCorrectionGrid(std::unique_ptr<CEastNorthGrid> grid)
+{
+    correctionGrid = std::move(grid);
+}
+
+CGridPoint& CProjection::GeoToGrid(const CGeographicPoint& in, CGridPoint& out)
+{
+    Project(in, out);
+    CProjection::ApplyGridShift(out, true);
+    return out;
+}
+
+CGeographicPoint& CProjection::GridToGeo(const CGridPoint& in, CGeographicPoint& out)
+{
+    if (!correctionGrid)
+        return Unproject(in, out);
+    CGridPoint corrected = in;
+    CProjection::ApplyGridShift(corrected, false);
+    return Unproject(corrected, out);
+}
 
 CGridPoint& CProjection::StoreGrid(double northing, double easting, double height, CGridPoint& out)
 {

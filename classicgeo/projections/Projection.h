@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 
+class CEastNorthGrid;
 class CEllipsoid;
 class CGeographicPoint;
 class CGridPoint;
@@ -17,7 +18,7 @@ class CProjection : public std::enable_shared_from_this<CProjection>
 {
 public:
     explicit CProjection(std::shared_ptr<CEllipsoid> ellipsoid);
-    virtual ~CProjection() = default;
+    virtual ~CProjection();
     CProjection(const CProjection&) = delete;
     CProjection& operator=(const CProjection&) = delete;
 
@@ -29,8 +30,13 @@ public:
     virtual int IsLocalGrid() const { return 0; }
     // Applies the correction grid of the grid coordinates; without a usable grid the point stays.
     virtual void ApplyGridShift(CGridPoint& point, bool forward);
-    virtual CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) = 0;
-    virtual CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) = 0;
+    // The projection's own conversion, then the correction grid on the grid coordinates.
+    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out);
+    // The correction grid taken off a copy of the grid coordinates, then the projection's own conversion.
+    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out);
+    // Owned; a grid whose open failed is kept and never applied.
+    void SetCorrectionGrid(std::unique_ptr<CEastNorthGrid> grid);
+    const CEastNorthGrid* GetCorrectionGrid() const { return correctionGrid.get(); }
     virtual CGridPoint& ToLocalGrid(CGridPoint& point) { return point; }
     virtual CGridPoint& FromLocalGrid(CGridPoint& point) { return point; }
     // Radians from grid north to true north, positive when true north points west of grid north. The
@@ -55,7 +61,12 @@ public:
     double scaleFactor = 1.0;
     std::shared_ptr<CEllipsoid> ellipsoid;
 
+private:
+    std::unique_ptr<CEastNorthGrid> correctionGrid;
+
 protected:
+    virtual CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) = 0;
+    virtual CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) = 0;
     // Writes a computed grid position with the input's height and this projection as its projection.
     CGridPoint& StoreGrid(double northing, double easting, double height, CGridPoint& out);
     // Writes a computed position; the longitude goes through CGeographicPoint::SetLongitude.

@@ -1,6 +1,7 @@
 #include "classicgeo/projections/ProjectionFactory.h"
 
 #include "classicgeo/core/GeodeticAngles.h"
+#include "classicgeo/grids/EastNorthGrid.h"
 #include "classicgeo/projections/LocalGrid.h"
 #include "classicgeo/projections/ProjAlbers.h"
 #include "classicgeo/projections/ProjCassini.h"
@@ -14,6 +15,7 @@
 #include "classicgeo/projections/ProjRectangular.h"
 #include "classicgeo/projections/ProjTM.h"
 #include "classicgeo/projections/ProjTangent.h"
+#include "classicgeo/shifts/ShiftGridFiles.h"
 
 #include <cmath>
 #include <numbers>
@@ -137,10 +139,25 @@ std::shared_ptr<CProjection> WrapInLocalGrid(std::shared_ptr<CProjection> projec
     local->Init();
     return local;
 }
+// The grid of a correction definition, when both its files exist; the RD projection corrects by its
+// library instead.
+void AttachCorrectionGrid(CProjection& projection, int type, int shiftId, int shiftMethod)
+{
+    constexpr int kRd = 14;
+    constexpr double kNoData = -999.0;
+    if (type == kRd || shiftId <= 0 || shiftMethod <= 0)
+        return;
+    const CString name = GetShiftFileName(shiftId);
+    if (!EastNorthFilesExist(name))
+        return;
+    auto grid = std::make_unique<CEastNorthGrid>();
+    grid->Open(name, kNoData, shiftMethod);
+    projection.SetCorrectionGrid(std::move(grid));
+}
 } // namespace
 
-std::shared_ptr<CProjection> NewProjection(int type, int localGridType, int, int, const double params[7],
-                                           const double localGridParams[12],
+std::shared_ptr<CProjection> NewProjection(int type, int localGridType, int shiftId, int shiftMethod,
+                                           const double params[7], const double localGridParams[12],
                                            std::shared_ptr<CEllipsoid> ellipsoid)
 {
     auto projection = Construct(type, params, std::move(ellipsoid));
@@ -158,6 +175,7 @@ std::shared_ptr<CProjection> NewProjection(int type, int localGridType, int, int
     // silently converts nothing.
     if (const auto* albers = dynamic_cast<const ProjAlbers*>(projection.get()); albers && !albers->Converts())
         return nullptr;
+    AttachCorrectionGrid(*projection, type, shiftId, shiftMethod);
     if (localGridType == 1001 || localGridType == 1002)
         return WrapInLocalGrid(std::move(projection), localGridType, localGridParams);
     return projection;

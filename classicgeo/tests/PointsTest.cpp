@@ -24,7 +24,7 @@ class ScaledDegrees : public CProjection
 public:
     using CProjection::CProjection;
     const char* GetName() const override { return "Scaled"; }
-    CGridPoint& GeoToGrid(const CGeographicPoint& in, CGridPoint& out) override
+    CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override
     {
         out.easting = in.longitude * 1e6;
         out.northing = in.latitude * 1e6;
@@ -32,7 +32,7 @@ public:
         out.projection = shared_from_this();
         return out;
     }
-    CGeographicPoint& GridToGeo(const CGridPoint& in, CGeographicPoint& out) override
+    CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override
     {
         out.longitude = in.easting / 1e6;
         out.latitude = in.northing / 1e6;
