@@ -1,9 +1,12 @@
 // The set-up steps on "Datum Shift" records that consult the shift definitions.
 #include "classicgeo/engine/ShiftResolution.h"
+#include "classicgeo/core/DefaultSlots.h"
+#include "classicgeo/engine/GeodeticSetup.h"
 #include "classicgeo/shifts/DatumShiftFactory.h"
 #include "classicgeo/shifts/SpheroidList.h"
 
 #include "classicgeo/tests/ShiftCatalogueFixture.h"
+#include "database/header/HdrList.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -163,5 +166,40 @@ TEST_F(MoveDatumGrid, HarnGridMovesToTheDatumOfItsEllipsoid)
     MoveDatumGridToEllipsoid(&shift, &only);
     EXPECT_EQ(Vek::classicgeo::DatumGridId(only), 3002) << "the one-datum form";
     EXPECT_EQ(shift.shiftId, 0);
+}
+
+TEST_F(MoveDatumGrid, SetUpMovesTheHarnGridOfAShiftRecordOntoItsDatum)
+{
+    struct Header : CHdrList
+    {
+        ~Header() { DeleteAll(); }
+        void Add(int recordId, const void* data, int size) { AddRecord(recordId, size, data, -1); }
+    } header;
+    sDatumEllipsoid survey = Datum("GRS 1980", 6378137.0, 298.257222101);
+    survey.datumNumber = 1;
+    sDatumEllipsoid other = Datum("Clarke 1866", 6378206.4, 294.9786982);
+    other.datumNumber = 2;
+    header.Add(13, &survey, sizeof survey);
+    header.Add(13, &other, sizeof other);
+    const sDatumShiftParams shift = Shift(3002, 3);
+    header.Add(206, &shift, sizeof shift);
+    unsigned char projection[80] = {};
+    projection[0] = 3;
+    header.Add(16, projection, sizeof projection);
+    unsigned char tm[FixedRecordSize(17)] = {};
+    header.Add(17, tm, sizeof tm);
+
+    sGeodeticSetup setup;
+    ASSERT_EQ(BuildGeodeticSetup(&setup, &header, nullptr, 0), 1);
+    ClearDefaultEllipsoid();
+    ClearDefaultProjection();
+    EXPECT_EQ(Vek::classicgeo::DatumGridId(setup.datums[0]), 3002);
+    EXPECT_EQ(Vek::classicgeo::DatumGridMethod(setup.datums[0]), 3);
+    EXPECT_EQ(Vek::classicgeo::DatumGridId(setup.datums[1]), 0);
+    EXPECT_EQ(setup.shifts[0].shiftId, 0);
+    EXPECT_EQ(setup.shifts[0].shiftKind, 0);
+    sDatumShiftParams stored;
+    std::memcpy(&stored, header.GetRecord(206, 1), sizeof stored);
+    EXPECT_EQ(stored.shiftKind, 0) << "the header list's record changed in place";
 }
 } // namespace
