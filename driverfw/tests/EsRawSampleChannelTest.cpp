@@ -42,15 +42,7 @@ protected:
         buffer.Unlock();
         return written;
     }
-    std::vector<std::string> Read()
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(
-            Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_sonar_blocks.py", {name}));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Read() { return ReadSonarBlocks(name); }
 
     CObsDefList definitions;
     std::string name = VekTest::unique("samples");

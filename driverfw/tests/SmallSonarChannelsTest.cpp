@@ -33,15 +33,7 @@ class SonarChannelTest : public ::testing::Test
 {
 protected:
     void TearDown() override { definitions.DeleteAll(); }
-    std::vector<std::string> Read()
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(
-            Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_sonar_blocks.py", {name}));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Read() { return ReadSonarBlocks(name); }
     bool Signalled(const std::string& event)
     {
         HANDLE waiter = CreateEventA(nullptr, TRUE, FALSE, ("EVT_MBE_UPDATE_" + event).c_str());

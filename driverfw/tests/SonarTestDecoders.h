@@ -3,9 +3,26 @@
 
 #include "driverfw/tests/ChannelTestDecoders.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
+#include "testsupport/Programs.h"
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
+
+namespace ChannelTest
+{
+// The lines that read_sonar_blocks.py prints of the output buffer of that name.
+inline std::vector<std::string> ReadSonarBlocks(const std::string& name)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(
+        Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_sonar_blocks.py", {name}));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+} // namespace ChannelTest
 
 namespace ChannelTest
 {
@@ -353,5 +370,78 @@ public:
     bool IsTimeTagValid(int) override { return valid; }
     SYSTEMTIME GetTimeTag(int) override { return tag; }
     CString GetTimeTagText(int) override { return text.c_str(); }
+};
+} // namespace ChannelTest
+
+#include "obs/interfaces/ISidescanDecoder.h"
+
+namespace ChannelTest
+{
+struct SssChannel
+{
+    int number = 1;
+    int id = 0;
+    int side = 0;
+    int ping = 0;
+    SYSTEMTIME time{};
+    double delay = 0;
+    double rate = 10000;
+    double soundVelocity = 1500;
+    int samples = 0;
+    bool updated = true;
+};
+
+// The channel header values of the channels a test set; the derived decoders add the samples.
+template <class Interface> class SssDecoderBase : public Interface
+{
+public:
+    std::vector<SssChannel> channels;
+    int soundVelocityCalls = 0;
+
+    int GetChannelCount() override { return int(channels.size()); }
+    int GetChannelNumber(int i) override { return channels[i].number; }
+    bool IsChannelUpdated(int i) override { return channels[i].updated; }
+    int GetChannelId(int i) override { return channels[i].id; }
+    int GetChannelSide(int i) override { return channels[i].side; }
+    SYSTEMTIME GetChannelTime(int i) override { return channels[i].time; }
+    int GetChannelPingNumber(int i) override { return channels[i].ping; }
+    double GetChannelDelay(int i) override { return channels[i].delay; }
+    double GetChannelFloat9(int i) override { return 9 + i / 4.0; }
+    double GetChannelFloat10(int i) override { return 10 + i / 4.0; }
+    double GetChannelSampleRate(int i) override { return channels[i].rate; }
+    double GetSoundVelocity(int i) override
+    {
+        ++soundVelocityCalls;
+        return channels[i].soundVelocity;
+    }
+    int GetChannelSampleCount(int i) override { return channels[i].samples; }
+};
+
+// Sample k of channel i is 1000 i + k.
+class SssDecoder : public SssDecoderBase<ISidescanDecoder>
+{
+public:
+    int GetChannelSamples(int i, uint16_t* samples, int n) override
+    {
+        const int count = std::min(n, channels[i].samples);
+        for (int k = 0; k < count; ++k)
+            samples[k] = uint16_t(1000 * i + k);
+        return count;
+    }
+};
+
+// Sample k of channel i is k + 0.5; the vector may be longer than the count the channel states.
+class SssFloatDecoder : public SssDecoderBase<ISidescanDecoderFloat>
+{
+public:
+    int extra = 0;
+
+    std::vector<float> GetChannelSamples(int i) override
+    {
+        std::vector<float> samples(std::size_t(channels[i].samples + extra));
+        for (std::size_t k = 0; k < samples.size(); ++k)
+            samples[k] = float(k) + 0.5F;
+        return samples;
+    }
 };
 } // namespace ChannelTest

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Reads the multibeam ping (55), raw-data (73, 110), single-beam (48), ADCP (123), time-tag (115) and
-echo-sounder raw-sample (100) blocks of an output buffer as the controlling process
+"""Reads the multibeam ping (55), raw-data (73, 110), single-beam (48), ADCP (123), time-tag (115),
+echo-sounder raw-sample (100) and side-scan (84) blocks of an output buffer as the controlling process
 does, with the standard library.
 
 Usage: read_sonar_blocks.py <buffer name>
@@ -9,7 +9,9 @@ Prints one line per block and one per ping: the 80-byte header unpacked at its o
 the last of the beam entries that the header counts; a raw-data record's 104-byte header and the
 datagram's bytes that it counts, with their sum; a single-beam sounding record; an ADCP ensemble's 60-byte
 header with its first and last 120-byte cell; a 176-byte time-tag record; a raw-sample block's 280-byte
-header and the sum of the sample bytes it counts. A ring block's pings are printed from the oldest, which
+header and the sum of the sample bytes it counts; a side-scan block's 32-byte header, then per line its two
+prefix words, its 32-byte line header and per channel record its head with the count, first, last and sum of
+its samples (and of its second samples when the line's flag bit 1 is set). A ring block's pings are printed from the oldest, which
 is the ring's next write slot once the ring is full.
 """
 import os
@@ -108,7 +110,50 @@ def timetag(record):
              record[172:176].hex()))
 
 
-SHOW = {115: timetag, 100: samples, 55: ping, 73: raw, 110: raw, 48: sounding, 123: ensemble}
+def sidescan_channel(data, at, second):
+    number, count, delay, duration, value_a, range_m, value_b, tag = struct.unpack_from("<HHIIfffB", data, at)
+    at += 25
+    if tag == 0:
+        values = struct.unpack_from("<%dH" % count, data, at)
+        at += 2 * count
+    else:
+        assert tag in (1, 2), tag
+        values = struct.unpack_from("<%d%s" % (count, "I" if tag == 1 else "f"), data, at)
+        at += 4 * count
+    text = "ch=%d count=%d delay=%d duration=%d a=%r range=%r b=%r tag=%d" % (
+        number, count, delay, duration, value_a, range_m, value_b, tag)
+    if count:
+        text += " first=%r last=%r sum=%r" % (values[0], values[-1], sum(values))
+    if second:
+        extra = struct.unpack_from("<%dh" % count, data, at)
+        at += 2 * count
+        text += " second_sum=%d" % sum(extra)
+    return text, at
+
+
+def sidescan(record):
+    obs_id, lines, size, written = struct.unpack_from("<iiii", record, 16)
+    out = ["time=%s id=%d lines=%d size=%d written=%d" % (when(record, 0), obs_id, lines, size, written)]
+    at = 32
+    for _ in range(lines):
+        following, line_size = struct.unpack_from("<ii", record, at)
+        at += 8
+        end = at + line_size
+        rtype, version, tod, _, device, ping, number, _, flags, sv, channels = struct.unpack_from(
+            "<HHIIIIHHIHH", record, at)
+        out.append("  line following=%d size=%d type=%d version=%d tod=%d device=%d ping=%d line=%d flags=%d "
+                   "sv=%d channels=%d" % (following, line_size, rtype, version, tod, device, ping, number, flags, sv,
+                                          channels))
+        at += 32
+        for _ in range(channels):
+            text, at = sidescan_channel(record, at, flags & 2)
+            out.append("    " + text)
+        assert at == end, (at, end)
+    assert at == written, (at, written)
+    return "\n".join(out)
+
+
+SHOW = {84: sidescan, 115: timetag, 100: samples, 55: ping, 73: raw, 110: raw, 48: sounding, 123: ensemble}
 
 
 def main(name):
