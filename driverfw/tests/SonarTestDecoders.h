@@ -445,3 +445,41 @@ public:
     }
 };
 } // namespace ChannelTest
+
+#include "obs/interfaces/ITargetObsDecoder.h"
+
+namespace ChannelTest
+{
+struct TargetReport
+{
+    int id = 0;
+    std::string name;
+    int type = 0;
+    double heading = -1;
+    double roll = 999;
+    bool flag204 = false;
+};
+
+// Target i reports X, Y, Z and quality id + 0.1 … id + 0.4, attributes 1 and 2 none, pitch none.
+class TargetDecoder : public ITargetObsDecoder
+{
+public:
+    std::vector<TargetReport> targets;
+
+    int GetTargetObsCount() override { return int(targets.size()); }
+    int GetTargetObsId(int i) override { return targets[i].id; }
+    CString GetTargetObsName(int i) override { return targets[i].name.c_str(); }
+    int GetTargetObsType(int i) override { return targets[i].type; }
+    double GetTargetObsX(int i) override { return targets[i].id + 0.1; }
+    double GetTargetObsY(int i) override { return targets[i].id + 0.2; }
+    double GetTargetObsZ(int i) override { return targets[i].id + 0.3; }
+    double GetTargetObsQuality(int i) override { return targets[i].id + 0.4; }
+    double GetTargetObsHeading(int i) override { return targets[i].heading; }
+    double GetTargetObsAttr2(int) override { return -1; }
+    double GetTargetObsAttr1(int) override { return -1; }
+    double GetTargetObsRoll(int i) override { return targets[i].roll; }
+    double GetTargetObsPitch(int) override { return 999; }
+    SYSTEMTIME GetTargetObsTime(int) override { return SYSTEMTIME{}; }
+    bool GetTargetObsFlag204(int i) override { return targets[i].flag204; }
+};
+} // namespace ChannelTest

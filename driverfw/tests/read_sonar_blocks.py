@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reads the multibeam ping (55), raw-data (73, 110), single-beam (48), ADCP (123), time-tag (115),
-echo-sounder raw-sample (100) and side-scan (84) blocks of an output buffer as the controlling process
+echo-sounder raw-sample (100), side-scan (84) and target (89) blocks of an output buffer as the controlling process
 does, with the standard library.
 
 Usage: read_sonar_blocks.py <buffer name>
@@ -11,7 +11,8 @@ datagram's bytes that it counts, with their sum; a single-beam sounding record; 
 header with its first and last 120-byte cell; a 176-byte time-tag record; a raw-sample block's 280-byte
 header and the sum of the sample bytes it counts; a side-scan block's 32-byte header, then per line its two
 prefix words, its 32-byte line header and per channel record its head with the count, first, last and sum of
-its samples (and of its second samples when the line's flag bit 1 is set). A ring block's pings are printed from the oldest, which
+its samples (and of its second samples when the line's flag bit 1 is set); a target block's header and its
+packed targets (obs/tests/read_target_block.py). A ring block's pings are printed from the oldest, which
 is the ring's next write slot once the ring is full.
 """
 import os
@@ -19,7 +20,9 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ipc", "tests"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "obs", "tests"))
 from read_ipc_buffer import segment  # noqa: E402
+from read_target_block import targets  # noqa: E402
 
 RING = 1
 
@@ -153,7 +156,8 @@ def sidescan(record):
     return "\n".join(out)
 
 
-SHOW = {84: sidescan, 115: timetag, 100: samples, 55: ping, 73: raw, 110: raw, 48: sounding, 123: ensemble}
+SHOW = {89: targets, 84: sidescan, 115: timetag, 100: samples, 55: ping, 73: raw, 110: raw, 48: sounding,
+        123: ensemble}
 
 
 def main(name):
