@@ -1,6 +1,6 @@
 #include "driver/DriverMain.h"
 
-#include "driver/CDrvPlain.h"
+#include "driver/CDrvVEKCounted.h"
 #include "driver/DrvOptions.h"
 
 #include "classicgeo/shifts/ShiftGridFiles.h"
@@ -20,7 +20,7 @@ int RunDriverProcess(int argc, const char* const* argv)
 {
     const sDrvOptions options = ParseCommandLine(argc, argv);
     InstallGeodesy();
-    auto driver = std::make_unique<CDrvPlain>(options);
+    auto driver = std::make_unique<CDrvVEKCounted>(options);
     driver->Run();
     driver.reset();
     return 0;

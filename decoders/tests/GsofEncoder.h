@@ -2,6 +2,7 @@
 // decoder tests and captures carry known values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

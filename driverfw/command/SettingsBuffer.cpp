@@ -2,6 +2,7 @@
 
 #include "database/lists/NodeDef.h"
 #include "database/lists/ObsDef.h"
+#include "database/lists/ObsDefList.h"
 #include "database/lists/SysDef.h"
 #include "driverfw/command/CChildProcess.h"
 
@@ -73,5 +74,14 @@ void WriteFirstRecord(CIpcBufferClient& client, int block, const void* data, siz
     std::memcpy(record.data(), data, std::min(size, record.size()));
     client.WriteRecord(block, 1, record.data());
     buffer.set_record_count(index, 1);
+}
+bool WriteObservationBlock(CIpcBufferClient& client, CObsDefList& definitions)
+{
+    const auto index = static_cast<uint32_t>(kObservationsBlock - 1);
+    const auto size = static_cast<uint32_t>(definitions.GetCount() * sizeof(sObsDef));
+    Vek::MultiIPCBuffer& buffer = client.GetBuffer();
+    if (buffer.block_size(index) < size)
+        buffer.resize_block(index, size, true);
+    return definitions.WriteToIpcBuffer(client, kObservationsBlock);
 }
 } // namespace Vek::driverfw

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CObsDefList;
+
 namespace Vek::driverfw
 {
 enum SettingsBlock : int
@@ -51,4 +53,7 @@ void CreateSettingsBlocks(CIpcBufferClient& client, const SettingsRecordSizes& s
 // The controlling side: writes size bytes as record 1 of the block, the rest of the block's record size
 // filled with fill, and makes it the block's one record. The caller holds the lock.
 void WriteFirstRecord(CIpcBufferClient& client, int block, const void* data, size_t size, uint8_t fill);
+// The controlling side: the definitions as the observations block's records, the block grown to hold
+// them. The caller holds the lock.
+bool WriteObservationBlock(CIpcBufferClient& client, CObsDefList& definitions);
 } // namespace Vek::driverfw

@@ -4,6 +4,7 @@
 #include "core/system/SystemInformation.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
+#include "driverfw/logging/LogFolder.h"
 #include "driverfw/settings/ISettingsProvider.h"
 
 #include <filesystem>
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr int kLogFilesFolder = 0x800;
 constexpr int kDefaultLevel = 1;
 constexpr int kLevelWithoutProvider = 3;
 
@@ -32,21 +32,6 @@ int ProcessLogSeverity(unsigned int severity)
         return VLog::Fatal;
     default:
         return VLog::Error;
-    }
-}
-
-// Without a loaded project the project's log folder would be the file-system root.
-std::string LogFolder(const CProjectSettings& settings)
-{
-    if (!settings.GetSettingsFolder().IsEmpty())
-        return std::string(settings.GetFolder(kLogFilesFolder, true));
-    try
-    {
-        return std::filesystem::path(VLog::DefaultLogPath()).parent_path().string() + "/";
-    }
-    catch (const std::exception&)
-    {
-        return std::string();
     }
 }
 
@@ -82,7 +67,7 @@ void ValdoLogger::OpenLogFile(const std::string& name, ISettingsProvider* provid
     std::string base = name.empty() ? std::string(GetProgramFileName(false)) : name;
     if (timeStamp)
         base += CurrentUtcTime().Format("_%Y%m%d_%H%M%S");
-    m_logFileName = LogFolder(m_projectSettings) + base + ".log";
+    m_logFileName = Vek::logging::LogFilesFolder(m_projectSettings) + base + ".log";
 
     m_logLevel = kLevelWithoutProvider;
     if (provider)

@@ -1,0 +1,283 @@
+#include "driver/CDrvVEKCounted.h"
+
+#include "core/files/PathTexts.h"
+#include "core/log/VLog.h"
+#include "core/system/SystemInformation.h"
+#include "database/lists/ObsDefList.h"
+#include "database/lists/SysDefList.h"
+#include "driver/DecoderTypes.h"
+#include "driver/PacketizedOptions.h"
+#include "driver/QuantityTags.h"
+#include "driverfw/logging/LogFolder.h"
+#include "platform/win32/Registry.h"
+
+#include <string>
+
+namespace
+{
+constexpr int kImportFolder = 0x400;
+constexpr int kMiscellaneousSystem = 23;
+constexpr int kMaxPositionRate = 100;
+
+// Observation types whose navigation records are worth a signal to the controlling process.
+constexpr int kRange = 1;
+constexpr int kBearingTrue = 11;
+constexpr int kVerticalAngle = 49;
+
+const char* TrueFalse(bool value)
+{
+    return value ? "True" : "False";
+}
+
+// The registry's name of the maximum position rate for the decoder types that have one.
+const char* PositionRateValueName(int type)
+{
+    switch (type)
+    {
+    case 31:
+        return "Subsonus PID 20 MaxPosUpdateRate [Hz]";
+    case 32:
+        return "Spatial PID 20 MaxPosUpdateRate [Hz]";
+    case 35:
+        return "GSOF MaxPosUpdateRate [Hz]";
+    default:
+        return nullptr;
+    }
+}
+
+template <class Visit> void ForEachSystem(const CSysDefList& systems, Visit visit)
+{
+    POSITION at = systems.GetHeadPosition();
+    while (at != nullptr)
+        if (visit(*static_cast<const sSysDef*>(systems.GetNext(at))))
+            return;
+}
+
+template <class Visit> void ForEachObservation(const CObsDefList& definitions, Visit visit)
+{
+    POSITION at = definitions.GetHeadPosition();
+    while (at != nullptr)
+        visit(*static_cast<sObsDef*>(definitions.GetNext(at)));
+}
+} // namespace
+
+bool CheckForTrueHeaveLogger(int type, const CSysDefList& systems)
+{
+    bool found = false;
+    ForEachSystem(systems,
+                  [&](const sSysDef& system)
+                  {
+                      if (system.systemType != kMiscellaneousSystem)
+                          return false;
+                      const int code = system.driverCode;
+                      switch (type)
+                      {
+                      case 3:
+                          found = code == 230141;
+                          break;
+                      case 6:
+                          found = code == 230145;
+                          break;
+                      case 20:
+                          found = code >= 230206 && code <= 230211;
+                          break;
+                      case 28:
+                          found = code >= 230146 && code <= 230148;
+                          break;
+                      default:
+                          break;
+                      }
+                      return found;
+                  });
+    return found;
+}
+
+CDrvVEKCounted::CDrvVEKCounted(const sDrvOptions& options) : m_ProjectSettings(1, 0), m_Options(options)
+{
+    const CString programName = GetProgramFileName(false);
+    m_pRegistry = std::make_unique<CVEKRegistry>(programName, 2, 3, HKEY_CURRENT_USER, false);
+    m_bSettingsRead = false;
+    m_nLogLevel = 0;
+    ReadRegistrySettings();
+    if (!Vek::driver::IsPacketizedType(m_Options.Type))
+    {
+        const std::string path =
+            Vek::logging::LogFilesFolder(m_ProjectSettings) + std::string(programName) + ".log";
+        VLog::Configure(m_nLogLevel, 5, 2, path.c_str(), false, 3, true, true);
+    }
+}
+
+CDrvVEKCounted::~CDrvVEKCounted()
+{
+    m_pDecoder.reset();
+    m_pRegistry.reset();
+    VLog::Log(VLog::Info, "%s", "CDrvVEKCounted::~CDrvVEKCounted");
+    // The decoder holds the logger without owning it.
+    m_pCountedDecoder.reset();
+    m_pLogger.reset();
+}
+
+void CDrvVEKCounted::ReadRegistrySettings()
+{
+    const int type = m_Options.Type;
+    if (!Vek::driver::IsPacketizedType(type) && !m_pRegistry->ReadInt("LogFile Level", m_nLogLevel))
+        m_pRegistry->WriteInt("LogFile Level", m_nLogLevel);
+    if (type == 4)
+    {
+        if (!m_pRegistry->ReadInt("Xsens MTi Skipfactor", m_nXsensSkipFactor))
+        {
+            m_nXsensSkipFactor = 9;
+            m_pRegistry->WriteInt("Xsens MTi Skipfactor", m_nXsensSkipFactor);
+        }
+        VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %d", "Xsens MTi Skipfactor", m_nXsensSkipFactor);
+    }
+    else if (type == 6)
+    {
+        if (!m_pRegistry->GetBool("Allow All MCOM NavStatus", m_bAllowAllMcomNavStatus, false))
+            m_pRegistry->WriteBool("Allow All MCOM NavStatus", false);
+        VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %s", "Allow All MCOM NavStatus",
+                  m_bAllowAllMcomNavStatus ? "true" : "false");
+    }
+    else if (const char* name = PositionRateValueName(type))
+    {
+        if (!m_pRegistry->GetInt(name, m_Options.Value, 10))
+            m_pRegistry->WriteInt(name, 10);
+        if (m_Options.Value < 0 || m_Options.Value > kMaxPositionRate)
+            m_Options.Value = 0;
+        VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %d", name, m_Options.Value);
+    }
+}
+
+int CDrvVEKCounted::OnCmdInit()
+{
+    if (!CDrvUdpClient::OnCmdInit())
+        return 0;
+    const int type = m_Options.Type;
+    if (Vek::driver::IsPacketizedType(type))
+        SetUpPacketizedDecoder();
+    AssignQuantityTags();
+    if (type == 21 || type == 30)
+        CDrvInputMultibeamX::SetRingMode(true);
+    const int maxBeams =
+        m_pCountedDecoder ? m_pCountedDecoder->GetMaxBeamCount() : CountedDecoder::kDefaultMaxBeamCount;
+    const int maxCells =
+        m_pCountedDecoder ? m_pCountedDecoder->GetMaxCellCount() : CountedDecoder::kDefaultMaxCellCount;
+
+    CIpcBufferClient& output = *m_pOutputBuffer;
+    m_nPositionResult = CDrvInputPosObs::OnCmdInit(m_ObsDefList, output, &m_SysDefList);
+    m_nNavigationResult = CDrvInputNavObs::OnCmdInit(m_ObsDefList, output);
+    m_nMotionResult = CDrvInputVruObs::OnCmdInit(m_ObsDefList, output);
+    m_nMultibeamResult = CDrvInputMultibeamMProf::OnCmdInit(m_ObsDefList, &output, maxBeams);
+    m_nTimeTagResult = CDrvInputTimetag::OnCmdInit(m_ObsDefList, &output);
+    m_nRawResult = CDrvInputRaw::OnCmdInit(m_ObsDefList, output, 0xFFFF, false);
+    m_nSinglebeamResult = CDrvInputSinglebeam::OnCmdInit(m_ObsDefList, &output, false);
+    m_nAdcpResult = CDrvInputAdcp::OnCmdInit(m_ObsDefList, &output, maxCells);
+    m_nEsRawSamplesResult = CDrvInputEsRawSamples::OnCmdInit(m_ObsDefList, output);
+
+    VLog::Log(VLog::Info,
+              "CMDLINE UseTimeTag: %s, IgnoreChecksum: %s, Interrogate: %s, GPSOnlyMsg: %s, Value: %d\n"
+              "SYSTEM: update_rate: %.3lf, latency: %.3lf",
+              TrueFalse(m_Options.UseTimeTag), TrueFalse(m_Options.IgnoreChecksum),
+              TrueFalse(m_Options.Interrogate), TrueFalse(m_Options.GPSOnlyMsg), m_Options.Value,
+              static_cast<double>(m_SysDef.factor), static_cast<double>(m_SysDef.parameter44));
+
+    return m_nPositionResult || m_nNavigationResult || m_nMotionResult || m_nMultibeamResult ||
+                   m_nTimeTagResult || m_nRawResult || m_nSinglebeamResult || m_nAdcpResult ||
+                   m_nEsRawSamplesResult
+               ? 1
+               : 0;
+}
+
+int CDrvVEKCounted::OnCmdSettings()
+{
+    VLog::Log(VLog::Info, "%s", "CDrvVEKCounted::OnCmdSettings");
+    const int type = m_Options.Type;
+    if ((type == 1 || type == 2 || type == 31) && m_pOutputBuffer)
+    {
+        if (!m_bSettingsRead)
+        {
+            m_nUsblTargetResult = CDrvInputUsblTarget::OnCmdSettings(m_ObsDefList, *m_pOutputBuffer);
+        }
+        else if (m_nUsblTargetResult)
+        {
+            CIpcBufferClient* settings = m_pChannel ? m_pChannel->GetSettingsBuffer() : nullptr;
+            if (!settings || !settings->Lock())
+                return 0;
+            CObsDefList fresh;
+            fresh.ReadFromIpcBuffer(*settings, 4);
+            settings->Unlock();
+            if (fresh.Compare(m_ObsDefList) != 0)
+            {
+                m_ObsDefList.Copy(&fresh);
+                CDrvInputUsblTarget::OnCmdSettings(m_ObsDefList, *m_pOutputBuffer);
+            }
+            fresh.DeleteAll();
+        }
+    }
+    if (!m_bSettingsRead && m_nNavigationResult)
+        ForEachObservation(m_ObsDefList,
+                           [this](const sObsDef& definition)
+                           {
+                               if (definition.type == kRange || definition.type == kBearingTrue ||
+                                   definition.type == kVerticalAngle)
+                                   m_bNavTriggersHost = 1;
+                           });
+    m_bSettingsRead = true;
+    return 1;
+}
+
+int CDrvVEKCounted::OnCmdExit()
+{
+    VLog::Log(VLog::Info, "%s", "CDrvVEKCounted::OnCmdExit");
+    return CDrvUdpClient::OnCmdExit();
+}
+
+bool CDrvVEKCounted::IsUpdateDue()
+{
+    const int type = m_Options.Type;
+    return type == 8 || type == 9 || type == 13 || CDrvBaseSocket::IsUpdateDue();
+}
+
+void CDrvVEKCounted::SetUpPacketizedDecoder()
+{
+    const int type = m_Options.Type;
+    int32_t level = 1;
+    m_pRegistry->ReadInt("Log level", level);
+    Vek::driver::PacketizedOptionValues values;
+    values.logTrueHeave = CheckForTrueHeaveLogger(type, m_SysDefList);
+    if (values.logTrueHeave)
+    {
+        values.importFolder = std::string(m_ProjectSettings.GetFolder(kImportFolder, false));
+        values.systemName = m_SysDef.name;
+    }
+    values.ignoreChecksum = m_Options.IgnoreChecksum;
+    values.logLevel = level;
+    Vek::driver::WritePacketizedOptions(m_Options.Options, values);
+
+    // The old decoder may log until it is gone, so the old logger outlives it.
+    auto logger = std::make_unique<ValdoLogger>();
+    CString name;
+    name.Format("%s - %s", static_cast<const char*>(GetProgramFileName(false)), m_SysDef.name);
+    // The system's name comes from the settings: it names a file in the log folder and no other.
+    logger->OpenLogFile(std::string(ToValidFileName(name, true, ' ')), m_pRegistry.get(), false, 5);
+    std::unique_ptr<CountedDecoder> decoder =
+        MakeCountedDecoder(type, m_Options.Options, logger.get(), m_DecoderRecord);
+    m_pCountedDecoder = std::move(decoder);
+    m_pLogger = std::move(logger);
+    if (m_pCountedDecoder)
+    {
+        AllocDataBuffer(m_pCountedDecoder->GetMaxPacketSize());
+        SetBytesToRead(m_pCountedDecoder->GetMaxPacketSize());
+    }
+}
+
+void CDrvVEKCounted::AssignQuantityTags()
+{
+    if (Vek::driver::IsPacketizedType(m_Options.Type))
+    {
+        if (m_pCountedDecoder)
+            Vek::driver::AssignPacketizedQuantityTags(m_ObsDefList, m_pCountedDecoder->GetObservationNames());
+        return;
+    }
+    Vek::driver::AssignQuantityTags(m_Options.Type, m_ObsDefList, m_SysDefList);
+}

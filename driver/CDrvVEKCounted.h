@@ -1,0 +1,151 @@
+// The driver object: the UDP driver base joined with the observation channels, the decoder of the
+// selected type with its registry values and log, and the hand-over of each decoded datagram to the
+// output buffer.
+#pragma once
+
+#include "driver/CountedDecoderFactory.h"
+#include "driver/DrvOptions.h"
+#include "driverfw/base/CDrvUdpClient.h"
+#include "driverfw/channels/CDrvInputAdcp.h"
+#include "driverfw/channels/CDrvInputEsRawSamples.h"
+#include "driverfw/channels/CDrvInputMultibeamMProf.h"
+#include "driverfw/channels/CDrvInputNavObs.h"
+#include "driverfw/channels/CDrvInputPosObs.h"
+#include "driverfw/channels/CDrvInputRaw.h"
+#include "driverfw/channels/CDrvInputSinglebeam.h"
+#include "driverfw/channels/CDrvInputTimetag.h"
+#include "driverfw/channels/CDrvInputUsblTarget.h"
+#include "driverfw/channels/CDrvInputVruObs.h"
+#include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/logging/ValdoLogger.h"
+#include "driverfw/project/CProjectSettings.h"
+#include "driverfw/settings/CVEKRegistry.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+class CHeaveLogger;
+class CSysDefList;
+
+// Whether a Miscellaneous System among the definitions asks for a true-heave log for the decoder type.
+bool CheckForTrueHeaveLogger(int type, const CSysDefList& systems);
+
+class CDrvVEKCounted : public CDrvUdpClient,
+                       public CDrvInputPosObs,
+                       public CDrvInputNavObs,
+                       public CDrvInputVruObs,
+                       public CDrvInputUsblTarget,
+                       public CDrvInputMultibeamMProf,
+                       public CDrvInputTimetag,
+                       public CDrvInputRaw,
+                       public CDrvInputSinglebeam,
+                       public CDrvInputAdcp,
+                       public CDrvInputEsRawSamples
+{
+public:
+    // Update bits of one datagram, one per channel.
+    enum : uint32_t
+    {
+        UpdatePosition = 0x001,
+        UpdateNavigation = 0x002,
+        UpdateMotion = 0x004,
+        UpdateUsblTarget = 0x008,
+        UpdateMultibeam = 0x010,
+        UpdateSidescan = 0x020,
+        UpdateTimeTag = 0x040,
+        UpdateRaw = 0x080,
+        UpdateSinglebeam = 0x100,
+        UpdateAdcp = 0x200,
+        UpdateEsRawSamples = 0x400,
+        UpdateTarget = 0x800,
+    };
+
+    explicit CDrvVEKCounted(const sDrvOptions& options);
+    ~CDrvVEKCounted() override;
+
+    int OnCmdInit() override;
+    int OnCmdSettings() override;
+    int OnCmdExit() override;
+    bool IsUpdateDue() override;
+    int ProcessData(int initialise) override;
+
+    void ReadRegistrySettings();
+    void SetUpPacketizedDecoder();
+    void AssignQuantityTags();
+    uint32_t DecodeDatagram();
+    // False when the output buffer cannot be locked; result: non-zero when the driver base is to write
+    // its time-tag block and signal the controlling process.
+    bool UpdateIpcBlocks(uint32_t bits, int& result);
+
+    const sDrvOptions& GetOptions() const { return m_Options; }
+    bool IsSettingsRead() const { return m_bSettingsRead; }
+    CountedDecoder* GetCountedDecoder() const { return m_pCountedDecoder.get(); }
+    CBaseDecoder* GetDecoder() const { return m_pDecoder.get(); }
+    int GetLogLevel() const { return m_nLogLevel; }
+
+private:
+    struct DecoderRow;
+    static const DecoderRow* FindDecoderRow(int type);
+
+    // Creates the decoder of the selected type or resets it, and sizes the receive buffer; false for a
+    // type without a decoder.
+    bool InitialiseDecoder();
+    bool TimeTagFlag() const;
+    uint32_t UpdateBits() const;
+    // The decoder of the slot, made by make when the slot is empty; created tells which.
+    template <class T, class Make> T& DecoderSlot(Make make, bool& created);
+    void SizeFromPattern(CPatternDecoder& decoder, bool bytesToReadFromMaximum);
+    void ConfigureHeaveLogger(CHeaveLogger& logger, const char* nameFormat);
+
+    int InitialiseIxseaNmea();
+    int InitialiseF180();
+    int InitialiseFormat11();
+    int InitialiseAnpp();
+    int InitialiseGsof();
+    void DecodeIxseaNmea(bool useMessageTime);
+    void DecodeF180(bool useMessageTime);
+    void DecodeFormat11(bool useMessageTime);
+    void DecodeAnpp(bool useMessageTime);
+    void DecodeGsof(bool useMessageTime);
+    void DecodePacketized(bool useMessageTime);
+
+    // Channel updates from a decoder's interfaces; each returns whether the channel took new data.
+    bool PositionUpdate(IPosObsDecoder& decoder);
+    bool NavigationUpdate(INavObsDecoder& decoder);
+    bool MotionUpdate(IVruObsDecoder& decoder);
+    bool UsblUpdate(IUsblTargetDecoder& decoder);
+    bool TimeTagUpdate(ITimetagDecoder& decoder);
+    // Motion, navigation and position, each only when its channel has blocks.
+    void UpdateInitialisedChannels(IVruObsDecoder& motion, INavObsDecoder& navigation,
+                                   IPosObsDecoder& position);
+
+    CProjectSettings m_ProjectSettings;
+    bool m_bSettingsRead = false;
+    sDrvOptions m_Options;
+    int32_t m_nXsensSkipFactor = 9;
+    bool m_bAllowAllMcomNavStatus = false;
+    int32_t m_nPositionResult = 0;
+    int32_t m_nNavigationResult = 0;
+    int32_t m_nUsblTargetResult = 0;
+    int32_t m_nMotionResult = 0;
+    int32_t m_nMultibeamResult = 0;
+    int32_t m_nTimeTagResult = 0;
+    int32_t m_nRawResult = 0;
+    int32_t m_nSinglebeamResult = 0;
+    int32_t m_nAdcpResult = 0;
+    int32_t m_nEsRawSamplesResult = 0;
+    int32_t m_bNavTriggersHost = 0;
+    std::set<CDrvInputRaw::Key> m_RawUpdates;
+    std::set<CString> m_MultibeamUpdates;
+    std::set<CString> m_AdcpUpdates;
+    int32_t m_nLogLevel = 0;
+    std::unique_ptr<CVEKRegistry> m_pRegistry;
+    // The one decoder of the selected type that is not packetized, created on first use.
+    std::unique_ptr<CBaseDecoder> m_pDecoder;
+    std::unique_ptr<CountedDecoder> m_pCountedDecoder;
+    std::unique_ptr<ValdoLogger> m_pLogger;
+
+    // The flags of the datagram being decoded, as update bits.
+    uint32_t m_nUpdateFlags = 0;
+};

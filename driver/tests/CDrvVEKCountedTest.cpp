@@ -1,0 +1,320 @@
+#include "driver/CDrvVEKCounted.h"
+
+#include "core/log/VLog.h"
+#include "core/log/VLogSignal.h"
+#include "core/system/SystemInformation.h"
+#include "core/time/TimeConversions.h"
+#include "database/lists/ObsDefList.h"
+#include "decoders/tests/GsofEncoder.h"
+#include "driver/DecoderGuard.h"
+#include "driverfw/command/SettingsBuffer.h"
+#include "driverfw/tests/DriverTestSupport.h"
+#include "obs/records/NavObsRecord.h"
+#include "obs/records/PosObsRecord.h"
+#include "obs/records/VruObsRecord.h"
+#include "testsupport/Environment.h"
+#include "testsupport/TempHive.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace VekDriverTest;
+using namespace Vek::decoders::test;
+using namespace Vek::driverfw;
+using Vek::TestSupport::ScopedEnvironment;
+
+sObsDef* Definition(int id, int type, const char* tag1)
+{
+    auto* definition = new sObsDef{};
+    definition->id = id;
+    definition->systemId = 12;
+    definition->type = type;
+    std::strncpy(definition->tag1, tag1, sizeof definition->tag1 - 1);
+    return definition;
+}
+
+GsofBytes Cat(const std::vector<GsofBytes>& parts)
+{
+    GsofBytes out;
+    for (const GsofBytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Counts the datagrams that reach the data slot.
+class CountingDriver : public CDrvVEKCounted
+{
+public:
+    using CDrvVEKCounted::CDrvVEKCounted;
+    int ProcessData(int initialise) override
+    {
+        if (!initialise)
+            ++datagrams;
+        return CDrvVEKCounted::ProcessData(initialise);
+    }
+    int datagrams = 0;
+};
+
+// The controller in this process and the driver on its channel, the loop run pass by pass.
+class Driver : public ::testing::Test
+{
+protected:
+    // Writes the settings and sends INIT and SETTINGS; the bound port.
+    uint16_t Start(const sDrvOptions& options, bool definitions = true)
+    {
+        CIpcBufferClient& settings = *controller->GetSettingsBuffer();
+        EXPECT_TRUE(settings.Lock());
+        CreateSettingsBlocks(settings, {});
+        sSysDef system{};
+        system.parameter8 = 0;
+        system.systemId = 12;
+        system.factor = 0.0f;
+        std::strcpy(system.name, "GNSS");
+        WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0);
+        WriteFirstRecord(settings, kOutputNameBlock, output.c_str(), output.size() + 1, 0);
+        if (definitions)
+        {
+            CObsDefList list;
+            for (sObsDef* d :
+                 {Definition(101, 30, "VESSEL"), Definition(102, 31, "VESSEL"), Definition(103, 32, "VESSEL"),
+                  Definition(104, 11, "VESSEL"), Definition(105, 46, "VESSEL"), Definition(106, 47, "VESSEL"),
+                  Definition(107, 48, "VESSEL"), Definition(108, 110, "")})
+                list.AddTail(d);
+            EXPECT_TRUE(WriteObservationBlock(settings, list));
+            list.DeleteAll();
+        }
+        settings.Unlock();
+        driver = std::make_unique<CountingDriver>(options);
+        Command(CMD_INIT);
+        Command(CMD_SETTINGS);
+        driver->RunPass();
+        return static_cast<uint16_t>(driver->GetSocket()->GetLocalPort());
+    }
+
+    void Command(int code)
+    {
+        RaiseCommand(*controller, code);
+        driver->RunPass();
+    }
+
+    // Sends the datagram and runs passes until the driver has received it or a second went by.
+    void Deliver(uint16_t port, const GsofBytes& datagram)
+    {
+        const int before = driver->datagrams;
+        SendTo(port, std::string(datagram.begin(), datagram.end()));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (driver->datagrams == before && std::chrono::steady_clock::now() < end)
+            driver->RunPass();
+        ASSERT_GT(driver->datagrams, before);
+    }
+
+    template <class Record> Record Read(int block, int record = 1)
+    {
+        Record r{};
+        CIpcBufferClient reader(output.c_str(), 0);
+        EXPECT_TRUE(reader.Lock());
+        reader.ReadRecord(block, record, &r);
+        reader.Unlock();
+        return r;
+    }
+
+    Vek::TestSupport::TempHive hive;
+    ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};
+    const std::string output = "DRV" + std::to_string(NextChannel());
+    std::unique_ptr<CChildProcess> controller{MakeController()};
+    ScopedEnvironment prefix{"Prefix", controller->GetKey().str()};
+    std::unique_ptr<CountingDriver> driver;
+};
+
+sDrvOptions Options(int type)
+{
+    sDrvOptions options;
+    options.Type = type;
+    return options;
+}
+
+TEST_F(Driver, GsofReportReachesThePositionNavigationMotionAndTimeTagBlocks)
+{
+    const uint16_t port = Start(Options(35));
+    GsofInsSolution vessel;
+    vessel.latitude = 52.123456789;
+    vessel.longitude = 4.987654321;
+    vessel.altitude = 17.5;
+    const GsofBytes report = Cat({GsofIns(63, vessel), GsofRms(64, GsofInsRms{})});
+    for (const GsofBytes& packet : GsofPackets(report, 3))
+        Deliver(port, packet);
+
+    const auto position = Read<sPosObsRecord>(driver->GetPosBlock());
+    EXPECT_EQ(position.latitudeId, 101);
+    EXPECT_DOUBLE_EQ(position.latitude, vessel.latitude);
+    EXPECT_DOUBLE_EQ(position.longitude, vessel.longitude);
+    EXPECT_DOUBLE_EQ(position.height, vessel.altitude);
+    const auto heading = Read<sNavObsRecord>(driver->GetNavBlock());
+    EXPECT_EQ(heading.id, 104);
+    EXPECT_DOUBLE_EQ(heading.value, vessel.heading);
+    const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
+    EXPECT_DOUBLE_EQ(motion.roll, vessel.roll);
+    EXPECT_DOUBLE_EQ(motion.pitch, vessel.pitch);
+    EXPECT_DOUBLE_EQ(motion.heave, vessel.heave);
+
+    // A heading is a true bearing: the navigation write signals the controlling process, and the
+    // time-tag block carries the records' time, which is the datagram's stamp.
+    EXPECT_TRUE(controller->IsEventSignalled(EVT_UPDATE_READY, 0));
+    EXPECT_TRUE(controller->IsEventSignalled(EVT_TRIGGER_DSP, 0));
+    const auto tag = Read<TimeTagRecord>(driver->GetTimeTagBlock());
+    EXPECT_EQ(std::memcmp(&tag.time, &position.time, sizeof tag.time), 0);
+    EXPECT_EQ(tag.systemId, -12);
+}
+
+TEST_F(Driver, BadDatagramsBetweenGoodOnesAreDropped)
+{
+    const uint16_t port = Start(Options(35));
+    GsofInsSolution vessel;
+    GsofBytes badChecksum = GsofPacket(GsofIns(63, vessel), 5, 0, 0);
+    badChecksum[badChecksum.size() - 2] ^= 0xFF;
+    GsofBytes cut = GsofPacket(GsofIns(63, vessel), 6, 0, 0);
+    cut.resize(cut.size() / 2);
+    // The last is longer than the receive buffer: the socket reports it cut and the driver drops it.
+    for (const GsofBytes& bad : {GsofBytes{0x00, 0x02, 0xFF}, badChecksum, cut, GsofBytes(3000, 0x02)})
+    {
+        vessel.heading += 1.0;
+        SendTo(port, std::string(bad.begin(), bad.end()));
+        Deliver(port, GsofPacket(GsofIns(63, vessel), 7, 0, 0));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (Read<sNavObsRecord>(driver->GetNavBlock()).value != vessel.heading &&
+               std::chrono::steady_clock::now() < end)
+            driver->RunPass();
+        EXPECT_DOUBLE_EQ(Read<sNavObsRecord>(driver->GetNavBlock()).value, vessel.heading);
+    }
+}
+
+TEST_F(Driver, NothingIsDecodedBeforeTheFirstSettingsCommand)
+{
+    CIpcBufferClient& settings = *controller->GetSettingsBuffer();
+    ASSERT_TRUE(settings.Lock());
+    CreateSettingsBlocks(settings, {});
+    WriteFirstRecord(settings, kOutputNameBlock, output.c_str(), output.size() + 1, 0);
+    settings.Unlock();
+    driver = std::make_unique<CountingDriver>(Options(35));
+    Command(CMD_INIT);
+    EXPECT_FALSE(driver->IsSettingsRead());
+    EXPECT_EQ(driver->ProcessData(0), 0);
+    Command(CMD_SETTINGS);
+    EXPECT_TRUE(driver->IsSettingsRead());
+}
+
+TEST_F(Driver, RegistryValuesOfTheDecoderTypes)
+{
+    struct Row
+    {
+        const char* label;
+        int type;
+        int commandLineValue;
+        const char* name;
+        std::optional<int32_t> stored;
+        int32_t value;
+        int32_t storedAfter;
+    };
+    const Row rows[] = {
+        {"GSOF without a value", 35, 3, "GSOF MaxPosUpdateRate [Hz]", std::nullopt, 10, 10},
+        {"Subsonus above the range", 31, 0, "Subsonus PID 20 MaxPosUpdateRate [Hz]", 250, 0, 250},
+        {"Spatial below the range", 32, 0, "Spatial PID 20 MaxPosUpdateRate [Hz]", -1, 0, -1},
+        {"Spatial in range", 32, 0, "Spatial PID 20 MaxPosUpdateRate [Hz]", 100, 100, 100},
+    };
+    for (const Row& row : rows)
+    {
+        Vek::TestSupport::TempHive fresh;
+        {
+            CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
+            if (row.stored)
+                registry.WriteInt(row.name, *row.stored);
+        }
+        sDrvOptions options = Options(row.type);
+        options.Value = row.commandLineValue;
+        CDrvVEKCounted rated(options);
+        EXPECT_EQ(rated.GetOptions().Value, row.value) << row.label;
+        CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
+        int32_t stored = 12345;
+        EXPECT_TRUE(registry.ReadInt(row.name, stored)) << row.label;
+        EXPECT_EQ(stored, row.storedAfter) << row.label;
+    }
+}
+
+TEST_F(Driver, OtherRegistryValuesAndThePacketizedTypes)
+{
+    {
+        CDrvVEKCounted xsens(Options(4));
+        CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
+        int32_t skip = 0;
+        EXPECT_TRUE(registry.ReadInt("Xsens MTi Skipfactor", skip));
+        EXPECT_EQ(skip, 9);
+        int32_t level = -1;
+        EXPECT_TRUE(registry.ReadInt("LogFile Level", level));
+        EXPECT_EQ(level, 0);
+    }
+    Vek::TestSupport::TempHive fresh;
+    CDrvVEKCounted adcp(Options(25));
+    CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
+    int32_t level = -1;
+    EXPECT_FALSE(registry.ReadInt("LogFile Level", level)) << "packetized types log through their logger";
+}
+
+TEST(TrueHeaveLogger, SystemCodesOfTheDecoderTypes)
+{
+    struct Row
+    {
+        int type;
+        int systemType;
+        int code;
+        bool expected;
+    };
+    const Row rows[] = {
+        {3, 23, 230141, true},  {6, 23, 230141, false},  {6, 23, 230145, true},
+        {20, 23, 230206, true}, {20, 23, 230211, true},  {20, 23, 230212, false},
+        {28, 23, 230147, true}, {28, 22, 230147, false}, {35, 23, 230141, false},
+    };
+    for (const Row& row : rows)
+    {
+        CSysDefList systems;
+        auto* other = new sSysDef();
+        other->systemType = 23;
+        other->driverCode = 1;
+        systems.AddTail(other);
+        auto* system = new sSysDef();
+        system->systemType = row.systemType;
+        system->driverCode = row.code;
+        systems.AddTail(system);
+        EXPECT_EQ(CheckForTrueHeaveLogger(row.type, systems), row.expected) << row.type << " " << row.code;
+        systems.DeleteAll();
+    }
+}
+
+TEST(DecoderGuard, AnExceptionResetsTheDecoderAndIsLogged)
+{
+    std::vector<std::string> lines;
+    const int flags = VLog::GetFlags();
+    const int level = VLog::GetLevel();
+    VLog::SetFlags(flags | VLog::OutputSignal);
+    VLog::SetLevel(1);
+    auto connection = VLog::LogSignal->connect(
+        [&lines](const CVEKTime&, VLog::eSeverity, const std::string& text) { lines.push_back(text); });
+    int resets = 0;
+    EXPECT_FALSE(
+        Vek::driver::GuardedDecode([] { throw std::out_of_range("index 7"); }, [&resets] { ++resets; }));
+    EXPECT_TRUE(Vek::driver::GuardedDecode([] {}, [&resets] { ++resets; }));
+    connection.disconnect();
+    VLog::SetFlags(flags);
+    VLog::SetLevel(level);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(lines, std::vector<std::string>{"Decoder Reset due to the following error: index 7"});
+}
+} // namespace
