@@ -1,5 +1,7 @@
 #include "tools/controller/SettingsDescription.h"
 
+#include "database/lists/ObsDef.h"
+#include "database/lists/ObsDefList.h"
 #include "database/lists/SysDef.h"
 #include "driverfw/command/SettingsBuffer.h"
 
@@ -25,6 +27,23 @@ template <class T> T Number(const std::string& value, int line)
         throw DescriptionError("line " + std::to_string(line) + ": not a number: " + value);
     return result;
 }
+// "ID TYPE [TAG1 [TAG2]]" after the key.
+ObservationDescription ParseObservation(std::istringstream& words, int line)
+{
+    std::vector<std::string> values;
+    for (std::string word; words >> word;)
+        values.push_back(word);
+    if (values.size() < 2 || values.size() > 4)
+        throw DescriptionError("line " + std::to_string(line) + ": expected ID TYPE [TAG1 [TAG2]]");
+    ObservationDescription o;
+    o.id = Number<int32_t>(values[0], line);
+    o.type = Number<int32_t>(values[1], line);
+    o.tag1 = values.size() > 2 ? values[2] : std::string();
+    o.tag2 = values.size() > 3 ? values[3] : std::string();
+    if (o.tag1.size() >= sizeof(sObsDef::tag1) || o.tag2.size() >= sizeof(sObsDef::tag2))
+        throw DescriptionError("line " + std::to_string(line) + ": tag longer than 10");
+    return o;
+}
 } // namespace
 
 SettingsDescription ParseSettingsDescription(const std::string& text)
@@ -40,6 +59,11 @@ SettingsDescription ParseSettingsDescription(const std::string& text)
         std::string key, value, extra;
         if (!(words >> key))
             continue;
+        if (key == "observation")
+        {
+            d.observations.push_back(ParseObservation(words, number));
+            continue;
+        }
         if (!(words >> value) || (words >> extra))
             throw DescriptionError("line " + std::to_string(number) + ": expected one value after " + key);
         if (key == "output")
@@ -50,6 +74,12 @@ SettingsDescription ParseSettingsDescription(const std::string& text)
         }
         else if (key == "system.id")
             d.system_id = Number<int32_t>(value, number);
+        else if (key == "system.name")
+        {
+            if (value.size() >= sizeof(sSysDef::name))
+                throw DescriptionError("line " + std::to_string(number) + ": system name longer than 75");
+            d.system_name = value;
+        }
         else if (key == "system.address")
         {
             in_addr address{};
@@ -107,6 +137,7 @@ bool WriteSettingsBlocks(CIpcBufferClient& settings, const SettingsDescription& 
     system.factor = d.update_interval;
     system.parameter44 = d.latency;
     system.systemId = d.system_id;
+    std::strncpy(system.name, d.system_name.c_str(), sizeof system.name - 1);
     system.parameter684 = d.time_mode;
     system.parameter688 = d.time_kind;
     system.parameter696 = d.source_filter ? 1 : 0;
@@ -115,7 +146,20 @@ bool WriteSettingsBlocks(CIpcBufferClient& settings, const SettingsDescription& 
     WriteFirstRecord(settings, kOutputNameBlock, d.output_name.c_str(), d.output_name.size() + 1, 'X');
     const std::vector<uint8_t> decoder(kDecoderRecordSize, 0);
     WriteFirstRecord(settings, kDecoderBlock, decoder.data(), decoder.size(), 0x5A);
+    CObsDefList observations;
+    for (const ObservationDescription& o : d.observations)
+    {
+        auto* definition = new sObsDef{};
+        definition->id = o.id;
+        definition->systemId = d.system_id;
+        definition->type = o.type;
+        std::strncpy(definition->tag1, o.tag1.c_str(), sizeof definition->tag1 - 1);
+        std::strncpy(definition->tag2, o.tag2.c_str(), sizeof definition->tag2 - 1);
+        observations.AddTail(definition);
+    }
+    const bool written = observations.IsEmpty() || WriteObservationBlock(settings, observations);
+    observations.DeleteAll();
     settings.Unlock();
-    return true;
+    return written;
 }
 } // namespace Vek::tools

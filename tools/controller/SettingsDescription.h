@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Vek::tools
 {
 // One "key value" pair per line; '#' starts a comment. Keys:
 //   output NAME                 the output buffer's name (at most 15 characters)
 //   system.id N                 the driver's system identifier
+//   system.name TEXT            its name (at most 75 characters, no blanks)
 //   system.address A.B.C.D      the expected sender (0.0.0.0: any)
 //   system.port N               the local UDP port
 //   system.update_interval S    seconds between updates
@@ -21,10 +23,22 @@ namespace Vek::tools
 //   system.time_mode N, system.time_kind N
 //   record_size.system N, record_size.output N, record_size.decoder N
 //                               the record size the controller chooses for blocks 2, 3 and 9
+//   observation ID TYPE [TAG1 [TAG2]]
+//                               one observation definition of the driver's system (tags of at most
+//                               10 characters), in the order given
+struct ObservationDescription
+{
+    int32_t id = 0;
+    int32_t type = 0;
+    std::string tag1;
+    std::string tag2;
+};
+
 struct SettingsDescription
 {
     std::string output_name;
     int32_t system_id = 0;
+    std::string system_name;
     uint8_t address[4] = {0, 0, 0, 0};
     int32_t port = 0;
     float update_interval = 0.0f;
@@ -35,6 +49,7 @@ struct SettingsDescription
     uint32_t system_record_size = 776;
     uint32_t output_record_size = 16;
     uint32_t decoder_record_size = 3080;
+    std::vector<ObservationDescription> observations;
 };
 
 class DescriptionError : public std::runtime_error
@@ -48,6 +63,7 @@ SettingsDescription ParseSettingsDescription(const std::string& text);
 SettingsDescription ReadSettingsDescription(const std::string& path);
 
 // Creates the 23 blocks when the buffer has none and writes the driver's system definition, the output
-// name and the decoder record; the definition blocks stay empty. Takes the buffer's lock itself.
+// name, the decoder record and the observation definitions; the other definition blocks stay empty. Takes the
+// buffer's lock itself.
 bool WriteSettingsBlocks(CIpcBufferClient& settings, const SettingsDescription& description);
 } // namespace Vek::tools

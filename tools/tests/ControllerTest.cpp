@@ -1,5 +1,12 @@
 #include "tools/controller/Controller.h"
 
+#include "core/time/TimeConversions.h"
+#include "decoders/tests/GsofEncoder.h"
+#include "driverfw/base/TimeTagRecord.h"
+#include "obs/records/NavObsRecord.h"
+#include "obs/records/PosObsRecord.h"
+#include "obs/records/VruObsRecord.h"
+
 #include "platform/net/UdpSocket.h"
 #include "platform/win32/NamedObject.h"
 #include "testsupport/Environment.h"
@@ -11,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +26,7 @@
 namespace
 {
 using namespace Vek::tools;
+using namespace Vek::decoders::test;
 
 constexpr DWORD kAcknowledgeMs = 5000;
 
@@ -62,11 +71,13 @@ int FreePort()
 
 TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
 {
-    const SettingsDescription d =
-        ParseSettingsDescription("# comment\noutput OUT1\nsystem.id 42\n"
-                                 "system.address 10.0.0.7  # sender\n"
-                                 "system.port 5000\nsystem.update_interval 0.5\n"
-                                 "system.source_filter 1\nrecord_size.system 1000\n");
+    const SettingsDescription d = ParseSettingsDescription(
+        "# comment\noutput OUT1\nsystem.id 42\n"
+        "system.address 10.0.0.7  # sender\n"
+        "system.port 5000\nsystem.update_interval 0.5\n"
+        "system.source_filter 1\nrecord_size.system 1000\n"
+        "system.name GNSS_1\nobservation 7 30 VESSEL\nobservation 8 11 VESSEL HEADING\n"
+        "observation 9 110\n");
     EXPECT_EQ(d.output_name, "OUT1");
     EXPECT_EQ(d.system_id, 42);
     EXPECT_EQ(std::vector<int>(d.address, d.address + 4), (std::vector<int>{10, 0, 0, 7}));
@@ -74,6 +85,13 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
     EXPECT_FLOAT_EQ(d.update_interval, 0.5f);
     EXPECT_TRUE(d.source_filter);
     EXPECT_EQ(d.system_record_size, 1000u);
+    EXPECT_EQ(d.system_name, "GNSS_1");
+    ASSERT_EQ(d.observations.size(), 3u);
+    EXPECT_EQ(d.observations[1].id, 8);
+    EXPECT_EQ(d.observations[1].type, 11);
+    EXPECT_EQ(d.observations[1].tag1, "VESSEL");
+    EXPECT_EQ(d.observations[1].tag2, "HEADING");
+    EXPECT_EQ(d.observations[2].tag1, "");
 
     const struct
     {
@@ -84,7 +102,10 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
                {"system.address sensorhost\n", "line 1: not an IPv4 address: sensorhost"},
                {"colour blue\n", "line 1: unknown key colour"},
                {"output SIXTEEN_CHARS_XX\n", "line 1: output name longer than 15"},
-               {"record_size.decoder 0\n", "record sizes lie in 1..1048576"}};
+               {"record_size.decoder 0\n", "record sizes lie in 1..1048576"},
+               {"observation 7\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
+               {"observation 7 30 A B C\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
+               {"observation 7 30 ELEVENCHARS\n", "line 1: tag longer than 10"}};
     for (const auto& row : bad)
     {
         try
@@ -133,44 +154,165 @@ protected:
     std::string output = UniqueOutput();
 };
 
-TEST_F(DriverProcess, CommandsAreAcknowledgedDatagramsArriveAndTheDriverExitsCleanly)
+// One GNSS system whose vessel reference point gives a position, a heading and motion, and the PPS
+// time-tag observation.
+SettingsDescription GsofDescription(const std::string& output, int port)
 {
-    const int port = FreePort();
+    SettingsDescription description;
+    description.output_name = output;
+    description.system_id = 9;
+    description.system_name = "GNSS";
+    description.port = port;
+    description.observations = {{101, 30, "VESSEL", ""}, {102, 31, "VESSEL", ""}, {103, 32, "VESSEL", ""},
+                                {104, 11, "VESSEL", ""}, {105, 46, "VESSEL", ""}, {106, 47, "VESSEL", ""},
+                                {107, 48, "VESSEL", ""}, {108, 110, "", ""}};
+    return description;
+}
+
+template <class Record> Record FirstRecord(const std::vector<OutputBlock>& blocks, int32_t type)
+{
+    Record record{};
+    for (const OutputBlock& block : blocks)
+        if (block.type == type && block.first_record.size() >= sizeof record)
+            std::memcpy(&record, block.first_record.data(), sizeof record);
+    return record;
+}
+
+GsofBytes Cat(const std::vector<GsofBytes>& parts)
+{
+    GsofBytes out;
+    for (const GsofBytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+class GsofDriverProcess : public DriverProcess
+{
+protected:
+    void Start()
     {
-        Controller controller(VEK_DRIVER_PROGRAM, {"GSOF", "PPS"}, NextChannel());
-        key = controller.channel().GetKey().str();
-        ASSERT_TRUE(controller.started());
-        SettingsDescription description;
-        description.output_name = output;
-        description.system_id = 9;
-        description.port = port;
-        ASSERT_TRUE(controller.write_settings(description));
-        for (const int code : {CMD_INIT, CMD_SETTINGS, 17})
-            EXPECT_TRUE(controller.send(code, kAcknowledgeMs)) << code;
-
-        Vek::Net::UdpSocket sender;
+        controller =
+            std::make_unique<Controller>(VEK_DRIVER_PROGRAM, std::vector<std::string>{"GSOF"}, NextChannel());
+        key = controller->channel().GetKey().str();
+        ASSERT_TRUE(controller->started());
+        ASSERT_TRUE(controller->write_settings(GsofDescription(output, port)));
+        for (const int code : {CMD_INIT, CMD_SETTINGS})
+            ASSERT_TRUE(controller->send(code, kAcknowledgeMs)) << code;
         ASSERT_TRUE(sender.open());
-        bool updated = false;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        // The driver creates its socket in its own time: repeat until one datagram is handled.
-        while (!updated && std::chrono::steady_clock::now() < end)
-        {
-            sender.send_to("$GPZDA", 6, "127.0.0.1", static_cast<uint16_t>(port));
-            updated = controller.wait_for_update(50);
-        }
-        ASSERT_TRUE(updated);
-        const std::vector<OutputBlock> blocks = controller.read_output();
-        ASSERT_EQ(blocks.size(), 1u);
-        EXPECT_EQ(blocks[0].type, 26);
-        EXPECT_EQ(blocks[0].record_count, 1u);
-        EXPECT_TRUE(blocks[0].time.IsValid()) << "stamped with the arrival time";
-        EXPECT_NE(DescribeOutput(blocks).find("system -9"), std::string::npos) << DescribeOutput(blocks);
-
-        EXPECT_TRUE(controller.send(CMD_EXIT, kAcknowledgeMs));
-        int code = -1;
-        ASSERT_TRUE(controller.wait_exit(kAcknowledgeMs, code));
-        EXPECT_EQ(code, 0);
     }
+
+    // Sends the report's packets until the driver announces the update; the driver creates its
+    // socket in its own time, so the first report may need repeating.
+    bool SendReport(const GsofBytes& records, uint8_t transmission)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            for (const GsofBytes& packet : GsofPackets(records, transmission, 100))
+                sender.send_to(packet.data(), static_cast<uint32_t>(packet.size()), "127.0.0.1",
+                               static_cast<uint16_t>(port));
+            if (controller->wait_for_update(200))
+                return true;
+        }
+        return false;
+    }
+
+    void SendRaw(const GsofBytes& bytes)
+    {
+        sender.send_to(bytes.data(), static_cast<uint32_t>(bytes.size()), "127.0.0.1",
+                       static_cast<uint16_t>(port));
+    }
+
+    void Exit()
+    {
+        EXPECT_TRUE(controller->send(CMD_EXIT, kAcknowledgeMs));
+        int code = -1;
+        ASSERT_TRUE(controller->wait_exit(kAcknowledgeMs, code));
+        EXPECT_EQ(code, 0) << "a sanitizer finding would end it otherwise";
+        controller.reset();
+    }
+
+    const int port = FreePort();
+    std::unique_ptr<Controller> controller;
+    Vek::Net::UdpSocket sender;
+};
+
+TEST_F(GsofDriverProcess, EveryValueOfAReportComesBackInTheOutputBuffer)
+{
+    Start();
+    GsofInsSolution vessel;
+    vessel.latitude = 52.123456789;
+    vessel.longitude = -4.987654321;
+    vessel.altitude = 17.25;
+    vessel.heading = 271.5;
+    vessel.roll = -3.5;
+    vessel.pitch = 1.25;
+    vessel.heave = 0.625;
+    GsofInsRms rms;
+    // Three pages of one transmission.
+    const CVEKTime before = CurrentUtcTime();
+    ASSERT_TRUE(
+        SendReport(Cat({GsofPositionTime(2300, 345600000), GsofIns(63, vessel), GsofRms(64, rms)}), 4));
+    const std::vector<OutputBlock> blocks = controller->read_output();
+
+    const auto position = FirstRecord<sPosObsRecord>(blocks, 35);
+    EXPECT_EQ(position.latitudeId, 101);
+    EXPECT_EQ(position.longitudeId, 102);
+    EXPECT_EQ(position.heightId, 103);
+    EXPECT_DOUBLE_EQ(position.latitude, vessel.latitude);
+    EXPECT_DOUBLE_EQ(position.longitude, vessel.longitude);
+    EXPECT_DOUBLE_EQ(position.height, vessel.altitude);
+    EXPECT_EQ(position.fixQuality, vessel.gnssQuality);
+    EXPECT_FLOAT_EQ(position.latitudeStdDev, rms.positionNorth);
+    EXPECT_FLOAT_EQ(position.longitudeStdDev, rms.positionEast);
+    EXPECT_FLOAT_EQ(position.heightStdDev, rms.positionDown);
+
+    const auto heading = FirstRecord<sNavObsRecord>(blocks, 11);
+    EXPECT_EQ(heading.id, 104);
+    EXPECT_DOUBLE_EQ(heading.value, vessel.heading);
+    EXPECT_FLOAT_EQ(heading.stdDev, rms.heading);
+
+    const auto motion = FirstRecord<sVruObsRecord>(blocks, 40);
+    EXPECT_EQ(motion.pitchId, 105);
+    EXPECT_EQ(motion.rollId, 106);
+    EXPECT_EQ(motion.heaveId, 107);
+    EXPECT_DOUBLE_EQ(motion.pitch, vessel.pitch);
+    EXPECT_DOUBLE_EQ(motion.roll, vessel.roll);
+    EXPECT_DOUBLE_EQ(motion.heave, vessel.heave);
+    EXPECT_FLOAT_EQ(motion.pitchStdDev, rms.pitch);
+    EXPECT_FLOAT_EQ(motion.rollStdDev, rms.roll);
+    EXPECT_FLOAT_EQ(motion.heaveStdDev, rms.heave);
+
+    // Without "PPS" the records carry the datagram's time stamp, and so does the time-tag block.
+    const auto tag = FirstRecord<TimeTagRecord>(blocks, 26);
+    EXPECT_EQ(tag.systemId, -9);
+    EXPECT_EQ(std::memcmp(&tag.time, &position.time, sizeof tag.time), 0);
+    const CVEKTime stamped(SystemTimeToMjdTime(tag.time));
+    EXPECT_GE(stamped - before, -0.002);
+    EXPECT_LT(stamped - before, 5.0);
+    Exit();
+}
+
+TEST_F(GsofDriverProcess, BadDatagramsBetweenGoodOnesAreDropped)
+{
+    Start();
+    GsofInsSolution vessel;
+    ASSERT_TRUE(SendReport(GsofIns(63, vessel), 1));
+    GsofBytes badChecksum = GsofPacket(GsofIns(63, vessel), 2, 0, 0);
+    badChecksum[badChecksum.size() - 2] ^= 0x55;
+    GsofBytes cut = GsofPacket(GsofIns(63, vessel), 3, 0, 0);
+    cut.resize(cut.size() - 7);
+    const GsofBytes bad[] = {GsofBytes{0x02}, GsofBytes(60000, 0x02), badChecksum, cut,
+                             GsofBytes{0x02, 0x00, 0x40, 0xFF}};
+    uint8_t transmission = 10;
+    for (const GsofBytes& garbage : bad)
+    {
+        SendRaw(garbage);
+        vessel.heading += 1.0;
+        ASSERT_TRUE(SendReport(GsofIns(63, vessel), transmission++));
+        EXPECT_DOUBLE_EQ(FirstRecord<sNavObsRecord>(controller->read_output(), 11).value, vessel.heading);
+    }
+    Exit();
 }
 
 TEST_F(DriverProcess, RecordsLargerThanTheirDestinationsDoNotHurtTheDriver)
