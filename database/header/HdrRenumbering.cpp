@@ -3,6 +3,7 @@
 #include "database/upgrade/RecordConversion.h"
 
 #include <array>
+#include <cstdint>
 
 namespace
 {
@@ -69,6 +70,9 @@ void CHdrList::ReplaceDatumNumber(int oldNumber, int newNumber)
     for (int recordId : {188, 206, 246, 247})
         ReplaceInKind(*this, recordId, {0, 4}, oldNumber, newNumber);
     ReplaceInKind(*this, 200, {20}, oldNumber, newNumber);
+    // Datum numbers count from 1, selection indices from 0.
+    if (oldNumber == INT32_MIN || newNumber == INT32_MIN)
+        return;
     for (const SelectionDatums& kind : kSelectionDatums)
         for (sHdrEntry* entry : EntriesOf(*this, kind.recordId))
             for (size_t offset : kind.offsets)

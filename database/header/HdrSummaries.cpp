@@ -160,7 +160,8 @@ void CHdrList::UpdateCorrections()
         const ByteReader o = Fields(*observation);
         if (const sHdrEntry* node = Vek::database::FindHeaderEntry(
                 *this, 204, [&](const sHdrEntry&, const ByteReader& r) { return r.i32(0) == o.i32(28); }))
-            PutBytes(correction->data + 16, static_cast<float>(Fields(*node).get<double>(672)));
+            PutBytes(correction->data + 16,
+                     Vek::database::upgrade::NarrowToFloat(Fields(*node).get<double>(672)));
         if (const sHdrEntry* height = Vek::database::FindHeaderEntry(
                 *this, 141,
                 [&](const sHdrEntry&, const ByteReader& r) { return r.i32(4) == o.i32(32) && r.i32(0) > 0; }))

@@ -2,7 +2,10 @@
 #include "core/survey/GeoidModelSelection.h"
 #include "database/upgrade/RecordConversion.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 using namespace Vek::database;
 using namespace Vek::database::upgrade;

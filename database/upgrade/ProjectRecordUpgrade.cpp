@@ -1,4 +1,3 @@
-#include "core/survey/DatumRecordChecks.h"
 #include "core/survey/SurveyUnits.h"
 #include "core/text/FormatString.h"
 #include "database/DefinitionTypeCatalogue.h"
@@ -6,11 +5,12 @@
 #include "database/lists/DefinitionListOps.h"
 #include "database/upgrade/RecordConversion.h"
 #include "database/upgrade/UpgradeSteps.h"
-#include "platform/unit/Unit.h"
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vek::database::upgrade
 {
@@ -329,14 +329,14 @@ void ConvertUsblSystems(CHdrList& list)
                     float ratio = 1.0f;
                     if (r.OldInt(44) != 0)
                     {
-                        const auto factor =
-                            static_cast<float>(GetUnitTypeFactor(r.OldInt(44)) / GetUnitTypeFactor(0));
+                        const float factor =
+                            NarrowToFloat(GetUnitTypeFactor(r.OldInt(44)) / GetUnitTypeFactor(0));
                         if (factor != 0.0f)
                             ratio = factor;
                     }
                     r.Set<float>(52, r.OldFloat(36) * ratio);
                     r.Set<float>(56, r.OldFloat(40) * ratio);
-                    r.Set<float>(64, static_cast<float>(r.OldDouble(48)));
+                    r.Set<float>(64, NarrowToFloat(r.OldDouble(48)));
                 });
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -104,6 +105,17 @@ template <class Fill> Converted ConvertKind(CHdrList& list, int oldId, int newId
 // When none of the converted records was linked, the unlinked records of the kind get data kind 1; bounded,
 // only the first count of them (all when count is 0).
 void MarkDataKind(CHdrList& list, int recordId, const Converted& done, bool bounded = false);
+
+// A double as a float; beyond the float's range the infinity of its sign, as the conversion of the
+// hardware gives, without the conversion that the language leaves undefined there.
+inline float NarrowToFloat(double value)
+{
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
 
 sGeoidModelSelection MakeSelection(int32_t code, int32_t packedId, double value1, double value2);
 } // namespace Vek::database::upgrade

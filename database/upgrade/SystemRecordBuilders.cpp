@@ -10,7 +10,8 @@ namespace
 // The height code of an old GNSS position: its value at 0 less 4, or 0.
 int32_t OldHeightCode(const NewRecord& r)
 {
-    return std::max(r.OldInt(0) - 4, 0);
+    const int64_t code = int64_t{r.OldInt(0)} - 4;
+    return code > 0 ? static_cast<int32_t>(code) : 0;
 }
 } // namespace
 
@@ -43,7 +44,7 @@ void FillGnssPositionFrom205(NewRecord& r)
     r.Copy(32, 16, 576);
     r.Copy(608, 592, 12);
     for (size_t i = 0; i < 3; ++i)
-        r.Set<float>(620 + 4 * i, static_cast<float>(UnitsToMeters(r.OldFloat(604 + 4 * i))));
+        r.Set<float>(620 + 4 * i, NarrowToFloat(UnitsToMeters(r.OldFloat(604 + 4 * i))));
     r.Text(632, 37, 616, 36);
 }
 

@@ -2,9 +2,11 @@
 #include "database/upgrade/RecordConversion.h"
 #include "database/upgrade/SystemRecordBuilders.h"
 #include "database/upgrade/UpgradeSteps.h"
-#include "platform/unit/Unit.h"
 
+#include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace Vek::database::upgrade
 {
