@@ -151,28 +151,27 @@ bool CHeightDefList::ReadOldHeightBlock(CFile& file, int blockType, CObjDefList*
     std::vector<uint8_t> payload;
     if (!ReadBlockPayload(file, payload))
         return false;
-    std::vector<uint8_t> old(size);
-    for (size_t at = 0; at < payload.size(); at += size)
-    {
-        std::fill(old.begin(), old.end(), 0);
-        std::copy_n(payload.begin() + static_cast<long>(at), std::min(size, payload.size() - at),
-                    old.begin());
-        const ByteReader in(old.data(), old.size());
-        if (blockType == kHeightBlock)
-        {
-            sHeightDef record{};
-            std::memcpy(&record, old.data(), sizeof record);
-            AppendCopy(*this, record);
-            continue;
-        }
-        AppendCopy(*this, sHeightDef{sizeof(sHeightDef), 1, in.i32(0), in.i32(4)});
-        sObjDef* object =
-            objects && nodes ? objects->GetSystemObjectDef(in.i32(0), observations, *nodes) : nullptr;
-        if (!object)
-            continue;
-        TakeHeightIds(in, *object);
-        if (size == kTideBlockRecordSize)
-            TakeTideSettings(in, *object, observations, nodes, computations, tideModel);
-    }
+    ForEachStoredRecord(payload, size,
+                        [&](const uint8_t* old)
+                        {
+                            const ByteReader in(old, size);
+                            if (blockType == kHeightBlock)
+                            {
+                                sHeightDef record{};
+                                std::memcpy(&record, old, sizeof record);
+                                AppendCopy(*this, record);
+                                return;
+                            }
+                            AppendCopy(*this, sHeightDef{sizeof(sHeightDef), 1, in.i32(0), in.i32(4)});
+                            sObjDef* object =
+                                objects && nodes
+                                    ? objects->GetSystemObjectDef(in.i32(0), observations, *nodes)
+                                    : nullptr;
+                            if (!object)
+                                return;
+                            TakeHeightIds(in, *object);
+                            if (size == kTideBlockRecordSize)
+                                TakeTideSettings(in, *object, observations, nodes, computations, tideModel);
+                        });
     return true;
 }

@@ -14,11 +14,13 @@ void Vek::database::CopyFieldText(char* destination, const char* source, size_t 
     destination[length] = '\0';
 }
 
-bool Vek::database::ReadBlockPayload(CFile& file, std::vector<uint8_t>& payload)
+bool Vek::database::ReadBlockPayload(CFile& file, std::vector<uint8_t>& payload, int* type)
 {
     sBlockHeader header{};
     if (file.Read(&header, sizeof header) != sizeof header || PayloadEndWithinFile(file, header) == 0)
         return false;
+    if (type)
+        *type = header.type;
     payload.resize(static_cast<uint32_t>(header.size));
     return payload.empty() || file.Read(payload.data(), static_cast<UINT>(payload.size())) == payload.size();
 }

@@ -7,6 +7,7 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CPtrList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -160,9 +161,23 @@ bool ReadRecordsBlock(CFile& file, CPtrList& list, std::initializer_list<RecordF
     return true;
 }
 
-// Reads the header of the block at the file position and its whole payload, whatever its type. False when
-// the header is cut or the payload runs past the file's end.
-bool ReadBlockPayload(CFile& file, std::vector<uint8_t>& payload);
+// Reads the header of the block at the file position and its whole payload, whatever its type, which goes
+// to type when given. False when the header is cut or the payload runs past the file's end.
+bool ReadBlockPayload(CFile& file, std::vector<uint8_t>& payload, int* type = nullptr);
+
+// Calls visit(stored) for each record of the size in a payload, in order: a zeroed buffer of the record size
+// that holds the record's bytes, of which the last record may have fewer.
+template <class Visit> void ForEachStoredRecord(const std::vector<uint8_t>& payload, size_t size, Visit visit)
+{
+    std::vector<uint8_t> stored(size);
+    for (size_t at = 0; size > 0 && at < payload.size(); at += size)
+    {
+        std::fill(stored.begin(), stored.end(), 0);
+        const size_t present = std::min(size, payload.size() - at);
+        std::memcpy(stored.data(), payload.data() + at, present);
+        visit(stored.data());
+    }
+}
 
 // Writes the records as records 1..n of the 1-based block and sets its count. False, with nothing written,
 // when the block's records are not of the size of T or it has no room for them all.
