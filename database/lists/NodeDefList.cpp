@@ -4,6 +4,7 @@
 #include "database/header/HdrList.h"
 #include "database/header/HdrSubList.h"
 #include "database/lists/DefinitionListOps.h"
+#include "database/lists/ObjDef.h"
 #include "database/tree/DefinitionTree.h"
 #include "platform/unit/Unit.h"
 
@@ -290,6 +291,20 @@ bool CNodeDefList::IsOriginNode(int id) const
            FindRecord<sNodeDef>(*this, [&](const sNodeDef& r) { return r.id == id && IsOrigin(r); });
 }
 
+sNodeDef* CNodeDefList::GetOriginNode(int id, const CPtrList* objects) const
+{
+    if (!objects || objects->IsEmpty())
+        return nullptr;
+    sNodeDef* node = FindNode(id);
+    if (!node || IsOrigin(*node))
+        return node;
+    if (node->objectId <= 0)
+        return nullptr;
+    const sObjDef* object =
+        FindRecord<sObjDef>(*objects, [&](const sObjDef& o) { return o.objectId == node->objectId; });
+    return object ? FindNode(object->referenceNode) : nullptr;
+}
+
 sNodeDef* CNodeDefList::FindObjectOriginNode(int objectId) const
 {
     if (objectId <= 0)
@@ -348,6 +363,34 @@ bool CNodeDefList::SortNodes(int axis, int descending)
             }
         }
     }
+    return true;
+}
+
+bool CNodeDefList::SortAndGroupByObject(const CPtrList* objects, int axis, int descending)
+{
+    if (!objects || objects->GetCount() < 2 || GetCount() < 2)
+        return false;
+    CNodeDefList sorted(*this);
+    if (!sorted.SortNodes(axis, descending))
+    {
+        sorted.DeleteAll();
+        return false;
+    }
+    DeleteAll();
+    ForEachRecord<sObjDef>(*objects,
+                           [&](const sObjDef& object)
+                           {
+                               ForEachRecord<sNodeDef>(sorted,
+                                                       [&](const sNodeDef& node)
+                                                       {
+                                                           if (node.objectId == object.objectId &&
+                                                               (node.id <= 0 || !FindNode(node.id)))
+                                                               AppendCopy(*this, node);
+                                                       });
+                           });
+    for (int type : {2, 1, 5, 0})
+        CopyNodesOfType(*this, type, sorted, true);
+    sorted.DeleteAll();
     return true;
 }
 

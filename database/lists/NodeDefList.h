@@ -48,6 +48,8 @@ public:
     int GetSatelliteNumber(int id) const;
     int FindSatelliteNode(int satelliteNumber, int observationType) const;
     bool IsOriginNode(int id) const;
+    // The node when it is an origin node, else the reference node of its object (sObjDef records).
+    sNodeDef* GetOriginNode(int id, const CPtrList* objects) const;
     sNodeDef* FindObjectOriginNode(int objectId) const;
     sNodeDef* GetObjectOriginNode(int objectId) const { return FindObjectOriginNode(objectId); }
     int CountObjectNodes(int objectId) const;
@@ -57,6 +59,9 @@ public:
     int CountAlignedNodes(int id, int axis) const;
     // descending = 0 sorts from the largest value to the smallest.
     bool SortNodes(int axis, int descending);
+    // The nodes sorted, grouped by the objects of the list in its order, then fixed nodes, stations,
+    // satellites and untyped nodes; constrained and variable nodes of objects not in the list are dropped.
+    bool SortAndGroupByObject(const CPtrList* objects, int axis, int descending);
 
     int GetLinkedNodeId(int objectId, const CHdrList& header) const;
     sNodeDef* FindLinkedNode(int objectId, const CHdrList& header) const;

@@ -1,5 +1,6 @@
 #include "database/lists/NodeDefList.h"
 #include "database/header/HdrList.h"
+#include "database/lists/ObjDef.h"
 #include "database/tests/ListBuilders.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,40 @@ TEST(NodeDefList, SortingDecidesWithinTheTolerance)
     Add(one, Node(9, 9, 1));
     EXPECT_FALSE(one.SortNodes(0, 0));
     EXPECT_EQ(Ids(one), std::vector<int>{9});
+}
+
+TEST(NodeDefList, SortAndGroupByObjectAndOriginNodes)
+{
+    NodeList nodes;
+    Add(nodes, Node(1, 1, 0, 2, 9));
+    Add(nodes, Node(2, 2, 7, 4, 1));
+    Add(nodes, Node(3, 3, 9, 3, 8));
+    Add(nodes, Node(4, 4, 5, 4, 2));
+    Add(nodes, Node(5, 5, 7, 4, 3));
+    Add(nodes, Node(6, 6, 7, 4, 0));
+    CPtrList objects;
+    sObjDef five{};
+    five.objectId = 5;
+    sObjDef seven{};
+    seven.objectId = 7;
+    seven.referenceNode = 6;
+    objects.AddTail(&seven);
+    objects.AddTail(&five);
+
+    ASSERT_TRUE(nodes.SortAndGroupByObject(&objects, 0, 0));
+    EXPECT_EQ(Ids(nodes), (std::vector<int>{5, 2, 6, 4, 1}))
+        << "object 7, then 5, then the fixed node; the constrained node of object 9 is dropped";
+
+    EXPECT_EQ(nodes.GetOriginNode(6, &objects), nodes.FindNode(6)) << "an origin node itself";
+    EXPECT_EQ(nodes.GetOriginNode(2, &objects), nodes.FindNode(6)) << "the reference node of object 7";
+    EXPECT_EQ(nodes.GetOriginNode(4, &objects), nullptr) << "object 5 has no reference node";
+    EXPECT_EQ(nodes.GetOriginNode(1, &objects), nullptr) << "a fixed node without an object";
+    EXPECT_EQ(nodes.GetOriginNode(2, nullptr), nullptr);
+
+    CPtrList one;
+    one.AddTail(&five);
+    EXPECT_FALSE(nodes.SortAndGroupByObject(&one, 0, 0));
+    EXPECT_EQ(nodes.GetCount(), 5);
 }
 
 TEST(NodeDefList, AlignedNodesShareTheOtherTwoAxes)
