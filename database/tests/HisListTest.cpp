@@ -1,5 +1,7 @@
 #include "database/header/HisList.h"
 #include "database/tests/DatabaseFixtures.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,30 @@ TEST(HisList, SetAndClearKeepTheCountOfOccupiedEntries)
     const CHisList copy(list);
     EXPECT_EQ(copy.GetAt(0).value, 1);
     EXPECT_EQ(copy.GetAt(7).version, 1);
+}
+
+TEST(HisList, SerializeIsTheArraysCountAndRawEntries)
+{
+    CHisList list;
+    list.SetTexts(3, "surveyor", "first line");
+    CMemFile file;
+    {
+        CArchive out(&file, CArchive::store);
+        list.Serialize(out);
+        out.Close();
+    }
+    const Bytes bytes = Contents(file);
+    ASSERT_EQ(bytes.size(), 2u + 20 * sizeof(sHisEntry));
+    EXPECT_EQ(Get<uint16_t>(bytes, 0), 20);
+
+    file.SeekToBegin();
+    CHisList again;
+    again.Clear();
+    CArchive in(&file, CArchive::load);
+    again.Serialize(in);
+    ASSERT_EQ(again.GetSize(), 20);
+    EXPECT_STREQ(again.GetEntry(3)->comment, "first line");
+    EXPECT_EQ(Count(again), 1);
 }
 
 TEST(HisList, ReadsBothFormsAndWritesTheCurrentBlockBack)

@@ -67,6 +67,37 @@ void CArchive::ReadExactly(void* buffer, UINT count)
         throw CArchiveException(CArchiveException::endOfFile, m_strFileName);
 }
 
+void CArchive::WriteCount(DWORD_PTR count)
+{
+    if (count < 0xFFFF)
+    {
+        *this << static_cast<uint16_t>(count);
+        return;
+    }
+    *this << static_cast<uint16_t>(0xFFFF);
+    if (count < 0xFFFFFFFFu)
+    {
+        *this << static_cast<uint32_t>(count);
+        return;
+    }
+    *this << static_cast<uint32_t>(0xFFFFFFFFu) << static_cast<uint64_t>(count);
+}
+
+DWORD_PTR CArchive::ReadCount()
+{
+    uint16_t shortCount = 0;
+    *this >> shortCount;
+    if (shortCount != 0xFFFF)
+        return shortCount;
+    uint32_t count = 0;
+    *this >> count;
+    if (count != 0xFFFFFFFFu)
+        return count;
+    uint64_t longCount = 0;
+    *this >> longCount;
+    return static_cast<DWORD_PTR>(longCount);
+}
+
 void CArchive::Write(const void* buffer, UINT count)
 {
     Check(false);

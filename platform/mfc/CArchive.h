@@ -69,6 +69,13 @@ public:
     // The form written by operator<<; a 16-bit length of 65534 (the wide-text form) throws badIndex.
     CArchive& operator>>(CString& text);
 
+    // Element counts in MFC's form: 16 bits below 0xFFFF, else 0xFFFF and 32 bits below 0xFFFFFFFF, else
+    // 0xFFFFFFFF and 64 bits.
+    void WriteCount(DWORD_PTR count);
+    DWORD_PTR ReadCount();
+    // Reads exactly count bytes; an early end throws CArchiveException with endOfFile.
+    void ReadExactly(void* buffer, UINT count);
+
     // The path of the file, for the texts of exceptions.
     CString m_strFileName;
 
@@ -84,7 +91,6 @@ private:
         ReadExactly(&value, sizeof value);
         return *this;
     }
-    void ReadExactly(void* buffer, UINT count);
     void Check(bool loading) const;
 
     CFile* m_file;

@@ -1,6 +1,7 @@
 // A growable array of values with the indexing, growth and bounds rules of the MFC array.
 #pragma once
 
+#include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CObject.h"
 
@@ -127,6 +128,33 @@ public:
         if (index < 0 || count < 0 || count > GetSize() - index)
             throw CInvalidArgException();
         m_data.erase(m_data.begin() + index, m_data.begin() + index + count);
+    }
+
+    // The element count, then the raw bytes of the elements; arrays of other element types store nothing.
+    void Serialize(CArchive& archive) override
+    {
+        if constexpr (std::is_trivially_copyable_v<TYPE>)
+        {
+            if (archive.IsStoring())
+            {
+                archive.WriteCount(static_cast<DWORD_PTR>(m_data.size()));
+                for (const TYPE& element : m_data)
+                    archive.Write(&element, sizeof element);
+                return;
+            }
+            const DWORD_PTR count = archive.ReadCount();
+            // The array grows with the elements actually read, so that a damaged count claims no memory.
+            std::vector<TYPE> loaded;
+            for (DWORD_PTR i = 0; i < count; ++i)
+            {
+                TYPE element;
+                archive.ReadExactly(&element, sizeof element);
+                loaded.push_back(element);
+            }
+            m_data = std::move(loaded);
+        }
+        else
+            CObject::Serialize(archive);
     }
 
 private:

@@ -1,11 +1,13 @@
 #include "platform/mfc/CArray.h"
 #include "platform/mfc/CByteArray.h"
+#include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/mfc/CWordArray.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -126,5 +128,56 @@ TEST(CArray, NamedArraysCarryTheirClassNames)
     EXPECT_STREQ(bytes.GetRuntimeClass()->m_lpszClassName, "CByteArray");
     EXPECT_STREQ(texts.GetRuntimeClass()->m_lpszClassName, "CStringArray");
     EXPECT_TRUE(bytes.IsKindOf(RUNTIME_CLASS(CObject)));
+}
+} // namespace
+
+namespace
+{
+template <class ARRAY> std::string Stored(ARRAY& array)
+{
+    CMemFile file;
+    CArchive out(&file, CArchive::store);
+    array.Serialize(out);
+    out.Close();
+    return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
+}
+
+template <class ARRAY> void Load(ARRAY& array, const std::string& bytes)
+{
+    CMemFile file;
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    array.Serialize(in);
+}
+
+TEST(CArray, SerializeWritesTheCountThenTheRawElements)
+{
+    CArray<int16_t, int16_t> small;
+    small.Add(1);
+    small.Add(-2);
+    EXPECT_EQ(Stored(small), std::string("\x02\x00\x01\x00\xFE\xFF", 6));
+
+    CArray<uint8_t, uint8_t> large;
+    large.SetSize(0x10000);
+    large[0xFFFF] = 7;
+    const std::string bytes = Stored(large);
+    ASSERT_EQ(bytes.size(), 6u + 0x10000);
+    EXPECT_EQ(bytes.substr(0, 6), std::string("\xFF\xFF\x00\x00\x01\x00", 6)) << "a count of 0xFFFF or more";
+
+    CArray<uint8_t, uint8_t> again;
+    Load(again, bytes);
+    ASSERT_EQ(again.GetSize(), 0x10000);
+    EXPECT_EQ(again[0xFFFF], 7);
+}
+
+TEST(CArray, SerializeOfACutStreamThrowsAndKeepsTheArray)
+{
+    CArray<int32_t, int32_t> array;
+    array.Add(5);
+    EXPECT_THROW(Load(array, std::string("\xFF\xFF\xFE\xFF\xFF\x7F\x01\x00\x00\x00", 10)), CArchiveException)
+        << "a damaged count claims more elements than the stream holds";
+    ASSERT_EQ(array.GetSize(), 1);
+    EXPECT_EQ(array[0], 5);
 }
 } // namespace
