@@ -60,12 +60,7 @@ sTideDef OldTideDef(const ByteReader& old)
     tide.settingId = -1;
     tide.settingValue = static_cast<float>(old.get<double>(32));
     tide.closestSetting = old.i32(20);
-    for (size_t i = 0; i < 4; ++i)
-        tide.sourceIds[i] = old.i32(336 + 4 * i);
-    for (size_t i = 0; i < sizeof tide.fileNames; ++i)
-        tide.fileNames[i / 261][i % 261] = static_cast<char>(old.u8(352 + i));
-    for (auto& name : tide.fileNames)
-        name[260] = 0;
+    ReadStoredTideSources(old, 336, 352, tide);
     return tide;
 }
 

@@ -99,6 +99,11 @@ BOOL IsEarthOrSpaceObject(int objectType);
 BOOL IsPhysicalObject(const sObjDef* o);
 BOOL IsVesselObject(const sObjDef* o);
 BOOL IsVesselObject(int objectType);
+// The name the definition lists give the same test.
+inline BOOL IsVesselObjectType(int objectType)
+{
+    return IsVesselObject(objectType);
+}
 BOOL IsVesselOrTowedObject(const sObjDef* o);
 BOOL IsVesselOrTowedObject(int objectType);
 BOOL IsAuxiliaryObject(const sObjDef* o);

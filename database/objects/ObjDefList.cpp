@@ -93,12 +93,7 @@ void ReadStoredTide(const StoredTide& form, const ByteReader& stored, sTideDef& 
     tide.settingId = form.settingId < 0 ? -1 : stored.i32(static_cast<size_t>(form.settingId));
     tide.settingValue = stored.get<float>(form.value);
     tide.closestSetting = stored.i32(form.closest);
-    for (size_t i = 0; i < 4; ++i)
-        tide.sourceIds[i] = stored.i32(form.sources + 4 * i);
-    for (size_t i = 0; i < sizeof tide.fileNames; ++i)
-        tide.fileNames[i / 261][i % 261] = static_cast<char>(stored.u8(form.names + i));
-    for (auto& name : tide.fileNames)
-        name[260] = 0;
+    ReadStoredTideSources(stored, form.sources, form.names, tide);
     if (form.computed < 0)
         return;
     const auto at = static_cast<size_t>(form.computed);
@@ -407,6 +402,17 @@ bool CObjDefList::CollectTowedObjects(CObjDefList& target, int objectId, const C
                        AddUnlessHeld(target, *towing, added);
                });
     return added;
+}
+
+void Vek::database::ReadStoredTideSources(const ByteReader& stored, size_t sources, size_t names,
+                                          sTideDef& tide)
+{
+    for (size_t i = 0; i < 4; ++i)
+        tide.sourceIds[i] = stored.i32(sources + 4 * i);
+    for (size_t i = 0; i < sizeof tide.fileNames; ++i)
+        tide.fileNames[i / 261][i % 261] = static_cast<char>(stored.u8(names + i));
+    for (auto& name : tide.fileNames)
+        name[260] = 0;
 }
 
 bool ConvertOldObjDef(const BYTE* stored, size_t size, sObjDef& record, sTideDef* tide)

@@ -99,3 +99,10 @@ public:
 // into a current record and, for every form but the 28,060-byte one, into the tide definition when one is
 // given. False, with nothing changed, for another size.
 bool ConvertOldObjDef(const BYTE* stored, size_t size, sObjDef& record, sTideDef* tide);
+
+namespace Vek::database
+{
+class ByteReader;
+// The four source ids and the four file names of a tide definition kept in an old stored record.
+void ReadStoredTideSources(const ByteReader& stored, size_t sources, size_t names, sTideDef& tide);
+} // namespace Vek::database
