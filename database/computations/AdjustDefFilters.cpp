@@ -26,7 +26,8 @@ bool IsMinimumTimeout(float seconds)
 void CAdjustDef::SyncFilterDefs(CFiltDefList* filterList, const CPtrList* objectList,
                                 const CNodeDefList* nodeList) const
 {
-    if (!filterList || !objectList)
+    // Without the nodes nothing is touched, which must not remove every record.
+    if (!filterList || !objectList || !nodeList)
         return;
     ForEachRecord<sObjDef>(*objectList,
                            [&](const sObjDef& object)
@@ -50,7 +51,8 @@ void CAdjustDef::SyncFilterDefs(CFiltDefList* filterList, const CPtrList* object
 void CAdjustDef::CopyFilterDefs(const CAdjustDef& source, CFiltDefList* filterList,
                                 const CPtrList* objectList, const CNodeDefList* nodeList) const
 {
-    if (!filterList || !objectList)
+    // Without the nodes nothing is touched, which must not remove every record.
+    if (!filterList || !objectList || !nodeList)
         return;
     ForEachRecord<sObjDef>(*objectList,
                            [&](const sObjDef& object)

@@ -193,6 +193,8 @@ TEST(PositionedObjects, FilterRecordsFollowTheTouchedObjects)
     stale.objectId = 2;
     Add(f.filters, stale);
 
+    f.computation.SyncFilterDefs(&f.filters, &f.objects, nullptr);
+    ASSERT_NE(f.filters.Find(1, 2), nullptr) << "without the nodes no record is removed";
     f.computation.SyncFilterDefs(&f.filters, &f.objects, &f.nodes);
     ASSERT_EQ(f.filters.GetCount(), 1);
     EXPECT_EQ(f.filters.Find(1, 2), nullptr) << "object 2 is no longer touched";
