@@ -240,6 +240,31 @@ TEST(ObservationSelection, ListWideFormsSkipTheExceptedAndHigherRanks)
     list.DeleteAll();
 }
 
+TEST(ObservationSelection, EntriesRelinkByTheirIdsAndDropMissingObservations)
+{
+    Vessel s;
+    s.AddObs(30, 1, 44, 1, 3);
+    s.AddObs(31, 1, 20, 2);
+    s.computation.EnsureEntry(s.O(30));
+    s.computation.EnsureEntry(s.O(31));
+    s.computation.EntriesToIds();
+    s.computation.FindEntry(31)->observationId = 99;
+    const sAdjustObs* e = s.computation.FindEntry(30);
+    EXPECT_EQ(e->observation, nullptr);
+    EXPECT_EQ(e->toNodeId, 3);
+
+    s.computation.RelinkEntries(&s.nodes, &s.observations);
+    ASSERT_EQ(s.computation.entries.GetCount(), 1) << "observation 99 does not exist";
+    EXPECT_EQ(e->observation, &s.O(30));
+    EXPECT_EQ(e->fromNode, s.nodes.FindNode(1));
+    EXPECT_EQ(e->toNode, s.nodes.FindNode(3));
+
+    s.nodes.FindNode(3)->id = 4;
+    s.AddNode(3, 2, 4);
+    s.computation.RelinkEntriesByObservation(&s.nodes, &s.observations);
+    EXPECT_EQ(e->toNode, s.nodes.FindNode(3)) << "found again by the observation's node ids";
+}
+
 TEST(ObservationSelection, FixedNodesComputationTakesIdsThatCannotCollide)
 {
     Vessel s;
