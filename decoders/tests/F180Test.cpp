@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -236,17 +234,7 @@ TEST_F(F180, DelayedHeaveGoesToTheHeaveLog)
     ASSERT_TRUE(logging.Decode(&received, false));
     logging.m_heaveLogger.CloseFiles();
 
-    std::string text;
-    Bytes binary;
-    for (const auto& entry : fs::directory_iterator(folder))
-    {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string content((std::istreambuf_iterator<char>(in)), {});
-        if (entry.path().extension() == ".txt")
-            text = content;
-        else if (entry.path().extension() == ".bin")
-            binary.assign(content.begin(), content.end());
-    }
+    const auto [text, binary] = ReadHeaveLogs(folder);
     EXPECT_EQ(binary, delayed);
     // Delayed heave 0.2 m, 1.5 s before the receive time of 12:00:00.100.
     EXPECT_NE(text.find(",11:59:58.600,-0.2000,0.2000,0.0000,0.0000,0.0000"), std::string::npos) << text;

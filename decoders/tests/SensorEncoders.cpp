@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace Vek::decoders::test
 {
@@ -173,5 +175,20 @@ Bytes EncodeAnpp(uint8_t id, const Bytes& data, bool corruptCrc)
     packet[0] = static_cast<uint8_t>(-(packet[1] + packet[2] + packet[3] + packet[4]));
     packet.insert(packet.end(), data.begin(), data.end());
     return packet;
+}
+
+HeaveLogFiles ReadHeaveLogs(const std::filesystem::path& folder)
+{
+    HeaveLogFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), {});
+        if (entry.path().extension() == ".txt")
+            files.text = content;
+        else if (entry.path().extension() == ".bin")
+            files.binary.assign(content.begin(), content.end());
+    }
+    return files;
 }
 } // namespace Vek::decoders::test

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,4 +90,11 @@ struct AnppData
 };
 // Header (LRC, id, length, CRC-16/CCITT-FALSE) and data; corruptCrc flips the CRC's low byte.
 Bytes EncodeAnpp(uint8_t id, const Bytes& data, bool corruptCrc = false);
+// The text and the binary file of the heave logs in folder.
+struct HeaveLogFiles
+{
+    std::string text;
+    Bytes binary;
+};
+HeaveLogFiles ReadHeaveLogs(const std::filesystem::path& folder);
 } // namespace Vek::decoders::test

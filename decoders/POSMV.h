@@ -1,0 +1,255 @@
+// Decoder of the binary group stream of POS MV motion and position systems: vessel and sensor positions,
+// headings and attitude with their performance metrics, GNSS and system status, true heave and time tags.
+#pragma once
+
+#include "decoders/GeographicPosObs.h"
+#include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/CEndianReader.h"
+#include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/heave/CHeaveLogger.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/ITimetagDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+class CPOSMV : public CPatternDecoder,
+               public Vek::decoders::GeographicPosObs,
+               public INavObsDecoder,
+               public IVruObsDecoder,
+               public ITimetagDecoder
+{
+public:
+    // Header before the group data, and the terminator after it.
+    static constexpr int kHeaderLength = 34;
+    static constexpr int kTerminatorLength = 2;
+    static constexpr int kMaxChannels = 60;
+    static constexpr int kChannelEntryLength = 20;
+    // A buffer that grew beyond this without a complete group is dropped.
+    static constexpr int kMaxBuffered = 204800;
+
+    // Received bits.
+    static constexpr uint32_t kTimeConverted = 1;
+    static constexpr uint32_t kVessel = 16;
+    static constexpr uint32_t kSensor1 = 32;
+    static constexpr uint32_t kSensor2 = 64;
+    static constexpr uint32_t kVesselPerformance = 128;
+    static constexpr uint32_t kSensor1Performance = 256;
+    static constexpr uint32_t kSensor2Performance = 512;
+    static constexpr uint32_t kTrueHeave = 1024;
+    static constexpr uint32_t kGnss1Status = 2048;
+    static constexpr uint32_t kGeneralStatus = 4096;
+    static constexpr uint32_t kGnss2Status = 8192;
+    static constexpr uint32_t kIinStatus = 16384;
+    static constexpr uint32_t kBaseline = 32768;
+    static constexpr uint32_t kZda = 65536;
+    static constexpr uint32_t kPps = 131072;
+
+    struct GnssStatus
+    {
+        bool valid = false;
+        int solutionStatus = 0;
+        int satellites = 0;
+        std::array<std::array<uint8_t, kChannelEntryLength>, kMaxChannels> channels{};
+        double hdop = 0.0;
+        double vdop = 0.0;
+        double latency = 0.0;
+        SYSTEMTIME time{};
+    };
+
+    // Index 0 the vessel, 1 and 2 the sensors; GNSS status 1 and 2 the receivers, 0 a copy of receiver 1.
+    struct Solution
+    {
+        bool positionValid = false;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        double altitude = 0.0;
+        SYSTEMTIME positionTime{};
+        int timeType = 0;
+        bool headingValid = false;
+        double heading = 0.0;
+        SYSTEMTIME headingTime{};
+        bool attitudeValid = false;
+        double roll = 0.0;
+        double pitch = 0.0;
+        double heave = 0.0;
+        SYSTEMTIME attitudeTime{};
+    };
+
+    struct Performance
+    {
+        bool valid = false;
+        double north = 0.0;
+        double east = 0.0;
+        double down = 0.0;
+        double roll = 0.0;
+        double pitch = 0.0;
+        double heading = 0.0;
+        double ellipseMajor = 0.0;
+        double ellipseMinor = 0.0;
+        double ellipseOrientation = 0.0;
+        SYSTEMTIME time{};
+    };
+
+    struct GeneralStatus
+    {
+        bool valid = false;
+        uint32_t statusA = 0;
+        uint32_t statusB = 0;
+        uint32_t statusC = 0;
+        std::array<uint32_t, 5> fdir{};
+        uint32_t extended = 0;
+        uint32_t extended2 = 0;
+        int solution = -1;
+        int mode = -1;
+        SYSTEMTIME time{};
+    };
+
+    struct IinStatus
+    {
+        bool valid = false;
+        int satellites = 0;
+        double pdop = 0.0;
+        double baseline = 0.0;
+        int processingStatus = -1;
+        SYSTEMTIME time{};
+    };
+
+    struct PpsStatus
+    {
+        bool valid = false;
+        uint32_t count = 0;
+        int sync = 0;
+        SYSTEMTIME time{};
+    };
+
+    struct TrueHeave
+    {
+        bool valid = false;
+        double trueHeave = 0.0;
+        double trueHeaveRms = 0.0;
+        double heave = 0.0;
+        double heaveRms = 0.0;
+        double delay = 0.0;
+        SYSTEMTIME time{};
+    };
+
+    struct TimeTag
+    {
+        bool valid = false;
+        SYSTEMTIME time{};
+        CString text;
+    };
+
+    explicit CPOSMV(bool withHeaveLogger);
+
+    void Reset() override;
+    void Dump() override {}
+    // Decodes every complete group in the buffer; a group is framed by its byte count and must end in
+    // the terminator. True when a group was read since the last reset.
+    bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
+    bool Interrogate() override { return false; }
+    int GetMaxMessageSize() override { return 2048; }
+    int GetBytesToRead() override { return 2048; }
+
+    bool HasPosition() const { return (m_dwReceived & (kVessel | kSensor1 | kSensor2)) != 0; }
+
+    // Seconds of the GPS week of dataTime (the nearer week at a week change); a GPS time loses the leap
+    // seconds. False for a time that is not a number or lies outside one week.
+    bool ConvertGroupTime(double time1, bool isGps, const SYSTEMTIME& dataTime, SYSTEMTIME& result) const;
+    void DeriveSolutionMode();
+    // The time of the first ZDA sentence of text, into the time tag; false when there is none or a
+    // field is missing or out of range.
+    bool ParseZdaTime(std::string_view text);
+
+    // IPosObsDecoder: 0 the vessel, 1 and 2 the sensors.
+    int GetPosObsCount() override;
+    bool IsPosObsUpdated(int index) override;
+    CString GetPosObsName(int index) override;
+    double GetLatitude(int index) override;
+    double GetLongitude(int index) override;
+    double GetHeight(int index) override;
+    int GetFixQuality(int index) override;
+    double GetPositionStdDev(int) override { return 0.0; }
+    double GetCorrectionAge(int index) override;
+    double GetLatitudeStdDev(int index) override;
+    double GetLongitudeStdDev(int index) override;
+    double GetHeightStdDev(int index) override;
+    double GetErrorEllipseMajor(int index) override;
+    double GetErrorEllipseMinor(int index) override;
+    double GetErrorEllipseOrientation(int index) override;
+    int GetSatelliteCount(int index) override;
+    int GetSatelliteId(int index, int entry) override;
+    int GetDopType(int index, int entry) override;
+    double GetDopValue(int index, int entry) override;
+    int GetReferenceStationId(int, int) override { return 0; }
+    SYSTEMTIME GetPosObsTime(int index) override;
+
+    // INavObsDecoder.
+    int GetNavObsCount() override;
+    CString GetNavObsName(int index) override;
+    double GetNavObsValue(int index) override;
+    double GetNavObsStdDev(int index) override;
+    SYSTEMTIME GetNavObsTime(int index) override;
+    bool IsNavObsUpdated(int index) override;
+
+    // IVruObsDecoder: as the positions.
+    int GetVruObsCount() override { return GetPosObsCount(); }
+    CString GetVruObsName(int index) override { return GetPosObsName(index); }
+    bool HasRoll(int index) override;
+    double GetRoll(int index) override;
+    double GetRollStdDev(int index) override;
+    bool HasPitch(int index) override { return HasRoll(index); }
+    double GetPitch(int index) override;
+    double GetPitchStdDev(int index) override;
+    bool HasHeave(int index) override { return index != 0 && HasRoll(index); }
+    double GetHeave(int index) override;
+    double GetHeaveStdDev(int) override { return 0.0; }
+    SYSTEMTIME GetVruObsTime(int index) override;
+    bool IsVruObsUpdated(int index) override { return HasRoll(index); }
+
+    // ITimetagDecoder: one tag.
+    int GetTimeTagCount() override { return 1; }
+    CString GetTimeTagName(int) override { return CString(); }
+    bool IsTimeTagValid(int) override;
+    SYSTEMTIME GetTimeTag(int) override { return m_timeTag.time; }
+    CString GetTimeTagText(int) override { return m_timeTag.text; }
+
+    uint32_t m_dwReceived = 0;
+    CEndianReader m_reader{0};
+    std::unique_ptr<CHeaveLogger> m_pHeaveLogger;
+    CByteArray m_terminator;
+    // GPS - UTC, set by the driver from the header definitions.
+    double m_dLeapSeconds = 18.0;
+    int m_nGroupId = 0;
+    int m_nByteCount = 0;
+    int m_nTimeType = 0;
+    SYSTEMTIME m_groupTime{};
+    std::array<Solution, 3> m_solutions{};
+    std::array<GnssStatus, 3> m_gnss{};
+    std::array<Performance, 3> m_performance{};
+    GeneralStatus m_generalStatus;
+    IinStatus m_iinStatus;
+    PpsStatus m_ppsStatus;
+    TrueHeave m_trueHeave;
+    TimeTag m_timeTag;
+
+private:
+    // Decodes one framed group, terminator included; the handler's result.
+    bool DecodeGroup(std::span<const uint8_t> group, const SYSTEMTIME& dataTime, bool useMessageTime);
+    bool DecodeSolution(const Vek::framing::FieldReader& group, int index, const SYSTEMTIME& stamp);
+    bool DecodePerformance(const Vek::framing::FieldReader& group, int index, const SYSTEMTIME& stamp);
+    bool DecodeGnssStatus(const Vek::framing::FieldReader& group, int receiver, const SYSTEMTIME& stamp);
+    bool DecodeGeneralStatus(const Vek::framing::FieldReader& group, const SYSTEMTIME& stamp);
+    bool DecodeIinStatus(const Vek::framing::FieldReader& group, const SYSTEMTIME& stamp);
+    bool DecodePps(const Vek::framing::FieldReader& group, const SYSTEMTIME& stamp);
+    bool DecodeTrueHeave(const Vek::framing::FieldReader& group, const SYSTEMTIME& dataTime,
+                         bool useMessageTime);
+    bool DecodeNmeaStrings(const Vek::framing::FieldReader& group);
+    void WriteHeaveLog(std::span<const uint8_t> group);
+    bool Received(uint32_t bits) const { return (m_dwReceived & bits) != 0; }
+};
