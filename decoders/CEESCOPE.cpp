@@ -1,0 +1,323 @@
+#include "decoders/CEESCOPE.h"
+
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
+#include "driverfw/framing/ByteOrder.h"
+#include "platform/unit/Unit.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr uint8_t kStart = 0x23;
+
+bool Within(double value, double low, double high)
+{
+    return value >= low && value <= high;
+}
+} // namespace
+
+CCEESCOPE::CCEESCOPE(double, double defaultSoundVelocity) : m_dDefaultSoundVelocity(defaultSoundVelocity)
+{
+    SetPattern(&kStart, 1);
+    Reset();
+}
+
+CCEESCOPE::Variant CCEESCOPE::MessageVariant() const
+{
+    const auto& s = m_header.start;
+    if (s[0] != kStart)
+        return kNone;
+    if (s[1] == 'C' && s[2] == 'E' && s[3] == 'E')
+        return kCee;
+    if (s[1] == 'M' && s[2] == 'K' && s[3] == '3')
+        return kMk3;
+    return kNone;
+}
+
+void CCEESCOPE::Reset()
+{
+    CBaseDecoder::Reset();
+    m_nState = 0;
+    m_variant = MessageVariant();
+    m_header = {};
+    m_nChannel = -1;
+    m_dFactor = 1.0;
+    m_dResolution = 0.1;
+    m_nPingNumber = 0;
+    m_dDepth = m_dDraft = m_dOffset = m_dHeave = m_dTide = m_dRoll = m_dPitch = 0.0;
+    m_dSoundVelocity = m_dSampleRate = 0.0;
+    m_bDepthValid = m_bDraftValid = m_bOffsetValid = m_bMotionValid = m_bTideValid = false;
+    m_bSoundVelocityValid = m_bEchoSounderSamples = m_bSidescanSamples = false;
+    m_samples.RemoveAll();
+}
+
+bool CCEESCOPE::Fail()
+{
+    m_buffer.RemoveAll();
+    m_nState = 0;
+    return false;
+}
+
+bool CCEESCOPE::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    m_nState = 1;
+    if (m_buffer.GetSize() < HeaderLength(m_variant))
+        return Fail();
+    if (dataTime != nullptr)
+        m_dataTime = *dataTime;
+    if (!ParseHeader())
+        return Fail();
+    if (useMessageTime)
+    {
+        const double seconds = m_header.timeOfDay / 1000.0;
+        if (seconds > 86400.0)
+            return Fail();
+        const SYSTEMTIME reference = m_dataTime;
+        CVEKTime time(SystemTimeToMjdTime(reference));
+        time -= time.GetSeconds();
+        time += seconds;
+        m_dataTime = TimeToSystemTime(time);
+        AlignSystemTimeDay(m_dataTime, reference);
+    }
+    if (m_header.side < 3 && m_header.sampleCount != 0 &&
+        (m_header.bytesPerSample == 1 || m_header.bytesPerSample == 2))
+        ParseSamples();
+    m_nState = 0;
+    return true;
+}
+
+bool CCEESCOPE::ParseHeader()
+{
+    const std::span<const uint8_t> message = m_buffer.Span();
+    std::copy_n(message.begin(), std::min<size_t>(message.size(), m_header.start.size()),
+                m_header.start.begin());
+    const Variant variant = MessageVariant();
+    if (variant == kNone || message.size() < static_cast<size_t>(HeaderLength(variant)))
+        return false;
+    const uint8_t channel = message[5];
+    if (channel < '1' || channel > '3')
+    {
+        m_nChannel = -1;
+        return false;
+    }
+    m_nChannel = channel - '1';
+    if (message[7] == 'F')
+    {
+        m_dFactor = UnitsToMeters(FeetToUnits(1.0));
+        m_dResolution = 0.1;
+    }
+    else
+    {
+        m_dFactor = 1.0;
+        m_dResolution = 0.01;
+    }
+
+    const Vek::framing::FieldReader fields(message, m_reader.m_nSwap != 0);
+    Header& h = m_header;
+    h.pingNumber = fields.U32(8);
+    h.side = fields.U16(12);
+    h.timeOfDay = fields.U32(14);
+    h.depth = fields.U32(18);
+    h.draft = fields.U16(22);
+    h.offset = fields.U16(24);
+    h.highGate = fields.U32(26);
+    h.lowGate = fields.U32(30);
+    h.scaleWidth = fields.U16(34);
+    h.endOfScale = fields.U16(36);
+    for (size_t i = 0; i < h.motion.size(); ++i)
+        h.motion[i] = fields.U8(38 + i);
+
+    const double scaleWidth = h.scaleWidth * m_dFactor;
+    if (variant == kCee)
+    {
+        h.tide = fields.I32(46);
+        h.sampleCount = fields.U16(50);
+        h.bytesPerSample = fields.U16(52);
+        h.sampleRate = fields.U32(54);
+        m_dSampleRate = h.sampleRate;
+        // Some sounders send no rate, or a placeholder of 100 kHz with the time field copying the
+        // ping number: the rate then follows from the samples spread over the scale. Without a scale
+        // width there is nothing to spread them over, and the rate stays unknown.
+        if (h.sampleRate == 0 || (h.timeOfDay == h.pingNumber && h.sampleRate == 100000))
+        {
+            const double c = GetRawSampleSoundVelocity(0);
+            m_dSampleRate = scaleWidth > 0.0 ? h.sampleCount * c / (2.0 * scaleWidth) : 0.0;
+        }
+    }
+    else
+    {
+        h.tide = 0;
+        h.sampleCount = fields.U16(46);
+        h.bytesPerSample = fields.U16(48);
+        h.sampleRate = fields.U32(50);
+        m_dSampleRate = h.sampleRate;
+    }
+    if (h.sampleCount != 0)
+        m_dSoundVelocity = 2.0 * m_dSampleRate * h.endOfScale * m_dFactor / h.sampleCount;
+    m_nPingNumber = h.pingNumber;
+
+    const double unit = m_dResolution * m_dFactor;
+    m_dDepth = h.depth * unit;
+    m_dDraft = h.draft * unit;
+    m_dOffset = h.offset * unit;
+    m_dTide = h.tide * unit;
+
+    if (h.motion[0] == 0 && h.motion[1] != 0)
+    {
+        const bool cee = variant == kCee;
+        m_bMotionValid = h.motion[1] == (cee ? 4 : 2);
+        m_dHeave = fields.I16(cee ? 40 : 44) * unit;
+        m_dRoll = fields.I16(42) * 0.01;
+        m_dPitch = fields.I16(cee ? 44 : 40) * 0.01;
+    }
+
+    m_bDepthValid = Within(m_dDepth, 0.0, 12000.0);
+    m_bDraftValid = Within(m_dDraft, 0.0, 15.0);
+    m_bOffsetValid = Within(m_dOffset, 0.0, 15.0);
+    m_bTideValid = Within(m_dTide, -999.99, 999.99) && variant == kCee;
+    m_bSoundVelocityValid = Within(m_dSoundVelocity, 1300.0, 1600.0);
+    return true;
+}
+
+void CCEESCOPE::ParseSamples()
+{
+    const size_t header = static_cast<size_t>(HeaderLength(MessageVariant()));
+    const size_t length = size_t{m_header.sampleCount} * m_header.bytesPerSample;
+    const std::span<const uint8_t> message = m_buffer.Span();
+    m_samples.RemoveAll();
+    if (message.size() >= header + length)
+        for (const uint8_t b : message.subspan(header, length))
+            m_samples.Add(b);
+    if (m_samples.GetSize() == 0)
+        return;
+    if (!(Within(m_header.scaleWidth * m_dFactor, 0.0, 1600.0) && m_header.scaleWidth != 0 &&
+          Within(m_header.endOfScale * m_dFactor, 0.0, 12000.0) && m_header.endOfScale != 0))
+        return;
+    m_bEchoSounderSamples = m_header.side == 0;
+    m_bSidescanSamples = m_header.side == 1 || m_header.side == 2;
+}
+
+CString CCEESCOPE::GetChannelName(int i)
+{
+    static const char* const names[] = {"1", "2", "3"};
+    return i >= 0 && i < 3 ? CString(names[i]) : CString();
+}
+
+void CCEESCOPE::GetSounding(int, SYSTEMTIME& time, double& depth, double& secondValue, int32_t& counter,
+                            double& value1, float& value2, float& value3, float& value4)
+{
+    time = m_dataTime;
+    secondValue = 0.0;
+    counter = static_cast<int32_t>(m_nPingNumber);
+    value1 = m_bSoundVelocityValid ? static_cast<float>(m_dSoundVelocity) : 0.0;
+    value2 = m_bDraftValid ? static_cast<float>(m_dDraft) : 0.0f;
+    value3 = m_bMotionValid ? static_cast<float>(m_dHeave) : 0.0f;
+    value4 = m_bOffsetValid ? static_cast<float>(m_dOffset) : 0.0f;
+    depth = m_dDepth - value2;
+}
+
+namespace
+{
+const char* const kNavNames[] = {"TIDE",    "DRAFT1",   "DRAFT2",  "DRAFT3",     "OFFSET1",    "OFFSET2",
+                                 "OFFSET3", "GATEHIGH", "GATELOW", "SCALEWIDTH", "ENDOFSCALE", "SV"};
+}
+
+CString CCEESCOPE::GetNavObsName(int i)
+{
+    return i >= 0 && i < 12 ? CString(kNavNames[i]) : CString();
+}
+
+double CCEESCOPE::GetNavObsValue(int i)
+{
+    if (i == 0)
+        return m_dTide;
+    if (i >= 1 && i <= 3)
+        return m_dDraft;
+    if (i >= 4 && i <= 6)
+        return m_dOffset;
+    if (i == 7)
+        return m_header.highGate * m_dResolution * m_dFactor;
+    if (i == 8)
+        return m_header.lowGate * m_dResolution * m_dFactor;
+    if (i == 9)
+        return m_header.scaleWidth * m_dFactor;
+    if (i == 10)
+        return m_header.endOfScale * m_dFactor;
+    if (i == 11)
+        return m_dSoundVelocity;
+    return 0.0;
+}
+
+bool CCEESCOPE::IsNavObsUpdated(int i)
+{
+    if (i == 0)
+        return m_bTideValid;
+    if (i >= 1 && i <= 3)
+        return m_bDraftValid && m_nChannel == i - 1;
+    if (i >= 4 && i <= 6)
+        return m_bOffsetValid && m_nChannel == i - 4;
+    if (i == 7 || i == 8)
+        return m_nChannel == 0;
+    if (i == 9 || i == 10)
+        return true;
+    if (i == 11)
+        return m_bSoundVelocityValid;
+    return false;
+}
+
+double CCEESCOPE::GetRawSampleSoundVelocity(int)
+{
+    return m_bSoundVelocityValid ? m_dSoundVelocity : m_dDefaultSoundVelocity;
+}
+
+double CCEESCOPE::GetDelay()
+{
+    const double v = GetRawSampleSoundVelocity(0);
+    if (!(v > 0.0))
+        return 0.0;
+    const int difference = static_cast<int>(m_header.endOfScale) - static_cast<int>(m_header.scaleWidth);
+    return 2.0 * difference * m_dFactor / v;
+}
+
+int32_t CCEESCOPE::GetRawSampleInt5(int)
+{
+    // Sample intervals before the first sample; a count a 32-bit integer cannot hold is not a count.
+    const double intervals = std::trunc(GetDelay() * m_dSampleRate);
+    if (!(intervals >= std::numeric_limits<int32_t>::min() &&
+          intervals <= std::numeric_limits<int32_t>::max()))
+        return 0;
+    return static_cast<int32_t>(intervals);
+}
+
+float CCEESCOPE::GetRawSampleFullScale(int)
+{
+    return m_header.bytesPerSample == 1 ? 256.0f : m_header.bytesPerSample == 2 ? 65535.0f : 0.0f;
+}
+
+void CCEESCOPE::GetRawSampleValues12(int, double& v1, double& v2, double& v3, double& v4, double& v5)
+{
+    v1 = v2 = v3 = v4 = v5 = 0.0;
+}
+
+void CCEESCOPE::GetRawSamples(int, CByteArray& samples)
+{
+    samples.RemoveAll();
+    for (INT_PTR i = 0; i < m_samples.GetSize(); ++i)
+        samples.Add(m_samples.GetAt(i));
+}
+
+int CCEESCOPE::GetRawSampleBytesPerSample(int)
+{
+    return m_header.bytesPerSample == 1 || m_header.bytesPerSample == 2 ? m_header.bytesPerSample : 0;
+}
+
+void CCEESCOPE::GetRawSampleSounding(int i, float& depth, float& draft, float& value3, float& value4)
+{
+    draft = m_bDraftValid ? static_cast<float>(m_dDraft) : 0.0f;
+    value3 = m_bMotionValid ? static_cast<float>(m_dHeave) : 0.0f;
+    value4 = m_bOffsetValid ? static_cast<float>(m_dOffset) : 0.0f;
+    depth = HasData(i) ? static_cast<float>(m_dDepth - draft) : 0.0f;
+}

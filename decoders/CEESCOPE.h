@@ -1,0 +1,165 @@
+// Decoder of the binary ping messages of the CEESCOPE ("CEE") and ODOM MK3 ("MK3") single-beam echo
+// sounders: soundings with draft, offset and tide, motion, gates and scale, and the acoustic samples of
+// the echo-sounder channel or of one side-scan side.
+#pragma once
+
+#include "driverfw/framing/CEndianReader.h"
+#include "driverfw/framing/CPatternDecoder.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/ISbeObsDecoder.h"
+#include "obs/interfaces/ISbeRawSampleDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
+
+#include <array>
+#include <cstdint>
+
+class CCEESCOPE : public CPatternDecoder,
+                  public ISbeObsDecoder,
+                  public IVruObsDecoder,
+                  public INavObsDecoder,
+                  public ISbeRawSampleDecoder
+{
+public:
+    static constexpr int kCeeHeaderLength = 58;
+    static constexpr int kMk3HeaderLength = 54;
+    static constexpr int kMaxMessageSize = 64580;
+
+    enum Variant : uint8_t
+    {
+        kNone = 0,
+        kCee = 1,
+        kMk3 = 2,
+    };
+
+    // The fields of the last message parsed, as sent.
+    struct Header
+    {
+        std::array<uint8_t, 8> start{};
+        uint32_t pingNumber = 0;
+        uint16_t side = 0;
+        uint32_t timeOfDay = 0;
+        uint32_t depth = 0;
+        uint16_t draft = 0;
+        uint16_t offset = 0;
+        uint32_t highGate = 0;
+        uint32_t lowGate = 0;
+        uint16_t scaleWidth = 0;
+        uint16_t endOfScale = 0;
+        std::array<uint8_t, 8> motion{};
+        int32_t tide = 0;
+        uint16_t sampleCount = 0;
+        uint16_t bytesPerSample = 0;
+        uint32_t sampleRate = 0;
+    };
+
+    // The UTC-to-GPS offset is accepted and not used.
+    CCEESCOPE(double utcGpsOffset, double defaultSoundVelocity);
+
+    void Reset() override;
+    void Dump() override {}
+    // Decodes the one message at the start of the buffer; on failure the buffer is emptied.
+    bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
+    bool Interrogate() override { return false; }
+    int GetMaxMessageSize() override { return kMaxMessageSize; }
+    int GetBytesToRead() override { return kMaxMessageSize; }
+
+    bool ParseHeader();
+    void ParseSamples();
+    // Seconds from transmission to the first sample; 0 without a sound velocity.
+    double GetDelay();
+
+    // ISbeObsDecoder: one sounding channel per echo-sounder channel.
+    int GetChannelCount() override { return 3; }
+    CString GetChannelName(int i) override;
+    bool HasData(int i) override { return m_bDepthValid && m_nChannel == i; }
+    void GetSounding(int i, SYSTEMTIME& time, double& depth, double& secondValue, int32_t& counter,
+                     double& value1, float& value2, float& value3, float& value4) override;
+    bool IsOptionalValue1Valid(int) override { return m_bSoundVelocityValid; }
+    bool IsOptionalValue2Valid(int) override { return m_bDraftValid; }
+    bool IsOptionalValue3Valid(int) override { return m_bMotionValid; }
+    bool IsOptionalValue4Valid(int) override { return m_bOffsetValid; }
+
+    // IVruObsDecoder: one motion sensor.
+    int GetVruObsCount() override { return 1; }
+    CString GetVruObsName(int) override { return CString(); }
+    bool HasRoll(int) override { return m_bMotionValid; }
+    double GetRoll(int) override { return m_dRoll; }
+    double GetRollStdDev(int) override { return 0.0; }
+    bool HasPitch(int) override { return m_bMotionValid; }
+    double GetPitch(int) override { return m_dPitch; }
+    double GetPitchStdDev(int) override { return 0.0; }
+    bool HasHeave(int) override { return m_bMotionValid; }
+    double GetHeave(int) override { return m_dHeave; }
+    double GetHeaveStdDev(int) override { return 0.0; }
+    SYSTEMTIME GetVruObsTime(int) override { return m_dataTime; }
+    bool IsVruObsUpdated(int i) override { return HasRoll(i) || HasPitch(i) || HasHeave(i); }
+
+    // INavObsDecoder: tide, drafts and offsets per channel, gates, scale and sound velocity.
+    int GetNavObsCount() override { return 12; }
+    CString GetNavObsName(int i) override;
+    double GetNavObsValue(int i) override;
+    double GetNavObsStdDev(int) override { return 0.0; }
+    SYSTEMTIME GetNavObsTime(int) override { return m_dataTime; }
+    bool IsNavObsUpdated(int i) override;
+
+    // ISbeRawSampleDecoder: one raw-sample channel per echo-sounder channel.
+    int GetRawSampleChannelCount() override { return 3; }
+    bool IsRawSampleUpdated(int i) override { return m_bEchoSounderSamples && m_nChannel == i; }
+    CString GetRawSampleChannelName(int i) override { return GetChannelName(i); }
+    SYSTEMTIME GetRawSampleTime(int) override { return m_dataTime; }
+    uint16_t GetRawSampleStatus(int) override { return 2; }
+    int32_t GetRawSampleInt5(int) override;
+    int32_t GetRawSampleInt6(int) override { return static_cast<int32_t>(m_nPingNumber); }
+    double GetRawSampleRate(int) override { return m_dSampleRate; }
+    double GetRawSampleSoundVelocity(int) override;
+    double GetRawSampleDouble9(int) override { return 0.0; }
+    float GetRawSampleFloat10(int) override { return 0.0f; }
+    float GetRawSampleFullScale(int) override;
+    void GetRawSampleValues12(int, double& v1, double& v2, double& v3, double& v4, double& v5) override;
+    void GetRawSamples(int, CByteArray& samples) override;
+    int GetRawSampleCount(int) override { return m_header.sampleCount; }
+    int GetRawSampleBytesPerSample(int) override;
+    bool IsRawSampleFlag1() override { return true; }
+    void GetRawSampleSounding(int i, float& depth, float& draft, float& value3, float& value4) override;
+    bool IsRawSampleSoundVelocityValid(int) override { return m_bSoundVelocityValid; }
+    bool IsRawSampleSoundingValid(int i) override { return HasData(i); }
+    bool IsRawSampleDraftValid(int) override { return m_bDraftValid; }
+    bool IsRawSampleValue3Valid(int) override { return m_bMotionValid; }
+    bool IsRawSampleValue4Valid(int) override { return m_bOffsetValid; }
+
+    Header m_header;
+    // 1 only while a message is decoded.
+    int32_t m_nState = 0;
+    // Of the header copy at the last reset: sets the shortest message the next decode accepts.
+    Variant m_variant = kNone;
+    CEndianReader m_reader{1};
+    double m_dDefaultSoundVelocity;
+    int m_nChannel = -1;
+    // Metres per unit, and units per count of a resolution-unit field.
+    double m_dFactor = 1.0;
+    double m_dResolution = 0.1;
+    uint32_t m_nPingNumber = 0;
+    double m_dDepth = 0.0;
+    double m_dDraft = 0.0;
+    double m_dOffset = 0.0;
+    double m_dHeave = 0.0;
+    double m_dTide = 0.0;
+    double m_dRoll = 0.0;
+    double m_dPitch = 0.0;
+    double m_dSoundVelocity = 0.0;
+    double m_dSampleRate = 0.0;
+    bool m_bDepthValid = false;
+    bool m_bDraftValid = false;
+    bool m_bOffsetValid = false;
+    bool m_bMotionValid = false;
+    bool m_bTideValid = false;
+    bool m_bSoundVelocityValid = false;
+    bool m_bEchoSounderSamples = false;
+    bool m_bSidescanSamples = false;
+    CByteArray m_samples;
+
+private:
+    bool Fail();
+    Variant MessageVariant() const;
+    int HeaderLength(Variant variant) const { return variant == kMk3 ? kMk3HeaderLength : kCeeHeaderLength; }
+};
