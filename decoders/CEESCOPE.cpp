@@ -5,6 +5,7 @@
 #include "driverfw/framing/ByteOrder.h"
 #include "platform/unit/Unit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -266,6 +267,32 @@ bool CCEESCOPE::IsNavObsUpdated(int i)
     if (i == 11)
         return m_bSoundVelocityValid;
     return false;
+}
+
+int CCEESCOPE::GetChannelSide(int)
+{
+    if (m_bSidescanSamples)
+        return m_header.side == 1 ? 0 : 1;
+    if (m_bEchoSounderSamples && m_header.side == 0)
+    {
+        if (m_nChannel == 0)
+            return 2;
+        if (m_nChannel == 1)
+            return 3;
+    }
+    return -1;
+}
+
+int CCEESCOPE::GetChannelSamples(int, uint16_t* samples, int n)
+{
+    if (samples == nullptr || n <= 0)
+        return 0;
+    const size_t room = static_cast<size_t>(n) * sizeof(uint16_t);
+    const size_t count = std::min(room, static_cast<size_t>(m_samples.GetSize()));
+    if (count == 0)
+        return 0;
+    std::memcpy(samples, m_samples.GetData(), count);
+    return static_cast<int>(count / m_header.bytesPerSample);
 }
 
 double CCEESCOPE::GetRawSampleSoundVelocity(int)

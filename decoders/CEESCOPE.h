@@ -3,10 +3,10 @@
 // the echo-sounder channel or of one side-scan side.
 #pragma once
 
+#include "decoders/ChannelCountSlots.h"
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
-#include "obs/interfaces/ISbeObsDecoder.h"
 #include "obs/interfaces/ISbeRawSampleDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
@@ -14,9 +14,10 @@
 #include <cstdint>
 
 class CCEESCOPE : public CPatternDecoder,
-                  public ISbeObsDecoder,
+                  public Vek::decoders::SbeChannelCount,
                   public IVruObsDecoder,
                   public INavObsDecoder,
+                  public Vek::decoders::SidescanChannelCount,
                   public ISbeRawSampleDecoder
 {
 public:
@@ -69,7 +70,7 @@ public:
     double GetDelay();
 
     // ISbeObsDecoder: one sounding channel per echo-sounder channel.
-    int GetChannelCount() override { return 3; }
+    int GetSbeChannelCount() override { return 3; }
     CString GetChannelName(int i) override;
     bool HasData(int i) override { return m_bDepthValid && m_nChannel == i; }
     void GetSounding(int i, SYSTEMTIME& time, double& depth, double& secondValue, int32_t& counter,
@@ -101,6 +102,23 @@ public:
     double GetNavObsStdDev(int) override { return 0.0; }
     SYSTEMTIME GetNavObsTime(int) override { return m_dataTime; }
     bool IsNavObsUpdated(int i) override;
+
+    // ISidescanDecoder: four channels that answer alike; the samples of a side-scan side or of the
+    // echo-sounder channel.
+    int GetSidescanChannelCount() override { return 4; }
+    bool IsChannelUpdated(int) override { return m_bEchoSounderSamples || m_bSidescanSamples; }
+    int GetChannelId(int i) override { return i; }
+    int GetChannelSide(int i) override;
+    SYSTEMTIME GetChannelTime(int) override { return m_dataTime; }
+    int GetChannelPingNumber(int) override { return static_cast<int>(m_nPingNumber); }
+    double GetChannelDelay(int) override { return GetDelay(); }
+    double GetChannelFloat9(int) override { return 0.0; }
+    double GetChannelFloat10(int) override { return 0.0; }
+    double GetChannelSampleRate(int) override { return m_dSampleRate; }
+    double GetSoundVelocity(int) override { return GetRawSampleSoundVelocity(0); }
+    int GetChannelSampleCount(int) override { return m_header.sampleCount; }
+    // The sample bytes as received, at most n 16-bit samples' worth; the number of samples.
+    int GetChannelSamples(int i, uint16_t* samples, int n) override;
 
     // ISbeRawSampleDecoder: one raw-sample channel per echo-sounder channel.
     int GetRawSampleChannelCount() override { return 3; }

@@ -1,8 +1,11 @@
 // Fuzz target of the CEESCOPE and ODOM MK3 decoder, one message per datagram as the driver feeds it:
 // a decode always ends outside its message, a rejected message leaves nothing buffered, and every
-// getter (sample counts and copies, the intervals before the first sample) stays defined.
+// getter (sample counts and copies, side-scan samples, the intervals before the first sample) stays
+// defined.
 #include "decoders/CEESCOPE.h"
 #include "fuzz/FuzzChunks.h"
+
+#include <vector>
 
 using Vek::fuzz::Check;
 
@@ -10,37 +13,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CCEESCOPE decoder(18.0, size % 5 == 0 ? 0.0 : 1500.0);
     SYSTEMTIME received{2024, 3, 6, 2, 0, 0, 5, 0};
-    Vek::fuzz::ForEachDatagram(data, size,
-                               [&](std::span<const uint8_t> datagram)
-                               {
-                                   decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-                                   const bool decoded = decoder.Decode(&received, datagram.size() % 2 == 0);
-                                   Check(decoder.m_nState == 0);
-                                   Check(decoded || decoder.m_buffer.IsEmpty());
-                                   for (int i = -1; i <= 3; ++i)
-                                   {
-                                       SYSTEMTIME time;
-                                       double depth, second, value1;
-                                       int32_t counter;
-                                       float value2, value3, value4;
-                                       decoder.GetSounding(i, time, depth, second, counter, value1, value2,
-                                                           value3, value4);
-                                       decoder.GetRawSampleInt5(i);
-                                       decoder.GetRawSampleFullScale(i);
-                                       CByteArray samples;
-                                       decoder.GetRawSamples(i, samples);
-                                       Check(!decoder.IsRawSampleUpdated(i) ||
-                                             samples.GetSize() == decoder.GetRawSampleCount(i) *
-                                                                      decoder.GetRawSampleBytesPerSample(i));
-                                   }
-                                   for (int i = -1; i <= 12; ++i)
-                                   {
-                                       decoder.GetNavObsName(i);
-                                       decoder.GetNavObsValue(i);
-                                       decoder.IsNavObsUpdated(i);
-                                   }
-                                   if (decoded)
-                                       decoder.Reset();
-                               });
+    Vek::fuzz::ForEachDatagram(
+        data, size,
+        [&](std::span<const uint8_t> datagram)
+        {
+            decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
+            const bool decoded = decoder.Decode(&received, datagram.size() % 2 == 0);
+            Check(decoder.m_nState == 0);
+            Check(decoded || decoder.m_buffer.IsEmpty());
+            for (int i = -1; i <= 3; ++i)
+            {
+                SYSTEMTIME time;
+                double depth, second, value1;
+                int32_t counter;
+                float value2, value3, value4;
+                decoder.GetSounding(i, time, depth, second, counter, value1, value2, value3, value4);
+                decoder.GetRawSampleInt5(i);
+                decoder.GetRawSampleFullScale(i);
+                CByteArray samples;
+                decoder.GetRawSamples(i, samples);
+                Check(!decoder.IsRawSampleUpdated(i) ||
+                      samples.GetSize() ==
+                          decoder.GetRawSampleCount(i) * decoder.GetRawSampleBytesPerSample(i));
+            }
+            // The side-scan channel sizes its destination for the sample count.
+            ISidescanDecoder& sidescan = decoder;
+            std::vector<uint16_t> samples(static_cast<size_t>(sidescan.GetChannelSampleCount(0)) + 1);
+            Check(sidescan.GetChannelSamples(0, samples.data(), static_cast<int>(samples.size())) <=
+                  static_cast<int>(samples.size()));
+            sidescan.GetChannelDelay(0);
+            sidescan.GetChannelSide(0);
+            for (int i = -1; i <= 12; ++i)
+            {
+                decoder.GetNavObsName(i);
+                decoder.GetNavObsValue(i);
+                decoder.IsNavObsUpdated(i);
+            }
+            if (decoded)
+                decoder.Reset();
+        });
     return 0;
 }

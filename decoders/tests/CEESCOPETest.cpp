@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -298,15 +299,17 @@ TEST_F(EchoSounder, SamplesBelongToTheirChannelOrSide)
         int rawChannel; // the raw-sample channel updated, -1 none
         bool sidescan;
         int samples;
+        int sidescanSide;
     };
     const Case cases[] = {
-        {"echo sounder, channel 3", false, '3', 0, 1, 30, false, 2, false, 500},
-        {"MK3 echo sounder, channel 1", true, '1', 0, 2, 30, false, 0, false, 1000},
-        {"port side, two bytes", false, '1', 1, 2, 20, false, -1, true, 1000},
-        {"starboard side", false, '1', 2, 1, 20, false, -1, true, 500},
-        {"side 3: no samples", false, '1', 3, 1, 30, false, -1, false, 0},
-        {"three bytes per sample", false, '1', 0, 3, 30, false, -1, false, 0},
-        {"samples cut short", false, '1', 0, 1, 30, true, -1, false, 0},
+        {"echo sounder, channel 3", false, '3', 0, 1, 30, false, 2, false, 500, -1},
+        {"echo sounder, channel 2", false, '2', 0, 1, 30, false, 1, false, 500, 3},
+        {"MK3 echo sounder, channel 1", true, '1', 0, 2, 30, false, 0, false, 1000, 2},
+        {"port side, two bytes", false, '1', 1, 2, 20, false, -1, true, 1000, 0},
+        {"starboard side", false, '1', 2, 1, 20, false, -1, true, 500, 1},
+        {"side 3: no samples", false, '1', 3, 1, 30, false, -1, false, 0, -1},
+        {"three bytes per sample", false, '1', 0, 3, 30, false, -1, false, 0, -1},
+        {"samples cut short", false, '1', 0, 1, 30, true, -1, false, 0, -1},
     };
     for (const Case& c : cases)
     {
@@ -328,6 +331,13 @@ TEST_F(EchoSounder, SamplesBelongToTheirChannelOrSide)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(d.IsRawSampleUpdated(i), i == c.rawChannel) << i;
         EXPECT_EQ(d.m_bSidescanSamples, c.sidescan);
+        ISidescanDecoder& sidescan = d;
+        EXPECT_EQ(sidescan.GetChannelCount(), 4);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(sidescan.IsChannelUpdated(i), c.samples > 0) << i;
+            EXPECT_EQ(sidescan.GetChannelSide(i), c.sidescanSide) << i;
+        }
         CByteArray samples;
         d.GetRawSamples(0, samples);
         ASSERT_EQ(samples.GetSize(), c.samples);
@@ -341,6 +351,35 @@ TEST_F(EchoSounder, SamplesBelongToTheirChannelOrSide)
                                               : bytesPerSample == 2 ? 65535.0f
                                                                     : 0.0f);
     }
+}
+
+TEST_F(EchoSounder, SidescanSideGivesItsSamplesAndDelay)
+{
+    EchoSounderPing ping;
+    ping.side = 1;
+    ping.sampleCount = 500;
+    ping.bytesPerSample = 2;
+    ping.scaleWidth = 20;
+    ping.endOfScale = 50;
+    ping.sampleRate = 10000;
+    const Bytes bytes = EncodeEchoSounderPing(ping);
+    ASSERT_TRUE(Push(bytes));
+    ISidescanDecoder& sidescan = decoder;
+    ISbeObsDecoder& soundings = decoder;
+    EXPECT_EQ(soundings.GetChannelCount(), 3);
+    EXPECT_DOUBLE_EQ(sidescan.GetChannelDelay(3), 60.0 / 1500.0);
+    EXPECT_EQ(sidescan.GetChannelSampleCount(0), 500);
+    EXPECT_EQ(sidescan.GetChannelPingNumber(2), 77);
+    EXPECT_EQ(sidescan.GetChannelId(2), 2);
+    EXPECT_EQ(sidescan.GetSoundVelocity(0), 1500.0);
+
+    // Two-byte samples keep the message's byte order; the copy stops at the room given.
+    std::vector<uint16_t> samples(500, 0xFFFF);
+    ASSERT_EQ(sidescan.GetChannelSamples(0, samples.data(), 500), 500);
+    EXPECT_EQ(std::memcmp(samples.data(), bytes.data() + CCEESCOPE::kCeeHeaderLength, 1000), 0);
+    std::vector<uint16_t> room(11, 0xFFFF);
+    EXPECT_EQ(sidescan.GetChannelSamples(0, room.data(), 10), 10);
+    EXPECT_EQ(room[10], 0xFFFF);
 }
 
 TEST_F(EchoSounder, MotionStatusByVariant)
