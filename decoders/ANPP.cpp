@@ -579,6 +579,16 @@ double CANPP::GetTransceiverPitch(int)
     return Tracking().F32(63) * kDegrees;
 }
 
+int CANPP::GetTargetObsId(int)
+{
+    return Tracking().U16(0);
+}
+
+CString CANPP::GetTargetObsName(int)
+{
+    return Formatted("%d", Tracking().U16(0));
+}
+
 bool CANPP::IsUsblTargetUpdated(int index)
 {
     if (index == 0 || index == 1)

@@ -6,6 +6,7 @@
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/CBaseDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/ITargetObsDecoder.h"
 #include "obs/interfaces/IUsblTargetDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
@@ -17,7 +18,8 @@ class CANPP : public CBaseDecoder,
               public INavObsDecoder,
               public Vek::decoders::GeographicPosObs,
               public IVruObsDecoder,
-              public IUsblTargetDecoder
+              public IUsblTargetDecoder,
+              public ITargetObsDecoder
 {
 public:
     static constexpr int kHeaderLength = 5;
@@ -99,6 +101,23 @@ public:
     double GetTransceiverPitch(int) override;
     SYSTEMTIME GetUsblTargetTime(int) override { return m_observationTime; }
     bool IsUsblTargetUpdated(int index) override;
+
+    // ITargetObsDecoder: the tracked beacon at its corrected solution, while a tracking packet is held.
+    int GetTargetObsCount() override { return (m_dwReceived & kTracking) != 0 ? 1 : 0; }
+    int GetTargetObsId(int) override;
+    CString GetTargetObsName(int) override;
+    int GetTargetObsType(int) override { return 1; }
+    double GetTargetObsX(int) override { return GetTargetX(0); }
+    double GetTargetObsY(int) override { return GetTargetY(0); }
+    double GetTargetObsZ(int) override { return GetTargetZ(0); }
+    double GetTargetObsQuality(int) override { return 0.0; }
+    double GetTargetObsHeading(int i) override { return GetTransceiverHeading(i); }
+    double GetTargetObsAttr2(int) override { return -1.0; }
+    double GetTargetObsAttr1(int) override { return -1.0; }
+    double GetTargetObsRoll(int i) override { return GetTransceiverRoll(i); }
+    double GetTargetObsPitch(int i) override { return GetTransceiverPitch(i); }
+    SYSTEMTIME GetTargetObsTime(int) override { return m_observationTime; }
+    bool IsTargetObsUpdated(int i) override { return IsUsblTargetUpdated(i); }
 
     bool m_bSpatial;
     double m_dMinPositionInterval;

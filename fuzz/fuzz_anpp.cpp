@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    for (int i = 0; i < decoder.GetUsblTargetCount(); ++i)
                                        if (decoder.IsUsblTargetUpdated(i))
                                            decoder.GetTargetX(i);
+                                   for (int i = 0; i < decoder.GetTargetObsCount(); ++i)
+                                       if (decoder.IsTargetObsUpdated(i))
+                                           decoder.GetTargetObsName(i);
                                    decoder.GetRollStdDev(0);
                                    decoder.GetHeave(0);
                                    if (decoded)

@@ -333,12 +333,32 @@ TEST_F(Anpp, UsblFamilyTrackingAndRemoteSystem)
 
     // Tracking bit 12: both corrected indexes.
     decoder.Reset();
+    ITargetObsDecoder& targets = decoder;
+    EXPECT_EQ(targets.GetTargetObsCount(), 0);
     ASSERT_TRUE(Push(decoder, Tracking(12, 1u << 12)));
     EXPECT_TRUE(decoder.IsUsblTargetUpdated(0));
     EXPECT_TRUE(decoder.IsUsblTargetUpdated(1));
     EXPECT_FALSE(decoder.IsUsblTargetUpdated(2));
     EXPECT_FALSE(decoder.IsPosObsUpdated(1));
     EXPECT_LT(decoder.GetNavObsStdDev(3), 0.0);
+
+    // The beacon as a target: the corrected solution, with the transceiver's attitude.
+    ASSERT_EQ(targets.GetTargetObsCount(), 1);
+    EXPECT_TRUE(targets.IsTargetObsUpdated(0));
+    EXPECT_EQ(targets.GetTargetObsId(0), 12);
+    EXPECT_EQ(targets.GetTargetObsName(0), CString("12"));
+    EXPECT_EQ(targets.GetTargetObsType(0), 1);
+    EXPECT_EQ(targets.GetTargetObsX(0), 21.0);
+    EXPECT_EQ(targets.GetTargetObsY(0), 11.0);
+    EXPECT_EQ(targets.GetTargetObsZ(0), 31.0);
+    EXPECT_EQ(targets.GetTargetObsQuality(0), 0.0);
+    EXPECT_EQ(targets.GetTargetObsAttr1(0), -1.0);
+    EXPECT_EQ(targets.GetTargetObsAttr2(0), -1.0);
+    EXPECT_DOUBLE_EQ(targets.GetTargetObsHeading(0), decoder.GetTransceiverHeading(0));
+    EXPECT_DOUBLE_EQ(targets.GetTargetObsRoll(0), double(0.01f) * kDegrees);
+    EXPECT_DOUBLE_EQ(targets.GetTargetObsPitch(0), double(0.02f) * kDegrees);
+    EXPECT_FALSE(targets.GetTargetObsFlag204(0));
+    EXPECT_EQ(targets.GetTargetObsTime(0).wYear, 2024);
 }
 
 TEST_F(Anpp, MessageTimeOnlyWithTheUtcBit)
