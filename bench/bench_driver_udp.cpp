@@ -2,6 +2,7 @@
 // datagrams per second, beside two floors: the same paced stream into a plain socket that a thread polls,
 // and a plain loopback UDP ping-pong between two threads (half its round trip). Each run reports p50_us and
 // p99_us.
+#include "bench/LoopbackLatency.h"
 #include "driverfw/base/CDrvUdpClient.h"
 #include "driverfw/command/CChildProcess.h"
 #include "driverfw/command/SettingsBuffer.h"
@@ -21,35 +22,10 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-int64_t NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-void Report(benchmark::State& state, std::vector<int64_t> latencies)
-{
-    if (latencies.empty())
-    {
-        state.SkipWithError("no datagram arrived");
-        return;
-    }
-    std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double q)
-    { return latencies[static_cast<size_t>(q * (latencies.size() - 1))] / 1000.0; };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["received"] = static_cast<double>(latencies.size());
-}
-
-uint16_t FreePort()
-{
-    Vek::Net::UdpSocket probe;
-    probe.open();
-    probe.bind(0, "127.0.0.1");
-    return probe.local_port();
-}
+using Vek::bench::Clock;
+using Vek::bench::FreePort;
+using Vek::bench::NowNs;
+using Vek::bench::ReportLatencies;
 
 // Takes the send time that the first eight bytes carry, as the data slot is entered.
 class LatencyDriver : public CDrvUdpClient
@@ -162,7 +138,7 @@ void DriverLatency(benchmark::State& state)
         RunningDriver running(count);
         SendPaced(running.port, rate, count);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Report(state, running.driver->Latencies());
+        ReportLatencies(state, running.driver->Latencies());
     }
 }
 BENCHMARK(DriverLatency)->Arg(1000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -183,7 +159,7 @@ void CommandAcknowledgement(benchmark::State& state)
                 latencies.push_back(NowNs() - start);
             std::this_thread::sleep_for(std::chrono::microseconds(3700));
         }
-        Report(state, std::move(latencies));
+        ReportLatencies(state, std::move(latencies));
     }
 }
 BENCHMARK(CommandAcknowledgement)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -214,7 +190,7 @@ void LoopbackOneWayFloor(benchmark::State& state)
             });
         SendPaced(receiver.local_port(), rate, count);
         reader.join();
-        Report(state, std::move(latencies));
+        ReportLatencies(state, std::move(latencies));
     }
 }
 BENCHMARK(LoopbackOneWayFloor)
@@ -262,7 +238,7 @@ void LoopbackPingPongFloor(benchmark::State& state)
             latencies.push_back((NowNs() - sent) / 2);
         }
         echo.join();
-        Report(state, std::move(latencies));
+        ReportLatencies(state, std::move(latencies));
     }
 }
 BENCHMARK(LoopbackPingPongFloor)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

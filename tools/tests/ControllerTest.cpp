@@ -1,4 +1,5 @@
 #include "tools/controller/Controller.h"
+#include "tools/controller/ObservationTable.h"
 
 #include "core/time/TimeConversions.h"
 #include "decoders/tests/GsofEncoder.h"
@@ -172,9 +173,7 @@ SettingsDescription GsofDescription(const std::string& output, int port)
 template <class Record> Record FirstRecord(const std::vector<OutputBlock>& blocks, int32_t type)
 {
     Record record{};
-    for (const OutputBlock& block : blocks)
-        if (block.type == type && block.first_record.size() >= sizeof record)
-            std::memcpy(&record, block.first_record.data(), sizeof record);
+    Vek::tools::FirstRecord(blocks, type, record);
     return record;
 }
 

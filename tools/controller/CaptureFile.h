@@ -1,0 +1,20 @@
+// A capture of a sensor's UDP stream: its datagrams in the order they arrived, each as its 32-bit
+// little-endian byte count followed by its bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vek::tools
+{
+using Datagram = std::vector<uint8_t>;
+
+// No datagram over IPv4 is longer.
+constexpr uint32_t kMaxDatagramSize = 65507;
+
+bool WriteCapture(const std::string& path, const std::vector<Datagram>& datagrams);
+// False, with datagrams empty, when the file cannot be read, ends inside a datagram or names a length
+// beyond the largest datagram.
+bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams);
+} // namespace Vek::tools

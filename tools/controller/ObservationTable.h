@@ -1,0 +1,28 @@
+// The decoded observations of an output buffer as rows of a readable table: the time tag, the first
+// position, navigation and motion records.
+#pragma once
+
+#include "tools/controller/Controller.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Vek::tools
+{
+// The first record of the first block of the type; false when there is none.
+template <class Record> bool FirstRecord(const std::vector<OutputBlock>& blocks, int32_t type, Record& record)
+{
+    for (const OutputBlock& block : blocks)
+        if (block.type == type && block.first_record.size() >= sizeof record)
+        {
+            std::memcpy(&record, block.first_record.data(), sizeof record);
+            return true;
+        }
+    return false;
+}
+
+std::string ObservationTableHeader();
+// Empty fields for the kinds the buffer holds no record of.
+std::string ObservationTableRow(const std::vector<OutputBlock>& blocks);
+} // namespace Vek::tools
