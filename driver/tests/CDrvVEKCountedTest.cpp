@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -69,7 +71,15 @@ class Driver : public ::testing::Test
 {
 protected:
     // Writes the settings and sends INIT and SETTINGS; the bound port.
-    uint16_t Start(const sDrvOptions& options, bool definitions = true)
+    // The vessel reference point's position, heading and motion, and the PPS time tag.
+    static std::vector<sObsDef*> VesselDefinitions()
+    {
+        return {Definition(101, 30, "VESSEL"), Definition(102, 31, "VESSEL"), Definition(103, 32, "VESSEL"),
+                Definition(104, 11, "VESSEL"), Definition(105, 46, "VESSEL"), Definition(106, 47, "VESSEL"),
+                Definition(107, 48, "VESSEL"), Definition(108, 110, "")};
+    }
+
+    uint16_t Start(const sDrvOptions& options, const std::vector<sObsDef*>& definitions = VesselDefinitions())
     {
         CIpcBufferClient& settings = *controller->GetSettingsBuffer();
         EXPECT_TRUE(settings.Lock());
@@ -81,19 +91,15 @@ protected:
         std::strcpy(system.name, "GNSS");
         WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0);
         WriteFirstRecord(settings, kOutputNameBlock, output.c_str(), output.size() + 1, 0);
-        if (definitions)
-        {
-            CObsDefList list;
-            for (sObsDef* d :
-                 {Definition(101, 30, "VESSEL"), Definition(102, 31, "VESSEL"), Definition(103, 32, "VESSEL"),
-                  Definition(104, 11, "VESSEL"), Definition(105, 46, "VESSEL"), Definition(106, 47, "VESSEL"),
-                  Definition(107, 48, "VESSEL"), Definition(108, 110, "")})
-                list.AddTail(d);
-            EXPECT_TRUE(WriteObservationBlock(settings, list));
-            list.DeleteAll();
-        }
+        CObsDefList list;
+        for (sObsDef* d : definitions)
+            list.AddTail(d);
+        EXPECT_TRUE(WriteObservationBlock(settings, list));
+        list.DeleteAll();
         settings.Unlock();
         driver = std::make_unique<CountingDriver>(options);
+        if (beforeCommands)
+            beforeCommands();
         Command(CMD_INIT);
         Command(CMD_SETTINGS);
         driver->RunPass();
@@ -133,6 +139,8 @@ protected:
     std::unique_ptr<CChildProcess> controller{MakeController()};
     ScopedEnvironment prefix{"Prefix", controller->GetKey().str()};
     std::unique_ptr<CountingDriver> driver;
+    // Runs between the driver's construction and its first command.
+    std::function<void()> beforeCommands;
 };
 
 sDrvOptions Options(int type)
@@ -195,6 +203,41 @@ TEST_F(Driver, BadDatagramsBetweenGoodOnesAreDropped)
             driver->RunPass();
         EXPECT_DOUBLE_EQ(Read<sNavObsRecord>(driver->GetNavBlock()).value, vessel.heading);
     }
+}
+
+TEST_F(Driver, OnlyABearingAmongTheNavigationValuesSignalsTheControllingProcess)
+{
+    // The total speed alone: its block is written, but the datagram brings no signal.
+    const uint16_t port = Start(Options(35), {Definition(201, 56, "VESSEL")});
+    GsofInsSolution vessel;
+    Deliver(port, GsofPacket(GsofIns(63, vessel), 1, 0, 0));
+    EXPECT_FLOAT_EQ(static_cast<float>(Read<sNavObsRecord>(driver->GetNavBlock()).value), vessel.totalSpeed);
+    EXPECT_FALSE(controller->IsEventSignalled(EVT_UPDATE_READY, 0));
+    EXPECT_EQ(Read<TimeTagRecord>(driver->GetTimeTagBlock()).systemId, 0) << "no time-tag write";
+}
+
+TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
+{
+    {
+        CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
+        registry.WriteInt("LogFile Level", 1);
+    }
+    std::vector<std::string> lines;
+    const int flags = VLog::GetFlags();
+    beforeCommands = [] { VLog::SetFlags(VLog::GetFlags() | VLog::OutputSignal); };
+    auto connection = VLog::LogSignal->connect(
+        [&lines](const CVEKTime&, VLog::eSeverity, const std::string& text) { lines.push_back(text); });
+    const uint16_t port = Start(Options(2));
+    // Without a decoder there is no receive buffer either: the datagram goes nowhere.
+    SendTo(port, "$PSIMSSB,1,2");
+    for (int pass = 0; pass < 20; ++pass)
+        driver->RunPass();
+    connection.disconnect();
+    VLog::SetFlags(flags);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unknown format 2"), 1);
+    EXPECT_EQ(driver->GetDecoder(), nullptr);
+    EXPECT_EQ(driver->datagrams, 0);
+    EXPECT_FALSE(controller->IsEventSignalled(EVT_UPDATE_READY, 0));
 }
 
 TEST_F(Driver, NothingIsDecodedBeforeTheFirstSettingsCommand)
