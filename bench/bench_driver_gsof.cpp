@@ -187,8 +187,8 @@ void GsofLatency(benchmark::State& state)
         {
             const auto due =
                 start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(i));
-            while (Clock::now() < due)
-                std::this_thread::yield();
+            // Sleeping, not spinning: a spinning sender would take the processor from the driver it measures.
+            std::this_thread::sleep_until(due);
             sent[i] = NowNs();
             sender.send_to(reports[i].data(), static_cast<uint32_t>(reports[i].size()), "127.0.0.1",
                            setUp.port);
