@@ -168,11 +168,13 @@ int CDrvVEKCounted::OnCmdInit()
     m_nNavigationResult = CDrvInputNavObs::OnCmdInit(m_ObsDefList, output);
     m_nMotionResult = CDrvInputVruObs::OnCmdInit(m_ObsDefList, output);
     m_nMultibeamResult = CDrvInputMultibeamMProf::OnCmdInit(m_ObsDefList, &output, maxBeams);
+    m_nSidescanResult = CDrvInputSidescan::OnCmdInit(m_ObsDefList, m_HdrList, output);
     m_nTimeTagResult = CDrvInputTimetag::OnCmdInit(m_ObsDefList, &output);
     m_nRawResult = CDrvInputRaw::OnCmdInit(m_ObsDefList, output, 0xFFFF, false);
     m_nSinglebeamResult = CDrvInputSinglebeam::OnCmdInit(m_ObsDefList, &output, false);
     m_nAdcpResult = CDrvInputAdcp::OnCmdInit(m_ObsDefList, &output, maxCells);
     m_nEsRawSamplesResult = CDrvInputEsRawSamples::OnCmdInit(m_ObsDefList, output);
+    m_nTargetResult = CDrvInputTargetObs::OnCmdInit(m_ObsDefList, output);
 
     VLog::Log(VLog::Info,
               "CMDLINE UseTimeTag: %s, IgnoreChecksum: %s, Interrogate: %s, GPSOnlyMsg: %s, Value: %d\n"
@@ -182,8 +184,8 @@ int CDrvVEKCounted::OnCmdInit()
               static_cast<double>(m_SysDef.factor), static_cast<double>(m_SysDef.parameter44));
 
     return m_nPositionResult || m_nNavigationResult || m_nMotionResult || m_nMultibeamResult ||
-                   m_nTimeTagResult || m_nRawResult || m_nSinglebeamResult || m_nAdcpResult ||
-                   m_nEsRawSamplesResult
+                   m_nSidescanResult || m_nTimeTagResult || m_nRawResult || m_nSinglebeamResult ||
+                   m_nAdcpResult || m_nEsRawSamplesResult || m_nTargetResult
                ? 1
                : 0;
 }

@@ -12,7 +12,9 @@
 #include "driverfw/channels/CDrvInputNavObs.h"
 #include "driverfw/channels/CDrvInputPosObs.h"
 #include "driverfw/channels/CDrvInputRaw.h"
+#include "driverfw/channels/CDrvInputSidescan.h"
 #include "driverfw/channels/CDrvInputSinglebeam.h"
+#include "driverfw/channels/CDrvInputTargetObs.h"
 #include "driverfw/channels/CDrvInputTimetag.h"
 #include "driverfw/channels/CDrvInputUsblTarget.h"
 #include "driverfw/channels/CDrvInputVruObs.h"
@@ -36,7 +38,9 @@ class CDrvVEKCounted : public CDrvUdpClient,
                        public CDrvInputNavObs,
                        public CDrvInputVruObs,
                        public CDrvInputUsblTarget,
+                       public CDrvInputTargetObs,
                        public CDrvInputMultibeamMProf,
+                       public CDrvInputSidescan,
                        public CDrvInputTimetag,
                        public CDrvInputRaw,
                        public CDrvInputSinglebeam,
@@ -130,11 +134,13 @@ private:
     int32_t m_nUsblTargetResult = 0;
     int32_t m_nMotionResult = 0;
     int32_t m_nMultibeamResult = 0;
+    int32_t m_nSidescanResult = 0;
     int32_t m_nTimeTagResult = 0;
     int32_t m_nRawResult = 0;
     int32_t m_nSinglebeamResult = 0;
     int32_t m_nAdcpResult = 0;
     int32_t m_nEsRawSamplesResult = 0;
+    int32_t m_nTargetResult = 0;
     int32_t m_bNavTriggersHost = 0;
     std::set<CDrvInputRaw::Key> m_RawUpdates;
     std::set<CString> m_MultibeamUpdates;

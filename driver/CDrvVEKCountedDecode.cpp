@@ -10,6 +10,7 @@
 #include "driver/DecoderGuard.h"
 #include "driver/DecoderTypes.h"
 #include "driverfw/pps/PpsTime.h"
+#include "obs/interfaces/ISidescanDecoder.h"
 #include "platform/win32/TimeFunctions.h"
 
 #include <algorithm>
@@ -391,6 +392,7 @@ void CDrvVEKCounted::DecodePacketized(bool useMessageTime)
         IVruObsDecoder* motion = decoder.AsVruObsDecoder();
         IUsblTargetDecoder* usbl = decoder.AsUsblTargetDecoder();
         IMultibeamDecoder* multibeam = decoder.AsMultibeamDecoder();
+        ISidescanDecoder* sidescan = decoder.AsSidescanDecoder();
         ITimetagDecoder* timeTag = decoder.AsTimetagDecoder();
         IRawDataDecoder* raw = decoder.AsRawDataDecoder();
         ISbeObsDecoder* singlebeam = decoder.AsSbeObsDecoder();
@@ -405,6 +407,8 @@ void CDrvVEKCounted::DecodePacketized(bool useMessageTime)
             m_nUpdateFlags |= UpdateUsblTarget;
         if (multibeam)
             m_MultibeamUpdates = CDrvInputMultibeamX::UpdateFromDecoder(*multibeam);
+        if (sidescan && CDrvInputSidescan::UpdateFromDecoder(*sidescan, true))
+            m_nUpdateFlags |= UpdateSidescan;
         if (timeTag && TimeTagUpdate(*timeTag))
             m_nUpdateFlags |= UpdateTimeTag;
         if (raw)

@@ -27,11 +27,15 @@ bool CDrvVEKCounted::UpdateIpcBlocks(uint32_t bits, int& result)
         CDrvInputTimetag::UpdateIpcBlock(output, m_ArrivalTime, latest);
     if (due(UpdateEsRawSamples, m_nEsRawSamplesResult))
         CDrvInputEsRawSamples::UpdateIpcBlock(output, m_ArrivalTime);
+    if (due(UpdateTarget, m_nTargetResult))
+        CDrvInputTargetObs::UpdateIpcBlock(output, m_ArrivalTime, latest);
 
     // The time-tag block then carries the newest record time of this datagram.
     if (CVEKTime(SystemTimeToMjdTime(latest)).GetSeconds() > -1.0)
         m_PpsTime = latest;
 
+    if (due(UpdateSidescan, m_nSidescanResult))
+        CDrvInputSidescan::UpdateIpcBlock(output, m_ArrivalTime);
     if (due(UpdateMultibeam, m_nMultibeamResult))
         CDrvInputMultibeamX::UpdateIpcBlocks(output, m_ArrivalTime, &m_MultibeamUpdates);
     if (due(UpdateRaw, m_nRawResult))
