@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,7 +89,7 @@ protected:
         system.parameter8 = 0;
         system.systemId = 12;
         system.factor = 0.0f;
-        std::strcpy(system.name, "GNSS");
+        std::strncpy(system.name, systemName.c_str(), sizeof system.name - 1);
         WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0);
         WriteFirstRecord(settings, kOutputNameBlock, output.c_str(), output.size() + 1, 0);
         CObsDefList list;
@@ -139,6 +140,7 @@ protected:
     std::unique_ptr<CChildProcess> controller{MakeController()};
     ScopedEnvironment prefix{"Prefix", controller->GetKey().str()};
     std::unique_ptr<CountingDriver> driver;
+    std::string systemName = "GNSS";
     // Runs between the driver's construction and its first command.
     std::function<void()> beforeCommands;
 };
@@ -238,6 +240,19 @@ TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
     EXPECT_EQ(driver->GetDecoder(), nullptr);
     EXPECT_EQ(driver->datagrams, 0);
     EXPECT_FALSE(controller->IsEventSignalled(EVT_UPDATE_READY, 0));
+}
+
+TEST_F(Driver, APacketizedTypeLogsInTheLogFolderWhateverTheSystemIsCalled)
+{
+    systemName = "../../../escaped";
+    Start(Options(25));
+    EXPECT_EQ(driver->GetCountedDecoder(), nullptr) << "this build holds no packetized decoder";
+    EXPECT_EQ(driver->GetOptions().Options.at("Packetized"), "true");
+    driver.reset();
+    const std::filesystem::path logs = hive.folder().path() / "VEK" / "Logs";
+    // The separators of the name become blanks: the file stays in the folder, under one name.
+    EXPECT_TRUE(
+        std::filesystem::exists(logs / (GetProgramFileName(false).str() + " - .. .. .. escaped.log")));
 }
 
 TEST_F(Driver, NothingIsDecodedBeforeTheFirstSettingsCommand)
