@@ -15,6 +15,9 @@
 #include <memory>
 
 class CProjection;
+struct sPositionResult;
+struct sFixedNodeDef;
+struct sGeographicPointDef;
 
 // ((k1^1.5 + k2^1.5) / 2)^(2/3).
 double MeanScaleFactor(double k1, double k2);
@@ -113,6 +116,52 @@ public:
     double Transform3(double* x, double* y, double* z, int inKind, int outKind, int from, int to,
                       bool radians = false);
 
+    // Conversions of stored records. Record kinds: 0 geographic (degrees in the record), 1 grid. System
+    // selectors as ResolveSystem; no datum shift unless the systems differ.
+    double GeographicToGridResult(sPositionResult* record, const sPositionResult* reference, int system);
+    double GridToGeographicResult(sPositionResult* record, const sPositionResult* reference, int system);
+    // Moves the grid position along the record's distance and bearing; true when it moved.
+    bool MoveResultAlongBearing(sPositionResult* record, double scale);
+    double UpdateResultWgs84(sPositionResult* record, int kind, int system);
+    double GetResultSeparationToWgs84(const sPositionResult* record, int kind, int system);
+    // from -1 is the source system, to -1 the target system.
+    double ConvertResult(sPositionResult* record, int inKind, int outKind, int from, int to);
+    static void ClearResultPosition(sPositionResult* record, int kind);
+    static void ResultToPoint(double* point, const sPositionResult* record, int kind, bool toRadians);
+    static void PointToResult(const double* point, sPositionResult* record, int kind, bool fromRadians);
+    // Kind -1 takes the definition's own kind; other kinds than 0, 1 and 9 do nothing (false).
+    static bool FixedNodeToPoint(double* point, const sFixedNodeDef* node, int kind, bool toRadians);
+    static bool PointToFixedNode(const double* point, sFixedNodeDef* node, int kind, bool fromRadians);
+    // Fills the grid form of a geographic definition or the geographic form of a grid one.
+    bool ConvertFixedNode(sFixedNodeDef* node);
+    static bool GeographicPointToPoint(double* point, const sGeographicPointDef* definition, int kind,
+                                       bool toRadians);
+    static bool PointToGeographicPoint(const double* point, sGeographicPointDef* definition, int kind,
+                                       bool fromRadians);
+
+    // Covariance rotations. Matrices are n x n row by row; covariances are packed lower triangles
+    // (Covariance.h). swapRows puts north before east in the output, swapColumns takes inputs as (Y, X).
+    // Angles in degrees unless radians.
+    static void CongruencePacked(int n, const double* a, const double* s, double* out);
+    static void BuildLocalRotation(double lat, double lon, double* matrix, int n, bool swapColumns,
+                                   bool swapRows, bool radians);
+    static void BuildRotation2D(double angle, double* matrix, int n, bool swapColumns, bool swapRows,
+                                bool radians);
+    static void RotateCovariance2D(double angle, const double* s, double* out, int n, bool swapColumns,
+                                   bool swapRows, bool radians);
+    static void CovarianceToLocalAxes(double lat, double lon, const double* s, double* out, int n,
+                                      bool swapColumns, bool swapRows, bool radians);
+    // Geocentric covariance into grid north, grid east, up rotated by the convergence.
+    static void CartesianCovarianceToGrid(double lat, double lon, double convergence, const double* s,
+                                          double* out, int n, bool swapColumns, bool radians);
+    // Geocentric covariance into north, east, up at the point (radians).
+    static void CovarianceToLocal(const CGeographicPoint& point, const double* s, double* out, int n);
+    // Geocentric covariance into grid east, grid north, up by the projection's convergence at the point.
+    static void CovarianceToGrid(const CGeographicPoint& point, CProjection& projection, const double* s,
+                                 double* out, int n);
+    static double DotProductN(int n, const double* a, const double* b);
+    static void ScaleVector(double factor, int n, double* values);
+
     // Convergence and scale factors at a point of one system (outKind 9: of the projection beneath its
     // local grid); the last values are kept per system.
     double ComputeGridConvergence(const double* point, int inKind, int outKind, int from, int to,
@@ -200,6 +249,10 @@ private:
     bool LineInSystem(const double* p1, const double* p2, int inKind, int system, bool radians,
                       CGridPoint& g1, CGridPoint& g2);
     bool Convert(double* point, int inKind, int outKind, bool shifting, bool forward);
+    // A position result converted between its geographic and grid forms in one system, with its
+    // convergence and scale factors.
+    double ResultWithinSystem(sPositionResult* record, const sPositionResult* reference, int system,
+                              int inKind, int outKind);
 
     sGeodeticSetup working{};
     int sourceIndex = 0;
