@@ -13,11 +13,15 @@
 #include "platform/mfc/CObject.h"
 
 #include <memory>
+#include <span>
 
 class CProjection;
 struct sPositionResult;
 struct sFixedNodeDef;
 struct sGeographicPointDef;
+struct sGnssObservation;
+struct sNodeDef;
+struct sPolarOffsetDef;
 
 // ((k1^1.5 + k2^1.5) / 2)^(2/3).
 double MeanScaleFactor(double k1, double k2);
@@ -139,6 +143,22 @@ public:
     static bool PointToGeographicPoint(const double* point, sGeographicPointDef* definition, int kind,
                                        bool fromRadians);
 
+    // Position results built from a node's or a GNSS observation's geocentric position: geographic, grid,
+    // WGS 84 positions, convergence and scale factors (and from an observation its covariances). 1, or 0
+    // for an observation of quality below 3.
+    int BuildPositionResultFromNode(const sNodeDef* node, sPositionResult* record, int system);
+    int BuildPositionResultFromGnss(const sGnssObservation* observation, sPositionResult* record, int system);
+    // Nodes of node kind 1 or 2 converted to the coordinate kind in the chosen system (the source when it
+    // is the satellite system's WGS 84 datum, else the target); geographic coordinates in degrees.
+    bool ConvertNode(sNodeDef* node, int kind);
+    // 1 when any node had node kind 1 or 2.
+    int ConvertNodes(std::span<sNodeDef> nodes, int kind);
+    void FixedNodeToNode(const sFixedNodeDef* definition, sNodeDef* node);
+    void GeographicPointToNode(const sGeographicPointDef* definition, sNodeDef* node);
+    static void FixedNodeToNodeRaw(const sFixedNodeDef* definition, sNodeDef* node);
+    static void GeographicPointToNodeRaw(const sGeographicPointDef* definition, sNodeDef* node);
+    static void OffsetToNode(const sPolarOffsetDef* definition, sNodeDef* node, bool polar);
+
     // Covariance rotations. Matrices are n x n row by row; covariances are packed lower triangles
     // (Covariance.h). swapRows puts north before east in the output, swapColumns takes inputs as (Y, X).
     // Angles in degrees unless radians.
@@ -251,6 +271,10 @@ private:
     bool Convert(double* point, int inKind, int outKind, bool shifting, bool forward);
     // A position result converted between its geographic and grid forms in one system, with its
     // convergence and scale factors.
+    int ChosenNodeSystem() const;
+    // Fills both copies of the positions, the heights, the factors and the WGS 84 position of a result
+    // from a point of the given kind in the given datum.
+    bool FillPositionResult(double* point, int kind, int datum, sPositionResult* record, int system);
     double ResultWithinSystem(sPositionResult* record, const sPositionResult* reference, int system,
                               int inKind, int outKind);
 

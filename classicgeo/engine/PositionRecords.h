@@ -99,3 +99,40 @@ static_assert(sizeof(sGeographicPointDef) == 64);
 static_assert(offsetof(sGeographicPointDef, datumNumber) == 20);
 static_assert(offsetof(sGeographicPointDef, latitude) == 24);
 static_assert(offsetof(sGeographicPointDef, height) == 56);
+
+// A polar offset definition: a range and bearing from its object with their standard deviations.
+struct sPolarOffsetDef
+{
+    int32_t reserved0;
+    int32_t id;
+    char name[20];
+    int32_t objectId;
+    float range;
+    float bearing; // degrees
+    float height;
+    float rangeStdDev;
+    float bearingStdDev; // degrees
+    uint32_t value;
+};
+static_assert(sizeof(sPolarOffsetDef) == 56);
+static_assert(offsetof(sPolarOffsetDef, objectId) == 28);
+static_assert(offsetof(sPolarOffsetDef, bearingStdDev) == 48);
+
+// The GNSS observation a position result is built from: a geocentric position with its covariance.
+struct sGnssObservation
+{
+    int32_t values[4];
+    int32_t quality; // at least 3 for a position
+    int32_t system;  // system selector of the position
+    double x, y, z;
+    uint8_t reserved0[8];
+    double covariance[10]; // X, Y, Z and a fourth component, packed
+    uint32_t values1[4];
+    uint32_t values2[3];
+    uint8_t reserved1[4];
+};
+static_assert(sizeof(sGnssObservation) == 168);
+static_assert(offsetof(sGnssObservation, x) == 24);
+static_assert(offsetof(sGnssObservation, covariance) == 56);
+static_assert(offsetof(sGnssObservation, values1) == 136);
+static_assert(offsetof(sGnssObservation, values2) == 152);

@@ -3,10 +3,13 @@
 #include "classicgeo/engine/DatumTrafo.h"
 #include "classicgeo/engine/PositionRecords.h"
 #include "classicgeo/tests/SurveyHeaderList.h"
+#include "database/lists/NodeDef.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace
 {
@@ -158,5 +161,107 @@ TEST_F(RecordConversions, FixedNodeForms)
     ASSERT_TRUE(CDatumTrafo::GeographicPointToPoint(again, &definition, 0, false));
     EXPECT_NEAR(again[0], back[0], 1e-6);
     EXPECT_FALSE(CDatumTrafo::GeographicPointToPoint(again, &definition, 1, false));
+}
+
+TEST_F(RecordConversions, ResultsBuiltFromNodesAndObservations)
+{
+    Header header;
+    Survey(header, true);
+    CDatumTrafo engine(&header, nullptr, 0, -2, 0);
+    double xyz[3] = {52.5, 4.75, 12.0};
+    engine.Transform(xyz, CDatumTrafo::kGeographic, CDatumTrafo::kCartesian, 0, 0);
+
+    sNodeDef node{};
+    node.id = 42;
+    node.type = 2;
+    node.coordinateKind = CDatumTrafo::kCartesian;
+    node.x = xyz[0], node.y = xyz[1], node.z = xyz[2];
+    sPositionResult record;
+    std::memset(&record, 0x55, sizeof record);
+    ASSERT_EQ(engine.BuildPositionResultFromNode(&node, &record, 0), 1);
+    EXPECT_EQ(record.size, 496);
+    EXPECT_EQ(record.type, 258);
+    EXPECT_EQ(record.id, 42);
+    EXPECT_NEAR(record.latitude, 52.5, 1e-9);
+    EXPECT_EQ(record.builtLatitude, record.latitude);
+    EXPECT_EQ(record.builtEasting, record.easting);
+    EXPECT_NEAR(record.ellipsoidalHeight, 12.0, 1e-6);
+    EXPECT_EQ(record.gridHeightCopy, record.gridHeight);
+    EXPECT_EQ(record.chartHeight, record.gridHeight);
+    EXPECT_EQ(record.wgsLatitude, record.latitude);
+    EXPECT_GT(record.convergence, 1.0f);
+    EXPECT_EQ(record.distance, 0.0f) << "the rest is zeroed";
+
+    sGnssObservation observation{};
+    observation.quality = 2;
+    EXPECT_EQ(engine.BuildPositionResultFromGnss(&observation, &record, 0), 0);
+    observation.quality = 4;
+    observation.values[0] = 7;
+    observation.values1[0] = 0xABCD;
+    observation.x = xyz[0], observation.y = xyz[1], observation.z = xyz[2];
+    const double covariance[10] = {4, 0.5, 9, -0.25, 0.75, 16, 0, 0, 0, 1};
+    std::memcpy(observation.covariance, covariance, sizeof covariance);
+    ASSERT_EQ(engine.BuildPositionResultFromGnss(&observation, &record, 0), 1);
+    EXPECT_EQ(record.id, 7);
+    EXPECT_EQ(record.gnssValues1[0], 0xABCDu);
+    EXPECT_NEAR(record.latitude, 52.5, 1e-9);
+    const double* local = record.localCovariance;
+    EXPECT_NEAR(local[0] + local[2] + local[5], 4 + 9 + 16, 1e-9);
+    EXPECT_EQ(local[9], 1.0);
+    const double* grid = record.gridCovariance;
+    EXPECT_NEAR(grid[0] + grid[2], local[0] + local[2], 1e-9) << "a rotation about the vertical";
+    EXPECT_NEAR(grid[5], local[5], 1e-12);
+}
+
+TEST_F(RecordConversions, NodesFromDefinitions)
+{
+    Header header;
+    Survey(header, true);
+    CDatumTrafo engine(&header, nullptr, 0, -2, 0);
+
+    sFixedNodeDef fixed{};
+    fixed.id = 3;
+    std::strcpy(fixed.name, "Pier");
+    const double geographic[3] = {52.25, 4.5, 3.0};
+    CDatumTrafo::PointToFixedNode(geographic, &fixed, CDatumTrafo::kGeographic, false);
+    sNodeDef node;
+    engine.FixedNodeToNode(&fixed, &node);
+    EXPECT_EQ(node.type, 2);
+    EXPECT_EQ(node.display, 1);
+    EXPECT_EQ(node.objectId, -2);
+    EXPECT_STREQ(node.name, "Pier");
+    EXPECT_EQ(node.coordinateKind, CDatumTrafo::kCartesian);
+    EXPECT_TRUE(engine.ConvertNode(&node, CDatumTrafo::kGeographic));
+    EXPECT_NEAR(node.x, 52.25, 1e-6);
+    EXPECT_NEAR(node.y, 4.5, 1e-6);
+    EXPECT_NEAR(node.z, 3.0, 1e-3);
+    EXPECT_FALSE(engine.ConvertNode(&node, CDatumTrafo::kGeographic)) << "already in that kind";
+
+    CDatumTrafo::FixedNodeToNodeRaw(&fixed, &node);
+    EXPECT_NEAR(node.x, 52.25, 1e-6);
+    EXPECT_EQ(node.coordinateKind, 0);
+
+    sPolarOffsetDef offset{};
+    offset.range = 100.0f;
+    offset.bearing = 90.0f;
+    offset.rangeStdDev = 0.1f;
+    offset.bearingStdDev = 0.5f;
+    offset.objectId = 9;
+    CDatumTrafo::OffsetToNode(&offset, &node, true);
+    EXPECT_EQ(node.type, 4);
+    EXPECT_EQ(node.reference, -1);
+    EXPECT_EQ(node.objectId, 9);
+    EXPECT_NEAR(node.x, 100.0, 1e-9);
+    EXPECT_NEAR(node.y, 0.0, 1e-9);
+    EXPECT_NEAR(node.accuracyX, 0.1, 1e-6);
+    EXPECT_NEAR(node.accuracyY, 100.0 * 0.5 * std::numbers::pi / 180, 1e-5);
+    CDatumTrafo::OffsetToNode(&offset, &node, false);
+    EXPECT_EQ(node.y, 90.0);
+
+    sNodeDef nodes[2] = {node, node};
+    EXPECT_EQ(engine.ConvertNodes(nodes, CDatumTrafo::kGeographic), 0) << "offsets are not converted";
+    nodes[1].type = 1;
+    nodes[1].coordinateKind = CDatumTrafo::kGeographic;
+    EXPECT_EQ(engine.ConvertNodes(nodes, CDatumTrafo::kGeographic), 1);
 }
 } // namespace
