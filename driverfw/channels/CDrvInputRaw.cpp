@@ -129,11 +129,11 @@ std::set<CDrvInputRaw::Key> CDrvInputRaw::UpdateFromDecoder(IRawDataDecoder& dec
     {
         if (!decoder.IsRawDataUpdated(i))
             continue;
-        sRawDataEntry* entry = FindEntry(decoder.GetRawDataName(i), decoder.GetRawDataKind(i));
+        sRawDataEntry* entry = FindEntry(decoder.GetRawDataName(i), decoder.GetRawDataClass(i));
         if (!entry)
             continue;
         entry->manufacturerId = decoder.GetManufacturerId(i);
-        entry->deviceId = decoder.GetDeviceId(i);
+        entry->deviceId = decoder.GetModelId(i);
         entry->packetType = decoder.GetPacketType(i);
         entry->flags = 7;
         if (decoder.IsRawFlag80())

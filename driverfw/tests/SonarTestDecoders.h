@@ -156,10 +156,10 @@ public:
     int GetRawDataCount() override { return int(sources.size()); }
     CString GetRawDataName(int i) override { return sources[i].name.c_str(); }
     bool IsRawDataUpdated(int i) override { return sources[i].updated; }
-    int GetRawDataKind(int i) override { return sources[i].kind; }
+    int GetRawDataClass(int i) override { return sources[i].kind; }
     SYSTEMTIME GetRawDataTime(int) override { return time; }
     int GetManufacturerId(int) override { return 3; }
-    int GetDeviceId(int) override { return 14; }
+    int GetModelId(int) override { return 14; }
     int GetPacketType(int i) override { return 100 + i; }
     bool HasPingNumber() override { return extras; }
     bool HasSoundVelocity() override { return extras; }

@@ -12,7 +12,7 @@ public:
     virtual ~IMultibeamDecoder() = default;
 
     virtual int GetMultibeamSystemCount() = 0;
-    virtual bool IsMultibeamUpdated(int i) = 0;
+    virtual bool IsMultibeamUpdated(int) { return true; }
     virtual CString GetMultibeamSystemName(int i) = 0;
     virtual SYSTEMTIME GetPingTime(int i) = 0;
     // 2 when the ping time is the driver's time stamp of the datagram, 0 for the sensor's own time.
@@ -25,15 +25,16 @@ public:
     virtual uint16_t GetBeamDataType(int i) = 0;
     virtual double GetSoundVelocity(int i) = 0;
     virtual int32_t GetPingInt10(int i) = 0;
-    virtual float GetPingFloat11(int i) = 0;
-    virtual float GetPingFloat12(int i) = 0;
-    virtual void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& travelTime,
-                                   double& secondAngle, double& beamAngle, double& fourth,
-                                   uint8_t& quality) = 0;
-    virtual void GetBeamXyz(int i, int j, int32_t& beamNumber, double& timeOffset, double& x, double& y,
-                            double& z, double& fourth, uint8_t& quality) = 0;
-    virtual void GetBeamType21(int i, int j, int32_t& beamNumber, double& timeOffset, double& value1,
-                               double& value2, uint8_t& quality) = 0;
+    virtual float GetPingFloat11(int) { return 0.0f; }
+    virtual float GetPingFloat12(int) { return 0.0f; }
+    // Beam j as beam number (1-based), time offset, range in samples of GetSampleRate, second angle, beam
+    // angle in degrees, a fourth value and a quality byte. A decoder fills only the beam slot of its data
+    // type; the others leave the consumer's beam entry as it is.
+    virtual void GetBeamRangeAngle(int, int, int32_t&, double&, double&, double&, double&, double&, uint8_t&)
+    {
+    }
+    virtual void GetBeamXyz(int, int, int32_t&, double&, double&, double&, double&, double&, uint8_t&) {}
+    virtual void GetBeamType21(int, int, int32_t&, double&, double&, double&, uint8_t&) {}
 };
 
 // A multibeam decoder with two more values per range/angle beam.

@@ -14,13 +14,13 @@ public:
     virtual int GetRawDataCount() = 0;
     virtual CString GetRawDataName(int i) = 0;
     virtual bool IsRawDataUpdated(int i) = 0;
-    // 1 and 10 raw data, 2 multibeam snippets, 3 water-column data, 4 raw data of a side-scan system,
-    // 8 sub-bottom profiler data, 9 raw data of any source.
-    virtual int GetRawDataKind(int i) = 0;
+    // The catalogue class of the packet type: 1 and 10 raw data, 2 multibeam snippets, 3 water-column data, 4
+    // raw data of a side-scan system, 8 sub-bottom profiler data, 9 raw data of any source.
+    virtual int GetRawDataClass(int i) = 0;
     virtual SYSTEMTIME GetRawDataTime(int i) = 0;
     // Numbers of the raw-data catalogue.
     virtual int GetManufacturerId(int i) = 0;
-    virtual int GetDeviceId(int i) = 0;
+    virtual int GetModelId(int i) = 0;
     virtual int GetPacketType(int i) = 0;
     virtual bool HasPingNumber() = 0;
     virtual bool HasSoundVelocity() = 0;

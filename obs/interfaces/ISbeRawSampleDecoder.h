@@ -30,11 +30,11 @@ public:
     virtual void GetRawSamples(int i, CByteArray& samples) = 0;
     virtual int GetRawSampleCount(int i) = 0;
     virtual int GetRawSampleBytesPerSample(int i) = 0;
-    virtual bool IsRawSampleFlag1() = 0;
+    virtual bool IsRawSampleFlag1() { return false; }
     virtual void GetRawSampleSounding(int i, float& depth, float& draft, float& value3, float& value4) = 0;
-    virtual bool IsRawSampleSoundVelocityValid(int i) = 0;
-    virtual bool IsRawSampleSoundingValid(int i) = 0;
-    virtual bool IsRawSampleDraftValid(int i) = 0;
-    virtual bool IsRawSampleValue3Valid(int i) = 0;
-    virtual bool IsRawSampleValue4Valid(int i) = 0;
+    virtual bool IsRawSampleSoundVelocityValid(int) { return false; }
+    virtual bool IsRawSampleSoundingValid(int) { return false; }
+    virtual bool IsRawSampleDraftValid(int) { return false; }
+    virtual bool IsRawSampleValue3Valid(int) { return false; }
+    virtual bool IsRawSampleValue4Valid(int) { return false; }
 };
