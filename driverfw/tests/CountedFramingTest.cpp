@@ -1,5 +1,6 @@
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
+#include "driverfw/tests/CountedTestDecoder.h"
 #include "driverfw/tests/FramingBytes.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,46 @@ TEST(CountedFraming, StreamsGiveTheirRecords)
         for (const std::string& datagram : c.datagrams)
             collector.Push(datagram);
         EXPECT_EQ(collector.records, c.records) << c.name;
+    }
+}
+
+// Every complete message of a datagram is decoded in the call that brings its last byte, with that
+// datagram's time; datagram k arrives at second k.
+TEST(CountedFraming, EachMessageCarriesTheTimeOfTheDatagramThatCompletedIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> datagrams;
+        std::vector<std::string> valuesAtSeconds;
+    };
+    const Case cases[] = {
+        {"no message", {"01 02 03", "AA"}, {}},
+        {"one message", {"AA BB 05 00 07"}, {"7@1"}},
+        {"three messages", {"AA BB 05 00 01 AA BB 05 00 02 AA BB 05 00 03"}, {"1@1", "2@1", "3@1"}},
+        {"split across two", {"AA BB 05", "00 09"}, {"9@2"}},
+        {"split across three", {"AA", "BB 06 00", "04 05"}, {"4@3"}},
+        {"garbage between",
+         {"AA BB 05 00 01 77 66 AA BB 05 00 02", "55 AA BB 05 00 03"},
+         {"1@1", "2@1", "3@2"}},
+        {"whole then the start of the next", {"AA BB 05 00 01 AA BB", "05 00 02"}, {"1@1", "2@2"}},
+    };
+    for (const Case& c : cases)
+    {
+        Vek::framing::test::CountedTestDecoder decoder;
+        std::vector<std::string> got;
+        for (size_t k = 0; k < c.datagrams.size(); ++k)
+        {
+            const std::vector<uint8_t> bytes = Bytes(c.datagrams[k]);
+            decoder.AppendData(bytes.data(), static_cast<int>(bytes.size()));
+            SYSTEMTIME time{2024, 5, 0, 17, 10, 0, static_cast<WORD>(k + 1), 0};
+            const bool decoded = decoder.Decode(&time, false);
+            EXPECT_EQ(decoded, decoder.GetNavObsCount() > 0) << c.name;
+            for (int i = 0; i < decoder.GetNavObsCount(); ++i)
+                got.push_back(std::to_string(int(decoder.GetNavObsValue(i))) + '@' +
+                              std::to_string(decoder.GetNavObsTime(i).wSecond));
+        }
+        EXPECT_EQ(got, c.valuesAtSeconds) << c.name;
     }
 }
 
