@@ -102,11 +102,17 @@ private:
     void SizeFromPattern(CPatternDecoder& decoder, bool bytesToReadFromMaximum);
     void ConfigureHeaveLogger(CHeaveLogger& logger, const char* nameFormat);
 
+    // The sound velocity of the first header record 219 of the driver's own system, else 1500 m/s.
+    double SensorSoundVelocity() const;
+    int InitialisePosmv();
+    int InitialiseCeescope();
     int InitialiseIxseaNmea();
     int InitialiseF180();
     int InitialiseFormat11();
     int InitialiseAnpp();
     int InitialiseGsof();
+    void DecodePosmv(bool useMessageTime);
+    void DecodeCeescope(bool useMessageTime);
     void DecodeIxseaNmea(bool useMessageTime);
     void DecodeF180(bool useMessageTime);
     void DecodeFormat11(bool useMessageTime);

@@ -2,10 +2,13 @@
 
 #include "core/files/PathTexts.h"
 #include "core/log/VLog.h"
+#include "database/header/HdrSubList.h"
 #include "decoders/ANPP.h"
+#include "decoders/CEESCOPE.h"
 #include "decoders/F180.h"
 #include "decoders/GSOF.h"
 #include "decoders/IxseaNmea.h"
+#include "decoders/POSMV.h"
 #include "decoders/SeapathFmt11.h"
 #include "driver/DecoderGuard.h"
 #include "driver/DecoderTypes.h"
@@ -14,6 +17,7 @@
 #include "platform/win32/TimeFunctions.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -38,11 +42,14 @@ const CDrvVEKCounted::DecoderRow* CDrvVEKCounted::FindDecoderRow(int type)
 {
     // Types without a row have no decoder in this build: nothing is decoded for them.
     static constexpr DecoderRow kRows[] = {
+        {3, &CDrvVEKCounted::InitialisePosmv, &CDrvVEKCounted::DecodePosmv},
         {5, &CDrvVEKCounted::InitialiseIxseaNmea, &CDrvVEKCounted::DecodeIxseaNmea},
         {6, &CDrvVEKCounted::InitialiseF180, &CDrvVEKCounted::DecodeF180},
         {7, &CDrvVEKCounted::InitialiseFormat11, &CDrvVEKCounted::DecodeFormat11},
+        {27, &CDrvVEKCounted::InitialiseCeescope, &CDrvVEKCounted::DecodeCeescope},
         {31, &CDrvVEKCounted::InitialiseAnpp, &CDrvVEKCounted::DecodeAnpp},
         {32, &CDrvVEKCounted::InitialiseAnpp, &CDrvVEKCounted::DecodeAnpp},
+        {33, &CDrvVEKCounted::InitialiseCeescope, &CDrvVEKCounted::DecodeCeescope},
         {35, &CDrvVEKCounted::InitialiseGsof, &CDrvVEKCounted::DecodeGsof},
     };
     for (const DecoderRow& row : kRows)
@@ -238,6 +245,103 @@ int ReceivedCount(const CDrvBaseSocket& driver)
 }
 } // namespace
 
+int CDrvVEKCounted::InitialisePosmv()
+{
+    bool created = false;
+    auto& decoder = DecoderSlot<CPOSMV>(
+        [this] { return std::make_unique<CPOSMV>(CheckForTrueHeaveLogger(m_Options.Type, m_SysDefList)); },
+        created);
+    if (created)
+    {
+        if (decoder.m_pHeaveLogger)
+            ConfigureHeaveLogger(*decoder.m_pHeaveLogger, "POSMV TRUE HEAVE - %s");
+        decoder.m_bValidateChecksum = !m_Options.IgnoreChecksum;
+        decoder.m_dLeapSeconds = m_HdrList.GetUtcToGpsOffset();
+    }
+    SizeFromPattern(decoder, false);
+    return 1;
+}
+
+void CDrvVEKCounted::DecodePosmv(bool useMessageTime)
+{
+    auto& decoder = static_cast<CPOSMV&>(*m_pDecoder);
+    decoder.AppendData(GetDataBuffer(), ReceivedCount(*this));
+    if (decoder.Decode(&m_PpsTime, useMessageTime))
+    {
+        const uint32_t received = decoder.m_dwReceived;
+        if (static_cast<int32_t>(received) > 1 && NavigationUpdate(decoder))
+            m_nUpdateFlags |= UpdateNavigation;
+        if ((received & (CPOSMV::kVessel | CPOSMV::kSensor1 | CPOSMV::kSensor2)) != 0)
+        {
+            if (PositionUpdate(decoder))
+                m_nUpdateFlags |= UpdatePosition;
+            if (MotionUpdate(decoder))
+                m_nUpdateFlags |= UpdateMotion;
+        }
+        // Without applying it, the line's settings do not matter.
+        if ((received & (CPOSMV::kZda | CPOSMV::kPps)) != 0 &&
+            CDrvInputTimetag::UpdateWithTransmissionDelay(decoder, Vek::driverfw::SerialLineSettings{},
+                                                          false))
+            m_nUpdateFlags |= UpdateTimeTag;
+        decoder.Reset();
+    }
+    SetBytesToRead(decoder.GetBytesToRead());
+}
+
+double CDrvVEKCounted::SensorSoundVelocity() const
+{
+    constexpr int kSoundVelocityRecord = 219;
+    constexpr int kSoundVelocityRecordSize = 352;
+    constexpr size_t kSoundVelocityOffset = 16;
+    CHdrSubList records(kSoundVelocityRecord, m_HdrList, kSoundVelocityRecordSize);
+    double soundVelocity = 1500.0;
+    for (POSITION at = records.GetHeadPosition(); at != nullptr;)
+    {
+        const BYTE* record = records.GetItem(at);
+        if (record && m_SysDefList.FindSensorSystemId(record) == m_SysDef.systemId)
+        {
+            float value = 0.0f;
+            std::memcpy(&value, record + kSoundVelocityOffset, sizeof value);
+            soundVelocity = value;
+            break;
+        }
+    }
+    records.DeleteAll();
+    return soundVelocity;
+}
+
+int CDrvVEKCounted::InitialiseCeescope()
+{
+    bool created = false;
+    auto& decoder = DecoderSlot<CCEESCOPE>(
+        [this] { return std::make_unique<CCEESCOPE>(m_HdrList.GetUtcToGpsOffset(), SensorSoundVelocity()); },
+        created);
+    SizeFromPattern(decoder, true);
+    return 1;
+}
+
+void CDrvVEKCounted::DecodeCeescope(bool useMessageTime)
+{
+    auto& decoder = static_cast<CCEESCOPE&>(*m_pDecoder);
+    decoder.AppendData(GetDataBuffer(), ReceivedCount(*this));
+    if (decoder.Decode(&m_PpsTime, useMessageTime))
+    {
+        decoder.Dump();
+        if (CDrvInputSinglebeam::UpdateFromDecoder(decoder))
+            m_nUpdateFlags |= UpdateSinglebeam;
+        if (MotionUpdate(decoder))
+            m_nUpdateFlags |= UpdateMotion;
+        if (NavigationUpdate(decoder))
+            m_nUpdateFlags |= UpdateNavigation;
+        if (CDrvInputEsRawSamples::UpdateFromDecoder(decoder))
+            m_nUpdateFlags |= UpdateEsRawSamples;
+        if (CDrvInputSidescan::UpdateFromDecoder(decoder, true))
+            m_nUpdateFlags |= UpdateSidescan;
+        decoder.Reset();
+    }
+    SetBytesToRead(decoder.GetMaxMessageSize());
+}
+
 int CDrvVEKCounted::InitialiseIxseaNmea()
 {
     bool created = false;
@@ -349,6 +453,8 @@ void CDrvVEKCounted::DecodeAnpp(bool useMessageTime)
         decoder.Dump();
         if (m_nUsblTargetResult && UsblUpdate(decoder))
             m_nUpdateFlags |= UpdateUsblTarget;
+        if (m_nTargetResult && CDrvInputTargetObs::UpdateFromDecoder(decoder))
+            m_nUpdateFlags |= UpdateTarget;
         UpdateInitialisedChannels(decoder, decoder, decoder);
         decoder.Reset();
     }

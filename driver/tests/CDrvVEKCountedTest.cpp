@@ -6,6 +6,7 @@
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/PosMvEncoder.h"
 #include "driver/DecoderGuard.h"
 #include "driverfw/command/SettingsBuffer.h"
 #include "driverfw/tests/DriverTestSupport.h"
@@ -183,6 +184,23 @@ TEST_F(Driver, GsofReportReachesThePositionNavigationMotionAndTimeTagBlocks)
     const auto tag = Read<TimeTagRecord>(driver->GetTimeTagBlock());
     EXPECT_EQ(std::memcmp(&tag.time, &position.time, sizeof tag.time), 0);
     EXPECT_EQ(tag.systemId, -12);
+}
+
+TEST_F(Driver, PosMvVesselGroupReachesThePositionAndMotionBlocks)
+{
+    const uint16_t port =
+        Start(Options(3), {Definition(301, 30, "1"), Definition(302, 31, "1"), Definition(303, 32, "1"),
+                           Definition(304, 46, "1"), Definition(305, 47, "1")});
+    Deliver(port, PosMvVessel(1000.5, 52.5, 4.25, 12.5, 1.5, -2.25, 123.0));
+    const auto position = Read<sPosObsRecord>(driver->GetPosBlock());
+    EXPECT_EQ(position.latitudeId, 301);
+    EXPECT_DOUBLE_EQ(position.latitude, 52.5);
+    EXPECT_DOUBLE_EQ(position.longitude, 4.25);
+    EXPECT_DOUBLE_EQ(position.height, 12.5);
+    const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
+    EXPECT_DOUBLE_EQ(motion.roll, 1.5);
+    EXPECT_DOUBLE_EQ(motion.pitch, -2.25);
+    EXPECT_TRUE(controller->IsEventSignalled(EVT_UPDATE_READY, 0)) << "a position write signals";
 }
 
 TEST_F(Driver, BadDatagramsBetweenGoodOnesAreDropped)
