@@ -43,9 +43,9 @@ bool IsValid(const Vek::classicgeo::ShiftModelEllipsoid& e)
 
 int EllipsoidId(const Vek::classicgeo::ShiftModelEllipsoid& e)
 {
-    if (IsNamedEllipsoid(e, "GRS", "80", 6378137.0, 298.257222101))
+    if (Vek::classicgeo::IsGrs80ModelEllipsoid(e))
         return kGrs80Id;
-    if (IsNamedEllipsoid(e, "WGS", "84", 6378137.0, 298.257223563))
+    if (Vek::classicgeo::IsWgs84ModelEllipsoid(e))
         return kWgs84Id;
     return GetSpheroidIdOfEllipsoid(e);
 }
@@ -67,6 +67,16 @@ template <typename Int> int Codes(CShiftList& list, int key, Int& method, Int& k
     return info ? 1 : 0;
 }
 } // namespace
+
+bool Vek::classicgeo::IsWgs84ModelEllipsoid(const ShiftModelEllipsoid& ellipsoid)
+{
+    return IsNamedEllipsoid(ellipsoid, "WGS", "84", 6378137.0, 298.257223563);
+}
+
+bool Vek::classicgeo::IsGrs80ModelEllipsoid(const ShiftModelEllipsoid& ellipsoid)
+{
+    return IsNamedEllipsoid(ellipsoid, "GRS", "80", 6378137.0, 298.257222101);
+}
 
 Vek::classicgeo::ShiftModelCatalogue* Vek::classicgeo::SetShiftModelCatalogue(ShiftModelCatalogue* catalogue)
 {

@@ -16,6 +16,10 @@ struct ShiftModelEllipsoid
     int epsgCode = 0;
 };
 
+// The name holds "WGS" and "84" (or "GRS" and "80"), any case, and both semi-axes match within 0.1 mm.
+bool IsWgs84ModelEllipsoid(const ShiftModelEllipsoid& ellipsoid);
+bool IsGrs80ModelEllipsoid(const ShiftModelEllipsoid& ellipsoid);
+
 struct ShiftModelDescription
 {
     int code = 0;

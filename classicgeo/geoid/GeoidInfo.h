@@ -1,0 +1,87 @@
+// One entry of the catalogue of vertical models (geoid and level models): names, how heights are
+// calculated, the model file and source data, and the grid extent of the model file.
+#pragma once
+
+#include "platform/mfc/CObject.h"
+#include "platform/mfc/CString.h"
+
+class CProjectSettings;
+
+namespace Vek::classicgeo
+{
+struct GeoidModelDescription;
+}
+
+class CGeoidInfo : public CObject
+{
+public:
+    CGeoidInfo();
+    explicit CGeoidInfo(int id);
+    // A description of the newer geodesy's catalogue, for the catalogue list.
+    explicit CGeoidInfo(const Vek::classicgeo::GeoidModelDescription& description);
+    CGeoidInfo(const CGeoidInfo& other);
+    CGeoidInfo& operator=(const CGeoidInfo& other);
+    ~CGeoidInfo() override;
+
+    static CGeoidInfo GetBuiltIn(int id);
+    static bool IsBuiltInId(int id);
+
+    void SetDefaults();
+    // An id that no source knows leaves the defaults with id 0.
+    void LoadById(int id);
+    bool LoadFromCatalogue();
+    bool LoadFromGeo2Catalogue();
+    void ComputeGridSize();
+    // Fills the entry from a description; the entry should hold the defaults beforehand.
+    void SetFromGridModel(const Vek::classicgeo::GeoidModelDescription& description);
+    // Reads the extent (and for some options the factor and mask) from the model file's header.
+    bool ReadGridHeader();
+
+    bool IsId(int otherId) const { return id == otherId; }
+    // May mark the entry invalid (status 3) when its model file is missing.
+    bool IsUsable();
+    // True only when the model file was found; the path then holds its full path.
+    bool ResolveFilePath(CString& path, const CProjectSettings* settings) const;
+
+    int status;
+    int id;
+    int CalcOption;
+    int DataOption;
+    int DataField;
+    int DataUnit;
+    int DataType;
+    int DataDatum;
+    int FileOption;
+    int FileUnit;
+    int FileType;
+    int FileDatum;
+    CString GeoidName;
+    CString DatumName;
+    CString ShortName;
+    CString GeoidData;
+    CString GeoidFile;
+    CString CalcFunction;
+    CString MinMaxFunction;
+    CString Download;
+    CString Property;
+    CString Reference;
+    double Mask;
+    double Factor;
+    double Offset;
+    double StDev;
+    double MinLat;
+    double MaxLat;
+    double DelLat;
+    double MinLon;
+    double MaxLon;
+    double DelLon;
+    int LatCount;
+    int LonCount;
+    int NodeCount;
+
+private:
+    void CopyFrom(const CGeoidInfo& other);
+};
+
+// The catalogue whose entries LoadById reads: 1 the newer geodesy's geoid model catalogue. Fixed.
+constexpr int GeoidCatalogueSource = 1;
