@@ -1,0 +1,335 @@
+#include "classicgeo/geoid/GeoidGrid.h"
+
+#include "classicgeo/core/InterpolationKernels.h"
+#include "classicgeo/geoid/GeoidOptions.h"
+#include "platform/mfc/CFileException.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CGeoidGrid, CGeoidFile)
+
+namespace
+{
+using Vek::classicgeo::kNoValue;
+
+constexpr double kLargeValue = 1000000.0;
+constexpr double kNullTolerance = 0.0001;
+constexpr double kOnNode = 0.001;
+// Beyond this a cell coordinate cannot name a node.
+constexpr double kLargestCell = 1e9;
+
+int ValueSize(int encoding)
+{
+    switch (encoding)
+    {
+    case 0:
+    case 2:
+        return 4;
+    case 1:
+        return 8;
+    case 3:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+template <class T> T FromBytes(const uint8_t* bytes, bool bigEndian)
+{
+    uint8_t copy[sizeof(T)];
+    std::memcpy(copy, bytes, sizeof(T));
+    if (bigEndian)
+        std::reverse(copy, copy + sizeof(T));
+    T value;
+    std::memcpy(&value, copy, sizeof(T));
+    return value;
+}
+
+float Decode(const uint8_t* bytes, int encoding, bool bigEndian)
+{
+    switch (encoding)
+    {
+    case 0:
+        return FromBytes<float>(bytes, bigEndian);
+    case 1:
+        return static_cast<float>(FromBytes<double>(bytes, bigEndian));
+    case 2:
+        return static_cast<float>(FromBytes<int32_t>(bytes, bigEndian));
+    default:
+        return static_cast<float>(FromBytes<int16_t>(bytes, bigEndian));
+    }
+}
+
+bool IsValid(double v)
+{
+    return v != kNoValue;
+}
+} // namespace
+
+CGeoidGrid::~CGeoidGrid() = default;
+
+int CGeoidGrid::AllocateValues(bool allocate, double factor, double offset)
+{
+    if (factor != 0)
+    {
+        Factor = factor;
+        Offset = offset;
+    }
+    ComputeNodeCounts();
+    Values.clear();
+    if (allocate && NodeCount > 0)
+        Values.assign(static_cast<std::size_t>(NodeCount), static_cast<float>(kNoValue));
+    return NodeCount;
+}
+
+int CGeoidGrid::SetValues(const double limits[6], const float* values, int rows, int columns)
+{
+    SetLimitsInFileOrder(limits, nullptr);
+    AllocateValues(true, 0, 0);
+    if (rows != Rows || columns != Columns)
+        return 0;
+    if (values && NodeCount > 0)
+        std::copy(values, values + NodeCount, Values.begin());
+    return NodeCount;
+}
+
+void CGeoidGrid::StoreNodeValue(int index, float raw)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= Values.size())
+        return;
+    const double scaled = Offset + (Factor == 0 ? raw : raw * Factor);
+    if (std::fabs(raw - NullValue) < kNullTolerance || std::fabs(scaled) >= kLargeValue)
+        Values[index] = static_cast<float>(kNoValue);
+    else
+        Values[index] = static_cast<float>(scaled);
+}
+
+void CGeoidGrid::SyncHeader()
+{
+    const double scale = IsGeographicOption(FileOption) ? 3600.0 : 1.0;
+    Header = {static_cast<float>(Min1 * scale),  static_cast<float>(Max1 * scale),
+              static_cast<float>(Step1 * scale), static_cast<float>(Min2 * scale),
+              static_cast<float>(Max2 * scale),  static_cast<float>(Step2 * scale)};
+}
+
+void CGeoidGrid::ApplyHeader(const float header[6])
+{
+    const double scale = IsGeographicOption(FileOption) ? 3600.0 : 1.0;
+    for (int i = 0; i < 6; ++i)
+        if (double* limit = LimitAt(i))
+            *limit = header[i] / scale;
+    RoundLimits();
+    SyncHeader();
+}
+
+int CGeoidGrid::NodeIndex(int r, int c, int rows, int columns, int nodeOrder, int columnMajor)
+{
+    // In 64 bits: a position far outside the grid gives an index outside it, never a wrapped one.
+    const long long R = rows, C = columns;
+    long long index = 0;
+    if (columnMajor == 0)
+        switch (nodeOrder)
+        {
+        case 0:
+            index = std::max(R - 1 - r, 0LL) * C + std::min<long long>(c, C - 1);
+            break;
+        case 1:
+            index = std::max<long long>(r, 0) * C + std::min<long long>(c, C - 1);
+            break;
+        case 2:
+            index = std::min<long long>(c, C - 1) * R + std::max(R - 1 - r, 0LL);
+            break;
+        case 3:
+            index = std::min<long long>(c, C - 1) * R + std::max<long long>(r, 0);
+            break;
+        }
+    else
+        switch (nodeOrder)
+        {
+        case 0:
+            index = std::max(C - 1 - c, 0LL) * R + std::min<long long>(r, R - 1);
+            break;
+        case 1:
+            index = std::max<long long>(c, 0) * R + std::min<long long>(r, R - 1);
+            break;
+        case 2:
+            index = std::min<long long>(r, R - 1) * C + std::max(C - 1 - c, 0LL);
+            break;
+        case 3:
+            index = std::min<long long>(r, R - 1) * C + std::max<long long>(c, 0);
+            break;
+        }
+    return index >= INT32_MIN && index <= INT32_MAX ? static_cast<int>(index) : -1;
+}
+
+double CGeoidGrid::GetNodeValue(int index)
+{
+    if (Values.empty())
+        return ReadNodeValue(index);
+    // An index outside the grid is a node that does not exist, not a height of 0.
+    if (index < 0 || index >= NodeCount || static_cast<std::size_t>(index) >= Values.size())
+        return kNoValue;
+    return Values[index];
+}
+
+double CGeoidGrid::ReadNodeValue(int index)
+{
+    const int size = ValueSize(ValueEncoding);
+    if (index < 0 || index >= NodeCount || size == 0 || !IsOpen())
+        return kNoValue;
+    uint8_t bytes[8];
+    try
+    {
+        File.Seek(DataOffset + static_cast<int64_t>(index) * size, CFile::begin);
+        if (File.Read(bytes, static_cast<UINT>(size)) != static_cast<UINT>(size))
+            return kNoValue;
+    }
+    catch (const CFileException&)
+    {
+        return kNoValue;
+    }
+    const double v = Decode(bytes, ValueEncoding, ByteOrder == -1);
+    if ((NullValue != 0 && std::fabs(v - NullValue) < kNullTolerance) || std::fabs(v) >= kLargeValue)
+        return kNoValue;
+    return v;
+}
+
+double CGeoidGrid::BilinearCell(double a, double b, double f, double g)
+{
+    const int r0 = static_cast<int>(std::floor(f));
+    const int c0 = static_cast<int>(std::floor(g));
+    const int r1 = static_cast<int>(std::ceil(f));
+    const int c1 = static_cast<int>(std::ceil(g));
+    const double A = Node(r0, c0), B = Node(r1, c0), C = Node(r0, c1), D = Node(r1, c1);
+    const double u = a - Min1 - r0 * Step1;
+    const double v = b - Min2 - c0 * Step2;
+    const double ub = Step1 - u;
+    const double vb = Step2 - v;
+    const int mask =
+        (IsValid(A) ? 1 : 0) | (IsValid(B) ? 2 : 0) | (IsValid(C) ? 4 : 0) | (IsValid(D) ? 8 : 0);
+    switch (mask)
+    {
+    case 15:
+        return InterpolateBilinear(A, B, C, D, u, Step1, v, Step2);
+    case 1:
+        return InterpolateNearest(A, u, Step1, v, Step2);
+    case 2:
+        return InterpolateNearest(B, v, Step2, ub, Step1);
+    case 4:
+        return InterpolateNearest(C, vb, Step2, u, Step1);
+    case 8:
+        return InterpolateNearest(D, ub, Step1, vb, Step2);
+    case 1 | 2:
+        return InterpolateLinear(A, B, u, Step1, v, Step2);
+    case 1 | 4:
+        return InterpolateLinear(C, A, vb, Step2, u, Step1);
+    case 2 | 8:
+        return InterpolateLinear(B, D, v, Step2, ub, Step1);
+    case 4 | 8:
+        return InterpolateLinear(D, C, ub, Step1, vb, Step2);
+    case 1 | 8:
+        return InterpolateDiagonal(A, D, u, Step1, v, Step2);
+    case 2 | 4:
+        return InterpolateDiagonal(B, C, v, Step2, ub, Step1);
+    case 1 | 2 | 4:
+        return InterpolateTriangle(A, B, C, u, Step1, v, Step2);
+    case 1 | 2 | 8:
+        return InterpolateTriangle(B, D, A, v, Step2, ub, Step1);
+    case 1 | 4 | 8:
+        return InterpolateTriangle(C, A, D, vb, Step2, u, Step1);
+    case 2 | 4 | 8:
+        return InterpolateTriangle(D, C, B, ub, Step1, vb, Step2);
+    default:
+        return kNoValue;
+    }
+}
+
+double CGeoidGrid::GetBilinearValue(double a, double b, double z)
+{
+    const double f = (a - Min1) / Step1;
+    const double g = (b - Min2) / Step2;
+    if (!(std::fabs(f) < kLargestCell && std::fabs(g) < kLargestCell))
+        return kNoValue;
+    const double rf = std::round(f);
+    const double rg = std::round(g);
+    const double v = std::fabs(f - rf) < kOnNode && std::fabs(g - rg) < kOnNode
+                         ? Node(static_cast<int>(rf), static_cast<int>(rg))
+                         : BilinearCell(a, b, f, g);
+    return Finish(v, z);
+}
+
+double CGeoidGrid::GetSplineValue(int n, double a, double b, double z)
+{
+    if (ColumnMajor == 1 || n < 2 || Rows < n || Columns < n)
+        return GetBilinearValue(a, b, z);
+    const double f = (a - Min1) / Step1;
+    const double g = (b - Min2) / Step2;
+    if (!(std::fabs(f) < kLargestCell && std::fabs(g) < kLargestCell))
+        return kNoValue;
+    const double rf = std::round(f);
+    const double rg = std::round(g);
+    if (std::fabs(f - rf) < kOnNode && std::fabs(g - rg) < kOnNode)
+        return Finish(Node(static_cast<int>(rf), static_cast<int>(rg)), z);
+
+    const auto windowStart = [n](double x)
+    {
+        int start = static_cast<int>(std::floor(x));
+        if (n % 2 == 1 && x - std::floor(x) < 0.5)
+            --start;
+        return start - (n / 2 - 1);
+    };
+    const int rs = windowStart(f);
+    const int cs = windowStart(g);
+    if (rs < 0 || cs < 0 || rs + n > Rows || cs + n > Columns)
+        return Finish(BilinearCell(a, b, f, g), z);
+
+    std::vector<double> window(static_cast<std::size_t>(n) * n);
+    for (int i = 0; i < n; ++i)
+    {
+        const int first = NodeIndex(rs + i, cs);
+        for (int k = 0; k < n; ++k)
+        {
+            const double v = GetNodeValue(first + k);
+            if (!IsValid(v))
+                return Finish(BilinearCell(a, b, f, g), z);
+            window[static_cast<std::size_t>(i) * n + k] = v;
+        }
+    }
+    if (n == 4)
+        return Finish(InterpolateCubicConvolution(g - (cs + 1), 1.0 - (f - (rs + 1)), window.data()), z);
+
+    std::vector<double> second(n), across(n), acrossSecond(n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double* row = window.data() + static_cast<std::size_t>(i) * n;
+        ComputeSplineSecondDerivatives(n, row, second.data());
+        across[i] = EvaluateCubicSpline(n, g - cs, row, second.data());
+    }
+    ComputeSplineSecondDerivatives(n, across.data(), acrossSecond.data());
+    return Finish(EvaluateCubicSpline(n, f - rs, across.data(), acrossSecond.data()), z);
+}
+
+bool ParseAusGeoidRecord(const char* line, double& latitude, double& longitude, double& value)
+{
+    if (!line || std::strncmp(line, "GEO", 3) != 0 || std::strlen(line) < 40)
+        return false;
+    const char* south = std::strchr(line + 3, 'S');
+    const char* east = std::strchr(line + 3, 'E');
+    if (!south || !east)
+        return false;
+    const std::string valueText(line + 3, south);
+    int degrees = 0, minutes = 0;
+    double seconds = 0;
+    if (std::sscanf(valueText.c_str(), "%lf", &value) != 1 ||
+        std::sscanf(south + 1, "%2d%3d%lf", &degrees, &minutes, &seconds) != 3)
+        return false;
+    latitude = -(degrees + minutes / 60.0 + seconds / 3600.0);
+    if (std::sscanf(east + 1, "%3d%3d%lf", &degrees, &minutes, &seconds) != 3)
+        return false;
+    longitude = degrees + minutes / 60.0 + seconds / 3600.0;
+    return true;
+}

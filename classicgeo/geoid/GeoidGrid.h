@@ -1,0 +1,52 @@
+// A grid of geoid or level heights, held in memory or read node by node from its open file, with the
+// bilinear and cubic-convolution interpolation of the grid calculation kinds.
+#pragma once
+
+#include "classicgeo/geoid/GeoidData.h"
+
+#include <cstdint>
+#include <vector>
+
+class CGeoidGrid : public CGeoidFile
+{
+    DECLARE_DYNAMIC(CGeoidGrid)
+
+public:
+    using CGeoidFile::CGeoidFile;
+    ~CGeoidGrid() override;
+
+    // With a non-zero factor, sets factor and offset; recomputes the counts and, with allocate and a
+    // positive count, gives every node -999.
+    int AllocateValues(bool allocate, double factor, double offset);
+    // The limits in the file order of the grid's option, then the values when rows and columns match
+    // the counts; the node count, 0 when they do not match.
+    int SetValues(const double limits[6], const float* values, int rows, int columns);
+    // The raw value scaled, or -999 for the null value and for magnitudes of a million or more.
+    void StoreNodeValue(int index, float raw);
+    // Writes the limits into the six header floats, in arc-seconds for geographic options.
+    void SyncHeader();
+    // Takes six header floats in file order and the limits from them.
+    void ApplyHeader(const float header[6]);
+
+    static int NodeIndex(int r, int c, int rows, int columns, int nodeOrder, int columnMajor);
+    int NodeIndex(int r, int c) const { return NodeIndex(r, c, Rows, Columns, NodeOrder, ColumnMajor); }
+    // -999 for an index outside the grid and for a node without a value.
+    double GetNodeValue(int index);
+    double GetBilinearValue(double a, double b, double z);
+    double GetSplineValue(int n, double a, double b, double z);
+
+    std::vector<float> Values;
+    std::vector<float> Header;
+    int64_t DataOffset = 0;
+
+private:
+    void LimitsChanged() override { SyncHeader(); }
+    double ReadNodeValue(int index);
+    double Node(int r, int c) { return GetNodeValue(NodeIndex(r, c)); }
+    // The bilinear value before it is finished, from the nodes around (f, g).
+    double BilinearCell(double a, double b, double f, double g);
+};
+
+// An AUSGeoid text record: "GEO", the value, then an S with the southern latitude (%2d%3d%lf) and an
+// E with the longitude (%3d%3d%lf); false for any other line.
+bool ParseAusGeoidRecord(const char* line, double& latitude, double& longitude, double& value);

@@ -1,0 +1,552 @@
+#include "classicgeo/geoid/GeoidModel.h"
+
+#include "classicgeo/core/InterpolationKernels.h"
+#include "classicgeo/files/GeodeticFileLookup.h"
+#include "classicgeo/geoid/GeoidData.h"
+#include "classicgeo/geoid/GeoidGrid.h"
+#include "classicgeo/geoid/GeoidGridHeaders.h"
+#include "classicgeo/geoid/GeoidOptions.h"
+#include "core/log/VLog.h"
+#include "core/survey/GeoidModelSelection.h"
+#include "platform/mfc/CFileException.h"
+
+#include <algorithm>
+#include <array>
+
+IMPLEMENT_DYNAMIC(CGeoidModel, CObject)
+
+namespace
+{
+using Vek::classicgeo::kNoValue;
+
+constexpr int kOutputFlags = 1;
+constexpr int kSeverityError = 2;
+// The share of a node spacing by which a coordinate may lie outside a model's limits.
+constexpr double kLimitTolerance = 0.01;
+constexpr int kSplineNodes = 4;
+
+bool IsGridKind(int kind)
+{
+    return kind == 10 || kind == 11;
+}
+
+// Both directory separators are accepted: catalogue paths come from Windows and from here.
+int FindSeparator(const CString& path, bool last)
+{
+    const int backslash = last ? path.ReverseFind('\\') : path.Find('\\');
+    const int slash = last ? path.ReverseFind('/') : path.Find('/');
+    if (backslash < 0 || slash < 0)
+        return std::max(backslash, slash);
+    return last ? std::max(backslash, slash) : std::min(backslash, slash);
+}
+} // namespace
+
+CGeoidModel::CGeoidModel()
+{
+    ResetDefaults();
+}
+
+CGeoidModel::CGeoidModel(int modelId, int modelClass, int calcKind, const char* path, double factor,
+                         double offset, int load)
+{
+    ResetDefaults();
+    Init(modelId, modelClass, calcKind, path, factor, offset, load);
+}
+
+CGeoidModel::~CGeoidModel()
+{
+    ReleaseData();
+}
+
+int CGeoidModel::Init(int modelId, int modelClass, int calcKind, const char* path, double factor,
+                      double offset, int load)
+{
+    Clear();
+    if (modelId < 0)
+        return 0;
+    if (modelId < 999)
+        modelClass = 0;
+    else if (modelId < 1999)
+        modelClass = 1;
+    else if (modelClass == 0)
+        modelId = GetPackedItemId(modelId);
+    else if (modelClass == 1)
+        modelId = GetPackedGroupId(modelId);
+    if (modelId == -1 || modelClass == -1)
+        return 0;
+    ModelId = modelId;
+    ModelClass = modelClass;
+    Info = CGeoidInfo(modelId);
+    if (calcKind == -1)
+        calcKind = CalcKind;
+    CalcKind = calcKind == -1 ? Info.CalcOption : calcKind;
+    SetModelPath(0, path);
+    Factor = factor != 0 ? factor : Info.Factor;
+    Offset = factor != 0 ? offset : Info.Offset;
+    if (load)
+        LoadModelData(-1, -1, nullptr, 0, 0, nullptr);
+    return IsValid();
+}
+
+void CGeoidModel::Reset()
+{
+    Verbose = 0;
+    ModelClass = ModelId = CalcKind = -1;
+    DllData = nullptr;
+    GridData = nullptr;
+    ModelPath.Empty();
+    Factor = 1.0;
+    Offset = 0.0;
+    LastHeight = 0.0;
+    Info = CGeoidInfo();
+}
+
+void CGeoidModel::ReleaseData()
+{
+    if (DllData && DllData->IsOpen())
+        DllData->Close();
+    delete DllData;
+    DllData = nullptr;
+    if (GridData && GridData->IsOpen())
+        GridData->Close();
+    delete GridData;
+    GridData = nullptr;
+}
+
+void CGeoidModel::Clear()
+{
+    ReleaseData();
+    Reset();
+}
+
+void CGeoidModel::ResetDefaults()
+{
+    LineBufferSize = 1024;
+    DtmLayerFlag = 1;
+    DtmLinkAngle = 160;
+    DtmLinkDistance = 1010;
+    BoundaryOffset = 10;
+    BoundaryExtension = 1;
+    Reset();
+}
+
+void CGeoidModel::SetDtmSettings(int layerFlag, int linkAngle, int linkDistance, int boundaryOffset,
+                                 int boundaryExtension)
+{
+    DtmLayerFlag = layerFlag;
+    DtmLinkAngle = std::max(linkAngle, 100);
+    DtmLinkDistance = std::max(linkDistance, 100);
+    BoundaryOffset = std::max(boundaryOffset, 0);
+    BoundaryExtension = std::max(boundaryExtension, 0);
+}
+
+void CGeoidModel::GetDtmSettings(int& layerFlag, int& linkAngle, int& linkDistance, int& boundaryOffset,
+                                 int& boundaryExtension) const
+{
+    layerFlag = DtmLayerFlag;
+    linkAngle = std::max(DtmLinkAngle, 100);
+    linkDistance = std::max(DtmLinkDistance, 100);
+    boundaryOffset = std::max(BoundaryOffset, 0);
+    boundaryExtension = std::max(BoundaryExtension, 0);
+}
+
+bool CGeoidModel::SetModelPath(int source, const char* path)
+{
+    const bool given = path && *path;
+    if (IsExplicitPathKind(CalcKind))
+    {
+        if (given)
+            ModelPath = path;
+        else if (source == 0)
+            ModelPath.Empty();
+    }
+    else
+    {
+        if (given && source != 0)
+            ModelPath = path;
+        if (ModelPath.IsEmpty())
+            ModelPath = source == 2 ? Info.GeoidData : Info.GeoidFile;
+    }
+    return !ModelPath.IsEmpty();
+}
+
+bool CGeoidModel::IsValid() const
+{
+    if (ModelId < 0 || CalcKind < 0)
+        return false;
+    if (CalcKind == 0)
+        return true;
+    if (CalcKind == 1)
+        return DllData != nullptr;
+    if (IsGridKind(CalcKind))
+        return GridData != nullptr;
+    return false;
+}
+
+bool CGeoidModel::IsReady() const
+{
+    if (!IsValid())
+        return false;
+    if (CalcKind == 1)
+        return DllData->IsOpen();
+    if (IsGridKind(CalcKind))
+        return GridData->IsOpen();
+    return true;
+}
+
+bool CGeoidModel::HasSatelliteDatum() const
+{
+    return ModelId >= 0 && (Info.FileDatum == -2 || Info.FileDatum == -3);
+}
+
+bool CGeoidModel::HasGrs80Datum() const
+{
+    return ModelId >= 0 && Info.FileDatum == -3;
+}
+
+bool CGeoidModel::UsesGridCoordinates() const
+{
+    const int option = Info.FileOption;
+    return !IsGeographicOption(option) &&
+           (IsGridOption(option) || IsLineOption(option) || IsTinOption(option));
+}
+
+int CGeoidModel::SetGridData(const double header[6], const float* values, int rows, int columns,
+                             int fileOption)
+{
+    if (!IsValid() || !GridData)
+        return 0;
+    if (fileOption >= 0)
+        GridData->FileOption = fileOption;
+    return GridData->SetValues(header, values, rows, columns);
+}
+
+CString CGeoidModel::AbbreviatePath(const CString& path)
+{
+    const int first = FindSeparator(path, false);
+    if (first < 0)
+        return path;
+    const int last = FindSeparator(path, true);
+    if (last > first + 1)
+        return path.Left(first + 1) + "..." + path.Mid(last);
+    return path.Mid(first + 1);
+}
+
+CString CGeoidModel::GetDataFileName() const
+{
+    const CGeoidData* data = nullptr;
+    if (CalcKind == 1)
+        data = DllData;
+    else if (IsGridKind(CalcKind))
+        data = GridData;
+    return data ? ExtractFileName(data->Name, false) : ModelPath;
+}
+
+double CGeoidModel::GetGeoidHeightAt(const double* values, int count)
+{
+    const auto at = [&](int i) { return values && count > i ? values[i] : 0.0; };
+    return GetGeoidHeight(at(0), at(1), at(2));
+}
+
+double CGeoidModel::GetGeoidHeight(double x, double y, double z)
+{
+    if (ModelId < 0 || CalcKind < 0)
+        return kNoValue;
+    if (CalcKind == 0)
+        LastHeight = Offset - z;
+    else if (CalcKind == 1)
+        LastHeight = DllHeight(x, y, z);
+    else if (IsGridKind(CalcKind))
+        LastHeight = GridHeight(x, y, z);
+    else if (IsLineKind(CalcKind) || IsTinKind(CalcKind))
+    {
+        // Survey-line and TIN models have no data object here: they answer no height.
+        if (Verbose)
+            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Unable to interpolate geoid height");
+        LastHeight = kNoValue;
+    }
+    return LastHeight;
+}
+
+bool CGeoidModel::FitToLimits(double& coordinate, double min, double max, double step) const
+{
+    const double tolerance = kLimitTolerance * step;
+    if (coordinate < min && min - coordinate < tolerance)
+        coordinate = min;
+    else if (coordinate > max && coordinate - max < tolerance)
+        coordinate = max;
+    else if (coordinate < min || coordinate > max)
+    {
+        if (Verbose)
+            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Coordinate %lf out of limits [%lf, %lf]",
+                               coordinate, min, max);
+        return false;
+    }
+    return true;
+}
+
+double CGeoidModel::DllHeight(double x, double y, double z)
+{
+    if (!DllData || !DllData->IsOpen())
+    {
+        if (Verbose)
+            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Unable to calculate geoid height (DLL)");
+        return kNoValue;
+    }
+    if (!FitToLimits(x, Info.MinLat, Info.MaxLat, Info.DelLat) ||
+        !FitToLimits(y, Info.MinLon, Info.MaxLon, Info.DelLon))
+        return kNoValue;
+    return DllData->GetValue(x, y, z);
+}
+
+double CGeoidModel::GridHeight(double x, double y, double z)
+{
+    CGeoidGrid* grid = GridData;
+    if (!grid || !grid->IsOpen())
+    {
+        if (Verbose)
+            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Unable to interpolate geoid height");
+        return kNoValue;
+    }
+    if (!FitToLimits(x, grid->Min1, grid->Max1, grid->Step1))
+        return kNoValue;
+    y = grid->NormalizeLongitude(y);
+    if (!FitToLimits(y, grid->Min2, grid->Max2, grid->Step2))
+        return kNoValue;
+    return CalcKind == 11 ? grid->GetSplineValue(kSplineNodes, x, y, z) : grid->GetBilinearValue(x, y, z);
+}
+
+void CGeoidModel::Report(const char* format, const CString& path) const
+{
+    if (Verbose)
+        VLog::LogWithFlags(kOutputFlags, kSeverityError, format, AbbreviatePath(path).GetString());
+}
+
+bool CGeoidModel::PrepareData(int& modelId, int& calcKind, const char* path, double factor, double offset,
+                              CString CGeoidInfo::*fallback)
+{
+    if (modelId == -1)
+        modelId = ModelId;
+    if (calcKind == -1)
+        calcKind = CalcKind;
+    if (factor == 0)
+        factor = Factor;
+    if (offset == 0 || factor == 0)
+        offset = Offset;
+    Info = CGeoidInfo(modelId);
+    if (path && *path)
+        ModelPath = path;
+    if (!IsExplicitPathKind(CalcKind) && ModelPath.IsEmpty())
+        ModelPath = Info.*fallback;
+    if (ModelPath.IsEmpty())
+        return false;
+    Factor = factor;
+    Offset = offset;
+    return true;
+}
+
+bool CGeoidModel::ImportModel(int modelId, int calcKind, const char* path, double factor, double offset,
+                              CWnd* progress)
+{
+    if (!PrepareData(modelId, calcKind, path, factor, offset, &CGeoidInfo::GeoidData))
+        return false;
+    bool done = false;
+    if (calcKind == 0)
+        done = true;
+    else if (calcKind == 1)
+        done = ImportDll(progress);
+    if (done)
+    {
+        ModelId = modelId;
+        CalcKind = calcKind;
+    }
+    return done;
+}
+
+bool CGeoidModel::LoadModelData(int modelId, int calcKind, const char* path, double factor, double offset,
+                                CWnd*)
+{
+    if (!PrepareData(modelId, calcKind, path, factor, offset, &CGeoidInfo::GeoidFile))
+        return false;
+    bool done = false;
+    if (calcKind == 0)
+        done = true;
+    else if (calcKind == 1)
+        done = LoadDllData(-1);
+    else if (IsGridKind(calcKind))
+        done = LoadGridData(-1);
+    if (done)
+    {
+        ModelId = modelId;
+        CalcKind = calcKind;
+    }
+    return done;
+}
+
+void CGeoidModel::CloseModel(int reset)
+{
+    if (CalcKind == 1)
+        CloseDll();
+    else if (IsGridKind(CalcKind))
+        CloseGrid();
+    if (reset)
+    {
+        ReleaseData();
+        Reset();
+    }
+}
+
+bool CGeoidModel::OpenDllData(int fileOption)
+{
+    if (DllData && DllData->Name != ModelPath)
+    {
+        delete DllData;
+        DllData = nullptr;
+    }
+    if (!DllData)
+        DllData = new CGeoidDLL(ModelPath, Info.CalcFunction);
+    // A library of the same name that was closed meanwhile is loaded again.
+    if (!DllData->IsOpen() && !DllData->OpenShared(nullptr, CFile::typeBinary))
+    {
+        Report("Unable to open DLL: %s", ModelPath);
+        delete DllData;
+        DllData = nullptr;
+        return false;
+    }
+    if (Factor != 0)
+        DllData->Factor = Factor;
+    DllData->Offset = Offset;
+    if (fileOption >= 0)
+        DllData->FileOption = fileOption;
+    return true;
+}
+
+bool CGeoidModel::ImportDll(CWnd*)
+{
+    if (ModelPath.IsEmpty() || Info.CalcFunction.IsEmpty() || Info.MinMaxFunction.IsEmpty())
+        return false;
+    if (!OpenDllData(Info.DataOption))
+        return false;
+    DllData->ReadLimits(Info.MinMaxFunction);
+    return true;
+}
+
+bool CGeoidModel::LoadDllData(int fileOption)
+{
+    if (ModelPath.IsEmpty() || Info.CalcFunction.IsEmpty())
+        return false;
+    return OpenDllData(fileOption == -1 ? Info.FileOption : fileOption);
+}
+
+bool CGeoidModel::LoadGridData(int fileOption)
+{
+    if (ModelPath.IsEmpty())
+        return false;
+    if (GridData && GridData->Name != ModelPath)
+    {
+        delete GridData;
+        GridData = nullptr;
+    }
+    if (!GridData)
+        GridData = new CGeoidGrid(ModelPath);
+    // A grid of the same file that was closed meanwhile is opened again rather than read closed.
+    if (!GridData->IsOpen() && !GridData->OpenShared(nullptr, CFile::typeBinary))
+    {
+        Report("Unable to open file: %s", ModelPath);
+        delete GridData;
+        GridData = nullptr;
+        return false;
+    }
+    bool loaded = false;
+    try
+    {
+        loaded = LoadGridHeader(fileOption);
+    }
+    catch (const CFileException&)
+    {
+        GridData->Abort();
+        Report("Unable to read from file: %s", ModelPath);
+    }
+    if (!loaded)
+    {
+        delete GridData;
+        GridData = nullptr;
+    }
+    return loaded;
+}
+
+bool CGeoidModel::LoadGridHeader(int fileOption)
+{
+    CGeoidGrid& grid = *GridData;
+    grid.File.SeekToBegin();
+    grid.NullValue = kNoValue;
+    if (Factor != 0)
+        grid.Factor = Factor;
+    grid.Offset = Offset;
+    if (fileOption == -1)
+        fileOption = Info.FileOption;
+    if (fileOption >= 0)
+        grid.FileOption = fileOption;
+    switch (fileOption)
+    {
+    case 10:
+    case 20:
+    case 25:
+    {
+        std::array<float, 6> header{};
+        if (grid.File.Read(header.data(), sizeof header) != sizeof header)
+        {
+            Report("Unable to read from file: %s", ModelPath);
+            return false;
+        }
+        grid.ApplyHeader(header.data());
+        grid.DataOffset = 24;
+        grid.ColumnMajor = fileOption == 10 ? 0 : 1;
+        grid.NodeOrder = 0;
+        grid.ValueEncoding = 0;
+        break;
+    }
+    case 28:
+    {
+        std::array<uint8_t, Vek::classicgeo::kGtxHeaderSize> bytes{};
+        const auto header = Vek::classicgeo::ReadGtxHeader(
+            std::span(bytes.data(), grid.File.Read(bytes.data(), bytes.size())));
+        if (!header)
+        {
+            Report("Unable to read from file: %s", ModelPath);
+            return false;
+        }
+        header->Limits(grid.Min1, grid.Max1, grid.Step1, grid.Min2, grid.Max2, grid.Step2);
+        grid.ByteOrder = header->bigEndian ? -1 : 0;
+        grid.DataOffset = Vek::classicgeo::kGtxHeaderSize;
+        grid.NodeOrder = 1;
+        grid.ValueEncoding = 0;
+        grid.ColumnMajor = 0;
+        grid.Factor = Vek::classicgeo::VertconFactor(grid.Name, grid.Factor);
+        grid.NullValue = Vek::classicgeo::kGtxNoValue;
+        break;
+    }
+    case 13:
+    case 17:
+    case 19:
+        // Their direct load is not available: a grid without nodes would answer no height silently.
+        Report("Unable to read from file: %s", ModelPath);
+        return false;
+    default:
+        break;
+    }
+    grid.AllocateValues(false, 0, 0);
+    return true;
+}
+
+void CGeoidModel::CloseDll()
+{
+    if (DllData && DllData->IsOpen())
+        DllData->Close();
+}
+
+void CGeoidModel::CloseGrid()
+{
+    if (GridData && GridData->IsOpen())
+        GridData->Close();
+}

@@ -1,0 +1,96 @@
+// The working object of one geoid or level model of the catalogue: it copies the catalogue entry, opens
+// the model's data through one data object and answers heights at positions.
+#pragma once
+
+#include "classicgeo/geoid/GeoidInfo.h"
+#include "platform/mfc/CObject.h"
+#include "platform/mfc/CString.h"
+
+class CGeoidDLL;
+class CGeoidGrid;
+class CWnd;
+
+class CGeoidModel : public CObject
+{
+    DECLARE_DYNAMIC(CGeoidModel)
+
+public:
+    CGeoidModel();
+    // A calculation kind of -1 takes the entry's; a factor of 0 takes factor and offset from the entry.
+    CGeoidModel(int modelId, int modelClass, int calcKind, const char* path, double factor, double offset,
+                int load);
+    CGeoidModel(const CGeoidModel&) = delete;
+    CGeoidModel& operator=(const CGeoidModel&) = delete;
+    ~CGeoidModel() override;
+
+    int Init(int modelId, int modelClass, int calcKind, const char* path, double factor, double offset,
+             int load);
+    void Reset();
+    void ReleaseData();
+    void Clear();
+    void ResetDefaults();
+    void SetDtmSettings(int layerFlag, int linkAngle, int linkDistance, int boundaryOffset,
+                        int boundaryExtension);
+    void GetDtmSettings(int& layerFlag, int& linkAngle, int& linkDistance, int& boundaryOffset,
+                        int& boundaryExtension) const;
+    // Source 0 takes no given path for the file kinds; 2 falls back to the source data, others to the file.
+    bool SetModelPath(int source, const char* path);
+
+    bool IsValid() const;
+    bool IsReady() const;
+    bool HasSatelliteDatum() const;
+    bool HasGrs80Datum() const;
+    bool UsesGridCoordinates() const;
+    // Six limits in the file order of the option, then rows x columns values; the node count, 0 when the
+    // model has no grid or the values do not match the counts.
+    int SetGridData(const double header[6], const float* values, int rows, int columns, int fileOption);
+    static CString AbbreviatePath(const CString& path);
+    CString GetDataFileName() const;
+
+    // x along the model's first axis (latitude, easting or local x), y along the second; z is subtracted.
+    // -999 for no height.
+    virtual double GetGeoidHeight(double x, double y, double z);
+    virtual double GetGeoidHeightAt(const double* values, int count);
+    virtual bool ImportModel(int modelId, int calcKind, const char* path, double factor, double offset,
+                             CWnd* progress);
+    virtual bool LoadModelData(int modelId, int calcKind, const char* path, double factor, double offset,
+                               CWnd* progress);
+    virtual void CloseModel(int reset);
+    virtual bool ImportDll(CWnd* progress);
+    virtual bool LoadDllData(int fileOption);
+    virtual bool LoadGridData(int fileOption);
+    virtual void CloseDll();
+    virtual void CloseGrid();
+
+    int Verbose = 0;
+    int ModelClass = -1;
+    int ModelId = -1;
+    int CalcKind = -1;
+    CString ModelPath;
+    CGeoidDLL* DllData = nullptr;
+    CGeoidGrid* GridData = nullptr;
+    double Factor = 1.0;
+    double Offset = 0.0;
+    double LastHeight = 0.0;
+    CGeoidInfo Info;
+    int LineBufferSize = 1024;
+    int DtmLayerFlag = 1;
+    int DtmLinkAngle = 160;
+    int DtmLinkDistance = 1010;
+    int BoundaryOffset = 10;
+    int BoundaryExtension = 1;
+
+private:
+    // Brings a coordinate within 1 % of a spacing outside the limits onto them; false, logged when verbose,
+    // beyond that.
+    bool FitToLimits(double& coordinate, double min, double max, double step) const;
+    // Creates or reopens the library object of the model path with the model's scaling.
+    bool OpenDllData(int fileOption);
+    double DllHeight(double x, double y, double z);
+    double GridHeight(double x, double y, double z);
+    bool LoadGridHeader(int fileOption);
+    // Steps 1 to 5 of an import or load: the model id and kind, factor and offset, entry and path.
+    bool PrepareData(int& modelId, int& calcKind, const char* path, double factor, double offset,
+                     CString CGeoidInfo::*fallback);
+    void Report(const char* format, const CString& path) const;
+};

@@ -1,0 +1,242 @@
+#include "classicgeo/geoid/GeoidModel.h"
+#include "classicgeo/geoid/GeoidData.h"
+#include "classicgeo/geoid/GeoidGrid.h"
+#include "classicgeo/tests/GeoidCatalogueFixture.h"
+#include "core/log/VLog.h"
+#include "core/log/VLogSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double kNo = -999.0;
+
+// A little-endian GTX grid of latitudes 50 to 54 and longitudes 5 to 10, spacing 0.5, whose node at
+// (lat, lon) holds lat + lon / 100; one node (52, 7) holds the GTX no-value.
+std::string SmallGtx()
+{
+    const int32_t rows = 9, columns = 11;
+    std::string bytes(40, '\0');
+    const double header[4] = {50, 5, 0.5, 0.5};
+    std::memcpy(bytes.data(), header, sizeof header);
+    std::memcpy(bytes.data() + 32, &rows, 4);
+    std::memcpy(bytes.data() + 36, &columns, 4);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const double lat = 50 + 0.5 * r, lon = 5 + 0.5 * c;
+            const float v = lat == 52 && lon == 7 ? -88.8888f : static_cast<float>(lat + lon / 100);
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        }
+    return bytes;
+}
+
+class GeoidModelTest : public GeoidCatalogue
+{
+protected:
+    GeoidModelTest()
+    {
+        Put(25, "Geoid", "small.gtx", SmallGtx());
+        AddGrid(20, "small.gtx", 9);
+    }
+};
+
+TEST_F(GeoidModelTest, AnswersHeightsOfAGridOpenedById)
+{
+    CGeoidModel model(20, 0, -1, nullptr, 0, 0, 1);
+    ASSERT_TRUE(model.IsValid());
+    EXPECT_TRUE(model.IsReady());
+    EXPECT_EQ(model.ModelClass, 0);
+    EXPECT_EQ(model.CalcKind, 10);
+    EXPECT_EQ(model.GetDataFileName(), "small.gtx");
+    EXPECT_NEAR(model.GetGeoidHeight(51.25, 6.25, 0), 51.25 + 0.0625, 1e-5);
+    EXPECT_DOUBLE_EQ(model.LastHeight, model.GetGeoidHeight(51.25, 6.25, 0));
+    EXPECT_NEAR(model.GetGeoidHeight(51.25, 6.25, 1.5), 51.25 + 0.0625 - 1.5, 1e-5);
+    // Beside the node without a value the triangle of the three others answers.
+    EXPECT_NEAR(model.GetGeoidHeight(51.6, 6.6, 0), 51.6 + 0.066, 1e-5);
+
+    const double point[2] = {53, 9};
+    EXPECT_NEAR(model.GetGeoidHeightAt(point, 2), 53.09, 1e-5) << "z is 0 when the count does not reach it";
+
+    CGeoidModel spline(20, 0, 11, nullptr, 2, 1, 1);
+    EXPECT_NEAR(spline.GetGeoidHeight(51.25, 8.25, 0), 1 + 2 * (51.25 + 0.0825), 1e-4);
+}
+
+TEST_F(GeoidModelTest, CoordinatesJustOutsideTheGridAreTakenOntoIt)
+{
+    CGeoidModel model(20, 0, -1, nullptr, 0, 0, 1);
+    EXPECT_NEAR(model.GetGeoidHeight(49.996, 6, 0), 50.06, 1e-5);
+    EXPECT_NEAR(model.GetGeoidHeight(54.004, 10.004, 0), 54.1, 1e-5);
+    model.LastHeight = 3;
+    EXPECT_DOUBLE_EQ(model.GetGeoidHeight(49.99, 6, 0), kNo);
+    EXPECT_DOUBLE_EQ(model.LastHeight, kNo);
+    EXPECT_DOUBLE_EQ(model.GetGeoidHeight(51, 10.01, 0), kNo);
+    EXPECT_NEAR(model.GetGeoidHeight(51, 365.5, 0), 51.055, 1e-5) << "longitudes wrap into the grid";
+}
+
+TEST_F(GeoidModelTest, FailuresAreLoggedOnlyWhenVerbose)
+{
+    VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false);
+    std::vector<std::pair<VLog::eSeverity, std::string>> lines;
+    const auto connection =
+        VLog::LogSignal.connect([&](const CVEKTime&, VLog::eSeverity severity, const std::string& text)
+                                { lines.emplace_back(severity, text); });
+    CGeoidModel model(20, 0, -1, nullptr, 0, 0, 1);
+    model.GetGeoidHeight(49.99, 6, 0);
+    model.Verbose = 1;
+    model.GetGeoidHeight(49.99, 6, 0);
+    model.CloseModel(0);
+    model.GetGeoidHeight(51, 6, 0);
+    model.ModelPath = "/no/such/folder/grid.gtx";
+    model.LoadGridData(28);
+    connection.disconnect();
+    VLog::Stop();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].first, VLog::Error);
+    EXPECT_EQ(lines[0].second, "Coordinate 49.990000 out of limits [50.000000, 54.000000]");
+    EXPECT_EQ(lines[1].second, "Unable to interpolate geoid height");
+    EXPECT_EQ(lines[2].second, "Unable to open file: /.../grid.gtx");
+}
+
+TEST_F(GeoidModelTest, OpeningFailuresLeaveNoHeight)
+{
+    CGeoidModel negative(-3, 0, -1, nullptr, 0, 0, 1);
+    negative.LastHeight = 7;
+    EXPECT_FALSE(negative.IsValid());
+    EXPECT_DOUBLE_EQ(negative.GetGeoidHeight(51, 6, 0), kNo);
+    EXPECT_DOUBLE_EQ(negative.LastHeight, 7);
+
+    Put(25, "Geoid", "truncated.gtx", std::string(30, '\0'));
+    AddGrid(21, "truncated.gtx", 9);
+    CGeoidModel truncated(21, 0, -1, nullptr, 0, 0, 1);
+    EXPECT_FALSE(truncated.IsValid());
+    EXPECT_EQ(truncated.GridData, nullptr);
+    EXPECT_DOUBLE_EQ(truncated.GetGeoidHeight(51, 6, 0), kNo);
+
+    AddGrid(22, "absent.gtx", 9);
+    EXPECT_FALSE(CGeoidModel(22, 0, -1, nullptr, 0, 0, 1).IsValid());
+
+    Put(25, "Geoid", "ngs.bin", std::string(100, '\0'));
+    AddGrid(23, "ngs.bin", 3);
+    EXPECT_FALSE(CGeoidModel(23, 0, -1, nullptr, 0, 0, 1).IsValid()) << "a layout without a direct load";
+}
+
+TEST_F(GeoidModelTest, ManualAndCoefficientKinds)
+{
+    CGeoidModel manual(1, 0, -1, nullptr, 1, 0.35, 1);
+    ASSERT_TRUE(manual.IsValid());
+    EXPECT_DOUBLE_EQ(manual.GetGeoidHeight(10, 20, 0), 0.35);
+    EXPECT_DOUBLE_EQ(manual.GetGeoidHeight(-40, 0, 1.0), -0.65);
+
+    for (const int kind : {12, 13})
+    {
+        CGeoidModel coefficients(20, 0, kind, nullptr, 0, 0, 1);
+        EXPECT_FALSE(coefficients.IsValid()) << kind;
+        EXPECT_DOUBLE_EQ(coefficients.GetGeoidHeight(51, 6, 0), 0.0) << kind;
+    }
+}
+
+TEST_F(GeoidModelTest, FactorZeroTakesFactorAndOffsetFromTheEntry)
+{
+    CGeoidModel fromEntry(20, 0, -1, nullptr, 0, 5.0, 0);
+    EXPECT_DOUBLE_EQ(fromEntry.Factor, 1.0);
+    EXPECT_DOUBLE_EQ(fromEntry.Offset, 0.0);
+    CGeoidModel given(20, 0, -1, nullptr, 2.0, 5.0, 0);
+    EXPECT_DOUBLE_EQ(given.Factor, 2.0);
+    EXPECT_DOUBLE_EQ(given.Offset, 5.0);
+    EXPECT_FALSE(given.IsValid()) << "not loaded";
+}
+
+TEST_F(GeoidModelTest, ClassesOfModelIds)
+{
+    struct Case
+    {
+        int id, modelClass, expectedId, expectedClass;
+    };
+    const Case cases[] = {
+        {998, 1, 998, 0},
+        {999, 0, 999, 1},
+        {1000, 0, 1000, 1},
+        {(1005 << 16) | 20, 0, 20, 0},
+        {(1005 << 16) | 20, 1, 1005, 1},
+    };
+    for (const Case& c : cases)
+    {
+        CGeoidModel model(c.id, c.modelClass, 0, nullptr, 0, 0, 0);
+        EXPECT_EQ(model.ModelId, c.expectedId) << c.id;
+        EXPECT_EQ(model.ModelClass, c.expectedClass) << c.id;
+    }
+    EXPECT_EQ(CGeoidModel((1005 << 16) | 20, 2, 0, nullptr, 0, 0, 0).ModelId, (1005 << 16) | 20);
+}
+
+TEST_F(GeoidModelTest, ClosedAndReleasedData)
+{
+    CGeoidModel model(20, 0, -1, nullptr, 0, 0, 1);
+    model.CloseModel(0);
+    EXPECT_TRUE(model.IsValid());
+    EXPECT_FALSE(model.IsReady());
+    EXPECT_DOUBLE_EQ(model.GetGeoidHeight(51, 6, 0), kNo);
+    EXPECT_TRUE(model.LoadModelData(-1, -1, nullptr, 0, 0, nullptr)) << "the closed grid is opened again";
+    EXPECT_NEAR(model.GetGeoidHeight(51, 6, 0), 51.06, 1e-5);
+    model.CloseModel(1);
+    EXPECT_EQ(model.GridData, nullptr);
+    EXPECT_EQ(model.ModelId, -1);
+}
+
+TEST_F(GeoidModelTest, SetsGridValuesAndClassifiesTheEntry)
+{
+    models[20].sourceEllipsoid =
+        Vek::classicgeo::ShiftModelEllipsoid{"GRS 1980", 6378137.0, 1 / 298.257222101, 7019};
+    CGeoidModel model(20, 0, -1, nullptr, 0, 0, 1);
+    EXPECT_TRUE(model.HasSatelliteDatum());
+    EXPECT_TRUE(model.HasGrs80Datum());
+    EXPECT_FALSE(model.UsesGridCoordinates());
+
+    const double limits[6] = {0, 1, 1, 0, 2, 1};
+    const float values[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(model.SetGridData(limits, values, 2, 3, 10), 6);
+    EXPECT_FLOAT_EQ(model.GridData->Values[5], 6);
+    EXPECT_EQ(model.SetGridData(limits, values, 3, 3, 10), 0);
+}
+
+TEST(GeoidModelSettings, DtmSettingsAndPathTexts)
+{
+    CGeoidModel model;
+    model.SetDtmSettings(3, 50, 2000, -4, 7);
+    int flag, angle, distance, offset, extension;
+    model.GetDtmSettings(flag, angle, distance, offset, extension);
+    EXPECT_EQ(flag, 3);
+    EXPECT_EQ(angle, 100);
+    EXPECT_EQ(distance, 2000);
+    EXPECT_EQ(offset, 0);
+    EXPECT_EQ(extension, 7);
+
+    EXPECT_EQ(CGeoidModel::AbbreviatePath("a\\b\\c\\file"), "a\\...\\file");
+    EXPECT_EQ(CGeoidModel::AbbreviatePath("a\\file"), "file");
+    EXPECT_EQ(CGeoidModel::AbbreviatePath("file"), "file");
+    EXPECT_EQ(CGeoidModel::AbbreviatePath("/usr/share/proj/egm.gtx"), "/.../egm.gtx");
+}
+
+TEST(GeoidModelSettings, ExplicitPathKindsKeepTheGivenPath)
+{
+    CGeoidModel model;
+    model.CalcKind = 32;
+    EXPECT_TRUE(model.SetModelPath(0, "local.vgfvom"));
+    EXPECT_EQ(model.ModelPath, "local.vgfvom");
+    EXPECT_TRUE(model.SetModelPath(1, nullptr));
+    EXPECT_FALSE(model.SetModelPath(0, nullptr));
+
+    model.CalcKind = 10;
+    model.Info.GeoidFile = "grid.gtx";
+    model.Info.GeoidData = "source.txt";
+    EXPECT_TRUE(model.SetModelPath(0, "given.gtx"));
+    EXPECT_EQ(model.ModelPath, "grid.gtx") << "source 0 takes no given path";
+    model.ModelPath.Empty();
+    EXPECT_TRUE(model.SetModelPath(2, nullptr));
+    EXPECT_EQ(model.ModelPath, "source.txt");
+}
+} // namespace

@@ -1,0 +1,99 @@
+// A model opened by id on proj-data's EGM96 grid against PROJ's vgridshift and GDAL's reading of its header.
+#include "classicgeo/geoid/GeoidModel.h"
+#include "classicgeo/tests/GeoidCatalogueFixture.h"
+#include "testsupport/Programs.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace
+{
+constexpr const char* kGrid = "/usr/share/proj/egm96_15.gtx";
+constexpr int kModelId = 27;
+
+class Egm96 : public GeoidCatalogue
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kGrid))
+            GTEST_SKIP() << kGrid << " is not installed (Debian proj-data)";
+        const std::string link = Put(25, "Geoid", "placeholder");
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(kGrid, std::filesystem::path(link).parent_path() / "egm96_15.gtx");
+        AddGrid(kModelId, "egm96_15.gtx", 9).name = "EGM96 height";
+    }
+
+    Vek::TestSupport::TempFolder m_work;
+};
+
+TEST_F(Egm96, HeightsEqualThoseOfProjVgridshift)
+{
+    CGeoidModel model(kModelId, 0, -1, nullptr, 0, 0, 1);
+    ASSERT_TRUE(model.IsReady());
+
+    // The grid's last column is longitude 179.75: the model answers up to there.
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> latitude(-89.9, 89.9), longitude(-180.0, 179.75);
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 300; ++i)
+        points.emplace_back(latitude(random), longitude(random));
+    points.emplace_back(50.0, 10.0);
+    points.emplace_back(-33.25, 151.5);
+
+    const std::string input = m_work.Path("points.txt");
+    {
+        std::ofstream out(input);
+        out.precision(17);
+        for (const auto& [lat, lon] : points)
+            out << lon << " " << lat << " 0 0\n";
+    }
+    std::istringstream lines(Vek::TestSupport::run_program(
+        {"cct", "-d", "10", "+proj=vgridshift", "+grids=" + std::string(kGrid), input}));
+    std::string line;
+    std::size_t i = 0;
+    while (std::getline(lines, line))
+    {
+        double lon = 0, lat = 0, z = 0;
+        if (!(std::istringstream(line) >> lon >> lat >> z))
+            continue;
+        ASSERT_LT(i, points.size());
+        // vgridshift gives the height above the geoid of an ellipsoidal height 0: minus the separation.
+        EXPECT_NEAR(model.GetGeoidHeight(points[i].first, points[i].second, 0), -z, 1e-6)
+            << points[i].first << " " << points[i].second;
+        ++i;
+    }
+    EXPECT_EQ(i, points.size());
+}
+
+TEST_F(Egm96, HeaderExtentEqualsGdalinfo)
+{
+    if (!std::filesystem::exists("/usr/bin/gdalinfo"))
+        GTEST_SKIP() << "gdalinfo is not installed (Debian gdal-bin)";
+    const CGeoidInfo info(kModelId);
+    ASSERT_EQ(info.id, kModelId);
+    // Node centres from GDAL's cell corners: min lat, max lat, lat step, min lon, max lon, lon step, rows,
+    // columns.
+    const std::string script = R"(
+import json, subprocess, sys
+d = json.loads(subprocess.check_output(['gdalinfo', '-json', sys.argv[1]]))
+t, (w, h) = d['geoTransform'], d['size']
+print(t[3] + t[5] * (h - 0.5), t[3] + t[5] / 2, -t[5], t[0] + t[1] / 2, t[0] + t[1] * (w - 0.5), t[1], h, w)
+)";
+    std::istringstream fields(Vek::TestSupport::run_program({"/usr/bin/python3", "-c", script, kGrid}));
+    double gdal[6] = {};
+    int rows = 0, columns = 0;
+    ASSERT_TRUE(fields >> gdal[0] >> gdal[1] >> gdal[2] >> gdal[3] >> gdal[4] >> gdal[5] >> rows >> columns);
+    const double ours[6] = {info.MinLat, info.MaxLat, info.DelLat, info.MinLon, info.MaxLon, info.DelLon};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(ours[k], gdal[k], 1e-9) << k;
+    EXPECT_EQ(info.LatCount, rows);
+    EXPECT_EQ(info.LonCount, columns);
+    EXPECT_DOUBLE_EQ(info.Mask, -88.8888);
+}
+} // namespace
