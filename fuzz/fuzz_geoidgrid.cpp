@@ -1,0 +1,66 @@
+// Fuzz target of the geoid grid files: the input is probed as the header of every layout the catalogue
+// reads, then loaded as a GTX and as a working grid file and interpolated across and beyond its extent.
+#include "classicgeo/geoid/GeoidGrid.h"
+#include "classicgeo/geoid/GeoidInfo.h"
+#include "classicgeo/geoid/GeoidModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+class FuzzFile
+{
+public:
+    FuzzFile()
+        : m_path(std::filesystem::temp_directory_path() / ("vek_fuzz_geoidgrid." + std::to_string(getpid())))
+    {
+    }
+    ~FuzzFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+    void Write(const uint8_t* data, size_t size) const
+    {
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::string Path() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const FuzzFile file;
+    file.Write(data, size);
+    for (const int option : {10, 11, 12, 13, 16, 17, 19, 20, 21, 25, 26, 28})
+    {
+        CGeoidInfo info;
+        info.FileOption = option;
+        info.GeoidFile = file.Path().c_str();
+        info.ReadGridHeader();
+        info.ComputeGridSize();
+    }
+    for (const int option : {10, 20, 28})
+        for (const int kind : {10, 11})
+        {
+            CGeoidModel model;
+            model.ModelId = 2;
+            model.CalcKind = kind;
+            model.ModelPath = file.Path().c_str();
+            if (!model.LoadGridData(option))
+                continue;
+            const CGeoidGrid& grid = *model.GridData;
+            for (const double f : {-0.1, 0.0, 0.37, 0.5, 0.999, 1.0})
+                model.GetGeoidHeight(grid.Min1 + (grid.Max1 - grid.Min1) * f,
+                                     grid.Min2 + (grid.Max2 - grid.Min2) * f, 0);
+        }
+    return 0;
+}
