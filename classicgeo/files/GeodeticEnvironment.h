@@ -21,6 +21,8 @@ public:
     virtual std::optional<std::string> ReadUserSetting(const char* valueName) const = 0;
     // The folders of the project's geoid model files, in the order they are searched.
     virtual std::vector<std::string> ProjectGeoidFolders(const CProjectSettings& settings) const = 0;
+    // The geoid folders of the project that the user's settings name as the current one; none by default.
+    virtual std::vector<std::string> CurrentProjectGeoidFolders() const { return {}; }
 };
 
 // Returns the previous one; null uninstalls.

@@ -4,8 +4,10 @@
 #include "core/files/PathTexts.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -50,6 +52,24 @@ CString UserSetting(const char* valueName, const char* fallback)
         if (const auto value = environment->ReadUserSetting(valueName))
             return CString(value->substr(0, kMaxSettingLength).c_str());
     return CString(fallback);
+}
+// The data folders first, then the project's geoid folders, asked for only when the data folders lack it.
+CString SearchProjectFolders(const CString& fileName,
+                             const std::function<std::vector<std::string>()>& folders)
+{
+    const CString name = ExtractFileName(fileName, false);
+    if (name.IsEmpty())
+        return name;
+    const CString found = LocateGeodeticFile(name, CString());
+    if (found != name && Vek::classicgeo::IsExistingFile(found))
+        return found;
+    for (const std::string& folder : folders())
+    {
+        const CString path((folder + "/" + name.GetString()).c_str());
+        if (Vek::classicgeo::IsExistingFile(path))
+            return path;
+    }
+    return CString();
 }
 } // namespace
 
@@ -108,22 +128,22 @@ CString LocateGeodeticFile(const CString& fileName, const CString& subFolder)
 
 CString LocateProjectGeodeticFile(const CString& fileName, const CProjectSettings* settings)
 {
-    const CString name = ExtractFileName(fileName, false);
-    if (name.IsEmpty())
-        return name;
-    const CString found = LocateGeodeticFile(name, CString());
-    if (found != name && Vek::classicgeo::IsExistingFile(found))
-        return found;
     const Vek::classicgeo::GeodeticEnvironment* environment = Vek::classicgeo::GetGeodeticEnvironment();
-    if (!settings || !environment)
-        return CString();
-    for (const std::string& folder : environment->ProjectGeoidFolders(*settings))
-    {
-        const CString path((folder + "/" + name.GetString()).c_str());
-        if (Vek::classicgeo::IsExistingFile(path))
-            return path;
-    }
-    return CString();
+    return SearchProjectFolders(fileName,
+                                [&]
+                                {
+                                    return settings && environment
+                                               ? environment->ProjectGeoidFolders(*settings)
+                                               : std::vector<std::string>();
+                                });
+}
+
+CString LocateCurrentProjectGeodeticFile(const CString& fileName)
+{
+    const Vek::classicgeo::GeodeticEnvironment* environment = Vek::classicgeo::GetGeodeticEnvironment();
+    return SearchProjectFolders(
+        fileName,
+        [&] { return environment ? environment->CurrentProjectGeoidFolders() : std::vector<std::string>(); });
 }
 
 CString GetProjectGeoidFileExt()

@@ -25,6 +25,8 @@ CString LocateShiftFile(const CString& fileName);
 CString LocateGeodeticFile(const CString& fileName, const CString& subFolder);
 // LocateGeodeticFile when it finds the file, else the project's geoid folders; "" when not found.
 CString LocateProjectGeodeticFile(const CString& fileName, const CProjectSettings* settings);
+// As LocateProjectGeodeticFile with the settings of the current project, read for this look-up only.
+CString LocateCurrentProjectGeodeticFile(const CString& fileName);
 // The registry values "ProjectGeoidFileExt" and "ProjectShiftFileExt", or "vgfvom" and "vgfhom".
 CString GetProjectGeoidFileExt();
 CString GetProjectShiftFileExt();

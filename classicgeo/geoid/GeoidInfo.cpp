@@ -235,7 +235,7 @@ bool CGeoidInfo::ResolveFilePath(CString& path, const CProjectSettings* settings
         return Vek::classicgeo::IsExistingFile(found);
     }
     const CString name = path;
-    path = LocateProjectGeodeticFile(name, settings);
+    path = settings ? LocateProjectGeodeticFile(name, settings) : LocateCurrentProjectGeodeticFile(name);
     if (path.IsEmpty())
     {
         path = name;

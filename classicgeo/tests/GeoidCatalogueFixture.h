@@ -23,6 +23,8 @@ protected:
         return std::nullopt;
     }
 
+    std::vector<std::string> CurrentProjectGeoidFolders() const override { return currentProjectFolders; }
+
     // A grid model of the catalogue: the file name as written in the definition, bilinear interpolation.
     Vek::classicgeo::GeoidModelDescription& AddGrid(int id, const std::string& fileName, int fileFormat)
     {
@@ -36,6 +38,7 @@ protected:
     }
 
     std::map<int, Vek::classicgeo::GeoidModelDescription> models;
+    std::vector<std::string> currentProjectFolders;
     mutable std::vector<Vek::classicgeo::GeoidModelIdentifier> identifiers;
 
 private:

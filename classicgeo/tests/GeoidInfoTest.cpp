@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -121,6 +122,13 @@ TEST_F(GeoidCatalogue, ResolvesTheModelFileForGridsAndTheGivenNameForTins)
     path = "absent.vgfvom";
     EXPECT_FALSE(info.ResolveFilePath(path, nullptr));
     EXPECT_EQ(path, "absent.vgfvom");
+
+    // Without settings the current project's folders are searched after the data folders.
+    const std::string project = Put(22, "Project/Geoid", "harbour.vgfvom");
+    currentProjectFolders = {std::filesystem::path(project).parent_path().string()};
+    path = "harbour.vgfvom";
+    EXPECT_TRUE(info.ResolveFilePath(path, nullptr));
+    EXPECT_EQ(path, project.c_str());
 }
 
 TEST_F(GeoidCatalogue, ImportsADescriptionOfTheCatalogue)

@@ -49,6 +49,12 @@ Vek::project::GeodeticFolders::ProjectGeoidFolders(const CProjectSettings& setti
     return folders;
 }
 
+std::vector<std::string> Vek::project::GeodeticFolders::CurrentProjectGeoidFolders() const
+{
+    const CProjectSettings settings(0, 0);
+    return ProjectGeoidFolders(settings);
+}
+
 void Vek::project::InstallGeodeticFolders()
 {
     static GeodeticFolders folders;

@@ -14,6 +14,8 @@ public:
     // The project folder's geoid sub-folder unless the settings keep that kind under the settings folder,
     // then the settings folder's.
     std::vector<std::string> ProjectGeoidFolders(const CProjectSettings& settings) const override;
+    // Those of the project named by "ProjectSettingsFile 9", read without a watcher.
+    std::vector<std::string> CurrentProjectGeoidFolders() const override;
 };
 
 // Installs one process-wide GeodeticFolders for the classic geodesy.

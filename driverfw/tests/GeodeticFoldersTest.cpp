@@ -79,4 +79,17 @@ TEST_F(GeodeticFoldersTest, ProjectGeoidFilesUnlessTheKindIsKeptWithTheSettings)
     EXPECT_EQ(std::string(LocateProjectGeodeticFile("harbour.vgfvom", &open).GetString()), shared)
         << "the data folders come first";
 }
+
+TEST_F(GeodeticFoldersTest, TheCurrentProjectIsReadForOneLookUp)
+{
+    EXPECT_TRUE(folders.CurrentProjectGeoidFolders().empty()) << "no project named";
+    const std::string root = m_folder + "/Root";
+    Register(MakeSettings(Harbour(), "Harbour.x", 11, "root=" + root));
+    EXPECT_EQ(folders.CurrentProjectGeoidFolders(),
+              (std::vector<std::string>{root + "/Geoid", Harbour() + "/Geoid"}));
+    const std::string model = Touch(Harbour() + "/Geoid/harbour.vgfvom");
+    EXPECT_EQ(std::string(LocateCurrentProjectGeodeticFile("harbour.vgfvom").GetString()), model);
+    EXPECT_EQ(std::string(LocateProjectGeodeticFile("harbour.vgfvom", nullptr).GetString()), "");
+    EXPECT_EQ(std::string(LocateCurrentProjectGeodeticFile("absent.vgfvom").GetString()), "");
+}
 } // namespace
