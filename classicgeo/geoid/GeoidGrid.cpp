@@ -128,41 +128,30 @@ void CGeoidGrid::ApplyHeader(const float header[6])
 
 int CGeoidGrid::NodeIndex(int r, int c, int rows, int columns, int nodeOrder, int columnMajor)
 {
+    // Column by column is row by row with the two axes exchanged.
+    if (columnMajor != 0)
+        return NodeIndex(c, r, columns, rows, nodeOrder, 0);
     // In 64 bits: a position far outside the grid gives an index outside it, never a wrapped one.
     const long long R = rows, C = columns;
+    const long long fromLow = std::max<long long>(r, 0);
+    const long long fromHigh = std::max(R - 1 - r, 0LL);
+    const long long across = std::min<long long>(c, C - 1);
     long long index = 0;
-    if (columnMajor == 0)
-        switch (nodeOrder)
-        {
-        case 0:
-            index = std::max(R - 1 - r, 0LL) * C + std::min<long long>(c, C - 1);
-            break;
-        case 1:
-            index = std::max<long long>(r, 0) * C + std::min<long long>(c, C - 1);
-            break;
-        case 2:
-            index = std::min<long long>(c, C - 1) * R + std::max(R - 1 - r, 0LL);
-            break;
-        case 3:
-            index = std::min<long long>(c, C - 1) * R + std::max<long long>(r, 0);
-            break;
-        }
-    else
-        switch (nodeOrder)
-        {
-        case 0:
-            index = std::max(C - 1 - c, 0LL) * R + std::min<long long>(r, R - 1);
-            break;
-        case 1:
-            index = std::max<long long>(c, 0) * R + std::min<long long>(r, R - 1);
-            break;
-        case 2:
-            index = std::min<long long>(r, R - 1) * C + std::max(C - 1 - c, 0LL);
-            break;
-        case 3:
-            index = std::min<long long>(r, R - 1) * C + std::max<long long>(c, 0);
-            break;
-        }
+    switch (nodeOrder)
+    {
+    case 0:
+        index = fromHigh * C + across;
+        break;
+    case 1:
+        index = fromLow * C + across;
+        break;
+    case 2:
+        index = across * R + fromHigh;
+        break;
+    case 3:
+        index = across * R + fromLow;
+        break;
+    }
     return index >= INT32_MIN && index <= INT32_MAX ? static_cast<int>(index) : -1;
 }
 
