@@ -19,6 +19,7 @@ using Vek::classicgeo::kNoValue;
 constexpr double kLargeValue = 1000000.0;
 constexpr double kNullTolerance = 0.0001;
 constexpr double kOnNode = 0.001;
+constexpr int kPageSize = 4096;
 // Beyond this a cell coordinate cannot name a node.
 constexpr double kLargestCell = 1e9;
 
@@ -71,6 +72,80 @@ bool IsValid(double v)
 } // namespace
 
 CGeoidGrid::~CGeoidGrid() = default;
+
+bool CGeoidGrid::Open(CFileException* error, UINT openFlags)
+{
+    ForgetPages();
+    return CGeoidFile::Open(error, openFlags);
+}
+
+bool CGeoidGrid::Create(CFileException* error, UINT openFlags)
+{
+    ForgetPages();
+    return CGeoidFile::Create(error, openFlags);
+}
+
+bool CGeoidGrid::OpenShared(CFileException* error, UINT openFlags)
+{
+    ForgetPages();
+    return CGeoidFile::OpenShared(error, openFlags);
+}
+
+void CGeoidGrid::Abort()
+{
+    ForgetPages();
+    CGeoidFile::Abort();
+}
+
+void CGeoidGrid::Close()
+{
+    ForgetPages();
+    CGeoidFile::Close();
+}
+
+void CGeoidGrid::ForgetPages()
+{
+    for (FilePage& page : m_pages)
+    {
+        page.start = -1;
+        page.bytes.clear();
+    }
+}
+
+bool CGeoidGrid::ReadFileBytes(int64_t position, uint8_t* out, int count)
+{
+    const int64_t start = position - position % kPageSize;
+    if (position < 0 || position + count > start + kPageSize)
+    {
+        File.Seek(position, CFile::begin);
+        return File.Read(out, static_cast<UINT>(count)) == static_cast<UINT>(count);
+    }
+    FilePage* page = &m_pages[0];
+    for (FilePage& candidate : m_pages)
+    {
+        if (candidate.start == start)
+        {
+            page = &candidate;
+            break;
+        }
+        if (candidate.lastUse < page->lastUse)
+            page = &candidate;
+    }
+    if (page->start != start)
+    {
+        page->start = -1;
+        page->bytes.resize(kPageSize);
+        File.Seek(start, CFile::begin);
+        page->bytes.resize(File.Read(page->bytes.data(), kPageSize));
+        page->start = start;
+    }
+    page->lastUse = ++m_reads;
+    const auto offset = static_cast<std::size_t>(position - start);
+    if (offset + count > page->bytes.size())
+        return false;
+    std::memcpy(out, page->bytes.data() + offset, static_cast<std::size_t>(count));
+    return true;
+}
 
 int CGeoidGrid::AllocateValues(bool allocate, double factor, double offset)
 {
@@ -173,8 +248,7 @@ double CGeoidGrid::ReadNodeValue(int index)
     uint8_t bytes[8];
     try
     {
-        File.Seek(DataOffset + static_cast<int64_t>(index) * size, CFile::begin);
-        if (File.Read(bytes, static_cast<UINT>(size)) != static_cast<UINT>(size))
+        if (!ReadFileBytes(DataOffset + static_cast<int64_t>(index) * size, bytes, size))
             return kNoValue;
     }
     catch (const CFileException&)

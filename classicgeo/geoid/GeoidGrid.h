@@ -4,6 +4,7 @@
 
 #include "classicgeo/geoid/GeoidData.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,12 @@ class CGeoidGrid : public CGeoidFile
 public:
     using CGeoidFile::CGeoidFile;
     ~CGeoidGrid() override;
+
+    bool Open(CFileException* error, UINT openFlags) override;
+    bool Create(CFileException* error, UINT openFlags) override;
+    bool OpenShared(CFileException* error, UINT openFlags) override;
+    void Abort() override;
+    void Close() override;
 
     // With a non-zero factor, sets factor and offset; recomputes the counts and, with allocate and a
     // positive count, gives every node -999.
@@ -40,8 +47,23 @@ public:
     int64_t DataOffset = 0;
 
 private:
+    // A page of the file kept after a node read, so that the neighbouring nodes of the next reads cost no
+    // file access.
+    struct FilePage
+    {
+        int64_t start = -1;
+        std::vector<uint8_t> bytes;
+        uint64_t lastUse = 0;
+    };
+
     void LimitsChanged() override { SyncHeader(); }
     double ReadNodeValue(int index);
+    // False when the file ends before the bytes; throws CFileException for a read error.
+    bool ReadFileBytes(int64_t position, uint8_t* out, int count);
+    void ForgetPages();
+
+    std::array<FilePage, 8> m_pages;
+    uint64_t m_reads = 0;
     double Node(int r, int c) { return GetNodeValue(NodeIndex(r, c)); }
     // The bilinear value before it is finished, from the nodes around (f, g).
     double BilinearCell(double a, double b, double f, double g);

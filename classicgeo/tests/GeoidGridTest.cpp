@@ -185,6 +185,40 @@ TEST(GeoidGrid, ReadsNodesFromTheFileInEveryEncoding)
     EXPECT_DOUBLE_EQ(grid.GetNodeValue(0), kNo);
 }
 
+TEST(GeoidGrid, NodesAcrossManyPagesOfTheFile)
+{
+    // 3000 float nodes whose value is their index, behind 2 bytes: some nodes straddle two pages.
+    const auto file = [](float step)
+    {
+        std::string bytes(2, '\0');
+        for (int i = 0; i < 3000; ++i)
+        {
+            const float v = static_cast<float>(i) * step;
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        }
+        return bytes;
+    };
+    Vek::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("pages.bin", file(1));
+    CGeoidGrid grid(path.c_str());
+    ASSERT_TRUE(grid.OpenShared(nullptr, CFile::typeBinary));
+    grid.FileOption = 10;
+    grid.Max1 = 29;
+    grid.Step1 = 1;
+    grid.Max2 = 99;
+    grid.Step2 = 1;
+    grid.AllocateValues(false, 0, 0);
+    grid.DataOffset = 2;
+    ASSERT_EQ(grid.NodeCount, 3000);
+    for (const int index : {0, 1023, 1024, 2047, 5, 2999, 1500, 1, 2048, 2500, 3, 1100, 2100, 2900, 7, 1023})
+        EXPECT_DOUBLE_EQ(grid.GetNodeValue(index), index) << index;
+
+    grid.Close();
+    folder.Write("pages.bin", file(2));
+    ASSERT_TRUE(grid.OpenShared(nullptr, CFile::typeBinary));
+    EXPECT_DOUBLE_EQ(grid.GetNodeValue(1023), 2046) << "pages read before the file was opened again are gone";
+}
+
 TEST(GeoidGrid, StoresScaledNodeValues)
 {
     CGeoidGrid grid;
