@@ -23,6 +23,12 @@ public:
     virtual std::vector<std::string> ProjectGeoidFolders(const CProjectSettings& settings) const = 0;
     // The geoid folders of the project that the user's settings name as the current one; none by default.
     virtual std::vector<std::string> CurrentProjectGeoidFolders() const { return {}; }
+    // Project settings of the current project (watching, mode 0), or a copy of the given ones; null when
+    // none can be had. Only DeleteProjectSettings releases them.
+    virtual CProjectSettings* NewProjectSettings(const CProjectSettings* /*source*/) const { return nullptr; }
+    virtual void DeleteProjectSettings(CProjectSettings* /*settings*/) const {}
+    // The project's "TEMP" folder without a trailing separator; empty when it cannot be had.
+    virtual std::string ProjectTempFolder(const CProjectSettings& /*settings*/) const { return {}; }
 };
 
 // Returns the previous one; null uninstalls.

@@ -9,6 +9,7 @@ namespace
 constexpr int kGeodeticProduct = 2;
 constexpr int kGeodeticComponent = 1;
 constexpr int kGeoidFolderKind = 0x80000;
+constexpr int kTempFolderKind = 0x2000;
 
 std::string WithoutSeparators(const CString& text)
 {
@@ -53,6 +54,21 @@ std::vector<std::string> Vek::project::GeodeticFolders::CurrentProjectGeoidFolde
 {
     const CProjectSettings settings(0, 0);
     return ProjectGeoidFolders(settings);
+}
+
+CProjectSettings* Vek::project::GeodeticFolders::NewProjectSettings(const CProjectSettings* source) const
+{
+    return source ? new CProjectSettings(*source, 1, 0) : new CProjectSettings(1, 0);
+}
+
+void Vek::project::GeodeticFolders::DeleteProjectSettings(CProjectSettings* settings) const
+{
+    delete settings;
+}
+
+std::string Vek::project::GeodeticFolders::ProjectTempFolder(const CProjectSettings& settings) const
+{
+    return std::string(settings.GetFolder(kTempFolderKind, false).GetString());
 }
 
 void Vek::project::InstallGeodeticFolders()

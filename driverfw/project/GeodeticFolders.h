@@ -16,6 +16,9 @@ public:
     std::vector<std::string> ProjectGeoidFolders(const CProjectSettings& settings) const override;
     // Those of the project named by "ProjectSettingsFile 9", read without a watcher.
     std::vector<std::string> CurrentProjectGeoidFolders() const override;
+    CProjectSettings* NewProjectSettings(const CProjectSettings* source) const override;
+    void DeleteProjectSettings(CProjectSettings* settings) const override;
+    std::string ProjectTempFolder(const CProjectSettings& settings) const override;
 };
 
 // Installs one process-wide GeodeticFolders for the classic geodesy.
