@@ -185,8 +185,15 @@ void CGeoidInfo::LoadById(int modelId)
 
 bool CGeoidInfo::LoadFromCatalogue()
 {
-    static_assert(GeoidCatalogueSource == 1, "the geoid catalogue file is not read");
-    return LoadFromGeo2Catalogue();
+    switch (GeoidCatalogueSource)
+    {
+    case 0:
+        return LoadFromXml();
+    case 1:
+        return LoadFromGeo2Catalogue();
+    default:
+        return false;
+    }
 }
 
 void CGeoidInfo::ComputeGridSize()

@@ -9,8 +9,9 @@ class CProjectSettings;
 
 namespace Vek::classicgeo
 {
+class CatalogueDocument;
 struct GeoidModelDescription;
-}
+} // namespace Vek::classicgeo
 
 class CGeoidInfo : public CObject
 {
@@ -36,6 +37,18 @@ public:
     void SetFromGridModel(const Vek::classicgeo::GeoidModelDescription& description);
     // Reads the extent (and for some options the factor and mask) from the model file's header.
     bool ReadGridHeader();
+
+    // The catalogue file "GEOIDMODELS.xml": look-up by id, the fields of one model element, and adding
+    // the entry as a user-created model (ids 100 to 199 and 1100 to 1199).
+    bool LoadFromXml();
+    // The document stands inside a model element; elements out of the file's order are not seen.
+    bool ReadXmlElement(Vek::classicgeo::CatalogueDocument& document);
+    // Inserts the entry's text in front of its family's marker comment.
+    bool InsertXmlText(CString& text) const;
+    // Adds the entry as a model element after the document's current element and stays inside it.
+    bool WriteXmlElement(Vek::classicgeo::CatalogueDocument& document) const;
+    // False when nothing was written: no catalogue file, no marker, no writable geoid folder.
+    bool AddToCatalogueFile() const;
 
     bool IsId(int otherId) const { return id == otherId; }
     // May mark the entry invalid (status 3) when its model file is missing.
@@ -83,5 +96,6 @@ private:
     void CopyFrom(const CGeoidInfo& other);
 };
 
-// The catalogue whose entries LoadById reads: 1 the newer geodesy's geoid model catalogue. Fixed.
+// The catalogue whose entries LoadById reads: 0 the catalogue file, 1 the newer geodesy's geoid model
+// catalogue. Fixed.
 constexpr int GeoidCatalogueSource = 1;
