@@ -48,6 +48,11 @@ public:
         model.interpolation = 0;
         return model;
     }
+    std::vector<Vek::classicgeo::CataloguedGeoidModel> All() const override
+    {
+        const auto identifier = Vek::classicgeo::MakeGeoidModelIdentifier(kModelId);
+        return {{identifier, *FindById(identifier)}};
+    }
 };
 
 // The grid in the shared geodetic data folder of a temporary public documents folder.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Vek::classicgeo
 {
@@ -16,6 +17,8 @@ using GeoidModelIdentifier = std::array<uint8_t, 16>;
 
 // The classic id sign-extended to 64 bits little-endian, then eight zero bytes.
 GeoidModelIdentifier MakeGeoidModelIdentifier(int id);
+// The first 32-bit integer of an identifier, little-endian.
+int ClassicGeoidId(const GeoidModelIdentifier& identifier);
 
 // The grid model parameters of one description; an absent parameter holds no value.
 struct GeoidModelDescription
@@ -36,12 +39,21 @@ struct GeoidModelDescription
     std::optional<double> defaultAccuracy;
 };
 
+struct CataloguedGeoidModel
+{
+    GeoidModelIdentifier identifier;
+    GeoidModelDescription description;
+};
+
 class GeoidModelCatalogue
 {
 public:
     virtual ~GeoidModelCatalogue() = default;
     // The first description whose identifier equals the given one.
     virtual std::optional<GeoidModelDescription> FindById(const GeoidModelIdentifier& identifier) const = 0;
+    // Copies of every description in catalogue order: those of the definition files, then those derived
+    // from the EPSG dataset.
+    virtual std::vector<CataloguedGeoidModel> All() const = 0;
 };
 
 // Returns the previous one; null uninstalls.

@@ -21,6 +21,14 @@ Vek::classicgeo::GeoidModelIdentifier Vek::classicgeo::MakeGeoidModelIdentifier(
     return identifier;
 }
 
+int Vek::classicgeo::ClassicGeoidId(const GeoidModelIdentifier& identifier)
+{
+    uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;)
+        value = (value << 8) | identifier[i];
+    return static_cast<int>(value);
+}
+
 Vek::classicgeo::GeoidModelCatalogue* Vek::classicgeo::SetGeoidModelCatalogue(GeoidModelCatalogue* catalogue)
 {
     return installedCatalogue.exchange(catalogue);

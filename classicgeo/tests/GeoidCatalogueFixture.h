@@ -23,6 +23,20 @@ protected:
         return std::nullopt;
     }
 
+    std::vector<Vek::classicgeo::CataloguedGeoidModel> All() const override
+    {
+        std::vector<Vek::classicgeo::CataloguedGeoidModel> all;
+        const auto add = [&](int id, const Vek::classicgeo::GeoidModelDescription& model) {
+            all.push_back({Vek::classicgeo::MakeGeoidModelIdentifier(id), model});
+        };
+        if (listing.empty())
+            for (const auto& [id, model] : models)
+                add(id, model);
+        for (const int id : listing)
+            add(id, models.at(id));
+        return all;
+    }
+
     std::vector<std::string> CurrentProjectGeoidFolders() const override { return currentProjectFolders; }
 
     // A grid model of the catalogue: the file name as written in the definition, bilinear interpolation.
@@ -38,6 +52,8 @@ protected:
     }
 
     std::map<int, Vek::classicgeo::GeoidModelDescription> models;
+    // The ids in the order All lists them, when not in the order of their ids.
+    std::vector<int> listing;
     std::vector<std::string> currentProjectFolders;
     mutable std::vector<Vek::classicgeo::GeoidModelIdentifier> identifiers;
 
