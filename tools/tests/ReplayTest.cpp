@@ -1,0 +1,160 @@
+#include "tools/replay/Replay.h"
+#include "tools/replay/Capture.h"
+
+#include "decoders/tests/SensorEncoders.h"
+#include "driverfw/tests/CountedTestDecoder.h"
+#include "testsupport/Files.h"
+#include "testsupport/Programs.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Vek::tools::Datagram;
+using Bytes = std::vector<uint8_t>;
+
+const std::string kData = VEK_TEST_DATA_DIR;
+// 2024-05-17 10:00:00 UTC.
+constexpr int64_t kStartMicros = 1715940000LL * 1'000'000;
+
+std::string Records(const std::vector<Bytes>& datagrams, int64_t stepMicros)
+{
+    std::string file;
+    for (std::size_t k = 0; k < datagrams.size(); ++k)
+    {
+        const Bytes record = Vek::tools::DatagramRecord(datagrams[k], kStartMicros + int64_t(k) * stepMicros);
+        file.append(record.begin(), record.end());
+    }
+    return file;
+}
+
+std::vector<Datagram> Read(const std::string& file)
+{
+    std::istringstream in(file);
+    return Vek::tools::ReadDatagramFile(in);
+}
+
+// The test decoder of the framing tests, driven as a stream decoder.
+class CountedReplay : public Vek::tools::ReplayDecoder
+{
+public:
+    bool Feed(const Datagram& datagram, bool useSensorTime) override
+    {
+        decoder.AppendData(datagram.bytes.data(), static_cast<int>(datagram.bytes.size()));
+        SYSTEMTIME time = datagram.time;
+        if (datagram.bytes.size() == 1 && datagram.bytes[0] == 0xEE)
+            throw std::runtime_error("test failure");
+        return decoder.Decode(&time, useSensorTime);
+    }
+    void Reset() override { decoder.Reset(); }
+    Vek::tools::DecoderInterfaces Interfaces() override
+    {
+        Vek::tools::DecoderInterfaces interfaces;
+        interfaces.navigation = &decoder;
+        return interfaces;
+    }
+    Vek::framing::test::CountedTestDecoder decoder;
+};
+
+TEST(ReplayCapture, DatagramFileGivesBytesAndTimes)
+{
+    const std::vector<Datagram> datagrams = Read(Records({{1, 2, 3}, {}, {4}}, 1'234'567));
+    ASSERT_EQ(datagrams.size(), 3u);
+    EXPECT_EQ(datagrams[0].bytes, (Bytes{1, 2, 3}));
+    EXPECT_TRUE(datagrams[1].bytes.empty());
+    const SYSTEMTIME& t = datagrams[2].time;
+    EXPECT_EQ((std::vector<int>{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds}),
+              (std::vector<int>{2024, 5, 17, 10, 0, 2, 469}));
+    EXPECT_TRUE(Read("").empty());
+}
+
+TEST(ReplayCapture, BrokenDatagramFilesAreRefused)
+{
+    const std::string good = Records({{1, 2, 3}}, 0);
+    std::string oversize = good;
+    oversize[2] = 1; // 65539 bytes announced
+    for (const std::string& file : {good.substr(0, 5), good.substr(0, good.size() - 1), oversize})
+        EXPECT_THROW(Read(file), Vek::tools::CaptureError) << file.size();
+}
+
+TEST(ReplayCapture, RawStreamIsCutIntoTimedChunks)
+{
+    std::istringstream in(std::string("abcdefg"));
+    const std::vector<Datagram> datagrams = Vek::tools::ReadRawStream(in, 3, 1715940000, 250);
+    ASSERT_EQ(datagrams.size(), 3u);
+    EXPECT_EQ(std::string(datagrams[2].bytes.begin(), datagrams[2].bytes.end()), "g");
+    EXPECT_EQ(datagrams[2].time.wMilliseconds, 500);
+    std::istringstream again("x");
+    EXPECT_THROW(Vek::tools::ReadRawStream(again, 0, 0, 1), Vek::tools::CaptureError);
+}
+
+TEST(ReplayDecoders, KeywordsOfTheDriversTable)
+{
+    for (const char* keyword :
+         {"F180", "GSOF", "IXSEA_NMEA", "SEAPATH_FMT11", "SPATIAL_ANPP", "SUBSONUS_ANPP"})
+        EXPECT_NE(Vek::tools::MakeReplayDecoder(keyword), nullptr) << keyword;
+    for (const char* keyword : {"", "f180", "NOT_A_SENSOR"})
+        EXPECT_EQ(Vek::tools::MakeReplayDecoder(keyword), nullptr) << keyword;
+}
+
+// Every message of a datagram with that datagram's time, a split message with the time of the datagram
+// that completed it, garbage skipped, and an error that resets the decoder and loses its partial message.
+TEST(ReplayGolden, CountedTestDecoder)
+{
+    const std::vector<Bytes> datagrams = {
+        {0xAA, 0xBB, 5, 0, 1, 0xAA, 0xBB, 5, 0, 2, 0xAA, 0xBB, 6, 0, 3, 9},
+        {0x11, 0x22, 0xAA, 0xBB, 5},
+        {0},
+        {0x04, 0xAA},
+        {0xEE},
+        {0xBB, 5, 0, 5},
+        {0xAA, 0xBB, 5, 0, 6},
+    };
+    CountedReplay decoder;
+    std::ostringstream out;
+    EXPECT_EQ(Vek::tools::Replay(out, decoder, Read(Records(datagrams, 100'000)), false), 3);
+    EXPECT_TRUE(Vek::TestSupport::matches_golden(out.str(), kData + "/replay_counted.txt"));
+}
+
+// The F180 decoder through the program itself: two messages in one datagram, one split across two, and
+// one that the decoder refuses for its navigation status.
+TEST(ReplayGolden, F180ThroughTheProgram)
+{
+    using namespace Vek::decoders::test;
+    F180Message first;
+    F180Message second;
+    second.heading = 2000000;
+    second.roll = -45000;
+    F180Message third;
+    third.heave = 500;
+    F180Message refused;
+    refused.navStatus = 0;
+    const Bytes a = EncodeF180(first), b = EncodeF180(second), c = EncodeF180(third);
+    const std::vector<Bytes> datagrams = {Join({a, b}), Bytes(c.begin(), c.begin() + 40),
+                                          Bytes(c.begin() + 40, c.end()), EncodeF180(refused)};
+    Vek::TestSupport::TempFolder folder;
+    const std::string records = Records(datagrams, 20'000);
+    const std::string capture = folder.Write("f180.capture", records);
+    const std::string output = Vek::TestSupport::run_program({VEK_REPLAY_PROGRAM, "F180", capture});
+    EXPECT_TRUE(Vek::TestSupport::matches_golden(output, kData + "/replay_f180.txt"));
+}
+
+TEST(ReplayProgram, RefusesUnknownKeywordsAndBrokenCaptures)
+{
+    Vek::TestSupport::TempFolder folder;
+    const std::string broken = folder.Write("broken.capture", std::string("\x05\x00\x00", 3));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{VEK_REPLAY_PROGRAM, "NOT_A_SENSOR", broken},
+          {VEK_REPLAY_PROGRAM, "F180", broken},
+          {VEK_REPLAY_PROGRAM, "F180", folder / "missing.capture"},
+          {VEK_REPLAY_PROGRAM, "--stream", "x", "F180", broken},
+          {VEK_REPLAY_PROGRAM, "F180"}})
+        EXPECT_THROW(Vek::TestSupport::run_program(arguments), std::runtime_error) << arguments[1];
+}
+} // namespace
