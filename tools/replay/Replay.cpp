@@ -5,8 +5,12 @@
 #include "decoders/GSOF.h"
 #include "decoders/IxseaNmea.h"
 #include "decoders/SeapathFmt11.h"
+#include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
+#include "driver/PacketizedOptions.h"
 #include "driverfw/framing/CBaseDecoder.h"
+#include "driverfw/logging/ILogger.h"
+#include "obs/interfaces/CountedDecoder.h"
 #include "obs/interfaces/IAdcpObsDecoder.h"
 #include "obs/interfaces/IMechanicalProfiler.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
@@ -21,7 +25,10 @@
 #include "obs/interfaces/IUsblTargetDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <iostream>
 
 namespace Vek::tools
 {
@@ -64,12 +71,86 @@ DecoderInterfaces StreamDecoderReplay::Interfaces()
     return interfaces;
 }
 
+CountedDecoderReplay::CountedDecoderReplay(std::unique_ptr<CountedDecoder> decoder)
+    : m_decoder(std::move(decoder))
+{
+    // What the driver asks of a new decoder before the first datagram.
+    m_decoder->GetObservationNames();
+    m_decoder->GetMaxBeamCount();
+    m_decoder->GetMaxCellCount();
+    m_requestSize = m_decoder->GetMaxPacketSize();
+}
+
+CountedDecoderReplay::~CountedDecoderReplay() = default;
+
+bool CountedDecoderReplay::Feed(const Datagram& datagram, bool useSensorTime)
+{
+    // The driver's receive asks for at most the decoder's packet size: the rest of a longer datagram is lost.
+    const int length = std::min(static_cast<int>(datagram.bytes.size()), std::max(m_requestSize, 0));
+    m_decoder->SetPacket(reinterpret_cast<const char*>(datagram.bytes.data()), length);
+    const bool decoded = m_decoder->Decode(datagram.time, useSensorTime);
+    m_requestSize = m_decoder->GetMaxPacketSize();
+    return decoded;
+}
+
+void CountedDecoderReplay::Reset()
+{
+    m_decoder->Reset();
+    m_requestSize = m_decoder->GetMaxPacketSize();
+}
+
+DecoderInterfaces CountedDecoderReplay::Interfaces()
+{
+    DecoderInterfaces interfaces;
+    interfaces.position = m_decoder->AsPosObsDecoder();
+    interfaces.navigation = m_decoder->AsNavObsDecoder();
+    interfaces.motion = m_decoder->AsVruObsDecoder();
+    interfaces.usbl = m_decoder->AsUsblTargetDecoder();
+    interfaces.multibeam = m_decoder->AsMultibeamDecoder();
+    interfaces.sidescan = m_decoder->AsSidescanDecoder();
+    interfaces.timetag = m_decoder->AsTimetagDecoder();
+    interfaces.raw = m_decoder->AsRawDataDecoder();
+    interfaces.singlebeam = m_decoder->AsSbeObsDecoder();
+    interfaces.adcp = m_decoder->AsAdcpObsDecoder();
+    return interfaces;
+}
+
+namespace
+{
+// The decoders' log lines go to standard error, away from the observations.
+class ErrorStreamLogger : public Vek::Logging::ILogger
+{
+public:
+    void log(unsigned int severity, const std::string& message) override
+    {
+        std::cerr << "log " << severity << ": " << message << '\n';
+    }
+};
+
+// A packetized decoder with the driver's default options and an empty decoder record.
+std::unique_ptr<ReplayDecoder> MakePacketizedReplay(int type)
+{
+    static ErrorStreamLogger logger;
+    static const std::array<uint8_t, 3080> decoderRecord{};
+    Vek::driver::DecoderOptions options;
+    Vek::driver::WritePacketizedOptions(options, {});
+    std::unique_ptr<CountedDecoder> decoder =
+        MakeCountedDecoder(type, options, &logger, decoderRecord.data());
+    if (!decoder)
+        return nullptr;
+    return std::make_unique<CountedDecoderReplay>(std::move(decoder));
+}
+} // namespace
+
 std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword)
 {
+    const int type = Vek::driver::DecoderTypeOfKeyword(keyword);
+    if (Vek::driver::IsPacketizedType(type))
+        return MakePacketizedReplay(type);
     std::unique_ptr<CBaseDecoder> decoder;
     // The decoders of this program with the driver's settings at their defaults: no time-rate limits,
     // 18 leap seconds, no heave log.
-    switch (Vek::driver::DecoderTypeOfKeyword(keyword))
+    switch (type)
     {
     case 5:
         decoder = std::make_unique<CIXSeaNmea>();

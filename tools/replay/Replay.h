@@ -10,6 +10,7 @@
 #include <vector>
 
 class CBaseDecoder;
+class CountedDecoder;
 
 namespace Vek::tools
 {
@@ -37,6 +38,22 @@ public:
 
 private:
     std::unique_ptr<CBaseDecoder> m_decoder;
+};
+
+// A packetized decoder: each datagram, cut to the size the decoder asks the socket for, goes through
+// SetPacket and one Decode with its time; the interfaces come from its As... queries.
+class CountedDecoderReplay : public ReplayDecoder
+{
+public:
+    explicit CountedDecoderReplay(std::unique_ptr<CountedDecoder> decoder);
+    ~CountedDecoderReplay() override;
+    bool Feed(const Datagram& datagram, bool useSensorTime) override;
+    void Reset() override;
+    DecoderInterfaces Interfaces() override;
+
+private:
+    std::unique_ptr<CountedDecoder> m_decoder;
+    int m_requestSize = 0;
 };
 
 // The decoder of a command-line keyword, as the driver would make it; null when the keyword names no

@@ -3,12 +3,15 @@
 
 #include "decoders/tests/SensorEncoders.h"
 #include "driverfw/tests/CountedTestDecoder.h"
+#include "obs/interfaces/CountedDecoder.h"
 #include "testsupport/Files.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -59,6 +62,27 @@ public:
         interfaces.navigation = &decoder;
         return interfaces;
     }
+    Vek::framing::test::CountedTestDecoder decoder;
+};
+
+// The same records behind the packetized protocol, asking the socket for 8 bytes at a time.
+class PacketizedTestDecoder : public CountedDecoder
+{
+public:
+    void SetPacket(const char* data, int length) override
+    {
+        decoder.AppendData(reinterpret_cast<const unsigned char*>(data), length);
+    }
+    int GetMaxPacketSize() override { return 8; }
+    int GetBytesToRead() override { return decoder.GetBytesToRead(); }
+    void Reset() override { decoder.Reset(); }
+    bool Decode(const SYSTEMTIME& ppsTime, bool useSensorTime) override
+    {
+        SYSTEMTIME time = ppsTime;
+        return decoder.Decode(&time, useSensorTime);
+    }
+    std::map<int, std::string> GetObservationNames() override { return {}; }
+    INavObsDecoder* AsNavObsDecoder() override { return &decoder; }
     Vek::framing::test::CountedTestDecoder decoder;
 };
 
@@ -120,6 +144,19 @@ TEST(ReplayGolden, CountedTestDecoder)
     std::ostringstream out;
     EXPECT_EQ(Vek::tools::Replay(out, decoder, Read(Records(datagrams, 100'000)), false), 3);
     EXPECT_TRUE(Vek::TestSupport::matches_golden(out.str(), kData + "/replay_counted.txt"));
+}
+
+TEST(ReplayPacketized, DatagramsAreCutToTheRequestSizeAndReadThroughTheQueries)
+{
+    Vek::tools::CountedDecoderReplay decoder(std::make_unique<PacketizedTestDecoder>());
+    std::ostringstream out;
+    const std::vector<Bytes> datagrams = {{0xAA, 0xBB, 5, 0, 1, 0xAA, 0xBB, 5, 0, 2}, {0, 7}};
+    EXPECT_EQ(Vek::tools::Replay(out, decoder, Read(Records(datagrams, 100'000)), false), 2);
+    EXPECT_EQ(out.str(),
+              "1 navigation 0 name=\"TEST\" updated=1 time=2024-05-17T10:00:00.000 value=1 stdDev=0.5 "
+              "gridConvergence=0\n"
+              "2 navigation 0 name=\"TEST\" updated=1 time=2024-05-17T10:00:00.100 value=7 stdDev=0.5 "
+              "gridConvergence=0\n");
 }
 
 // The F180 decoder through the program itself: two messages in one datagram, one split across two, and
