@@ -1,5 +1,6 @@
 // vek_replay: feeds a recorded sensor capture to one decoder type the way the driver does and prints every
 // value of every observation interface after each decode that reports new data.
+#include "tools/controller/CaptureFile.h"
 #include "tools/replay/Capture.h"
 #include "tools/replay/Replay.h"
 
@@ -14,10 +15,11 @@ namespace
 constexpr const char* kUsage =
     "usage: vek_replay [--stream CHUNK] [--start UNIX_SECONDS] [--interval MS] [--sensor-time] KEYWORD "
     "CAPTURE\n"
-    "  CAPTURE is a datagram file (records of a 32-bit little-endian byte count, a 64-bit little-endian\n"
-    "  receive time in microseconds since 1970-01-01 UTC and the bytes); with --stream it is a raw byte\n"
-    "  stream cut into datagrams of CHUNK bytes, received from --start (default 0) every --interval\n"
-    "  milliseconds (default 100). --sensor-time asks the decoder for the sensor's own time.\n";
+    "  CAPTURE holds datagrams, each a 32-bit little-endian byte count and its bytes; with --stream it is a\n"
+    "  raw byte stream cut into datagrams of CHUNK bytes. The first datagram is received at --start (Unix\n"
+    "  seconds, default 0) and each next one --interval milliseconds later (default 100). --sensor-time "
+    "asks\n"
+    "  the decoder for the sensor's own time.\n";
 
 bool ParseNumber(std::string_view text, long long& value)
 {
@@ -63,24 +65,36 @@ int main(int argc, char** argv)
         std::cerr << "vek_replay: no decoder for \"" << keyword << "\" in this program\n";
         return 1;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::vector<Vek::tools::TimedDatagram> datagrams;
+    if (chunk != 0)
     {
-        std::cerr << "vek_replay: cannot open " << path << '\n';
-        return 1;
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+        {
+            std::cerr << "vek_replay: cannot open " << path << '\n';
+            return 1;
+        }
+        try
+        {
+            datagrams =
+                Vek::tools::ReadRawStream(in, static_cast<int>(chunk), start, static_cast<int>(interval));
+        }
+        catch (const Vek::tools::CaptureError& error)
+        {
+            std::cerr << "vek_replay: " << error.what() << '\n';
+            return 2;
+        }
     }
-    try
+    else
     {
-        const std::vector<Vek::tools::Datagram> datagrams =
-            chunk != 0
-                ? Vek::tools::ReadRawStream(in, static_cast<int>(chunk), start, static_cast<int>(interval))
-                : Vek::tools::ReadDatagramFile(in);
-        Vek::tools::Replay(std::cout, *decoder, datagrams, useSensorTime);
+        std::vector<Vek::tools::Datagram> captured;
+        if (!Vek::tools::ReadCapture(path, captured))
+        {
+            std::cerr << "vek_replay: cannot read the capture " << path << '\n';
+            return 1;
+        }
+        datagrams = Vek::tools::TimeDatagrams(captured, start, static_cast<int>(interval));
     }
-    catch (const Vek::tools::CaptureError& error)
-    {
-        std::cerr << "vek_replay: " << path << ": " << error.what() << '\n';
-        return 1;
-    }
+    Vek::tools::Replay(std::cout, *decoder, datagrams, useSensorTime);
     return 0;
 }

@@ -39,7 +39,7 @@ StreamDecoderReplay::StreamDecoderReplay(std::unique_ptr<CBaseDecoder> decoder)
 
 StreamDecoderReplay::~StreamDecoderReplay() = default;
 
-bool StreamDecoderReplay::Feed(const Datagram& datagram, bool useSensorTime)
+bool StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime)
 {
     m_decoder->AppendData(datagram.bytes.data(), static_cast<int>(datagram.bytes.size()));
     SYSTEMTIME time = datagram.time;
@@ -83,7 +83,7 @@ CountedDecoderReplay::CountedDecoderReplay(std::unique_ptr<CountedDecoder> decod
 
 CountedDecoderReplay::~CountedDecoderReplay() = default;
 
-bool CountedDecoderReplay::Feed(const Datagram& datagram, bool useSensorTime)
+bool CountedDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime)
 {
     // The driver's receive asks for at most the decoder's packet size: the rest of a longer datagram is lost.
     const int length = std::min(static_cast<int>(datagram.bytes.size()), std::max(m_requestSize, 0));
@@ -176,7 +176,7 @@ std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword)
     return std::make_unique<StreamDecoderReplay>(std::move(decoder));
 }
 
-int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<Datagram>& datagrams,
+int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
            bool useSensorTime)
 {
     int decoded = 0;

@@ -20,7 +20,7 @@ class ReplayDecoder
 public:
     virtual ~ReplayDecoder() = default;
     // Hands over one datagram's bytes and decodes; true when new observations can be read.
-    virtual bool Feed(const Datagram& datagram, bool useSensorTime) = 0;
+    virtual bool Feed(const TimedDatagram& datagram, bool useSensorTime) = 0;
     // What the driver does after an error left the decoder.
     virtual void Reset() = 0;
     virtual DecoderInterfaces Interfaces() = 0;
@@ -32,7 +32,7 @@ class StreamDecoderReplay : public ReplayDecoder
 public:
     explicit StreamDecoderReplay(std::unique_ptr<CBaseDecoder> decoder);
     ~StreamDecoderReplay() override;
-    bool Feed(const Datagram& datagram, bool useSensorTime) override;
+    bool Feed(const TimedDatagram& datagram, bool useSensorTime) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
 
@@ -47,7 +47,7 @@ class CountedDecoderReplay : public ReplayDecoder
 public:
     explicit CountedDecoderReplay(std::unique_ptr<CountedDecoder> decoder);
     ~CountedDecoderReplay() override;
-    bool Feed(const Datagram& datagram, bool useSensorTime) override;
+    bool Feed(const TimedDatagram& datagram, bool useSensorTime) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
 
@@ -63,6 +63,6 @@ std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword);
 // Every datagram in turn; after each decode that reports new data, every observation. An exception from
 // the decoder is printed as "<datagram> reset error=..." and the decoder is reset, as the driver does.
 // Returns the number of datagrams whose decode reported new data.
-int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<Datagram>& datagrams,
+int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
            bool useSensorTime);
 } // namespace Vek::tools

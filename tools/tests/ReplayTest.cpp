@@ -1,4 +1,5 @@
 #include "tools/replay/Replay.h"
+#include "tools/controller/CaptureFile.h"
 #include "tools/replay/Capture.h"
 
 #include "decoders/tests/SensorEncoders.h"
@@ -19,35 +20,23 @@
 
 namespace
 {
-using Vek::tools::Datagram;
+using Vek::tools::TimedDatagram;
 using Bytes = std::vector<uint8_t>;
 
 const std::string kData = VEK_TEST_DATA_DIR;
 // 2024-05-17 10:00:00 UTC.
-constexpr int64_t kStartMicros = 1715940000LL * 1'000'000;
+constexpr int64_t kStart = 1715940000;
 
-std::string Records(const std::vector<Bytes>& datagrams, int64_t stepMicros)
+std::vector<TimedDatagram> Timed(const std::vector<Bytes>& datagrams, int intervalMilliseconds)
 {
-    std::string file;
-    for (std::size_t k = 0; k < datagrams.size(); ++k)
-    {
-        const Bytes record = Vek::tools::DatagramRecord(datagrams[k], kStartMicros + int64_t(k) * stepMicros);
-        file.append(record.begin(), record.end());
-    }
-    return file;
-}
-
-std::vector<Datagram> Read(const std::string& file)
-{
-    std::istringstream in(file);
-    return Vek::tools::ReadDatagramFile(in);
+    return Vek::tools::TimeDatagrams(datagrams, kStart, intervalMilliseconds);
 }
 
 // The test decoder of the framing tests, driven as a stream decoder.
 class CountedReplay : public Vek::tools::ReplayDecoder
 {
 public:
-    bool Feed(const Datagram& datagram, bool useSensorTime) override
+    bool Feed(const TimedDatagram& datagram, bool useSensorTime) override
     {
         decoder.AppendData(datagram.bytes.data(), static_cast<int>(datagram.bytes.size()));
         SYSTEMTIME time = datagram.time;
@@ -86,31 +75,20 @@ public:
     Vek::framing::test::CountedTestDecoder decoder;
 };
 
-TEST(ReplayCapture, DatagramFileGivesBytesAndTimes)
+TEST(ReplayCapture, DatagramsAreReceivedOneIntervalApart)
 {
-    const std::vector<Datagram> datagrams = Read(Records({{1, 2, 3}, {}, {4}}, 1'234'567));
+    const std::vector<TimedDatagram> datagrams = Timed({{1, 2, 3}, {}, {4}}, 1234);
     ASSERT_EQ(datagrams.size(), 3u);
     EXPECT_EQ(datagrams[0].bytes, (Bytes{1, 2, 3}));
-    EXPECT_TRUE(datagrams[1].bytes.empty());
     const SYSTEMTIME& t = datagrams[2].time;
     EXPECT_EQ((std::vector<int>{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds}),
-              (std::vector<int>{2024, 5, 17, 10, 0, 2, 469}));
-    EXPECT_TRUE(Read("").empty());
-}
-
-TEST(ReplayCapture, BrokenDatagramFilesAreRefused)
-{
-    const std::string good = Records({{1, 2, 3}}, 0);
-    std::string oversize = good;
-    oversize[2] = 1; // 65539 bytes announced
-    for (const std::string& file : {good.substr(0, 5), good.substr(0, good.size() - 1), oversize})
-        EXPECT_THROW(Read(file), Vek::tools::CaptureError) << file.size();
+              (std::vector<int>{2024, 5, 17, 10, 0, 2, 468}));
 }
 
 TEST(ReplayCapture, RawStreamIsCutIntoTimedChunks)
 {
     std::istringstream in(std::string("abcdefg"));
-    const std::vector<Datagram> datagrams = Vek::tools::ReadRawStream(in, 3, 1715940000, 250);
+    const std::vector<TimedDatagram> datagrams = Vek::tools::ReadRawStream(in, 3, 1715940000, 250);
     ASSERT_EQ(datagrams.size(), 3u);
     EXPECT_EQ(std::string(datagrams[2].bytes.begin(), datagrams[2].bytes.end()), "g");
     EXPECT_EQ(datagrams[2].time.wMilliseconds, 500);
@@ -142,7 +120,7 @@ TEST(ReplayGolden, CountedTestDecoder)
     };
     CountedReplay decoder;
     std::ostringstream out;
-    EXPECT_EQ(Vek::tools::Replay(out, decoder, Read(Records(datagrams, 100'000)), false), 3);
+    EXPECT_EQ(Vek::tools::Replay(out, decoder, Timed(datagrams, 100), false), 3);
     EXPECT_TRUE(Vek::TestSupport::matches_golden(out.str(), kData + "/replay_counted.txt"));
 }
 
@@ -151,7 +129,7 @@ TEST(ReplayPacketized, DatagramsAreCutToTheRequestSizeAndReadThroughTheQueries)
     Vek::tools::CountedDecoderReplay decoder(std::make_unique<PacketizedTestDecoder>());
     std::ostringstream out;
     const std::vector<Bytes> datagrams = {{0xAA, 0xBB, 5, 0, 1, 0xAA, 0xBB, 5, 0, 2}, {0, 7}};
-    EXPECT_EQ(Vek::tools::Replay(out, decoder, Read(Records(datagrams, 100'000)), false), 2);
+    EXPECT_EQ(Vek::tools::Replay(out, decoder, Timed(datagrams, 100), false), 2);
     EXPECT_EQ(out.str(),
               "1 navigation 0 name=\"TEST\" updated=1 time=2024-05-17T10:00:00.000 value=1 stdDev=0.5 "
               "gridConvergence=0\n"
@@ -176,9 +154,10 @@ TEST(ReplayGolden, F180ThroughTheProgram)
     const std::vector<Bytes> datagrams = {Join({a, b}), Bytes(c.begin(), c.begin() + 40),
                                           Bytes(c.begin() + 40, c.end()), EncodeF180(refused)};
     Vek::TestSupport::TempFolder folder;
-    const std::string records = Records(datagrams, 20'000);
-    const std::string capture = folder.Write("f180.capture", records);
-    const std::string output = Vek::TestSupport::run_program({VEK_REPLAY_PROGRAM, "F180", capture});
+    const std::string capture = folder / "f180.capture";
+    ASSERT_TRUE(Vek::tools::WriteCapture(capture, datagrams));
+    const std::string output = Vek::TestSupport::run_program(
+        {VEK_REPLAY_PROGRAM, "--start", std::to_string(kStart), "--interval", "20", "F180", capture});
     EXPECT_TRUE(Vek::TestSupport::matches_golden(output, kData + "/replay_f180.txt"));
 }
 
