@@ -16,7 +16,6 @@ constexpr int DEVICE_RECORD = 173;
 constexpr int CHANNEL_RECORD = 174;
 constexpr int VARIABLE_NODE = 201;
 constexpr int MULTIBEAM = 220;
-constexpr int SNIPPETS = 243;
 
 // The record's bytes, or an empty reader when the list holds none of that index.
 ByteReader RecordReader(const CHdrList& headers, int recordId, int n)
