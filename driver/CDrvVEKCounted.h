@@ -69,6 +69,8 @@ public:
     ~CDrvVEKCounted() override;
 
     int OnCmdInit() override;
+    // The multibeam channel's own set-up, which the driver's would otherwise hide.
+    using CDrvInputMultibeamMProf::OnCmdInit;
     int OnCmdSettings() override;
     int OnCmdExit() override;
     bool IsUpdateDue() override;
