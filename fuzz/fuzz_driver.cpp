@@ -1,0 +1,141 @@
+// Fuzz target of the driver object's whole decode path: the first byte picks the decoder type, the rest is
+// cut into datagrams, each handed to the driver as the socket would, so that the decoder, its channel
+// updates and the hand-over to the output buffer run together. One driver per type whose decoder this build
+// holds, set up once with a controller in this process, the way the controlling process starts it.
+#include "database/lists/ObsDefList.h"
+#include "driver/CDrvVEKCounted.h"
+#include "driver/DecoderTypes.h"
+#include "driverfw/command/SettingsBuffer.h"
+#include "driverfw/tests/DriverTestSupport.h"
+#include "fuzz/FuzzChunks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace VekDriverTest;
+using namespace Vek::driverfw;
+
+// Takes a datagram as the socket does: cut to the receive buffer, then the base's handling of it.
+class FuzzDriver : public CDrvVEKCounted
+{
+public:
+    using CDrvVEKCounted::CDrvVEKCounted;
+    void Receive(std::span<const uint8_t> datagram)
+    {
+        m_nReceivedSize = static_cast<int32_t>(std::min<size_t>(datagram.size(), m_nAllocatedSize));
+        if (m_nReceivedSize > 0)
+            std::memcpy(m_pDataBuffer, datagram.data(), m_nReceivedSize);
+        HandleDatagram();
+    }
+    // Each input starts from a fresh decoder state, as after the controlling process's INIT.
+    void Restart()
+    {
+        m_nReceivedSize = 0;
+        ProcessData(1);
+    }
+};
+
+sObsDef* Definition(int id, int type, const char* tag1)
+{
+    auto* definition = new sObsDef{};
+    definition->id = id;
+    definition->systemId = 12;
+    definition->type = type;
+    std::strncpy(definition->tag1, tag1, sizeof definition->tag1 - 1);
+    return definition;
+}
+
+// A controller and its driver of one decoder type.
+struct Rig
+{
+    int type = 0;
+    std::unique_ptr<CChildProcess> controller;
+    std::unique_ptr<FuzzDriver> driver;
+};
+
+void WriteSettings(CChildProcess& controller, const std::string& output)
+{
+    CIpcBufferClient& settings = *controller.GetSettingsBuffer();
+    settings.Lock();
+    CreateSettingsBlocks(settings, {});
+    sSysDef system{};
+    system.systemId = 12;
+    std::strncpy(system.name, "SENSOR", sizeof system.name - 1);
+    WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0);
+    WriteFirstRecord(settings, kOutputNameBlock, output.c_str(), output.size() + 1, 0);
+    // Position, heading and speed, motion, a USBL target and the time tag: every channel a decoder of
+    // these types feeds.
+    CObsDefList list;
+    int id = 100;
+    for (int type : {30, 31, 32, 11, 56, 46, 47, 48, 110})
+        list.AddTail(Definition(++id, type, "VESSEL"));
+    for (int type : {43, 44, 45})
+        list.AddTail(Definition(++id, type, "BEACON"));
+    WriteObservationBlock(settings, list);
+    list.DeleteAll();
+    settings.Unlock();
+}
+
+Rig StartRig(int type)
+{
+    Rig rig;
+    rig.type = type;
+    rig.controller.reset(MakeController());
+    WriteSettings(*rig.controller, "FZ" + std::to_string(NextChannel()));
+    ::setenv("Prefix", rig.controller->GetKey().str().c_str(), 1);
+    sDrvOptions options;
+    options.Type = type;
+    rig.driver = std::make_unique<FuzzDriver>(options);
+    for (int command : {CMD_INIT, CMD_SETTINGS})
+    {
+        RaiseCommand(*rig.controller, command);
+        rig.driver->RunPass();
+    }
+    rig.driver->RunPass();
+    return rig;
+}
+
+// The drivers of the types whose decoder is built, made on the first input.
+std::vector<Rig>& Rigs()
+{
+    static std::vector<Rig> rigs = []
+    {
+        static char folder[] = "/tmp/fuzz_driver_XXXXXX";
+        if (!::mkdtemp(folder))
+            std::abort();
+        ::setenv("VEK_REGISTRY_DIR", folder, 1);
+        ::setenv("LOCALAPPDATA", folder, 1);
+        std::vector<Rig> built;
+        for (const Vek::driver::DecoderType& row : Vek::driver::DecoderTypes())
+        {
+            Rig rig = StartRig(row.type);
+            if (rig.driver->GetDecoder() || rig.driver->GetCountedDecoder())
+                built.push_back(std::move(rig));
+        }
+        return built;
+    }();
+    return rigs;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<Rig>& rigs = Rigs();
+    if (size == 0 || rigs.empty())
+        return 0;
+    // The type itself when its decoder is built, so that seeds keep their type as decoders are added.
+    auto rig = std::find_if(rigs.begin(), rigs.end(), [&](const Rig& r) { return r.type == data[0]; });
+    if (rig == rigs.end())
+        rig = rigs.begin() + data[0] % rigs.size();
+    rig->driver->Restart();
+    Vek::fuzz::ForEachDatagram(data + 1, size - 1,
+                               [&](std::span<const uint8_t> datagram) { rig->driver->Receive(datagram); });
+    return 0;
+}
