@@ -1,5 +1,6 @@
 // Fuzz target of the geoid grid files: the input is probed as the header of every layout the catalogue
-// reads, then loaded as a GTX and as a working grid file and interpolated across and beyond its extent.
+// reads, loaded as each directly read layout and as a working grid file and interpolated across and beyond
+// its extent, and imported as each binary layout.
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidInfo.h"
 #include "classicgeo/geoid/GeoidModel.h"
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         info.ReadGridHeader();
         info.ComputeGridSize();
     }
-    for (const int option : {10, 20, 28})
+    for (const int option : {10, 13, 17, 19, 20, 28})
         for (const int kind : {10, 11})
         {
             CGeoidModel model;
@@ -62,5 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 model.GetGeoidHeight(grid.Min1 + (grid.Max1 - grid.Min1) * f,
                                      grid.Min2 + (grid.Max2 - grid.Min2) * f, 0);
         }
+    // Imported as each binary layout: the header never takes more memory than the file's nodes need.
+    for (const int option : {12, 13, 16, 17, 19, 28})
+    {
+        CGeoidModel model;
+        model.ModelId = 2;
+        model.CalcKind = 10;
+        model.ModelPath = file.Path().c_str();
+        model.Info.DataOption = option;
+        model.Info.DataType = 32768;
+        if (model.ImportGridFile(nullptr))
+            model.GetGeoidHeight(model.GridData->Min1, model.GridData->Min2, 0);
+    }
     return 0;
 }

@@ -143,6 +143,12 @@ void CGeoidData::SetLimitsInFileOrder(const double values[6], const CGeoidData* 
     LimitsChanged();
 }
 
+void CGeoidData::SetLimit(int fileIndex, double value, bool seconds)
+{
+    if (double* limit = LimitAt(fileIndex))
+        *limit = seconds ? value / 3600.0 : value;
+}
+
 double CGeoidData::Finish(double v, double z) const
 {
     if (v == Vek::classicgeo::kNoValue)

@@ -32,6 +32,8 @@ public:
     double NormalizeLongitude(double v) const;
     // Six limits in the file order of the file option; the steps from the given data object when not null.
     void SetLimitsInFileOrder(const double values[6], const CGeoidData* steps);
+    // One limit by its index in the file order of the option, divided by 3600 from arc-seconds.
+    void SetLimit(int fileIndex, double value, bool seconds);
     // The value finished with the offset and factor: v itself for a factor of 0, -999 unchanged.
     double Finish(double v, double z) const;
 

@@ -240,6 +240,46 @@ double CGeoidGrid::GetNodeValue(int index)
     return Values[index];
 }
 
+int CGeoidGrid::NodeIndexAt(double a, double b) const
+{
+    const double f = std::round((a - Min1) / Step1);
+    const double g = std::round((b - Min2) / Step2);
+    if (!(f >= 0 && f < Rows && g >= 0 && g < Columns))
+        return -1;
+    return NodeIndex(static_cast<int>(f), static_cast<int>(g));
+}
+
+double CGeoidGrid::GetScaledNodeValue(int index)
+{
+    return Values.empty() ? Finish(GetNodeValue(index), 0) : GetNodeValue(index);
+}
+
+std::vector<float> CGeoidGrid::ValuesInOrder(int nodeOrder, int columnMajor)
+{
+    std::vector<float> ordered(static_cast<std::size_t>(std::max(NodeCount, 0)),
+                               static_cast<float>(kNoValue));
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            ordered[static_cast<std::size_t>(NodeIndex(r, c, Rows, Columns, nodeOrder, columnMajor))] =
+                static_cast<float>(GetScaledNodeValue(NodeIndex(r, c)));
+    return ordered;
+}
+
+void CGeoidGrid::ResampleFrom(CGeoidGrid& source)
+{
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+        {
+            const double a = Min1 + r * Step1;
+            const double b = source.NormalizeLongitude(Min2 + c * Step2);
+            const int from = source.NodeIndexAt(a, b);
+            if (from < 0)
+                continue;
+            Values[static_cast<std::size_t>(NodeIndex(r, c))] =
+                static_cast<float>(source.GetScaledNodeValue(from));
+        }
+}
+
 double CGeoidGrid::ReadNodeValue(int index)
 {
     const int size = ValueSize(ValueEncoding);

@@ -37,8 +37,18 @@ public:
 
     static int NodeIndex(int r, int c, int rows, int columns, int nodeOrder, int columnMajor);
     int NodeIndex(int r, int c) const { return NodeIndex(r, c, Rows, Columns, NodeOrder, ColumnMajor); }
+    // The index of the node nearest to (a, b).
+    int NodeIndexAt(double a, double b) const;
     // -999 for an index outside the grid and for a node without a value.
     double GetNodeValue(int index);
+    // The node as a height: held values as they are, values read from the file finished with the
+    // factor and offset.
+    double GetScaledNodeValue(int index);
+    // Every node in the given storage order, as heights.
+    std::vector<float> ValuesInOrder(int nodeOrder, int columnMajor);
+    // Every node of this grid's limits from the nearest node of the source; nodes beyond the source
+    // stay -999.
+    void ResampleFrom(CGeoidGrid& source);
     double GetBilinearValue(double a, double b, double z);
     double GetSplineValue(int n, double a, double b, double z);
 

@@ -44,6 +44,33 @@ struct GtxHeader
 
 // Null when fewer than 40 bytes are given.
 std::optional<GtxHeader> ReadGtxHeader(std::span<const uint8_t> bytes);
+// The header of one of the published binary grid layouts (file options 12, 13, 16, 17, 19 and 28): the
+// limits in degrees (first axis latitude) and how the node values that follow are stored.
+struct BinaryGridHeader
+{
+    double minLat = 0, maxLat = 0, latStep = 0;
+    double minLon = 0, maxLon = 0, lonStep = 0;
+    int64_t dataOffset = 0;
+    // 0 rows from the north, 1 rows from the south; each row from the west.
+    int nodeOrder = 0;
+    // 0 float32, 2 int32.
+    int valueEncoding = 0;
+    bool bigEndian = false;
+    // Stored values times the factor are the heights; a stored null value marks a missing node.
+    std::optional<double> factor;
+    std::optional<double> nullValue;
+    // The limits were read: some refused headers still give them.
+    bool limitsRead = false;
+    // Set when the layout's header is refused: the message, with %s for the file.
+    const char* error = nullptr;
+};
+
+// The header bytes each layout needs before its first node.
+std::size_t BinaryGridHeaderSize(int fileOption);
+// A header that lies beyond the bytes, node counts of 0 or of more than 32 bits, and layout errors give
+// an error; an option that is no binary layout gives null.
+std::optional<BinaryGridHeader> ReadBinaryGridHeader(int fileOption, std::span<const uint8_t> bytes);
+
 // VERTCON conversion grids ("vertcon" or "vcn" in the name, any case) hold millimetres of the opposite
 // sign: the factor becomes -0.001 times itself, once.
 double VertconFactor(const CString& fileName, double factor);

@@ -9,7 +9,7 @@
 namespace
 {
 constexpr double kSecondsToDegrees = 0.0002777777777777778;
-constexpr std::size_t kLongestHeader = 72;
+constexpr std::size_t kLongestHeader = 80;
 
 using Reader = Vek::database::ByteReader;
 
@@ -21,18 +21,6 @@ bool StoreSixFloats(const Reader& reader, double* const (&fields)[6], double sca
     for (std::size_t i = 0; i < 6; ++i)
         *fields[i] = reader.get<float>(4 * i) * scale;
     return true;
-}
-
-// Degrees, minutes and ten-thousandths of seconds as three int32; the degrees carry the sign. Integers
-// beyond the bytes read as 0.
-double IfeValue(const Reader& reader, std::size_t offset)
-{
-    const auto part = [&](std::size_t i)
-    { return reader.fits(offset + 4 * i, 4) ? static_cast<double>(reader.i32(offset + 4 * i)) : 0.0; };
-    const double degrees = part(0);
-    const double value =
-        std::fabs(degrees) + std::fabs(part(1)) / 60.0 + std::fabs(part(2)) / 3600.0 / 10000.0;
-    return degrees < 0 ? -value : value;
 }
 
 bool ProbeModelLibrary(CGeoidInfo& info)
@@ -75,80 +63,35 @@ bool ProbeFile(CGeoidInfo& info, std::span<const uint8_t> bytes)
                        1.0);
         return true;
     case 12:
-    {
-        double* const fields[6] = {&info.MinLat, &info.MaxLat, &info.MinLon,
-                                   &info.MaxLon, &info.DelLat, &info.DelLon};
-        for (std::size_t i = 0; i < 6; ++i)
-            *fields[i] = IfeValue(reader, 12 * i);
-        return true;
-    }
     case 13:
-    {
-        if (!reader.fits(0, 44))
-            return false;
-        info.MinLat = reader.get<double>(0);
-        info.MinLon = reader.get<double>(8);
-        info.DelLat = reader.get<double>(16);
-        info.DelLon = reader.get<double>(24);
-        info.MaxLat = info.MinLat + (reader.get<uint32_t>(32) - 1u) * info.DelLat;
-        info.MaxLon = info.MinLon + (reader.get<uint32_t>(36) - 1u) * info.DelLon;
-        return reader.i32(40) == 1;
-    }
     case 16:
-    {
-        if (!reader.fits(0, 4))
-            return false;
-        const int32_t perRow = reader.i32(0) / 4;
-        if (perRow == 0)
-            return false;
-        info.MinLat = -90;
-        info.MaxLat = 90;
-        info.MinLon = 0;
-        info.MaxLon = 360;
-        info.DelLat = info.DelLon = 360.0 / perRow;
-        return perRow == 8640 || perRow == 21600;
-    }
     case 17:
-    {
-        if (!reader.fits(0, 34))
-            return false;
-        info.MinLat = reader.i32(0) * kSecondsToDegrees;
-        info.MaxLat = reader.i32(4) * kSecondsToDegrees;
-        info.MinLon = reader.i32(8) * kSecondsToDegrees;
-        info.MaxLon = reader.i32(12) * kSecondsToDegrees;
-        info.DelLat = reader.get<uint16_t>(16) * kSecondsToDegrees;
-        info.DelLon = reader.get<uint16_t>(18) * kSecondsToDegrees;
-        if (reader.get<uint16_t>(32) != 4)
-            return false;
-        const double divisor = reader.get<double>(24);
-        info.Factor = divisor == 0 ? 1.0 : 1.0 / divisor;
-        info.Mask = 9999 * info.Factor;
-        return true;
-    }
     case 19:
-    {
-        if (!reader.fits(0, 56))
-            return false;
-        const int nx = reader.get<int16_t>(4);
-        const int ny = reader.get<int16_t>(6);
-        if (nx <= 1 || ny <= 1)
-            return false;
-        info.MinLon = reader.get<double>(8);
-        info.MaxLon = reader.get<double>(16);
-        info.MinLat = reader.get<double>(24);
-        info.MaxLat = reader.get<double>(32);
-        info.DelLon = (info.MaxLon - info.MinLon) / (nx - 1);
-        info.DelLat = (info.MaxLat - info.MinLat) / (ny - 1);
-        return true;
-    }
     case 28:
     {
-        const auto header = Vek::classicgeo::ReadGtxHeader(bytes);
-        if (!header)
+        const auto header = Vek::classicgeo::ReadBinaryGridHeader(info.FileOption, bytes);
+        // A refused layout still shows the extent its header gives.
+        if (header->limitsRead)
+        {
+            info.MinLat = header->minLat;
+            info.MaxLat = header->maxLat;
+            info.DelLat = header->latStep;
+            info.MinLon = header->minLon;
+            info.MaxLon = header->maxLon;
+            info.DelLon = header->lonStep;
+        }
+        if (header->error)
             return false;
-        header->Limits(info.MinLat, info.MaxLat, info.DelLat, info.MinLon, info.MaxLon, info.DelLon);
-        info.Mask = Vek::classicgeo::kGtxNoValue;
-        info.Factor = Vek::classicgeo::VertconFactor(info.GeoidFile, info.Factor);
+        if (info.FileOption == 17)
+        {
+            info.Factor = *header->factor;
+            info.Mask = 9999 * info.Factor;
+        }
+        else if (info.FileOption == 28)
+        {
+            info.Mask = Vek::classicgeo::kGtxNoValue;
+            info.Factor = Vek::classicgeo::VertconFactor(info.GeoidFile, info.Factor);
+        }
         return true;
     }
     default:

@@ -346,7 +346,7 @@ bool CGeoidModel::PrepareData(int& modelId, int& calcKind, const char* path, dou
 }
 
 bool CGeoidModel::ImportModel(int modelId, int calcKind, const char* path, double factor, double offset,
-                              CWnd* progress)
+                              const Vek::classicgeo::GridProgress* progress)
 {
     if (!PrepareData(modelId, calcKind, path, factor, offset, &CGeoidInfo::GeoidData))
         return false;
@@ -355,6 +355,8 @@ bool CGeoidModel::ImportModel(int modelId, int calcKind, const char* path, doubl
         done = true;
     else if (calcKind == 1)
         done = ImportDll(progress);
+    else if (IsGridKind(calcKind))
+        done = ImportGridFile(progress);
     if (done)
     {
         ModelId = modelId;
@@ -364,7 +366,7 @@ bool CGeoidModel::ImportModel(int modelId, int calcKind, const char* path, doubl
 }
 
 bool CGeoidModel::LoadModelData(int modelId, int calcKind, const char* path, double factor, double offset,
-                                CWnd*)
+                                const Vek::classicgeo::GridProgress*)
 {
     if (!PrepareData(modelId, calcKind, path, factor, offset, &CGeoidInfo::GeoidFile))
         return false;
@@ -421,7 +423,7 @@ bool CGeoidModel::OpenDllData(int fileOption)
     return true;
 }
 
-bool CGeoidModel::ImportDll(CWnd*)
+bool CGeoidModel::ImportDll(const Vek::classicgeo::GridProgress*)
 {
     if (ModelPath.IsEmpty() || Info.CalcFunction.IsEmpty() || Info.MinMaxFunction.IsEmpty())
         return false;
@@ -438,10 +440,8 @@ bool CGeoidModel::LoadDllData(int fileOption)
     return OpenDllData(fileOption == -1 ? Info.FileOption : fileOption);
 }
 
-bool CGeoidModel::LoadGridData(int fileOption)
+bool CGeoidModel::OpenGridData(bool shared, UINT openFlags)
 {
-    if (ModelPath.IsEmpty())
-        return false;
     if (GridData && GridData->Name != ModelPath)
     {
         delete GridData;
@@ -450,11 +450,21 @@ bool CGeoidModel::LoadGridData(int fileOption)
     if (!GridData)
         GridData = new CGeoidGrid(ModelPath);
     // A grid of the same file that was closed meanwhile is opened again rather than read closed.
-    if (!GridData->IsOpen() && !GridData->OpenShared(nullptr, CFile::typeBinary))
+    if (GridData->IsOpen() ||
+        (shared ? GridData->OpenShared(nullptr, openFlags) : GridData->Open(nullptr, openFlags)))
+        return true;
+    delete GridData;
+    GridData = nullptr;
+    return false;
+}
+
+bool CGeoidModel::LoadGridData(int fileOption)
+{
+    if (ModelPath.IsEmpty())
+        return false;
+    if (!OpenGridData(true, CFile::typeBinary))
     {
         Report("Unable to open file: %s", ModelPath);
-        delete GridData;
-        GridData = nullptr;
         return false;
     }
     bool loaded = false;
@@ -506,36 +516,61 @@ bool CGeoidModel::LoadGridHeader(int fileOption)
         grid.ValueEncoding = 0;
         break;
     }
-    case 28:
-    {
-        std::array<uint8_t, Vek::classicgeo::kGtxHeaderSize> bytes{};
-        const auto header = Vek::classicgeo::ReadGtxHeader(
-            std::span(bytes.data(), grid.File.Read(bytes.data(), bytes.size())));
-        if (!header)
-        {
-            Report("Unable to read from file: %s", ModelPath);
-            return false;
-        }
-        header->Limits(grid.Min1, grid.Max1, grid.Step1, grid.Min2, grid.Max2, grid.Step2);
-        grid.ByteOrder = header->bigEndian ? -1 : 0;
-        grid.DataOffset = Vek::classicgeo::kGtxHeaderSize;
-        grid.NodeOrder = 1;
-        grid.ValueEncoding = 0;
-        grid.ColumnMajor = 0;
-        grid.Factor = Vek::classicgeo::VertconFactor(grid.Name, grid.Factor);
-        grid.NullValue = Vek::classicgeo::kGtxNoValue;
-        break;
-    }
     case 13:
     case 17:
     case 19:
-        // Their direct load is not available: a grid without nodes would answer no height silently.
-        Report("Unable to read from file: %s", ModelPath);
-        return false;
+    case 28:
+        if (!LoadBinaryHeader(fileOption))
+            return false;
+        break;
     default:
         break;
     }
     grid.AllocateValues(false, 0, 0);
+    return true;
+}
+
+bool CGeoidModel::LoadBinaryHeader(int fileOption)
+{
+    CGeoidGrid& grid = *GridData;
+    std::vector<uint8_t> bytes(Vek::classicgeo::BinaryGridHeaderSize(fileOption));
+    bytes.resize(grid.File.Read(bytes.data(), static_cast<UINT>(bytes.size())));
+    const auto header = Vek::classicgeo::ReadBinaryGridHeader(fileOption, bytes);
+    if (bytes.size() < Vek::classicgeo::BinaryGridHeaderSize(fileOption))
+    {
+        Report("Unable to read from file: %s", ModelPath);
+        return false;
+    }
+    if (!ApplyBinaryHeader(*header))
+        return false;
+    if (header->nullValue)
+        grid.NullValue = *header->nullValue;
+    if (fileOption == 28)
+        grid.Factor = Vek::classicgeo::VertconFactor(grid.Name, grid.Factor);
+    return true;
+}
+
+bool CGeoidModel::ApplyBinaryHeader(const Vek::classicgeo::BinaryGridHeader& header)
+{
+    CGeoidGrid& grid = *GridData;
+    grid.ByteOrder = header.bigEndian ? -1 : 0;
+    if (header.error)
+    {
+        VLog::LogWithFlags(kOutputFlags, kSeverityError, header.error, AbbreviatePath(ModelPath).GetString());
+        return false;
+    }
+    grid.Min1 = header.minLat;
+    grid.Max1 = header.maxLat;
+    grid.Step1 = header.latStep;
+    grid.Min2 = header.minLon;
+    grid.Max2 = header.maxLon;
+    grid.Step2 = header.lonStep;
+    grid.DataOffset = header.dataOffset;
+    grid.NodeOrder = header.nodeOrder;
+    grid.ValueEncoding = header.valueEncoding;
+    grid.ColumnMajor = 0;
+    if (header.factor)
+        grid.Factor = *header.factor;
     return true;
 }
 

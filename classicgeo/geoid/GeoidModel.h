@@ -3,12 +3,16 @@
 #pragma once
 
 #include "classicgeo/geoid/GeoidInfo.h"
+#include "classicgeo/geoid/GridProgress.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 
 class CGeoidDLL;
 class CGeoidGrid;
-class CWnd;
+namespace Vek::classicgeo
+{
+struct BinaryGridHeader;
+}
 
 class CGeoidModel : public CObject
 {
@@ -52,13 +56,27 @@ public:
     virtual double GetGeoidHeight(double x, double y, double z);
     virtual double GetGeoidHeightAt(const double* values, int count);
     virtual bool ImportModel(int modelId, int calcKind, const char* path, double factor, double offset,
-                             CWnd* progress);
+                             const Vek::classicgeo::GridProgress* progress);
     virtual bool LoadModelData(int modelId, int calcKind, const char* path, double factor, double offset,
-                               CWnd* progress);
+                               const Vek::classicgeo::GridProgress* progress);
     virtual void CloseModel(int reset);
-    virtual bool ImportDll(CWnd* progress);
+    virtual bool ImportDll(const Vek::classicgeo::GridProgress* progress);
     virtual bool LoadDllData(int fileOption);
     virtual bool LoadGridData(int fileOption);
+    virtual bool ImportGridFile(const Vek::classicgeo::GridProgress* progress);
+    // Six limits in the file order of the option, or null for the whole grid; bytes written, 0 on failure.
+    virtual int WriteGridData(const double* limits, int fileOption,
+                              const Vek::classicgeo::GridProgress* progress);
+    // The grid's header and its node count of values; bytes of values written, 0 on failure.
+    virtual int WriteGridBinary(const char* fileName, const float* values);
+    // The listing ModelPath + ".txt"; nodes written, 0 on failure.
+    virtual int WriteGridText(const Vek::classicgeo::GridProgress* progress);
+    // The model library sampled into a Surfer grid at ModelPath; bytes written, 0 on failure.
+    virtual int WriteDllData(int ignored, int fileOption, const Vek::classicgeo::GridProgress* progress);
+    static void ReportProgress(const Vek::classicgeo::GridProgress* progress, int position, int rangeMax,
+                               int rangeMin);
+    // The layout's error, logged always; false. Otherwise the grid takes the header; true.
+    bool ApplyBinaryHeader(const Vek::classicgeo::BinaryGridHeader& header);
     virtual void CloseDll();
     virtual void CloseGrid();
 
@@ -89,6 +107,13 @@ private:
     double DllHeight(double x, double y, double z);
     double GridHeight(double x, double y, double z);
     bool LoadGridHeader(int fileOption);
+    bool LoadBinaryHeader(int fileOption);
+    // Creates the grid object of ModelPath or reuses the one of that name, opened; false without one.
+    bool OpenGridData(bool shared, UINT openFlags);
+    // An output object for the name created for writing; null, logged when verbose, when it cannot be.
+    CGeoidGrid* CreateOutput(const CString& fileName, UINT openFlags) const;
+    void WriteFailed(CGeoidGrid* output) const;
+
     // Steps 1 to 5 of an import or load: the model id and kind, factor and offset, entry and path.
     bool PrepareData(int& modelId, int& calcKind, const char* path, double factor, double offset,
                      CString CGeoidInfo::*fallback);

@@ -1,0 +1,441 @@
+#include "classicgeo/geoid/GeoidData.h"
+#include "classicgeo/geoid/GeoidGrid.h"
+#include "classicgeo/geoid/GeoidGridHeaders.h"
+#include "classicgeo/geoid/GeoidModel.h"
+#include "classicgeo/geoid/GeoidOptions.h"
+#include "core/log/VLog.h"
+#include "platform/mfc/CFileException.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int kOutputFlags = 1;
+constexpr int kSeverityError = 2;
+constexpr UINT kTextMode = 16384;
+constexpr UINT kBinaryMode = 32768;
+// One thousandth of an arc-second in degrees: coordinate differences below it are no step.
+constexpr double kStepThreshold = 2.7777777777777776e-7;
+
+bool IsSixNumberOption(int o)
+{
+    return o == 10 || o == 11 || o == 20 || o == 21 || o == 25 || o == 26;
+}
+
+bool IsCoordinateListOption(int o)
+{
+    return o == 14 || o == 22;
+}
+
+// The numbers at the start of a line; reading stops at the first text that is no number and at an
+// infinite value. With commas, one comma right after a number is passed over.
+std::vector<double> Numbers(const CString& line, bool commas)
+{
+    std::vector<double> numbers;
+    const char* p = line.GetString();
+    for (;;)
+    {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p || std::isinf(v))
+            break;
+        numbers.push_back(v);
+        p = end;
+        if (commas && *p == ',')
+            ++p;
+    }
+    return numbers;
+}
+
+// The extent and spacing of one axis found by scanning the coordinates of a point list.
+struct AxisScan
+{
+    double min = 0, max = 0, last = 0, step = 0, threshold = kStepThreshold, sum = 0;
+    int count = 0;
+    bool any = false;
+
+    // 0 for a new minimum, 1 for a new maximum, -1 otherwise.
+    int Add(double v)
+    {
+        int extreme = -1;
+        if (!any)
+        {
+            min = max = v;
+            any = true;
+        }
+        else if (v < min)
+        {
+            min = v;
+            extreme = 0;
+        }
+        else if (v > max)
+        {
+            max = v;
+            extreme = 1;
+        }
+        const double d = std::fabs(v - last);
+        if (d > threshold)
+        {
+            if (step == 0 || d < step)
+            {
+                step = d;
+                threshold = 0.1 * d;
+            }
+            else if (d < 2 * step)
+            {
+                sum += d;
+                ++count;
+            }
+        }
+        last = v;
+        return extreme;
+    }
+
+    // The mean of the steps when it lies within 10 % of the smallest.
+    void Refine()
+    {
+        if (count > 1 && sum > threshold)
+        {
+            const double mean = sum / count;
+            if (std::fabs(step / mean - 1) < 0.1)
+                step = mean;
+        }
+    }
+};
+
+class GridImport
+{
+public:
+    GridImport(CGeoidModel& model, const Vek::classicgeo::GridProgress* progress)
+        : m_model(model), m_grid(*model.GridData), m_progress(progress), m_option(model.Info.DataOption),
+          m_seconds(model.Info.DataUnit == 1)
+    {
+    }
+
+    // False fails the import; the caller closes the file.
+    bool Run()
+    {
+        m_grid.File.SeekToBegin();
+        if (m_model.Factor != 0)
+            m_grid.Factor = m_model.Factor;
+        m_grid.Offset = m_model.Offset;
+        if (m_option >= 0)
+            m_grid.FileOption = m_option;
+        CGeoidModel::ReportProgress(m_progress, 0, 100, -10);
+        if (!ReadLimits())
+            return false;
+        m_grid.RoundLimits();
+        m_grid.SyncHeader();
+        if (!FileHoldsItsNodes())
+            return false;
+        m_grid.AllocateValues(true, 0, 0);
+        m_step = std::max(m_grid.NodeCount / 100, 1);
+        CGeoidModel::ReportProgress(m_progress, 0, 100, -10);
+        if (m_grid.NodeCount == 0)
+            m_ok = false;
+        if (m_model.Verbose && m_progress && m_progress->confirm && !m_progress->confirm(Summary()))
+            m_ok = false;
+        if (!m_ok)
+            return false;
+        m_grid.NullValue = m_model.Info.Mask;
+        m_grid.ColumnMajor = IsGridOption(m_option) ? 1 : 0;
+        m_grid.NodeOrder = m_nodeOrder;
+        m_grid.ValueEncoding = m_encoding;
+        return ReadValues();
+    }
+
+private:
+    bool ReadLimits()
+    {
+        if (IsSixNumberOption(m_option))
+            return ReadSixNumbers();
+        if (IsCoordinateListOption(m_option))
+            return ScanCoordinateList();
+        if (Vek::classicgeo::BinaryGridHeaderSize(m_option) > 0)
+            return ReadBinaryHeader();
+        if (m_option == 27)
+        {
+            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Grid file format not yet supported %s",
+                               CGeoidModel::AbbreviatePath(m_model.ModelPath).GetString());
+            return false;
+        }
+        return true;
+    }
+
+    bool ReadValues()
+    {
+        if (IsSixNumberOption(m_option))
+            ReadNumbersInSequence();
+        else if (IsCoordinateListOption(m_option))
+            ReadCoordinateList();
+        else if (Vek::classicgeo::BinaryGridHeaderSize(m_option) > 0)
+            ReadBinaryValues();
+        return true;
+    }
+
+    void Store(int index, float raw)
+    {
+        m_grid.StoreNodeValue(index, raw);
+        if (++m_stored % m_step == 0)
+            CGeoidModel::ReportProgress(m_progress, m_stored / m_step, -1, 0);
+    }
+
+    bool ReadSixNumbers()
+    {
+        CString line;
+        int index = 0;
+        while (index < 6 && m_grid.File.ReadString(line))
+            for (double v : Numbers(line, false))
+                m_grid.SetLimit(index++, v, m_seconds);
+        return true;
+    }
+
+    void ReadNumbersInSequence()
+    {
+        CString line;
+        int n = 0;
+        while (m_grid.File.ReadString(line))
+            for (double v : Numbers(line, false))
+                if (n < m_grid.NodeCount)
+                    Store(n++, static_cast<float>(v));
+    }
+
+    // The first coordinate, the second and the height of a list line; false with fewer than three.
+    bool Point(const std::vector<double>& numbers, double& first, double& second, double& height)
+    {
+        const std::size_t h = static_cast<std::size_t>(std::max(m_model.Info.DataField - 1, 2));
+        if (numbers.size() <= h)
+            return false;
+        first = numbers[0];
+        second = numbers[1];
+        if (m_option == 14 && m_longitudeFirst)
+            std::swap(first, second);
+        height = numbers[h];
+        return true;
+    }
+
+    bool ScanCoordinateList()
+    {
+        AxisScan axes[2];
+        CString line;
+        bool firstNumber = true;
+        while (m_grid.File.ReadString(line))
+        {
+            const auto numbers = Numbers(line, true);
+            if (firstNumber && !numbers.empty())
+            {
+                m_longitudeFirst = !(numbers[0] > -90 && numbers[0] <= 90);
+                firstNumber = false;
+            }
+            double first = 0, second = 0, height = 0;
+            if (!Point(numbers, first, second, height))
+            {
+                if (!DataError(axes[0].last, axes[1].last))
+                    return false;
+                continue;
+            }
+            const int northSouth = m_option == 14 ? 0 : 1;
+            const int extremes[2] = {axes[0].Add(first), axes[1].Add(second)};
+            if (extremes[northSouth] >= 0)
+                m_nodeOrder = extremes[northSouth];
+        }
+        for (int a = 0; a < 2; ++a)
+        {
+            axes[a].Refine();
+            m_grid.SetLimit(3 * a, axes[a].min, m_seconds);
+            m_grid.SetLimit(3 * a + 1, axes[a].max, m_seconds);
+            m_grid.SetLimit(3 * a + 2, axes[a].step, m_seconds);
+        }
+        return true;
+    }
+
+    void ReadCoordinateList()
+    {
+        m_grid.File.SeekToBegin();
+        CString line;
+        bool stored = false;
+        while (m_grid.File.ReadString(line))
+        {
+            const auto numbers = Numbers(line, true);
+            if (!stored && !numbers.empty())
+                m_longitudeFirst = !(numbers[0] > -90 && numbers[0] <= 90);
+            double first = 0, second = 0, height = 0;
+            if (!Point(numbers, first, second, height))
+                continue;
+            if (m_seconds)
+            {
+                first /= 3600.0;
+                second /= 3600.0;
+            }
+            Store(m_grid.NodeIndexAt(first, second), static_cast<float>(height));
+            stored = true;
+        }
+    }
+
+    // Asks whether to go on past a line without a point; without anyone to ask, or on Cancel, the
+    // error is logged and the import stops.
+    bool DataError(double first, double second)
+    {
+        CString text;
+        text.Format("Geoid height data error at\n( %.6lf ; %.6lf ).\nPlease fix the geoid data file.", first,
+                    second);
+        if (m_progress && m_progress->confirm && m_progress->confirm(text))
+            return true;
+        VLog::LogWithFlags(0, kSeverityError, "%s", text.GetString());
+        return false;
+    }
+
+    bool ReadBinaryHeader()
+    {
+        std::vector<uint8_t> bytes(Vek::classicgeo::BinaryGridHeaderSize(m_option));
+        bytes.resize(m_grid.File.Read(bytes.data(), static_cast<UINT>(bytes.size())));
+        if (!m_model.ApplyBinaryHeader(*Vek::classicgeo::ReadBinaryGridHeader(m_option, bytes)))
+            return false;
+        m_nodeOrder = m_grid.NodeOrder;
+        m_encoding = m_grid.ValueEncoding;
+        return true;
+    }
+
+    // A binary header that promises more nodes than its file holds is refused before any memory is
+    // taken for them.
+    bool FileHoldsItsNodes()
+    {
+        if (Vek::classicgeo::BinaryGridHeaderSize(m_option) == 0)
+            return true;
+        m_grid.ComputeNodeCounts();
+        const int64_t data =
+            static_cast<int64_t>(m_grid.File.GetLength()) - (m_option == 16 ? 0 : m_grid.DataOffset);
+        if (4 * static_cast<int64_t>(m_grid.NodeCount) <= data)
+            return true;
+        VLog::LogWithFlags(kOutputFlags, kSeverityError, "Number of grid lines invalid %s",
+                           CGeoidModel::AbbreviatePath(m_model.ModelPath).GetString());
+        return false;
+    }
+
+    void ReadBinaryValues()
+    {
+        const bool nga = m_option == 16;
+        m_grid.File.Seek(nga ? 0 : m_grid.DataOffset, CFile::begin);
+        const bool swap = m_grid.ByteOrder == -1;
+        int item = 0;
+        float first = 0;
+        int n = 0;
+        uint8_t bytes[4];
+        while (m_grid.File.Read(bytes, 4) == 4)
+        {
+            if (swap)
+                std::reverse(bytes, bytes + 4);
+            float value = 0;
+            if (m_encoding == 2)
+            {
+                int32_t integer = 0;
+                std::memcpy(&integer, bytes, 4);
+                value = static_cast<float>(integer);
+            }
+            else
+                std::memcpy(&value, bytes, 4);
+            if (!nga)
+            {
+                Store(n++, value);
+                continue;
+            }
+            // Each record: its length, the row's values from 0 degrees, its length again; the last
+            // node of a row (360 degrees) repeats the first.
+            ++item;
+            if (item == 1)
+                continue;
+            if (item == 2)
+                first = value;
+            if (item <= m_grid.Columns)
+                Store(n++, value);
+            else
+            {
+                Store(n++, first);
+                item = 0;
+            }
+        }
+    }
+
+    CString Summary() const
+    {
+        static const char* const kGeographic[6] = {
+            "Minimum latitude  : %12.6f \n", "Maximum latitude  : %12.6f \n",
+            "Spacing latitude  : %12.6f \n", "Minimum longitude : %12.6f \n",
+            "Maximum longitude : %12.6f \n", "Spacing longitude : %12.6f \n"};
+        static const char* const kEastNorth[6] = {
+            "Minimum easting   : %12.3f \n", "Maximum easting   : %12.3f \n",
+            "Spacing easting   : %12.3f \n", "Minimum northing  : %12.3f \n",
+            "Maximum northing  : %12.3f \n", "Spacing northing  : %12.3f \n"};
+        static const char* const kLocal[6] = {
+            "Minimum local x   : %12.3f \n", "Maximum local x   : %12.3f \n",
+            "Spacing local x   : %12.3f \n", "Minimum local y   : %12.3f \n",
+            "Maximum local y   : %12.3f \n", "Spacing local y   : %12.3f \n"};
+        static const char* const kOrders[4] = {
+            "[north-west to south-east]  \n", "[south-west to north-east]  \n",
+            "[north-west to south to east]  \n", "[south-west to north to east]  \n"};
+        const char* const* lines = kGeographic;
+        if (m_option >= 20 && m_option <= 24)
+            lines = kEastNorth;
+        else if (m_option == 25 || m_option == 26)
+            lines = kLocal;
+        const double limits[6] = {m_grid.Min1, m_grid.Max1, m_grid.Step1,
+                                  m_grid.Min2, m_grid.Max2, m_grid.Step2};
+        CString text, part;
+        for (int i = 0; i < 6; ++i)
+        {
+            part.Format(lines[i], limits[i]);
+            text += part;
+        }
+        part.Format("\nNumber of values  : %12d   \n\n", m_grid.NodeCount);
+        text += part;
+        if (m_nodeOrder >= 0 && m_nodeOrder < 4)
+            text += kOrders[m_nodeOrder];
+        return text;
+    }
+
+    CGeoidModel& m_model;
+    CGeoidGrid& m_grid;
+    const Vek::classicgeo::GridProgress* m_progress;
+    const int m_option;
+    const bool m_seconds;
+    int m_nodeOrder = 0;
+    int m_encoding = 0;
+    int m_step = 1;
+    int m_stored = 0;
+    bool m_ok = true;
+    bool m_longitudeFirst = false;
+};
+} // namespace
+
+bool CGeoidModel::ImportGridFile(const Vek::classicgeo::GridProgress* progress)
+{
+    if (ModelPath.IsEmpty())
+        return false;
+    if (!OpenGridData(false, static_cast<UINT>(Info.DataType)))
+    {
+        if (Verbose)
+            VLog::LogWithFlags(kOutputFlags, kSeverityError,
+                               "Unable to open file: %s \nType %d (text %d binary %d)\n",
+                               AbbreviatePath(ModelPath).GetString(), Info.DataType, kTextMode, kBinaryMode);
+        return false;
+    }
+    LineBufferSize = std::max(LineBufferSize, 80);
+    try
+    {
+        const bool done = GridImport(*this, progress).Run();
+        GridData->Close();
+        return done;
+    }
+    catch (const CFileException&)
+    {
+        GridData->Abort();
+        Report("Unable to read from file: %s", ModelPath);
+        delete GridData;
+        GridData = nullptr;
+        return false;
+    }
+}
