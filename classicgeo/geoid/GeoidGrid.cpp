@@ -265,6 +265,20 @@ std::vector<float> CGeoidGrid::ValuesInOrder(int nodeOrder, int columnMajor)
     return ordered;
 }
 
+std::vector<float> CGeoidGrid::InOrder(const std::vector<float>& values, int nodeOrder, int columnMajor) const
+{
+    std::vector<float> ordered(values.size(), static_cast<float>(kNoValue));
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+        {
+            const auto from = static_cast<std::size_t>(NodeIndex(r, c));
+            const auto to = static_cast<std::size_t>(NodeIndex(r, c, Rows, Columns, nodeOrder, columnMajor));
+            if (from < values.size() && to < ordered.size())
+                ordered[to] = values[from];
+        }
+    return ordered;
+}
+
 void CGeoidGrid::ResampleFrom(CGeoidGrid& source)
 {
     for (int r = 0; r < Rows; ++r)

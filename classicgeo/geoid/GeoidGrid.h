@@ -44,6 +44,8 @@ public:
     // The node as a height: held values as they are, values read from the file finished with the
     // factor and offset.
     double GetScaledNodeValue(int index);
+    // An array of this grid's nodes in its storage order put into another order.
+    std::vector<float> InOrder(const std::vector<float>& values, int nodeOrder, int columnMajor) const;
     // Every node in the given storage order, as heights.
     std::vector<float> ValuesInOrder(int nodeOrder, int columnMajor);
     // Every node of this grid's limits from the nearest node of the source; nodes beyond the source

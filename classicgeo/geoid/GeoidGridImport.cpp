@@ -1,8 +1,10 @@
+#include "classicgeo/files/GeodeticFileLookup.h"
 #include "classicgeo/geoid/GeoidData.h"
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidGridHeaders.h"
 #include "classicgeo/geoid/GeoidModel.h"
 #include "classicgeo/geoid/GeoidOptions.h"
+#include "core/files/PathTexts.h"
 #include "core/log/VLog.h"
 #include "platform/mfc/CFileException.h"
 
@@ -29,6 +31,18 @@ bool IsSixNumberOption(int o)
 bool IsCoordinateListOption(int o)
 {
     return o == 14 || o == 22;
+}
+
+bool IsOrdnanceSurveyOption(int o)
+{
+    return o == 23 || o == 24;
+}
+
+// The value scaled as a node of the grid is, without the null test; -999 for magnitudes of a million.
+float Converted(const CGeoidGrid& grid, double raw)
+{
+    const double scaled = grid.Offset + (grid.Factor == 0 ? raw : raw * grid.Factor);
+    return static_cast<float>(std::fabs(scaled) >= 1000000.0 ? -999.0 : scaled);
 }
 
 // The numbers at the start of a line; reading stops at the first text that is no number and at an
@@ -64,8 +78,9 @@ struct AxisScan
         int extreme = -1;
         if (!any)
         {
-            min = max = v;
+            min = max = last = v;
             any = true;
+            return extreme;
         }
         else if (v < min)
         {
@@ -155,6 +170,12 @@ private:
             return ReadSixNumbers();
         if (IsCoordinateListOption(m_option))
             return ScanCoordinateList();
+        if (m_option == 15)
+            return ScanAusGeoid();
+        if (m_option == 18)
+            return ReadIgnHeader();
+        if (IsOrdnanceSurveyOption(m_option))
+            return ScanOrdnanceSurvey();
         if (Vek::classicgeo::BinaryGridHeaderSize(m_option) > 0)
             return ReadBinaryHeader();
         if (m_option == 27)
@@ -172,6 +193,12 @@ private:
             ReadNumbersInSequence();
         else if (IsCoordinateListOption(m_option))
             ReadCoordinateList();
+        else if (m_option == 15)
+            ReadAusGeoid();
+        else if (m_option == 18)
+            ReadIgnValues();
+        else if (IsOrdnanceSurveyOption(m_option))
+            return ReadOrdnanceSurvey();
         else if (Vek::classicgeo::BinaryGridHeaderSize(m_option) > 0)
             ReadBinaryValues();
         return true;
@@ -243,13 +270,7 @@ private:
             if (extremes[northSouth] >= 0)
                 m_nodeOrder = extremes[northSouth];
         }
-        for (int a = 0; a < 2; ++a)
-        {
-            axes[a].Refine();
-            m_grid.SetLimit(3 * a, axes[a].min, m_seconds);
-            m_grid.SetLimit(3 * a + 1, axes[a].max, m_seconds);
-            m_grid.SetLimit(3 * a + 2, axes[a].step, m_seconds);
-        }
+        SetScannedLimits(axes, true);
         return true;
     }
 
@@ -273,6 +294,160 @@ private:
             }
             Store(m_grid.NodeIndexAt(first, second), static_cast<float>(height));
             stored = true;
+        }
+    }
+
+    bool ScanAusGeoid()
+    {
+        AxisScan axes[2];
+        CString line;
+        double lat = 0, lon = 0, value = 0;
+        while (m_grid.File.ReadString(line))
+            if (ParseAusGeoidRecord(line, lat, lon, value))
+            {
+                axes[0].Add(lat);
+                axes[1].Add(lon);
+            }
+        SetScannedLimits(axes, false);
+        return true;
+    }
+
+    void ReadAusGeoid()
+    {
+        m_grid.File.SeekToBegin();
+        CString line;
+        double lat = 0, lon = 0, value = 0;
+        while (m_grid.File.ReadString(line))
+            if (ParseAusGeoidRecord(line, lat, lon, value))
+                Store(m_grid.NodeIndexAt(lat, lon), static_cast<float>(value));
+    }
+
+    bool ReadIgnHeader()
+    {
+        CString line;
+        if (!m_grid.File.ReadString(line))
+            return true;
+        const auto numbers = Numbers(line, false);
+        const auto number = [&](std::size_t i) { return i < numbers.size() ? numbers[i] : 0.0; };
+        for (int i = 0; i < 6; ++i)
+            if (static_cast<std::size_t>(i) < numbers.size())
+                m_grid.SetLimit(i, numbers[static_cast<std::size_t>(i)], m_seconds);
+        static constexpr int kOrders[5] = {0, 3, 0, 2, 1};
+        const int code = static_cast<int>(number(6));
+        m_nodeOrder = code >= 1 && code <= 4 ? kOrders[code] : 0;
+        if (static_cast<int>(number(7)) != 0 || static_cast<int>(number(8)) != 1 ||
+            static_cast<int>(number(9)) != 1)
+            m_ok = false;
+        if (numbers.size() > 10)
+            m_model.Offset = numbers[10];
+        return true;
+    }
+
+    void ReadIgnValues()
+    {
+        // A "mnt" file holds its values as one text: value and precision alternate across its lines.
+        CString extension = PathExtension(m_grid.Name, false);
+        extension.MakeLower();
+        const bool oneText = extension == "mnt";
+        CString line;
+        int n = 0;
+        bool take = true;
+        while (m_grid.File.ReadString(line))
+        {
+            if (!oneText)
+                take = true;
+            for (double v : Numbers(line, false))
+            {
+                if (take)
+                    Store(n++, static_cast<float>(v));
+                take = !take;
+            }
+        }
+    }
+
+    // Ordnance Survey records: a record number, easting, northing, then the heights (and shifts).
+    std::size_t RecordSize() const { return m_option == 23 ? 7 : 5; }
+
+    // The next record line; the header lines before the first record are passed over.
+    bool NextRecord(CString& line, bool& inRecords)
+    {
+        while (m_grid.File.ReadString(line))
+        {
+            if (!inRecords && (line.IsEmpty() || line[0] != '1'))
+                continue;
+            inRecords = true;
+            return true;
+        }
+        return false;
+    }
+
+    bool ScanOrdnanceSurvey()
+    {
+        AxisScan axes[2];
+        CString line;
+        bool inRecords = false;
+        while (NextRecord(line, inRecords))
+        {
+            const auto numbers = Numbers(line, true);
+            if (numbers.size() < RecordSize())
+            {
+                if (!DataError(axes[0].last, axes[1].last))
+                    return false;
+                continue;
+            }
+            axes[0].Add(numbers[1]);
+            const int extreme = axes[1].Add(numbers[2]);
+            if (extreme >= 0)
+                m_nodeOrder = extreme;
+        }
+        SetScannedLimits(axes, false);
+        return true;
+    }
+
+    bool ReadOrdnanceSurvey()
+    {
+        m_grid.File.SeekToBegin();
+        const bool shifts = m_option == 23;
+        // Nodes no record sets are missing, never left undefined.
+        std::vector<float> east, north;
+        if (shifts)
+        {
+            east.assign(static_cast<std::size_t>(m_grid.NodeCount), -999.0f);
+            north.assign(static_cast<std::size_t>(m_grid.NodeCount), -999.0f);
+        }
+        CString line;
+        bool inRecords = false;
+        while (NextRecord(line, inRecords))
+        {
+            const auto numbers = Numbers(line, true);
+            if (numbers.size() < RecordSize())
+                continue;
+            const int index = m_grid.NodeIndexAt(numbers[1], numbers[2]);
+            if (shifts && index >= 0)
+            {
+                east[static_cast<std::size_t>(index)] = Converted(m_grid, numbers[3]);
+                north[static_cast<std::size_t>(index)] = Converted(m_grid, numbers[4]);
+            }
+            Store(index, static_cast<float>(numbers[shifts ? 5 : 3]));
+        }
+        if (!shifts)
+            return true;
+        // Beside the source file, in the order the working files have.
+        const CString folder = m_model.ModelPath.Left(m_model.ModelPath.GetLength() -
+                                                      ExtractFileName(m_model.ModelPath, false).GetLength());
+        return m_model.WriteGridBinary(folder + "OSTNyyE.BIN", m_grid.InOrder(east, 0, 1).data()) > 0 &&
+               m_model.WriteGridBinary(folder + "OSTNyyN.BIN", m_grid.InOrder(north, 0, 1).data()) > 0;
+    }
+
+    void SetScannedLimits(AxisScan (&axes)[2], bool refine)
+    {
+        for (int a = 0; a < 2; ++a)
+        {
+            if (refine)
+                axes[a].Refine();
+            m_grid.SetLimit(3 * a, axes[a].min, m_seconds);
+            m_grid.SetLimit(3 * a + 1, axes[a].max, m_seconds);
+            m_grid.SetLimit(3 * a + 2, axes[a].step, m_seconds);
         }
     }
 

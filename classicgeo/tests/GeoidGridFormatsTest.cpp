@@ -3,8 +3,6 @@
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidGridHeaders.h"
 #include "classicgeo/geoid/GeoidModel.h"
-#include "core/log/VLog.h"
-#include "core/log/VLogSignal.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
 
@@ -47,26 +45,6 @@ const Layout kLayouts[] = {
     {"grid.ngs", 13, kBinary, kNo, 1, false, 1e-6},    {"grid.byn", 17, kBinary, 999900, 1, true, 0.006},
     {"grid.grd", 19, kBinary, kNo, 1, true, 1e-6},     {"little.gtx", 28, kBinary, -88.8888, 1, true, 1e-6},
     {"big.gtx", 28, kBinary, -88.8888, 1, true, 1e-6},
-};
-
-class LogLines
-{
-public:
-    LogLines()
-    {
-        VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false);
-        m_connection = VLog::LogSignal.connect(
-            [this](const CVEKTime&, VLog::eSeverity, const std::string& text) { lines.push_back(text); });
-    }
-    ~LogLines()
-    {
-        m_connection.disconnect();
-        VLog::Stop();
-    }
-    std::vector<std::string> lines;
-
-private:
-    boost::signals2::connection m_connection;
 };
 
 class GeoidGridFormats : public ::testing::Test
