@@ -283,7 +283,7 @@ void CDrvVEKCounted::DecodePosmv(bool useMessageTime)
             CDrvInputTimetag::UpdateWithTransmissionDelay(decoder, Vek::driverfw::SerialLineSettings{},
                                                           false))
             m_nUpdateFlags |= UpdateTimeTag;
-        decoder.Reset();
+        decoder.ResetKeepingBytes();
     }
     SetBytesToRead(decoder.GetBytesToRead());
 }
@@ -337,6 +337,7 @@ void CDrvVEKCounted::DecodeCeescope(bool useMessageTime)
             m_nUpdateFlags |= UpdateEsRawSamples;
         if (CDrvInputSidescan::UpdateFromDecoder(decoder, true))
             m_nUpdateFlags |= UpdateSidescan;
+        // Its datagram is one whole message, still in the buffer: nothing is left to keep.
         decoder.Reset();
     }
     SetBytesToRead(decoder.GetMaxMessageSize());
@@ -362,7 +363,7 @@ void CDrvVEKCounted::DecodeIxseaNmea(bool useMessageTime)
                 m_nUpdateFlags |= UpdateNavigation;
             if (MotionUpdate(decoder))
                 m_nUpdateFlags |= UpdateMotion;
-            decoder.Reset();
+            decoder.ResetKeepingBytes();
         }
     }
     SetBytesToRead(decoder.GetBytesToRead());
@@ -401,7 +402,7 @@ void CDrvVEKCounted::DecodeF180(bool useMessageTime)
             m_nUpdateFlags |= UpdatePosition;
         if (MotionUpdate(decoder))
             m_nUpdateFlags |= UpdateMotion;
-        decoder.Reset();
+        decoder.ResetKeepingBytes();
     }
     SetBytesToRead(decoder.GetBytesToRead());
 }
@@ -429,7 +430,7 @@ void CDrvVEKCounted::DecodeFormat11(bool useMessageTime)
             m_nUpdateFlags |= UpdateMotion;
         if ((updated & CFormat11::kHeadingUpdated) != 0 && NavigationUpdate(decoder))
             m_nUpdateFlags |= UpdateNavigation;
-        decoder.Reset();
+        decoder.ResetKeepingBytes();
     }
     SetBytesToRead(decoder.GetBytesToRead());
 }
@@ -456,7 +457,7 @@ void CDrvVEKCounted::DecodeAnpp(bool useMessageTime)
         if (m_nTargetResult && CDrvInputTargetObs::UpdateFromDecoder(decoder))
             m_nUpdateFlags |= UpdateTarget;
         UpdateInitialisedChannels(decoder, decoder, decoder);
-        decoder.Reset();
+        decoder.ResetKeepingBytes();
     }
     SetBytesToRead(kAnppBufferSize);
 }
@@ -480,6 +481,7 @@ void CDrvVEKCounted::DecodeGsof(bool useMessageTime)
         if (m_nTimeTagResult && TimeTagUpdate(decoder))
             m_nUpdateFlags |= UpdateTimeTag;
         UpdateInitialisedChannels(decoder, decoder, decoder);
+        // Its datagram is one whole message, still in the buffer: nothing is left to keep.
         decoder.Reset();
     }
     SetBytesToRead(decoder.GetMaxMessageSize());

@@ -13,6 +13,7 @@
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
 #include "obs/records/VruObsRecord.h"
+#include "platform/win32/TimeFunctions.h"
 #include "testsupport/Environment.h"
 #include "testsupport/TempHive.h"
 
@@ -27,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -146,6 +148,14 @@ protected:
     std::function<void()> beforeCommands;
 };
 
+// From reference to time, in seconds.
+double SecondsSince(const SYSTEMTIME& reference, const SYSTEMTIME& time)
+{
+    const MjdTime a = SystemTimeToMjdTime(reference);
+    const MjdTime b = SystemTimeToMjdTime(time);
+    return (b.day - a.day) * 86400.0 + (b.seconds - a.seconds);
+}
+
 sDrvOptions Options(int type)
 {
     sDrvOptions options;
@@ -201,6 +211,28 @@ TEST_F(Driver, PosMvVesselGroupReachesThePositionAndMotionBlocks)
     EXPECT_DOUBLE_EQ(motion.roll, 1.5);
     EXPECT_DOUBLE_EQ(motion.pitch, -2.25);
     EXPECT_TRUE(controller->IsEventSignalled(EVT_UPDATE_READY, 0)) << "a position write signals";
+}
+
+TEST_F(Driver, AMessageStartedInTheDatagramThatCompletedAnotherIsNotLost)
+{
+    const uint16_t port =
+        Start(Options(3), {Definition(301, 30, "1"), Definition(302, 31, "1"), Definition(303, 32, "1")});
+    const std::vector<uint8_t> first = PosMvVessel(1000.5, 52.5, 4.25, 12.5, 0.0, 0.0, 0.0);
+    const std::vector<uint8_t> second = PosMvVessel(1001.5, 53.5, 5.25, 13.5, 0.0, 0.0, 0.0);
+    const auto half = second.begin() + static_cast<ptrdiff_t>(second.size() / 2);
+    GsofBytes firstDatagram = first;
+    firstDatagram.insert(firstDatagram.end(), second.begin(), half);
+
+    Deliver(port, firstDatagram);
+    EXPECT_DOUBLE_EQ(Read<sPosObsRecord>(driver->GetPosBlock()).latitude, 52.5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SYSTEMTIME beforeSecond{};
+    GetSystemTime(&beforeSecond);
+    Deliver(port, GsofBytes(half, second.end()));
+    const auto position = Read<sPosObsRecord>(driver->GetPosBlock());
+    EXPECT_DOUBLE_EQ(position.latitude, 53.5);
+    EXPECT_DOUBLE_EQ(position.longitude, 5.25);
+    EXPECT_GE(SecondsSince(beforeSecond, position.time), 0.0) << "stamped with the completing datagram";
 }
 
 TEST_F(Driver, BadDatagramsBetweenGoodOnesAreDropped)

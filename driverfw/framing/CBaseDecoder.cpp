@@ -1,6 +1,7 @@
 #include "driverfw/framing/CBaseDecoder.h"
 
 #include <algorithm>
+#include <utility>
 
 using Vek::framing::BytesOf;
 
@@ -8,6 +9,13 @@ void CBaseDecoder::Reset()
 {
     m_bMessageDecoded = false;
     m_buffer.RemoveAll();
+}
+
+void CBaseDecoder::ResetKeepingBytes()
+{
+    Vek::framing::DecoderBuffer pending = std::move(m_buffer);
+    Reset();
+    m_buffer = std::move(pending);
 }
 
 int CBaseDecoder::AppendData(const unsigned char* bytes, int count)

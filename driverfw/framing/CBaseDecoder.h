@@ -18,6 +18,8 @@ public:
 
     // Clears the message flag and empties the buffer; the checksum flag and the data time stay.
     virtual void Reset();
+    // Reset, keeping the bytes not yet consumed: they may be the start of a message still arriving.
+    void ResetKeepingBytes();
     virtual void Dump() = 0;
     // Consumes buffered bytes; true when a message was decoded and its observations can be read. Every
     // complete message in the buffer is decoded in the one call, each with dataTime.
