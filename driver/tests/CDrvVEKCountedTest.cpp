@@ -7,6 +7,7 @@
 #include "database/lists/ObsDefList.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
+#include "decoders/tests/SensorEncoders.h"
 #include "driver/DecoderGuard.h"
 #include "driverfw/command/SettingsBuffer.h"
 #include "driverfw/tests/DriverTestSupport.h"
@@ -211,6 +212,67 @@ TEST_F(Driver, PosMvVesselGroupReachesThePositionAndMotionBlocks)
     EXPECT_DOUBLE_EQ(motion.roll, 1.5);
     EXPECT_DOUBLE_EQ(motion.pitch, -2.25);
     EXPECT_TRUE(controller->IsEventSignalled(EVT_UPDATE_READY, 0)) << "a position write signals";
+}
+
+TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
+{
+    constexpr double kDeg = 57.29577951308232;
+    AnppData spatialState(100);
+    spatialState.U16(2, 0x57).U32(4, 1714521600).F64(12, 0.9).F64(20, -0.5).F64(28, 12.5);
+    spatialState.F32(64, 0.1f).F32(68, -0.1f).F32(72, -0.5f);
+    AnppData subsonusState(116);
+    subsonusState.U32(4, 0x07).U32(8, 1714521600).F64(16, 0.8).F64(24, 0.2).F64(32, -3.0);
+    subsonusState.F32(68, 0.02f).F32(72, 0.03f).F32(76, 1.0f);
+    struct Row
+    {
+        const char* label;
+        int type;
+        // The slot names of the position, the heading and the motion; no position slot when null.
+        const char* positionSlot;
+        const char* headingSlot;
+        const char* motionSlot;
+        Bytes datagram;
+        double latitude, longitude, height, heading, roll, pitch;
+    };
+    const std::string phoct = EncodePhoct({});
+    const Row rows[] = {
+        {"IXSEA $PHOCT", 5, nullptr, "Heading", "Raw", Bytes(phoct.begin(), phoct.end()), 0, 0, 0, 123.456,
+         -1.25, 2.5},
+        {"F180", 6, "", "", "", EncodeF180({}), 0.9 * kDeg, -0.1 * kDeg, 12.5, kDeg, 0.03 * kDeg,
+         -0.02 * kDeg},
+        {"Seapath format 11", 7, "", "", "", EncodeFmt11({}), 715827883 * 90.0 / (1 << 30),
+         59652324 * 90.0 / (1 << 30), 43.21, 45.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
+        // The motion of the spatial family is reported with its sensor packet.
+        {"Spatial ANPP", 32, "0", "0", "",
+         Join({EncodeAnpp(20, spatialState.bytes), EncodeAnpp(28, Bytes(48))}), 0.9 * kDeg, -0.5 * kDeg, 12.5,
+         360.0 + double(-0.5f) * kDeg, double(0.1f) * kDeg, double(-0.1f) * kDeg},
+        {"Subsonus ANPP", 31, "0", "0", "", EncodeAnpp(20, subsonusState.bytes), 0.8 * kDeg, 0.2 * kDeg, -3.0,
+         double(1.0f) * kDeg, double(0.02f) * kDeg, double(0.03f) * kDeg},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        std::vector<sObsDef*> definitions{Definition(401, 11, row.headingSlot),
+                                          Definition(402, 46, row.motionSlot),
+                                          Definition(403, 47, row.motionSlot)};
+        if (row.positionSlot)
+            for (int type : {30, 31, 32})
+                definitions.push_back(Definition(400 + type, type, row.positionSlot));
+        const uint16_t port = Start(Options(row.type), definitions);
+        Deliver(port, row.datagram);
+        if (row.positionSlot)
+        {
+            const auto position = Read<sPosObsRecord>(driver->GetPosBlock());
+            EXPECT_NEAR(position.latitude, row.latitude, 1e-9);
+            EXPECT_NEAR(position.longitude, row.longitude, 1e-9);
+            EXPECT_NEAR(position.height, row.height, 1e-9);
+        }
+        EXPECT_NEAR(Read<sNavObsRecord>(driver->GetNavBlock()).value, row.heading, 1e-9);
+        const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
+        EXPECT_NEAR(motion.roll, row.roll, 1e-9);
+        EXPECT_NEAR(motion.pitch, row.pitch, 1e-9);
+        driver.reset();
+    }
 }
 
 TEST_F(Driver, AMessageStartedInTheDatagramThatCompletedAnotherIsNotLost)
