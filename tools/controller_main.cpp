@@ -22,7 +22,9 @@
 
 namespace
 {
-constexpr DWORD kAcknowledgeMs = 5000;
+// How long a command may wait for the driver's answer; a driver starting on a loaded machine can take
+// several seconds to answer its first command.
+constexpr DWORD kAcknowledgeMs = 30000;
 
 int Usage()
 {

@@ -29,7 +29,9 @@ namespace
 using namespace Vek::tools;
 using namespace Vek::decoders::test;
 
-constexpr DWORD kAcknowledgeMs = 5000;
+// A bound, not a delay: a sanitized driver starting on a loaded two-core machine can take several seconds
+// to open its registry and answer its first command.
+constexpr DWORD kAcknowledgeMs = 30000;
 
 int NextChannel()
 {
