@@ -131,7 +131,8 @@ bool UpgradeSystemTypeCode(sSysDef* record)
     record->driverCode = upgrade.newCode;
     if (upgrade.systemType != 0)
         record->systemType = upgrade.systemType;
-    if (record->driverCode < 10000)
+    // Only the four-digit codes of the old coding move; a negative code is none and stays as read.
+    if (record->driverCode >= 0 && record->driverCode < 10000)
         record->driverCode += record->driverCode / 100 * 9900;
     return false;
 }

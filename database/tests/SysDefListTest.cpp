@@ -104,8 +104,10 @@ TEST(DefinitionMaintenance, DriverCodeUpgrades)
         int format, code, type, wantCode, wantType;
         bool wantResult;
     } rows[] = {
-        {0, 1097, 5, 310022, 31, false},   {0, 1234, 12, 120034, 12, false}, {0, 100072, 7, 312001, 7, false},
-        {0, 100083, 7, 310006, 31, false}, {0, 1072, 10, 100072, 10, false}, {0x0201, 1097, 5, 1097, 5, true},
+        {0, 1097, 5, 310022, 31, false},  {0, 1234, 12, 120034, 12, false},
+        {0, 100072, 7, 312001, 7, false}, {0, 100083, 7, 310006, 31, false},
+        {0, 1072, 10, 100072, 10, false}, {0x0201, 1097, 5, 1097, 5, true},
+        {0, -150, 3, -150, 3, false},     {0, -134744000, 3, -134744000, 3, false},
     };
     for (const auto& row : rows)
     {
