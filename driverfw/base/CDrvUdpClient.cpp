@@ -171,6 +171,8 @@ void CDrvUdpClient::OnIssueBind()
         const int reuse = 1;
         m_pSocket->SetSockOpt(SO_REUSEADDR, &reuse, sizeof reuse, SOL_SOCKET);
         m_pSocket->SetSockOpt(SO_RCVBUF, &m_nReceiveBufferSize, sizeof m_nReceiveBufferSize, SOL_SOCKET);
+        if (m_nReceiveBufferSize < kRaisedReceiveBufferSize)
+            m_pSocket->RaiseReceiveBuffer(kRaisedReceiveBufferSize);
         m_pSocket->Bind(m_nPort, nullptr);
         if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
             m_pSocket->AddMulticastGroupMembership(m_MulticastGroup, m_Address);
@@ -220,7 +222,6 @@ bool CDrvUdpClient::AcceptSender()
 int CDrvUdpClient::HandleDatagram()
 {
     ::GetPpsTime(&m_PpsTime);
-    Sleep(0);
     GetSystemTime(&m_ArrivalTime);
     if (!ApplyTimeMessage())
         return 1;

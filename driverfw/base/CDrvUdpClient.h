@@ -17,6 +17,9 @@ public:
         StateCreate = 13,
     };
     static constexpr DWORD kReceiveWaitMs = 10;
+    // What the socket's receive buffer is raised to beyond the configured size: 256 KB holds only a few
+    // milliseconds of a fast stream, less than a driver may lose the processor for on a loaded machine.
+    static constexpr int kRaisedReceiveBufferSize = 8 << 20;
 
     CDrvUdpClient();
     ~CDrvUdpClient() override;

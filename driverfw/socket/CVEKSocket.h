@@ -29,6 +29,9 @@ public:
     // The socket never blocks; network events are not used and must be 0. 1 on success.
     int Socket(int type, long networkEvents, int protocol, int family);
     int SetSockOpt(int option, const void* value, int length, int level);
+    // Raises the receive buffer as far towards bytes as the system lets this process; the size granted.
+    int RaiseReceiveBuffer(int bytes) { return m_socket.raise_receive_buffer(bytes); }
+    int GetReceiveBufferSize() const { return m_socket.receive_buffer_size(); }
     // A null or empty address binds every local address; 255.255.255.255 is refused, as no address.
     int Bind(int port, const char* address);
     bool AddMulticastGroupMembership(const CString& group, const CString& interfaceAddress);

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -253,6 +255,32 @@ TEST_F(DriverBase, TheSourceFilterLetsOnlyTheSystemsAddressPass)
         EXPECT_EQ(driver->datagrams.size(), row.handled ? 2u : 0u)
             << int(row.filter) << " " << driver->GetAddress().GetString();
     }
+}
+
+TEST_F(DriverBase, ABurstWhileTheDriverIsBusyIsHeldByTheRaisedReceiveBuffer)
+{
+    const uint16_t port = Start({});
+    long ceiling = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> ceiling;
+    ASSERT_GT(ceiling, 0);
+    // Linux reports twice the bytes it accepted; without privilege it accepts up to its ceiling.
+    const int granted = driver->GetSocket()->GetReceiveBufferSize();
+    EXPECT_GE(granted, std::min(2L * CDrvUdpClient::kRaisedReceiveBufferSize, 2 * ceiling));
+    if (granted < 8 << 20)
+        GTEST_SKIP() << "the system grants only " << granted << " bytes of receive buffer";
+    driver->produce = 0;
+    // Some 3 MB of socket memory on loopback: far past the configured 256 KB.
+    constexpr size_t kBurst = 3000;
+    Vek::Net::UdpSocket sender;
+    ASSERT_TRUE(sender.open());
+    for (size_t i = 0; i < kBurst; ++i)
+    {
+        const std::string text = std::to_string(i);
+        sender.send_to(text.data(), static_cast<uint32_t>(text.size()), "127.0.0.1", port);
+    }
+    PassUntil(kBurst);
+    ASSERT_EQ(driver->datagrams.size(), kBurst);
+    EXPECT_EQ(driver->datagrams.back(), std::to_string(kBurst - 1));
 }
 
 TEST_F(DriverBase, UpdateIntervalAndLatency)

@@ -76,6 +76,23 @@ void UdpSocket::close()
     m_fd = -1;
 }
 
+int UdpSocket::raise_receive_buffer(int bytes)
+{
+    // SO_RCVBUFFORCE passes net.core.rmem_max but needs CAP_NET_ADMIN; SO_RCVBUF stops at that ceiling.
+    if (::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        set_option(SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    return receive_buffer_size();
+}
+
+int UdpSocket::receive_buffer_size() const
+{
+    int size = 0;
+    socklen_t length = sizeof size;
+    if (m_fd < 0 || ::getsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &size, &length) != 0)
+        return 0;
+    return size;
+}
+
 Datagram UdpSocket::receive(void* buffer, uint32_t length)
 {
     Datagram result;

@@ -42,6 +42,11 @@ public:
     bool join_group(const std::string& group, const std::string& interface_address);
     bool leave_group(const std::string& group, const std::string& interface_address);
     void close();
+    // Raises the receive buffer towards bytes: past the system's ceiling where the process may, else up to
+    // that ceiling. Returns the size the system granted (Linux reports twice the bytes it accepted).
+    int raise_receive_buffer(int bytes);
+    // The receive buffer as the system reports it, 0 when unknown.
+    int receive_buffer_size() const;
 
     Datagram receive(void* buffer, uint32_t length);
     // Sends one datagram to a dotted address.
