@@ -139,6 +139,16 @@ TEST_F(GeoidGridFormats, EveryLayoutImportedComesBackEqualFromItsWorkingFile)
     }
 }
 
+TEST_F(GeoidGridFormats, AHeaderPromisingMoreNodesThanItsFileHoldsIsRefused)
+{
+    const std::string cut = folder / "cut.ngs";
+    std::filesystem::copy_file(Made("grid.ngs"), cut);
+    std::filesystem::resize_file(cut, 44 + 4 * 11);
+    CGeoidModel model;
+    Describe(model, cut, 13, kBinary, kNo);
+    EXPECT_FALSE(model.ImportGridFile(nullptr));
+}
+
 TEST_F(GeoidGridFormats, DirectLoadsReadTheNodesFromTheFile)
 {
     for (const Layout& layout : kLayouts)
