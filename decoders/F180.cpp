@@ -2,6 +2,7 @@
 
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "navmath/AngleNormalize.h"
 
 #include <array>
 #include <cmath>
@@ -145,9 +146,8 @@ bool CF180::DecodeFields(SYSTEMTIME* dataTime, std::span<const BYTE> message)
     m_dLatitude = fields.F64(22) * kDegreesPerRadian;
     m_dLongitude = fields.F64(30) * kDegreesPerRadian;
     m_dAltitude = fields.F32(38);
-    m_dHeading = fields.I24(51) * 1e-6 * kDegreesPerRadian;
-    if (m_dHeading < 0.0)
-        m_dHeading += 360.0;
+    // The 24-bit field reaches beyond a turn either way: a heading is handed on within one turn.
+    m_dHeading = NormalizeAngle360(fields.I24(51) * 1e-6 * kDegreesPerRadian);
     m_dPitch = fields.I24(54) * 1e-6 * kDegreesPerRadian;
     m_dRoll = fields.I24(57) * 1e-6 * kDegreesPerRadian;
     m_dHeave = fields.I16(61) * 0.002;

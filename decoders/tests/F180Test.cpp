@@ -62,6 +62,24 @@ TEST_F(F180, DecodesTheEncodedValues)
     EXPECT_EQ(decoder.GetVruObsTime(0).wMilliseconds, 100);
 }
 
+TEST_F(F180, HeadingsBeyondATurnComeWithinOne)
+{
+    const struct
+    {
+        int32_t microradians;
+        double degrees;
+    } rows[] = {
+        {7000000, 7.0 * kDeg - 360.0}, {-7000000, 720.0 - 7.0 * kDeg}, {-8388608, 720.0 - 8.388608 * kDeg}};
+    for (const auto& row : rows)
+    {
+        F180Message m;
+        m.heading = row.microradians;
+        ASSERT_TRUE(Push(EncodeF180(m))) << row.microradians;
+        EXPECT_NEAR(decoder.GetNavObsValue(0), row.degrees, 1e-9) << row.microradians;
+        decoder.Reset();
+    }
+}
+
 TEST_F(F180, StreamsFrameEveryMessage)
 {
     F180Message a;
