@@ -5,6 +5,7 @@
 #include "core/system/SystemInformation.h"
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
+#include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
@@ -13,6 +14,7 @@
 #include "driverfw/tests/DriverTestSupport.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
+#include "obs/records/SbeObsRecord.h"
 #include "obs/records/VruObsRecord.h"
 #include "platform/win32/TimeFunctions.h"
 #include "testsupport/Environment.h"
@@ -271,6 +273,29 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
         EXPECT_NEAR(motion.roll, row.roll, 1e-9);
         EXPECT_NEAR(motion.pitch, row.pitch, 1e-9);
+        driver.reset();
+    }
+}
+
+TEST_F(Driver, EchoSounderPingsReachTheSinglebeamBlockOfTheirChannel)
+{
+    constexpr int kSinglebeam = 50;
+    for (const bool mk3 : {false, true})
+    {
+        SCOPED_TRACE(mk3 ? "ODOM MK3" : "CEESCOPE");
+        EchoSounderPing ping;
+        ping.mk3 = mk3;
+        ping.channel = '2';
+        ping.pingNumber = mk3 ? 91 : 92;
+        // Samples make even the shorter MK3 header a message before any MK3 header has been seen.
+        ping.sampleCount = 8;
+        const uint16_t port = Start(Options(mk3 ? 33 : 27), {Definition(501, kSinglebeam, "2")});
+        Deliver(port, EncodeEchoSounderPing(ping));
+        const auto sounding = Read<sSbeObsRecord>(driver->CDrvInputSinglebeam::GetBlock());
+        EXPECT_EQ(sounding.id, 501);
+        EXPECT_EQ(sounding.counter, static_cast<int32_t>(ping.pingNumber));
+        EXPECT_NEAR(sounding.depth, 12.34 - 1.5, 1e-6);
+        EXPECT_FLOAT_EQ(sounding.draft, 1.5f);
         driver.reset();
     }
 }
