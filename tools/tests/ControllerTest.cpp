@@ -11,15 +11,21 @@
 #include "platform/net/UdpSocket.h"
 #include "platform/win32/NamedObject.h"
 #include "testsupport/Environment.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TempHive.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -187,35 +193,20 @@ GsofBytes Cat(const std::vector<GsofBytes>& parts)
     return out;
 }
 
-class GsofDriverProcess : public DriverProcess
+// The driver process of one decoder type, fed datagrams over loopback.
+class UdpDriverProcess : public DriverProcess
 {
 protected:
-    void Start()
+    void StartAs(const char* keyword, const SettingsDescription& description)
     {
-        controller =
-            std::make_unique<Controller>(VEK_DRIVER_PROGRAM, std::vector<std::string>{"GSOF"}, NextChannel());
+        controller = std::make_unique<Controller>(VEK_DRIVER_PROGRAM, std::vector<std::string>{keyword},
+                                                  NextChannel());
         key = controller->channel().GetKey().str();
         ASSERT_TRUE(controller->started());
-        ASSERT_TRUE(controller->write_settings(GsofDescription(output, port)));
+        ASSERT_TRUE(controller->write_settings(description));
         for (const int code : {CMD_INIT, CMD_SETTINGS})
             ASSERT_TRUE(controller->send(code, kAcknowledgeMs)) << code;
         ASSERT_TRUE(sender.open());
-    }
-
-    // Sends the report's packets until the driver announces the update; the driver creates its
-    // socket in its own time, so the first report may need repeating.
-    bool SendReport(const GsofBytes& records, uint8_t transmission)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            for (const GsofBytes& packet : GsofPackets(records, transmission, 100))
-                sender.send_to(packet.data(), static_cast<uint32_t>(packet.size()), "127.0.0.1",
-                               static_cast<uint16_t>(port));
-            if (controller->wait_for_update(200))
-                return true;
-        }
-        return false;
     }
 
     void SendRaw(const GsofBytes& bytes)
@@ -236,6 +227,28 @@ protected:
     const int port = FreePort();
     std::unique_ptr<Controller> controller;
     Vek::Net::UdpSocket sender;
+};
+
+class GsofDriverProcess : public UdpDriverProcess
+{
+protected:
+    void Start() { StartAs("GSOF", GsofDescription(output, port)); }
+
+    // Sends the report's packets until the driver announces the update; the driver creates its
+    // socket in its own time, so the first report may need repeating.
+    bool SendReport(const GsofBytes& records, uint8_t transmission)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            for (const GsofBytes& packet : GsofPackets(records, transmission, 100))
+                sender.send_to(packet.data(), static_cast<uint32_t>(packet.size()), "127.0.0.1",
+                               static_cast<uint16_t>(port));
+            if (controller->wait_for_update(200))
+                return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(GsofDriverProcess, EveryValueOfAReportComesBackInTheOutputBuffer)
@@ -313,6 +326,114 @@ TEST_F(GsofDriverProcess, BadDatagramsBetweenGoodOnesAreDropped)
         ASSERT_TRUE(SendReport(GsofIns(63, vessel), transmission++));
         EXPECT_DOUBLE_EQ(FirstRecord<sNavObsRecord>(controller->read_output(), 11).value, vessel.heading);
     }
+    Exit();
+}
+
+// The vessel state of a recorded packet as the reference decoder reads it.
+struct VesselState
+{
+    double roll = 0.0;
+    double pitch = 0.0;
+    double heading = 0.0;
+};
+
+// The recording's packets, each framed by its header's length; a packet cut by the end is left out.
+std::vector<GsofBytes> RecordedPackets(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const GsofBytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<GsofBytes> packets;
+    for (size_t at = 0; at + 5 <= bytes.size() && at + 5 + bytes[at + 2] <= bytes.size();
+         at += 5 + bytes[at + 2])
+        packets.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at),
+                             bytes.begin() + static_cast<ptrdiff_t>(at + 5 + bytes[at + 2]));
+    return packets;
+}
+
+// Polls the output until the check holds or two seconds went by.
+template <class Check> bool OutputReaches(Controller& controller, Check check)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    do
+    {
+        if (check(controller.read_output()))
+            return true;
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+TEST_F(UdpDriverProcess, SpatialRecordingReplaysWithEveryVesselStateInTheOutput)
+{
+    const std::vector<GsofBytes> packets = RecordedPackets(VEK_ANPP_RECORDING);
+    std::map<size_t, VesselState> states;
+    std::istringstream reference(Vek::TestSupport::run_python(VEK_ANPP_REFERENCE, {VEK_ANPP_RECORDING}));
+    for (std::string line; std::getline(reference, line);)
+    {
+        std::istringstream fields(line);
+        size_t index = 0;
+        int id = 0;
+        int length = 0;
+        double latitude = 0.0, longitude = 0.0, height = 0.0;
+        VesselState state;
+        if (fields >> index >> id >> length && id == 20 &&
+            fields >> latitude >> longitude >> height >> state.roll >> state.pitch >> state.heading)
+            states[index] = state;
+    }
+    // Every packet of the recording has a valid CRC: the reference prints each one.
+    ASSERT_EQ(packets.size(), 632u);
+    ASSERT_EQ(states.size(), 283u);
+
+    SettingsDescription description;
+    description.output_name = output;
+    description.system_id = 9;
+    description.system_name = "INS";
+    description.port = port;
+    description.observations = {{104, 11, "0", ""}, {105, 46, "", ""}, {106, 47, "", ""}};
+    StartAs("SPATIAL_ANPP", description);
+    const auto headingIs = [](double expected)
+    {
+        return [expected](const std::vector<OutputBlock>& blocks)
+        {
+            sNavObsRecord heading{};
+            return FirstRecord(blocks, 11, heading) && std::abs(heading.value - expected) < 1e-9;
+        };
+    };
+    // The driver opens its socket in its own time: the first state is repeated until it is seen.
+    const size_t first = states.begin()->first;
+    ASSERT_TRUE(OutputReaches(*controller,
+                              [&](const std::vector<OutputBlock>& blocks)
+                              {
+                                  SendRaw(packets[first]);
+                                  return headingIs(states.begin()->second.heading)(blocks);
+                              }));
+
+    // Heading comes with the state packet; the spatial family reports motion with its sensor packet,
+    // from the state before it.
+    std::vector<size_t> missed;
+    const VesselState* last = nullptr;
+    for (size_t i = first + 1; i < packets.size(); ++i)
+    {
+        SendRaw(packets[i]);
+        const auto state = states.find(i);
+        if (state != states.end())
+        {
+            last = &state->second;
+            if (!OutputReaches(*controller, headingIs(last->heading)))
+                missed.push_back(i);
+        }
+        else if (packets[i][1] == 28 && last)
+        {
+            const auto motionIs = [last](const std::vector<OutputBlock>& blocks)
+            {
+                sVruObsRecord motion{};
+                return FirstRecord(blocks, 40, motion) && std::abs(motion.roll - last->roll) < 1e-9 &&
+                       std::abs(motion.pitch - last->pitch) < 1e-9;
+            };
+            if (!OutputReaches(*controller, motionIs))
+                missed.push_back(i);
+        }
+    }
+    EXPECT_EQ(missed, std::vector<size_t>{});
     Exit();
 }
 
