@@ -3,6 +3,7 @@
 
 #include "core/time/TimeConversions.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/PosMvEncoder.h"
 #include "driverfw/base/TimeTagRecord.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
@@ -434,6 +435,53 @@ TEST_F(UdpDriverProcess, SpatialRecordingReplaysWithEveryVesselStateInTheOutput)
         }
     }
     EXPECT_EQ(missed, std::vector<size_t>{});
+    Exit();
+}
+
+TEST_F(UdpDriverProcess, PosMvGroupsSplitOverDatagramsReachTheOutput)
+{
+    SettingsDescription description;
+    description.output_name = output;
+    description.system_id = 9;
+    description.system_name = "INS";
+    description.port = port;
+    description.observations = {
+        {101, 30, "1", ""}, {102, 31, "1", ""}, {103, 32, "1", ""}, {105, 46, "1", ""}, {106, 47, "1", ""}};
+    StartAs("POSMV", description);
+    const auto positionIs = [](double latitude)
+    {
+        return [latitude](const std::vector<OutputBlock>& blocks)
+        {
+            sPosObsRecord position{};
+            return FirstRecord(blocks, 35, position) && position.latitude == latitude;
+        };
+    };
+    const GsofBytes first = PosMvVessel(1000.5, 52.5, 4.25, 12.5, 1.5, -2.25, 123.0);
+    ASSERT_TRUE(OutputReaches(*controller,
+                              [&](const std::vector<OutputBlock>& blocks)
+                              {
+                                  SendRaw(first);
+                                  return positionIs(52.5)(blocks);
+                              }));
+
+    // A whole group with the first half of the next, then the second half.
+    const GsofBytes second = PosMvVessel(1001.5, 53.5, 5.25, 13.5, -0.5, 0.75, 124.0);
+    const GsofBytes third = PosMvVessel(1002.5, 54.5, 6.25, 14.5, 2.5, -1.75, 125.0);
+    const auto half = third.begin() + static_cast<ptrdiff_t>(third.size() / 2);
+    GsofBytes datagram = second;
+    datagram.insert(datagram.end(), third.begin(), half);
+    SendRaw(datagram);
+    EXPECT_TRUE(OutputReaches(*controller, positionIs(53.5)));
+    SendRaw(GsofBytes(half, third.end()));
+    ASSERT_TRUE(OutputReaches(*controller, positionIs(54.5)));
+    const std::vector<OutputBlock> blocks = controller->read_output();
+    const auto position = FirstRecord<sPosObsRecord>(blocks, 35);
+    EXPECT_EQ(position.latitudeId, 101);
+    EXPECT_DOUBLE_EQ(position.longitude, 6.25);
+    EXPECT_DOUBLE_EQ(position.height, 14.5);
+    const auto motion = FirstRecord<sVruObsRecord>(blocks, 40);
+    EXPECT_DOUBLE_EQ(motion.roll, 2.5);
+    EXPECT_DOUBLE_EQ(motion.pitch, -1.75);
     Exit();
 }
 
