@@ -277,6 +277,24 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
     }
 }
 
+TEST_F(Driver, SubsonusBeaconReachesTheTargetChannel)
+{
+    constexpr int kTargetObservation = 78;
+    const uint16_t port = Start(Options(31), {Definition(601, kTargetObservation, "")});
+    // Beacon 12 with its corrected solution valid (tracking bit 12): north, east and down.
+    AnppData tracking(211);
+    tracking.U16(0, 12).U32(11, 1u << 12).F32(127, 11.0f).F32(131, 21.0f).F32(135, 31.0f);
+    Deliver(port, EncodeAnpp(24, tracking.bytes));
+    // The collected targets are emptied once written: the current ones are what the datagram gave.
+    const auto& targets = driver->GetCurrentTargets();
+    ASSERT_EQ(targets.count(12), 1u);
+    const auto& attributes = targets.at(12).attributes;
+    EXPECT_EQ(std::get<std::string>(attributes.Get(100)), "12");
+    EXPECT_EQ(std::get<double>(attributes.Get(350)), 21.0);
+    EXPECT_EQ(std::get<double>(attributes.Get(351)), 11.0);
+    EXPECT_EQ(std::get<double>(attributes.Get(352)), 31.0);
+}
+
 TEST_F(Driver, EchoSounderPingsReachTheSinglebeamBlockOfTheirChannel)
 {
     constexpr int kSinglebeam = 50;
