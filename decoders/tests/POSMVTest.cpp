@@ -121,7 +121,7 @@ TEST_F(PosMv, GroupsAreFramedByTheirByteCount)
     // Patterns in garbage: one too short for a group, one whose byte count ends inside the next group.
     const Bytes shortFalse{'$', 'G', 'R', 'P', 1, 0, 4, 0};
     const Bytes longFalse{'$', 'G', 'R', 'P', 1, 0, 100, 0};
-    // The spec's smallest group 1 would put the terminator over the heading.
+    // A group 1 of 94 bytes has no room for the heading before its terminator.
     const Bytes tooShort = PosMvGroup(1, 94, kTime1).F64(34, 9.0).Bytes();
     const Bytes unknown = PosMvGroup(9999, 40, kTime1).Bytes();
     const Bytes badTime = PosMvVessel(std::numeric_limits<double>::quiet_NaN(), 1.0, 1.0, 1.0, 0, 0, 0);
