@@ -175,8 +175,12 @@ TEST_F(GeoidGridFormats, Egm96InBothByteOrdersGivesEqualNodesAfterAWorkingFile)
 {
     if (!std::filesystem::exists(kEgm96))
         GTEST_SKIP() << "proj-data is not installed";
+    // Importing opens the source exclusively, as the original did, and other test processes read the
+    // system grid at the same time: a private copy keeps both sides from failing each other.
+    const std::string egm96 = folder / "egm96_15.gtx";
+    std::filesystem::copy_file(kEgm96, egm96);
     CGeoidModel big, little;
-    Describe(big, kEgm96, 28, kBinary, -88.8888);
+    Describe(big, egm96, 28, kBinary, -88.8888);
     Describe(little, Made("swapped.gtx"), 28, kBinary, -88.8888);
     ASSERT_TRUE(big.ImportGridFile(nullptr));
     ASSERT_TRUE(little.ImportGridFile(nullptr));
@@ -190,7 +194,7 @@ TEST_F(GeoidGridFormats, Egm96InBothByteOrdersGivesEqualNodesAfterAWorkingFile)
     ASSERT_EQ(little.WriteGridData(nullptr, 10, nullptr), 24 + 4 * 721 * 1440);
     CGeoidModel loaded, direct;
     ASSERT_TRUE(Load(loaded, working, 10));
-    ASSERT_TRUE(Load(direct, kEgm96, 28));
+    ASSERT_TRUE(Load(direct, egm96, 28));
     for (int r = 0; r < 721; r += 7)
         for (int c = 0; c < 1440; c += 11)
         {
