@@ -11,6 +11,7 @@
 #include "classicgeo/engine/GeodeticSetup.h"
 #include "classicgeo/shifts/DatumShift.h"
 #include "platform/mfc/CObject.h"
+#include "platform/mfc/CString.h"
 
 #include <memory>
 #include <span>
@@ -113,6 +114,22 @@ public:
     int GetTargetIndex() const { return targetIndex; }
     const sGeodeticSetup& GetSetup() const { return working; }
     CDatumShift* GetDatumShift() const { return datumShift.get(); }
+
+    // Label and value texts of the rows that describe a datum entry (index 0 to 4), a shift of the pair's
+    // slots (slot 1 to 3 is shift slot 0 to 2) and its rates. Each gives the value's length, 0 when the
+    // engine is not set up or a datum, slot or item is out of range; shifts also when source equals target.
+    int GetDatumParameterText(int datumIndex, int item, CString& label, CString& value) const;
+    int GetDatumShiftParameterText(int slot, int item, CString& label, CString& value) const;
+    int GetDatumEpochParameterText(int slot, int item, CString& label, CString& value) const;
+    // The rows a list of those texts shows, and of the projection's parameters.
+    int GetDatumParameterCount() const;
+    int GetShiftParameterCount() const;
+    int GetEpochParameterCount() const;
+    int GetProjectionParameterCount() const;
+    // The name (method) of the HARN grid or prime meridian of a datum entry when the slot is negative or
+    // source equals target, else of shift slot `slot`; a text for no transformation when there is none.
+    CString GetDatumShiftName(int datumIndex, int slot) const;
+    CString GetDatumShiftMethodName(int datumIndex, int slot) const;
 
     // The change of the third coordinate; 0 with the point unchanged when the engine is not set up, a
     // kind is unknown or the datum shift refuses the point.

@@ -7,6 +7,7 @@
 #include "classicgeo/shifts/DatumShiftFactory.h"
 #include "core/log/VLog.h"
 #include "core/survey/DmsAngles.h"
+#include "database/geodesy/Geo2Guards.h"
 #include "database/header/HdrList.h"
 #include "database/lists/SysDefList.h"
 #include "database/maintenance/DefinitionMaintenance.h"
@@ -276,6 +277,22 @@ bool HasVerticalModel(const sGeoidModelSelection& selection)
 bool HasVerticalModel(const unsigned char* chartDatumRecord)
 {
     return chartDatumRecord && HasVerticalModel(Read<sGeoidModelSelection>(chartDatumRecord, 16));
+}
+
+void ClearGeodeticDefaults()
+{
+    ClearDefaultEllipsoid();
+    ClearDefaultProjection();
+    Geo2StopIfStarted();
+}
+
+int ClearSetup(sGeodeticSetup* setup)
+{
+    if (setup == nullptr)
+        return 0;
+    std::memset(setup, 0, sizeof *setup);
+    ClearGeodeticDefaults();
+    return 1;
 }
 
 bool HasVerticalModel(const sGeodeticSetup* setup)

@@ -60,5 +60,11 @@ bool HasVerticalModel(const sGeoidModelSelection& selection);
 bool HasVerticalModel(const unsigned char* chartDatumRecord);
 bool HasVerticalModel(const sGeodeticSetup* setup);
 
+// Clears the process-wide default ellipsoid and projection and stops the geo2 library when the geodesy
+// guards started it.
+void ClearGeodeticDefaults();
+// Zeroes the record and clears the defaults; 0 for null, else 1.
+int ClearSetup(sGeodeticSetup* setup);
+
 // Index 0..4 with a semi-major axis above 1 and an inverse flattening above 0.
 bool IsDatumIndexValid(const sGeodeticSetup& setup, int index);

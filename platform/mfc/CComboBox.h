@@ -23,6 +23,30 @@ public:
         m_entries.push_back({CString(text), 0});
         return static_cast<int>(m_entries.size()) - 1;
     }
+    // The new entry's index; -1 appends. The selection stays on the entry it was on.
+    int InsertString(int index, const char* text)
+    {
+        if (index == -1)
+            return AddString(text);
+        if (index < 0 || index > GetCount())
+            return CB_ERR;
+        m_entries.insert(m_entries.begin() + index, {CString(text), 0});
+        if (m_selection >= index)
+            ++m_selection;
+        return index;
+    }
+    // The count of entries left; deleting the selected entry clears the selection.
+    int DeleteString(int index)
+    {
+        if (!Valid(index))
+            return CB_ERR;
+        m_entries.erase(m_entries.begin() + index);
+        if (m_selection == index)
+            m_selection = CB_ERR;
+        else if (m_selection > index)
+            --m_selection;
+        return GetCount();
+    }
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     int SetItemData(int index, DWORD_PTR data)
     {
