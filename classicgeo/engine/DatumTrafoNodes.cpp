@@ -199,8 +199,10 @@ void CDatumTrafo::OffsetToNode(const sPolarOffsetDef* definition, sNodeDef* node
         node->y = r * std::cos(b);
         node->z = h;
         const double sinB = std::sin(b), cosB = std::cos(b);
-        node->accuracyX = static_cast<float>(std::sqrt(r * r * cosB * cosB * sb * sb + sr * sr * sinB * sinB));
-        node->accuracyY = static_cast<float>(std::sqrt(sr * sr * cosB * cosB + r * r * sinB * sinB * sb * sb));
+        node->accuracyX =
+            static_cast<float>(std::sqrt(r * r * cosB * cosB * sb * sb + sr * sr * sinB * sinB));
+        node->accuracyY =
+            static_cast<float>(std::sqrt(sr * sr * cosB * cosB + r * r * sinB * sinB * sb * sb));
     }
     else
     {

@@ -31,7 +31,8 @@ int Result(CString& value)
 // A text of one of the values of a kind field, empty for a kind without one.
 CString KindText(int kind, std::initializer_list<UINT> texts)
 {
-    return kind >= 0 && kind < static_cast<int>(texts.size()) ? LoadResourceText(texts.begin()[kind]) : CString();
+    return kind >= 0 && kind < static_cast<int>(texts.size()) ? LoadResourceText(texts.begin()[kind])
+                                                              : CString();
 }
 
 struct ValueRow
@@ -68,8 +69,9 @@ bool ShiftRow(const sGeodeticSetup& setup, const sDatumShiftParams& shift, int s
         const ValueRow& row = kShiftValues[item - 2];
         label = LoadResourceText(row.label);
         const double number = shift.*row.field;
-        value = item <= 4 ? Number("%+.6lf", number) : item <= 7 ? Number("%+.8lf \"", number)
-                                                                : Number("%+.10lf ppm", number);
+        value = item <= 4   ? Number("%+.6lf", number)
+                : item <= 7 ? Number("%+.8lf \"", number)
+                            : Number("%+.10lf ppm", number);
     }
     else if (item == 9)
     {
@@ -92,7 +94,8 @@ bool ExtensionRow(const sDatumShiftAccumulator& extension, int item, const std::
     if (item < 11 || item > 14)
         return false;
     label = LoadResourceText(labels[item - 11]);
-    value = item == 11 ? KindText(extension.mode, kinds) : Number(format, extension.*kExtensionValues[item - 12]);
+    value =
+        item == 11 ? KindText(extension.mode, kinds) : Number(format, extension.*kExtensionValues[item - 12]);
     return true;
 }
 
@@ -105,12 +108,11 @@ int SlotText(const sGeodeticSetup& setup, bool usable, bool epoch, int slot, int
     if (!usable || slot < 1 || slot > kShiftSlots - 1)
         return 0;
     const int k = slot - 1;
-    const bool found =
-        ShiftRow(setup, epoch ? setup.epochs[k] : setup.shifts[k], k, item, label, value) ||
-        (epoch ? ExtensionRow(setup.epochExts[k], item, {42850, 42850, 42851, 42852}, {42719, 42851, 42852},
-                              "%.4lf", label, value)
-               : ExtensionRow(setup.shiftExts[k], item, {42222, 42227, 42230, 42233}, {42719, 42623}, "%+.6lf",
-                              label, value));
+    const bool found = ShiftRow(setup, epoch ? setup.epochs[k] : setup.shifts[k], k, item, label, value) ||
+                       (epoch ? ExtensionRow(setup.epochExts[k], item, {42850, 42850, 42851, 42852},
+                                             {42719, 42851, 42852}, "%.4lf", label, value)
+                              : ExtensionRow(setup.shiftExts[k], item, {42222, 42227, 42230, 42233},
+                                             {42719, 42623}, "%+.6lf", label, value));
     return found ? Result(value) : 0;
 }
 } // namespace
@@ -159,9 +161,9 @@ int CDatumTrafo::GetDatumParameterText(int datumIndex, int item, CString& label,
         const int method = Vek::classicgeo::DatumGridMethod(entry);
         label = LoadResourceText(IsPrimeMeridianShift(method) ? 42854 : 42182);
         // Without a grid method the id field is 0, which names the built-in Helmert definition.
-        value = TextOr(
-            IsEllipsoidGridShift(method) ? GetShiftName(Vek::classicgeo::DatumGridId(entry)) : CString(),
-            kUnnamedText);
+        value = TextOr(IsEllipsoidGridShift(method) ? GetShiftName(Vek::classicgeo::DatumGridId(entry))
+                                                    : CString(),
+                       kUnnamedText);
         break;
     }
     default:

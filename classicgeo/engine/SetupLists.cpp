@@ -74,12 +74,14 @@ bool FillProjectionComboBox(CComboBox* combo, const sGeodeticSetup* setup)
     return true;
 }
 
-bool Vek::classicgeo::FillGeoidModelBox(CComboBox* combo, int minId, int keepId, int usableOnly, bool datumNames)
+bool Vek::classicgeo::FillGeoidModelBox(CComboBox* combo, int minId, int keepId, int usableOnly,
+                                        bool datumNames)
 {
     return FillGeoidModelComboBox(combo, minId, keepId, usableOnly, datumNames);
 }
 
-bool Vek::classicgeo::FillLevelModelBox(CComboBox* combo, int minId, int keepId, int usableOnly, bool datumNames)
+bool Vek::classicgeo::FillLevelModelBox(CComboBox* combo, int minId, int keepId, int usableOnly,
+                                        bool datumNames)
 {
     return FillLevelModelComboBox(combo, minId, keepId, usableOnly, datumNames);
 }
