@@ -1,6 +1,5 @@
 #include "classicgeo/engine/DatumTrafo.h"
 
-#include "classicgeo/core/DefaultSlots.h"
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/engine/SetupProjection.h"
 #include "classicgeo/grids/NadConGrid.h"
@@ -65,8 +64,7 @@ CDatumTrafo::CDatumTrafo(CHdrList* headerList, const CSysDefList* systemList, in
 CDatumTrafo::~CDatumTrafo()
 {
     ReleaseObjects();
-    ClearDefaultEllipsoid();
-    ClearDefaultProjection();
+    ClearGeodeticDefaults();
 }
 
 CDatumTrafo& CDatumTrafo::operator=(const CDatumTrafo& other)

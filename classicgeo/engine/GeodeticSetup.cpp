@@ -368,17 +368,11 @@ int BuildGeodeticSetup(sGeodeticSetup* setup, CHdrList* headerList, const CSysDe
     if (!projection)
     {
         if (ownsDefaults)
-        {
-            ClearDefaultEllipsoid();
-            ClearDefaultProjection();
-        }
+            ClearGeodeticDefaults();
         return Fail(report, "Invalid map projection defined");
     }
     if (ownsDefaults && !InstallDefaultProjection(projection))
-    {
-        ClearDefaultEllipsoid();
-        ClearDefaultProjection();
-    }
+        ClearGeodeticDefaults();
 
     if (report != 0)
     {

@@ -1,6 +1,7 @@
 // The geodetic set-up built from a header list and the transformation engine over it.
 #include "classicgeo/engine/DatumTrafo.h"
 #include "classicgeo/core/DefaultSlots.h"
+#include "classicgeo/tests/FakeGeo2Library.h"
 #include "classicgeo/tests/SurveyHeaderList.h"
 #include "database/header/HdrList.h"
 #include "database/lists/SysDefList.h"
@@ -146,6 +147,45 @@ struct Systems : CSysDefList
     }
     ~Systems() override { DeleteAll(); }
 };
+
+// Whoever gives the process-wide defaults up also stops a geo2 library that the guards started, and
+// leaves one that another module started running.
+TEST_F(GeodeticSetup, GivingUpTheDefaultsStopsOnlyAGeo2StartedHere)
+{
+    const struct
+    {
+        const char* what;
+        void (*giveUp)();
+    } cases[] = {
+        {"a set-up without a projection",
+         []
+         {
+             Header noProjection;
+             noProjection.Datum(1, "ED50", "International 1924", 6378388.0, 297.0);
+             sGeodeticSetup setup;
+             EXPECT_EQ(BuildGeodeticSetup(&setup, &noProjection, nullptr, 0), 0);
+         }},
+        {"an engine destroyed",
+         []
+         {
+             Header header;
+             SurveyHeader(header);
+             CDatumTrafo engine(&header, nullptr, 1, 0, 0);
+             EXPECT_TRUE(GetDefaultEllipsoid());
+         }},
+    };
+    for (const auto& c : cases)
+        for (const bool startedElsewhere : {false, true})
+        {
+            Vek::TestSupport::FakeGeo2Library library;
+            library.Register(startedElsewhere);
+            c.giveUp();
+            EXPECT_FALSE(GetDefaultEllipsoid()) << c.what;
+            EXPECT_EQ(library.stops, startedElsewhere ? 0 : 1)
+                << c.what << ", started elsewhere " << startedElsewhere;
+            EXPECT_EQ(library.active, startedElsewhere) << c.what;
+        }
+}
 
 TEST_F(GeodeticSetup, SatelliteSystemAndChartDatumNeedAWayToWgs84)
 {

@@ -3,9 +3,9 @@
 #include "classicgeo/engine/GeodeticSetup.h"
 #include "classicgeo/engine/ProjectionTypeNames.h"
 #include "classicgeo/engine/SetupLists.h"
+#include "classicgeo/tests/FakeGeo2Library.h"
 #include "classicgeo/tests/GeoidCatalogueFixture.h"
 #include "classicgeo/tests/SetupTextsFixture.h"
-#include "database/geodesy/Geo2Guards.h"
 
 #include <gtest/gtest.h>
 
@@ -364,33 +364,10 @@ TEST(SetupTextsTest, ListsHoldTheirEntriesAndKeepTheSelection)
 
 TEST(SetupTextsTest, ClearingASetupClearsTheDefaultsAndStopsOnlyAGeo2StartedHere)
 {
-    struct Library : Vek::database::Geo2Library
-    {
-        bool InitializerExists() const override { return active || stops > 0; }
-        bool IsActive() const override { return active; }
-        void Initialize() override { active = true; }
-        void Shutdown() override
-        {
-            active = false;
-            ++stops;
-        }
-        void RefreshProjectPaths() override {}
-        void ReloadModelCatalogues() override {}
-        bool HasGeoidModels() const override { return false; }
-        bool HasShiftModels() const override { return false; }
-        bool active = false;
-        int stops = 0;
-    };
     for (const bool startedElsewhere : {false, true})
     {
-        Library library;
-        Vek::database::SetGeo2Library(&library);
-        // Earlier set-ups may have left the guards marked as the starters.
-        library.active = true;
-        Geo2StopIfStarted();
-        library.stops = 0;
-        library.active = startedElsewhere;
-        Geo2StartIfNeeded();
+        Vek::TestSupport::FakeGeo2Library library;
+        library.Register(startedElsewhere);
         sGeodeticSetup setup = BuildTextsSetup();
         InstallDefaultEllipsoid(std::make_shared<CEllipsoid>("ED50", 6378388.0, 297.0, 1.0, 1.0));
 
@@ -400,7 +377,6 @@ TEST(SetupTextsTest, ClearingASetupClearsTheDefaultsAndStopsOnlyAGeo2StartedHere
         EXPECT_FALSE(GetDefaultEllipsoid());
         EXPECT_EQ(library.stops, startedElsewhere ? 0 : 1) << startedElsewhere;
         EXPECT_EQ(library.active, startedElsewhere);
-        Vek::database::SetGeo2Library(nullptr);
     }
     EXPECT_EQ(ClearSetup(nullptr), 0);
 }
