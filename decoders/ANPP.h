@@ -40,9 +40,10 @@ public:
 
     void Reset() override;
     void Dump() override {}
-    // Decodes every packet from the front of the buffer, each with dataTime; stops at the first bad
-    // header, short packet or CRC error. True when a packet of a known kind and length was decoded;
-    // when none was, the buffer is emptied.
+    // Decodes every whole packet in the buffer, each with dataTime, passing one byte at a time over bytes
+    // whose header LRC or CRC does not check. Keeps the start of a packet still arriving, which is fewer
+    // bytes than the largest packet. True when a packet of a known kind and length was decoded; when
+    // none was, the decoded values are cleared as by a reset.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
 

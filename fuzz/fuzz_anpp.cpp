@@ -1,6 +1,5 @@
-// Fuzz target of the ANPP decoder over a stream cut into datagrams: a decode that finds nothing leaves
-// the buffer empty, what stays after a decode is less than one packet's header and data, and every
-// observation getter reads inside its packet store.
+// Fuzz target of the ANPP decoder over a stream cut into datagrams: what stays after a decode is less
+// than one packet's header and data, and every observation getter reads inside its packet store.
 #include "decoders/ANPP.h"
 #include "fuzz/FuzzChunks.h"
 
@@ -15,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                {
                                    decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
                                    const bool decoded = decoder.Decode(&received, datagram.size() % 2 == 0);
-                                   Check(decoded || decoder.m_buffer.IsEmpty());
+                                   Check(decoder.m_buffer.GetSize() < CANPP::kMaxPacketLength);
                                    for (int i = 0; i < decoder.GetPosObsCount(); ++i)
                                        if (decoder.IsPosObsUpdated(i))
                                            decoder.GetLatitude(i);
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    decoder.GetRollStdDev(0);
                                    decoder.GetHeave(0);
                                    if (decoded)
-                                       decoder.Reset();
+                                       decoder.ResetKeepingBytes();
                                });
     return 0;
 }

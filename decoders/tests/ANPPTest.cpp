@@ -145,8 +145,18 @@ struct FramingCase
     const char* name;
     std::vector<Bytes> datagrams;
     std::vector<bool> decoded;
+    // Bytes held after the last datagram, and the packets it gave.
     int remaining;
+    uint32_t received;
 };
+
+// A header whose LRC checks, announcing length data bytes that never come.
+Bytes FalseHeader(uint8_t length)
+{
+    Bytes header{0, 20, length, 0x12, 0x34};
+    header[0] = static_cast<uint8_t>(-(header[1] + header[2] + header[3] + header[4]));
+    return header;
+}
 
 TEST_F(Anpp, FramesPacketsAcrossDatagrams)
 {
@@ -155,30 +165,72 @@ TEST_F(Anpp, FramesPacketsAcrossDatagrams)
     const Bytes bad = EncodeAnpp(20, Bytes(100, 1), true);
     Bytes badHeader = state;
     badHeader[0] ^= 0x40;
-    const Bytes head(state.begin(), state.begin() + 40);
-    const Bytes tail(state.begin() + 40, state.end());
+    const auto part = [&](size_t from, size_t to) { return Bytes(state.begin() + from, state.begin() + to); };
+    const Bytes head = part(0, 40);
+    const Bytes tail = part(40, state.size());
     const Bytes largest = EncodeAnpp(200, Bytes(255, 9));
+    // Five ones never sum to 0, so no header can start in them.
+    const Bytes junk(255, 1);
+    const Bytes junkWithHeader = Join({junk, FalseHeader(255)});
     const std::vector<FramingCase> cases{
-        {"one packet", {state}, {true}, 0},
-        {"bad CRC", {bad}, {false}, 0},
-        {"bad header LRC", {badHeader}, {false}, 0},
-        {"short packet", {head}, {false}, 0},
-        {"known id, other length", {EncodeAnpp(20, Bytes(104, 0))}, {false}, 0},
-        {"unknown id only", {EncodeAnpp(3, Bytes(24, 0))}, {false}, 0},
-        {"empty packet, then a state", {Join({EncodeAnpp(31, {}), state})}, {true}, 0},
-        {"largest packet, then a state", {Join({largest, state})}, {true}, 0},
-        {"decoded packet, then a corrupt one", {Join({tracking, bad}), state}, {true, false}, 0},
-        {"split after a decoded packet", {Join({tracking, head}), tail}, {true, true}, 0},
-        {"split at the datagram start", {head, tail}, {false, false}, 0},
-        {"decoded packet, then a short one", {Join({tracking, head})}, {true}, 40},
+        {"one packet", {state}, {true}, 0, CANPP::kState},
+        {"split, its head alone in the first datagram", {head, tail}, {false, true}, 0, CANPP::kState},
+        {"split over three datagrams, the header cut",
+         {part(0, 3), part(3, 60), part(60, state.size())},
+         {false, false, true},
+         0,
+         CANPP::kState},
+        {"split after a decoded packet", {Join({tracking, head}), tail}, {true, true}, 0, CANPP::kState},
+        {"decoded packet, then a short one", {Join({tracking, head})}, {true}, 40, CANPP::kTracking},
+        {"bad CRC, then a state", {Join({bad, state})}, {true}, 0, CANPP::kState},
+        {"bad header LRC, then a state", {Join({badHeader, state})}, {true}, 0, CANPP::kState},
+        {"decoded packet and a corrupt one, then a state",
+         {Join({tracking, bad}), state},
+         {true, true},
+         0,
+         CANPP::kState},
+        {"garbage, then a state",
+         {Join({Bytes{0x00, 0xFF, 0x14, 0x64, 0x07, 0x20}, state})},
+         {true},
+         0,
+         CANPP::kState},
+        {"junk only", {junk, junk}, {false, false}, 4, 0},
+        {"junk ending in a header announcing more than ever comes",
+         {junkWithHeader, junkWithHeader, junkWithHeader},
+         {false, false, false},
+         5,
+         0},
+        {"header announcing more than follows, then a state",
+         {Join({FalseHeader(255), state})},
+         {true},
+         0,
+         CANPP::kState},
+        {"known id, other length, then a state",
+         {Join({EncodeAnpp(20, Bytes(104, 0)), state})},
+         {true},
+         0,
+         CANPP::kState},
+        {"unknown id only", {EncodeAnpp(3, Bytes(24, 0))}, {false}, 0, 0},
+        {"empty packet, then a state", {Join({EncodeAnpp(31, {}), state})}, {true}, 0, CANPP::kState},
+        {"largest packet, then a state", {Join({largest, state})}, {true}, 0, CANPP::kState},
     };
     for (const FramingCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         CANPP decoder(0, true);
         for (size_t i = 0; i < c.datagrams.size(); ++i)
+        {
             EXPECT_EQ(Push(decoder, c.datagrams[i]), c.decoded[i]) << i;
+            EXPECT_LT(decoder.m_buffer.GetSize(), CANPP::kMaxPacketLength) << i;
+            if (c.decoded[i] && i + 1 < c.datagrams.size())
+                decoder.ResetKeepingBytes();
+        }
         EXPECT_EQ(decoder.m_buffer.GetSize(), c.remaining);
+        EXPECT_EQ(decoder.m_dwReceived, c.received);
+        if ((c.received & CANPP::kState) != 0)
+        {
+            EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), 0.9 * kDegrees);
+        }
     }
 }
 

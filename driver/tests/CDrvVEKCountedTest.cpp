@@ -340,6 +340,29 @@ TEST_F(Driver, AMessageStartedInTheDatagramThatCompletedAnotherIsNotLost)
     EXPECT_GE(SecondsSince(beforeSecond, position.time), 0.0) << "stamped with the completing datagram";
 }
 
+TEST_F(Driver, AnAnppStateWhoseHeadArrivesAloneInADatagramReachesTheOutput)
+{
+    constexpr double kDeg = 57.29577951308232;
+    const uint16_t port = Start(Options(32), {Definition(401, 11, "0"), Definition(430, 30, "0"),
+                                              Definition(431, 31, "0"), Definition(432, 32, "0")});
+    AnppData state(100);
+    state.U16(2, 0x57).U32(4, 1714521600).F64(12, 0.9).F64(20, -0.5).F64(28, 12.5).F32(72, -0.5f);
+    const Bytes packet = EncodeAnpp(20, state.bytes);
+    const auto cut = packet.begin() + 30;
+
+    Deliver(port, Bytes(packet.begin(), cut));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SYSTEMTIME beforeSecond{};
+    GetSystemTime(&beforeSecond);
+    Deliver(port, Bytes(cut, packet.end()));
+    const auto position = Read<sPosObsRecord>(driver->GetPosBlock());
+    EXPECT_NEAR(position.latitude, 0.9 * kDeg, 1e-9);
+    EXPECT_NEAR(position.longitude, -0.5 * kDeg, 1e-9);
+    EXPECT_NEAR(position.height, 12.5, 1e-9);
+    EXPECT_GE(SecondsSince(beforeSecond, position.time), 0.0) << "stamped with the completing datagram";
+    EXPECT_NEAR(Read<sNavObsRecord>(driver->GetNavBlock()).value, 360.0 + double(-0.5f) * kDeg, 1e-9);
+}
+
 TEST_F(Driver, BadDatagramsBetweenGoodOnesAreDropped)
 {
     const uint16_t port = Start(Options(35));
