@@ -55,15 +55,15 @@ bool CF180::ValidateChecksum(std::span<const BYTE> message)
 bool CF180::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     m_observationTime = ToTime(dataTime);
-    bool accepted = false;
     const std::span<const BYTE> held = m_buffer.Span();
     size_t at = 0;
-    while (held.size() - at >= kMessageLength)
+    bool accepted = false;
+    while (!accepted && held.size() - at >= kMessageLength)
     {
         const std::span<const BYTE> window = held.subspan(at, kMessageLength);
         if (window[kMessageLength - 1] == kSync && ValidateChecksum(window))
         {
-            accepted = DecodeMessage(dataTime, useMessageTime, window) || accepted;
+            accepted = DecodeMessage(dataTime, useMessageTime, window);
             at += kMessageLength;
             continue;
         }
@@ -75,7 +75,7 @@ bool CF180::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             canonical[kMessageLength - 1] = kSync;
             if (ValidateChecksum(canonical))
             {
-                accepted = DecodeMessage(dataTime, useMessageTime, canonical) || accepted;
+                accepted = DecodeMessage(dataTime, useMessageTime, canonical);
                 at += kMessageLength;
                 continue;
             }
@@ -83,8 +83,9 @@ bool CF180::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         ++at;
     }
     m_buffer.RemoveLeading(at);
-    // What is left is shorter than a message: it may be the start of one still arriving.
-    m_buffer.KeepLast(kMessageLength - 1);
+    // Without a message, what is left is shorter than one: it may be the start of one still arriving.
+    if (!accepted)
+        m_buffer.KeepLast(kMessageLength - 1);
     return accepted;
 }
 
@@ -93,7 +94,7 @@ bool CF180::DecodeMessage(SYSTEMTIME* dataTime, bool useMessageTime, std::span<c
     const bool previousValid = m_bValid;
     if (!DecodeFields(dataTime, message))
     {
-        // A rejected message does not take the place of an earlier one of the same datagram.
+        // A rejected message does not take the place of the one before it.
         m_bValid = previousValid;
         return false;
     }

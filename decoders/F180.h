@@ -25,8 +25,8 @@ public:
 
     void Reset() override;
     void Dump() override {}
-    // Decodes every message in the buffer, in the form with the sync byte last or first, each with
-    // dataTime; true when at least one was accepted. The values are those of the last one accepted.
+    // Decodes the next message the buffer holds, in the form with the sync byte last or first, with
+    // dataTime, and keeps the bytes after it; false when no message is accepted.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kMessageLength; }

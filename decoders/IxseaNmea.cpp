@@ -84,8 +84,10 @@ bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             continue;
         }
         const std::string_view sentence(reinterpret_cast<const char*>(held.data()), end + 1);
-        accepted = DecodeSentence(sentence, dataTime, useMessageTime) || accepted;
+        accepted = DecodeSentence(sentence, dataTime, useMessageTime);
         RemoveLeadingBytes(static_cast<int>(end + 1));
+        if (accepted)
+            break;
     }
     m_bMessageDecoded = accepted;
     return accepted;

@@ -19,8 +19,8 @@ public:
 
     void Reset() override;
     void Dump() override {}
-    // Decodes every sentence from '$' to CR LF in the buffer, each with dataTime; true when at least one
-    // was accepted. The values and the stored sentence are those of the last one accepted.
+    // Decodes sentences from '$' to CR LF with dataTime up to the first one accepted, and keeps the bytes
+    // after it; true when one was accepted.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kMaxSentenceLength; }

@@ -148,10 +148,11 @@ bool CPOSMV::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         }
         m_bMessageDecoded = DecodeGroup(group, received, useMessageTime);
         m_buffer.RemoveLeading(length);
+        return true;
     }
     if (m_buffer.GetSize() > kMaxBuffered)
         Reset();
-    return m_nGroupId != 0;
+    return false;
 }
 
 bool CPOSMV::DecodeGroup(std::span<const uint8_t> group, const SYSTEMTIME& dataTime, bool useMessageTime)

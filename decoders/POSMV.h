@@ -149,8 +149,8 @@ public:
 
     void Reset() override;
     void Dump() override {}
-    // Decodes every complete group in the buffer; a group is framed by its byte count and must end in
-    // the terminator. True when a group was read since the last reset.
+    // Decodes the next complete group in the buffer and keeps the bytes after it; a group is framed by
+    // its byte count and must end in the terminator. True when a group was framed in this call.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return 2048; }

@@ -48,17 +48,14 @@ uint16_t CFormat11::Crc(const BYTE* bytes, int count)
 
 bool CFormat11::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    bool framed = false;
-    while (SyncToPattern() && m_buffer.GetSize() >= kMessageLength)
-    {
-        m_observationTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-        m_bMessageDecoded = ParseMessage(useMessageTime, m_buffer, 1);
-        RemoveLeadingBytes(kMessageLength);
-        framed = true;
-    }
-    // Only a message framed now is new: the time of an earlier one, left set when the driver did not
-    // accept it, must not make old values look new.
-    return framed && m_observationTime.wYear != 0;
+    if (!SyncToPattern() || m_buffer.GetSize() < kMessageLength)
+        return false;
+    m_observationTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+    // Each message stands alone: a rejected one shows nothing of the one before it.
+    m_dwUpdatedData = 0;
+    m_bMessageDecoded = ParseMessage(useMessageTime, m_buffer, 1);
+    RemoveLeadingBytes(kMessageLength);
+    return m_observationTime.wYear != 0;
 }
 
 bool CFormat11::ParseMessage(bool useMessageTime, const Vek::framing::DecoderBuffer& buffer, int start)

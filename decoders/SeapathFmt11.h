@@ -28,8 +28,8 @@ public:
 
     void Reset() override;
     void Dump() override {}
-    // Reads every message in the buffer, each with dataTime; the last one read wins. True when at least
-    // one message was framed in this call.
+    // Reads the next message in the buffer with dataTime and keeps the bytes after it. True when a
+    // message was framed in this call.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kMessageLength; }

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 
 class CHeaveLogger;
@@ -79,7 +80,8 @@ public:
     void ReadRegistrySettings();
     void SetUpPacketizedDecoder();
     void AssignQuantityTags();
-    uint32_t DecodeDatagram();
+    // Decodes the received datagram and hands each of its messages over to the output buffer.
+    void DecodeDatagram();
     // False when the output buffer cannot be locked; result: non-zero when the driver base is to write
     // its time-tag block and signal the controlling process.
     bool UpdateIpcBlocks(uint32_t bits, int& result);
@@ -92,6 +94,7 @@ public:
 
 private:
     struct DecoderRow;
+    class ChannelSink;
     static const DecoderRow* FindDecoderRow(int type);
 
     // Creates the decoder of the selected type or resets it, and sizes the receive buffer; false for a
@@ -99,9 +102,15 @@ private:
     bool InitialiseDecoder();
     bool TimeTagFlag() const;
     uint32_t UpdateBits() const;
+    void ClearUpdates();
+    // Writes what the channels took from one message; the controlling process is signalled once for
+    // the datagram, after all its messages are written.
+    void HandOverMessage();
+    void WriteUpdates(uint32_t bits);
     // The decoder of the slot, made by make when the slot is empty; created tells which.
     template <class T, class Make> T& DecoderSlot(Make make, bool& created);
-    void SizeFromPattern(CPatternDecoder& decoder, bool bytesToReadFromMaximum);
+    // The receive buffer and request of the decoder's type.
+    void SizeReceive(CBaseDecoder& decoder);
     void ConfigureHeaveLogger(CHeaveLogger& logger, const char* nameFormat);
 
     // The sound velocity of the first header record 219 of the driver's own system, else 1500 m/s.
@@ -113,13 +122,7 @@ private:
     int InitialiseFormat11();
     int InitialiseAnpp();
     int InitialiseGsof();
-    void DecodePosmv(bool useMessageTime);
-    void DecodeCeescope(bool useMessageTime);
-    void DecodeIxseaNmea(bool useMessageTime);
-    void DecodeF180(bool useMessageTime);
-    void DecodeFormat11(bool useMessageTime);
-    void DecodeAnpp(bool useMessageTime);
-    void DecodeGsof(bool useMessageTime);
+    void DecodeStream(bool useMessageTime);
     void DecodePacketized(bool useMessageTime);
 
     // Channel updates from a decoder's interfaces; each returns whether the channel took new data.
@@ -128,9 +131,6 @@ private:
     bool MotionUpdate(IVruObsDecoder& decoder);
     bool UsblUpdate(IUsblTargetDecoder& decoder);
     bool TimeTagUpdate(ITimetagDecoder& decoder);
-    // Motion, navigation and position, each only when its channel has blocks.
-    void UpdateInitialisedChannels(IVruObsDecoder& motion, INavObsDecoder& navigation,
-                                   IPosObsDecoder& position);
 
     CProjectSettings m_ProjectSettings;
     bool m_bSettingsRead = false;
@@ -160,6 +160,11 @@ private:
     std::unique_ptr<CountedDecoder> m_pCountedDecoder;
     std::unique_ptr<ValdoLogger> m_pLogger;
 
-    // The flags of the datagram being decoded, as update bits.
+    // The flags of the message being handed over, as update bits.
     uint32_t m_nUpdateFlags = 0;
+    // Of the datagram being decoded: its messages handed over, whether the update rate lets them be
+    // written (asked at the first that has data), and the result for the driver base.
+    int m_nHandOvers = 0;
+    std::optional<bool> m_updateDue;
+    int m_nDatagramResult = 0;
 };

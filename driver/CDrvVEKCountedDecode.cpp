@@ -12,6 +12,7 @@
 #include "decoders/SeapathFmt11.h"
 #include "driver/DecoderGuard.h"
 #include "driver/DecoderTypes.h"
+#include "driver/StreamDecodeStep.h"
 #include "driverfw/pps/PpsTime.h"
 #include "obs/interfaces/ISidescanDecoder.h"
 #include "platform/win32/TimeFunctions.h"
@@ -22,7 +23,6 @@
 namespace
 {
 constexpr int kImportFolder = 0x400;
-constexpr int kAnppBufferSize = 260;
 constexpr int kPingDsp = 24;
 constexpr int kTimeTagMode = 2;
 constexpr int kTimeFromMessageMode = 4;
@@ -34,23 +34,17 @@ struct CDrvVEKCounted::DecoderRow
     int type;
     // Creates or resets the decoder and sizes the receive buffer.
     int (CDrvVEKCounted::*initialise)();
-    // Feeds the received datagram and runs the channel updates of what it decoded.
-    void (CDrvVEKCounted::*decode)(bool useMessageTime);
 };
 
 const CDrvVEKCounted::DecoderRow* CDrvVEKCounted::FindDecoderRow(int type)
 {
     // Types without a row have no decoder in this build: nothing is decoded for them.
     static constexpr DecoderRow kRows[] = {
-        {3, &CDrvVEKCounted::InitialisePosmv, &CDrvVEKCounted::DecodePosmv},
-        {5, &CDrvVEKCounted::InitialiseIxseaNmea, &CDrvVEKCounted::DecodeIxseaNmea},
-        {6, &CDrvVEKCounted::InitialiseF180, &CDrvVEKCounted::DecodeF180},
-        {7, &CDrvVEKCounted::InitialiseFormat11, &CDrvVEKCounted::DecodeFormat11},
-        {27, &CDrvVEKCounted::InitialiseCeescope, &CDrvVEKCounted::DecodeCeescope},
-        {31, &CDrvVEKCounted::InitialiseAnpp, &CDrvVEKCounted::DecodeAnpp},
-        {32, &CDrvVEKCounted::InitialiseAnpp, &CDrvVEKCounted::DecodeAnpp},
-        {33, &CDrvVEKCounted::InitialiseCeescope, &CDrvVEKCounted::DecodeCeescope},
-        {35, &CDrvVEKCounted::InitialiseGsof, &CDrvVEKCounted::DecodeGsof},
+        {3, &CDrvVEKCounted::InitialisePosmv},     {5, &CDrvVEKCounted::InitialiseIxseaNmea},
+        {6, &CDrvVEKCounted::InitialiseF180},      {7, &CDrvVEKCounted::InitialiseFormat11},
+        {27, &CDrvVEKCounted::InitialiseCeescope}, {31, &CDrvVEKCounted::InitialiseAnpp},
+        {32, &CDrvVEKCounted::InitialiseAnpp},     {33, &CDrvVEKCounted::InitialiseCeescope},
+        {35, &CDrvVEKCounted::InitialiseGsof},
     };
     for (const DecoderRow& row : kRows)
         if (row.type == type)
@@ -69,10 +63,11 @@ template <class T, class Make> T& CDrvVEKCounted::DecoderSlot(Make make, bool& c
     return static_cast<T&>(*m_pDecoder);
 }
 
-void CDrvVEKCounted::SizeFromPattern(CPatternDecoder& decoder, bool bytesToReadFromMaximum)
+void CDrvVEKCounted::SizeReceive(CBaseDecoder& decoder)
 {
-    AllocDataBuffer(decoder.GetMaxMessageSize());
-    SetBytesToRead(bytesToReadFromMaximum ? decoder.GetMaxMessageSize() : decoder.GetBytesToRead());
+    const int size = Vek::driver::StreamReceiveSize(m_Options.Type, decoder);
+    AllocDataBuffer(size);
+    SetBytesToRead(size);
 }
 
 void CDrvVEKCounted::ConfigureHeaveLogger(CHeaveLogger& logger, const char* nameFormat)
@@ -107,25 +102,53 @@ int CDrvVEKCounted::ProcessData(int initialise)
     if (m_SysDef.parameter684 != kTimeFromMessageMode)
         ::GetPpsTime(&m_PpsTime);
     ApplyLatency();
-    const uint32_t bits = DecodeDatagram();
+    m_nDatagramResult = 0;
+    m_nHandOvers = 0;
+    m_updateDue.reset();
+    DecodeDatagram();
+    if (m_nHandOvers == 0)
+        VLog::Log(VLog::Debug, "No data was decoded");
+    return m_nDatagramResult;
+}
+
+void CDrvVEKCounted::HandOverMessage()
+{
+    ++m_nHandOvers;
+    // What the channels took is offered for writing once, even when the write throws.
+    struct Clear
+    {
+        CDrvVEKCounted& driver;
+        ~Clear() { driver.ClearUpdates(); }
+    } clear{*this};
+    WriteUpdates(UpdateBits());
+}
+
+void CDrvVEKCounted::WriteUpdates(uint32_t bits)
+{
     if (bits == 0)
     {
         VLog::Log(VLog::Debug, "No data was decoded");
-        return 0;
+        return;
     }
-    VLog::Log(VLog::Debug, "Checking update rate");
-    if (!IsUpdateDue())
+    // The update rate is a property of the datagram: its messages are all written or all skipped.
+    if (!m_updateDue)
+    {
+        VLog::Log(VLog::Debug, "Checking update rate");
+        m_updateDue = IsUpdateDue();
+    }
+    if (!*m_updateDue)
     {
         VLog::Log(VLog::Debug, "Update rate did not expire");
-        return 0;
+        return;
     }
     int result = 0;
     if (!UpdateIpcBlocks(bits, result))
     {
         VLog::Log(VLog::Error, "Unable to update IPC buffer");
-        return 0;
+        return;
     }
-    return result;
+    if (result != 0)
+        m_nDatagramResult = result;
 }
 
 bool CDrvVEKCounted::InitialiseDecoder()
@@ -160,29 +183,34 @@ uint32_t CDrvVEKCounted::UpdateBits() const
     return bits;
 }
 
-uint32_t CDrvVEKCounted::DecodeDatagram()
+void CDrvVEKCounted::ClearUpdates()
 {
     m_RawUpdates.clear();
     m_MultibeamUpdates.clear();
     m_AdcpUpdates.clear();
     m_nUpdateFlags = 0;
+}
+
+void CDrvVEKCounted::DecodeDatagram()
+{
+    ClearUpdates();
     const bool useMessageTime = TimeTagFlag();
     const int type = m_Options.Type;
     const bool packetized = Vek::driver::IsPacketizedType(type);
-    const DecoderRow* row = packetized ? nullptr : FindDecoderRow(type);
-    if (!packetized && (!row || !m_pDecoder))
+    if (!packetized && (!Vek::driver::HasStreamDecodeStep(type) || !m_pDecoder))
     {
         VLog::Log(VLog::Fatal, "Unsupported format %d", type);
-        return 0;
+        return;
     }
-    // A datagram that makes a decoder throw keeps what was updated before.
-    Vek::driver::GuardedDecode(
+    // A datagram that makes a decoder throw keeps what was handed over before, and what the channels
+    // took of the message that failed.
+    const bool completed = Vek::driver::GuardedDecode(
         [&]
         {
             if (packetized)
                 DecodePacketized(useMessageTime);
             else
-                (this->*row->decode)(useMessageTime);
+                DecodeStream(useMessageTime);
         },
         [&]
         {
@@ -196,7 +224,8 @@ uint32_t CDrvVEKCounted::DecodeDatagram()
                 m_pDecoder->Reset();
             }
         });
-    return UpdateBits();
+    if (!completed && UpdateBits() != 0)
+        HandOverMessage();
 }
 
 bool CDrvVEKCounted::PositionUpdate(IPosObsDecoder& decoder)
@@ -225,16 +254,71 @@ bool CDrvVEKCounted::TimeTagUpdate(ITimetagDecoder& decoder)
     return CDrvInputTimetag::UpdateFromDecoder(decoder, 0.0);
 }
 
-void CDrvVEKCounted::UpdateInitialisedChannels(IVruObsDecoder& motion, INavObsDecoder& navigation,
-                                               IPosObsDecoder& position)
+// The driver's channels as the sink of the shared decode step: each takes a message only when it has
+// blocks in the output buffer.
+class CDrvVEKCounted::ChannelSink : public Vek::driver::IMessageSink
 {
-    if (m_nMotionResult && MotionUpdate(motion))
-        m_nUpdateFlags |= UpdateMotion;
-    if (m_nNavigationResult && NavigationUpdate(navigation))
-        m_nUpdateFlags |= UpdateNavigation;
-    if (m_nPositionResult && PositionUpdate(position))
-        m_nUpdateFlags |= UpdatePosition;
-}
+public:
+    explicit ChannelSink(CDrvVEKCounted& driver) : d(driver) {}
+
+    void Position(IPosObsDecoder& decoder) override
+    {
+        Take(d.m_nPositionResult, UpdatePosition, [&] { return d.PositionUpdate(decoder); });
+    }
+    void Navigation(INavObsDecoder& decoder) override
+    {
+        Take(d.m_nNavigationResult, UpdateNavigation, [&] { return d.NavigationUpdate(decoder); });
+    }
+    void Motion(IVruObsDecoder& decoder) override
+    {
+        Take(d.m_nMotionResult, UpdateMotion, [&] { return d.MotionUpdate(decoder); });
+    }
+    void UsblTarget(IUsblTargetDecoder& decoder) override
+    {
+        Take(d.m_nUsblTargetResult, UpdateUsblTarget, [&] { return d.UsblUpdate(decoder); });
+    }
+    void Targets(ITargetObsDecoder& decoder) override
+    {
+        Take(d.m_nTargetResult, UpdateTarget,
+             [&] { return d.CDrvInputTargetObs::UpdateFromDecoder(decoder); });
+    }
+    void TimeTag(ITimetagDecoder& decoder) override
+    {
+        Take(d.m_nTimeTagResult, UpdateTimeTag, [&] { return d.TimeTagUpdate(decoder); });
+    }
+    void TransmittedTimeTag(ITimetagDecoder& decoder) override
+    {
+        // Without applying it, the line's settings do not matter.
+        Take(d.m_nTimeTagResult, UpdateTimeTag,
+             [&]
+             { return d.UpdateWithTransmissionDelay(decoder, Vek::driverfw::SerialLineSettings{}, false); });
+    }
+    void Singlebeam(ISbeObsDecoder& decoder) override
+    {
+        Take(d.m_nSinglebeamResult, UpdateSinglebeam,
+             [&] { return d.CDrvInputSinglebeam::UpdateFromDecoder(decoder); });
+    }
+    void RawSamples(ISbeRawSampleDecoder& decoder) override
+    {
+        Take(d.m_nEsRawSamplesResult, UpdateEsRawSamples,
+             [&] { return d.CDrvInputEsRawSamples::UpdateFromDecoder(decoder); });
+    }
+    void Sidescan(ISidescanDecoderBase& decoder) override
+    {
+        Take(d.m_nSidescanResult, UpdateSidescan,
+             [&] { return d.CDrvInputSidescan::UpdateFromDecoder(decoder, true); });
+    }
+    void HandOver() override { d.HandOverMessage(); }
+
+private:
+    template <class Update> void Take(int32_t channelResult, uint32_t bit, Update update)
+    {
+        if (channelResult != 0 && update())
+            d.m_nUpdateFlags |= bit;
+    }
+
+    CDrvVEKCounted& d;
+};
 
 namespace
 {
@@ -244,6 +328,21 @@ int ReceivedCount(const CDrvBaseSocket& driver)
     return std::min(driver.GetReceivedSize(), driver.GetAllocatedSize());
 }
 } // namespace
+
+void CDrvVEKCounted::DecodeStream(bool useMessageTime)
+{
+    // The messages are stamped with the datagram's time, which the hand-overs move on to their records'.
+    const SYSTEMTIME datagramTime = m_PpsTime;
+    ChannelSink sink(*this);
+    Vek::driver::StreamDecodeOptions options;
+    options.useMessageTime = useMessageTime;
+    options.ignoreChecksum = m_Options.IgnoreChecksum;
+    Vek::driver::DecodeStreamDatagram(
+        m_Options.Type, *m_pDecoder,
+        std::span<const uint8_t>(GetDataBuffer(), static_cast<size_t>(ReceivedCount(*this))), datagramTime,
+        options, sink);
+    SetBytesToRead(Vek::driver::StreamReceiveSize(m_Options.Type, *m_pDecoder));
+}
 
 int CDrvVEKCounted::InitialisePosmv()
 {
@@ -258,34 +357,8 @@ int CDrvVEKCounted::InitialisePosmv()
         decoder.m_bValidateChecksum = !m_Options.IgnoreChecksum;
         decoder.m_dLeapSeconds = m_HdrList.GetUtcToGpsOffset();
     }
-    SizeFromPattern(decoder, false);
+    SizeReceive(decoder);
     return 1;
-}
-
-void CDrvVEKCounted::DecodePosmv(bool useMessageTime)
-{
-    auto& decoder = static_cast<CPOSMV&>(*m_pDecoder);
-    decoder.AppendData(GetDataBuffer(), ReceivedCount(*this));
-    if (decoder.Decode(&m_PpsTime, useMessageTime))
-    {
-        const uint32_t received = decoder.m_dwReceived;
-        if (static_cast<int32_t>(received) > 1 && NavigationUpdate(decoder))
-            m_nUpdateFlags |= UpdateNavigation;
-        if ((received & (CPOSMV::kVessel | CPOSMV::kSensor1 | CPOSMV::kSensor2)) != 0)
-        {
-            if (PositionUpdate(decoder))
-                m_nUpdateFlags |= UpdatePosition;
-            if (MotionUpdate(decoder))
-                m_nUpdateFlags |= UpdateMotion;
-        }
-        // Without applying it, the line's settings do not matter.
-        if ((received & (CPOSMV::kZda | CPOSMV::kPps)) != 0 &&
-            CDrvInputTimetag::UpdateWithTransmissionDelay(decoder, Vek::driverfw::SerialLineSettings{},
-                                                          false))
-            m_nUpdateFlags |= UpdateTimeTag;
-        decoder.ResetKeepingBytes();
-    }
-    SetBytesToRead(decoder.GetBytesToRead());
 }
 
 double CDrvVEKCounted::SensorSoundVelocity() const
@@ -316,57 +389,15 @@ int CDrvVEKCounted::InitialiseCeescope()
     auto& decoder = DecoderSlot<CCEESCOPE>(
         [this] { return std::make_unique<CCEESCOPE>(m_HdrList.GetUtcToGpsOffset(), SensorSoundVelocity()); },
         created);
-    SizeFromPattern(decoder, true);
+    SizeReceive(decoder);
     return 1;
-}
-
-void CDrvVEKCounted::DecodeCeescope(bool useMessageTime)
-{
-    auto& decoder = static_cast<CCEESCOPE&>(*m_pDecoder);
-    decoder.AppendData(GetDataBuffer(), ReceivedCount(*this));
-    if (decoder.Decode(&m_PpsTime, useMessageTime))
-    {
-        decoder.Dump();
-        if (CDrvInputSinglebeam::UpdateFromDecoder(decoder))
-            m_nUpdateFlags |= UpdateSinglebeam;
-        if (MotionUpdate(decoder))
-            m_nUpdateFlags |= UpdateMotion;
-        if (NavigationUpdate(decoder))
-            m_nUpdateFlags |= UpdateNavigation;
-        if (CDrvInputEsRawSamples::UpdateFromDecoder(decoder))
-            m_nUpdateFlags |= UpdateEsRawSamples;
-        if (CDrvInputSidescan::UpdateFromDecoder(decoder, true))
-            m_nUpdateFlags |= UpdateSidescan;
-        // Its datagram is one whole message, still in the buffer: nothing is left to keep.
-        decoder.Reset();
-    }
-    SetBytesToRead(decoder.GetMaxMessageSize());
 }
 
 int CDrvVEKCounted::InitialiseIxseaNmea()
 {
     bool created = false;
-    SizeFromPattern(DecoderSlot<CIXSeaNmea>([] { return std::make_unique<CIXSeaNmea>(); }, created), false);
+    SizeReceive(DecoderSlot<CIXSeaNmea>([] { return std::make_unique<CIXSeaNmea>(); }, created));
     return 1;
-}
-
-void CDrvVEKCounted::DecodeIxseaNmea(bool useMessageTime)
-{
-    auto& decoder = static_cast<CIXSeaNmea&>(*m_pDecoder);
-    decoder.AppendData(GetDataBuffer(), ReceivedCount(*this));
-    if (decoder.Decode(&m_PpsTime, useMessageTime))
-    {
-        decoder.Dump();
-        if (decoder.ValidateChecksum(m_Options.IgnoreChecksum))
-        {
-            if (NavigationUpdate(decoder))
-                m_nUpdateFlags |= UpdateNavigation;
-            if (MotionUpdate(decoder))
-                m_nUpdateFlags |= UpdateMotion;
-            decoder.ResetKeepingBytes();
-        }
-    }
-    SetBytesToRead(decoder.GetBytesToRead());
 }
 
 int CDrvVEKCounted::InitialiseF180()
@@ -385,26 +416,8 @@ int CDrvVEKCounted::InitialiseF180()
             ConfigureHeaveLogger(decoder.m_heaveLogger, "MCOM iHEAVE - %s");
         decoder.m_dLeapSeconds = m_HdrList.GetUtcToGpsOffset();
     }
-    SizeFromPattern(decoder, false);
+    SizeReceive(decoder);
     return 1;
-}
-
-void CDrvVEKCounted::DecodeF180(bool useMessageTime)
-{
-    auto& decoder = static_cast<CF180&>(*m_pDecoder);
-    decoder.AppendData(GetDataBuffer(), ReceivedCount(*this));
-    if (decoder.Decode(&m_PpsTime, useMessageTime))
-    {
-        decoder.Dump();
-        if (NavigationUpdate(decoder))
-            m_nUpdateFlags |= UpdateNavigation;
-        if (PositionUpdate(decoder))
-            m_nUpdateFlags |= UpdatePosition;
-        if (MotionUpdate(decoder))
-            m_nUpdateFlags |= UpdateMotion;
-        decoder.ResetKeepingBytes();
-    }
-    SetBytesToRead(decoder.GetBytesToRead());
 }
 
 int CDrvVEKCounted::InitialiseFormat11()
@@ -413,53 +426,16 @@ int CDrvVEKCounted::InitialiseFormat11()
     auto& decoder = DecoderSlot<CFormat11>([] { return std::make_unique<CFormat11>(); }, created);
     if (created)
         decoder.m_bValidateChecksum = !m_Options.IgnoreChecksum;
-    SizeFromPattern(decoder, false);
+    SizeReceive(decoder);
     return 1;
-}
-
-void CDrvVEKCounted::DecodeFormat11(bool useMessageTime)
-{
-    auto& decoder = static_cast<CFormat11&>(*m_pDecoder);
-    decoder.AppendData(GetDataBuffer(), ReceivedCount(*this));
-    if (decoder.Decode(&m_PpsTime, useMessageTime) && (m_Options.IgnoreChecksum || decoder.m_bChecksumValid))
-    {
-        const uint32_t updated = decoder.m_dwUpdatedData;
-        if ((updated & CFormat11::kPositionUpdated) != 0 && PositionUpdate(decoder))
-            m_nUpdateFlags |= UpdatePosition;
-        if ((updated & CFormat11::kAttitudeUpdated) != 0 && MotionUpdate(decoder))
-            m_nUpdateFlags |= UpdateMotion;
-        if ((updated & CFormat11::kHeadingUpdated) != 0 && NavigationUpdate(decoder))
-            m_nUpdateFlags |= UpdateNavigation;
-        decoder.ResetKeepingBytes();
-    }
-    SetBytesToRead(decoder.GetBytesToRead());
 }
 
 int CDrvVEKCounted::InitialiseAnpp()
 {
     bool created = false;
-    DecoderSlot<CANPP>([this] { return std::make_unique<CANPP>(m_Options.Value, m_Options.Type == 32); },
-                       created);
-    AllocDataBuffer(kAnppBufferSize);
-    SetBytesToRead(kAnppBufferSize);
+    SizeReceive(DecoderSlot<CANPP>(
+        [this] { return std::make_unique<CANPP>(m_Options.Value, m_Options.Type == 32); }, created));
     return 1;
-}
-
-void CDrvVEKCounted::DecodeAnpp(bool useMessageTime)
-{
-    auto& decoder = static_cast<CANPP&>(*m_pDecoder);
-    decoder.AppendData(GetDataBuffer(), ReceivedCount(*this));
-    if (decoder.Decode(&m_PpsTime, useMessageTime))
-    {
-        decoder.Dump();
-        if (m_nUsblTargetResult && UsblUpdate(decoder))
-            m_nUpdateFlags |= UpdateUsblTarget;
-        if (m_nTargetResult && CDrvInputTargetObs::UpdateFromDecoder(decoder))
-            m_nUpdateFlags |= UpdateTarget;
-        UpdateInitialisedChannels(decoder, decoder, decoder);
-        decoder.ResetKeepingBytes();
-    }
-    SetBytesToRead(kAnppBufferSize);
 }
 
 int CDrvVEKCounted::InitialiseGsof()
@@ -467,24 +443,8 @@ int CDrvVEKCounted::InitialiseGsof()
     bool created = false;
     auto& decoder = DecoderSlot<CGSOF>(
         [this] { return std::make_unique<CGSOF>(m_HdrList.GetUtcToGpsOffset(), m_Options.Value); }, created);
-    SizeFromPattern(decoder, true);
+    SizeReceive(decoder);
     return 1;
-}
-
-void CDrvVEKCounted::DecodeGsof(bool useMessageTime)
-{
-    auto& decoder = static_cast<CGSOF&>(*m_pDecoder);
-    decoder.AppendData(GetDataBuffer(), ReceivedCount(*this));
-    if (decoder.Decode(&m_PpsTime, useMessageTime))
-    {
-        decoder.Dump();
-        if (m_nTimeTagResult && TimeTagUpdate(decoder))
-            m_nUpdateFlags |= UpdateTimeTag;
-        UpdateInitialisedChannels(decoder, decoder, decoder);
-        // Its datagram is one whole message, still in the buffer: nothing is left to keep.
-        decoder.Reset();
-    }
-    SetBytesToRead(decoder.GetMaxMessageSize());
 }
 
 void CDrvVEKCounted::DecodePacketized(bool useMessageTime)
@@ -525,6 +485,7 @@ void CDrvVEKCounted::DecodePacketized(bool useMessageTime)
             m_nUpdateFlags |= UpdateSinglebeam;
         if (adcp)
             m_AdcpUpdates = CDrvInputAdcp::UpdateFromDecoder(*adcp);
+        HandOverMessage();
     }
     SetBytesToRead(decoder.GetMaxPacketSize());
 }

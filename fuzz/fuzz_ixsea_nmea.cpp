@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                [&](std::span<const uint8_t> datagram)
                                {
                                    decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-                                   if (decoder.Decode(&received, datagram.size() % 2 == 0))
+                                   while (decoder.Decode(&received, datagram.size() % 2 == 0))
                                    {
                                        Check(decoder.m_strSentence.GetLength() <=
                                              CIXSeaNmea::kMaxSentenceLength);

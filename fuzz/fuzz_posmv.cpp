@@ -1,6 +1,6 @@
 // Fuzz target of the POS MV decoder over a stream cut into datagrams: every getter reads inside its
 // stores for every index, a group's fields never come from past its byte count, and what stays
-// buffered after a decode is a group still arriving or less than its start pattern.
+// buffered after the decodes of a datagram is a group still arriving or less than its start pattern.
 #include "decoders/POSMV.h"
 #include "fuzz/FuzzChunks.h"
 
@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                [&](std::span<const uint8_t> datagram)
                                {
                                    decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-                                   const bool decoded = decoder.Decode(&received, datagram.size() % 2 == 0);
+                                   bool decoded = false;
+                                   while (decoder.Decode(&received, datagram.size() % 2 == 0))
+                                       decoded = true;
                                    const int held = decoder.m_buffer.GetSize();
                                    Check(held < 4 || decoder.m_buffer.StartsWith(kPattern));
                                    Check(held <= 0xFFFF + 8);

@@ -1,6 +1,6 @@
 // Fuzz target of the Seapath format 11 decoder over a stream cut into
-// datagrams: the buffer never holds a whole message after a decode, and what is
-// flagged valid lies in its range.
+// datagrams: the buffer never holds a whole message once the decodes of a
+// datagram are done, and what is flagged valid lies in its range.
 #include "decoders/SeapathFmt11.h"
 #include "fuzz/FuzzChunks.h"
 
@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                [&](std::span<const uint8_t> datagram)
                                {
                                    decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-                                   if (decoder.Decode(&received, datagram.size() % 2 == 0) &&
-                                       decoder.IsPosObsUpdated(0))
-                                       Check(decoder.GetLatitude(0) > -90.0 && decoder.GetLatitude(0) < 90.0);
+                                   while (decoder.Decode(&received, datagram.size() % 2 == 0))
+                                       if (decoder.IsPosObsUpdated(0))
+                                           Check(decoder.GetLatitude(0) > -90.0 &&
+                                                 decoder.GetLatitude(0) < 90.0);
                                    Check(decoder.m_buffer.GetSize() < CFormat11::kMessageLength);
                                });
     return 0;

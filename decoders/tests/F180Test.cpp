@@ -96,28 +96,36 @@ TEST_F(F180, StreamsFrameEveryMessage)
     {
         const char* name;
         std::vector<Bytes> datagrams;
-        std::vector<bool> results;
-        double heave;
+        // Of each datagram, the heave of every message its decodes give, in order.
+        std::vector<std::vector<double>> heaves;
     };
     const Case cases[] = {
-        {"two in one datagram", {Join({first, second})}, {true}, 1.0},
-        {"leading garbage", {Join({Bytes{1, 2, 3}, second})}, {true}, 1.0},
+        {"two in one datagram", {Join({first, second})}, {{-0.5, 1.0}}},
+        {"leading garbage", {Join({Bytes{1, 2, 3}, second})}, {{1.0}}},
         {"split",
          {Bytes(first.begin(), first.begin() + 50), Bytes(first.begin() + 50, first.end())},
-         {false, true},
-         -0.5},
-        {"sync byte first", {rotated}, {true}, 1.0},
-        {"sync byte first, twice", {Join({rotated, rotated})}, {true}, 1.0},
-        {"83 bytes", {Bytes(first.begin(), first.end() - 1)}, {false}, 0.0},
-        {"85 bytes of garbage", {Bytes(85, 0x17)}, {false}, 0.0},
+         {{}, {-0.5}}},
+        {"a message and the start of the next",
+         {Join({first, Bytes(second.begin(), second.begin() + 30)}),
+          Bytes(second.begin() + 30, second.end())},
+         {{-0.5}, {1.0}}},
+        {"sync byte first", {rotated}, {{1.0}}},
+        {"sync byte first, twice", {Join({rotated, rotated})}, {{1.0, 1.0}}},
+        {"83 bytes", {Bytes(first.begin(), first.end() - 1)}, {{}}},
+        {"85 bytes of garbage", {Bytes(85, 0x17)}, {{}}},
     };
     for (const Case& c : cases)
     {
         decoder.Reset();
-        decoder.m_dHeave = 0.0;
         for (size_t i = 0; i < c.datagrams.size(); ++i)
-            EXPECT_EQ(Push(c.datagrams[i]), c.results[i]) << c.name << " " << i;
-        EXPECT_DOUBLE_EQ(decoder.m_dHeave, c.heave) << c.name;
+        {
+            decoder.AppendData(c.datagrams[i].data(), static_cast<int>(c.datagrams[i].size()));
+            std::vector<double> heaves;
+            // One message per decode, as the driver calls it until nothing is left.
+            while (decoder.Decode(&received, false))
+                heaves.push_back(decoder.m_dHeave);
+            EXPECT_EQ(heaves, c.heaves[i]) << c.name << " " << i;
+        }
         EXPECT_LT(decoder.m_buffer.GetSize(), CF180::kMessageLength) << c.name;
     }
 }
@@ -165,6 +173,7 @@ TEST_F(F180, RejectedMessageDoesNotHideAnEarlierOne)
     F180Message rejected;
     rejected.navStatus = 0;
     EXPECT_TRUE(Push(Join({EncodeF180({}), EncodeF180(rejected)})));
+    EXPECT_FALSE(decoder.Decode(&received, false)) << "the rejected one gives nothing";
     EXPECT_TRUE(decoder.IsNavObsUpdated(0));
 }
 

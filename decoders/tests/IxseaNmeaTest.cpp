@@ -93,27 +93,31 @@ TEST_F(Phoct, StreamsFrameEverySentence)
     {
         const char* name;
         std::vector<std::string> datagrams;
-        std::vector<bool> results;
-        double heading;
+        // Of each datagram, the heading of every sentence its decodes give, in order.
+        std::vector<std::vector<double>> headings;
     };
     const Case cases[] = {
-        {"short sentences one after the other", {a, b}, {true, true}, 200.5},
-        {"two in one datagram", {a + b}, {true}, 200.5},
-        {"split",
-         {a.substr(0, 50), a.substr(50) + b.substr(0, 10), b.substr(10)},
-         {false, true, true},
-         200.5},
-        {"leading garbage", {"xx\r\n" + b}, {true}, 200.5},
-        {"broken sentence before a whole one", {a.substr(0, 50) + b}, {true}, 200.5},
-        {"no line end", {a.substr(0, a.size() - 2)}, {false}, 0.0},
-        {"CR missing", {a.substr(0, a.size() - 2) + "\n"}, {false}, 0.0},
+        {"short sentences one after the other", {a, b}, {{123.456}, {200.5}}},
+        {"two in one datagram", {a + b}, {{123.456, 200.5}}},
+        {"split", {a.substr(0, 50), a.substr(50) + b.substr(0, 10), b.substr(10)}, {{}, {123.456}, {200.5}}},
+        {"leading garbage", {"xx\r\n" + b}, {{200.5}}},
+        {"broken sentence before a whole one", {a.substr(0, 50) + b}, {{200.5}}},
+        {"no line end", {a.substr(0, a.size() - 2)}, {{}}},
+        {"CR missing", {a.substr(0, a.size() - 2) + "\n"}, {{}}},
     };
     for (const Case& c : cases)
     {
         decoder.Reset();
         for (size_t i = 0; i < c.datagrams.size(); ++i)
-            EXPECT_EQ(Push(c.datagrams[i]), c.results[i]) << c.name << " " << i;
-        EXPECT_EQ(decoder.m_dHeading, c.heading) << c.name;
+        {
+            decoder.AppendData(reinterpret_cast<const unsigned char*>(c.datagrams[i].data()),
+                               static_cast<int>(c.datagrams[i].size()));
+            std::vector<double> headings;
+            // One sentence per decode, as the driver calls it until nothing is left.
+            while (decoder.Decode(&received, false))
+                headings.push_back(decoder.m_dHeading);
+            EXPECT_EQ(headings, c.headings[i]) << c.name << " " << i;
+        }
     }
 }
 

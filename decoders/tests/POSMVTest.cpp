@@ -34,10 +34,14 @@ double SecondsOfWeek(const SYSTEMTIME& time)
 class PosMv : public ::testing::Test
 {
 protected:
+    // Decodes every group of the datagram, one per call, without a reset between them.
     bool Push(const Bytes& bytes, bool useMessageTime = false)
     {
         decoder.AppendData(bytes.data(), static_cast<int>(bytes.size()));
-        return decoder.Decode(&received, useMessageTime);
+        bool decoded = false;
+        while (decoder.Decode(&received, useMessageTime))
+            decoded = true;
+        return decoded;
     }
 
     Vek::TestSupport::TempHive hive;

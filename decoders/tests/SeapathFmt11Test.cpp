@@ -55,9 +55,16 @@ TEST_F(Fmt11, StreamsFrameEveryMessage)
     const Bytes b = EncodeFmt11(second);
     const Bytes c = EncodeFmt11(third);
 
-    // Three in one datagram: all read, the last one wins.
+    // Three in one datagram: one per decode, in order, the bytes after each kept.
     EXPECT_TRUE(Push(Join({a, b, c})));
-    EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(0), 11.25);
+    EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(0), 45.0);
+    EXPECT_EQ(decoder.m_buffer.GetSize(), 2 * CFormat11::kMessageLength);
+    for (const double heading : {22.5, 11.25})
+    {
+        EXPECT_TRUE(decoder.Decode(&received, false));
+        EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(0), heading);
+    }
+    EXPECT_FALSE(decoder.Decode(&received, false));
     decoder.Reset();
 
     // Leading garbage and a split message: decoded with the datagram that completes it.

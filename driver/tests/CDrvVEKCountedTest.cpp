@@ -363,6 +363,92 @@ TEST_F(Driver, AnAnppStateWhoseHeadArrivesAloneInADatagramReachesTheOutput)
     EXPECT_NEAR(Read<sNavObsRecord>(driver->GetNavBlock()).value, 360.0 + double(-0.5f) * kDeg, 1e-9);
 }
 
+TEST_F(Driver, EveryMessageOfADatagramIsHandedOverWithTheDatagramsTime)
+{
+    constexpr double kDeg = 57.29577951308232;
+    struct Row
+    {
+        const char* label;
+        int type;
+        const char* motionSlot;
+        // Message k (0, 1, 2) of the stream and the roll it carries, in degrees.
+        std::function<Bytes(int)> message;
+        std::function<double(int)> roll;
+    };
+    const Row rows[] = {
+        {"F180", 6, "",
+         [](int k)
+         {
+             F180Message m;
+             m.roll = 30000 * (k + 1);
+             return EncodeF180(m);
+         },
+         [&](int k) { return 30000e-6 * (k + 1) * kDeg; }},
+        {"Seapath format 11", 7, "",
+         [](int k)
+         {
+             Fmt11Message m;
+             m.roll = static_cast<int16_t>(182 * (k + 1));
+             return EncodeFmt11(m);
+         },
+         [](int k) { return 182 * (k + 1) * 90.0 / 16384; }},
+        {"IXSEA $PHOCT", 5, "Raw",
+         [](int k)
+         {
+             PhoctSentence sentence;
+             sentence.roll = std::to_string(k + 1) + ".25";
+             const std::string text = EncodePhoct(sentence);
+             return Bytes(text.begin(), text.end());
+         },
+         [](int k) { return k + 1.25; }},
+        {"POS MV", 3, "1",
+         [](int k) { return PosMvVessel(1000.5 + k, 52.5, 4.25, 12.5, k + 1.5, 0.5, 90.0); },
+         [](int k) { return k + 1.5; }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        // Motion alone: its writes do not signal, so every change of the buffer is one hand-over.
+        Start(Options(row.type), {Definition(402, 46, row.motionSlot), Definition(403, 47, row.motionSlot)});
+        const uint16_t port = static_cast<uint16_t>(driver->GetSocket()->GetLocalPort());
+        const auto changes = [this]
+        {
+            CIpcBufferClient reader(output.c_str(), 0);
+            EXPECT_TRUE(reader.Lock());
+            const uint32_t count = reader.GetBuffer().change_count();
+            reader.Unlock();
+            return count;
+        };
+        const Bytes first = row.message(0);
+        const Bytes second = row.message(1);
+        const Bytes third = row.message(2);
+        const auto half = third.begin() + static_cast<ptrdiff_t>(third.size() / 2);
+        struct Step
+        {
+            Bytes datagram;
+            uint32_t handOvers;
+            double roll;
+        };
+        // Three whole messages; then two and the first half of the third, which its second half completes.
+        const Step steps[] = {{Join({first, second, third}), 3, row.roll(2)},
+                              {Join({first, second, Bytes(third.begin(), half)}), 2, row.roll(1)},
+                              {Bytes(half, third.end()), 1, row.roll(2)}};
+        for (const Step& step : steps)
+        {
+            const uint32_t before = changes();
+            SYSTEMTIME sent{};
+            GetSystemTime(&sent);
+            Deliver(port, step.datagram);
+            EXPECT_EQ(changes() - before, step.handOvers);
+            const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
+            EXPECT_NEAR(motion.roll, step.roll, 1e-9);
+            EXPECT_GE(SecondsSince(sent, motion.time), 0.0) << "the time of the datagram that completed it";
+            EXPECT_LT(SecondsSince(sent, motion.time), 5.0);
+        }
+        driver.reset();
+    }
+}
+
 TEST_F(Driver, BadDatagramsBetweenGoodOnesAreDropped)
 {
     const uint16_t port = Start(Options(35));

@@ -8,6 +8,7 @@
 #include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
 #include "driver/PacketizedOptions.h"
+#include "driver/StreamDecodeStep.h"
 #include "driverfw/framing/CBaseDecoder.h"
 #include "driverfw/logging/ILogger.h"
 #include "obs/interfaces/CountedDecoder.h"
@@ -32,18 +33,44 @@
 
 namespace Vek::tools
 {
-StreamDecoderReplay::StreamDecoderReplay(std::unique_ptr<CBaseDecoder> decoder)
-    : m_decoder(std::move(decoder))
+StreamDecoderReplay::StreamDecoderReplay(int type, std::unique_ptr<CBaseDecoder> decoder)
+    : m_type(type), m_decoder(std::move(decoder))
 {
 }
 
 StreamDecoderReplay::~StreamDecoderReplay() = default;
 
-bool StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime)
+namespace
 {
-    m_decoder->AppendData(datagram.bytes.data(), static_cast<int>(datagram.bytes.size()));
-    SYSTEMTIME time = datagram.time;
-    return m_decoder->Decode(&time, useSensorTime);
+// The driver's channels are left out: each message handed over is printed whole instead.
+class HandOverSink : public Vek::driver::IMessageSink
+{
+public:
+    explicit HandOverSink(const std::function<void()>& handOver) : m_handOver(handOver) {}
+    void Position(IPosObsDecoder&) override {}
+    void Navigation(INavObsDecoder&) override {}
+    void Motion(IVruObsDecoder&) override {}
+    void UsblTarget(IUsblTargetDecoder&) override {}
+    void Targets(ITargetObsDecoder&) override {}
+    void TimeTag(ITimetagDecoder&) override {}
+    void TransmittedTimeTag(ITimetagDecoder&) override {}
+    void Singlebeam(ISbeObsDecoder&) override {}
+    void RawSamples(ISbeRawSampleDecoder&) override {}
+    void Sidescan(ISidescanDecoderBase&) override {}
+    void HandOver() override { m_handOver(); }
+
+private:
+    const std::function<void()>& m_handOver;
+};
+} // namespace
+
+void StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime,
+                               const std::function<void()>& handOver)
+{
+    HandOverSink sink(handOver);
+    Vek::driver::StreamDecodeOptions options;
+    options.useMessageTime = useSensorTime;
+    Vek::driver::DecodeStreamDatagram(m_type, *m_decoder, datagram.bytes, datagram.time, options, sink);
 }
 
 void StreamDecoderReplay::Reset()
@@ -83,14 +110,16 @@ CountedDecoderReplay::CountedDecoderReplay(std::unique_ptr<CountedDecoder> decod
 
 CountedDecoderReplay::~CountedDecoderReplay() = default;
 
-bool CountedDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime)
+void CountedDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime,
+                                const std::function<void()>& handOver)
 {
     // The driver's receive asks for at most the decoder's packet size: the rest of a longer datagram is lost.
     const int length = std::min(static_cast<int>(datagram.bytes.size()), std::max(m_requestSize, 0));
     m_decoder->SetPacket(reinterpret_cast<const char*>(datagram.bytes.data()), length);
     const bool decoded = m_decoder->Decode(datagram.time, useSensorTime);
     m_requestSize = m_decoder->GetMaxPacketSize();
-    return decoded;
+    if (decoded)
+        handOver();
 }
 
 void CountedDecoderReplay::Reset()
@@ -173,7 +202,7 @@ std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword)
     default:
         return nullptr;
     }
-    return std::make_unique<StreamDecoderReplay>(std::move(decoder));
+    return std::make_unique<StreamDecoderReplay>(type, std::move(decoder));
 }
 
 int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
@@ -185,10 +214,12 @@ int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDat
         const int number = static_cast<int>(k) + 1;
         try
         {
-            if (!decoder.Feed(datagrams[k], useSensorTime))
-                continue;
-            ++decoded;
-            PrintObservations(out, number, decoder.Interfaces());
+            decoder.Feed(datagrams[k], useSensorTime,
+                         [&]
+                         {
+                             ++decoded;
+                             PrintObservations(out, number, decoder.Interfaces());
+                         });
         }
         catch (const std::exception& error)
         {

@@ -4,6 +4,7 @@
 #include "tools/replay/Capture.h"
 #include "tools/replay/ObservationPrinter.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -19,24 +20,29 @@ class ReplayDecoder
 {
 public:
     virtual ~ReplayDecoder() = default;
-    // Hands over one datagram's bytes and decodes; true when new observations can be read.
-    virtual bool Feed(const TimedDatagram& datagram, bool useSensorTime) = 0;
+    // Hands over one datagram's bytes and decodes them; handOver runs for each message whose
+    // observations the driver would write, before the next message is decoded.
+    virtual void Feed(const TimedDatagram& datagram, bool useSensorTime,
+                      const std::function<void()>& handOver) = 0;
     // What the driver does after an error left the decoder.
     virtual void Reset() = 0;
     virtual DecoderInterfaces Interfaces() = 0;
 };
 
-// A stream decoder: the bytes are appended to its buffer and Decode is called once per datagram.
+// A stream decoder of a driver type, through the driver's own decode step: the bytes appended to its
+// buffer, then its messages one by one with the datagram's time and the type's checks.
 class StreamDecoderReplay : public ReplayDecoder
 {
 public:
-    explicit StreamDecoderReplay(std::unique_ptr<CBaseDecoder> decoder);
+    StreamDecoderReplay(int type, std::unique_ptr<CBaseDecoder> decoder);
     ~StreamDecoderReplay() override;
-    bool Feed(const TimedDatagram& datagram, bool useSensorTime) override;
+    void Feed(const TimedDatagram& datagram, bool useSensorTime,
+              const std::function<void()>& handOver) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
 
 private:
+    int m_type;
     std::unique_ptr<CBaseDecoder> m_decoder;
 };
 
@@ -47,7 +53,8 @@ class CountedDecoderReplay : public ReplayDecoder
 public:
     explicit CountedDecoderReplay(std::unique_ptr<CountedDecoder> decoder);
     ~CountedDecoderReplay() override;
-    bool Feed(const TimedDatagram& datagram, bool useSensorTime) override;
+    void Feed(const TimedDatagram& datagram, bool useSensorTime,
+              const std::function<void()>& handOver) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
 
@@ -60,9 +67,9 @@ private:
 // decoder type or its decoder is not part of this program.
 std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword);
 
-// Every datagram in turn; after each decode that reports new data, every observation. An exception from
-// the decoder is printed as "<datagram> reset error=..." and the decoder is reset, as the driver does.
-// Returns the number of datagrams whose decode reported new data.
+// Every datagram in turn; at each message handed over, every observation. An exception from the decoder
+// is printed as "<datagram> reset error=..." and the decoder is reset, as the driver does. Returns the
+// number of messages handed over.
 int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
            bool useSensorTime);
 } // namespace Vek::tools

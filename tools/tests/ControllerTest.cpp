@@ -4,7 +4,9 @@
 #include "core/time/TimeConversions.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
+#include "decoders/tests/SensorEncoders.h"
 #include "driverfw/base/TimeTagRecord.h"
+#include "ipc/IpcBufferClient.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
 #include "obs/records/VruObsRecord.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -210,6 +213,18 @@ protected:
         ASSERT_TRUE(sender.open());
     }
 
+    // One inertial system on the test's port with the observations given.
+    SettingsDescription InsDescription(std::vector<ObservationDescription> observations) const
+    {
+        SettingsDescription description;
+        description.output_name = output;
+        description.system_id = 9;
+        description.system_name = "INS";
+        description.port = port;
+        description.observations = std::move(observations);
+        return description;
+    }
+
     void SendRaw(const GsofBytes& bytes)
     {
         sender.send_to(bytes.data(), static_cast<uint32_t>(bytes.size()), "127.0.0.1",
@@ -384,13 +399,7 @@ TEST_F(UdpDriverProcess, SpatialRecordingReplaysWithEveryVesselStateInTheOutput)
     ASSERT_EQ(packets.size(), 632u);
     ASSERT_EQ(states.size(), 283u);
 
-    SettingsDescription description;
-    description.output_name = output;
-    description.system_id = 9;
-    description.system_name = "INS";
-    description.port = port;
-    description.observations = {{104, 11, "0", ""}, {105, 46, "", ""}, {106, 47, "", ""}};
-    StartAs("SPATIAL_ANPP", description);
+    StartAs("SPATIAL_ANPP", InsDescription({{104, 11, "0", ""}, {105, 46, "", ""}, {106, 47, "", ""}}));
     const auto headingIs = [](double expected)
     {
         return [expected](const std::vector<OutputBlock>& blocks)
@@ -440,14 +449,11 @@ TEST_F(UdpDriverProcess, SpatialRecordingReplaysWithEveryVesselStateInTheOutput)
 
 TEST_F(UdpDriverProcess, PosMvGroupsSplitOverDatagramsReachTheOutput)
 {
-    SettingsDescription description;
-    description.output_name = output;
-    description.system_id = 9;
-    description.system_name = "INS";
-    description.port = port;
-    description.observations = {
-        {101, 30, "1", ""}, {102, 31, "1", ""}, {103, 32, "1", ""}, {105, 46, "1", ""}, {106, 47, "1", ""}};
-    StartAs("POSMV", description);
+    StartAs("POSMV", InsDescription({{101, 30, "1", ""},
+                                     {102, 31, "1", ""},
+                                     {103, 32, "1", ""},
+                                     {105, 46, "1", ""},
+                                     {106, 47, "1", ""}}));
     const auto positionIs = [](double latitude)
     {
         return [latitude](const std::vector<OutputBlock>& blocks)
@@ -482,6 +488,56 @@ TEST_F(UdpDriverProcess, PosMvGroupsSplitOverDatagramsReachTheOutput)
     const auto motion = FirstRecord<sVruObsRecord>(blocks, 40);
     EXPECT_DOUBLE_EQ(motion.roll, 2.5);
     EXPECT_DOUBLE_EQ(motion.pitch, -1.75);
+    Exit();
+}
+
+TEST_F(UdpDriverProcess, EveryF180MessageOfADatagramReachesTheOutput)
+{
+    // Motion alone: its writes do not signal, so every change of the output buffer is one message's.
+    StartAs("F180", InsDescription({{105, 46, "", ""}, {106, 47, "", ""}}));
+    const auto message = [](int32_t roll)
+    {
+        F180Message m;
+        m.roll = roll;
+        return EncodeF180(m);
+    };
+    const auto rollIs = [](int32_t roll)
+    {
+        return [roll](const std::vector<OutputBlock>& blocks)
+        {
+            sVruObsRecord motion{};
+            return FirstRecord(blocks, 40, motion) &&
+                   std::abs(motion.roll - roll * 1e-6 * 57.29577951308232) < 1e-9;
+        };
+    };
+    const GsofBytes single = message(10000);
+    ASSERT_TRUE(OutputReaches(*controller,
+                              [&](const std::vector<OutputBlock>& blocks)
+                              {
+                                  SendRaw(single);
+                                  return rollIs(10000)(blocks);
+                              }));
+    CIpcBufferClient reader(output.c_str(), 0);
+    const auto changes = [&reader]
+    {
+        EXPECT_TRUE(reader.Lock());
+        const uint32_t count = reader.GetBuffer().change_count();
+        reader.Unlock();
+        return count;
+    };
+    // Let the repeats of the first message settle before counting.
+    uint32_t before = changes();
+    for (int settled = 0; settled < 20; ++settled)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const uint32_t now = changes();
+        if (now == before)
+            break;
+        before = now;
+    }
+    SendRaw(Join({message(20000), message(30000), message(40000)}));
+    ASSERT_TRUE(OutputReaches(*controller, rollIs(40000)));
+    EXPECT_EQ(changes() - before, 3u) << "one write of the output buffer per message";
     Exit();
 }
 

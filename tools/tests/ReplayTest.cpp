@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -36,13 +37,15 @@ std::vector<TimedDatagram> Timed(const std::vector<Bytes>& datagrams, int interv
 class CountedReplay : public Vek::tools::ReplayDecoder
 {
 public:
-    bool Feed(const TimedDatagram& datagram, bool useSensorTime) override
+    void Feed(const TimedDatagram& datagram, bool useSensorTime,
+              const std::function<void()>& handOver) override
     {
         decoder.AppendData(datagram.bytes.data(), static_cast<int>(datagram.bytes.size()));
         SYSTEMTIME time = datagram.time;
         if (datagram.bytes.size() == 1 && datagram.bytes[0] == 0xEE)
             throw std::runtime_error("test failure");
-        return decoder.Decode(&time, useSensorTime);
+        if (decoder.Decode(&time, useSensorTime))
+            handOver();
     }
     void Reset() override { decoder.Reset(); }
     Vek::tools::DecoderInterfaces Interfaces() override
@@ -137,8 +140,8 @@ TEST(ReplayPacketized, DatagramsAreCutToTheRequestSizeAndReadThroughTheQueries)
               "gridConvergence=0\n");
 }
 
-// The F180 decoder through the program itself: two messages in one datagram, one split across two, and
-// one that the decoder refuses for its navigation status.
+// The F180 decoder through the program itself: two messages in one datagram, each printed in turn, one
+// split across two, and one that the decoder refuses for its navigation status.
 TEST(ReplayGolden, F180ThroughTheProgram)
 {
     using namespace Vek::decoders::test;
