@@ -93,9 +93,7 @@ public:
     int GetLogLevel() const { return m_nLogLevel; }
 
 private:
-    struct DecoderRow;
     class ChannelSink;
-    static const DecoderRow* FindDecoderRow(int type);
 
     // Creates the decoder of the selected type or resets it, and sizes the receive buffer; false for a
     // type without a decoder.
@@ -107,21 +105,12 @@ private:
     // the datagram, after all its messages are written.
     void HandOverMessage();
     void WriteUpdates(uint32_t bits);
-    // The decoder of the slot, made by make when the slot is empty; created tells which.
-    template <class T, class Make> T& DecoderSlot(Make make, bool& created);
     // The receive buffer and request of the decoder's type.
     void SizeReceive(CBaseDecoder& decoder);
     void ConfigureHeaveLogger(CHeaveLogger& logger, const char* nameFormat);
 
     // The sound velocity of the first header record 219 of the driver's own system, else 1500 m/s.
     double SensorSoundVelocity() const;
-    int InitialisePosmv();
-    int InitialiseCeescope();
-    int InitialiseIxseaNmea();
-    int InitialiseF180();
-    int InitialiseFormat11();
-    int InitialiseAnpp();
-    int InitialiseGsof();
     void DecodeStream(bool useMessageTime);
     void DecodePacketized(bool useMessageTime);
 

@@ -3,13 +3,8 @@
 #include "core/files/PathTexts.h"
 #include "core/log/VLog.h"
 #include "database/header/HdrSubList.h"
-#include "decoders/ANPP.h"
-#include "decoders/CEESCOPE.h"
 #include "decoders/F180.h"
-#include "decoders/GSOF.h"
-#include "decoders/IxseaNmea.h"
 #include "decoders/POSMV.h"
-#include "decoders/SeapathFmt11.h"
 #include "driver/DecoderGuard.h"
 #include "driver/DecoderTypes.h"
 #include "driver/StreamDecodeStep.h"
@@ -27,41 +22,6 @@ constexpr int kPingDsp = 24;
 constexpr int kTimeTagMode = 2;
 constexpr int kTimeFromMessageMode = 4;
 } // namespace
-
-// How the driver initialises and feeds the decoder of one type that is not packetized.
-struct CDrvVEKCounted::DecoderRow
-{
-    int type;
-    // Creates or resets the decoder and sizes the receive buffer.
-    int (CDrvVEKCounted::*initialise)();
-};
-
-const CDrvVEKCounted::DecoderRow* CDrvVEKCounted::FindDecoderRow(int type)
-{
-    // Types without a row have no decoder in this build: nothing is decoded for them.
-    static constexpr DecoderRow kRows[] = {
-        {3, &CDrvVEKCounted::InitialisePosmv},     {5, &CDrvVEKCounted::InitialiseIxseaNmea},
-        {6, &CDrvVEKCounted::InitialiseF180},      {7, &CDrvVEKCounted::InitialiseFormat11},
-        {27, &CDrvVEKCounted::InitialiseCeescope}, {31, &CDrvVEKCounted::InitialiseAnpp},
-        {32, &CDrvVEKCounted::InitialiseAnpp},     {33, &CDrvVEKCounted::InitialiseCeescope},
-        {35, &CDrvVEKCounted::InitialiseGsof},
-    };
-    for (const DecoderRow& row : kRows)
-        if (row.type == type)
-            return &row;
-    return nullptr;
-}
-
-template <class T, class Make> T& CDrvVEKCounted::DecoderSlot(Make make, bool& created)
-{
-    created = !m_pDecoder;
-    if (created)
-        m_pDecoder = make();
-    else
-        m_pDecoder->Reset();
-    // The slot only ever holds the decoder of the selected type.
-    return static_cast<T&>(*m_pDecoder);
-}
 
 void CDrvVEKCounted::SizeReceive(CBaseDecoder& decoder)
 {
@@ -153,13 +113,33 @@ void CDrvVEKCounted::WriteUpdates(uint32_t bits)
 
 bool CDrvVEKCounted::InitialiseDecoder()
 {
-    const DecoderRow* row = FindDecoderRow(m_Options.Type);
-    if (!row)
+    const int type = m_Options.Type;
+    // Types without a decode step have no decoder in this build: nothing is decoded for them.
+    if (!Vek::driver::HasStreamDecodeStep(type))
     {
-        VLog::Log(VLog::Fatal, "Unknown format %d", m_Options.Type);
+        VLog::Log(VLog::Fatal, "Unknown format %d", type);
         return false;
     }
-    (this->*row->initialise)();
+    if (m_pDecoder)
+    {
+        m_pDecoder->Reset();
+    }
+    else
+    {
+        Vek::driver::StreamDecoderSettings settings;
+        settings.allowAllNavStatus = m_bAllowAllMcomNavStatus;
+        settings.trueHeaveLog = CheckForTrueHeaveLogger(type, m_SysDefList);
+        settings.utcToGps = m_HdrList.GetUtcToGpsOffset();
+        settings.validateChecksum = !m_Options.IgnoreChecksum;
+        settings.value = m_Options.Value;
+        settings.soundVelocity = SensorSoundVelocity();
+        m_pDecoder = Vek::driver::MakeStreamDecoder(type, settings);
+        if (auto* f180 = dynamic_cast<CF180*>(m_pDecoder.get()); f180 && settings.trueHeaveLog)
+            ConfigureHeaveLogger(f180->m_heaveLogger, "MCOM iHEAVE - %s");
+        if (auto* posmv = dynamic_cast<CPOSMV*>(m_pDecoder.get()); posmv && posmv->m_pHeaveLogger)
+            ConfigureHeaveLogger(*posmv->m_pHeaveLogger, "POSMV TRUE HEAVE - %s");
+    }
+    SizeReceive(*m_pDecoder);
     return true;
 }
 
@@ -344,23 +324,6 @@ void CDrvVEKCounted::DecodeStream(bool useMessageTime)
     SetBytesToRead(Vek::driver::StreamReceiveSize(m_Options.Type, *m_pDecoder));
 }
 
-int CDrvVEKCounted::InitialisePosmv()
-{
-    bool created = false;
-    auto& decoder = DecoderSlot<CPOSMV>(
-        [this] { return std::make_unique<CPOSMV>(CheckForTrueHeaveLogger(m_Options.Type, m_SysDefList)); },
-        created);
-    if (created)
-    {
-        if (decoder.m_pHeaveLogger)
-            ConfigureHeaveLogger(*decoder.m_pHeaveLogger, "POSMV TRUE HEAVE - %s");
-        decoder.m_bValidateChecksum = !m_Options.IgnoreChecksum;
-        decoder.m_dLeapSeconds = m_HdrList.GetUtcToGpsOffset();
-    }
-    SizeReceive(decoder);
-    return 1;
-}
-
 double CDrvVEKCounted::SensorSoundVelocity() const
 {
     constexpr int kSoundVelocityRecord = 219;
@@ -381,70 +344,6 @@ double CDrvVEKCounted::SensorSoundVelocity() const
     }
     records.DeleteAll();
     return soundVelocity;
-}
-
-int CDrvVEKCounted::InitialiseCeescope()
-{
-    bool created = false;
-    auto& decoder = DecoderSlot<CCEESCOPE>(
-        [this] { return std::make_unique<CCEESCOPE>(m_HdrList.GetUtcToGpsOffset(), SensorSoundVelocity()); },
-        created);
-    SizeReceive(decoder);
-    return 1;
-}
-
-int CDrvVEKCounted::InitialiseIxseaNmea()
-{
-    bool created = false;
-    SizeReceive(DecoderSlot<CIXSeaNmea>([] { return std::make_unique<CIXSeaNmea>(); }, created));
-    return 1;
-}
-
-int CDrvVEKCounted::InitialiseF180()
-{
-    bool created = false;
-    auto& decoder = DecoderSlot<CF180>(
-        [this]
-        {
-            return std::make_unique<CF180>(m_bAllowAllMcomNavStatus,
-                                           CheckForTrueHeaveLogger(m_Options.Type, m_SysDefList));
-        },
-        created);
-    if (created)
-    {
-        if (CheckForTrueHeaveLogger(m_Options.Type, m_SysDefList))
-            ConfigureHeaveLogger(decoder.m_heaveLogger, "MCOM iHEAVE - %s");
-        decoder.m_dLeapSeconds = m_HdrList.GetUtcToGpsOffset();
-    }
-    SizeReceive(decoder);
-    return 1;
-}
-
-int CDrvVEKCounted::InitialiseFormat11()
-{
-    bool created = false;
-    auto& decoder = DecoderSlot<CFormat11>([] { return std::make_unique<CFormat11>(); }, created);
-    if (created)
-        decoder.m_bValidateChecksum = !m_Options.IgnoreChecksum;
-    SizeReceive(decoder);
-    return 1;
-}
-
-int CDrvVEKCounted::InitialiseAnpp()
-{
-    bool created = false;
-    SizeReceive(DecoderSlot<CANPP>(
-        [this] { return std::make_unique<CANPP>(m_Options.Value, m_Options.Type == 32); }, created));
-    return 1;
-}
-
-int CDrvVEKCounted::InitialiseGsof()
-{
-    bool created = false;
-    auto& decoder = DecoderSlot<CGSOF>(
-        [this] { return std::make_unique<CGSOF>(m_HdrList.GetUtcToGpsOffset(), m_Options.Value); }, created);
-    SizeReceive(decoder);
-    return 1;
 }
 
 void CDrvVEKCounted::DecodePacketized(bool useMessageTime)

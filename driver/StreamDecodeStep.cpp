@@ -159,9 +159,52 @@ int AnppReceive(CBaseDecoder&)
     return kAnppReceiveSize;
 }
 
+std::unique_ptr<CBaseDecoder> MakePosmv(int, const StreamDecoderSettings& settings)
+{
+    auto decoder = std::make_unique<CPOSMV>(settings.trueHeaveLog);
+    decoder->m_bValidateChecksum = settings.validateChecksum;
+    decoder->m_dLeapSeconds = settings.utcToGps;
+    return decoder;
+}
+
+std::unique_ptr<CBaseDecoder> MakeIxsea(int, const StreamDecoderSettings&)
+{
+    return std::make_unique<CIXSeaNmea>();
+}
+
+std::unique_ptr<CBaseDecoder> MakeF180(int, const StreamDecoderSettings& settings)
+{
+    auto decoder = std::make_unique<CF180>(settings.allowAllNavStatus, settings.trueHeaveLog);
+    decoder->m_dLeapSeconds = settings.utcToGps;
+    return decoder;
+}
+
+std::unique_ptr<CBaseDecoder> MakeFormat11(int, const StreamDecoderSettings& settings)
+{
+    auto decoder = std::make_unique<CFormat11>();
+    decoder->m_bValidateChecksum = settings.validateChecksum;
+    return decoder;
+}
+
+std::unique_ptr<CBaseDecoder> MakeCeescope(int, const StreamDecoderSettings& settings)
+{
+    return std::make_unique<CCEESCOPE>(settings.utcToGps, settings.soundVelocity);
+}
+
+std::unique_ptr<CBaseDecoder> MakeAnpp(int type, const StreamDecoderSettings& settings)
+{
+    return std::make_unique<CANPP>(settings.value, type == 32);
+}
+
+std::unique_ptr<CBaseDecoder> MakeGsof(int, const StreamDecoderSettings& settings)
+{
+    return std::make_unique<CGSOF>(settings.utcToGps, settings.value);
+}
+
 struct StepRow
 {
     int type;
+    std::unique_ptr<CBaseDecoder> (*make)(int type, const StreamDecoderSettings&);
     // One message: decode, checks, channel updates and hand-over; false when no further message is to
     // be decoded from this datagram.
     bool (*step)(CBaseDecoder&, const SYSTEMTIME&, const Options&, IMessageSink&);
@@ -169,9 +212,15 @@ struct StepRow
 };
 
 constexpr StepRow kRows[] = {
-    {3, PosmvStep, WholeDatagram},     {5, IxseaStep, WholeDatagram},   {6, F180Step, WholeDatagram},
-    {7, Format11Step, WholeDatagram},  {27, CeescopeStep, LargestMessage}, {31, AnppStep, AnppReceive},
-    {32, AnppStep, AnppReceive},       {33, CeescopeStep, LargestMessage}, {35, GsofStep, LargestMessage},
+    {3, MakePosmv, PosmvStep, WholeDatagram},
+    {5, MakeIxsea, IxseaStep, WholeDatagram},
+    {6, MakeF180, F180Step, WholeDatagram},
+    {7, MakeFormat11, Format11Step, WholeDatagram},
+    {27, MakeCeescope, CeescopeStep, LargestMessage},
+    {31, MakeAnpp, AnppStep, AnppReceive},
+    {32, MakeAnpp, AnppStep, AnppReceive},
+    {33, MakeCeescope, CeescopeStep, LargestMessage},
+    {35, MakeGsof, GsofStep, LargestMessage},
 };
 
 const StepRow* FindRow(int type)
@@ -188,8 +237,14 @@ bool HasStreamDecodeStep(int type)
     return FindRow(type) != nullptr;
 }
 
+std::unique_ptr<CBaseDecoder> MakeStreamDecoder(int type, const StreamDecoderSettings& settings)
+{
+    const StepRow* row = FindRow(type);
+    return row ? row->make(type, settings) : nullptr;
+}
+
 void DecodeStreamDatagram(int type, CBaseDecoder& decoder, std::span<const uint8_t> datagram,
-                         const SYSTEMTIME& time, const StreamDecodeOptions& options, IMessageSink& sink)
+                          const SYSTEMTIME& time, const StreamDecodeOptions& options, IMessageSink& sink)
 {
     const StepRow* row = FindRow(type);
     if (!row)

@@ -1,10 +1,5 @@
 #include "tools/replay/Replay.h"
 
-#include "decoders/ANPP.h"
-#include "decoders/F180.h"
-#include "decoders/GSOF.h"
-#include "decoders/IxseaNmea.h"
-#include "decoders/SeapathFmt11.h"
 #include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
 #include "driver/PacketizedOptions.h"
@@ -34,7 +29,8 @@
 namespace Vek::tools
 {
 StreamDecoderReplay::StreamDecoderReplay(int type, std::unique_ptr<CBaseDecoder> decoder)
-    : m_type(type), m_decoder(std::move(decoder))
+    : m_type(type), m_decoder(std::move(decoder)),
+      m_receiveSize(Vek::driver::StreamReceiveSize(m_type, *m_decoder))
 {
 }
 
@@ -64,13 +60,17 @@ private:
 };
 } // namespace
 
-void StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime,
+bool StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime,
                                const std::function<void()>& handOver)
 {
+    if (datagram.bytes.size() > static_cast<size_t>(std::max(m_receiveSize, 0)))
+        return false;
     HandOverSink sink(handOver);
     Vek::driver::StreamDecodeOptions options;
     options.useMessageTime = useSensorTime;
     Vek::driver::DecodeStreamDatagram(m_type, *m_decoder, datagram.bytes, datagram.time, options, sink);
+    m_receiveSize = Vek::driver::StreamReceiveSize(m_type, *m_decoder);
+    return true;
 }
 
 void StreamDecoderReplay::Reset()
@@ -110,16 +110,18 @@ CountedDecoderReplay::CountedDecoderReplay(std::unique_ptr<CountedDecoder> decod
 
 CountedDecoderReplay::~CountedDecoderReplay() = default;
 
-void CountedDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime,
+bool CountedDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime,
                                 const std::function<void()>& handOver)
 {
-    // The driver's receive asks for at most the decoder's packet size: the rest of a longer datagram is lost.
-    const int length = std::min(static_cast<int>(datagram.bytes.size()), std::max(m_requestSize, 0));
-    m_decoder->SetPacket(reinterpret_cast<const char*>(datagram.bytes.data()), length);
+    if (datagram.bytes.size() > static_cast<size_t>(std::max(m_requestSize, 0)))
+        return false;
+    m_decoder->SetPacket(reinterpret_cast<const char*>(datagram.bytes.data()),
+                         static_cast<int>(datagram.bytes.size()));
     const bool decoded = m_decoder->Decode(datagram.time, useSensorTime);
     m_requestSize = m_decoder->GetMaxPacketSize();
     if (decoded)
         handOver();
+    return true;
 }
 
 void CountedDecoderReplay::Reset()
@@ -176,32 +178,10 @@ std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword)
     const int type = Vek::driver::DecoderTypeOfKeyword(keyword);
     if (Vek::driver::IsPacketizedType(type))
         return MakePacketizedReplay(type);
-    std::unique_ptr<CBaseDecoder> decoder;
-    // The decoders of this program with the driver's settings at their defaults: no time-rate limits,
-    // 18 leap seconds, no heave log.
-    switch (type)
-    {
-    case 5:
-        decoder = std::make_unique<CIXSeaNmea>();
-        break;
-    case 6:
-        decoder = std::make_unique<CF180>(false, false);
-        break;
-    case 7:
-        decoder = std::make_unique<CFormat11>();
-        break;
-    case 31:
-        decoder = std::make_unique<CANPP>(0, false);
-        break;
-    case 32:
-        decoder = std::make_unique<CANPP>(0, true);
-        break;
-    case 35:
-        decoder = std::make_unique<CGSOF>(18.0, 0);
-        break;
-    default:
+    // The driver's settings at their defaults: no registry values, 18 leap seconds, no heave log.
+    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(type, {});
+    if (!decoder)
         return nullptr;
-    }
     return std::make_unique<StreamDecoderReplay>(type, std::move(decoder));
 }
 
@@ -214,12 +194,14 @@ int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDat
         const int number = static_cast<int>(k) + 1;
         try
         {
-            decoder.Feed(datagrams[k], useSensorTime,
-                         [&]
-                         {
-                             ++decoded;
-                             PrintObservations(out, number, decoder.Interfaces());
-                         });
+            const bool received = decoder.Feed(datagrams[k], useSensorTime,
+                                               [&]
+                                               {
+                                                   ++decoded;
+                                                   PrintObservations(out, number, decoder.Interfaces());
+                                               });
+            if (!received)
+                out << number << " dropped bytes=" << datagrams[k].bytes.size() << "\n";
         }
         catch (const std::exception& error)
         {

@@ -21,8 +21,9 @@ class ReplayDecoder
 public:
     virtual ~ReplayDecoder() = default;
     // Hands over one datagram's bytes and decodes them; handOver runs for each message whose
-    // observations the driver would write, before the next message is decoded.
-    virtual void Feed(const TimedDatagram& datagram, bool useSensorTime,
+    // observations the driver would write, before the next message is decoded. False, with nothing
+    // decoded, for a datagram longer than the driver asks its socket for: the socket drops it.
+    virtual bool Feed(const TimedDatagram& datagram, bool useSensorTime,
                       const std::function<void()>& handOver) = 0;
     // What the driver does after an error left the decoder.
     virtual void Reset() = 0;
@@ -36,7 +37,7 @@ class StreamDecoderReplay : public ReplayDecoder
 public:
     StreamDecoderReplay(int type, std::unique_ptr<CBaseDecoder> decoder);
     ~StreamDecoderReplay() override;
-    void Feed(const TimedDatagram& datagram, bool useSensorTime,
+    bool Feed(const TimedDatagram& datagram, bool useSensorTime,
               const std::function<void()>& handOver) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
@@ -44,16 +45,17 @@ public:
 private:
     int m_type;
     std::unique_ptr<CBaseDecoder> m_decoder;
+    int m_receiveSize = 0;
 };
 
-// A packetized decoder: each datagram, cut to the size the decoder asks the socket for, goes through
+// A packetized decoder: each datagram that fits the size the decoder asks the socket for goes through
 // SetPacket and one Decode with its time; the interfaces come from its As... queries.
 class CountedDecoderReplay : public ReplayDecoder
 {
 public:
     explicit CountedDecoderReplay(std::unique_ptr<CountedDecoder> decoder);
     ~CountedDecoderReplay() override;
-    void Feed(const TimedDatagram& datagram, bool useSensorTime,
+    bool Feed(const TimedDatagram& datagram, bool useSensorTime,
               const std::function<void()>& handOver) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
@@ -67,8 +69,9 @@ private:
 // decoder type or its decoder is not part of this program.
 std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword);
 
-// Every datagram in turn; at each message handed over, every observation. An exception from the decoder
-// is printed as "<datagram> reset error=..." and the decoder is reset, as the driver does. Returns the
+// Every datagram in turn; at each message handed over, every observation. A datagram that the driver's
+// socket would drop is printed as "<datagram> dropped bytes=<count>". An exception from the decoder is
+// printed as "<datagram> reset error=..." and the decoder is reset, as the driver does. Returns the
 // number of messages handed over.
 int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
            bool useSensorTime);

@@ -37,7 +37,7 @@ std::vector<TimedDatagram> Timed(const std::vector<Bytes>& datagrams, int interv
 class CountedReplay : public Vek::tools::ReplayDecoder
 {
 public:
-    void Feed(const TimedDatagram& datagram, bool useSensorTime,
+    bool Feed(const TimedDatagram& datagram, bool useSensorTime,
               const std::function<void()>& handOver) override
     {
         decoder.AppendData(datagram.bytes.data(), static_cast<int>(datagram.bytes.size()));
@@ -46,6 +46,7 @@ public:
             throw std::runtime_error("test failure");
         if (decoder.Decode(&time, useSensorTime))
             handOver();
+        return true;
     }
     void Reset() override { decoder.Reset(); }
     Vek::tools::DecoderInterfaces Interfaces() override
@@ -101,8 +102,8 @@ TEST(ReplayCapture, RawStreamIsCutIntoTimedChunks)
 
 TEST(ReplayDecoders, KeywordsOfTheDriversTable)
 {
-    for (const char* keyword :
-         {"F180", "GSOF", "IXSEA_NMEA", "SEAPATH_FMT11", "SPATIAL_ANPP", "SUBSONUS_ANPP"})
+    for (const char* keyword : {"F180", "GSOF", "IXSEA_NMEA", "SEAPATH_FMT11", "SPATIAL_ANPP",
+                                "SUBSONUS_ANPP", "POSMV", "CEESCOPE", "ODOM_MK3"})
         EXPECT_NE(Vek::tools::MakeReplayDecoder(keyword), nullptr) << keyword;
     for (const char* keyword : {"", "f180", "NOT_A_SENSOR"})
         EXPECT_EQ(Vek::tools::MakeReplayDecoder(keyword), nullptr) << keyword;
@@ -127,17 +128,74 @@ TEST(ReplayGolden, CountedTestDecoder)
     EXPECT_TRUE(Vek::TestSupport::matches_golden(out.str(), kData + "/replay_counted.txt"));
 }
 
-TEST(ReplayPacketized, DatagramsAreCutToTheRequestSizeAndReadThroughTheQueries)
+// What the program prints for a capture of the datagrams, received 20 ms apart.
+std::string ReplayProgram(const std::string& keyword, const std::vector<Bytes>& datagrams)
 {
-    Vek::tools::CountedDecoderReplay decoder(std::make_unique<PacketizedTestDecoder>());
-    std::ostringstream out;
-    const std::vector<Bytes> datagrams = {{0xAA, 0xBB, 5, 0, 1, 0xAA, 0xBB, 5, 0, 2}, {0, 7}};
-    EXPECT_EQ(Vek::tools::Replay(out, decoder, Timed(datagrams, 100), false), 2);
-    EXPECT_EQ(out.str(),
-              "1 navigation 0 name=\"TEST\" updated=1 time=2024-05-17T10:00:00.000 value=1 stdDev=0.5 "
-              "gridConvergence=0\n"
-              "2 navigation 0 name=\"TEST\" updated=1 time=2024-05-17T10:00:00.100 value=7 stdDev=0.5 "
-              "gridConvergence=0\n");
+    Vek::TestSupport::TempFolder folder;
+    const std::string capture = folder / "replay.capture";
+    EXPECT_TRUE(Vek::tools::WriteCapture(capture, datagrams));
+    return Vek::TestSupport::run_program(
+        {VEK_REPLAY_PROGRAM, "--start", std::to_string(kStart), "--interval", "20", keyword, capture});
+}
+
+// The driver's socket drops a datagram longer than it asks for: the packetized test decoder asks for 8
+// bytes, GSOF for its largest report packet.
+TEST(ReplayReceive, DatagramsLongerThanTheDriversRequestAreDropped)
+{
+    struct Row
+    {
+        const char* label;
+        std::unique_ptr<Vek::tools::ReplayDecoder> decoder;
+        std::vector<Bytes> datagrams;
+        int decoded;
+        std::string output;
+    };
+    Row rows[] = {
+        {"packetized",
+         std::make_unique<Vek::tools::CountedDecoderReplay>(std::make_unique<PacketizedTestDecoder>()),
+         {{0xAA, 0xBB, 5, 0, 1, 0xAA, 0xBB, 5, 0, 2}, {0xAA, 0xBB, 5, 0, 7}},
+         1,
+         "1 dropped bytes=10\n"
+         "2 navigation 0 name=\"TEST\" updated=1 time=2024-05-17T10:00:00.100 value=7 stdDev=0.5 "
+         "gridConvergence=0\n"},
+        {"GSOF",
+         Vek::tools::MakeReplayDecoder("GSOF"),
+         {Bytes(2049, 0x02), Bytes(2048, 0x02)},
+         0,
+         "1 dropped bytes=2049\n"},
+    };
+    for (Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        ASSERT_NE(row.decoder, nullptr);
+        std::ostringstream out;
+        EXPECT_EQ(Vek::tools::Replay(out, *row.decoder, Timed(row.datagrams, 100), false), row.decoded);
+        EXPECT_EQ(out.str(), row.output);
+    }
+}
+
+// "$PHOCT" through the program itself: two sentences in one datagram, one split across two, one whose
+// checksum fails, which the driver does not write, and one after it.
+TEST(ReplayGolden, PhoctThroughTheProgram)
+{
+    using namespace Vek::decoders::test;
+    PhoctSentence first;
+    PhoctSentence second;
+    second.heading = "200.5";
+    second.roll = "-3.5";
+    PhoctSentence third;
+    third.time = "123457.000";
+    third.pitch = "-1.75";
+    PhoctSentence last;
+    last.heave = "-0.5";
+    const std::string a = EncodePhoct(first), b = EncodePhoct(second), c = EncodePhoct(third);
+    std::string badChecksum = EncodePhoct(last);
+    badChecksum[badChecksum.size() - 3] = badChecksum[badChecksum.size() - 3] == '0' ? '1' : '0';
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    const std::vector<Bytes> datagrams = {bytes(a + b), bytes(c.substr(0, 30)),
+                                          bytes(c.substr(30) + badChecksum), bytes(EncodePhoct(last))};
+    EXPECT_TRUE(Vek::TestSupport::matches_golden(ReplayProgram("IXSEA_NMEA", datagrams),
+                                                 kData + "/replay_phoct.txt"));
 }
 
 // The F180 decoder through the program itself: two messages in one datagram, each printed in turn, one
@@ -156,12 +214,8 @@ TEST(ReplayGolden, F180ThroughTheProgram)
     const Bytes a = EncodeF180(first), b = EncodeF180(second), c = EncodeF180(third);
     const std::vector<Bytes> datagrams = {Join({a, b}), Bytes(c.begin(), c.begin() + 40),
                                           Bytes(c.begin() + 40, c.end()), EncodeF180(refused)};
-    Vek::TestSupport::TempFolder folder;
-    const std::string capture = folder / "f180.capture";
-    ASSERT_TRUE(Vek::tools::WriteCapture(capture, datagrams));
-    const std::string output = Vek::TestSupport::run_program(
-        {VEK_REPLAY_PROGRAM, "--start", std::to_string(kStart), "--interval", "20", "F180", capture});
-    EXPECT_TRUE(Vek::TestSupport::matches_golden(output, kData + "/replay_f180.txt"));
+    EXPECT_TRUE(
+        Vek::TestSupport::matches_golden(ReplayProgram("F180", datagrams), kData + "/replay_f180.txt"));
 }
 
 TEST(ReplayProgram, RefusesUnknownKeywordsAndBrokenCaptures)
