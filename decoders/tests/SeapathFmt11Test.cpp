@@ -168,6 +168,19 @@ TEST_F(Fmt11, OldTimeDoesNotReportOldDataAsNew)
     EXPECT_FALSE(Push(Bytes{}));
 }
 
+TEST_F(Fmt11, AMessageRefusedForItsTimeShowsNothingOfTheOneBefore)
+{
+    // The driver passes over the bad CRC without a reset; the next message is refused for its time, and
+    // its good CRC must not pass the values of the bad one on.
+    ASSERT_TRUE(Push(EncodeFmt11({}, true)));
+    Fmt11Message late;
+    late.seconds += 30;
+    EXPECT_TRUE(Push(EncodeFmt11(late), true));
+    EXPECT_TRUE(decoder.m_bChecksumValid);
+    EXPECT_EQ(decoder.m_dwUpdatedData, 0u);
+    EXPECT_EQ(decoder.GetPosObsCount(), 0);
+}
+
 TEST_F(Fmt11, GarbageIsDroppedAndAPartialMessageWaits)
 {
     EXPECT_FALSE(Push(Bytes(5000, 0x55)));
