@@ -227,6 +227,9 @@ TEST_F(Anpp, FramesPacketsAcrossDatagrams)
         }
         EXPECT_EQ(decoder.m_buffer.GetSize(), c.remaining);
         EXPECT_EQ(decoder.m_dwReceived, c.received);
+        // The debug value names the last packet decoded, never bytes passed over after it.
+        const double lastId = c.received == CANPP::kTracking ? 24 : (c.received != 0 ? 20 : 0);
+        EXPECT_EQ(decoder.GetNavObsValue(23), lastId);
         if ((c.received & CANPP::kState) != 0)
         {
             EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), 0.9 * kDegrees);
