@@ -132,7 +132,7 @@ bool CANPP::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     size_t at = 0;
     // The next whole packet behind an unfinished one, once looked for.
     size_t nextPacket = 0;
-    while (held.size() - at >= kHeaderLength)
+    while (!decoded && held.size() - at >= kHeaderLength)
     {
         const std::span<const uint8_t> bytes = held.subspan(at);
         const Framing framing = FrameAt(bytes);

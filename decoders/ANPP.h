@@ -40,10 +40,11 @@ public:
 
     void Reset() override;
     void Dump() override {}
-    // Decodes every whole packet in the buffer, each with dataTime, passing one byte at a time over bytes
-    // whose header LRC or CRC does not check. Keeps the start of a packet still arriving, which is fewer
-    // bytes than the largest packet. True when a packet of a known kind and length was decoded; when
-    // none was, the decoded values are cleared as by a reset.
+    // Decodes the first whole packet of a known kind and length in the buffer with dataTime, passing one
+    // byte at a time over bytes whose header LRC or CRC does not check and whole packets of other kinds
+    // or lengths; the bytes after it stay for the next call. Once no such packet is left, false: what
+    // stays is the start of a packet still arriving, fewer bytes than the largest packet, and the decoded
+    // values are cleared as by a reset. The received flags of packets decoded since a reset add up.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
 

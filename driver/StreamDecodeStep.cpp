@@ -14,7 +14,6 @@ namespace
 {
 // The largest payload of an IPv4 UDP datagram: a receive that asks for less loses a longer datagram.
 constexpr int kWholeDatagram = 65507;
-constexpr int kAnppReceiveSize = 260;
 
 using Options = StreamDecodeOptions;
 
@@ -111,7 +110,6 @@ bool Format11Step(CBaseDecoder& base, const SYSTEMTIME& time, const Options& opt
     return true;
 }
 
-// Its decode takes every packet of the buffer into its stores at once.
 bool AnppStep(CBaseDecoder& base, const SYSTEMTIME& time, const Options& options, IMessageSink& sink)
 {
     auto& decoder = static_cast<CANPP&>(base);
@@ -125,7 +123,7 @@ bool AnppStep(CBaseDecoder& base, const SYSTEMTIME& time, const Options& options
     sink.Position(decoder);
     sink.HandOver();
     decoder.ResetKeepingBytes();
-    return false;
+    return true;
 }
 
 bool GsofStep(CBaseDecoder& base, const SYSTEMTIME& time, const Options& options, IMessageSink& sink)
@@ -152,11 +150,6 @@ int WholeDatagram(CBaseDecoder&)
 int LargestMessage(CBaseDecoder& decoder)
 {
     return static_cast<CPatternDecoder&>(decoder).GetMaxMessageSize();
-}
-
-int AnppReceive(CBaseDecoder&)
-{
-    return kAnppReceiveSize;
 }
 
 std::unique_ptr<CBaseDecoder> MakePosmv(int, const StreamDecoderSettings& settings)
@@ -212,15 +205,15 @@ struct StepRow
 };
 
 constexpr StepRow kRows[] = {
-    {3, MakePosmv, PosmvStep, WholeDatagram},
-    {5, MakeIxsea, IxseaStep, WholeDatagram},
-    {6, MakeF180, F180Step, WholeDatagram},
-    {7, MakeFormat11, Format11Step, WholeDatagram},
-    {27, MakeCeescope, CeescopeStep, LargestMessage},
-    {31, MakeAnpp, AnppStep, AnppReceive},
-    {32, MakeAnpp, AnppStep, AnppReceive},
-    {33, MakeCeescope, CeescopeStep, LargestMessage},
-    {35, MakeGsof, GsofStep, LargestMessage},
+    {3, MakePosmv, PosmvStep, WholeDatagram},         // POSMV
+    {5, MakeIxsea, IxseaStep, WholeDatagram},         // IXSEA_NMEA
+    {6, MakeF180, F180Step, WholeDatagram},           // F180
+    {7, MakeFormat11, Format11Step, WholeDatagram},   // SEAPATH_FMT11
+    {27, MakeCeescope, CeescopeStep, LargestMessage}, // CEESCOPE
+    {31, MakeAnpp, AnppStep, WholeDatagram},          // SUBSONUS_ANPP
+    {32, MakeAnpp, AnppStep, WholeDatagram},          // SPATIAL_ANPP
+    {33, MakeCeescope, CeescopeStep, LargestMessage}, // ODOM_MK3
+    {35, MakeGsof, GsofStep, LargestMessage},         // GSOF
 };
 
 const StepRow* FindRow(int type)

@@ -1,9 +1,31 @@
-// Fuzz target of the ANPP decoder over a stream cut into datagrams: what stays after a decode is less
-// than one packet's header and data, and every observation getter reads inside its packet store.
+// Fuzz target of the ANPP decoder over a stream cut into datagrams, decoded packet by packet: what stays
+// once no packet is left is less than one packet's header and data, and every observation getter reads
+// inside its packet store.
 #include "decoders/ANPP.h"
 #include "fuzz/FuzzChunks.h"
 
 using Vek::fuzz::Check;
+
+namespace
+{
+void ReadEveryObservation(CANPP& decoder)
+{
+    for (int i = 0; i < decoder.GetPosObsCount(); ++i)
+        if (decoder.IsPosObsUpdated(i))
+            decoder.GetLatitude(i);
+    for (int i = 0; i < decoder.GetNavObsCount(); ++i)
+        if (decoder.IsNavObsUpdated(i))
+            decoder.GetNavObsStdDev(i);
+    for (int i = 0; i < decoder.GetUsblTargetCount(); ++i)
+        if (decoder.IsUsblTargetUpdated(i))
+            decoder.GetTargetX(i);
+    for (int i = 0; i < decoder.GetTargetObsCount(); ++i)
+        if (decoder.IsTargetObsUpdated(i))
+            decoder.GetTargetObsName(i);
+    decoder.GetRollStdDev(0);
+    decoder.GetHeave(0);
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -13,24 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                [&](std::span<const uint8_t> datagram)
                                {
                                    decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-                                   const bool decoded = decoder.Decode(&received, datagram.size() % 2 == 0);
-                                   Check(decoder.m_buffer.GetSize() < CANPP::kMaxPacketLength);
-                                   for (int i = 0; i < decoder.GetPosObsCount(); ++i)
-                                       if (decoder.IsPosObsUpdated(i))
-                                           decoder.GetLatitude(i);
-                                   for (int i = 0; i < decoder.GetNavObsCount(); ++i)
-                                       if (decoder.IsNavObsUpdated(i))
-                                           decoder.GetNavObsStdDev(i);
-                                   for (int i = 0; i < decoder.GetUsblTargetCount(); ++i)
-                                       if (decoder.IsUsblTargetUpdated(i))
-                                           decoder.GetTargetX(i);
-                                   for (int i = 0; i < decoder.GetTargetObsCount(); ++i)
-                                       if (decoder.IsTargetObsUpdated(i))
-                                           decoder.GetTargetObsName(i);
-                                   decoder.GetRollStdDev(0);
-                                   decoder.GetHeave(0);
-                                   if (decoded)
+                                   // Packet by packet, as the driver does, until none is left.
+                                   while (decoder.Decode(&received, datagram.size() % 2 == 0))
+                                   {
+                                       ReadEveryObservation(decoder);
                                        decoder.ResetKeepingBytes();
+                                   }
+                                   Check(decoder.m_buffer.GetSize() < CANPP::kMaxPacketLength);
+                                   ReadEveryObservation(decoder);
                                });
     return 0;
 }

@@ -83,69 +83,88 @@ TEST(AnppCrc, IsCcittFalse)
     EXPECT_EQ(CANPP::Crc({}), 0xFFFF);
 }
 
-// Every packet of a Spatial recording, one per datagram, against the standard-library reference script.
+// Every packet of a Spatial recording against the standard-library reference script: one packet per
+// datagram, and the whole recording as one datagram decoded packet by packet.
 TEST_F(Anpp, RecordingMatchesTheReferenceDecoder)
 {
     const std::string capture = std::string(VEK_TEST_DATA_DIR) + "/spatial_log.anpp";
     const std::string file = Vek::TestSupport::read_file(capture);
-    std::istringstream lines(
-        Vek::TestSupport::run_python(std::string(VEK_TEST_DATA_DIR) + "/anpp_reference.py", {capture}));
+    const std::string reference =
+        Vek::TestSupport::run_python(std::string(VEK_TEST_DATA_DIR) + "/anpp_reference.py", {capture});
     const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
 
-    CANPP decoder(0, true);
-    std::string line;
-    size_t at = 0;
-    int packets = 0;
-    int states = 0;
-    while (std::getline(lines, line))
+    for (const bool whole : {false, true})
     {
-        std::istringstream fields(line);
-        int index = 0;
-        int id = 0;
-        size_t length = 0;
-        fields >> index >> id >> length;
-        ASSERT_EQ(index, packets);
-        ASSERT_LE(at + 5 + length, file.size());
-        const Bytes packet(bytes + at, bytes + at + 5 + length);
-        at += packet.size();
-        ++packets;
-        const bool decoded = Push(decoder, packet);
-        EXPECT_EQ(decoded, id == 20 || id == 28 || id == 23 || id == 26 || id == 58) << line;
-        EXPECT_EQ(decoder.m_buffer.GetSize(), 0) << line;
-        if (id != 20)
-            continue;
-        ++states;
-        double expected[6] = {};
-        for (double& value : expected)
-            fields >> value;
-        EXPECT_EQ(decoder.GetPosObsCount(), 1);
-        EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), expected[0]) << line;
-        EXPECT_DOUBLE_EQ(decoder.GetLongitude(0), expected[1]) << line;
-        EXPECT_DOUBLE_EQ(decoder.GetHeight(0), expected[2]) << line;
-        EXPECT_DOUBLE_EQ(decoder.GetRoll(0), expected[3]) << line;
-        EXPECT_DOUBLE_EQ(decoder.GetPitch(0), expected[4]) << line;
-        EXPECT_NEAR(decoder.GetNavObsValue(2), expected[5], 1e-9) << line;
-        EXPECT_TRUE(decoder.IsNavObsUpdated(2));
-        decoder.Reset();
+        SCOPED_TRACE(whole ? "whole recording in one datagram" : "one packet per datagram");
+        CANPP decoder(0, true);
+        if (whole)
+            decoder.AppendData(bytes, static_cast<int>(file.size()));
+        std::istringstream lines(reference);
+        std::string line;
+        size_t at = 0;
+        int packets = 0;
+        int states = 0;
+        while (std::getline(lines, line))
+        {
+            std::istringstream fields(line);
+            int index = 0;
+            int id = 0;
+            size_t length = 0;
+            fields >> index >> id >> length;
+            ASSERT_EQ(index, packets);
+            ASSERT_LE(at + 5 + length, file.size());
+            const Bytes packet(bytes + at, bytes + at + 5 + length);
+            at += packet.size();
+            ++packets;
+            const bool known = id == 20 || id == 28 || id == 23 || id == 26 || id == 58;
+            if (!whole)
+            {
+                EXPECT_EQ(Push(decoder, packet), known) << line;
+                EXPECT_EQ(decoder.m_buffer.GetSize(), 0) << line;
+            }
+            else if (known)
+            {
+                // Packets of other kinds are passed over by the decode of the next known one.
+                ASSERT_TRUE(decoder.Decode(&received, false)) << line;
+            }
+            if (!known)
+                continue;
+            EXPECT_EQ(decoder.GetNavObsValue(23), id) << line;
+            if (id == 20)
+            {
+                ++states;
+                double expected[6] = {};
+                for (double& value : expected)
+                    fields >> value;
+                EXPECT_EQ(decoder.GetPosObsCount(), 1);
+                EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), expected[0]) << line;
+                EXPECT_DOUBLE_EQ(decoder.GetLongitude(0), expected[1]) << line;
+                EXPECT_DOUBLE_EQ(decoder.GetHeight(0), expected[2]) << line;
+                EXPECT_DOUBLE_EQ(decoder.GetRoll(0), expected[3]) << line;
+                EXPECT_DOUBLE_EQ(decoder.GetPitch(0), expected[4]) << line;
+                EXPECT_NEAR(decoder.GetNavObsValue(2), expected[5], 1e-9) << line;
+                EXPECT_TRUE(decoder.IsNavObsUpdated(2));
+            }
+            decoder.ResetKeepingBytes();
+        }
+        EXPECT_EQ(packets, 632);
+        EXPECT_EQ(states, 283);
+        // Only the packet cut by the end of the recording stays.
+        if (whole)
+        {
+            EXPECT_FALSE(decoder.Decode(&received, false));
+            EXPECT_EQ(static_cast<size_t>(decoder.m_buffer.GetSize()), file.size() - at);
+        }
     }
-    EXPECT_EQ(packets, 632);
-    EXPECT_EQ(states, 283);
-
-    // The whole recording as one buffer: every packet is walked, the empty one included, and only the
-    // packet cut by the end of the recording stays.
-    CANPP whole(0, true);
-    EXPECT_TRUE(Push(whole, Bytes(bytes, bytes + file.size())));
-    EXPECT_EQ(static_cast<size_t>(whole.m_buffer.GetSize()), file.size() - at);
-    EXPECT_EQ(whole.m_dwReceived,
-              CANPP::kState | CANPP::kStatus | CANPP::kAttitudeStdDev | CANPP::kSensors | CANPP::kHeave);
 }
 
 struct FramingCase
 {
     const char* name;
     std::vector<Bytes> datagrams;
-    std::vector<bool> decoded;
-    // Bytes held after the last datagram, and the packets it gave.
+    // Packets decoded from each datagram.
+    std::vector<int> decoded;
+    // Bytes held after the last datagram, and the received flags of the last packet decoded.
     int remaining;
     uint32_t received;
 };
@@ -173,67 +192,75 @@ TEST_F(Anpp, FramesPacketsAcrossDatagrams)
     const Bytes junk(255, 1);
     const Bytes junkWithHeader = Join({junk, FalseHeader(255)});
     const std::vector<FramingCase> cases{
-        {"one packet", {state}, {true}, 0, CANPP::kState},
-        {"split, its head alone in the first datagram", {head, tail}, {false, true}, 0, CANPP::kState},
+        {"one packet", {state}, {1}, 0, CANPP::kState},
+        {"split, its head alone in the first datagram", {head, tail}, {0, 1}, 0, CANPP::kState},
         {"split over three datagrams, the header cut",
          {part(0, 3), part(3, 60), part(60, state.size())},
-         {false, false, true},
+         {0, 0, 1},
          0,
          CANPP::kState},
-        {"split after a decoded packet", {Join({tracking, head}), tail}, {true, true}, 0, CANPP::kState},
-        {"decoded packet, then a short one", {Join({tracking, head})}, {true}, 40, CANPP::kTracking},
-        {"bad CRC, then a state", {Join({bad, state})}, {true}, 0, CANPP::kState},
-        {"bad header LRC, then a state", {Join({badHeader, state})}, {true}, 0, CANPP::kState},
+        {"split after a decoded packet", {Join({tracking, head}), tail}, {1, 1}, 0, CANPP::kState},
+        {"decoded packet, then a short one", {Join({tracking, head})}, {1}, 40, CANPP::kTracking},
+        {"a state, a tracking packet and a state", {Join({state, tracking, state})}, {3}, 0, CANPP::kState},
+        {"bad CRC, then a state", {Join({bad, state})}, {1}, 0, CANPP::kState},
+        {"bad header LRC, then a state", {Join({badHeader, state})}, {1}, 0, CANPP::kState},
         {"decoded packet and a corrupt one, then a state",
          {Join({tracking, bad}), state},
-         {true, true},
+         {1, 1},
          0,
          CANPP::kState},
         {"garbage, then a state",
          {Join({Bytes{0x00, 0xFF, 0x14, 0x64, 0x07, 0x20}, state})},
-         {true},
+         {1},
          0,
          CANPP::kState},
-        {"junk only", {junk, junk}, {false, false}, 4, 0},
+        {"junk only", {junk, junk}, {0, 0}, 4, 0},
         {"junk ending in a header announcing more than ever comes",
          {junkWithHeader, junkWithHeader, junkWithHeader},
-         {false, false, false},
+         {0, 0, 0},
          5,
          0},
         {"header announcing more than follows, then a state",
          {Join({FalseHeader(255), state})},
-         {true},
+         {1},
          0,
          CANPP::kState},
         {"known id, other length, then a state",
          {Join({EncodeAnpp(20, Bytes(104, 0)), state})},
-         {true},
+         {1},
          0,
          CANPP::kState},
-        {"unknown id only", {EncodeAnpp(3, Bytes(24, 0))}, {false}, 0, 0},
-        {"empty packet, then a state", {Join({EncodeAnpp(31, {}), state})}, {true}, 0, CANPP::kState},
-        {"largest packet, then a state", {Join({largest, state})}, {true}, 0, CANPP::kState},
+        {"unknown id only", {EncodeAnpp(3, Bytes(24, 0))}, {0}, 0, 0},
+        {"empty packet, then a state", {Join({EncodeAnpp(31, {}), state})}, {1}, 0, CANPP::kState},
+        {"largest packet, then a state", {Join({largest, state})}, {1}, 0, CANPP::kState},
     };
     for (const FramingCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         CANPP decoder(0, true);
+        uint32_t last = 0;
         for (size_t i = 0; i < c.datagrams.size(); ++i)
         {
-            EXPECT_EQ(Push(decoder, c.datagrams[i]), c.decoded[i]) << i;
-            EXPECT_LT(decoder.m_buffer.GetSize(), CANPP::kMaxPacketLength) << i;
-            if (c.decoded[i] && i + 1 < c.datagrams.size())
+            decoder.AppendData(c.datagrams[i].data(), static_cast<int>(c.datagrams[i].size()));
+            int packets = 0;
+            while (decoder.Decode(&received, false))
+            {
+                ++packets;
+                last = decoder.m_dwReceived;
+                // The debug value names the packet decoded, never bytes passed over before it.
+                EXPECT_EQ(decoder.GetNavObsValue(23), last == CANPP::kTracking ? 24 : 20) << i;
+                if ((last & CANPP::kState) != 0)
+                {
+                    EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), 0.9 * kDegrees) << i;
+                }
                 decoder.ResetKeepingBytes();
+            }
+            EXPECT_EQ(packets, c.decoded[i]) << i;
+            EXPECT_EQ(decoder.m_dwReceived, 0u) << i;
+            EXPECT_LT(decoder.m_buffer.GetSize(), CANPP::kMaxPacketLength) << i;
         }
         EXPECT_EQ(decoder.m_buffer.GetSize(), c.remaining);
-        EXPECT_EQ(decoder.m_dwReceived, c.received);
-        // The debug value names the last packet decoded, never bytes passed over after it.
-        const double lastId = c.received == CANPP::kTracking ? 24 : (c.received != 0 ? 20 : 0);
-        EXPECT_EQ(decoder.GetNavObsValue(23), lastId);
-        if ((c.received & CANPP::kState) != 0)
-        {
-            EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), 0.9 * kDegrees);
-        }
+        EXPECT_EQ(last, c.received);
     }
 }
 
@@ -245,8 +272,10 @@ TEST_F(Anpp, ShortStateIsWidenedAndSpatialTakesDeviationsFromTheirPacket)
     AnppData heave(16);
     heave.F32(0, -0.25f);
     // Filter status: orientation, navigation and heading initialised, fix type 5.
-    ASSERT_TRUE(Push(decoder, Join({ShortState(0x57, 1714521600, 0.9, 0.1f), EncodeAnpp(26, deviations.bytes),
-                                    Sensors(48, 40.0f), EncodeAnpp(58, heave.bytes)})));
+    // The packets of one state, decoded one by one without a reset between them.
+    for (const Bytes& packet : {ShortState(0x57, 1714521600, 0.9, 0.1f), EncodeAnpp(26, deviations.bytes),
+                                Sensors(48, 40.0f), EncodeAnpp(58, heave.bytes)})
+        ASSERT_TRUE(Push(decoder, packet));
 
     EXPECT_EQ(decoder.GetNavObsValue(0), 0x1234);
     EXPECT_EQ(decoder.GetNavObsValue(1), 0x57);
@@ -337,7 +366,14 @@ TEST_F(Anpp, UsblFamilyTrackingAndRemoteSystem)
 {
     CANPP decoder(0, false);
     // Tracking bits 1, 3, 11 and 14: own position, heading, raw solution and beacon position valid.
-    ASSERT_TRUE(Push(decoder, Join({Tracking(12, 0x480A), Remote(3, 0x401C)}), true));
+    ASSERT_TRUE(Push(decoder, Tracking(12, 0x480A), true));
+    const SYSTEMTIME t = decoder.GetPosObsTime(1);
+    EXPECT_EQ(t.wYear, 2024);
+    EXPECT_EQ(t.wSecond, 0);
+    EXPECT_EQ(t.wMilliseconds, 250);
+    // The remote system's packet has no UTC bit: it carries the datagram's time.
+    ASSERT_TRUE(Push(decoder, Remote(3, 0x401C), true));
+    EXPECT_EQ(decoder.GetPosObsTime(3).wSecond, 2);
 
     EXPECT_EQ(decoder.GetPosObsCount(), 3);
     EXPECT_EQ(decoder.GetPosObsName(1), CString("24012"));
@@ -379,11 +415,6 @@ TEST_F(Anpp, UsblFamilyTrackingAndRemoteSystem)
     EXPECT_DOUBLE_EQ(decoder.GetTransceiverHeading(0), 360.0 - kDegrees * double(1.0f));
     EXPECT_DOUBLE_EQ(decoder.GetTransceiverPitch(0), double(0.02f) * kDegrees);
 
-    // The remote system's packet came last; it has no UTC bit, so the tracking packet's time stays.
-    const SYSTEMTIME t = decoder.GetPosObsTime(1);
-    EXPECT_EQ(t.wYear, 2024);
-    EXPECT_EQ(t.wSecond, 0);
-    EXPECT_EQ(t.wMilliseconds, 250);
     EXPECT_FALSE(decoder.HasHeave(0));
 
     // Tracking bit 12: both corrected indexes.

@@ -363,6 +363,12 @@ TEST_F(Driver, AnAnppStateWhoseHeadArrivesAloneInADatagramReachesTheOutput)
     EXPECT_NEAR(Read<sNavObsRecord>(driver->GetNavBlock()).value, 360.0 + double(-0.5f) * kDeg, 1e-9);
 }
 
+// The roll of ANPP state k, in radians.
+float AnppRoll(int k)
+{
+    return static_cast<float>(0.01 * (k + 1));
+}
+
 TEST_F(Driver, EveryMessageOfADatagramIsHandedOverWithTheDatagramsTime)
 {
     constexpr double kDeg = 57.29577951308232;
@@ -404,6 +410,23 @@ TEST_F(Driver, EveryMessageOfADatagramIsHandedOverWithTheDatagramsTime)
         {"POS MV", 3, "1",
          [](int k) { return PosMvVessel(1000.5 + k, 52.5, 4.25, 12.5, k + 1.5, 0.5, 90.0); },
          [](int k) { return k + 1.5; }},
+        {"Subsonus ANPP", 31, "",
+         [](int k)
+         {
+             AnppData state(116);
+             state.U32(4, 0x07).U32(8, 1714521600 + k).F32(68, AnppRoll(k));
+             return EncodeAnpp(20, state.bytes);
+         },
+         [&](int k) { return double(AnppRoll(k)) * kDeg; }},
+        // The spatial family reports motion with its sensor packet, at the attitude of the state before it.
+        {"Spatial ANPP", 32, "",
+         [](int k)
+         {
+             AnppData state(100);
+             state.U16(2, 0x57).U32(4, 1714521600 + k).F32(64, AnppRoll(k));
+             return Join({EncodeAnpp(20, state.bytes), EncodeAnpp(28, Bytes(48))});
+         },
+         [&](int k) { return double(AnppRoll(k)) * kDeg; }},
     };
     for (const Row& row : rows)
     {
