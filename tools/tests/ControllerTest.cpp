@@ -353,6 +353,30 @@ struct VesselState
     double heading = 0.0;
 };
 
+// How often the output buffer has been written.
+uint32_t ChangeCount(CIpcBufferClient& reader)
+{
+    EXPECT_TRUE(reader.Lock());
+    const uint32_t count = reader.GetBuffer().change_count();
+    reader.Unlock();
+    return count;
+}
+
+// The change count once the writes still coming from earlier datagrams have settled.
+uint32_t SettledChangeCount(CIpcBufferClient& reader)
+{
+    uint32_t before = ChangeCount(reader);
+    for (int settled = 0; settled < 20; ++settled)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const uint32_t now = ChangeCount(reader);
+        if (now == before)
+            break;
+        before = now;
+    }
+    return before;
+}
+
 // The recording's packets, each framed by its header's length; a packet cut by the end is left out.
 std::vector<GsofBytes> RecordedPackets(const std::string& path)
 {
@@ -444,6 +468,41 @@ TEST_F(UdpDriverProcess, SpatialRecordingReplaysWithEveryVesselStateInTheOutput)
         }
     }
     EXPECT_EQ(missed, std::vector<size_t>{});
+
+    // The whole recording again in one datagram: one write per state and per sensor packet, and the
+    // time-tag block once for the datagram, ending with the heading of the last state and the motion of
+    // the state before the last sensor packet.
+    CIpcBufferClient reader(output.c_str(), 0);
+    GsofBytes whole;
+    uint32_t writes = 1;
+    const VesselState* motionState = nullptr;
+    for (size_t i = 0; i < packets.size(); ++i)
+    {
+        whole.insert(whole.end(), packets[i].begin(), packets[i].end());
+        const auto state = states.find(i);
+        if (state != states.end())
+        {
+            last = &state->second;
+            ++writes;
+        }
+        else if (packets[i][1] == 28)
+        {
+            motionState = last;
+            ++writes;
+        }
+    }
+    ASSERT_NE(motionState, nullptr);
+    // Consecutive states may share a heading, so the last ones sent may still be on their way.
+    const uint32_t before = SettledChangeCount(reader);
+    SendRaw(whole);
+    ASSERT_TRUE(OutputReaches(*controller, [&](const std::vector<OutputBlock>&)
+                              { return ChangeCount(reader) - before >= writes; }));
+    EXPECT_EQ(SettledChangeCount(reader) - before, writes) << "one write of the output buffer per packet";
+    const std::vector<OutputBlock> blocks = controller->read_output();
+    EXPECT_TRUE(headingIs(last->heading)(blocks));
+    const auto motion = FirstRecord<sVruObsRecord>(blocks, 40);
+    EXPECT_NEAR(motion.roll, motionState->roll, 1e-9);
+    EXPECT_NEAR(motion.pitch, motionState->pitch, 1e-9);
     Exit();
 }
 
@@ -518,26 +577,11 @@ TEST_F(UdpDriverProcess, EveryF180MessageOfADatagramReachesTheOutput)
                                   return rollIs(10000)(blocks);
                               }));
     CIpcBufferClient reader(output.c_str(), 0);
-    const auto changes = [&reader]
-    {
-        EXPECT_TRUE(reader.Lock());
-        const uint32_t count = reader.GetBuffer().change_count();
-        reader.Unlock();
-        return count;
-    };
     // Let the repeats of the first message settle before counting.
-    uint32_t before = changes();
-    for (int settled = 0; settled < 20; ++settled)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const uint32_t now = changes();
-        if (now == before)
-            break;
-        before = now;
-    }
+    const uint32_t before = SettledChangeCount(reader);
     SendRaw(Join({message(20000), message(30000), message(40000)}));
     ASSERT_TRUE(OutputReaches(*controller, rollIs(40000)));
-    EXPECT_EQ(changes() - before, 3u) << "one write of the output buffer per message";
+    EXPECT_EQ(ChangeCount(reader) - before, 3u) << "one write of the output buffer per message";
     Exit();
 }
 

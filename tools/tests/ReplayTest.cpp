@@ -218,6 +218,29 @@ TEST(ReplayGolden, F180ThroughTheProgram)
         Vek::TestSupport::matches_golden(ReplayProgram("F180", datagrams), kData + "/replay_f180.txt"));
 }
 
+// Spatial ANPP through the program: two states, each with the sensor packet that reports its motion, in
+// one datagram and printed packet by packet; a third state split across two datagrams.
+TEST(ReplayGolden, SpatialAnppThroughTheProgram)
+{
+    using namespace Vek::decoders::test;
+    const auto state = [](int64_t seconds, double latitude, float roll)
+    {
+        AnppData d(100);
+        d.U16(2, 0x57).U32(4, static_cast<uint32_t>(seconds)).F64(12, latitude).F64(20, -0.5).F64(28, 12.5);
+        d.F32(64, roll).F32(68, -0.1f).F32(72, -0.5f);
+        return EncodeAnpp(20, d.bytes);
+    };
+    AnppData sensorData(48);
+    sensorData.F32(36, 40.0f).F32(40, 101.3f);
+    const Bytes sensors = EncodeAnpp(28, sensorData.bytes);
+    const Bytes third = state(kStart + 2, 0.92, 0.3f);
+    const std::vector<Bytes> datagrams = {
+        Join({state(kStart, 0.9, 0.1f), sensors, state(kStart + 1, 0.91, 0.2f), sensors}),
+        Bytes(third.begin(), third.begin() + 40), Join({Bytes(third.begin() + 40, third.end()), sensors})};
+    EXPECT_TRUE(Vek::TestSupport::matches_golden(ReplayProgram("SPATIAL_ANPP", datagrams),
+                                                 kData + "/replay_spatial_anpp.txt"));
+}
+
 TEST(ReplayProgram, RefusesUnknownKeywordsAndBrokenCaptures)
 {
     Vek::TestSupport::TempFolder folder;
