@@ -1,10 +1,10 @@
 #include "database/computations/AdjustDef.h"
 
 #include "database/DefinitionTypeCatalogue.h"
-#include "database/computations/ObservationGroups.h"
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObsDef.h"
+#include "database/lists/TypePredicates.h"
 
 #include <cmath>
 #include <cstring>
@@ -213,7 +213,7 @@ void CAdjustDef::UpdateFlags()
                                   if (e.state != 0)
                                       return;
                                   const int type = ObsType(e);
-                                  if (IsGpsObsType(type))
+                                  if (IsGpsObs(e.observation))
                                       def.flags |= 0x1;
                                   if (type == 33)
                                       def.flags |= 0x2;
@@ -323,7 +323,7 @@ void NormaliseEntryMode(sAdjustObs* e, const sObsDef* observation)
     if (low == 3 || low >= 5)
         low = 0;
     const int type = observation ? observation->type : 0;
-    if (IsPositionObsType(type) && low == 0)
+    if (IsPositionObs(observation) && low == 0)
         low = 1;
     if (type == 40 && (low == 4 || (low == 0 && e->valueM == 0)))
         low = 1;

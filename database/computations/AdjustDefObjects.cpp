@@ -1,12 +1,12 @@
 // The objects a computation definition positions, the objects linked to them by link records and by used
 // observations, and where an object gets its height from.
 #include "database/computations/AdjustDef.h"
-#include "database/computations/ObservationGroups.h"
 #include "database/geodesy/LinkSearchOptions.h"
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObjDef.h"
 #include "database/lists/ObsDef.h"
+#include "database/lists/TypePredicates.h"
 
 #include <cstdlib>
 #include <utility>
@@ -376,7 +376,7 @@ bool CAdjustDef::FollowsVerticalChain(int objectId, const CNodeDefList* nodeList
         [&](const sAdjustObs& e)
         {
             const sObsDef* o = e.observation;
-            if (e.state != 0 || !o || !IsVerticalLinkObsType(o->type))
+            if (e.state != 0 || !IsVerticalOffsetObs(o))
                 return false;
             const sNodeDef* a = nodeList->FindNode(o->fromNode);
             const sNodeDef* b = nodeList->FindNode(o->toNode);

@@ -1,10 +1,10 @@
 // What a computation definition's entries say about systems, nodes and heights.
 #include "database/computations/AdjustDef.h"
-#include "database/computations/ObservationGroups.h"
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObsDef.h"
 #include "database/lists/SysDef.h"
+#include "database/lists/TypePredicates.h"
 
 namespace
 {
@@ -63,7 +63,7 @@ bool CAdjustDef::UsesNode(int nodeId, bool includeOffsets, bool connectingOnly) 
                            [&](const sAdjustObs& e, const sObsDef& o)
                            {
                                return e.state == 0 && HasNode(e, nodeId) &&
-                                      (includeOffsets || !IsOffsetObsType(o.type)) &&
+                                      (includeOffsets || !IsOffsetObs(&o)) &&
                                       (!connectingOnly || IsNodeConnecting(o));
                            });
 }
@@ -71,23 +71,20 @@ bool CAdjustDef::UsesNode(int nodeId, bool includeOffsets, bool connectingOnly) 
 bool CAdjustDef::HasEntryForNode(int nodeId, bool includeOffsets) const
 {
     return FindLinkedEntry(entries, [&](const sAdjustObs& e, const sObsDef& o)
-                           { return HasNode(e, nodeId) && (includeOffsets || !IsOffsetObsType(o.type)); });
+                           { return HasNode(e, nodeId) && (includeOffsets || !IsOffsetObs(&o)); });
 }
 
 bool CAdjustDef::UsesHeightAiding(int systemId) const
 {
-    return FindLinkedEntry(entries,
-                           [&](const sAdjustObs& e, const sObsDef& o) {
-                               return e.state == 0 && o.systemId == systemId && IsHeightAidingObsType(o.type);
-                           });
+    return FindLinkedEntry(
+        entries, [&](const sAdjustObs& e, const sObsDef& o)
+        { return e.state == 0 && o.systemId == systemId && IsHeightAidingSquatFroudeObs(&o); });
 }
 
 bool CAdjustDef::UsesHeightSource(int systemId) const
 {
-    return FindLinkedEntry(entries,
-                           [&](const sAdjustObs& e, const sObsDef& o) {
-                               return e.state == 0 && o.systemId == systemId && IsHeightSourceObsType(o.type);
-                           });
+    return FindLinkedEntry(entries, [&](const sAdjustObs& e, const sObsDef& o)
+                           { return e.state == 0 && o.systemId == systemId && IsHeightSourceObs(&o); });
 }
 
 bool CAdjustDef::UsesFixedNodeOrHeight(const CNodeDefList* nodeList) const
@@ -99,7 +96,7 @@ bool CAdjustDef::UsesFixedNodeOrHeight(const CNodeDefList* nodeList) const
     };
     return FindLinkedEntry(
         entries, [&](const sAdjustObs& e, const sObsDef& o)
-        { return e.state == 0 && (IsHeightSourceObsType(o.type) || fixed(o.fromNode) || fixed(o.toNode)); });
+        { return e.state == 0 && (IsHeightSourceObs(&o) || fixed(o.fromNode) || fixed(o.toNode)); });
 }
 
 bool CAdjustDef::UsesObjectPosition(int objectId) const
@@ -109,9 +106,9 @@ bool CAdjustDef::UsesObjectPosition(int objectId) const
                            {
                                if (e.state != 0 || objectId <= 0)
                                    return false;
-                               if (IsGpsObsType(o.type) || IsPositionObsType(o.type))
+                               if (IsGpsObs(&o) || IsPositionObs(&o))
                                    return OnObject(e.fromNode, objectId);
-                               return IsUsblObsType(o.type) && OnObject(e.toNode, objectId);
+                               return IsUsblObs(&o) && OnObject(e.toNode, objectId);
                            });
 }
 
@@ -131,7 +128,7 @@ bool CAdjustDef::IsPrimarySystem(const sSysDef* system) const
 bool CAdjustDef::UsesAnyHeightAiding(bool enabled) const
 {
     return enabled && FindLinkedEntry(entries, [](const sAdjustObs& e, const sObsDef& o)
-                                      { return e.state == 0 && IsHeightAidingObsType(o.type); });
+                                      { return e.state == 0 && IsHeightAidingSquatFroudeObs(&o); });
 }
 
 bool CAdjustDef::HasEntryOfSystemType(int systemId, int observationType) const

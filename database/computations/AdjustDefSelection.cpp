@@ -8,6 +8,7 @@
 #include "database/lists/ObjDef.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDefList.h"
+#include "database/lists/TypePredicates.h"
 #include "platform/mfc/CException.h"
 
 #include <cstring>
@@ -200,11 +201,11 @@ void CAdjustDef::Cascade(const sObsDef& first)
     {
         const sNodeDef* from = nodes ? nodes->FindNode(o->fromNode) : nullptr;
         const sNodeDef* to = nodes ? nodes->FindNode(o->toNode) : nullptr;
-        if (objects && nodes && observations && !IsOffsetObsType(o->type) && IsUsed(o->id))
+        if (objects && nodes && observations && !IsOffsetObs(o) && IsUsed(o->id))
             for (const sNodeDef* node : {from, to})
                 if (const sObjDef* object = ObjectOf(objects, node))
                     UseObjectOffsets(*object);
-        if (!IsUsblObsType(o->type) || !from || !to || from->objectId != to->objectId || !observations)
+        if (!IsUsblObs(o) || !from || !to || from->objectId != to->objectId || !observations)
             return;
         const sObsDef* partner = FindRecord<sObsDef>(
             *observations, [&](const sObsDef& p) { return p.type == o->type - 6 && p.toNode == o->toNode; });
@@ -233,8 +234,7 @@ void CAdjustDef::UseObjectOffsets(const sObjDef& object, const CObsDefList* obse
     if (!nodeList)
         return;
     for (const sObsDef* o : ListObservations(observationList))
-        if (IsOffsetObsType(o->type) && IsState2(o->id) &&
-            OnObject(nodeList->FindNode(o->fromNode), object.objectId))
+        if (IsOffsetObs(o) && IsState2(o->id) && OnObject(nodeList->FindNode(o->fromNode), object.objectId))
             UseObservation(*o);
 }
 
@@ -247,11 +247,10 @@ void CAdjustDef::UpdateHeightFlags()
         {
             if (e.state == 0 && e.observation)
             {
-                const int type = e.observation->type;
                 const sObjDef* object = ObjectOf(objects, e.fromNode);
-                if (IsHeightAidingObsType(type))
+                if (IsHeightAidingSquatFroudeObs(e.observation))
                     def.flags |= 0x20;
-                else if (IsHeightSourceObsType(type) && object &&
+                else if (IsHeightSourceObs(e.observation) && object &&
                          (object->objectType == 0 || object->objectType == 3 || object->objectType == 10))
                     def.flags |= 0x10;
             }

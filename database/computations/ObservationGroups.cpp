@@ -1,11 +1,18 @@
 #include "database/computations/ObservationGroups.h"
 
+#include "database/lists/TypePredicates.h"
+
 #include <initializer_list>
 
 namespace Vek::database
 {
 namespace
 {
+bool InTypeRange(int type, int low, int high)
+{
+    return type >= low && type <= high;
+}
+
 bool IsOneOf(int type, std::initializer_list<int> types)
 {
     for (int t : types)
@@ -18,8 +25,8 @@ bool IsOneOf(int type, std::initializer_list<int> types)
 bool IsNodeConnectingObs(const sObsDef& o)
 {
     const int t = o.type;
-    if (t == 1 || t == 20 || InTypeRange(t, 30, 33) || InTypeRange(t, 37, 40) || IsUsblObsType(t) ||
-        t == 60 || t == 68 || t == 69 || t == 97)
+    if (t == 1 || t == 20 || InTypeRange(t, 30, 33) || InTypeRange(t, 37, 40) || IsUsblObs(&o) || t == 60 ||
+        t == 68 || t == 69 || t == 97)
         return true;
     return o.toNode > 0 && (t == 8 || InTypeRange(t, 10, 13) || t == 49);
 }
