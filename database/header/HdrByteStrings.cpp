@@ -91,7 +91,6 @@ void CHdrList::WriteBlob(int id, const std::string& mediaType, const std::vector
         const size_t offset = i * kBlobChunkSize;
         const size_t piece = std::min<size_t>(kBlobChunkSize, length - offset);
         BYTE* chunk = AddRecord(kBlobChunk, FixedRecordSize(kBlobChunk), nullptr, -1);
-        std::memset(chunk, 0, static_cast<size_t>(FixedRecordSize(kBlobChunk)));
         PutBytes(chunk, int32_t{id});
         PutBytes(chunk + 4, static_cast<int32_t>(i));
         PutBytes(chunk + 8, static_cast<int32_t>(piece));

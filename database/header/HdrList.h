@@ -56,7 +56,7 @@ public:
     int CountRecordKinds(int id1, int id2, int& count1, int& count2) const;
     int CountRecordKinds(int id1, int id2, int id3, int& count1, int& count2, int& count3) const;
 
-    // Copies size bytes from source when one is given; the caller fills the block otherwise.
+    // Copies size bytes from source when one is given; zero-filled otherwise.
     BYTE* AddRecord(int recordId, int size, const void* source, int linkId);
     // Takes the entry and its data.
     void AddEntry(sHdrEntry* entry);

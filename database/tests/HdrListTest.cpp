@@ -120,7 +120,8 @@ TEST(HdrList, EditingEntries)
         std::memcpy(data + 4, &key, 4);
         header.AddRecord(210, 64, data, key);
     }
-    header.AddRecord(5, 53, nullptr, -1);
+    const BYTE* blank = header.AddRecord(5, 53, nullptr, -1);
+    EXPECT_TRUE(std::all_of(blank, blank + 53, [](BYTE b) { return b == 0; }));
     EXPECT_EQ(header.GetRecordCount(210), 3);
     int c1 = 0;
     int c2 = 0;

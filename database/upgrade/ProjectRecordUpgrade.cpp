@@ -82,7 +82,6 @@ bool HoldsPair(const CHdrList& list, int recordId, int32_t a, int32_t b)
 void AddPair(CHdrList& list, int recordId, int32_t a, int32_t b)
 {
     BYTE* record = list.AddRecord(recordId, FixedRecordSize(recordId), nullptr, -1);
-    std::memset(record, 0, static_cast<size_t>(FixedRecordSize(recordId)));
     SetIntAt(record, 0, a);
     SetIntAt(record, 4, b);
 }
@@ -408,7 +407,6 @@ void ConvertGnssHeights(CHdrList& list)
         if (const BYTE* node = list.FindVariableNode(IntAt(o, 32)))
         {
             BYTE* height = list.AddRecord(78, FixedRecordSize(78), nullptr, -1);
-            std::memset(height, 0, static_cast<size_t>(FixedRecordSize(78)));
             SetIntAt(height, 4, IntAt(node, 0));
             SetIntAt(height, 8, IntAt(node, 4));
             SetIntAt(height, 12, IntAt(o, 44));

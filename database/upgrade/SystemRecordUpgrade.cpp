@@ -50,7 +50,6 @@ void ConvertValueRecords(CHdrList& list, int oldId, int newId)
         if (present.count(value))
             continue;
         BYTE* record = list.AddRecord(newId, FixedRecordSize(newId), nullptr, old->linkId);
-        std::memset(record, 0, static_cast<size_t>(FixedRecordSize(newId)));
         PutBytes(record, int32_t{old->linkId == -1 ? 1 : 0});
         PutBytes(record + 4, value);
     }
@@ -277,13 +276,11 @@ void ConvertDataRecords(CHdrList& list)
         if (present.count(fields.i32(4)))
             continue;
         BYTE* profiler = list.AddRecord(265, FixedRecordSize(265), nullptr, old->linkId);
-        std::memset(profiler, 0, static_cast<size_t>(FixedRecordSize(265)));
         PutBytes(profiler, int32_t{1});
         PutBytes(profiler + 4, fields.i32(4));
         PutBytes(profiler + 8, fields.i32(8));
         PutBytes(profiler + 12, int32_t{1});
         BYTE* channel = list.AddRecord(266, FixedRecordSize(266), nullptr, -1);
-        std::memset(channel, 0, static_cast<size_t>(FixedRecordSize(266)));
         PutBytes(channel, fields.i32(12));
         PutBytes(channel + 4, fields.i32(4));
     }
