@@ -4,12 +4,11 @@
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/ObjDef.h"
 #include "database/objects/ObjDefList.h"
-#include "database/upgrade/RecordConversion.h"
 
 namespace
 {
+using Vek::database::EntriesOf;
 using Vek::database::Fields;
-using Vek::database::upgrade::EntriesOf;
 
 // The chart datum's second selection and the object's reference point.
 void FillFromHeader(const CHdrList& list, sObjDef& definition)

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Vek::database
 {
@@ -35,6 +36,19 @@ template <class Visit> sHdrEntry* FindHeaderEntry(const CHdrList& list, int reco
 inline sHdrEntry* FirstHeaderEntry(const CHdrList& list, int recordId)
 {
     return FindHeaderEntry(list, recordId, [](const sHdrEntry&, const ByteReader&) { return true; });
+}
+
+// The full entries of a kind, in list order.
+inline std::vector<sHdrEntry*> EntriesOf(const CHdrList& list, int recordId)
+{
+    std::vector<sHdrEntry*> entries;
+    FindHeaderEntry(list, recordId,
+                    [&](sHdrEntry& entry, const ByteReader&)
+                    {
+                        entries.push_back(&entry);
+                        return false;
+                    });
+    return entries;
 }
 
 inline BYTE* DataOf(const sHdrEntry* entry)

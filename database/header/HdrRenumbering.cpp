@@ -1,15 +1,15 @@
 #include "database/header/HdrList.h"
 #include "database/header/HdrRecordSearch.h"
-#include "database/upgrade/RecordConversion.h"
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 namespace
 {
 using Vek::database::ByteReader;
+using Vek::database::EntriesOf;
 using Vek::database::PutBytes;
-using Vek::database::upgrade::EntriesOf;
 
 // The datum fields of the geoid model selection in a record: its code and its two source kinds.
 struct SelectionDatums

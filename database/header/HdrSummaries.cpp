@@ -9,9 +9,9 @@
 namespace
 {
 using Vek::database::ByteReader;
+using Vek::database::EntriesOf;
 using Vek::database::Fields;
 using Vek::database::PutBytes;
-using Vek::database::upgrade::EntriesOf;
 
 int32_t IntOf(const sHdrEntry* entry, size_t offset)
 {

@@ -9,18 +9,6 @@ void NewRecord::Selection(size_t n, int32_t code, int32_t packedId, double value
     Set(n, MakeSelection(code, packedId, value1, value2));
 }
 
-std::vector<sHdrEntry*> EntriesOf(const CHdrList& list, int recordId)
-{
-    std::vector<sHdrEntry*> entries;
-    FindHeaderEntry(list, recordId,
-                    [&](sHdrEntry& entry, const ByteReader&)
-                    {
-                        entries.push_back(&entry);
-                        return false;
-                    });
-    return entries;
-}
-
 void RemoveKind(CHdrList& list, int recordId)
 {
     while (list.RemoveRecord(recordId, 1))

@@ -81,8 +81,6 @@ struct Converted
     bool anyLinked = false;
 };
 
-// The full entries of a kind, in list order.
-std::vector<sHdrEntry*> EntriesOf(const CHdrList& list, int recordId);
 void RemoveKind(CHdrList& list, int recordId);
 void Append(CHdrList& list, int newId, NewRecord& record, int linkId);
 
