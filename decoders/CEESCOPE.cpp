@@ -1,5 +1,6 @@
 #include "decoders/CEESCOPE.h"
 
+#include "core/bytes/ByteArrayEx.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
@@ -190,8 +191,7 @@ void CCEESCOPE::ParseSamples()
     const std::span<const uint8_t> message = m_buffer.Span();
     m_samples.RemoveAll();
     if (message.size() >= header + length)
-        for (const uint8_t b : message.subspan(header, length))
-            m_samples.Add(b);
+        AppendToByteArray(m_samples, message.data() + header, static_cast<int>(length));
     if (m_samples.GetSize() == 0)
         return;
     if (!(Within(m_header.scaleWidth * m_dFactor, 0.0, 1600.0) && m_header.scaleWidth != 0 &&
@@ -331,9 +331,7 @@ void CCEESCOPE::GetRawSampleValues12(int, double& v1, double& v2, double& v3, do
 
 void CCEESCOPE::GetRawSamples(int, CByteArray& samples)
 {
-    samples.RemoveAll();
-    for (INT_PTR i = 0; i < m_samples.GetSize(); ++i)
-        samples.Add(m_samples.GetAt(i));
+    CopyByteArray(samples, m_samples);
 }
 
 int CCEESCOPE::GetRawSampleBytesPerSample(int)

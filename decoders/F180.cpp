@@ -1,5 +1,6 @@
 #include "decoders/F180.h"
 
+#include "core/bytes/ByteArrayEx.h"
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "navmath/AngleNormalize.h"
@@ -106,8 +107,7 @@ bool CF180::DecodeMessage(SYSTEMTIME* dataTime, bool useMessageTime, std::span<c
     {
         const HeaveRecord record{m_dDelayedHeave, 0.0, 0.0, 0.0, m_observationTime - m_dHeaveDelay};
         CByteArray raw;
-        for (const BYTE b : message)
-            raw.Add(b);
+        SetByteArray(raw, message.data(), static_cast<int>(message.size()));
         m_heaveLogger.WriteRecord(&record, raw, kMessageLength);
     }
     return true;

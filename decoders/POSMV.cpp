@@ -1,5 +1,6 @@
 #include "decoders/POSMV.h"
 
+#include "core/bytes/ByteArrayEx.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 
@@ -419,8 +420,7 @@ void CPOSMV::WriteHeaveLog(std::span<const uint8_t> group)
     const HeaveRecord record{m_trueHeave.trueHeave, m_trueHeave.trueHeaveRms, m_trueHeave.heave,
                              m_trueHeave.heaveRms, ToTime(m_trueHeave.time)};
     CByteArray raw;
-    for (const uint8_t b : group)
-        raw.Add(b);
+    SetByteArray(raw, group.data(), static_cast<int>(group.size()));
     m_pHeaveLogger->WriteRecord(&record, raw, m_nByteCount + 8);
 }
 
