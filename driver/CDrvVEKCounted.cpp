@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int kImportFolder = 0x400;
 constexpr int kMiscellaneousSystem = 23;
 constexpr int kMaxPositionRate = 100;
 
@@ -249,7 +248,7 @@ void CDrvVEKCounted::SetUpPacketizedDecoder()
     values.logTrueHeave = CheckForTrueHeaveLogger(type, m_SysDefList);
     if (values.logTrueHeave)
     {
-        values.importFolder = std::string(m_ProjectSettings.GetFolder(kImportFolder, false));
+        values.importFolder = std::string(ImportFolder());
         values.systemName = m_SysDef.name;
     }
     values.ignoreChecksum = m_Options.IgnoreChecksum;
@@ -267,10 +266,7 @@ void CDrvVEKCounted::SetUpPacketizedDecoder()
     m_pCountedDecoder = std::move(decoder);
     m_pLogger = std::move(logger);
     if (m_pCountedDecoder)
-    {
-        AllocDataBuffer(m_pCountedDecoder->GetMaxPacketSize());
-        SetBytesToRead(m_pCountedDecoder->GetMaxPacketSize());
-    }
+        SizeReceive(*m_pCountedDecoder);
 }
 
 void CDrvVEKCounted::AssignQuantityTags()

@@ -107,6 +107,10 @@ private:
     void WriteUpdates(uint32_t bits);
     // The receive buffer and request of the decoder's type.
     void SizeReceive(CBaseDecoder& decoder);
+    // The receive buffer and request of a packetized decoder: its largest packet.
+    void SizeReceive(CountedDecoder& decoder);
+    // The project's import folder, where the true-heave logs go.
+    CString ImportFolder() const;
     void ConfigureHeaveLogger(CHeaveLogger& logger, const char* nameFormat);
 
     // The sound velocity of the first header record 219 of the driver's own system, else 1500 m/s.

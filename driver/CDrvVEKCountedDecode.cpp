@@ -17,7 +17,6 @@
 
 namespace
 {
-constexpr int kImportFolder = 0x400;
 constexpr int kPingDsp = 24;
 constexpr int kTimeTagMode = 2;
 constexpr int kTimeFromMessageMode = 4;
@@ -30,9 +29,21 @@ void CDrvVEKCounted::SizeReceive(CBaseDecoder& decoder)
     SetBytesToRead(size);
 }
 
+void CDrvVEKCounted::SizeReceive(CountedDecoder& decoder)
+{
+    AllocDataBuffer(decoder.GetMaxPacketSize());
+    SetBytesToRead(decoder.GetMaxPacketSize());
+}
+
+CString CDrvVEKCounted::ImportFolder() const
+{
+    constexpr int kImportFolder = 0x400;
+    return m_ProjectSettings.GetFolder(kImportFolder, false);
+}
+
 void CDrvVEKCounted::ConfigureHeaveLogger(CHeaveLogger& logger, const char* nameFormat)
 {
-    logger.m_strFolder = m_ProjectSettings.GetFolder(kImportFolder, false);
+    logger.m_strFolder = ImportFolder();
     CString name;
     name.Format(nameFormat, m_SysDef.name);
     logger.m_strFileName = ToValidFileName(name, true, ' ');
@@ -52,8 +63,7 @@ int CDrvVEKCounted::ProcessData(int initialise)
         if (m_pCountedDecoder)
         {
             m_pCountedDecoder->Reset();
-            AllocDataBuffer(m_pCountedDecoder->GetMaxPacketSize());
-            SetBytesToRead(m_pCountedDecoder->GetMaxPacketSize());
+            SizeReceive(*m_pCountedDecoder);
         }
     }
     if (!m_bSettingsRead && type != kPingDsp)
