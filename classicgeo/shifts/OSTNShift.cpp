@@ -40,19 +40,13 @@ int COSTNShift::LoadGrids(const double* projectionBlock)
     grs80Projection = nullptr;
     grid = nullptr;
     const double noLocalGrid[12] = {};
-    if (projectionBlock)
+    // Init finds the datums of the pair, each of which takes the national grid's projection.
+    if (projectionBlock && Init())
     {
-        for (const auto& ellipsoid : {sourceEllipsoid, targetEllipsoid})
-        {
-            if (!ellipsoid)
-                continue;
-            if (ellipsoid->IsAiry1830() == 2)
-                airyProjection =
-                    NewProjectionWithoutShift(kNationalGridType, 0, projectionBlock, noLocalGrid, ellipsoid);
-            else if (ellipsoid->IsGRS80() == 2)
-                grs80Projection =
-                    NewProjectionWithoutShift(kNationalGridType, 0, projectionBlock, noLocalGrid, ellipsoid);
-        }
+        airyProjection =
+            NewProjectionWithoutShift(kNationalGridType, 0, projectionBlock, noLocalGrid, airyEllipsoid);
+        grs80Projection =
+            NewProjectionWithoutShift(kNationalGridType, 0, projectionBlock, noLocalGrid, grs80Ellipsoid);
     }
     grid = std::make_unique<CEastNorthGrid>();
     grid->Open(eastFileName, northFileName, kNoData, methodState == kOstn15 ? 16 : 6);
