@@ -122,16 +122,10 @@ void CDatumTrafo::CovarianceToGrid(const CGeographicPoint& point, CProjection& p
 {
     if (n < 3)
         return;
-    const double c = projection.GetConvergence(point);
     std::vector<double> local(static_cast<std::size_t>(n * (n + 1) / 2));
     CovarianceToLocal(point, s, local.data(), n);
-    std::vector<double> rotation(static_cast<std::size_t>(n * n));
-    SetIdentity(rotation.data(), n);
-    rotation[0] = -std::sin(c);
-    rotation[1] = std::cos(c);
-    rotation[n] = std::cos(c);
-    rotation[n + 1] = std::sin(c);
-    Congruence(n, rotation, local.data(), out);
+    // Turning north and east back by the convergence and swapping them gives grid east, grid north.
+    RotateCovariance2D(-projection.GetConvergence(point), local.data(), out, n, false, true, true);
 }
 
 double CDatumTrafo::DotProductN(int n, const double* a, const double* b)

@@ -87,9 +87,8 @@ int CDatumTrafo::BuildPositionResultFromGnss(const sGnssObservation* observation
     CGeographicPoint at(p[0], p[1], p[2]);
     CovarianceToLocal(at, observation->covariance, record->localCovariance, 4);
     // North, east, up into grid east, grid north, up by the convergence.
-    const double c = record->convergence * kDegree;
-    const double rotation[9] = {-std::sin(c), std::cos(c), 0.0, std::cos(c), std::sin(c), 0.0, 0.0, 0.0, 1.0};
-    CongruencePacked(3, rotation, record->localCovariance, record->gridCovariance);
+    RotateCovariance2D(-record->convergence, record->localCovariance, record->gridCovariance, 3, false, true,
+                       false);
     return 1;
 }
 
