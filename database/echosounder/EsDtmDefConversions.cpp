@@ -35,11 +35,6 @@ constexpr size_t kOldFlagWord = 12;
 constexpr uint32_t kSharedFlagBits = 0x30003;
 constexpr size_t kOldByteFlag = 332;
 constexpr uint32_t kByteFlagBit = 18;
-
-void PutInt(uint8_t* old, size_t offset, int32_t value)
-{
-    std::memcpy(old + offset, &value, sizeof value);
-}
 } // namespace
 
 sEsDtmDef::sEsDtmDef()
@@ -69,12 +64,12 @@ void sEsDtmDef::AssignFromOld(const uint8_t* old)
 void Vek::database::FillOldEsDtmDef(const sEsDtmDef& record, uint8_t (&old)[kOldEsDtmDefSize])
 {
     const auto* image = reinterpret_cast<const uint8_t*>(&record);
-    PutInt(old, 0, static_cast<int32_t>(kOldEsDtmDefSize));
+    PutBytes(old, static_cast<int32_t>(kOldEsDtmDefSize));
     for (const SharedRun& run : kSharedRuns)
         std::memcpy(old + run.old, image + run.current, run.length);
-    PutInt(old, kOldFlagWord, static_cast<int32_t>(record.flags & kSharedFlagBits));
+    PutBytes(old + kOldFlagWord, static_cast<int32_t>(record.flags & kSharedFlagBits));
     for (const FlagField& f : kFlagFields)
-        PutInt(old, f.old, static_cast<int32_t>((record.flags >> f.bit) & 1));
+        PutBytes(old + f.old, static_cast<int32_t>((record.flags >> f.bit) & 1));
     old[kOldByteFlag] = static_cast<uint8_t>((record.flags >> kByteFlagBit) & 1);
 }
 
