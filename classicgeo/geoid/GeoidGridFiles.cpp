@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr int kOutputFlags = 1;
-constexpr int kSeverityError = 2;
 constexpr std::size_t kSurferHeaderSize = 56;
 // The share of a spacing by which requested limits may pass the grid's own.
 constexpr double kLimitTolerance = 0.01;
@@ -200,7 +198,7 @@ int CGeoidModel::WriteDllData(int, int, const Vek::classicgeo::GridProgress* pro
     // The Surfer header holds 16-bit line counts: a larger grid cannot be described by it.
     if (dll.Rows > INT16_MAX || dll.Columns > INT16_MAX)
     {
-        VLog::LogWithFlags(kOutputFlags, kSeverityError, "Number of grid lines invalid %s",
+        VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Number of grid lines invalid %s",
                            AbbreviatePath(ModelPath).GetString());
         return 0;
     }

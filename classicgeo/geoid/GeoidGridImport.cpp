@@ -16,8 +16,6 @@
 
 namespace
 {
-constexpr int kOutputFlags = 1;
-constexpr int kSeverityError = 2;
 constexpr UINT kTextMode = 16384;
 constexpr UINT kBinaryMode = 32768;
 // One thousandth of an arc-second in degrees: coordinate differences below it are no step.
@@ -180,7 +178,7 @@ private:
             return ReadBinaryHeader();
         if (m_option == 27)
         {
-            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Grid file format not yet supported %s",
+            VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Grid file format not yet supported %s",
                                CGeoidModel::AbbreviatePath(m_model.ModelPath).GetString());
             return false;
         }
@@ -460,7 +458,7 @@ private:
                     second);
         if (m_progress && m_progress->confirm && m_progress->confirm(text))
             return true;
-        VLog::LogWithFlags(0, kSeverityError, "%s", text.GetString());
+        VLog::LogWithFlags(0, VLog::Error, "%s", text.GetString());
         return false;
     }
 
@@ -486,7 +484,7 @@ private:
             static_cast<int64_t>(m_grid.File.GetLength()) - (m_option == 16 ? 0 : m_grid.DataOffset);
         if (4 * static_cast<int64_t>(m_grid.NodeCount) <= data)
             return true;
-        VLog::LogWithFlags(kOutputFlags, kSeverityError, "Number of grid lines invalid %s",
+        VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Number of grid lines invalid %s",
                            CGeoidModel::AbbreviatePath(m_model.ModelPath).GetString());
         return false;
     }
@@ -593,7 +591,7 @@ bool CGeoidModel::ImportGridFile(const Vek::classicgeo::GridProgress* progress)
     if (!OpenGridData(false, static_cast<UINT>(Info.DataType)))
     {
         if (Verbose)
-            VLog::LogWithFlags(kOutputFlags, kSeverityError,
+            VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error,
                                "Unable to open file: %s \nType %d (text %d binary %d)\n",
                                AbbreviatePath(ModelPath).GetString(), Info.DataType, kTextMode, kBinaryMode);
         return false;

@@ -19,8 +19,6 @@ namespace
 {
 using Vek::classicgeo::kNoValue;
 
-constexpr int kOutputFlags = 1;
-constexpr int kSeverityError = 2;
 // The share of a node spacing by which a coordinate may lie outside a model's limits.
 constexpr double kLimitTolerance = 0.01;
 constexpr int kSplineNodes = 4;
@@ -262,7 +260,7 @@ double CGeoidModel::GetGeoidHeight(double x, double y, double z)
     {
         // Survey-line and TIN models have no data object here: they answer no height.
         if (Verbose)
-            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Unable to interpolate geoid height");
+            VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Unable to interpolate geoid height");
         LastHeight = kNoValue;
     }
     return LastHeight;
@@ -278,7 +276,7 @@ bool CGeoidModel::FitToLimits(double& coordinate, double min, double max, double
     else if (coordinate < min || coordinate > max)
     {
         if (Verbose)
-            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Coordinate %lf out of limits [%lf, %lf]",
+            VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Coordinate %lf out of limits [%lf, %lf]",
                                coordinate, min, max);
         return false;
     }
@@ -290,7 +288,7 @@ double CGeoidModel::DllHeight(double x, double y, double z)
     if (!DllData || !DllData->IsOpen())
     {
         if (Verbose)
-            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Unable to calculate geoid height (DLL)");
+            VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Unable to calculate geoid height (DLL)");
         return kNoValue;
     }
     if (!FitToLimits(x, Info.MinLat, Info.MaxLat, Info.DelLat) ||
@@ -305,7 +303,7 @@ double CGeoidModel::GridHeight(double x, double y, double z)
     if (!grid || !grid->IsOpen())
     {
         if (Verbose)
-            VLog::LogWithFlags(kOutputFlags, kSeverityError, "Unable to interpolate geoid height");
+            VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Unable to interpolate geoid height");
         return kNoValue;
     }
     if (!FitToLimits(x, grid->Min1, grid->Max1, grid->Step1))
@@ -319,7 +317,7 @@ double CGeoidModel::GridHeight(double x, double y, double z)
 void CGeoidModel::Report(const char* format, const CString& path) const
 {
     if (Verbose)
-        VLog::LogWithFlags(kOutputFlags, kSeverityError, format, AbbreviatePath(path).GetString());
+        VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, format, AbbreviatePath(path).GetString());
 }
 
 bool CGeoidModel::PrepareData(int& modelId, int& calcKind, const char* path, double factor, double offset,
@@ -556,7 +554,8 @@ bool CGeoidModel::ApplyBinaryHeader(const Vek::classicgeo::BinaryGridHeader& hea
     grid.ByteOrder = header.bigEndian ? -1 : 0;
     if (header.error)
     {
-        VLog::LogWithFlags(kOutputFlags, kSeverityError, header.error, AbbreviatePath(ModelPath).GetString());
+        VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, header.error,
+                           AbbreviatePath(ModelPath).GetString());
         return false;
     }
     grid.Min1 = header.minLat;
