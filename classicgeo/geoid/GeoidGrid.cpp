@@ -1,11 +1,11 @@
 #include "classicgeo/geoid/GeoidGrid.h"
 
 #include "classicgeo/core/InterpolationKernels.h"
+#include "classicgeo/geoid/GeoidGridHeaders.h"
 #include "classicgeo/geoid/GeoidOptions.h"
 #include "platform/mfc/CFileException.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,48 +22,6 @@ constexpr double kOnNode = 0.001;
 constexpr int kPageSize = 4096;
 // Beyond this a cell coordinate cannot name a node.
 constexpr double kLargestCell = 1e9;
-
-int ValueSize(int encoding)
-{
-    switch (encoding)
-    {
-    case 0:
-    case 2:
-        return 4;
-    case 1:
-        return 8;
-    case 3:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
-template <class T> T FromBytes(const uint8_t* bytes, bool bigEndian)
-{
-    uint8_t copy[sizeof(T)];
-    std::memcpy(copy, bytes, sizeof(T));
-    if (bigEndian)
-        std::reverse(copy, copy + sizeof(T));
-    T value;
-    std::memcpy(&value, copy, sizeof(T));
-    return value;
-}
-
-float Decode(const uint8_t* bytes, int encoding, bool bigEndian)
-{
-    switch (encoding)
-    {
-    case 0:
-        return FromBytes<float>(bytes, bigEndian);
-    case 1:
-        return static_cast<float>(FromBytes<double>(bytes, bigEndian));
-    case 2:
-        return static_cast<float>(FromBytes<int32_t>(bytes, bigEndian));
-    default:
-        return static_cast<float>(FromBytes<int16_t>(bytes, bigEndian));
-    }
-}
 
 bool IsValid(double v)
 {
@@ -296,7 +254,7 @@ void CGeoidGrid::ResampleFrom(CGeoidGrid& source)
 
 double CGeoidGrid::ReadNodeValue(int index)
 {
-    const int size = ValueSize(ValueEncoding);
+    const int size = Vek::classicgeo::NodeValueSize(ValueEncoding);
     if (index < 0 || index >= NodeCount || size == 0 || !IsOpen())
         return kNoValue;
     uint8_t bytes[8];
@@ -309,7 +267,7 @@ double CGeoidGrid::ReadNodeValue(int index)
     {
         return kNoValue;
     }
-    const double v = Decode(bytes, ValueEncoding, ByteOrder == -1);
+    const double v = Vek::classicgeo::DecodeNodeValue(bytes, ValueEncoding, ByteOrder == -1);
     if ((NullValue != 0 && std::fabs(v - NullValue) < kNullTolerance) || std::fabs(v) >= kLargeValue)
         return kNoValue;
     return v;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -17,6 +18,14 @@ template <class T> T Swapped(T value)
     std::reverse(bits.begin(), bits.end());
     return std::bit_cast<T>(bits);
 }
+
+template <class T> T FromBytes(const uint8_t* bytes, bool bigEndian)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return bigEndian ? Swapped(value) : value;
+}
+
 constexpr double kSecondsToDegrees = 1.0 / 3600.0;
 constexpr const char* kShortHeader = "Unable to read from file: %s";
 constexpr const char* kNotLittleEndian = "Binary format not little-endian %s";
@@ -213,6 +222,37 @@ std::optional<BinaryGridHeader> Vek::classicgeo::ReadBinaryGridHeader(int fileOp
         break;
     }
     return h;
+}
+
+int Vek::classicgeo::NodeValueSize(int encoding)
+{
+    switch (encoding)
+    {
+    case 0:
+    case 2:
+        return 4;
+    case 1:
+        return 8;
+    case 3:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+float Vek::classicgeo::DecodeNodeValue(const uint8_t* bytes, int encoding, bool bigEndian)
+{
+    switch (encoding)
+    {
+    case 0:
+        return FromBytes<float>(bytes, bigEndian);
+    case 1:
+        return static_cast<float>(FromBytes<double>(bytes, bigEndian));
+    case 2:
+        return static_cast<float>(FromBytes<int32_t>(bytes, bigEndian));
+    default:
+        return static_cast<float>(FromBytes<int16_t>(bytes, bigEndian));
+    }
 }
 
 std::optional<std::vector<uint8_t>> Vek::classicgeo::ReadFileStart(const CString& path, std::size_t count)

@@ -15,6 +15,11 @@ namespace Vek::classicgeo
 // cannot be opened. A read error throws CFileException.
 std::optional<std::vector<uint8_t>> ReadFileStart(const CString& path, std::size_t count);
 
+// The bytes of one node value of the encoding (0 float32, 1 float64, 2 int32, 3 int16); 0 for others.
+int NodeValueSize(int encoding);
+// One node value from its NodeValueSize(encoding) stored bytes.
+float DecodeNodeValue(const uint8_t* bytes, int encoding, bool bigEndian);
+
 constexpr std::size_t kGtxHeaderSize = 40;
 constexpr double kGtxNoValue = -88.8888;
 

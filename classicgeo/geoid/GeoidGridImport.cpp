@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -500,17 +499,7 @@ private:
         uint8_t bytes[4];
         while (m_grid.File.Read(bytes, 4) == 4)
         {
-            if (swap)
-                std::reverse(bytes, bytes + 4);
-            float value = 0;
-            if (m_encoding == 2)
-            {
-                int32_t integer = 0;
-                std::memcpy(&integer, bytes, 4);
-                value = static_cast<float>(integer);
-            }
-            else
-                std::memcpy(&value, bytes, 4);
+            const float value = Vek::classicgeo::DecodeNodeValue(bytes, m_encoding, swap);
             if (!nga)
             {
                 Store(n++, value);
