@@ -363,12 +363,12 @@ double CGeoidGrid::GetSplineValue(int n, double a, double b, double z)
         return Finish(BilinearCell(a, b, f, g), z);
 
     std::vector<double> window(static_cast<std::size_t>(n) * n);
+    // Node by node: in the column-by-column storage orders a row's nodes do not follow one another.
     for (int i = 0; i < n; ++i)
     {
-        const int first = NodeIndex(rs + i, cs);
         for (int k = 0; k < n; ++k)
         {
-            const double v = GetNodeValue(first + k);
+            const double v = GetNodeValue(NodeIndex(rs + i, cs + k));
             if (!IsValid(v))
                 return Finish(BilinearCell(a, b, f, g), z);
             window[static_cast<std::size_t>(i) * n + k] = v;

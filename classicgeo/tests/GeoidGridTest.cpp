@@ -144,6 +144,24 @@ TEST(GeoidGrid, SplineReproducesAPlaneAndFallsBackToBilinear)
     EXPECT_DOUBLE_EQ(curved.grid.GetSplineValue(4, 50.7, 10.8, 0), bilinear) << "a missing window node";
 }
 
+TEST(GeoidGrid, SplineValueIsTheSameInEveryStorageOrder)
+{
+    MemoryGrid reference;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            reference.grid.Values[reference.grid.NodeIndex(r, c)] = static_cast<float>(r * r * c + 3 * c);
+    const double expected = reference.grid.GetSplineValue(4, 50.7, 10.8, 0);
+    for (const int order : {0, 1, 2, 3})
+    {
+        MemoryGrid stored;
+        stored.grid.NodeOrder = order;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                stored.grid.Values[stored.grid.NodeIndex(r, c)] = static_cast<float>(r * r * c + 3 * c);
+        EXPECT_DOUBLE_EQ(stored.grid.GetSplineValue(4, 50.7, 10.8, 0), expected) << "order " << order;
+    }
+}
+
 TEST(GeoidGrid, LongitudesComeIntoTheGridRange)
 {
     CGeoidGrid grid;
