@@ -148,17 +148,22 @@ void GetFixRange(CFile& file, int& firstFix, SYSTEMTIME& firstTime, int& lastFix
         definition.firstOffset == kEndOfChain || !OpenBlock(file, kFixEvents, header))
         return;
     const auto payload = static_cast<int64_t>(file.GetPosition());
+    // A damaged offset must not take a record of another block for a fix event.
+    const auto readEvent = [&](int32_t offset, sFixEvent& event)
+    {
+        return offset >= 0 && int64_t{offset} + int64_t{sizeof event} <= static_cast<uint32_t>(header.size) &&
+               ReadAt(file, payload + offset, &event, sizeof event);
+    };
 
     sFixEvent event{};
-    if (!ReadAt(file, payload + definition.firstOffset, &event, sizeof event))
+    if (!readEvent(definition.firstOffset, event))
         return;
-    if (!HasDate(event.time) && event.next != kEndOfChain &&
-        !ReadAt(file, payload + event.next, &event, sizeof event))
+    if (!HasDate(event.time) && event.next != kEndOfChain && !readEvent(event.next, event))
         return;
     firstTime = event.time;
     firstFix = event.fix;
 
-    if (!ReadAt(file, payload + definition.lastOffset, &event, sizeof event))
+    if (!readEvent(definition.lastOffset, event))
         return;
     lastTime = event.time;
     lastFix = event.fix;

@@ -82,6 +82,10 @@ TEST(DatabaseQueries, FixRange)
         {"no first event", FileOfBlocks({{9, FixDefinition(-1, 48)}, {13, events}}), 0, 0, 0, 0},
         {"no fix events block", FileOfBlocks({{9, FixDefinition(24, 48)}}), 0, 0, 0, 0},
         {"offsets outside the block", FileOfBlocks({{9, FixDefinition(-40, 900)}, {13, events}}), 0, 0, 0, 0},
+        // The last offset names the record that starts the block behind the fix events.
+        {"last offset past the block's end",
+         FileOfBlocks({{9, FixDefinition(24, 80)}, {13, events}, {14, FixEvents({{-1, Day(5), 4}})}}), 7, 0,
+         2, 0},
     };
     for (const auto& row : rows)
     {
