@@ -1,6 +1,9 @@
 #include "tools/controller/ObservationTable.h"
 
 #include "driverfw/base/TimeTagRecord.h"
+#include "driverfw/channels/CDrvInputNavObs.h"
+#include "driverfw/channels/CDrvInputPosObs.h"
+#include "driverfw/channels/CDrvInputVruObs.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
 #include "obs/records/VruObsRecord.h"
@@ -9,13 +12,6 @@
 
 namespace Vek::tools
 {
-namespace
-{
-constexpr int32_t kTimeTagBlock = 26;
-constexpr int32_t kPositionBlock = 35;
-constexpr int32_t kNavigationBlock = 11;
-constexpr int32_t kMotionBlock = 40;
-} // namespace
 
 std::string ObservationTableHeader()
 {
@@ -27,7 +23,7 @@ std::string ObservationTableRow(const std::vector<OutputBlock>& blocks)
     char text[160];
     std::string row;
     TimeTagRecord tag{};
-    if (FirstRecord(blocks, kTimeTagBlock, tag))
+    if (FirstRecord(blocks, kTimeTagBlockType, tag))
     {
         const SYSTEMTIME& t = tag.time;
         std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay,
@@ -37,20 +33,20 @@ std::string ObservationTableRow(const std::vector<OutputBlock>& blocks)
     else
         row += std::string(23, ' ');
     sPosObsRecord position{};
-    if (FirstRecord(blocks, kPositionBlock, position))
+    if (FirstRecord(blocks, CDrvInputPosObs::BT_POS_OBS, position))
         std::snprintf(text, sizeof text, " %12.7f %13.7f %7.2f", position.latitude, position.longitude,
                       position.height);
     else
         std::snprintf(text, sizeof text, " %12s %13s %7s", "", "", "");
     row += text;
     sNavObsRecord navigation{};
-    if (FirstRecord(blocks, kNavigationBlock, navigation))
+    if (FirstRecord(blocks, CDrvInputNavObs::BT_NAV_OBS, navigation))
         std::snprintf(text, sizeof text, " %8.2f", navigation.value);
     else
         std::snprintf(text, sizeof text, " %8s", "");
     row += text;
     sVruObsRecord motion{};
-    if (FirstRecord(blocks, kMotionBlock, motion))
+    if (FirstRecord(blocks, CDrvInputVruObs::BT_VRU_OBS, motion))
         std::snprintf(text, sizeof text, " %7.2f %7.2f %7.3f", motion.roll, motion.pitch, motion.heave);
     else
         std::snprintf(text, sizeof text, " %7s %7s %7s", "", "", "");
