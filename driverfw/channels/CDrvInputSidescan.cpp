@@ -42,13 +42,7 @@ CDrvInputSidescan::~CDrvInputSidescan() = default;
 bool CDrvInputSidescan::OnCmdInit(const CObsDefList& definitions, const CHdrList& headers,
                                   CIpcBufferClient& buffer)
 {
-    const sObsDef* definition = nullptr;
-    for (POSITION position = definitions.GetHeadPosition(); position && !definition;)
-    {
-        const auto* candidate = static_cast<const sObsDef*>(definitions.GetNext(position));
-        if (candidate->type == SIDESCAN)
-            definition = candidate;
-    }
+    const sObsDef* definition = definitions.FindByType(SIDESCAN, 1);
     if (!definition)
         return m_blockNumber > 0;
     m_header.obsId = definition->id;

@@ -1,5 +1,6 @@
 #include "driverfw/channels/CDrvInputTargetObs.h"
 
+#include "database/lists/DefinitionListOps.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/TypePredicates.h"
 #include "driverfw/channels/ChannelSupport.h"
@@ -29,13 +30,8 @@ int KindCode(int type)
 
 bool CDrvInputTargetObs::OnCmdInit(const CObsDefList& definitions, CIpcBufferClient& buffer)
 {
-    const sObsDef* definition = nullptr;
-    for (POSITION position = definitions.GetHeadPosition(); position && !definition;)
-    {
-        const auto* candidate = static_cast<const sObsDef*>(definitions.GetNext(position));
-        if (IsTargetObs(candidate))
-            definition = candidate;
-    }
+    const auto isTarget = [](const sObsDef& candidate) { return IsTargetObs(&candidate); };
+    const sObsDef* definition = Vek::database::FindRecord<sObsDef>(definitions, isTarget);
     if (!definition)
         return false;
     m_definition = *definition;
