@@ -26,6 +26,15 @@ template <class Array> uint8_t* PutSamples(uint8_t* out, const Array& array, std
     return out;
 }
 
+// n 4-byte values from offset on.
+template <class T> std::vector<T> GetValues(const ByteReader& reader, std::size_t offset, std::size_t n)
+{
+    std::vector<T> values(n);
+    for (std::size_t k = 0; k < n; ++k)
+        values[k] = reader.get<T>(offset + 4 * k);
+    return values;
+}
+
 template <class Array>
 void GetSamples(const ByteReader& reader, std::size_t offset, Array& array, std::size_t n)
 {
@@ -114,20 +123,10 @@ std::size_t C6041SideScanChannelData::Read(std::span<const uint8_t> bytes, int v
         Amplitudes.reset();
         GetSamples(reader, offset, Samples, n);
     }
+    else if (tag == 1)
+        Amplitudes = std::make_unique<C6041SidescanAmplitudeInt32>(GetValues<uint32_t>(reader, offset, n));
     else
-    {
-        std::vector<float> floats(n);
-        std::vector<uint32_t> words(n);
-        for (std::size_t k = 0; k < n; ++k)
-        {
-            floats[k] = reader.get<float>(offset + 4 * k);
-            words[k] = reader.get<uint32_t>(offset + 4 * k);
-        }
-        if (tag == 1)
-            Amplitudes = std::make_unique<C6041SidescanAmplitudeInt32>(words);
-        else
-            Amplitudes = std::make_unique<C6041SidescanAmplitudeFloat>(floats);
-    }
+        Amplitudes = std::make_unique<C6041SidescanAmplitudeFloat>(GetValues<float>(reader, offset, n));
     offset += sampleBytes;
     if (HasSecondSamples)
     {
@@ -139,30 +138,31 @@ std::size_t C6041SideScanChannelData::Read(std::span<const uint8_t> bytes, int v
     return offset;
 }
 
-void C6041SideScanChannelData::SetSamplesFloat(std::span<const float> values)
+namespace
 {
-    values = values.first(std::min(values.size(), MAX_SAMPLES));
-    if (!Amplitudes)
+// The first MAX_SAMPLES values into the container the channel has, else into a new one of that kind.
+template <class Container, class T>
+void SetAmplitudes(std::unique_ptr<SamplesContainer>& amplitudes, std::span<const T> values)
+{
+    values = values.first(std::min(values.size(), C6041SideScanChannelData::MAX_SAMPLES));
+    if (!amplitudes)
     {
-        Amplitudes = std::make_unique<C6041SidescanAmplitudeFloat>(values);
+        amplitudes = std::make_unique<Container>(values);
         return;
     }
-    if (Amplitudes->GetCount() != values.size())
-        Amplitudes->Resize(values.size());
+    if (amplitudes->GetCount() != values.size())
+        amplitudes->Resize(values.size());
     for (std::size_t k = 0; k < values.size(); ++k)
-        Amplitudes->SetAt(k, values[k]);
+        amplitudes->SetAt(k, static_cast<double>(values[k]));
+}
+} // namespace
+
+void C6041SideScanChannelData::SetSamplesFloat(std::span<const float> values)
+{
+    SetAmplitudes<C6041SidescanAmplitudeFloat>(Amplitudes, values);
 }
 
 void C6041SideScanChannelData::SetSamplesInt32(std::span<const uint32_t> values)
 {
-    values = values.first(std::min(values.size(), MAX_SAMPLES));
-    if (!Amplitudes)
-    {
-        Amplitudes = std::make_unique<C6041SidescanAmplitudeInt32>(values);
-        return;
-    }
-    if (Amplitudes->GetCount() != values.size())
-        Amplitudes->Resize(values.size());
-    for (std::size_t k = 0; k < values.size(); ++k)
-        Amplitudes->SetAt(k, static_cast<double>(values[k]));
+    SetAmplitudes<C6041SidescanAmplitudeInt32>(Amplitudes, values);
 }
