@@ -34,6 +34,13 @@ std::string TimeText(const SYSTEMTIME& t)
     return text;
 }
 
+std::string Number(double value)
+{
+    char number[32];
+    std::snprintf(number, sizeof number, "%.12g", value);
+    return number;
+}
+
 // One output line: the datagram, the interface and the index, then key=value pairs.
 class Line
 {
@@ -51,25 +58,11 @@ public:
         m_text += std::string(" ") + key + "=\"" + value + '"';
         return *this;
     }
-    Line& Int(const char* key, long long value)
-    {
-        m_text += std::string(" ") + key + '=' + std::to_string(value);
-        return *this;
-    }
-    Line& Real(const char* key, double value)
-    {
-        char number[32];
-        std::snprintf(number, sizeof number, "%.12g", value);
-        m_text += std::string(" ") + key + '=' + number;
-        return *this;
-    }
+    Line& Int(const char* key, long long value) { return List(key, std::to_string(value)); }
+    Line& Real(const char* key, double value) { return List(key, Number(value)); }
     Line& Flag(const char* key, bool value) { return Int(key, value ? 1 : 0); }
-    Line& Time(const char* key, const SYSTEMTIME& value)
-    {
-        m_text += std::string(" ") + key + '=' + TimeText(value);
-        return *this;
-    }
-    // Values of one key joined by commas.
+    Line& Time(const char* key, const SYSTEMTIME& value) { return List(key, TimeText(value)); }
+    // The value text as it is: one value, or the values of one key joined by commas.
     Line& List(const char* key, const std::string& values)
     {
         m_text += std::string(" ") + key + '=' + values;
@@ -99,13 +92,6 @@ std::string Joined(int count, const auto& item)
     for (int k = 0; k < count; ++k)
         text += (k > 0 ? "," : "") + item(k);
     return text;
-}
-
-std::string Number(double value)
-{
-    char number[32];
-    std::snprintf(number, sizeof number, "%.12g", value);
-    return number;
 }
 
 void PrintPositions(std::ostream& out, int datagram, IPosObsDecoder& d)
