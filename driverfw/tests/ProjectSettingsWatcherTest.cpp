@@ -19,14 +19,23 @@ class ProjectSettingsWatcher : public ProjectSettingsFiles
 {
 protected:
     // Waits up to five seconds for the project root of the settings to become root. (The user would not
-    // do: the project information file written at the first load overrides the settings file's.)
-    static bool RootBecomes(const CProjectSettings& settings, const std::string& root)
+    // do: the project information file written at the first load overrides the settings file's.) The
+    // change event is shared with every process of the user, and other test processes' watchers reset
+    // it: an announcer sets the change again every 200 ms while waiting.
+    static bool RootBecomes(const CProjectSettings& settings, const std::string& root,
+                            NamedEvent* announcer = nullptr)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto announce = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() < until)
         {
             if (std::string(settings.GetProjectFolder()) == root)
                 return true;
+            if (announcer && std::chrono::steady_clock::now() >= announce)
+            {
+                announcer->set();
+                announce += std::chrono::milliseconds(200);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
@@ -45,16 +54,26 @@ TEST_F(ProjectSettingsWatcher, ReloadsWhenAnotherProcessSetsTheEvent)
             NamedEvent go(unique("go"), false, false);
             if (go.wait(10000) != WAIT_OBJECT_0)
                 return 1;
-            NamedEvent(kChangedEvent, true, false).set();
+            // Other processes' watchers reset the shared event: announce until the parent saw the change.
+            NamedEvent done(unique("done"), false, false);
+            NamedEvent changed(kChangedEvent, true, false);
+            for (int i = 0; i < 25; ++i)
+            {
+                changed.set();
+                if (done.wait(200) == WAIT_OBJECT_0)
+                    return 0;
+            }
             return 0;
         });
 
     CProjectSettings settings(1, 0);
     ASSERT_EQ(std::string(settings.GetProjectFolder()), "/first");
     MakeSettings(Harbour(), "Harbour.x", 11, "root=/second");
+    NamedEvent done(unique("done"), false, false);
     go.set();
-    EXPECT_EQ(wait_child(child), 0);
     EXPECT_TRUE(RootBecomes(settings, "/second"));
+    done.set();
+    EXPECT_EQ(wait_child(child), 0);
 }
 
 TEST_F(ProjectSettingsWatcher, FailedReloadKeepsTheValuesAndIsRetried)
@@ -69,10 +88,8 @@ TEST_F(ProjectSettingsWatcher, FailedReloadKeepsTheValuesAndIsRetried)
     EXPECT_EQ(std::string(settings.GetProjectFolder()), "/first");
     EXPECT_EQ(std::string(settings.GetSettingsFolder()), Harbour());
 
-    // Other processes' watchers may have reset the shared event meanwhile: announce the change again.
     MakeSettings(Harbour(), "Harbour.x", 11, "root=/mended");
-    changed.set();
-    EXPECT_TRUE(RootBecomes(settings, "/mended"));
+    EXPECT_TRUE(RootBecomes(settings, "/mended", &changed));
 }
 
 TEST_F(ProjectSettingsWatcher, StopsWhileTheEventStaysSet)
