@@ -262,10 +262,13 @@ TEST_F(DriverBase, ABurstWhileTheDriverIsBusyIsHeldByTheRaisedReceiveBuffer)
     const uint16_t port = Start({});
     long ceiling = 0;
     std::ifstream("/proc/sys/net/core/rmem_max") >> ceiling;
-    ASSERT_GT(ceiling, 0);
-    // Linux reports twice the bytes it accepted; without privilege it accepts up to its ceiling.
+    // Linux reports twice the bytes it accepted; without privilege it accepts up to its ceiling, which a
+    // container may not show.
     const int granted = driver->GetSocket()->GetReceiveBufferSize();
-    EXPECT_GE(granted, std::min(2L * CDrvUdpClient::kRaisedReceiveBufferSize, 2 * ceiling));
+    if (ceiling > 0)
+    {
+        EXPECT_GE(granted, std::min(2L * CDrvUdpClient::kRaisedReceiveBufferSize, 2 * ceiling));
+    }
     if (granted < 8 << 20)
         GTEST_SKIP() << "the system grants only " << granted << " bytes of receive buffer";
     driver->produce = 0;
