@@ -12,6 +12,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -65,6 +69,13 @@ TEST_F(NamedObjects, OpeningFailsWithTheCodesOfWindows)
         {"name too long", [] { NamedMutex(std::string(300, 'x')); }, ERROR_FILENAME_EXCED_RANGE},
         {"semaphore above its maximum", [] { NamedSemaphore(unique("sem"), 2, 1); }, ERROR_INVALID_PARAMETER},
         {"mapping of size 0", [] { FileMapping(unique("empty"), 0); }, ERROR_INVALID_PARAMETER},
+        {"mutex of an older layout",
+         []
+         {
+             const auto old = NamedObject::open(ObjectKind::mutex, unique("older"), 24, true, [](void*) {});
+             NamedMutex(unique("older"));
+         },
+         ERROR_INVALID_DATA},
     };
     for (const auto& r : rows)
     {
@@ -181,6 +192,112 @@ TEST_F(NamedObjects, SemaphoreKeepsWithinItsMaximum)
         });
     EXPECT_EQ(sem.wait(5000), WAIT_OBJECT_0);
     releaser.join();
+}
+
+// Whether the process sleeps (in a wait, for the children below, which do nothing else once ready).
+bool sleeping(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+// A mutex or semaphore of one unit, under one name for every process.
+struct OneUnit
+{
+    const char* label;
+    std::function<DWORD(DWORD)> take;
+    std::function<void()> give;
+};
+
+OneUnit mutex_unit()
+{
+    auto mutex = std::make_shared<NamedMutex>(unique("turn"));
+    return {"mutex", [mutex](DWORD t) { return mutex->wait(t); }, [mutex] { mutex->release(); }};
+}
+
+OneUnit semaphore_unit()
+{
+    auto sem = std::make_shared<NamedSemaphore>(unique("turn"), 1, 1);
+    return {"semaphore", [sem](DWORD t) { return sem->wait(t); }, [sem] { sem->release(); }};
+}
+
+// A thread that releases and at once asks again must not keep the object from a process that sleeps
+// on it, as a Windows kernel object goes to its waiter on release; a waiter that died or gave up
+// waiting holds nobody up.
+TEST_F(NamedObjects, AReleasedObjectGoesToTheWaiterThatSleeps)
+{
+    enum class Waiter
+    {
+        stays,
+        is_killed,
+        times_out,
+    };
+    struct Row
+    {
+        OneUnit (*make)();
+        Waiter waiter;
+    } rows[] = {
+        {mutex_unit, Waiter::stays},     {mutex_unit, Waiter::is_killed},     {mutex_unit, Waiter::times_out},
+        {semaphore_unit, Waiter::stays}, {semaphore_unit, Waiter::is_killed}, {semaphore_unit, Waiter::times_out},
+    };
+    for (const Row& row : rows)
+    {
+        const OneUnit unit = row.make();
+        static const char* const waiter_names[] = {"stays", "is killed", "times out"};
+        const std::string label = std::string(unit.label) + ", waiter " + waiter_names[int(row.waiter)];
+        NamedEvent ready(unique("ready"), true, false);
+        NamedEvent got(unique("got"), true, false);
+        NamedEvent done(unique("done"), true, false);
+        ASSERT_EQ(unit.take(0), WAIT_OBJECT_0) << label;
+        const DWORD patience = row.waiter == Waiter::times_out ? 300 : 10000;
+        const pid_t child = fork_child(
+            [&row, patience]
+            {
+                const OneUnit mine = row.make();
+                NamedEvent(unique("ready"), true, false).set();
+                const bool taken = mine.take(patience) == WAIT_OBJECT_0;
+                // Alive until the parent has asked again: a waiter that gave up must have left its turn.
+                NamedEvent(unique("got"), true, false).set();
+                NamedEvent(unique("done"), true, false).wait(INFINITE);
+                if (taken)
+                    mine.give();
+                return taken ? 0 : 2;
+            });
+        ASSERT_EQ(ready.wait(5000), WAIT_OBJECT_0) << label;
+        const auto start = Clock::now();
+        while (!sleeping(child) && elapsed_ms(start) < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (row.waiter == Waiter::is_killed)
+        {
+            ::kill(child, SIGKILL);
+            wait_child(child);
+        }
+        if (row.waiter == Waiter::times_out)
+        {
+            EXPECT_EQ(got.wait(5000), WAIT_OBJECT_0) << label;
+        }
+        unit.give();
+        if (row.waiter == Waiter::stays)
+        {
+            EXPECT_EQ(unit.take(0), WAIT_TIMEOUT) << label << ": the sleeping waiter's turn";
+            EXPECT_EQ(got.wait(5000), WAIT_OBJECT_0) << label;
+            done.set();
+            EXPECT_EQ(unit.take(5000), WAIT_OBJECT_0) << label;
+            EXPECT_EQ(wait_child(child), 0) << label;
+        }
+        else
+        {
+            EXPECT_EQ(unit.take(0), WAIT_OBJECT_0) << label << ": nobody else waits";
+        }
+        unit.give();
+        if (row.waiter == Waiter::times_out)
+        {
+            done.set();
+            EXPECT_EQ(WEXITSTATUS(wait_child(child)), 2) << label;
+        }
+    }
 }
 
 TEST_F(NamedObjects, EventsReleaseTheirWaiters)

@@ -3,10 +3,12 @@
 #include "platform/win32/Deadline.h"
 #include "platform/win32/Futex.h"
 #include "platform/win32/LastError.h"
+#include "platform/win32/NextInTurn.h"
 #include "platform/win32/ProcessStamp.h"
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstddef>
 
 namespace Vek::Win32
@@ -20,8 +22,9 @@ struct MutexState
     std::atomic<int32_t> owner_thread;
     uint32_t reserved;
     std::atomic<uint64_t> owner_start_ticks;
+    NextInTurn next;
 };
-static_assert(sizeof(MutexState) == 24 && offsetof(MutexState, owner_start_ticks) == 16);
+static_assert(sizeof(MutexState) == 40 && offsetof(MutexState, owner_start_ticks) == 16);
 
 namespace
 {
@@ -47,15 +50,10 @@ DWORD note_taken(MutexState& state, const Platform::ProcessStamp& me, bool aband
     return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
 }
 
-// Whether the thread whose id the word holds still lives. An owner caught between taking the word and
-// stamping itself is checked by its id alone.
+// Whether the thread whose id the word holds still lives.
 bool owner_alive(const MutexState& state, uint32_t word)
 {
-    const auto owner = static_cast<int32_t>(word & kOwnerMask);
-    if (state.owner_thread.load(std::memory_order_acquire) == owner)
-        return Platform::is_alive(
-            Platform::ProcessStamp{owner, 0, state.owner_start_ticks.load(std::memory_order_relaxed)});
-    return Platform::is_running(owner);
+    return stamped_alive(word & kOwnerMask, state.owner_thread, state.owner_start_ticks);
 }
 
 void initialise(void* payload)
@@ -78,7 +76,8 @@ DWORD NamedMutex::wait(DWORD timeout_ms)
 {
     const auto& me = Platform::current_thread();
     uint32_t seen = 0;
-    if (m_state->word.compare_exchange_strong(seen, uint32_t(me.pid), std::memory_order_acquire))
+    if (m_state->next.nobody() &&
+        m_state->word.compare_exchange_strong(seen, uint32_t(me.pid), std::memory_order_acquire))
         return note_taken(*m_state, me, false);
     if (owned_here(*m_state, me))
     {
@@ -93,12 +92,18 @@ DWORD NamedMutex::wait_contended(DWORD timeout_ms)
     const auto& me = Platform::current_thread();
     const uint32_t self = uint32_t(me.pid);
     const Deadline deadline(timeout_ms);
+    struct TurnGivenUp
+    {
+        NextInTurn& next;
+        const Platform::ProcessStamp& me;
+        ~TurnGivenUp() { next.give_up(me); }
+    } turn{m_state->next, me};
     DWORD look_ms = kFirstLookMs;
     bool look = true; // a try without waiting still finds a dead owner
     for (;;)
     {
         uint32_t seen = m_state->word.load(std::memory_order_relaxed);
-        if (seen == 0)
+        if (seen == 0 && m_state->next.lets(me))
         {
             // Having waited, this thread cannot know that nobody else sleeps: it keeps the flag.
             if (m_state->word.compare_exchange_strong(seen, self | kWaiters, std::memory_order_acquire))
@@ -114,7 +119,7 @@ DWORD NamedMutex::wait_contended(DWORD timeout_ms)
                 return note_taken(*m_state, me, true);
             continue;
         }
-        if (look && !owner_alive(*m_state, seen))
+        if (seen != 0 && look && !owner_alive(*m_state, seen))
         {
             if (m_state->word.compare_exchange_strong(seen, self | (seen & kWaiters),
                                                       std::memory_order_acquire))
@@ -122,12 +127,24 @@ DWORD NamedMutex::wait_contended(DWORD timeout_ms)
             continue;
         }
         if (deadline.expired())
+        {
+            // A free mutex kept for this thread goes to the others now.
+            if (m_state->next.give_up(me) && m_state->word.load() == 0)
+                futex_wake(m_state->word, INT_MAX);
             return WAIT_TIMEOUT;
-        if (!(seen & kWaiters) &&
-            !m_state->word.compare_exchange_strong(seen, seen | kWaiters, std::memory_order_relaxed))
-            continue;
+        }
+        if (seen != 0)
+        {
+            m_state->next.claim(me);
+            if (!(seen & kWaiters) &&
+                !m_state->word.compare_exchange_strong(seen, seen | kWaiters, std::memory_order_relaxed))
+                continue;
+            seen |= kWaiters;
+        }
+        // A free mutex that is another waiter's turn is waited on like a held one, until that waiter
+        // takes it.
         const Deadline slice(deadline.remaining_ms(look_ms));
-        look = !futex_wait(m_state->word, seen | kWaiters, slice) || slice.expired();
+        look = !futex_wait(m_state->word, seen, slice) || slice.expired();
         if (look)
             look_ms = std::min(look_ms * 2, kLastLookMs);
     }
@@ -153,8 +170,9 @@ bool NamedMutex::release()
     if (--m_state->depth > 0)
         return true;
     m_state->owner_thread.store(0, std::memory_order_relaxed);
+    // The waiter whose turn it is may sleep behind others: all wake, and the others sleep again.
     if (m_state->word.exchange(0, std::memory_order_release) & kWaiters)
-        futex_wake(m_state->word, 1);
+        futex_wake(m_state->word, m_state->next.nobody() ? 1 : INT_MAX);
     return true;
 }
 } // namespace Vek::Win32

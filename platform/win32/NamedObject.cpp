@@ -220,6 +220,17 @@ NamedObject::NamedObject(ObjectKind kind, std::string path, int fd, void* mappin
 {
 }
 
+namespace
+{
+// Only a mapping is sized by its maker; a synchronisation object of another size was laid out by another
+// version of this layer.
+void check_layout(ObjectKind kind, uint64_t existing_payload, uint64_t payload_size, const std::string& path)
+{
+    if (kind != ObjectKind::file_mapping && existing_payload != payload_size)
+        fail(ERROR_INVALID_DATA, describe(path, "object has the layout of another version"));
+}
+} // namespace
+
 NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, uint64_t payload_size,
                                       bool create, const Initialiser& initialise)
 {
@@ -259,6 +270,7 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         {
             if (object->m_kind != kind)
                 fail(ERROR_INVALID_HANDLE, describe(path, "name belongs to an object of another kind"));
+            check_layout(kind, object->m_payload_size, payload_size, path);
             return {object, true};
         }
     }
@@ -318,6 +330,7 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
                     fail(ERROR_INVALID_HANDLE, describe(path, "name belongs to an object of another kind"));
                 if (uint64_t(st.st_size) < kHeaderBytes + existing_payload)
                     fail(ERROR_INVALID_DATA, describe(path, "object file is shorter than its header says"));
+                check_layout(kind, existing_payload, payload_size, path);
                 fresh = false;
             }
         }

@@ -41,7 +41,8 @@ public:
     // Creates (when create is set) or opens the object. An empty name gives an object of this process
     // alone. Throws Win32Error with the code Windows gives: ERROR_FILE_NOT_FOUND when opening a name that
     // nobody holds, ERROR_INVALID_HANDLE when the name belongs to an object of another kind,
-    // ERROR_ACCESS_DENIED when the file is not ours alone, ERROR_FILENAME_EXCED_RANGE for a long name.
+    // ERROR_ACCESS_DENIED when the file is not ours alone, ERROR_FILENAME_EXCED_RANGE for a long name,
+    // ERROR_INVALID_DATA when a mutex, semaphore or event exists with another payload size.
     // initialise runs once on the zero-filled payload of a new object, before anyone else can see it;
     // it must not throw.
     static Opened open(ObjectKind kind, const std::string& name, uint64_t payload_size, bool create,

@@ -2,9 +2,12 @@
 
 #include "platform/win32/Futex.h"
 #include "platform/win32/LastError.h"
+#include "platform/win32/NextInTurn.h"
 #include "platform/win32/Win32Error.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 
 namespace Vek::Win32
 {
@@ -15,13 +18,22 @@ struct SemaphoreState
     std::atomic<uint32_t> count;
     uint32_t maximum;
     std::atomic<uint32_t> sleepers;
+    uint32_t reserved;
+    NextInTurn next;
 };
+static_assert(sizeof(SemaphoreState) == 32);
 
 namespace
 {
-bool try_take(SemaphoreState& state)
+// How long a waiter sleeps at most while a free unit waits for the thread whose turn it is.
+constexpr DWORD kFirstLookMs = 1;
+constexpr DWORD kLastLookMs = 50;
+
+bool try_take(SemaphoreState& state, const Platform::ProcessStamp& me)
 {
     uint32_t count = state.count.load();
+    if (count == 0 || !state.next.lets(me))
+        return false;
     while (count > 0)
     {
         if (state.count.compare_exchange_weak(count, count - 1))
@@ -49,17 +61,34 @@ NamedSemaphore::NamedSemaphore(const std::string& name, LONG initial, LONG maxim
 
 DWORD NamedSemaphore::wait(DWORD timeout_ms)
 {
-    if (try_take(*m_state))
+    const auto& me = Platform::current_thread();
+    if (try_take(*m_state, me))
         return WAIT_OBJECT_0;
     const Deadline deadline(timeout_ms);
+    DWORD look_ms = kFirstLookMs;
     while (!deadline.expired())
     {
+        m_state->next.claim(me);
         m_state->sleepers.fetch_add(1);
-        futex_wait(m_state->count, 0, deadline);
+        // Units left free are another waiter's turn: this one looks again after a while.
+        const uint32_t seen = m_state->count.load();
+        if (seen == 0)
+            futex_wait(m_state->count, 0, deadline);
+        else
+        {
+            futex_wait(m_state->count, seen, Deadline(deadline.remaining_ms(look_ms)));
+            look_ms = std::min(look_ms * 2, kLastLookMs);
+        }
         m_state->sleepers.fetch_sub(1);
-        if (try_take(*m_state))
+        if (try_take(*m_state, me))
+        {
+            m_state->next.give_up(me);
             return WAIT_OBJECT_0;
+        }
     }
+    // A unit kept for this thread goes to the others now.
+    if (m_state->next.give_up(me) && m_state->count.load() > 0 && m_state->sleepers.load() > 0)
+        futex_wake(m_state->count, INT_MAX);
     return WAIT_TIMEOUT;
 }
 
@@ -81,8 +110,9 @@ bool NamedSemaphore::release(LONG count, LONG* previous)
     } while (!m_state->count.compare_exchange_weak(old, old + uint32_t(count)));
     if (previous)
         *previous = static_cast<LONG>(old);
+    // The waiter whose turn it is may sleep behind others: all wake, and the others sleep again.
     if (m_state->sleepers.load() > 0)
-        futex_wake(m_state->count, count);
+        futex_wake(m_state->count, m_state->next.nobody() ? count : INT_MAX);
     return true;
 }
 } // namespace Vek::Win32
