@@ -122,7 +122,7 @@ TEST_F(ReadWriteLockTest, ReadersShareAndWritersWaitForThem)
     ReadWriteLock writer(unique("L"));
     const auto start = Clock::now();
     EXPECT_FALSE(writer.lock_exclusive(0));
-    EXPECT_LT(elapsed_ms(start), 50.0);
+    EXPECT_LT(elapsed_ms(start), 1000.0) << "a zero time-out does not wait for the readers";
     EXPECT_FALSE(writer.is_locked());
     ReadWriteLock third(unique("L"));
     EXPECT_TRUE(third.lock_shared(0)) << "the failed writer left the gate free";

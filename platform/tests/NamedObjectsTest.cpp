@@ -194,13 +194,22 @@ TEST_F(NamedObjects, SemaphoreKeepsWithinItsMaximum)
     releaser.join();
 }
 
-// Whether the process sleeps (in a wait, for the children below, which do nothing else once ready).
-bool sleeping(pid_t pid)
+std::string proc_text(pid_t pid, const char* file)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Whether the process sleeps on a futex: in its wait, for the children below, which wait on nothing else
+// once ready. A kernel that hides where a process sleeps shows 0 there; its state tells then.
+bool asleep_in_futex(pid_t pid)
+{
+    const std::string where = proc_text(pid, "wchan");
+    if (where.find("futex") != std::string::npos)
+        return true;
+    const std::string stat = proc_text(pid, "stat");
+    const auto close = stat.rfind(')');
+    return where == "0" && close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
 }
 
 // A mutex or semaphore of one unit, under one name for every process.
@@ -267,7 +276,7 @@ TEST_F(NamedObjects, AReleasedObjectGoesToTheWaiterThatSleeps)
             });
         ASSERT_EQ(ready.wait(5000), WAIT_OBJECT_0) << label;
         const auto start = Clock::now();
-        while (!sleeping(child) && elapsed_ms(start) < 5000)
+        while (!asleep_in_futex(child) && elapsed_ms(start) < 5000)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (row.waiter == Waiter::is_killed)
         {
