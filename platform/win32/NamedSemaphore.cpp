@@ -70,12 +70,14 @@ DWORD NamedSemaphore::wait(DWORD timeout_ms)
     {
         m_state->next.claim(me);
         m_state->sleepers.fetch_add(1);
-        // Units left free are another waiter's turn: this one looks again after a while.
         const uint32_t seen = m_state->count.load();
         if (seen == 0)
-            futex_wait(m_state->count, 0, deadline);
-        else
         {
+            futex_wait(m_state->count, 0, deadline);
+        }
+        else if (!m_state->next.lets(me))
+        {
+            // Units left free are another waiter's turn: this one looks again after a while.
             futex_wait(m_state->count, seen, Deadline(deadline.remaining_ms(look_ms)));
             look_ms = std::min(look_ms * 2, kLastLookMs);
         }
