@@ -201,7 +201,7 @@ std::string proc_text(pid_t pid, const char* file)
 }
 
 // Whether the process sleeps on a futex: in its wait, for the children below, which wait on nothing else
-// once ready. A kernel that hides where a process sleeps shows 0 there; its state tells then.
+// once ready. Where the system hides where a process sleeps (0 or no file), its state tells.
 bool asleep_in_futex(pid_t pid)
 {
     const std::string where = proc_text(pid, "wchan");
@@ -209,7 +209,7 @@ bool asleep_in_futex(pid_t pid)
         return true;
     const std::string stat = proc_text(pid, "stat");
     const auto close = stat.rfind(')');
-    return where == "0" && close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+    return (where.empty() || where == "0") && close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
 }
 
 // A mutex or semaphore of one unit, under one name for every process.
