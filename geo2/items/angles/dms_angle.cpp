@@ -19,8 +19,8 @@ std::string half_text(const dms_angle& angle, bool latitude)
 {
     const char* letter = latitude ? (angle.negative ? "S" : "N") : (angle.negative ? "W" : "E");
     char text[64];
-    std::snprintf(text, sizeof text, "%3u\u00B0%02u'%06.3f\"%s", angle.degrees, angle.minutes, angle.decimal_seconds,
-                  letter);
+    std::snprintf(text, sizeof text, "%3u\u00B0%02u'%06.3f\"%s", angle.degrees, angle.minutes,
+                  angle.decimal_seconds, letter);
     return text;
 }
 
@@ -90,13 +90,15 @@ dms_position round_dms(dms_position position, int decimals, int level)
 template <class char_type>
 std::basic_string<char_type> dms_latitude_longitude_text(const dms_position& position)
 {
-    return in_width<char_type>(half_text(position.latitude, true) + " " + half_text(position.longitude, false));
+    return in_width<char_type>(half_text(position.latitude, true) + " " +
+                               half_text(position.longitude, false));
 }
 
 template <class char_type>
 std::basic_string<char_type> dms_longitude_latitude_text(const dms_position& position)
 {
-    return in_width<char_type>(half_text(position.longitude, false) + " " + half_text(position.latitude, true));
+    return in_width<char_type>(half_text(position.longitude, false) + " " +
+                               half_text(position.latitude, true));
 }
 
 template std::string dms_latitude_longitude_text<char>(const dms_position&);

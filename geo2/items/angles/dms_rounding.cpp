@@ -24,8 +24,8 @@ void carry_minute(dms_angle& angle)
 // One unit's step: its decimal field rounded, a full unit of the next size cleared and, as asked,
 // carried; the whole field, as asked, rounded from the decimal one with the same carry.
 template <class carry_type>
-void round_unit(double& decimal, uint32_t& whole, double full, double scale, bool carry_full, bool round_whole,
-                carry_type carry)
+void round_unit(double& decimal, uint32_t& whole, double full, double scale, bool carry_full,
+                bool round_whole, carry_type carry)
 {
     decimal = round_to_scale(decimal, scale);
     if (decimal >= full)

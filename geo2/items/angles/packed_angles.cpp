@@ -55,7 +55,8 @@ double packed_digits(const dms_angle& split, int decimals, bool with_seconds)
     if (with_seconds)
     {
         round_seconds(angle, scale, true, false);
-        return (angle.degrees * 100.0 + angle.minutes) * 100.0 * scale + std::round(angle.decimal_seconds * scale);
+        return (angle.degrees * 100.0 + angle.minutes) * 100.0 * scale +
+               std::round(angle.decimal_seconds * scale);
     }
     round_minutes(angle, scale, true, false);
     return angle.degrees * 100.0 * scale + std::round(angle.decimal_minutes * scale);
@@ -65,7 +66,8 @@ double packed_digits(const dms_angle& split, int decimals, bool with_seconds)
 double packed_from_degrees(double x, int decimals, bool with_seconds, double unit_digits)
 {
     const dms_angle angle(x);
-    const double packed = packed_digits(angle, decimals, with_seconds) / (unit_digits * decimal_scale(decimals));
+    const double packed =
+        packed_digits(angle, decimals, with_seconds) / (unit_digits * decimal_scale(decimals));
     return angle.negative ? -packed : packed;
 }
 } // namespace

@@ -20,8 +20,8 @@ public:
     {
     }
     area_of_use(std::string name_text, T west_limit, T east_limit, T south_limit, T north_limit)
-        : authorized_alias_item(std::move(name_text), {}), west(west_limit), south(south_limit), east(east_limit),
-          north(north_limit)
+        : authorized_alias_item(std::move(name_text), {}), west(west_limit), south(south_limit),
+          east(east_limit), north(north_limit)
     {
     }
     area_of_use(const area_of_use&) = default;
@@ -56,7 +56,7 @@ inline area_of_use_radians whole_world_radians()
 // The area with the same name and its limits times x, as plain numbers without alias or authority.
 inline area_of_use_numbers scaled(const area_of_use_degrees& area, double x)
 {
-    return area_of_use_numbers(area.name, area.west.value() * x, area.east.value() * x, area.south.value() * x,
-                               area.north.value() * x);
+    return area_of_use_numbers(area.name, area.west.value() * x, area.east.value() * x,
+                               area.south.value() * x, area.north.value() * x);
 }
 } // namespace Vek::geo2

@@ -66,7 +66,8 @@ TEST(AreaOfUse, Validation)
     for (const auto& r : rows)
     {
         test_area_item item;
-        item.area = area_of_use_radians("box", radians(r.west), radians(r.east), radians(r.south), radians(r.north));
+        item.area =
+            area_of_use_radians("box", radians(r.west), radians(r.east), radians(r.south), radians(r.north));
         item.validate_area();
         EXPECT_EQ(item.area.name, r.kept ? "box" : "World") << r.label;
         if (!r.kept)

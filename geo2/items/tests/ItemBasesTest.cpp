@@ -70,7 +70,8 @@ TEST(ItemBases, ValidateUnit)
         {"unnamed length of a foot becomes foot", unit_of_measure(0.3048, 1), "foot", 0.3048, 0},
         {"unnamed length without a match stays", unit_of_measure(0.25, 1), "", 0.25, 0},
         {"no factor takes the default", unit_of_measure("odd", "", authority(), 1, 0.0), "meter", 1.0, 1},
-        {"negative factor takes the default", unit_of_measure("odd", "", authority(), 1, -2.0), "meter", 1.0, 1},
+        {"negative factor takes the default", unit_of_measure("odd", "", authority(), 1, -2.0), "meter", 1.0,
+         1},
     };
     for (const auto& r : rows)
     {

@@ -25,7 +25,8 @@ constexpr double pi = std::numbers::pi;
 constexpr unit_row meter{"meter", "m", "EPSG", 9001, unit_kind::length, 1.0};
 constexpr unit_row millimeter{"millimeter", "mm", "EPSG", 1025, unit_kind::length, 0.001};
 constexpr unit_row foot{"foot", "ft", "EPSG", 9002, unit_kind::length, 0.3048};
-constexpr unit_row us_survey_foot{"US survey foot", "ftUS", "EPSG", 9003, unit_kind::length, 0.304800609601219};
+constexpr unit_row us_survey_foot{"US survey foot",  "ftUS",           "EPSG", 9003,
+                                  unit_kind::length, 0.304800609601219};
 constexpr unit_row nautical_mile{"nautical mile", "NM", "EPSG", 9030, unit_kind::length, 1852.0};
 constexpr unit_row unknown{"unknown", "??", "EPSG", 1033, unit_kind::length, 0.01};
 constexpr unit_row fathom{"fathom", "fm", "EPSG", 9014, unit_kind::length, 1.8288};
@@ -37,7 +38,8 @@ constexpr unit_row microradian{"microradian", "\u00B5rad", "EPSG", 9109, unit_ki
 constexpr unit_row degree{"degree", "\u00B0", "EPSG", 9102, unit_kind::angle, pi / 180.0};
 constexpr unit_row arcminute{"arcminute", "'", "EPSG", 9103, unit_kind::angle, pi / 10800.0};
 constexpr unit_row arcsecond{"arcsecond", "\"", "EPSG", 9104, unit_kind::angle, 4.84813681109536e-06};
-constexpr unit_row milliarcsecond{"milliarcsecond", "mas", "EPSG", 1031, unit_kind::angle, 4.8481368110953594e-09};
+constexpr unit_row milliarcsecond{"milliarcsecond",      "mas", "EPSG", 1031, unit_kind::angle,
+                                  4.8481368110953594e-09};
 constexpr unit_row grad{"grad", "gon", "EPSG", 9105, unit_kind::angle, pi / 200.0};
 constexpr unit_row sexagesimal_dms{"sexagesimal dms", "dms", "EPSG", 9110, unit_kind::angle, pi / 180.0};
 constexpr unit_row unity{"unity", " ", "EPSG", 9201, unit_kind::scale, 1.0};
@@ -50,8 +52,8 @@ static_assert(degree.factor == 0.017453292519943295);
 static_assert(arcminute.factor == 0.0002908882086657216);
 static_assert(grad.factor == 0.015707963267948967);
 
-constexpr std::array<const unit_row*, 9> length_units{&meter,    &millimeter, &foot, &us_survey_foot, &nautical_mile,
-                                                      &unknown, &fathom,     &yard, &link};
+constexpr std::array<const unit_row*, 9> length_units{
+    &meter, &millimeter, &foot, &us_survey_foot, &nautical_mile, &unknown, &fathom, &yard, &link};
 constexpr std::array<const unit_row*, 7> angle_units{&radian,    &microradian,    &degree, &arcminute,
                                                      &arcsecond, &milliarcsecond, &grad};
 constexpr std::array<const unit_row*, 3> scale_units{&unity, &part_per_million, &part_per_billion};
@@ -59,7 +61,8 @@ constexpr std::array<const unit_row*, 2> time_units{&second, &year};
 
 unit_of_measure make(const unit_row& row)
 {
-    return unit_of_measure(row.name, row.alias, authority(row.authority_name, row.code), row.kind, row.factor);
+    return unit_of_measure(row.name, row.alias, authority(row.authority_name, row.code), row.kind,
+                           row.factor);
 }
 
 std::span<const unit_row* const> candidates(int32_t kind)
@@ -96,8 +99,8 @@ unit_of_measure::unit_of_measure(double unit_factor, int32_t unit_kind_value)
 
 unit_of_measure::unit_of_measure(std::string name_text, std::string alias_text, geo2::authority value,
                                  int32_t unit_kind_value, double unit_factor)
-    : authorized_alias_item(std::move(name_text), std::move(alias_text), std::move(value)), kind(unit_kind_value),
-      factor(unit_factor)
+    : authorized_alias_item(std::move(name_text), std::move(alias_text), std::move(value)),
+      kind(unit_kind_value), factor(unit_factor)
 {
 }
 
@@ -123,29 +126,98 @@ bool unit_of_measure::is_equivalent(const unit_of_measure& other) const
     return std::fabs(factor - other.factor) < unit_tolerance;
 }
 
-unit_of_measure unit_of_measure_meter() { return make(meter); }
-unit_of_measure unit_of_measure_millimeter() { return make(millimeter); }
-unit_of_measure unit_of_measure_foot() { return make(foot); }
-unit_of_measure unit_of_measure_us_survey_foot() { return make(us_survey_foot); }
-unit_of_measure unit_of_measure_nautical_mile() { return make(nautical_mile); }
-unit_of_measure unit_of_measure_unknown() { return make(unknown); }
-unit_of_measure unit_of_measure_fathom() { return make(fathom); }
-unit_of_measure unit_of_measure_yard() { return make(yard); }
-unit_of_measure unit_of_measure_link() { return make(link); }
-unit_of_measure unit_of_measure_survey_unit() { return make(survey_unit); }
-unit_of_measure unit_of_measure_radian() { return make(radian); }
-unit_of_measure unit_of_measure_microradian() { return make(microradian); }
-unit_of_measure unit_of_measure_degree() { return make(degree); }
-unit_of_measure unit_of_measure_arcminute() { return make(arcminute); }
-unit_of_measure unit_of_measure_arcsecond() { return make(arcsecond); }
-unit_of_measure unit_of_measure_milliarcsecond() { return make(milliarcsecond); }
-unit_of_measure unit_of_measure_grad() { return make(grad); }
-unit_of_measure unit_of_measure_sexagesimal_dms() { return make(sexagesimal_dms); }
-unit_of_measure unit_of_measure_unity() { return make(unity); }
-unit_of_measure unit_of_measure_part_per_million() { return make(part_per_million); }
-unit_of_measure unit_of_measure_part_per_billion() { return make(part_per_billion); }
-unit_of_measure unit_of_measure_second() { return make(second); }
-unit_of_measure unit_of_measure_year() { return make(year); }
+unit_of_measure unit_of_measure_meter()
+{
+    return make(meter);
+}
+unit_of_measure unit_of_measure_millimeter()
+{
+    return make(millimeter);
+}
+unit_of_measure unit_of_measure_foot()
+{
+    return make(foot);
+}
+unit_of_measure unit_of_measure_us_survey_foot()
+{
+    return make(us_survey_foot);
+}
+unit_of_measure unit_of_measure_nautical_mile()
+{
+    return make(nautical_mile);
+}
+unit_of_measure unit_of_measure_unknown()
+{
+    return make(unknown);
+}
+unit_of_measure unit_of_measure_fathom()
+{
+    return make(fathom);
+}
+unit_of_measure unit_of_measure_yard()
+{
+    return make(yard);
+}
+unit_of_measure unit_of_measure_link()
+{
+    return make(link);
+}
+unit_of_measure unit_of_measure_survey_unit()
+{
+    return make(survey_unit);
+}
+unit_of_measure unit_of_measure_radian()
+{
+    return make(radian);
+}
+unit_of_measure unit_of_measure_microradian()
+{
+    return make(microradian);
+}
+unit_of_measure unit_of_measure_degree()
+{
+    return make(degree);
+}
+unit_of_measure unit_of_measure_arcminute()
+{
+    return make(arcminute);
+}
+unit_of_measure unit_of_measure_arcsecond()
+{
+    return make(arcsecond);
+}
+unit_of_measure unit_of_measure_milliarcsecond()
+{
+    return make(milliarcsecond);
+}
+unit_of_measure unit_of_measure_grad()
+{
+    return make(grad);
+}
+unit_of_measure unit_of_measure_sexagesimal_dms()
+{
+    return make(sexagesimal_dms);
+}
+unit_of_measure unit_of_measure_unity()
+{
+    return make(unity);
+}
+unit_of_measure unit_of_measure_part_per_million()
+{
+    return make(part_per_million);
+}
+unit_of_measure unit_of_measure_part_per_billion()
+{
+    return make(part_per_billion);
+}
+unit_of_measure unit_of_measure_second()
+{
+    return make(second);
+}
+unit_of_measure unit_of_measure_year()
+{
+    return make(year);
+}
 
 unit_of_measure predefined_unit_of_measure(const unit_of_measure& unit, int32_t kind)
 {
@@ -171,7 +243,8 @@ unit_of_measure resolve_unit_of_measure(const unit_of_measure& unit, int32_t kin
         return candidate;
     if (!unit.name.empty())
         return unit;
-    return unit_of_measure("user defined", "user", authority(), kind != unit_kind::unknown ? kind : unit_kind::length,
+    return unit_of_measure("user defined", "user", authority(),
+                           kind != unit_kind::unknown ? kind : unit_kind::length,
                            std::fabs(unit.factor) > unit_tolerance ? unit.factor : 1.0);
 }
 } // namespace Vek::geo2

@@ -31,8 +31,8 @@ public:
     unit_of_measure() : unit_of_measure(1.0, unit_kind::unknown) {}
     // A factor within the unit tolerance of 0 gives 1.0.
     unit_of_measure(double unit_factor, int32_t unit_kind_value);
-    unit_of_measure(std::string name_text, std::string alias_text, geo2::authority value, int32_t unit_kind_value,
-                    double unit_factor);
+    unit_of_measure(std::string name_text, std::string alias_text, geo2::authority value,
+                    int32_t unit_kind_value, double unit_factor);
     unit_of_measure(const unit_of_measure&) = default;
     unit_of_measure(unit_of_measure&&) noexcept = default;
     // Takes everything but a kind of 0: a unit whose kind is unknown never erases a known kind.
