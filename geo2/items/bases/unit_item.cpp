@@ -12,4 +12,10 @@ void unit_item::validate_unit()
     if (unit.name.empty())
         unit = predefined_unit_of_measure(unit, unit.kind);
 }
+
+void unit_item::apply_default_unit(const unit_of_measure& default_unit)
+{
+    unit = default_unit;
+    validate_unit();
+}
 } // namespace Vek::geo2

@@ -23,5 +23,8 @@ protected:
     unit_item(unit_item&&) noexcept = default;
     unit_item& operator=(const unit_item&) = default;
     unit_item& operator=(unit_item&&) noexcept = default;
+
+    // Sets the unit by the replacing rule and validates it: the body of each item's set_default_unit.
+    void apply_default_unit(const unit_of_measure& default_unit);
 };
 } // namespace Vek::geo2
