@@ -4,13 +4,8 @@ namespace Vek::geo2
 {
 void unit_item::validate_unit()
 {
-    if (!(unit.factor > unit_tolerance))
-    {
+    if (!complete_unit(unit, unit.kind, true))
         set_default_unit();
-        return;
-    }
-    if (unit.name.empty())
-        unit = predefined_unit_of_measure(unit, unit.kind);
 }
 
 void unit_item::apply_default_unit(const unit_of_measure& default_unit)

@@ -247,4 +247,13 @@ unit_of_measure resolve_unit_of_measure(const unit_of_measure& unit, int32_t kin
                            kind != unit_kind::unknown ? kind : unit_kind::length,
                            std::fabs(unit.factor) > unit_tolerance ? unit.factor : 1.0);
 }
+
+bool complete_unit(unit_of_measure& unit, int32_t kind, bool keep_named)
+{
+    if (!(unit.factor > unit_tolerance))
+        return false;
+    if (!(keep_named && !unit.name.empty()))
+        unit = predefined_unit_of_measure(unit, kind);
+    return true;
+}
 } // namespace Vek::geo2

@@ -81,4 +81,8 @@ unit_of_measure predefined_unit_of_measure(const unit_of_measure& unit, int32_t 
 // predefined unit of its factor, else the named unit, else a "user defined" unit of the given kind
 // (length when 0).
 unit_of_measure resolve_unit_of_measure(const unit_of_measure& unit, int32_t kind);
+// The rule by which every holder of a unit validates it: false, leaving the unit, when its factor is not
+// usable (the holder then applies its default); otherwise true, a named unit kept when keep_named and any
+// other replaced by the predefined unit of the kind and factor where there is one.
+bool complete_unit(unit_of_measure& unit, int32_t kind, bool keep_named);
 } // namespace Vek::geo2
