@@ -3,43 +3,69 @@
 #include "geo2/items/angles/dms_rounding.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <string>
-#include <string_view>
+#include <limits>
 
 namespace Vek::geo2
 {
 namespace
 {
-// Below this a double's shortest decimal digits fit the buffer below in fixed notation.
-constexpr double exact_digit_limit = 1e15;
+// Room for the fixed-notation digits of any finite double (at most 309 whole digits, or 324 decimals).
+constexpr size_t digit_room = 400;
 
-double number(std::string_view text)
+double number(const char* first, const char* last)
 {
     double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    std::from_chars(first, last, value);
     return value;
 }
 
-// The whole part and the decimal digits (at least four) of the shortest decimal that |x| stands for;
-// false when |x| is too large or not a number.
-bool decimal_digits(double x, std::string& whole, std::string& fraction)
+// The shortest decimal that |x| stands for, split at its point: the whole part, then the decimals padded
+// with zeros to at least four. False for NaN and infinity. Nothing is allocated: this runs per point.
+class decimal_digits
 {
-    const double a = std::fabs(x);
-    if (!(a < exact_digit_limit))
-        return false;
-    char text[48];
-    const auto written = std::to_chars(text, text + sizeof text, a, std::chars_format::fixed);
-    if (written.ec != std::errc())
-        return false;
-    const std::string_view digits(text, written.ptr);
-    const size_t point = std::min(digits.find('.'), digits.size());
-    whole.assign(digits.substr(0, point));
-    fraction.assign(point < digits.size() ? digits.substr(point + 1) : std::string_view());
-    fraction.resize(std::max<size_t>(fraction.size(), 4), '0');
-    return true;
-}
+public:
+    explicit decimal_digits(double x)
+    {
+        const auto written =
+            std::to_chars(text_.data(), text_.data() + digit_room, std::fabs(x), std::chars_format::fixed);
+        valid_ = std::isfinite(x) && written.ec == std::errc();
+        if (!valid_)
+            return;
+        const char* point = std::find(text_.data(), written.ptr, '.');
+        whole_end_ = point;
+        fraction_ = point == written.ptr ? point : point + 1;
+        std::fill_n(written.ptr, 4, '0');
+        fraction_end_ = std::max<const char*>(written.ptr, fraction_ + 4);
+    }
+    decimal_digits(const decimal_digits&) = delete;
+    decimal_digits& operator=(const decimal_digits&) = delete;
+
+    bool valid() const { return valid_; }
+    double whole() const { return number(text_.data(), whole_end_); }
+    // The decimals from position first on read as a number with whole_count whole digits, the rest of
+    // them its own decimals when with_rest is set.
+    double part(size_t first, size_t whole_count, bool with_rest) const
+    {
+        std::array<char, digit_room + 1> buffer;
+        char* out = std::copy_n(fraction_ + first, whole_count, buffer.data());
+        if (with_rest)
+        {
+            *out++ = '.';
+            out = std::copy(fraction_ + first + whole_count, fraction_end_, out);
+        }
+        return number(buffer.data(), out);
+    }
+
+private:
+    std::array<char, digit_room + 4> text_{};
+    const char* whole_end_ = nullptr;
+    const char* fraction_ = nullptr;
+    const char* fraction_end_ = nullptr;
+    bool valid_ = false;
+};
 
 double with_sign(double x, double magnitude)
 {
@@ -74,12 +100,10 @@ double packed_from_degrees(double x, int decimals, bool with_seconds, double uni
 
 double packed_dms_to_degrees(double x)
 {
-    std::string whole, fraction;
-    if (!decimal_digits(x, whole, fraction))
-        return x;
-    const double minutes = number(std::string_view(fraction).substr(0, 2));
-    const std::string seconds = fraction.substr(2, 2) + "." + fraction.substr(4);
-    return with_sign(x, number(whole) + minutes / 60.0 + number(seconds) / 3600.0);
+    decimal_digits digits(x);
+    if (!digits.valid())
+        return std::numeric_limits<double>::quiet_NaN();
+    return with_sign(x, digits.whole() + digits.part(0, 2, false) / 60.0 + digits.part(2, 2, true) / 3600.0);
 }
 
 double packed_dms_integer_to_degrees(double x)
@@ -92,11 +116,10 @@ double packed_dms_integer_to_degrees(double x)
 
 double packed_dm_to_degrees(double x)
 {
-    std::string whole, fraction;
-    if (!decimal_digits(x, whole, fraction))
-        return x;
-    const std::string minutes = fraction.substr(0, 2) + "." + fraction.substr(2);
-    return with_sign(x, number(whole) + number(minutes) / 60.0);
+    decimal_digits digits(x);
+    if (!digits.valid())
+        return std::numeric_limits<double>::quiet_NaN();
+    return with_sign(x, digits.whole() + digits.part(0, 2, true) / 60.0);
 }
 
 double packed_dm_integer_to_degrees(double x)

@@ -129,7 +129,14 @@ TEST(AngleConversion, PackedToDegrees)
     EXPECT_DOUBLE_EQ(packed_dm_to_degrees(17.4), 17.0 + 40.0 / 60);
     EXPECT_DOUBLE_EQ(packed_dm_to_degrees(-52.0525), -(52.0 + 5.25 / 60));
     EXPECT_DOUBLE_EQ(packed_dm_integer_to_degrees(5205.25), 52.0 + 5.25 / 60);
-    EXPECT_TRUE(std::isnan(packed_dms_to_degrees(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ(packed_dms_to_degrees(123456789012.3), 123456789012.5);
+    EXPECT_EQ(packed_dm_to_degrees(1e300), 1e300);
+    EXPECT_LT(packed_dms_to_degrees(5e-324), 1e-320);
+    for (double x : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    {
+        EXPECT_TRUE(std::isnan(packed_dms_to_degrees(x))) << x;
+        EXPECT_TRUE(std::isnan(packed_dm_to_degrees(-x))) << x;
+    }
 }
 
 TEST(AngleConversion, PositionTexts)
