@@ -7,6 +7,7 @@
 
 #include <numbers>
 #include <string>
+#include <type_traits>
 
 namespace Vek::geo2
 {
@@ -35,6 +36,14 @@ public:
         return west <= longitude && longitude <= east && south <= latitude && latitude <= north;
     }
 
+    // The area in degrees with the same name and its limits times x, as plain numbers without alias or
+    // authority.
+    area_of_use<double> scaled(double x) const requires std::is_same_v<T, Vek::unit::degrees>
+    {
+        return area_of_use<double>(name, west.value() * x, east.value() * x, south.value() * x,
+                                   north.value() * x);
+    }
+
     T west{};
     T south{};
     T east{};
@@ -53,10 +62,4 @@ inline area_of_use_radians whole_world_radians()
     return area_of_use_radians(radians(-pi), radians(pi), radians(-pi / 2), radians(pi / 2));
 }
 
-// The area with the same name and its limits times x, as plain numbers without alias or authority.
-inline area_of_use_numbers scaled(const area_of_use_degrees& area, double x)
-{
-    return area_of_use_numbers(area.name, area.west.value() * x, area.east.value() * x,
-                               area.south.value() * x, area.north.value() * x);
-}
 } // namespace Vek::geo2

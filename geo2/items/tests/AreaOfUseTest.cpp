@@ -37,7 +37,7 @@ TEST(AreaOfUse, ScaledGivesPlainNumbersWithoutAuthority)
     area_of_use_degrees area("Box", degrees(-10), degrees(20), degrees(40), degrees(60));
     area.alias = "b";
     area.authority = authority("EPSG", 1234);
-    const area_of_use_numbers numbers = scaled(area, 2.0);
+    const area_of_use_numbers numbers = area.scaled(2.0);
     EXPECT_EQ(numbers.name, "Box");
     EXPECT_TRUE(numbers.alias.empty());
     EXPECT_EQ(numbers.authority.code, -1);
