@@ -43,7 +43,9 @@ dms_position truncate_for_display(dms_position position, int decimals);
 
 // Rounds the decimal fields to the given decimals, a full 60 seconds or minutes carrying into the whole
 // minutes or degrees of the rounding level (3 seconds, 2 minutes, 1 degrees) and 360 degrees wrapping to 0.
-// At its level the whole field becomes the decimal one rounded to a whole unit, carrying the same way.
+// At its level the whole field becomes the decimal one rounded to a whole unit; it stays at 59 where the
+// decimal one rounds up to 60 only as a whole unit (59.6 seconds at 2 decimals), since the whole degrees and
+// minutes also serve the decimal display, which must keep its minute.
 void round_dms(dms_angle& angle, int decimals, int level);
 dms_position round_dms(dms_position position, int decimals, int level);
 

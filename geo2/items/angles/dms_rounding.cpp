@@ -22,9 +22,11 @@ void carry_minute(dms_angle& angle)
 }
 
 // One unit's step: its decimal field rounded, a full unit of the next size cleared and, as asked,
-// carried; the whole field, as asked, rounded from the decimal one with the same carry.
+// carried; the whole field, as asked, the decimal one rounded to a whole unit. A whole unit that rounds up
+// to full takes top instead: the next unit cannot take the carry, because its whole field also serves the
+// decimal one, which stays below full (59 minutes 59.6 seconds must not print as the next minute).
 template <class carry_type>
-void round_unit(double& decimal, uint32_t& whole, double full, double scale, bool carry_full,
+void round_unit(double& decimal, uint32_t& whole, double full, uint32_t top, double scale, bool carry_full,
                 bool round_whole, carry_type carry)
 {
     decimal = round_to_scale(decimal, scale);
@@ -41,14 +43,7 @@ void round_unit(double& decimal, uint32_t& whole, double full, double scale, boo
     if (!round_whole)
         return;
     const double rounded = std::floor(decimal + 0.5);
-    if (rounded >= full)
-    {
-        // A value from 59.5 up to 60 is the next minute (or degree), not zero of this one.
-        whole = 0;
-        carry();
-        return;
-    }
-    whole = rounded > 0.0 ? static_cast<uint32_t>(rounded) : 0;
+    whole = rounded >= full ? top : rounded > 0.0 ? static_cast<uint32_t>(rounded) : 0;
 }
 } // namespace
 
@@ -68,19 +63,19 @@ double round_to_scale(double v, double scale)
 
 void round_seconds(dms_angle& angle, double scale, bool carry_full, bool round_whole)
 {
-    round_unit(angle.decimal_seconds, angle.seconds, 60.0, scale, carry_full, round_whole,
+    round_unit(angle.decimal_seconds, angle.seconds, 60.0, 59, scale, carry_full, round_whole,
                [&angle] { carry_minute(angle); });
 }
 
 void round_minutes(dms_angle& angle, double scale, bool carry_full, bool round_whole)
 {
-    round_unit(angle.decimal_minutes, angle.minutes, 60.0, scale, carry_full, round_whole,
+    round_unit(angle.decimal_minutes, angle.minutes, 60.0, 59, scale, carry_full, round_whole,
                [&angle] { carry_degree(angle); });
 }
 
 void round_degrees(dms_angle& angle, double scale, bool round_whole)
 {
     // 360 degrees is 0: nothing carries beyond the degrees.
-    round_unit(angle.decimal_degrees, angle.degrees, 360.0, scale, round_whole, round_whole, [] {});
+    round_unit(angle.decimal_degrees, angle.degrees, 360.0, 0, scale, round_whole, round_whole, [] {});
 }
 } // namespace Vek::geo2

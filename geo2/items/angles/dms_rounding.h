@@ -11,8 +11,8 @@ double decimal_scale(int decimals);
 double round_to_scale(double v, double scale);
 
 // Rounds decimal_seconds. With carry_full, a full 60 seconds carries one minute into the whole minutes
-// (and on into the degrees); with round_whole, the whole seconds become decimal_seconds rounded, a
-// rounded 60 carrying the same way.
+// (and on into the degrees); with round_whole, the whole seconds become decimal_seconds rounded, at most 59
+// while decimal_seconds stays below 60.
 void round_seconds(dms_angle& angle, double scale, bool carry_full, bool round_whole);
 // The same one unit up: minutes carrying into the degrees.
 void round_minutes(dms_angle& angle, double scale, bool carry_full, bool round_whole);

@@ -54,10 +54,12 @@ TEST(AngleConversion, RoundingCarries)
     const row rows[] = {
         {"whole seconds, no carry", 10.5 + 20.4 / 3600, 2, 3, 10, 30, 20, 20.4},
         {"a rounded 60 seconds carries a minute", 10.0 + 59.0 / 60 + 59.999 / 3600, 2, 3, 11, 0, 0, 0.0},
-        {"59.6 seconds round to the next minute", 10.0 + 4.0 / 60 + 59.6 / 3600, 2, 3, 10, 5, 0, 59.6},
-        {"59.6 seconds at 59 minutes carry a degree", 10.0 + 59.0 / 60 + 59.6 / 3600, 2, 3, 11, 0, 0, 59.6},
-        {"359 degrees 59 minutes 59.6 seconds wrap", 359.0 + 59.0 / 60 + 59.6 / 3600, 2, 3, 0, 0, 0, 59.6},
-        {"59.5 minutes round to the next degree", 10.0 + 59.5 / 60, 2, 2, 11, 0, 30, 30.0},
+        {"60 seconds at 359 degrees 59 minutes wrap", 359.0 + 59.0 / 60 + 59.999 / 3600, 2, 3, 0, 0, 0, 0.0},
+        {"59.6 seconds keep their minute and 59 whole seconds", 10.0 + 4.0 / 60 + 59.6 / 3600, 2, 3, 10, 4,
+         59, 59.6},
+        {"59.6 seconds at 59 minutes keep their degree", 10.0 + 59.0 / 60 + 59.6 / 3600, 2, 3, 10, 59, 59,
+         59.6},
+        {"59.5 minutes keep their degree and 59 whole minutes", 10.0 + 59.5 / 60, 2, 2, 10, 59, 30, 30.0},
         {"whole minutes below 59.5", 10.0 + 20.4 / 60, 2, 2, 10, 20, 23, 24.0},
         {"whole degrees leave the other units", 10.6, 2, 1, 11, 35, 59, 0.0},
         {"359.5 degrees wrap", 359.5, 2, 1, 0, 30, 0, 0.0},
@@ -70,6 +72,33 @@ TEST(AngleConversion, RoundingCarries)
         EXPECT_EQ(a.minutes, r.m) << r.label;
         EXPECT_EQ(a.seconds, r.s) << r.label;
         EXPECT_NEAR(a.decimal_seconds, r.decimal_seconds, 1e-9) << r.label;
+    }
+}
+
+// Rounding to the printed decimals and then printing never loses or adds a minute.
+TEST(AngleConversion, RoundedTextsKeepTheirMinute)
+{
+    struct row
+    {
+        const char* label;
+        double latitude;
+        const char* text;
+    };
+    const row rows[] = {
+        {"59.6 seconds", -(33.0 + 14.0 / 60 + 59.6 / 3600),
+         " 33\xC2\xB0"
+         "14'59.600\"S"},
+        {"59.9996 seconds carry", 33.0 + 14.0 / 60 + 59.9996 / 3600,
+         " 33\xC2\xB0"
+         "15'00.000\"N"},
+        {"59 minutes 59.9996 seconds carry a degree", 33.0 + 59.0 / 60 + 59.9996 / 3600,
+         " 34\xC2\xB0"
+         "00'00.000\"N"},
+    };
+    for (const auto& r : rows)
+    {
+        const dms_position p = round_dms(dms_position(0.0, r.latitude), 3, 3);
+        EXPECT_EQ(dms_latitude_longitude_text(p).substr(0, 16), r.text) << r.label;
     }
 }
 
