@@ -1,0 +1,32 @@
+// A mix-in holding the method a transformation, projection, local grid or grid model follows: name,
+// alias, authority and code.
+#pragma once
+
+#include "geo2/items/bases/item_bases.h"
+
+#include <string>
+
+namespace Vek::geo2
+{
+class method_item
+{
+public:
+    virtual ~method_item() = default;
+
+    virtual std::string method_name() const { return method.name; }
+    virtual std::string method_alias() const { return method.alias; }
+    virtual geo2::authority method_authority() const { return method.authority; }
+
+    // Names, aliases, codes and authority names all equal, as exact texts.
+    bool operator==(const method_item& other) const;
+
+    authorized_alias_item method;
+
+protected:
+    method_item() = default;
+    method_item(const method_item&) = default;
+    method_item(method_item&&) noexcept = default;
+    method_item& operator=(const method_item&) = default;
+    method_item& operator=(method_item&&) noexcept = default;
+};
+} // namespace Vek::geo2
