@@ -619,27 +619,22 @@ private:
         }
     }
 
-    // Moves e1's bundle (its tails and itself) in front of e0's bundle. The two must stand next to
-    // each other in the table; when rounding has put another edge between them the sweep cannot go on.
+    // Moves e0's bundle (its tails and itself) to just behind e1. When rounding has ordered the crossings
+    // so that other edges stand between the two, they stay where they are and the table stays whole.
     void swap_bundles(sweep_edge* e0, sweep_edge* e1)
     {
         sweep_edge* first = e0;
         if (e0->state[above] == bundle_head)
             while (first->prev && first->prev->state[above] == bundle_tail)
                 first = first->prev;
-        sweep_edge* second_first = e0->next;
-        for (sweep_edge* e = second_first; e != e1; e = e->next)
-            if (!e || e->state[above] != bundle_tail)
-                throw_malformed_area();
-        sweep_edge* before = first->prev;
-        sweep_edge* after = e1->next;
-        (before ? before->next : m_aet) = second_first;
-        second_first->prev = before;
-        e1->next = first;
+        (first->prev ? first->prev->next : m_aet) = e0->next;
+        if (e0->next)
+            e0->next->prev = first->prev;
         first->prev = e1;
-        e0->next = after;
-        if (after)
-            after->prev = e0;
+        e0->next = e1->next;
+        if (e1->next)
+            e1->next->prev = e0;
+        e1->next = first;
     }
 
     void prepare_next_scanbeam(double yt)

@@ -150,24 +150,37 @@ TEST(AreaBinaryOperation, MalformedOperandsThrowAndLeaveTheResult)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const ring_list bad[] = {
-        {Ring({{0, 0}, {1, nan}, {1, 1}})},
-        {Ring({{0, 0}, {inf, 0}, {1, 1}})},
+    struct Row
+    {
+        const char* label;
+        area_operation op;
+        ring_list subject;
+        ring_list clip;
     };
-    for (const ring_list& operand : bad)
+    const Row rows[] = {
+        {"NaN coordinate", area_op_union, {Ring({{0, 0}, {1, nan}, {1, 1}})}, {Square(0, 0, 1, 1)}},
+        {"infinite coordinate", area_op_union, {Ring({{0, 0}, {inf, 0}, {1, 1}})}, {Square(0, 0, 1, 1)}},
+        // Self-crossing rings whose edges meet three at a time at grid points: the sweep reaches an edge
+        // that should continue a contour from below and has none.
+        {"edge without its contour",
+         area_op_intersection,
+         {Ring({{4, 4}, {1, 4}, {4, 3}, {0, 2}, {4, 1}}), Ring({{2, 1}, {4, 4}, {1, 1}})},
+         {Ring({{3, 1}, {3, 3}, {0, 0}}), Ring({{0, 4}, {0, 3}, {2, 1}})}},
+    };
+    for (const Row& row : rows)
     {
         ring_list result = {Square(5, 5, 6, 6)};
         try
         {
-            area_binary_operation(area_op_union, operand, {Square(0, 0, 1, 1)}, result);
-            ADD_FAILURE() << "no error";
+            area_binary_operation(row.op, row.subject, row.clip, result);
+            ADD_FAILURE() << row.label << ": no error";
         }
         catch (const std::runtime_error& e)
         {
-            EXPECT_STREQ(e.what(), "malformed area given as input to area binary operation");
+            EXPECT_STREQ(e.what(), "malformed area given as input to area binary operation") << row.label;
         }
-        ASSERT_EQ(result.size(), 1u);
-        EXPECT_DOUBLE_EQ(ring_list_area(result), 1.0);
+        ASSERT_EQ(result.size(), 1u) << row.label;
+        EXPECT_DOUBLE_EQ(ring_list_area(result), 1.0) << row.label;
     }
     ring_list result;
     EXPECT_THROW(area_binary_operation(4, {Square(0, 0, 1, 1)}, {}, result), std::invalid_argument);

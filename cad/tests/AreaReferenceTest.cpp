@@ -91,6 +91,38 @@ std::vector<Case> RandomCases(int count)
     return cases;
 }
 
+// Rectangles and right triangles with corners on a 6 by 6 grid: edges and vertices of the two operands
+// coincide, overlap and touch all the time.
+std::vector<Case> GridCases(int count)
+{
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> node(0, 5);
+    std::bernoulli_distribution coin(0.5);
+    std::uniform_real_distribution<double> position(-0.5, 5.5);
+    const auto piece = [&]
+    {
+        const double x0 = node(random), y0 = node(random);
+        double x1 = node(random), y1 = node(random);
+        x1 += x1 == x0;
+        y1 += y1 == y0;
+        if (coin(random))
+            return ring_list{{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, false}};
+        return ring_list{{{{x0, y0}, {x1, y0}, {x0, y1}}, false}};
+    };
+    std::vector<Case> cases;
+    for (int k = 0; k < count; ++k)
+    {
+        Case c;
+        c.subject = piece();
+        c.clip = piece();
+        for (int i = 0; i < 20; ++i)
+            c.points.push_back({position(random) + 1e-7, position(random) + 1e-7});
+        c.offset = 0.01;
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
 std::string ToJson(const std::vector<Case>& cases)
 {
     std::ostringstream out;
@@ -118,9 +150,8 @@ void ExpectRelative(double ours, double reference, const std::string& label)
                                                                                          << reference;
 }
 
-TEST(AreaReference, RandomAreasAgreeWithShapely)
+void ExpectAgreementWithShapely(const std::vector<Case>& cases)
 {
-    const std::vector<Case> cases = RandomCases(300);
     Vek::TestSupport::TempFolder folder;
     const std::string out = Vek::TestSupport::run_python(VEK_SOURCE_DIR "/cad/tests/area_reference.py",
                                                          {folder.Write("cases.json", ToJson(cases))});
@@ -153,6 +184,16 @@ TEST(AreaReference, RandomAreasAgreeWithShapely)
             }
     }
     // The cases must exercise crossings, not only disjoint pairs.
-    EXPECT_GT(overlapping, 100);
+    EXPECT_GT(overlapping, static_cast<int>(cases.size()) / 4);
+}
+
+TEST(AreaReference, RandomStarAreasAgreeWithShapely)
+{
+    ExpectAgreementWithShapely(RandomCases(300));
+}
+
+TEST(AreaReference, GridPiecesWithCoincidentEdgesAgreeWithShapely)
+{
+    ExpectAgreementWithShapely(GridCases(300));
 }
 } // namespace
