@@ -46,7 +46,7 @@ area_ring StarRing(std::mt19937& random, area_point centre, int n, double lo, do
 // boolean operations read the rings by the even-odd rule alone; the offset goes by the hole flags.
 ring_list StarArea(std::mt19937& random, area_point centre, double r)
 {
-    std::uniform_int_distribution<int> count(6, 16);
+    std::uniform_int_distribution<int> count(6, 40);
     std::bernoulli_distribution coin(0.5);
     ring_list area = {StarRing(random, centre, count(random), 0.5 * r, r, coin(random))};
     if (coin(random))
