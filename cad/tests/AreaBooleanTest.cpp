@@ -144,6 +144,31 @@ TEST(AreaBinaryOperation, AreasIntersect)
     EXPECT_TRUE(areas_intersect({Square(0, 0, 1, 1)}, {Square(0.5, 0.5, 3, 3)}));
 }
 
+// Self-crossing rings on a quarter grid, found by fuzzing: rounding at one crossing leaves two edges out
+// of order, and their next crossing once came out at (9, 12), far outside both operands.
+TEST(AreaBinaryOperation, CrossingsStayInsideTheirScanbeam)
+{
+    const ring_list subject = {
+        Ring({{1, 1}, {0.25, 1}, {0, 0.25}, {2.5, 1.5}, {3, 3.75}}),
+        Ring({{3.75, 3.75}, {3.75, 3.75}, {0.5, 0.25}, {0.75, 2.5}, {3.5, 3.5}}),
+        Ring({{0.5, 1.5}, {1, 2}, {1.5, 0.5}, {0.5, 0.5}}),
+        Ring({{0, 1}, {0, 1}, {2.5, 3.5}, {0.75, 2.5}, {0, 0.25}, {2.5, 0.5}}),
+        Ring({{1.5, 2}, {0, 0}, {0, 0}, {0, 0}, {3, 1}, {3, 3}, {2.25, 1.5}}),
+        Ring({{0, 1}, {0.5, 2.25}, {1, 1}, {0, 1.25}}),
+        Ring({{0.5, 0.25}, {1, 2}, {1.5, 0.5}, {0.5, 0.5}, {1, 1}, {0, 0.75}, {0.75, 0.5}}),
+        Ring({{1, 2}, {0.75, 1.5}}),
+    };
+    ring_list result;
+    area_binary_operation(area_op_difference, subject, {}, result);
+    EXPECT_FALSE(result.empty());
+    for (const area_ring& ring : result)
+        for (const area_point& p : ring.points)
+        {
+            EXPECT_TRUE(p.x >= -1e-9 && p.x <= 3.75 + 1e-9) << p.x;
+            EXPECT_TRUE(p.y >= -1e-9 && p.y <= 3.75 + 1e-9) << p.y;
+        }
+}
+
 // Operands that cannot be swept report it instead of giving an empty or stale result, and the result
 // keeps what it held.
 TEST(AreaBinaryOperation, MalformedOperandsThrowAndLeaveTheResult)
