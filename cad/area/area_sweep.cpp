@@ -223,8 +223,11 @@ public:
             if (last)
                 break;
             find_crossings(yt - yb);
-            for (const edge_intersection& crossing : m_crossings)
-                process_crossing(crossing, yb);
+            for (size_t i = 0; i < m_crossings.size(); ++i)
+            {
+                bring_forward_adjacent_crossing(i);
+                process_crossing(m_crossings[i], yb);
+            }
             prepare_next_scanbeam(yt);
         }
         return m_contours.rings();
@@ -505,6 +508,34 @@ private:
             }
             m_sorted.insert(m_sorted.begin() + static_cast<std::ptrdiff_t>(at), {e, e->xb, e->xt, e->dx});
         }
+    }
+
+    // Whether e1's bundle stands right behind e0's, so that their crossing swaps neighbours.
+    static bool adjacent(const sweep_edge* e0, const sweep_edge* e1)
+    {
+        for (const sweep_edge* e = e0->next; e; e = e->next)
+        {
+            if (e == e1)
+                return true;
+            if (e->state[above] != bundle_tail)
+                return false;
+        }
+        return false;
+    }
+
+    // Crossings of several edges at one point get heights that differ only by rounding, and their order
+    // may then swap edges that are not neighbours. The first later crossing of neighbours goes first
+    // instead.
+    void bring_forward_adjacent_crossing(size_t i)
+    {
+        if (adjacent(m_crossings[i].first, m_crossings[i].second))
+            return;
+        for (size_t j = i + 1; j < m_crossings.size(); ++j)
+            if (adjacent(m_crossings[j].first, m_crossings[j].second))
+            {
+                std::swap(m_crossings[i], m_crossings[j]);
+                return;
+            }
     }
 
     bool occupies_above(const sweep_edge* e) const { return e->bundle[above][clip] || e->bundle[above][subject]; }

@@ -1,10 +1,12 @@
 #include "cad/area/area_binary_operation.h"
+#include "cad/area/area_contours.h"
 #include "cad/area/area_measures.h"
 #include "cad/tests/AreaFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -185,12 +187,6 @@ TEST(AreaBinaryOperation, MalformedOperandsThrowAndLeaveTheResult)
     const Row rows[] = {
         {"NaN coordinate", area_op_union, {Ring({{0, 0}, {1, nan}, {1, 1}})}, {Square(0, 0, 1, 1)}},
         {"infinite coordinate", area_op_union, {Ring({{0, 0}, {inf, 0}, {1, 1}})}, {Square(0, 0, 1, 1)}},
-        // Self-crossing rings whose edges meet three at a time at grid points: the sweep reaches an edge
-        // that should continue a contour from below and has none.
-        {"edge without its contour",
-         area_op_intersection,
-         {Ring({{4, 4}, {1, 4}, {4, 3}, {0, 2}, {4, 1}}), Ring({{2, 1}, {4, 4}, {1, 1}})},
-         {Ring({{3, 1}, {3, 3}, {0, 0}}), Ring({{0, 4}, {0, 3}, {2, 1}})}},
     };
     for (const Row& row : rows)
     {
@@ -209,5 +205,34 @@ TEST(AreaBinaryOperation, MalformedOperandsThrowAndLeaveTheResult)
     }
     ring_list result;
     EXPECT_THROW(area_binary_operation(4, {Square(0, 0, 1, 1)}, {}, result), std::invalid_argument);
+}
+
+// The sweep's contours report a missing contour, which only an inconsistent sweep hands them, with the
+// same error.
+TEST(AreaBinaryOperation, MissingContoursAreReportedAsMalformed)
+{
+    using namespace Vek::cad::detail;
+    contour_store store;
+    const int32_t contour = store.start_contour(0, 0);
+    const std::function<void()> uses[] = {
+        [&] { store.add_vertex_left(no_contour, 1, 1); },
+        [&] { store.add_vertex_right(no_contour, 1, 1); },
+        [&] { store.merge_contour_left(no_contour, contour); },
+        [&] { store.merge_contour_left(contour, no_contour); },
+        [&] { store.merge_contour_right(no_contour, contour); },
+        [&] { store.merge_contour_right(contour, no_contour); },
+    };
+    for (const auto& use : uses)
+    {
+        try
+        {
+            use();
+            ADD_FAILURE() << "no error";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), "malformed area given as input to area binary operation");
+        }
+    }
 }
 } // namespace

@@ -91,13 +91,15 @@ std::vector<Case> RandomCases(int count)
     return cases;
 }
 
-// Rectangles and right triangles with corners on a 6 by 6 grid: edges and vertices of the two operands
-// coincide, overlap and touch all the time.
-std::vector<Case> GridCases(int count)
+// Up to the given number of rectangles and right triangles with corners on a 6 by 6 grid in each
+// operand: edges and vertices coincide, overlap and touch all the time, and several edges often cross
+// at one point.
+std::vector<Case> GridCases(int count, int most_pieces, double offset)
 {
-    std::mt19937 random(20261215);
+    std::mt19937 random(20261215 + most_pieces);
     std::uniform_int_distribution<int> node(0, 5);
-    std::bernoulli_distribution coin(0.5);
+    std::uniform_int_distribution<int> pieces(1, most_pieces);
+    std::uniform_int_distribution<int> kind(0, 2);
     std::uniform_real_distribution<double> position(-0.5, 5.5);
     const auto piece = [&]
     {
@@ -105,19 +107,27 @@ std::vector<Case> GridCases(int count)
         double x1 = node(random), y1 = node(random);
         x1 += x1 == x0;
         y1 += y1 == y0;
-        if (coin(random))
-            return ring_list{{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, false}};
-        return ring_list{{{{x0, y0}, {x1, y0}, {x0, y1}}, false}};
+        switch (kind(random))
+        {
+        case 0:
+            return area_ring{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, false};
+        case 1:
+            return area_ring{{{x0, y0}, {x1, y0}, {x0, y1}}, false};
+        default:
+            return area_ring{{{x0, y0}, {x1, y1}, {x0, y1}}, false};
+        }
     };
     std::vector<Case> cases;
     for (int k = 0; k < count; ++k)
     {
         Case c;
-        c.subject = piece();
-        c.clip = piece();
+        for (int i = pieces(random); i > 0; --i)
+            c.subject.push_back(piece());
+        for (int i = pieces(random); i > 0; --i)
+            c.clip.push_back(piece());
         for (int i = 0; i < 20; ++i)
             c.points.push_back({position(random) + 1e-7, position(random) + 1e-7});
-        c.offset = 0.01;
+        c.offset = offset;
         cases.push_back(std::move(c));
     }
     return cases;
@@ -184,7 +194,7 @@ void ExpectAgreementWithShapely(const std::vector<Case>& cases)
             }
     }
     // The cases must exercise crossings, not only disjoint pairs.
-    EXPECT_GT(overlapping, static_cast<int>(cases.size()) / 4);
+    EXPECT_GT(overlapping, static_cast<int>(cases.size()) / 4) << "of " << cases.size();
 }
 
 TEST(AreaReference, RandomStarAreasAgreeWithShapely)
@@ -192,8 +202,26 @@ TEST(AreaReference, RandomStarAreasAgreeWithShapely)
     ExpectAgreementWithShapely(RandomCases(300));
 }
 
+// Three edges cross at (1.5, 2.5) and at (2, 2): their crossings get heights that differ by rounding
+// only, and taken in that order they would swap edges that are not neighbours.
+TEST(AreaReference, SeveralEdgesThroughOnePointAgreeWithShapely)
+{
+    Case c;
+    c.subject = {{{{0, 6}, {2, 0}, {0, 0}}, false}, {{{2, 0}, {1, 0}, {2, 3}}, false}, {{{0, 2}, {5, 3}, {0, 3}}, false}};
+    c.clip = {{{{4, 0}, {1, 1}, {4, 1}}, false}, {{{1, 2}, {3, 2}, {1, 0}}, false}, {{{2, 1}, {5, 4}, {2, 4}}, false}};
+    c.points = {{1.2, 2.1}, {2.5, 2.05}, {0.5, 0.5}};
+    ExpectAgreementWithShapely({c});
+}
+
 TEST(AreaReference, GridPiecesWithCoincidentEdgesAgreeWithShapely)
 {
-    ExpectAgreementWithShapely(GridCases(300));
+    ExpectAgreementWithShapely(GridCases(300, 1, 0.01));
+}
+
+// Operands of overlapping pieces, read by the even-odd rule. Their offset by 0 is their union with
+// themselves, which shapely's buffer by 0 matches.
+TEST(AreaReference, EvenOddGridPieceSetsAgreeWithShapely)
+{
+    ExpectAgreementWithShapely(GridCases(300, 3, 0.0));
 }
 } // namespace

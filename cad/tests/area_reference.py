@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Boolean operations, containment and mitred buffers of GEOS through shapely, over the cases of a JSON file.
 
-Each case holds a subject and a clip (lists of rings of [x, y] points: the first ring is the shell, the
-others its holes), query points and a buffer distance. Prints one line per case: the areas of the
+Each case holds a subject and a clip (lists of rings of [x, y] points, read by the even-odd rule: the
+area is the exclusive or of the rings' polygons), query points and a buffer distance. Prints one line per case: the areas of the
 union, the intersection, the difference (subject minus clip) and the exclusive or, the area of the
 subject buffered by the distance with mitred joins, then one 0/1 a point telling whether the subject
 contains it and one whether the union contains it.
 """
+import functools
 import json
 import sys
 
@@ -14,7 +15,8 @@ from shapely.geometry import Point, Polygon
 
 
 def polygon(rings):
-    return Polygon(rings[0], rings[1:])
+    return functools.reduce(lambda area, ring: area.symmetric_difference(Polygon(ring)), rings[1:],
+                            Polygon(rings[0]))
 
 
 def main(path):
