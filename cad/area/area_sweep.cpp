@@ -497,9 +497,7 @@ private:
                 const double den = (node.xt - node.xb) - (e->xt - e->xb);
                 if (!(node.xt > e->xt) || node.dx == e->dx || !(std::fabs(den) > crossing_tolerance))
                     break;
-                // Rounding can leave two edges out of order at the scanbeam bottom; their crossing then
-                // computes outside the scanbeam, and is put at its nearer end instead.
-                const double r = std::clamp((e->xb - node.xb) / den, 0.0, 1.0);
+                const double r = (e->xb - node.xb) / den;
                 const edge_intersection crossing{node.edge, e, node.xb + r * (node.xt - node.xb), r * dy};
                 const auto place =
                     std::upper_bound(m_crossings.begin(), m_crossings.end(), crossing.y,

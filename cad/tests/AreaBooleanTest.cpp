@@ -146,8 +146,9 @@ TEST(AreaBinaryOperation, AreasIntersect)
     EXPECT_TRUE(areas_intersect({Square(0, 0, 1, 1)}, {Square(0.5, 0.5, 3, 3)}));
 }
 
-// Self-crossing rings on a quarter grid, found by fuzzing: rounding at one crossing leaves two edges out
-// of order, and their next crossing once came out at (9, 12), far outside both operands.
+// Self-crossing rings on a quarter grid, found by fuzzing: crossings taken in an order that swapped edges
+// that were not neighbours left two edges out of order, and their next crossing came out at (9, 12), far
+// outside both operands.
 TEST(AreaBinaryOperation, CrossingsStayInsideTheirScanbeam)
 {
     const ring_list subject = {
