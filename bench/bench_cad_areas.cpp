@@ -59,8 +59,14 @@ void Ours(benchmark::State& state, area_operation op)
     state.counters["result_points"] = static_cast<double>(points);
 }
 BENCHMARK_CAPTURE(Ours, union, area_op_union)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, intersection, area_op_intersection)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, difference, area_op_difference)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, intersection, area_op_intersection)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, difference, area_op_difference)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // Seconds per operation that the shapely script measured for n vertices, run once per n; empty when
 // it could not run.
@@ -102,7 +108,11 @@ void Geos(benchmark::State& state, const char* op)
     for (auto _ : state)
         state.SetIterationTime(found->second);
 }
-BENCHMARK_CAPTURE(Geos, union, "union")->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Geos, union, "union")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Geos, intersection, "intersection")
     ->Arg(1000)
     ->Arg(100000)

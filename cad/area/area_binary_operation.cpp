@@ -79,7 +79,8 @@ void split_at_repeated_vertices(ring_list& rings)
 
 } // namespace
 
-void area_binary_operation(area_operation op, const ring_list& subject, const ring_list& clip, ring_list& result)
+void area_binary_operation(area_operation op, const ring_list& subject, const ring_list& clip,
+                           ring_list& result)
 {
     if (op > area_op_union)
         throw std::invalid_argument("invalid area operation code " + std::to_string(op));

@@ -9,7 +9,8 @@
 // std::runtime_error "malformed area given as input to area binary operation" when the operands cannot
 // be swept consistently, and std::invalid_argument for an unknown operation code; the result is then
 // left as it was.
-void area_binary_operation(area_operation op, const ring_list& subject, const ring_list& clip, ring_list& result);
+void area_binary_operation(area_operation op, const ring_list& subject, const ring_list& clip,
+                           ring_list& result);
 
 ring_list area_intersection(const ring_list& a, const ring_list& b);
 ring_list area_difference(const ring_list& a, const ring_list& b);

@@ -95,7 +95,8 @@ double distance_to_segment(const area_point& t, const area_point& a, const area_
         return std::sqrt(squared_distance(t, b));
     if ((a.x - b.x) * (t.x - a.x) + (a.y - b.y) * (t.y - a.y) > 0.0)
         return std::sqrt(squared_distance(t, a));
-    return std::fabs((t.y - a.y) * (b.x - a.x) - (t.x - a.x) * (b.y - a.y)) / std::sqrt(squared_distance(a, b));
+    return std::fabs((t.y - a.y) * (b.x - a.x) - (t.x - a.x) * (b.y - a.y)) /
+           std::sqrt(squared_distance(a, b));
 }
 
 std::vector<area_point> distinct_vertices(const ring_list& rings)
@@ -122,7 +123,8 @@ std::vector<area_point> edge_candidates(const std::vector<area_point>& vertices,
         if (squared_distance(t, a) > limit && squared_distance(t, b) > limit &&
             distance_to_segment(t, a, b) < tolerance)
             found.push_back(t);
-    std::sort(found.begin(), found.end(), [&a](const area_point& p, const area_point& q)
+    std::sort(found.begin(), found.end(),
+              [&a](const area_point& p, const area_point& q)
               { return squared_distance(p, a) < squared_distance(q, a); });
     return found;
 }
@@ -172,7 +174,8 @@ void insert_nearby_vertices(ring_list& rings, double tolerance)
         for (size_t i = 0; i + 1 < points.size(); ++i)
         {
             result.push_back(points[i]);
-            const std::vector<area_point> found = edge_candidates(vertices, points[i], points[i + 1], tolerance);
+            const std::vector<area_point> found =
+                edge_candidates(vertices, points[i], points[i + 1], tolerance);
             result.insert(result.end(), found.begin(), found.end());
         }
         result.push_back(points.back());

@@ -12,13 +12,15 @@ std::vector<ring_list> group_rings(const ring_list& rings)
             groups.push_back({ring});
     if (groups.empty())
         return groups;
-    std::stable_sort(groups.begin(), groups.end(), [](const ring_list& a, const ring_list& b)
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const ring_list& a, const ring_list& b)
                      { return ring_signed_area(a.front()) > ring_signed_area(b.front()); });
     for (const area_ring& hole : rings)
     {
         if (is_outer_ring(hole) || hole.points.empty())
             continue;
-        auto target = std::find_if(groups.begin(), groups.end() - 1, [&hole](const ring_list& group)
+        auto target = std::find_if(groups.begin(), groups.end() - 1,
+                                   [&hole](const ring_list& group)
                                    { return point_in_area(hole.points.front(), group, false, false); });
         target->push_back(hole);
     }

@@ -270,8 +270,8 @@ private:
             e->state[above] = unbundled;
             if (e == m_aet || !e->bundle[above][own])
                 continue;
-            if (std::fabs(e0->xb - e->xb) <= bundle_tolerance && std::fabs(e0->dx - e->dx) <= bundle_tolerance &&
-                e0->top.y != yb)
+            if (std::fabs(e0->xb - e->xb) <= bundle_tolerance &&
+                std::fabs(e0->dx - e->dx) <= bundle_tolerance && e0->top.y != yb)
             {
                 e->bundle[above][own] ^= e0->bundle[above][own];
                 e->bundle[above][1 - own] = e0->bundle[above][1 - own];
@@ -536,7 +536,10 @@ private:
             }
     }
 
-    bool occupies_above(const sweep_edge* e) const { return e->bundle[above][clip] || e->bundle[above][subject]; }
+    bool occupies_above(const sweep_edge* e) const
+    {
+        return e->bundle[above][clip] || e->bundle[above][subject];
+    }
 
     void process_crossing(const edge_intersection& crossing, double yb)
     {

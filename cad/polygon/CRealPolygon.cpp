@@ -185,8 +185,8 @@ bool CRealPolygon::ContainsAnyPointOf(const CRealPolygon& other) const
     return false;
 }
 
-bool CRealPolygon::SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                                     double y4)
+bool CRealPolygon::SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, double y3,
+                                     double x4, double y4)
 {
     const double den = (y4 - y3) * (x2 - x1) - (x4 - x3) * (y2 - y1);
     if (std::fabs(den) < kParallel)
@@ -199,7 +199,8 @@ bool CRealPolygon::SegmentsIntersect(double x1, double y1, double x2, double y2,
 bool CRealPolygon::IntersectsSegment(double x1, double y1, double x2, double y2) const
 {
     for (size_t i = 0; i + 1 < m_points.size(); ++i)
-        if (SegmentsIntersect(m_points[i].x, m_points[i].y, m_points[i + 1].x, m_points[i + 1].y, x1, y1, x2, y2))
+        if (SegmentsIntersect(m_points[i].x, m_points[i].y, m_points[i + 1].x, m_points[i + 1].y, x1, y1, x2,
+                              y2))
             return true;
     return false;
 }
@@ -230,13 +231,15 @@ void CRealPolygon::GetConvexHull(CRealPolygon& hull) const
         double angle;
         double distance;
     };
-    const auto pivot = std::min_element(m_points.begin(), m_points.end(), [](const sRealPoint& a, const sRealPoint& b)
+    const auto pivot = std::min_element(m_points.begin(), m_points.end(),
+                                        [](const sRealPoint& a, const sRealPoint& b)
                                         { return a.y != b.y ? a.y < b.y : a.x > b.x; });
     std::vector<entry> work;
     for (auto p = m_points.begin(); p != m_points.end(); ++p)
         if (p != pivot)
             work.push_back({*p, PseudoAngle(*pivot, *p), std::hypot(p->x - pivot->x, p->y - pivot->y)});
-    std::sort(work.begin(), work.end(), [](const entry& a, const entry& b)
+    std::sort(work.begin(), work.end(),
+              [](const entry& a, const entry& b)
               { return a.angle != b.angle ? a.angle < b.angle : a.distance < b.distance; });
     // Of several points in one direction only the farthest, sorted last of them, can be on the hull.
     std::vector<entry> farthest;

@@ -48,8 +48,17 @@ TEST(AreaBinaryOperation, ResultsOfSmallOperands)
         {"exclusive or of overlapping squares", area_op_xor, {unit}, {other}, 2, 1.5},
         {"union of disjoint squares", area_op_union, {unit}, {Square(2, 0, 3, 1)}, 2, 2.0},
         {"intersection of disjoint squares", area_op_intersection, {unit}, {Square(2, 0, 3, 1)}, 0, 0.0},
-        {"difference punching a hole", area_op_difference, {Square(0, 0, 4, 4)}, {Square(1, 1, 2, 2)}, 2, 15.0},
-        {"degenerate rings of one and two points", area_op_union, {Ring({{0, 0}}), Ring({{0, 0}, {1, 1}})}, {}, 0,
+        {"difference punching a hole",
+         area_op_difference,
+         {Square(0, 0, 4, 4)},
+         {Square(1, 1, 2, 2)},
+         2,
+         15.0},
+        {"degenerate rings of one and two points",
+         area_op_union,
+         {Ring({{0, 0}}), Ring({{0, 0}, {1, 1}})},
+         {},
+         0,
          0.0},
         {"an empty ring beside a square", area_op_union, {area_ring{}, unit}, {area_ring{}}, 1, 1.0},
     };
@@ -79,7 +88,8 @@ TEST(AreaBinaryOperation, NestedSquaresBecomeOuterRingAndHole)
     for (const bool reversed : {false, true})
         for (const bool flagged : {false, true})
         {
-            const ring_list subject = {Square(0, 0, 4, 4, reversed, flagged), Square(1, 1, 3, 3, reversed, flagged)};
+            const ring_list subject = {Square(0, 0, 4, 4, reversed, flagged),
+                                       Square(1, 1, 3, 3, reversed, flagged)};
             ring_list result;
             area_binary_operation(area_op_union, subject, {}, result);
             ASSERT_EQ(result.size(), 2u) << reversed << flagged;

@@ -15,7 +15,8 @@ TEST(AreaMeasures, SignedAndNetAreas)
     EXPECT_DOUBLE_EQ(ring_signed_area(Square(0, 0, 1, 1)), 1.0);
     EXPECT_DOUBLE_EQ(ring_signed_area(Square(0, 0, 1, 1, true)), -1.0);
     // Orientation does not matter to the net area, only the flag.
-    const ring_list square_with_hole = {Square(0, 0, 1, 1, true), Square(0.25, 0.25, 0.75, 0.75, false, true)};
+    const ring_list square_with_hole = {Square(0, 0, 1, 1, true),
+                                        Square(0.25, 0.25, 0.75, 0.75, false, true)};
     EXPECT_DOUBLE_EQ(ring_list_area(square_with_hole), 0.75);
     EXPECT_TRUE(area_is_non_negative(square_with_hole));
     EXPECT_FALSE(area_is_non_negative({Square(0, 0, 1, 1, false, true)}));
@@ -74,7 +75,8 @@ TEST(AreaMeasures, PointInAreaWithBoundaryFlags)
         {"outside", {5, 5}, false, false, false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(point_in_area(row.point, area, row.outer_excluded, row.hole_excluded), row.inside) << row.label;
+        EXPECT_EQ(point_in_area(row.point, area, row.outer_excluded, row.hole_excluded), row.inside)
+            << row.label;
 }
 
 // A list of negative net area (a lone hole) stands for everything outside it.

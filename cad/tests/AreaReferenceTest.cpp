@@ -155,9 +155,8 @@ std::string ToJson(const std::vector<Case>& cases)
 
 void ExpectRelative(double ours, double reference, const std::string& label)
 {
-    EXPECT_LE(std::fabs(ours - reference), 1e-9 * std::max(std::fabs(reference), 1e-3)) << label << ": ours "
-                                                                                         << ours << ", GEOS "
-                                                                                         << reference;
+    EXPECT_LE(std::fabs(ours - reference), 1e-9 * std::max(std::fabs(reference), 1e-3))
+        << label << ": ours " << ours << ", GEOS " << reference;
 }
 
 void ExpectAgreementWithShapely(const std::vector<Case>& cases)
@@ -176,7 +175,8 @@ void ExpectAgreementWithShapely(const std::vector<Case>& cases)
             ASSERT_TRUE(reference >> w) << label;
         const ring_list united = area_union(c.subject, c.clip);
         ExpectRelative(ring_list_area(united), want[0], label + " union");
-        ExpectRelative(ring_list_area(area_intersection(c.subject, c.clip)), want[1], label + " intersection");
+        ExpectRelative(ring_list_area(area_intersection(c.subject, c.clip)), want[1],
+                       label + " intersection");
         ExpectRelative(ring_list_area(area_difference(c.subject, c.clip)), want[2], label + " difference");
         ExpectRelative(ring_list_area(area_xor(c.subject, c.clip)), want[3], label + " exclusive or");
         ring_list offset = c.subject;
@@ -207,8 +207,12 @@ TEST(AreaReference, RandomStarAreasAgreeWithShapely)
 TEST(AreaReference, SeveralEdgesThroughOnePointAgreeWithShapely)
 {
     Case c;
-    c.subject = {{{{0, 6}, {2, 0}, {0, 0}}, false}, {{{2, 0}, {1, 0}, {2, 3}}, false}, {{{0, 2}, {5, 3}, {0, 3}}, false}};
-    c.clip = {{{{4, 0}, {1, 1}, {4, 1}}, false}, {{{1, 2}, {3, 2}, {1, 0}}, false}, {{{2, 1}, {5, 4}, {2, 4}}, false}};
+    c.subject = {{{{0, 6}, {2, 0}, {0, 0}}, false},
+                 {{{2, 0}, {1, 0}, {2, 3}}, false},
+                 {{{0, 2}, {5, 3}, {0, 3}}, false}};
+    c.clip = {{{{4, 0}, {1, 1}, {4, 1}}, false},
+              {{{1, 2}, {3, 2}, {1, 0}}, false},
+              {{{2, 1}, {5, 4}, {2, 4}}, false}};
     c.points = {{1.2, 2.1}, {2.5, 2.05}, {0.5, 0.5}};
     ExpectAgreementWithShapely({c});
 }

@@ -131,8 +131,9 @@ TEST(RealPolygon, ContainmentAndCrossings)
         {"parallel", {0, 0, 1, 0, 0, 1e-9, 1, 1e-9}, false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(CRealPolygon::SegmentsIntersect(r.c[0], r.c[1], r.c[2], r.c[3], r.c[4], r.c[5], r.c[6], r.c[7]),
-                  r.meet)
+        EXPECT_EQ(
+            CRealPolygon::SegmentsIntersect(r.c[0], r.c[1], r.c[2], r.c[3], r.c[4], r.c[5], r.c[6], r.c[7]),
+            r.meet)
             << r.label;
 }
 
@@ -280,7 +281,8 @@ TEST(RealPolygon, FailedReadsKeepThePoints)
         catch (const Vek::IArchiveException& e)
         {
             EXPECT_EQ(e.code(), 7) << row.label;
-            EXPECT_NE(std::string(e.what()).find(row.text), std::string::npos) << row.label << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(row.text), std::string::npos)
+                << row.label << ": " << e.what();
         }
         ASSERT_EQ(polygon.GetCount(), 1u) << row.label;
         EXPECT_EQ(polygon.GetAt(0).x, 7.0) << row.label;
@@ -327,8 +329,10 @@ TEST(RealPolygon, ConvexHullAgreesWithScipy)
         ASSERT_LT(start, want.size()) << "set " << k;
         for (size_t i = 0; i < want.size(); ++i)
         {
-            EXPECT_EQ(hull.GetAt(i).x, want[(start + i) % want.size()].first) << "set " << k << " vertex " << i;
-            EXPECT_EQ(hull.GetAt(i).y, want[(start + i) % want.size()].second) << "set " << k << " vertex " << i;
+            EXPECT_EQ(hull.GetAt(i).x, want[(start + i) % want.size()].first)
+                << "set " << k << " vertex " << i;
+            EXPECT_EQ(hull.GetAt(i).y, want[(start + i) % want.size()].second)
+                << "set " << k << " vertex " << i;
         }
     }
 }
