@@ -124,10 +124,10 @@ double InverseAuthalicLatitude(double beta, double e, int mode)
     return phi;
 }
 
-double PolarStereoT(double phi, double e)
+double PolarStereoT(double phi, double e, bool fromNorthPole)
 {
     const double es = e * std::sin(phi);
-    if (phi >= 0.0)
+    if (fromNorthPole)
         return std::pow((1.0 + es) / (1.0 - es), e / 2.0) * std::tan(kPi / 4.0 - phi / 2.0);
     return std::pow((1.0 - es) / (1.0 + es), e / 2.0) * std::tan(kPi / 4.0 + phi / 2.0);
 }

@@ -24,8 +24,10 @@ double InverseAuthalicLatitude(double beta, double e, int mode);
 double AuthalicQ(double phi, double e);
 double AuthalicQFromSine(double sinPhi, double e);
 double AuthalicQPole(double e);
-// Snyder 15-9; the sign of phi, not the pole of the projection, chooses the form.
-double PolarStereoT(double phi, double e);
+// Snyder 15-9, measured from the north pole or from the south one (phi's own hemisphere does not
+// choose: a point beyond the equator is measured from the projection's pole like any other); infinite at
+// the other pole.
+double PolarStereoT(double phi, double e, bool fromNorthPole);
 double ConicT(double phi, double sinPhi, double e);
 // pi - x for x >= 0, -pi - x otherwise.
 double ReflectLongitude(double x);
