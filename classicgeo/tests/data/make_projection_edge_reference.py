@@ -115,6 +115,10 @@ CASES = [
     # New Zealand Map Grid: the Chatham Islands across the antimeridian, longitudes written either way.
     (11, "intl", (-41, 173, 2510000, 6023150, 1, 0, 0), "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000"
      " +y_0=6023150", geo((-43.95, -44.3), (-176.5, 183.5, -176.2)) + geo((-41,), (173, -187)), [], {}),
+    # Polyconic far from its central meridian, where the inverse iteration no longer finds the latitude.
+    (17, "clrk66", (0, -54, 5000000, 10000000, 1, 0, 0), "+proj=poly +lat_0=0 +lon_0=-54 +x_0=5000000"
+     " +y_0=10000000", geo((-6, -2, 3, 7), (16, 26, 36)),
+     grid((5000000, 15000000, 25000000, -20000000), (8000000, 14000000)), {}),
 ]
 
 
