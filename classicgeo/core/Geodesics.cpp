@@ -3,6 +3,8 @@
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/GeodeticAngles.h"
 
+#include <GeographicLib/Geodesic.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -168,39 +170,25 @@ void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, doubl
         lon2 += 2.0 * kPi;
 }
 
-void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, double lat2, double lon2,
-                     double tol, double& s, double& alpha1, double& alpha2)
+void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, double lat2, double lon2, double,
+                     double& s, double& alpha1, double& alpha2)
 {
     const double a = ellipsoid.semiMajorAxis;
-    const double b = ellipsoid.semiMinorAxis;
-    const double ep2 = ellipsoid.secondEccentricitySquared;
-    const double beta1 = ReducedLatitude(ellipsoid, lat1);
-    const double beta2 = ReducedLatitude(ellipsoid, lat2);
-
-    double omega = lon2;
-    double sigma1 = lon1;
-    double sigma2 = lon1;
-    double cosAlpha0 = 1.0;
-    for (int i = 0; i < kMaxIterations; ++i)
+    const GeographicLib::Geodesic geodesic(a, (a - ellipsoid.semiMinorAxis) / a);
+    constexpr double kToDegrees = 180.0 / kPi;
+    double azimuth1 = 0.0, azimuth2 = 0.0;
+    geodesic.Inverse(lat1 * kToDegrees, lon1 * kToDegrees, lat2 * kToDegrees, lon2 * kToDegrees, s, azimuth1,
+                     azimuth2);
+    // Between coincident points no direction exists; both azimuths stay 0 as they always were.
+    if (s == 0.0)
     {
-        double sigma12 = 0.0;
-        SphericalInverse(beta1, lon1, beta2, omega, sigma12, alpha1, alpha2);
-        const double sinAlpha0 = std::sin(alpha1) * std::cos(beta1);
-        cosAlpha0 = std::sqrt(1.0 - sinAlpha0 * sinAlpha0);
-        if (std::fabs(cosAlpha0) > 1e-8)
-            sigma1 = NodeDistance(beta1, cosAlpha0);
-        WrapAngleTwoPi(alpha1);
-        sigma2 = alpha1 <= kPi / 2.0 || alpha1 >= 3.0 * kPi / 2.0 ? sigma1 + sigma12 : sigma1 - sigma12;
-        const double delta =
-            (omega - lon2) -
-            std::fabs(GeodesicSeries(1, ep2, a / b, cosAlpha0, sigma1, sigma2, tol)) * sinAlpha0 * (b / a);
-        omega -= delta;
-        if (std::fabs(delta) <= tol)
-            break;
+        alpha1 = 0.0;
+        alpha2 = 0.0;
+        return;
     }
-    s = std::fabs(GeodesicSeries(0, ep2, a / b, cosAlpha0, sigma1, sigma2, tol)) * b;
-    WrapAngleTwoPi(alpha1);
-    WrapAngleTwoPi(alpha2);
+    // GeographicLib gives the forward azimuth at the second point; the reverse one looks back along the line.
+    alpha1 = WrappedTwoPi(azimuth1 / kToDegrees);
+    alpha2 = WrappedTwoPi((azimuth2 + 180.0) / kToDegrees);
 }
 
 int GeodesicIntersection(const CEllipsoid& ellipsoid, const Vek::classicgeo::GeodesicLine& lineA,

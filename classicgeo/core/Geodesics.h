@@ -1,13 +1,12 @@
 // Geodesics on a classic ellipsoid: the direct and inverse problems and the intersection of two
-// geodesics, solved on the auxiliary sphere of reduced latitudes.
+// geodesics.
 //
-// Method: Bessel's auxiliary sphere with the distance and longitude integrals summed as binomial series
-// in e'2 cos2(alpha0) sin2(sigma) (up to 20 terms, each integral of sin^2n done by its recurrence), the
-// inverse iterating the auxiliary longitude as in Vincenty (1975), Survey Review 23(176) 88-93, and
-// Rainsford (1955), Bulletin Geodesique 38. With tol 1.5696105811844187e-14 the distances agree with an
-// exact solution (Karney 2013) to a few hundredths of a millimetre and the angles to 1e-12 rad, except
-// near the antipode of the start: there the longitude iteration stops after 25 rounds and returns its
-// last values, which stay finite and bounded by half a meridian but are not the geodesic.
+// Direct: Bessel's auxiliary sphere with the distance and longitude integrals summed as binomial series in
+// e'2 cos2(alpha0) sin2(sigma) (up to 20 terms, each integral of sin^2n done by its recurrence), as in
+// Vincenty (1975), Survey Review 23(176) 88-93, and Rainsford (1955), Bulletin Geodesique 38. Inverse:
+// Karney's method (J. Geodesy 87 (2013) 43-55) through GeographicLib, accurate to 15 nm for every pair of
+// points, nearly antipodal, along the equator, at the poles or a millimetre apart alike; a longitude
+// iteration on the auxiliary sphere does not converge near the antipode of the start.
 // Angles are radians (azimuths clockwise from north, in [0, 2 pi)), lengths the ellipsoid's axis units.
 #pragma once
 
@@ -29,7 +28,8 @@ void SphericalDirect(double beta1, double lambda1, double alpha, double sigma, d
 // alpha2 is the reverse azimuth: from the reached point back towards the start.
 void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double alpha1, double s,
                     double tol, double& lat2, double& lon2, double& alpha2);
-// alpha2 is the reverse azimuth at the second point, towards the first.
+// alpha2 is the reverse azimuth at the second point, towards the first. tol is not needed: the method
+// is exact to rounding.
 void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, double lat2, double lon2,
                      double tol, double& s, double& alpha1, double& alpha2);
 

@@ -120,6 +120,12 @@ double CGeoidData::NormalizeLongitude(double v) const
     return std::fmod(v, 360.0);
 }
 
+bool CGeoidData::WrapsLongitude() const
+{
+    return IsGeographicOption(FileOption) && Columns > 1 && Step2 > 0 &&
+           std::fabs(Columns * Step2 - 360.0) < 1e-9 * Step2;
+}
+
 double* CGeoidData::LimitAt(int fileIndex)
 {
     const int* order = FileOrder(FileOption);

@@ -30,6 +30,9 @@ public:
     void RoundLimits();
     // Brings a longitude into the range of the second axis; other options return it unchanged.
     double NormalizeLongitude(double v) const;
+    // True for a geographic grid whose columns go round the globe (their count times the step is 360
+    // degrees): the last column then neighbours the first across the antimeridian.
+    bool WrapsLongitude() const;
     // Six limits in the file order of the file option; the steps from the given data object when not null.
     void SetLimitsInFileOrder(const double values[6], const CGeoidData* steps);
     // One limit by its index in the file order of the option, divided by 3600 from arc-seconds.

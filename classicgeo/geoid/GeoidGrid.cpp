@@ -207,6 +207,13 @@ int CGeoidGrid::NodeIndexAt(double a, double b) const
     return NodeIndex(static_cast<int>(f), static_cast<int>(g));
 }
 
+double CGeoidGrid::Node(int r, int c)
+{
+    if (WrapsLongitude())
+        c = (c % Columns + Columns) % Columns;
+    return GetNodeValue(NodeIndex(r, c));
+}
+
 double CGeoidGrid::GetScaledNodeValue(int index)
 {
     return Values.empty() ? Finish(GetNodeValue(index), 0) : GetNodeValue(index);
@@ -359,7 +366,7 @@ double CGeoidGrid::GetSplineValue(int n, double a, double b, double z)
     };
     const int rs = windowStart(f);
     const int cs = windowStart(g);
-    if (rs < 0 || cs < 0 || rs + n > Rows || cs + n > Columns)
+    if (rs < 0 || rs + n > Rows || (!WrapsLongitude() && (cs < 0 || cs + n > Columns)))
         return Finish(BilinearCell(a, b, f, g), z);
 
     std::vector<double> window(static_cast<std::size_t>(n) * n);
@@ -368,7 +375,7 @@ double CGeoidGrid::GetSplineValue(int n, double a, double b, double z)
     {
         for (int k = 0; k < n; ++k)
         {
-            const double v = GetNodeValue(NodeIndex(rs + i, cs + k));
+            const double v = Node(rs + i, cs + k);
             if (!IsValid(v))
                 return Finish(BilinearCell(a, b, f, g), z);
             window[static_cast<std::size_t>(i) * n + k] = v;

@@ -76,7 +76,8 @@ private:
 
     std::array<FilePage, 8> m_pages;
     uint64_t m_reads = 0;
-    double Node(int r, int c) { return GetNodeValue(NodeIndex(r, c)); }
+    // A column past either end of a grid round the globe is taken from the other end.
+    double Node(int r, int c);
     // The bilinear value before it is finished, from the nodes around (f, g).
     double BilinearCell(double a, double b, double f, double g);
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 IMPLEMENT_DYNAMIC(CGeoidModel, CObject)
 
@@ -308,9 +309,20 @@ double CGeoidModel::GridHeight(double x, double y, double z)
     }
     if (!FitToLimits(x, grid->Min1, grid->Max1, grid->Step1))
         return kNoValue;
-    y = grid->NormalizeLongitude(y);
-    if (!FitToLimits(y, grid->Min2, grid->Max2, grid->Step2))
-        return kNoValue;
+    if (grid->WrapsLongitude())
+    {
+        // Any longitude lies on a grid round the globe: between its first column and the one past its last,
+        // which is the first again.
+        y = grid->Min2 + std::fmod(std::fmod(y - grid->Min2, 360.0) + 360.0, 360.0);
+        if (!FitToLimits(y, grid->Min2, grid->Min2 + 360.0, grid->Step2))
+            return kNoValue;
+    }
+    else
+    {
+        y = grid->NormalizeLongitude(y);
+        if (!FitToLimits(y, grid->Min2, grid->Max2, grid->Step2))
+            return kNoValue;
+    }
     return CalcKind == 11 ? grid->GetSplineValue(kSplineNodes, x, y, z) : grid->GetBilinearValue(x, y, z);
 }
 

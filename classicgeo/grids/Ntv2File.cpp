@@ -12,8 +12,9 @@ constexpr std::size_t kRecord = 16;
 constexpr std::size_t kHeader = 11 * kRecord;
 constexpr std::size_t kNode = 16;
 constexpr double kSecondsToRadians = std::numbers::pi / 180.0 / 3600.0;
-// Within this fraction of a cell beyond the first or last node a position still uses the edge cell.
-constexpr double kEdgeFraction = 1e-11;
+// Within this fraction of a cell beyond the first or last node a position still uses the edge cell: the
+// rounding of a position given on the edge in degrees or radians is far smaller.
+constexpr double kEdgeFraction = 1e-9;
 
 using Vek::classicgeo::Ntv2FormatError;
 
@@ -94,12 +95,12 @@ Extent RadianExtent(const Vek::classicgeo::Ntv2SubGrid& grid)
             grid.north * kSecondsToRadians};
 }
 
-// The longitude moved by a turn when that brings it into the extent's longitudes.
-double Wrapped(double longitude, const Extent& extent)
+// The longitude moved by a turn when that brings it into the extent's longitudes widened by slack.
+double Wrapped(double longitude, const Extent& extent, double slack)
 {
-    if (longitude < extent.west)
+    if (longitude < extent.west - slack)
         return longitude + 2 * std::numbers::pi;
-    if (longitude > extent.east)
+    if (longitude > extent.east + slack)
         return longitude - 2 * std::numbers::pi;
     return longitude;
 }
@@ -107,8 +108,12 @@ double Wrapped(double longitude, const Extent& extent)
 bool Holds(const Vek::classicgeo::Ntv2SubGrid& grid, double latitude, double longitude)
 {
     const Extent extent = RadianExtent(grid);
-    const double x = Wrapped(longitude, extent);
-    return latitude >= extent.south && latitude <= extent.north && x >= extent.west && x <= extent.east;
+    // A point on the edge rounds to either side of it: within kEdgeFraction of a cell it is inside.
+    const double dy = kEdgeFraction * grid.latitudeIncrement * kSecondsToRadians;
+    const double dx = kEdgeFraction * grid.longitudeIncrement * kSecondsToRadians;
+    const double x = Wrapped(longitude, extent, dx);
+    return latitude >= extent.south - dy && latitude <= extent.north + dy && x >= extent.west - dx &&
+           x <= extent.east + dx;
 }
 
 // The cell index and fraction along one axis, the edge nodes admitted within kEdgeFraction; false outside.
@@ -215,7 +220,9 @@ bool Vek::classicgeo::Ntv2File::ShiftAt(const Ntv2SubGrid& grid, double latitude
 {
     const Extent extent = RadianExtent(grid);
     const double x =
-        (Wrapped(longitude, extent) - extent.west) / (grid.longitudeIncrement * kSecondsToRadians);
+        (Wrapped(longitude, extent, kEdgeFraction * grid.longitudeIncrement * kSecondsToRadians) -
+         extent.west) /
+        (grid.longitudeIncrement * kSecondsToRadians);
     const double y = (latitude - extent.south) / (grid.latitudeIncrement * kSecondsToRadians);
     int32_t column = 0, row = 0;
     double fx = 0, fy = 0;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-using Vek::classicgeo::kAngleTolerance;
 using Vek::classicgeo::kPoleLimit;
 
 namespace
@@ -79,6 +78,19 @@ double AuthalicQ(double phi, double e)
     return AuthalicQFromSine(std::sin(phi), e);
 }
 
+double AuthalicQFromNorthPole(double phi, double e)
+{
+    // qPole - q written without their difference: 1 - sin phi from the half colatitude, and the difference
+    // of the two atanh as one atanh.
+    const double e2 = e * e;
+    const double s = std::sin(phi);
+    const double half = std::sin(kPi / 4.0 - phi / 2.0);
+    const double oneMinusS = 2.0 * half * half;
+    const double es2 = e2 * s * s;
+    return oneMinusS * (1.0 + e2 * s) / (1.0 - es2) +
+           (1.0 - e2) / e * std::atanh(e * oneMinusS / (1.0 - e2 * s));
+}
+
 double AuthalicQPole(double e)
 {
     return 1.0 - (1.0 - e * e) / (2.0 * e) * std::log((1.0 - e) / (1.0 + e));
@@ -108,26 +120,18 @@ double InverseAuthalicLatitude(double beta, double e, int mode)
                std::sin(4.0 * beta) * (23.0 * e4 / 360.0 + 251.0 * e6 / 3780.0) +
                std::sin(6.0 * beta) * (761.0 * e6 / 45360.0);
     }
-    const double q = AuthalicQPole(e) * std::sin(beta);
-    double phi = std::asin(q / 2.0);
-    for (int i = 0; i < kMaxRounds; ++i)
-    {
-        const double s = std::sin(phi);
-        const double es = e * s;
-        const double w = 1.0 - es * es;
-        const double step = w * w / (2.0 * std::cos(phi)) *
-                            (q / (1.0 - e2) - s / w + 1.0 / (2.0 * e) * std::log((1.0 - es) / (1.0 + es)));
-        phi += step;
-        if (std::fabs(step) < kAngleTolerance)
-            break;
-    }
-    return phi;
+    // By the series in the third flattening, not by iterating q back: q is flat at the poles, where an
+    // iteration loses half the digits and can step past them.
+    const double b = std::sqrt(1.0 - e2);
+    return beta +
+           Vek::classicgeo::SumSineSeries(Vek::classicgeo::AuthalicToGeodeticSeries((1.0 - b) / (1.0 + b)),
+                                          std::sin(2.0 * beta), std::cos(2.0 * beta));
 }
 
-double PolarStereoT(double phi, double e)
+double PolarStereoT(double phi, double e, bool fromNorthPole)
 {
     const double es = e * std::sin(phi);
-    if (phi >= 0.0)
+    if (fromNorthPole)
         return std::pow((1.0 + es) / (1.0 - es), e / 2.0) * std::tan(kPi / 4.0 - phi / 2.0);
     return std::pow((1.0 - es) / (1.0 + es), e / 2.0) * std::tan(kPi / 4.0 + phi / 2.0);
 }
@@ -190,6 +194,20 @@ std::array<double, 6> Vek::classicgeo::ConformalToGeodeticSeries(double n)
             4279.0 * n4 / 630.0 - 332.0 * n5 / 35.0 - 399572.0 * n6 / 14175.0,
             4174.0 * n5 / 315.0 - 144838.0 * n6 / 6237.0,
             601676.0 * n6 / 22275.0};
+}
+
+std::array<double, 6> Vek::classicgeo::AuthalicToGeodeticSeries(double n)
+{
+    const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    return {4.0 * n / 3.0 + 4.0 * n2 / 45.0 - 16.0 * n3 / 35.0 - 2582.0 * n4 / 14175.0 +
+                60136.0 * n5 / 467775.0 + 28112932.0 * n6 / 212837625.0,
+            46.0 * n2 / 45.0 + 152.0 * n3 / 945.0 - 11966.0 * n4 / 14175.0 - 21016.0 * n5 / 51975.0 +
+                251310128.0 * n6 / 638512875.0,
+            3044.0 * n3 / 2835.0 + 3802.0 * n4 / 14175.0 - 94388.0 * n5 / 66825.0 -
+                8797648.0 * n6 / 10945935.0,
+            6059.0 * n4 / 4725.0 + 41072.0 * n5 / 93555.0 - 1472637812.0 * n6 / 638512875.0,
+            768272.0 * n5 / 467775.0 + 455935736.0 * n6 / 638512875.0,
+            4210684958.0 * n6 / 1915538625.0};
 }
 
 std::array<double, 6> Vek::classicgeo::GeodeticToConformalSeries(double n)

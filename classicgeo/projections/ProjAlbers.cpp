@@ -6,8 +6,15 @@
 #include "classicgeo/projections/LatitudeFunctions.h"
 #include "classicgeo/projections/ProjectionConventions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+
+namespace
+{
+// How far beyond a pole sin beta may come from rounding: PROJ's tolerance on q over q at the pole.
+constexpr double kPoleSlack = 1e-7 / 2.0;
+} // namespace
 
 ProjAlbers::ProjAlbers(std::shared_ptr<CEllipsoid> ellipsoidValue) : CProjection(std::move(ellipsoidValue))
 {
@@ -53,15 +60,18 @@ CGeographicPoint& ProjAlbers::Unproject(const CGridPoint& in, CGeographicPoint& 
     double x = in.easting - falseEasting;
     double y = rho0 - (in.northing - falseNorthing);
     const double f = std::sqrt(x * x + y * y) / aOverN;
-    if (std::fabs(f) <= 1e-4)
-        return StoreGeographic(latitudeOfOrigin, longitudeOfOrigin, in.height, out);
     if (n < 0.0)
     {
         x = -x;
         y = -y;
     }
-    const double theta = std::atan2(x, y);
-    const double beta = std::asin((C - f * f) / n / qPole);
+    // sin beta; a position beyond the arc of a pole is outside the cone's image and converts to nothing,
+    // one within rounding of it is the pole.
+    const double sinBeta = (C - f * f) / n / qPole;
+    if (std::fabs(sinBeta) > 1.0 + kPoleSlack)
+        return out;
+    const double beta = std::asin(std::clamp(sinBeta, -1.0, 1.0));
+    const double theta = f == 0.0 ? 0.0 : std::atan2(x, y);
     return StoreGeographic(InverseAuthalicLatitude(beta, e, 0), theta / n + longitudeOfOrigin, in.height,
                            out);
 }

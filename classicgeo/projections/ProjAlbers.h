@@ -1,9 +1,10 @@
 // Albers equal-area conic with two standard parallels.
 //
-// Method: EPSG Guidance Note 7-2, "Albers Equal Area", with the authalic latitude iterated back
-// (1.6e-11 rad). The scale factor does not enter. With equal standard parallels the cone is undefined:
-// nothing is set up (n stays 0), the factory makes no such projection, and GeoToGrid and GridToGeo leave
-// their output untouched. Angles radians, lengths grid units.
+// Method: EPSG Guidance Note 7-2, "Albers Equal Area", with the authalic latitude taken back by its series
+// in the third flattening. A grid position beyond the arc of a pole is no point and does not convert. The
+// scale factor does not enter. With equal standard parallels the cone is undefined: nothing is set up (n
+// stays 0), the factory makes no such projection, and GeoToGrid and GridToGeo leave their output
+// untouched. Angles radians, lengths grid units.
 #pragma once
 
 #include "classicgeo/projections/Projection.h"

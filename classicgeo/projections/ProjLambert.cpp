@@ -5,7 +5,9 @@
 #include "classicgeo/projections/LatitudeFunctions.h"
 #include "classicgeo/projections/ProjectionConventions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 ProjLambert::ProjLambert(std::shared_ptr<CEllipsoid> ellipsoidValue) : CProjection(std::move(ellipsoidValue))
 {
@@ -36,16 +38,24 @@ CGridPoint& ProjLambert::Project(const CGeographicPoint& in, CGridPoint& out)
     if (variant == 0)
     {
         const double beta = std::asin(q / qPole);
-        const double b =
-            Rq *
-            std::sqrt(2.0 / (1.0 + sinBeta0 * std::sin(beta) + cosBeta0 * std::cos(beta) * std::cos(dLon)));
+        // The antipode of the origin spreads over the rim of the map: no single position.
+        const double denominator =
+            1.0 + sinBeta0 * std::sin(beta) + cosBeta0 * std::cos(beta) * std::cos(dLon);
+        if (denominator < 1e-15)
+            return out;
+        const double b = Rq * std::sqrt(2.0 / denominator);
         out.easting = falseEasting + b * D * std::cos(beta) * std::sin(dLon);
         out.northing = falseNorthing +
                        (b / D) * (cosBeta0 * std::sin(beta) - sinBeta0 * std::cos(beta) * std::cos(dLon));
     }
     else
     {
-        const double rho = a * std::sqrt(variant == 1 ? qPole - q : qPole + q);
+        // The other pole spreads over the rim of the map: no single position.
+        if (variant == 1 ? in.latitude <= -std::numbers::pi / 2.0 : in.latitude >= std::numbers::pi / 2.0)
+            return out;
+        // qPole -+ q in full precision: it vanishes at the pole.
+        const double rho =
+            a * std::sqrt(AuthalicQFromNorthPole(variant == 1 ? in.latitude : -in.latitude, e));
         Vek::classicgeo::PlaceAboutPole(rho, dLon, variant == 1, falseEasting, falseNorthing, out.easting,
                                         out.northing);
     }
@@ -59,13 +69,18 @@ CGeographicPoint& ProjLambert::Unproject(const CGridPoint& in, CGeographicPoint&
     const double x = (in.easting - falseEasting) / D;
     const double y = (in.northing - falseNorthing) * D;
     const double rho = std::sqrt(x * x + y * y);
-    double lat = latitudeOfOrigin;
+    double lat = variant == 0   ? latitudeOfOrigin
+                 : variant == 1 ? std::numbers::pi / 2.0
+                                : -std::numbers::pi / 2.0;
     double dLon = 0.0;
     if (std::fabs(rho) > 1e-4)
     {
         if (variant == 0)
         {
-            const double c = 2.0 * std::asin(rho * halfOverRq);
+            // Beyond the circle of the antipode lies nothing.
+            if (rho * halfOverRq > 1.0 + 1e-12)
+                return out;
+            const double c = 2.0 * std::asin(std::min(rho * halfOverRq, 1.0));
             // beta = asin(cos C sin beta0 + y sin C cos beta0 / rho), taken with its cosine so that it
             // keeps its precision next to the poles.
             const double east = x * std::sin(c);
@@ -77,8 +92,12 @@ CGeographicPoint& ProjLambert::Unproject(const CGridPoint& in, CGeographicPoint&
         }
         else
         {
-            const double r = rho / ellipsoid->semiMajorAxis;
-            const double beta = std::asin((qPole - r * r) / qPole);
+            // 1 - sin beta = r^2 / qPole, taken as the half angle from the pole so that it keeps its
+            // precision there. Beyond the circle of the other pole lies nothing.
+            const double halfChord = rho / ellipsoid->semiMajorAxis / std::sqrt(2.0 * qPole);
+            if (halfChord > 1.0 + 1e-12)
+                return out;
+            const double beta = std::numbers::pi / 2.0 - 2.0 * std::asin(std::min(halfChord, 1.0));
             lat = InverseAuthalicLatitude(variant == 1 ? beta : -beta, e, 0);
             dLon = variant == 1 ? std::atan2(x, -y) : std::atan2(x, y);
         }

@@ -2,9 +2,10 @@
 //
 // Method: EPSG Guidance Note 7-2 (2019), "Lambert Azimuthal Equal Area" (3.4.4) for the oblique aspect
 // and Snyder, Map Projections: A Working Manual, eqs. 24-11 to 24-17 for the polar ones, through the
-// authalic latitude (closed form forward, iterated back to 1.6e-11 rad). No scale factor enters. The
-// inverse returns latitudes to 1e-9 degree except within about 1 km of a pole, where q is flat: the
-// pole itself comes back within 1e-6 degree.
+// authalic latitude (closed form forward, back by its series in the third flattening, both in full
+// precision at the poles). No scale factor enters. The point opposite the origin (the other pole of a polar
+// aspect) spreads over the rim of the map, and a grid position beyond the rim is no point: neither converts
+// (the output is left as it was).
 // Convergence and scale are the numerical ones of the base class.
 // Variant 0 oblique, 1 north polar, 2 south polar. Angles radians, lengths grid units.
 #pragma once

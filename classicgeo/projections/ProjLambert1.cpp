@@ -48,9 +48,13 @@ void ProjLambert1::DeriveRadii(double psi1, double nu1)
 
 CGridPoint& ProjLambert1::Project(const CGeographicPoint& in, CGridPoint& out)
 {
-    const double rho = radiusFactor / std::exp(n * IsometricLatitude(in.latitude, e));
-    const double theta =
-        n * Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin) - thetaOffset;
+    // The pole the cone opens towards lies at infinity.
+    if (n > 0.0 ? in.latitude <= -kPi / 2.0 : in.latitude >= kPi / 2.0)
+        return out;
+    // The apex's own pole: the isometric latitude there is only as large as tan(pi/2) rounds to.
+    const bool apex = n > 0.0 ? in.latitude >= kPi / 2.0 : in.latitude <= -kPi / 2.0;
+    const double rho = apex ? 0.0 : radiusFactor / std::exp(n * IsometricLatitude(in.latitude, e));
+    const double theta = GridAngle(in.longitude);
     double east = rho * std::sin(theta) + falseEasting;
     if (variant == 2)
         east = -east;
@@ -62,10 +66,11 @@ CGeographicPoint& ProjLambert1::Unproject(const CGridPoint& in, CGeographicPoint
     double x = (variant == 2 ? -in.easting : in.easting) - falseEasting;
     double y = rho0 - (in.northing - falseNorthing);
     double rho = std::sqrt(x * x + y * y);
-    const bool southern = latitudeOfOrigin <= 0.0 && standardParallel1 < 0.0;
+    // The cone's sign, not the hemisphere of its parameters, tells which pole is the apex: standard
+    // parallels either side of the equator make a cone of either sign.
     if (std::fabs(rho) < 1.0)
-        return StoreGeographic(southern ? -kPi / 2.0 : kPi / 2.0, longitudeOfOrigin, in.height, out);
-    if (southern)
+        return StoreGeographic(n > 0.0 ? kPi / 2.0 : -kPi / 2.0, longitudeOfOrigin, in.height, out);
+    if (n < 0.0)
     {
         x = -x;
         y = -y;
@@ -77,13 +82,14 @@ CGeographicPoint& ProjLambert1::Unproject(const CGridPoint& in, CGeographicPoint
                            (theta + thetaOffset) / n + longitudeOfOrigin, in.height, out);
 }
 
+double ProjLambert1::GridAngle(double longitude) const
+{
+    return n * Vek::classicgeo::ReduceLongitudeDifference(longitude - longitudeOfOrigin) - thetaOffset;
+}
+
 double ProjLambert1::GetConvergence(const CGeographicPoint& point)
 {
-    const double dLon = Vek::classicgeo::ReduceLongitudeDifference(point.longitude - longitudeOfOrigin);
-    double l = std::fabs(n * dLon);
-    if (l > kPi)
-        l = 2.0 * kPi - l;
-    return (dLon < 0.0) != (point.latitude < 0.0) ? -l : l;
+    return std::remainder(GridAngle(point.longitude), 2.0 * kPi);
 }
 
 std::ostream& ProjLambert1::Print(std::ostream& out) const

@@ -3,7 +3,8 @@
 //
 // Method: EPSG Guidance Note 7-2, "Lambert Conic Conformal" (1SP, 2SP, West Orientated), written with the
 // isometric latitude psi: rho = radiusFactor / exp(n psi); the inverse iterates the isometric latitude
-// back (1.6e-11 rad). A grid position within 1 grid unit of the cone apex is the pole. Variant 2 (west
+// back (1.6e-11 rad). A grid position within 1 grid unit of the cone apex is the pole; the pole the cone
+// opens towards cannot be projected (the conversion fails and leaves its output). Variant 2 (west
 // orientated) negates the stored false easting once, in Init, so that E = FE - rho sin(theta).
 // Angles radians, lengths grid units.
 #pragma once
@@ -23,7 +24,8 @@ public:
     int IsConformal() const override { return 1; }
     CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
     CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
-    // The cone angle n (lambda - lambda0); the Belgium offset does not enter.
+    // The grid angle theta = n (lambda - lambda0) less the Belgium offset: the meridian turns from grid
+    // north by the same angle on both sides of the equator.
     double GetConvergence(const CGeographicPoint& point) override;
     std::ostream& Print(std::ostream& out) const override;
 
@@ -39,6 +41,8 @@ public:
     double thetaOffset = 0.0;
 
 protected:
+    // theta = n (lambda - lambda0) - thetaOffset, the longitude difference reduced into +-pi first.
+    double GridAngle(double longitude) const;
     // radiusFactor and rho0 from the cone constant n and the first standard parallel.
     void DeriveRadii(double psi1, double nu1);
 };

@@ -3,6 +3,7 @@
 #include "classicgeo/core/ComplexArithmetic.h"
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/Points.h"
+#include "classicgeo/projections/ProjectionConventions.h"
 
 #include <array>
 #include <span>
@@ -70,7 +71,8 @@ ComplexPair ComplexSeries(std::span<const ComplexPair> c, const ComplexPair& z)
 CGridPoint& ProjNZMG::Project(const CGeographicPoint& in, CGridPoint& out)
 {
     const double dLat = (in.latitude - latitudeOfOrigin) * 57.29577951308232 * kSecondsUnit;
-    const ComplexPair zeta{RealSeries(kA, dLat), in.longitude - longitudeOfOrigin};
+    const ComplexPair zeta{RealSeries(kA, dLat),
+                           Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin)};
     const ComplexPair z = ComplexSeries(kB, zeta);
     const double a = ellipsoid->semiMajorAxis;
     out.northing = falseNorthing + a * z.x;

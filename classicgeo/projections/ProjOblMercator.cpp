@@ -64,9 +64,11 @@ void ProjOblMercator::Init()
     uc = 0.0;
     if (variant == 1)
     {
+        // atan, not atan2: the initial line's angle at the centre lies within a quarter turn whichever
+        // way the azimuth points, as gamma0 = asin(sin alphaC / D) takes it.
         uc = std::fabs(aOverB * (std::fabs(azimuthCentralLine - kPi / 2.0) < 1e-10
                                      ? azimuthCentralLine
-                                     : std::atan2(y, std::cos(azimuthCentralLine))));
+                                     : std::atan(y / std::cos(azimuthCentralLine))));
         if (phiC < 0.0)
             uc = -uc;
     }

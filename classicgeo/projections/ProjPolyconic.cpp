@@ -71,8 +71,14 @@ CGeographicPoint& ProjPolyconic::Unproject(const CGridPoint& in, CGeographicPoin
         const double capA = y / a;
         const double capB = (x / a) * (x / a) + capA * capA;
         phi = capA;
-        for (int round = 1; round <= 50 && std::fabs(phi) >= kAngleTolerance; ++round)
+        bool converged = false;
+        for (int round = 1; round <= 50 && !converged; ++round)
         {
+            if (std::fabs(phi) < kAngleTolerance)
+            {
+                converged = true;
+                break;
+            }
             // One sine and cosine per round; the multiple angles follow by the addition theorems.
             const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
             const double sin2Phi = 2.0 * sinPhi * cosPhi, cos2Phi = (cosPhi - sinPhi) * (cosPhi + sinPhi);
@@ -86,19 +92,24 @@ CGeographicPoint& ProjPolyconic::Unproject(const CGridPoint& in, CGeographicPoin
             const double g = (ma * ma + capB) / 2.0;
             const double f =
                 (g - capA * ma) * e2 * sin2Phi / (2.0 * c) + (capA - ma) * (c * mp - 2.0 / sin2Phi) - mp;
+            // A flat derivative leaves no Newton step to take.
             if (std::fabs(f) < kAngleTolerance)
                 break;
             const double next = phi - (capA * (ma * c + 1.0) - ma - g * c) / f;
-            const bool done = std::fabs(phi - next) < kAngleTolerance;
+            converged = std::fabs(phi - next) < kAngleTolerance;
             phi = next;
-            if (done)
-                break;
         }
+        // Far from the central meridian Newton's method wanders off or settles beyond a pole (the grid
+        // position then lies beyond what any latitude maps to, or the start is too far from the root): no
+        // latitude is made up.
+        if (!converged || !std::isfinite(phi) || std::fabs(phi) > std::numbers::pi / 2.0)
+            return out;
         // C at the final latitude: the one of the last round lags by its step and costs up to 1e-9 degree.
         const double c = ellipsoid->LatitudeFunctionW(std::sin(phi)) * std::tan(phi);
-        dLon = std::asin(c * x / a) / std::sin(phi);
-        if (std::fabs(phi) > std::numbers::pi / 2.0)
-            dLon = ReflectLongitude(dLon);
+        const double sinL = c * x / a;
+        if (std::fabs(sinL) > 1.0)
+            return out;
+        dLon = std::asin(sinL) / std::sin(phi);
     }
     return StoreGeographic(phi, longitudeOfOrigin + dLon, in.height, out);
 }

@@ -39,7 +39,7 @@ void ProjStereo::Init()
         ellipsoid->semiMajorAxis / std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e));
     if (std::fabs(standardParallel) < kPoleLimit)
     {
-        const double tc = PolarStereoT(standardParallel, e);
+        const double tc = PolarStereoT(standardParallel, e, variant == 1);
         scaleFactor = std::cos(standardParallel) * conformalSphere->PrimeVerticalRadius(standardParallel) /
                       (2.0 * tc * polarRadius);
     }
@@ -77,7 +77,10 @@ CGridPoint& ProjStereo::Project(const CGeographicPoint& in, CGridPoint& out)
     }
     else
     {
-        const double rho = 2.0 * PolarStereoT(in.latitude, e) * polarRadius * scaleFactor;
+        // The pole opposite the projection's lies at infinity.
+        if (variant == 1 ? in.latitude <= -kPi / 2.0 : in.latitude >= kPi / 2.0)
+            return out;
+        const double rho = 2.0 * PolarStereoT(in.latitude, e, variant == 1) * polarRadius * scaleFactor;
         Vek::classicgeo::PlaceAboutPole(rho, dLon, variant == 1, falseEasting, falseNorthing, out.easting,
                                         out.northing);
     }
@@ -146,7 +149,8 @@ double ProjStereo::GetPointScaleFactor(const CGeographicPoint& point)
     const double parallelRadius =
         std::cos(point.latitude) * conformalSphere->PrimeVerticalRadius(point.latitude);
     if (variant != 0)
-        return 2.0 * PolarStereoT(point.latitude, e) * polarRadius * scaleFactor / parallelRadius;
+        return 2.0 * PolarStereoT(point.latitude, e, variant == 1) * polarRadius * scaleFactor /
+               parallelRadius;
     const double dLon = ReduceLongitudeDifference(point.longitude - longitudeOfOrigin);
     double chi = 0.0, sphereLon = 0.0;
     conformalSphere->ToSphere(point.latitude, dLon, chi, sphereLon);

@@ -7,7 +7,9 @@
 // point scale are the analytic ones of the same formulas.
 // Variant 0 oblique, 1 north polar, 2 south polar. For the polar variants the factory sets the latitude
 // of origin to the pole and a standard parallel short of the pole replaces the scale factor in Init
-// (variant B). Angles radians, lengths grid units.
+// (variant B). A polar projection measures every point from its own pole, beyond the equator too; the other
+// pole lies at infinity and does not convert (the output is left as it was). Angles radians, lengths grid
+// units.
 #pragma once
 
 #include "classicgeo/core/ConformalSphere.h"

@@ -11,8 +11,6 @@
 #include <complex>
 #include <numbers>
 
-using Vek::classicgeo::kPoleLimit;
-
 namespace
 {
 constexpr double kPi = std::numbers::pi;
@@ -106,10 +104,11 @@ void ProjTM::ForwardCore(double lat, double dLon, double& north, double& east) c
     const double cos2Xi = (cosXi - sinXi) * (cosXi + sinXi);
     const double q = cosChi * sinLon;
     const double eta = 0.5 * std::log((1.0 + q) / (1.0 - q));
-    if (far && std::fabs(xi) <= kPoleLimit)
+    if (far)
     {
-        // Over the pole xi becomes pi - xi or -pi - xi: the cosine of 2 xi stays, its sine changes sign.
-        xi = FoldLatitudeOverPole(xi, variant);
+        // Over the pole xi becomes pi - xi or -pi - xi: the cosine of 2 xi stays, its sine changes sign. A
+        // point next to the pole is carried over it as well, or it would land on the near side.
+        xi = (xi >= 0.0 || variant == 1 || variant == 3) ? kPi - xi : -kPi - xi;
         sin2Xi = -sin2Xi;
     }
     // cosh and sinh of 2 eta follow from q = tanh eta without another exponential.
@@ -140,18 +139,18 @@ void ProjTM::InverseCore(double x, double y, double& lat, double& dLon) const
     const double xiP = xi + sum.real();
     const double s = std::sinh(eta + sum.imag());
     const double sinXiP = std::sin(xiP), cosXiP = std::cos(xiP);
-    dLon = std::atan(s / cosXiP);
-    // tan chi = sin xi' / (sin dLon s + cos dLon cos xi'), the denominator being hypot(s, cos xi') with the
-    // sign of cos xi'.
-    const double tanChi = sinXiP / std::copysign(std::sqrt(s * s + cosXiP * cosXiP), cosXiP);
-    lat = std::atan(tanChi);
+    // Both angles by atan2 from their legs: a grid point at or beyond a pole (cos xi' <= 0) then comes
+    // back on the far meridian with its latitude inside +-90 degrees instead of mirrored.
+    dLon = std::atan2(s, cosXiP);
+    const double r = std::hypot(s, cosXiP);
+    lat = std::atan2(sinXiP, r);
     if (std::fabs(lat) >= 1e-8)
     {
-        const double sec2 = 1.0 + tanChi * tanChi;
-        lat += Vek::classicgeo::SumSineSeries(conformalToGeodetic, 2.0 * tanChi / sec2, (2.0 - sec2) / sec2);
+        // sin 2 chi and cos 2 chi from the legs, which stay finite at the pole where tan chi does not.
+        const double r2 = sinXiP * sinXiP + r * r;
+        lat += Vek::classicgeo::SumSineSeries(conformalToGeodetic, 2.0 * sinXiP * r / r2,
+                                              (r - sinXiP) * (r + sinXiP) / r2);
     }
-    if (std::fabs(xiP) > kPi / 2.0)
-        dLon = ReflectLongitude(dLon);
 }
 
 CGridPoint& ProjTM::Project(const CGeographicPoint& in, CGridPoint& out)

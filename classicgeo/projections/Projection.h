@@ -3,7 +3,9 @@
 //
 // Angles are radians, lengths grid units. A projection shares ownership of its ellipsoid and is itself
 // held by shared pointers (grid points refer to it), so it is always made through std::make_shared.
-// After Init no operation changes the object; it is used by one thread at a time.
+// After Init no operation changes the object; it is used by one thread at a time. A point a projection
+// cannot convert (a pole at infinity, a grid position outside its image) leaves the output of GeoToGrid or
+// GridToGeo as it was.
 #pragma once
 
 #include <iosfwd>

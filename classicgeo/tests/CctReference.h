@@ -15,8 +15,8 @@ struct CctPoint
     double lat;
 };
 
-// Degrees in and out; the points are written to inputPath first. A point cct cannot shift comes back
-// with infinite values.
+// Degrees in and out; the points are written to inputPath first. A point cct cannot shift (outside the
+// grid, or refused with an error record) comes back with infinite values.
 inline std::vector<CctPoint> CctGridShift(const std::string& grid, const std::vector<CctPoint>& points,
                                           bool inverse, const std::string& inputPath)
 {
@@ -37,8 +37,14 @@ inline std::vector<CctPoint> CctGridShift(const std::string& grid, const std::ve
     std::string line, x, y;
     while (std::getline(lines, line))
     {
+        // A refused record is reported on a comment line followed by its reason in parentheses.
+        if (line.starts_with("#"))
+        {
+            shifted.push_back({HUGE_VAL, HUGE_VAL});
+            continue;
+        }
         std::istringstream fields(line);
-        if (fields >> x >> y)
+        if (fields >> x >> y && !x.starts_with("("))
             shifted.push_back({std::stod(x), std::stod(y)});
     }
     return shifted;

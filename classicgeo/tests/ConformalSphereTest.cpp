@@ -84,8 +84,10 @@ TEST(LatitudeFunctions, KnownValuesAndTinyArguments)
     EXPECT_EQ(IsometricLatitude(-5e-9, kE), -5e-9);
     // q at the pole equals q_p; t of the two forms agrees with the conic form at the same latitude.
     EXPECT_NEAR(AuthalicQ(std::numbers::pi / 2, kE), AuthalicQPole(kE), 1e-15);
-    EXPECT_NEAR(PolarStereoT(phi, kE), ConicT(phi, std::sin(phi), kE), 1e-15);
-    EXPECT_NEAR(PolarStereoT(-phi, kE), PolarStereoT(phi, kE), 1e-15); // measured from the nearer pole
+    EXPECT_NEAR(PolarStereoT(phi, kE, true), ConicT(phi, std::sin(phi), kE), 1e-15);
+    EXPECT_NEAR(PolarStereoT(-phi, kE, false), PolarStereoT(phi, kE, true), 1e-15);
+    // Beyond the equator t keeps growing from the same pole.
+    EXPECT_NEAR(PolarStereoT(-phi, kE, true), 1.0 / PolarStereoT(-phi, kE, false), 1e-15);
     EXPECT_DOUBLE_EQ(ReflectLongitude(0.5), std::numbers::pi - 0.5);
     EXPECT_DOUBLE_EQ(ReflectLongitude(-0.5), -std::numbers::pi + 0.5);
     EXPECT_DOUBLE_EQ(FoldLatitudeOverPole(-0.5, 1), std::numbers::pi + 0.5);

@@ -1,5 +1,6 @@
 // Geocentric conversions and geodesics on WGS 84 against GeographicLib's CartConvert and GeodSolve
-// (data/*_reference.txt, made by data/make_geodesy_reference.py).
+// (data/*_reference.txt, made by data/make_geodesy_reference.py), the geodesic inverse also where it is
+// hard (data/geodesic_edge_reference.txt).
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/Geodesics.h"
 #include "testsupport/ReferenceRows.h"
@@ -77,6 +78,30 @@ TEST(GeographicLibReference, GeodesicInverse)
         EXPECT_LT(AzimuthGap(azi2, r[5] * kDeg + std::numbers::pi, r[6]), 5e-5) << Label(r, 4);
         EXPECT_GE(azi1, 0.0);
         EXPECT_LT(azi1, 2.0 * std::numbers::pi);
+    }
+}
+
+TEST(GeographicLibReference, GeodesicInverseOfHardProblems)
+{
+    // Nearly antipodal points, long equatorial lines, lines of a millimetre next to a pole, the poles
+    // themselves and longitudes at and beyond +-180 degrees: the distance to 0.1 mm, both azimuths to 1e-9
+    // degree (GeographicLib prints the azimuths to 15 digits).
+    const auto rows = LoadRows("geodesic_edge_reference.txt");
+    ASSERT_EQ(rows.size(), 30u);
+    for (const auto& r : rows)
+    {
+        double s = -1, azi1 = -1, azi2 = -1;
+        GeodesicInverse(kWgs84, r[0] * kDeg, r[1] * kDeg, r[2] * kDeg, r[3] * kDeg, kTol, s, azi1, azi2);
+        // The points go in as radians, whose last bit is 0.6 nm on the ground: the direction of a line of a
+        // millimetre is only as good as that, so an azimuth agrees to 1e-9 degree or within 10 nm across the
+        // line.
+        const auto agrees = [&r](double azimuth, double reference) {
+            return AzimuthGap(azimuth, reference, 1.0) < 1e-9 * kDeg ||
+                   AzimuthGap(azimuth, reference, r[6]) < 1e-8;
+        };
+        EXPECT_NEAR(s, r[6], 1e-4) << Label(r, 4);
+        EXPECT_TRUE(agrees(azi1, r[4] * kDeg)) << Label(r, 4) << azi1 / kDeg;
+        EXPECT_TRUE(agrees(azi2, r[5] * kDeg + std::numbers::pi)) << Label(r, 4) << azi2 / kDeg;
     }
 }
 

@@ -29,15 +29,41 @@ protected:
         AddGrid(kModelId, "egm96_15.gtx", 9).name = "EGM96 height";
     }
 
+    // Each point's height against PROJ's vgridshift, which gives the height above the geoid of an
+    // ellipsoidal height 0: minus the separation.
+    void ExpectHeightsOfVgridshift(const std::vector<std::pair<double, double>>& points)
+    {
+        CGeoidModel model(kModelId, 0, -1, nullptr, 0, 0, 1);
+        ASSERT_TRUE(model.IsReady());
+        const std::string input = m_work.Path("points.txt");
+        {
+            std::ofstream out(input);
+            out.precision(17);
+            for (const auto& [lat, lon] : points)
+                out << lon << " " << lat << " 0 0\n";
+        }
+        std::istringstream lines(Vek::TestSupport::run_program(
+            {"cct", "-d", "10", "+proj=vgridshift", "+grids=" + std::string(kGrid), input}));
+        std::string line;
+        std::size_t i = 0;
+        while (std::getline(lines, line))
+        {
+            double lon = 0, lat = 0, z = 0;
+            if (!(std::istringstream(line) >> lon >> lat >> z))
+                continue;
+            ASSERT_LT(i, points.size());
+            EXPECT_NEAR(model.GetGeoidHeight(points[i].first, points[i].second, 0), -z, 1e-6)
+                << points[i].first << " " << points[i].second;
+            ++i;
+        }
+        EXPECT_EQ(i, points.size());
+    }
+
     Vek::TestSupport::TempFolder m_work;
 };
 
 TEST_F(Egm96, HeightsEqualThoseOfProjVgridshift)
 {
-    CGeoidModel model(kModelId, 0, -1, nullptr, 0, 0, 1);
-    ASSERT_TRUE(model.IsReady());
-
-    // The grid's last column is longitude 179.75: the model answers up to there.
     std::mt19937 random(31);
     std::uniform_real_distribution<double> latitude(-89.9, 89.9), longitude(-180.0, 179.75);
     std::vector<std::pair<double, double>> points;
@@ -45,30 +71,19 @@ TEST_F(Egm96, HeightsEqualThoseOfProjVgridshift)
         points.emplace_back(latitude(random), longitude(random));
     points.emplace_back(50.0, 10.0);
     points.emplace_back(-33.25, 151.5);
+    ExpectHeightsOfVgridshift(points);
+}
 
-    const std::string input = m_work.Path("points.txt");
-    {
-        std::ofstream out(input);
-        out.precision(17);
-        for (const auto& [lat, lon] : points)
-            out << lon << " " << lat << " 0 0\n";
-    }
-    std::istringstream lines(Vek::TestSupport::run_program(
-        {"cct", "-d", "10", "+proj=vgridshift", "+grids=" + std::string(kGrid), input}));
-    std::string line;
-    std::size_t i = 0;
-    while (std::getline(lines, line))
-    {
-        double lon = 0, lat = 0, z = 0;
-        if (!(std::istringstream(line) >> lon >> lat >> z))
-            continue;
-        ASSERT_LT(i, points.size());
-        // vgridshift gives the height above the geoid of an ellipsoidal height 0: minus the separation.
-        EXPECT_NEAR(model.GetGeoidHeight(points[i].first, points[i].second, 0), -z, 1e-6)
-            << points[i].first << " " << points[i].second;
-        ++i;
-    }
-    EXPECT_EQ(i, points.size());
+TEST_F(Egm96, GlobalGridWrapsAcrossTheAntimeridian)
+{
+    // The last column is longitude 179.75: between it and 180 (the first column again) the grid wraps, and
+    // any longitude names a place on it; the poles are its first and last rows.
+    std::vector<std::pair<double, double>> points;
+    for (const double lat : {-90.0, -45.3, 0.0, 12.1, 89.95, 90.0})
+        for (const double lon :
+             {179.75, 179.9, 179.999, 180.0, -180.0, -180.1, -179.9, 359.9, 540.0, -540.0, 0.0})
+            points.emplace_back(lat, lon);
+    ExpectHeightsOfVgridshift(points);
 }
 
 TEST_F(Egm96, HeaderExtentEqualsGdalinfo)

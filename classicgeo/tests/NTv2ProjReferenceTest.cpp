@@ -1,5 +1,5 @@
 // NTv2 shifts of Debian's proj-data grids against PROJ's cct (+proj=hgridshift), forward and inverse, at
-// random points inside each grid's top-level sub-grids.
+// random points inside each grid's top-level sub-grids and on and beside their edges.
 #include "classicgeo/grids/NTv2Grid.h"
 #include "classicgeo/tests/CctReference.h"
 #include "classicgeo/tests/GeodeticFoldersFixture.h"
@@ -49,6 +49,20 @@ TEST_P(NTv2ProjReference, ShiftsAgreeWithCct)
         points.push_back({west + (east - west) * unit(random),
                           top->south / 3600 + (top->north - top->south) / 3600 * unit(random)});
     }
+    // The edges of each top-level sub-grid: its corners and the middles of its sides, on the edge, 1e-12
+    // degree to either side of it (a position on the edge rounds to either side) and a thousandth of a cell
+    // to either side (inside, or plainly outside).
+    for (const auto* top : tops)
+    {
+        const double west = -top->west / 3600, east = -top->east / 3600;
+        const double south = top->south / 3600, north = top->north / 3600;
+        const double cell = top->latitudeIncrement / 3600 * 1e-3;
+        for (const double offset : {0.0, 1e-12, -1e-12, cell, -cell})
+            for (const double lat : {south - offset, (south + north) / 2, north + offset})
+                for (const double lon : {west - offset, (west + east) / 2, east + offset})
+                    if (lat != (south + north) / 2 || lon != (west + east) / 2)
+                        points.push_back({lon, lat});
+    }
     const std::string input = DataFolder(22) + "/points.txt";
     std::filesystem::create_directories(DataFolder(22));
     const std::vector<CctPoint> forward = CctGridShift(source, points, false, input);
@@ -70,8 +84,18 @@ TEST_P(NTv2ProjReference, ShiftsAgreeWithCct)
         lat = points[i].lat * kDeg;
         lon = points[i].lon * kDeg;
         const bool inverted = grid.InverseShift(lat, lon);
-        ASSERT_EQ(inverted, std::isfinite(inverse[i].lat)) << name << " inverse point " << i;
-        if (inverted)
+        if (i < static_cast<std::size_t>(kPoints))
+            ASSERT_EQ(inverted, std::isfinite(inverse[i].lat)) << name << " inverse point " << i;
+        else if (!inverted && std::isfinite(inverse[i].lat))
+        {
+            // At an edge the point before the shift may lie beyond the grid, where PROJ's iteration still
+            // answers from the edge cell: a refusal is sound exactly there.
+            double lonBack = inverse[i].lon * kDeg, latBack = inverse[i].lat * kDeg;
+            EXPECT_FALSE(grid.Shift(latBack, lonBack)) << name << " edge inverse point " << i;
+        }
+        else
+            ASSERT_EQ(inverted, std::isfinite(inverse[i].lat)) << name << " edge inverse point " << i;
+        if (inverted && std::isfinite(inverse[i].lat))
         {
             EXPECT_NEAR(lon / kDeg, inverse[i].lon, 1e-9) << name << " inverse point " << i;
             EXPECT_NEAR(lat / kDeg, inverse[i].lat, 1e-9) << name << " inverse point " << i;

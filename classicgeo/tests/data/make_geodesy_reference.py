@@ -2,10 +2,12 @@
 """Reference geocentric conversions and geodesics on WGS 84 from GeographicLib's CartConvert and
 GeodSolve (Debian geographiclib-tools).
 
-Writes two files, one case per line, angles in degrees, lengths in metres:
+Writes three files, one case per line, angles in degrees, lengths in metres:
   cartesian_reference.txt  lat lon h  X Y Z            (CartConvert, geographic to geocentric)
   geodesic_reference.txt   lat1 lon1 lat2 lon2  azi1 azi2 s12
                            (GeodSolve -i; azi2 is the forward azimuth at the second point)
+  geodesic_edge_reference.txt  the same columns for the hard inverse problems: nearly antipodal points,
+                           long equatorial lines, lines of a millimetre to a few metres, poles, +-180
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_geodesy_reference.py
 """
 import random
@@ -62,6 +64,25 @@ def geodesic_cases(rng):
     return cases
 
 
+def geodesic_edge_cases():
+    return [
+        # nearly antipodal, on and off the equator
+        (0.0, 0.0, 0.0, 179.5), (0.0, 0.0, 0.5, 179.7), (0.0, 0.0, -0.0001, 179.99), (0.0, 0.0, 0.0, 180.0),
+        (-30.0, 0.0, 29.9, 179.8), (1.0, 0.0, -1.0, 179.9), (45.0, 0.0, -45.0, 180.0), (45.0, 0.0, -44.8, 179.6),
+        (-0.3, 10.0, 0.2, -170.2), (10.0, -60.0, -10.1, 119.95), (60.0, 30.0, -59.99, -150.01),
+        (0.0001, 0.0, -0.0001, 179.999), (30.0, 0.0, -29.5, 179.0),
+        # along the equator, short of and beyond the half circumference
+        (0.0, 0.0, 0.0, 179.6), (0.0, 0.0, 0.0, -179.7), (0.0, 10.0, 0.0, 189.5), (0.0, 0.0, 0.0, 90.0),
+        # a millimetre to a few metres, also next to a pole
+        (30.0, 0.0, 30.0 + 8.3e-9, 3.9e-9), (-12.0, 100.0, -12.0 + 2e-9, 100.0 + 1e-8),
+        (89.99999, 0.0, 89.99999 + 1e-5, 45.0), (89.99999, 0.0, 89.999995, 170.0), (-89.99999, 10.0, -89.99998, -100.0),
+        (52.0, 4.0, 52.0 + 1e-7, 4.0 + 1e-7),
+        # poles and across +-180 and beyond
+        (90.0, 0.0, -90.0, 0.0), (90.0, 0.0, 89.99999, 120.0), (-90.0, 0.0, 10.0, 20.0), (90.0, 30.0, 45.0, -150.0),
+        (10.0, 179.9999, 10.0001, -179.9999), (10.0, 540.0, 11.0, -181.0), (-20.0, -180.0, -20.0, 180.0),
+    ]
+
+
 def main():
     rng = random.Random(20261213)
     cart = cartesian_cases()
@@ -73,6 +94,15 @@ def main():
     result = run("GeodSolve", ["-i", "-p", "10"], geo)
     write("geodesic_reference.txt", "%s; WGS 84; made by make_geodesy_reference.py" % version("GeodSolve"),
           [c + tuple(r) for c, r in zip(geo, result)])
+
+    # Fixed decimals: GeodSolve does not read an exponent in an angle.
+    edge = [tuple(float("%.12f" % v) for v in case) for case in geodesic_edge_cases()]
+    text = "".join(" ".join("%.12f" % v for v in case) + "\n" for case in edge)
+    out = subprocess.run(["GeodSolve", "-i", "-p", "12"], input=text, capture_output=True, text=True,
+                         check=True).stdout
+    result = [[float(v) for v in row.split()] for row in out.splitlines()]
+    write("geodesic_edge_reference.txt", "%s; WGS 84; made by make_geodesy_reference.py" % version("GeodSolve"),
+          [c + tuple(r) for c, r in zip(edge, result)])
 
 
 if __name__ == "__main__":
