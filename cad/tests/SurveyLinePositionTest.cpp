@@ -1,4 +1,5 @@
 #include "cad/surveyline/CSurveyLine.h"
+#include "cad/tests/SurveyLineFixtures.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
 
@@ -11,14 +12,6 @@
 
 namespace
 {
-
-CSurveyLine Through(std::initializer_list<std::pair<double, double>> points)
-{
-    CSurveyLine line;
-    for (const auto& [x, y] : points)
-        line.AddPoint(x, y, 0, 0, 0);
-    return line;
-}
 
 TEST(SurveyLinePosition, SectionKpAndOffsetAroundACorner)
 {

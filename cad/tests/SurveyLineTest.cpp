@@ -1,4 +1,5 @@
 #include "cad/surveyline/CSurveyLine.h"
+#include "cad/tests/SurveyLineFixtures.h"
 #include "core/archive/ByteVectorArchive.h"
 #include "core/archive/IArchiveException.h"
 
@@ -12,14 +13,6 @@ using Vek::ByteVectorArchive;
 
 namespace
 {
-
-CSurveyLine Through(std::initializer_list<std::pair<double, double>> points)
-{
-    CSurveyLine line;
-    for (const auto& [x, y] : points)
-        line.AddPoint(x, y, 0, 0, 0);
-    return line;
-}
 
 std::vector<double> Kps(const CSurveyLine& line)
 {
