@@ -225,4 +225,35 @@ TEST(SurveyLine, FailedReads)
     }
 }
 
+
+TEST(SurveyLine, ExtendAndExpand)
+{
+    CSurveyLine line = Through({{0, 0}, {0, 100}});
+    line.ExtendLine(50);
+    ASSERT_EQ(line.GetSectionCount(), 2);
+    EXPECT_NEAR(line.GetEndY(CSurveyLine::kLast), 150.0, 1e-9);
+    EXPECT_NEAR(line.GetEndKp(CSurveyLine::kLast), 150.0, 1e-9);
+    line.ExtendLine(50);
+    EXPECT_EQ(line.GetSectionCount(), 2);
+
+    CSurveyLine point;
+    point.SetPoint(10, 20, 3, 1, 2);
+    point.ExpandPointToLine(40);
+    EXPECT_EQ(point.lineType, 1);
+    EXPECT_EQ(point.GetStartY(CSurveyLine::kFirst), 0.0);
+    EXPECT_EQ(point.GetEndY(CSurveyLine::kFirst), 40.0);
+    EXPECT_EQ(point.GetStartZ(CSurveyLine::kFirst), 3.0);
+    EXPECT_EQ(point.GetEndValue(CSurveyLine::kFirst), 2.0);
+}
+
+// On a line of scaled KPs the KP distance counts metres of line, not KP units.
+TEST(SurveyLine, KpDistancesOnScaledKps)
+{
+    CSurveyLine line = Through({{0, 0}, {0, 100}, {100, 100}});
+    line.AssignKpRange(0, 400);
+    EXPECT_NEAR(line.GetKp(50, 100), 300.0, 1e-9);
+    EXPECT_NEAR(line.GetKpDistanceFromStart(50, 100), 150.0, 1e-9);
+    EXPECT_NEAR(line.GetKpDistanceToGo(50, 100), 50.0, 1e-9);
+}
+
 } // namespace
