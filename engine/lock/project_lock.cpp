@@ -63,6 +63,18 @@ int bind_hold(const std::string& key)
     return fd;
 }
 
+// Ends this context's share of a hold; the last one frees the name and removes the note.
+void give_up(std::map<std::string, shared_hold>& table, const std::string& key, const std::string& path)
+{
+    auto found = table.find(key);
+    if (found == table.end() || --found->second.users > 0)
+        return;
+    ::close(found->second.socket);
+    table.erase(found);
+    std::error_code ignored;
+    std::filesystem::remove(project_lock::lock_file(path), ignored);
+}
+
 std::string holder_line()
 {
     char host[256] = {};
@@ -100,7 +112,8 @@ std::string project_lock::key_of(const std::string& path)
 
 int project_lock::acquire(const std::string& path)
 {
-    const std::string key = key_of(path);
+    // Paths that share a lock file (a project and its ".~pr" copy) share the hold.
+    const std::string key = key_of(lock_file(path));
     if (key == m_key)
     {
         m_path = path;
@@ -123,17 +136,11 @@ int project_lock::acquire(const std::string& path)
         table.emplace(key, shared_hold{fd, 1});
     }
     const std::string old_key = m_key;
+    const std::string old_path = m_path;
     m_key = key;
     m_path = path;
     if (!old_key.empty())
-    {
-        auto old = table.find(old_key);
-        if (--old->second.users == 0)
-        {
-            ::close(old->second.socket);
-            table.erase(old);
-        }
-    }
+        give_up(table, old_key, old_path);
     if (state == TM_LOCK_NONE)
         note(lock_note_read);
     return state;
@@ -144,15 +151,7 @@ void project_lock::release()
     if (m_key.empty())
         return;
     std::lock_guard guard(g_mutex);
-    auto& table = hold_table();
-    auto found = table.find(m_key);
-    if (found != table.end() && --found->second.users == 0)
-    {
-        ::close(found->second.socket);
-        table.erase(found);
-        std::error_code ignored;
-        std::filesystem::remove(lock_file(m_path), ignored);
-    }
+    give_up(hold_table(), m_key, m_path);
     m_key.clear();
     m_path.clear();
 }

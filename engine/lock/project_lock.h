@@ -1,6 +1,6 @@
 // The hold of a project file by this process, and the lock file beside it that says who holds it.
 //
-// The hold itself is a socket name in the abstract namespace derived from the project's absolute path: the
+// The hold itself is a socket name in the abstract namespace derived from the lock file's absolute path: the
 // kernel frees it when the holding process ends, even when it is killed, and no one can delete it. The lock
 // file (".plk" in place of the project's extension) is the readable note of the hold: its first line names
 // the holding process, its second says "Locked for Read" while the project is open and "Locked for Write"
@@ -21,7 +21,7 @@ public:
     project_lock(const project_lock&) = delete;
     project_lock& operator=(const project_lock&) = delete;
 
-    // Holds the project at the path for this context. Gives TM_LOCK_NONE when this context now holds it,
+    // Holds the project at the path for this context; a project and its ".~pr" copy are one hold. Gives TM_LOCK_NONE when this context now holds it,
     // TM_LOCK_LOCAL when another context of this process already did (this one shares the hold),
     // TM_LOCK_OTHER when another process holds it (nothing held), TM_LOCK_UNREADABLE when the hold or its
     // note cannot be made. A context holds at most one project: a hold on another path is given up.
@@ -36,7 +36,7 @@ public:
 
     // The lock file of a project path: the path up to its last dot, then ".plk".
     static std::string lock_file(const std::string& path);
-    // The key of the hold: the project's absolute path with the links of its folder resolved.
+    // The absolute form of a path with the links of its folder resolved.
     static std::string key_of(const std::string& path);
 
 private:

@@ -139,6 +139,7 @@ TEST(EngineLock, TheNoteNamesTheHolderAndClearingItDoesNotReleaseTheHold)
     ASSERT_EQ(TM_NewProject(c, path.c_str(), &lock), TM_OK);
     EXPECT_EQ(lock, TM_LOCK_OTHER);
     EXPECT_EQ(TM_WriteProject(c, 1, path.c_str(), &lock), TM_ERR_LOCKED);
+    EXPECT_EQ(TM_WriteProject(c, 1, (folder / "held.~pr").c_str(), &lock), TM_ERR_LOCKED) << "one lock file, one hold";
     EXPECT_EQ(TM_WriteProject(c, 1, (folder / "other.pro").c_str(), &lock), TM_OK) << "another path is free";
 }
 
@@ -160,6 +161,20 @@ TEST(EngineLock, ContextsOfOneProcessShareTheHoldUntilTheLastCloses)
         EXPECT_EQ(TM_WriteProject(second, 1, path.c_str(), &lock), TM_OK);
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "shared.plk"));
+}
+
+TEST(EngineLock, WritingUnderANewNameMovesTheHoldAndItsNote)
+{
+    TempFolder folder;
+    Context c, other;
+    int lock = 0;
+    ASSERT_EQ(TM_NewProject(c, (folder / "a.pro").c_str(), &lock), TM_OK);
+    EXPECT_TRUE(std::filesystem::exists(folder / "a.plk"));
+    ASSERT_EQ(TM_WriteProject(c, 1, (folder / "b.pro").c_str(), &lock), TM_OK);
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.plk"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "b.plk"));
+    ASSERT_EQ(TM_NewProject(other, (folder / "a.pro").c_str(), &lock), TM_OK);
+    EXPECT_EQ(lock, TM_LOCK_NONE);
 }
 
 TEST(EngineLock, TheLockFileTakesThePlaceOfTheLastExtension)
