@@ -97,6 +97,7 @@ void read_definitions(byte_cursor& in, project& p)
                 check(false);
             }
             d.add_field(std::move(name), static_cast<attribute_kind>(kind), size);
+            check(d.size <= attribute_definition_limit);
         }
         p.definitions.push_back(std::move(d));
     }

@@ -1,5 +1,6 @@
 #include "engine/store/attribute_definition.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -94,6 +95,8 @@ std::optional<std::vector<attribute_definition>> parse_attribute_definitions(std
         else if (keyword == "text")
             definitions.back().add_field(name, attribute_kind::text, size);
         else
+            return std::nullopt;
+        if (definitions.back().size > attribute_definition_limit)
             return std::nullopt;
     }
     return definitions;

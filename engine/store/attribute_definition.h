@@ -41,6 +41,8 @@ struct attribute_definition
 // Longest definition or field name, and widest text value, the engine accepts.
 constexpr std::size_t attribute_name_length = 31;
 constexpr int32_t attribute_text_limit = 4096;
+// Largest byte image of one definition.
+constexpr int32_t attribute_definition_limit = 65536;
 
 // Reads the text of a definition file: "definition NAME" opens a definition, "int NAME", "double NAME"
 // and "text NAME SIZE" add fields to it, '#' starts a comment. Gives nothing for a malformed file.

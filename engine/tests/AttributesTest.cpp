@@ -45,6 +45,10 @@ TEST(EngineAttributes, MalformedDefinitionFilesAreRefused)
         {"a definition twice", "definition A\ndefinition A\n"},
         {"a word too many", "definition A\nint a b\n"},
         {"a name too long", "definition ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456\n"},
+        {"a definition over 64 KiB", "definition A\ntext a 4096\ntext b 4096\ntext c 4096\ntext d 4096\n"
+                                     "text e 4096\ntext f 4096\ntext g 4096\ntext h 4096\ntext i 4096\n"
+                                     "text j 4096\ntext k 4096\ntext l 4096\ntext m 4096\ntext n 4096\n"
+                                     "text o 4096\ntext p 4096\nint q\n"},
     };
     for (const auto& [label, text] : rows)
         EXPECT_FALSE(parse_attribute_definitions(text).has_value()) << label;
