@@ -1,0 +1,123 @@
+#include "engine/api/context.h"
+
+#include "engine/api/tm_results.h"
+#include "engine/store/failure.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace Vek::engine
+{
+namespace
+{
+std::mutex g_contexts_mutex;
+std::map<int, std::unique_ptr<context>> g_contexts;
+int g_next_handle = 1;
+
+context* find(int handle)
+{
+    std::lock_guard guard(g_contexts_mutex);
+    const auto found = g_contexts.find(handle);
+    return found == g_contexts.end() ? nullptr : found->second.get();
+}
+
+int run(int handle, bool need_project, bool changes, const std::function<void(context&)>& call)
+{
+    context* c = find(handle);
+    if (!c)
+        return TM_ERR_CONTEXT;
+    if (need_project && !c->open)
+        return TM_ERR_NO_PROJECT;
+    try
+    {
+        call(*c);
+        if (changes)
+            c->dirty = true;
+        return TM_OK;
+    }
+    catch (const failure& f)
+    {
+        return f.code();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return TM_ERR_LIMIT;
+    }
+    catch (const std::exception&)
+    {
+        return TM_ERR_ARGUMENT;
+    }
+}
+} // namespace
+
+int32_t context::add(record r)
+{
+    const int32_t handle = data.add(std::move(r), limits);
+    fresh.insert(handle);
+    return handle;
+}
+
+void context::reset(project content)
+{
+    data.assign(std::move(content));
+    open = true;
+    dirty = false;
+    selection.clear();
+    fresh.clear();
+    polysegs.clear();
+    undo.clear();
+}
+
+int with_project(int handle, const std::function<void(context&)>& call)
+{
+    return run(handle, true, false, call);
+}
+
+int changing_project(int handle, const std::function<void(context&)>& call)
+{
+    return run(handle, true, true, call);
+}
+
+int with_context(int handle, const std::function<void(context&)>& call)
+{
+    return run(handle, false, false, call);
+}
+
+int create_context()
+{
+    std::lock_guard guard(g_contexts_mutex);
+    const int handle = g_next_handle++;
+    g_contexts.emplace(handle, std::make_unique<context>());
+    return handle;
+}
+
+bool destroy_context(int handle)
+{
+    std::unique_ptr<context> gone;
+    {
+        std::lock_guard guard(g_contexts_mutex);
+        const auto found = g_contexts.find(handle);
+        if (found == g_contexts.end())
+            return false;
+        gone = std::move(found->second);
+        g_contexts.erase(found);
+    }
+    return true;
+}
+
+void copy_out(const std::string& text, char* buffer, std::size_t size)
+{
+    require(buffer != nullptr && size > 0, TM_ERR_ARGUMENT);
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+std::string text_in(const char* text, std::size_t limit)
+{
+    require(text != nullptr, TM_ERR_ARGUMENT);
+    return std::string(text, ::strnlen(text, limit));
+}
+} // namespace Vek::engine

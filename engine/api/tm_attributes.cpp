@@ -1,0 +1,195 @@
+#include "engine/api/tm_attributes.h"
+
+#include "engine/api/context.h"
+#include "engine/file/project_file.h"
+#include "engine/store/failure.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Vek::engine;
+
+namespace
+{
+attribute_row* find_row(record& r, int definition, int element)
+{
+    for (attribute_row& row : r.attributes)
+        if (row.definition == definition && row.element == element)
+            return &row;
+    return nullptr;
+}
+
+struct located
+{
+    attribute_row* row;
+    const attribute_field* field;
+};
+
+// The row and field of a named value; with make, a missing row is added with zero values.
+located locate(context& c, int definition, const char* name, int record, int element, attribute_kind kind,
+               bool make)
+{
+    const attribute_definition& d = c.data.definition(definition);
+    const attribute_field* field = d.find(text_in(name, attribute_name_length + 1));
+    require(field != nullptr, TM_ERR_NOT_FOUND);
+    require(field->kind == kind, TM_ERR_TYPE);
+    require(element >= 1, TM_ERR_ARGUMENT);
+    Vek::engine::record& r = c.data.live(record);
+    attribute_row* row = find_row(r, definition, element);
+    if (!row)
+    {
+        require(make, TM_ERR_NOT_FOUND);
+        r.attributes.push_back(attribute_row{definition, element, std::vector<uint8_t>(d.size)});
+        row = &r.attributes.back();
+    }
+    return {row, field};
+}
+
+template <class T> T get_value(context& c, int definition, const char* name, int record, int element,
+                               attribute_kind kind)
+{
+    const located at = locate(c, definition, name, record, element, kind, false);
+    T value;
+    std::memcpy(&value, at.row->bytes.data() + at.field->offset, sizeof value);
+    return value;
+}
+
+template <class T> void put_value(context& c, int definition, const char* name, int record, int element,
+                                  attribute_kind kind, T value)
+{
+    const located at = locate(c, definition, name, record, element, kind, true);
+    std::memcpy(at.row->bytes.data() + at.field->offset, &value, sizeof value);
+}
+
+// A row moved to a new layout keeps the values of the fields that keep their name and kind.
+std::vector<uint8_t> relayout(const std::vector<uint8_t>& bytes, const attribute_definition& from,
+                              const attribute_definition& to)
+{
+    std::vector<uint8_t> moved(to.size);
+    for (const attribute_field& f : to.fields)
+        if (const attribute_field* old = from.find(f.name); old && old->kind == f.kind)
+            std::memcpy(moved.data() + f.offset, bytes.data() + old->offset, std::min(f.size, old->size));
+    if (!moved.empty())
+        for (const attribute_field& f : to.fields)
+            if (f.kind == attribute_kind::text)
+                moved[f.offset + f.size - 1] = 0;
+    return moved;
+}
+} // namespace
+
+int TM_LoadAttribDefFile(int context, const char* path)
+{
+    return changing_project(context, [&](Vek::engine::context& c) {
+        const std::vector<uint8_t> bytes = load_file(text_in(path, 4096));
+        const auto loaded = parse_attribute_definitions(std::string(bytes.begin(), bytes.end()));
+        require(loaded.has_value(), TM_ERR_FORMAT);
+        project& p = c.data.content();
+        for (const attribute_definition& d : *loaded)
+        {
+            auto same = std::find_if(p.definitions.begin(), p.definitions.end(),
+                                     [&](const attribute_definition& e) { return e.name == d.name; });
+            if (same == p.definitions.end())
+            {
+                p.definitions.push_back(d);
+                continue;
+            }
+            if (*same == d)
+                continue;
+            const auto index = static_cast<int32_t>(same - p.definitions.begin());
+            for (record& r : p.records)
+                for (attribute_row& row : r.attributes)
+                    if (row.definition == index)
+                        row.bytes = relayout(row.bytes, *same, d);
+            *same = d;
+        }
+    });
+}
+
+int TM_GetNumAttribDefs(int context, int* count)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        out(count, static_cast<int>(c.data.content().definitions.size()));
+    });
+}
+
+int TM_AttribIndexName(int context, int index, char* name32)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        copy_out(c.data.definition(index).name, name32, TM_ATTRIB_NAME_SIZE);
+    });
+}
+
+int TM_RecHasAttribute(int context, int definition, int record, int* has)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        c.data.definition(definition);
+        Vek::engine::record& r = c.data.live(record);
+        const bool found = std::any_of(r.attributes.begin(), r.attributes.end(),
+                                       [&](const attribute_row& row) { return row.definition == definition; });
+        out(has, found ? 1 : 0);
+    });
+}
+
+int TM_GetAttribBuffer(int context, int definition, int record, int element, int size, void* buffer)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        c.data.definition(definition);
+        require(buffer != nullptr && size >= 0, TM_ERR_ARGUMENT);
+        const attribute_row* row = find_row(c.data.live(record), definition, element);
+        require(row != nullptr, TM_ERR_NOT_FOUND);
+        std::memcpy(buffer, row->bytes.data(), std::min<std::size_t>(row->bytes.size(), static_cast<std::size_t>(size)));
+    });
+}
+
+int TM_GetDblAttrib(int context, int definition, const char* name, int record, int element, double* value)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        out(value, get_value<double>(c, definition, name, record, element, attribute_kind::real));
+    });
+}
+
+int TM_PutDblAttrib(int context, int definition, const char* name, int record, int element, double value)
+{
+    return changing_project(context, [&](Vek::engine::context& c) {
+        put_value(c, definition, name, record, element, attribute_kind::real, value);
+    });
+}
+
+int TM_GetIntAttrib(int context, int definition, const char* name, int record, int element, int* value)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        out(value, static_cast<int>(get_value<int32_t>(c, definition, name, record, element, attribute_kind::integer)));
+    });
+}
+
+int TM_PutIntAttrib(int context, int definition, const char* name, int record, int element, int value)
+{
+    return changing_project(context, [&](Vek::engine::context& c) {
+        put_value(c, definition, name, record, element, attribute_kind::integer, static_cast<int32_t>(value));
+    });
+}
+
+int TM_GetStringAttrib(int context, int definition, const char* name, int record, int element, int size,
+                       char* value)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        require(size > 0, TM_ERR_ARGUMENT);
+        const located at = locate(c, definition, name, record, element, attribute_kind::text, false);
+        const char* stored = reinterpret_cast<const char*>(at.row->bytes.data() + at.field->offset);
+        copy_out(std::string(stored, ::strnlen(stored, static_cast<std::size_t>(at.field->size))), value,
+                 static_cast<std::size_t>(size));
+    });
+}
+
+int TM_PutStringAttrib(int context, int definition, const char* name, int record, int element, int size,
+                       const char* value)
+{
+    return changing_project(context, [&](Vek::engine::context& c) {
+        require(size > 0, TM_ERR_ARGUMENT);
+        const std::string text = text_in(value, static_cast<std::size_t>(size));
+        const located at = locate(c, definition, name, record, element, attribute_kind::text, true);
+        uint8_t* stored = at.row->bytes.data() + at.field->offset;
+        std::memset(stored, 0, static_cast<std::size_t>(at.field->size));
+        std::memcpy(stored, text.data(), std::min(text.size(), static_cast<std::size_t>(at.field->size) - 1));
+    });
+}

@@ -1,0 +1,49 @@
+// The hold of a project file by this process, and the lock file beside it that says who holds it.
+//
+// The hold itself is a socket name in the abstract namespace derived from the lock file's absolute path: the
+// kernel frees it when the holding process ends, even when it is killed, and no one can delete it. The lock
+// file (".plk" in place of the project's extension) is the readable note of the hold: its first line names
+// the holding process, its second says "Locked for Read" while the project is open and "Locked for Write"
+// while it is being written. Other programs may clear a "Locked for Read" note before they open or write
+// the project; the hold stays, and the note is written again at the next open or write. A note left by a
+// process that ended is replaced by the next holder.
+#pragma once
+
+#include <string>
+
+namespace Vek::engine
+{
+class project_lock
+{
+public:
+    project_lock() = default;
+    ~project_lock();
+    project_lock(const project_lock&) = delete;
+    project_lock& operator=(const project_lock&) = delete;
+
+    // Holds the project at the path for this context; a project and its ".~pr" copy are one hold. Gives TM_LOCK_NONE when this context now holds it,
+    // TM_LOCK_LOCAL when another context of this process already did (this one shares the hold),
+    // TM_LOCK_OTHER when another process holds it (nothing held), TM_LOCK_UNREADABLE when the hold or its
+    // note cannot be made. A context holds at most one project: a hold on another path is given up.
+    int acquire(const std::string& path);
+    void release();
+
+    bool holds() const { return !m_key.empty(); }
+    const std::string& path() const { return m_path; }
+
+    // Rewrites the note's second line; the hold must be this context's.
+    void note(const char* state) const;
+
+    // The lock file of a project path: the path up to its last dot, then ".plk".
+    static std::string lock_file(const std::string& path);
+    // The absolute form of a path with the links of its folder resolved.
+    static std::string key_of(const std::string& path);
+
+private:
+    std::string m_path;
+    std::string m_key;
+};
+
+constexpr const char* lock_note_read = "Locked for Read";
+constexpr const char* lock_note_write = "Locked for Write";
+} // namespace Vek::engine

@@ -1,0 +1,118 @@
+// One record of an engine project: the common record information and the body of its type.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vek::engine
+{
+enum class record_type : int32_t
+{
+    point = 1,
+    polyline = 3,
+    text = 4,
+    set = 5,
+    table = 7,
+    attribute = 8,
+    block_insert = 10,
+};
+
+bool is_known_type(int32_t type);
+
+// Record names hold at most this many characters.
+constexpr std::size_t record_name_length = 80;
+// The engine's height of a point that has none.
+constexpr double no_value = -9.99e29;
+
+struct vertex_xy
+{
+    double x = 0.0;
+    double y = 0.0;
+    bool operator==(const vertex_xy&) const = default;
+};
+
+// The header of a polyline or set: a free int, the start station and one elevation.
+struct line_header
+{
+    int32_t value = 0;
+    double station = 0.0;
+    double elevation = no_value;
+    bool operator==(const line_header&) const = default;
+};
+
+struct point_label
+{
+    std::array<double, 5> reals{};
+    std::array<int32_t, 6> ints{};
+    bool operator==(const point_label&) const = default;
+};
+
+struct text_body
+{
+    // justification, font and two free values
+    std::array<int32_t, 4> ints{};
+    // x, y, z, height, angle, width factor, slant
+    std::array<double, 7> reals{};
+    std::string text;
+    bool operator==(const text_body&) const = default;
+};
+
+struct block_insert_body
+{
+    std::string block;
+    std::array<int32_t, 2> ints{};
+    // x, y, z, the three scales and the rotation
+    std::array<double, 7> reals{};
+    bool operator==(const block_insert_body&) const = default;
+};
+
+// The values of one attribute definition on one element of a record, as the definition lays them out.
+struct attribute_row
+{
+    int32_t definition = 0;
+    int32_t element = 1;
+    std::vector<uint8_t> bytes;
+    bool operator==(const attribute_row&) const = default;
+};
+
+struct record
+{
+    record_type type = record_type::point;
+    bool deleted = false;
+    int32_t layer = 0;
+    int32_t colour = 0;
+    int32_t info4 = 0;
+    int32_t link = 0;
+    int32_t info6 = 0;
+    int32_t info7 = 0;
+    int32_t flags = 0;
+    int32_t view = 0;
+    std::string name;
+
+    // point
+    int32_t point_number = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    bool labelled = false;
+    point_label label;
+
+    // polyline and set
+    line_header header;
+    bool closed = false;
+    std::vector<vertex_xy> vertices;
+    std::vector<int32_t> entries;
+
+    text_body text;
+    block_insert_body insert;
+
+    std::vector<attribute_row> attributes;
+
+    bool operator==(const record&) const = default;
+
+    // Vertices of a polyline, entries of a set, characters of a text, 1 for a point.
+    int32_t count() const;
+};
+} // namespace Vek::engine

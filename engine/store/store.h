@@ -1,0 +1,56 @@
+// A project in memory with its point-number index: the record and point look-ups every call goes through.
+#pragma once
+
+#include "engine/store/project.h"
+
+#include <cstdint>
+#include <map>
+
+namespace Vek::engine
+{
+struct object_limits
+{
+    int32_t objects = 9999999;
+    int32_t points = 9999999;
+    int32_t block = 500; // growth step; kept for the caller, the store grows as it needs
+};
+
+class store
+{
+public:
+    store() = default;
+    explicit store(project content);
+
+    const project& content() const { return m_project; }
+    project& content() { return m_project; }
+    // Replaces the content and rebuilds the index; throws a failure for duplicate point numbers.
+    void assign(project content);
+
+    int32_t object_count() const { return static_cast<int32_t>(m_project.records.size()); }
+    bool is_live(int32_t handle) const;
+    record& live(int32_t handle);
+    const record& live(int32_t handle) const;
+    record& live(int32_t handle, record_type type);
+
+    // Appends a record and gives its handle; a point without a number gets the first free one.
+    int32_t add(record r, const object_limits& limits);
+    void remove(int32_t handle);
+
+    // The handle of the live point with that number, 0 when there is none.
+    int32_t point_record(int32_t number) const;
+    int32_t first_free_point() const;
+    int32_t point_count() const { return static_cast<int32_t>(m_points.size()); }
+
+    layer& layer_at(int32_t index);
+    // The index of a layer by name, case ignored; -1 when there is none.
+    int32_t find_layer(const std::string& name) const;
+
+    const attribute_definition& definition(int32_t index) const;
+
+private:
+    void index();
+
+    project m_project;
+    std::map<int32_t, int32_t> m_points; // point number -> record handle
+};
+} // namespace Vek::engine

@@ -1,0 +1,186 @@
+// A project held by one process is refused for writing by another until the holder ends, however it ends.
+#include "engine/lock/project_lock.h"
+#include "engine/tests/EngineTestSupport.h"
+
+#include "testsupport/Files.h"
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+using EngineTest::Context;
+using Vek::TestSupport::TempFolder;
+
+// A child process that opens the project, holds it, says so through a pipe and waits for its end.
+class Holder
+{
+public:
+    explicit Holder(const std::string& path)
+    {
+        int ready[2], stop[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(stop), 0);
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            int c = 0, lock = 0;
+            const bool held = TM_ContextCreate(&c) == TM_OK && TM_ReadProject(c, path.c_str(), &lock) == TM_OK &&
+                              lock == TM_LOCK_NONE;
+            const char answer = held ? 'y' : 'n';
+            if (::write(ready[1], &answer, 1) != 1)
+                ::_exit(2);
+            char ignored;
+            // Ends without closing anything when told, as a crash would.
+            ::_exit(::read(stop[0], &ignored, 1) == 1 ? 0 : 3);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        m_stop = stop[1];
+        char answer = 0;
+        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+        EXPECT_EQ(answer, 'y') << "the child could not hold the project";
+        ::close(ready[0]);
+    }
+    ~Holder()
+    {
+        end(SIGKILL);
+        ::close(m_stop);
+    }
+
+    pid_t pid() const { return m_pid; }
+    // Ends the child: 0 lets it leave on its own, another value sends that signal.
+    void end(int signal)
+    {
+        if (m_pid <= 0)
+            return;
+        if (signal)
+            ::kill(m_pid, signal);
+        else
+            EXPECT_EQ(::write(m_stop, "x", 1), 1);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_stop = -1;
+};
+
+void write_empty_project(const std::string& path)
+{
+    Context c;
+    int lock = 0;
+    ASSERT_EQ(TM_NewProject(c, path.c_str(), &lock), TM_OK);
+    ASSERT_EQ(TM_WriteProject(c, 1, path.c_str(), &lock), TM_OK);
+}
+
+struct EndRow
+{
+    const char* label;
+    int signal;
+};
+
+class LockEnd : public ::testing::TestWithParam<EndRow>
+{
+};
+
+TEST_P(LockEnd, AnotherProcessMayReadButNotWriteUntilTheHolderEnds)
+{
+    TempFolder folder;
+    const std::string path = folder / "held.pro";
+    write_empty_project(path);
+    Holder holder(path);
+
+    Context c;
+    int lock = 0;
+    ASSERT_EQ(TM_ReadProject(c, path.c_str(), &lock), TM_OK);
+    EXPECT_EQ(lock, TM_LOCK_OTHER);
+    lock = 0;
+    EXPECT_EQ(TM_WriteProject(c, 1, path.c_str(), &lock), TM_ERR_LOCKED);
+    EXPECT_EQ(lock, TM_LOCK_OTHER);
+
+    holder.end(GetParam().signal);
+    lock = 0;
+    EXPECT_EQ(TM_WriteProject(c, 1, path.c_str(), &lock), TM_OK);
+    EXPECT_EQ(lock, TM_LOCK_NONE);
+    const auto note = Vek::TestSupport::lines_of(Vek::TestSupport::read_file(folder / "held.plk"));
+    ASSERT_EQ(note.size(), 2u);
+    EXPECT_NE(note[0].find("process " + std::to_string(::getpid()) + " "), std::string::npos) << note[0];
+    EXPECT_EQ(note[1], "Locked for Read");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, LockEnd,
+                         ::testing::Values(EndRow{"exits", 0}, EndRow{"killed", SIGKILL},
+                                           EndRow{"terminated", SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(EngineLock, TheNoteNamesTheHolderAndClearingItDoesNotReleaseTheHold)
+{
+    TempFolder folder;
+    const std::string path = folder / "held.pro";
+    write_empty_project(path);
+    Holder holder(path);
+    const auto note = Vek::TestSupport::lines_of(Vek::TestSupport::read_file(folder / "held.plk"));
+    ASSERT_EQ(note.size(), 2u);
+    EXPECT_NE(note[0].find("process " + std::to_string(holder.pid()) + " "), std::string::npos) << note[0];
+    EXPECT_EQ(note[1], "Locked for Read");
+
+    // A program may clear a read note before it writes; the hold stays all the same.
+    std::filesystem::remove(folder / "held.plk");
+    Context c;
+    int lock = 0;
+    ASSERT_EQ(TM_NewProject(c, path.c_str(), &lock), TM_OK);
+    EXPECT_EQ(lock, TM_LOCK_OTHER);
+    EXPECT_EQ(TM_WriteProject(c, 1, path.c_str(), &lock), TM_ERR_LOCKED);
+    EXPECT_EQ(TM_WriteProject(c, 1, (folder / "held.~pr").c_str(), &lock), TM_ERR_LOCKED) << "one lock file, one hold";
+    EXPECT_EQ(TM_WriteProject(c, 1, (folder / "other.pro").c_str(), &lock), TM_OK) << "another path is free";
+}
+
+TEST(EngineLock, ContextsOfOneProcessShareTheHoldUntilTheLastCloses)
+{
+    TempFolder folder;
+    const std::string path = folder / "shared.pro";
+    write_empty_project(path);
+    EXPECT_FALSE(std::filesystem::exists(folder / "shared.plk")) << "a closed project leaves no note";
+    {
+        Context first, second;
+        int lock = 0;
+        ASSERT_EQ(TM_ReadProject(first, path.c_str(), &lock), TM_OK);
+        EXPECT_EQ(lock, TM_LOCK_NONE);
+        ASSERT_EQ(TM_ReadProject(second, path.c_str(), &lock), TM_OK);
+        EXPECT_EQ(lock, TM_LOCK_LOCAL);
+        ASSERT_EQ(TM_CloseProject(first), TM_OK);
+        EXPECT_TRUE(std::filesystem::exists(folder / "shared.plk"));
+        EXPECT_EQ(TM_WriteProject(second, 1, path.c_str(), &lock), TM_OK);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "shared.plk"));
+}
+
+TEST(EngineLock, WritingUnderANewNameMovesTheHoldAndItsNote)
+{
+    TempFolder folder;
+    Context c, other;
+    int lock = 0;
+    ASSERT_EQ(TM_NewProject(c, (folder / "a.pro").c_str(), &lock), TM_OK);
+    EXPECT_TRUE(std::filesystem::exists(folder / "a.plk"));
+    ASSERT_EQ(TM_WriteProject(c, 1, (folder / "b.pro").c_str(), &lock), TM_OK);
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.plk"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "b.plk"));
+    ASSERT_EQ(TM_NewProject(other, (folder / "a.pro").c_str(), &lock), TM_OK);
+    EXPECT_EQ(lock, TM_LOCK_NONE);
+}
+
+TEST(EngineLock, TheLockFileTakesThePlaceOfTheLastExtension)
+{
+    EXPECT_EQ(Vek::engine::project_lock::lock_file("/a/b.c/survey.pro"), "/a/b.c/survey.plk");
+    EXPECT_EQ(Vek::engine::project_lock::lock_file("/a/b.c/survey"), "/a/b.c/survey.plk");
+    EXPECT_EQ(Vek::engine::project_lock::key_of("/tmp/./x/../survey.pro"), "/tmp/survey.pro");
+}
+} // namespace

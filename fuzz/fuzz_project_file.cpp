@@ -1,0 +1,37 @@
+// Fuzz target of the engine's project reader: the header, the whole file and the store's index over one
+// file image; a file that reads must write back to bytes that read to the same bytes again.
+#include "engine/file/project_reader.h"
+#include "engine/file/project_writer.h"
+#include "engine/store/failure.h"
+#include "engine/store/store.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace Vek::engine;
+    const std::span<const uint8_t> bytes(data, size);
+    try
+    {
+        read_project_header(bytes);
+    }
+    catch (const failure&)
+    {
+    }
+    try
+    {
+        store content(read_project(bytes));
+        const std::vector<uint8_t> written = write_project(content.content(), write_stamp{});
+        const std::vector<uint8_t> again = write_project(read_project(written), write_stamp{});
+        if (written != again)
+            std::abort();
+    }
+    catch (const failure&)
+    {
+    }
+    return 0;
+}
