@@ -10,9 +10,9 @@ class offset_operation : public operation
 {
 public:
     offset_operation(coordinate_type_t source_type, coordinate_type_t target_type, std::string source_name,
-                     std::string target_name, point3 offset_value = {1, 2, 3})
-        : operation(source_type, target_type, std::move(source_name), std::move(target_name),
-                    operation_kind::fixed_shift),
+                     std::string target_name, point3 offset_value = {1, 2, 3},
+                     int32_t kind_code = operation_kind::fixed_shift)
+        : operation(source_type, target_type, std::move(source_name), std::move(target_name), kind_code),
           offset(offset_value)
     {
     }
