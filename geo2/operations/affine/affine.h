@@ -16,7 +16,10 @@ public:
     point3 apply(const point3& input) const override { return apply_matrix(matrix, input); }
     std::unique_ptr<transform> clone() const override { return std::make_unique<affine>(*this); }
     // Throws geo_error for a singular rotation-scale part.
-    std::unique_ptr<transform> inverse() const override { return std::make_unique<affine>(inverse_matrix(matrix)); }
+    std::unique_ptr<transform> inverse() const override
+    {
+        return std::make_unique<affine>(inverse_matrix(matrix));
+    }
     int32_t method_code() const override { return 9624; }
     std::string method_name() const override { return "Affine Parametric"; }
     uint32_t tag() const override { return make_tag("affp"); }

@@ -168,7 +168,8 @@ point3 apply_matrix(const matrix4& m, const point3& p)
 {
     point3 q{};
     for (int j = 0; j < 3; ++j)
-        q[static_cast<size_t>(j)] = at(m, 0, j) * p[0] + at(m, 1, j) * p[1] + at(m, 2, j) * p[2] + at(m, 3, j);
+        q[static_cast<size_t>(j)] =
+            at(m, 0, j) * p[0] + at(m, 1, j) * p[1] + at(m, 2, j) * p[2] + at(m, 3, j);
     return q;
 }
 } // namespace Vek::geo2

@@ -55,7 +55,8 @@ affine make_helmert_centred(const point3& evaluation_point, const point3& transl
 
 affine make_helmert_small(const point3& translation, const point3& rotation, double ds)
 {
-    const affine scaled_then_rotated = compose(affine(make_small_rotation(rotation)), affine(make_scale(1.0 + ds)));
+    const affine scaled_then_rotated =
+        compose(affine(make_small_rotation(rotation)), affine(make_scale(1.0 + ds)));
     return compose(affine(make_translation(translation)), scaled_then_rotated);
 }
 
@@ -102,14 +103,15 @@ int32_t invert_helmert_parameters(point3& evaluation_point, point3& translation,
 }
 
 int32_t invert_helmert_parameters(point3& evaluation_point, point3& translation, point3& rotation, double& ds,
-                                  int32_t convention, int32_t variant, double length_factor, double angle_factor,
-                                  double scale_factor)
+                                  int32_t convention, int32_t variant, double length_factor,
+                                  double angle_factor, double scale_factor)
 {
     scale_all(evaluation_point, length_factor);
     scale_all(translation, length_factor);
     scale_all(rotation, angle_factor);
     ds *= scale_factor;
-    const int32_t result = invert_helmert_parameters(evaluation_point, translation, rotation, ds, convention, variant);
+    const int32_t result =
+        invert_helmert_parameters(evaluation_point, translation, rotation, ds, convention, variant);
     scale_all(evaluation_point, 1.0 / length_factor);
     scale_all(translation, 1.0 / length_factor);
     scale_all(rotation, 1.0 / angle_factor);
@@ -118,14 +120,16 @@ int32_t invert_helmert_parameters(point3& evaluation_point, point3& translation,
 }
 
 int32_t invert_helmert_parameters(point3& translation, point3& rotation, double& ds, int32_t convention,
-                                  int32_t variant, double length_factor, double angle_factor, double scale_factor)
+                                  int32_t variant, double length_factor, double angle_factor,
+                                  double scale_factor)
 {
     point3 evaluation_point{0, 0, 0};
-    return invert_helmert_parameters(evaluation_point, translation, rotation, ds, convention, variant, length_factor,
-                                     angle_factor, scale_factor);
+    return invert_helmert_parameters(evaluation_point, translation, rotation, ds, convention, variant,
+                                     length_factor, angle_factor, scale_factor);
 }
 
-combine make_geographic_chain(const ellipsoid& source, const transform& datum_transform, const ellipsoid& target)
+combine make_geographic_chain(const ellipsoid& source, const transform& datum_transform,
+                              const ellipsoid& target)
 {
     return combine(geographic_to_geocentric(source), datum_transform, geocentric_to_geographic(target));
 }

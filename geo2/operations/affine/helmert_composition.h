@@ -29,15 +29,17 @@ int32_t invert_helmert_parameters(point3& evaluation_point, point3& translation,
 // The same with the parameters in other units: lengths, angles and the scale difference are multiplied by
 // their factors first and divided by them afterwards.
 int32_t invert_helmert_parameters(point3& evaluation_point, point3& translation, point3& rotation, double& ds,
-                                  int32_t convention, int32_t variant, double length_factor, double angle_factor,
-                                  double scale_factor);
+                                  int32_t convention, int32_t variant, double length_factor,
+                                  double angle_factor, double scale_factor);
 int32_t invert_helmert_parameters(point3& translation, point3& rotation, double& ds, int32_t convention,
-                                  int32_t variant, double length_factor, double angle_factor, double scale_factor);
+                                  int32_t variant, double length_factor, double angle_factor,
+                                  double scale_factor);
 double inverse_scale_difference(double ds, double factor);
 void zero_small_parameters(point3& evaluation_point, point3& translation, point3& rotation, double& ds);
 
 // Geographic on the source ellipsoid, through a geocentric datum transform, to geographic on the target.
-combine make_geographic_chain(const ellipsoid& source, const transform& datum_transform, const ellipsoid& target);
+combine make_geographic_chain(const ellipsoid& source, const transform& datum_transform,
+                              const ellipsoid& target);
 // The same from and to longitudes counted from the datums' prime meridians.
 combine make_geographic_chain_with_meridians(const prime_meridian& source_meridian, const ellipsoid& source,
                                              const transform& datum_transform, const ellipsoid& target,

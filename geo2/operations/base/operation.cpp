@@ -35,7 +35,8 @@ const std::array<const char*, 15> kind_names = {
 
 operation::operation(coordinate_type_t source_type, coordinate_type_t target_type, std::string source_name,
                      std::string target_name, int32_t kind_code)
-    : kind(kind_code), source(std::move(source_name), -1, source_type), target(std::move(target_name), -1, target_type)
+    : kind(kind_code), source(std::move(source_name), -1, source_type),
+      target(std::move(target_name), -1, target_type)
 {
 }
 
@@ -84,7 +85,8 @@ bool operation::set_position_by_index(const point3& value, int32_t datum_index, 
     return set_position(position_item({}, datum_index, type, value));
 }
 
-bool operation::set_position_by_name(const point3& value, const std::string& datum_name, coordinate_type_t type)
+bool operation::set_position_by_name(const point3& value, const std::string& datum_name,
+                                     coordinate_type_t type)
 {
     return set_position(position_item(datum_name, type, value));
 }
@@ -392,8 +394,9 @@ bool operation::derive(position_item& item, const position_item& wanted, coordin
     if (!owner)
         return false;
     operation* datum_operation =
-        wanted.index >= 0 ? owner->find_operation(operation_kind::geodetic_datum, wanted.type, wanted.index)
-                          : owner->find_operation_by_name(operation_kind::geodetic_datum, wanted.type, wanted.name);
+        wanted.index >= 0
+            ? owner->find_operation(operation_kind::geodetic_datum, wanted.type, wanted.index)
+            : owner->find_operation_by_name(operation_kind::geodetic_datum, wanted.type, wanted.name);
     if (!datum_operation)
         return false;
     item.set_value(forward_step ? datum_operation->forward(item) : datum_operation->reverse(item));

@@ -50,7 +50,8 @@ public:
     // Stores a value in the endpoints it matches; whether the target matched.
     virtual bool set_position(const position_item& item);
     virtual bool set_position_by_index(const point3& value, int32_t datum_index, coordinate_type_t type);
-    virtual bool set_position_by_name(const point3& value, const std::string& datum_name, coordinate_type_t type);
+    virtual bool set_position_by_name(const point3& value, const std::string& datum_name,
+                                      coordinate_type_t type);
     // The stored value of the matching endpoint, computed from the other one when needed; throws
     // undefined_result when neither holds a value or the computation gives none.
     virtual point3 get_position(int32_t datum_index, coordinate_type_t type);
@@ -72,7 +73,8 @@ public:
                                          node_list& nodes) const;
     // Forward from the source, reverse from the target, else the item itself.
     virtual const position_item& convert(const position_item& item);
-    virtual bool convert_from_node(position_item& item, int32_t n, int32_t datum_index, coordinate_type_t type);
+    virtual bool convert_from_node(position_item& item, int32_t n, int32_t datum_index,
+                                   coordinate_type_t type);
     virtual bool convert_from_node_by_name(position_item& item, int32_t n, const std::string& datum_name,
                                            coordinate_type_t type);
     virtual const position_item& forward(const position_item& input) = 0;
@@ -120,7 +122,8 @@ public:
     point3 apply_error_policy(const point3& value, bool height_only) const;
     point3 apply_input_policy(const point3& value, bool height_only) const;
     operation* owner_find(int32_t kind_code, coordinate_type_t type, int32_t datum_index) const;
-    operation* owner_find_by_name(int32_t kind_code, coordinate_type_t type, const std::string& datum_name) const;
+    operation* owner_find_by_name(int32_t kind_code, coordinate_type_t type,
+                                  const std::string& datum_name) const;
     operation* owner_find_position(coordinate_type_t type, int32_t datum_index) const;
     operation* owner_find_position_by_name(coordinate_type_t type, const std::string& datum_name) const;
     operation* owner_find_by_kind(int32_t kind_code, int32_t datum_index) const;
@@ -142,7 +145,8 @@ protected:
     // The conversion protocol every concrete forward follows: an input of another endpoint goes through the
     // input policy and is stored rejected; a repeated input is answered from the stored target; otherwise
     // the input is stored and compute gives the target. Reverse is the mirror image.
-    template <class compute_step> const position_item& run_forward(const position_item& input, compute_step&& compute)
+    template <class compute_step>
+    const position_item& run_forward(const position_item& input, compute_step&& compute)
     {
         if (!matches_source(input))
             return reject_input(input, target);
@@ -156,7 +160,8 @@ protected:
         return target;
     }
 
-    template <class compute_step> const position_item& run_reverse(const position_item& input, compute_step&& compute)
+    template <class compute_step>
+    const position_item& run_reverse(const position_item& input, compute_step&& compute)
     {
         if (!matches_target(input))
             return reject_input(input, source);
@@ -177,7 +182,8 @@ protected:
     void forget_results() { clear_positions(); }
 
 private:
-    bool derive(position_item& item, const position_item& wanted, coordinate_type_t kind_bit, bool forward_step);
+    bool derive(position_item& item, const position_item& wanted, coordinate_type_t kind_bit,
+                bool forward_step);
     bool convert_at_node(position_item& item, bool skip, int32_t datum_index, coordinate_type_t type);
     bool convert_at_node_by_name(position_item& item, bool skip, const std::string& datum_name,
                                  coordinate_type_t type);

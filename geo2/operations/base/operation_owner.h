@@ -18,12 +18,15 @@ public:
     virtual ~operation_owner() = default;
 
     virtual operation* find_operation(int32_t kind, coordinate_type_t type, int32_t datum_index) = 0;
-    virtual operation* find_operation_by_name(int32_t kind, coordinate_type_t type, const std::string& datum_name) = 0;
+    virtual operation* find_operation_by_name(int32_t kind, coordinate_type_t type,
+                                              const std::string& datum_name) = 0;
     virtual operation* find_operation_with_position(coordinate_type_t type, int32_t datum_index) = 0;
-    virtual operation* find_operation_with_position_by_name(coordinate_type_t type, const std::string& datum_name) = 0;
+    virtual operation* find_operation_with_position_by_name(coordinate_type_t type,
+                                                            const std::string& datum_name) = 0;
     virtual operation* find_operation_by_kind(int32_t kind, int32_t datum_index) = 0;
     virtual operation* find_operation_by_kind_and_name(int32_t kind, const std::string& datum_name) = 0;
-    virtual void convert_position(position_item& item, int32_t target_datum_index, coordinate_type_t wanted_type) = 0;
+    virtual void convert_position(position_item& item, int32_t target_datum_index,
+                                  coordinate_type_t wanted_type) = 0;
     virtual void convert_position_by_name(position_item& item, const std::string& target_datum_name,
                                           coordinate_type_t wanted_type) = 0;
     virtual void set_calculation_policy(int32_t mode) = 0;

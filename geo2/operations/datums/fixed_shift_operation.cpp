@@ -11,7 +11,8 @@ fixed_shift_operation::fixed_shift_operation(const point3& shift_value, const st
 fixed_shift_operation::fixed_shift_operation(const point3& shift_value, const std::string& source_name,
                                              const std::string& target_name, int32_t source_index,
                                              int32_t target_index)
-    : operation(coordinate_type::any, coordinate_type::any, source_name, target_name, operation_kind::fixed_shift),
+    : operation(coordinate_type::any, coordinate_type::any, source_name, target_name,
+                operation_kind::fixed_shift),
       shift(shift_value)
 {
     set_indices(source_index, target_index, false);
@@ -42,7 +43,8 @@ operation* fixed_shift_operation::find(int32_t kind_code, coordinate_type_t, int
     return find_by_kind_index(kind_code, datum_index);
 }
 
-operation* fixed_shift_operation::find_by_name(int32_t kind_code, coordinate_type_t, const std::string& datum_name)
+operation* fixed_shift_operation::find_by_name(int32_t kind_code, coordinate_type_t,
+                                               const std::string& datum_name)
 {
     return kind == kind_code && (datum_name == source.name || datum_name == target.name) ? this : nullptr;
 }

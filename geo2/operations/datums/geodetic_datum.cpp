@@ -8,7 +8,10 @@
 
 namespace Vek::geo2
 {
-geodetic_datum::geodetic_datum() : geodetic_datum(std::string(), datum_ellipsoid_wgs_84(), datum_meridian_greenwich()) {}
+geodetic_datum::geodetic_datum()
+    : geodetic_datum(std::string(), datum_ellipsoid_wgs_84(), datum_meridian_greenwich())
+{
+}
 
 geodetic_datum::geodetic_datum(const std::string& name_text, const datum_ellipsoid& shape,
                                const datum_meridian& meridian)
@@ -129,6 +132,7 @@ geodetic_datum geodetic_datum_wgs_84()
 
 geodetic_datum geodetic_datum_grs_1980()
 {
-    return predefined(datum_ellipsoid_grs_1980(), "GRS 1980", "4019", "Geodetic Reference System 1980", "6019");
+    return predefined(datum_ellipsoid_grs_1980(), "GRS 1980", "4019", "Geodetic Reference System 1980",
+                      "6019");
 }
 } // namespace Vek::geo2

@@ -20,7 +20,8 @@ class geodetic_datum : public operation_builder, public geodetic_item, public da
 public:
     // Unnamed, on WGS 84 and Greenwich.
     geodetic_datum();
-    geodetic_datum(const std::string& name_text, const datum_ellipsoid& shape, const datum_meridian& meridian);
+    geodetic_datum(const std::string& name_text, const datum_ellipsoid& shape,
+                   const datum_meridian& meridian);
     // Named after the ellipsoid.
     geodetic_datum(const datum_ellipsoid& shape, const datum_meridian& meridian);
     // Owns no operation.
@@ -50,7 +51,8 @@ public:
     geo2::datum_meridian prime_meridian;
 
 private:
-    bool matches_by_name(bool name_matches, const geodetic_datum& other, int32_t mode, double tolerance) const;
+    bool matches_by_name(bool name_matches, const geodetic_datum& other, int32_t mode,
+                         double tolerance) const;
 };
 
 geodetic_datum geodetic_datum_wgs_84();

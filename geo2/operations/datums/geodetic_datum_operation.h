@@ -19,12 +19,16 @@ public:
     geodetic_datum_operation(const datum_ellipsoid& shape, const prime_meridian& meridian);
 
     void clear() override {}
-    std::unique_ptr<operation> clone() const override { return std::make_unique<geodetic_datum_operation>(*this); }
+    std::unique_ptr<operation> clone() const override
+    {
+        return std::make_unique<geodetic_datum_operation>(*this);
+    }
     const position_item& forward(const position_item& input) override;
     const position_item& reverse(const position_item& input) override;
 
 private:
-    geodetic_datum_operation(const std::string& datum_name, const ellipsoid& shape, double meridian_longitude);
+    geodetic_datum_operation(const std::string& datum_name, const ellipsoid& shape,
+                             double meridian_longitude);
 
     geographic_to_geocentric to_geocentric;
     geocentric_to_geographic to_geographic;

@@ -32,7 +32,8 @@ public:
     int32_t mode() const { return stored_mode; }
     void set_message(std::string text) { stored_message = std::move(text); }
     const std::string& message() const { return stored_message; }
-    void set_invalid_input(const position_item& input, const position_item& expected, const operation& rejecting);
+    void set_invalid_input(const position_item& input, const position_item& expected,
+                           const operation& rejecting);
 
     // The point to store in place of a result. Mode 2 gives NaN (only the height with height_only),
     // mode 3 throws geo_error, every other mode the point unchanged.

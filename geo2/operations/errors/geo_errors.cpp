@@ -7,5 +7,8 @@ invalid_transformation::invalid_transformation(const operation&, const point3& i
 {
 }
 
-invalid_sequence::invalid_sequence(const operation*, const operation*) : geo_error(unrelated_operations_message) {}
+invalid_sequence::invalid_sequence(const operation*, const operation*)
+    : geo_error(unrelated_operations_message)
+{
+}
 } // namespace Vek::geo2

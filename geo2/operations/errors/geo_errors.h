@@ -11,7 +11,8 @@ namespace Vek::geo2
 class operation;
 
 inline constexpr const char* result_not_defined_message = "geo2::error: result not defined";
-inline constexpr const char* unrelated_operations_message = "geo2::error: Cannot link two unrelated operations";
+inline constexpr const char* unrelated_operations_message =
+    "geo2::error: Cannot link two unrelated operations";
 
 class geo_error : public std::runtime_error
 {

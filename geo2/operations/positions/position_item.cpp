@@ -175,7 +175,8 @@ bool position_item::convert_angle_unit(coordinate_type_t wanted_type)
         !to_radians && (wanted_type & coordinate_type::degrees) && (type & coordinate_type::radians);
     if (to_radians || to_degrees)
     {
-        const auto convert = [to_radians](double& v) { v = to_radians ? v / degrees_per_radian : v * degrees_per_radian; };
+        const auto convert = [to_radians](double& v)
+        { v = to_radians ? v / degrees_per_radian : v * degrees_per_radian; };
         for (size_t i = 0; i < 2; ++i)
         {
             convert(coordinate[i]);

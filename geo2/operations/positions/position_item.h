@@ -16,9 +16,10 @@ public:
     position_item(std::string name_text, coordinate_type_t type_word);
     position_item(std::string name_text, coordinate_type_t type_word, const point3& value);
     position_item(std::string name_text, int32_t index_value, coordinate_type_t type_word);
-    position_item(std::string name_text, int32_t index_value, coordinate_type_t type_word, const point3& value);
-    position_item(std::string name_text, int32_t index_value, coordinate_type_t type_word, const point3& value,
-                  const point3& auxiliary_value);
+    position_item(std::string name_text, int32_t index_value, coordinate_type_t type_word,
+                  const point3& value);
+    position_item(std::string name_text, int32_t index_value, coordinate_type_t type_word,
+                  const point3& value, const point3& auxiliary_value);
     position_item(const position_item&) = default;
     position_item& operator=(const position_item&) = default;
     position_item& operator=(position_item&& other) noexcept;

@@ -51,8 +51,10 @@ bool datum_conversion::insert_missing(const operation* previous, const operation
     // A pair that lacks one of its own members cannot be joined by it.
     if (!found || found == previous || found == next)
         return false;
-    auto shared = std::find_if(operations.begin(), operations.end(), [found](const auto& s) { return s.get() == found; });
-    auto position = std::find_if(operations.begin(), operations.end(), [next](const auto& s) { return s.get() == next; });
+    auto shared = std::find_if(operations.begin(), operations.end(),
+                               [found](const auto& s) { return s.get() == found; });
+    auto position =
+        std::find_if(operations.begin(), operations.end(), [next](const auto& s) { return s.get() == next; });
     if (position == operations.end())
         return false;
     operations.insert(position, *shared);

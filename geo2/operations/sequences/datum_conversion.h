@@ -28,8 +28,10 @@ public:
     void forward_pass(position_item& item, coordinate_type_t wanted_type);
     void backward_pass(position_item& item, coordinate_type_t wanted_type);
     static int32_t kind_step(coordinate_type_t a, coordinate_type_t b);
-    static bool applies_forward(coordinate_type_t item_type, coordinate_type_t wanted_type, const operation* step);
-    static bool applies_backward(coordinate_type_t item_type, coordinate_type_t wanted_type, const operation* step);
+    static bool applies_forward(coordinate_type_t item_type, coordinate_type_t wanted_type,
+                                const operation* step);
+    static bool applies_backward(coordinate_type_t item_type, coordinate_type_t wanted_type,
+                                 const operation* step);
 
     void set_position(const point3& value, int32_t index, coordinate_type_t type);
     void set_position_item(const position_item& item);

@@ -2,7 +2,8 @@
 
 namespace Vek::geo2
 {
-void datum_transformation::convert(position_item& item, int32_t target_datum_index, coordinate_type_t wanted_type)
+void datum_transformation::convert(position_item& item, int32_t target_datum_index,
+                                   coordinate_type_t wanted_type)
 {
     for (const auto& step : operations)
     {

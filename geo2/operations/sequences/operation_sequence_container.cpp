@@ -7,7 +7,8 @@ operation_sequence_container::operation_sequence_container(const operation_seque
     *this = other;
 }
 
-operation_sequence_container& operation_sequence_container::operator=(const operation_sequence_container& other)
+operation_sequence_container&
+operation_sequence_container::operator=(const operation_sequence_container& other)
 {
     if (this != &other)
     {

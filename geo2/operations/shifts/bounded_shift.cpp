@@ -140,7 +140,8 @@ point3 bounded_shift::wrap_into_limits(const point3& value, double lower, double
     return {wrap_once(value[0], lower, upper, turn_radians), value[1], value[2]};
 }
 
-double bounded_shift::wrap_into_limits_by_type(double value, double lower, double upper, coordinate_type_t type)
+double bounded_shift::wrap_into_limits_by_type(double value, double lower, double upper,
+                                               coordinate_type_t type)
 {
     if ((type & coordinate_type::geographic_radians) == coordinate_type::geographic_radians)
         return wrap_once(value, lower, upper, turn_radians);
@@ -149,7 +150,8 @@ double bounded_shift::wrap_into_limits_by_type(double value, double lower, doubl
     return value;
 }
 
-double bounded_shift::snap_to_limits(double value, double lower, double upper, double factor, double tolerance)
+double bounded_shift::snap_to_limits(double value, double lower, double upper, double factor,
+                                     double tolerance)
 {
     const double reach = factor * tolerance;
     if (value < lower && lower - value <= reach)

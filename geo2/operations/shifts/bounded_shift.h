@@ -39,7 +39,8 @@ public:
     virtual bool contains(const point3& value) const;
     virtual bool contains_strictly(const point3& value) const;
     // The increments belong to the grid shifts.
-    virtual void set_bounds(double x1, double x2, double x_increment, double y1, double y2, double y_increment);
+    virtual void set_bounds(double x1, double x2, double x_increment, double y1, double y2,
+                            double y_increment);
 
     // Depth first, this shift included.
     bounded_shift* find(const std::string& name_text);

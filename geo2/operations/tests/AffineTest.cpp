@@ -30,12 +30,14 @@ struct helmert_set
 
 // The parameter sets of the reference script.
 const std::map<int, helmert_set> sets = {
-    {1, {{446.448, -125.157, 542.06}, {0.15 * arc_second, 0.247 * arc_second, 0.842 * arc_second}, -20.489e-6}},
+    {1,
+     {{446.448, -125.157, 542.06}, {0.15 * arc_second, 0.247 * arc_second, 0.842 * arc_second}, -20.489e-6}},
     {2, {{-87.0, -98.0, -121.0}, {0.1 * arc_second, -0.2 * arc_second, 0.3 * arc_second}, 1.5e-6}},
     {3, {{0, 0, 0}, {15.0 * arc_second, 24.7 * arc_second, 84.2 * arc_second}, 0.0}},
 };
 
-void expect_near(const point3& ours, const std::vector<double>& row, double tolerance, const std::string& label)
+void expect_near(const point3& ours, const std::vector<double>& row, double tolerance,
+                 const std::string& label)
 {
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(ours[i], row[6 + i], tolerance) << label << " component " << i;
@@ -56,16 +58,19 @@ TEST(Helmert, TheThreeFormsAndBothConventionsAgreeWithProj)
         const bool position_vector = r[1] == 1;
         const bool exact = r[2] == 1;
         const helmert_set& set = sets.at(number);
-        const std::string label = "set " + std::to_string(number) + (position_vector ? " position vector" : " frame") +
+        const std::string label = "set " + std::to_string(number) +
+                                  (position_vector ? " position vector" : " frame") +
                                   (exact ? " exact" : " small-angle");
         const point3 p{r[3], r[4], r[5]};
         // The position vector convention is the coordinate frame one with the angles negated.
         const point3 rotation = position_vector ? negated(set.rotation) : set.rotation;
         if (!exact)
         {
-            expect_near(make_helmert(set.translation, rotation, set.ds, 1).apply(p), r, 1e-4, label + " variant 1");
+            expect_near(make_helmert(set.translation, rotation, set.ds, 1).apply(p), r, 1e-4,
+                        label + " variant 1");
             // Variant 2 leaves the scale off the rotation terms: ds r |p| apart.
-            const double r_max = std::max({std::fabs(rotation[0]), std::fabs(rotation[1]), std::fabs(rotation[2])});
+            const double r_max =
+                std::max({std::fabs(rotation[0]), std::fabs(rotation[1]), std::fabs(rotation[2])});
             const double spread = 2 * std::fabs(set.ds) * r_max * std::hypot(p[0], p[1], p[2]);
             expect_near(make_helmert(set.translation, rotation, set.ds, 2).apply(p), r, 1e-4 + spread,
                         label + " variant 2");
@@ -73,12 +78,15 @@ TEST(Helmert, TheThreeFormsAndBothConventionsAgreeWithProj)
         else if (!position_vector || number != 3)
             // Full rotations; for rotations of a few arc-seconds the negated angles stand for the transposed
             // matrix within 0.1 mm.
-            expect_near(make_helmert(set.translation, rotation, set.ds, 0).apply(p), r, 1e-4, label + " variant 0");
+            expect_near(make_helmert(set.translation, rotation, set.ds, 0).apply(p), r, 1e-4,
+                        label + " variant 0");
         else
         {
-            // Large rotations: the exact position vector matrix is the transpose, Rz Ry Rx of the negated angles.
-            const affine transposed = compose(affine(make_scale(1 + set.ds)),
-                                              affine(make_rotation_zyx(rotation[0], rotation[1], rotation[2])));
+            // Large rotations: the exact position vector matrix is the transpose, Rz Ry Rx of the negated
+            // angles.
+            const affine transposed =
+                compose(affine(make_scale(1 + set.ds)),
+                        affine(make_rotation_zyx(rotation[0], rotation[1], rotation[2])));
             expect_near(compose(affine(make_translation(set.translation)), transposed).apply(p), r, 1e-4,
                         label + " transposed");
         }
@@ -118,7 +126,8 @@ TEST(Affine, CentredFormAndInverse)
         EXPECT_STREQ(e.what(), "geo2::inverse matrix has zero determinant");
     }
     const matrix4 enu = make_enu_rotation(0.3, 0.8);
-    const point3 up = apply_matrix(enu, {std::cos(0.8) * std::cos(0.3), std::cos(0.8) * std::sin(0.3), std::sin(0.8)});
+    const point3 up =
+        apply_matrix(enu, {std::cos(0.8) * std::cos(0.3), std::cos(0.8) * std::sin(0.3), std::sin(0.8)});
     EXPECT_NEAR(up[0], 0, 1e-15);
     EXPECT_NEAR(up[1], 0, 1e-15);
     EXPECT_NEAR(up[2], 1, 1e-15);
@@ -146,7 +155,8 @@ TEST(Helmert, InverseParameters)
         {
             point3 c{0, 0, 0}, tt{446.448, -125.157, 542.06}, rr{0.15, 0.247, 0.842};
             double s = -20.489;
-            const auto rotation_of = [convention](const point3& v) {
+            const auto rotation_of = [convention](const point3& v)
+            {
                 const point3 radians{v[0] * arc_second, v[1] * arc_second, v[2] * arc_second};
                 return convention == 0 ? radians : negated(radians);
             };

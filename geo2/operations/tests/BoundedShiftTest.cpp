@@ -83,7 +83,8 @@ TEST(BoundedShift, SubShiftTree)
     EXPECT_EQ(root.find_containing({3, 3, 0}), child);
     EXPECT_EQ(root.find_containing({11, 5, 0}), nullptr);
     root.add_sub_shift(constant_shift("edge", 9, 10, 0, 10));
-    EXPECT_EQ(root.find_containing({10, 5, 0}), &root) << "on the shared upper limit only the parent contains";
+    EXPECT_EQ(root.find_containing({10, 5, 0}), &root)
+        << "on the shared upper limit only the parent contains";
     EXPECT_EQ(root.find("grandchild"), grandchild);
     EXPECT_EQ(root.find("none"), nullptr);
 

@@ -1,7 +1,7 @@
 // Error policies and exceptions: what each mode gives, and that a rejected input is never a result.
+#include "OffsetOperation.h"
 #include "geo2/operations/errors/error_policy.h"
 #include "geo2/operations/errors/geo_errors.h"
-#include "OffsetOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,10 @@ TEST(ErrorPolicy, RejectionTravelsDownAChain)
 struct policy_owner : operation_owner
 {
     operation* find_operation(int32_t, coordinate_type_t, int32_t) override { return nullptr; }
-    operation* find_operation_by_name(int32_t, coordinate_type_t, const std::string&) override { return nullptr; }
+    operation* find_operation_by_name(int32_t, coordinate_type_t, const std::string&) override
+    {
+        return nullptr;
+    }
     operation* find_operation_with_position(coordinate_type_t, int32_t) override { return nullptr; }
     operation* find_operation_with_position_by_name(coordinate_type_t, const std::string&) override
     {

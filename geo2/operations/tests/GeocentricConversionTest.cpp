@@ -32,9 +32,9 @@ TEST(GeocentricConversion, AgreesWithCartAndCartConvertBothWays)
         const ellipsoid shape = reference_ellipsoid(static_cast<int>(r[1]));
         const geographic_to_geocentric forward(shape);
         const geocentric_to_geographic backward(shape);
-        const std::string label = (r[0] == 1 ? "cct " : "CartConvert ") + std::to_string(static_cast<int>(r[1])) +
-                                  " at " + std::to_string(r[2]) + " " + std::to_string(r[3]) + " " +
-                                  std::to_string(r[4]);
+        const std::string label = (r[0] == 1 ? "cct " : "CartConvert ") +
+                                  std::to_string(static_cast<int>(r[1])) + " at " + std::to_string(r[2]) +
+                                  " " + std::to_string(r[3]) + " " + std::to_string(r[4]);
         const point3 xyz = forward.apply({r[2] * to_radians, r[3] * to_radians, r[4]});
         for (size_t i = 0; i < 3; ++i)
             EXPECT_NEAR(xyz[i], r[5 + i], 1e-4) << label;
@@ -72,8 +72,8 @@ TEST(GeocentricConversion, TheFurtherSolutionsAgree)
     for (const point3& p : {point3{0.3, 0.9, 120.0}, point3{-2.0, -0.4, 8000.0}, point3{1.0, 1.5, 0.0}})
     {
         const point3 xyz = forward.apply(p);
-        for (const point3& q :
-             {backward.apply_latitude_iteration(xyz), backward.apply_bowring(xyz), backward.apply_vermeille(xyz)})
+        for (const point3& q : {backward.apply_latitude_iteration(xyz), backward.apply_bowring(xyz),
+                                backward.apply_vermeille(xyz)})
         {
             EXPECT_NEAR(q[0], p[0], 1e-11);
             EXPECT_NEAR(q[1], p[1], 1e-10);

@@ -1,13 +1,13 @@
 // Geodetic datums and their operations: the datum item, comparison modes and predefined datums; the
 // geodetic datum operation with its meridian; a conversion chain that links in its missing datum step and
 // a geographic to geocentric to geographic walk between two datums; fixed shifts and engineering datums.
+#include "OffsetOperation.h"
 #include "geo2/operations/affine/affine.h"
 #include "geo2/operations/datums/engineering_datum_operation.h"
 #include "geo2/operations/datums/fixed_shift_operation.h"
 #include "geo2/operations/datums/geodetic_datum.h"
 #include "geo2/operations/datums/geodetic_datum_operation.h"
 #include "geo2/operations/sequences/conversion_tables.h"
-#include "OffsetOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +60,13 @@ TEST(GeodeticDatum, ComparisonModes)
     EXPECT_FALSE(renamed.is_itrf(1, 0.001));
     renamed.name = "itrf2014";
     EXPECT_TRUE(renamed.is_itrf(1, 0.001));
-    EXPECT_TRUE(geodetic_datum("ITRF2008", datum_ellipsoid_grs_1980(), datum_meridian_greenwich()).is_itrf(3, 1e-4));
+    EXPECT_TRUE(
+        geodetic_datum("ITRF2008", datum_ellipsoid_grs_1980(), datum_meridian_greenwich()).is_itrf(3, 1e-4));
 
     const geodetic_datum paris("NTF", datum_ellipsoid_clarke_1880_ign(), datum_meridian_paris());
     EXPECT_TRUE(paris.matches(std::string("NTF"), paris, 3, 0.001));
-    EXPECT_FALSE(paris.matches(std::string("NTF"), paris, 4, 0.001)) << "off Greenwich never matches in mode 4";
+    EXPECT_FALSE(paris.matches(std::string("NTF"), paris, 4, 0.001))
+        << "off Greenwich never matches in mode 4";
 }
 
 TEST(GeodeticDatum, CopyOwnsNoOperationAssignmentClonesIt)
@@ -129,8 +131,9 @@ TEST(GeodeticDatumOperation, ChainInsertsTheDatumStepAndWalksBetweenDatums)
     ASSERT_EQ(chain.size(), 4u);
     EXPECT_EQ(chain[1], datum_a) << "inserted between the shift and the projection";
 
-    auto helmert = std::make_shared<offset_operation>(0x1011, 0x1011, "WGS 84", "Bessel 1841",
-                                                      point3{-582, -105, -414}, operation_kind::transformation_matrix);
+    auto helmert =
+        std::make_shared<offset_operation>(0x1011, 0x1011, "WGS 84", "Bessel 1841", point3{-582, -105, -414},
+                                           operation_kind::transformation_matrix);
     helmert->set_indices(0, 1, false);
     datum_transformation transformation(0, 1);
     transformation.add(datum_a);

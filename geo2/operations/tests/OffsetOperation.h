@@ -21,17 +21,21 @@ public:
     std::unique_ptr<operation> clone() const override { return std::make_unique<offset_operation>(*this); }
     const position_item& forward(const position_item& input) override
     {
-        return run_forward(input, [this](const point3& p) {
-            ++computed;
-            return point3{p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]};
-        });
+        return run_forward(input,
+                           [this](const point3& p)
+                           {
+                               ++computed;
+                               return point3{p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]};
+                           });
     }
     const position_item& reverse(const position_item& input) override
     {
-        return run_reverse(input, [this](const point3& p) {
-            ++computed;
-            return point3{p[0] - offset[0], p[1] - offset[1], p[2] - offset[2]};
-        });
+        return run_reverse(input,
+                           [this](const point3& p)
+                           {
+                               ++computed;
+                               return point3{p[0] - offset[0], p[1] - offset[1], p[2] - offset[2]};
+                           });
     }
 
     point3 offset;

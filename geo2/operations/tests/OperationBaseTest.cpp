@@ -1,8 +1,8 @@
 // The operation base: the conversion protocol with its reuse path, reading positions, nodes, endpoint
 // tests, and the operation builder's ownership rules.
+#include "OffsetOperation.h"
 #include "geo2/operations/base/operation_builder.h"
 #include "geo2/operations/errors/geo_errors.h"
-#include "OffsetOperation.h"
 
 #include <gtest/gtest.h>
 

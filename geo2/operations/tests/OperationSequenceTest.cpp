@@ -1,8 +1,8 @@
 // Operation sequences: linking a conversion chain (and the gap it fills), the passes through it, the
 // datum transformation walk and the two tables.
+#include "OffsetOperation.h"
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/operations/sequences/conversion_tables.h"
-#include "OffsetOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace
 using namespace Vek::geo2;
 using fixtures::offset_operation;
 
-std::shared_ptr<offset_operation> step(coordinate_type_t from, coordinate_type_t to, int32_t kind, int32_t index,
-                                       point3 offset = {1, 2, 3})
+std::shared_ptr<offset_operation> step(coordinate_type_t from, coordinate_type_t to, int32_t kind,
+                                       int32_t index, point3 offset = {1, 2, 3})
 {
     auto op = std::make_shared<offset_operation>(from, to, "d", "d", offset, kind);
     op->set_index(index);

@@ -13,8 +13,8 @@ TEST(PositionItem, ToleranceFollowsTheUnitBits)
     {
         coordinate_type_t type;
         double tolerance;
-    } rows[] = {{0x1011, 0.0001},  {0x112, radian_tolerance}, {0x212, degree_tolerance},
-                {0x1100, 0.0001},  {0x0002, 0.0001},          {0x0014, 0.0001}};
+    } rows[] = {{0x1011, 0.0001}, {0x112, radian_tolerance}, {0x212, degree_tolerance},
+                {0x1100, 0.0001}, {0x0002, 0.0001},          {0x0014, 0.0001}};
     for (const auto& row : rows)
     {
         EXPECT_EQ(position_item("d", row.type).tolerance, row.tolerance) << std::hex << row.type;
@@ -67,7 +67,8 @@ TEST(PositionItem, NearIsStrict)
 {
     const position_item item("d", 0x1011, {10, 20, 30});
     EXPECT_TRUE(item.is_near({10.00009, 20, 30}));
-    EXPECT_FALSE(position_item("d", 0x1011, {0, 0, 0}).is_near({0, 0.0001, 0})) << "a difference equal to the tolerance";
+    EXPECT_FALSE(position_item("d", 0x1011, {0, 0, 0}).is_near({0, 0.0001, 0}))
+        << "a difference equal to the tolerance";
     EXPECT_FALSE(item.is_near_scaled({10.00015, 20, 30}, 0.5)) << "a factor below 1 keeps the tolerance";
     EXPECT_TRUE(item.is_near_scaled({10.00015, 20, 30}, 2.0));
 }
@@ -113,6 +114,7 @@ TEST(PositionItem, AngleUnitChange)
 
 TEST(PositionItem, Text)
 {
-    EXPECT_EQ(position_item("d", 0x1011, {1, 2, 3}).text(), "(1.000000000000000,2.000000000000000,3.000000000000000)");
+    EXPECT_EQ(position_item("d", 0x1011, {1, 2, 3}).text(),
+              "(1.000000000000000,2.000000000000000,3.000000000000000)");
 }
 } // namespace

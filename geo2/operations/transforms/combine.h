@@ -21,8 +21,7 @@ public:
     explicit combine(const transform_list& list) { assign(list); }
     // Clones each transform given.
     template <std::derived_from<transform>... member_type>
-        requires(sizeof...(member_type) >= 1)
-    explicit combine(const member_type&... given)
+    requires(sizeof...(member_type) >= 1) explicit combine(const member_type&... given)
     {
         (append_copy(given), ...);
     }

@@ -38,7 +38,8 @@ point3 geocentric_to_geographic::apply(const point3& input) const
     if (std::fabs(z) < near_axis)
         return {std::atan2(y, x), 0.0, p - shape.semi_major_axis};
     if (p < near_axis)
-        return {0.0, z > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2, std::fabs(z) - shape.semi_minor_axis};
+        return {0.0, z > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2,
+                std::fabs(z) - shape.semi_minor_axis};
 
     double latitude = std::atan(z / p / (1.0 - e2));
     double previous_height = 0.0;

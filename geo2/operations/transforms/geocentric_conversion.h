@@ -10,13 +10,15 @@ namespace Vek::geo2
 class geographic_to_geocentric : public transform
 {
 public:
-    explicit geographic_to_geocentric(const ellipsoid& shape)
-        : shape(shape), e2(shape.eccentricity_squared)
+    explicit geographic_to_geocentric(const ellipsoid& shape) : shape(shape), e2(shape.eccentricity_squared)
     {
     }
 
     point3 apply(const point3& input) const override;
-    std::unique_ptr<transform> clone() const override { return std::make_unique<geographic_to_geocentric>(*this); }
+    std::unique_ptr<transform> clone() const override
+    {
+        return std::make_unique<geographic_to_geocentric>(*this);
+    }
     std::unique_ptr<transform> inverse() const override;
     coordinate_type_t source_type() const override { return coordinate_type::geographic_radians; }
     coordinate_type_t target_type() const override { return coordinate_type::geocentric_metres; }
@@ -37,11 +39,17 @@ class geocentric_to_geographic : public geographic_to_geocentric
 public:
     using geographic_to_geocentric::geographic_to_geocentric;
     // The same ellipsoid and e2 as the forward conversion.
-    explicit geocentric_to_geographic(const geographic_to_geocentric& forward) : geographic_to_geocentric(forward) {}
+    explicit geocentric_to_geographic(const geographic_to_geocentric& forward)
+        : geographic_to_geocentric(forward)
+    {
+    }
 
     // Iterates on latitude and height together, at most 20 passes.
     point3 apply(const point3& input) const override;
-    std::unique_ptr<transform> clone() const override { return std::make_unique<geocentric_to_geographic>(*this); }
+    std::unique_ptr<transform> clone() const override
+    {
+        return std::make_unique<geocentric_to_geographic>(*this);
+    }
     std::unique_ptr<transform> inverse() const override;
     coordinate_type_t source_type() const override { return coordinate_type::geocentric_metres; }
     coordinate_type_t target_type() const override { return coordinate_type::geographic_radians; }
