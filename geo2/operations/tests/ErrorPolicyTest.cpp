@@ -1,5 +1,6 @@
 // Error policies and exceptions: what each mode gives, and that a rejected input is never a result.
 #include "OffsetOperation.h"
+#include "TableOwner.h"
 #include "geo2/operations/errors/error_policy.h"
 #include "geo2/operations/errors/geo_errors.h"
 
@@ -107,33 +108,9 @@ TEST(ErrorPolicy, RejectionTravelsDownAChain)
     EXPECT_FALSE(result.is_defined());
 }
 
-struct policy_owner : operation_owner
-{
-    operation* find_operation(int32_t, coordinate_type_t, int32_t) override { return nullptr; }
-    operation* find_operation_by_name(int32_t, coordinate_type_t, const std::string&) override
-    {
-        return nullptr;
-    }
-    operation* find_operation_with_position(coordinate_type_t, int32_t) override { return nullptr; }
-    operation* find_operation_with_position_by_name(coordinate_type_t, const std::string&) override
-    {
-        return nullptr;
-    }
-    operation* find_operation_by_kind(int32_t, int32_t) override { return nullptr; }
-    operation* find_operation_by_kind_and_name(int32_t, const std::string&) override { return nullptr; }
-    void convert_position(position_item&, int32_t, coordinate_type_t) override {}
-    void convert_position_by_name(position_item&, const std::string&, coordinate_type_t) override {}
-    void set_calculation_policy(int32_t mode) override { calculation.set_mode(mode); }
-    const error_policy& calculation_policy() const override { return calculation; }
-    void set_input_policy(int32_t mode) override { input.set_mode(mode); }
-    const error_policy& input_policy() const override { return input; }
-    error_policy calculation{policy_mode::not_set};
-    error_policy input{policy_mode::not_set};
-};
-
 TEST(ErrorPolicy, AnOwnerPolicyOverridesUnlessNotSet)
 {
-    policy_owner owner;
+    fixtures::table_owner owner;
     offset_operation op(0x112, 0x1011, "d", "d");
     op.set_owner(&owner);
     op.calculation_policy.set_mode(policy_mode::not_a_number);

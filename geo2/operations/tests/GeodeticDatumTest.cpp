@@ -2,6 +2,7 @@
 // geodetic datum operation with its meridian; a conversion chain that links in its missing datum step and
 // a geographic to geocentric to geographic walk between two datums; fixed shifts and engineering datums.
 #include "OffsetOperation.h"
+#include "TableOwner.h"
 #include "geo2/operations/affine/affine.h"
 #include "geo2/operations/datums/engineering_datum_operation.h"
 #include "geo2/operations/datums/fixed_shift_operation.h"
@@ -156,6 +157,31 @@ TEST(GeodeticDatumOperation, ChainInsertsTheDatumStepAndWalksBetweenDatums)
     const uint64_t reused = datum_a->reused_results + datum_b->reused_results;
     transformation.convert_point(p, 0x112, 1, 0x112);
     EXPECT_EQ(datum_a->reused_results + datum_b->reused_results, reused + 2);
+}
+
+// An operation asked for a neighbouring kind finds its owner's geodetic datum operation for it.
+TEST(GeodeticDatumOperation, OwnerDerivesTheGeocentricAndGeographicForms)
+{
+    fixtures::table_owner owner;
+    geodetic_datum wgs84 = geodetic_datum_wgs_84();
+    const std::shared_ptr<operation> datum = wgs84.rebuild_operation();
+    datum->set_index(0);
+    owner.table.add_operation(0, datum);
+    auto projection = std::make_shared<offset_operation>(0x112, 0x1014, "WGS 84", "WGS 84", point3{0, 0, 0},
+                                                         operation_kind::map_projection);
+    projection->set_index(0);
+    projection->set_owner(&owner);
+
+    const point3 p{0.4, -0.6, 12.0};
+    position_item item("", 0, 0x112, p);
+    EXPECT_TRUE(projection->compatible(item, position_item("", 0, 0x1011)));
+    EXPECT_EQ(item.type, 0x1011);
+    EXPECT_EQ(item.coordinate, geographic_to_geocentric(wgs84.ellipsoid).apply(p));
+    EXPECT_TRUE(projection->compatible(item, position_item("", 0, 0x112)));
+    EXPECT_EQ(item.type, 0x112);
+    EXPECT_NEAR(item.coordinate[1], p[1], 1e-14);
+    EXPECT_FALSE(projection->compatible(item, position_item("", 7, 0x1011)))
+        << "no datum operation for datum 7";
 }
 
 TEST(FixedShiftOperation, ShiftsBothWaysAndRejectsOtherDatums)
