@@ -1,0 +1,80 @@
+// One endpoint of a conversion step (datum, kind of coordinates, units) and, once set or computed, its
+// value with a validity mark and the comparison tolerance of its units.
+#pragma once
+
+#include "geo2/operations/positions/coordinate_types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Vek::geo2
+{
+class position_item
+{
+public:
+    position_item() = default;
+    position_item(std::string name_text, coordinate_type_t type_word);
+    position_item(std::string name_text, coordinate_type_t type_word, const point3& value);
+    position_item(std::string name_text, int32_t index_value, coordinate_type_t type_word);
+    position_item(std::string name_text, int32_t index_value, coordinate_type_t type_word,
+                  const point3& value);
+    position_item(std::string name_text, int32_t index_value, coordinate_type_t type_word,
+                  const point3& value, const point3& auxiliary_value);
+    position_item(const position_item&) = default;
+    position_item& operator=(const position_item&) = default;
+    position_item& operator=(position_item&& other) noexcept;
+    virtual ~position_item() = default;
+
+    // Re-initialisation in place: the value is cleared first; the forms without an index keep it.
+    void assign(std::string name_text, coordinate_type_t type_word);
+    void assign(std::string name_text, coordinate_type_t type_word, const point3& value);
+    void assign(std::string name_text, int32_t index_value, coordinate_type_t type_word);
+    void assign(std::string name_text, int32_t index_value, coordinate_type_t type_word, const point3& value);
+    void assign(std::string name_text, int32_t index_value, coordinate_type_t type_word, const point3& value,
+                const point3& auxiliary_value);
+
+    // Everything but the name.
+    void set_value(const position_item& other);
+    // Stores a value as defined; the given invalid marks stay with it.
+    void store(const point3& value, validity_t marks = validity::none);
+    void clear_value();
+    void reset();
+    void set_type(coordinate_type_t type_word);
+
+    bool is_defined() const { return validity >= 1 && validity <= 255; }
+    // Each component strictly within the tolerance.
+    bool is_near(const point3& value) const;
+    bool is_near_scaled(const point3& value, double factor) const;
+
+    // The endpoint test of the operations: by index when both have one, else by name; the types equal
+    // or either one any.
+    bool matches(const position_item& other) const;
+    bool matches_name(const std::string& name_text, coordinate_type_t type_word) const;
+    bool matches_index(int32_t index_value, coordinate_type_t type_word) const;
+    bool same_reference(const position_item& other) const;
+    bool has_name(const std::string& name_text) const { return name == name_text; }
+    bool has_index(int32_t index_value) const { return index == index_value; }
+
+    // Radians to degrees or back for a geographic value; whether the unit byte now equals the wanted one.
+    bool convert_angle_unit(coordinate_type_t wanted_type);
+
+    std::string text() const;
+
+    // The comparison tolerance a value of this type gets.
+    static double tolerance_for(coordinate_type_t type_word);
+
+    std::string name;
+    int32_t index = -1;
+    coordinate_type_t type = 0;
+    point3 coordinate{};
+    point3 auxiliary{};
+    validity_t validity = validity::none;
+    double tolerance = 0.0;
+};
+
+// Either type any, or equal.
+inline bool types_match(coordinate_type_t a, coordinate_type_t b)
+{
+    return a == b || a == coordinate_type::any || b == coordinate_type::any;
+}
+} // namespace Vek::geo2
