@@ -17,8 +17,7 @@ class layout
 public:
     layout(const wkt_formatter& settings, size_t open_brackets)
         : settings_(settings),
-          indentation_(static_cast<size_t>(std::max(settings.indent_width, 0)) * open_brackets,
-                       settings.indent_char)
+          indentation_(width() * std::min(open_brackets, max_indent_depth), settings.indent_char)
     {
     }
 
@@ -30,8 +29,8 @@ public:
     {
         if (settings_.pretty && inline_level <= 0)
         {
-            const size_t width = static_cast<size_t>(std::max(settings_.indent_width, 0));
-            output_.push_back({&indentation_, 0, static_cast<uint32_t>(width * static_cast<size_t>(depth)), whitespace});
+            const size_t levels = std::min(static_cast<size_t>(std::max(depth, 0)), max_indent_depth);
+            output_.push_back({&indentation_, 0, static_cast<uint32_t>(width() * levels), whitespace});
         }
         output_.push_back(token);
     }
@@ -49,6 +48,12 @@ public:
     std::string text() const { return join_tokens(output_); }
 
 private:
+    // Indentation stops growing at the depth the trees accept: a deeper text, which only the text form
+    // lays out, would otherwise grow quadratically with its length.
+    static constexpr size_t max_indent_depth = max_wkt_depth;
+
+    size_t width() const { return static_cast<size_t>(std::max(settings_.indent_width, 0)); }
+
     const wkt_formatter& settings_;
     const std::string line_break_ = "\n";
     const std::string space_ = " ";

@@ -1,5 +1,6 @@
 // Laying WKT out as text, and the whole-text helpers.
 #include "geo2/wkt/wkt_formatter.h"
+#include "geo2/wkt/wkt_lexer.h"
 #include "geo2/wkt/wkt_text_functions.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,19 @@ TEST(WktFormatter, LaysTextsOut)
         SCOPED_TRACE(r.label);
         EXPECT_EQ(r.formatter.format(r.text), r.expected);
     }
+}
+
+TEST(WktFormatter, IndentsNoDeeperThanTheTreesAccept)
+{
+    std::string deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += "A[";
+    deep += std::string(1000, ']');
+    const std::string text = wkt_formatter().format(deep);
+    const std::string widest(4 * max_wkt_depth, ' ');
+    EXPECT_NE(text.find("\n" + widest + "A["), std::string::npos);
+    EXPECT_EQ(text.find(widest + " "), std::string::npos);
+    EXPECT_LT(text.size(), 1000 * (widest.size() + 4));
 }
 
 TEST(WktTextFunctions, CompactStripAndIdentify)
