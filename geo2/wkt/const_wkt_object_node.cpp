@@ -2,6 +2,7 @@
 #include "geo2/wkt/const_wkt_object.h"
 
 #include "core/text/NumberConversions.h"
+#include "geo2/wkt/tree_tokens.h"
 #include "geo2/wkt/wkt_formatter.h"
 #include "geo2/wkt/wkt_quoting.h"
 
@@ -111,13 +112,9 @@ void const_wkt_object_node::to_tokens(wkt_token_list& tokens) const
 {
     if (keyword_.length == 0)
     {
-        for (const const_wkt_object_node& node : children_)
-        {
-            node.to_tokens(tokens);
-            tokens.push_back(comma_token());
-        }
+        append_child_tokens(children_, tokens);
         if (!children_.empty())
-            tokens.pop_back();
+            drop_last_comma(tokens);
         return;
     }
     tokens.push_back(keyword_);
@@ -134,13 +131,8 @@ void const_wkt_object_node::to_tokens(wkt_token_list& tokens) const
             tokens.push_back(*token);
         tokens.push_back(comma_token());
     }
-    for (const const_wkt_object_node& node : children_)
-    {
-        node.to_tokens(tokens);
-        tokens.push_back(comma_token());
-    }
-    if (tokens.back().kind == comma)
-        tokens.pop_back();
+    append_child_tokens(children_, tokens);
+    drop_last_comma(tokens);
     tokens.push_back(close_square_token());
 }
 

@@ -2,6 +2,7 @@
 #include "geo2/wkt/wkt_formatter.h"
 #include "geo2/wkt/wkt_lexer.h"
 #include "geo2/wkt/wkt_object.h"
+#include "geo2/wkt/tree_tokens.h"
 #include "geo2/wkt/wkt_quoting.h"
 
 namespace Vek::geo2::wkt
@@ -69,12 +70,8 @@ void wkt_object::to_tokens(wkt_token_list& tokens) const
     {
         if (!values_.empty() || children_.empty())
             return;
-        for (const wkt_object& node : children_)
-        {
-            node.to_tokens(tokens);
-            tokens.push_back(comma_token());
-        }
-        tokens.pop_back();
+        append_child_tokens(children_, tokens);
+        drop_last_comma(tokens);
         return;
     }
     tokens.push_back({&keyword, 0, static_cast<uint32_t>(keyword.size()), token_kind::keyword});
@@ -87,13 +84,8 @@ void wkt_object::to_tokens(wkt_token_list& tokens) const
             append_quoted_tokens(value.text, tokens);
         tokens.push_back(comma_token());
     }
-    for (const wkt_object& node : children_)
-    {
-        node.to_tokens(tokens);
-        tokens.push_back(comma_token());
-    }
-    if (tokens.back().kind == comma)
-        tokens.pop_back();
+    append_child_tokens(children_, tokens);
+    drop_last_comma(tokens);
     tokens.push_back(close_square_token());
 }
 
