@@ -622,6 +622,17 @@ TEST_F(DriverProcess, ACrashEndsTheDriverWithAFailure)
     int code = 0;
     ASSERT_TRUE(controller.wait_exit(kAcknowledgeMs * 2, code));
     EXPECT_NE(code, 0);
+    // The crash log lies in the program's crash folder and names the signal.
+    std::vector<std::string> logs;
+    const std::filesystem::path folder = hive.folder().path() / "VEK" / "CrashDumps";
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.path().filename().string().starts_with("CrashLog_"))
+                logs.push_back(entry.path().string());
+    ASSERT_EQ(logs.size(), 1u);
+    std::ifstream log(logs.front());
+    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("(signal 11,"), std::string::npos) << text;
 }
 
 // A port that another socket holds at INIT is bound as soon as it is free, without another INIT; the
