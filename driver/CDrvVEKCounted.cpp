@@ -28,22 +28,6 @@ const char* TrueFalse(bool value)
     return value ? "True" : "False";
 }
 
-// The registry's name of the maximum position rate for the decoder types that have one.
-const char* PositionRateValueName(int type)
-{
-    switch (type)
-    {
-    case 31:
-        return "Subsonus PID 20 MaxPosUpdateRate [Hz]";
-    case 32:
-        return "Spatial PID 20 MaxPosUpdateRate [Hz]";
-    case 35:
-        return "GSOF MaxPosUpdateRate [Hz]";
-    default:
-        return nullptr;
-    }
-}
-
 template <class Visit> void ForEachSystem(const CSysDefList& systems, Visit visit)
 {
     POSITION at = systems.GetHeadPosition();
@@ -137,10 +121,10 @@ void CDrvVEKCounted::ReadRegistrySettings()
         VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %s", "Allow All MCOM NavStatus",
                   m_bAllowAllMcomNavStatus ? "true" : "false");
     }
-    else if (const char* name = PositionRateValueName(type))
+    else if (const char* name = Vek::driver::PositionRateValueName(type))
     {
-        if (!m_pRegistry->GetInt(name, m_Options.Value, 10))
-            m_pRegistry->WriteInt(name, 10);
+        if (!m_pRegistry->GetInt(name, m_Options.Value, Vek::driver::kDefaultPositionRate))
+            m_pRegistry->WriteInt(name, Vek::driver::kDefaultPositionRate);
         if (m_Options.Value < 0 || m_Options.Value > kMaxPositionRate)
             m_Options.Value = 0;
         VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %d", name, m_Options.Value);

@@ -62,4 +62,19 @@ bool IsPacketizedType(int32_t type)
 {
     return type >= 1 && type <= static_cast<int32_t>(kTypes.size()) && kTypes[type - 1].packetized;
 }
+
+const char* PositionRateValueName(int32_t type)
+{
+    switch (type)
+    {
+    case 31:
+        return "Subsonus PID 20 MaxPosUpdateRate [Hz]";
+    case 32:
+        return "Spatial PID 20 MaxPosUpdateRate [Hz]";
+    case 35:
+        return "GSOF MaxPosUpdateRate [Hz]";
+    default:
+        return nullptr;
+    }
+}
 } // namespace Vek::driver

@@ -15,7 +15,26 @@ ResizableIPCBuffer::ResizableIPCBuffer(const std::string& name)
 {
 }
 
-ResizableIPCBuffer::~ResizableIPCBuffer() = default;
+ResizableIPCBuffer::~ResizableIPCBuffer()
+{
+    // The newest data segment may be held by this process alone, when it made that generation and the
+    // others have not locked since: it goes on to every process that still holds the buffer, so that
+    // nothing written into it is lost when this process lets go.
+    try
+    {
+        const uint32_t current = generation();
+        if (current == 0)
+            return;
+        if (current == m_mapped_generation && m_data)
+            m_data->share_with_holders_of(m_management);
+        else if (const auto newest = SharedMemory::open_existing(data_name()))
+            newest->share_with_holders_of(m_management);
+    }
+    catch (...)
+    {
+        // A destructor lets nothing escape; the others then find the segment as a new one would.
+    }
+}
 
 std::string ResizableIPCBuffer::data_name() const
 {

@@ -34,7 +34,27 @@ SharedMemory::SharedMemory(const std::string& name, uint64_t size, const void* i
     }
 }
 
+std::unique_ptr<SharedMemory> SharedMemory::open_existing(const std::string& name)
+{
+    std::unique_ptr<SharedMemory> segment(new SharedMemory());
+    try
+    {
+        segment->m_mapping = std::make_unique<Win32::FileMapping>(name, 0, true);
+    }
+    catch (const Win32::Win32Error&)
+    {
+        return nullptr;
+    }
+    return segment;
+}
+
 SharedMemory::~SharedMemory() = default;
+
+void SharedMemory::share_with_holders_of(const SharedMemory& other)
+{
+    if (m_mapping && other.m_mapping)
+        m_mapping->object()->share_with_holders_of(*other.m_mapping->object());
+}
 
 void* SharedMemory::address() const
 {

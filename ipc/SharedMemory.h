@@ -19,6 +19,8 @@ public:
     // existing one, which keeps its contents. A size of 0 gives no segment and no address.
     // Throws std::runtime_error "Could not create shared memory: " followed by S.
     SharedMemory(const std::string& name, uint64_t size, const void* initial = nullptr);
+    // The segment S when a process holds it, else null.
+    static std::unique_ptr<SharedMemory> open_existing(const std::string& name);
     ~SharedMemory();
     SharedMemory(const SharedMemory&) = delete;
     SharedMemory& operator=(const SharedMemory&) = delete;
@@ -26,8 +28,12 @@ public:
     void* address() const;
     // The segment's real size, which the process that created it chose; 0 without a segment.
     uint64_t size() const;
+    // Makes every process that holds other a holder of this segment too (NamedObject::share_with_holders_of).
+    void share_with_holders_of(const SharedMemory& other);
 
 private:
+    SharedMemory() = default;
+
     std::unique_ptr<Win32::FileMapping> m_mapping;
 };
 } // namespace Vek

@@ -7,12 +7,18 @@ namespace Vek::nmea
 {
 // Each step finds one field with CNmea0183::GetFieldBounds: First from a position, Next from the
 // delimiter that closed the previous field, Skip one character further, past a unit or hemisphere field.
+// Once a step finds no further field, every later step finds none either: a field missing from a short
+// sentence is never valid, and a Skip from the bounds -1 would start again at field 1.
 class FieldWalk
 {
 public:
     explicit FieldWalk(const CNmea0183& sentence) : m_sentence(sentence) {}
 
-    int First(int pos = 0) { return Step(pos); }
+    int First(int pos = 0)
+    {
+        m_ended = false;
+        return Step(pos);
+    }
     int Next() { return Step(m_end); }
     int Skip() { return Step(m_end + 1); }
 
@@ -23,7 +29,10 @@ public:
 private:
     int Step(int pos)
     {
+        if (m_ended)
+            return 0;
         m_length = m_sentence.GetFieldBounds(pos, m_start, m_end);
+        m_ended = m_end < 0;
         return m_length;
     }
 
@@ -31,6 +40,7 @@ private:
     int m_start = -1;
     int m_end = -1;
     int m_length = 0;
+    bool m_ended = false;
 };
 
 // hhmmss.ss: all three items.

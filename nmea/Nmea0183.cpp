@@ -142,7 +142,10 @@ void CNmea0183::Copy(const CNmea0183& other)
 void CNmea0183::IdentifyTalker()
 {
     const int comma = Find(',');
-    if (GetChar(1) == 'P' && (comma == 5 || comma == 6 || comma == 7))
+    // Receivers send "$PTNL,GGK,...": the PT talker, whose sentence is named behind its first comma,
+    // just as in the lower-case form that the talker table finds.
+    if (GetChar(1) == 'P' && (comma == 5 || comma == 6 || comma == 7) &&
+        m_text.str().compare(0, 6, "$PTNL,") != 0)
     {
         m_nTalkerKind = kTalkerProprietary;
         return;

@@ -1,13 +1,17 @@
 #include "nmea/NmeaBase.h"
 
 #include "core/encoding/sentence_checksum.h"
+#include "navmath/AngleNormalize.h"
 #include "navmath/DegreesDms.h"
+
+#include <cmath>
 
 IMPLEMENT_DYNAMIC(CNmeaBase, CObject)
 
 namespace
 {
-// The minutes are formed in single precision; minutes that round to 60 carry into the degrees.
+// The minutes are formed in single precision; minutes that round to 60 carry into the degrees, and a
+// value that prints as zero takes the positive hemisphere, so no text reads as a negative zero.
 CString FormatAngle(double value, bool latitude, const char* format)
 {
     int degrees = 0;
@@ -21,6 +25,8 @@ CString FormatAngle(double value, bool latitude, const char* format)
         ++degrees;
         decimalMinutes = 0.0f;
     }
+    if (degrees % 360 == 0 && std::round(static_cast<double>(decimalMinutes) * 1e6) == 0.0)
+        hemisphere = latitude ? 'N' : 'E';
     CString text;
     text.Format(format, degrees % 360, static_cast<double>(decimalMinutes), hemisphere);
     return text;
@@ -51,6 +57,13 @@ CString CNmeaBase::FormatLatitude(double latitude)
 CString CNmeaBase::FormatLongitude(double longitude)
 {
     return FormatAngle(longitude, false, "%03d%09.6f,%c");
+}
+
+double CNmeaBase::AngleForText(double degrees, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(NormalizeAngle360(degrees) * scale) / scale;
+    return rounded >= 360.0 ? rounded - 360.0 : rounded;
 }
 
 bool CNmeaBase::StartDecode(const CNmea0183& sentence)

@@ -19,7 +19,7 @@ int CNmeaHDT::Decode(const CNmea0183& sentence)
 CString CNmeaHDT::Encode(const CString& talker) const
 {
     CString text;
-    text.Format("$%sHDT,%05.1f,T", talker.GetString(), m_dHeading);
+    text.Format("$%sHDT,%05.1f,T", talker.GetString(), AngleForText(m_dHeading, 1));
     AppendChecksum(text);
     return text;
 }

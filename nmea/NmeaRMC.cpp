@@ -1,10 +1,52 @@
 #include "nmea/NmeaRMC.h"
 
+#include "core/time/VEKTime.h"
 #include "nmea/FieldWalk.h"
+
+#include <cmath>
 
 using namespace Vek::nmea;
 
 IMPLEMENT_DYNAMIC(CNmeaRMC, CNmeaBase)
+
+namespace
+{
+// The time and date as the sentence prints them: seconds that round to 60.00 carry into the minutes,
+// the hours and, past midnight, the next day of the calendar.
+struct PrintedTime
+{
+    int hours;
+    int minutes;
+    double seconds;
+    int day;
+    int month;
+    int year;
+};
+
+PrintedTime CarryRounding(int hours, int minutes, double seconds, int day, int month, int year)
+{
+    PrintedTime t{hours, minutes, std::round(seconds * 100.0) / 100.0, day, month, year};
+    if (t.seconds < 60.0)
+        return t;
+    t.seconds -= 60.0;
+    if (++t.minutes < 60)
+        return t;
+    t.minutes = 0;
+    if (++t.hours < 24)
+        return t;
+    t.hours = 0;
+    // A stored date that is no calendar date stays as it is.
+    const int monthLength = Vek::core::MonthLength(t.year, t.month);
+    if (monthLength == 0 || ++t.day <= monthLength)
+        return t;
+    t.day = 1;
+    if (++t.month <= 12)
+        return t;
+    t.month = 1;
+    ++t.year;
+    return t;
+}
+} // namespace
 
 int CNmeaRMC::Decode(const CNmea0183& sentence)
 {
@@ -39,10 +81,11 @@ CString CNmeaRMC::Encode(const CString& talker) const
 {
     const CString latitude = FormatLatitude(m_dLatitude);
     const CString longitude = FormatLongitude(m_dLongitude);
+    const PrintedTime t = CarryRounding(m_nHours, m_nMinutes, m_dSeconds, m_nDay, m_nMonth, m_nYear);
     CString text;
-    text.Format("$%sRMC,%02d%02d%05.2f,%c,%s,%s,%.2f,%.2f,%02d%02d%02d,,", talker.GetString(), m_nHours,
-                m_nMinutes, m_dSeconds, m_cStatus, latitude.GetString(), longitude.GetString(), m_dSpeed,
-                m_dCourse, m_nDay, m_nMonth, m_nYear % 100);
+    text.Format("$%sRMC,%02d%02d%05.2f,%c,%s,%s,%.2f,%.2f,%02d%02d%02d,,", talker.GetString(), t.hours,
+                t.minutes, t.seconds, m_cStatus, latitude.GetString(), longitude.GetString(), m_dSpeed,
+                AngleForText(m_dCourse, 2), t.day, t.month, t.year % 100);
     AppendChecksum(text);
     return text;
 }

@@ -12,7 +12,7 @@ extern char** environ;
 
 namespace Vek::TestSupport
 {
-std::string run_program(const std::vector<std::string>& arguments)
+int run_program_status(const std::vector<std::string>& arguments, std::string& output)
 {
     if (arguments.empty())
         throw std::runtime_error("run_program: no program named");
@@ -37,7 +37,7 @@ std::string run_program(const std::vector<std::string>& arguments)
         throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(spawned));
     }
 
-    std::string output;
+    output.clear();
     char chunk[65536];
     for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) != 0;)
     {
@@ -51,7 +51,14 @@ std::string run_program(const std::vector<std::string>& arguments)
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
     {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string run_program(const std::vector<std::string>& arguments)
+{
+    std::string output;
+    const int status = run_program_status(arguments, output);
+    if (status != 0)
         throw std::runtime_error(arguments[0] + " " + (arguments.size() > 1 ? arguments[1] : "") +
                                  " failed with status " + std::to_string(status));
     return output;

@@ -10,6 +10,9 @@ namespace Vek::TestSupport
 // and returns what it wrote to standard output. Throws std::runtime_error when it cannot start or
 // does not exit with 0: a reference that failed must not read as an empty reference.
 std::string run_program(const std::vector<std::string>& arguments);
+// The same run; returns the exit code, or 128 + the signal that ended it, and keeps the standard output
+// in output. Throws only when the program cannot start.
+int run_program_status(const std::vector<std::string>& arguments, std::string& output);
 
 // Runs a script with Debian's interpreter, /usr/bin/python3, which sees Debian's Python packages.
 std::string run_python(const std::string& script, const std::vector<std::string>& arguments = {});

@@ -33,6 +33,16 @@ int Usage()
     return 2;
 }
 
+// A driver that ended before it was told to: its exit code, never 0.
+int DriverEnded(Vek::tools::Controller& controller)
+{
+    int exit_code = 1;
+    controller.wait_exit(0, exit_code);
+    std::fflush(stdout);
+    std::fprintf(stderr, "vek_controller: the driver ended with exit code %d\n", exit_code);
+    return exit_code != 0 ? exit_code : 1;
+}
+
 // Sends each datagram to the driver's port and prints a row of what the driver decoded at each update.
 void Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Datagram>& datagrams, int port,
             double rate)
@@ -127,6 +137,8 @@ int main(int argc, char** argv)
         const bool acknowledged = controller.send(code, kAcknowledgeMs);
         std::printf("%s %s\n", CChildProcess::GetCommandName(code).GetString(),
                     acknowledged ? "acknowledged" : "not acknowledged");
+        if (!acknowledged && !controller.driver_running())
+            return DriverEnded(controller);
     }
     if (!replay_path.empty())
         Replay(controller, datagrams, description.port, rate);
@@ -135,8 +147,10 @@ int main(int argc, char** argv)
         if (controller.wait_for_update(100))
             std::printf("%s", DescribeOutput(controller.read_output()).c_str());
     std::printf("%s", DescribeOutput(controller.read_output()).c_str());
-    std::printf("CMD_EXIT %s\n",
-                controller.send(CMD_EXIT, kAcknowledgeMs) ? "acknowledged" : "not acknowledged");
+    const bool exit_acknowledged = controller.send(CMD_EXIT, kAcknowledgeMs);
+    std::printf("CMD_EXIT %s\n", exit_acknowledged ? "acknowledged" : "not acknowledged");
+    if (!exit_acknowledged && !controller.driver_running())
+        return DriverEnded(controller);
     std::fflush(stdout);
     int exit_code = 1;
     if (!controller.wait_exit(kAcknowledgeMs, exit_code))

@@ -5,8 +5,8 @@
 #include "tools/replay/Replay.h"
 
 #include <charconv>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -31,6 +31,7 @@ bool ParseNumber(std::string_view text, long long& value)
 int main(int argc, char** argv)
 {
     long long chunk = 0, start = 0, interval = 100;
+    bool stream = false;
     bool useSensorTime = false;
     int k = 1;
     for (; k < argc && std::string_view(argv[k]).starts_with("--"); ++k)
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
             useSensorTime = true;
             continue;
         }
+        stream = stream || option == "--stream";
         long long* target = option == "--stream"     ? &chunk
                             : option == "--start"    ? &start
                             : option == "--interval" ? &interval
@@ -66,18 +68,20 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<Vek::tools::TimedDatagram> datagrams;
-    if (chunk != 0)
+    if (stream)
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        std::vector<uint8_t> bytes;
+        if (!Vek::tools::ReadFileBytes(path, bytes))
         {
-            std::cerr << "vek_replay: cannot open " << path << '\n';
+            std::cerr << "vek_replay: cannot read " << path << '\n';
             return 1;
         }
+        std::istringstream in(std::string(bytes.begin(), bytes.end()));
         try
         {
-            datagrams =
-                Vek::tools::ReadRawStream(in, static_cast<int>(chunk), start, static_cast<int>(interval));
+            // A chunk size beyond an int is refused as one beyond a datagram.
+            const int size = chunk > Vek::tools::kMaxDatagramSize ? 0 : static_cast<int>(chunk);
+            datagrams = Vek::tools::ReadRawStream(in, size, start, static_cast<int>(interval));
         }
         catch (const Vek::tools::CaptureError& error)
         {

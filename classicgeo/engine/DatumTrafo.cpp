@@ -473,8 +473,17 @@ bool CDatumTrafo::Convert(double* point, int inKind, int outKind, bool shifting,
 
 double CDatumTrafo::Transform(double* point, int inKind, int outKind, int from, int to, bool radians)
 {
+    double change = 0.0;
+    TryTransform(point, inKind, outKind, from, to, radians, change);
+    return change;
+}
+
+bool CDatumTrafo::TryTransform(double* point, int inKind, int outKind, int from, int to, bool radians,
+                               double& change)
+{
+    change = 0.0;
     if (!point || !targetEllipsoid || !KnownKind(inKind) || !KnownKind(outKind))
-        return 0.0;
+        return false;
     from = ResolveSystem(from);
     to = ResolveSystem(to);
     if (flags & 1u)
@@ -488,14 +497,14 @@ double CDatumTrafo::Transform(double* point, int inKind, int outKind, int from, 
     if (inKind == kGeographic && !radians)
         ToRadians(v);
     if (!Convert(v, inKind, outKind, shifting, forward))
-        return 0.0;
+        return false;
     if (outKind == kGeographic && !radians)
         ToDegrees(v);
-    const double change = v[2] - point[2];
+    change = v[2] - point[2];
     point[0] = v[0];
     point[1] = v[1];
     point[2] = v[2];
-    return change;
+    return true;
 }
 
 double CDatumTrafo::Transform3(double* x, double* y, double* z, int inKind, int outKind, int from, int to,

@@ -136,6 +136,9 @@ public:
     double Transform(double* point, int inKind, int outKind, int from, int to, bool radians = false);
     double Transform3(double* x, double* y, double* z, int inKind, int outKind, int from, int to,
                       bool radians = false);
+    // Transform that tells a refusal from a conversion that did not change the height: false, with the
+    // point unchanged and change 0, where Transform returns 0.
+    bool TryTransform(double* point, int inKind, int outKind, int from, int to, bool radians, double& change);
 
     // Conversions of stored records. Record kinds: 0 geographic (degrees in the record), 1 grid. System
     // selectors as ResolveSystem; no datum shift unless the systems differ.
@@ -145,7 +148,8 @@ public:
     bool MoveResultAlongBearing(sPositionResult* record, double scale);
     double UpdateResultWgs84(sPositionResult* record, int kind, int system);
     double GetResultSeparationToWgs84(const sPositionResult* record, int kind, int system);
-    // from -1 is the source system, to -1 the target system.
+    // from -1 is the source system, to -1 the target system. -999 with the record unchanged when the
+    // engine refuses the conversion.
     double ConvertResult(sPositionResult* record, int inKind, int outKind, int from, int to);
     static void ClearResultPosition(sPositionResult* record, int kind);
     static void ResultToPoint(double* point, const sPositionResult* record, int kind, bool toRadians);
@@ -162,16 +166,20 @@ public:
 
     // Position results built from a node's or a GNSS observation's geocentric position: geographic, grid,
     // WGS 84 positions, convergence and scale factors (and from an observation its covariances). 1, or 0
-    // for an observation of quality below 3.
+    // for an observation of quality below 3 and for a position the engine refuses to convert (the record
+    // then holds no position).
     int BuildPositionResultFromNode(const sNodeDef* node, sPositionResult* record, int system);
     int BuildPositionResultFromGnss(const sGnssObservation* observation, sPositionResult* record, int system);
     // Nodes of node kind 1 or 2 converted to the coordinate kind in the chosen system (the source when it
-    // is the satellite system's WGS 84 datum, else the target); geographic coordinates in degrees.
+    // is the satellite system's WGS 84 datum, else the target); geographic coordinates in degrees. False,
+    // with the node unchanged, also when the engine refuses the conversion.
     bool ConvertNode(sNodeDef* node, int kind);
     // 1 when any node had node kind 1 or 2.
     int ConvertNodes(std::span<sNodeDef> nodes, int kind);
-    void FixedNodeToNode(const sFixedNodeDef* definition, sNodeDef* node);
-    void GeographicPointToNode(const sGeographicPointDef* definition, sNodeDef* node);
+    // False when the engine refuses the conversion: the node then holds the definition as stored, in its
+    // own kind and datum, as the Raw forms give it.
+    bool FixedNodeToNode(const sFixedNodeDef* definition, sNodeDef* node);
+    bool GeographicPointToNode(const sGeographicPointDef* definition, sNodeDef* node);
     static void FixedNodeToNodeRaw(const sFixedNodeDef* definition, sNodeDef* node);
     static void GeographicPointToNodeRaw(const sGeographicPointDef* definition, sNodeDef* node);
     static void OffsetToNode(const sPolarOffsetDef* definition, sNodeDef* node, bool polar);
@@ -291,7 +299,13 @@ private:
     int ChosenNodeSystem() const;
     // Fills both copies of the positions, the heights, the factors and the WGS 84 position of a result
     // from a point of the given kind in the given datum.
-    bool FillPositionResult(double* point, int kind, int datum, sPositionResult* record, int system);
+    enum class Filled
+    {
+        done,
+        noProjection,
+        refused, // the record is left as it was
+    };
+    Filled FillPositionResult(double* point, int kind, int datum, sPositionResult* record, int system);
     double ResultWithinSystem(sPositionResult* record, const sPositionResult* reference, int system,
                               int inKind, int outKind);
 

@@ -36,14 +36,18 @@ int CDatumTrafo::ChosenNodeSystem() const
     return working.wgs84DatumIndex == sourceIndex && (working.flags & 1u) ? sourceIndex : targetIndex;
 }
 
-bool CDatumTrafo::FillPositionResult(double* point, int kind, int datum, sPositionResult* record, int system)
+CDatumTrafo::Filled CDatumTrafo::FillPositionResult(double* point, int kind, int datum,
+                                                    sPositionResult* record, int system)
 {
     const int s = ResolveSystem(system);
     if (!(s == targetIndex ? targetProjection : sourceProjection))
-        return false;
-    Transform(point, kind, kGeographic, datum, s, true);
+        return Filled::noProjection;
+    double change = 0.0;
+    if (!TryTransform(point, kind, kGeographic, datum, s, true, change))
+        return Filled::refused;
     double grid[3] = {point[0], point[1], point[2]};
-    Transform(grid, kGeographic, kGrid, s, s, true);
+    if (!TryTransform(grid, kGeographic, kGrid, s, s, true, change))
+        return Filled::refused;
     ComputeProjectionFactors(s, kGrid);
     record->convergence = static_cast<float>(GetLastGridConvergence(s, false));
     record->scaleEast = GetLastScaleFactorEast(s);
@@ -56,7 +60,7 @@ bool CDatumTrafo::FillPositionResult(double* point, int kind, int datum, sPositi
     record->ellipsoidalHeight = point[2];
     if (working.wgs84DatumIndex >= 0)
         UpdateResultWgs84(record, kGeographic, s);
-    return true;
+    return Filled::done;
 }
 
 int CDatumTrafo::BuildPositionResultFromNode(const sNodeDef* node, sPositionResult* record, int system)
@@ -67,8 +71,9 @@ int CDatumTrafo::BuildPositionResultFromNode(const sNodeDef* node, sPositionResu
     double p[3] = {node->x, node->y, node->z};
     if (node->coordinateKind == kGeographic)
         ToRadians(p);
-    FillPositionResult(p, node->coordinateKind, node->reference, record, system);
-    return 1;
+    return FillPositionResult(p, node->coordinateKind, node->reference, record, system) == Filled::refused
+               ? 0
+               : 1;
 }
 
 int CDatumTrafo::BuildPositionResultFromGnss(const sGnssObservation* observation, sPositionResult* record,
@@ -82,8 +87,10 @@ int CDatumTrafo::BuildPositionResultFromGnss(const sGnssObservation* observation
     record->gnssValues2[0] = observation->values1[3];
     std::memcpy(record->gnssValues2 + 1, observation->values2, sizeof observation->values2);
     double p[3] = {observation->x, observation->y, observation->z};
-    if (!FillPositionResult(p, kCartesian, ResolveSystem(observation->system), record, system))
-        return 1;
+    const Filled filled =
+        FillPositionResult(p, kCartesian, ResolveSystem(observation->system), record, system);
+    if (filled != Filled::done)
+        return filled == Filled::refused ? 0 : 1;
     CGeographicPoint at(p[0], p[1], p[2]);
     CovarianceToLocal(at, observation->covariance, record->localCovariance, 4);
     // North, east, up into grid east, grid north, up by the convergence.
@@ -100,7 +107,9 @@ bool CDatumTrafo::ConvertNode(sNodeDef* node, int kind)
     double p[3] = {node->x, node->y, node->z};
     if (node->coordinateKind == kGeographic)
         ToRadians(p);
-    Transform(p, node->coordinateKind, kind, node->reference, system, true);
+    double change = 0.0;
+    if (!TryTransform(p, node->coordinateKind, kind, node->reference, system, true, change))
+        return false;
     if (kind == kGeographic)
         ToDegrees(p);
     node->x = p[0];
@@ -124,34 +133,48 @@ int CDatumTrafo::ConvertNodes(std::span<sNodeDef> nodes, int kind)
     return any;
 }
 
-void CDatumTrafo::FixedNodeToNode(const sFixedNodeDef* definition, sNodeDef* node)
+bool CDatumTrafo::FixedNodeToNode(const sFixedNodeDef* definition, sNodeDef* node)
 {
     if (!definition || !node)
-        return;
-    StartNode(node, definition->id, definition->name, sizeof definition->name);
-    node->type = 2;
-    node->reference = ChosenNodeSystem();
+        return false;
     double p[3] = {};
     FixedNodeToPoint(p, definition, -1, true);
-    Transform(p, definition->kind, kCartesian, definition->datum, node->reference, true);
+    double change = 0.0;
+    const int system = ChosenNodeSystem();
+    if (!TryTransform(p, definition->kind, kCartesian, definition->datum, system, true, change))
+    {
+        FixedNodeToNodeRaw(definition, node);
+        return false;
+    }
+    StartNode(node, definition->id, definition->name, sizeof definition->name);
+    node->type = 2;
+    node->reference = system;
     node->x = p[0], node->y = p[1], node->z = p[2];
     node->unitType = kNodeMarker;
     node->coordinateKind = kCartesian;
+    return true;
 }
 
-void CDatumTrafo::GeographicPointToNode(const sGeographicPointDef* definition, sNodeDef* node)
+bool CDatumTrafo::GeographicPointToNode(const sGeographicPointDef* definition, sNodeDef* node)
 {
     if (!definition || !node)
-        return;
-    StartNode(node, definition->id, definition->name, sizeof definition->name);
-    node->type = 1;
-    node->reference = ChosenNodeSystem();
+        return false;
     double p[3] = {};
     GeographicPointToPoint(p, definition, kGeographic, true);
-    Transform(p, kGeographic, kCartesian, definition->datumNumber - 1, node->reference, true);
+    double change = 0.0;
+    const int system = ChosenNodeSystem();
+    if (!TryTransform(p, kGeographic, kCartesian, definition->datumNumber - 1, system, true, change))
+    {
+        GeographicPointToNodeRaw(definition, node);
+        return false;
+    }
+    StartNode(node, definition->id, definition->name, sizeof definition->name);
+    node->type = 1;
+    node->reference = system;
     node->x = p[0], node->y = p[1], node->z = p[2];
     node->unitType = kNodeMarker;
     node->coordinateKind = kCartesian;
+    return true;
 }
 
 void CDatumTrafo::FixedNodeToNodeRaw(const sFixedNodeDef* definition, sNodeDef* node)

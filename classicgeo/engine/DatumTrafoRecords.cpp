@@ -123,7 +123,10 @@ double CDatumTrafo::UpdateResultWgs84(sPositionResult* record, int kind, int sys
     if (working.wgs84DatumIndex < 0)
         return 0.0;
     ResultToPoint(scratch, record, kind, true);
-    const double change = Transform(scratch, kind, kGeographic, system, -2, true);
+    double change = 0.0;
+    // A refused conversion leaves the fields 0 rather than the record's own position under WGS 84.
+    if (!TryTransform(scratch, kind, kGeographic, system, -2, true, change))
+        return 0.0;
     ToDegrees(scratch);
     record->wgsLatitude = scratch[0];
     record->wgsLongitude = scratch[1];
@@ -146,9 +149,9 @@ double CDatumTrafo::ConvertResult(sPositionResult* record, int inKind, int outKi
     const int f = from == -1 ? sourceIndex : from;
     const int t = to == -1 ? targetIndex : to;
     ResultToPoint(scratch, record, inKind, true);
-    const double change = Transform(scratch, inKind, outKind, f, t, true);
-    if (change == kNoValue)
-        return 0.0;
+    double change = 0.0;
+    if (!TryTransform(scratch, inKind, outKind, f, t, true, change))
+        return kNoValue;
     PointToResult(scratch, record, outKind, true);
     return change;
 }

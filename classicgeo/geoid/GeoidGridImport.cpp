@@ -472,16 +472,17 @@ private:
         return true;
     }
 
-    // A binary header that promises more nodes than its file holds is refused before any memory is
-    // taken for them.
+    // A binary header, or the six limits of a text layout, that promise more nodes than the file holds are
+    // refused before any memory is taken for them. A text value takes at least a digit and a separator.
     bool FileHoldsItsNodes()
     {
-        if (Vek::classicgeo::BinaryGridHeaderSize(m_option) == 0)
+        const bool text = IsSixNumberOption(m_option);
+        if (!text && Vek::classicgeo::BinaryGridHeaderSize(m_option) == 0)
             return true;
         m_grid.ComputeNodeCounts();
-        const int64_t data =
-            static_cast<int64_t>(m_grid.File.GetLength()) - (m_option == 16 ? 0 : m_grid.DataOffset);
-        if (4 * static_cast<int64_t>(m_grid.NodeCount) <= data)
+        const int64_t length = static_cast<int64_t>(m_grid.File.GetLength());
+        const int64_t nodes = m_grid.NodeCount;
+        if (text ? 2 * nodes <= length + 1 : 4 * nodes <= length - (m_option == 16 ? 0 : m_grid.DataOffset))
             return true;
         VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Number of grid lines invalid %s",
                            CGeoidModel::AbbreviatePath(m_model.ModelPath).GetString());

@@ -191,7 +191,10 @@ TEST_F(GeoidGridImport, ShiftRecordsAreWrittenBesideTheSourceWithMissingNodesMar
 
 TEST_F(GeoidGridImport, ASummaryIsAskedAndCancelFails)
 {
-    Source("grid.lllldd", "50 54 5 10 0.5 1\n", 11);
+    std::string text = "50 54 5 10 0.5 1\n";
+    for (int node = 0; node < 54; ++node)
+        text += "0 ";
+    Source("grid.lllldd", text, 11);
     model.Verbose = 1;
     std::vector<std::string> asked;
     Vek::classicgeo::GridProgress progress;
@@ -228,6 +231,31 @@ TEST_F(GeoidGridImport, FailuresWithoutNodesOrWithAnUnsupportedLayout)
     EXPECT_EQ(model.GridData, nullptr);
     ASSERT_EQ(log.lines.size(), 1u) << "only the layout error is logged when not verbose";
     EXPECT_NE(log.lines[0].find("Grid file format not yet supported"), std::string::npos);
+}
+
+// Six limits that promise 25 million nodes from a file of a few bytes are refused before the nodes are
+// allocated; limits the file can fill are taken.
+TEST_F(GeoidGridImport, LimitsPromisingMoreNodesThanTheFileHoldsAreRefused)
+{
+    const struct
+    {
+        const char* text;
+        bool imported;
+    } cases[] = {
+        {"0 50 0.01 0 50 0.01\n1 2 3\n", false},
+        {"50 51 1 5 6 1\n1 2 3 4\n", true},
+    };
+    for (const auto& c : cases)
+    {
+        LogLines log;
+        Source("limits.lldlld", c.text, 10);
+        EXPECT_EQ(model.ImportGridFile(nullptr), c.imported) << c.text;
+        if (!c.imported)
+        {
+            ASSERT_EQ(log.lines.size(), 1u) << c.text;
+            EXPECT_NE(log.lines[0].find("Number of grid lines invalid"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(GeoidGridImport, ALineWithoutAPointIsAskedAboutOrEndsTheImport)

@@ -1,6 +1,7 @@
 // The datum shifts by grid files as the factory makes them: NADCON, HARN, NTv2, RDNAPTRANS and OSTN.
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/engine/DatumTrafo.h"
+#include "classicgeo/engine/PositionRecords.h"
 #include "classicgeo/shifts/DatumShiftFactory.h"
 #include "classicgeo/shifts/NTv2Shift.h"
 #include "classicgeo/shifts/NadConShift.h"
@@ -11,6 +12,7 @@
 #include "classicgeo/tests/CctReference.h"
 #include "classicgeo/tests/DatumShiftTestSupport.h"
 #include "classicgeo/tests/ShiftGridFixture.h"
+#include "database/lists/NodeDef.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +427,70 @@ TEST_F(GridFileShifts, EngineConvertsThroughTheNadConShiftAndKnowsItsGrid)
     const sGeodeticSetup sevenParameter = EngineSetup(kGrs80, kClarke1866, 0, 0);
     CDatumTrafo plain(&sevenParameter, 0, 1);
     EXPECT_FALSE(plain.HasShiftGridKind2(0));
+}
+
+// A position outside the shift's grid is refused, and every record conversion says so instead of storing
+// the unconverted values under the kind or datum it was asked for.
+TEST_F(GridFileShifts, ARefusedConversionIsNeverStoredAsConverted)
+{
+    const sGeodeticSetup setup = EngineSetup(kGrs80, kClarke1866, 3001, 2);
+    CDatumTrafo engine(&setup, 0, 1);
+    struct Case
+    {
+        double latitude, longitude;
+        bool inside;
+    };
+    for (const Case c : {Case{40.6, -98.3, true}, Case{30.0, -98.3, false}})
+    {
+        SCOPED_TRACE(c.inside ? "inside the grid" : "outside the grid");
+        sPositionResult record{};
+        record.latitude = c.latitude;
+        record.longitude = c.longitude;
+        record.ellipsoidalHeight = 5.0;
+        const double change =
+            engine.ConvertResult(&record, CDatumTrafo::kGeographic, CDatumTrafo::kGeographic, 0, 1);
+        EXPECT_EQ(change == -999.0, !c.inside);
+        EXPECT_EQ(record.latitude != c.latitude, c.inside);
+
+        // Nodes are converted into the target, datum index 0, from definitions in datum index 1.
+        sFixedNodeDef fixed{};
+        fixed.id = 3;
+        fixed.datum = 1;
+        std::strcpy(fixed.name, "Pier");
+        const double geographic[3] = {c.latitude, c.longitude, 5.0};
+        CDatumTrafo::PointToFixedNode(geographic, &fixed, CDatumTrafo::kGeographic, false);
+        sNodeDef node{};
+        EXPECT_EQ(engine.FixedNodeToNode(&fixed, &node), c.inside);
+        EXPECT_EQ(node.reference, c.inside ? 0 : 1) << "a refused node keeps the definition's datum";
+        EXPECT_EQ(node.coordinateKind, c.inside ? CDatumTrafo::kCartesian : CDatumTrafo::kGeographic);
+        EXPECT_STREQ(node.name, "Pier");
+
+        sGeographicPointDef point{};
+        point.datumNumber = 2;
+        CDatumTrafo::PointToGeographicPoint(geographic, &point, CDatumTrafo::kGeographic, false);
+        EXPECT_EQ(engine.GeographicPointToNode(&point, &node), c.inside);
+        EXPECT_EQ(node.reference, c.inside ? 0 : 1);
+
+        sNodeDef geographicNode{};
+        geographicNode.type = 1;
+        geographicNode.reference = 1;
+        geographicNode.coordinateKind = CDatumTrafo::kGeographic;
+        geographicNode.x = c.latitude, geographicNode.y = c.longitude, geographicNode.z = 5.0;
+        const sNodeDef before = geographicNode;
+        EXPECT_EQ(engine.ConvertNode(&geographicNode, CDatumTrafo::kCartesian), c.inside);
+        if (!c.inside)
+        {
+            EXPECT_EQ(std::memcmp(&geographicNode, &before, sizeof before), 0)
+                << "the node is left as it was";
+        }
+
+        sPositionResult built{};
+        EXPECT_EQ(engine.BuildPositionResultFromNode(&before, &built, 0), c.inside ? 1 : 0);
+        if (!c.inside)
+        {
+            EXPECT_EQ(built.latitude, 0.0) << "no position in a refused result";
+        }
+    }
 }
 
 TEST_F(GridFileShifts, DatumEntriesBringTheirHarnGridOrPrimeMeridianToTheEngine)

@@ -123,7 +123,8 @@ bool CheckNmeaChecksum(const CString& sentence)
 {
     const std::string& s = sentence.str();
     const size_t star = s.rfind('*');
-    if (s.empty() || s.front() != '$' || star == std::string::npos)
+    // '!' frames the encapsulated sentences (AIS); the checksum covers what follows either character.
+    if (s.empty() || (s.front() != '$' && s.front() != '!') || star == std::string::npos)
         return false;
     // Read as scanf's "%X" would: leading blanks, an optional 0x, and whatever follows the digits ignored.
     const char* digits = s.c_str() + star + 1;

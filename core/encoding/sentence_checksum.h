@@ -23,7 +23,8 @@ CString ChecksumText(const CString& text, int start, int type);
 void AppendChecksum(std::string& text, int start, int type);
 void AppendChecksumCString(CString& text, int start, int type);
 
-// True for "$<body>*<hex>" where the hex number after the last '*' equals the XOR of the body's bytes.
+// True for "$<body>*<hex>" or "!<body>*<hex>" where the hex number after the last '*' equals the XOR of
+// the body's bytes.
 bool CheckNmeaChecksum(const CString& sentence);
 
 // The entry of the reflected CRC-32 table (polynomial 0xEDB88320) for value: eight shift-and-XOR steps.

@@ -37,9 +37,10 @@ std::string DatumName(const sDatumEllipsoid& d)
     return Field(d.datumName, sizeof d.datumName);
 }
 
+// 21 characters: the last two bytes of the array hold the datum grid's id on an entry that has a grid.
 std::string EllipsoidName(const sDatumEllipsoid& d)
 {
-    return Field(d.ellipsoidName, sizeof d.ellipsoidName);
+    return Field(d.ellipsoidName, sizeof d.ellipsoidName - 2);
 }
 
 bool BeginsWith(const std::string& name, const char* text)

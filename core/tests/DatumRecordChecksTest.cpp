@@ -62,6 +62,17 @@ TEST(DatumRecordChecks, UnterminatedNamesAreReadWithinTheirFields)
     std::memset(d.datumName, 'W', sizeof d.datumName);
     std::memset(d.ellipsoidName, 'W', sizeof d.ellipsoidName);
     EXPECT_EQ(CheckWgs84(&d), 1);
+
+    // A name of 21 characters on an entry with a datum grid, whose id (here 13368, the bytes "84") shares
+    // the array's last two bytes: the name ends before them.
+    sDatumEllipsoid gridded = Datum("WGS84", "WGS World Geodetic 19", 6378137, 1, 298.257223563);
+    const uint16_t gridId = 13368;
+    std::memcpy(gridded.ellipsoidName + 21, &gridId, sizeof gridId);
+    EXPECT_EQ(CheckWgs84(&gridded), 1);
+    sDatumEllipsoid other = gridded;
+    const uint16_t otherGrid = 7;
+    std::memcpy(other.ellipsoidName + 21, &otherGrid, sizeof otherGrid);
+    EXPECT_TRUE(SameDatumEllipsoid(&gridded, &other)) << "the grid id is no part of the name";
 }
 
 TEST(DatumRecordChecks, AxisUnitRepair)

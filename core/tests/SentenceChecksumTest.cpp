@@ -99,6 +99,8 @@ TEST(SentenceChecksum, CheckNmeaChecksum)
         {"empty body", "$*00", true},
         {"empty text", "", false},
         {"overlong number", "$GPGGA,1*1004B", false},
+        {"AIS framing", "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26", true},
+        {"AIS framing, wrong checksum", "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*27", false},
     };
     for (const auto& r : rows)
         EXPECT_EQ(CheckNmeaChecksum(r.sentence), r.want) << r.label;

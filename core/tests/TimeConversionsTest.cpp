@@ -44,6 +44,21 @@ TEST(TimeConversions, SystemTimeAndMjdTime)
     EXPECT_TRUE(IsZero(TimeToSystemTime(DaySeconds(60000, 1e13))));
 }
 
+// A year the SYSTEMTIME cannot hold is no time, not the year modulo 65536.
+TEST(TimeConversions, YearsBeyondTheRecordAreRefused)
+{
+    const ScopedEnvironment zone("TZ", "EST5EDT,M3.2.0,M11.1.0");
+    for (const int year : {65536, 70000, 2000000})
+    {
+        const CVEKTime time(year, 1, 1, 12, 0, 0.0);
+        ASSERT_TRUE(time.IsValid()) << year;
+        EXPECT_TRUE(IsZero(TimeToSystemTime(time))) << year;
+        EXPECT_FALSE(LocalToUtcTime(time).IsValid()) << year;
+        EXPECT_FALSE(UtcToLocalTime(time).IsValid()) << year;
+    }
+    EXPECT_EQ(TimeToSystemTime(CVEKTime(65535, 12, 31, 0, 0, 0.0)).wYear, 65535);
+}
+
 TEST(TimeConversions, GpsConversionsApplyTheOffsetAndRejectMissingTimes)
 {
     const MjdTime week0 = GpsTimeToMjdTime(GpsTime{0, 0, 1000.0}, 0.0);

@@ -434,6 +434,35 @@ TEST(CVEKTime, FieldsOfValuesThatCannotBeSplitAreThoseOfTheInvalidTime)
     EXPECT_EQ(firstDay.ToIsoExtendedString(), "0000-03-01T00:00:00");
 }
 
+// A day or date outside the calendar is refused, never turned into another, valid-looking date.
+TEST(CVEKTime, DaysAndDatesOutsideTheCalendarAreRefused)
+{
+    const int32_t days[] = {-678882, 1073062943, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max()};
+    for (const int32_t day : days)
+    {
+        int y = 1, mo = 1, d = 1;
+        MjdToDate(day, y, mo, d);
+        EXPECT_EQ(std::make_tuple(y, mo, d), std::make_tuple(0, 0, 0)) << "day " << day;
+    }
+    struct Date
+    {
+        int year, month, day;
+    };
+    const Date dates[] = {
+        {6000000, 1, 1}, {2939805, 6, 6}, {-1, 6, 1}, {std::numeric_limits<int>::max(), 1, 1}};
+    for (const Date& date : dates)
+        EXPECT_EQ(DateToMjd(date.year, date.month, date.day), VekTimeConstants::NoCalendarMjd)
+            << date.year << "-" << date.month << "-" << date.day;
+    // The edges convert both ways.
+    for (const int32_t day : {VekTimeConstants::FirstCalendarMjd, VekTimeConstants::LastCalendarMjd})
+    {
+        int y = 0, mo = 0, d = 0;
+        MjdToDate(day, y, mo, d);
+        EXPECT_EQ(DateToMjd(y, mo, d), day);
+    }
+}
+
 TEST(CVEKTime, TextsHoldForEveryYear)
 {
     struct Case

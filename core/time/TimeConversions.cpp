@@ -61,6 +61,9 @@ SYSTEMTIME TimeToSystemTime(const CVEKTime& time)
         return result;
     int year, month, day, weekday, hour, minute, second, millisecond;
     time.GetDateTimeMs(year, month, day, weekday, hour, minute, second, millisecond);
+    // A year the record cannot hold gives the record of no time, not the year modulo 65536.
+    if (year > 0xFFFF)
+        return result;
     result.wYear = static_cast<WORD>(year);
     result.wMonth = static_cast<WORD>(month);
     result.wDayOfWeek = static_cast<WORD>(weekday);

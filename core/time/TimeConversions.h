@@ -8,7 +8,8 @@
 #include <ctime>
 
 // A SYSTEMTIME whose year, month and day are all 0 means no time: it gives the unset record (day 0,
-// seconds -1), and an invalid time or one without a date (day 0) gives the all-zero SYSTEMTIME.
+// seconds -1), and an invalid time, one without a date (day 0) or one of a year past 65535 gives the
+// all-zero SYSTEMTIME.
 MjdTime SystemTimeToMjdTime(const SYSTEMTIME& time);
 // Seconds rounded to the millisecond; a rounding up to 86400 s moves to 00:00:00.000 of the next day.
 SYSTEMTIME TimeToSystemTime(const CVEKTime& time);

@@ -46,6 +46,8 @@ constexpr double InvalidGpsSeconds = -345601.0;
 // arithmetic wraps (in the year 2,939,805).
 constexpr int32_t FirstCalendarMjd = -678881;
 constexpr int32_t LastCalendarMjd = 1073062942;
+// What DateToMjd gives for a date whose day is outside those: a day no calendar function takes.
+constexpr int32_t NoCalendarMjd = INT32_MIN;
 // Seconds whose whole hours still fit an int.
 constexpr double MaxSplitSeconds = 2147483647.0 * 3600.0;
 } // namespace VekTimeConstants
@@ -85,9 +87,13 @@ constexpr int64_t DayNumberOfDate(int64_t year, int64_t month, int64_t day)
 }
 } // namespace Vek::core
 
+// NoCalendarMjd for a date whose day MjdToDate could not give back, rather than another date's day.
 constexpr int32_t DateToMjd(int year, int month, int day)
 {
-    return static_cast<int32_t>(Vek::core::DayNumberOfDate(year, month, day));
+    const int64_t mjd = Vek::core::DayNumberOfDate(year, month, day);
+    if (mjd < VekTimeConstants::FirstCalendarMjd || mjd > VekTimeConstants::LastCalendarMjd)
+        return VekTimeConstants::NoCalendarMjd;
+    return static_cast<int32_t>(mjd);
 }
 
 // Writes the day of the date into the record; its seconds stay as they were.
@@ -96,9 +102,15 @@ inline void DateToMjd(MjdTime& time, int year, int month, int day)
     time.day = DateToMjd(year, month, day);
 }
 
-// Exact for days from -678881 (0000-03-01) on.
+// Exact for the days from FirstCalendarMjd (0000-03-01) to LastCalendarMjd; any other day gives year,
+// month and day 0, as the date of an invalid time, rather than the date its wrapped arithmetic would.
 constexpr void MjdToDate(int32_t mjd, int& year, int& month, int& day)
 {
+    if (mjd < VekTimeConstants::FirstCalendarMjd || mjd > VekTimeConstants::LastCalendarMjd)
+    {
+        year = month = day = 0;
+        return;
+    }
     uint32_t b = 4u * static_cast<uint32_t>(mjd) + 2715527u;
     const uint32_t c = b / 146097u;
     b = ((b - 146097u * c) & ~3u) + 3u;

@@ -260,6 +260,33 @@ TEST_F(GSOF, RateLimitPassesOnePositionInTen)
     EXPECT_EQ(updated[1], 5);
 }
 
+// A time of week behind the last position's is a new week: its position passes at once instead of being
+// held back for a week, and the rate counts from it.
+TEST_F(GSOF, RateLimitStartsAgainAtTheWeekChange)
+{
+    CGSOF limited(18.0, 1);
+    const struct
+    {
+        uint16_t week;
+        uint32_t milliseconds;
+        bool passes;
+    } reports[] = {
+        {kWeek, 604799000, true}, {kWeek, 604799500, false}, {kWeek + 1, 200, true},
+        {kWeek + 1, 700, false},  {kWeek + 1, 1200, true},
+    };
+    uint8_t transmission = 0;
+    for (const auto& r : reports)
+    {
+        const GsofBytes records =
+            Cat({GsofPositionTime(r.week, r.milliseconds), GsofLatLonHeight(2, 0.1, 0.1, 1)});
+        const GsofBytes packet = GsofPacket(records, transmission++, 0, 0);
+        limited.AppendData(packet.data(), static_cast<int>(packet.size()));
+        ASSERT_TRUE(limited.Decode(&received, false)) << r.milliseconds;
+        EXPECT_EQ(limited.IsPosObsUpdated(4), r.passes) << "week " << r.week << " ms " << r.milliseconds;
+        limited.Reset();
+    }
+}
+
 TEST_F(GSOF, SigmasSurviveResets)
 {
     ASSERT_TRUE(

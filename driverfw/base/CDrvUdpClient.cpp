@@ -1,11 +1,15 @@
 #include "driverfw/base/CDrvUdpClient.h"
 
+#include "core/log/VLog.h"
+#include "core/system/SystemInformation.h"
 #include "driverfw/pps/PpsTime.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/TimeFunctions.h"
 
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 
 CDrvUdpClient::CDrvUdpClient() = default;
@@ -166,14 +170,25 @@ void CDrvUdpClient::OnIssueBind()
     {
         CloseSocket();
         m_pSocket = new CVEKSocket(1);
-        // A socket that fails to become ready fails its first receive, which leads back here.
-        m_pSocket->Socket(SOCK_DGRAM, 0, IPPROTO_UDP, AF_INET);
-        const int reuse = 1;
-        m_pSocket->SetSockOpt(SO_REUSEADDR, &reuse, sizeof reuse, SOL_SOCKET);
-        m_pSocket->SetSockOpt(SO_RCVBUF, &m_nReceiveBufferSize, sizeof m_nReceiveBufferSize, SOL_SOCKET);
-        if (m_nReceiveBufferSize < kRaisedReceiveBufferSize)
-            m_pSocket->RaiseReceiveBuffer(kRaisedReceiveBufferSize);
-        m_pSocket->Bind(m_nPort, nullptr);
+        // A receive on a socket that is not bound waits instead of failing, so a socket that cannot be
+        // opened or bound stays in this step and is made anew on the next pass, until the port is free.
+        bool bound = m_pSocket->Socket(SOCK_DGRAM, 0, IPPROTO_UDP, AF_INET) != 0;
+        if (bound)
+        {
+            const int reuse = 1;
+            m_pSocket->SetSockOpt(SO_REUSEADDR, &reuse, sizeof reuse, SOL_SOCKET);
+            m_pSocket->SetSockOpt(SO_RCVBUF, &m_nReceiveBufferSize, sizeof m_nReceiveBufferSize, SOL_SOCKET);
+            if (m_nReceiveBufferSize < kRaisedReceiveBufferSize)
+                m_pSocket->RaiseReceiveBuffer(kRaisedReceiveBufferSize);
+            bound = m_pSocket->Bind(m_nPort, nullptr) != 0;
+        }
+        ReportBindResult(bound);
+        if (!bound)
+        {
+            // Paced as a receive wait, so a port that stays busy does not spin the processor.
+            Sleep(kReceiveWaitMs);
+            return;
+        }
         if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
             m_pSocket->AddMulticastGroupMembership(m_MulticastGroup, m_Address);
         m_pSocket->SetReceiveTimeout(m_dReceiveTimeout);
@@ -210,6 +225,22 @@ void CDrvUdpClient::OnIssueBind()
         m_nState = StateCreate;
         break;
     }
+}
+
+void CDrvUdpClient::ReportBindResult(bool bound)
+{
+    if (bound == m_bBound)
+        return;
+    m_bBound = bound;
+    // Said once when the port cannot be bound and once when it can again, whatever the log level, and on
+    // the standard error the driver shares with the process that started it.
+    const std::string text = bound ? "UDP port " + std::to_string(m_nPort) + " is bound: receiving"
+                                   : "UDP port " + std::to_string(m_nPort) + " cannot be bound (error " +
+                                         std::to_string(m_pSocket->GetLastError()) + ", " +
+                                         std::strerror(m_pSocket->GetLastError()) +
+                                         "): nothing is received until it is free; trying again";
+    VLog::LogAlways(bound ? VLog::Info : VLog::Error, "%s", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
 }
 
 bool CDrvUdpClient::AcceptSender()

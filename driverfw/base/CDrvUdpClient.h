@@ -56,6 +56,8 @@ public:
 protected:
     void Dispatch(int code);
     void CloseSocket();
+    // Tells when the create step starts failing to bind the port, and when it binds it again.
+    void ReportBindResult(bool bound);
 
     CVEKSocket* m_pSocket = nullptr;
     int32_t m_nState = StateIdle;
@@ -64,4 +66,5 @@ protected:
     double m_dReceiveTimeout = 0.0;
     CString m_MulticastGroup;
     int32_t m_nReceiveBufferSize = 0x40000;
+    bool m_bBound = true;
 };

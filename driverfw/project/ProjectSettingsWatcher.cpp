@@ -13,7 +13,7 @@ constexpr DWORD kStopPollMs = 50;
 // Every process waiting on the event wakes for one signal; the pause lets them all see it before it is
 // reset.
 constexpr int kPauseBeforeResetMs = 100;
-// The event stays set after a failed reload; the retry waits this long instead of spinning.
+// A failed reload is tried again after this long instead of spinning.
 constexpr int kRetryAfterFailureMs = 1000;
 } // namespace
 
@@ -48,21 +48,24 @@ void CProjectSettings::StopWatcher()
 UINT ProjectSettingsWatcherProc(CProjectSettings* settings)
 {
     const HANDLE changed = settings->m_changedEvent->GetHandle();
+    // A failed reload is retried without waiting for the event again.
+    bool retry = false;
     for (;;)
     {
-        const DWORD result = WaitForSingleObject(changed, kStopPollMs);
+        const DWORD result = retry ? WAIT_OBJECT_0 : WaitForSingleObject(changed, kStopPollMs);
         if (result == WAIT_OBJECT_0)
         {
-            if (settings->Reload())
+            if (!retry)
             {
                 if (settings->WaitForStop(kPauseBeforeResetMs))
                     return 0;
+                // Reset before the file is read: a change announced from here on sets the event again and
+                // is read on the next pass, and one announced before is in the file this pass reads.
                 ResetEvent(changed);
             }
-            else if (settings->WaitForStop(kRetryAfterFailureMs))
-            {
+            retry = !settings->Reload();
+            if (retry && settings->WaitForStop(kRetryAfterFailureMs))
                 return 0;
-            }
         }
         else if (result != WAIT_TIMEOUT)
         {

@@ -58,6 +58,14 @@ int CVEKSocket::Bind(int port, const char* address)
             return 0;
         local = address;
     }
+    // A port beyond 16 bits is refused, not bound as the port of its low 16 bits.
+    if (port < 0 || port > 0xFFFF)
+    {
+        m_lastError = EINVAL;
+        if (m_logErrors)
+            VLog::Log(VLog::Error, "%s returned %d", "bind", m_lastError);
+        return 0;
+    }
     if (!m_socket.bind(static_cast<uint16_t>(port), local))
     {
         ReportError("bind");

@@ -32,7 +32,8 @@ public:
     // Raises the receive buffer as far towards bytes as the system lets this process; the size granted.
     int RaiseReceiveBuffer(int bytes) { return m_socket.raise_receive_buffer(bytes); }
     int GetReceiveBufferSize() const { return m_socket.receive_buffer_size(); }
-    // A null or empty address binds every local address; 255.255.255.255 is refused, as no address.
+    // A null or empty address binds every local address; 255.255.255.255 is refused, as no address, and
+    // so is a port outside 0..65535.
     int Bind(int port, const char* address);
     bool AddMulticastGroupMembership(const CString& group, const CString& interfaceAddress);
     bool DropMulticastGroupMembership(const CString& group, const CString& interfaceAddress);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -67,6 +69,19 @@ TEST(CVEKSocket, BindRefusesTheAddressThatReadsAsNone)
     EXPECT_EQ(socket.GetLocalPort(), 0) << "nothing was bound";
     EXPECT_EQ(socket.Bind(0, "127.0.0.1"), 1);
     EXPECT_NE(socket.GetLocalPort(), 0);
+}
+
+// A port beyond 16 bits is refused, not bound as its low 16 bits (70000 as 4464).
+TEST(CVEKSocket, BindRefusesAPortBeyondSixteenBits)
+{
+    for (const int port : {65536, 70000, -1})
+    {
+        CVEKSocket socket(0);
+        ASSERT_EQ(socket.Socket(SOCK_DGRAM, 0, IPPROTO_UDP, AF_INET), 1);
+        EXPECT_EQ(socket.Bind(port, "127.0.0.1"), 0) << port;
+        EXPECT_EQ(socket.GetLastError(), EINVAL) << port;
+        EXPECT_EQ(socket.GetLocalPort(), 0) << port;
+    }
 }
 
 TEST(CVEKSocket, AWaitingDatagramCompletesThePostAtOnceAndLaterOnesThroughTheWait)

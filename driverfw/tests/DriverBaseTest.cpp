@@ -66,6 +66,7 @@ struct SystemFields
     uint8_t sourceFilter = 0;
     int32_t timeMode = 0;
     int32_t timeKind = 0;
+    int32_t port = 0; // the system chooses the port
 };
 
 // A controller in this process and a driver on its channel, the loop run pass by pass.
@@ -85,7 +86,7 @@ protected:
         CreateSettingsBlocks(settings, {});
         sSysDef system{};
         std::memcpy(&system.parameter8, fields.address, 4);
-        system.parameter24 = 0; // the system chooses the port
+        system.parameter24 = fields.port;
         system.factor = fields.updateInterval;
         system.parameter44 = fields.latency;
         system.systemId = fields.id;
@@ -217,6 +218,36 @@ TEST_F(DriverBase, ADatagramReachesTheDataSlotAndTheTimeTagBlock)
     EXPECT_GE(blockTime - stamped, -0.002) << "the block time is the arrival time, taken after the stamp";
     EXPECT_TRUE(controller->IsEventSignalled(EVT_UPDATE_READY, 0));
     EXPECT_TRUE(controller->IsEventSignalled(EVT_TRIGGER_DSP, 0));
+}
+
+// A port that another socket holds keeps the driver in its create step, pass after pass, until it is free;
+// then the socket is bound without another INIT. A port beyond 16 bits is never bound.
+TEST_F(DriverBase, APortThatCannotBeBoundIsTriedAgainEveryPass)
+{
+    Vek::Net::UdpSocket blocker;
+    ASSERT_TRUE(blocker.open());
+    ASSERT_TRUE(blocker.bind(0, "127.0.0.1"));
+    SystemFields fields;
+    fields.port = blocker.local_port();
+    WriteSettings(fields, output);
+    ASSERT_TRUE(Command(CMD_INIT));
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StateCreate) << pass;
+        driver->RunPass();
+    }
+    blocker.close();
+    driver->RunPass();
+    EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StatePost);
+    SendTo(static_cast<uint16_t>(fields.port), "$GPZDA,after");
+    PassUntil(1);
+    EXPECT_EQ(driver->datagrams, std::vector<std::string>{"$GPZDA,after"});
+
+    fields.port = 70000;
+    WriteSettings(fields, output);
+    ASSERT_TRUE(Command(CMD_INIT));
+    driver->RunPass();
+    EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StateCreate);
 }
 
 TEST_F(DriverBase, ADatagramWithoutDataLeavesTheTimeTagAndEventsUntouched)

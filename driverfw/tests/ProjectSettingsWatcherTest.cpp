@@ -92,6 +92,21 @@ TEST_F(ProjectSettingsWatcher, FailedReloadKeepsTheValuesAndIsRetried)
     EXPECT_TRUE(RootBecomes(settings, "/mended", &changed));
 }
 
+// The watcher waits a moment before it resets the event, so that every process sees it; a change announced
+// in that moment, after the change before it was seen, is read as well.
+TEST_F(ProjectSettingsWatcher, AChangeAnnouncedWhileTheLastIsHandledIsReadToo)
+{
+    const std::string path = MakeSettings(Harbour(), "Harbour.x", 11, "root=/first");
+    Register(path);
+    CProjectSettings settings(1, 0);
+    NamedEvent changed(kChangedEvent, true, false);
+    MakeSettings(Harbour(), "Harbour.x", 11, "root=/second");
+    ASSERT_TRUE(RootBecomes(settings, "/second", &changed));
+    MakeSettings(Harbour(), "Harbour.x", 11, "root=/third");
+    changed.set();
+    EXPECT_TRUE(RootBecomes(settings, "/third"));
+}
+
 TEST_F(ProjectSettingsWatcher, StopsWhileTheEventStaysSet)
 {
     NamedEvent changed(kChangedEvent, true, false);

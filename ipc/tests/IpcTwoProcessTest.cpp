@@ -94,6 +94,47 @@ TEST_F(IpcTwoProcessTest, TheReaderFollowsEveryGenerationOfTheWriter)
     reader.Unlock();
 }
 
+// A writer that made a new generation and ended normally, before the reader locked again, leaves its data
+// to the reader; so does a second writer after it.
+TEST_F(IpcTwoProcessTest, WhatAnEndedWriterWroteStaysWithTheReader)
+{
+    const std::string b = unique("LEFT");
+    CIpcBufferClient reader(b.c_str(), 0);
+    auto& buffer = reader.GetBuffer();
+    EXPECT_FALSE(reader.Lock()) << "a reader takes no lock on a buffer without blocks";
+    EXPECT_EQ(buffer.generation(), 1u);
+    for (const int writerNumber : {1, 2})
+    {
+        SCOPED_TRACE(writerNumber);
+        const pid_t writer = fork_child(
+            [b, writerNumber]
+            {
+                CIpcBufferClient client(b.c_str(), 1);
+                if (!client.Lock())
+                    return 1;
+                client.GetBuffer().add_block(26 + writerNumber, 64, 64);
+                const std::string record(64, static_cast<char>('0' + writerNumber));
+                client.WriteRecord(writerNumber, 1, record.data());
+                client.GetBuffer().set_record_count(static_cast<uint32_t>(writerNumber - 1), 1);
+                client.GetBuffer().set_block_time(static_cast<uint32_t>(writerNumber - 1),
+                                                  CVEKTime(MjdTime{60000, 0, 3600.0 * writerNumber}));
+                client.Unlock();
+                return 0;
+            });
+        ASSERT_EQ(wait_child(writer), 0);
+        ASSERT_TRUE(reader.Lock());
+        ASSERT_EQ(buffer.block_count(), static_cast<uint32_t>(writerNumber));
+        EXPECT_EQ(buffer.buffer_time(), CVEKTime(MjdTime{60000, 0, 3600.0 * writerNumber}));
+        for (int block = 1; block <= writerNumber; ++block)
+        {
+            EXPECT_EQ(reader.GetRecordCount(block), 1) << block;
+            EXPECT_EQ(std::string(std::as_const(buffer).record_data(static_cast<uint32_t>(block - 1), 0), 64),
+                      std::string(64, static_cast<char>('0' + block)));
+        }
+        reader.Unlock();
+    }
+}
+
 // Another program, knowing only the names and the byte layout, reads what the writer wrote.
 TEST_F(IpcTwoProcessTest, PythonReadsTheLayoutByteForByte)
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(NmeaHDT, LetterMustBeT)
 {
     CNmeaHDT hdt;
@@ -18,6 +20,21 @@ TEST(NmeaHDT, LetterMustBeT)
     ASSERT_EQ(DecodeBody(hdt, "$GPHDT,,T"), 1);
     EXPECT_EQ(hdt.GetHeading(heading), 0);
     EXPECT_EQ(hdt.Encode("GP").str(), Framed("$GPHDT,274.1,T")) << "the encoder writes the stored value";
+}
+
+TEST(NmeaHDT, EncoderWritesHeadingsWithinOneTurn)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"$HEHDT,359.96,T", "$GPHDT,000.0,T"}, {"$HEHDT,359.94,T", "$GPHDT,359.9,T"},
+        {"$HEHDT,360.0,T", "$GPHDT,000.0,T"},  {"$HEHDT,-0.5,T", "$GPHDT,359.5,T"},
+        {"$HEHDT,725.25,T", "$GPHDT,005.3,T"},
+    };
+    for (const auto& [decoded, encoded] : cases)
+    {
+        CNmeaHDT hdt;
+        ASSERT_EQ(DecodeBody(hdt, decoded), 1);
+        EXPECT_EQ(hdt.Encode("GP").str(), Framed(encoded)) << decoded;
+    }
 }
 
 TEST(NmeaHDM, LetterMustBeM)

@@ -27,7 +27,9 @@ TEST(Nmea0183, IdentifiesTalkerAndSentence)
         {"second of two kept", Framed("$GPGGA,1") + Framed("$HEHDT,1,T"), 17, 9, -1, -1},
         {"no comma after formatter", "$GPGGA\r\n", 15, 0, -1, -1},
         {"proprietary TPSR", Framed("$PTPSR,1,2"), 39, 1012, -1, -1},
-        {"proprietary formatter not in table", Framed("$PTNL,GGK,1"), 39, 0, -1, -1},
+        {"proprietary formatter not in table", Framed("$PTNX,GGK,1"), 39, 0, -1, -1},
+        {"receiver GGK as sent, upper case", Framed("$PTNL,GGK,1"), 43, 1017, -1, -1},
+        {"receiver GGK in lower case", Framed("$ptnl,ggk,1"), 43, 1017, -1, -1},
         {"GGK from a standard talker", Framed("$GPGGK,1"), 15, 1017, -1, -1},
         {"talker of two digits", Framed("$12XYZ,1"), 44, 0, 12, -1},
         {"SP with number", Framed("$SPXYZ,7,1"), 44, 0, 7, -1},
@@ -107,6 +109,8 @@ TEST(Nmea0183, ChecksumTest)
         {"'*' without digits", "$GPHDT,90.0,T*\r\n", 1, false},
         {"missing but checking off", "$GPHDT,90.0,T\r\n", 0, true},
         {"wrong but checking off", "$GPHDT,90.0,T*0D\r\n", 0, true},
+        {"'!' framing", "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26\r\n", 1, true},
+        {"'!' framing, wrong", "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*27\r\n", 1, false},
     };
     for (const auto& c : cases)
     {

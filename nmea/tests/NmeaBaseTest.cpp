@@ -1,6 +1,7 @@
 #include "nmea/NmeaBase.h"
 #include "nmea/FixQuality.h"
 #include "nmea/NmeaGGA.h"
+#include "nmea/tests/SentenceDecoders.h"
 #include "nmea/tests/SentenceText.h"
 
 #include <gtest/gtest.h>
@@ -99,4 +100,37 @@ TEST(NmeaBase, RuntimeClasses)
     EXPECT_STREQ(gga.GetRuntimeClass()->m_lpszClassName, "CNmeaGGA");
     EXPECT_TRUE(gga.IsKindOf(RUNTIME_CLASS(CNmeaBase)));
     EXPECT_STREQ(RUNTIME_CLASS(CNmeaBase)->m_lpszClassName, "CNmeaBase");
+}
+
+// A field that a short sentence does not hold is never valid: the walk does not start again at field 1
+// and hand out another field's text.
+TEST(NmeaBase, FieldsMissingFromAShortSentenceAreNeverValid)
+{
+    struct Case
+    {
+        const char* label;
+        const char* body;
+        int kind;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {"RMC ending at the status", "$GPRMC,123519,A", 15, 0x3},
+        {"RMC ending at the latitude", "$GPRMC,123519,A,4807.038,N", 15, 0x7},
+        {"VTG with one value", "$GPVTG,054.7,T", 22, 0x1},
+        {"GLL with the latitude only", "$GPGLL,4916.45,N", 7, 0x1},
+        {"GGA without quality", "$GPGGA,123519,4807.038,N,01131.000,E", 6, 0x7},
+        {"GGA ending at the altitude", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M", 6, 0x7F},
+        {"GGK ending at the latitude", "$PTNL,GGK,102939.00,051910,5000.97,N", 1017, 0x7},
+        {"HDG with the heading only", "$HCHDG,98.3", 10, 0x1},
+        {"TMQ with the number only", "$GPTMQ,7", 1001, 0x1},
+    };
+    const SentenceDecoders decoders;
+    for (const auto& c : cases)
+    {
+        CNmea0183 holder(1);
+        ASSERT_EQ(holder.Parse(Framed(c.body).c_str()), c.kind) << c.label;
+        CNmeaBase& sentence = *decoders.For(c.kind);
+        ASSERT_EQ(sentence.Decode(holder), 1) << c.label;
+        EXPECT_EQ(sentence.GetValidity(), c.bits) << c.label;
+    }
 }

@@ -206,8 +206,8 @@ TEST(NmeaRMC, EncodeDecodeRoundTrip)
     CNmeaRMC rmc;
     ASSERT_EQ(DecodeBody(rmc, "$GPRMC,081836.25,A,3751.65,S,14507.36,E,12.5,360.0,230123,11.3,E,A"), 1);
     const CString text = rmc.Encode("GP");
-    // The minutes pass through single precision on the way out.
-    EXPECT_EQ(text.str(), Framed("$GPRMC,081836.25,A,3751.650002,S,14507.360000,E,12.50,360.00,230123,,"));
+    // The minutes pass through single precision on the way out; a course of a full turn is written as 0.
+    EXPECT_EQ(text.str(), Framed("$GPRMC,081836.25,A,3751.650002,S,14507.360000,E,12.50,0.00,230123,,"));
 
     CNmea0183 holder(1);
     ASSERT_EQ(holder.Parse(text), 15);
@@ -229,6 +229,40 @@ TEST(NmeaRMC, EncodeDecodeRoundTrip)
     EXPECT_EQ(back.GetVariation(v), 0);
     char c = 0;
     EXPECT_EQ(back.GetMode(c), 0);
+}
+
+// A value that rounds up when printed carries into the field before it, never to an impossible text.
+TEST(NmeaRMC, EncoderCarriesTheRounding)
+{
+    struct Case
+    {
+        const char* label;
+        const char* decoded;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        {"seconds into the minutes", "$GPRMC,101559.996,A,5000.0,N,00800.0,E,1.0,90.0,150623",
+         "$GPRMC,101600.00,A,5000.000000,N,00800.000000,E,1.00,90.00,150623,,"},
+        {"midnight into the next day", "$GPRMC,235959.996,A,5000.0,N,00800.0,E,1.0,90.0,150623",
+         "$GPRMC,000000.00,A,5000.000000,N,00800.000000,E,1.00,90.00,160623,,"},
+        {"leap day", "$GPRMC,235959.999,A,5000.0,N,00800.0,E,1.0,90.0,280224",
+         "$GPRMC,000000.00,A,5000.000000,N,00800.000000,E,1.00,90.00,290224,,"},
+        {"new year", "$GPRMC,235959.995,A,5000.0,N,00800.0,E,1.0,90.0,311299",
+         "$GPRMC,000000.00,A,5000.000000,N,00800.000000,E,1.00,90.00,010100,,"},
+        {"below the rounding", "$GPRMC,235959.994,A,5000.0,N,00800.0,E,1.0,90.0,311299",
+         "$GPRMC,235959.99,A,5000.000000,N,00800.000000,E,1.00,90.00,311299,,"},
+        {"longitude that prints as zero",
+         "$GPRMC,120000,A,0000.0000000001,S,00000.0000000001,W,1.0,90.0,150623",
+         "$GPRMC,120000.00,A,0000.000000,N,00000.000000,E,1.00,90.00,150623,,"},
+        {"course just below a full turn", "$GPRMC,120000,A,5000.0,N,00800.0,E,1.0,359.996,150623",
+         "$GPRMC,120000.00,A,5000.000000,N,00800.000000,E,1.00,0.00,150623,,"},
+    };
+    for (const auto& c : cases)
+    {
+        CNmeaRMC rmc;
+        ASSERT_EQ(DecodeBody(rmc, c.decoded), 1) << c.label;
+        EXPECT_EQ(rmc.Encode("GP").str(), Framed(c.encoded)) << c.label;
+    }
 }
 
 TEST(NmeaZDA, BitsFollowTheMembers)

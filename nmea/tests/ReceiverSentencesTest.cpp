@@ -1,3 +1,4 @@
+#include "nmea/Nmea0183.h"
 #include "nmea/NmeaGGK.h"
 #include "nmea/NmeaLLQ.h"
 #include "nmea/NmeaTMQ.h"
@@ -38,6 +39,35 @@ TEST(NmeaGGK, DecodesWithTheYearWindow)
     ggk.GetDate(day, month, year);
     EXPECT_EQ(year, 1981);
     EXPECT_EQ(ggk.GetEllipsoidHeight(v), 0);
+}
+
+// Receivers send the sentence as "$PTNL,GGK"; it decodes as its lower-case form does, fields in place.
+TEST(NmeaGGK, DecodesTheReceiverFormInEitherCase)
+{
+    for (const char* body :
+         {"$PTNL,GGK,102939.00,051910,5000.97323841,N,00827.62010742,E,5,09,1.9,EHT150.790,M",
+          "$ptnl,ggk,102939.00,051910,5000.97323841,N,00827.62010742,E,5,09,1.9,EHT150.790,M"})
+    {
+        CNmea0183 holder(1);
+        ASSERT_EQ(holder.Parse(Framed(body).c_str()), 1017) << body;
+        CNmeaGGK ggk;
+        ASSERT_EQ(ggk.Decode(holder), 1) << body;
+        EXPECT_EQ(ggk.GetValidity(), 0xFFu) << body;
+        int h = 0, m = 0, day = 0, month = 0, year = 0, n = 0;
+        double s = 0, v = 0;
+        ggk.GetTime(h, m, s);
+        EXPECT_EQ(h * 10000 + m * 100 + s, 102939) << body;
+        ggk.GetDate(day, month, year);
+        EXPECT_EQ(year * 10000 + month * 100 + day, 20100519) << body;
+        ggk.GetLatitude(v);
+        EXPECT_NEAR(v, 50 + 0.97323841 / 60, 1e-12) << body;
+        ggk.GetLongitude(v);
+        EXPECT_NEAR(v, 8 + 27.62010742 / 60, 1e-12) << body;
+        ggk.GetQuality(n);
+        EXPECT_EQ(n, 5) << body;
+        ggk.GetEllipsoidHeight(v);
+        EXPECT_DOUBLE_EQ(v, 150.79) << body;
+    }
 }
 
 TEST(NmeaVNYCM, FirstThreeAndField13)

@@ -4,6 +4,7 @@
 #include "platform/win32/Win32Error.h"
 #include "platform/win32/WinError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -86,6 +87,12 @@ void remove_one_holder(ObjectHeader& header, const Platform::ProcessStamp& who)
             return;
         }
     }
+}
+
+bool holds(const ObjectHeader& header, const Platform::ProcessStamp& who)
+{
+    const uint32_t count = std::min(header.holder_count, kMaxHolders);
+    return std::find(header.holders, header.holders + count, who) != header.holders + count;
 }
 
 bool same_file(const std::string& path, int fd)
@@ -373,12 +380,16 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
             if (initialise)
                 initialise(static_cast<char*>(mapping) + kHeaderBytes);
         }
-        else if (header.holder_count >= kMaxHolders)
+        // A process may hold the object already without having it open: another process shared it.
+        if (!holds(header, Platform::current_process()))
         {
-            ::munmap(mapping, mapped_total);
-            fail(ERROR_TOO_MANY_OPEN_FILES, describe(path, "too many processes hold the object"));
+            if (header.holder_count >= kMaxHolders)
+            {
+                ::munmap(mapping, mapped_total);
+                fail(ERROR_TOO_MANY_OPEN_FILES, describe(path, "too many processes hold the object"));
+            }
+            header.holders[header.holder_count++] = Platform::current_process();
         }
-        header.holders[header.holder_count++] = Platform::current_process();
         header.magic = kMagic;
         fd_guard.keep = true;
         std::shared_ptr<NamedObject> object(
@@ -388,6 +399,24 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         if (stale)
             sweep_abandoned(own_prefix, path);
         return {object, !fresh};
+    }
+}
+
+void NamedObject::share_with_holders_of(const NamedObject& other)
+{
+    if (m_inherited || other.m_inherited || m_fd < 0 || other.m_fd < 0 || m_fd == other.m_fd)
+        return;
+    const FileLock own_lock(m_fd);
+    const FileLock other_lock(other.m_fd);
+    auto& header = *static_cast<ObjectHeader*>(m_mapping);
+    const auto& from = *static_cast<const ObjectHeader*>(other.m_mapping);
+    prune_holders(header);
+    const uint32_t count = std::min(from.holder_count, kMaxHolders);
+    for (uint32_t i = 0; i < count && header.holder_count < kMaxHolders; ++i)
+    {
+        const Platform::ProcessStamp& h = from.holders[i];
+        if (!holds(header, h) && Platform::is_alive(h))
+            header.holders[header.holder_count++] = h;
     }
 }
 

@@ -57,6 +57,11 @@ public:
     uint64_t payload_size() const { return m_payload_size; }
     ObjectKind kind() const { return m_kind; }
 
+    // Adds the live processes that hold other to this object's holders, so that this object lives on
+    // while they do, whoever closes it; each of them lets go of it when it opens and closes it. A process
+    // already listed is not listed twice.
+    void share_with_holders_of(const NamedObject& other);
+
     // The file name under /dev/shm that a name maps to (for tests and diagnostics).
     static std::string file_name(const std::string& name);
 

@@ -22,13 +22,31 @@ bool WriteCapture(const std::string& path, const std::vector<Datagram>& datagram
     return static_cast<bool>(file);
 }
 
-bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams)
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    datagrams.clear();
+    bytes.clear();
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // A folder opens as a file and fails only at its first read, which the stream reports by throwing.
+    try
+    {
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    catch (const std::ios_base::failure&)
+    {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams)
+{
+    datagrams.clear();
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes))
+        return false;
     size_t at = 0;
     while (at < bytes.size())
     {

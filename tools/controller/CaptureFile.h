@@ -13,6 +13,8 @@ using Datagram = std::vector<uint8_t>;
 // No datagram over IPv4 is longer.
 constexpr uint32_t kMaxDatagramSize = 65507;
 
+// The file's bytes; false, with bytes empty, when it cannot be opened or read (a folder among others).
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
 bool WriteCapture(const std::string& path, const std::vector<Datagram>& datagrams);
 // False, with datagrams empty, when the file cannot be read, ends inside a datagram or names a length
 // beyond the largest datagram.

@@ -5,9 +5,11 @@
 #include "driverfw/base/TimeTagRecord.h"
 #include "platform/mfc/CStringArray.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Vek::tools
@@ -32,7 +34,32 @@ bool Controller::write_settings(const SettingsDescription& description)
 bool Controller::send(int code, DWORD timeout_ms)
 {
     m_channel->WriteCommand(code);
-    return m_channel->SendSettingsAndWait(timeout_ms) != 0;
+    m_channel->ResetEvent(EVT_SETTINGS_READ);
+    m_channel->SetEvent(EVT_NEW_SETTINGS);
+    // Waited for in slices, so that a driver that has ended is noticed at once, not after the time-out.
+    constexpr DWORD kSliceMs = 100;
+    for (DWORD waited = 0; waited < timeout_ms; waited += kSliceMs)
+    {
+        if (m_channel->IsEventSignalled(EVT_SETTINGS_READ, std::min(kSliceMs, timeout_ms - waited)))
+        {
+            m_channel->ResetEvent(EVT_SETTINGS_READ);
+            return true;
+        }
+        if (!driver_running())
+            return false;
+    }
+    return false;
+}
+
+bool Controller::driver_running() const
+{
+    const pid_t pid = m_channel->GetProcessId();
+    if (pid <= 0)
+        return false;
+    // Asked without reaping it, so that wait_exit still finds its exit code.
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 bool Controller::wait_for_update(DWORD timeout_ms)

@@ -32,8 +32,11 @@ public:
     CChildProcess& channel() { return *m_channel; }
 
     bool write_settings(const SettingsDescription& description);
-    // Writes the command record and waits for the acknowledgement; false on a time-out.
+    // Writes the command record and waits for the acknowledgement; false on a time-out, and at once when
+    // the driver has ended.
     bool send(int code, DWORD timeout_ms);
+    // False once the driver process has ended (it is not reaped: wait_exit still gives its exit code).
+    bool driver_running() const;
     // Waits for the driver's announcement of new data and clears it.
     bool wait_for_update(DWORD timeout_ms);
     // The blocks of the output buffer, empty while it has none.

@@ -88,7 +88,12 @@ SettingsDescription ParseSettingsDescription(const std::string& text)
             std::memcpy(d.address, &address.s_addr, 4);
         }
         else if (key == "system.port")
+        {
             d.port = Number<int32_t>(value, number);
+            if (d.port < 0 || d.port > 65535)
+                throw DescriptionError("line " + std::to_string(number) +
+                                       ": port outside 0..65535: " + value);
+        }
         else if (key == "system.update_interval")
             d.update_interval = Number<float>(value, number);
         else if (key == "system.latency")

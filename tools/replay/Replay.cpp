@@ -23,8 +23,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <exception>
 #include <iostream>
+#include <string>
 
 namespace Vek::tools
 {
@@ -175,11 +177,18 @@ std::unique_ptr<ReplayDecoder> MakePacketizedReplay(int type)
 
 std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword)
 {
-    const int type = Vek::driver::DecoderTypeOfKeyword(keyword);
+    // The driver's command line takes its keywords in either case.
+    std::string upper(keyword);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const int type = Vek::driver::DecoderTypeOfKeyword(upper);
     if (Vek::driver::IsPacketizedType(type))
         return MakePacketizedReplay(type);
-    // The driver's settings at their defaults: no registry values, 18 leap seconds, no heave log.
-    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(type, {});
+    // The driver's settings at their defaults: the registry's default values, 18 leap seconds, no heave log.
+    Vek::driver::StreamDecoderSettings settings;
+    if (Vek::driver::PositionRateValueName(type))
+        settings.value = Vek::driver::kDefaultPositionRate;
+    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(type, settings);
     if (!decoder)
         return nullptr;
     return std::make_unique<StreamDecoderReplay>(type, std::move(decoder));

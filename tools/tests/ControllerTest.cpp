@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -112,6 +113,8 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
         const char* error;
     } bad[] = {{"system.id\n", "line 1: expected one value after system.id"},
                {"\nsystem.port 12x\n", "line 2: not a number: 12x"},
+               {"system.port 70000\n", "line 1: port outside 0..65535: 70000"},
+               {"system.port -1\n", "line 1: port outside 0..65535: -1"},
                {"system.address sensorhost\n", "line 1: not an IPv4 address: sensorhost"},
                {"colour blue\n", "line 1: unknown key colour"},
                {"output SIXTEEN_CHARS_XX\n", "line 1: output name longer than 15"},
@@ -619,5 +622,74 @@ TEST_F(DriverProcess, ACrashEndsTheDriverWithAFailure)
     int code = 0;
     ASSERT_TRUE(controller.wait_exit(kAcknowledgeMs * 2, code));
     EXPECT_NE(code, 0);
+    // The crash log lies in the program's crash folder and names the signal.
+    std::vector<std::string> logs;
+    const std::filesystem::path folder = hive.folder().path() / "VEK" / "CrashDumps";
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.path().filename().string().starts_with("CrashLog_"))
+                logs.push_back(entry.path().string());
+    ASSERT_EQ(logs.size(), 1u);
+    std::ifstream log(logs.front());
+    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("(signal 11,"), std::string::npos) << text;
+}
+
+// A port that another socket holds at INIT is bound as soon as it is free, without another INIT; the
+// driver says so in its log whatever the log level.
+TEST_F(GsofDriverProcess, APortBusyAtInitIsBoundOnceItIsFree)
+{
+    auto blocker = std::make_unique<Vek::Net::UdpSocket>();
+    ASSERT_TRUE(blocker->open());
+    ASSERT_TRUE(blocker->bind(static_cast<uint16_t>(port)));
+    Start();
+    const std::filesystem::path logFile = hive.folder().path() / "VEK" / "Logs" / "vek_sensor_driver.log";
+    const auto logText = [&]
+    {
+        std::ifstream in(logFile);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const std::string busy = "UDP port " + std::to_string(port) + " cannot be bound";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (logText().find(busy) == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(logText().find(busy), std::string::npos) << logFile;
+    blocker.reset();
+    GsofInsSolution vessel;
+    vessel.heading = 123.5;
+    ASSERT_TRUE(SendReport(GsofIns(63, vessel), 1)) << "nothing decoded after the port was freed";
+    EXPECT_DOUBLE_EQ(FirstRecord<sNavObsRecord>(controller->read_output(), 11).value, 123.5);
+    EXPECT_NE(logText().find("UDP port " + std::to_string(port) + " is bound"), std::string::npos);
+    Exit();
+}
+
+// What the controller program refuses, and a driver that ends before it is told to: each ends the
+// controller at once with a message and a failing exit code.
+TEST_F(DriverProcess, TheControllerProgramRefusesBadInputAndNoticesAnEndedDriver)
+{
+    const std::filesystem::path folder = hive.folder().path();
+    const std::string description = (folder / "description.txt").string();
+    const std::string farPort = (folder / "far.txt").string();
+    std::ofstream(description) << "output " << output << "\nsystem.port 0\n";
+    std::ofstream(farPort) << "output " << output << "\nsystem.port 70000\n";
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> arguments;
+        int exitCode;
+    } rows[] = {
+        {"a folder as the capture",
+         {VEK_CONTROLLER_PROGRAM, description, "--replay", folder.string(), "--", VEK_DRIVER_PROGRAM},
+         2},
+        {"a port beyond 16 bits", {VEK_CONTROLLER_PROGRAM, farPort, "--", VEK_DRIVER_PROGRAM}, 2},
+        {"a driver that ends at once", {VEK_CONTROLLER_PROGRAM, description, "--", "/bin/false"}, 1},
+    };
+    for (const auto& row : rows)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::string printed;
+        EXPECT_EQ(Vek::TestSupport::run_program_status(row.arguments, printed), row.exitCode) << row.label;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << row.label;
+    }
 }
 } // namespace

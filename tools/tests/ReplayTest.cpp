@@ -2,6 +2,7 @@
 #include "tools/controller/CaptureFile.h"
 #include "tools/replay/Capture.h"
 
+#include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "driverfw/tests/CountedTestDecoder.h"
 #include "obs/interfaces/CountedDecoder.h"
@@ -102,10 +103,11 @@ TEST(ReplayCapture, RawStreamIsCutIntoTimedChunks)
 
 TEST(ReplayDecoders, KeywordsOfTheDriversTable)
 {
+    // In either case, as the driver's command line takes them.
     for (const char* keyword : {"F180", "GSOF", "IXSEA_NMEA", "SEAPATH_FMT11", "SPATIAL_ANPP",
-                                "SUBSONUS_ANPP", "POSMV", "CEESCOPE", "ODOM_MK3"})
+                                "SUBSONUS_ANPP", "POSMV", "CEESCOPE", "ODOM_MK3", "f180", "Spatial_Anpp"})
         EXPECT_NE(Vek::tools::MakeReplayDecoder(keyword), nullptr) << keyword;
-    for (const char* keyword : {"", "f180", "NOT_A_SENSOR"})
+    for (const char* keyword : {"", "NOT_A_SENSOR"})
         EXPECT_EQ(Vek::tools::MakeReplayDecoder(keyword), nullptr) << keyword;
 }
 
@@ -241,16 +243,56 @@ TEST(ReplayGolden, SpatialAnppThroughTheProgram)
                                                  kData + "/replay_spatial_anpp.txt"));
 }
 
+// Every refusal is a message and an exit code: 1 for what cannot be read, 2 for a wrong command line.
 TEST(ReplayProgram, RefusesUnknownKeywordsAndBrokenCaptures)
 {
     Vek::TestSupport::TempFolder folder;
     const std::string broken = folder.Write("broken.capture", std::string("\x05\x00\x00", 3));
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{VEK_REPLAY_PROGRAM, "NOT_A_SENSOR", broken},
-          {VEK_REPLAY_PROGRAM, "F180", broken},
-          {VEK_REPLAY_PROGRAM, "F180", folder / "missing.capture"},
-          {VEK_REPLAY_PROGRAM, "--stream", "x", "F180", broken},
-          {VEK_REPLAY_PROGRAM, "F180"}})
-        EXPECT_THROW(Vek::TestSupport::run_program(arguments), std::runtime_error) << arguments[1];
+    const std::string here = folder.path().string();
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+    } rows[] = {
+        {{VEK_REPLAY_PROGRAM, "NOT_A_SENSOR", broken}, 1},
+        {{VEK_REPLAY_PROGRAM, "F180", broken}, 1},
+        {{VEK_REPLAY_PROGRAM, "F180", folder / "missing.capture"}, 1},
+        {{VEK_REPLAY_PROGRAM, "F180", here}, 1},
+        {{VEK_REPLAY_PROGRAM, "--stream", "10", "F180", here}, 1},
+        {{VEK_REPLAY_PROGRAM, "--stream", "x", "F180", broken}, 2},
+        {{VEK_REPLAY_PROGRAM, "--stream", "0", "F180", broken}, 2},
+        {{VEK_REPLAY_PROGRAM, "--stream", "65508", "F180", broken}, 2},
+        {{VEK_REPLAY_PROGRAM, "--stream", "4294967297", "F180", broken}, 2},
+        {{VEK_REPLAY_PROGRAM, "F180"}, 2},
+    };
+    for (const auto& row : rows)
+    {
+        std::string output;
+        EXPECT_EQ(Vek::TestSupport::run_program_status(row.arguments, output), row.exitCode)
+            << row.arguments[1] << " " << row.arguments.back();
+    }
+}
+
+// The driver limits a GSOF position to its registry's default rate, 10 Hz, and so does the replay: of
+// twenty reports 20 ms apart, one in five updates the position.
+TEST(ReplayProgram, PositionsFollowTheDriversDefaultRate)
+{
+    using namespace Vek::decoders::test;
+    std::vector<Bytes> datagrams;
+    for (uint32_t i = 0; i < 20; ++i)
+    {
+        const GsofBytes records =
+            Join({GsofPositionTime(2300, 1000000 + 20 * i), GsofLatLonHeight(2, 0.9, 0.1, 12.5)});
+        datagrams.push_back(GsofPacket(records, static_cast<uint8_t>(i), 0, 0));
+    }
+    for (const char* keyword : {"GSOF", "gsof"})
+    {
+        std::istringstream lines(ReplayProgram(keyword, datagrams));
+        int updated = 0;
+        for (std::string line; std::getline(lines, line);)
+            updated += line.find(" position 4 ") != std::string::npos &&
+                       line.find(" updated=1 ") != std::string::npos;
+        EXPECT_EQ(updated, 4) << keyword;
+    }
 }
 } // namespace
