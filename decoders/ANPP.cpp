@@ -641,3 +641,30 @@ bool CANPP::IsUsblTargetUpdated(int index)
         return TrackingBit(12);
     return index == 2 && TrackingBit(11);
 }
+
+std::unique_ptr<CBaseDecoder> CANPP::MakeSubsonus(const Vek::framing::StreamDecoderSettings& settings)
+{
+    return std::make_unique<CANPP>(settings.value, false);
+}
+
+std::unique_ptr<CBaseDecoder> CANPP::MakeSpatial(const Vek::framing::StreamDecoderSettings& settings)
+{
+    return std::make_unique<CANPP>(settings.value, true);
+}
+
+bool CANPP::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
+                 Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CANPP&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    decoder.Dump();
+    sink.UsblTarget(decoder);
+    sink.Targets(decoder);
+    sink.Motion(decoder);
+    sink.Navigation(decoder);
+    sink.Position(decoder);
+    sink.HandOver();
+    decoder.ResetKeepingBytes();
+    return true;
+}

@@ -247,3 +247,25 @@ double CIXSeaNmea::GetHeave(int index)
         return 0.0;
     return index % 2 == 0 ? m_dHeave : m_dHeaveLever;
 }
+
+std::unique_ptr<CBaseDecoder> CIXSeaNmea::Make(const Vek::framing::StreamDecoderSettings&)
+{
+    return std::make_unique<CIXSeaNmea>();
+}
+
+bool CIXSeaNmea::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                      const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CIXSeaNmea&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    decoder.Dump();
+    // A sentence with a wrong checksum is passed over; the next one may be good.
+    if (!decoder.ValidateChecksum(options.ignoreChecksum))
+        return true;
+    sink.Navigation(decoder);
+    sink.Motion(decoder);
+    sink.HandOver();
+    decoder.ResetKeepingBytes();
+    return true;
+}

@@ -142,3 +142,30 @@ double CFormat11::GetHeaveStdDev(int)
 {
     return PairStdDev(m_bHeaveStatus1, m_bHeaveStatus2);
 }
+
+std::unique_ptr<CBaseDecoder> CFormat11::Make(const Vek::framing::StreamDecoderSettings& settings)
+{
+    auto decoder = std::make_unique<CFormat11>();
+    decoder->m_bValidateChecksum = settings.validateChecksum;
+    return decoder;
+}
+
+bool CFormat11::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CFormat11&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    if (!options.ignoreChecksum && !decoder.m_bChecksumValid)
+        return true;
+    const uint32_t updated = decoder.m_dwUpdatedData;
+    if ((updated & kPositionUpdated) != 0)
+        sink.Position(decoder);
+    if ((updated & kAttitudeUpdated) != 0)
+        sink.Motion(decoder);
+    if ((updated & kHeadingUpdated) != 0)
+        sink.Navigation(decoder);
+    sink.HandOver();
+    decoder.ResetKeepingBytes();
+    return true;
+}
