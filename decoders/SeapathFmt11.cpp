@@ -1,5 +1,6 @@
 #include "decoders/SeapathFmt11.h"
 
+#include "core/encoding/crc.h"
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "navmath/BitFlags.h"
@@ -35,15 +36,8 @@ void CFormat11::Reset()
 
 uint16_t CFormat11::Crc(const BYTE* bytes, int count)
 {
-    uint16_t crc = 0xFFFF;
-    for (int i = 0; i < count; ++i)
-    {
-        BYTE b = bytes[i];
-        for (int bit = 0; bit < 8; ++bit, b >>= 1)
-            crc = ((b ^ crc) & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0x8408)
-                                       : static_cast<uint16_t>(crc >> 1);
-    }
-    return static_cast<uint16_t>(~crc);
+    return static_cast<uint16_t>(
+        Vek::encoding::kCrc16X25Engine.Compute(std::span<const uint8_t>(bytes, static_cast<size_t>(count))));
 }
 
 bool CFormat11::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
