@@ -48,7 +48,9 @@ bool CFormat11::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     // Each message stands alone: a rejected one shows nothing of the one before it.
     m_dwUpdatedData = 0;
     m_bMessageDecoded = ParseMessage(useMessageTime, m_buffer, 1);
-    RemoveLeadingBytes(kMessageLength);
+    // A message whose CRC fails may be one cut short with the next one starting inside it: only its sync
+    // is passed over, and the search goes on from the byte after.
+    RemoveLeadingBytes(m_bChecksumValid || !m_bValidateChecksum ? kMessageLength : 1);
     return m_observationTime.wYear != 0;
 }
 
