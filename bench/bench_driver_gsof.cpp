@@ -7,6 +7,7 @@
 #include "database/lists/ObsDefList.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "driver/CDrvVEKCounted.h"
+#include "driver/DecoderTypes.h"
 #include "driverfw/command/CChildProcess.h"
 #include "driverfw/command/SettingsBuffer.h"
 #include "platform/net/UdpSocket.h"
@@ -84,7 +85,7 @@ private:
 sDrvOptions GsofOptions()
 {
     sDrvOptions options;
-    options.Type = 35;
+    options.Type = static_cast<int32_t>(Vek::driver::DecoderType::GSOF);
     return options;
 }
 

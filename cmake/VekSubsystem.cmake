@@ -1,15 +1,17 @@
 # One static library per subsystem directory, named vek_<dir with / as _>, built from the
 # sources beside its CMakeLists.txt; its tests in <dir>/tests/ form one GoogleTest executable.
 #
-#   vek_subsystem(DEPS <targets...> [TEST_DEPS <targets...>])
+#   vek_subsystem([UNITY_TESTS] DEPS <targets...> [TEST_DEPS <targets...>])
 #
 # DEPS are also the layering: the library's sources may include headers of the vek_ libraries named
 # there and of no other (scripts/check-layering reads them from vek_layering.tsv in the build folder).
 # A library may only name libraries that come before it in VEK_SUBSYSTEMS, so the order there is the
 # one order of the layers and no cycle can form. Its tests may include every library below it, those
-# of TEST_DEPS and testsupport/.
+# of TEST_DEPS and testsupport/. With UNITY_TESTS the test files are compiled in batches of eight: each
+# file alone pays seconds of the sanitizer build's precompiled header before its own code, and a batch
+# pays them once. Names in the anonymous namespaces of a folder's test files must then differ.
 function(vek_subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" name "vek_${rel}")
 
@@ -41,6 +43,9 @@ function(vek_subsystem)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} vek_testsupport GTest::gmock GTest::gtest_main)
     # GoogleTest's headers dominate the compile time of small test files.
     target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+    if(ARG_UNITY_TESTS)
+      set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     target_compile_definitions(${name}_tests PRIVATE
       VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       VEK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,5 +1,6 @@
 #include "decoders/ANPP.h"
 
+#include "core/encoding/crc.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "navmath/AngleNormalize.h"
@@ -66,23 +67,7 @@ void CANPP::Reset()
 
 uint16_t CANPP::Crc(std::span<const uint8_t> bytes)
 {
-    static const std::array<uint16_t, 256> table = []
-    {
-        std::array<uint16_t, 256> t{};
-        for (int i = 0; i < 256; ++i)
-        {
-            uint16_t crc = static_cast<uint16_t>(i << 8);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc & 0x8000) != 0 ? static_cast<uint16_t>(crc << 1 ^ 0x1021)
-                                          : static_cast<uint16_t>(crc << 1);
-            t[static_cast<size_t>(i)] = crc;
-        }
-        return t;
-    }();
-    uint16_t crc = 0xFFFF;
-    for (const uint8_t b : bytes)
-        crc = static_cast<uint16_t>(crc << 8 ^ table[(crc >> 8 ^ b) & 0xFF]);
-    return crc;
+    return static_cast<uint16_t>(Vek::encoding::kCrc16CcittFalseEngine.Compute(bytes));
 }
 
 SYSTEMTIME CANPP::UnixTimeToSystemTime(uint32_t seconds, uint32_t microseconds)
@@ -640,4 +625,31 @@ bool CANPP::IsUsblTargetUpdated(int index)
     if (index == 0 || index == 1)
         return TrackingBit(12);
     return index == 2 && TrackingBit(11);
+}
+
+std::unique_ptr<CBaseDecoder> CANPP::MakeSubsonus(const Vek::framing::StreamDecoderSettings& settings)
+{
+    return std::make_unique<CANPP>(settings.value, false);
+}
+
+std::unique_ptr<CBaseDecoder> CANPP::MakeSpatial(const Vek::framing::StreamDecoderSettings& settings)
+{
+    return std::make_unique<CANPP>(settings.value, true);
+}
+
+bool CANPP::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
+                 Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CANPP&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    decoder.Dump();
+    sink.UsblTarget(decoder);
+    sink.Targets(decoder);
+    sink.Motion(decoder);
+    sink.Navigation(decoder);
+    sink.Position(decoder);
+    sink.HandOver();
+    decoder.ResetKeepingBytes();
+    return true;
 }

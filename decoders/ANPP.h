@@ -5,6 +5,7 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/CBaseDecoder.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ITargetObsDecoder.h"
 #include "obs/interfaces/IUsblTargetDecoder.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 class CANPP : public CBaseDecoder,
@@ -37,6 +39,13 @@ public:
     static constexpr uint32_t kHeave = 128;
 
     CANPP(int maxPositionRate, bool spatial);
+
+    // Its rows of the driver's decoder table: the decoders of the two families made from the driver's
+    // settings, and their decode step, one message into the sink.
+    static std::unique_ptr<CBaseDecoder> MakeSubsonus(const Vek::framing::StreamDecoderSettings& settings);
+    static std::unique_ptr<CBaseDecoder> MakeSpatial(const Vek::framing::StreamDecoderSettings& settings);
+    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
     void Reset() override;
     void Dump() override {}

@@ -346,3 +346,26 @@ void CCEESCOPE::GetRawSampleSounding(int i, float& depth, float& draft, float& v
     value4 = m_bOffsetValid ? static_cast<float>(m_dOffset) : 0.0f;
     depth = HasData(i) ? static_cast<float>(m_dDepth - draft) : 0.0f;
 }
+
+std::unique_ptr<CBaseDecoder> CCEESCOPE::Make(const Vek::framing::StreamDecoderSettings& settings)
+{
+    return std::make_unique<CCEESCOPE>(settings.utcToGps, settings.soundVelocity);
+}
+
+bool CCEESCOPE::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CCEESCOPE&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    decoder.Dump();
+    sink.Singlebeam(decoder);
+    sink.Motion(decoder);
+    sink.Navigation(decoder);
+    sink.RawSamples(decoder);
+    sink.Sidescan(decoder);
+    sink.HandOver();
+    // Its datagram is one whole message, still in the buffer: nothing is left to keep.
+    decoder.Reset();
+    return false;
+}

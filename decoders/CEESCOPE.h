@@ -6,12 +6,14 @@
 #include "decoders/ChannelCountSlots.h"
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ISbeRawSampleDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CCEESCOPE : public CPatternDecoder,
                   public Vek::decoders::SbeChannelCount,
@@ -55,6 +57,12 @@ public:
 
     // The UTC-to-GPS offset is accepted and not used.
     CCEESCOPE(double utcGpsOffset, double defaultSoundVelocity);
+
+    // Its row of the driver's decoder table: the decoder made from the driver's settings, and its decode
+    // step, one message into the sink.
+    static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
+    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
     void Reset() override;
     void Dump() override {}

@@ -235,3 +235,27 @@ SYSTEMTIME CF180::GetVruObsTime(int)
 {
     return TimeToSystemTime(m_observationTime);
 }
+
+std::unique_ptr<CBaseDecoder> CF180::Make(const Vek::framing::StreamDecoderSettings& settings)
+{
+    auto decoder = std::make_unique<CF180>(settings.allowAllNavStatus, settings.trueHeaveLog);
+    decoder->m_dLeapSeconds = settings.utcToGps;
+    if (settings.trueHeaveLog)
+        decoder->m_heaveLogger.Place(settings.heaveLogFolder, "MCOM iHEAVE - %s", settings.systemName);
+    return decoder;
+}
+
+bool CF180::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
+                 Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CF180&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    decoder.Dump();
+    sink.Navigation(decoder);
+    sink.Position(decoder);
+    sink.Motion(decoder);
+    sink.HandOver();
+    decoder.ResetKeepingBytes();
+    return true;
+}

@@ -666,3 +666,25 @@ CString CGSOF::GetTimeTagText(int index)
                 static_cast<const char*>(SystemTimeOfDayText(utc, 1, ':')));
     return text;
 }
+
+std::unique_ptr<CBaseDecoder> CGSOF::Make(const Vek::framing::StreamDecoderSettings& settings)
+{
+    return std::make_unique<CGSOF>(settings.utcToGps, settings.value);
+}
+
+bool CGSOF::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
+                 Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CGSOF&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    decoder.Dump();
+    sink.TimeTag(decoder);
+    sink.Motion(decoder);
+    sink.Navigation(decoder);
+    sink.Position(decoder);
+    sink.HandOver();
+    // Its datagram is one whole message, still in the buffer: nothing is left to keep.
+    decoder.Reset();
+    return false;
+}

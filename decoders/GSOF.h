@@ -6,12 +6,14 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ITimetagDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -148,6 +150,12 @@ public:
     static constexpr int kVruCount = 6;
 
     CGSOF(double leapSeconds, int maxPositionRate);
+
+    // Its row of the driver's decoder table: the decoder made from the driver's settings, and its decode
+    // step, one message into the sink.
+    static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
+    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
     void Reset() override;
     void Dump() override {}

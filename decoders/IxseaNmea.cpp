@@ -1,8 +1,10 @@
 #include "decoders/IxseaNmea.h"
 
+#include "core/encoding/crc.h"
 #include "core/text/TextFields.h"
 #include "core/time/TimeConversions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,10 +158,16 @@ bool CIXSeaNmea::ValidateChecksum(bool ignoreChecksum)
     const std::string& text = m_strSentence.str();
     const size_t star = std::string_view(text).rfind('*');
     int computed = 0;
-    if (star != std::string::npos)
+    if (star != std::string::npos && star > 0)
     {
-        for (size_t i = 1; i < star; ++i)
-            computed ^= static_cast<int>(static_cast<signed char>(text[i]));
+        const std::string_view body = std::string_view(text).substr(1, star - 1);
+        computed = Vek::encoding::NmeaChecksum(body);
+        // Bytes above 0x7F count as negative chars: an odd number of them leaves the XOR negative, which
+        // no checksum field matches.
+        if (std::ranges::count_if(body, [](char c) { return (static_cast<unsigned char>(c) & 0x80u) != 0; }) %
+                2 !=
+            0)
+            computed |= ~0xFF;
     }
     if (m_bChecksumPresent && computed == m_nChecksum)
         return true;
@@ -246,4 +254,26 @@ double CIXSeaNmea::GetHeave(int index)
     if (index < 0 || index > 7)
         return 0.0;
     return index % 2 == 0 ? m_dHeave : m_dHeaveLever;
+}
+
+std::unique_ptr<CBaseDecoder> CIXSeaNmea::Make(const Vek::framing::StreamDecoderSettings&)
+{
+    return std::make_unique<CIXSeaNmea>();
+}
+
+bool CIXSeaNmea::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                      const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CIXSeaNmea&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    decoder.Dump();
+    // A sentence with a wrong checksum is passed over; the next one may be good.
+    if (!decoder.ValidateChecksum(options.ignoreChecksum))
+        return true;
+    sink.Navigation(decoder);
+    sink.Motion(decoder);
+    sink.HandOver();
+    decoder.ResetKeepingBytes();
+    return true;
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 #include "platform/mfc/CString.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,12 @@ public:
     static constexpr int kMaxSentenceLength = 256;
 
     CIXSeaNmea();
+
+    // Its row of the driver's decoder table: the decoder made from the driver's settings, and its decode
+    // step, one message into the sink.
+    static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
+    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
     void Reset() override;
     void Dump() override {}

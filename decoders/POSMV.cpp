@@ -786,3 +786,34 @@ bool CPOSMV::IsTimeTagValid(int)
 {
     return Received(kZda | kPps) && m_timeTag.valid;
 }
+
+std::unique_ptr<CBaseDecoder> CPOSMV::Make(const Vek::framing::StreamDecoderSettings& settings)
+{
+    auto decoder = std::make_unique<CPOSMV>(settings.trueHeaveLog);
+    decoder->m_bValidateChecksum = settings.validateChecksum;
+    decoder->m_dLeapSeconds = settings.utcToGps;
+    if (decoder->m_pHeaveLogger)
+        decoder->m_pHeaveLogger->Place(settings.heaveLogFolder, "POSMV TRUE HEAVE - %s", settings.systemName);
+    return decoder;
+}
+
+bool CPOSMV::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                  const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CPOSMV&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    const uint32_t received = decoder.m_dwReceived;
+    if (static_cast<int32_t>(received) > 1)
+        sink.Navigation(decoder);
+    if (decoder.HasPosition())
+    {
+        sink.Position(decoder);
+        sink.Motion(decoder);
+    }
+    if ((received & (kZda | kPps)) != 0)
+        sink.TimeTag(decoder);
+    sink.HandOver();
+    decoder.ResetKeepingBytes();
+    return true;
+}

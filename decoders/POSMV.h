@@ -6,6 +6,7 @@
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "driverfw/heave/CHeaveLogger.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ITimetagDecoder.h"
@@ -146,6 +147,12 @@ public:
     };
 
     explicit CPOSMV(bool withHeaveLogger);
+
+    // Its row of the driver's decoder table: the decoder made from the driver's settings, and its decode
+    // step, one message into the sink.
+    static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
+    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
     void Reset() override;
     void Dump() override {}

@@ -1,5 +1,6 @@
 #include "decoders/SeapathFmt11.h"
 
+#include "core/encoding/crc.h"
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "navmath/BitFlags.h"
@@ -35,15 +36,8 @@ void CFormat11::Reset()
 
 uint16_t CFormat11::Crc(const BYTE* bytes, int count)
 {
-    uint16_t crc = 0xFFFF;
-    for (int i = 0; i < count; ++i)
-    {
-        BYTE b = bytes[i];
-        for (int bit = 0; bit < 8; ++bit, b >>= 1)
-            crc = ((b ^ crc) & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0x8408)
-                                       : static_cast<uint16_t>(crc >> 1);
-    }
-    return static_cast<uint16_t>(~crc);
+    return static_cast<uint16_t>(
+        Vek::encoding::kCrc16X25Engine.Compute(std::span<const uint8_t>(bytes, static_cast<size_t>(count))));
 }
 
 bool CFormat11::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
@@ -54,7 +48,9 @@ bool CFormat11::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     // Each message stands alone: a rejected one shows nothing of the one before it.
     m_dwUpdatedData = 0;
     m_bMessageDecoded = ParseMessage(useMessageTime, m_buffer, 1);
-    RemoveLeadingBytes(kMessageLength);
+    // A message whose CRC fails may be one cut short with the next one starting inside it: only its sync
+    // is passed over, and the search goes on from the byte after.
+    RemoveLeadingBytes(m_bChecksumValid || !m_bValidateChecksum ? kMessageLength : 1);
     return m_observationTime.wYear != 0;
 }
 
@@ -141,4 +137,31 @@ double CFormat11::GetRollStdDev(int)
 double CFormat11::GetHeaveStdDev(int)
 {
     return PairStdDev(m_bHeaveStatus1, m_bHeaveStatus2);
+}
+
+std::unique_ptr<CBaseDecoder> CFormat11::Make(const Vek::framing::StreamDecoderSettings& settings)
+{
+    auto decoder = std::make_unique<CFormat11>();
+    decoder->m_bValidateChecksum = settings.validateChecksum;
+    return decoder;
+}
+
+bool CFormat11::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CFormat11&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    if (!options.ignoreChecksum && !decoder.m_bChecksumValid)
+        return true;
+    const uint32_t updated = decoder.m_dwUpdatedData;
+    if ((updated & kPositionUpdated) != 0)
+        sink.Position(decoder);
+    if ((updated & kAttitudeUpdated) != 0)
+        sink.Motion(decoder);
+    if ((updated & kHeadingUpdated) != 0)
+        sink.Navigation(decoder);
+    sink.HandOver();
+    decoder.ResetKeepingBytes();
+    return true;
 }

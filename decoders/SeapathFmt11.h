@@ -5,6 +5,7 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
@@ -25,6 +26,12 @@ public:
     static constexpr uint32_t kHeadingUpdated = 4;
 
     CFormat11();
+
+    // Its row of the driver's decoder table: the decoder made from the driver's settings, and its decode
+    // step, one message into the sink.
+    static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
+    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
     void Reset() override;
     void Dump() override {}

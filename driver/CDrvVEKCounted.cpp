@@ -46,43 +46,29 @@ template <class Visit> void ForEachObservation(const CObsDefList& definitions, V
 
 bool CheckForTrueHeaveLogger(int type, const CSysDefList& systems)
 {
+    const Vek::driver::DecoderRow* row = Vek::driver::FindDecoderRow(type);
+    if (!row)
+        return false;
     bool found = false;
     ForEachSystem(systems,
                   [&](const sSysDef& system)
                   {
-                      if (system.systemType != kMiscellaneousSystem)
-                          return false;
-                      const int code = system.driverCode;
-                      switch (type)
-                      {
-                      case 3:
-                          found = code == 230141;
-                          break;
-                      case 6:
-                          found = code == 230145;
-                          break;
-                      case 20:
-                          found = code >= 230206 && code <= 230211;
-                          break;
-                      case 28:
-                          found = code >= 230146 && code <= 230148;
-                          break;
-                      default:
-                          break;
-                      }
+                      found = system.systemType == kMiscellaneousSystem &&
+                              row->trueHeave.Contains(system.driverCode);
                       return found;
                   });
     return found;
 }
 
-CDrvVEKCounted::CDrvVEKCounted(const sDrvOptions& options) : m_ProjectSettings(1, 0), m_Options(options)
+CDrvVEKCounted::CDrvVEKCounted(const sDrvOptions& options)
+    : m_ProjectSettings(1, 0), m_Options(options), m_pRow(Vek::driver::FindDecoderRow(options.Type))
 {
     const CString programName = GetProgramFileName(false);
     m_pRegistry = std::make_unique<CVEKRegistry>(programName, 2, 3, HKEY_CURRENT_USER, false);
     m_bSettingsRead = false;
     m_nLogLevel = 0;
     ReadRegistrySettings();
-    if (!Vek::driver::IsPacketizedType(m_Options.Type))
+    if (!IsPacketized())
     {
         const std::string path =
             Vek::logging::LogFilesFolder(m_ProjectSettings) + std::string(programName) + ".log";
@@ -102,32 +88,35 @@ CDrvVEKCounted::~CDrvVEKCounted()
 
 void CDrvVEKCounted::ReadRegistrySettings()
 {
-    const int type = m_Options.Type;
-    if (!Vek::driver::IsPacketizedType(type) && !m_pRegistry->ReadInt("LogFile Level", m_nLogLevel))
+    if (!IsPacketized() && !m_pRegistry->ReadInt("LogFile Level", m_nLogLevel))
         m_pRegistry->WriteInt("LogFile Level", m_nLogLevel);
-    if (type == 4)
+    if (!m_pRow)
+        return;
+    const char* name = m_pRow->registryName;
+    switch (m_pRow->registryValue)
     {
-        if (!m_pRegistry->ReadInt("Xsens MTi Skipfactor", m_nXsensSkipFactor))
+    case Vek::driver::RegistryValue::None:
+        break;
+    case Vek::driver::RegistryValue::SkipFactor:
+        if (!m_pRegistry->ReadInt(name, m_nXsensSkipFactor))
         {
             m_nXsensSkipFactor = 9;
-            m_pRegistry->WriteInt("Xsens MTi Skipfactor", m_nXsensSkipFactor);
+            m_pRegistry->WriteInt(name, m_nXsensSkipFactor);
         }
-        VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %d", "Xsens MTi Skipfactor", m_nXsensSkipFactor);
-    }
-    else if (type == 6)
-    {
-        if (!m_pRegistry->GetBool("Allow All MCOM NavStatus", m_bAllowAllMcomNavStatus, false))
-            m_pRegistry->WriteBool("Allow All MCOM NavStatus", false);
-        VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %s", "Allow All MCOM NavStatus",
-                  m_bAllowAllMcomNavStatus ? "true" : "false");
-    }
-    else if (const char* name = Vek::driver::PositionRateValueName(type))
-    {
+        VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %d", name, m_nXsensSkipFactor);
+        break;
+    case Vek::driver::RegistryValue::AllowAllNavStatus:
+        if (!m_pRegistry->GetBool(name, m_bAllowAllMcomNavStatus, false))
+            m_pRegistry->WriteBool(name, false);
+        VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %s", name, m_bAllowAllMcomNavStatus ? "true" : "false");
+        break;
+    case Vek::driver::RegistryValue::PositionRate:
         if (!m_pRegistry->GetInt(name, m_Options.Value, Vek::driver::kDefaultPositionRate))
             m_pRegistry->WriteInt(name, Vek::driver::kDefaultPositionRate);
         if (m_Options.Value < 0 || m_Options.Value > kMaxPositionRate)
             m_Options.Value = 0;
         VLog::Log(VLog::Info, "REGISTRY SETTING - %s: %d", name, m_Options.Value);
+        break;
     }
 }
 
@@ -135,11 +124,10 @@ int CDrvVEKCounted::OnCmdInit()
 {
     if (!CDrvUdpClient::OnCmdInit())
         return 0;
-    const int type = m_Options.Type;
-    if (Vek::driver::IsPacketizedType(type))
+    if (IsPacketized())
         SetUpPacketizedDecoder();
     AssignQuantityTags();
-    if (type == 21 || type == 30)
+    if (m_pRow && m_pRow->ringMode)
         CDrvInputMultibeamX::SetRingMode(true);
     const int maxBeams =
         m_pCountedDecoder ? m_pCountedDecoder->GetMaxBeamCount() : CountedDecoder::kDefaultMaxBeamCount;
@@ -176,8 +164,7 @@ int CDrvVEKCounted::OnCmdInit()
 int CDrvVEKCounted::OnCmdSettings()
 {
     VLog::Log(VLog::Info, "%s", "CDrvVEKCounted::OnCmdSettings");
-    const int type = m_Options.Type;
-    if ((type == 1 || type == 2 || type == 31) && m_pOutputBuffer)
+    if (m_pRow && m_pRow->usblSettings && m_pOutputBuffer)
     {
         if (!m_bSettingsRead)
         {
@@ -219,8 +206,7 @@ int CDrvVEKCounted::OnCmdExit()
 
 bool CDrvVEKCounted::IsUpdateDue()
 {
-    const int type = m_Options.Type;
-    return type == 8 || type == 9 || type == 13 || CDrvBaseSocket::IsUpdateDue();
+    return (m_pRow && m_pRow->alwaysDue) || CDrvBaseSocket::IsUpdateDue();
 }
 
 void CDrvVEKCounted::SetUpPacketizedDecoder()
@@ -255,7 +241,7 @@ void CDrvVEKCounted::SetUpPacketizedDecoder()
 
 void CDrvVEKCounted::AssignQuantityTags()
 {
-    if (Vek::driver::IsPacketizedType(m_Options.Type))
+    if (IsPacketized())
     {
         if (m_pCountedDecoder)
             Vek::driver::AssignPacketizedQuantityTags(m_ObsDefList, m_pCountedDecoder->GetObservationNames());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "driver/CountedDecoderFactory.h"
+#include "driver/DecoderTypes.h"
 #include "driver/DrvOptions.h"
 #include "driverfw/base/CDrvUdpClient.h"
 #include "driverfw/channels/CDrvInputAdcp.h"
@@ -28,7 +29,6 @@
 #include <optional>
 #include <set>
 
-class CHeaveLogger;
 class CSysDefList;
 
 // Whether a Miscellaneous System among the definitions asks for a true-heave log for the decoder type.
@@ -95,6 +95,8 @@ public:
 private:
     class ChannelSink;
 
+    // Whether the selected type's decoder is packetized, by its row of the decoder table.
+    bool IsPacketized() const { return m_pRow && m_pRow->IsPacketized(); }
     // Creates the decoder of the selected type or resets it, and sizes the receive buffer; false for a
     // type without a decoder.
     bool InitialiseDecoder();
@@ -111,7 +113,6 @@ private:
     void SizeReceive(CountedDecoder& decoder);
     // The project's import folder, where the true-heave logs go.
     CString ImportFolder() const;
-    void ConfigureHeaveLogger(CHeaveLogger& logger, const char* nameFormat);
 
     // The sound velocity of the first header record 219 of the driver's own system, else 1500 m/s.
     double SensorSoundVelocity() const;
@@ -128,6 +129,8 @@ private:
     CProjectSettings m_ProjectSettings;
     bool m_bSettingsRead = false;
     sDrvOptions m_Options;
+    // The selected type's row of the decoder table, null for a number outside it.
+    const Vek::driver::DecoderRow* m_pRow = nullptr;
     int32_t m_nXsensSkipFactor = 9;
     bool m_bAllowAllMcomNavStatus = false;
     int32_t m_nPositionResult = 0;

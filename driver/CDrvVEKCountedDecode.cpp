@@ -3,8 +3,6 @@
 #include "core/files/PathTexts.h"
 #include "core/log/VLog.h"
 #include "database/header/HdrSubList.h"
-#include "decoders/F180.h"
-#include "decoders/POSMV.h"
 #include "driver/DecoderGuard.h"
 #include "driver/DecoderTypes.h"
 #include "driver/StreamDecodeStep.h"
@@ -17,14 +15,13 @@
 
 namespace
 {
-constexpr int kPingDsp = 24;
 constexpr int kTimeTagMode = 2;
 constexpr int kTimeFromMessageMode = 4;
 } // namespace
 
 void CDrvVEKCounted::SizeReceive(CBaseDecoder& decoder)
 {
-    const int size = Vek::driver::StreamReceiveSize(m_Options.Type, decoder);
+    const int size = Vek::driver::StreamReceiveSize(*m_pRow, decoder);
     AllocDataBuffer(size);
     SetBytesToRead(size);
 }
@@ -41,18 +38,9 @@ CString CDrvVEKCounted::ImportFolder() const
     return m_ProjectSettings.GetFolder(kImportFolder, false);
 }
 
-void CDrvVEKCounted::ConfigureHeaveLogger(CHeaveLogger& logger, const char* nameFormat)
-{
-    logger.m_strFolder = ImportFolder();
-    CString name;
-    name.Format(nameFormat, m_SysDef.name);
-    logger.m_strFileName = ToValidFileName(name, true, ' ');
-}
-
 int CDrvVEKCounted::ProcessData(int initialise)
 {
-    const int type = m_Options.Type;
-    const bool packetized = Vek::driver::IsPacketizedType(type);
+    const bool packetized = IsPacketized();
     if (initialise)
     {
         if (!packetized)
@@ -66,7 +54,7 @@ int CDrvVEKCounted::ProcessData(int initialise)
             SizeReceive(*m_pCountedDecoder);
         }
     }
-    if (!m_bSettingsRead && type != kPingDsp)
+    if (!m_bSettingsRead && !(m_pRow && m_pRow->decodesBeforeSettings))
         return 0;
     GetSystemTime(&m_ArrivalTime);
     if (m_SysDef.parameter684 != kTimeFromMessageMode)
@@ -123,11 +111,10 @@ void CDrvVEKCounted::WriteUpdates(uint32_t bits)
 
 bool CDrvVEKCounted::InitialiseDecoder()
 {
-    const int type = m_Options.Type;
     // Types without a decode step have no decoder in this build: nothing is decoded for them.
-    if (!Vek::driver::HasStreamDecodeStep(type))
+    if (!m_pRow || !m_pRow->HasStreamDecoder())
     {
-        VLog::Log(VLog::Fatal, "Unknown format %d", type);
+        VLog::Log(VLog::Fatal, "Unknown format %d", m_Options.Type);
         return false;
     }
     if (m_pDecoder)
@@ -138,16 +125,17 @@ bool CDrvVEKCounted::InitialiseDecoder()
     {
         Vek::driver::StreamDecoderSettings settings;
         settings.allowAllNavStatus = m_bAllowAllMcomNavStatus;
-        settings.trueHeaveLog = CheckForTrueHeaveLogger(type, m_SysDefList);
+        settings.trueHeaveLog = CheckForTrueHeaveLogger(m_Options.Type, m_SysDefList);
+        if (settings.trueHeaveLog)
+        {
+            settings.heaveLogFolder = ImportFolder();
+            settings.systemName = m_SysDef.name;
+        }
         settings.utcToGps = m_HdrList.GetUtcToGpsOffset();
         settings.validateChecksum = !m_Options.IgnoreChecksum;
         settings.value = m_Options.Value;
         settings.soundVelocity = SensorSoundVelocity();
-        m_pDecoder = Vek::driver::MakeStreamDecoder(type, settings);
-        if (auto* f180 = dynamic_cast<CF180*>(m_pDecoder.get()); f180 && settings.trueHeaveLog)
-            ConfigureHeaveLogger(f180->m_heaveLogger, "MCOM iHEAVE - %s");
-        if (auto* posmv = dynamic_cast<CPOSMV*>(m_pDecoder.get()); posmv && posmv->m_pHeaveLogger)
-            ConfigureHeaveLogger(*posmv->m_pHeaveLogger, "POSMV TRUE HEAVE - %s");
+        m_pDecoder = Vek::driver::MakeStreamDecoder(*m_pRow, settings);
     }
     SizeReceive(*m_pDecoder);
     return true;
@@ -185,11 +173,10 @@ void CDrvVEKCounted::DecodeDatagram()
 {
     ClearUpdates();
     const bool useMessageTime = TimeTagFlag();
-    const int type = m_Options.Type;
-    const bool packetized = Vek::driver::IsPacketizedType(type);
-    if (!packetized && (!Vek::driver::HasStreamDecodeStep(type) || !m_pDecoder))
+    const bool packetized = IsPacketized();
+    if (!packetized && (!m_pRow || !m_pRow->HasStreamDecoder() || !m_pDecoder))
     {
-        VLog::Log(VLog::Fatal, "Unsupported format %d", type);
+        VLog::Log(VLog::Fatal, "Unsupported format %d", m_Options.Type);
         return;
     }
     // A datagram that makes a decoder throw keeps what was handed over before, and what the channels
@@ -246,7 +233,7 @@ bool CDrvVEKCounted::TimeTagUpdate(ITimetagDecoder& decoder)
 
 // The driver's channels as the sink of the shared decode step: each takes a message only when it has
 // blocks in the output buffer.
-class CDrvVEKCounted::ChannelSink : public Vek::driver::IMessageSink
+class CDrvVEKCounted::ChannelSink : public Vek::obs::IMessageSink
 {
 public:
     explicit ChannelSink(CDrvVEKCounted& driver) : d(driver) {}
@@ -274,14 +261,29 @@ public:
     }
     void TimeTag(ITimetagDecoder& decoder) override
     {
-        Take(d.m_nTimeTagResult, UpdateTimeTag, [&] { return d.TimeTagUpdate(decoder); });
-    }
-    void TransmittedTimeTag(ITimetagDecoder& decoder) override
-    {
-        // Without applying it, the line's settings do not matter.
         Take(d.m_nTimeTagResult, UpdateTimeTag,
              [&]
-             { return d.UpdateWithTransmissionDelay(decoder, Vek::driverfw::SerialLineSettings{}, false); });
+             {
+                 if (d.m_pRow->timeTag == Vek::driver::TimeTagKind::Sensor)
+                     return d.TimeTagUpdate(decoder);
+                 // Without applying it, the line's settings do not matter.
+                 return d.UpdateWithTransmissionDelay(decoder, Vek::driverfw::SerialLineSettings{}, false);
+             });
+    }
+    void Multibeam(IMultibeamDecoder& decoder) override
+    {
+        if (d.m_nMultibeamResult != 0)
+            d.m_MultibeamUpdates = d.CDrvInputMultibeamX::UpdateFromDecoder(decoder);
+    }
+    void Raw(IRawDataDecoder& decoder) override
+    {
+        if (d.m_nRawResult != 0)
+            d.m_RawUpdates = d.CDrvInputRaw::UpdateFromDecoder(decoder);
+    }
+    void Adcp(IAdcpObsDecoder& decoder) override
+    {
+        if (d.m_nAdcpResult != 0)
+            d.m_AdcpUpdates = d.CDrvInputAdcp::UpdateFromDecoder(decoder);
     }
     void Singlebeam(ISbeObsDecoder& decoder) override
     {
@@ -328,10 +330,10 @@ void CDrvVEKCounted::DecodeStream(bool useMessageTime)
     options.useMessageTime = useMessageTime;
     options.ignoreChecksum = m_Options.IgnoreChecksum;
     Vek::driver::DecodeStreamDatagram(
-        m_Options.Type, *m_pDecoder,
+        *m_pRow, *m_pDecoder,
         std::span<const uint8_t>(GetDataBuffer(), static_cast<size_t>(ReceivedCount(*this))), datagramTime,
         options, sink);
-    SetBytesToRead(Vek::driver::StreamReceiveSize(m_Options.Type, *m_pDecoder));
+    SetBytesToRead(Vek::driver::StreamReceiveSize(*m_pRow, *m_pDecoder));
 }
 
 double CDrvVEKCounted::SensorSoundVelocity() const
@@ -360,41 +362,10 @@ void CDrvVEKCounted::DecodePacketized(bool useMessageTime)
 {
     if (!m_pCountedDecoder)
         return;
-    CountedDecoder& decoder = *m_pCountedDecoder;
-    decoder.SetPacket(reinterpret_cast<const char*>(GetDataBuffer()), ReceivedCount(*this));
-    if (decoder.Decode(m_PpsTime, useMessageTime))
-    {
-        IPosObsDecoder* position = decoder.AsPosObsDecoder();
-        INavObsDecoder* navigation = decoder.AsNavObsDecoder();
-        IVruObsDecoder* motion = decoder.AsVruObsDecoder();
-        IUsblTargetDecoder* usbl = decoder.AsUsblTargetDecoder();
-        IMultibeamDecoder* multibeam = decoder.AsMultibeamDecoder();
-        ISidescanDecoder* sidescan = decoder.AsSidescanDecoder();
-        ITimetagDecoder* timeTag = decoder.AsTimetagDecoder();
-        IRawDataDecoder* raw = decoder.AsRawDataDecoder();
-        ISbeObsDecoder* singlebeam = decoder.AsSbeObsDecoder();
-        IAdcpObsDecoder* adcp = decoder.AsAdcpObsDecoder();
-        if (position && PositionUpdate(*position))
-            m_nUpdateFlags |= UpdatePosition;
-        if (navigation && NavigationUpdate(*navigation))
-            m_nUpdateFlags |= UpdateNavigation;
-        if (motion && MotionUpdate(*motion))
-            m_nUpdateFlags |= UpdateMotion;
-        if (usbl && UsblUpdate(*usbl))
-            m_nUpdateFlags |= UpdateUsblTarget;
-        if (multibeam)
-            m_MultibeamUpdates = CDrvInputMultibeamX::UpdateFromDecoder(*multibeam);
-        if (sidescan && CDrvInputSidescan::UpdateFromDecoder(*sidescan, true))
-            m_nUpdateFlags |= UpdateSidescan;
-        if (timeTag && TimeTagUpdate(*timeTag))
-            m_nUpdateFlags |= UpdateTimeTag;
-        if (raw)
-            m_RawUpdates = CDrvInputRaw::UpdateFromDecoder(*raw);
-        if (singlebeam && CDrvInputSinglebeam::UpdateFromDecoder(*singlebeam))
-            m_nUpdateFlags |= UpdateSinglebeam;
-        if (adcp)
-            m_AdcpUpdates = CDrvInputAdcp::UpdateFromDecoder(*adcp);
-        HandOverMessage();
-    }
-    SetBytesToRead(decoder.GetMaxPacketSize());
+    ChannelSink sink(*this);
+    Vek::driver::DecodePacketizedDatagram(
+        *m_pCountedDecoder,
+        std::span<const uint8_t>(GetDataBuffer(), static_cast<size_t>(ReceivedCount(*this))), m_PpsTime,
+        useMessageTime, sink);
+    SetBytesToRead(m_pCountedDecoder->GetMaxPacketSize());
 }

@@ -1,18 +1,15 @@
-// Builds the decoder of a packetized sensor type, the one place that knows their classes.
+// Builds the decoder of a packetized sensor type from its row of the decoder table.
 #pragma once
 
+#include "driver/DecoderTypes.h"
 #include "driverfw/logging/ILogger.h"
 #include "obs/interfaces/CountedDecoder.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace Vek::driver
 {
-using DecoderOptions = std::map<std::string, std::string>;
-
 // The class the factory builds for a packetized type, null for every other type.
 const char* CountedDecoderClassName(int type);
 // The options a decoder of that type is built with: for the two Seapath binary types a copy with

@@ -1,80 +1,179 @@
 #include "driver/DecoderTypes.h"
 
+#include "decoders/ANPP.h"
+#include "decoders/CEESCOPE.h"
+#include "decoders/F180.h"
+#include "decoders/GSOF.h"
+#include "decoders/IxseaNmea.h"
+#include "decoders/POSMV.h"
+#include "decoders/SeapathFmt11.h"
+
 #include <array>
 
 namespace Vek::driver
 {
 namespace
 {
-constexpr std::array<DecoderType, 35> kTypes{{
-    {1, "HPR400_BINARY", false},
-    {2, "ATS_BINARY", false},
-    {3, "POSMV", false},
-    {4, "XSENS_MTI", false},
-    {5, "IXSEA_NMEA", false},
-    {6, "F180", false},
-    {7, "SEAPATH_FMT11", false},
-    {8, "SEPTENTRIO_SBF_POLARX", false},
-    {9, "SEPTENTRIO_SBF_ASTERX", false},
-    {10, "MS1000", false},
-    {11, "SEABAT_SYNC", false},
-    {12, "LEICA_IPAS20", false},
-    {13, "TILTTRAC", false},
-    {14, "KEARFOTT_SEANAV", false},
-    {15, "ANSCHUTZ_STANDARD20", false},
-    {16, "IXSEA_PHINS_BINNAV", false},
-    {17, "IXSEA_USBL_INS1", false},
-    {18, "WASSP", false},
-    {19, "MB1", false},
-    {20, "SBG_EKINOX", false},
-    {21, "WASSP_F", false},
-    {22, "WASSP_X230", false},
-    {23, "INNOMAR_SES_2000", true},
-    {24, "PINGDSP", true},
-    {25, "TELEDYNE_RDI_PD0", true},
-    {26, "PICOSONAR_MBES", true},
-    {27, "CEESCOPE", false},
-    {28, "SEAPATH_BIN26", true},
-    {29, "SEAPATH_BIN23", true},
-    {30, "VALDO_DTM_BINARY", true},
-    {31, "SUBSONUS_ANPP", false},
-    {32, "SPATIAL_ANPP", false},
-    {33, "ODOM_MK3", false},
-    {34, "DVL_500", true},
-    {35, "GSOF", false},
-}};
+using enum DecoderType;
+using enum ReceiveSize;
+using R = RegistryValue;
+using Q = QuantityTagRule;
+constexpr Framing kPacketized = Framing::Packetized;
+
+// In the order of the numbers; a row names only what differs from the defaults.
+constexpr DecoderRow kRows[] = {
+    {.type = HPR400_BINARY, .keyword = "HPR400_BINARY", .usblSettings = true},
+    {.type = ATS_BINARY, .keyword = "ATS_BINARY", .usblSettings = true},
+    {.type = POSMV,
+     .keyword = "POSMV",
+     .stream = {CPOSMV::Make, CPOSMV::Step, WholeDatagram},
+     .trueHeave = {230141, 230141},
+     .timeTag = TimeTagKind::Transmitted},
+    {.type = XSENS_MTI,
+     .keyword = "XSENS_MTI",
+     .registryValue = R::SkipFactor,
+     .registryName = "Xsens MTi Skipfactor",
+     .quantityTags = Q::Common},
+    {.type = IXSEA_NMEA,
+     .keyword = "IXSEA_NMEA",
+     .stream = {CIXSeaNmea::Make, CIXSeaNmea::Step, WholeDatagram}},
+    {.type = F180,
+     .keyword = "F180",
+     .stream = {CF180::Make, CF180::Step, WholeDatagram},
+     .registryValue = R::AllowAllNavStatus,
+     .registryName = "Allow All MCOM NavStatus",
+     .trueHeave = {230145, 230145}},
+    {.type = SEAPATH_FMT11,
+     .keyword = "SEAPATH_FMT11",
+     .stream = {CFormat11::Make, CFormat11::Step, WholeDatagram}},
+    {.type = SEPTENTRIO_SBF_POLARX, .keyword = "SEPTENTRIO_SBF_POLARX", .alwaysDue = true},
+    {.type = SEPTENTRIO_SBF_ASTERX, .keyword = "SEPTENTRIO_SBF_ASTERX", .alwaysDue = true},
+    {.type = MS1000, .keyword = "MS1000"},
+    {.type = SEABAT_SYNC, .keyword = "SEABAT_SYNC"},
+    {.type = LEICA_IPAS20, .keyword = "LEICA_IPAS20", .quantityTags = Q::Common},
+    {.type = TILTTRAC, .keyword = "TILTTRAC", .alwaysDue = true},
+    {.type = KEARFOTT_SEANAV, .keyword = "KEARFOTT_SEANAV", .quantityTags = Q::Common},
+    {.type = ANSCHUTZ_STANDARD20, .keyword = "ANSCHUTZ_STANDARD20"},
+    {.type = IXSEA_PHINS_BINNAV, .keyword = "IXSEA_PHINS_BINNAV", .quantityTags = Q::Common},
+    {.type = IXSEA_USBL_INS1, .keyword = "IXSEA_USBL_INS1"},
+    {.type = WASSP, .keyword = "WASSP"},
+    {.type = MB1, .keyword = "MB1"},
+    {.type = SBG_EKINOX,
+     .keyword = "SBG_EKINOX",
+     .trueHeave = {230206, 230211},
+     .quantityTags = Q::RatesOfTurn},
+    {.type = WASSP_F, .keyword = "WASSP_F", .quantityTags = Q::Common, .ringMode = true},
+    {.type = WASSP_X230, .keyword = "WASSP_X230", .quantityTags = Q::Common},
+    {.type = INNOMAR_SES_2000,
+     .keyword = "INNOMAR_SES_2000",
+     .framing = kPacketized,
+     .packetized = {"InnomarSes2000Decoder"}},
+    {.type = PINGDSP,
+     .keyword = "PINGDSP",
+     .framing = kPacketized,
+     .packetized = {"PingDSPDecoder"},
+     .decodesBeforeSettings = true},
+    {.type = TELEDYNE_RDI_PD0,
+     .keyword = "TELEDYNE_RDI_PD0",
+     .framing = kPacketized,
+     .packetized = {"CTeledyneRdiAdcpPD0"}},
+    {.type = PICOSONAR_MBES,
+     .keyword = "PICOSONAR_MBES",
+     .framing = kPacketized,
+     .packetized = {"CPicoMBESDecoder"}},
+    {.type = CEESCOPE,
+     .keyword = "CEESCOPE",
+     .stream = {CCEESCOPE::Make, CCEESCOPE::Step, LargestMessage},
+     .quantityTags = Q::Tide},
+    {.type = SEAPATH_BIN26,
+     .keyword = "SEAPATH_BIN26",
+     .framing = kPacketized,
+     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "26"},
+     .trueHeave = {230146, 230148}},
+    {.type = SEAPATH_BIN23,
+     .keyword = "SEAPATH_BIN23",
+     .framing = kPacketized,
+     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "23"}},
+    {.type = VALDO_DTM_BINARY,
+     .keyword = "VALDO_DTM_BINARY",
+     .framing = kPacketized,
+     .packetized = {"ValdoDtmOutputBinaryDecoder"},
+     .ringMode = true},
+    {.type = SUBSONUS_ANPP,
+     .keyword = "SUBSONUS_ANPP",
+     .stream = {CANPP::MakeSubsonus, CANPP::Step, WholeDatagram},
+     .registryValue = R::PositionRate,
+     .registryName = "Subsonus PID 20 MaxPosUpdateRate [Hz]",
+     .quantityTags = Q::Inertial,
+     .usblSettings = true},
+    {.type = SPATIAL_ANPP,
+     .keyword = "SPATIAL_ANPP",
+     .stream = {CANPP::MakeSpatial, CANPP::Step, WholeDatagram},
+     .registryValue = R::PositionRate,
+     .registryName = "Spatial PID 20 MaxPosUpdateRate [Hz]",
+     .quantityTags = Q::InertialWithPositions},
+    {.type = ODOM_MK3,
+     .keyword = "ODOM_MK3",
+     .stream = {CCEESCOPE::Make, CCEESCOPE::Step, LargestMessage},
+     .quantityTags = Q::Tide},
+    {.type = DVL_500, .keyword = "DVL_500", .framing = kPacketized, .packetized = {"CNortekDVL500"}},
+    {.type = GSOF,
+     .keyword = "GSOF",
+     .stream = {CGSOF::Make, CGSOF::Step, LargestMessage},
+     .registryValue = R::PositionRate,
+     .registryName = "GSOF MaxPosUpdateRate [Hz]",
+     .quantityTags = Q::Navigation},
+};
+
+// The row of a number is found by its place.
+constexpr bool InNumberOrder()
+{
+    for (std::size_t i = 0; i < std::size(kRows); ++i)
+        if (kRows[i].Number() != static_cast<int32_t>(i) + 1)
+            return false;
+    return true;
+}
+static_assert(InNumberOrder());
+
+// A packetized row names its class, and a registry value has its name.
+constexpr bool RowsAreWhole()
+{
+    for (const DecoderRow& row : kRows)
+    {
+        if (row.IsPacketized() && row.packetized.className == nullptr)
+            return false;
+        if ((row.registryValue == RegistryValue::None) != (row.registryName == nullptr))
+            return false;
+    }
+    return true;
+}
+static_assert(RowsAreWhole());
+static_assert(std::size(kRows) == static_cast<std::size_t>(GSOF));
 } // namespace
 
-std::span<const DecoderType> DecoderTypes()
+std::span<const DecoderRow> DecoderTypes()
 {
-    return kTypes;
+    return kRows;
+}
+
+const DecoderRow* FindDecoderRow(int32_t type)
+{
+    if (type < 1 || type > static_cast<int32_t>(std::size(kRows)))
+        return nullptr;
+    return &kRows[type - 1];
 }
 
 int32_t DecoderTypeOfKeyword(std::string_view keyword)
 {
-    for (const DecoderType& entry : kTypes)
-        if (entry.keyword == keyword)
-            return entry.type;
+    for (const DecoderRow& row : kRows)
+        if (row.keyword == keyword)
+            return row.Number();
     return 0;
 }
 
 bool IsPacketizedType(int32_t type)
 {
-    return type >= 1 && type <= static_cast<int32_t>(kTypes.size()) && kTypes[type - 1].packetized;
-}
-
-const char* PositionRateValueName(int32_t type)
-{
-    switch (type)
-    {
-    case 31:
-        return "Subsonus PID 20 MaxPosUpdateRate [Hz]";
-    case 32:
-        return "Spatial PID 20 MaxPosUpdateRate [Hz]";
-    case 35:
-        return "GSOF MaxPosUpdateRate [Hz]";
-    default:
-        return nullptr;
-    }
+    const DecoderRow* row = FindDecoderRow(type);
+    return row && row->IsPacketized();
 }
 } // namespace Vek::driver

@@ -3,6 +3,7 @@
 #include "database/lists/ObsDef.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDefList.h"
+#include "driver/DecoderTypes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,7 +91,7 @@ const char* CommonSlot1(int type)
     return AccelerationOrRate(type);
 }
 
-void InsSlot1(int decoderType, sObsDef& d)
+void InsSlot1(bool positionSlots, sObsDef& d)
 {
     const int type = d.type;
     const char* tag = nullptr;
@@ -105,7 +106,7 @@ void InsSlot1(int decoderType, sObsDef& d)
     case 30:
     case 31:
     case 32:
-        tag = decoderType == 32 ? "0" : nullptr;
+        tag = positionSlots ? "0" : nullptr;
         break;
     case 77:
         tag = "VELO_D";
@@ -177,35 +178,33 @@ void ForEachDefinition(CObsDefList& definitions, const std::function<void(sObsDe
 
 void AssignQuantityTags(int decoderType, CObsDefList& definitions, const CSysDefList& systems)
 {
+    const DecoderRow* row = FindDecoderRow(decoderType);
+    const QuantityTagRule rule = row ? row->quantityTags : QuantityTagRule::None;
+    if (rule == QuantityTagRule::None)
+        return;
     ForEachDefinition(definitions,
                       [&](sObsDef& d)
                       {
                           const char* tag = nullptr;
-                          switch (decoderType)
+                          switch (rule)
                           {
-                          case 4:
-                          case 12:
-                          case 14:
-                          case 16:
-                          case 21:
-                          case 22:
+                          case QuantityTagRule::Common:
                               tag = CommonSlot1(d.type);
                               break;
-                          case 20:
+                          case QuantityTagRule::RatesOfTurn:
                               tag = Axis(d.type, 105, "ROT_X", "ROT_Y", "ROT_Z");
                               break;
-                          case 27:
-                          case 33:
+                          case QuantityTagRule::Tide:
                               tag = d.type == 59 ? "TIDE" : nullptr;
                               break;
-                          case 31:
-                          case 32:
-                              InsSlot1(decoderType, d);
+                          case QuantityTagRule::Inertial:
+                          case QuantityTagRule::InertialWithPositions:
+                              InsSlot1(rule == QuantityTagRule::InertialWithPositions, d);
                               return;
-                          case 35:
+                          case QuantityTagRule::Navigation:
                               NavigationSlot2(d, systems);
                               return;
-                          default:
+                          case QuantityTagRule::None:
                               return;
                           }
                           if (tag != nullptr)

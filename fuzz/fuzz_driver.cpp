@@ -113,9 +113,9 @@ std::vector<Rig>& Rigs()
         ::setenv("VEK_REGISTRY_DIR", folder, 1);
         ::setenv("LOCALAPPDATA", folder, 1);
         std::vector<Rig> built;
-        for (const Vek::driver::DecoderType& row : Vek::driver::DecoderTypes())
+        for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
         {
-            Rig rig = StartRig(row.type);
+            Rig rig = StartRig(row.Number());
             if (rig.driver->GetDecoder() || rig.driver->GetCountedDecoder())
                 built.push_back(std::move(rig));
         }

@@ -5,8 +5,8 @@
 #include "classicgeo/geoid/GeoidModel.h"
 #include "classicgeo/tests/ChartDatumFixture.h"
 #include "core/log/VLog.h"
-#include "core/log/VLogSignal.h"
 #include "platform/unit/Unit.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -152,13 +152,6 @@ TEST_F(ChartDatumTest, ReductionFailuresAreReported)
     AddGrid(kLevel + 1, "narrow.gtx", 9);
 
     VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false);
-    std::vector<std::string> lines;
-    const auto connection = VLog::LogSignal.connect(
-        [&](const CVEKTime&, VLog::eSeverity severity, const std::string& text)
-        {
-            if (severity == VLog::Error)
-                lines.push_back(text);
-        });
     struct Case
     {
         const char* label;
@@ -178,7 +171,7 @@ TEST_F(ChartDatumTest, ReductionFailuresAreReported)
     };
     for (const Case& c : cases)
     {
-        lines.clear();
+        Vek::TestSupport::LogCapture log;
         CChartDatum chart(&header, nullptr, 0, -2, 0);
         chart.SetChartDatum(kGeoid, c.levelId, 0.0, 1.0, 0, 1);
         if (c.release)
@@ -199,10 +192,10 @@ TEST_F(ChartDatumTest, ReductionFailuresAreReported)
                 << c.label << ": the load opens it again";
         else
             EXPECT_EQ(chart.LoadModels(), -999) << c.label << ": a recorded failure keeps the load failing";
+        const std::vector<std::string> lines = log.Texts(VLog::Error);
         ASSERT_EQ(lines.size(), 1u) << c.label << ": logged once";
         EXPECT_EQ(lines[0], c.message);
     }
-    connection.disconnect();
     VLog::Stop();
 }
 

@@ -2,8 +2,8 @@
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidModel.h"
 #include "core/log/VLog.h"
-#include "core/log/VLogSignal.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +16,16 @@ namespace
 constexpr double kNo = -999.0;
 constexpr int kText = 16384;
 
+// The logger's lines, with the logger writing to its signal alone while it lives.
 class LogLines
 {
 public:
-    LogLines()
-    {
-        VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false);
-        m_connection = VLog::LogSignal.connect(
-            [this](const CVEKTime&, VLog::eSeverity, const std::string& text) { lines.push_back(text); });
-    }
-    ~LogLines()
-    {
-        m_connection.disconnect();
-        VLog::Stop();
-    }
-    std::vector<std::string> lines;
+    LogLines() { VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false); }
+    ~LogLines() { VLog::Stop(); }
+    std::vector<std::string> Lines() const { return m_capture.Texts(); }
 
 private:
-    boost::signals2::connection m_connection;
+    Vek::TestSupport::LogCapture m_capture;
 };
 
 class GeoidGridImport : public ::testing::Test
@@ -229,8 +221,8 @@ TEST_F(GeoidGridImport, FailuresWithoutNodesOrWithAnUnsupportedLayout)
     model.ModelPath = (folder / "missing.txt").c_str();
     EXPECT_FALSE(model.ImportGridFile(nullptr)) << "no file";
     EXPECT_EQ(model.GridData, nullptr);
-    ASSERT_EQ(log.lines.size(), 1u) << "only the layout error is logged when not verbose";
-    EXPECT_NE(log.lines[0].find("Grid file format not yet supported"), std::string::npos);
+    ASSERT_EQ(log.Lines().size(), 1u) << "only the layout error is logged when not verbose";
+    EXPECT_NE(log.Lines()[0].find("Grid file format not yet supported"), std::string::npos);
 }
 
 // Six limits that promise 25 million nodes from a file of a few bytes are refused before the nodes are
@@ -277,7 +269,7 @@ TEST_F(GeoidGridImport, ALineWithoutAPointIsAskedAboutOrEndsTheImport)
 
     LogLines log;
     EXPECT_FALSE(model.ImportGridFile(nullptr)) << "nobody to ask";
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], asked[0]);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], asked[0]);
 }
 } // namespace

@@ -3,7 +3,7 @@
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/tests/GeoidCatalogueFixture.h"
 #include "core/log/VLog.h"
-#include "core/log/VLogSignal.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +81,7 @@ TEST_F(GeoidModelTest, CoordinatesJustOutsideTheGridAreTakenOntoIt)
 TEST_F(GeoidModelTest, FailuresAreLoggedOnlyWhenVerbose)
 {
     VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false);
-    std::vector<std::pair<VLog::eSeverity, std::string>> lines;
-    const auto connection =
-        VLog::LogSignal.connect([&](const CVEKTime&, VLog::eSeverity severity, const std::string& text)
-                                { lines.emplace_back(severity, text); });
+    Vek::TestSupport::LogCapture log;
     CGeoidModel model(20, 0, -1, nullptr, 0, 0, 1);
     model.GetGeoidHeight(49.99, 6, 0);
     model.Verbose = 1;
@@ -93,8 +90,9 @@ TEST_F(GeoidModelTest, FailuresAreLoggedOnlyWhenVerbose)
     model.GetGeoidHeight(51, 6, 0);
     model.ModelPath = "/no/such/folder/grid.gtx";
     model.LoadGridData(28);
-    connection.disconnect();
+    log.Stop();
     VLog::Stop();
+    const auto lines = log.SeveritiesAndTexts();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].first, VLog::Error);
     EXPECT_EQ(lines[0].second, "Coordinate 49.990000 out of limits [50.000000, 54.000000]");

@@ -2,9 +2,9 @@
 #include "classicgeo/files/GeodeticSetupTexts.h"
 #include "classicgeo/tests/ShiftCatalogueFixture.h"
 #include "core/log/VLog.h"
-#include "core/log/VLogSignal.h"
 #include "database/maintenance/DefinitionMaintenance.h"
 #include "database/maintenance/ShiftGridFiles.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -136,17 +136,15 @@ TEST_F(GridFiles, VerificationStatusAndMessage)
 TEST_F(GridFiles, ReportOneLogsTheMessageOnceAsAWarning)
 {
     VLog::Configure(2, VLog::OutputSignal, 0, nullptr, false, -1, true, false);
-    std::vector<std::pair<VLog::eSeverity, std::string>> lines;
-    const auto connection =
-        VLog::LogSignal.connect([&](const CVEKTime&, VLog::eSeverity severity, const std::string& text)
-                                { lines.emplace_back(severity, text); });
+    Vek::TestSupport::LogCapture log;
     CString message;
     EXPECT_EQ(VerifyShiftGridFiles(55, 16, "OSTN15E.BIN", "OSTN15N.BIN", nullptr, message, 1), 0x200);
     CString quiet;
     VerifyShiftGridFiles(55, 16, "OSTN15E.BIN", "OSTN15N.BIN", nullptr, quiet, 2);
     VerifyShiftGridFiles(55, 16, "OSTN15E.BIN", "OSTN15N.BIN", nullptr, quiet, 0);
-    connection.disconnect();
+    log.Stop();
     VLog::Stop();
+    const auto lines = log.SeveritiesAndTexts();
     ASSERT_EQ(lines.size(), 1u) << "reports 0 and 2 do not log";
     EXPECT_EQ(lines[0].first, VLog::Warning);
     EXPECT_EQ(lines[0].second, S(message));

@@ -4,6 +4,7 @@
 #include "classicgeo/engine/GeodeticSetup.h"
 #include "database/header/HdrList.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vek::TestSupport
@@ -11,6 +12,12 @@ namespace Vek::TestSupport
 template <class T> void PutAt(BYTE* data, size_t offset, T value)
 {
     std::memcpy(data + offset, &value, sizeof value);
+}
+
+// Copies a name into a zeroed field, cut to leave its terminating zero.
+template <size_t N> void PutName(char (&field)[N], const char* name)
+{
+    std::memcpy(field, name, std::min(std::strlen(name), N - 1));
 }
 
 struct Header : CHdrList
@@ -29,8 +36,8 @@ struct Header : CHdrList
     {
         sDatumEllipsoid d{};
         d.datumNumber = number;
-        std::strncpy(d.datumName, datumName, sizeof d.datumName);
-        std::strncpy(d.ellipsoidName, ellipsoidName, sizeof d.ellipsoidName);
+        PutName(d.datumName, datumName);
+        PutName(d.ellipsoidName, ellipsoidName);
         d.semiMajorAxis = a;
         d.axisUnitFactor = 1.0;
         d.inverseFlattening = rf;

@@ -1,6 +1,7 @@
 #include "core/encoding/sentence_checksum.h"
 
-#include <array>
+#include "core/encoding/crc.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -8,35 +9,6 @@
 namespace
 {
 constexpr uint32_t kCrc32Polynomial = 0xEDB88320u;
-constexpr uint16_t kCrc16Polynomial = 0x8408u; // CCITT 0x1021 reflected
-
-constexpr uint32_t ReflectedEntry(uint32_t value, uint32_t polynomial)
-{
-    for (int bit = 0; bit < 8; ++bit)
-        value = (value & 1u) ? (value >> 1) ^ polynomial : value >> 1;
-    return value;
-}
-
-template <typename T> constexpr std::array<T, 256> ReflectedTable(uint32_t polynomial)
-{
-    std::array<T, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i)
-        table[i] = static_cast<T>(ReflectedEntry(i, polynomial));
-    return table;
-}
-
-constexpr auto kCrc16Table = ReflectedTable<uint16_t>(kCrc16Polynomial);
-constexpr auto kCrc32Table = ReflectedTable<uint32_t>(kCrc32Polynomial);
-static_assert(kCrc16Table[1] == 0x1189 && kCrc16Table[2] == 0x2312);
-static_assert(kCrc32Table[1] == 0x77073096u);
-
-uint8_t XorOf(std::string_view bytes)
-{
-    uint8_t x = 0;
-    for (unsigned char c : bytes)
-        x ^= c;
-    return x;
-}
 
 // Bytes are summed as their unsigned values so that the two hex digits are always the sum modulo 256.
 uint8_t SumOf(std::string_view bytes)
@@ -45,22 +17,6 @@ uint8_t SumOf(std::string_view bytes)
     for (unsigned char c : bytes)
         sum = static_cast<uint8_t>(sum + c);
     return sum;
-}
-
-uint16_t Crc16Of(std::string_view bytes)
-{
-    uint16_t crc = 0;
-    for (unsigned char c : bytes)
-        crc = static_cast<uint16_t>((crc >> 8) ^ kCrc16Table[(c ^ crc) & 0xFFu]);
-    return crc;
-}
-
-uint32_t Crc32Of(std::string_view bytes)
-{
-    uint32_t crc = 0;
-    for (unsigned char c : bytes)
-        crc = (crc >> 8) ^ kCrc32Table[(c ^ crc) & 0xFFu];
-    return crc;
 }
 
 std::string_view From(std::string_view text, int start)
@@ -79,11 +35,13 @@ int FormatChecksum(std::string_view bytes, int type, char* out)
     case kChecksumSum:
         return std::snprintf(out, 9, "%02X", static_cast<unsigned>(SumOf(bytes)));
     case kChecksumCrc16:
-        return std::snprintf(out, 9, "%04X", static_cast<unsigned>(Crc16Of(bytes)));
+        return std::snprintf(out, 9, "%04X",
+                             static_cast<unsigned>(Vek::encoding::kCrc16KermitEngine.Compute(bytes)));
     case kChecksumCrc32:
-        return std::snprintf(out, 9, "%08X", static_cast<unsigned>(Crc32Of(bytes)));
+        return std::snprintf(out, 9, "%08X",
+                             static_cast<unsigned>(Vek::encoding::kCrc32ZeroSeedEngine.Compute(bytes)));
     default:
-        return std::snprintf(out, 9, "%02X", static_cast<unsigned>(XorOf(bytes)));
+        return std::snprintf(out, 9, "%02X", static_cast<unsigned>(Vek::encoding::NmeaChecksum(bytes)));
     }
 }
 
@@ -132,10 +90,14 @@ bool CheckNmeaChecksum(const CString& sentence)
     const unsigned long long value = std::strtoull(digits, &end, 16);
     if (end == digits)
         return false;
-    return value == XorOf(std::string_view(s).substr(1, star - 1));
+    return value == Vek::encoding::NmeaChecksum(std::string_view(s).substr(1, star - 1));
 }
 
 uint32_t Crc32TableEntry(unsigned value)
 {
-    return ReflectedEntry(value, kCrc32Polynomial);
+    // A value beyond a byte keeps its upper bits through the steps, as the entry's callers expect.
+    uint32_t entry = value;
+    for (int bit = 0; bit < 8; ++bit)
+        entry = (entry & 1u) ? (entry >> 1) ^ kCrc32Polynomial : entry >> 1;
+    return entry;
 }

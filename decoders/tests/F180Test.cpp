@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 constexpr double kDeg = 57.29577951308232;
 
-SYSTEMTIME Time(double secondsOfDay)
+SYSTEMTIME TimeOfDay(double secondsOfDay)
 {
     return TimeToSystemTime(CVEKTime(2024, 5, 1, 0, 0, secondsOfDay));
 }
@@ -40,7 +40,7 @@ protected:
 
     Vek::TestSupport::TempHive hive;
     CF180 decoder{false, false};
-    SYSTEMTIME received = Time(12 * 3600 + 0.1);
+    SYSTEMTIME received = TimeOfDay(12 * 3600 + 0.1);
 };
 
 TEST_F(F180, DecodesTheEncodedValues)
@@ -220,7 +220,7 @@ TEST_F(F180, MessageTimeFromTheMinuteAndTheOffset)
         CF180 timed(false, false);
         // The offset comes first, from status channel 16.
         const Bytes offset = EncodeF180(Channel(16, {0, 0, 0, 0, 0, 0, 3, 0xDD}));
-        SYSTEMTIME at = Time(c.received);
+        SYSTEMTIME at = TimeOfDay(c.received);
         timed.AppendData(offset.data(), 84);
         timed.Decode(&at, true);
         F180Message m;

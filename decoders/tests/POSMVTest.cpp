@@ -97,7 +97,7 @@ TEST_F(PosMv, SensorsAndTheirPerformanceFillTheirOwnIndexes)
     EXPECT_EQ(decoder.GetErrorEllipseMajor(2), 0.0);
 }
 
-struct FramingCase
+struct GroupFramingCase
 {
     const char* name;
     std::vector<Bytes> datagrams;
@@ -131,7 +131,7 @@ TEST_F(PosMv, GroupsAreFramedByTheirByteCount)
     const Bytes badTime = PosMvVessel(std::numeric_limits<double>::quiet_NaN(), 1.0, 1.0, 1.0, 0, 0, 0);
     const Bytes lateTime = PosMvVessel(604800.5, 1.0, 1.0, 1.0, 0, 0, 0);
 
-    const std::vector<FramingCase> cases{
+    const std::vector<GroupFramingCase> cases{
         {"one group", {vessel}, {true}, 1, 12.5, 0},
         {"terminator and pattern inside the payload", {payload}, {true}, 1, terminatorAltitude, 0},
         {"garbage before a group", {Join({Bytes{1, 2, '$', 'G', 3}, vessel})}, {true}, 1, 12.5, 0},
@@ -146,7 +146,7 @@ TEST_F(PosMv, GroupsAreFramedByTheirByteCount)
         {"time beyond the week", {lateTime}, {true}, 0, 0.0, 0},
         {"garbage only", {Bytes{1, 2, 3, 4, 5, '$', 'G'}}, {false}, 0, 0.0, 3},
     };
-    for (const FramingCase& c : cases)
+    for (const GroupFramingCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         CPOSMV d(false);

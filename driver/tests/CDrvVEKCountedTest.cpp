@@ -1,7 +1,6 @@
 #include "driver/CDrvVEKCounted.h"
 
 #include "core/log/VLog.h"
-#include "core/log/VLogSignal.h"
 #include "core/system/SystemInformation.h"
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
@@ -14,6 +13,7 @@
 #include "driverfw/tests/DriverTestSupport.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
+#include "testsupport/LogCapture.h"
 #include "obs/records/SbeObsRecord.h"
 #include "obs/records/VruObsRecord.h"
 #include "platform/win32/TimeFunctions.h"
@@ -511,18 +511,17 @@ TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
         CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
         registry.WriteInt("LogFile Level", 1);
     }
-    std::vector<std::string> lines;
     const int flags = VLog::GetFlags();
     beforeCommands = [] { VLog::SetFlags(VLog::GetFlags() | VLog::OutputSignal); };
-    auto connection = VLog::LogSignal->connect(
-        [&lines](const CVEKTime&, VLog::eSeverity, const std::string& text) { lines.push_back(text); });
+    Vek::TestSupport::LogCapture log;
     const uint16_t port = Start(Options(2));
     // Without a decoder there is no receive buffer either: the datagram goes nowhere.
     SendTo(port, "$PSIMSSB,1,2");
     for (int pass = 0; pass < 20; ++pass)
         driver->RunPass();
-    connection.disconnect();
+    log.Stop();
     VLog::SetFlags(flags);
+    const std::vector<std::string> lines = log.Texts();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unknown format 2"), 1);
     EXPECT_EQ(driver->GetDecoder(), nullptr);
     EXPECT_EQ(driver->datagrams, 0);
@@ -645,21 +644,19 @@ TEST(TrueHeaveLogger, SystemCodesOfTheDecoderTypes)
 
 TEST(DecoderGuard, AnExceptionResetsTheDecoderAndIsLogged)
 {
-    std::vector<std::string> lines;
     const int flags = VLog::GetFlags();
     const int level = VLog::GetLevel();
     VLog::SetFlags(flags | VLog::OutputSignal);
     VLog::SetLevel(1);
-    auto connection = VLog::LogSignal->connect(
-        [&lines](const CVEKTime&, VLog::eSeverity, const std::string& text) { lines.push_back(text); });
+    Vek::TestSupport::LogCapture log;
     int resets = 0;
     EXPECT_FALSE(
         Vek::driver::GuardedDecode([] { throw std::out_of_range("index 7"); }, [&resets] { ++resets; }));
     EXPECT_TRUE(Vek::driver::GuardedDecode([] {}, [&resets] { ++resets; }));
-    connection.disconnect();
+    log.Stop();
     VLog::SetFlags(flags);
     VLog::SetLevel(level);
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(lines, std::vector<std::string>{"Decoder Reset due to the following error: index 7"});
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Decoder Reset due to the following error: index 7"});
 }
 } // namespace

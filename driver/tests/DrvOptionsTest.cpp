@@ -74,7 +74,7 @@ TEST(DecoderTypes, KeywordsNumbersAndPacketizedTypes)
 {
     ASSERT_EQ(Vek::driver::DecoderTypes().size(), 35u);
     for (const auto& entry : Vek::driver::DecoderTypes())
-        EXPECT_EQ(Vek::driver::DecoderTypeOfKeyword(entry.keyword), entry.type) << entry.keyword;
+        EXPECT_EQ(Vek::driver::DecoderTypeOfKeyword(entry.keyword), entry.Number()) << entry.keyword;
     std::vector<int32_t> packetized;
     for (int32_t type = 0; type <= 36; ++type)
         if (Vek::driver::IsPacketizedType(type))

@@ -39,6 +39,14 @@ CHeaveLogger::~CHeaveLogger()
     CloseFiles();
 }
 
+void CHeaveLogger::Place(const CString& folder, const char* nameFormat, const CString& systemName)
+{
+    m_strFolder = folder;
+    CString name;
+    name.Format(nameFormat, static_cast<const char*>(systemName));
+    m_strFileName = ToValidFileName(name, true, ' ');
+}
+
 void CHeaveLogger::ReadSettings()
 {
     CVEKRegistry provider(m_registryName, kDriversProduct, kDriversComponent, HKEY_CURRENT_USER, false);

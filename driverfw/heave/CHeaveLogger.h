@@ -35,6 +35,9 @@ public:
     bool EnsureFilesOpen();
     void CloseFiles();
     void ReadSettings();
+    // Puts the files into folder, named by nameFormat with the system's name in place of its "%s" and
+    // made a valid file name.
+    void Place(const CString& folder, const char* nameFormat, const CString& systemName);
     bool IsAppendMode() const;
 
     // 1: the files may be opened. Set from "LogAlways"; owners overwrite it after construction.

@@ -1,8 +1,8 @@
 #include "driverfw/settings/ProductLookups.h"
-#include "core/log/VLogSignal.h"
 #include "driverfw/settings/CVEKRegistry.h"
 #include "driverfw/tests/TempSettingsFolder.h"
 #include "platform/win32/VersionResource.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -125,11 +125,10 @@ TEST_F(Lookups, ReleaseVersionFromTheMachineElseFromTheBuild)
     std::vector<std::pair<VLog::eSeverity, std::string>> lines;
     const int level = VLog::SetLevel(2);
     const int flags = VLog::SetFlags(VLog::OutputSignal);
-    const auto connection =
-        VLog::LogSignal.connect([&](const CVEKTime&, VLog::eSeverity severity, const std::string& text)
-                                { lines.emplace_back(severity, text); });
+    Vek::TestSupport::LogCapture log;
     EXPECT_TRUE(provider.GetReleaseVersion("Pindel", "2.0", &release, true));
-    connection.disconnect();
+    log.Stop();
+    lines = log.SeveritiesAndTexts();
     VLog::SetFlags(flags);
     VLog::SetLevel(level);
     EXPECT_STREQ(release, "2.0.17");

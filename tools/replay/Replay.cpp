@@ -30,9 +30,10 @@
 
 namespace Vek::tools
 {
-StreamDecoderReplay::StreamDecoderReplay(int type, std::unique_ptr<CBaseDecoder> decoder)
-    : m_type(type), m_decoder(std::move(decoder)),
-      m_receiveSize(Vek::driver::StreamReceiveSize(m_type, *m_decoder))
+StreamDecoderReplay::StreamDecoderReplay(const Vek::driver::DecoderRow& row,
+                                         std::unique_ptr<CBaseDecoder> decoder)
+    : m_row(row), m_decoder(std::move(decoder)),
+      m_receiveSize(Vek::driver::StreamReceiveSize(m_row, *m_decoder))
 {
 }
 
@@ -41,24 +42,38 @@ StreamDecoderReplay::~StreamDecoderReplay() = default;
 namespace
 {
 // The driver's channels are left out: each message handed over is printed whole instead.
-class HandOverSink : public Vek::driver::IMessageSink
+class HandOverSink : public Vek::obs::MessageSinkBase
 {
 public:
     explicit HandOverSink(const std::function<void()>& handOver) : m_handOver(handOver) {}
-    void Position(IPosObsDecoder&) override {}
-    void Navigation(INavObsDecoder&) override {}
-    void Motion(IVruObsDecoder&) override {}
-    void UsblTarget(IUsblTargetDecoder&) override {}
-    void Targets(ITargetObsDecoder&) override {}
-    void TimeTag(ITimetagDecoder&) override {}
-    void TransmittedTimeTag(ITimetagDecoder&) override {}
-    void Singlebeam(ISbeObsDecoder&) override {}
-    void RawSamples(ISbeRawSampleDecoder&) override {}
-    void Sidescan(ISidescanDecoderBase&) override {}
     void HandOver() override { m_handOver(); }
 
 private:
     const std::function<void()>& m_handOver;
+};
+
+// Keeps the interfaces that a packet's decode offers the channels, for the print at its hand-over.
+class OfferedSink : public HandOverSink
+{
+public:
+    OfferedSink(DecoderInterfaces& offered, const std::function<void()>& handOver)
+        : HandOverSink(handOver), m_offered(offered)
+    {
+        m_offered = {};
+    }
+    void Position(IPosObsDecoder& decoder) override { m_offered.position = &decoder; }
+    void Navigation(INavObsDecoder& decoder) override { m_offered.navigation = &decoder; }
+    void Motion(IVruObsDecoder& decoder) override { m_offered.motion = &decoder; }
+    void UsblTarget(IUsblTargetDecoder& decoder) override { m_offered.usbl = &decoder; }
+    void Multibeam(IMultibeamDecoder& decoder) override { m_offered.multibeam = &decoder; }
+    void Sidescan(ISidescanDecoderBase& decoder) override { m_offered.sidescan = &decoder; }
+    void TimeTag(ITimetagDecoder& decoder) override { m_offered.timetag = &decoder; }
+    void Raw(IRawDataDecoder& decoder) override { m_offered.raw = &decoder; }
+    void Singlebeam(ISbeObsDecoder& decoder) override { m_offered.singlebeam = &decoder; }
+    void Adcp(IAdcpObsDecoder& decoder) override { m_offered.adcp = &decoder; }
+
+private:
+    DecoderInterfaces& m_offered;
 };
 } // namespace
 
@@ -70,8 +85,8 @@ bool StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime
     HandOverSink sink(handOver);
     Vek::driver::StreamDecodeOptions options;
     options.useMessageTime = useSensorTime;
-    Vek::driver::DecodeStreamDatagram(m_type, *m_decoder, datagram.bytes, datagram.time, options, sink);
-    m_receiveSize = Vek::driver::StreamReceiveSize(m_type, *m_decoder);
+    Vek::driver::DecodeStreamDatagram(m_row, *m_decoder, datagram.bytes, datagram.time, options, sink);
+    m_receiveSize = Vek::driver::StreamReceiveSize(m_row, *m_decoder);
     return true;
 }
 
@@ -117,12 +132,9 @@ bool CountedDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTim
 {
     if (datagram.bytes.size() > static_cast<size_t>(std::max(m_requestSize, 0)))
         return false;
-    m_decoder->SetPacket(reinterpret_cast<const char*>(datagram.bytes.data()),
-                         static_cast<int>(datagram.bytes.size()));
-    const bool decoded = m_decoder->Decode(datagram.time, useSensorTime);
+    OfferedSink sink(m_offered, handOver);
+    Vek::driver::DecodePacketizedDatagram(*m_decoder, datagram.bytes, datagram.time, useSensorTime, sink);
     m_requestSize = m_decoder->GetMaxPacketSize();
-    if (decoded)
-        handOver();
     return true;
 }
 
@@ -134,18 +146,7 @@ void CountedDecoderReplay::Reset()
 
 DecoderInterfaces CountedDecoderReplay::Interfaces()
 {
-    DecoderInterfaces interfaces;
-    interfaces.position = m_decoder->AsPosObsDecoder();
-    interfaces.navigation = m_decoder->AsNavObsDecoder();
-    interfaces.motion = m_decoder->AsVruObsDecoder();
-    interfaces.usbl = m_decoder->AsUsblTargetDecoder();
-    interfaces.multibeam = m_decoder->AsMultibeamDecoder();
-    interfaces.sidescan = m_decoder->AsSidescanDecoder();
-    interfaces.timetag = m_decoder->AsTimetagDecoder();
-    interfaces.raw = m_decoder->AsRawDataDecoder();
-    interfaces.singlebeam = m_decoder->AsSbeObsDecoder();
-    interfaces.adcp = m_decoder->AsAdcpObsDecoder();
-    return interfaces;
+    return m_offered;
 }
 
 namespace
@@ -181,17 +182,20 @@ std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword)
     std::string upper(keyword);
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const int type = Vek::driver::DecoderTypeOfKeyword(upper);
-    if (Vek::driver::IsPacketizedType(type))
-        return MakePacketizedReplay(type);
+    const Vek::driver::DecoderRow* row =
+        Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(upper));
+    if (!row)
+        return nullptr;
+    if (row->IsPacketized())
+        return MakePacketizedReplay(row->Number());
     // The driver's settings at their defaults: the registry's default values, 18 leap seconds, no heave log.
     Vek::driver::StreamDecoderSettings settings;
-    if (Vek::driver::PositionRateValueName(type))
+    if (row->registryValue == Vek::driver::RegistryValue::PositionRate)
         settings.value = Vek::driver::kDefaultPositionRate;
-    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(type, settings);
+    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, settings);
     if (!decoder)
         return nullptr;
-    return std::make_unique<StreamDecoderReplay>(type, std::move(decoder));
+    return std::make_unique<StreamDecoderReplay>(*row, std::move(decoder));
 }
 
 int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,

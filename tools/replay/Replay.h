@@ -13,6 +13,11 @@
 class CBaseDecoder;
 class CountedDecoder;
 
+namespace Vek::driver
+{
+struct DecoderRow;
+}
+
 namespace Vek::tools
 {
 // One decoder as the driver drives it: bytes in, a decode with the datagram's time, interfaces out.
@@ -35,7 +40,7 @@ public:
 class StreamDecoderReplay : public ReplayDecoder
 {
 public:
-    StreamDecoderReplay(int type, std::unique_ptr<CBaseDecoder> decoder);
+    StreamDecoderReplay(const Vek::driver::DecoderRow& row, std::unique_ptr<CBaseDecoder> decoder);
     ~StreamDecoderReplay() override;
     bool Feed(const TimedDatagram& datagram, bool useSensorTime,
               const std::function<void()>& handOver) override;
@@ -43,13 +48,14 @@ public:
     DecoderInterfaces Interfaces() override;
 
 private:
-    int m_type;
+    const Vek::driver::DecoderRow& m_row;
     std::unique_ptr<CBaseDecoder> m_decoder;
     int m_receiveSize = 0;
 };
 
-// A packetized decoder: each datagram that fits the size the decoder asks the socket for goes through
-// SetPacket and one Decode with its time; the interfaces come from its As... queries.
+// A packetized decoder through the driver's own decode of a packet: each datagram that fits the size the
+// decoder asks the socket for is one packet decoded with its time; the interfaces are those the decode
+// offered the channels.
 class CountedDecoderReplay : public ReplayDecoder
 {
 public:
@@ -63,6 +69,7 @@ public:
 private:
     std::unique_ptr<CountedDecoder> m_decoder;
     int m_requestSize = 0;
+    DecoderInterfaces m_offered;
 };
 
 // The decoder of a command-line keyword, as the driver would make it; null when the keyword names no

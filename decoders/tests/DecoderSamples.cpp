@@ -1,0 +1,74 @@
+#include "decoders/tests/DecoderSamples.h"
+
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
+#include "decoders/tests/EchoSounderEncoder.h"
+#include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/PosMvEncoder.h"
+
+namespace Vek::decoders::test
+{
+namespace
+{
+Bytes AnppState()
+{
+    AnppData state(100);
+    state.U16(2, 0x57).U32(4, 1714521600).F64(12, 0.9).F64(20, -0.5).F64(28, 12.5);
+    return EncodeAnpp(20, state.bytes);
+}
+
+// The ANPP header's length at its largest, with the header's LRC made to fit it.
+Bytes AnppOverLong(Bytes packet)
+{
+    packet[2] = 255;
+    packet[0] = static_cast<uint8_t>(-(packet[1] + packet[2] + packet[3] + packet[4]));
+    return packet;
+}
+
+Bytes PosMvOverLong(Bytes group)
+{
+    group[6] = static_cast<uint8_t>(group[6] + 100);
+    return group;
+}
+
+Bytes GsofOverLong(Bytes packet)
+{
+    packet[3] = static_cast<uint8_t>(packet[3] + 40);
+    return packet;
+}
+
+Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+} // namespace
+
+std::vector<DecoderSample> DecoderSamples()
+{
+    const CVEKTime weekStart(2024, 4, 28, 0, 0, 0.0);
+    constexpr double kWednesdayNoon = 3 * 86400 + 12 * 3600;
+    const Bytes phoct = Text(EncodePhoct({}));
+    const Bytes gsof =
+        GsofPackets(Join({GsofPositionTime(2300, 100200, 17), GsofLatLonHeight(2, 0.9, -0.05, 43.25)}), 9)[0];
+    EchoSounderPing mk3;
+    mk3.mk3 = true;
+    // Until the decoder has seen an MK3 header, a message takes 58 bytes.
+    Bytes mk3Message = EncodeEchoSounderPing(mk3);
+    mk3Message.resize(58);
+    return {
+        // The decoder does not check a group's checksum.
+        {"POSMV", PosMvVessel(kWednesdayNoon, 52.5, 4.25, 12.5, 1.5, -2.25, 123.0), false, kNoChecksum,
+         PosMvOverLong, TimeToSystemTime(weekStart + kWednesdayNoon + 0.4)},
+        {"IXSEA_NMEA", phoct, false, phoct.size() - 3, nullptr, Time(2024, 3, 2, 12, 0, 0)},
+        {"F180", EncodeF180({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
+        {"SEAPATH_FMT11", EncodeFmt11({}), false, 41, nullptr, Time(2024, 5, 1, 0, 0, 2)},
+        {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
+        {"SUBSONUS_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
+        {"SPATIAL_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
+        {"ODOM_MK3", mk3Message, true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
+        {"GSOF", gsof, true, gsof.size() - 2, GsofOverLong,
+         TimeToSystemTime(CVEKTime(2024, 2, 1, 0, 0, 12.5))},
+    };
+}
+} // namespace Vek::decoders::test

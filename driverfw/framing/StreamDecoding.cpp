@@ -1,0 +1,13 @@
+#include "driverfw/framing/StreamDecoding.h"
+
+#include "driverfw/framing/CBaseDecoder.h"
+
+namespace Vek::framing
+{
+bool DecodeNextMessage(CBaseDecoder& decoder, const SYSTEMTIME& time, const StreamDecodeOptions& options)
+{
+    // The decoder may move the time it is given on to its message's own.
+    SYSTEMTIME dataTime = time;
+    return decoder.Decode(&dataTime, options.useMessageTime);
+}
+} // namespace Vek::framing

@@ -1,0 +1,48 @@
+// What a stream decoder type gives the driver's decoder table from its own file pair: how its decoder is
+// made from the driver's settings, and its decode step, one message at a time into a message sink.
+#pragma once
+
+#include "obs/interfaces/IMessageSink.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+
+class CBaseDecoder;
+
+namespace Vek::framing
+{
+struct StreamDecodeOptions
+{
+    bool useMessageTime = false;
+    bool ignoreChecksum = false;
+};
+
+// What the decoders are made with; the defaults are those of a driver without registry values, header
+// records or a true-heave log.
+struct StreamDecoderSettings
+{
+    bool allowAllNavStatus = false;
+    bool trueHeaveLog = false;
+    // Where the true-heave log goes, used only with trueHeaveLog: the project's import folder, and the
+    // system whose name the log's file name carries.
+    CString heaveLogFolder;
+    CString systemName;
+    // GPS - UTC in seconds.
+    double utcToGps = 18.0;
+    bool validateChecksum = true;
+    // The type's registry value (the ANPP position rate, the GSOF option).
+    int32_t value = 0;
+    double soundVelocity = 1500.0;
+};
+
+using MakeStreamDecoderFunction = std::unique_ptr<CBaseDecoder> (*)(const StreamDecoderSettings& settings);
+// One message: decode, the type's checks, the sink's channel updates and its hand-over; false when no
+// further message is to be decoded from this datagram.
+using StreamDecodeStepFunction = bool (*)(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                                          const StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
+
+// Decodes the next message of the buffer with the datagram's time; false when none is complete.
+bool DecodeNextMessage(CBaseDecoder& decoder, const SYSTEMTIME& time, const StreamDecodeOptions& options);
+} // namespace Vek::framing

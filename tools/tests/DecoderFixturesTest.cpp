@@ -1,0 +1,73 @@
+#include "driver/DecoderTypes.h"
+
+#include "testsupport/Files.h"
+#include "testsupport/Programs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = VEK_DECODER_FIXTURES;
+const fs::path kFuzz = VEK_FUZZ_DIR;
+
+// The fuzz target of a keyword: its own name in lower case, or that of the decoder it shares.
+std::string FuzzTarget(std::string_view keyword)
+{
+    static const std::map<std::string_view, std::string> shared{
+        {"SUBSONUS_ANPP", "anpp"}, {"SPATIAL_ANPP", "anpp"}, {"ODOM_MK3", "ceescope"}};
+    if (const auto found = shared.find(keyword); found != shared.end())
+        return found->second;
+    std::string name(keyword);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+TEST(DecoderFixtures, EveryKeywordWithADecoderHasItsFixtureFolderAndFuzzTarget)
+{
+    for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
+    {
+        if (!row.HasStreamDecoder())
+            continue;
+        SCOPED_TRACE(std::string(row.keyword));
+        const fs::path folder = kFixtures / row.keyword;
+        for (const char* file : {"capture.cap", "replay.args", "expected.txt"})
+            EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
+        const std::string target = FuzzTarget(row.keyword);
+        EXPECT_TRUE(fs::is_regular_file(kFuzz / ("fuzz_" + target + ".cpp"))) << target;
+        EXPECT_TRUE(fs::is_directory(kFuzz / "seeds" / target) && !fs::is_empty(kFuzz / "seeds" / target))
+            << target;
+    }
+}
+
+// Each fixture folder's capture through the program, with the arguments beside it.
+TEST(DecoderFixtures, EveryCaptureReplaysToItsExpectedText)
+{
+    int folders = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kFixtures))
+    {
+        if (!entry.is_directory())
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++folders;
+        std::vector<std::string> arguments{VEK_REPLAY_PROGRAM};
+        std::istringstream words(Vek::TestSupport::read_file(entry.path() / "replay.args"));
+        for (std::string word; words >> word;)
+            arguments.push_back(word);
+        arguments.push_back((entry.path() / "capture.cap").string());
+        EXPECT_TRUE(Vek::TestSupport::matches_golden(Vek::TestSupport::run_program(arguments),
+                                                     entry.path() / "expected.txt"));
+    }
+    EXPECT_GT(folders, 0);
+}
+} // namespace
