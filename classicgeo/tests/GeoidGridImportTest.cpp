@@ -244,8 +244,8 @@ TEST_F(GeoidGridImport, LimitsPromisingMoreNodesThanTheFileHoldsAreRefused)
         EXPECT_EQ(model.ImportGridFile(nullptr), c.imported) << c.text;
         if (!c.imported)
         {
-            ASSERT_EQ(log.lines.size(), 1u) << c.text;
-            EXPECT_NE(log.lines[0].find("Number of grid lines invalid"), std::string::npos);
+            ASSERT_EQ(log.Lines().size(), 1u) << c.text;
+            EXPECT_NE(log.Lines()[0].find("Number of grid lines invalid"), std::string::npos);
         }
     }
 }
