@@ -144,8 +144,8 @@ bool CDrvVEKCounted::InitialiseDecoder()
         settings.value = m_Options.Value;
         settings.soundVelocity = SensorSoundVelocity();
         m_pDecoder = Vek::driver::MakeStreamDecoder(type, settings);
-        if (auto* f180 = dynamic_cast<CF180*>(m_pDecoder.get()); f180 && settings.trueHeaveLog)
-            ConfigureHeaveLogger(f180->m_heaveLogger, "MCOM iHEAVE - %s");
+        if (auto* f180 = dynamic_cast<CF180*>(m_pDecoder.get()); f180 && f180->m_pHeaveLogger)
+            ConfigureHeaveLogger(*f180->m_pHeaveLogger, "MCOM iHEAVE - %s");
         if (auto* posmv = dynamic_cast<CPOSMV*>(m_pDecoder.get()); posmv && posmv->m_pHeaveLogger)
             ConfigureHeaveLogger(*posmv->m_pHeaveLogger, "POSMV TRUE HEAVE - %s");
     }
