@@ -25,10 +25,13 @@ CVEKTime ToTime(const SYSTEMTIME* time)
 }
 } // namespace
 
-CF180::CF180(bool allowAllNavStatus, bool withHeaveLogger)
-    : m_heaveLogger(LoggerName(), withHeaveLogger), m_bAllowAllNavStatus(allowAllNavStatus)
+CF180::CF180(bool allowAllNavStatus, bool withHeaveLogger) : m_bAllowAllNavStatus(allowAllNavStatus)
 {
-    m_heaveLogger.m_nActive = withHeaveLogger ? 1 : 0;
+    if (withHeaveLogger)
+    {
+        m_pHeaveLogger = std::make_unique<CHeaveLogger>(LoggerName(), true);
+        m_pHeaveLogger->m_nActive = 1;
+    }
     SetPattern(&kSync, 1);
     Reset();
 }
@@ -103,12 +106,12 @@ bool CF180::DecodeMessage(SYSTEMTIME* dataTime, bool useMessageTime, std::span<c
     if (useMessageTime && m_nUtcGpsOffset != 0)
         observationTime = m_messageTime;
     m_observationTime = observationTime;
-    if (m_bDelayedHeaveValid)
+    if (m_bDelayedHeaveValid && m_pHeaveLogger)
     {
         const HeaveRecord record{m_dDelayedHeave, 0.0, 0.0, 0.0, m_observationTime - m_dHeaveDelay};
         CByteArray raw;
         SetByteArray(raw, message.data(), static_cast<int>(message.size()));
-        m_heaveLogger.WriteRecord(&record, raw, kMessageLength);
+        m_pHeaveLogger->WriteRecord(&record, raw, kMessageLength);
     }
     return true;
 }
@@ -240,8 +243,8 @@ std::unique_ptr<CBaseDecoder> CF180::Make(const Vek::framing::StreamDecoderSetti
 {
     auto decoder = std::make_unique<CF180>(settings.allowAllNavStatus, settings.trueHeaveLog);
     decoder->m_dLeapSeconds = settings.utcToGps;
-    if (settings.trueHeaveLog)
-        decoder->m_heaveLogger.Place(settings.heaveLogFolder, "MCOM iHEAVE - %s", settings.systemName);
+    if (decoder->m_pHeaveLogger)
+        decoder->m_pHeaveLogger->Place(settings.heaveLogFolder, "MCOM iHEAVE - %s", settings.systemName);
     return decoder;
 }
 

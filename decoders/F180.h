@@ -85,7 +85,8 @@ public:
     SYSTEMTIME GetVruObsTime(int) override;
     bool IsVruObsUpdated(int) override { return m_bValid; }
 
-    CHeaveLogger m_heaveLogger;
+    // Only with a heave log: without one the decoder reads and writes no logger settings.
+    std::unique_ptr<CHeaveLogger> m_pHeaveLogger;
     CEndianReader m_reader{0};
     bool m_bValid = false;
     bool m_bDelayedHeaveValid = false;

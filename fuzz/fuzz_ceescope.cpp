@@ -5,7 +5,10 @@
 #include "decoders/CEESCOPE.h"
 #include "fuzz/FuzzChunks.h"
 
-#include <vector>
+#include <sanitizer/asan_interface.h>
+
+#include <array>
+#include <cstdint>
 
 using Vek::fuzz::Check;
 
@@ -36,11 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                       samples.GetSize() ==
                           decoder.GetRawSampleCount(i) * decoder.GetRawSampleBytesPerSample(i));
             }
-            // The side-scan channel sizes its destination for the sample count.
+            // The side-scan channel sizes its destination for the sample count. One destination of the
+            // largest count serves every datagram, poisoned past this count: a copy beyond it still trips
+            // AddressSanitizer, without zeroing a fresh 128 KB for each datagram.
             ISidescanDecoder& sidescan = decoder;
-            std::vector<uint16_t> samples(static_cast<size_t>(sidescan.GetChannelSampleCount(0)) + 1);
-            Check(sidescan.GetChannelSamples(0, samples.data(), static_cast<int>(samples.size())) <=
-                  static_cast<int>(samples.size()));
+            static std::array<uint16_t, 0x10000> destination;
+            const size_t room = static_cast<size_t>(sidescan.GetChannelSampleCount(0)) + 1;
+            ASAN_UNPOISON_MEMORY_REGION(destination.data(), sizeof destination);
+            ASAN_POISON_MEMORY_REGION(destination.data() + room,
+                                      (destination.size() - room) * sizeof(uint16_t));
+            Check(sidescan.GetChannelSamples(0, destination.data(), static_cast<int>(room)) <=
+                  static_cast<int>(room));
             sidescan.GetChannelDelay(0);
             sidescan.GetChannelSide(0);
             for (int i = -1; i <= 12; ++i)

@@ -1,13 +1,13 @@
-// Fuzz target of the east/north binary shift grid: the input is written as both the east and the north
-// file, opened from a temporary data folder and shifted at positions across and beyond its extent.
+// Fuzz target of the east/north binary shift grid: the input is written once, opened as both the east and
+// the north file from a temporary data folder, in the column order (method 13) or the row order (method 15)
+// by its length, and shifted at positions across and beyond its extent.
 #include "classicgeo/files/GeodeticEnvironment.h"
 #include "classicgeo/grids/EastNorthGrid.h"
+#include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace
 {
@@ -16,7 +16,7 @@ class FuzzFolders : public Vek::classicgeo::GeodeticEnvironment
 public:
     FuzzFolders()
     {
-        m_root = std::filesystem::temp_directory_path() / ("vek_fuzz_eastnorth." + std::to_string(getpid()));
+        m_root = Vek::fuzz::ScratchPath("vek_fuzz_eastnorth");
         std::filesystem::create_directories(m_root / "Shift");
         Vek::classicgeo::SetGeodeticEnvironment(this);
     }
@@ -32,9 +32,7 @@ public:
 
     void Write(const uint8_t* data, size_t size) const
     {
-        for (const char* name : {"gridE.bin", "gridN.bin"})
-            std::ofstream(m_root / "Shift" / name, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        Vek::fuzz::WriteScratchFile(m_root / "Shift" / "grid.bin", data, size);
     }
 
 private:
@@ -46,17 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const FuzzFolders folders;
     folders.Write(data, size);
-    for (const int method : {13, 15})
+    CEastNorthGrid grid;
+    grid.Open("grid", "grid", -999, size % 2 == 0 ? 13 : 15);
+    for (double f : {-0.1, 0.0, 0.37, 0.5, 1.0})
     {
-        CEastNorthGrid grid;
-        grid.Open("grid", -999, method);
-        for (double f : {-0.1, 0.0, 0.37, 0.5, 1.0})
-        {
-            double e = grid.xmin + (grid.xmax - grid.xmin) * f;
-            double n = grid.ymin + (grid.ymax - grid.ymin) * f;
-            grid.Shift(e, n);
-            grid.InverseShift(e, n);
-        }
+        double e = grid.xmin + (grid.xmax - grid.xmin) * f;
+        double n = grid.ymin + (grid.ymax - grid.ymin) * f;
+        grid.Shift(e, n);
+        grid.InverseShift(e, n);
     }
     return 0;
 }

@@ -4,32 +4,24 @@
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidInfo.h"
 #include "classicgeo/geoid/GeoidModel.h"
+#include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace
 {
 class FuzzFile
 {
 public:
-    FuzzFile()
-        : m_path(std::filesystem::temp_directory_path() / ("vek_fuzz_geoidgrid." + std::to_string(getpid())))
-    {
-    }
+    FuzzFile() : m_path(Vek::fuzz::ScratchPath("vek_fuzz_geoidgrid")) {}
     ~FuzzFile()
     {
         std::error_code ignored;
         std::filesystem::remove(m_path, ignored);
     }
-    void Write(const uint8_t* data, size_t size) const
-    {
-        std::ofstream(m_path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    void Write(const uint8_t* data, size_t size) const { Vek::fuzz::WriteScratchFile(m_path, data, size); }
     std::string Path() const { return m_path.string(); }
 
 private:

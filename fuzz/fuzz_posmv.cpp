@@ -9,7 +9,37 @@ using Vek::fuzz::Check;
 namespace
 {
 constexpr uint8_t kPattern[] = {'$', 'G', 'R', 'P'};
+
+// Every getter for every index, past each end of its store.
+void ReadEveryGetter(CPOSMV& decoder)
+{
+    for (int i = -1; i <= 3; ++i)
+    {
+        decoder.IsPosObsUpdated(i);
+        decoder.GetLatitude(i);
+        decoder.GetFixQuality(i);
+        decoder.GetCorrectionAge(i);
+        decoder.GetErrorEllipseMajor(i);
+        for (int k = -1; k <= 61; ++k)
+            decoder.GetSatelliteId(i, k);
+        decoder.GetDopValue(i, 1);
+        decoder.GetRoll(i);
+        decoder.GetHeave(i);
+        decoder.GetPitchStdDev(i);
+        decoder.GetVruObsTime(i);
+    }
+    for (int i = -1; i <= 26; ++i)
+    {
+        decoder.GetNavObsName(i);
+        decoder.GetNavObsValue(i);
+        decoder.GetNavObsStdDev(i);
+        decoder.GetNavObsTime(i);
+        decoder.IsNavObsUpdated(i);
+    }
+    decoder.IsTimeTagValid(0);
+    decoder.GetTimeTagText(0);
 }
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,33 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    const int held = decoder.m_buffer.GetSize();
                                    Check(held < 4 || decoder.m_buffer.StartsWith(kPattern));
                                    Check(held <= 0xFFFF + 8);
-                                   for (int i = -1; i <= 3; ++i)
-                                   {
-                                       decoder.IsPosObsUpdated(i);
-                                       decoder.GetLatitude(i);
-                                       decoder.GetFixQuality(i);
-                                       decoder.GetCorrectionAge(i);
-                                       decoder.GetErrorEllipseMajor(i);
-                                       for (int k = -1; k <= 61; ++k)
-                                           decoder.GetSatelliteId(i, k);
-                                       decoder.GetDopValue(i, 1);
-                                       decoder.GetRoll(i);
-                                       decoder.GetHeave(i);
-                                       decoder.GetPitchStdDev(i);
-                                       decoder.GetVruObsTime(i);
-                                   }
-                                   for (int i = -1; i <= 26; ++i)
-                                   {
-                                       decoder.GetNavObsName(i);
-                                       decoder.GetNavObsValue(i);
-                                       decoder.GetNavObsStdDev(i);
-                                       decoder.GetNavObsTime(i);
-                                       decoder.IsNavObsUpdated(i);
-                                   }
-                                   decoder.IsTimeTagValid(0);
-                                   decoder.GetTimeTagText(0);
+                                   // Only a decode changes what the getters read: a datagram that decodes
+                                   // nothing leaves them as the last sweep found them.
                                    if (decoded)
+                                   {
+                                       ReadEveryGetter(decoder);
                                        decoder.Reset();
+                                   }
                                });
     return 0;
 }

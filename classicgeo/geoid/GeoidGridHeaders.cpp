@@ -36,9 +36,10 @@ using Vek::classicgeo::BinaryGridHeader;
 using Reader = Vek::database::ByteReader;
 
 // Counts of 0 would put the far limit 2^32 - 1 spacings away; more than 32 bits of nodes cannot be held.
+// Each count is held to the limit before the product is formed: two unsigned 32-bit counts overflow it.
 bool CountsFit(int64_t rows, int64_t columns)
 {
-    return rows >= 1 && columns >= 1 && rows * columns <= INT32_MAX;
+    return rows >= 1 && columns >= 1 && rows <= INT32_MAX && columns <= INT32_MAX / rows;
 }
 
 // Limits from the south-west node, its spacings and the node counts.

@@ -79,10 +79,13 @@ void CEastNorthGrid::OpenPaths(const CString& eastPath, const CString& northPath
             const double y0 = reader.get<float>(12), y1 = reader.get<float>(16), sy = reader.get<float>(20);
             const int32_t columns = sx > 0 ? NodeCount(x0, x1, sx) : 0;
             const int32_t rows = sy > 0 ? NodeCount(y0, y1, sy) : 0;
-            const int64_t bytes = kHeaderBytes + 4 * static_cast<int64_t>(columns) * rows;
-            if (columns > 0 && rows > 0 && static_cast<int64_t>(columns) * rows <= INT32_MAX &&
-                static_cast<int64_t>(east.GetLength()) >= bytes &&
-                static_cast<int64_t>(north.GetLength()) >= bytes)
+            const int64_t nodes = static_cast<int64_t>(columns) * rows;
+            // The byte count is formed only once the node count is known to fit: from two counts near
+            // 2^31 it would overflow.
+            const auto holdsEveryNode = [&](CFile& file)
+            { return static_cast<int64_t>(file.GetLength()) >= kHeaderBytes + 4 * nodes; };
+            if (columns > 0 && rows > 0 && nodes <= INT32_MAX && holdsEveryNode(east) &&
+                holdsEveryNode(north))
             {
                 xmin = x0, xmax = x1, dx = sx, ymin = y0, ymax = y1, dy = sy;
                 ncols = columns;

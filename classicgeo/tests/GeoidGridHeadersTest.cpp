@@ -80,6 +80,9 @@ TEST(BinaryGridHeaders, RefusedHeaders)
         {"NGS negative columns", 13, Ngs(3, -4, 1).data, "Number of grid lines invalid %s"},
         {"GTX without columns", 28, Gtx(3, 0).data, "Number of grid lines invalid %s"},
         {"GTX of more than 32 bits of nodes", 28, Gtx(65535, 65535).data, "Number of grid lines invalid %s"},
+        // A fuzzer's file: big-endian counts 4294967295 and 4294950975, whose product passes 64 bits.
+        {"GTX counts beyond any product", 28, Gtx(0xFFFFFFFFu, 0x3FC0FFFFu).data,
+         "Number of grid lines invalid %s"},
         {"NGA row of 8641 values", 16, Bytes(4).Put(0, int32_t{34564}).data,
          "Binary format not little-endian %s"},
         {"BYN of 2-byte values", 17, Byn(2, 1000).data, "Binary data size not 4 bytes %s"},

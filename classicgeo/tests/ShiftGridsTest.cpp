@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -175,6 +176,15 @@ TEST_F(ShiftGrids, EastNorthNodesLimitsAndNoData)
     EXPECT_FLOAT_EQ(static_cast<float>(e - 1000.0), 0.5f) << "node (0, 0) is the first value of the last row";
 }
 
+// Limits 1000 to 1700 with a step of 700 / 1879048192: 1879048193 columns and as many rows.
+std::vector<uint8_t> NearlyFullCounts(std::vector<uint8_t> bytes)
+{
+    const float step = std::bit_cast<float>(0x34C80000u);
+    const float fields[6] = {1000.0f, 1700.0f, step, 1000.0f, 1700.0f, step};
+    std::memcpy(bytes.data(), fields, sizeof fields);
+    return bytes;
+}
+
 TEST_F(ShiftGrids, EastNorthHeadersThatAnnounceMoreThanTheFilesHold)
 {
     const std::vector<uint8_t> good = Bytes(Made("colE.bin"));
@@ -201,6 +211,7 @@ TEST_F(ShiftGrids, EastNorthHeadersThatAnnounceMoreThanTheFilesHold)
         {"one more row", header(16, 2500.0f)},
         {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 23)},
         {"one node short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"near 2^31 columns and rows, a fuzzer's header", NearlyFullCounts(good)},
     };
     for (const auto& row : rows)
     {

@@ -241,13 +241,21 @@ TEST_F(F180, MessageTimeFromTheMinuteAndTheOffset)
     }
 }
 
+TEST_F(F180, WithoutAHeaveLogNoLoggerSettingsAreTouched)
+{
+    // The fixture's decoder has no heave log; one with a log reads its settings into the hive.
+    EXPECT_FALSE(fs::exists(hive.folder().path() / "user.db"));
+    const CF180 logging(false, true);
+    EXPECT_TRUE(fs::exists(hive.folder().path() / "user.db"));
+}
+
 TEST_F(F180, DelayedHeaveGoesToTheHeaveLog)
 {
     const fs::path folder = hive.folder().path() / "heave";
     fs::create_directories(folder);
     CF180 logging(false, true);
-    logging.m_heaveLogger.m_strFolder = folder.string().c_str();
-    logging.m_heaveLogger.m_strFileName = "F180";
+    logging.m_pHeaveLogger->m_strFolder = folder.string().c_str();
+    logging.m_pHeaveLogger->m_strFileName = "F180";
 
     // Channel 40 with 0xFFFF: no delayed heave yet.
     const Bytes none = EncodeF180(Channel(40, {0, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
@@ -259,7 +267,7 @@ TEST_F(F180, DelayedHeaveGoesToTheHeaveLog)
     const Bytes delayed = EncodeF180(Channel(40, {0, 0, 0, 0, 150, 0, 0, 0}));
     logging.AppendData(delayed.data(), 84);
     ASSERT_TRUE(logging.Decode(&received, false));
-    logging.m_heaveLogger.CloseFiles();
+    logging.m_pHeaveLogger->CloseFiles();
 
     const auto [text, binary] = ReadHeaveLogs(folder);
     EXPECT_EQ(binary, delayed);

@@ -197,6 +197,11 @@ bool C6041SideScanLine::Read(std::span<const uint8_t> block)
     Flags = reader.get<uint32_t>(24);
     SoundVelocity = reader.get<uint16_t>(28);
     const auto count = reader.get<uint16_t>(30);
+    // Every channel record holds at least its head, and in version 2 its encoding tag: a count the block
+    // cannot hold is refused before a channel is made for it.
+    const std::size_t smallestRecord = C6041SideScanChannelData::HEAD_SIZE + (Version == 2 ? 1 : 0);
+    if (count > (block.size() - HEADER_SIZE) / smallestRecord)
+        return false;
     if (count == 0 || count != Channels.size())
         CreateChannels(count, 0);
     std::size_t offset = HEADER_SIZE;

@@ -47,8 +47,9 @@ public:
     // Returns the bytes written, 0 (writing nothing) when the buffer is shorter than GetWriteSize. Every
     // channel first takes its second-sample flag from Flags bit 1.
     std::size_t Write(std::span<uint8_t> buffer);
-    // False for a block shorter than its header or a channel record that runs past the block; the line
-    // then holds what was read up to there. Raises std::logic_error for unsigned 32-bit samples.
+    // False for a block shorter than its header, too short for as many channel records as it counts, or
+    // with a channel record that runs past it; the line then holds what was read up to there (its channels
+    // as they were when the count does not fit). Raises std::logic_error for unsigned 32-bit samples.
     bool Read(std::span<const uint8_t> block);
 
     int GetFlagBit0() const { return Flags & 1; }

@@ -165,6 +165,25 @@ TEST(SideScanLineTest, BadBlocksAreRefused)
     }
 }
 
+TEST(SideScanLineTest, ChannelCountPastTheBlockMakesNoChannels)
+{
+    C6041SideScanLine empty;
+    empty.CreateChannels(2, 0);
+    Bytes block = Written(empty);
+    ASSERT_EQ(block.size(), 32u + 2 * 25) << "two version-2 records without samples";
+    C6041SideScanLine line = TwoChannelLine();
+    for (const uint16_t count : {uint16_t{3}, uint16_t{0xFFFF}})
+    {
+        std::memcpy(block.data() + 30, &count, sizeof count);
+        EXPECT_FALSE(line.Read(block)) << count;
+        ASSERT_EQ(line.Channels.size(), 2u) << count << ": the channels stay as they were";
+        EXPECT_EQ(line.Channels[0]->SampleCount, 3) << count;
+    }
+    block[30] = 2;
+    block[31] = 0;
+    EXPECT_TRUE(line.Read(block)) << "the same records under a count that fits";
+}
+
 TEST(SideScanLineTest, UnsignedAmplitudesCannotBeBuilt)
 {
     C6041SideScanLine line = TwoChannelLine();

@@ -1,0 +1,40 @@
+// The scratch files of fuzz targets whose code under test reads files: one per process, rewritten for each
+// input, in memory where the machine has a tmpfs, so that the file system costs little beside the parse.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace Vek::fuzz
+{
+// A name of this process in /dev/shm, else in the temporary folder.
+inline std::filesystem::path ScratchPath(const std::string& stem)
+{
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path folder =
+        std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
+    return folder / (stem + "." + std::to_string(getpid()));
+}
+
+// Replaces the file's bytes without a stream's buffer, which would cost more than the few bytes it carries.
+inline void WriteScratchFile(const std::filesystem::path& path, const uint8_t* data, size_t size)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        __builtin_trap();
+    for (size_t at = 0; at < size;)
+    {
+        const ssize_t written = write(fd, data + at, size - at);
+        if (written <= 0)
+            __builtin_trap();
+        at += static_cast<size_t>(written);
+    }
+    close(fd);
+}
+} // namespace Vek::fuzz
