@@ -160,7 +160,9 @@ protected:
             // Nothing of the run stays behind once both sides are gone. A test whose channel the
             // controller program made has no key here: an empty one would match every test's objects.
             if (!key.empty())
+            {
                 EXPECT_EQ(NamedObjects(key), std::vector<std::string>{});
+            }
             EXPECT_EQ(NamedObjects(output), std::vector<std::string>{});
         }
     }
