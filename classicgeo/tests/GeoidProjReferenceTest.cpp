@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -84,6 +85,17 @@ TEST_F(Egm96, GlobalGridWrapsAcrossTheAntimeridian)
              {179.75, 179.9, 179.999, 180.0, -180.0, -180.1, -179.9, 359.9, 540.0, -540.0, 0.0})
             points.emplace_back(lat, lon);
     ExpectHeightsOfVgridshift(points);
+}
+
+TEST_F(Egm96, CoordinatesThatNameNoPlaceHaveNoHeight)
+{
+    CGeoidModel model(kModelId, 0, -1, nullptr, 0, 0, 1);
+    ASSERT_TRUE(model.IsReady());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [lat, lon] : std::vector<std::pair<double, double>>{
+             {nan, 10.0}, {50.0, nan}, {inf, 10.0}, {50.0, inf}, {50.0, -inf}, {90.5, 10.0}})
+        EXPECT_EQ(model.GetGeoidHeight(lat, lon, 0), -999.0) << lat << " " << lon;
 }
 
 TEST_F(Egm96, HeaderExtentEqualsGdalinfo)
