@@ -462,6 +462,19 @@ point3 operation::apply_input_policy(const point3& value, bool height_only) cons
     return input_policy.apply(value, height_only);
 }
 
+const position_item* operation::screen_input(const position_item& input, bool forward_step)
+{
+    position_item& result = forward_step ? target : source;
+    if (!(forward_step ? matches_source(input) : matches_target(input)))
+        return &reject_input(input, result);
+    if (!(forward_step ? source_differs(input.coordinate) : target_differs(input.coordinate)))
+    {
+        ++reused_results;
+        return &result;
+    }
+    return nullptr;
+}
+
 const position_item& operation::reject_input(const position_item& input, position_item& endpoint)
 {
     input_policy.set_invalid_input(input, target, *this);

@@ -148,13 +148,8 @@ protected:
     template <class compute_step>
     const position_item& run_forward(const position_item& input, compute_step&& compute)
     {
-        if (!matches_source(input))
-            return reject_input(input, target);
-        if (!source_differs(input.coordinate))
-        {
-            ++reused_results;
-            return target;
-        }
+        if (const position_item* answered = screen_input(input, true))
+            return *answered;
         source.store(input.coordinate, input.validity);
         target.store(compute(input.coordinate), input.validity);
         return target;
@@ -163,18 +158,17 @@ protected:
     template <class compute_step>
     const position_item& run_reverse(const position_item& input, compute_step&& compute)
     {
-        if (!matches_target(input))
-            return reject_input(input, source);
-        if (!target_differs(input.coordinate))
-        {
-            ++reused_results;
-            return source;
-        }
+        if (const position_item* answered = screen_input(input, false))
+            return *answered;
         target.store(input.coordinate, input.validity);
         source.store(compute(input.coordinate), input.validity);
         return source;
     }
 
+    // The first two steps of the protocol, forward from the source or in reverse from the target: a foreign
+    // input is answered by the input policy, a repeated one by the stored result; null when the input is to
+    // be computed.
+    const position_item* screen_input(const position_item& input, bool forward_step);
     // Stores the input policy's answer for a foreign input in the endpoint, marked rejected, and returns it.
     const position_item& reject_input(const position_item& input, position_item& endpoint);
     // Drops the stored values so that the next input is computed anew: for setters that change the

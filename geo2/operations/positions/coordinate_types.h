@@ -51,6 +51,8 @@ inline constexpr validity_t defined = 0x000F;
 inline constexpr validity_t rejected = 0x0100;
 inline constexpr validity_t vertical_model_failed = 0x0200;
 inline constexpr validity_t polynomial_outside = 0x0400;
+// A reverse found by iteration that did not converge.
+inline constexpr validity_t not_converged = 0x0800;
 inline constexpr validity_t grid_failed = 0x0F00;
 // The marks that travel with a value from an input to the results computed from it.
 inline constexpr validity_t invalid_marks = 0xFF00;

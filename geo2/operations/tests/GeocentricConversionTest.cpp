@@ -85,6 +85,21 @@ TEST(GeocentricConversion, TheFurtherSolutionsAgree)
     EXPECT_EQ(backward.method_code(), -9602);
 }
 
+TEST(GeocentricConversion, HeightsNearThePolesKeepTheirPrecision)
+{
+    const ellipsoid wgs84;
+    const geographic_to_geocentric to_geocentric(wgs84);
+    const geocentric_to_geographic to_geographic(wgs84);
+    // Ten metres along the axis change the height by ten metres, however close to the pole.
+    for (double from_pole : {1e-12, 1e-9, 1e-7, 1e-5})
+        for (double pole : {1.0, -1.0})
+        {
+            point3 p = to_geocentric.apply({0.4, pole * (std::numbers::pi / 2 - from_pole), 5.0});
+            p[2] += pole * 10.0;
+            EXPECT_NEAR(to_geographic.apply(p)[2], 15.0, 1e-4) << from_pole << " rad from the pole " << pole;
+        }
+}
+
 TEST(Combine, ChainAndItsInverse)
 {
     const combine empty;

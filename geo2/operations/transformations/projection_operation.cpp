@@ -35,13 +35,8 @@ const position_item& projection_operation::forward(const position_item& input)
 {
     if (!to_map)
         throw invalid_transformation(*this, input.coordinate);
-    if (!matches_source(input))
-        return reject_input(input, target);
-    if (!source_differs(input.coordinate))
-    {
-        ++reused_results;
-        return target;
-    }
+    if (const position_item* answered = screen_input(input, true))
+        return *answered;
     source.store(input.coordinate, input.validity);
     target.store(to_map->apply(input.coordinate), input.validity);
     if (correction_step)
@@ -53,13 +48,8 @@ const position_item& projection_operation::reverse(const position_item& input)
 {
     if (!from_map)
         throw invalid_transformation(*this, input.coordinate);
-    if (!matches_target(input))
-        return reject_input(input, source);
-    if (!target_differs(input.coordinate))
-    {
-        ++reused_results;
-        return source;
-    }
+    if (const position_item* answered = screen_input(input, false))
+        return *answered;
     target.store(input.coordinate, input.validity);
     point3 projected = input.coordinate;
     if (correction_step)

@@ -53,8 +53,7 @@ void transformation_matrix_operation::clear()
 {
     to_target.reset();
     to_source.reset();
-    source_datum_operation.reset();
-    target_datum_operation.reset();
+    datums.clear();
     clear_fixed_heights();
 }
 
@@ -87,16 +86,11 @@ const position_item& transformation_matrix_operation::run_fixed_height(const pos
     position_item& from = forward_step ? source : target;
     position_item& to = forward_step ? target : source;
     const transform& step = forward_step ? *to_target : *to_source;
-    if (!(forward_step ? matches_source(input) : matches_target(input)))
-        return reject_input(input, to);
-    if (!(forward_step ? source_differs(input.coordinate) : target_differs(input.coordinate)))
-    {
-        ++reused_results;
-        return to;
-    }
+    if (const position_item* answered = screen_input(input, forward_step))
+        return *answered;
     from.store(input.coordinate, input.validity);
     fetch_datum_operations();
-    if (!datum_operation_of(from, true) || !datum_operation_of(to, true))
+    if (!datums.of(from, true) || !datums.of(to, true))
     {
         // Without the two datums the height cannot be taken apart from the point: replacing a geocentric
         // coordinate by a height would move the result by metres, so the plain Helmert step stands instead.
@@ -123,62 +117,31 @@ void transformation_matrix_operation::set_names(const std::string& source_name, 
                                                 bool swap)
 {
     operation::set_names(source_name, target_name, swap);
-    if (source_datum_operation)
-        source_datum_operation->set_name(source.name);
-    if (target_datum_operation)
-        target_datum_operation->set_name(target.name);
+    datums.set_names(source, target);
 }
 
 void transformation_matrix_operation::set_indices(int32_t source_index, int32_t target_index, bool swap)
 {
     operation::set_indices(source_index, target_index, swap);
-    if (source_datum_operation)
-        source_datum_operation->set_index(source.index);
-    if (target_datum_operation)
-        target_datum_operation->set_index(target.index);
+    datums.set_indices(source, target);
 }
 
 void transformation_matrix_operation::clear_positions()
 {
     operation::clear_positions();
-    if (source_datum_operation)
-        source_datum_operation->clear_positions();
-    if (target_datum_operation)
-        target_datum_operation->clear_positions();
-}
-
-operation* transformation_matrix_operation::datum_operation_of(const position_item& wanted,
-                                                               bool source_first) const
-{
-    if (wanted.index < 0)
-        return nullptr;
-    operation* first = source_first ? source_datum_operation.get() : target_datum_operation.get();
-    operation* second = source_first ? target_datum_operation.get() : source_datum_operation.get();
-    if (first && first->index() == wanted.index)
-        return first;
-    if (second && second->index() == wanted.index)
-        return second;
-    return nullptr;
+    datums.clear_positions();
 }
 
 bool transformation_matrix_operation::derive_by_reverse(position_item& item, const position_item& wanted)
 {
     fetch_datum_operations();
-    operation* datum = datum_operation_of(wanted, true);
-    if (!datum)
-        return operation::derive_by_reverse(item, wanted);
-    item.set_value(datum->reverse(item));
-    return true;
+    return datums.derive(item, wanted, false) || operation::derive_by_reverse(item, wanted);
 }
 
 bool transformation_matrix_operation::derive_by_forward(position_item& item, const position_item& wanted)
 {
     fetch_datum_operations();
-    operation* datum = datum_operation_of(wanted, false);
-    if (!datum)
-        return operation::derive_by_forward(item, wanted);
-    item.set_value(datum->forward(item));
-    return true;
+    return datums.derive(item, wanted, true) || operation::derive_by_forward(item, wanted);
 }
 
 void transformation_matrix_operation::set_transform(std::unique_ptr<transform> forward_step)
@@ -207,20 +170,6 @@ void transformation_matrix_operation::clear_fixed_heights()
 
 void transformation_matrix_operation::fetch_datum_operations()
 {
-    if (!owner)
-        return;
-    const auto fetch = [this](std::unique_ptr<operation>& held, const position_item& endpoint) {
-        if (held)
-            return;
-        if (operation* found = owner->find_operation_by_name(operation_kind::geodetic_datum,
-                                                            coordinate_type::geographic_radians, endpoint.name))
-        {
-            held = found->clone();
-            if (endpoint.index >= 0)
-                held->set_index(endpoint.index);
-        }
-    };
-    fetch(source_datum_operation, source);
-    fetch(target_datum_operation, target);
+    datums.fetch(*this);
 }
 } // namespace Vek::geo2

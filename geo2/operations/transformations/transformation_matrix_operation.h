@@ -2,6 +2,7 @@
 // fixed ellipsoidal height on each side and the point's own height is carried across unchanged.
 #pragma once
 
+#include "geo2/operations/transformations/endpoint_datums.h"
 #include "geo2/operations/transformations/transformation_operation.h"
 #include "geo2/operations/transforms/transform.h"
 
@@ -47,14 +48,12 @@ public:
 
 private:
     const position_item& run_fixed_height(const position_item& input, bool forward_step);
-    operation* datum_operation_of(const position_item& wanted, bool source_first) const;
 
     std::unique_ptr<transform> to_target;
     std::unique_ptr<transform> to_source;
     double source_fixed_height = 0.0;
     double target_fixed_height = 0.0;
     bool fixed_heights = false;
-    std::unique_ptr<operation> source_datum_operation;
-    std::unique_ptr<operation> target_datum_operation;
+    endpoint_datums datums;
 };
 } // namespace Vek::geo2

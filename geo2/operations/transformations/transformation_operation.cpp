@@ -14,10 +14,22 @@ const position_item& transformation_operation::convert(const position_item& item
 {
     if (!(item.type & coordinate_type::geographic))
         return operation::convert(item);
-    // The datum operation holds the geocentric form of the position it converted last, which need not be
-    // this one: convert this one first (a repeated one is answered from what it holds).
-    datum_operation(item.index).forward(item);
-    return geocentric_position_of(item.index);
+    return convert_through_datum(item, true);
+}
+
+const position_item& transformation_operation::convert_through_datum(const position_item& item,
+                                                                     bool to_geocentric)
+{
+    // The datum operation holds the other form of the position it converted last, which need not be this
+    // one: convert this one first (a repeated one is answered from what it holds).
+    operation& datum = datum_operation(item.index);
+    if (to_geocentric)
+    {
+        datum.forward(item);
+        return geocentric_position_of(item.index);
+    }
+    datum.reverse(item);
+    return geographic_position_of(item.index);
 }
 
 const position_item& transformation_operation::geocentric_position_of(int32_t datum_index)

@@ -25,6 +25,11 @@ public:
     virtual const position_item& geocentric_position_of(int32_t datum_index);
     virtual const position_item& geographic_position_of(int32_t datum_index);
 
+protected:
+    // The item carried by its datum's operation to the other form (geocentric from geographic, or
+    // geographic from geocentric), then converted by this operation where it is an endpoint.
+    const position_item& convert_through_datum(const position_item& item, bool to_geocentric);
+
 private:
     operation& datum_operation(int32_t datum_index) const;
     const position_item& position_of(int32_t datum_index, coordinate_type_t type);

@@ -47,8 +47,10 @@ point3 geocentric_to_geographic::apply(const point3& input) const
     double next_latitude = latitude;
     for (int pass = 1; pass <= max_passes; ++pass)
     {
-        const double n = prime_vertical(std::sin(latitude));
-        height = p / std::cos(latitude) - n;
+        const double s = std::sin(latitude);
+        const double n = prime_vertical(s);
+        // p / cos(latitude) - n loses the height near the poles, where both terms grow without bound.
+        height = p * std::cos(latitude) + z * s - (1.0 - e2 * s * s) * n;
         next_latitude = std::atan(z / p / (1.0 - e2 * n / (n + height)));
         if (std::fabs(next_latitude - latitude) < radian_tolerance &&
             std::fabs(height - previous_height) < length_tolerance)

@@ -10,6 +10,11 @@ Writes transformation_reference.txt, one case per line, lengths in metres and an
   3 epoch X Y Z X' Y' Z'
       geocentric, cct +proj=helmert with the reference values and rates of TIME_DEPENDENT at t_epoch
       REFERENCE_EPOCH, the point given at the epoch
+  4 abridged longitude latitude height longitude' latitude' height'
+      geographic, cct +proj=molodensky from International 1924 with MOLODENSKY's translations and the
+      differences of the WGS 84 ellipsoid; abridged 1 with +abridged
+  5 0 longitude latitude height longitude' latitude' height'
+      geographic, cct +proj=geogoffset with GEOGRAPHIC_OFFSETS (arc-seconds, metres)
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_transformation_reference.py
 """
 import subprocess
@@ -29,6 +34,10 @@ MOLODENSKY_BADEKAS = ((-270.933, 115.599, -360.226), (-5.266, -1.238, 2.381), -5
 TIME_DEPENDENT = ((0.0254, -0.0042, 0.0131), (0.00045, -0.0012, 0.00031), 1.28,
                   (0.0021, 0.0011, -0.0013), (0.00012, -0.00005, 0.0002), 0.11, "position_vector")
 REFERENCE_EPOCH = 2010.0
+MOLODENSKY = (-87.0, -98.0, -121.0)
+INTL_A, INTL_F = 6378388.0, 1.0 / 297.0
+WGS84_A, WGS84_F = 6378137.0, 1.0 / 298.257223563
+GEOGRAPHIC_OFFSETS = (-5.43, 3.5, 12.25)
 EPOCHS = [2010.0, 2015.5, 2024.75, 1995.0]
 GEOCENTRIC_POINTS = [(3565285.0, 855949.0, 5201383.0), (6378137.0, 0.0, 0.0),
                      (-4052051.764, 4212836.015, -2545106.02), (0.0, 0.0, -6356752.314245)]
@@ -89,6 +98,26 @@ def time_dependent_rows():
     return rows
 
 
+def molodensky_rows():
+    text = "".join("%r %r %r\n" % p for p in GEOGRAPHIC_POINTS)
+    t = MOLODENSKY
+    args = ["-d", "10", "+proj=molodensky", "+a=%r" % INTL_A, "+rf=297", "+dx=%r" % t[0], "+dy=%r" % t[1],
+            "+dz=%r" % t[2], "+da=%r" % (WGS84_A - INTL_A), "+df=%r" % (WGS84_F - INTL_F)]
+    rows = []
+    for abridged, extra in ((0, []), (1, ["+abridged"])):
+        for point, line in zip(GEOGRAPHIC_POINTS, run(args + extra, text).splitlines()):
+            rows.append((4, abridged) + point + tuple(numbers(line, 3)))
+    return rows
+
+
+def geographic_offset_rows():
+    text = "".join("%r %r %r\n" % p for p in GEOGRAPHIC_POINTS)
+    lon, lat, h = GEOGRAPHIC_OFFSETS
+    args = ["-d", "10", "+proj=geogoffset", "+dlon=%r" % lon, "+dlat=%r" % lat, "+dh=%r" % h]
+    return [(5, 0) + point + tuple(numbers(line, 3))
+            for point, line in zip(GEOGRAPHIC_POINTS, run(args, text).splitlines())]
+
+
 def main():
     header = ["from cct: %s by make_transformation_reference.py" % version()]
     header += ["set %d: T %s m, R %s arc-seconds, ds %r ppm, %s" % (n, t, r, s, c)
@@ -96,10 +125,13 @@ def main():
     header += ["Molodensky-Badekas: T %s m, R %s arc-seconds, ds %r ppm, P %s m" % MOLODENSKY_BADEKAS]
     header += ["time-dependent at t_epoch %r: T %s m, R %s arc-seconds, ds %r ppm, rates %s m/yr, %s "
                "arc-seconds/yr, %r ppm/yr, %s" % ((REFERENCE_EPOCH,) + TIME_DEPENDENT)]
+    header += ["Molodensky: International 1924 to WGS 84, T %s m" % (MOLODENSKY,)]
+    header += ["geographic offsets: longitude %r, latitude %r arc-seconds, height %r m" % GEOGRAPHIC_OFFSETS]
     with open("transformation_reference.txt", "w") as out:
         for line in header:
             out.write("# " + line + "\n")
-        for row in seven_parameter_rows() + molodensky_badekas_rows() + time_dependent_rows():
+        for row in (seven_parameter_rows() + molodensky_badekas_rows() + time_dependent_rows() +
+                    molodensky_rows() + geographic_offset_rows()):
             out.write(" ".join(repr(v) for v in row) + "\n")
 
 
