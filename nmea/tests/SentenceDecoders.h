@@ -15,7 +15,9 @@
 #include "nmea/NmeaMWV.h"
 #include "nmea/NmeaRMC.h"
 #include "nmea/NmeaROT.h"
+#include "nmea/NmeaTLL.h"
 #include "nmea/NmeaTMQ.h"
+#include "nmea/NmeaTTM.h"
 #include "nmea/NmeaVBW.h"
 #include "nmea/NmeaVHW.h"
 #include "nmea/NmeaVNYCM.h"
@@ -42,6 +44,8 @@ public:
         Add<CNmeaMWV>(13);
         Add<CNmeaRMC>(15);
         Add<CNmeaROT>(16);
+        Add<CNmeaTLL>(18);
+        Add<CNmeaTTM>(19);
         Add<CNmeaVBW>(20);
         Add<CNmeaVHW>(21);
         Add<CNmeaVTG>(22);
