@@ -45,6 +45,8 @@ TEST(Nmea0183, IdentifiesTalkerAndSentence)
         {"PT talker formatter from index 6", Framed("$PTxxxTMQ,1"), 43, 1001, -1, -1},
         {"target position", Framed("$RATLL,1"), 24, 18, -1, -1},
         {"tracked target", Framed("$RATTM,1"), 24, 19, -1, -1},
+        {"QUAL of the GQ talker has no kind", Framed("$GQQUAL,4,0.9"), 41, 0, -1, -1},
+        {"proprietary QUAL has no kind", Framed("$PQUAL,x,1.5"), 39, 0, -1, -1},
     };
     CNmea0183 holder(1);
     for (const auto& c : cases)
