@@ -47,6 +47,8 @@ TEST(Nmea0183, IdentifiesTalkerAndSentence)
         {"tracked target", Framed("$RATTM,1"), 24, 19, -1, -1},
         {"QUAL of the GQ talker has no kind", Framed("$GQQUAL,4,0.9"), 41, 0, -1, -1},
         {"proprietary QUAL has no kind", Framed("$PQUAL,x,1.5"), 39, 0, -1, -1},
+        {"proprietary RDID", Framed("$PRDID,1.5,2.5,3.5"), 39, 1007, -1, -1},
+        {"transducer", Framed("$YXXDR,C,21.5,C,TEMP"), 34, 1014, -1, -1},
     };
     CNmea0183 holder(1);
     for (const auto& c : cases)
