@@ -10,6 +10,7 @@ class CNmeaTXT : public CNmeaBase
 
 public:
     int Decode(const CNmea0183& sentence) override;
+    using CNmeaBase::GetText;
 
     int GetNumber1(int& number) const { return Get(0, m_nNumber1, number); }
     int GetNumber2(int& number) const { return Get(1, m_nNumber2, number); }
