@@ -1,6 +1,14 @@
 // Fuzz target of the NMEA sentence holder and every sentence decoder, with the encoders fed what was decoded.
 #include "nmea/FixQuality.h"
 #include "nmea/Nmea0183.h"
+#include "nmea/NmeaAIS0x01.h"
+#include "nmea/NmeaAIS0x09.h"
+#include "nmea/NmeaAIS0x0A.h"
+#include "nmea/NmeaAIS0x0B.h"
+#include "nmea/NmeaAIS0x0C.h"
+#include "nmea/NmeaAIS0x0E.h"
+#include "nmea/NmeaBLM.h"
+#include "nmea/NmeaCBN.h"
 #include "nmea/NmeaDBT.h"
 #include "nmea/NmeaDPT.h"
 #include "nmea/NmeaGGA.h"
@@ -14,17 +22,28 @@
 #include "nmea/NmeaLLQ.h"
 #include "nmea/NmeaMWD.h"
 #include "nmea/NmeaMWV.h"
+#include "nmea/NmeaQUAL.h"
+#include "nmea/NmeaRDID.h"
 #include "nmea/NmeaRMC.h"
 #include "nmea/NmeaROT.h"
+#include "nmea/NmeaRRT.h"
+#include "nmea/NmeaSVI.h"
+#include "nmea/NmeaTID.h"
+#include "nmea/NmeaTLL.h"
 #include "nmea/NmeaTMQ.h"
+#include "nmea/NmeaTTM.h"
+#include "nmea/NmeaTXT.h"
 #include "nmea/NmeaVBW.h"
 #include "nmea/NmeaVHW.h"
 #include "nmea/NmeaVNYCM.h"
 #include "nmea/NmeaVTG.h"
+#include "nmea/NmeaXDR.h"
 #include "nmea/NmeaZDA.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -40,6 +59,69 @@ void CheckEncoded(const CString& text, int kind)
     CNmea0183 holder(1);
     Check(holder.Parse(text) == kind);
     Check(holder.IsFramed() && holder.IsChecksumValid());
+}
+
+// An encoded text whose decoded texts hold no framing characters ('$', '*', CR, LF, zero) is a sentence.
+void CheckEncodedPlain(const CString& text, int kind)
+{
+    const std::string& s = text.str();
+    const size_t body = s.size() - 5;
+    if (s.find('$', 1) == std::string::npos && s.find_first_of("*\r\n", 0) == body &&
+        std::strlen(s.c_str()) == s.size())
+        CheckEncoded(text, kind);
+}
+
+// The decoders that have no sentence kind of their own or share one; each is tried on every sentence.
+void ExerciseOthers(const CNmea0183& holder, bool checksum)
+{
+    CNmeaTLL tll;
+    CNmeaTTM ttm;
+    CNmeaAIS0x01 ais01;
+    CNmeaAIS0x09 ais09;
+    CNmeaAIS0x0A ais0a;
+    CNmeaAIS0x0B ais0b;
+    CNmeaAIS0x0C ais0c;
+    CNmeaAIS0x0E ais0e;
+    CNmeaQUAL qual;
+    CNmeaCBN cbn;
+    CNmeaTID tid;
+    CNmeaXDR xdr;
+    CNmeaRRT rrt;
+    CNmeaBLM blm;
+    CNmeaSVI svi;
+    CNmeaTXT txt;
+    CNmeaBase* all[] = {&tll,  &ttm, &ais01, &ais09, &ais0a, &ais0b, &ais0c, &ais0e,
+                        &qual, &cbn, &tid,   &xdr,   &rrt,   &blm,   &svi,   &txt};
+    for (CNmeaBase* sentence : all)
+    {
+        const int result = sentence->Decode(holder);
+        Check(result == 0 || result == 1);
+        if (!checksum)
+            Check(result == 0 && sentence->GetValidity() == 0);
+    }
+    CNmeaRDID rdid;
+    const int bits = rdid.Decode(holder);
+    Check(bits >= 0 && bits <= 7 && static_cast<uint32_t>(bits) == rdid.GetValidity() && (checksum || bits == 0));
+
+    char name[CNmeaTLL::kNameSize];
+    if (tll.GetTargetName(name))
+        Check(name[CNmeaTLL::kNameSize - 1] == 0);
+    CString text;
+    ttm.GetStatusText(text);
+    double d = 0;
+    if (ais01.GetRateOfTurn(d))
+        Check(d >= -127 && d <= 127);
+    if (ais01.GetHeading(d))
+        Check(d >= 0 && d < 360);
+    int a = 0, b = 0, c = 0, e = 0, f = 0, g = 0;
+    ais0a.GetDateTime(a, b, c, e, f, g);
+    CByteArray payload;
+    ais09.GetPayload(payload);
+    blm.GetTimeMs(a, b, c, e);
+    Check(rrt.GetText1().GetLength() <= CNmeaRRT::kText1Size && rrt.GetText2().GetLength() <= CNmeaRRT::kText2Size &&
+          rrt.GetText3().GetLength() <= CNmeaRRT::kText3Size);
+    CheckEncodedPlain(xdr.Encode("YX"), 1014);
+    CheckEncodedPlain(rrt.Encode("GP"), 1019);
 }
 
 void Exercise(const CNmea0183& holder)
@@ -97,6 +179,7 @@ void Exercise(const CNmea0183& holder)
     CheckEncoded(hdt.Encode("HE"), 9);
     CheckEncoded(rot.Encode("HE", true), 16);
     CheckEncoded(rot.Encode("HE", false), 16);
+    ExerciseOthers(holder, checksum);
 }
 } // namespace
 

@@ -75,4 +75,13 @@ bool ScanChar(const char* field, char& value)
 {
     return Scan(field, "%1c", {&value}) == 1;
 }
+
+bool ScanHexInt(const char* field, int& value)
+{
+    unsigned read = 0;
+    if (Scan(field, "%X", {&read}) != 1)
+        return false;
+    value = static_cast<int>(read);
+    return true;
+}
 } // namespace Vek::nmea

@@ -25,6 +25,8 @@ public:
     // The field's first character, followed by the rest of the sentence; valid after a step of length > 0.
     const char* Field() const { return m_sentence.GetText().GetString() + m_start + 1; }
     int Length() const { return m_length; }
+    // The field's own text, without its delimiters; valid after a step.
+    CString Text() const { return m_length > 0 ? CString(Field(), m_length) : CString(); }
 
 private:
     int Step(int pos)
@@ -59,4 +61,6 @@ int FourDigitYear(int twoDigits);
 bool ScanInt(const char* field, int& value);
 bool ScanDouble(const char* field, double& value);
 bool ScanChar(const char* field, char& value);
+// %X into a 32-bit int: a number with the top bit set comes out negative.
+bool ScanHexInt(const char* field, int& value);
 } // namespace Vek::nmea

@@ -82,6 +82,27 @@ int CNmeaBase::GetTime(int bit, int hours, int minutes, double seconds, int& h, 
     return 1;
 }
 
+int CNmeaBase::GetTimeMs(int bit, int hours, int minutes, double seconds, int& h, int& m, int& s, int& ms) const
+{
+    if (!IsValid(bit) || !(std::fabs(seconds) < 2147483647.0))
+        return 0;
+    h = hours;
+    m = minutes;
+    s = static_cast<int>(seconds);
+    ms = static_cast<int>((seconds - s) * 1000.0);
+    return 1;
+}
+
+int CNmeaBase::GetTriple(int bit, int first, int second, int third, int& a, int& b, int& c) const
+{
+    if (!IsValid(bit))
+        return 0;
+    a = first;
+    b = second;
+    c = third;
+    return 1;
+}
+
 void CNmeaBase::DecodeTimeAndPosition(Vek::nmea::FieldWalk& walk, int& hours, int& minutes, double& seconds,
                                       double& latitude, double& longitude)
 {

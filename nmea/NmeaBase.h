@@ -60,6 +60,11 @@ protected:
     void DecodeTimeAndPosition(Vek::nmea::FieldWalk& walk, int& hours, int& minutes, double& seconds,
                                double& latitude, double& longitude);
     int GetTime(int bit, int hours, int minutes, double seconds, int& h, int& m, double& s) const;
+    // The time with whole seconds and milliseconds, both truncated toward zero; seconds that do not fit an
+    // int give no time rather than an undefined one.
+    int GetTimeMs(int bit, int hours, int minutes, double seconds, int& h, int& m, int& s, int& ms) const;
+    // Three numbers at once, such as a date or a time of whole seconds.
+    int GetTriple(int bit, int first, int second, int third, int& a, int& b, int& c) const;
 
 private:
     uint32_t m_nValid = 0;

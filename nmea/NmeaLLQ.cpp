@@ -3,8 +3,6 @@
 #include "nmea/FieldScan.h"
 #include "nmea/FieldWalk.h"
 
-#include <cmath>
-
 using namespace Vek::nmea;
 
 IMPLEMENT_DYNAMIC(CNmeaLLQ, CNmeaBase)
@@ -34,26 +32,14 @@ int CNmeaLLQ::Decode(const CNmea0183& sentence)
     return 1;
 }
 
-// Seconds that do not fit an int give no time rather than an undefined one.
 int CNmeaLLQ::GetTime(int& hours, int& minutes, int& seconds, int& milliseconds) const
 {
-    if (!IsValid(0) || !(std::fabs(m_dSeconds) < 2147483647.0))
-        return 0;
-    hours = m_nHours;
-    minutes = m_nMinutes;
-    seconds = static_cast<int>(m_dSeconds);
-    milliseconds = static_cast<int>((m_dSeconds - seconds) * 1000.0);
-    return 1;
+    return GetTimeMs(0, m_nHours, m_nMinutes, m_dSeconds, hours, minutes, seconds, milliseconds);
 }
 
 int CNmeaLLQ::GetDate(int& year, int& month, int& day) const
 {
-    if (!IsValid(1))
-        return 0;
-    year = m_nYear;
-    month = m_nMonth;
-    day = m_nDay;
-    return 1;
+    return GetTriple(1, m_nYear, m_nMonth, m_nDay, year, month, day);
 }
 
 int CNmeaLLQ::GetPositionQuality(float& quality) const

@@ -13,6 +13,7 @@ using IdentifierTable = std::map<std::string, int, std::less<>>;
 // Talker kinds without a key of their own.
 constexpr int kTalkerNone = 0;
 constexpr int kTalkerProprietary = 39;
+constexpr int kTalkerGQ = 41;
 constexpr int kTalkerPT = 43;
 constexpr int kTalkerNumbered = 44;
 

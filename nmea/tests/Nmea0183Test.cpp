@@ -43,6 +43,12 @@ TEST(Nmea0183, IdentifiesTalkerAndSentence)
         {"GLONASS talker shares GN's code", Framed("$GLGNS,1"), 14, 26, -1, -1},
         {"unknown talker still gives the formatter", Framed("$QQVTG,1"), 0, 22, -1, -1},
         {"PT talker formatter from index 6", Framed("$PTxxxTMQ,1"), 43, 1001, -1, -1},
+        {"target position", Framed("$RATLL,1"), 24, 18, -1, -1},
+        {"tracked target", Framed("$RATTM,1"), 24, 19, -1, -1},
+        {"QUAL of the GQ talker has no kind", Framed("$GQQUAL,4,0.9"), 41, 0, -1, -1},
+        {"proprietary QUAL has no kind", Framed("$PQUAL,x,1.5"), 39, 0, -1, -1},
+        {"proprietary RDID", Framed("$PRDID,1.5,2.5,3.5"), 39, 1007, -1, -1},
+        {"transducer", Framed("$YXXDR,C,21.5,C,TEMP"), 34, 1014, -1, -1},
     };
     CNmea0183 holder(1);
     for (const auto& c : cases)

@@ -81,6 +81,9 @@ TEST(RecordedLogs, EverySentenceWithAValidChecksumDecodes)
     const std::map<int, int> expected = {{3, 270},  {4, 5149},  {6, 1890},  {7, 414},   {8, 144},
                                          {9, 6570}, {10, 1457}, {12, 150},  {13, 300},  {15, 932},
                                          {16, 12},  {21, 150},  {22, 1859}, {23, 1762}, {26, 5}};
+    // XDR: the instruments' and the compass's, counted apart from the kinds above.
+    EXPECT_EQ(decodedByKind[1014], 158);
+    decodedByKind.erase(1014);
     EXPECT_EQ(decodedByKind, expected);
 }
 

@@ -13,13 +13,20 @@
 #include "nmea/NmeaHDT.h"
 #include "nmea/NmeaMWD.h"
 #include "nmea/NmeaMWV.h"
+#include "nmea/NmeaRDID.h"
 #include "nmea/NmeaRMC.h"
 #include "nmea/NmeaROT.h"
+#include "nmea/NmeaRRT.h"
+#include "nmea/NmeaSVI.h"
+#include "nmea/NmeaTID.h"
+#include "nmea/NmeaTLL.h"
 #include "nmea/NmeaTMQ.h"
+#include "nmea/NmeaTTM.h"
 #include "nmea/NmeaVBW.h"
 #include "nmea/NmeaVHW.h"
 #include "nmea/NmeaVNYCM.h"
 #include "nmea/NmeaVTG.h"
+#include "nmea/NmeaXDR.h"
 #include "nmea/NmeaZDA.h"
 
 #include <memory>
@@ -42,14 +49,21 @@ public:
         Add<CNmeaMWV>(13);
         Add<CNmeaRMC>(15);
         Add<CNmeaROT>(16);
+        Add<CNmeaTLL>(18);
+        Add<CNmeaTTM>(19);
         Add<CNmeaVBW>(20);
         Add<CNmeaVHW>(21);
         Add<CNmeaVTG>(22);
         Add<CNmeaZDA>(23);
+        Add<CNmeaSVI>(24);
         Add<CNmeaGNS>(26);
         Add<CNmeaTMQ>(1001);
+        Add<CNmeaTID>(1002);
+        Add<CNmeaRDID>(1007);
+        Add<CNmeaXDR>(1014);
         Add<CNmeaVNYCM>(1016);
         Add<CNmeaGGK>(1017);
+        Add<CNmeaRRT>(1019);
     }
 
     // The decoder of a sentence kind, or null when this layer has no class for it.
