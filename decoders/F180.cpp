@@ -3,6 +3,7 @@
 #include "core/bytes/ByteArrayEx.h"
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/CheckedFraming.h"
 #include "navmath/AngleNormalize.h"
 
 #include <array>
@@ -70,41 +71,42 @@ bool CF180::ValidateChecksum(std::span<const BYTE> message)
            SumBytes(message.data(), 60) == message[60] && SumBytes(message.data(), 82) == message[82];
 }
 
+namespace
+{
+// The message in the form with the sync byte last: as it stands, or the 83 bytes after a leading sync
+// byte with the sync byte moved to the end.
+std::array<BYTE, CF180::kMessageLength> Canonical(std::span<const BYTE> window)
+{
+    std::array<BYTE, CF180::kMessageLength> canonical;
+    if (window[CF180::kMessageLength - 1] == CF180::kSync)
+        std::copy(window.begin(), window.end(), canonical.begin());
+    else
+    {
+        std::copy(window.begin() + 1, window.end(), canonical.begin());
+        canonical[CF180::kMessageLength - 1] = CF180::kSync;
+    }
+    return canonical;
+}
+
+// A message is known by its sync byte at either end and its three sums.
+Vek::framing::Candidate FrameAt(std::span<const BYTE> bytes)
+{
+    using Vek::framing::FrameCheck;
+    const std::span<const BYTE> window = bytes.first(CF180::kMessageLength);
+    const bool syncLast = window[CF180::kMessageLength - 1] == CF180::kSync;
+    if ((syncLast || window[0] == CF180::kSync) && CF180::ValidateChecksum(Canonical(window)))
+        return {FrameCheck::Whole, CF180::kMessageLength};
+    return {FrameCheck::Bad};
+}
+} // namespace
+
 bool CF180::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     SetObservationTime(ToTime(dataTime));
-    const std::span<const BYTE> held = m_buffer.Span();
-    size_t at = 0;
-    bool accepted = false;
-    while (!accepted && held.size() - at >= kMessageLength)
-    {
-        const std::span<const BYTE> window = held.subspan(at, kMessageLength);
-        if (window[kMessageLength - 1] == kSync && ValidateChecksum(window))
-        {
-            accepted = DecodeMessage(dataTime, useMessageTime, window);
-            at += kMessageLength;
-            continue;
-        }
-        // The sync byte may come first: the message is the 83 bytes after it.
-        if (window[0] == kSync && window[kMessageLength - 1] != kSync)
-        {
-            std::array<BYTE, kMessageLength> canonical;
-            std::copy(window.begin() + 1, window.end(), canonical.begin());
-            canonical[kMessageLength - 1] = kSync;
-            if (ValidateChecksum(canonical))
-            {
-                accepted = DecodeMessage(dataTime, useMessageTime, canonical);
-                at += kMessageLength;
-                continue;
-            }
-        }
-        ++at;
-    }
-    m_buffer.RemoveLeading(at);
-    // Without a message, what is left is shorter than one: it may be the start of one still arriving.
-    if (!accepted)
-        m_buffer.KeepLast(kMessageLength - 1);
-    return accepted;
+    return Vek::framing::FrameNextMessage(
+        m_buffer, kMessageLength, FrameAt,
+        [&](std::span<const BYTE> window)
+        { return DecodeMessage(dataTime, useMessageTime, Canonical(window)); });
 }
 
 bool CF180::DecodeMessage(SYSTEMTIME* dataTime, bool useMessageTime, std::span<const BYTE> message)
