@@ -53,7 +53,8 @@ TEST(DecoderFixtures, EveryKeywordWithADecoderHasItsFixtureFolderAndFuzzTarget)
 }
 
 // The sample message of a keyword drives its decoder table test and its row of the decoder benchmark: a
-// keyword with a decoder and no sample would be in neither, a sample without a decoder measures nothing.
+// keyword with a stream decoder and no sample would be in neither, a sample without a decoder tests
+// nothing.
 TEST(DecoderFixtures, EveryKeywordWithADecoderHasASampleAndEverySampleADecoder)
 {
     std::set<std::string> sampled;
@@ -61,7 +62,8 @@ TEST(DecoderFixtures, EveryKeywordWithADecoderHasASampleAndEverySampleADecoder)
     {
         const Vek::driver::DecoderRow* row =
             Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(sample.keyword));
-        EXPECT_TRUE(row && row->HasStreamDecoder()) << sample.keyword << " has a sample but no decoder";
+        EXPECT_TRUE(row && (row->HasStreamDecoder() || row->packetized.build != nullptr))
+            << sample.keyword << " has a sample but no decoder";
         EXPECT_FALSE(sample.message.empty()) << sample.keyword;
         sampled.insert(sample.keyword);
     }
