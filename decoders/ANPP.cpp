@@ -3,6 +3,7 @@
 #include "core/encoding/crc.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
+#include "driverfw/framing/CheckedFraming.h"
 #include "navmath/AngleNormalize.h"
 #include "navmath/BitFlags.h"
 
@@ -77,77 +78,41 @@ SYSTEMTIME CANPP::UnixTimeToSystemTime(uint32_t seconds, uint32_t microseconds)
 
 namespace
 {
-enum class Framing
-{
-    Packet,
-    // A header whose data has not all arrived.
-    Unfinished,
-    // Bytes that start no packet: a header LRC or a CRC that does not check.
-    Bad
-};
+using Vek::framing::Candidate;
+using Vek::framing::FrameCheck;
 
-// How the bytes frame from their start; they hold at least a header.
-Framing FrameAt(std::span<const uint8_t> bytes)
+// A packet is known by its header's LRC and the CRC of its data; the bytes hold at least a header.
+Candidate FrameAt(std::span<const uint8_t> bytes)
 {
     if (static_cast<uint8_t>(bytes[0] + bytes[1] + bytes[2] + bytes[3] + bytes[4]) != 0)
-        return Framing::Bad;
+        return {FrameCheck::Bad};
     // An empty packet is framed like any other: its CRC is that of no bytes.
     const size_t length = bytes[2];
     if (bytes.size() < CANPP::kHeaderLength + length)
-        return Framing::Unfinished;
+        return {FrameCheck::Unfinished};
     const uint16_t crc = CANPP::Crc(bytes.subspan(CANPP::kHeaderLength, length));
-    return crc == static_cast<uint16_t>(bytes[3] | bytes[4] << 8) ? Framing::Packet : Framing::Bad;
-}
-
-// The start of the first whole packet at or after from; the size when there is none.
-size_t NextPacket(std::span<const uint8_t> held, size_t from)
-{
-    for (size_t at = from; held.size() - at >= CANPP::kHeaderLength; ++at)
-        if (FrameAt(held.subspan(at)) == Framing::Packet)
-            return at;
-    return held.size();
+    if (crc != static_cast<uint16_t>(bytes[3] | bytes[4] << 8))
+        return {FrameCheck::Bad};
+    return {FrameCheck::Whole, CANPP::kHeaderLength + length};
 }
 } // namespace
 
 bool CANPP::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     m_observationTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-    bool decoded = false;
-    const std::span<const uint8_t> held = m_buffer.Span();
-    size_t at = 0;
-    // The next whole packet behind an unfinished one, once looked for.
-    size_t nextPacket = 0;
-    while (!decoded && held.size() - at >= kHeaderLength)
-    {
-        const std::span<const uint8_t> bytes = held.subspan(at);
-        const Framing framing = FrameAt(bytes);
-        if (framing == Framing::Unfinished)
-        {
-            // A packet still arriving is the last thing received: with a whole packet behind it, this
-            // header is one that other bytes happen to form.
-            if (nextPacket <= at)
-                nextPacket = NextPacket(held, at + 1);
-            if (nextPacket == held.size())
-                break;
-        }
-        if (framing != Framing::Packet)
-        {
-            ++at;
-            continue;
-        }
-        std::copy_n(bytes.begin(), kHeaderLength, m_header.begin());
-        const uint8_t id = bytes[1];
-        const size_t length = bytes[2];
-        if (StorePacket(id, bytes.subspan(kHeaderLength, length)))
-        {
-            SYSTEMTIME packetTime{};
-            if (useMessageTime && PacketTime(id, packetTime))
-                m_observationTime = packetTime;
-            decoded = true;
-        }
-        at += kHeaderLength + length;
-    }
-    m_buffer.RemoveLeading(at);
+    const bool decoded =
+        Vek::framing::FrameNextMessage(m_buffer, kHeaderLength, FrameAt,
+                                       [&](std::span<const uint8_t> packet)
+                                       {
+                                           std::copy_n(packet.begin(), kHeaderLength, m_header.begin());
+                                           const uint8_t id = packet[1];
+                                           if (!StorePacket(id, packet.subspan(kHeaderLength)))
+                                               return false;
+                                           SYSTEMTIME packetTime{};
+                                           if (useMessageTime && PacketTime(id, packetTime))
+                                               m_observationTime = packetTime;
+                                           return true;
+                                       });
     if (!decoded)
         ResetKeepingBytes();
     UpdatePositionRate();

@@ -49,7 +49,8 @@ void CCEESCOPE::Reset()
     m_dFactor = 1.0;
     m_dResolution = 0.1;
     m_nPingNumber = 0;
-    m_dDepth = m_dDraft = m_dOffset = m_dHeave = m_dTide = m_dRoll = m_dPitch = 0.0;
+    m_dDepth = m_dDraft = m_dOffset = m_dTide = 0.0;
+    m_vruSlots[0] = {};
     m_dSoundVelocity = m_dSampleRate = 0.0;
     m_bDepthValid = m_bDraftValid = m_bOffsetValid = m_bMotionValid = m_bTideValid = false;
     m_bSoundVelocityValid = m_bEchoSounderSamples = m_bSidescanSamples = false;
@@ -171,9 +172,11 @@ bool CCEESCOPE::ParseHeader()
     {
         const bool cee = variant == kCee;
         m_bMotionValid = h.motion[1] == (cee ? 4 : 2);
-        m_dHeave = fields.I16(cee ? 40 : 44) * unit;
-        m_dRoll = fields.I16(42) * 0.01;
-        m_dPitch = fields.I16(cee ? 44 : 40) * 0.01;
+        Vek::obs::VruSlot& motion = m_vruSlots[0];
+        motion.updated = motion.hasRoll = motion.hasPitch = motion.hasHeave = m_bMotionValid;
+        motion.heave = fields.I16(cee ? 40 : 44) * unit;
+        motion.roll = fields.I16(42) * 0.01;
+        motion.pitch = fields.I16(cee ? 44 : 40) * 0.01;
     }
 
     m_bDepthValid = Within(m_dDepth, 0.0, 12000.0);
@@ -215,7 +218,7 @@ void CCEESCOPE::GetSounding(int, SYSTEMTIME& time, double& depth, double& second
     counter = static_cast<int32_t>(m_nPingNumber);
     value1 = m_bSoundVelocityValid ? static_cast<float>(m_dSoundVelocity) : 0.0;
     value2 = m_bDraftValid ? static_cast<float>(m_dDraft) : 0.0f;
-    value3 = m_bMotionValid ? static_cast<float>(m_dHeave) : 0.0f;
+    value3 = m_bMotionValid ? static_cast<float>(m_vruSlots[0].heave) : 0.0f;
     value4 = m_bOffsetValid ? static_cast<float>(m_dOffset) : 0.0f;
     depth = m_dDepth - value2;
 }
@@ -342,7 +345,7 @@ int CCEESCOPE::GetRawSampleBytesPerSample(int)
 void CCEESCOPE::GetRawSampleSounding(int i, float& depth, float& draft, float& value3, float& value4)
 {
     draft = m_bDraftValid ? static_cast<float>(m_dDraft) : 0.0f;
-    value3 = m_bMotionValid ? static_cast<float>(m_dHeave) : 0.0f;
+    value3 = m_bMotionValid ? static_cast<float>(m_vruSlots[0].heave) : 0.0f;
     value4 = m_bOffsetValid ? static_cast<float>(m_dOffset) : 0.0f;
     depth = HasData(i) ? static_cast<float>(m_dDepth - draft) : 0.0f;
 }

@@ -9,7 +9,7 @@
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ISbeRawSampleDecoder.h"
-#include "obs/interfaces/IVruObsDecoder.h"
+#include "obs/slots/VruObsStore.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 class CCEESCOPE : public CPatternDecoder,
                   public Vek::decoders::SbeChannelCount,
-                  public IVruObsDecoder,
+                  public Vek::obs::VruObsStore<1>,
                   public INavObsDecoder,
                   public Vek::decoders::SidescanChannelCount,
                   public ISbeRawSampleDecoder
@@ -88,20 +88,8 @@ public:
     bool IsOptionalValue3Valid(int) override { return m_bMotionValid; }
     bool IsOptionalValue4Valid(int) override { return m_bOffsetValid; }
 
-    // IVruObsDecoder: one motion sensor.
-    int GetVruObsCount() override { return 1; }
-    CString GetVruObsName(int) override { return CString(); }
-    bool HasRoll(int) override { return m_bMotionValid; }
-    double GetRoll(int) override { return m_dRoll; }
-    double GetRollStdDev(int) override { return 0.0; }
-    bool HasPitch(int) override { return m_bMotionValid; }
-    double GetPitch(int) override { return m_dPitch; }
-    double GetPitchStdDev(int) override { return 0.0; }
-    bool HasHeave(int) override { return m_bMotionValid; }
-    double GetHeave(int) override { return m_dHeave; }
-    double GetHeaveStdDev(int) override { return 0.0; }
+    // One motion sensor in its slot, at the time of the data being decoded.
     SYSTEMTIME GetVruObsTime(int) override { return m_dataTime; }
-    bool IsVruObsUpdated(int i) override { return HasRoll(i) || HasPitch(i) || HasHeave(i); }
 
     // INavObsDecoder: tide, drafts and offsets per channel, gates, scale and sound velocity.
     int GetNavObsCount() override { return 12; }
@@ -168,10 +156,7 @@ public:
     double m_dDepth = 0.0;
     double m_dDraft = 0.0;
     double m_dOffset = 0.0;
-    double m_dHeave = 0.0;
     double m_dTide = 0.0;
-    double m_dRoll = 0.0;
-    double m_dPitch = 0.0;
     double m_dSoundVelocity = 0.0;
     double m_dSampleRate = 0.0;
     bool m_bDepthValid = false;

@@ -3,6 +3,7 @@
 #include "core/bytes/ByteArrayEx.h"
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/CheckedFraming.h"
 #include "navmath/AngleNormalize.h"
 
 #include <array>
@@ -33,13 +34,27 @@ CF180::CF180(bool allowAllNavStatus, bool withHeaveLogger) : m_bAllowAllNavStatu
         m_pHeaveLogger->m_nActive = 1;
     }
     SetPattern(&kSync, 1);
+    SetObservationTime(CVEKTime());
+    m_posSlots[0].gpsTime = TimeToSystemTime(CVEKTime());
     Reset();
 }
 
 void CF180::Reset()
 {
     CBaseDecoder::Reset();
-    m_bValid = false;
+    SetValid(false);
+}
+
+void CF180::SetValid(bool valid)
+{
+    m_navSlots[0].updated = m_posSlots[0].updated = valid;
+    Vek::obs::VruSlot& motion = m_vruSlots[0];
+    motion.updated = motion.hasRoll = motion.hasPitch = motion.hasHeave = valid;
+}
+
+void CF180::SetObservationTime(const CVEKTime& time)
+{
+    m_navSlots[0].time = m_posSlots[0].time = m_vruSlots[0].time = TimeToSystemTime(time);
 }
 
 BYTE CF180::SumBytes(const BYTE* bytes, int count)
@@ -56,59 +71,60 @@ bool CF180::ValidateChecksum(std::span<const BYTE> message)
            SumBytes(message.data(), 60) == message[60] && SumBytes(message.data(), 82) == message[82];
 }
 
+namespace
+{
+// The message in the form with the sync byte last: as it stands, or the 83 bytes after a leading sync
+// byte with the sync byte moved to the end.
+std::array<BYTE, CF180::kMessageLength> Canonical(std::span<const BYTE> window)
+{
+    std::array<BYTE, CF180::kMessageLength> canonical;
+    if (window[CF180::kMessageLength - 1] == CF180::kSync)
+        std::copy(window.begin(), window.end(), canonical.begin());
+    else
+    {
+        std::copy(window.begin() + 1, window.end(), canonical.begin());
+        canonical[CF180::kMessageLength - 1] = CF180::kSync;
+    }
+    return canonical;
+}
+
+// A message is known by its sync byte at either end and its three sums.
+Vek::framing::Candidate FrameAt(std::span<const BYTE> bytes)
+{
+    using Vek::framing::FrameCheck;
+    const std::span<const BYTE> window = bytes.first(CF180::kMessageLength);
+    const bool syncLast = window[CF180::kMessageLength - 1] == CF180::kSync;
+    if ((syncLast || window[0] == CF180::kSync) && CF180::ValidateChecksum(Canonical(window)))
+        return {FrameCheck::Whole, CF180::kMessageLength};
+    return {FrameCheck::Bad};
+}
+} // namespace
+
 bool CF180::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    m_observationTime = ToTime(dataTime);
-    const std::span<const BYTE> held = m_buffer.Span();
-    size_t at = 0;
-    bool accepted = false;
-    while (!accepted && held.size() - at >= kMessageLength)
-    {
-        const std::span<const BYTE> window = held.subspan(at, kMessageLength);
-        if (window[kMessageLength - 1] == kSync && ValidateChecksum(window))
-        {
-            accepted = DecodeMessage(dataTime, useMessageTime, window);
-            at += kMessageLength;
-            continue;
-        }
-        // The sync byte may come first: the message is the 83 bytes after it.
-        if (window[0] == kSync && window[kMessageLength - 1] != kSync)
-        {
-            std::array<BYTE, kMessageLength> canonical;
-            std::copy(window.begin() + 1, window.end(), canonical.begin());
-            canonical[kMessageLength - 1] = kSync;
-            if (ValidateChecksum(canonical))
-            {
-                accepted = DecodeMessage(dataTime, useMessageTime, canonical);
-                at += kMessageLength;
-                continue;
-            }
-        }
-        ++at;
-    }
-    m_buffer.RemoveLeading(at);
-    // Without a message, what is left is shorter than one: it may be the start of one still arriving.
-    if (!accepted)
-        m_buffer.KeepLast(kMessageLength - 1);
-    return accepted;
+    SetObservationTime(ToTime(dataTime));
+    return Vek::framing::FrameNextMessage(
+        m_buffer, kMessageLength, FrameAt,
+        [&](std::span<const BYTE> window)
+        { return DecodeMessage(dataTime, useMessageTime, Canonical(window)); });
 }
 
 bool CF180::DecodeMessage(SYSTEMTIME* dataTime, bool useMessageTime, std::span<const BYTE> message)
 {
-    const bool previousValid = m_bValid;
+    const bool previousValid = m_posSlots[0].updated;
     if (!DecodeFields(dataTime, message))
     {
         // A rejected message does not take the place of the one before it.
-        m_bValid = previousValid;
+        SetValid(previousValid);
         return false;
     }
     CVEKTime observationTime = ToTime(dataTime);
     if (useMessageTime && m_nUtcGpsOffset != 0)
         observationTime = m_messageTime;
-    m_observationTime = observationTime;
+    SetObservationTime(observationTime);
     if (m_bDelayedHeaveValid && m_pHeaveLogger)
     {
-        const HeaveRecord record{m_dDelayedHeave, 0.0, 0.0, 0.0, m_observationTime - m_dHeaveDelay};
+        const HeaveRecord record{m_dDelayedHeave, 0.0, 0.0, 0.0, observationTime - m_dHeaveDelay};
         CByteArray raw;
         SetByteArray(raw, message.data(), static_cast<int>(message.size()));
         m_pHeaveLogger->WriteRecord(&record, raw, kMessageLength);
@@ -118,7 +134,7 @@ bool CF180::DecodeMessage(SYSTEMTIME* dataTime, bool useMessageTime, std::span<c
 
 bool CF180::DecodeFields(SYSTEMTIME* dataTime, std::span<const BYTE> message)
 {
-    m_bValid = false;
+    SetValid(false);
     if (message.size() != kMessageLength || message[kMessageLength - 1] != kSync ||
         !ValidateChecksum(message))
         return false;
@@ -128,10 +144,11 @@ bool CF180::DecodeFields(SYSTEMTIME* dataTime, std::span<const BYTE> message)
         return false;
 
     m_nNavStatus = fields.U8(20);
+    m_navSlots[0].stdDev = m_nNavStatus;
     switch (m_nNavStatus)
     {
     case 4:
-        m_bValid = true;
+        SetValid(true);
         break;
     case 10:
         break;
@@ -142,19 +159,21 @@ bool CF180::DecodeFields(SYSTEMTIME* dataTime, std::span<const BYTE> message)
     default:
         if (!m_bAllowAllNavStatus)
             return false;
-        m_bValid = true;
+        SetValid(true);
         break;
     }
 
     m_dSecondsOfMinute = milliseconds * 0.001;
-    m_dLatitude = fields.F64(22) * kDegreesPerRadian;
-    m_dLongitude = fields.F64(30) * kDegreesPerRadian;
-    m_dAltitude = fields.F32(38);
+    Vek::obs::PosSlot& position = m_posSlots[0];
+    position.latitude = fields.F64(22) * kDegreesPerRadian;
+    position.longitude = fields.F64(30) * kDegreesPerRadian;
+    position.height = fields.F32(38);
     // The 24-bit field reaches beyond a turn either way: a heading is handed on within one turn.
-    m_dHeading = NormalizeAngle360(fields.I24(51) * 1e-6 * kDegreesPerRadian);
-    m_dPitch = fields.I24(54) * 1e-6 * kDegreesPerRadian;
-    m_dRoll = fields.I24(57) * 1e-6 * kDegreesPerRadian;
-    m_dHeave = fields.I16(61) * 0.002;
+    m_navSlots[0].value = NormalizeAngle360(fields.I24(51) * 1e-6 * kDegreesPerRadian);
+    Vek::obs::VruSlot& motion = m_vruSlots[0];
+    motion.pitch = fields.I24(54) * 1e-6 * kDegreesPerRadian;
+    motion.roll = fields.I24(57) * 1e-6 * kDegreesPerRadian;
+    motion.heave = fields.I16(61) * 0.002;
     m_dDelayedHeave = fields.I16(63) * 0.002;
 
     // The age of the message: how far the receive time, on the GPS time base, is past its time stamp
@@ -167,7 +186,7 @@ bool CF180::DecodeFields(SYSTEMTIME* dataTime, std::span<const BYTE> message)
     if (age < -30.0)
         age += 60.0;
     m_messageTime = received - (age + 0.005);
-    m_messageGpsTime = m_messageTime - static_cast<double>(m_nUtcGpsOffset);
+    position.gpsTime = TimeToSystemTime(m_messageTime - static_cast<double>(m_nUtcGpsOffset));
 
     DecodeStatusChannel(fields.U8(73), message.subspan<74, 8>());
     return true;
@@ -180,23 +199,20 @@ void CF180::DecodeStatusChannel(BYTE channel, std::span<const BYTE, 8> data)
     switch (channel)
     {
     case 0:
-        m_nFixQuality = fields.U8(79 - 74);
+        m_posSlots[0].fixQuality = fields.U8(79 - 74);
         break;
     case 3:
-        if (fields.U8(80 - 74) < 150)
-        {
-            m_dSdNorth = fields.I16(0) * 0.001;
-            m_dSdEast = fields.I16(2) * 0.001;
-            m_dSdDown = fields.I16(4) * 0.001;
-        }
-        else
-        {
-            m_dSdNorth = m_dSdEast = m_dSdDown = 0.0;
-        }
+    {
+        Vek::obs::PosSlot& position = m_posSlots[0];
+        const bool known = fields.U8(80 - 74) < 150;
+        position.latitudeStdDev = known ? fields.I16(0) * 0.001 : 0.0;
+        position.longitudeStdDev = known ? fields.I16(2) * 0.001 : 0.0;
+        position.heightStdDev = known ? fields.I16(4) * 0.001 : 0.0;
         break;
+    }
     case 16:
     {
-        m_nAttitudeQuality = fields.U8(80 - 74);
+        m_vruSlots[0].rollStdDev = m_vruSlots[0].pitchStdDev = fields.U8(80 - 74);
         const BYTE status = fields.U8(81 - 74);
         const BYTE shifted = static_cast<BYTE>((status >> 1) | ((status & 0x40) != 0 ? 0x80 : 0));
         const int offset = static_cast<int8_t>(shifted);
@@ -205,7 +221,7 @@ void CF180::DecodeStatusChannel(BYTE channel, std::span<const BYTE, 8> data)
         break;
     }
     case 20:
-        m_dCorrectionAge = std::max(0.0, fields.I16(0) * 0.01);
+        m_posSlots[0].correctionAge = std::max(0.0, fields.I16(0) * 0.01);
         break;
     case 40:
     {
@@ -217,26 +233,6 @@ void CF180::DecodeStatusChannel(BYTE channel, std::span<const BYTE, 8> data)
     default:
         break;
     }
-}
-
-SYSTEMTIME CF180::GetNavObsTime(int)
-{
-    return TimeToSystemTime(m_observationTime);
-}
-
-SYSTEMTIME CF180::GetPosObsTime(int)
-{
-    return TimeToSystemTime(m_observationTime);
-}
-
-SYSTEMTIME CF180::GetPosObsGpsTime(int)
-{
-    return TimeToSystemTime(m_messageGpsTime);
-}
-
-SYSTEMTIME CF180::GetVruObsTime(int)
-{
-    return TimeToSystemTime(m_observationTime);
 }
 
 std::unique_ptr<CBaseDecoder> CF180::Make(const Vek::framing::StreamDecoderSettings& settings)

@@ -25,9 +25,9 @@ void CFormat11::Reset()
     m_dwUpdatedData = 0;
     m_observationTime = SYSTEMTIME{};
     m_bChecksumValid = true;
-    m_bPositionValid = m_bAttitudeValid = m_bHeadingValid = false;
-    m_dLatitude = m_dLongitude = m_dHeight = 0.0;
-    m_dPitch = m_dRoll = m_dHeave = m_dHeading = 0.0;
+    m_posSlots[0] = {};
+    m_navSlots[0] = {};
+    m_vruSlots[0] = {};
     m_bPositionStatus1 = m_bPositionStatus2 = false;
     m_bRollPitchStatus1 = m_bRollPitchStatus2 = false;
     m_bHeaveStatus1 = m_bHeaveStatus2 = false;
@@ -48,6 +48,7 @@ bool CFormat11::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     // Each message stands alone: a rejected one shows nothing of the one before it.
     m_dwUpdatedData = 0;
     m_bMessageDecoded = ParseMessage(useMessageTime, m_buffer, 1);
+    m_posSlots[0].time = m_navSlots[0].time = m_vruSlots[0].time = m_observationTime;
     // A message whose CRC fails may be one cut short with the next one starting inside it: only its sync
     // is passed over, and the search goes on from the byte after.
     RemoveLeadingBytes(m_bChecksumValid || !m_bValidateChecksum ? kMessageLength : 1);
@@ -79,13 +80,16 @@ bool CFormat11::ParseMessage(bool useMessageTime, const Vek::framing::DecoderBuf
             return false;
     }
 
-    m_dLatitude = fields.I32(6) * kLatLonScale;
-    m_dLongitude = fields.I32(10) * kLatLonScale;
-    m_dHeight = fields.I32(14) * 0.01;
-    m_dHeave = -0.01 * fields.I16(18);
-    m_dRoll = fields.I16(26) * kAngleScale;
-    m_dPitch = fields.I16(28) * kAngleScale;
-    m_dHeading = fields.U16(30) * kAngleScale;
+    Vek::obs::PosSlot& position = m_posSlots[0];
+    position.latitude = fields.I32(6) * kLatLonScale;
+    position.longitude = fields.I32(10) * kLatLonScale;
+    position.height = fields.I32(14) * 0.01;
+    Vek::obs::VruSlot& motion = m_vruSlots[0];
+    motion.heave = -0.01 * fields.I16(18);
+    motion.roll = fields.I16(26) * kAngleScale;
+    motion.pitch = fields.I16(28) * kAngleScale;
+    Vek::obs::NavSlot& heading = m_navSlots[0];
+    heading.value = fields.U16(30) * kAngleScale;
     const uint16_t status = fields.U16(38);
     m_bPositionStatus1 = (status & 0x0001) != 0;
     m_bPositionStatus2 = (status & 0x0002) != 0;
@@ -96,13 +100,15 @@ bool CFormat11::ParseMessage(bool useMessageTime, const Vek::framing::DecoderBuf
     m_bHeadingStatus1 = (status & 0x0040) != 0;
     m_bHeadingStatus2 = (status & 0x0080) != 0;
 
-    m_bPositionValid =
-        m_dLatitude > -90.0 && m_dLatitude < 90.0 && m_dLongitude > -360.0 && m_dLongitude < 360.0;
-    m_bAttitudeValid = m_dRoll > -180.0 && m_dRoll < 180.0 && m_dPitch > -180.0 && m_dPitch < 180.0;
-    m_bHeadingValid = m_dHeading >= 0.0 && m_dHeading < 360.0;
-    SetFlag(&m_dwUpdatedData, kPositionUpdated, m_bPositionValid);
-    SetFlag(&m_dwUpdatedData, kAttitudeUpdated, m_bAttitudeValid);
-    SetFlag(&m_dwUpdatedData, kHeadingUpdated, m_bHeadingValid);
+    position.updated = position.latitude > -90.0 && position.latitude < 90.0 && position.longitude > -360.0 &&
+                       position.longitude < 360.0;
+    motion.updated =
+        motion.roll > -180.0 && motion.roll < 180.0 && motion.pitch > -180.0 && motion.pitch < 180.0;
+    motion.hasRoll = motion.hasPitch = motion.hasHeave = motion.updated;
+    heading.updated = heading.value >= 0.0 && heading.value < 360.0;
+    SetFlag(&m_dwUpdatedData, kPositionUpdated, position.updated);
+    SetFlag(&m_dwUpdatedData, kAttitudeUpdated, motion.updated);
+    SetFlag(&m_dwUpdatedData, kHeadingUpdated, heading.updated);
     return true;
 }
 

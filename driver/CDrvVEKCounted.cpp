@@ -152,7 +152,7 @@ int CDrvVEKCounted::OnCmdInit()
               "SYSTEM: update_rate: %.3lf, latency: %.3lf",
               TrueFalse(m_Options.UseTimeTag), TrueFalse(m_Options.IgnoreChecksum),
               TrueFalse(m_Options.Interrogate), TrueFalse(m_Options.GPSOnlyMsg), m_Options.Value,
-              static_cast<double>(m_SysDef.factor), static_cast<double>(m_SysDef.parameter44));
+              static_cast<double>(m_SysDef.factor), static_cast<double>(m_SysDef.latency));
 
     return m_nPositionResult || m_nNavigationResult || m_nMotionResult || m_nMultibeamResult ||
                    m_nSidescanResult || m_nTimeTagResult || m_nRawResult || m_nSinglebeamResult ||

@@ -57,7 +57,7 @@ int CDrvVEKCounted::ProcessData(int initialise)
     if (!m_bSettingsRead && !(m_pRow && m_pRow->decodesBeforeSettings))
         return 0;
     GetSystemTime(&m_ArrivalTime);
-    if (m_SysDef.parameter684 != kTimeFromMessageMode)
+    if (m_SysDef.timeStampingMode != kTimeFromMessageMode)
         ::GetPpsTime(&m_PpsTime);
     ApplyLatency();
     m_nDatagramResult = 0;
@@ -144,8 +144,8 @@ bool CDrvVEKCounted::InitialiseDecoder()
 bool CDrvVEKCounted::TimeTagFlag() const
 {
     const bool ppsValid = IsPpsValid() != 0;
-    if (m_SysDef.parameter688 != 0)
-        return ppsValid && m_SysDef.parameter684 == kTimeTagMode;
+    if (m_SysDef.timeMessageKind != 0)
+        return ppsValid && m_SysDef.timeStampingMode == kTimeTagMode;
     return m_Options.UseTimeTag && ppsValid;
 }
 

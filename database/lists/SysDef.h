@@ -27,7 +27,8 @@ struct sSysDef
     int32_t driverCode = 0;
     int32_t parameter36 = 0;
     float factor;
-    float parameter44 = 0;
+    // Seconds subtracted from the PPS time of every datagram.
+    float latency = 0;
     int32_t parameter48 = 0;
     int32_t parameters52[3] = {};
     int32_t systemId = 0;
@@ -39,10 +40,13 @@ struct sSysDef
     char text2[261] = {};
     uint8_t reserved2[2] = {};
     int32_t parameter680 = 0;
-    int32_t parameter684 = 0;
-    int32_t parameter688 = 0;
+    // 4: the decoded time message's time replaces the PPS time.
+    int32_t timeStampingMode = 0;
+    // 0 for none.
+    int32_t timeMessageKind = 0;
     int32_t flag = 0;
-    uint8_t parameter696 = 0;
+    // Non-zero: only datagrams from the system's own address are taken.
+    uint8_t sourceFilter = 0;
     uint8_t reserved3[79] = {};
 };
 static_assert(sizeof(sSysDef) == 776);
@@ -51,6 +55,7 @@ static_assert(offsetof(sSysDef, parameter8) == 8);
 static_assert(offsetof(sSysDef, systemType) == 28);
 static_assert(offsetof(sSysDef, driverCode) == 32);
 static_assert(offsetof(sSysDef, factor) == 40);
+static_assert(offsetof(sSysDef, latency) == 44);
 static_assert(offsetof(sSysDef, parameter48) == 48);
 static_assert(offsetof(sSysDef, systemId) == 64);
 static_assert(offsetof(sSysDef, key3) == 76);
@@ -58,8 +63,10 @@ static_assert(offsetof(sSysDef, name) == 80);
 static_assert(offsetof(sSysDef, text1) == 156);
 static_assert(offsetof(sSysDef, text2) == 417);
 static_assert(offsetof(sSysDef, parameter680) == 680);
+static_assert(offsetof(sSysDef, timeStampingMode) == 684);
+static_assert(offsetof(sSysDef, timeMessageKind) == 688);
 static_assert(offsetof(sSysDef, flag) == 692);
-static_assert(offsetof(sSysDef, parameter696) == 696);
+static_assert(offsetof(sSysDef, sourceFilter) == 696);
 static_assert(offsetof(sSysDef, reserved3) == 697);
 
 namespace Vek::database

@@ -53,10 +53,10 @@ void SysDefFromLongRecord(const SysDefLongRecord& old, sSysDef& record)
     CopyTerminated(record.name, old.name);
     CopyTerminated(record.text1, old.text);
     record.parameter680 = old.fields416[0];
-    record.parameter684 = old.fields416[1];
-    record.parameter688 = old.fields416[2];
+    record.timeStampingMode = old.fields416[1];
+    record.timeMessageKind = old.fields416[2];
     record.flag = old.fields416[3];
-    record.parameter696 = old.byte432;
+    record.sourceFilter = old.byte432;
 }
 
 void SysDefToShortRecord(const sSysDef& record, SysDefShortRecord& old)
@@ -72,10 +72,10 @@ void SysDefToLongRecord(const sSysDef& record, SysDefLongRecord& old)
     CopyTerminated(old.text, record.text1);
     old.field412 = 1;
     old.fields416[0] = record.parameter680;
-    old.fields416[1] = record.parameter684;
-    old.fields416[2] = record.parameter688;
+    old.fields416[1] = record.timeStampingMode;
+    old.fields416[2] = record.timeMessageKind;
     old.fields416[3] = record.flag;
-    old.byte432 = record.parameter696;
+    old.byte432 = record.sourceFilter;
 }
 
 CString GetSysDefName(const sSysDef* record)

@@ -488,9 +488,9 @@ int DiffSysDefs(const sSysDef& a, const sSysDef& b)
         a.parameter16 != b.parameter16 ||
         (a.parameter20 != b.parameter20 && a.parameter20 != -1 && b.parameter20 != -1))
         bits |= 0x8;
-    if (a.parameter684 != b.parameter684 || a.parameter688 != b.parameter688)
+    if (a.timeStampingMode != b.timeStampingMode || a.timeMessageKind != b.timeMessageKind)
         bits |= 0x10;
-    if (!(a.parameter44 == b.parameter44))
+    if (!(a.latency == b.latency))
         bits |= 0x20;
     if (!(a.factor == b.factor))
         bits |= 0x40;
@@ -498,7 +498,7 @@ int DiffSysDefs(const sSysDef& a, const sSysDef& b)
         bits |= 0x80;
     if (a.flag != b.flag)
         bits |= 0x100;
-    if (a.parameter696 != b.parameter696)
+    if (a.sourceFilter != b.sourceFilter)
         bits |= 0x200;
     return bits;
 }
@@ -527,11 +527,11 @@ void CopySysDefFields(sSysDef& destination, const sSysDef& source, int bits)
     }
     if (bits & 0x10)
     {
-        destination.parameter684 = source.parameter684;
-        destination.parameter688 = source.parameter688;
+        destination.timeStampingMode = source.timeStampingMode;
+        destination.timeMessageKind = source.timeMessageKind;
     }
     if (bits & 0x20)
-        destination.parameter44 = source.parameter44;
+        destination.latency = source.latency;
     if (bits & 0x40)
         destination.factor = source.factor;
     if (bits & 0x80)
@@ -539,5 +539,5 @@ void CopySysDefFields(sSysDef& destination, const sSysDef& source, int bits)
     if (bits & 0x100)
         destination.flag = source.flag;
     if (bits & 0x200)
-        destination.parameter696 = source.parameter696;
+        destination.sourceFilter = source.sourceFilter;
 }

@@ -127,7 +127,7 @@ TEST(DefinitionListFiles, OldFormsAreConverted)
     EXPECT_STREQ(system.text1, "long text");
     EXPECT_STREQ(system.text2, "");
     EXPECT_EQ(system.flag, 692);
-    EXPECT_EQ(system.parameter696, 5);
+    EXPECT_EQ(system.sourceFilter, 5);
     EXPECT_EQ(Bytes(system.reserved3, system.reserved3 + 79), Bytes(79, 0));
 
     ASSERT_EQ(l.header.GetCount(), 2);

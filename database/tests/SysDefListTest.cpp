@@ -86,8 +86,8 @@ TEST(SysDefList, AssignAndFieldGroups)
     EXPECT_EQ(DiffSysDefs(a, b), 0);
     b.parameter20 = 6;
     EXPECT_EQ(DiffSysDefs(a, b), 0x8);
-    b.parameter44 = NAN;
-    a.parameter44 = NAN;
+    b.latency = NAN;
+    a.latency = NAN;
     EXPECT_EQ(DiffSysDefs(a, b), 0x8 | 0x20) << "a NaN differs from everything";
     std::memset(b.name, 'n', sizeof b.name);
     b.driverCode = 7;

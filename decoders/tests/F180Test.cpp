@@ -123,7 +123,7 @@ TEST_F(F180, StreamsFrameEveryMessage)
             std::vector<double> heaves;
             // One message per decode, as the driver calls it until nothing is left.
             while (decoder.Decode(&received, false))
-                heaves.push_back(decoder.m_dHeave);
+                heaves.push_back(decoder.GetHeave(0));
             EXPECT_EQ(heaves, c.heaves[i]) << c.name << " " << i;
         }
         EXPECT_LT(decoder.m_buffer.GetSize(), CF180::kMessageLength) << c.name;

@@ -108,7 +108,7 @@ bool CDrvBaseSocket::IsUpdateDue()
 
 void CDrvBaseSocket::ApplyLatency()
 {
-    const float latency = m_SysDef.parameter44;
+    const float latency = m_SysDef.latency;
     if (latency == 0.0f)
         return;
     const CVEKTime time(SystemTimeToMjdTime(m_PpsTime));
@@ -135,14 +135,14 @@ int CDrvBaseSocket::SetBytesToRead(int count)
 
 bool CDrvBaseSocket::ApplyTimeMessage()
 {
-    const int32_t kind = m_SysDef.parameter688;
+    const int32_t kind = m_SysDef.timeMessageKind;
     if (kind == 0)
         return true;
     const auto decoder = MakeTimeMessageDecoder(kind, 1, m_HdrList.GetUtcToGpsOffset());
     SYSTEMTIME decoded = m_PpsTime;
     if (!decoder || !m_pDataBuffer || !decoder->DecodeTimeTag(&decoded, m_pDataBuffer, &m_nReceivedSize))
         return false;
-    if (m_SysDef.parameter684 == 4)
+    if (m_SysDef.timeStampingMode == 4)
         m_PpsTime = decoded;
     return m_nReceivedSize > 0;
 }

@@ -245,7 +245,7 @@ void CDrvUdpClient::ReportBindResult(bool bound)
 
 bool CDrvUdpClient::AcceptSender()
 {
-    if (m_SysDef.parameter696 == 0 || m_Address == "0.0.0.0")
+    if (m_SysDef.sourceFilter == 0 || m_Address == "0.0.0.0")
         return true;
     return m_pSocket && m_pSocket->GetSenderAddress() == m_Address;
 }

@@ -88,11 +88,11 @@ protected:
         std::memcpy(&system.parameter8, fields.address, 4);
         system.parameter24 = fields.port;
         system.factor = fields.updateInterval;
-        system.parameter44 = fields.latency;
+        system.latency = fields.latency;
         system.systemId = fields.id;
-        system.parameter684 = fields.timeMode;
-        system.parameter688 = fields.timeKind;
-        system.parameter696 = fields.sourceFilter;
+        system.timeStampingMode = fields.timeMode;
+        system.timeMessageKind = fields.timeKind;
+        system.sourceFilter = fields.sourceFilter;
         WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0);
         WriteFirstRecord(settings, kOutputNameBlock, output.c_str(), output.size() + 1, 0);
         settings.Unlock();

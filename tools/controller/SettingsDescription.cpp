@@ -140,12 +140,12 @@ bool WriteSettingsBlocks(CIpcBufferClient& settings, const SettingsDescription& 
     std::memcpy(&system.parameter8, d.address, 4);
     system.parameter24 = d.port;
     system.factor = d.update_interval;
-    system.parameter44 = d.latency;
+    system.latency = d.latency;
     system.systemId = d.system_id;
     std::strncpy(system.name, d.system_name.c_str(), sizeof system.name - 1);
-    system.parameter684 = d.time_mode;
-    system.parameter688 = d.time_kind;
-    system.parameter696 = d.source_filter ? 1 : 0;
+    system.timeStampingMode = d.time_mode;
+    system.timeMessageKind = d.time_kind;
+    system.sourceFilter = d.source_filter ? 1 : 0;
     // Records wider than their destination carry a marker in the tail, which the driver must not take.
     WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0x5A);
     WriteFirstRecord(settings, kOutputNameBlock, d.output_name.c_str(), d.output_name.size() + 1, 'X');

@@ -1,5 +1,6 @@
 #include "driver/DecoderTypes.h"
 
+#include "decoders/tests/DecoderSamples.h"
 #include "testsupport/Files.h"
 #include "testsupport/Programs.h"
 
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +49,30 @@ TEST(DecoderFixtures, EveryKeywordWithADecoderHasItsFixtureFolderAndFuzzTarget)
         EXPECT_TRUE(fs::is_regular_file(kFuzz / ("fuzz_" + target + ".cpp"))) << target;
         EXPECT_TRUE(fs::is_directory(kFuzz / "seeds" / target) && !fs::is_empty(kFuzz / "seeds" / target))
             << target;
+    }
+}
+
+// The sample message of a keyword drives its decoder table test and its row of the decoder benchmark: a
+// keyword with a stream decoder and no sample would be in neither, a sample without a decoder tests
+// nothing.
+TEST(DecoderFixtures, EveryKeywordWithADecoderHasASampleAndEverySampleADecoder)
+{
+    std::set<std::string> sampled;
+    for (const Vek::decoders::test::DecoderSample& sample : Vek::decoders::test::DecoderSamples())
+    {
+        const Vek::driver::DecoderRow* row =
+            Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(sample.keyword));
+        EXPECT_TRUE(row && (row->HasStreamDecoder() || row->packetized.build != nullptr))
+            << sample.keyword << " has a sample but no decoder";
+        EXPECT_FALSE(sample.message.empty()) << sample.keyword;
+        sampled.insert(sample.keyword);
+    }
+    for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
+    {
+        if (row.HasStreamDecoder())
+        {
+            EXPECT_TRUE(sampled.contains(std::string(row.keyword))) << row.keyword << " has no sample";
+        }
     }
 }
 

@@ -1,0 +1,69 @@
+// Every keyword of the decoder table that has a decoder: its sample message, one per datagram, through
+// the driver's own decode step of its row into a sink that counts them; MB/s of message bytes
+// (bytes_per_second) and µs per message (per_msg). The rows come from the decoder table and the messages
+// from the samples of the decoder tests, so a new decoder's sample is its row here.
+#include "decoders/tests/DecoderSamples.h"
+#include "driver/DecoderTypes.h"
+#include "driver/StreamDecodeStep.h"
+#include "driverfw/framing/CBaseDecoder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace
+{
+using Vek::decoders::test::DecoderSample;
+using Vek::driver::DecoderRow;
+
+// Counts the hand-overs: every message the decode step passed.
+class CountingSink : public Vek::obs::MessageSinkBase
+{
+public:
+    void HandOver() override { ++handOvers; }
+
+    int64_t handOvers = 0;
+};
+
+DecoderSample SampleOf(std::string_view keyword)
+{
+    for (DecoderSample& sample : Vek::decoders::test::DecoderSamples())
+        if (sample.keyword == keyword)
+            return sample;
+    return {};
+}
+
+void DecodeStep(benchmark::State& state, const DecoderRow& row)
+{
+    const DecoderSample sample = SampleOf(row.keyword);
+    if (sample.message.empty())
+    {
+        state.SkipWithError("no sample message for the keyword");
+        return;
+    }
+    const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, {});
+    CountingSink sink;
+    for (auto _ : state)
+        Vek::driver::DecodeStreamDatagram(row, *decoder, sample.message, sample.received, {}, sink);
+    if (sink.handOvers != state.iterations())
+    {
+        state.SkipWithError("a sample message was not handed over");
+        return;
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample.message.size()));
+    state.counters["bytes"] = static_cast<double>(sample.message.size());
+    // Seconds per message of processor time, printed with its prefix (us per message).
+    state.counters["per_msg"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The table is constant data, ready before any registration runs.
+const bool kRegistered = []
+{
+    for (const DecoderRow& row : Vek::driver::DecoderTypes())
+        if (row.HasStreamDecoder())
+            benchmark::RegisterBenchmark(("DecodeStep/" + std::string(row.keyword)).c_str(),
+                                         [&row](benchmark::State& state) { DecodeStep(state, row); });
+    return true;
+}();
+} // namespace

@@ -1,0 +1,110 @@
+#include "driverfw/framing/CheckedFraming.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Vek::framing::Candidate;
+using Vek::framing::DecoderBuffer;
+using Vek::framing::FrameCheck;
+using Bytes = std::vector<uint8_t>;
+
+// A format known by a check at its start: 0xA5, a length byte, the payload and the byte sum of the payload.
+constexpr uint8_t kStart = 0xA5;
+
+Bytes Message(const Bytes& payload)
+{
+    Bytes message{kStart, static_cast<uint8_t>(payload.size())};
+    message.insert(message.end(), payload.begin(), payload.end());
+    message.push_back(std::accumulate(payload.begin(), payload.end(), uint8_t{0}));
+    return message;
+}
+
+Candidate Check(std::span<const uint8_t> bytes)
+{
+    if (bytes[0] != kStart)
+        return {FrameCheck::Bad};
+    const size_t length = 3 + size_t{bytes[1]};
+    if (bytes.size() < length)
+        return {FrameCheck::Unfinished};
+    const uint8_t sum =
+        std::accumulate(bytes.begin() + 2, bytes.begin() + static_cast<ptrdiff_t>(length) - 1, uint8_t{0});
+    return sum == bytes[length - 1] ? Candidate{FrameCheck::Whole, length} : Candidate{FrameCheck::Bad};
+}
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes joined;
+    for (const Bytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+struct Row
+{
+    const char* name;
+    std::vector<Bytes> datagrams;
+    // The first payload byte of each message taken, in order.
+    Bytes taken;
+    // The bytes kept after the last datagram.
+    int kept;
+};
+
+// Every datagram appended in turn and framed until no message is taken; a payload starting with 0xEE is
+// refused by the step that takes messages.
+TEST(CheckedFraming, ResyncsTakesWholeMessagesAndKeepsOneStillArriving)
+{
+    const Bytes one = Message({1, 2, 3});
+    const Bytes two = Message({2, 9});
+    const Bytes refused = Message({0xEE});
+    Bytes badSum = Message({7, 7});
+    badSum.back() ^= 1;
+    // A start byte and a length that claims more than follows, formed by chance.
+    const Bytes falseStart{kStart, 200, 0x10};
+    const Row rows[] = {
+        {"garbage before a message", {Join({{0x00, 0x13, 0x99}, one})}, {1}, 0},
+        {"a message split over two datagrams",
+         {Bytes(one.begin(), one.begin() + 3), Bytes(one.begin() + 3, one.end())},
+         {1},
+         0},
+        {"two messages in one datagram", {Join({one, two})}, {1, 2}, 0},
+        {"a bad sum passed by one byte", {Join({badSum, two})}, {2}, 0},
+        {"a refused message consumed", {Join({refused, two})}, {2}, 0},
+        {"a false start before a whole message", {Join({falseStart, one})}, {1}, 0},
+        {"a false start with no whole message behind it kept",
+         {Join({falseStart, Bytes(one.begin(), one.end() - 1)})},
+         {},
+         static_cast<int>(falseStart.size() + one.size() - 1)},
+        {"the start of a message kept after one taken",
+         {Join({one, Bytes(two.begin(), two.begin() + 2)})},
+         {1},
+         2},
+    };
+    for (const Row& row : rows)
+    {
+        DecoderBuffer buffer;
+        Bytes taken;
+        for (const Bytes& datagram : row.datagrams)
+        {
+            buffer.Append(datagram.data(), datagram.size());
+            while (Vek::framing::FrameNextMessage(buffer, 2, Check,
+                                                  [&](std::span<const uint8_t> message)
+                                                  {
+                                                      if (message[2] == 0xEE)
+                                                          return false;
+                                                      taken.push_back(message[2]);
+                                                      return true;
+                                                  }))
+            {
+            }
+        }
+        EXPECT_EQ(taken, row.taken) << row.name;
+        EXPECT_EQ(buffer.GetSize(), row.kept) << row.name;
+    }
+}
+} // namespace

@@ -1,0 +1,37 @@
+// A navigation interface answered from plain slot structs: a decoder fills the slots while decoding and
+// overrides only the getters it must compute.
+#pragma once
+
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/slots/SlotAt.h"
+
+#include <array>
+#include <cstddef>
+
+namespace Vek::obs
+{
+struct NavSlot
+{
+    bool updated = false;
+    CString name;
+    double value = 0.0;
+    double stdDev = 0.0;
+    SYSTEMTIME time{};
+};
+
+template <size_t N> class NavObsStore : public INavObsDecoder
+{
+public:
+    int GetNavObsCount() override { return static_cast<int>(N); }
+    CString GetNavObsName(int index) override { return NavSlotAt(index).name; }
+    double GetNavObsValue(int index) override { return NavSlotAt(index).value; }
+    double GetNavObsStdDev(int index) override { return NavSlotAt(index).stdDev; }
+    SYSTEMTIME GetNavObsTime(int index) override { return NavSlotAt(index).time; }
+    bool IsNavObsUpdated(int index) override { return NavSlotAt(index).updated; }
+
+    std::array<NavSlot, N> m_navSlots{};
+
+protected:
+    const NavSlot& NavSlotAt(int index) const { return SlotAt(m_navSlots, index); }
+};
+} // namespace Vek::obs

@@ -1,0 +1,52 @@
+// A motion interface answered from plain slot structs: a decoder fills the slots while decoding and
+// overrides only the getters it must compute.
+#pragma once
+
+#include "obs/interfaces/IVruObsDecoder.h"
+#include "obs/slots/SlotAt.h"
+
+#include <array>
+#include <cstddef>
+
+namespace Vek::obs
+{
+// Angles in degrees; standard deviations -1 when not known.
+struct VruSlot
+{
+    bool updated = false;
+    CString name;
+    bool hasRoll = false;
+    double roll = 0.0;
+    double rollStdDev = 0.0;
+    bool hasPitch = false;
+    double pitch = 0.0;
+    double pitchStdDev = 0.0;
+    bool hasHeave = false;
+    double heave = 0.0;
+    double heaveStdDev = 0.0;
+    SYSTEMTIME time{};
+};
+
+template <size_t N> class VruObsStore : public IVruObsDecoder
+{
+public:
+    int GetVruObsCount() override { return static_cast<int>(N); }
+    CString GetVruObsName(int index) override { return VruSlotAt(index).name; }
+    bool HasRoll(int index) override { return VruSlotAt(index).hasRoll; }
+    double GetRoll(int index) override { return VruSlotAt(index).roll; }
+    double GetRollStdDev(int index) override { return VruSlotAt(index).rollStdDev; }
+    bool HasPitch(int index) override { return VruSlotAt(index).hasPitch; }
+    double GetPitch(int index) override { return VruSlotAt(index).pitch; }
+    double GetPitchStdDev(int index) override { return VruSlotAt(index).pitchStdDev; }
+    bool HasHeave(int index) override { return VruSlotAt(index).hasHeave; }
+    double GetHeave(int index) override { return VruSlotAt(index).heave; }
+    double GetHeaveStdDev(int index) override { return VruSlotAt(index).heaveStdDev; }
+    SYSTEMTIME GetVruObsTime(int index) override { return VruSlotAt(index).time; }
+    bool IsVruObsUpdated(int index) override { return VruSlotAt(index).updated; }
+
+    std::array<VruSlot, N> m_vruSlots{};
+
+protected:
+    const VruSlot& VruSlotAt(int index) const { return SlotAt(m_vruSlots, index); }
+};
+} // namespace Vek::obs

@@ -1,0 +1,125 @@
+#include "obs/slots/NavObsStore.h"
+#include "obs/slots/PosObsStore.h"
+#include "obs/slots/TimeTagStore.h"
+#include "obs/slots/VruObsStore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A decoder of two slots of each kind, filled as a decoder fills them while decoding.
+struct TwoOfEach : Vek::obs::PosObsStore<2>,
+                   Vek::obs::NavObsStore<2>,
+                   Vek::obs::VruObsStore<2>,
+                   Vek::obs::TimeTagStore<2>
+{
+    TwoOfEach()
+    {
+        Vek::obs::PosSlot& p = m_posSlots[1];
+        p.updated = true;
+        p.name = "GNSS";
+        p.latitude = 52.5;
+        p.longitude = 4.25;
+        p.height = 12.5;
+        p.fixQuality = 4;
+        p.heightStdDev = 0.03;
+        p.ellipseOrientation = 30.0;
+        p.satellites[11] = 31;
+        p.dopTypes[5] = 2;
+        p.dopValues[5] = 0.8;
+        p.referenceStations[8] = 7;
+        p.time.wYear = 2024;
+        p.gpsTime.wSecond = 18;
+        Vek::obs::NavSlot& n = m_navSlots[1];
+        n.updated = true;
+        n.name = "HDG";
+        n.value = 123.0;
+        n.stdDev = 0.2;
+        n.time.wHour = 12;
+        Vek::obs::VruSlot& v = m_vruSlots[1];
+        v.updated = v.hasRoll = v.hasHeave = true;
+        v.roll = 1.5;
+        v.pitchStdDev = 0.01;
+        v.heave = -0.25;
+        v.time.wMinute = 5;
+        Vek::obs::TimeTagSlot& t = m_timeTagSlots[1];
+        t.valid = true;
+        t.text = "PPS";
+        t.time.wMilliseconds = 250;
+    }
+};
+
+TEST(SlotStores, AnswerEveryGetterFromItsSlot)
+{
+    TwoOfEach d;
+    EXPECT_EQ(d.GetPosObsCount(), 2);
+    EXPECT_TRUE(d.IsPosObsUpdated(1));
+    EXPECT_FALSE(d.IsPosObsUpdated(0));
+    EXPECT_EQ(d.GetPosObsName(1), "GNSS");
+    EXPECT_TRUE(d.IsGeographic(1));
+    EXPECT_FALSE(d.IsGridPosition(1));
+    EXPECT_EQ(d.GetLatitude(1), 52.5);
+    EXPECT_EQ(d.GetLongitude(1), 4.25);
+    EXPECT_EQ(d.GetHeight(1), 12.5);
+    EXPECT_EQ(d.GetFixQuality(1), 4);
+    EXPECT_EQ(d.GetHeightStdDev(1), 0.03);
+    EXPECT_EQ(d.GetErrorEllipseOrientation(1), 30.0);
+    EXPECT_EQ(d.GetSatelliteId(1, 11), 31);
+    EXPECT_EQ(d.GetDopType(1, 5), 2);
+    EXPECT_EQ(d.GetDopType(1, 0), -1);
+    EXPECT_EQ(d.GetDopValue(1, 5), 0.8);
+    EXPECT_EQ(d.GetReferenceStationId(1, 8), 7);
+    EXPECT_EQ(d.GetPosObsTime(1).wYear, 2024);
+    EXPECT_EQ(d.GetPosObsGpsTime(1).wSecond, 18);
+
+    EXPECT_EQ(d.GetNavObsCount(), 2);
+    EXPECT_TRUE(d.IsNavObsUpdated(1));
+    EXPECT_EQ(d.GetNavObsName(1), "HDG");
+    EXPECT_EQ(d.GetNavObsValue(1), 123.0);
+    EXPECT_EQ(d.GetNavObsStdDev(1), 0.2);
+    EXPECT_EQ(d.GetNavObsTime(1).wHour, 12);
+
+    EXPECT_EQ(d.GetVruObsCount(), 2);
+    EXPECT_TRUE(d.IsVruObsUpdated(1));
+    EXPECT_TRUE(d.HasRoll(1));
+    EXPECT_FALSE(d.HasPitch(1));
+    EXPECT_TRUE(d.HasHeave(1));
+    EXPECT_EQ(d.GetRoll(1), 1.5);
+    EXPECT_EQ(d.GetPitchStdDev(1), 0.01);
+    EXPECT_EQ(d.GetHeave(1), -0.25);
+    EXPECT_EQ(d.GetVruObsTime(1).wMinute, 5);
+
+    EXPECT_EQ(d.GetTimeTagCount(), 2);
+    EXPECT_TRUE(d.IsTimeTagValid(1));
+    EXPECT_FALSE(d.IsTimeTagValid(0));
+    EXPECT_EQ(d.GetTimeTagText(1), "PPS");
+    EXPECT_EQ(d.GetTimeTag(1).wMilliseconds, 250);
+}
+
+// A channel that asks beyond the slots or their entries reads nothing rather than memory past them.
+TEST(SlotStores, IndexOutsideTheSlotsReadsAnEmptySlot)
+{
+    TwoOfEach d;
+    for (int index : {-1, 2, 1000})
+    {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(d.IsPosObsUpdated(index));
+        EXPECT_EQ(d.GetLatitude(index), 0.0);
+        EXPECT_EQ(d.GetDopType(index, 0), -1);
+        EXPECT_FALSE(d.IsNavObsUpdated(index));
+        EXPECT_EQ(d.GetNavObsValue(index), 0.0);
+        EXPECT_FALSE(d.IsVruObsUpdated(index));
+        EXPECT_EQ(d.GetHeave(index), 0.0);
+        EXPECT_FALSE(d.IsTimeTagValid(index));
+        EXPECT_EQ(d.GetTimeTagText(index), "");
+    }
+    for (int entry : {-1, 12, 99})
+    {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(d.GetSatelliteId(1, entry), 0);
+        EXPECT_EQ(d.GetDopType(1, entry), -1);
+        EXPECT_EQ(d.GetDopValue(1, entry), 0.0);
+        EXPECT_EQ(d.GetReferenceStationId(1, entry), 0);
+    }
+}
+} // namespace
