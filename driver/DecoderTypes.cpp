@@ -6,7 +6,9 @@
 #include "decoders/GSOF.h"
 #include "decoders/IxseaNmea.h"
 #include "decoders/POSMV.h"
+#include "decoders/SbgEkinox.h"
 #include "decoders/SeapathFmt11.h"
+#include "decoders/XsensMTi.h"
 
 #include <array>
 
@@ -31,6 +33,7 @@ constexpr DecoderRow kRows[] = {
      .timeTag = TimeTagKind::Transmitted},
     {.type = XSENS_MTI,
      .keyword = "XSENS_MTI",
+     .stream = {CMTi::Make, CMTi::Step, WholeDatagram},
      .registryValue = R::SkipFactor,
      .registryName = "Xsens MTi Skipfactor",
      .quantityTags = Q::Common},
@@ -60,6 +63,7 @@ constexpr DecoderRow kRows[] = {
     {.type = MB1, .keyword = "MB1"},
     {.type = SBG_EKINOX,
      .keyword = "SBG_EKINOX",
+     .stream = {CSbgEkinox::Make, CSbgEkinox::Step, WholeDatagram},
      .trueHeave = {230206, 230211},
      .quantityTags = Q::RatesOfTurn},
     {.type = WASSP_F, .keyword = "WASSP_F", .quantityTags = Q::Common, .ringMode = true},

@@ -3,8 +3,10 @@
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "decoders/tests/EchoSounderEncoder.h"
+#include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
+#include "decoders/tests/XsensEncoder.h"
 
 namespace Vek::decoders::test
 {
@@ -37,6 +39,18 @@ Bytes GsofOverLong(Bytes packet)
     return packet;
 }
 
+Bytes XsensOverLong(Bytes message)
+{
+    message[3] = static_cast<uint8_t>(message[3] + 20);
+    return message;
+}
+
+Bytes EkinoxOverLong(Bytes frame)
+{
+    frame[4] = static_cast<uint8_t>(frame[4] + 30);
+    return frame;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -56,13 +70,17 @@ std::vector<DecoderSample> DecoderSamples()
     // Until the decoder has seen an MK3 header, a message takes 58 bytes.
     Bytes mk3Message = EncodeEchoSounderPing(mk3);
     mk3Message.resize(58);
+    const Bytes xsens = EncodeXsensEuler(2.5f, 5.0f, 30.0f);
+    const Bytes ekinox = EkinoxEuler(1000, 0.1f, -0.05f, 1.0f, 0x30);
     return {
         // The decoder does not check a group's checksum.
         {"POSMV", PosMvVessel(kWednesdayNoon, 52.5, 4.25, 12.5, 1.5, -2.25, 123.0), false, kNoChecksum,
          PosMvOverLong, TimeToSystemTime(weekStart + kWednesdayNoon + 0.4)},
+        {"XSENS_MTI", xsens, false, xsens.size() - 1, XsensOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_NMEA", phoct, false, phoct.size() - 3, nullptr, Time(2024, 3, 2, 12, 0, 0)},
         {"F180", EncodeF180({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"SEAPATH_FMT11", EncodeFmt11({}), false, 41, nullptr, Time(2024, 5, 1, 0, 0, 2)},
+        {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
         {"SUBSONUS_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"SPATIAL_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},

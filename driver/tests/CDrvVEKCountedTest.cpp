@@ -5,9 +5,11 @@
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
 #include "decoders/tests/EchoSounderEncoder.h"
+#include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
+#include "decoders/tests/XsensEncoder.h"
 #include "driver/DecoderGuard.h"
 #include "driverfw/command/SettingsBuffer.h"
 #include "driverfw/tests/DriverTestSupport.h"
@@ -237,13 +239,21 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         double latitude, longitude, height, heading, roll, pitch;
     };
     const std::string phoct = EncodePhoct({});
+    AnppData ekinoxNav(72);
+    ekinoxNav.U32(0, 20).F64(28, 52.125).F64(36, 4.5).F64(44, 10.0).F32(52, 45.5f).U32(68, 0xC0);
     const Row rows[] = {
+        {"Xsens MTi", 4, nullptr, "GYRO", "", EncodeXsensEuler(2.5f, 5.0f, 30.0f), 0, 0, 0,
+         330.0, 2.5, -5.0},
         {"IXSEA $PHOCT", 5, nullptr, "Heading", "Raw", Bytes(phoct.begin(), phoct.end()), 0, 0, 0, 123.456,
          -1.25, 2.5},
         {"F180", 6, "", "", "", EncodeF180({}), 0.9 * kDeg, -0.1 * kDeg, 12.5, kDeg, 0.03 * kDeg,
          -0.02 * kDeg},
         {"Seapath format 11", 7, "", "", "", EncodeFmt11({}), 715827883 * 90.0 / (1 << 30),
          59652324 * 90.0 / (1 << 30), 43.21, 45.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
+        // The inertial solution takes the time of the attitude before it, in one datagram.
+        {"SBG Ekinox", 20, "1", "EULER", "P/R",
+         Join({EkinoxEuler(15, 0.1f, -0.05f, static_cast<float>(-1.0), 0x30), EncodeEkinox(8, ekinoxNav.bytes)}),
+         52.125, 4.5, 55.5, 360.0 - kDeg, double(0.1f) * kDeg, double(-0.05f) * kDeg},
         // The motion of the spatial family is reported with its sensor packet.
         {"Spatial ANPP", 32, "0", "0", "",
          Join({EncodeAnpp(20, spatialState.bytes), EncodeAnpp(28, Bytes(48))}), 0.9 * kDeg, -0.5 * kDeg, 12.5,
