@@ -7,6 +7,7 @@
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
+#include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "driver/DecoderGuard.h"
 #include "driverfw/command/SettingsBuffer.h"
@@ -244,6 +245,11 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
          -0.02 * kDeg},
         {"Seapath format 11", 7, "", "", "", EncodeFmt11({}), 715827883 * 90.0 / (1 << 30),
          59652324 * 90.0 / (1 << 30), 43.21, 45.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
+        // ReceiverTime first makes the leap seconds known; the position goes with its covariance block.
+        {"Septentrio SBF PolaRx", 8, "", "", "", SbfEpochBlocks({}), 0.9 * kDeg, -0.1 * kDeg, 43.25, 123.5, 2.5,
+         -1.25},
+        {"Septentrio SBF AsteRx", 9, "", "", "", SbfEpochBlocks({}), 0.9 * kDeg, -0.1 * kDeg, 43.25, 123.5, 2.5,
+         -1.25},
         // The motion of the spatial family is reported with its sensor packet.
         {"Spatial ANPP", 32, "0", "0", "",
          Join({EncodeAnpp(20, spatialState.bytes), EncodeAnpp(28, Bytes(48))}), 0.9 * kDeg, -0.5 * kDeg, 12.5,
