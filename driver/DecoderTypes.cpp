@@ -6,6 +6,7 @@
 #include "decoders/GSOF.h"
 #include "decoders/IxseaNmea.h"
 #include "decoders/POSMV.h"
+#include "decoders/SBF.h"
 #include "decoders/SbgEkinox.h"
 #include "decoders/SeapathFmt11.h"
 #include "decoders/XsensMTi.h"
@@ -49,8 +50,14 @@ constexpr DecoderRow kRows[] = {
     {.type = SEAPATH_FMT11,
      .keyword = "SEAPATH_FMT11",
      .stream = {CFormat11::Make, CFormat11::Step, WholeDatagram}},
-    {.type = SEPTENTRIO_SBF_POLARX, .keyword = "SEPTENTRIO_SBF_POLARX", .alwaysDue = true},
-    {.type = SEPTENTRIO_SBF_ASTERX, .keyword = "SEPTENTRIO_SBF_ASTERX", .alwaysDue = true},
+    {.type = SEPTENTRIO_SBF_POLARX,
+     .keyword = "SEPTENTRIO_SBF_POLARX",
+     .stream = {CSBFDecoder::Make, CSBFDecoder::Step, WholeDatagram},
+     .alwaysDue = true},
+    {.type = SEPTENTRIO_SBF_ASTERX,
+     .keyword = "SEPTENTRIO_SBF_ASTERX",
+     .stream = {CSBFDecoder::Make, CSBFDecoder::Step, WholeDatagram},
+     .alwaysDue = true},
     {.type = MS1000, .keyword = "MS1000"},
     {.type = SEABAT_SYNC, .keyword = "SEABAT_SYNC"},
     {.type = LEICA_IPAS20, .keyword = "LEICA_IPAS20", .quantityTags = Q::Common},

@@ -4,6 +4,8 @@
 #include "driver/DrvOptions.h"
 
 #include "classicgeo/shifts/ShiftGridFiles.h"
+#include "decoders/C3RdPartyTimeTagDecoder.h"
+#include "driverfw/base/TimeMessage.h"
 #include "driverfw/project/GeodeticFolders.h"
 
 #include <memory>
@@ -20,6 +22,7 @@ int RunDriverProcess(int argc, const char* const* argv)
 {
     const sDrvOptions options = ParseCommandLine(argc, argv);
     InstallGeodesy();
+    Vek::driverfw::SetTimeMessageDecoderFactory(C3RdPartyTimeTagDecoder::Make);
     auto driver = std::make_unique<CDrvVEKCounted>(options);
     driver->Run();
     driver.reset();

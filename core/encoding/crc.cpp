@@ -5,6 +5,7 @@ namespace Vek::encoding
 constexpr Crc kCrc16KermitEngine{kCrc16Kermit};
 constexpr Crc kCrc16X25Engine{kCrc16X25};
 constexpr Crc kCrc16CcittFalseEngine{kCrc16CcittFalse};
+constexpr Crc kCrc16XmodemEngine{kCrc16Xmodem};
 constexpr Crc kCrc32Engine{kCrc32};
 constexpr Crc kCrc32ZeroSeedEngine{kCrc32ZeroSeed};
 

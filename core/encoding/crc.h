@@ -26,6 +26,8 @@ inline constexpr CrcParameters kCrc16Kermit{16, 0x1021, 0x0000, true, 0x0000};
 inline constexpr CrcParameters kCrc16X25{16, 0x1021, 0xFFFF, true, 0xFFFF};
 // CRC-16/CCITT-FALSE, not reflected, from 0xFFFF, as ANPP packets carry it.
 inline constexpr CrcParameters kCrc16CcittFalse{16, 0x1021, 0xFFFF, false, 0x0000};
+// CRC-16/XMODEM: CCITT from zero, neither reflected nor XORed, as Septentrio SBF blocks carry it.
+inline constexpr CrcParameters kCrc16Xmodem{16, 0x1021, 0x0000, false, 0x0000};
 // CRC-32 of zip and Ethernet.
 inline constexpr CrcParameters kCrc32{32, 0x04C11DB7, 0xFFFFFFFF, true, 0xFFFFFFFF};
 // The reflected CRC-32 polynomial from zero without a final XOR, as the sentence checksum "CRC-32".
@@ -116,6 +118,7 @@ private:
 extern const Crc kCrc16KermitEngine;
 extern const Crc kCrc16X25Engine;
 extern const Crc kCrc16CcittFalseEngine;
+extern const Crc kCrc16XmodemEngine;
 extern const Crc kCrc32Engine;
 extern const Crc kCrc32ZeroSeedEngine;
 

@@ -22,6 +22,7 @@ const std::map<std::string, const Crc*>& Engines()
         {"kermit", &Vek::encoding::kCrc16KermitEngine},
         {"x-25", &Vek::encoding::kCrc16X25Engine},
         {"ccitt-false", &Vek::encoding::kCrc16CcittFalseEngine},
+        {"xmodem", &Vek::encoding::kCrc16XmodemEngine},
         {"crc-32", &Vek::encoding::kCrc32Engine},
         {"crc-32-zero", &Vek::encoding::kCrc32ZeroSeedEngine},
     };

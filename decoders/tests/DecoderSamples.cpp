@@ -6,6 +6,7 @@
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
+#include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/XsensEncoder.h"
 
 namespace Vek::decoders::test
@@ -51,6 +52,13 @@ Bytes EkinoxOverLong(Bytes frame)
     return frame;
 }
 
+// The length grows by one step of 4 bytes, the CRC kept: the block then ends inside the next one.
+Bytes SbfOverLong(Bytes block)
+{
+    block[6] = static_cast<uint8_t>(block[6] + 8);
+    return block;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -80,6 +88,9 @@ std::vector<DecoderSample> DecoderSamples()
         {"IXSEA_NMEA", phoct, false, phoct.size() - 3, nullptr, Time(2024, 3, 2, 12, 0, 0)},
         {"F180", EncodeF180({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"SEAPATH_FMT11", EncodeFmt11({}), false, 41, nullptr, Time(2024, 5, 1, 0, 0, 2)},
+        // A message is one block: the receiver's time, which makes the leap seconds known.
+        {"SEPTENTRIO_SBF_POLARX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
+        {"SEPTENTRIO_SBF_ASTERX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
         {"SUBSONUS_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},

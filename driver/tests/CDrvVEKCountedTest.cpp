@@ -8,6 +8,7 @@
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
+#include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "decoders/tests/XsensEncoder.h"
 #include "driver/DecoderGuard.h"
@@ -250,6 +251,11 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
          -0.02 * kDeg},
         {"Seapath format 11", 7, "", "", "", EncodeFmt11({}), 715827883 * 90.0 / (1 << 30),
          59652324 * 90.0 / (1 << 30), 43.21, 45.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
+        // ReceiverTime first makes the leap seconds known; the position goes with its covariance block.
+        {"Septentrio SBF PolaRx", 8, "", "", "", SbfEpochBlocks({}), 0.9 * kDeg, -0.1 * kDeg, 43.25, 123.5, 2.5,
+         -1.25},
+        {"Septentrio SBF AsteRx", 9, "", "", "", SbfEpochBlocks({}), 0.9 * kDeg, -0.1 * kDeg, 43.25, 123.5, 2.5,
+         -1.25},
         // The inertial solution takes the time of the attitude before it, in one datagram.
         {"SBG Ekinox", 20, "1", "EULER", "P/R",
          Join({EkinoxEuler(15, 0.1f, -0.05f, static_cast<float>(-1.0), 0x30), EncodeEkinox(8, ekinoxNav.bytes)}),

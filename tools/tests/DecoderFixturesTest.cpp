@@ -26,7 +26,8 @@ const fs::path kFuzz = VEK_FUZZ_DIR;
 std::string FuzzTarget(std::string_view keyword)
 {
     static const std::map<std::string_view, std::string> shared{
-        {"SUBSONUS_ANPP", "anpp"}, {"SPATIAL_ANPP", "anpp"}, {"ODOM_MK3", "ceescope"}};
+        {"SUBSONUS_ANPP", "anpp"}, {"SPATIAL_ANPP", "anpp"}, {"ODOM_MK3", "ceescope"},
+        {"SEPTENTRIO_SBF_POLARX", "sbf"}, {"SEPTENTRIO_SBF_ASTERX", "sbf"}};
     if (const auto found = shared.find(keyword); found != shared.end())
         return found->second;
     std::string name(keyword);

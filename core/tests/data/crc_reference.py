@@ -12,6 +12,7 @@ SETS = {
     "kermit": crcmod.predefined.mkPredefinedCrcFun("kermit"),
     "x-25": crcmod.predefined.mkPredefinedCrcFun("x-25"),
     "ccitt-false": crcmod.predefined.mkPredefinedCrcFun("crc-ccitt-false"),
+    "xmodem": crcmod.predefined.mkPredefinedCrcFun("xmodem"),
     "crc-32": crcmod.predefined.mkPredefinedCrcFun("crc-32"),
     "crc-32-zero": crcmod.mkCrcFun(0x104C11DB7, initCrc=0, rev=True, xorOut=0),
 }
