@@ -1,6 +1,7 @@
 // The exceptions through which geo2 code reports results it cannot give.
 #pragma once
 
+#include "geo2/items/bases/geo_error.h"
 #include "geo2/operations/positions/coordinate_types.h"
 
 #include <stdexcept>
@@ -13,12 +14,6 @@ class operation;
 inline constexpr const char* result_not_defined_message = "geo2::error: result not defined";
 inline constexpr const char* unrelated_operations_message =
     "geo2::error: Cannot link two unrelated operations";
-
-class geo_error : public std::runtime_error
-{
-public:
-    explicit geo_error(const std::string& message) : std::runtime_error(message) {}
-};
 
 // A conversion without a result for this point.
 class undefined_result : public geo_error
