@@ -43,6 +43,13 @@ TEST(Nmea0183, IdentifiesTalkerAndSentence)
         {"GLONASS talker shares GN's code", Framed("$GLGNS,1"), 14, 26, -1, -1},
         {"unknown talker still gives the formatter", Framed("$QQVTG,1"), 0, 22, -1, -1},
         {"PT talker formatter from index 6", Framed("$PTxxxTMQ,1"), 43, 1001, -1, -1},
+        {"receiver position PPU", Framed("$GPPPU,1"), 15, 1006, -1, -1},
+        {"AUX of any talker", Framed("$IIAUX,MMSI,1"), 19, 1009, -1, -1},
+        {"proprietary ADX command", Framed("$PADX,DS,GPWR"), 39, 1010, -1, -1},
+        {"proprietary ADN message", Framed("$PADN,DUO,HB,1"), 39, 1011, -1, -1},
+        {"proprietary SAT", Framed("$PSAT,HPR,1"), 39, 1013, -1, -1},
+        {"proprietary NDR", Framed("$PNDR,NAME,YES"), 39, 1018, -1, -1},
+        {"inertial PIXSE has no kind", Framed("$PIXSE,ATITUD,1,2"), 39, 0, -1, -1},
     };
     CNmea0183 holder(1);
     for (const auto& c : cases)

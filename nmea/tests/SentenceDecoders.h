@@ -1,6 +1,9 @@
 // Test and benchmark tooling: one object of every sentence class, found by sentence kind without allocating.
 #pragma once
 
+#include "nmea/NmeaADN.h"
+#include "nmea/NmeaADNavHeartBeat.h"
+#include "nmea/NmeaADX.h"
 #include "nmea/NmeaDBT.h"
 #include "nmea/NmeaDPT.h"
 #include "nmea/NmeaGGA.h"
@@ -11,8 +14,12 @@
 #include "nmea/NmeaHDG.h"
 #include "nmea/NmeaHDM.h"
 #include "nmea/NmeaHDT.h"
+#include "nmea/NmeaJavad.h"
 #include "nmea/NmeaMWD.h"
 #include "nmea/NmeaMWV.h"
+#include "nmea/NmeaNavicomCP.h"
+#include "nmea/NmeaNavicomPNDR.h"
+#include "nmea/NmeaNavicomPSAT.h"
 #include "nmea/NmeaRMC.h"
 #include "nmea/NmeaROT.h"
 #include "nmea/NmeaTMQ.h"
@@ -48,8 +55,15 @@ public:
         Add<CNmeaZDA>(23);
         Add<CNmeaGNS>(26);
         Add<CNmeaTMQ>(1001);
+        Add<CNmeaJavadPPU>(1006);
+        Add<CNmeaNavicomCP>(1009);
+        Add<CNmeaADX>(1010);
+        Add<CNmeaADN>(1011);
+        Add<CNmeaNavicomPitchRoll>(1013);
+        Add<CNmeaADNavigationADQ1HeartBeat>(1015);
         Add<CNmeaVNYCM>(1016);
         Add<CNmeaGGK>(1017);
+        Add<CNmeaNavicomPNDR>(1018);
     }
 
     // The decoder of a sentence kind, or null when this layer has no class for it.
