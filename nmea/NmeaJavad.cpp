@@ -4,6 +4,7 @@
 #include "nmea/FixQuality.h"
 #include "nmea/SentenceFields.h"
 
+#include <cmath>
 #include <cstring>
 #include <numbers>
 #include <string_view>
@@ -52,9 +53,10 @@ int CNmeaTimedSentence::IsSameTime(int hours, int minutes, double seconds) const
     return IsValid(m_nTimeBit) && hours == m_nHours && minutes == m_nMinutes && seconds == m_dSeconds ? 1 : 0;
 }
 
+// Seconds that do not fit an int give no time rather than an undefined one.
 int CNmeaTimedSentence::GetTimeMs(int& hours, int& minutes, int& seconds, int& milliseconds) const
 {
-    if (!IsValid(m_nTimeBit))
+    if (!IsValid(m_nTimeBit) || !(std::fabs(m_dSeconds) < 2147483647.0))
         return 0;
     hours = m_nHours;
     minutes = m_nMinutes;

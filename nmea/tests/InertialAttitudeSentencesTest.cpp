@@ -98,6 +98,9 @@ TEST(NmeaJavadATT, NeedsStatusVOrNone)
     EXPECT_EQ(att.IsSameTime(12, 34, 56.25), 1);
     EXPECT_EQ(att.IsSameTime(12, 34, 56.5), 0);
 
+    ASSERT_EQ(DecodeBody(att, "$PJATT,1,V,12344444444444.5"), 1);
+    EXPECT_EQ(att.GetTimeMs(h, m, s, ms), 0) << "seconds no int holds";
+
     EXPECT_EQ(DecodeBody(att, "$PJATT,1,A,123456.25,10.5,-2.5,D"), 0);
     EXPECT_EQ(att.GetValidity(), 0u);
     ASSERT_EQ(DecodeBody(att, "$PJATT,1,,123456.25,10.5"), 1);
