@@ -9,6 +9,10 @@
 #include "nmea/NmeaAIS0x0E.h"
 #include "nmea/NmeaBLM.h"
 #include "nmea/NmeaCBN.h"
+#include "nmea/NmeaADN.h"
+#include "nmea/NmeaADNavHeartBeat.h"
+#include "nmea/NmeaADX.h"
+#include "nmea/NmeaADXMessages.h"
 #include "nmea/NmeaDBT.h"
 #include "nmea/NmeaDPT.h"
 #include "nmea/NmeaGGA.h"
@@ -19,11 +23,16 @@
 #include "nmea/NmeaHDG.h"
 #include "nmea/NmeaHDM.h"
 #include "nmea/NmeaHDT.h"
+#include "nmea/NmeaJavad.h"
 #include "nmea/NmeaLLQ.h"
 #include "nmea/NmeaMWD.h"
 #include "nmea/NmeaMWV.h"
 #include "nmea/NmeaQUAL.h"
 #include "nmea/NmeaRDID.h"
+#include "nmea/NmeaNavicomCP.h"
+#include "nmea/NmeaNavicomPNDR.h"
+#include "nmea/NmeaNavicomPSAT.h"
+#include "nmea/NmeaPhins.h"
 #include "nmea/NmeaRMC.h"
 #include "nmea/NmeaROT.h"
 #include "nmea/NmeaRRT.h"
@@ -124,6 +133,41 @@ void ExerciseOthers(const CNmea0183& holder, bool checksum)
     CheckEncodedPlain(rrt.Encode("GP"), 1019);
 }
 
+// Every $PADX kind decodes the sentence in each mode, with and without the envelope, and what it then
+// encodes is a $PADX sentence.
+void ExerciseCommands(const CNmea0183& holder)
+{
+    CNmeaADXPower power;
+    CNmeaADXUnitID unit;
+    CNmeaADXAPN apn;
+    CNmeaADXFirmware firmware;
+    CNmeaADXLinQup link;
+    CNmeaADXDataServer server;
+    CNmeaADXModemStatus modem;
+    CNmeaADXBatteryStatus battery;
+    CNmeaADXMessage* all[] = {&power, &unit, &apn, &firmware, &link, &server, &modem, &battery};
+    const bool checksum = holder.IsChecksumValid();
+    for (CNmeaADXMessage* message : all)
+    {
+        for (int mode = 0; mode <= 4; ++mode)
+        {
+            message->SetMode(mode);
+            message->SetEnvelope(mode % 2 == 1);
+            const int result = message->Decode(holder);
+            Check(result == (message->HasError() ? 0 : 1));
+            if (!checksum)
+                Check(result == 0);
+            const CString encoded = message->Encode();
+            if (!encoded.IsEmpty())
+                CheckEncoded(encoded, 1010);
+            message->GetText();
+        }
+    }
+    int dbm = 0;
+    if (modem.GetSignalStrength(dbm))
+        Check(dbm == 0 || (dbm >= -113 && dbm <= -51));
+}
+
 void Exercise(const CNmea0183& holder)
 {
     CNmeaGGA gga;
@@ -147,8 +191,37 @@ void Exercise(const CNmea0183& holder)
     CNmeaVNYCM ycm;
     CNmeaTMQ tmq;
     CNmeaLLQ llq;
-    CNmeaBase* all[] = {&gga, &gll, &gns, &gst, &rmc, &zda, &hdt, &hdg, &hdm, &rot, &vbw,
-                        &vhw, &vtg, &mwd, &mwv, &dbt, &dpt, &ggk, &ycm, &tmq, &llq};
+    CNmeaPhinsATT phinsAtt;
+    CNmeaPhinsPOS phinsPos;
+    CNmeaPhinsSPD phinsSpd;
+    CNmeaPhinsSTDPOS phinsStdPos;
+    CNmeaPhinsSTDSPD phinsStdSpd;
+    CNmeaPhinsSTDHRP phinsStdHrp;
+    CNmeaPhinsSTATUS phinsStatus;
+    CNmeaJavadATT javadAtt;
+    CNmeaADNavATT adnavAtt;
+    CNmeaJavadPPU ppu;
+    CNmeaADNavigationADQ1HeartBeat adq1;
+    CNmeaADNavigationHeartBeat adq2;
+    CNmeaADN adn;
+    CNmeaADNBatteryStatus adnBattery;
+    CNmeaADNHeartBeat adnBeat;
+    CNmeaADX adx;
+    CNmeaNavicomCP cp;
+    CNmeaNavicomCPMMSI mmsi;
+    CNmeaNavicomCPBAT bat;
+    CNmeaNavicomCPHTT htt;
+    CNmeaNavicomPNDR pndr;
+    CNmeaNavicomPitchRoll hpr;
+    CNmeaNavicomDebug vdbg;
+    CNmeaBase* all[] = {&gga,         &gll,        &gns,        &gst,         &rmc,        &zda,
+                        &hdt,         &hdg,        &hdm,        &rot,         &vbw,        &vhw,
+                        &vtg,         &mwd,        &mwv,        &dbt,         &dpt,        &ggk,
+                        &ycm,         &tmq,        &llq,        &phinsAtt,    &phinsPos,   &phinsSpd,
+                        &phinsStdPos, &phinsStdSpd, &phinsStdHrp, &phinsStatus, &javadAtt, &adnavAtt,
+                        &ppu,         &adq1,       &adq2,       &adn,         &adnBattery, &adnBeat,
+                        &adx,         &cp,         &mmsi,       &bat,         &htt,        &pndr,
+                        &hpr,         &vdbg};
     const bool checksum = holder.IsChecksumValid();
     for (CNmeaBase* sentence : all)
     {
@@ -174,6 +247,32 @@ void Exercise(const CNmea0183& holder)
     llq.GetPositionQuality(f);
     GetFixQualityText(m);
     GetModeQualityText(static_cast<char>(m));
+
+    float f2 = 0;
+    phinsAtt.GetHeave(d);
+    phinsAtt.DecodeHeave(holder);
+    phinsStdPos.GetValue1(f2);
+    javadAtt.GetTimeMs(a, b, c, m);
+    adnavAtt.GetSelectedValue(0, d);
+    ppu.GetCombinedStatus(a);
+    ppu.GetStatus(0, a);
+    ppu.GetCodeKind(a);
+    ppu.GetFields10And11Sum(a);
+    vdbg.GetTime(a, b, d);
+    for (unsigned i = 0; i <= CNmeaNavicomDebug::kTableSize; ++i)
+        vdbg.GetTableValue(i, a);
+    CNmeaNavicomPSAT::Classify(holder);
+    if (adq1.GetValue(a))
+        Check(a <= 100);
+    if (adq2.GetValue(a))
+        Check(a <= 100);
+    Check(adn.GetMessageType() >= kAdnNone && adn.GetMessageType() <= kAdnHeartBeat);
+    Check(adx.GetKind() >= 0 && adx.GetKind() <= kAdxBatteryStatus);
+    CheckEncoded(mmsi.Encode("GP"), 1009);
+    CString name;
+    if (pndr.GetName(name) && name.FindOneOf("*$\r\n") < 0)
+        CheckEncoded(pndr.Encode(), 1018);
+    ExerciseCommands(holder);
 
     CheckEncoded(rmc.Encode("GP"), 15);
     CheckEncoded(hdt.Encode("HE"), 9);

@@ -49,6 +49,13 @@ TEST(Nmea0183, IdentifiesTalkerAndSentence)
         {"proprietary QUAL has no kind", Framed("$PQUAL,x,1.5"), 39, 0, -1, -1},
         {"proprietary RDID", Framed("$PRDID,1.5,2.5,3.5"), 39, 1007, -1, -1},
         {"transducer", Framed("$YXXDR,C,21.5,C,TEMP"), 34, 1014, -1, -1},
+        {"receiver position PPU", Framed("$GPPPU,1"), 15, 1006, -1, -1},
+        {"AUX of any talker", Framed("$IIAUX,MMSI,1"), 19, 1009, -1, -1},
+        {"proprietary ADX command", Framed("$PADX,DS,GPWR"), 39, 1010, -1, -1},
+        {"proprietary ADN message", Framed("$PADN,DUO,HB,1"), 39, 1011, -1, -1},
+        {"proprietary SAT", Framed("$PSAT,HPR,1"), 39, 1013, -1, -1},
+        {"proprietary NDR", Framed("$PNDR,NAME,YES"), 39, 1018, -1, -1},
+        {"inertial PIXSE has no kind", Framed("$PIXSE,ATITUD,1,2"), 39, 0, -1, -1},
     };
     CNmea0183 holder(1);
     for (const auto& c : cases)

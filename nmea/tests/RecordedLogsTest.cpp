@@ -76,6 +76,8 @@ TEST(RecordedLogs, EverySentenceWithAValidChecksumDecodes)
         }
         EXPECT_EQ(valid, expected) << name;
     }
+    // The heart-beat, command, Navicom and PPU kinds have their decoders in the walk too, and no log holds
+    // one: none may show up below.
     // Sentences decoded, by sentence kind: DBT, DPT, GGA, GLL, GST, HDT, HDG, MWD, MWV, RMC, ROT, VHW, VTG,
     // ZDA and GNS.
     const std::map<int, int> expected = {{3, 270},  {4, 5149},  {6, 1890},  {7, 414},   {8, 144},

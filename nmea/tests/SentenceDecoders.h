@@ -1,6 +1,9 @@
 // Test and benchmark tooling: one object of every sentence class, found by sentence kind without allocating.
 #pragma once
 
+#include "nmea/NmeaADN.h"
+#include "nmea/NmeaADNavHeartBeat.h"
+#include "nmea/NmeaADX.h"
 #include "nmea/NmeaDBT.h"
 #include "nmea/NmeaDPT.h"
 #include "nmea/NmeaGGA.h"
@@ -11,9 +14,13 @@
 #include "nmea/NmeaHDG.h"
 #include "nmea/NmeaHDM.h"
 #include "nmea/NmeaHDT.h"
+#include "nmea/NmeaJavad.h"
 #include "nmea/NmeaMWD.h"
 #include "nmea/NmeaMWV.h"
 #include "nmea/NmeaRDID.h"
+#include "nmea/NmeaNavicomCP.h"
+#include "nmea/NmeaNavicomPNDR.h"
+#include "nmea/NmeaNavicomPSAT.h"
 #include "nmea/NmeaRMC.h"
 #include "nmea/NmeaROT.h"
 #include "nmea/NmeaRRT.h"
@@ -64,6 +71,15 @@ public:
         Add<CNmeaVNYCM>(1016);
         Add<CNmeaGGK>(1017);
         Add<CNmeaRRT>(1019);
+        Add<CNmeaJavadPPU>(1006);
+        Add<CNmeaNavicomCP>(1009);
+        Add<CNmeaADX>(1010);
+        Add<CNmeaADN>(1011);
+        Add<CNmeaNavicomPitchRoll>(1013);
+        Add<CNmeaADNavigationADQ1HeartBeat>(1015);
+        Add<CNmeaVNYCM>(1016);
+        Add<CNmeaGGK>(1017);
+        Add<CNmeaNavicomPNDR>(1018);
     }
 
     // The decoder of a sentence kind, or null when this layer has no class for it.
