@@ -4,8 +4,10 @@
 #include "core/system/SystemInformation.h"
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
+#include "decoders/tests/Dvl500Encoder.h"
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "driver/DecoderGuard.h"
@@ -13,11 +15,11 @@
 #include "driverfw/tests/DriverTestSupport.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
-#include "testsupport/LogCapture.h"
 #include "obs/records/SbeObsRecord.h"
 #include "obs/records/VruObsRecord.h"
 #include "platform/win32/TimeFunctions.h"
 #include "testsupport/Environment.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/TempHive.h"
 
 #include <gtest/gtest.h>
@@ -244,12 +246,15 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
          -0.02 * kDeg},
         {"Seapath format 11", 7, "", "", "", EncodeFmt11({}), 715827883 * 90.0 / (1 << 30),
          59652324 * 90.0 / (1 << 30), 43.21, 45.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
+        {"Teledyne RDI PD0", 25, nullptr, "HDG", "", EncodePd0({}), 0, 0, 0, 123.45, 2.75, -1.5},
         // The motion of the spatial family is reported with its sensor packet.
         {"Spatial ANPP", 32, "0", "0", "",
          Join({EncodeAnpp(20, spatialState.bytes), EncodeAnpp(28, Bytes(48))}), 0.9 * kDeg, -0.5 * kDeg, 12.5,
          360.0 + double(-0.5f) * kDeg, double(0.1f) * kDeg, double(-0.1f) * kDeg},
         {"Subsonus ANPP", 31, "0", "0", "", EncodeAnpp(20, subsonusState.bytes), 0.8 * kDeg, 0.2 * kDeg, -3.0,
          double(1.0f) * kDeg, double(0.02f) * kDeg, double(0.03f) * kDeg},
+        {"Nortek DVL-500", 34, nullptr, "HEADING", "", EncodeDvlRecord(0x16, EncodeDvlProfile({})), 0, 0, 0,
+         270.0, 1.25, -2.5},
     };
     for (const Row& row : rows)
     {
@@ -531,7 +536,7 @@ TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
 TEST_F(Driver, APacketizedTypeLogsInTheLogFolderWhateverTheSystemIsCalled)
 {
     systemName = "../../../escaped";
-    Start(Options(25));
+    Start(Options(23));
     EXPECT_EQ(driver->GetCountedDecoder(), nullptr) << "this build holds no packetized decoder";
     EXPECT_EQ(driver->GetOptions().Options.at("Packetized"), "true");
     driver.reset();
@@ -606,7 +611,7 @@ TEST_F(Driver, OtherRegistryValuesAndThePacketizedTypes)
         EXPECT_EQ(level, 0);
     }
     Vek::TestSupport::TempHive fresh;
-    CDrvVEKCounted adcp(Options(25));
+    CDrvVEKCounted profiler(Options(23));
     CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
     int32_t level = -1;
     EXPECT_FALSE(registry.ReadInt("LogFile Level", level)) << "packetized types log through their logger";
