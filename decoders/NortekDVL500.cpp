@@ -1,7 +1,6 @@
 #include "decoders/NortekDVL500.h"
 
 #include "core/encoding/crc.h"
-#include "core/log/VLog.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
@@ -123,9 +122,8 @@ int CNortekDVL500::GetBytesToRead()
     return size > held.size() ? static_cast<int>(size - held.size()) : 1;
 }
 
-int64_t CNortekDVL500::FrameAtFront() const
+int64_t CNortekDVL500::FrameAtFront(std::span<const uint8_t> held) const
 {
-    const std::span<const uint8_t> held = m_buffer.Span();
     if (held.size() < kHeaderLength)
         return 0;
     const size_t size = RecordSize(held);
@@ -138,38 +136,19 @@ bool CNortekDVL500::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     // Every record is found by its own sync and header checksum: a size is trusted only from a header
     // that passed its checksum, so a stray sync byte cannot swallow the records after it.
-    while (SyncToPattern())
-    {
-        const int64_t size = FrameAtFront();
-        if (size == 0)
-            return false;
-        if (size < 0)
+    return DecodeSizedMessages(
+        "CNortekDVL500::Decode", [this](std::span<const uint8_t> held) { return FrameAtFront(held); },
+        [](std::span<const uint8_t> record)
+        { return NortekChecksum(record.subspan(kHeaderLength)) == FieldReader(record, false).U16(6); },
+        [&](std::span<const uint8_t> record)
         {
-            RemoveLeadingBytes(1);
-            continue;
-        }
-        const std::span<const uint8_t> record = m_buffer.Span().first(static_cast<size_t>(size));
-        if (m_bValidateChecksum &&
-            NortekChecksum(record.subspan(kHeaderLength)) != FieldReader(record, false).U16(6))
-        {
-            VLog::Log(VLog::Error, "%s Checksum validation failed. Aborting decoding",
-                      "CNortekDVL500::Decode");
-            // A record cut short may hold the header of the next one inside its announced size.
-            RemoveLeadingBytes(1);
-            continue;
-        }
-        m_datagramTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-        const bool decoded = DecodeContent(record, useMessageTime);
-        if (decoded && record[2] == kProfileId)
-            m_raw.assign(record.begin(), record.end());
-        RemoveLeadingBytes(static_cast<int>(size));
-        if (decoded)
-        {
-            m_bMessageDecoded = true;
+            m_datagramTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+            if (!DecodeContent(record, useMessageTime))
+                return false;
+            if (record[2] == kProfileId)
+                m_raw.assign(record.begin(), record.end());
             return true;
-        }
-    }
-    return false;
+        });
 }
 
 bool CNortekDVL500::DecodeContent(std::span<const uint8_t> record, bool useMessageTime)

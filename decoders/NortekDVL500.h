@@ -155,7 +155,7 @@ public:
 private:
     // The whole record at the front of the buffer once its header is trusted: its size, 0 while it is
     // still arriving, -1 when the bytes there begin no record.
-    int64_t FrameAtFront() const;
+    int64_t FrameAtFront(std::span<const uint8_t> held) const;
     bool DecodeTrack(std::span<const uint8_t> data, bool useMessageTime, bool bottom);
     bool DecodeProfile(std::span<const uint8_t> data, bool useMessageTime);
     // The record's own clock at offset, or the datagram time without the sensor-time flag; no time when

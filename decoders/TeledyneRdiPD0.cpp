@@ -1,7 +1,6 @@
 #include "decoders/TeledyneRdiPD0.h"
 
 #include "core/encoding/crc.h"
-#include "core/log/VLog.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "platform/win32/TimeFunctions.h"
 
@@ -99,22 +98,20 @@ int CTeledyneRdiAdcpPD0::GetBytesToRead()
     return size > held.size() ? static_cast<int>(size - held.size()) : 1;
 }
 
-int64_t CTeledyneRdiAdcpPD0::FrameAtFront() const
+int64_t CTeledyneRdiAdcpPD0::FrameAtFront(std::span<const uint8_t> held) const
 {
-    const std::span<const uint8_t> held = m_buffer.Span();
     if (held.size() < kHeaderLength)
         return 0;
     const size_t size = AnnouncedSize(held);
     if (size == 0)
         return -1;
     if (held.size() < size)
-        return WholeEnsembleFollows() ? -1 : 0;
+        return WholeEnsembleFollows(held) ? -1 : 0;
     return static_cast<int64_t>(size);
 }
 
-bool CTeledyneRdiAdcpPD0::WholeEnsembleFollows() const
+bool CTeledyneRdiAdcpPD0::WholeEnsembleFollows(std::span<const uint8_t> held) const
 {
-    const std::span<const uint8_t> held = m_buffer.Span();
     for (ptrdiff_t at = Vek::framing::FindBytes(held, kSync, 1); at >= 0;
          at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(at) + 1))
     {
@@ -130,39 +127,19 @@ bool CTeledyneRdiAdcpPD0::WholeEnsembleFollows() const
 
 bool CTeledyneRdiAdcpPD0::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    while (SyncToPattern())
-    {
-        const int64_t size = FrameAtFront();
-        if (size == 0)
-            return false;
-        // A header that announces no room for its offsets, or an unfinished one with a whole ensemble
-        // behind it, was formed by other bytes: the search goes on after its first sync byte.
-        if (size < 0)
+    // A header that announces no room for its offsets, or an unfinished one with a whole ensemble behind
+    // it, was formed by other bytes.
+    return DecodeSizedMessages(
+        "CTeledyneRdiAdcpPD0::Decode", [this](std::span<const uint8_t> held) { return FrameAtFront(held); },
+        ChecksumMatches,
+        [&](std::span<const uint8_t> ensemble)
         {
-            RemoveLeadingBytes(1);
-            continue;
-        }
-        const std::span<const uint8_t> ensemble = m_buffer.Span().first(static_cast<size_t>(size));
-        if (m_bValidateChecksum && !ChecksumMatches(ensemble))
-        {
-            VLog::Log(VLog::Error, "%s Checksum validation failed. Aborting decoding",
-                      "CTeledyneRdiAdcpPD0::Decode");
-            // An ensemble cut short may hide the start of the next one inside its announced length.
-            RemoveLeadingBytes(1);
-            continue;
-        }
-        m_datagramTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-        const bool decoded = DecodeEnsemble(ensemble, useMessageTime);
-        if (decoded)
+            m_datagramTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+            if (!DecodeEnsemble(ensemble, useMessageTime))
+                return false;
             m_raw.assign(ensemble.begin(), ensemble.end());
-        RemoveLeadingBytes(static_cast<int>(size));
-        if (decoded)
-        {
-            m_bMessageDecoded = true;
             return true;
-        }
-    }
-    return false;
+        });
 }
 
 bool CTeledyneRdiAdcpPD0::DecodeEnsemble(std::span<const uint8_t> ensemble, bool useMessageTime)

@@ -138,9 +138,9 @@ public:
 private:
     // The ensemble at the front of the buffer: its size once whole, 0 while it may still be arriving,
     // -1 when the bytes there cannot begin one.
-    int64_t FrameAtFront() const;
+    int64_t FrameAtFront(std::span<const uint8_t> held) const;
     // Whether a whole ensemble with a good checksum starts in the buffer after its first byte.
-    bool WholeEnsembleFollows() const;
+    bool WholeEnsembleFollows(std::span<const uint8_t> held) const;
     void ClearEnsemble();
     // Reads a data block of per-cell values into its array; false when it does not fit its extent.
     bool ReadCells(uint16_t id, std::span<const uint8_t> block);

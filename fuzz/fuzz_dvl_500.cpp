@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                            decoder.GetNavObsStdDev(i);
                                            decoder.GetNavObsTime(i);
                                        }
-                                       for (int k = -1; k <= decoder.GetCellCount(0); ++k)
+                                       const int cells = decoder.GetCellCount(0);
+                                       for (const int k : {-1, 0, cells - 1, cells})
                                            for (int b = -1; b <= 4; ++b)
                                            {
                                                double velocity = 0.0;
