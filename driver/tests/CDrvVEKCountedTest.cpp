@@ -8,11 +8,13 @@
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/Pd0Encoder.h"
+#include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "driver/DecoderGuard.h"
 #include "driverfw/command/SettingsBuffer.h"
 #include "driverfw/tests/DriverTestSupport.h"
+#include "obs/records/MultibeamRecords.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
 #include "obs/records/SbeObsRecord.h"
@@ -65,6 +67,7 @@ GsofBytes Cat(const std::vector<GsofBytes>& parts)
 class CountingDriver : public CDrvVEKCounted
 {
 public:
+    using CDrvInputMultibeamX::Heads;
     using CDrvVEKCounted::CDrvVEKCounted;
     int ProcessData(int initialise) override
     {
@@ -280,6 +283,29 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         EXPECT_NEAR(motion.pitch, row.pitch, 1e-9);
         driver.reset();
     }
+}
+
+TEST_F(Driver, PicoSonarPingsReachTheMultibeamBlock)
+{
+    constexpr int kMultibeam = 54;
+    const uint16_t port = Start(Options(26), {Definition(701, kMultibeam, "1")});
+    Deliver(port, EncodePicoPing({}));
+    struct PingRecord
+    {
+        sMbePingHeader header;
+        sEchoSounderBeamEntry beams[CountedDecoder::kDefaultMaxBeamCount];
+    };
+    const auto ping =
+        std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString("1")).blockNumber));
+    EXPECT_EQ(ping->header.beamCount, 5u);
+    EXPECT_EQ(ping->header.sampleRate, 25000);
+    EXPECT_EQ(ping->header.pingNumber, 1);
+    EXPECT_DOUBLE_EQ(ping->header.soundVelocity, 1500.0);
+    // Beam 2 of five from -60 to 60 degrees, its range 0.6 m at 1500 m/s in samples of 25 kHz.
+    EXPECT_EQ(ping->beams[1].beamNumber, 2);
+    EXPECT_DOUBLE_EQ(ping->beams[1].value1, double(0.6f / 1500.0f * 25000.0f));
+    EXPECT_DOUBLE_EQ(ping->beams[1].value3, 30.0);
+    EXPECT_EQ(ping->beams[1].quality, 1);
 }
 
 TEST_F(Driver, SubsonusBeaconReachesTheTargetChannel)
