@@ -5,10 +5,13 @@
 #include "decoders/F180.h"
 #include "decoders/GSOF.h"
 #include "decoders/IxseaNmea.h"
+#include "decoders/NortekDVL500.h"
 #include "decoders/POSMV.h"
+#include "decoders/PicoSonarMBES.h"
 #include "decoders/SBF.h"
 #include "decoders/SbgEkinox.h"
 #include "decoders/SeapathFmt11.h"
+#include "decoders/TeledyneRdiPD0.h"
 #include "decoders/XsensMTi.h"
 
 #include <array>
@@ -86,12 +89,10 @@ constexpr DecoderRow kRows[] = {
      .decodesBeforeSettings = true},
     {.type = TELEDYNE_RDI_PD0,
      .keyword = "TELEDYNE_RDI_PD0",
-     .framing = kPacketized,
-     .packetized = {"CTeledyneRdiAdcpPD0"}},
+     .stream = {CTeledyneRdiAdcpPD0::Make, CTeledyneRdiAdcpPD0::Step, WholeDatagram}},
     {.type = PICOSONAR_MBES,
      .keyword = "PICOSONAR_MBES",
-     .framing = kPacketized,
-     .packetized = {"CPicoMBESDecoder"}},
+     .stream = {CPicoMBESDecoder::Make, CPicoMBESDecoder::Step, LargestMessage}},
     {.type = CEESCOPE,
      .keyword = "CEESCOPE",
      .stream = {CCEESCOPE::Make, CCEESCOPE::Step, LargestMessage},
@@ -127,7 +128,9 @@ constexpr DecoderRow kRows[] = {
      .keyword = "ODOM_MK3",
      .stream = {CCEESCOPE::Make, CCEESCOPE::Step, LargestMessage},
      .quantityTags = Q::Tide},
-    {.type = DVL_500, .keyword = "DVL_500", .framing = kPacketized, .packetized = {"CNortekDVL500"}},
+    {.type = DVL_500,
+     .keyword = "DVL_500",
+     .stream = {CNortekDVL500::Make, CNortekDVL500::Step, WholeDatagram}},
     {.type = GSOF,
      .keyword = "GSOF",
      .stream = {CGSOF::Make, CGSOF::Step, LargestMessage},

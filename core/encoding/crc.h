@@ -122,6 +122,28 @@ extern const Crc kCrc16XmodemEngine;
 extern const Crc kCrc32Engine;
 extern const Crc kCrc32ZeroSeedEngine;
 
+// The sum of the bytes modulo 65536, as PD0 ensembles carry it after their last byte.
+constexpr uint16_t ByteSum16(std::span<const uint8_t> bytes)
+{
+    uint32_t sum = 0;
+    for (uint8_t b : bytes)
+        sum += b;
+    return static_cast<uint16_t>(sum);
+}
+
+// The header and data checksum of Nortek records: from 0xB58C, the sum of the little-endian 16-bit words
+// modulo 65536, an odd last byte counting as the high byte of a word.
+constexpr uint16_t NortekChecksum(std::span<const uint8_t> bytes)
+{
+    uint32_t sum = 0xB58C;
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2)
+        sum += static_cast<uint32_t>(bytes[i] | bytes[i + 1] << 8);
+    if (i < bytes.size())
+        sum += static_cast<uint32_t>(bytes[i] << 8);
+    return static_cast<uint16_t>(sum);
+}
+
 // The XOR of the bytes, as NMEA 0183 sentences carry it after '*' over the text between '$' and '*'.
 constexpr uint8_t NmeaChecksum(std::string_view body)
 {

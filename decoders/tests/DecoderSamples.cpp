@@ -1,10 +1,14 @@
 #include "decoders/tests/DecoderSamples.h"
 
+#include "core/encoding/crc.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
+#include "decoders/tests/Dvl500Encoder.h"
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/Pd0Encoder.h"
+#include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/XsensEncoder.h"
@@ -59,6 +63,31 @@ Bytes SbfOverLong(Bytes block)
     return block;
 }
 
+// The ensemble's length field 100 bytes longer, its checksum refitted.
+Bytes Pd0OverLong(Bytes ensemble)
+{
+    ensemble[2] = static_cast<uint8_t>(ensemble[2] + 100);
+    RefitPd0Checksum(ensemble);
+    return ensemble;
+}
+
+// The record's data size 100 bytes larger, its header checksum refitted.
+Bytes DvlOverLong(Bytes record)
+{
+    record[4] = static_cast<uint8_t>(record[4] + 100);
+    const uint16_t checksum = Vek::encoding::NortekChecksum(std::span<const uint8_t>(record).first(8));
+    record[8] = static_cast<uint8_t>(checksum & 0xFF);
+    record[9] = static_cast<uint8_t>(checksum >> 8);
+    return record;
+}
+
+// The ping's beam count 100 larger than its beams.
+Bytes PicoOverLong(Bytes ping)
+{
+    ping[24] = static_cast<uint8_t>(ping[24] + 100);
+    return ping;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -71,6 +100,8 @@ std::vector<DecoderSample> DecoderSamples()
     const CVEKTime weekStart(2024, 4, 28, 0, 0, 0.0);
     constexpr double kWednesdayNoon = 3 * 86400 + 12 * 3600;
     const Bytes phoct = Text(EncodePhoct({}));
+    const Bytes pd0 = EncodePd0({});
+    const Bytes dvl = EncodeDvlRecord(0x16, EncodeDvlProfile({}));
     const Bytes gsof =
         GsofPackets(Join({GsofPositionTime(2300, 100200, 17), GsofLatLonHeight(2, 0.9, -0.05, 43.25)}), 9)[0];
     EchoSounderPing mk3;
@@ -92,10 +123,13 @@ std::vector<DecoderSample> DecoderSamples()
         {"SEPTENTRIO_SBF_POLARX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SEPTENTRIO_SBF_ASTERX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
+        {"TELEDYNE_RDI_PD0", pd0, false, pd0.size() - 2, Pd0OverLong, Time(2019, 6, 30, 23, 59, 59)},
+        {"PICOSONAR_MBES", EncodePicoPing({}), true, kNoChecksum, PicoOverLong, Time(2024, 5, 1, 0, 0, 1)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
         {"SUBSONUS_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"SPATIAL_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"ODOM_MK3", mk3Message, true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
+        {"DVL_500", dvl, false, 6, DvlOverLong, Time(2024, 1, 2, 3, 4, 5)},
         {"GSOF", gsof, true, gsof.size() - 2, GsofOverLong,
          TimeToSystemTime(CVEKTime(2024, 2, 1, 0, 0, 12.5))},
     };

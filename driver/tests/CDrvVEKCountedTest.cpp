@@ -4,9 +4,12 @@
 #include "core/system/SystemInformation.h"
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
+#include "decoders/tests/Dvl500Encoder.h"
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/Pd0Encoder.h"
+#include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
@@ -14,13 +17,14 @@
 #include "driver/DecoderGuard.h"
 #include "driverfw/command/SettingsBuffer.h"
 #include "driverfw/tests/DriverTestSupport.h"
+#include "obs/records/MultibeamRecords.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
-#include "testsupport/LogCapture.h"
 #include "obs/records/SbeObsRecord.h"
 #include "obs/records/VruObsRecord.h"
 #include "platform/win32/TimeFunctions.h"
 #include "testsupport/Environment.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/TempHive.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +70,7 @@ GsofBytes Cat(const std::vector<GsofBytes>& parts)
 class CountingDriver : public CDrvVEKCounted
 {
 public:
+    using CDrvInputMultibeamX::Heads;
     using CDrvVEKCounted::CDrvVEKCounted;
     int ProcessData(int initialise) override
     {
@@ -260,12 +265,15 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         {"SBG Ekinox", 20, "1", "EULER", "P/R",
          Join({EkinoxEuler(15, 0.1f, -0.05f, static_cast<float>(-1.0), 0x30), EncodeEkinox(8, ekinoxNav.bytes)}),
          52.125, 4.5, 55.5, 360.0 - kDeg, double(0.1f) * kDeg, double(-0.05f) * kDeg},
+        {"Teledyne RDI PD0", 25, nullptr, "HDG", "", EncodePd0({}), 0, 0, 0, 123.45, 2.75, -1.5},
         // The motion of the spatial family is reported with its sensor packet.
         {"Spatial ANPP", 32, "0", "0", "",
          Join({EncodeAnpp(20, spatialState.bytes), EncodeAnpp(28, Bytes(48))}), 0.9 * kDeg, -0.5 * kDeg, 12.5,
          360.0 + double(-0.5f) * kDeg, double(0.1f) * kDeg, double(-0.1f) * kDeg},
         {"Subsonus ANPP", 31, "0", "0", "", EncodeAnpp(20, subsonusState.bytes), 0.8 * kDeg, 0.2 * kDeg, -3.0,
          double(1.0f) * kDeg, double(0.02f) * kDeg, double(0.03f) * kDeg},
+        {"Nortek DVL-500", 34, nullptr, "HEADING", "", EncodeDvlRecord(0x16, EncodeDvlProfile({})), 0, 0, 0,
+         270.0, 1.25, -2.5},
     };
     for (const Row& row : rows)
     {
@@ -291,6 +299,29 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         EXPECT_NEAR(motion.pitch, row.pitch, 1e-9);
         driver.reset();
     }
+}
+
+TEST_F(Driver, PicoSonarPingsReachTheMultibeamBlock)
+{
+    constexpr int kMultibeam = 54;
+    const uint16_t port = Start(Options(26), {Definition(701, kMultibeam, "1")});
+    Deliver(port, EncodePicoPing({}));
+    struct PingRecord
+    {
+        sMbePingHeader header;
+        sEchoSounderBeamEntry beams[CountedDecoder::kDefaultMaxBeamCount];
+    };
+    const auto ping =
+        std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString("1")).blockNumber));
+    EXPECT_EQ(ping->header.beamCount, 5u);
+    EXPECT_EQ(ping->header.sampleRate, 25000);
+    EXPECT_EQ(ping->header.pingNumber, 1);
+    EXPECT_DOUBLE_EQ(ping->header.soundVelocity, 1500.0);
+    // Beam 2 of five from -60 to 60 degrees, its range 0.6 m at 1500 m/s in samples of 25 kHz.
+    EXPECT_EQ(ping->beams[1].beamNumber, 2);
+    EXPECT_DOUBLE_EQ(ping->beams[1].value1, double(0.6f / 1500.0f * 25000.0f));
+    EXPECT_DOUBLE_EQ(ping->beams[1].value3, 30.0);
+    EXPECT_EQ(ping->beams[1].quality, 1);
 }
 
 TEST_F(Driver, SubsonusBeaconReachesTheTargetChannel)
@@ -547,7 +578,7 @@ TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
 TEST_F(Driver, APacketizedTypeLogsInTheLogFolderWhateverTheSystemIsCalled)
 {
     systemName = "../../../escaped";
-    Start(Options(25));
+    Start(Options(23));
     EXPECT_EQ(driver->GetCountedDecoder(), nullptr) << "this build holds no packetized decoder";
     EXPECT_EQ(driver->GetOptions().Options.at("Packetized"), "true");
     driver.reset();
@@ -622,7 +653,7 @@ TEST_F(Driver, OtherRegistryValuesAndThePacketizedTypes)
         EXPECT_EQ(level, 0);
     }
     Vek::TestSupport::TempHive fresh;
-    CDrvVEKCounted adcp(Options(25));
+    CDrvVEKCounted profiler(Options(23));
     CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
     int32_t level = -1;
     EXPECT_FALSE(registry.ReadInt("LogFile Level", level)) << "packetized types log through their logger";

@@ -1,5 +1,7 @@
 #include "driverfw/framing/CPatternDecoder.h"
 
+#include "core/log/VLog.h"
+
 void CPatternDecoder::SetPattern(const unsigned char* bytes, int count)
 {
     m_pattern.RemoveAll();
@@ -19,5 +21,36 @@ bool CPatternDecoder::SyncToPattern()
         return true;
     }
     m_buffer.KeepLast(static_cast<size_t>(patternLength - 1));
+    return false;
+}
+
+bool CPatternDecoder::DecodeSizedMessages(const char* decoderName, const FrameAtFront& frame,
+                                          const MessageTest& checksumMatches, const MessageTest& decode)
+{
+    while (SyncToPattern())
+    {
+        const int64_t size = frame(m_buffer.Span());
+        if (size == 0)
+            return false;
+        if (size < 0)
+        {
+            RemoveLeadingBytes(1);
+            continue;
+        }
+        const std::span<const uint8_t> message = m_buffer.Span().first(static_cast<size_t>(size));
+        if (m_bValidateChecksum && !checksumMatches(message))
+        {
+            VLog::Log(VLog::Error, "%s Checksum validation failed. Aborting decoding", decoderName);
+            RemoveLeadingBytes(1);
+            continue;
+        }
+        const bool decoded = decode(message);
+        RemoveLeadingBytes(static_cast<int>(size));
+        if (decoded)
+        {
+            m_bMessageDecoded = true;
+            return true;
+        }
+    }
     return false;
 }

@@ -4,6 +4,10 @@
 
 #include "driverfw/framing/CBaseDecoder.h"
 
+#include <cstdint>
+#include <functional>
+#include <span>
+
 class CPatternDecoder : public CBaseDecoder
 {
 public:
@@ -19,4 +23,18 @@ public:
     bool SyncToPattern();
 
     CByteArray m_pattern;
+
+protected:
+    // What begins the buffer once it starts with the pattern: a whole message's size, 0 while the message
+    // is still arriving, -1 when the bytes there begin no message.
+    using FrameAtFront = std::function<int64_t(std::span<const uint8_t> held)>;
+    using MessageTest = std::function<bool(std::span<const uint8_t> message)>;
+
+    // Frames the messages of a format whose header gives their size, one by one from the front, until one
+    // is decoded; the bytes after it are kept. Bytes that begin no message are passed over one at a time.
+    // A whole message whose checksum fails (tested only while m_bValidateChecksum is set) is logged under
+    // decoderName and passed over by its first byte alone, since it may be one cut short with the next
+    // one inside its announced size. A message that decode rejects is consumed.
+    bool DecodeSizedMessages(const char* decoderName, const FrameAtFront& frame,
+                             const MessageTest& checksumMatches, const MessageTest& decode);
 };
