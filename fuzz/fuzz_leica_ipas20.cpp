@@ -1,6 +1,6 @@
 // Fuzz target of the Leica IPAS20 decoder over a stream cut into datagrams, with GNSS positions on or off:
 // no header length reads outside its message, and every decode leaves the buffer at a preamble or short
-// of one.
+// of two bytes.
 #include "decoders/LeicaIPAS20Decoder.h"
 #include "fuzz/FuzzChunks.h"
 
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                        decoder.ClearInertial();
                                    }
                                    const std::span<const uint8_t> rest = decoder.m_buffer.Span();
-                                   Check(rest.empty() || rest[0] == 0xBB);
+                                   // A lone byte waits for the one after it before the preamble search.
+                                   Check(rest.size() < 2 || rest[0] == 0xBB);
                                });
     return 0;
 }
