@@ -161,15 +161,22 @@ bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             RemoveLeadingBytes(1);
             continue;
         }
+        const CVEKTime time = MessageTime(message, received, useMessageTime);
+        // A message whose own time is no time (seconds of week not a number) cannot be placed.
+        if (!time.IsValid())
+        {
+            RemoveLeadingBytes(length);
+            continue;
+        }
         bool delivered = true;
         switch (id)
         {
         case kGnssPosition:
-            m_positionTime = MessageTime(message, received, useMessageTime);
+            m_positionTime = time;
             ReadGnssPosition(message);
             break;
         case kInertialSolution:
-            m_inertialTime = MessageTime(message, received, useMessageTime);
+            m_inertialTime = time;
             ReadInertialSolution(message, !m_bGpsOnlyMessages);
             break;
         case kSatellites:
@@ -180,7 +187,7 @@ bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             delivered = false;
             break;
         default:
-            m_statusTime = MessageTime(message, received, useMessageTime);
+            m_statusTime = time;
             m_nImuStatus = fields.U8(36);
             m_nGnssStatus = fields.U8(37);
             delivered = false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -163,6 +164,17 @@ TEST_F(Ipas20, TimesAreGpsTimeAndLeaveLessTheLeapSeconds)
     const CVEKTime gps(GpsTime{kIpasWeek, 0, kIpasSecondsOfWeek});
     EXPECT_NEAR(CVEKTime(SystemTimeToMjdTime(inertial.GetVruObsTime(0))) - gps, -18.0, 1e-6);
     EXPECT_NEAR(CVEKTime(SystemTimeToMjdTime(inertial.GetNavObsTime(0))) - gps, -18.0, 1e-6);
+}
+
+TEST_F(Ipas20, AMessageWhoseOwnTimeIsNoTimeIsPassedOver)
+{
+    AnppData m(184);
+    m.F64(94, 0.5);
+    const Bytes untimed = EncodeIpas20(2601, m, kIpasWeek, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(Push(inertial, untimed, true));
+    EXPECT_FALSE(inertial.IsVruObsUpdated(0));
+    EXPECT_EQ(inertial.m_buffer.GetSize(), 0);
+    EXPECT_TRUE(Push(inertial, untimed, false)) << "placed by its receive time";
 }
 
 // Headers that cannot be trusted are passed over and the search goes on from the byte after them.
