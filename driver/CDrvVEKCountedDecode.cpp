@@ -135,6 +135,7 @@ bool CDrvVEKCounted::InitialiseDecoder()
         settings.validateChecksum = !m_Options.IgnoreChecksum;
         settings.value = m_Options.Value;
         settings.soundVelocity = SensorSoundVelocity();
+        settings.gpsOnlyMessages = m_Options.GPSOnlyMsg;
         m_pDecoder = Vek::driver::MakeStreamDecoder(*m_pRow, settings);
     }
     SizeReceive(*m_pDecoder);

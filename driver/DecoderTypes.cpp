@@ -1,15 +1,21 @@
 #include "driver/DecoderTypes.h"
 
 #include "decoders/ANPP.h"
+#include "decoders/AnschutzStandard20.h"
 #include "decoders/CEESCOPE.h"
 #include "decoders/F180.h"
 #include "decoders/GSOF.h"
+#include "decoders/IXSeaUSBLINS1Decoder.h"
+#include "decoders/LeicaIPAS20Decoder.h"
 #include "decoders/IxseaNmea.h"
 #include "decoders/NortekDVL500.h"
 #include "decoders/POSMV.h"
+#include "decoders/PhinsBinaryNavDecoder.h"
 #include "decoders/PicoSonarMBES.h"
 #include "decoders/SBF.h"
 #include "decoders/SbgEkinox.h"
+#include "decoders/SeabatSync.h"
+#include "decoders/SEANAV.h"
 #include "decoders/SeapathFmt11.h"
 #include "decoders/TeledyneRdiPD0.h"
 #include "decoders/XsensMTi.h"
@@ -62,13 +68,26 @@ constexpr DecoderRow kRows[] = {
      .stream = {CSBFDecoder::Make, CSBFDecoder::Step, WholeDatagram},
      .alwaysDue = true},
     {.type = MS1000, .keyword = "MS1000"},
-    {.type = SEABAT_SYNC, .keyword = "SEABAT_SYNC"},
-    {.type = LEICA_IPAS20, .keyword = "LEICA_IPAS20", .quantityTags = Q::Common},
+    {.type = SEABAT_SYNC, .keyword = "SEABAT_SYNC", .stream = {CSeabatSync::Make, CSeabatSync::Step, WholeDatagram}},
+    {.type = LEICA_IPAS20,
+     .keyword = "LEICA_IPAS20",
+     .stream = {LeicaIPAS20Decoder::Make, LeicaIPAS20Decoder::Step, WholeDatagram},
+     .quantityTags = Q::Common},
     {.type = TILTTRAC, .keyword = "TILTTRAC", .alwaysDue = true},
-    {.type = KEARFOTT_SEANAV, .keyword = "KEARFOTT_SEANAV", .quantityTags = Q::Common},
-    {.type = ANSCHUTZ_STANDARD20, .keyword = "ANSCHUTZ_STANDARD20"},
-    {.type = IXSEA_PHINS_BINNAV, .keyword = "IXSEA_PHINS_BINNAV", .quantityTags = Q::Common},
-    {.type = IXSEA_USBL_INS1, .keyword = "IXSEA_USBL_INS1"},
+    {.type = KEARFOTT_SEANAV,
+     .keyword = "KEARFOTT_SEANAV",
+     .stream = {CSEANAV::Make, CSEANAV::Step, WholeDatagram},
+     .quantityTags = Q::Common},
+    {.type = ANSCHUTZ_STANDARD20,
+     .keyword = "ANSCHUTZ_STANDARD20",
+     .stream = {CAnschutzStandard20::Make, CAnschutzStandard20::Step, WholeDatagram}},
+    {.type = IXSEA_PHINS_BINNAV,
+     .keyword = "IXSEA_PHINS_BINNAV",
+     .stream = {PhinsBinaryNavDecoder::Make, PhinsBinaryNavDecoder::Step, WholeDatagram},
+     .quantityTags = Q::Common},
+    {.type = IXSEA_USBL_INS1,
+     .keyword = "IXSEA_USBL_INS1",
+     .stream = {IXSeaUSBLINS1Decoder::Make, IXSeaUSBLINS1Decoder::Step, WholeDatagram}},
     {.type = WASSP, .keyword = "WASSP"},
     {.type = MB1, .keyword = "MB1"},
     {.type = SBG_EKINOX,

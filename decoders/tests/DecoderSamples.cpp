@@ -7,6 +7,7 @@
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
@@ -88,6 +89,21 @@ Bytes PicoOverLong(Bytes ping)
     return ping;
 }
 
+// The length byte claims 40 bytes more, the checksum made to fit.
+Bytes SeanavOverLong(Bytes frame)
+{
+    frame[2] = static_cast<uint8_t>(frame[2] + 40);
+    frame.back() = static_cast<uint8_t>(frame.back() ^ 40);
+    return frame;
+}
+
+Bytes Ipas20OverLong(Bytes message)
+{
+    message[2] = static_cast<uint8_t>(message[2] + 40);
+    SealIpas20Header(message);
+    return message;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -102,6 +118,8 @@ std::vector<DecoderSample> DecoderSamples()
     const Bytes phoct = Text(EncodePhoct({}));
     const Bytes pd0 = EncodePd0({});
     const Bytes dvl = EncodeDvlRecord(0x16, EncodeDvlProfile({}));
+    const Bytes seanav = EncodeSeanav(1, SeanavPayload({}));
+    const Bytes ipas20 = Ipas20SampleSolution();
     const Bytes gsof =
         GsofPackets(Join({GsofPositionTime(2300, 100200, 17), GsofLatLonHeight(2, 0.9, -0.05, 43.25)}), 9)[0];
     EchoSounderPing mk3;
@@ -125,6 +143,14 @@ std::vector<DecoderSample> DecoderSamples()
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"TELEDYNE_RDI_PD0", pd0, false, pd0.size() - 2, Pd0OverLong, Time(2019, 6, 30, 23, 59, 59)},
         {"PICOSONAR_MBES", EncodePicoPing({}), true, kNoChecksum, PicoOverLong, Time(2024, 5, 1, 0, 0, 1)},
+        {"SEABAT_SYNC", EncodeSeabatSync("0.1234"), false, kNoChecksum, nullptr, Time(2024, 5, 1, 0, 0, 2)},
+        {"LEICA_IPAS20", ipas20, false, ipas20.size() - 4, Ipas20OverLong, Time(2024, 5, 1, 0, 0, 2)},
+        {"KEARFOTT_SEANAV", seanav, false, seanav.size() - 1, SeanavOverLong, Time(2024, 5, 1, 0, 0, 2)},
+        // The decoder does not check the telegram's checksum.
+        {"ANSCHUTZ_STANDARD20", EncodeStandard20(0x20, 0x00), false, kNoChecksum, nullptr,
+         Time(2024, 5, 1, 0, 0, 2)},
+        {"IXSEA_PHINS_BINNAV", EncodePhins({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
+        {"IXSEA_USBL_INS1", EncodeIns1({}), false, 20, nullptr, Time(2024, 5, 1, 10, 20, 34)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
         {"SUBSONUS_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"SPATIAL_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},

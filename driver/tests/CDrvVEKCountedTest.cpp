@@ -8,6 +8,7 @@
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
@@ -224,6 +225,14 @@ TEST_F(Driver, PosMvVesselGroupReachesThePositionAndMotionBlocks)
     EXPECT_TRUE(controller->IsEventSignalled(EVT_UPDATE_READY, 0)) << "a position write signals";
 }
 
+// The Seabat sync telegram carries a heave alone.
+TEST_F(Driver, SeabatSyncHeaveReachesTheMotionBlock)
+{
+    const uint16_t port = Start(Options(11), {Definition(501, 48, "")});
+    Deliver(port, EncodeSeabatSync("-0.0502"));
+    EXPECT_NEAR(Read<sVruObsRecord>(driver->GetVruBlock()).heave, -0.502, 1e-12);
+}
+
 TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
 {
     constexpr double kDeg = 57.29577951308232;
@@ -237,7 +246,8 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
     {
         const char* label;
         int type;
-        // The slot names of the position, the heading and the motion; no position slot when null.
+        // The slot names of the position, the heading (or the one navigation value) and the motion; no
+        // position slot, or no motion, when null.
         const char* positionSlot;
         const char* headingSlot;
         const char* motionSlot;
@@ -266,6 +276,16 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
          Join({EkinoxEuler(15, 0.1f, -0.05f, static_cast<float>(-1.0), 0x30), EncodeEkinox(8, ekinoxNav.bytes)}),
          52.125, 4.5, 55.5, 360.0 - kDeg, double(0.1f) * kDeg, double(-0.05f) * kDeg},
         {"Teledyne RDI PD0", 25, nullptr, "HDG", "", EncodePd0({}), 0, 0, 0, 123.45, 2.75, -1.5},
+        {"Leica IPAS20", 12, "", "GYRO", "", Ipas20SampleSolution(), 52.5, 4.25, 43.5, 123.0, 1.5, -2.0},
+        // The position slots of these types are tagged "POS".
+        {"Kearfott SEANAV", 14, "POS", "GYRO", "", EncodeSeanav(1, SeanavPayload({})), 45.0, -22.5, -123.45, 90.0,
+         1024 * 180.0 / 32768, -2048 * 180.0 / 32768},
+        {"Anschutz Standard 20", 15, nullptr, "", nullptr, EncodeStandard20(0x20, 0x00), 0, 0, 0,
+         2048 * 360.0 / 4095, 0, 0},
+        {"Phins binary navigation", 16, "POS", "GYRO", "", EncodePhins({}), 715827883 * 90.0 / (1 << 30),
+         59652324 * 90.0 / (1 << 30), 43.21, 45.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
+        // The transponder's depth is its one navigation value.
+        {"IXSea USBL INS1", 17, "5", "5", nullptr, EncodeIns1({}), 45.0, 270.0, -100.0, 100.0, 0, 0},
         // The motion of the spatial family is reported with its sensor packet.
         {"Spatial ANPP", 32, "0", "0", "",
          Join({EncodeAnpp(20, spatialState.bytes), EncodeAnpp(28, Bytes(48))}), 0.9 * kDeg, -0.5 * kDeg, 12.5,
@@ -278,9 +298,10 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.label);
-        std::vector<sObsDef*> definitions{Definition(401, 11, row.headingSlot),
-                                          Definition(402, 46, row.motionSlot),
-                                          Definition(403, 47, row.motionSlot)};
+        std::vector<sObsDef*> definitions{Definition(401, 11, row.headingSlot)};
+        if (row.motionSlot)
+            for (int type : {46, 47})
+                definitions.push_back(Definition(356 + type, type, row.motionSlot));
         if (row.positionSlot)
             for (int type : {30, 31, 32})
                 definitions.push_back(Definition(400 + type, type, row.positionSlot));
@@ -294,9 +315,12 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
             EXPECT_NEAR(position.height, row.height, 1e-9);
         }
         EXPECT_NEAR(Read<sNavObsRecord>(driver->GetNavBlock()).value, row.heading, 1e-9);
-        const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
-        EXPECT_NEAR(motion.roll, row.roll, 1e-9);
-        EXPECT_NEAR(motion.pitch, row.pitch, 1e-9);
+        if (row.motionSlot)
+        {
+            const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
+            EXPECT_NEAR(motion.roll, row.roll, 1e-9);
+            EXPECT_NEAR(motion.pitch, row.pitch, 1e-9);
+        }
         driver.reset();
     }
 }

@@ -35,6 +35,8 @@ struct StreamDecoderSettings
     // The type's registry value (the ANPP position rate, the GSOF option).
     int32_t value = 0;
     double soundVelocity = 1500.0;
+    // The command line's GPS_ONLY: the Leica IPAS20 position comes from its GNSS messages.
+    bool gpsOnlyMessages = false;
 };
 
 using MakeStreamDecoderFunction = std::unique_ptr<CBaseDecoder> (*)(const StreamDecoderSettings& settings);

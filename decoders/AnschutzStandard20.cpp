@@ -1,0 +1,55 @@
+#include "decoders/AnschutzStandard20.h"
+
+CAnschutzStandard20::CAnschutzStandard20()
+{
+    SetPattern(&kStx, 1);
+}
+
+bool CAnschutzStandard20::ValidateChecksum(bool ignore) const
+{
+    if (m_buffer.GetSize() != kTelegramSize)
+        return false;
+    const std::span<const BYTE> telegram = m_buffer.Span();
+    BYTE computed = 0x3F;
+    for (size_t i = 1; i <= 15; ++i)
+        computed = static_cast<BYTE>(computed ^ (telegram[i] & 0x3F));
+    return (telegram[16] & 0x3F) == computed || ignore;
+}
+
+bool CAnschutzStandard20::Decode(SYSTEMTIME* dataTime, bool)
+{
+    m_bMessageDecoded = false;
+    for (;;)
+    {
+        if (!SyncToPattern() || m_buffer.GetSize() < kTelegramSize)
+            return false;
+        const std::span<const BYTE> telegram = m_buffer.Span();
+        if (telegram[kTelegramSize - 1] != kEtx)
+        {
+            RemoveLeadingBytes(1);
+            continue;
+        }
+        m_dataTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+        const int counts = ((telegram[1] << 6) & 0xFFF) | (telegram[2] & 0x3F);
+        m_dHeading = counts * kDegreesPerCount;
+        RemoveLeadingBytes(kTelegramSize);
+        m_bMessageDecoded = true;
+        return true;
+    }
+}
+
+std::unique_ptr<CBaseDecoder> CAnschutzStandard20::Make(const Vek::framing::StreamDecoderSettings&)
+{
+    return std::make_unique<CAnschutzStandard20>();
+}
+
+bool CAnschutzStandard20::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                               const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CAnschutzStandard20&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    sink.Navigation(decoder);
+    sink.HandOver();
+    return true;
+}

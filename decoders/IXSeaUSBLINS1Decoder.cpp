@@ -1,0 +1,117 @@
+#include "decoders/IXSeaUSBLINS1Decoder.h"
+
+#include "core/encoding/crc.h"
+#include "driverfw/framing/ByteOrder.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+constexpr double kLatitudeScale = 180.0 / 4294967296.0;
+constexpr double kLongitudeScale = 360.0 / 4294967296.0;
+constexpr double kOrientationStep = 11.25;
+constexpr int kRecordType = 1;
+} // namespace
+
+IXSeaUSBLINS1Decoder::IXSeaUSBLINS1Decoder()
+{
+    SetPattern(&kSync, 1);
+    Reset();
+}
+
+void IXSeaUSBLINS1Decoder::Reset()
+{
+    CBaseDecoder::Reset();
+    m_time = CVEKTime(MjdTime{0, 0, -1.0});
+    m_dLatitude = m_dLongitude = m_dHeight = 0.0;
+    m_dEllipseMajor = m_dEllipseMinor = m_dEllipseOrientation = m_dHeightStdDev = 0.0;
+}
+
+double IXSeaUSBLINS1Decoder::AccuracyClass(int code)
+{
+    static constexpr std::array<double, 8> kMetres{0.5, 1.5, 3.0, 6.0, 12.0, 25.0, 50.0, 500.0};
+    return kMetres[static_cast<size_t>(code & 7)];
+}
+
+bool IXSeaUSBLINS1Decoder::ChecksumMatches(std::span<const BYTE> record)
+{
+    const std::string_view summed(reinterpret_cast<const char*>(record.data()), kRecordSize - 1);
+    return Vek::encoding::NmeaChecksum(summed) == record[kRecordSize - 1];
+}
+
+CVEKTime IXSeaUSBLINS1Decoder::TagTime(const CVEKTime& received, uint32_t tag)
+{
+    constexpr double kHour = 3600.0;
+    const double intoHour = std::fmod(received.GetSeconds(), kHour);
+    double offset = (tag % kMillisecondsPerHour) / 1000.0 - intoHour;
+    // The tag may belong to the hour before or after the one the receive time falls in.
+    if (offset > kHour / 2)
+        offset -= kHour;
+    else if (offset < -kHour / 2)
+        offset += kHour;
+    return received + offset;
+}
+
+bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    for (;;)
+    {
+        if (!SyncToPattern() || m_buffer.GetSize() < kRecordSize)
+            return false;
+        const std::span<const BYTE> record = m_buffer.Span().first(kRecordSize);
+        const bool typeOne = (record[1] & 7) == kRecordType;
+        m_bChecksumValid = !m_bValidateChecksum || ChecksumMatches(record);
+        if (typeOne)
+            DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
+        // A record whose checksum fails may be one cut short with the next starting inside it: only its
+        // sync byte is passed over.
+        RemoveLeadingBytes(m_bChecksumValid ? kRecordSize : 1);
+        if (typeOne)
+        {
+            m_bMessageDecoded = m_bChecksumValid;
+            return true;
+        }
+    }
+}
+
+void IXSeaUSBLINS1Decoder::DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received,
+                                        bool useMessageTime)
+{
+    const Vek::framing::FieldReader fields(record, false);
+    m_name.Format("%d", record[1] >> 3);
+    m_dLatitude = fields.I32(2) * kLatitudeScale;
+    m_dLongitude = fields.U32(6) * kLongitudeScale;
+    const uint32_t depth = fields.U16(10) | static_cast<uint32_t>(record[12] & 0x0F) << 16;
+    m_dHeight = -0.01 * depth;
+    m_dEllipseMajor = AccuracyClass(record[12] >> 5);
+    m_dEllipseMinor = AccuracyClass(record[13] >> 1);
+    m_dEllipseOrientation = (record[13] >> 4) * kOrientationStep;
+    m_dHeightStdDev = AccuracyClass(record[14] >> 1);
+    const uint32_t tag = fields.U16(16) | static_cast<uint32_t>(record[18] & 0x3F) << 16;
+    const CVEKTime receivedTime(SystemTimeToMjdTime(received));
+    m_time = useMessageTime ? TagTime(receivedTime, tag) : receivedTime;
+    m_nStatus = m_bChecksumValid ? 0 : -9;
+}
+
+std::unique_ptr<CBaseDecoder> IXSeaUSBLINS1Decoder::Make(const Vek::framing::StreamDecoderSettings& settings)
+{
+    auto decoder = std::make_unique<IXSeaUSBLINS1Decoder>();
+    decoder->m_bValidateChecksum = settings.validateChecksum;
+    return decoder;
+}
+
+bool IXSeaUSBLINS1Decoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                                const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<IXSeaUSBLINS1Decoder&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    if (!options.ignoreChecksum && !decoder.m_bChecksumValid)
+        return true;
+    sink.Position(decoder);
+    sink.Navigation(decoder);
+    sink.HandOver();
+    decoder.ResetKeepingBytes();
+    return true;
+}

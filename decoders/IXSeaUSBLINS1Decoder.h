@@ -1,0 +1,88 @@
+// Decoder of the IXSea USBL INS1 record: the 21-byte fix of one USBL transponder with its accuracy classes
+// and a time tag within the hour.
+#pragma once
+
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
+#include "decoders/GeographicPosObs.h"
+#include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/INavObsDecoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class IXSeaUSBLINS1Decoder : public CPatternDecoder, public Vek::decoders::GeographicPosObs, public INavObsDecoder
+{
+public:
+    static constexpr int kRecordSize = 21;
+    static constexpr BYTE kSync = 0x55;
+    static constexpr int kMillisecondsPerHour = 3600000;
+
+    IXSeaUSBLINS1Decoder();
+
+    // Its row of the driver's decoder table: the decoder made from the driver's settings, and its decode
+    // step, one record into the sink.
+    static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
+    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
+
+    void Reset() override;
+    void Dump() override {}
+    // Frames the next record of the buffer and keeps the bytes after it; true when one was framed. A
+    // record with a bad checksum is framed with m_bChecksumValid clear and only its sync byte consumed.
+    bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
+    bool Interrogate() override { return false; }
+    int GetMaxMessageSize() override { return kRecordSize; }
+    int GetBytesToRead() override { return kRecordSize; }
+
+    // The metres of an accuracy class (the low 3 bits of code).
+    static double AccuracyClass(int code);
+    static bool ChecksumMatches(std::span<const BYTE> record);
+    // The time of a tag in milliseconds within the hour: the hour nearest to the received time.
+    static CVEKTime TagTime(const CVEKTime& received, uint32_t tag);
+
+    // IPosObsDecoder: the transponder's fix.
+    int GetPosObsCount() override { return 1; }
+    bool IsPosObsUpdated(int) override { return m_time.IsValid(); }
+    CString GetPosObsName(int) override { return m_name; }
+    double GetLatitude(int) override { return m_dLatitude; }
+    double GetLongitude(int) override { return m_dLongitude; }
+    double GetHeight(int) override { return m_dHeight; }
+    int GetFixQuality(int) override { return m_nStatus; }
+    double GetPositionStdDev(int) override { return 0.0; }
+    double GetCorrectionAge(int) override { return 0.0; }
+    double GetLatitudeStdDev(int) override { return 0.0; }
+    double GetLongitudeStdDev(int) override { return 0.0; }
+    double GetHeightStdDev(int) override { return m_dHeightStdDev; }
+    double GetErrorEllipseMajor(int) override { return m_dEllipseMajor; }
+    double GetErrorEllipseMinor(int) override { return m_dEllipseMinor; }
+    double GetErrorEllipseOrientation(int) override { return m_dEllipseOrientation; }
+    SYSTEMTIME GetPosObsTime(int) override { return TimeToSystemTime(m_time); }
+
+    // INavObsDecoder: the transponder's depth, positive down.
+    int GetNavObsCount() override { return 1; }
+    CString GetNavObsName(int) override { return m_name; }
+    double GetNavObsValue(int) override { return -m_dHeight; }
+    double GetNavObsStdDev(int) override { return m_nStatus < 0 ? m_nStatus : m_dHeightStdDev; }
+    SYSTEMTIME GetNavObsTime(int) override { return TimeToSystemTime(m_time); }
+    bool IsNavObsUpdated(int) override { return m_time.IsValid(); }
+
+    // Unset (day 0, seconds -1) until a record is decoded.
+    CVEKTime m_time;
+    double m_dLatitude = 0.0;
+    double m_dLongitude = 0.0;
+    double m_dHeight = 0.0;
+    double m_dEllipseMajor = 0.0;
+    double m_dEllipseMinor = 0.0;
+    double m_dEllipseOrientation = 0.0;
+    double m_dHeightStdDev = 0.0;
+    // 0, or -9 for a record whose checksum failed while checksums are ignored.
+    int m_nStatus = 0;
+    bool m_bChecksumValid = true;
+    CString m_name;
+
+private:
+    void DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received, bool useMessageTime);
+};
