@@ -5,6 +5,7 @@
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
+#include "decoders/tests/UsblEncoders.h"
 
 namespace Vek::decoders::test
 {
@@ -37,6 +38,13 @@ Bytes GsofOverLong(Bytes packet)
     return packet;
 }
 
+// The USBL telegrams' length (the low byte of the HPR 400 one) in the byte after the start byte.
+Bytes LengthByteOverLong(Bytes telegram)
+{
+    telegram[1] = static_cast<uint8_t>(telegram[1] + 20);
+    return telegram;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -57,6 +65,8 @@ std::vector<DecoderSample> DecoderSamples()
     Bytes mk3Message = EncodeEchoSounderPing(mk3);
     mk3Message.resize(58);
     return {
+        {"HPR400_BINARY", EncodeHpr400({}), false, 63, LengthByteOverLong, Time(2024, 3, 2, 12, 0, 0)},
+        {"ATS_BINARY", EncodeAts({}), false, 105, LengthByteOverLong, Time(2024, 3, 2, 12, 0, 1, 300)},
         // The decoder does not check a group's checksum.
         {"POSMV", PosMvVessel(kWednesdayNoon, 52.5, 4.25, 12.5, 1.5, -2.25, 123.0), false, kNoChecksum,
          PosMvOverLong, TimeToSystemTime(weekStart + kWednesdayNoon + 0.4)},
