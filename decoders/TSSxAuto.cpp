@@ -4,10 +4,11 @@
 
 namespace
 {
-// A five-character field: a sign or blank and four digits, in hundredths.
+// A five-character field: a sign or blank and four digits, in hundredths. Read as an integer, so that a
+// garbled field never reads as an exponent, an infinity or a NaN.
 double Hundredths(const std::string& line, size_t at)
 {
-    return std::strtod(line.substr(at, 5).c_str(), nullptr) * 0.01;
+    return static_cast<double>(std::strtol(line.substr(at, 5).c_str(), nullptr, 10)) * 0.01;
 }
 } // namespace
 

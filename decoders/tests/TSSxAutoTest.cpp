@@ -72,6 +72,16 @@ TEST(TSSxAuto, StatusCharactersSetTheStandardDeviations)
     }
 }
 
+TEST(TSSxAuto, AGarbledFieldNeverReadsAsAnExponentOrAnInfinity)
+{
+    // Heave "9e+99", roll "infin", pitch " nan ".
+    CTSSxAuto decoder;
+    ASSERT_TRUE(DecodeMessage(decoder, ":00A1B2 9e+99Finfin  nan \r\n", kTssReceived));
+    EXPECT_DOUBLE_EQ(decoder.GetHeave(0), 0.09);
+    EXPECT_EQ(decoder.GetRoll(0), 0.0);
+    EXPECT_EQ(decoder.GetPitch(0), 0.0);
+}
+
 TEST(TSSxAuto, LinesOfAnotherShapeAreNotDecoded)
 {
     const std::string tss1 = EncodeTss1({});
