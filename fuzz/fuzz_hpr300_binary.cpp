@@ -1,5 +1,6 @@
 // Fuzz target of the HPR 300 binary telegram decoder over pieces cut at '@': a decoded telegram is 32
-// bytes and its angles lie within one turn.
+// bytes and its angles lie within one turn either way (a sign bit with all groups zero is a whole turn
+// back).
 #include "decoders/Hpr300Binary.h"
 #include "fuzz/FuzzChunks.h"
 #include "fuzz/FuzzTerminated.h"
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             decoder.ValidateChecksum(false);
             if (decoded)
                 Check(decoder.m_buffer.GetSize() == CSimradUsblHpr300Binary::kMessageLength &&
-                      decoder.GetRoll(0) > -360.0 && decoder.GetRoll(0) <= 180.0 &&
-                      decoder.GetNavObsValue(0) > -360.0);
+                      decoder.GetRoll(0) >= -360.0 && decoder.GetRoll(0) <= 180.0 &&
+                      decoder.GetNavObsValue(0) >= -360.0);
         });
     return 0;
 }
