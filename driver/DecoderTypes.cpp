@@ -2,9 +2,11 @@
 
 #include "decoders/ANPP.h"
 #include "decoders/AnschutzStandard20.h"
+#include "decoders/AtsBinary.h"
 #include "decoders/CEESCOPE.h"
 #include "decoders/F180.h"
 #include "decoders/GSOF.h"
+#include "decoders/Hpr400Binary.h"
 #include "decoders/IXSeaUSBLINS1Decoder.h"
 #include "decoders/LeicaIPAS20Decoder.h"
 #include "decoders/IxseaNmea.h"
@@ -34,8 +36,14 @@ constexpr Framing kPacketized = Framing::Packetized;
 
 // In the order of the numbers; a row names only what differs from the defaults.
 constexpr DecoderRow kRows[] = {
-    {.type = HPR400_BINARY, .keyword = "HPR400_BINARY", .usblSettings = true},
-    {.type = ATS_BINARY, .keyword = "ATS_BINARY", .usblSettings = true},
+    {.type = HPR400_BINARY,
+     .keyword = "HPR400_BINARY",
+     .stream = {CSimradUsblHpr400Binary::Make, CSimradUsblHpr400Binary::Step, WholeDatagram},
+     .usblSettings = true},
+    {.type = ATS_BINARY,
+     .keyword = "ATS_BINARY",
+     .stream = {CNautronicsBinary::Make, CNautronicsBinary::Step, WholeDatagram},
+     .usblSettings = true},
     {.type = POSMV,
      .keyword = "POSMV",
      .stream = {CPOSMV::Make, CPOSMV::Step, WholeDatagram},

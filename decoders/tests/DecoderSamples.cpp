@@ -12,6 +12,7 @@
 #include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
+#include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/XsensEncoder.h"
 
 namespace Vek::decoders::test
@@ -104,6 +105,13 @@ Bytes Ipas20OverLong(Bytes message)
     return message;
 }
 
+// The USBL telegrams' length (the low byte of the HPR 400 one) in the byte after the start byte.
+Bytes LengthByteOverLong(Bytes telegram)
+{
+    telegram[1] = static_cast<uint8_t>(telegram[1] + 20);
+    return telegram;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -130,6 +138,8 @@ std::vector<DecoderSample> DecoderSamples()
     const Bytes xsens = EncodeXsensEuler(2.5f, 5.0f, 30.0f);
     const Bytes ekinox = EkinoxEuler(1000, 0.1f, -0.05f, 1.0f, 0x30);
     return {
+        {"HPR400_BINARY", EncodeHpr400({}), false, 63, LengthByteOverLong, Time(2024, 3, 2, 12, 0, 0)},
+        {"ATS_BINARY", EncodeAts({}), false, 105, LengthByteOverLong, Time(2024, 3, 2, 12, 0, 1, 300)},
         // The decoder does not check a group's checksum.
         {"POSMV", PosMvVessel(kWednesdayNoon, 52.5, 4.25, 12.5, 1.5, -2.25, 123.0), false, kNoChecksum,
          PosMvOverLong, TimeToSystemTime(weekStart + kWednesdayNoon + 0.4)},

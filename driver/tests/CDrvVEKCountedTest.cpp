@@ -14,14 +14,17 @@
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
+#include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/XsensEncoder.h"
 #include "driver/DecoderGuard.h"
+#include "driver/DecoderTypes.h"
 #include "driverfw/command/SettingsBuffer.h"
 #include "driverfw/tests/DriverTestSupport.h"
 #include "obs/records/MultibeamRecords.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
 #include "obs/records/SbeObsRecord.h"
+#include "obs/records/UsblObsRecord.h"
 #include "obs/records/VruObsRecord.h"
 #include "platform/win32/TimeFunctions.h"
 #include "testsupport/Environment.h"
@@ -348,6 +351,42 @@ TEST_F(Driver, PicoSonarPingsReachTheMultibeamBlock)
     EXPECT_EQ(ping->beams[1].quality, 1);
 }
 
+TEST_F(Driver, EachUsblTypeDeliversItsFixToTheUsblAndHeadingBlocks)
+{
+    constexpr double kDeg = 57.29577951308232;
+    struct Row
+    {
+        const char* label;
+        int type;
+        // The slot of the transponder's X, Y and depth: its number.
+        const char* transponder;
+        Bytes datagram;
+        double x, y, z, heading, roll, pitch;
+    };
+    const Row rows[] = {
+        {"HPR 400 binary", 1, "7", EncodeHpr400({}), 12.5, -30.25, 85.0, 123.5, 1.25, -2.5},
+        {"Nautronics binary", 2, "3", EncodeAts({}), 101.5, -42.25, 60.0, 90.0, -0.02 * kDeg, 0.01 * kDeg},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const uint16_t port = Start(
+            Options(row.type), {Definition(401, 11, ""), Definition(501, 43, row.transponder),
+                                Definition(502, 44, row.transponder), Definition(503, 45, row.transponder)});
+        Deliver(port, row.datagram);
+        const auto fix = Read<sUsblObsRecord>(driver->GetUsblBlock());
+        EXPECT_EQ(fix.xId, 501);
+        EXPECT_DOUBLE_EQ(fix.x, row.x);
+        EXPECT_DOUBLE_EQ(fix.y, row.y);
+        EXPECT_DOUBLE_EQ(fix.z, row.z);
+        EXPECT_FLOAT_EQ(fix.heading, static_cast<float>(row.heading));
+        EXPECT_FLOAT_EQ(fix.roll, static_cast<float>(row.roll));
+        EXPECT_FLOAT_EQ(fix.pitch, static_cast<float>(row.pitch));
+        EXPECT_NEAR(Read<sNavObsRecord>(driver->GetNavBlock()).value, row.heading, 1e-9);
+        driver.reset();
+    }
+}
+
 TEST_F(Driver, SubsonusBeaconReachesTheTargetChannel)
 {
     constexpr int kTargetObservation = 78;
@@ -584,8 +623,17 @@ TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
     }
     const int flags = VLog::GetFlags();
     beforeCommands = [] { VLog::SetFlags(VLog::GetFlags() | VLog::OutputSignal); };
+    // The first stream type this program holds no decoder of.
+    const auto rows = Vek::driver::DecoderTypes();
+    const auto undecoded =
+        std::find_if(rows.begin(), rows.end(),
+                     [](const Vek::driver::DecoderRow& row)
+                     { return row.framing == Vek::driver::Framing::Stream && !row.HasStreamDecoder(); });
+    if (undecoded == rows.end())
+        GTEST_SKIP() << "every stream type has a decoder";
+    const int type = static_cast<int>(undecoded->type);
     Vek::TestSupport::LogCapture log;
-    const uint16_t port = Start(Options(2));
+    const uint16_t port = Start(Options(type));
     // Without a decoder there is no receive buffer either: the datagram goes nowhere.
     SendTo(port, "$PSIMSSB,1,2");
     for (int pass = 0; pass < 20; ++pass)
@@ -593,7 +641,7 @@ TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
     log.Stop();
     VLog::SetFlags(flags);
     const std::vector<std::string> lines = log.Texts();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unknown format 2"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unknown format " + std::to_string(type)), 1);
     EXPECT_EQ(driver->GetDecoder(), nullptr);
     EXPECT_EQ(driver->datagrams, 0);
     EXPECT_FALSE(controller->IsEventSignalled(EVT_UPDATE_READY, 0));

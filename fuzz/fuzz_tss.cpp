@@ -1,0 +1,24 @@
+// Fuzz target of the TSS motion line decoder over lines cut at the line feed: a decoded line has a
+// format, and its values lie within what five-character fields hold.
+#include "decoders/TSSxAuto.h"
+#include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzTerminated.h"
+
+#include <cmath>
+
+using Vek::fuzz::Check;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CTSSxAuto decoder;
+    Vek::fuzz::ForEachTerminatedMessage(decoder, data, size,
+                                        [&](bool decoded)
+                                        {
+                                            Check(decoded == (decoder.m_nFormat != CTSSxAuto::kNone) ||
+                                                  decoder.m_nFormat == CTSSxAuto::kNmeaHeading);
+                                            if (decoder.IsVruObsUpdated(0))
+                                                Check(std::fabs(decoder.GetRoll(0)) < 1000.0 &&
+                                                      std::fabs(decoder.GetHeave(0)) < 1000.0);
+                                        });
+    return 0;
+}
