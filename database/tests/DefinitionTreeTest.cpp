@@ -1,6 +1,6 @@
 #include "database/tree/DefinitionTree.h"
 #include "database/lists/ObjDef.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "database/header/HdrList.h"
 #include "database/maintenance/DefinitionMaintenance.h"
 #include "database/maintenance/ShiftGridFiles.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

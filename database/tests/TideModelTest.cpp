@@ -1,7 +1,7 @@
 #include "database/tides/TideModel.h"
 #include "database/DefinitionTypeCatalogue.h"
 #include "database/computations/AdjDefList.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

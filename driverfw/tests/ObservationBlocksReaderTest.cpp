@@ -1,12 +1,12 @@
-#include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputNavObs.h"
 #include "driverfw/channels/CDrvInputPosObs.h"
 #include "driverfw/channels/CDrvInputUsblTarget.h"
 #include "driverfw/channels/CDrvInputVruObs.h"
 #include "driverfw/tests/ChannelTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
+#include "testsupport/ListBuilders.h"
 #include "testsupport/Programs.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 
