@@ -18,7 +18,7 @@ using namespace ChannelTest;
 using DbTest::Add;
 using DbTest::Obs;
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> BlockLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -100,7 +100,7 @@ TEST(ObservationBlocksReader, ThePythonReaderSeesWhatTheChannelsWrote)
         buffer.Unlock();
     }
 
-    const std::vector<std::string> lines = Lines(
+    const std::vector<std::string> lines = BlockLines(
         Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_observation_blocks.py", {name}));
     auto find = [&](const std::string& text)
     {
