@@ -37,9 +37,12 @@ public:
             value = m_value;
             report = !value && !std::exchange(m_reported, true);
         }
-        // Outside the lock: a slot of the log signal may use the slot again.
+        // Outside the lock: logging may reach code that uses the slot again. The line goes to the log's file
+        // and console, not to its signal: the hosts and tests that observe the signal see the same lines
+        // whichever code used the slot first.
         if (report)
-            VLog::Log(VLog::Warning, "No %s is installed: working without one", m_what);
+            VLog::LogWithFlags(VLog::CallNoSignal, VLog::Warning, "No %s is installed: working without one",
+                               m_what);
         return value;
     }
 

@@ -1,6 +1,7 @@
 #include "core/system/InstallSlot.h"
 
-#include "testsupport/LogCapture.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,24 @@
 
 namespace
 {
-// The warnings logged while it lives, with the signal on at a level that shows them.
+// The warnings that the log writes to its file while it lives.
 class SlotWarnings
 {
 public:
-    ~SlotWarnings()
+    SlotWarnings() { VLog::Configure(2, VLog::OutputFile, 0, m_path.c_str(), false, 3, true, true); }
+    ~SlotWarnings() { VLog::Stop(); }
+    std::vector<std::string> Lines() const
     {
-        VLog::SetFlags(m_flags);
-        VLog::SetLevel(m_level);
+        std::vector<std::string> lines;
+        for (const std::string& line : Vek::TestSupport::lines_of(Vek::TestSupport::read_file(m_path)))
+            if (line.find("is installed") != std::string::npos)
+                lines.push_back(line.substr(line.find("No ")));
+        return lines;
     }
-    std::vector<std::string> Texts() const { return m_capture.Texts(VLog::Warning); }
 
 private:
-    int m_level = VLog::SetLevel(2);
-    int m_flags = VLog::SetFlags(VLog::OutputSignal);
-    Vek::TestSupport::LogCapture m_capture;
+    const Vek::TestSupport::TempFolder m_folder;
+    const std::string m_path = (m_folder.path() / "slots.log").string();
 };
 
 TEST(InstallSlot, AnEmptySlotLogsOnceWhenUsedAndGivesWhatIsInstalled)
@@ -35,14 +39,14 @@ TEST(InstallSlot, AnEmptySlotLogsOnceWhenUsedAndGivesWhatIsInstalled)
     const SlotWarnings warnings;
     EXPECT_EQ(slot.Use(), nullptr);
     EXPECT_EQ(slot.Use(), nullptr);
-    EXPECT_EQ(warnings.Texts(), std::vector<std::string>{"No test value is installed: working without one"});
+    EXPECT_EQ(warnings.Lines(), std::vector<std::string>{"No test value is installed: working without one"});
 
     EXPECT_EQ(slot.Install(&first), nullptr);
     EXPECT_EQ(slot.Install(&second), &first) << "the previous content comes back";
     EXPECT_EQ(slot.Use(), &second);
     EXPECT_EQ(slot.Install(nullptr), &second);
     EXPECT_EQ(slot.Use(), nullptr);
-    EXPECT_EQ(warnings.Texts().size(), 1u) << "emptied again, the slot does not log a second time";
+    EXPECT_EQ(warnings.Lines().size(), 1u) << "emptied again, the slot does not log a second time";
 }
 
 Vek::InstallSlot<std::shared_ptr<const int>> sharedSlot("shared test value");
