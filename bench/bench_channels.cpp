@@ -1,10 +1,10 @@
 // A 1,600-beam multibeam ping copied from its decoder and written through the channel into the output buffer,
 // beside a plain memcpy of the same bytes; the time per iteration is the time per ping.
 #include "database/lists/ObsDefList.h"
-#include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputMultibeamX.h"
 #include "driverfw/tests/SonarTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
+#include "testsupport/ListBuilders.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,11 @@
 
 namespace Vek::driver
 {
-// Connects the classic geodesy to the framework's data folders and the definition maintenance's
-// datum-shift file check to the geodesy's grid files; the process does this once at start.
+// Fills the process's run-time slots, in this one place, once at start: the classic geodesy's environment
+// (the framework's data folders and project settings) and the definition maintenance's datum-shift file
+// check (the classic geodesy's grid files). The geoid and shift model catalogues, the geodesy library and
+// the RD correction library have no implementation in this program: their slots stay empty and each logs
+// once when used. The header upgrade keeps the database's own.
 void InstallGeodesy();
 
 // Returns 0 once the command loop has handled CMD_EXIT; a crash ends the process with its signal.

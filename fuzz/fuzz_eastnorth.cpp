@@ -28,7 +28,10 @@ public:
     }
     std::string DataFolder(int kind) const override { return kind == 25 ? m_root.string() : ""; }
     std::optional<std::string> ReadUserSetting(const char*) const override { return std::nullopt; }
-    std::vector<std::string> ProjectGeoidFolders(const CProjectSettings&) const override { return {}; }
+    std::vector<std::string> ProjectGeoidFolders(const Vek::project::ProjectFolders&) const override
+    {
+        return {};
+    }
 
     void Write(const uint8_t* data, size_t size) const
     {

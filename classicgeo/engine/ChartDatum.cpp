@@ -114,7 +114,7 @@ bool CompareChartDatumModels(const sChartDatumModels* a, const sChartDatumModels
            (!withPointers || (a->geoidModel == b->geoidModel && a->levelModel == b->levelModel));
 }
 
-CString GetProjectTempFolder(const CProjectSettings* settings)
+CString GetProjectTempFolder(const Vek::project::ProjectFolders* settings)
 {
     const auto* environment = Environment();
     if (!settings || !environment)
@@ -637,7 +637,7 @@ bool CChartDatum::EnsureProjectSettings()
     return projectSettings != nullptr;
 }
 
-bool CChartDatum::AttachProjectSettings(CProjectSettings* settings)
+bool CChartDatum::AttachProjectSettings(Vek::project::ProjectFolders* settings)
 {
     DeleteOwnedProjectSettings();
     projectSettings = settings;
@@ -645,7 +645,7 @@ bool CChartDatum::AttachProjectSettings(CProjectSettings* settings)
     return settings != nullptr;
 }
 
-bool CChartDatum::UseProjectSettingsCopy(const CProjectSettings* settings)
+bool CChartDatum::UseProjectSettingsCopy(const Vek::project::ProjectFolders* settings)
 {
     DeleteOwnedProjectSettings();
     const auto* environment = Environment();

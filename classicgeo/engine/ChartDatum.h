@@ -15,7 +15,10 @@
 #include <cstdint>
 
 class CGeoidModel;
-class CProjectSettings;
+namespace Vek::project
+{
+class ProjectFolders;
+} // namespace Vek::project
 struct sFixedNodeDef;
 struct sPositionResult;
 
@@ -48,7 +51,7 @@ bool HasRecordPosition(const sPositionResult* record);
 // follow it. -999 when either record is null.
 double CopyChartHeight(sPositionResult* record, const sPositionResult* reference, int mode);
 // The project's TEMP folder without a trailing separator.
-CString GetProjectTempFolder(const CProjectSettings* settings);
+CString GetProjectTempFolder(const Vek::project::ProjectFolders* settings);
 
 class CChartDatum : public CDatumTrafo
 {
@@ -143,8 +146,8 @@ public:
 
     // Project settings.
     bool EnsureProjectSettings();
-    bool AttachProjectSettings(CProjectSettings* settings);
-    bool UseProjectSettingsCopy(const CProjectSettings* settings);
+    bool AttachProjectSettings(Vek::project::ProjectFolders* settings);
+    bool UseProjectSettingsCopy(const Vek::project::ProjectFolders* settings);
     bool ReleaseProjectSettings();
 
     // Height reduction: the separation N, or -999 with the point unchanged.
@@ -199,7 +202,7 @@ private:
     uint32_t copyMarks = 0;
     uint32_t modelStatus = 0;
     double separation = 0.0;
-    CProjectSettings* projectSettings = nullptr;
+    Vek::project::ProjectFolders* projectSettings = nullptr;
     int32_t ownsProjectSettings = 0;
     bool failureLogged = false;
     // The private copies made for the geoid and the level model.

@@ -1,19 +1,19 @@
 #include "classicgeo/files/GeodeticEnvironment.h"
 
-#include <atomic>
+#include "core/system/InstallSlot.h"
 
 namespace
 {
-std::atomic<Vek::classicgeo::GeodeticEnvironment*> installed{nullptr};
+constinit Vek::InstallSlot<Vek::classicgeo::GeodeticEnvironment*> installed("geodetic environment");
 } // namespace
 
 Vek::classicgeo::GeodeticEnvironment*
 Vek::classicgeo::SetGeodeticEnvironment(GeodeticEnvironment* environment)
 {
-    return installed.exchange(environment);
+    return installed.Install(environment);
 }
 
 Vek::classicgeo::GeodeticEnvironment* Vek::classicgeo::GetGeodeticEnvironment()
 {
-    return installed.load();
+    return installed.Use();
 }

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-class CProjectSettings;
+namespace Vek::project
+{
+class ProjectFolders;
+} // namespace Vek::project
 
 namespace Vek::classicgeo
 {
@@ -20,15 +23,23 @@ public:
     // A text value of the user's settings of product 2, component 1; empty when it cannot be read.
     virtual std::optional<std::string> ReadUserSetting(const char* valueName) const = 0;
     // The folders of the project's geoid model files, in the order they are searched.
-    virtual std::vector<std::string> ProjectGeoidFolders(const CProjectSettings& settings) const = 0;
+    virtual std::vector<std::string>
+    ProjectGeoidFolders(const Vek::project::ProjectFolders& settings) const = 0;
     // The geoid folders of the project that the user's settings name as the current one; none by default.
     virtual std::vector<std::string> CurrentProjectGeoidFolders() const { return {}; }
     // Project settings of the current project (watching, mode 0), or a copy of the given ones; null when
     // none can be had. Only DeleteProjectSettings releases them.
-    virtual CProjectSettings* NewProjectSettings(const CProjectSettings* /*source*/) const { return nullptr; }
-    virtual void DeleteProjectSettings(CProjectSettings* /*settings*/) const {}
+    virtual Vek::project::ProjectFolders*
+    NewProjectSettings(const Vek::project::ProjectFolders* /*source*/) const
+    {
+        return nullptr;
+    }
+    virtual void DeleteProjectSettings(Vek::project::ProjectFolders* /*settings*/) const {}
     // The project's "TEMP" folder without a trailing separator; empty when it cannot be had.
-    virtual std::string ProjectTempFolder(const CProjectSettings& /*settings*/) const { return {}; }
+    virtual std::string ProjectTempFolder(const Vek::project::ProjectFolders& /*settings*/) const
+    {
+        return {};
+    }
 };
 
 // Returns the previous one; null uninstalls.

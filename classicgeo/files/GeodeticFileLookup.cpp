@@ -126,7 +126,7 @@ CString LocateGeodeticFile(const CString& fileName, const CString& subFolder)
     return SearchDataFolders(name, WithoutBackslashes(subFolder.IsEmpty() ? CString("Geoid") : subFolder));
 }
 
-CString LocateProjectGeodeticFile(const CString& fileName, const CProjectSettings* settings)
+CString LocateProjectGeodeticFile(const CString& fileName, const Vek::project::ProjectFolders* settings)
 {
     const Vek::classicgeo::GeodeticEnvironment* environment = Vek::classicgeo::GetGeodeticEnvironment();
     return SearchProjectFolders(fileName,

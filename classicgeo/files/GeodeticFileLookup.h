@@ -8,7 +8,10 @@
 
 #include "platform/mfc/CString.h"
 
-class CProjectSettings;
+namespace Vek::project
+{
+class ProjectFolders;
+} // namespace Vek::project
 
 // The part after the last separator ('\' or '/'); with strip, without the extension when the last dot
 // lies after the start of the name.
@@ -24,7 +27,7 @@ CString LocateShiftFile(const CString& fileName);
 // model library loaded by name and comes back unchanged without a search.
 CString LocateGeodeticFile(const CString& fileName, const CString& subFolder);
 // LocateGeodeticFile when it finds the file, else the project's geoid folders; "" when not found.
-CString LocateProjectGeodeticFile(const CString& fileName, const CProjectSettings* settings);
+CString LocateProjectGeodeticFile(const CString& fileName, const Vek::project::ProjectFolders* settings);
 // As LocateProjectGeodeticFile with the settings of the current project, read for this look-up only.
 CString LocateCurrentProjectGeodeticFile(const CString& fileName);
 // The registry values "ProjectGeoidFileExt" and "ProjectShiftFileExt", or "vgfvom" and "vgfhom".

@@ -225,7 +225,7 @@ bool CGeoidInfo::IsUsable()
     return status == 0 || status == 1;
 }
 
-bool CGeoidInfo::ResolveFilePath(CString& path, const CProjectSettings* settings) const
+bool CGeoidInfo::ResolveFilePath(CString& path, const Vek::project::ProjectFolders* settings) const
 {
     if (path.IsEmpty())
         return false;

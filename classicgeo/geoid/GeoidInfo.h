@@ -5,7 +5,10 @@
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 
-class CProjectSettings;
+namespace Vek::project
+{
+class ProjectFolders;
+} // namespace Vek::project
 
 namespace Vek::classicgeo
 {
@@ -54,7 +57,7 @@ public:
     // May mark the entry invalid (status 3) when its model file is missing.
     bool IsUsable();
     // True only when the model file was found; the path then holds its full path.
-    bool ResolveFilePath(CString& path, const CProjectSettings* settings) const;
+    bool ResolveFilePath(CString& path, const Vek::project::ProjectFolders* settings) const;
 
     int status;
     int id;

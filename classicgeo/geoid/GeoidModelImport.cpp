@@ -5,11 +5,11 @@
 #include "classicgeo/geoid/GeoidModelCatalogue.h"
 #include "database/geodesy/Geo2Guards.h"
 
-#include <atomic>
+#include "core/system/InstallSlot.h"
 
 namespace
 {
-std::atomic<Vek::classicgeo::GeoidModelCatalogue*> installedCatalogue{nullptr};
+constinit Vek::InstallSlot<Vek::classicgeo::GeoidModelCatalogue*> installedCatalogue("geoid model catalogue");
 } // namespace
 
 Vek::classicgeo::GeoidModelIdentifier Vek::classicgeo::MakeGeoidModelIdentifier(int id)
@@ -31,12 +31,12 @@ int Vek::classicgeo::ClassicGeoidId(const GeoidModelIdentifier& identifier)
 
 Vek::classicgeo::GeoidModelCatalogue* Vek::classicgeo::SetGeoidModelCatalogue(GeoidModelCatalogue* catalogue)
 {
-    return installedCatalogue.exchange(catalogue);
+    return installedCatalogue.Install(catalogue);
 }
 
 Vek::classicgeo::GeoidModelCatalogue* Vek::classicgeo::GetGeoidModelCatalogue()
 {
-    return installedCatalogue.load();
+    return installedCatalogue.Use();
 }
 
 int CalcOptionFromGridModel(const Vek::classicgeo::GeoidModelDescription& model)

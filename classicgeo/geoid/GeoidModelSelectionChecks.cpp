@@ -31,7 +31,7 @@ void LogMessage(const CString& message)
 
 // Steps shared by the single check and the checks with a text: the entry of the id, whose file is the
 // given path for the explicit-path kinds.
-CGeoidInfo EntryWithPath(int id, CString& path, const CProjectSettings* settings, int report)
+CGeoidInfo EntryWithPath(int id, CString& path, const Vek::project::ProjectFolders* settings, int report)
 {
     CGeoidInfo info(id);
     if (!IsExplicitPathKind(info.CalcOption))
@@ -47,8 +47,8 @@ CGeoidInfo EntryWithPath(int id, CString& path, const CProjectSettings* settings
 
 // The checks of one model for the text form: bits of not catalogued and of not usable or not found, with
 // a line of the message for each of the latter.
-uint32_t CheckOneModel(int id, CString& path, const CProjectSettings* settings, CString& message, int report,
-                       uint32_t notCatalogued, uint32_t missing)
+uint32_t CheckOneModel(int id, CString& path, const Vek::project::ProjectFolders* settings, CString& message,
+                       int report, uint32_t notCatalogued, uint32_t missing)
 {
     CGeoidInfo info = EntryWithPath(id, path, settings, report);
     uint32_t status = 0;
@@ -79,7 +79,7 @@ void ApplyProjectExtension(CString& path)
     ReplacePathExtension(path, "pro", extension.GetString());
 }
 
-uint32_t LocateModelFile(CString& path, const CProjectSettings* settings, uint32_t missing)
+uint32_t LocateModelFile(CString& path, const Vek::project::ProjectFolders* settings, uint32_t missing)
 {
     ApplyProjectExtension(path);
     const CString name = path;
@@ -276,7 +276,7 @@ bool ModelFileNamesEqual(const char* a, const char* b)
     return std::strcmp(a ? a : "", b ? b : "") == 0;
 }
 
-uint32_t CheckGeoidModel(int id, CString& path, const CProjectSettings* settings, int report)
+uint32_t CheckGeoidModel(int id, CString& path, const Vek::project::ProjectFolders* settings, int report)
 {
     CGeoidInfo info = EntryWithPath(id, path, settings, report);
     CString fileName;
@@ -299,19 +299,19 @@ uint32_t CheckGeoidModel(int id, CString& path, const CProjectSettings* settings
     return status;
 }
 
-uint32_t CheckGeoidModelId(int id, const CProjectSettings* settings, int report)
+uint32_t CheckGeoidModelId(int id, const Vek::project::ProjectFolders* settings, int report)
 {
     CString path;
     return CheckGeoidModel(id, path, settings, report);
 }
 
-bool IsGeoidModelUsable(int id, CString& path, const CProjectSettings* settings, int report)
+bool IsGeoidModelUsable(int id, CString& path, const Vek::project::ProjectFolders* settings, int report)
 {
     return CheckGeoidModel(id, path, settings, report) == 0;
 }
 
 uint32_t CheckModelIdsWithText(int geoidId, int levelId, CString& geoidPath, CString& levelPath,
-                               const CProjectSettings* settings, CString& message, int report)
+                               const Vek::project::ProjectFolders* settings, CString& message, int report)
 {
     message.Empty();
     uint32_t status = 0;
@@ -335,14 +335,14 @@ uint32_t CheckModelIdsWithText(int geoidId, int levelId, CString& geoidPath, CSt
 }
 
 uint32_t CheckModelIdsQuiet(int geoidId, int levelId, CString& geoidPath, CString& levelPath,
-                            const CProjectSettings* settings, int report)
+                            const Vek::project::ProjectFolders* settings, int report)
 {
     CString message;
     return CheckModelIdsWithText(geoidId, levelId, geoidPath, levelPath, settings, message, report);
 }
 
 uint32_t CheckModelIds(int geoidId, int levelId, CString& geoidPath, CString& levelPath,
-                       const CProjectSettings* settings, int check)
+                       const Vek::project::ProjectFolders* settings, int check)
 {
     if (geoidId <= 1 && levelId <= kNoLevelModelId)
         return 0;
@@ -352,8 +352,8 @@ uint32_t CheckModelIds(int geoidId, int levelId, CString& geoidPath, CString& le
     return status;
 }
 
-uint32_t CheckModelSelection(const sGeoidModelSelection* selection, const CProjectSettings* settings,
-                             int check)
+uint32_t CheckModelSelection(const sGeoidModelSelection* selection,
+                             const Vek::project::ProjectFolders* settings, int check)
 {
     if (!selection)
         return 0;
@@ -362,8 +362,8 @@ uint32_t CheckModelSelection(const sGeoidModelSelection* selection, const CProje
                          check);
 }
 
-uint32_t CheckModelSelectionQuiet(const sGeoidModelSelection* selection, const CProjectSettings* settings,
-                                  int report)
+uint32_t CheckModelSelectionQuiet(const sGeoidModelSelection* selection,
+                                  const Vek::project::ProjectFolders* settings, int report)
 {
     if (!selection)
         return 0;
@@ -372,8 +372,9 @@ uint32_t CheckModelSelectionQuiet(const sGeoidModelSelection* selection, const C
                               settings, report);
 }
 
-uint32_t CheckModelSelectionWithText(const sGeoidModelSelection* selection, const CProjectSettings* settings,
-                                     CString& message, int report)
+uint32_t CheckModelSelectionWithText(const sGeoidModelSelection* selection,
+                                     const Vek::project::ProjectFolders* settings, CString& message,
+                                     int report)
 {
     message.Empty();
     if (!selection)
@@ -383,42 +384,42 @@ uint32_t CheckModelSelectionWithText(const sGeoidModelSelection* selection, cons
                                  settings, message, report);
 }
 
-uint32_t CheckPackedModelIds(int packed, const CProjectSettings* settings, int check)
+uint32_t CheckPackedModelIds(int packed, const Vek::project::ProjectFolders* settings, int check)
 {
     CString geoidPath, levelPath;
     return CheckModelIds(GetPackedItemId(packed), GetPackedGroupId(packed), geoidPath, levelPath, settings,
                          check);
 }
 
-uint32_t CheckPackedModelIdsQuiet(int packed, const CProjectSettings* settings, int report)
+uint32_t CheckPackedModelIdsQuiet(int packed, const Vek::project::ProjectFolders* settings, int report)
 {
     CString geoidPath, levelPath;
     return CheckModelIdsQuiet(GetPackedItemId(packed), GetPackedGroupId(packed), geoidPath, levelPath,
                               settings, report);
 }
 
-uint32_t CheckPackedModelIdsWithText(int packed, const CProjectSettings* settings, CString& message,
-                                     int report)
+uint32_t CheckPackedModelIdsWithText(int packed, const Vek::project::ProjectFolders* settings,
+                                     CString& message, int report)
 {
     CString geoidPath, levelPath;
     return CheckModelIdsWithText(GetPackedItemId(packed), GetPackedGroupId(packed), geoidPath, levelPath,
                                  settings, message, report);
 }
 
-uint32_t ResolveGeoidFilePath(int, CString& path, const CProjectSettings* settings, int)
+uint32_t ResolveGeoidFilePath(int, CString& path, const Vek::project::ProjectFolders* settings, int)
 {
     if (path.IsEmpty())
         return 0;
     return LocateModelFile(path, settings, kGeoidFileMissing);
 }
 
-bool IsGeoidFileFound(int id, CString& path, const CProjectSettings* settings, int report)
+bool IsGeoidFileFound(int id, CString& path, const Vek::project::ProjectFolders* settings, int report)
 {
     return ResolveGeoidFilePath(id, path, settings, report) == 0;
 }
 
 uint32_t ResolveModelFilePaths(int geoidId, int levelId, CString& geoidPath, CString& levelPath,
-                               const CProjectSettings* settings, int)
+                               const Vek::project::ProjectFolders* settings, int)
 {
     if (geoidPath.IsEmpty() && levelPath.IsEmpty())
         return 1;

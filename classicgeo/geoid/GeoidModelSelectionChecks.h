@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
-class CProjectSettings;
+namespace Vek::project
+{
+class ProjectFolders;
+} // namespace Vek::project
 
 // Status bits of the checks, shared with the chart datum's status and the set-up's file status.
 enum : uint32_t
@@ -58,34 +61,36 @@ bool StoreModelFileName(char (&field)[kModelFileNameSize], const char* text);
 bool ModelFileNamesEqual(const char* a, const char* b);
 
 // report: 0 silent, 1 log.
-uint32_t CheckGeoidModel(int id, CString& path, const CProjectSettings* settings, int report);
-uint32_t CheckGeoidModelId(int id, const CProjectSettings* settings, int report);
-bool IsGeoidModelUsable(int id, CString& path, const CProjectSettings* settings, int report);
+uint32_t CheckGeoidModel(int id, CString& path, const Vek::project::ProjectFolders* settings, int report);
+uint32_t CheckGeoidModelId(int id, const Vek::project::ProjectFolders* settings, int report);
+bool IsGeoidModelUsable(int id, CString& path, const Vek::project::ProjectFolders* settings, int report);
 uint32_t CheckModelIdsWithText(int geoidId, int levelId, CString& geoidPath, CString& levelPath,
-                               const CProjectSettings* settings, CString& message, int report);
+                               const Vek::project::ProjectFolders* settings, CString& message, int report);
 uint32_t CheckModelIdsQuiet(int geoidId, int levelId, CString& geoidPath, CString& levelPath,
-                            const CProjectSettings* settings, int report);
+                            const Vek::project::ProjectFolders* settings, int report);
 // 0 without a model; else 4, with the quiet check's bits when check is non-zero.
 uint32_t CheckModelIds(int geoidId, int levelId, CString& geoidPath, CString& levelPath,
-                       const CProjectSettings* settings, int check);
-uint32_t CheckModelSelection(const sGeoidModelSelection* selection, const CProjectSettings* settings,
-                             int check);
-uint32_t CheckModelSelectionQuiet(const sGeoidModelSelection* selection, const CProjectSettings* settings,
-                                  int report);
-uint32_t CheckModelSelectionWithText(const sGeoidModelSelection* selection, const CProjectSettings* settings,
-                                     CString& message, int report);
-uint32_t CheckPackedModelIds(int packed, const CProjectSettings* settings, int check);
-uint32_t CheckPackedModelIdsQuiet(int packed, const CProjectSettings* settings, int report);
-uint32_t CheckPackedModelIdsWithText(int packed, const CProjectSettings* settings, CString& message,
+                       const Vek::project::ProjectFolders* settings, int check);
+uint32_t CheckModelSelection(const sGeoidModelSelection* selection,
+                             const Vek::project::ProjectFolders* settings, int check);
+uint32_t CheckModelSelectionQuiet(const sGeoidModelSelection* selection,
+                                  const Vek::project::ProjectFolders* settings, int report);
+uint32_t CheckModelSelectionWithText(const sGeoidModelSelection* selection,
+                                     const Vek::project::ProjectFolders* settings, CString& message,
                                      int report);
+uint32_t CheckPackedModelIds(int packed, const Vek::project::ProjectFolders* settings, int check);
+uint32_t CheckPackedModelIdsQuiet(int packed, const Vek::project::ProjectFolders* settings, int report);
+uint32_t CheckPackedModelIdsWithText(int packed, const Vek::project::ProjectFolders* settings,
+                                     CString& message, int report);
 
 // 0 found (the path is then the full path), 0x400 not found (the path is kept, apart from a ".pro"
 // extension replaced by the "ProjectGeoidFileExt" setting).
-uint32_t ResolveGeoidFilePath(int id, CString& path, const CProjectSettings* settings, int report);
-bool IsGeoidFileFound(int id, CString& path, const CProjectSettings* settings, int report);
+uint32_t ResolveGeoidFilePath(int id, CString& path, const Vek::project::ProjectFolders* settings,
+                              int report);
+bool IsGeoidFileFound(int id, CString& path, const Vek::project::ProjectFolders* settings, int report);
 // 1 when both paths are empty; else the missing bits of the models that are named.
 uint32_t ResolveModelFilePaths(int geoidId, int levelId, CString& geoidPath, CString& levelPath,
-                               const CProjectSettings* settings, int report);
+                               const Vek::project::ProjectFolders* settings, int report);
 
 // With check, each id that is set must pass CheckGeoidModel.
 bool SplitPackedModelId(int packed, int& item, int& group, int check);

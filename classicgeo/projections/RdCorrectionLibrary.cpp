@@ -1,33 +1,22 @@
 #include "classicgeo/projections/RdCorrectionLibrary.h"
 
-#include <mutex>
+#include "core/system/InstallSlot.h"
 
 namespace Vek::classicgeo
 {
 namespace
 {
-std::mutex& InstalledLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::shared_ptr<const RdCorrectionLibrary>& Installed()
-{
-    static std::shared_ptr<const RdCorrectionLibrary> library;
-    return library;
-}
+constinit Vek::InstallSlot<std::shared_ptr<const RdCorrectionLibrary>> installed("RD correction library");
 } // namespace
 
 std::shared_ptr<const RdCorrectionLibrary> LoadRdCorrectionLibrary()
 {
-    std::lock_guard guard(InstalledLock());
-    return Installed();
+    return installed.Use();
 }
 
-void InstallRdCorrectionLibrary(std::shared_ptr<const RdCorrectionLibrary> library)
+std::shared_ptr<const RdCorrectionLibrary>
+InstallRdCorrectionLibrary(std::shared_ptr<const RdCorrectionLibrary> library)
 {
-    std::lock_guard guard(InstalledLock());
-    Installed() = std::move(library);
+    return installed.Install(std::move(library));
 }
 } // namespace Vek::classicgeo

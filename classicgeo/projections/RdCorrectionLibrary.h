@@ -22,6 +22,7 @@ struct RdCorrectionLibrary
 
 // The library installed for this process, or null; a projection holds what it got until it goes.
 std::shared_ptr<const RdCorrectionLibrary> LoadRdCorrectionLibrary();
-// Installs (or with null removes) the library that later RD projections load.
-void InstallRdCorrectionLibrary(std::shared_ptr<const RdCorrectionLibrary> library);
+// Installs (or with null removes) the library that later RD projections load; returns the previous one.
+std::shared_ptr<const RdCorrectionLibrary>
+InstallRdCorrectionLibrary(std::shared_ptr<const RdCorrectionLibrary> library);
 } // namespace Vek::classicgeo

@@ -38,8 +38,8 @@ public:
     {
         return ::GetShiftGridFiles(shiftId, kind, file1, file2);
     }
-    int VerifyShiftGridFiles(int shiftId, int kind, CString file1, CString file2, CProjectSettings* settings,
-                             CString& message, int report) override
+    int VerifyShiftGridFiles(int shiftId, int kind, CString file1, CString file2,
+                             Vek::project::ProjectFolders* settings, CString& message, int report) override
     {
         return ::VerifyShiftGridFiles(shiftId, kind, file1, file2, settings, message, report);
     }
@@ -112,7 +112,7 @@ int GetShiftGridFiles(int shiftId, int& method, CString& file1, CString& file2)
 }
 
 int VerifyShiftGridFiles(int shiftId, int method, const CString& file1, const CString& file2,
-                         const CProjectSettings*, CString& message, int report)
+                         const Vek::project::ProjectFolders*, CString& message, int report)
 {
     if (shiftId <= 0)
         return 0;

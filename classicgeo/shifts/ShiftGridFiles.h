@@ -4,7 +4,10 @@
 
 #include "platform/mfc/CString.h"
 
-class CProjectSettings;
+namespace Vek::project
+{
+class ProjectFolders;
+} // namespace Vek::project
 
 // Methods 4, 5 and 8 (RDNAPTRANS), 6 (OSTN02) and 16 (OSTN15) use two fixed files: 2, else 0.
 int GetFixedShiftGridFiles(int method, CString& file1, CString& file2);
@@ -16,7 +19,7 @@ int GetShiftGridFiles(int shiftId, int& method, CString& file1, CString& file2);
 // 0 when every named file is in the data folders or the id is not positive, 0x20 for method -1, 0x200
 // when a file is missing. With report set the message tells what is missing; report 1 also logs it.
 int VerifyShiftGridFiles(int shiftId, int method, const CString& file1, const CString& file2,
-                         const CProjectSettings* settings, CString& message, int report);
+                         const Vek::project::ProjectFolders* settings, CString& message, int report);
 
 // "" when no definition has the id.
 CString GetShiftName(int shiftId);

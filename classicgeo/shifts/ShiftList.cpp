@@ -5,7 +5,7 @@
 #include "classicgeo/shifts/SpheroidList.h"
 
 #include <algorithm>
-#include <atomic>
+#include "core/system/InstallSlot.h"
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -17,7 +17,7 @@ constexpr int kWgs84Id = 23;
 constexpr int kGrs80Id = 24;
 constexpr double kAxisTolerance = 1e-4;
 
-std::atomic<Vek::classicgeo::ShiftModelCatalogue*> installedCatalogue{nullptr};
+constinit Vek::InstallSlot<Vek::classicgeo::ShiftModelCatalogue*> installedCatalogue("shift model catalogue");
 
 bool ContainsNoCase(std::string text, const char* upperPart)
 {
@@ -80,12 +80,12 @@ bool Vek::classicgeo::IsGrs80ModelEllipsoid(const ShiftModelEllipsoid& ellipsoid
 
 Vek::classicgeo::ShiftModelCatalogue* Vek::classicgeo::SetShiftModelCatalogue(ShiftModelCatalogue* catalogue)
 {
-    return installedCatalogue.exchange(catalogue);
+    return installedCatalogue.Install(catalogue);
 }
 
 Vek::classicgeo::ShiftModelCatalogue* Vek::classicgeo::GetShiftModelCatalogue()
 {
-    return installedCatalogue.load();
+    return installedCatalogue.Use();
 }
 
 CShiftList::~CShiftList()

@@ -6,6 +6,7 @@
 #include "classicgeo/engine/ChartDatum.h"
 #include "classicgeo/tests/GeoidCatalogueFixture.h"
 #include "classicgeo/tests/SurveyHeaderList.h"
+#include "database/project/ProjectFolders.h"
 #include "testsupport/TempFolder.h"
 
 #include <cstring>
@@ -58,19 +59,22 @@ protected:
         std::memcpy(header.Add(228, 1168) + 16, &selection, sizeof selection);
     }
 
-    CProjectSettings* NewProjectSettings(const CProjectSettings*) const override
+    Vek::project::ProjectFolders* NewProjectSettings(const Vek::project::ProjectFolders*) const override
     {
-        return withSettings ? reinterpret_cast<CProjectSettings*>(const_cast<Token*>(&m_token)) : nullptr;
+        return withSettings ? const_cast<Token*>(&m_token) : nullptr;
     }
-    std::string ProjectTempFolder(const CProjectSettings&) const override { return m_project.Path("TEMP"); }
+    std::string ProjectTempFolder(const Vek::project::ProjectFolders&) const override
+    {
+        return m_project.Path("TEMP");
+    }
 
     bool withSettings = true;
     Vek::TestSupport::TempFolder m_project;
 
 private:
     // Stands for the project settings: the geodesy only hands them back to this environment.
-    struct alignas(16) Token
+    struct Token : Vek::project::ProjectFolders
     {
-        char byte = 0;
+        Vek::project::ProjectSettingsData GetSettings() const override { return {}; }
     } m_token;
 };

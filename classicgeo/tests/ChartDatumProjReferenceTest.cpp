@@ -18,8 +18,8 @@ namespace
 using Vek::TestSupport::Header;
 
 constexpr const char* kEgm96 = "/usr/share/proj/egm96_15.gtx";
-constexpr int kGeoid = 27;
-constexpr int kLevel = 1127;
+constexpr int kReferenceGeoid = 27;
+constexpr int kReferenceLevel = 1127;
 
 class ChartDatumProjReference : public ChartDatumFixture
 {
@@ -31,14 +31,14 @@ protected:
         const std::string link = Put(25, "Geoid", "placeholder");
         std::filesystem::remove(link);
         std::filesystem::create_symlink(kEgm96, std::filesystem::path(link).parent_path() / "egm96_15.gtx");
-        AddGrid(kGeoid, "egm96_15.gtx", 9).name = "EGM96 height";
+        AddGrid(kReferenceGeoid, "egm96_15.gtx", 9).name = "EGM96 height";
         // A level surface sloping across the southern North Sea.
         m_level = Put(25, "Geoid", "level.gtx",
                       Gtx(50, 0, 0.25, 25, 25,
                           [](double lat, double lon) {
                               return -1.2 + 0.35 * (lat - 50) - 0.2 * (lon - 3) + 0.05 * std::sin(lat * lon);
                           }));
-        AddGrid(kLevel, "level.gtx", 9);
+        AddGrid(kReferenceLevel, "level.gtx", 9);
     }
 
     std::string m_level;
@@ -48,7 +48,7 @@ protected:
 TEST_F(ChartDatumProjReference, EllipsoidalHeightIsChartHeightPlusSeparation)
 {
     Header header;
-    SurveyWithChartDatum(header, kGeoid, kLevel);
+    SurveyWithChartDatum(header, kReferenceGeoid, kReferenceLevel);
     CChartDatum chart(&header, nullptr, 0, -2, 0);
     ASSERT_EQ(chart.GetModelStatus(), 0u);
     ASSERT_NE(chart.GetModels().levelModel, nullptr);
@@ -94,7 +94,7 @@ TEST_F(ChartDatumProjReference, MissingGeoidModelIsReported)
 {
     std::filesystem::remove(std::filesystem::path(m_level).parent_path() / "egm96_15.gtx");
     Header header;
-    SurveyWithChartDatum(header, kGeoid, kLevel);
+    SurveyWithChartDatum(header, kReferenceGeoid, kReferenceLevel);
     CChartDatum chart(&header, nullptr, 0, -2, 0);
     EXPECT_TRUE(chart.GetModelStatus() & 0x400u);
     EXPECT_EQ(chart.LoadModels(), -999);

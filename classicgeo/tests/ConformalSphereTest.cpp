@@ -1,6 +1,7 @@
 #include "classicgeo/core/ConformalSphere.h"
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/projections/LatitudeFunctions.h"
+#include "classicgeo/tests/Angles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr double kDeg = std::numbers::pi / 180.0;
 const double kE = std::sqrt(CEllipsoid("GRS 80", 6378137.0, 298.257222101, 1.0, 1.0).eccentricitySquared);
 
 TEST(LatitudeFunctions, InversesUndoTheForwardFunctions)

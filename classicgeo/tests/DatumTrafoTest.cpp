@@ -1,6 +1,7 @@
 // The geodetic set-up built from a header list and the transformation engine over it.
 #include "classicgeo/engine/DatumTrafo.h"
 #include "classicgeo/core/DefaultSlots.h"
+#include "classicgeo/tests/Angles.h"
 #include "classicgeo/tests/FakeGeo2Library.h"
 #include "classicgeo/tests/SurveyHeaderList.h"
 #include "database/header/HdrList.h"
@@ -18,8 +19,6 @@ namespace
 using Vek::TestSupport::Header;
 using Vek::testsupport::LoadRows;
 using Vek::TestSupport::PutAt;
-
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 const double kHelmert[7] = {-87.0, -96.0, -120.0, 0.2, -0.3, 0.4, 1.5};
 const double kRates[7] = {0.01, -0.02, 0.03, 0.001, 0.002, -0.001, 0.01};

@@ -1,5 +1,6 @@
 #include "classicgeo/core/EllipsoidParameters.h"
 #include "classicgeo/core/GeodeticAngles.h"
+#include "classicgeo/tests/Angles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr double kPi = std::numbers::pi;
 
 TEST(EllipsoidParameters, UtmZones)
 {

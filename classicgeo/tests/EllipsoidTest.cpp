@@ -1,5 +1,6 @@
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/Points.h"
+#include "classicgeo/tests/Angles.h"
 
 #include "platform/unit/Unit.h"
 
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 std::shared_ptr<CEllipsoid> Wgs84(const char* name = "WGS 84")
 {

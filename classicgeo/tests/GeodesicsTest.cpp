@@ -1,5 +1,6 @@
 #include "classicgeo/core/Geodesics.h"
 #include "classicgeo/core/Ellipsoid.h"
+#include "classicgeo/tests/Angles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 
 namespace
 {
-constexpr double kPi = std::numbers::pi;
-constexpr double kDeg = kPi / 180.0;
 constexpr double kTol = 1.5696105811844187e-14;
 const CEllipsoid kWgs84("WGS 84", 6378137.0, 298.257223563, 1.0, 1.0);
 

@@ -25,7 +25,10 @@ protected:
         const auto found = settings.find(valueName);
         return found == settings.end() ? std::nullopt : std::optional(found->second);
     }
-    std::vector<std::string> ProjectGeoidFolders(const CProjectSettings&) const override { return {}; }
+    std::vector<std::string> ProjectGeoidFolders(const Vek::project::ProjectFolders&) const override
+    {
+        return {};
+    }
 
     // Writes a file into a data folder kind's sub-folder and returns its path.
     std::string Put(int kind, const std::string& subFolder, const std::string& name,

@@ -3,6 +3,7 @@
 // hard (data/geodesic_edge_reference.txt).
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/Geodesics.h"
+#include "classicgeo/tests/Angles.h"
 #include "testsupport/ReferenceRows.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,8 @@ namespace
 {
 using Vek::testsupport::LoadRows;
 
-constexpr double kDeg = std::numbers::pi / 180.0;
-constexpr double kTol = 1.5696105811844187e-14;
-const CEllipsoid kWgs84("WGS 84", 6378137.0, 298.257223563, 1.0, 1.0);
+constexpr double kReferenceTol = 1.5696105811844187e-14;
+const CEllipsoid kWgs84Ellipsoid("WGS 84", 6378137.0, 298.257223563, 1.0, 1.0);
 
 std::string Label(const std::vector<double>& row, int n)
 {
@@ -41,7 +41,7 @@ TEST(GeographicLibReference, GeographicToGeocentric)
     for (const auto& r : rows)
     {
         double x, y, z;
-        kWgs84.GeographicToCartesian(r[0] * kDeg, r[1] * kDeg, r[2], x, y, z);
+        kWgs84Ellipsoid.GeographicToCartesian(r[0] * kDeg, r[1] * kDeg, r[2], x, y, z);
         EXPECT_NEAR(x, r[3], 1e-4) << Label(r, 3);
         EXPECT_NEAR(y, r[4], 1e-4) << Label(r, 3);
         EXPECT_NEAR(z, r[5], 1e-4) << Label(r, 3);
@@ -53,11 +53,11 @@ TEST(GeographicLibReference, GeocentricToGeographic)
     for (const auto& r : LoadRows("cartesian_reference.txt"))
     {
         double lat, lon, h;
-        kWgs84.CartesianToGeographic(r[3], r[4], r[5], lat, lon, h);
+        kWgs84Ellipsoid.CartesianToGeographic(r[3], r[4], r[5], lat, lon, h);
         // The miss as a distance: along the meridian, along the parallel and in height.
         const double s = std::sin(r[0] * kDeg);
-        const double north = (kWgs84.MeridianRadius(s) + r[2]) * (lat - r[0] * kDeg);
-        const double east = (kWgs84.PrimeVerticalRadius(s) + r[2]) * std::cos(r[0] * kDeg) *
+        const double north = (kWgs84Ellipsoid.MeridianRadius(s) + r[2]) * (lat - r[0] * kDeg);
+        const double east = (kWgs84Ellipsoid.PrimeVerticalRadius(s) + r[2]) * std::cos(r[0] * kDeg) *
                             std::remainder(lon - r[1] * kDeg, 2.0 * std::numbers::pi);
         EXPECT_LT(std::hypot(north, east), 1e-4) << Label(r, 3);
         EXPECT_NEAR(h, r[2], 1e-4) << Label(r, 3);
@@ -72,7 +72,8 @@ TEST(GeographicLibReference, GeodesicInverse)
     for (const auto& r : rows)
     {
         double s, azi1, azi2;
-        GeodesicInverse(kWgs84, r[0] * kDeg, r[1] * kDeg, r[2] * kDeg, r[3] * kDeg, kTol, s, azi1, azi2);
+        GeodesicInverse(kWgs84Ellipsoid, r[0] * kDeg, r[1] * kDeg, r[2] * kDeg, r[3] * kDeg, kReferenceTol, s,
+                        azi1, azi2);
         EXPECT_NEAR(s, r[6], 5e-5) << Label(r, 4);
         EXPECT_LT(AzimuthGap(azi1, r[4] * kDeg, r[6]), 5e-5) << Label(r, 4);
         EXPECT_LT(AzimuthGap(azi2, r[5] * kDeg + std::numbers::pi, r[6]), 5e-5) << Label(r, 4);
@@ -91,7 +92,8 @@ TEST(GeographicLibReference, GeodesicInverseOfHardProblems)
     for (const auto& r : rows)
     {
         double s = -1, azi1 = -1, azi2 = -1;
-        GeodesicInverse(kWgs84, r[0] * kDeg, r[1] * kDeg, r[2] * kDeg, r[3] * kDeg, kTol, s, azi1, azi2);
+        GeodesicInverse(kWgs84Ellipsoid, r[0] * kDeg, r[1] * kDeg, r[2] * kDeg, r[3] * kDeg, kReferenceTol, s,
+                        azi1, azi2);
         // The points go in as radians, whose last bit is 0.6 nm on the ground: the direction of a line of a
         // millimetre is only as good as that, so an azimuth agrees to 1e-9 degree or within 10 nm across the
         // line.
@@ -113,9 +115,10 @@ TEST(GeographicLibReference, GeodesicDirect)
         if (std::sin(r[4] * kDeg) == 0.0 && r[1] != r[3])
             continue;
         double lat2, lon2, azi2;
-        GeodesicDirect(kWgs84, r[0] * kDeg, r[1] * kDeg, r[4] * kDeg, r[6], kTol, lat2, lon2, azi2);
-        const double north = kWgs84.MeridianRadius(std::sin(lat2)) * (lat2 - r[2] * kDeg);
-        const double east = kWgs84.PrimeVerticalRadius(std::sin(lat2)) * std::cos(lat2) *
+        GeodesicDirect(kWgs84Ellipsoid, r[0] * kDeg, r[1] * kDeg, r[4] * kDeg, r[6], kReferenceTol, lat2,
+                       lon2, azi2);
+        const double north = kWgs84Ellipsoid.MeridianRadius(std::sin(lat2)) * (lat2 - r[2] * kDeg);
+        const double east = kWgs84Ellipsoid.PrimeVerticalRadius(std::sin(lat2)) * std::cos(lat2) *
                             std::remainder(lon2 - r[3] * kDeg, 2.0 * std::numbers::pi);
         EXPECT_LT(std::hypot(north, east), 5e-5) << Label(r, 4);
         EXPECT_LT(AzimuthGap(azi2, r[5] * kDeg + std::numbers::pi, r[6]), 5e-5) << Label(r, 4);

@@ -5,6 +5,7 @@
 #include "classicgeo/shifts/FixedHeightShift.h"
 #include "classicgeo/shifts/Molodensky.h"
 #include "classicgeo/shifts/OsiOsniShift.h"
+#include "classicgeo/tests/Angles.h"
 #include "testsupport/ReferenceRows.h"
 
 #include "classicgeo/tests/DatumShiftTestSupport.h"
@@ -20,11 +21,10 @@ namespace
 using namespace Vek::classicgeo::testing;
 using Vek::testsupport::LoadRows;
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 // 1 mm of arc on the earth, in radians.
 constexpr double kMillimetre = 1.6e-10;
 
-const auto kWgs84 = MakeEllipsoid("WGS 84", 6378137.0, 298.257223563);
+const auto kWgs84Shared = MakeEllipsoid("WGS 84", 6378137.0, 298.257223563);
 const auto kIntl = MakeEllipsoid("International 1924", 6378388.0, 297.0);
 const auto kGrs80 = MakeEllipsoid("GRS 80", 6378137.0, 298.257222101);
 const auto kBessel = MakeEllipsoid("Bessel 1841", 6377397.155, 299.1528128);
@@ -61,9 +61,9 @@ TEST(Molodensky, AgreesWithProj)
     ASSERT_EQ(rows.size(), 96u);
     for (const auto& r : rows)
     {
-        auto shift = Molodensky(static_cast<int>(r[0]), ShiftRecord(-87, -98, -121), kWgs84, kIntl);
+        auto shift = Molodensky(static_cast<int>(r[0]), ShiftRecord(-87, -98, -121), kWgs84Shared, kIntl);
         CGeographicPoint out;
-        ASSERT_TRUE(shift->GeographicToGeographic(Geo(kWgs84, r[1], r[2], r[3]), out));
+        ASSERT_TRUE(shift->GeographicToGeographic(Geo(kWgs84Shared, r[1], r[2], r[3]), out));
         EXPECT_EQ(out.datum, kIntl);
         EXPECT_NEAR(out.latitude, r[4] * kDeg, kMillimetre) << r[0] << " " << r[1] << " " << r[2];
         EXPECT_NEAR(out.longitude, r[5] * kDeg, kMillimetre / std::cos(r[1] * kDeg));
@@ -76,9 +76,9 @@ TEST(Molodensky, IdenticalEllipsoidsWithoutTranslationChangeNothing)
     const auto twin = MakeEllipsoid("WGS 84", 6378137.0, 298.257223563);
     for (int form : {0, 1, 3})
     {
-        auto shift = Molodensky(form, ShiftRecord(0, 0, 0), kWgs84, twin);
+        auto shift = Molodensky(form, ShiftRecord(0, 0, 0), kWgs84Shared, twin);
         CGeographicPoint out;
-        ASSERT_TRUE(shift->GeographicToGeographic(Geo(kWgs84, 52, 4, 10), out));
+        ASSERT_TRUE(shift->GeographicToGeographic(Geo(kWgs84Shared, 52, 4, 10), out));
         EXPECT_DOUBLE_EQ(out.latitude, 52 * kDeg);
         EXPECT_DOUBLE_EQ(out.longitude, 4 * kDeg);
         EXPECT_DOUBLE_EQ(out.height, 10);
@@ -88,9 +88,9 @@ TEST(Molodensky, IdenticalEllipsoidsWithoutTranslationChangeNothing)
 TEST(Molodensky, AveragedFormIsTheMeanOfTheTwoAbridgedIncrements)
 {
     const auto record = ShiftRecord(-87, -98, -121);
-    auto abridged = Molodensky(0, record, kWgs84, kIntl);
-    auto averaged = Molodensky(3, record, kWgs84, kIntl);
-    const CGeographicPoint start = Geo(kWgs84, 52, 4, 0);
+    auto abridged = Molodensky(0, record, kWgs84Shared, kIntl);
+    auto averaged = Molodensky(3, record, kWgs84Shared, kIntl);
+    const CGeographicPoint start = Geo(kWgs84Shared, 52, 4, 0);
     CGeographicPoint first, averagedOut;
     abridged->GeographicToGeographic(start, first);
     averaged->GeographicToGeographic(start, averagedOut);
@@ -148,7 +148,7 @@ TEST(NorthSea, PolynomialAtTheOrigin)
 
 std::unique_ptr<CDatumShift> NorthSea(int shiftId)
 {
-    return Factory(shiftId, 1, {}, kWgs84, kIntl);
+    return Factory(shiftId, 1, {}, kWgs84Shared, kIntl);
 }
 
 // ED50 latitude (degrees) from a WGS 84 point whose ED87 latitude is latDeg.
@@ -156,7 +156,7 @@ CGeographicPoint ToEd50(CDatumShift& shift, double latDeg, double lonDeg)
 {
     // Through ED87: the WGS 84 point is made from the ED87 one by the reverse of the base step.
     CDatumShift step;
-    step.SetEllipsoids(kWgs84, MakeEllipsoid("International 1924", 6378388.0, 297.0));
+    step.SetEllipsoids(kWgs84Shared, MakeEllipsoid("International 1924", 6378388.0, 297.0));
     step.SetRotation(0, 0, 0, 0.0, 0.0, 0.0);
     step.SetRotation(0, 5.076e-7, -1.503e-7, -3.898e-7);
     step.SetTranslation(82.981048, 99.718943, 110.709098);
@@ -201,11 +201,11 @@ TEST(NorthSea, ForwardAndBackAgreeInEveryBand)
         auto shift = NorthSea(shiftId);
         for (double lat : {56.0, 63.0, 68.0})
         {
-            const CGeographicPoint start = Geo(kWgs84, lat, 2.5, 40);
+            const CGeographicPoint start = Geo(kWgs84Shared, lat, 2.5, 40);
             CGeographicPoint ed50, back;
             ASSERT_TRUE(shift->GeographicToGeographic(start, ed50));
             ASSERT_TRUE(shift->GeographicToGeographic(ed50, back));
-            EXPECT_EQ(back.datum, kWgs84);
+            EXPECT_EQ(back.datum, kWgs84Shared);
             // The reverse polynomial is not iterated: agreement to a few centimetres.
             EXPECT_NEAR(back.latitude, start.latitude, 100 * kMillimetre) << shiftId << " " << lat;
             EXPECT_NEAR(back.longitude, start.longitude, 100 * kMillimetre / std::cos(lat * kDeg));
@@ -217,7 +217,7 @@ TEST(NorthSea, UnrecognisedDatumConvertsNothing)
 {
     auto shift = Factory(1, 1, {}, kBessel, kIntl);
     EXPECT_EQ(shift->Init(), 0);
-    CGeographicPoint out = Geo(kWgs84, 1, 1, 1);
+    CGeographicPoint out = Geo(kWgs84Shared, 1, 1, 1);
     EXPECT_FALSE(shift->GeographicToGeographic(Geo(kIntl, 56, 3, 0), out));
     CCartesianPoint cartesian;
     EXPECT_FALSE(shift->GeographicToCartesian(Geo(kIntl, 56, 3, 0), cartesian));

@@ -68,7 +68,6 @@ CGeoidInfo UserModel(int id)
     info.StDev = 0.05;
     return info;
 }
-} // namespace
 
 TEST_F(GeoidCatalogueFileTest, LooksUpModelsByIdWithTheirStatusAndFileOrder)
 {
@@ -311,3 +310,4 @@ TEST(CatalogueDocumentTest, FindsSiblingsExactlyAndKeepsItsPlaceWhenNoneMatches)
     EXPECT_TRUE(document.OutOfElem());
     EXPECT_EQ(document.GetAttrib("missing"), "");
 }
+} // namespace

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr double kNo = -999.0;
+constexpr double kFormatNoValue = -999.0;
 constexpr int kText = 16384;
 constexpr int kBinary = 32768;
 constexpr const char* kEgm96 = "/usr/share/proj/egm96_15.gtx";
@@ -41,9 +41,12 @@ struct Layout
 };
 
 const Layout kLayouts[] = {
-    {"grid.lllldd", 11, kText, kNo, 1, false, 1e-6},   {"grid.ife", 12, kBinary, kNo, 0.001, false, 1e-6},
-    {"grid.ngs", 13, kBinary, kNo, 1, false, 1e-6},    {"grid.byn", 17, kBinary, 999900, 1, true, 0.006},
-    {"grid.grd", 19, kBinary, kNo, 1, true, 1e-6},     {"little.gtx", 28, kBinary, -88.8888, 1, true, 1e-6},
+    {"grid.lllldd", 11, kText, kFormatNoValue, 1, false, 1e-6},
+    {"grid.ife", 12, kBinary, kFormatNoValue, 0.001, false, 1e-6},
+    {"grid.ngs", 13, kBinary, kFormatNoValue, 1, false, 1e-6},
+    {"grid.byn", 17, kBinary, 999900, 1, true, 0.006},
+    {"grid.grd", 19, kBinary, kFormatNoValue, 1, true, 1e-6},
+    {"little.gtx", 28, kBinary, -88.8888, 1, true, 1e-6},
     {"big.gtx", 28, kBinary, -88.8888, 1, true, 1e-6},
 };
 
@@ -117,7 +120,7 @@ TEST_F(GeoidGridFormats, EveryLayoutImportedComesBackEqualFromItsWorkingFile)
             for (int c = 0; c < 4; ++c)
             {
                 const bool missing = layout.marksMissing && r == 1 && c == 2;
-                EXPECT_NEAR(Node(imported, r, c), missing ? kNo : Height(r, c), layout.tolerance)
+                EXPECT_NEAR(Node(imported, r, c), missing ? kFormatNoValue : Height(r, c), layout.tolerance)
                     << r << "," << c;
             }
 
@@ -145,7 +148,7 @@ TEST_F(GeoidGridFormats, AHeaderPromisingMoreNodesThanItsFileHoldsIsRefused)
     std::filesystem::copy_file(Made("grid.ngs"), cut);
     std::filesystem::resize_file(cut, 44 + 4 * 11);
     CGeoidModel model;
-    Describe(model, cut, 13, kBinary, kNo);
+    Describe(model, cut, 13, kBinary, kFormatNoValue);
     EXPECT_FALSE(model.ImportGridFile(nullptr));
 }
 
@@ -165,7 +168,7 @@ TEST_F(GeoidGridFormats, DirectLoadsReadTheNodesFromTheFile)
             for (int c = 0; c < 4; ++c)
             {
                 const bool missing = layout.marksMissing && r == 1 && c == 2;
-                EXPECT_NEAR(Node(grid, r, c), missing ? kNo : Height(r, c), layout.tolerance)
+                EXPECT_NEAR(Node(grid, r, c), missing ? kFormatNoValue : Height(r, c), layout.tolerance)
                     << r << "," << c;
             }
     }
@@ -217,7 +220,7 @@ TEST_F(GeoidGridFormats, GdalReadsTheSameExtentAndValues)
         double tolerance;
     };
     std::vector<Case> cases = {{Made("grid.byn"), 17, 999900, 1e-6},
-                               {Made("grid.grd"), 19, kNo, 1e-6},
+                               {Made("grid.grd"), 19, kFormatNoValue, 1e-6},
                                {Made("big.gtx"), 28, -88.8888, 1e-6}};
     for (const Case& test : cases)
     {
@@ -240,7 +243,7 @@ TEST_F(GeoidGridFormats, GdalReadsTheSameExtentAndValues)
             EXPECT_NEAR(r, std::round(r), 1e-9);
             EXPECT_NEAR(c, std::round(c), 1e-9);
             const double ours = grid.GetNodeValue(index);
-            if (ours == kNo)
+            if (ours == kFormatNoValue)
                 EXPECT_GT(std::fabs(z), 88) << "GDAL's no-data value at " << lat << " " << lon;
             else
                 EXPECT_NEAR(ours, z, test.tolerance) << lat << " " << lon;

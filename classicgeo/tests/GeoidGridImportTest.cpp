@@ -2,8 +2,8 @@
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidModel.h"
 #include "core/log/VLog.h"
-#include "testsupport/TempFolder.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace
 {
-constexpr double kNo = -999.0;
-constexpr int kText = 16384;
+constexpr double kImportNoValue = -999.0;
+constexpr int kImportText = 16384;
 
 // The logger's lines, with the logger writing to its signal alone while it lives.
 class LogLines
@@ -36,10 +36,10 @@ protected:
     {
         model.ModelPath = folder.Write(name, text).c_str();
         model.Info.DataOption = option;
-        model.Info.DataType = kText;
+        model.Info.DataType = kImportText;
         model.Info.DataUnit = unit;
         model.Info.DataField = 3;
-        model.Info.Mask = kNo;
+        model.Info.Mask = kImportNoValue;
         return model;
     }
     double At(double a, double b) { return model.GridData->GetNodeValue(model.GridData->NodeIndexAt(a, b)); }
@@ -157,7 +157,7 @@ TEST_F(GeoidGridImport, StepsOfAScannedListTakeTheirMeanWithinTenPercent)
     ASSERT_TRUE(model.ImportGridFile(nullptr));
     EXPECT_DOUBLE_EQ(model.GridData->Step1, 10) << "a gap of twice the step is no step";
     EXPECT_EQ(model.GridData->Rows, 6);
-    EXPECT_DOUBLE_EQ(At(30, 0), kNo) << "the node in the gap has no value";
+    EXPECT_DOUBLE_EQ(At(30, 0), kImportNoValue) << "the node in the gap has no value";
 }
 
 TEST_F(GeoidGridImport, ShiftRecordsAreWrittenBesideTheSourceWithMissingNodesMarked)
@@ -168,7 +168,7 @@ TEST_F(GeoidGridImport, ShiftRecordsAreWrittenBesideTheSourceWithMissingNodesMar
            23);
     ASSERT_TRUE(model.ImportGridFile(nullptr));
     EXPECT_DOUBLE_EQ(At(0, 1000), 47.5);
-    EXPECT_DOUBLE_EQ(At(1000, 1000), kNo);
+    EXPECT_DOUBLE_EQ(At(1000, 1000), kImportNoValue);
     for (const char* name : {"OSTNyyE.BIN", "OSTNyyN.BIN"})
         ASSERT_EQ(std::filesystem::file_size(folder / name), 24u + 4 * 4) << name;
     CGeoidModel east;
@@ -177,7 +177,7 @@ TEST_F(GeoidGridImport, ShiftRecordsAreWrittenBesideTheSourceWithMissingNodesMar
     const CGeoidGrid& shifts = *east.GridData;
     EXPECT_DOUBLE_EQ(east.GridData->GetNodeValue(shifts.NodeIndexAt(1000, 0)), 101.5);
     EXPECT_DOUBLE_EQ(east.GridData->GetNodeValue(shifts.NodeIndexAt(0, 1000)), 102.5);
-    EXPECT_DOUBLE_EQ(east.GridData->GetNodeValue(shifts.NodeIndexAt(1000, 1000)), kNo)
+    EXPECT_DOUBLE_EQ(east.GridData->GetNodeValue(shifts.NodeIndexAt(1000, 1000)), kImportNoValue)
         << "no record: missing, not undefined";
 }
 

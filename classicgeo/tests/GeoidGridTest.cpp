@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr double kNo = -999.0;
+constexpr double kGridNoValue = -999.0;
 
 // A 4 x 4 grid in memory over latitudes 50 to 51.5 and longitudes 10 to 11.5 (spacing 0.5), rows from the
 // south, each from the west; node (r, c) holds 10 r + c unless given.
@@ -28,7 +28,7 @@ struct MemoryGrid
                 values.push_back(static_cast<float>(10 * r + c));
         grid.SetValues(limits, values.data(), rows, columns);
     }
-    void Missing(int r, int c) { grid.Values[grid.NodeIndex(r, c)] = static_cast<float>(kNo); }
+    void Missing(int r, int c) { grid.Values[grid.NodeIndex(r, c)] = static_cast<float>(kGridNoValue); }
 
     CGeoidGrid grid;
 };
@@ -54,8 +54,8 @@ TEST(GeoidGrid, NodesOutsideTheArrayHaveNoValue)
 {
     MemoryGrid m;
     EXPECT_DOUBLE_EQ(m.grid.GetNodeValue(5), 11);
-    EXPECT_DOUBLE_EQ(m.grid.GetNodeValue(16), kNo);
-    EXPECT_DOUBLE_EQ(m.grid.GetNodeValue(-1), kNo);
+    EXPECT_DOUBLE_EQ(m.grid.GetNodeValue(16), kGridNoValue);
+    EXPECT_DOUBLE_EQ(m.grid.GetNodeValue(-1), kGridNoValue);
 }
 
 TEST(GeoidGrid, CountsFromTheLimits)
@@ -102,7 +102,7 @@ TEST(GeoidGrid, CellsWithMissingNodesChooseTheirKernel)
         {"triangle A B C", {{2, 2}}, 50.6, 10.6, 11 + 10 * 0.2 + 1 * 0.2},
         {"nearest A", {{2, 1}, {1, 2}, {2, 2}}, 50.55, 10.55, 11},
         {"linear A B", {{1, 2}, {2, 2}}, 50.75, 10.6, 16},
-        {"none", {{1, 1}, {2, 1}, {1, 2}, {2, 2}}, 50.75, 10.75, kNo},
+        {"none", {{1, 1}, {2, 1}, {1, 2}, {2, 2}}, 50.75, 10.75, kGridNoValue},
     };
     for (const Case& c : cases)
     {
@@ -193,14 +193,14 @@ TEST(GeoidGrid, ReadsNodesFromTheFileInEveryEncoding)
     grid.NullValue = 7;
     EXPECT_EQ(grid.NodeCount, 2);
     EXPECT_DOUBLE_EQ(grid.GetNodeValue(0), 300);
-    EXPECT_DOUBLE_EQ(grid.GetNodeValue(1), kNo);
-    EXPECT_DOUBLE_EQ(grid.GetNodeValue(2), kNo);
+    EXPECT_DOUBLE_EQ(grid.GetNodeValue(1), kGridNoValue);
+    EXPECT_DOUBLE_EQ(grid.GetNodeValue(2), kGridNoValue);
     grid.ByteOrder = 0;
     EXPECT_DOUBLE_EQ(grid.GetNodeValue(0), 0x2c01);
     grid.ValueEncoding = 0;
-    EXPECT_DOUBLE_EQ(grid.GetNodeValue(1), kNo) << "a node beyond the end of the file";
+    EXPECT_DOUBLE_EQ(grid.GetNodeValue(1), kGridNoValue) << "a node beyond the end of the file";
     grid.ValueEncoding = 9;
-    EXPECT_DOUBLE_EQ(grid.GetNodeValue(0), kNo);
+    EXPECT_DOUBLE_EQ(grid.GetNodeValue(0), kGridNoValue);
 }
 
 TEST(GeoidGrid, NodesAcrossManyPagesOfTheFile)

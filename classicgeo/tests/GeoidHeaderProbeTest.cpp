@@ -10,10 +10,10 @@
 namespace
 {
 // Little-endian field images, appended in order.
-class Bytes
+class ProbeBytes
 {
 public:
-    template <class T> Bytes& Add(T value)
+    template <class T> ProbeBytes& Add(T value)
     {
         char raw[sizeof(T)];
         std::memcpy(raw, &value, sizeof(T));
@@ -22,7 +22,7 @@ public:
         m_text.append(raw, sizeof(T));
         return *this;
     }
-    Bytes& BigEndian()
+    ProbeBytes& BigEndian()
     {
         m_bigEndian = true;
         return *this;
@@ -34,17 +34,18 @@ private:
     bool m_bigEndian = false;
 };
 
-Bytes Floats(std::initializer_list<float> values)
+ProbeBytes Floats(std::initializer_list<float> values)
 {
-    Bytes b;
+    ProbeBytes b;
     for (const float v : values)
         b.Add(v);
     return b;
 }
 
-Bytes Gtx(bool bigEndian, double south, double west, double dLat, double dLon, int32_t rows, int32_t columns)
+ProbeBytes Gtx(bool bigEndian, double south, double west, double dLat, double dLon, int32_t rows,
+               int32_t columns)
 {
-    Bytes b;
+    ProbeBytes b;
     if (bigEndian)
         b.BigEndian();
     return b.Add(south).Add(west).Add(dLat).Add(dLon).Add(rows).Add(columns);
@@ -96,7 +97,7 @@ TEST_F(GeoidHeaderProbe, ReadsTheExtentOfEachLayout)
          {1000, 2000, 10, 5000, 6000, 20}},
         {"ife",
          12,
-         Bytes()
+         ProbeBytes()
              .Add<int32_t>(-10)
              .Add<int32_t>(30)
              .Add<int32_t>(0)
@@ -120,23 +121,39 @@ TEST_F(GeoidHeaderProbe, ReadsTheExtentOfEachLayout)
          {-10.5, 12, 1.0 / 60 + 30.0 / 3600, 5, 6, 2.0 / 60}},
         {"ngs kind 1",
          13,
-         Bytes().Add(40.0).Add(10.0).Add(0.5).Add(1.0).Add<int32_t>(3).Add<int32_t>(4).Add<int32_t>(1).str(),
+         ProbeBytes()
+             .Add(40.0)
+             .Add(10.0)
+             .Add(0.5)
+             .Add(1.0)
+             .Add<int32_t>(3)
+             .Add<int32_t>(4)
+             .Add<int32_t>(1)
+             .str(),
          true,
          {40, 41, 0.5, 10, 13, 1}},
         {"ngs kind 2",
          13,
-         Bytes().Add(40.0).Add(10.0).Add(0.5).Add(1.0).Add<int32_t>(3).Add<int32_t>(4).Add<int32_t>(2).str(),
+         ProbeBytes()
+             .Add(40.0)
+             .Add(10.0)
+             .Add(0.5)
+             .Add(1.0)
+             .Add<int32_t>(3)
+             .Add<int32_t>(4)
+             .Add<int32_t>(2)
+             .str(),
          false,
          {40, 41, 0.5, 10, 13, 1}},
         {"nga 1 minute",
          16,
-         Bytes().Add<int32_t>(86400).str(),
+         ProbeBytes().Add<int32_t>(86400).str(),
          true,
          {-90, 90, 360.0 / 21600, 0, 360, 360.0 / 21600}},
-        {"nga other", 16, Bytes().Add<int32_t>(40000).str(), false, {-90, 90, 0.036, 0, 360, 0.036}},
+        {"nga other", 16, ProbeBytes().Add<int32_t>(40000).str(), false, {-90, 90, 0.036, 0, 360, 0.036}},
         {"dsbb",
          19,
-         Bytes()
+         ProbeBytes()
              .Add<int32_t>(0x42425344)
              .Add<int16_t>(5)
              .Add<int16_t>(3)
@@ -151,7 +168,7 @@ TEST_F(GeoidHeaderProbe, ReadsTheExtentOfEachLayout)
          {50, 51, 0.5, 10, 12, 0.5}},
         {"dsbb one line",
          19,
-         Bytes()
+         ProbeBytes()
              .Add<int32_t>(0)
              .Add<int16_t>(1)
              .Add<int16_t>(3)
@@ -189,7 +206,7 @@ TEST_F(GeoidHeaderProbe, ScalesOfTheNrcanAndGtxLayouts)
     bool result = false;
     const auto nrcan = [](double divisor, int16_t size)
     {
-        return Bytes()
+        return ProbeBytes()
                    .Add<int32_t>(-180000)
                    .Add<int32_t>(180000)
                    .Add<int32_t>(0)

@@ -37,7 +37,6 @@ protected:
         listing = {57, 999, 3, 1000, 1005, 900, 1900, 5000, 1001};
     }
 };
-} // namespace
 
 TEST_F(GeoidListTest, EnumeratesInCatalogueOrderBehindTheBuiltInEntries)
 {
@@ -115,3 +114,4 @@ TEST_F(GeoidListTest, CatalogueFileListsGeoidModelsThenTheLevelModelsAfterThem)
     EXPECT_FALSE(other.LoadFromXml());
     EXPECT_TRUE(other.GeoidModels.empty());
 }
+} // namespace

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr double kNo = -999.0;
+constexpr double kModelNoValue = -999.0;
 
 // A little-endian GTX grid of latitudes 50 to 54 and longitudes 5 to 10, spacing 0.5, whose node at
 // (lat, lon) holds lat + lon / 100; one node (52, 7) holds the GTX no-value.
@@ -72,9 +72,9 @@ TEST_F(GeoidModelTest, CoordinatesJustOutsideTheGridAreTakenOntoIt)
     EXPECT_NEAR(model.GetGeoidHeight(49.996, 6, 0), 50.06, 1e-5);
     EXPECT_NEAR(model.GetGeoidHeight(54.004, 10.004, 0), 54.1, 1e-5);
     model.LastHeight = 3;
-    EXPECT_DOUBLE_EQ(model.GetGeoidHeight(49.99, 6, 0), kNo);
-    EXPECT_DOUBLE_EQ(model.LastHeight, kNo);
-    EXPECT_DOUBLE_EQ(model.GetGeoidHeight(51, 10.01, 0), kNo);
+    EXPECT_DOUBLE_EQ(model.GetGeoidHeight(49.99, 6, 0), kModelNoValue);
+    EXPECT_DOUBLE_EQ(model.LastHeight, kModelNoValue);
+    EXPECT_DOUBLE_EQ(model.GetGeoidHeight(51, 10.01, 0), kModelNoValue);
     EXPECT_NEAR(model.GetGeoidHeight(51, 365.5, 0), 51.055, 1e-5) << "longitudes wrap into the grid";
 }
 
@@ -105,7 +105,7 @@ TEST_F(GeoidModelTest, OpeningFailuresLeaveNoHeight)
     CGeoidModel negative(-3, 0, -1, nullptr, 0, 0, 1);
     negative.LastHeight = 7;
     EXPECT_FALSE(negative.IsValid());
-    EXPECT_DOUBLE_EQ(negative.GetGeoidHeight(51, 6, 0), kNo);
+    EXPECT_DOUBLE_EQ(negative.GetGeoidHeight(51, 6, 0), kModelNoValue);
     EXPECT_DOUBLE_EQ(negative.LastHeight, 7);
 
     Put(25, "Geoid", "truncated.gtx", std::string(30, '\0'));
@@ -113,7 +113,7 @@ TEST_F(GeoidModelTest, OpeningFailuresLeaveNoHeight)
     CGeoidModel truncated(21, 0, -1, nullptr, 0, 0, 1);
     EXPECT_FALSE(truncated.IsValid());
     EXPECT_EQ(truncated.GridData, nullptr);
-    EXPECT_DOUBLE_EQ(truncated.GetGeoidHeight(51, 6, 0), kNo);
+    EXPECT_DOUBLE_EQ(truncated.GetGeoidHeight(51, 6, 0), kModelNoValue);
 
     AddGrid(22, "absent.gtx", 9);
     EXPECT_FALSE(CGeoidModel(22, 0, -1, nullptr, 0, 0, 1).IsValid());
@@ -177,7 +177,7 @@ TEST_F(GeoidModelTest, ClosedAndReleasedData)
     model.CloseModel(0);
     EXPECT_TRUE(model.IsValid());
     EXPECT_FALSE(model.IsReady());
-    EXPECT_DOUBLE_EQ(model.GetGeoidHeight(51, 6, 0), kNo);
+    EXPECT_DOUBLE_EQ(model.GetGeoidHeight(51, 6, 0), kModelNoValue);
     EXPECT_TRUE(model.LoadModelData(-1, -1, nullptr, 0, 0, nullptr)) << "the closed grid is opened again";
     EXPECT_NEAR(model.GetGeoidHeight(51, 6, 0), 51.06, 1e-5);
     model.CloseModel(1);

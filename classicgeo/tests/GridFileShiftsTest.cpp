@@ -8,6 +8,7 @@
 #include "classicgeo/shifts/OSTNShift.h"
 #include "classicgeo/shifts/RdnaptransShift.h"
 #include "classicgeo/shifts/SpheroidList.h"
+#include "classicgeo/tests/Angles.h"
 
 #include "classicgeo/tests/CctReference.h"
 #include "classicgeo/tests/DatumShiftTestSupport.h"
@@ -24,8 +25,6 @@
 namespace
 {
 using namespace Vek::classicgeo::testing;
-
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 sDatumEllipsoid Entry(const char* ellipsoidName, double a, double rf)
 {

@@ -43,7 +43,6 @@ protected:
     }
     CComboBox box;
 };
-} // namespace
 
 TEST_F(ModelSelectionListsTest, ModelListsCarryTheIdsAsItemData)
 {
@@ -137,3 +136,4 @@ TEST_F(ModelSelectionListsTest, PackedIdsNameTheirLevelModelBeforeTheirGeoidMode
     EXPECT_EQ(GetPackedModelName(MakePackedId(57, 1000), false), "harbour");
     EXPECT_EQ(GetPackedModelName(0, true), Resource(42177).c_str());
 }
+} // namespace

@@ -1,6 +1,7 @@
 // NTv2 shifts of Debian's proj-data grids against PROJ's cct (+proj=hgridshift), forward and inverse, at
 // random points inside each grid's top-level sub-grids and on and beside their edges.
 #include "classicgeo/grids/NTv2Grid.h"
+#include "classicgeo/tests/Angles.h"
 #include "classicgeo/tests/CctReference.h"
 #include "classicgeo/tests/GeodeticFoldersFixture.h"
 
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr const char* kProjData = "/usr/share/proj/";
 constexpr int kPoints = 150;
 

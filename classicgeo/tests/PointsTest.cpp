@@ -2,6 +2,7 @@
 #include "classicgeo/core/DefaultSlots.h"
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/projections/Projection.h"
+#include "classicgeo/tests/Angles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr double kPi = std::numbers::pi;
 
 std::shared_ptr<CEllipsoid> Wgs84()
 {

@@ -4,6 +4,7 @@
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/Points.h"
 #include "classicgeo/projections/ProjectionFactory.h"
+#include "classicgeo/tests/Angles.h"
 #include "testsupport/ReferenceRows.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 namespace
 {
 using Vek::testsupport::LoadRows;
-
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 std::shared_ptr<CEllipsoid> Wgs84()
 {
@@ -32,7 +31,7 @@ std::shared_ptr<CProjection> Make(int type, double cmDeg, double fe = 500000.0, 
     return NewProjection(type, 0, 0, 0, params, local, Wgs84());
 }
 
-CGridPoint Forward(CProjection& projection, double latDeg, double lonDeg)
+CGridPoint TmForward(CProjection& projection, double latDeg, double lonDeg)
 {
     CGeographicPoint geographic(latDeg * kDeg, lonDeg * kDeg, 0.0);
     geographic.datum = projection.ellipsoid;
@@ -41,7 +40,7 @@ CGridPoint Forward(CProjection& projection, double latDeg, double lonDeg)
     return grid;
 }
 
-CGeographicPoint Inverse(CProjection& projection, double easting, double northing)
+CGeographicPoint TmInverse(CProjection& projection, double easting, double northing)
 {
     CGridPoint grid(easting, northing, 0.0);
     CGeographicPoint geographic(projection.ellipsoid);
@@ -56,7 +55,7 @@ TEST(ProjTM, AgreesWithProjAndTheExactTransverseMercator)
     ASSERT_EQ(rows.size(), 108u);
     for (const auto& r : rows)
     {
-        const CGridPoint grid = Forward(*utm, r[0], r[1]);
+        const CGridPoint grid = TmForward(*utm, r[0], r[1]);
         std::ostringstream label;
         label.precision(10);
         label << r[0] << " " << r[1];
@@ -67,7 +66,7 @@ TEST(ProjTM, AgreesWithProjAndTheExactTransverseMercator)
             EXPECT_NEAR(grid.easting, r[4], 1e-4) << label.str();
             EXPECT_NEAR(grid.northing, r[5], 1e-4) << label.str();
         }
-        const CGeographicPoint back = Inverse(*utm, r[2], r[3]);
+        const CGeographicPoint back = TmInverse(*utm, r[2], r[3]);
         EXPECT_NEAR(back.latitude / kDeg, r[0], 1e-9) << label.str();
         EXPECT_NEAR(back.longitude / kDeg, r[1], 1e-9) << label.str();
 
@@ -83,14 +82,15 @@ TEST(ProjTM, AgreesWithProjAndTheExactTransverseMercator)
 TEST(ProjTM, CentralMeridianFalseNorthingAndZones)
 {
     const auto utm = Make(1, 3.0);
-    const CGridPoint onMeridian = Forward(*utm, 52.0, 3.0);
+    const CGridPoint onMeridian = TmForward(*utm, 52.0, 3.0);
     EXPECT_NEAR(onMeridian.easting, 500000.0, 1e-9);
     CGeographicPoint p(52.0 * kDeg, 3.0 * kDeg, 0.0);
     EXPECT_EQ(utm->GetConvergence(p), 0.0);
     EXPECT_DOUBLE_EQ(utm->GetPointScaleFactor(p), 0.9996);
 
     const auto south = Make(2, 3.0, 500000.0, 10000000.0);
-    EXPECT_NEAR(Forward(*south, -33.0, 5.0).northing - Forward(*utm, -33.0, 5.0).northing, 10000000.0, 1e-8);
+    EXPECT_NEAR(TmForward(*south, -33.0, 5.0).northing - TmForward(*utm, -33.0, 5.0).northing, 10000000.0,
+                1e-8);
 
     struct Case
     {
@@ -120,14 +120,14 @@ TEST(ProjTM, OriginLatitudeAndSouthOrientation)
     const auto plain = Make(3, 3.0, 0.0, 0.0, 0.0, 1.0);
     EXPECT_EQ(dynamic_cast<ProjTM&>(*plain).M0, 0.0);
     const auto withOrigin = Make(3, 3.0, 0.0, 0.0, 49.0, 1.0);
-    EXPECT_NEAR(Forward(*withOrigin, 49.0, 3.0).northing, 0.0, 1e-9);
+    EXPECT_NEAR(TmForward(*withOrigin, 49.0, 3.0).northing, 0.0, 1e-9);
 
     // Type 23: grid axes point west and south.
     const auto southOrientated = Make(23, 21.0, 0.0, 0.0, 0.0, 1.0);
-    const CGridPoint p = Forward(*southOrientated, 10.0, 22.0);
+    const CGridPoint p = TmForward(*southOrientated, 10.0, 22.0);
     EXPECT_LT(p.easting, 0.0);
     EXPECT_LT(p.northing, 0.0);
-    const CGeographicPoint back = Inverse(*southOrientated, p.easting, p.northing);
+    const CGeographicPoint back = TmInverse(*southOrientated, p.easting, p.northing);
     EXPECT_NEAR(back.latitude / kDeg, 10.0, 1e-9);
     EXPECT_NEAR(back.longitude / kDeg, 22.0, 1e-9);
 }
@@ -139,11 +139,11 @@ TEST(ProjTM, GuidanceNoteExample)
     const double params[7] = {49.0 * kDeg, -2.0 * kDeg, 400000.0, -100000.0, 0.9996012717, 0.0, 0.0};
     const double local[12] = {};
     const auto tm = NewProjection(3, 0, 0, 0, params, local, airy);
-    const CGridPoint p = Forward(*tm, 50.5, 0.5);
+    const CGridPoint p = TmForward(*tm, 50.5, 0.5);
     // The note's values are given to the centimetre; PROJ's tmerc gives 577274.9838, 69740.4923.
     EXPECT_NEAR(p.easting, 577274.9838, 1e-4);
     EXPECT_NEAR(p.northing, 69740.4923, 1e-4);
-    const CGeographicPoint back = Inverse(*tm, 577274.99, 69740.50);
+    const CGeographicPoint back = TmInverse(*tm, 577274.99, 69740.50);
     EXPECT_NEAR(back.latitude / kDeg, 50.5, 1e-7);
     EXPECT_NEAR(back.longitude / kDeg, 0.5, 1e-7);
 }
@@ -189,9 +189,9 @@ TEST(ProjTM, FarHemisphereGoesOverAPole)
     for (int type : {1, 2, 3})
     {
         const auto tm = Make(type, 0.0, 500000.0, 0.0);
-        const double pole = Forward(*tm, 90.0, 0.0).northing;
-        EXPECT_GT(Forward(*tm, 10.0, 100.0).northing, pole) << type;
-        const double southern = Forward(*tm, -10.0, 100.0).northing;
+        const double pole = TmForward(*tm, 90.0, 0.0).northing;
+        EXPECT_GT(TmForward(*tm, 10.0, 100.0).northing, pole) << type;
+        const double southern = TmForward(*tm, -10.0, 100.0).northing;
         if (type == 2)
             EXPECT_LT(southern, -pole) << type;
         else

@@ -4,6 +4,7 @@
 #include "classicgeo/grids/EastNorthGrid.h"
 #include "classicgeo/projections/Projection.h"
 #include "classicgeo/projections/ProjectionFactory.h"
+#include "classicgeo/tests/Angles.h"
 
 #include "classicgeo/tests/ShiftGridFixture.h"
 
@@ -14,9 +15,8 @@
 
 namespace
 {
-constexpr double kDeg = std::numbers::pi / 180.0;
 // Transverse Mercator placing (50°N, 4°E) at the middle of the small row-wise test grid.
-const double kParams[7] = {50.0 * kDeg, 4.0 * kDeg, 1300.0, 2200.0, 1.0, 0.0, 0.0};
+const double kGridProjectionParams[7] = {50.0 * kDeg, 4.0 * kDeg, 1300.0, 2200.0, 1.0, 0.0, 0.0};
 const double kNoLocalGrid[12] = {};
 // The built-in grid correction definition of method 15 with the file name "BD72LB72".
 constexpr int kCorrectionId = 157;
@@ -36,7 +36,7 @@ protected:
         std::make_shared<CEllipsoid>("International 1924", 6378388.0, 297.0, 1.0, 1.0);
 };
 
-CGeographicPoint At(const std::shared_ptr<CEllipsoid>& ellipsoid, double latitude, double longitude)
+CGeographicPoint GeographicAt(const std::shared_ptr<CEllipsoid>& ellipsoid, double latitude, double longitude)
 {
     CGeographicPoint p(ellipsoid);
     p.latitude = latitude * kDeg;
@@ -46,15 +46,16 @@ CGeographicPoint At(const std::shared_ptr<CEllipsoid>& ellipsoid, double latitud
 
 TEST_F(ProjectionCorrectionGrid, AppliedAfterProjectingAndTakenOffBeforeUnprojecting)
 {
-    const auto corrected = NewProjection(3, 0, kCorrectionId, 15, kParams, kNoLocalGrid, ellipsoid);
-    const auto plain = NewProjectionWithoutShift(3, 0, kParams, kNoLocalGrid, ellipsoid);
+    const auto corrected =
+        NewProjection(3, 0, kCorrectionId, 15, kGridProjectionParams, kNoLocalGrid, ellipsoid);
+    const auto plain = NewProjectionWithoutShift(3, 0, kGridProjectionParams, kNoLocalGrid, ellipsoid);
     ASSERT_NE(corrected->GetCorrectionGrid(), nullptr);
     EXPECT_EQ(corrected->GetCorrectionGrid()->GetStatus(), 15);
     EXPECT_EQ(plain->GetCorrectionGrid(), nullptr);
     CEastNorthGrid reference;
     reference.Open("BD72LB72", -999.0, 15);
 
-    const CGeographicPoint p = At(ellipsoid, 50.0005, 4.001);
+    const CGeographicPoint p = GeographicAt(ellipsoid, 50.0005, 4.001);
     CGridPoint projected, shifted;
     plain->GeoToGrid(p, projected);
     corrected->GeoToGrid(p, shifted);
@@ -69,7 +70,7 @@ TEST_F(ProjectionCorrectionGrid, AppliedAfterProjectingAndTakenOffBeforeUnprojec
     EXPECT_NEAR(back.longitude, p.longitude, 2e-10);
 
     // Beyond the grid the coordinates stay as projected.
-    const CGeographicPoint far = At(ellipsoid, 51.0, 4.0);
+    const CGeographicPoint far = GeographicAt(ellipsoid, 51.0, 4.0);
     plain->GeoToGrid(far, projected);
     corrected->GeoToGrid(far, shifted);
     EXPECT_EQ(shifted.easting, projected.easting);
@@ -90,7 +91,7 @@ TEST_F(ProjectionCorrectionGrid, AttachedOnlyForAMethodAndExistingFilesAndNeverT
           Case{"unknown definition", 3, 9999, 15}, Case{"the RD projection", 14, kCorrectionId, 15}})
     {
         const auto projection =
-            NewProjection(c.type, 0, c.shiftId, c.method, kParams, kNoLocalGrid, ellipsoid);
+            NewProjection(c.type, 0, c.shiftId, c.method, kGridProjectionParams, kNoLocalGrid, ellipsoid);
         ASSERT_NE(projection, nullptr) << c.what;
         EXPECT_EQ(projection->GetCorrectionGrid(), nullptr) << c.what;
     }

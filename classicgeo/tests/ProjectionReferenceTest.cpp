@@ -18,20 +18,20 @@ using Vek::testsupport::LoadRows;
 // Columns of a row.
 enum
 {
-    kType,
-    kA,
-    kInverseFlattening,
-    kParams,
-    kLat = kParams + 7,
+    kRefType,
+    kRefA,
+    kRefInverseFlattening,
+    kRefParams,
+    kLat = kRefParams + 7,
     kLon,
     kEasting,
     kNorthing,
     kLatBack,
     kLonBack,
-    kConvergence,
+    kRefConvergence,
     kMeridianScale,
     kParallelScale,
-    kColumns
+    kRefColumns
 };
 
 TEST(ProjectionReference, ForwardInverseConvergenceAndScaleAgreeWithProj)
@@ -41,12 +41,13 @@ TEST(ProjectionReference, ForwardInverseConvergenceAndScaleAgreeWithProj)
     std::set<int> types;
     for (const auto& r : rows)
     {
-        ASSERT_EQ(r.size(), static_cast<size_t>(kColumns));
-        const int type = static_cast<int>(r[kType]);
+        ASSERT_EQ(r.size(), static_cast<size_t>(kRefColumns));
+        const int type = static_cast<int>(r[kRefType]);
         types.insert(type);
-        const auto projection = MakeProjectionDeg(type, Ellipsoid("reference", r[kA], r[kInverseFlattening]),
-                                                  r[kParams], r[kParams + 1], r[kParams + 2], r[kParams + 3],
-                                                  r[kParams + 4], r[kParams + 5], r[kParams + 6]);
+        const auto projection =
+            MakeProjectionDeg(type, Ellipsoid("reference", r[kRefA], r[kRefInverseFlattening]), r[kRefParams],
+                              r[kRefParams + 1], r[kRefParams + 2], r[kRefParams + 3], r[kRefParams + 4],
+                              r[kRefParams + 5], r[kRefParams + 6]);
         ASSERT_NE(projection, nullptr) << type;
         std::ostringstream label;
         label.precision(12);
@@ -64,7 +65,7 @@ TEST(ProjectionReference, ForwardInverseConvergenceAndScaleAgreeWithProj)
         // turns from the tangent by up to 1e-5 degree where the meridians' images curve most (the
         // polyconic 14 degrees from its central meridian); the numerical scale is taken over 200 m.
         const bool numerical = projection->IsConformal() == 0 || type == 9 || type == 13;
-        EXPECT_NEAR(projection->GetConvergence(at) / kDeg, r[kConvergence], numerical ? 1e-5 : 1e-8)
+        EXPECT_NEAR(projection->GetConvergence(at) / kDeg, r[kRefConvergence], numerical ? 1e-5 : 1e-8)
             << label.str();
         EXPECT_NEAR(projection->GetPointScaleFactor(at), r[kMeridianScale], numerical ? 2e-7 : 1e-8)
             << label.str();

@@ -3,6 +3,7 @@
 #include "classicgeo/core/Points.h"
 #include "classicgeo/projections/Projection.h"
 #include "classicgeo/projections/ProjectionFactory.h"
+#include "classicgeo/tests/Angles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 std::shared_ptr<CProjection> Utm31()
 {
@@ -22,7 +22,7 @@ std::shared_ptr<CProjection> Utm31()
                          std::make_shared<CEllipsoid>("WGS 84", 6378137.0, 298.257223563, 1.0, 1.0));
 }
 
-CGridPoint At(const std::shared_ptr<CProjection>& projection, double easting, double northing)
+CGridPoint GridAt(const std::shared_ptr<CProjection>& projection, double easting, double northing)
 {
     CGridPoint p(projection);
     p.datum = projection->ellipsoid;
@@ -34,12 +34,13 @@ CGridPoint At(const std::shared_ptr<CProjection>& projection, double easting, do
 TEST(ProjectionScale, IdenticalPointsWriteNothing)
 {
     const auto utm = Utm31();
-    const CGridPoint p = At(utm, 700000.0, 5800000.0);
+    const CGridPoint p = GridAt(utm, 700000.0, 5800000.0);
     double scale = -1.0;
     EXPECT_EQ(utm->ComputeLineScale(0xFF, p, p, &scale, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(scale, -1.0);
-    EXPECT_EQ(utm->ComputeLineScale(0, p, At(utm, 1, 1), &scale, nullptr, nullptr, nullptr, nullptr, nullptr),
-              0);
+    EXPECT_EQ(
+        utm->ComputeLineScale(0, p, GridAt(utm, 1, 1), &scale, nullptr, nullptr, nullptr, nullptr, nullptr),
+        0);
 }
 
 TEST(ProjectionScale, ShortLinesUseTheTwoHundredMetreLineThroughTheirMiddle)
@@ -49,8 +50,9 @@ TEST(ProjectionScale, ShortLinesUseTheTwoHundredMetreLineThroughTheirMiddle)
     const auto line = [&](double length)
     {
         const double e0 = 700000.0, n0 = 5800000.0;
-        return std::pair{At(utm, e0 - length / 2 * std::sin(bearing), n0 - length / 2 * std::cos(bearing)),
-                         At(utm, e0 + length / 2 * std::sin(bearing), n0 + length / 2 * std::cos(bearing))};
+        return std::pair{
+            GridAt(utm, e0 - length / 2 * std::sin(bearing), n0 - length / 2 * std::cos(bearing)),
+            GridAt(utm, e0 + length / 2 * std::sin(bearing), n0 + length / 2 * std::cos(bearing))};
     };
     const auto [a150, b150] = line(150.0);
     const auto [a200, b200] = line(200.0);
@@ -65,14 +67,14 @@ TEST(ProjectionScale, ShortLinesUseTheTwoHundredMetreLineThroughTheirMiddle)
     // A 250 m line is measured between its own ends and agrees with the analytic point scale.
     const auto [a250, b250] = line(250.0);
     CGeographicPoint middle(utm->ellipsoid);
-    utm->GridToGeo(At(utm, 700000.0, 5800000.0), middle);
+    utm->GridToGeo(GridAt(utm, 700000.0, 5800000.0), middle);
     EXPECT_NEAR(utm->GetLineScaleFactor(a250, b250), utm->GetPointScaleFactor(middle), 1e-9);
 }
 
 TEST(ProjectionScale, ArcToChordAloneAlsoGivesTheLineScale)
 {
     const auto utm = Utm31();
-    const CGridPoint p1 = At(utm, 600000.0, 5800000.0), p2 = At(utm, 640000.0, 5830000.0);
+    const CGridPoint p1 = GridAt(utm, 600000.0, 5800000.0), p2 = GridAt(utm, 640000.0, 5830000.0);
     double scale = 0.0, convergence = 0.0, arcToChord = 0.0, convergence2 = 0.0, arcToChord2 = 0.0;
     EXPECT_EQ(
         utm->ComputeLineScale(0x20, p1, p2, &scale, nullptr, &convergence, &arcToChord, nullptr, nullptr),

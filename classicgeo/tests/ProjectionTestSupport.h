@@ -6,6 +6,7 @@
 #include "classicgeo/core/Points.h"
 #include "classicgeo/projections/Projection.h"
 #include "classicgeo/projections/ProjectionFactory.h"
+#include "classicgeo/tests/Angles.h"
 #include "testsupport/ReferenceRows.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 
 namespace Vek::classicgeo::test
 {
-constexpr double kDeg = std::numbers::pi / 180.0;
+using ::kDeg;
 
 inline std::shared_ptr<CEllipsoid> Wgs84()
 {

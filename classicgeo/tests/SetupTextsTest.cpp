@@ -30,7 +30,7 @@ sDatumEllipsoid Entry(const char* datum, const char* ellipsoid, int gridId = 0, 
     return entry;
 }
 
-sDatumShiftParams Shift(int id, int method)
+sDatumShiftParams SetupShift(int id, int method)
 {
     sDatumShiftParams shift{};
     shift.shiftId = id;
@@ -165,9 +165,9 @@ TEST(SetupTextsTest, DisplayNamesTakeTheQualifiersTheirGridsAndShiftsGive)
     const sDatumEllipsoid unnamed = Entry("", "");
     const sDatumEllipsoid wgs84 = Entry("WGS 84", "WGS 84");
     const sDatumEllipsoid realised = Entry("WGS 84 (G1762)", "WGS 84");
-    const sDatumShiftParams helmert = Shift(0, 0);
-    const sDatumShiftParams ostn = Shift(53, 6);
-    const sDatumShiftParams harnShift = Shift(2001, 3);
+    const sDatumShiftParams helmert = SetupShift(0, 0);
+    const sDatumShiftParams ostn = SetupShift(53, 6);
+    const sDatumShiftParams harnShift = SetupShift(2001, 3);
     unsigned char projection[80] = {};
     std::strcpy(reinterpret_cast<char*>(projection) + 16, "Lambert 72  ");
     const int16_t grid[2] = {157, 15};

@@ -13,7 +13,7 @@
 
 namespace
 {
-std::string S(const CString& text)
+std::string GridText(const CString& text)
 {
     return text.GetString();
 }
@@ -67,8 +67,8 @@ TEST_F(GridFiles, NamesByMethodAndDefinition)
         CString file1 = "old", file2 = "old";
         EXPECT_EQ(GetShiftGridFiles(row.id, method, file1, file2), row.count) << row.id;
         EXPECT_EQ(method, row.method) << row.id;
-        EXPECT_EQ(S(file1), row.file1) << row.id;
-        EXPECT_EQ(S(file2), row.file2) << row.id;
+        EXPECT_EQ(GridText(file1), row.file1) << row.id;
+        EXPECT_EQ(GridText(file2), row.file2) << row.id;
     }
 }
 
@@ -78,14 +78,15 @@ TEST_F(GridFiles, GridPathsStripOrKeepTheExtension)
     const std::string los = Put(25, "NadCon", "conus.los");
     const std::string gsb = Put(23, "Shift", "ntv2_0.gsb");
     const std::string east = Put(22, "Shift", "OSTN15E.BIN");
-    EXPECT_EQ(S(GetNadConLatitudeFilePath("C:\\grids\\conus.las")), las) << "the grid opens conus.las";
-    EXPECT_EQ(S(GetNadConLongitudeFilePath("conus.las")), los);
+    EXPECT_EQ(GridText(GetNadConLatitudeFilePath("C:\\grids\\conus.las")), las) << "the grid opens conus.las";
+    EXPECT_EQ(GridText(GetNadConLongitudeFilePath("conus.las")), los);
     EXPECT_TRUE(NadConFilesExist("conus"));
-    EXPECT_EQ(S(GetNTv2FilePath("ntv2_0")), gsb);
-    EXPECT_EQ(S(GetNTv2FilePath("NTV2_0.GSB")), "NTV2_0.GSB") << "names differing in case are other files";
+    EXPECT_EQ(GridText(GetNTv2FilePath("ntv2_0")), gsb);
+    EXPECT_EQ(GridText(GetNTv2FilePath("NTV2_0.GSB")), "NTV2_0.GSB")
+        << "names differing in case are other files";
     EXPECT_TRUE(NTv2FileExists("ntv2_0.gsb"));
     EXPECT_FALSE(NTv2FileExists("other"));
-    EXPECT_EQ(S(GetShiftBinFilePath("OSTN15E.BIN")), east);
+    EXPECT_EQ(GridText(GetShiftBinFilePath("OSTN15E.BIN")), east);
     EXPECT_FALSE(EastNorthFilesExist("OSTN15")) << "OSTN15E.bin is not OSTN15E.BIN";
     EXPECT_FALSE(EastNorthFilePairExists("OSTN15E.BIN", "OSTN15N.BIN")) << "the north file is missing";
     Put(23, "Shift", "OSTN15N.BIN");
@@ -126,11 +127,11 @@ TEST_F(GridFiles, VerificationStatusAndMessage)
             VerifyShiftGridFiles(row.id, row.method, row.file1, row.file2, nullptr, message, row.report),
             row.status)
             << row.id << " " << row.file1;
-        EXPECT_EQ(S(message), row.message) << row.id << " " << row.file1;
+        EXPECT_EQ(GridText(message), row.message) << row.id << " " << row.file1;
     }
     CString untouched = "kept";
     EXPECT_EQ(VerifyShiftGridFiles(0, -1, "", "", nullptr, untouched, 1), 0);
-    EXPECT_EQ(S(untouched), "kept") << "a non-positive id looks at nothing";
+    EXPECT_EQ(GridText(untouched), "kept") << "a non-positive id looks at nothing";
 }
 
 TEST_F(GridFiles, ReportOneLogsTheMessageOnceAsAWarning)
@@ -147,7 +148,7 @@ TEST_F(GridFiles, ReportOneLogsTheMessageOnceAsAWarning)
     const auto lines = log.SeveritiesAndTexts();
     ASSERT_EQ(lines.size(), 1u) << "reports 0 and 2 do not log";
     EXPECT_EQ(lines[0].first, VLog::Warning);
-    EXPECT_EQ(lines[0].second, S(message));
+    EXPECT_EQ(lines[0].second, GridText(message));
 }
 
 TEST_F(GridFiles, TheDefinitionMaintenanceChecksThroughTheseFunctions)
@@ -165,12 +166,12 @@ TEST_F(GridFiles, TheDefinitionMaintenanceChecksThroughTheseFunctions)
 TEST_F(GridFiles, NamesOfDefinitionsAndMethods)
 {
     Model(2001, 9613, "conus");
-    EXPECT_EQ(S(GetShiftName(53)), "ETRS89 to OSGB36 Grid (OSTN02)");
-    EXPECT_EQ(S(GetShiftName(9999)), "");
-    EXPECT_EQ(S(GetShiftFileName(157)), "BD72LB72");
-    EXPECT_EQ(S(GetShiftFileName(2001)), "conus");
-    EXPECT_EQ(S(GetShiftOrMeridianName(53, 6, false)), "OSTN02");
-    EXPECT_EQ(S(GetShiftOrMeridianName(53, 6, true)), "ETRS89 to OSGB36 Grid (OSTN02)");
-    EXPECT_EQ(S(GetShiftOrMeridianName(8903, 8900, false)), "Paris");
+    EXPECT_EQ(GridText(GetShiftName(53)), "ETRS89 to OSGB36 Grid (OSTN02)");
+    EXPECT_EQ(GridText(GetShiftName(9999)), "");
+    EXPECT_EQ(GridText(GetShiftFileName(157)), "BD72LB72");
+    EXPECT_EQ(GridText(GetShiftFileName(2001)), "conus");
+    EXPECT_EQ(GridText(GetShiftOrMeridianName(53, 6, false)), "OSTN02");
+    EXPECT_EQ(GridText(GetShiftOrMeridianName(53, 6, true)), "ETRS89 to OSGB36 Grid (OSTN02)");
+    EXPECT_EQ(GridText(GetShiftOrMeridianName(8903, 8900, false)), "Paris");
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "classicgeo/grids/NTv2Grid.h"
 #include "classicgeo/grids/NadConGrid.h"
 #include "classicgeo/shifts/SpheroidList.h"
+#include "classicgeo/tests/Angles.h"
 #include "classicgeo/tests/CctReference.h"
 #include "classicgeo/tests/ShiftGridFixture.h"
 #include "testsupport/ReferenceRows.h"
@@ -20,7 +21,6 @@
 
 namespace
 {
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 using ShiftGrids = ShiftGridFixture;
 

@@ -10,7 +10,7 @@ namespace
 using Vek::classicgeo::ShiftModelDescription;
 using Vek::classicgeo::ShiftModelEllipsoid;
 
-std::string S(const CString& text)
+std::string ListText(const CString& text)
 {
     return text.GetString();
 }
@@ -27,7 +27,7 @@ TEST(ShiftList, BuiltInDefinitionsAreCreatedOnceAndKept)
     ASSERT_NE(belgium, nullptr);
     EXPECT_EQ(belgium->method, 15);
     EXPECT_EQ(belgium->shiftKind, 2);
-    EXPECT_EQ(S(belgium->fileName), "BD72LB72");
+    EXPECT_EQ(ListText(belgium->fileName), "BD72LB72");
     EXPECT_EQ(belgium->gridProjectionType, 6);
     EXPECT_EQ(belgium->localEllipsoidId, 7);
     EXPECT_EQ(belgium->parameter, 0.01);
@@ -36,7 +36,7 @@ TEST(ShiftList, BuiltInDefinitionsAreCreatedOnceAndKept)
 
     const CShiftInfo* ostn = list.Find(55);
     ASSERT_NE(ostn, nullptr);
-    EXPECT_EQ(S(ostn->name), "ETRS89 to OSGB36 Grid (OSTN15)");
+    EXPECT_EQ(ListText(ostn->name), "ETRS89 to OSGB36 Grid (OSTN15)");
     EXPECT_EQ(ostn->method, 16);
     EXPECT_EQ(ostn->shiftKind, 1);
     EXPECT_EQ(ostn->referenceEllipsoidId, 24);
@@ -50,7 +50,7 @@ TEST(ShiftList, PrimeMeridiansCarryTheirLongitudeInDegrees)
     ASSERT_NE(paris, nullptr);
     EXPECT_EQ(paris->method, 8900);
     EXPECT_EQ(paris->parameterCount, 1);
-    EXPECT_EQ(S(paris->name), "Paris");
+    EXPECT_EQ(ListText(paris->name), "Paris");
     EXPECT_NEAR(paris->parameter, 2.33722917, 1e-12);
     EXPECT_NEAR(list.Find(8909)->parameter, -17.666666666666668, 1e-12);
     EXPECT_TRUE(IsGreenwichMeridianShift(list.Find(8901)->method, 8901));
@@ -90,7 +90,7 @@ TEST(ShiftMethods, NamesCountsAndKinds)
     };
     for (const auto& row : rows)
     {
-        EXPECT_EQ(S(GetShiftMethodName(row.method)), row.name) << row.method;
+        EXPECT_EQ(ListText(GetShiftMethodName(row.method)), row.name) << row.method;
         EXPECT_EQ(GetShiftMethodParameterCount(row.method), row.count) << row.method;
         EXPECT_EQ(IsSupportedShiftMethod(row.method), row.supported) << row.method;
     }
@@ -163,8 +163,8 @@ TEST_F(Catalogue, ModelsBecomeDefinitionsOnFirstUse)
     EXPECT_EQ(info->parameterCount, 0);
     EXPECT_EQ(info->localEllipsoidId, 5) << "from the spheroid list by code";
     EXPECT_EQ(info->referenceEllipsoidId, 23);
-    EXPECT_EQ(S(info->fileName), grid);
-    EXPECT_EQ(S(info->name), "ntv2_0 (World)");
+    EXPECT_EQ(ListText(info->fileName), grid);
+    EXPECT_EQ(ListText(info->name), "ntv2_0 (World)");
     EXPECT_EQ(info->parameter, 1.5);
     EXPECT_EQ(list.Find(1500), info);
     EXPECT_EQ(lookUps, 1);
@@ -174,8 +174,8 @@ TEST_F(Catalogue, ModelsBecomeDefinitionsOnFirstUse)
     EXPECT_EQ(florida->method, 3);
     EXPECT_EQ(florida->localEllipsoidId, 24) << "a HARN grid belongs to a GRS 1980 datum";
     EXPECT_EQ(florida->referenceEllipsoidId, 0);
-    EXPECT_EQ(S(florida->fileName), "flhpgn") << "not in any data folder";
-    EXPECT_EQ(S(florida->name), "Florida HARN");
+    EXPECT_EQ(ListText(florida->fileName), "flhpgn") << "not in any data folder";
+    EXPECT_EQ(ListText(florida->name), "Florida HARN");
     EXPECT_EQ(florida->parameter, 0.0);
     EXPECT_EQ(list.Find(9999), nullptr);
     SetSpheroidFileName(previous);
@@ -214,7 +214,8 @@ TEST_F(Catalogue, EllipsoidIdsOfModels)
     model.code = 53;
     CShiftInfo builtIn;
     FromShiftModel(builtIn, model);
-    EXPECT_EQ(S(builtIn.name), "ETRS89 to OSGB36 Grid (OSTN02)") << "a built-in code keeps the built-in";
+    EXPECT_EQ(ListText(builtIn.name), "ETRS89 to OSGB36 Grid (OSTN02)")
+        << "a built-in code keeps the built-in";
     SetSpheroidFileName(previous);
 }
 } // namespace

@@ -15,7 +15,7 @@
 
 namespace
 {
-sDatumShiftParams Shift(int id, int method)
+sDatumShiftParams ResolvedShift(int id, int method)
 {
     sDatumShiftParams shift{};
     shift.fromDatum = 2;
@@ -39,12 +39,12 @@ TEST(ResolveShiftMethod, TakesTheDefinitionsMethodForAShiftNamedByIdOnly)
     for (const Case& c : {Case{59, 0, 9, true}, Case{55, 0, 16, true}, Case{59, 4, 4, false},
                           Case{0, 0, 0, false}, Case{9999, 0, 0, false}})
     {
-        sDatumShiftParams shift = Shift(c.id, c.method);
+        sDatumShiftParams shift = ResolvedShift(c.id, c.method);
         ResolveShiftMethod(&shift);
         EXPECT_EQ(shift.shiftId, c.id);
         EXPECT_EQ(shift.shiftKind, c.expectedMethod) << c.id;
 
-        shift = Shift(c.id, c.method);
+        shift = ResolvedShift(c.id, c.method);
         sDatumShiftParams epoch{};
         ResolveShiftMethod(&shift, &epoch);
         EXPECT_EQ(shift.shiftKind, c.expectedMethod) << c.id;
@@ -80,7 +80,7 @@ TEST(SetRdProjectionShift, CorrectionGridFollowsTheShiftsDefinition)
         unsigned char record[80] = {};
         const int16_t before = -5;
         std::memcpy(record + 78, &before, sizeof before);
-        const sDatumShiftParams shift = Shift(c.shiftId, 0);
+        const sDatumShiftParams shift = ResolvedShift(c.shiftId, 0);
         SetRdProjectionShift(&shift, record);
         int16_t id, method;
         std::memcpy(&id, record + 76, sizeof id);
@@ -148,7 +148,7 @@ TEST_F(MoveDatumGrid, HarnGridMovesToTheDatumOfItsEllipsoid)
                           Case{"neither", 3002, clarke, clarke, false, false},
                           Case{"not a HARN or meridian method", 3001, grs80, clarke, false, false}})
     {
-        sDatumShiftParams shift = Shift(c.shiftId, c.shiftId == 3002 ? 3 : 2);
+        sDatumShiftParams shift = ResolvedShift(c.shiftId, c.shiftId == 3002 ? 3 : 2);
         const sDatumShiftParams before = shift;
         sDatumEllipsoid from = c.from, to = c.to;
         MoveDatumGridToEllipsoid(&shift, &from, &to);
@@ -161,7 +161,7 @@ TEST_F(MoveDatumGrid, HarnGridMovesToTheDatumOfItsEllipsoid)
         EXPECT_EQ(Vek::classicgeo::DatumGridMethod(to), c.toTakes ? 3 : 0) << c.what;
     }
 
-    sDatumShiftParams shift = Shift(3002, 3);
+    sDatumShiftParams shift = ResolvedShift(3002, 3);
     sDatumEllipsoid only = grs80;
     MoveDatumGridToEllipsoid(&shift, &only);
     EXPECT_EQ(Vek::classicgeo::DatumGridId(only), 3002) << "the one-datum form";
@@ -181,7 +181,7 @@ TEST_F(MoveDatumGrid, SetUpMovesTheHarnGridOfAShiftRecordOntoItsDatum)
     other.datumNumber = 2;
     header.Add(13, &survey, sizeof survey);
     header.Add(13, &other, sizeof other);
-    const sDatumShiftParams shift = Shift(3002, 3);
+    const sDatumShiftParams shift = ResolvedShift(3002, 3);
     header.Add(206, &shift, sizeof shift);
     unsigned char projection[80] = {};
     projection[0] = 3;

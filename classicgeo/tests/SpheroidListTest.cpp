@@ -5,7 +5,7 @@
 
 namespace
 {
-std::string S(const CString& text)
+std::string SpheroidText(const CString& text)
 {
     return text.GetString();
 }
@@ -52,8 +52,8 @@ TEST_F(SpheroidFile, WithoutAVersionLineTheFirstLineIsLostAndRecordsCountFromOne
               1);
     EXPECT_EQ(GetSpheroidFileVersion(), 0);
     ASSERT_EQ(list.GetCount(), 2);
-    EXPECT_EQ(S(list.FindById(1)->name), "Bessel 1841");
-    EXPECT_EQ(S(list.FindById(2)->name), "Clarke 1866");
+    EXPECT_EQ(SpheroidText(list.FindById(1)->name), "Bessel 1841");
+    EXPECT_EQ(SpheroidText(list.FindById(2)->name), "Clarke 1866");
     EXPECT_EQ(list.FindById(7008), list.FindById(2));
 }
 
@@ -90,10 +90,10 @@ TEST_F(SpheroidFile, MissingFileGivesAnEmptyList)
 TEST_F(SpheroidFile, ProcessWideFileNameAndNameLookUp)
 {
     const CString previous = GetSpheroidFileName();
-    EXPECT_EQ(S(previous), "SPHEROID.DAT");
+    EXPECT_EQ(SpheroidText(previous), "SPHEROID.DAT");
     SetSpheroidFileName(Write("V1\n23*WGS 84*6378137*298.257223563*7030\n"));
-    EXPECT_EQ(S(GetSpheroidName(7030)), "WGS 84");
-    EXPECT_EQ(S(GetSpheroidName(99)), "");
+    EXPECT_EQ(SpheroidText(GetSpheroidName(7030)), "WGS 84");
+    EXPECT_EQ(SpheroidText(GetSpheroidName(99)), "");
     SetSpheroidFileName(previous);
 }
 

@@ -1,8 +1,8 @@
 #include "core/log/VLog.h"
-#include "core/log/VLogSignal.h"
 #include "core/time/VEKTime.h"
 #include "testsupport/Environment.h"
 #include "testsupport/Files.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -123,11 +123,7 @@ TEST_F(VLogTest, LevelFilter)
 
 TEST_F(VLogTest, SignalCarriesTimeSeverityAndBareLines)
 {
-    std::vector<std::tuple<bool, double, VLog::eSeverity, std::string>> got;
-    const auto connection =
-        VLog::LogSignal.connect([&](const CVEKTime& t, VLog::eSeverity s, const std::string& text)
-                                { got.emplace_back(t.IsValid(), t.GetTotalSeconds(), s, text); });
-
+    Vek::TestSupport::LogCapture capture;
     VLog::Configure(3, VLog::OutputSignal, 0, nullptr, false, 3, true, true);
     VLog::Log(VLog::Warning, "one|two");
     VLog::LogWithFlags(VLog::CallNoSignal, VLog::Error, "suppressed");
@@ -135,8 +131,11 @@ TEST_F(VLogTest, SignalCarriesTimeSeverityAndBareLines)
     VLog::Log(9, "untimed");
     VLog::SetFlags(0);
     VLog::Log(VLog::Error, "signal switched off");
-    connection.disconnect();
+    capture.Stop();
 
+    std::vector<std::tuple<bool, double, VLog::eSeverity, std::string>> got;
+    for (const Vek::TestSupport::LoggedLine& line : capture.Lines())
+        got.emplace_back(line.time.IsValid(), line.time.GetTotalSeconds(), line.severity, line.text);
     const double stamp = FixedClock(true).GetTotalSeconds();
     using Got = std::tuple<bool, double, VLog::eSeverity, std::string>;
     EXPECT_THAT(got, ::testing::ElementsAre(Got{true, stamp, VLog::Warning, "one"},
@@ -339,9 +338,7 @@ TEST_F(VLogTest, ThreadsLogWholeMessagesWhileTheSettingsChange)
 {
     const std::string path = File("threads.log");
     VLog::Configure(2, VLog::OutputFile | VLog::OutputSignal, 0, path.c_str(), false, 3, true, true);
-    std::atomic<int> signalled{0};
-    const auto connection =
-        VLog::LogSignal.connect([&](const CVEKTime&, VLog::eSeverity, const std::string&) { ++signalled; });
+    Vek::TestSupport::LogCapture capture;
 
     constexpr int kThreads = 4;
     constexpr int kMessages = 300;
@@ -364,7 +361,7 @@ TEST_F(VLogTest, ThreadsLogWholeMessagesWhileTheSettingsChange)
         });
     for (auto& thread : threads)
         thread.join();
-    connection.disconnect();
+    capture.Stop();
     VLog::Stop();
 
     const std::vector<std::string> lines = lines_of(read_file(path));
@@ -381,6 +378,6 @@ TEST_F(VLogTest, ThreadsLogWholeMessagesWhileTheSettingsChange)
         EXPECT_EQ(lines[i + 1].substr(at + 9), tag + " second");
     }
     EXPECT_EQ(messages, kThreads * kMessages);
-    EXPECT_EQ(signalled, 2 * kThreads * kMessages);
+    EXPECT_EQ(capture.Lines().size(), size_t{2 * kThreads * kMessages});
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "database/geodesy/Geo2Guards.h"
 
+#include "core/system/InstallSlot.h"
+
 namespace
 {
 using Vek::database::Geo2Library;
@@ -18,19 +20,26 @@ public:
 };
 
 AbsentLibrary g_absent;
-Geo2Library* g_library = &g_absent;
+constinit Vek::InstallSlot<Geo2Library*> g_installed("geodesy library");
 // Not guarded: the guards are called from one thread.
 bool g_startedHere = false;
 
+// The installed library, or the one that does nothing.
+Geo2Library& Library()
+{
+    Geo2Library* library = g_installed.Use();
+    return library ? *library : g_absent;
+}
+
 bool Active()
 {
-    return g_library->InitializerExists() && g_library->IsActive();
+    return Library().InitializerExists() && Library().IsActive();
 }
 } // namespace
 
-void Vek::database::SetGeo2Library(Geo2Library* library)
+Geo2Library* Vek::database::SetGeo2Library(Geo2Library* library)
 {
-    g_library = library ? library : &g_absent;
+    return g_installed.Install(library);
 }
 
 bool Vek::database::Geo2StartedHere()
@@ -42,7 +51,7 @@ void Geo2StartIfNeeded()
 {
     if (Active() || g_startedHere)
         return;
-    g_library->Initialize();
+    Library().Initialize();
     g_startedHere = true;
 }
 
@@ -50,7 +59,7 @@ void Geo2StopIfStarted()
 {
     if (!Active() || !g_startedHere)
         return;
-    g_library->Shutdown();
+    Library().Shutdown();
     g_startedHere = false;
 }
 
@@ -61,16 +70,16 @@ void Geo2Refresh()
         Geo2StartIfNeeded();
         return;
     }
-    g_library->RefreshProjectPaths();
-    g_library->ReloadModelCatalogues();
+    Library().RefreshProjectPaths();
+    Library().ReloadModelCatalogues();
 }
 
 bool HasGeo2GeoidModels()
 {
-    return g_library->HasGeoidModels();
+    return Library().HasGeoidModels();
 }
 
 bool HasGeo2ShiftModels()
 {
-    return g_library->HasShiftModels();
+    return Library().HasShiftModels();
 }

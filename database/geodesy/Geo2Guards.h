@@ -20,8 +20,9 @@ public:
     virtual bool HasShiftModels() const = 0;
 };
 
-// The library the guards use; null restores the one that does nothing. The caller keeps it alive.
-void SetGeo2Library(Geo2Library* library);
+// The library the guards use; null restores the one that does nothing. The caller keeps it alive. Returns
+// the previous one, null for the one that does nothing.
+Geo2Library* SetGeo2Library(Geo2Library* library);
 // Whether the guards started the library and have not stopped it yet.
 bool Geo2StartedHere();
 } // namespace Vek::database

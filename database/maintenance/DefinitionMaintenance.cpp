@@ -1,6 +1,7 @@
 #include "database/maintenance/DefinitionMaintenance.h"
 
 #include "core/survey/SurveyUnits.h"
+#include "core/system/InstallSlot.h"
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/SysDef.h"
 #include "database/maintenance/ShiftGridFiles.h"
@@ -16,11 +17,7 @@ constexpr int kOutputSystem = 15;
 constexpr int kRadians = 5;
 constexpr int kMissingGridFile = 512;
 
-Vek::database::IShiftGridFiles*& InstalledGeodesy()
-{
-    static Vek::database::IShiftGridFiles* geodesy = nullptr;
-    return geodesy;
-}
+constinit Vek::InstallSlot<Vek::database::IShiftGridFiles*> installedGeodesy("check of datum shift grid files");
 
 // The factor from one unit type to another, 0 when nothing is to change.
 double ConversionRatio(int fromType, int toType)
@@ -79,7 +76,7 @@ CodeUpgrade UpgradedCode(int code)
 
 Vek::database::IShiftGridFiles* Vek::database::SetShiftGridFiles(IShiftGridFiles* geodesy)
 {
-    return std::exchange(InstalledGeodesy(), geodesy);
+    return installedGeodesy.Install(geodesy);
 }
 
 void ConvertUnitTypeFloat(float& v, int fromType, int toType, int decimals)
@@ -178,11 +175,11 @@ void AddDefaultAsciiLogger(CPtrList& systems, int& newId)
     Vek::database::AppendCopy(systems, record);
 }
 
-int CheckDatumShiftFiles(int shiftId, CProjectSettings* settings, int report)
+int CheckDatumShiftFiles(int shiftId, Vek::project::ProjectFolders* settings, int report)
 {
     if (shiftId <= 0)
         return 0;
-    Vek::database::IShiftGridFiles* geodesy = InstalledGeodesy();
+    Vek::database::IShiftGridFiles* geodesy = installedGeodesy.Use();
     if (!geodesy)
         return kMissingGridFile;
     int kind = -1;

@@ -5,7 +5,10 @@
 #include "platform/mfc/CPtrList.h"
 
 struct sSysDef;
-class CProjectSettings;
+namespace Vek::project
+{
+class ProjectFolders;
+} // namespace Vek::project
 
 // decimals below 0: no rounding. Nothing changes between equal unit types, for a type without a factor or
 // for a ratio of exactly 1.
@@ -26,4 +29,4 @@ void AddDefaultAsciiLogger(CPtrList& systems, int& newId);
 
 // 0 when every grid file of the shift was found or it needs none, 32 for an unknown shift, 512 when a
 // grid file is missing (also while no classic geodesy is installed to look for them).
-int CheckDatumShiftFiles(int shiftId, CProjectSettings* settings, int report);
+int CheckDatumShiftFiles(int shiftId, Vek::project::ProjectFolders* settings, int report);

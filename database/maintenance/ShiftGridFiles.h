@@ -4,7 +4,10 @@
 
 #include "platform/mfc/CString.h"
 
-class CProjectSettings;
+namespace Vek::project
+{
+class ProjectFolders;
+} // namespace Vek::project
 
 namespace Vek::database
 {
@@ -18,7 +21,8 @@ public:
     // 0 when the files were found, 32 for an unknown shift, 512 for a missing file; message is filled when
     // report is set.
     virtual int VerifyShiftGridFiles(int shiftId, int kind, CString file1, CString file2,
-                                     CProjectSettings* settings, CString& message, int report) = 0;
+                                     Vek::project::ProjectFolders* settings, CString& message,
+                                     int report) = 0;
 };
 
 // Returns the previous one; null uninstalls.

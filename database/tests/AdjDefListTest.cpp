@@ -1,9 +1,9 @@
 #include "database/computations/AdjDefList.h"
 #include "database/DefinitionTypeCatalogue.h"
 #include "database/tests/DatabaseFixtures.h"
-#include "database/tests/ListBuilders.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
+#include "testsupport/ListBuilders.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "database/tree/DefinitionTree.h"
 #include "database/lists/ObjDef.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,12 @@ std::string Describe(const CTreeCtrl& tree, HTREEITEM parent)
     return out;
 }
 
-struct Lists
+struct TreeLists
 {
     CObsDefList observations;
     CNodeDefList nodes;
     CSysDefList systems;
-    Lists()
+    TreeLists()
     {
         Add(systems, Sys(1, 11));
         Add(systems, Sys(2, 18));
@@ -52,7 +52,7 @@ struct Lists
         Add(nodes, Node(1, 1, 7, 2));
         Add(nodes, Node(2, 2, 8, 5));
     }
-    ~Lists()
+    ~TreeLists()
     {
         observations.DeleteAll();
         nodes.DeleteAll();
@@ -62,7 +62,7 @@ struct Lists
 
 TEST(DefinitionTree, SystemObservationTree)
 {
-    Lists l;
+    TreeLists l;
     CTreeCtrl tree;
     EXPECT_EQ(FillSystemObservationTree(0, tree, TVI_ROOT, l.systems, l.observations, true), -1);
     EXPECT_EQ(Describe(tree, TVI_ROOT), "system 1:51[obs 1:99 obs 2:97 obs 3:97 ] ")
@@ -83,7 +83,7 @@ TEST(DefinitionTree, SystemObservationTree)
 
 TEST(DefinitionTree, ObservationsOfASystemShowDifferentialCorrectionsByNode)
 {
-    Lists l;
+    TreeLists l;
     CTreeCtrl tree;
     l.observations.FillTreeForSystem(tree, TVI_ROOT, 1, 100, &l.nodes, 200);
     EXPECT_EQ(Describe(tree, TVI_ROOT), "obs 1:112 node 2:204 ") << "each node once";
@@ -96,7 +96,7 @@ TEST(DefinitionTree, ObservationsOfASystemShowDifferentialCorrectionsByNode)
 
 TEST(DefinitionTree, SystemObjectFollowsTheFirstObservationWithANode)
 {
-    Lists l;
+    TreeLists l;
     EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(1), &l.observations, &l.nodes), 7);
     EXPECT_EQ(GetSystemObjectId(l.systems.FindSystem(3), &l.observations, &l.nodes), 0)
         << "node 9 is missing";

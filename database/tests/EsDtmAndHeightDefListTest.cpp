@@ -4,9 +4,9 @@
 #include "database/objects/ObjDefList.h"
 #include "database/tests/DatabaseFixtures.h"
 #include "database/tests/HeaderBuilders.h"
-#include "database/tests/ListBuilders.h"
 #include "database/tides/TideModel.h"
 #include "platform/mfc/CMemFile.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

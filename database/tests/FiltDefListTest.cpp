@@ -1,8 +1,8 @@
 #include "database/filters/FiltDefList.h"
 #include "database/tests/DatabaseFixtures.h"
-#include "database/tests/ListBuilders.h"
 #include "platform/resources/ResourceStrings.h"
 #include "platform/unit/Unit.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "database/header/HdrSubList.h"
 #include "database/lists/ObjDef.h"
 #include "database/tests/HeaderBuilders.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "database/header/HdrList.h"
 #include "database/lists/SysDef.h"
 #include "database/tests/HeaderBuilders.h"
-#include "database/tests/ListBuilders.h"
 #include "platform/unit/Unit.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "database/catalogue/HeaderRecordCatalogue.h"
 #include "database/tests/HeaderBuilders.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

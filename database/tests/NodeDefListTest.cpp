@@ -1,7 +1,7 @@
 #include "database/lists/NodeDefList.h"
 #include "database/header/HdrList.h"
 #include "database/lists/ObjDef.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "database/lists/ObsDefList.h"
 #include "database/tests/DatabaseFixtures.h"
 #include "database/tests/HeaderBuilders.h"
-#include "database/tests/ListBuilders.h"
 #include "database/tides/TideModel.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
+#include "testsupport/ListBuilders.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ sObjDef Object(int id, int type = 0)
     return r;
 }
 
-void Add(CObjDefList& list, const sObjDef& record)
+void AddObject(CObjDefList& list, const sObjDef& record)
 {
     list.AddTail(new sObjDef(record));
 }
@@ -163,10 +163,10 @@ TEST(ObjDefList, LookUps)
     sObjDef second = Object(2, 10), first = Object(1, 0), bundle = Object(5, 13);
     second.setupIndex = 3;
     first.referenceNode = 77;
-    Add(list, Object(220));
-    Add(list, second);
-    Add(list, first);
-    Add(list, bundle);
+    AddObject(list, Object(220));
+    AddObject(list, second);
+    AddObject(list, first);
+    AddObject(list, bundle);
     EXPECT_EQ(list.FindMainVessel()->objectId, 1) << "number 1 before an earlier vessel";
     EXPECT_EQ(list.FindPipeBundle()->objectId, 5);
     EXPECT_EQ(list.FindByIndex(3)->objectId, 2);
@@ -178,7 +178,7 @@ TEST(ObjDefList, LookUps)
     EXPECT_EQ(list.CountObjectsOfType(0), 1);
 
     ObjList streamers;
-    Add(streamers, Object(220));
+    AddObject(streamers, Object(220));
     EXPECT_EQ(streamers.FindMainVessel()->objectId, 220) << "no vessel: the first object";
     EXPECT_EQ(ObjList().FindMainVessel(), nullptr);
 }
@@ -194,9 +194,9 @@ TEST(ObjDefList, NodeIndexAndTypeLookUps)
     withReference.setupIndex = 4;
     std::strcpy(withReference.name, "Bundle");
     other.setupIndex = 2;
-    Add(list, withReference);
-    Add(list, noName);
-    Add(list, other);
+    AddObject(list, withReference);
+    AddObject(list, noName);
+    AddObject(list, other);
     EXPECT_EQ(list.GetObjectReferenceNode(5, nodes)->id, 21);
     EXPECT_TRUE(list.IsReferenceNode(21));
     EXPECT_FALSE(list.IsReferenceNode(-1));
@@ -215,7 +215,7 @@ TEST(ObjDefList, NodeIndexAndTypeLookUps)
     EXPECT_EQ(ids[1], 6u);
 
     ObjList target;
-    Add(target, Object(6, 13));
+    AddObject(target, Object(6, 13));
     EXPECT_TRUE(CObjDefList::CopyObjectsOfType(target, 13, list, true));
     EXPECT_EQ(target.GetCount(), 3) << "object 6 was there already; object 0 is always copied";
     EXPECT_FALSE(CObjDefList::CopyObjectsOfType(target, 2, list, false));
@@ -236,8 +236,8 @@ TEST(ObjDefList, TowPointsAndTowingObjects)
     DbTest::Add(observations, Obs(3, 1, 30, 4, 2));
     DbTest::Add(observations, Obs(4, 1, 30, 3, 4));
     ObjList known;
-    Add(known, Object(1));
-    Add(known, Object(3));
+    AddObject(known, Object(1));
+    AddObject(known, Object(3));
     EXPECT_EQ(known.GetTowPointNodeId(2, 0, nodes, observations), 1);
     EXPECT_EQ(known.GetSystemObjectDef(1, &observations, nodes)->objectId, 1)
         << "the fixed node of the first observation is passed over";
@@ -249,9 +249,9 @@ TEST(ObjDefList, TowPointsAndTowingObjects)
     EXPECT_EQ(known.GetTowPointNodeId(2, 9, nodes, observations), 0) << "a parent not in the list";
 
     ObjList objects;
-    Add(objects, Object(1));
-    Add(objects, Object(2));
-    Add(objects, Object(3));
+    AddObject(objects, Object(1));
+    AddObject(objects, Object(2));
+    AddObject(objects, Object(3));
     ObjList towing;
     EXPECT_TRUE(CObjDefList::CollectTowedObjects(towing, 2, objects, nodes, observations, false));
     ASSERT_EQ(towing.GetCount(), 2);
@@ -273,10 +273,10 @@ TEST(ObjDefList, LinkedObjectsAndPipeBundleGroups)
     for (auto [a, b] : {std::pair{11, 12}, {15, 12}, {12, 13}, {13, 14}, {0, 11}})
         header.Add(230, {{0, a}, {4, b}});
     ObjList objects;
-    Add(objects, Object(1));
-    Add(objects, Object(2));
-    Add(objects, Object(3, 13));
-    Add(objects, Object(4));
+    AddObject(objects, Object(1));
+    AddObject(objects, Object(2));
+    AddObject(objects, Object(3, 13));
+    AddObject(objects, Object(4));
 
     EXPECT_EQ(objects.CountLinkedObjects(1, nodes, header), 1) << "two links to the same object count once";
     EXPECT_EQ(objects.CountLinkedObjects(2, nodes, header), 2);
@@ -295,7 +295,7 @@ TEST(ObjDefList, LinkedObjectsAndPipeBundleGroups)
     EXPECT_EQ(ids, (std::vector<int>{3, 2, 4}));
 
     ObjList single;
-    Add(single, Object(1));
+    AddObject(single, Object(1));
     EXPECT_EQ(single.CountLinkedObjects(1, nodes, header), 0);
     nodes.DeleteAll();
 }
@@ -380,9 +380,9 @@ TEST(ObjDefList, FixUpTakesTheHeaderRecords)
     const int32_t second[10] = {1000001, 5, 2000000};
     std::memcpy(vessel.idList2, second, sizeof second);
     EXPECT_EQ(guns.objectType, 2);
-    Add(list, vessel);
-    Add(list, keeps);
-    Add(list, guns);
+    AddObject(list, vessel);
+    AddObject(list, keeps);
+    AddObject(list, guns);
     list.FixUp(header);
 
     const sObjDef& v = *list.FindObject(1);
@@ -416,7 +416,7 @@ TEST(ObjDefList, RenumberIndexes)
         {
             sObjDef r = Object(c.ids[i]);
             r.setupIndex = c.before[i];
-            Add(list, r);
+            AddObject(list, r);
         }
         list.RenumberIndexes();
         for (size_t i = 0; i < c.ids.size(); ++i)
@@ -427,8 +427,8 @@ TEST(ObjDefList, RenumberIndexes)
 TEST(ObjDefList, SharingSettings)
 {
     ObjList list;
-    Add(list, Object(1));
-    Add(list, Object(2));
+    AddObject(list, Object(1));
+    AddObject(list, Object(2));
     EXPECT_FALSE(list.ShareCommonSettings(nullptr)) << "all hold the defaults";
     EXPECT_FLOAT_EQ(list.FindObject(1)->sharedSetting328, 1000.0f);
     list.FindObject(2)->sharedSetting328 = 1025.0f;
@@ -453,13 +453,13 @@ TEST(ObjDefList, SettingsBufferRoundTrip)
     ObjList list;
     sObjDef named = Object(3);
     std::strcpy(named.name, "Crane");
-    Add(list, named);
-    Add(list, Object(220));
+    AddObject(list, named);
+    AddObject(list, Object(220));
     ASSERT_TRUE(list.WriteToIpcBuffer(client, 1));
     ObjList read;
     ASSERT_TRUE(read.ReadFromIpcBuffer(client, 1));
     EXPECT_EQ(read.Compare(list), 0);
-    Add(list, Object(4));
+    AddObject(list, Object(4));
     EXPECT_FALSE(list.WriteToIpcBuffer(client, 1)) << "three records, room for two";
 }
 
@@ -496,13 +496,13 @@ TEST_F(ObjectStream, CarriesTheSettingsButNotTheIdentity)
     set.parameter264 = 9;
     set.sharedSetting320 = 2.0f;
     set.parameters352[31] = 0xAB;
-    Add(source, set);
+    AddObject(source, set);
     CMemFile out;
     ASSERT_TRUE(source.WriteStream(out));
     EXPECT_EQ(out.GetLength(), 5u + 332u);
 
     ObjList target;
-    Add(target, Object(4));
+    AddObject(target, Object(4));
     ASSERT_TRUE(Read(target, Contents(out)));
     const sObjDef& got = *target.FindObject(4);
     EXPECT_EQ(GetObjDefName(&got), "") << "the name stays";
@@ -543,7 +543,7 @@ TEST_F(ObjectStream, OldFormatsStayAlignedAndMakeTheTideStrategy)
     for (const auto& f : formats)
     {
         ObjList target;
-        Add(target, Object(4));
+        AddObject(target, Object(4));
         ASSERT_TRUE(Read(target, OldStream(f.format, f.entrySize))) << int(f.format);
         const sObjDef& got = *target.FindObject(4);
         EXPECT_EQ(got.idList1[0], 123) << int(f.format);
@@ -556,7 +556,7 @@ TEST_F(ObjectStream, OldFormatsStayAlignedAndMakeTheTideStrategy)
 TEST_F(ObjectStream, NewerFormatsAndCutStreamsAreRejected)
 {
     ObjList target;
-    Add(target, Object(4));
+    AddObject(target, Object(4));
     Bytes newer = OldStream(6, 332);
     EXPECT_FALSE(Read(target, newer));
     EXPECT_EQ(target.FindObject(4)->idList1[0], 0) << "nothing taken from a format it cannot step over";

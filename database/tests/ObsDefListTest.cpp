@@ -1,6 +1,6 @@
 #include "database/lists/ObsDefList.h"
 #include "database/lists/NodeDefList.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

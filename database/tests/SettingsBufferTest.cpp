@@ -4,10 +4,10 @@
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDefList.h"
 #include "database/tests/DatabaseFixtures.h"
-#include "database/tests/ListBuilders.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
+#include "testsupport/ListBuilders.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "database/lists/ObjDef.h"
 #include "database/objects/ObjDefList.h"
 #include "database/tests/HeaderBuilders.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <cstdio>
 

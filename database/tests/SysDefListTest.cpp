@@ -2,7 +2,7 @@
 #include "database/header/HdrList.h"
 #include "database/maintenance/DefinitionMaintenance.h"
 #include "database/maintenance/ShiftGridFiles.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -187,8 +187,8 @@ struct FakeGeodesy : Vek::database::IShiftGridFiles
         file2 = "OSTN02N.BIN";
         return 2;
     }
-    int VerifyShiftGridFiles(int, int kind, CString file1, CString, CProjectSettings*, CString& message,
-                             int) override
+    int VerifyShiftGridFiles(int, int kind, CString file1, CString, Vek::project::ProjectFolders*,
+                             CString& message, int) override
     {
         message = "found";
         return kind == 6 && file1 == "OSTN02E.BIN" ? 0 : 512;

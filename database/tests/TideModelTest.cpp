@@ -1,7 +1,7 @@
 #include "database/tides/TideModel.h"
 #include "database/DefinitionTypeCatalogue.h"
 #include "database/computations/AdjDefList.h"
-#include "database/tests/ListBuilders.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@ namespace
 using namespace DbTest;
 using namespace Vek::Tides;
 
-struct Project
+struct TideProject
 {
     CObsDefList observations;
     CNodeDefList nodes;
     CAdjDefList computations;
     CTideModel model;
     CTideDefLoader loader;
-    Project()
+    TideProject()
     {
         Add(observations, Obs(5, 1, 59));
         Add(observations, Obs(6, 1, 59));
@@ -28,7 +28,7 @@ struct Project
         Add(nodes, Node(3, 3, 1));
         loader.init(&nodes, &observations, &computations, &model);
     }
-    ~Project()
+    ~TideProject()
     {
         observations.DeleteAll();
         nodes.DeleteAll();
@@ -49,7 +49,7 @@ sTideDef Def(int32_t type, std::initializer_list<int32_t> sources = {})
 
 TEST(TideDefLoader, IdenticalDefinitionsShareOneStrategy)
 {
-    Project p;
+    TideProject p;
     const uint32_t id = p.loader.LoadTideDef(Def(1, {5}));
     ASSERT_NE(id, 0u);
     EXPECT_EQ(p.loader.LoadTideDef(Def(1, {5})), id);
@@ -61,7 +61,7 @@ TEST(TideDefLoader, IdenticalDefinitionsShareOneStrategy)
 
 TEST(TideDefLoader, DifferingDefinitionsMakeNewStrategiesWithUnusedSources)
 {
-    Project p;
+    TideProject p;
     ASSERT_NE(p.loader.LoadTideDef(Def(1, {5})), 0u);
     const uint32_t second = p.loader.LoadTideDef(Def(1, {5, 6}));
     ASSERT_NE(second, 0u);
@@ -83,7 +83,7 @@ TEST(TideDefLoader, DifferingDefinitionsMakeNewStrategiesWithUnusedSources)
 
 TEST(TideDefLoader, FileSourcesAndTimeouts)
 {
-    Project p;
+    TideProject p;
     sTideDef d = Def(-2, {3, 0});
     std::strcpy(d.fileNames[0], "harbour.tid");
     std::strcpy(d.fileNames[1], "other.tid");
@@ -104,7 +104,7 @@ TEST(TideDefLoader, FileSourcesAndTimeouts)
     expected.add_source_id(file->get_id());
     EXPECT_TRUE(*p.Strategy(id) == expected) << "no computations: the default tide time-out, in use";
 
-    Project strict;
+    TideProject strict;
     auto* computation = new CAdjustDef(1, "c");
     strict.computations.AddTail(computation);
     auto* entry = new sAdjustObs(Vek::database::DefaultAdjustObs());

@@ -5,8 +5,8 @@
 #include "database/lists/DefinitionRecordFunctions.h"
 #include "database/objects/ObjDefList.h"
 #include "database/tests/HeaderBuilders.h"
-#include "database/tests/ListBuilders.h"
 #include "platform/unit/Unit.h"
+#include "testsupport/ListBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,6 @@ namespace
 {
 constexpr int32_t kMode1FolderMask = 0x0710A85B;
 constexpr int32_t kDefaultFolderMask = static_cast<int32_t>(0xF9FFFFFFu);
-// The kinds that may lie under the project root instead of the settings folder.
-constexpr int kRedirectableKinds = 0x01F880FF;
 constexpr const char* kProjectInfoFileName = "vek.project";
 
 constexpr int32_t kDefaultRecordValues[Vek::project::kRecordValues] = {1, 0, 1,  0, 0, 1, 1, 0,
@@ -38,45 +36,6 @@ constexpr Bounds kRangeBounds[Vek::project::kRangeGroups][6] = {
     {{0, 655}, {0, 10}, {0, 100}, kTimeBounds, {0, 10}, {-5, 5}},
     {{0, 100}, {0, 1}, {0, 100}, kTimeBounds, {0, 10}, {-5, 5}},
     {{-128, 0}, {0, 1}, {-128, 0}, kTimeBounds, {-128, 0}, {-128, 127}},
-};
-
-struct SubFolder
-{
-    int kind;
-    const char* name;
-};
-constexpr SubFolder kSubFolders[] = {
-    {0x1, "/Database"},
-    {0x2, "/DxfToVxf"},
-    {0x4, "/GridData"},
-    {0x8, "/LineData"},
-    {0x10, "/Tide"},
-    {0x20, "/Mapping"},
-    {0x40, "/Support"},
-    {0x80, "/Graphics"},
-    {0x100, "/DtmData"},
-    {0x200, "/Export"},
-    {0x400, "/Import"},
-    {0x800, "/LogFiles"},
-    {0x1000, "/Results"},
-    {0x2000, "/TEMP"},
-    {0x4000, "/Database"},
-    {0x8000, "/DxfToVxf"},
-    {0x10000, "/Export/PRO"},
-    {0x20000, "/Export/Donar"},
-    {0x40000, "/Export/VMX"},
-    {0x80000, "/Geoid"},
-    {0x100000, "/Settings"},
-    {0x200000, "/Settings/Display"},
-    {0x400000, "/Settings/LogFile"},
-    {0x800000, "/Settings/Export"},
-    {0x1000000, "/Annotations"},
-    {0x2000000, "/Recordings"},
-    {0x4000000, "/Settings/VesselTypes"},
-    {0x8000000, "/Tide/TideDefinition"},
-    {0x10000000, "/Tide/TideData"},
-    {0x20000000, "/Annotations/Icons"},
-    {0x40000000, "/VNR"},
 };
 
 CString ReadSettingsFilePath(int mode)
@@ -106,7 +65,8 @@ CProjectSettings::CProjectSettings(int watch, int mode) : m_mode(mode)
     StartWatcher(watch);
 }
 
-CProjectSettings::CProjectSettings(const CProjectSettings& source, int watch, int mode) : m_mode(mode)
+CProjectSettings::CProjectSettings(const Vek::project::ProjectFolders& source, int watch, int mode)
+    : m_mode(mode)
 {
     m_data = source.GetSettings();
     StartWatcher(watch);
@@ -123,29 +83,10 @@ ProjectSettingsData CProjectSettings::GetSettings() const
     return m_data;
 }
 
-CString CProjectSettings::GetSubFolderName(int kind)
-{
-    for (const SubFolder& folder : kSubFolders)
-    {
-        if (folder.kind == kind)
-            return CString(folder.name);
-    }
-    return CString();
-}
-
 CString CProjectSettings::GetFolder(int kind, bool trailingBackslash) const
 {
-    const CString subFolder = GetSubFolderName(kind);
     std::shared_lock lock(m_dataLock);
-    if (subFolder.IsEmpty())
-        return m_data.settingsFolder;
-    const bool redirectable = (kind & kRedirectableKinds) == kind;
-    const bool underSettings =
-        !redirectable || m_data.projectRoot.IsEmpty() || (m_data.folderMask & kind) == kind;
-    CString folder = (underSettings ? m_data.settingsFolder : m_data.projectRoot) + subFolder;
-    if (trailingBackslash)
-        folder += "/";
-    return folder;
+    return Vek::project::FolderOf(m_data, kind, trailingBackslash);
 }
 
 CString CProjectSettings::GetProjectFolder() const

@@ -2,7 +2,8 @@
 // change through the named event "Console_Global_Settings".
 #pragma once
 
-#include "driverfw/project/ProjectSettingsData.h"
+#include "database/project/ProjectFolders.h"
+#include "database/project/ProjectSettingsData.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
@@ -16,7 +17,7 @@
 
 class CIpcEvent;
 
-class CProjectSettings : public CObject
+class CProjectSettings : public CObject, public Vek::project::ProjectFolders
 {
     DECLARE_DYNCREATE(CProjectSettings)
 
@@ -28,21 +29,18 @@ public:
     // non-zero, starts the watcher.
     CProjectSettings(int watch, int mode);
     // Copies the source's values but not its file path; reloads nothing.
-    CProjectSettings(const CProjectSettings& source, int watch, int mode);
+    CProjectSettings(const Vek::project::ProjectFolders& source, int watch, int mode);
     CProjectSettings(const CProjectSettings&) = delete;
     CProjectSettings& operator=(const CProjectSettings&) = delete;
     // Stops the watcher and waits for it to end.
     ~CProjectSettings() override;
 
-    // The base (settings folder, or project root for a redirected kind) and the kind's sub-folder; the
-    // settings folder alone for a kind without a sub-folder.
-    CString GetFolder(int kind, bool trailingBackslash) const;
-    static CString GetSubFolderName(int kind);
+    CString GetFolder(int kind, bool trailingBackslash) const override;
     CString GetProjectFolder() const;
     CString GetSettingsFolder() const;
     CString GetDatabaseFolder(bool trailingBackslash) const;
     // A consistent copy of every value, also while the watcher reloads.
-    Vek::project::ProjectSettingsData GetSettings() const;
+    Vek::project::ProjectSettingsData GetSettings() const override;
 
     // Loads and catches every file and archive error; non-zero on success. A failed load keeps the
     // values of the last good one.

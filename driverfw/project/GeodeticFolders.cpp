@@ -38,10 +38,10 @@ std::optional<std::string> Vek::project::GeodeticFolders::ReadUserSetting(const 
 }
 
 std::vector<std::string>
-Vek::project::GeodeticFolders::ProjectGeoidFolders(const CProjectSettings& settings) const
+Vek::project::GeodeticFolders::ProjectGeoidFolders(const Vek::project::ProjectFolders& settings) const
 {
     const Vek::project::ProjectSettingsData data = settings.GetSettings();
-    const std::string subFolder = WithoutSeparators(CProjectSettings::GetSubFolderName(kGeoidFolderKind));
+    const std::string subFolder = WithoutSeparators(ProjectFolders::GetSubFolderName(kGeoidFolderKind));
     std::vector<std::string> folders;
     if (!(data.folderMask & kGeoidFolderKind) && !data.projectRoot.IsEmpty())
         folders.push_back(std::string(data.projectRoot.GetString()) + "/" + subFolder);
@@ -56,17 +56,19 @@ std::vector<std::string> Vek::project::GeodeticFolders::CurrentProjectGeoidFolde
     return ProjectGeoidFolders(settings);
 }
 
-CProjectSettings* Vek::project::GeodeticFolders::NewProjectSettings(const CProjectSettings* source) const
+Vek::project::ProjectFolders*
+Vek::project::GeodeticFolders::NewProjectSettings(const Vek::project::ProjectFolders* source) const
 {
     return source ? new CProjectSettings(*source, 1, 0) : new CProjectSettings(1, 0);
 }
 
-void Vek::project::GeodeticFolders::DeleteProjectSettings(CProjectSettings* settings) const
+void Vek::project::GeodeticFolders::DeleteProjectSettings(Vek::project::ProjectFolders* settings) const
 {
     delete settings;
 }
 
-std::string Vek::project::GeodeticFolders::ProjectTempFolder(const CProjectSettings& settings) const
+std::string
+Vek::project::GeodeticFolders::ProjectTempFolder(const Vek::project::ProjectFolders& settings) const
 {
     return std::string(settings.GetFolder(kTempFolderKind, false).GetString());
 }

@@ -1,7 +1,7 @@
 #include "driverfw/socket/CVEKSocket.h"
 
-#include "core/log/VLogSignal.h"
 #include "driverfw/tests/DriverTestSupport.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +32,15 @@ struct BoundSocket
 // Collects the error lines the log writes while it lives.
 struct ErrorLines
 {
-    std::vector<std::string> lines;
     int level = VLog::SetLevel(2);
     int flags = VLog::SetFlags(VLog::OutputSignal);
-    boost::signals2::scoped_connection connection = VLog::LogSignal.connect(
-        [this](const CVEKTime&, VLog::eSeverity severity, const std::string& text)
-        {
-            if (severity == VLog::Error)
-                lines.push_back(text);
-        });
+    Vek::TestSupport::LogCapture capture;
     ~ErrorLines()
     {
         VLog::SetFlags(flags);
         VLog::SetLevel(level);
     }
+    std::vector<std::string> Lines() const { return capture.Texts(VLog::Error); }
 };
 
 TEST(IsMulticastAddress, AcceptsOnlyTheFirstNumbers224To239)
@@ -126,8 +121,9 @@ TEST(CVEKSocket, ADatagramLargerThanTheBufferIsDroppedAndLoggedNeverDelivered)
         result = s.socket.WaitForReceive(1000);
     ASSERT_EQ(result, CVEKSocket::RecvCompleted);
     EXPECT_EQ(std::string(buffer, s.socket.GetBytesReceived()), "fits") << "the cut datagram was skipped";
-    ASSERT_EQ(errors.lines.size(), 1u);
-    EXPECT_NE(errors.lines[0].find("dropped a datagram of 16 bytes"), std::string::npos) << errors.lines[0];
+    const std::vector<std::string> lines = errors.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("dropped a datagram of 16 bytes"), std::string::npos) << lines[0];
 }
 
 TEST(CVEKSocket, AFailingCallIsLoggedOnlyWithLogErrorsButAlwaysKept)
@@ -142,7 +138,7 @@ TEST(CVEKSocket, AFailingCallIsLoggedOnlyWithLogErrorsButAlwaysKept)
         EXPECT_EQ(socket.RecvFrom(buffer, sizeof buffer, sender, port, 0), CVEKSocket::RecvFailed)
             << "no socket is open";
         EXPECT_NE(socket.GetLastError(), 0);
-        EXPECT_EQ(errors.lines.size(), logErrors ? 1u : 0u);
+        EXPECT_EQ(errors.Lines().size(), logErrors ? 1u : 0u);
     }
 }
 

@@ -1,9 +1,9 @@
-#include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputEsRawSamples.h"
 #include "driverfw/tests/SonarTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
+#include "testsupport/ListBuilders.h"
 #include "testsupport/Programs.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -97,12 +97,12 @@ TEST_F(GeodeticFoldersTest, ProjectSettingsForTheGeodesy)
 {
     const std::string root = m_folder + "/Root";
     Register(MakeSettings(Harbour(), "Harbour.x", 11, "root=" + root));
-    CProjectSettings* current = folders.NewProjectSettings(nullptr);
+    Vek::project::ProjectFolders* current = folders.NewProjectSettings(nullptr);
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(folders.ProjectGeoidFolders(*current),
               (std::vector<std::string>{root + "/Geoid", Harbour() + "/Geoid"}));
     EXPECT_EQ(folders.ProjectTempFolder(*current), Harbour() + "/TEMP");
-    CProjectSettings* copy = folders.NewProjectSettings(current);
+    Vek::project::ProjectFolders* copy = folders.NewProjectSettings(current);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, current);
     EXPECT_EQ(folders.ProjectTempFolder(*copy), Harbour() + "/TEMP");

@@ -3,7 +3,7 @@
 
 #include "core/time/TimeConversions.h"
 #include "core/time/TimeTexts.h"
-#include "platform/tests/ShmTestSupport.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

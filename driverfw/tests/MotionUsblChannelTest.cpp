@@ -1,9 +1,9 @@
-#include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputUsblTarget.h"
 #include "driverfw/channels/CDrvInputVruObs.h"
 #include "driverfw/tests/ChannelTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
+#include "testsupport/ListBuilders.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

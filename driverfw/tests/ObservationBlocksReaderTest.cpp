@@ -1,12 +1,12 @@
-#include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputNavObs.h"
 #include "driverfw/channels/CDrvInputPosObs.h"
 #include "driverfw/channels/CDrvInputUsblTarget.h"
 #include "driverfw/channels/CDrvInputVruObs.h"
 #include "driverfw/tests/ChannelTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
+#include "testsupport/ListBuilders.h"
 #include "testsupport/Programs.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using namespace ChannelTest;
 using DbTest::Add;
 using DbTest::Obs;
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> BlockLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -100,7 +100,7 @@ TEST(ObservationBlocksReader, ThePythonReaderSeesWhatTheChannelsWrote)
         buffer.Unlock();
     }
 
-    const std::vector<std::string> lines = Lines(
+    const std::vector<std::string> lines = BlockLines(
         Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_observation_blocks.py", {name}));
     auto find = [&](const std::string& text)
     {

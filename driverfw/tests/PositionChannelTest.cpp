@@ -1,8 +1,8 @@
-#include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputPosObs.h"
 #include "driverfw/tests/ChannelTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
+#include "testsupport/ListBuilders.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "driverfw/project/CProjectSettings.h"
 #include "driverfw/tests/ProjectSettingsFiles.h"
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

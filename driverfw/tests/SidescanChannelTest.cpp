@@ -1,13 +1,13 @@
 #include "database/header/HdrList.h"
 #include "database/lists/ObsDefList.h"
-#include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputSidescan.h"
 #include "driverfw/tests/SonarTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Synch.h"
+#include "testsupport/ListBuilders.h"
 #include "testsupport/Programs.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "core/time/TimeConversions.h"
-#include "database/tests/ListBuilders.h"
 #include "driverfw/channels/CDrvInputAdcp.h"
 #include "driverfw/channels/CDrvInputSinglebeam.h"
 #include "driverfw/channels/CDrvInputTimetag.h"
 #include "driverfw/pps/PpsTime.h"
 #include "driverfw/tests/SonarTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Synch.h"
+#include "testsupport/ListBuilders.h"
 #include "testsupport/Programs.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

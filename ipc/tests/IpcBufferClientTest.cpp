@@ -1,7 +1,7 @@
 #include "ipc/IpcBufferClient.h"
 #include "ipc/IpcEvent.h"
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/Synch.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"

@@ -1,8 +1,8 @@
 #include "ipc/IpcBufferClient.h"
 #include "ipc/MultiIPCBuffer.h"
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
 #include "testsupport/Programs.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include "core/time/VEKTime.h"
 

@@ -3,9 +3,9 @@
 #include "ipc/MultiIPCBuffer.h"
 #include "ipc/SharedMemory.h"
 #include "ipc/tests/PeerLock.h"
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedMutex.h"
 #include "platform/win32/ProcessStamp.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

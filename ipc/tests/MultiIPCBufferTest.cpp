@@ -1,8 +1,8 @@
 #include "ipc/MultiIPCBuffer.h"
 #include "ipc/IpcBufferErrors.h"
 #include "ipc/SharedMemory.h"
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/FileMapping.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include "core/time/VEKTime.h"
 

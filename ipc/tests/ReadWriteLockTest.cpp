@@ -1,10 +1,10 @@
 #include "ipc/ReadWriteLock.h"
 #include "ipc/SharedMemory.h"
 #include "ipc/tests/PeerLock.h"
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedMutex.h"
 #include "platform/win32/ProcessStamp.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

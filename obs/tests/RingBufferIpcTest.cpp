@@ -4,7 +4,7 @@
 #include "obs/ringbuffers/CNavRingBuffer.h"
 #include "obs/ringbuffers/CVRURingBuffer.h"
 #include "obs/tests/RingRecords.h"
-#include "platform/tests/ShmTestSupport.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr SYSTEMTIME UPDATE_TIME{2026, 12, 0, 14, 1, 2, 3, 456};
 
-template <class T> T At(const Bytes& bytes, std::size_t offset)
+template <class T> T FieldAt(const Bytes& bytes, std::size_t offset)
 {
     T value;
     std::memcpy(&value, bytes.data() + offset, sizeof value);
@@ -65,13 +65,13 @@ TEST(TargetPackerTest, RecordHoldsTheKnownAttributesInIdOrder)
     target.attributes.Set(99, 1.0);
     const Bytes record = PackTargetRecord(target);
     ASSERT_EQ(record.size(), 8u + (2 + 8) + (2 + 4 + 5) + (2 + 1));
-    EXPECT_EQ(At<uint16_t>(record, 6), 3);
-    EXPECT_EQ(At<uint16_t>(record, 8), 3);
-    EXPECT_EQ(At<double>(record, 10), 45.0);
-    EXPECT_EQ(At<uint16_t>(record, 18), 100);
-    EXPECT_EQ(At<int32_t>(record, 20), 5);
+    EXPECT_EQ(FieldAt<uint16_t>(record, 6), 3);
+    EXPECT_EQ(FieldAt<uint16_t>(record, 8), 3);
+    EXPECT_EQ(FieldAt<double>(record, 10), 45.0);
+    EXPECT_EQ(FieldAt<uint16_t>(record, 18), 100);
+    EXPECT_EQ(FieldAt<int32_t>(record, 20), 5);
     EXPECT_EQ(std::string(record.begin() + 24, record.begin() + 29), "ABCDE");
-    EXPECT_EQ(At<uint16_t>(record, 29), 204);
+    EXPECT_EQ(FieldAt<uint16_t>(record, 29), 204);
     EXPECT_EQ(record[31], 1);
 }
 
@@ -85,9 +85,9 @@ TEST(TargetPackerTest, OversizedTargetIsBounded)
     const Bytes record = PackTargetRecord(target);
     ASSERT_LE(record.size(), MAX_TARGET_RECORD);
     // The name keeps its first bytes; the texts that no longer fit are left out whole, the double is not.
-    EXPECT_EQ(At<int32_t>(record, 10), static_cast<int32_t>(MAX_TEXT_BYTES));
-    EXPECT_EQ(At<uint16_t>(record, 6), 4);
-    EXPECT_EQ(At<uint16_t>(record, record.size() - 10), 350);
+    EXPECT_EQ(FieldAt<int32_t>(record, 10), static_cast<int32_t>(MAX_TEXT_BYTES));
+    EXPECT_EQ(FieldAt<uint16_t>(record, 6), 4);
+    EXPECT_EQ(FieldAt<uint16_t>(record, record.size() - 10), 350);
 }
 
 TEST(TargetPackerTest, ValueOfAnotherKindThanItsIdIsRefused)
@@ -134,8 +134,8 @@ TEST(TargetPackerTest, PackingStopsAfterTheTargetThatCrossesTheMark)
     PackTargets(targets, record, 1, UPDATE_TIME);
     const std::size_t each = 4 + 8 + 3 * (2 + 4 + MAX_TEXT_BYTES);
     const std::size_t count = TARGET_PACK_MARK / each + 1;
-    EXPECT_EQ(At<uint16_t>(record, 20), count);
-    EXPECT_EQ(At<int32_t>(record, 24), static_cast<int32_t>(count * each));
+    EXPECT_EQ(FieldAt<uint16_t>(record, 20), count);
+    EXPECT_EQ(FieldAt<int32_t>(record, 24), static_cast<int32_t>(count * each));
     EXPECT_GT(count * each, TARGET_PACK_MARK);
     EXPECT_EQ(Decoded(record).size(), count + 1);
 }

@@ -1,10 +1,10 @@
-#include "platform/tests/ShmTestSupport.h"
 #include "platform/win32/FileMapping.h"
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedMutex.h"
 #include "platform/win32/NamedSemaphore.h"
 #include "platform/win32/Synch.h"
 #include "platform/win32/Win32Error.h"
+#include "testsupport/ShmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -209,7 +209,8 @@ bool asleep_in_futex(pid_t pid)
         return true;
     const std::string stat = proc_text(pid, "stat");
     const auto close = stat.rfind(')');
-    return (where.empty() || where == "0") && close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+    return (where.empty() || where == "0") && close != std::string::npos && close + 2 < stat.size() &&
+           stat[close + 2] == 'S';
 }
 
 // A mutex or semaphore of one unit, under one name for every process.
@@ -248,8 +249,9 @@ TEST_F(NamedObjects, AReleasedObjectGoesToTheWaiterThatSleeps)
         OneUnit (*make)();
         Waiter waiter;
     } rows[] = {
-        {mutex_unit, Waiter::stays},     {mutex_unit, Waiter::is_killed},     {mutex_unit, Waiter::times_out},
-        {semaphore_unit, Waiter::stays}, {semaphore_unit, Waiter::is_killed}, {semaphore_unit, Waiter::times_out},
+        {mutex_unit, Waiter::stays},         {mutex_unit, Waiter::is_killed},
+        {mutex_unit, Waiter::times_out},     {semaphore_unit, Waiter::stays},
+        {semaphore_unit, Waiter::is_killed}, {semaphore_unit, Waiter::times_out},
     };
     for (const Row& row : rows)
     {

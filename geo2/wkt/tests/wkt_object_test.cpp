@@ -12,7 +12,7 @@ using namespace Vek::geo2::wkt;
 
 namespace
 {
-std::string nested(int depth)
+std::string nested_text(int depth)
 {
     std::string text;
     for (int i = 0; i < depth; ++i)
@@ -59,9 +59,9 @@ TEST(WktObject, FailsOnlyOnOpenBracketsAndTooDeepNesting)
         {"unclosed bracket", "A[1,B[2]", false, 0},
         {"stray closing bracket", "A[1]],B[2]", true, 2},
         {"bracket without keyword", "[1],A[2]", true, 1},
-        {"as deep as allowed", nested(max_wkt_depth), true, 1},
-        {"too deep", nested(max_wkt_depth + 1), false, 0},
-        {"far too deep", nested(100000), false, 0},
+        {"as deep as allowed", nested_text(max_wkt_depth), true, 1},
+        {"too deep", nested_text(max_wkt_depth + 1), false, 0},
+        {"far too deep", nested_text(100000), false, 0},
     };
     for (const row& r : rows)
     {

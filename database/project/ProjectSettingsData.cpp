@@ -1,4 +1,4 @@
-#include "driverfw/project/ProjectSettingsData.h"
+#include "database/project/ProjectSettingsData.h"
 
 #include <algorithm>
 #include <cstring>
