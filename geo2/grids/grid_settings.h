@@ -19,6 +19,10 @@ struct grid_settings
     double grid_mask_value = -999.0;
     double grid_max_value_m = 1000000.0;
     double grid_default_accuracy_m = 0.0;
+    double tin_link_distance_m = 1010.0;
+    double tin_link_angle_deg = 160.0;
+    std::string geoid_layer_name = "GEOIDPOINTS";
+    std::string area_layer_name = "GEOIDAREA";
     // Folders that hold model data files; names from model definitions resolve only inside them.
     std::vector<std::filesystem::path> data_roots;
 };
