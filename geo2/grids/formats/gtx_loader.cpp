@@ -36,7 +36,8 @@ bool gtx_loader::load_header()
         const bool big_fits = stored_size(big) != 0 && stored_size(big) <= file_size;
         if (!little_fits && !big_fits)
             return false;
-        byte_order = little_fits && (stored_size(little) == file_size || !big_fits) ? 0 : -1;
+        const bool big_exact = big_fits && stored_size(big) == file_size && stored_size(little) != file_size;
+        byte_order = little_fits && !big_exact ? 0 : -1;
         const byte_fields head(bytes, byte_order == -1);
         set_limits(head.get<double>(8), head.get<int32_t>(36), head.get<double>(24), head.get<double>(0),
                    head.get<int32_t>(32), head.get<double>(16), position_unit_factor(1));
