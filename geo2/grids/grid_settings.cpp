@@ -44,13 +44,13 @@ std::filesystem::path find_in_data_roots(const std::string& name)
     const std::filesystem::path named(name);
     for (const auto& root_folder : current_grid_settings().data_roots)
     {
+        // Containment is decided on the names, so links placed inside a root keep working.
         std::error_code error;
-        const auto root = std::filesystem::weakly_canonical(root_folder, error);
+        const auto root = std::filesystem::absolute(root_folder, error).lexically_normal();
         if (error)
             continue;
-        const auto candidate =
-            std::filesystem::weakly_canonical(named.is_absolute() ? named : root / named, error);
-        if (error || !lies_under(candidate, root))
+        const auto candidate = (named.is_absolute() ? named : root / named).lexically_normal();
+        if (!lies_under(candidate, root))
             continue;
         if (std::filesystem::is_regular_file(candidate, error))
             return candidate;

@@ -40,7 +40,7 @@ TEST(loader, resolves_names_only_inside_the_data_roots)
         grid.set_file(r.name);
         EXPECT_EQ(grid.exists(), r.found) << r.label;
         if (r.found)
-            EXPECT_EQ(std::filesystem::path(grid.file()), std::filesystem::weakly_canonical(root / r.name)) << r.label;
+            EXPECT_EQ(std::filesystem::path(grid.file()), (root / r.name).lexically_normal()) << r.label;
         else
         {
             EXPECT_EQ(grid.file(), r.name) << r.label;
