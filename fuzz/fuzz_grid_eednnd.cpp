@@ -1,0 +1,8 @@
+// Fuzz target of the geo2 east-north simple-header grid loader: headers, whole and windowed reads.
+#include "fuzz/GridLoaderFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Vek::fuzz::RunGridLoader("eednnd", data, size);
+    return 0;
+}

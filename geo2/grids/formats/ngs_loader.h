@@ -1,0 +1,18 @@
+// The loader of NGS binary geoid grids.
+#pragma once
+
+#include "geo2/grids/formats/single_grid_loader.h"
+
+namespace Vek::geo2
+{
+class ngs_loader : public float_grid_loader
+{
+public:
+    void register_prototype() override { register_if_absent("ngs", *this); }
+    std::unique_ptr<grid_loader> clone() const override { return std::make_unique<ngs_loader>(*this); }
+    uint32_t value_size() const override { return 4; }
+    bool columns_ascending() const override { return true; }
+    bool rows_ascending() const override { return true; }
+    bool load_header() override;
+};
+} // namespace Vek::geo2
