@@ -12,14 +12,14 @@ namespace
 using Vek::framing::Candidate;
 using Vek::framing::DecoderBuffer;
 using Vek::framing::FrameCheck;
-using Bytes = std::vector<uint8_t>;
+using Octets = std::vector<uint8_t>;
 
 // A format known by a check at its start: 0xA5, a length byte, the payload and the byte sum of the payload.
 constexpr uint8_t kStart = 0xA5;
 
-Bytes Message(const Bytes& payload)
+Octets Message(const Octets& payload)
 {
-    Bytes message{kStart, static_cast<uint8_t>(payload.size())};
+    Octets message{kStart, static_cast<uint8_t>(payload.size())};
     message.insert(message.end(), payload.begin(), payload.end());
     message.push_back(std::accumulate(payload.begin(), payload.end(), uint8_t{0}));
     return message;
@@ -37,10 +37,10 @@ Candidate Check(std::span<const uint8_t> bytes)
     return sum == bytes[length - 1] ? Candidate{FrameCheck::Whole, length} : Candidate{FrameCheck::Bad};
 }
 
-Bytes Join(std::initializer_list<Bytes> parts)
+Octets Join(std::initializer_list<Octets> parts)
 {
-    Bytes joined;
-    for (const Bytes& part : parts)
+    Octets joined;
+    for (const Octets& part : parts)
         joined.insert(joined.end(), part.begin(), part.end());
     return joined;
 }
@@ -48,9 +48,9 @@ Bytes Join(std::initializer_list<Bytes> parts)
 struct Row
 {
     const char* name;
-    std::vector<Bytes> datagrams;
+    std::vector<Octets> datagrams;
     // The first payload byte of each message taken, in order.
-    Bytes taken;
+    Octets taken;
     // The bytes kept after the last datagram.
     int kept;
 };
@@ -59,17 +59,17 @@ struct Row
 // refused by the step that takes messages.
 TEST(CheckedFraming, ResyncsTakesWholeMessagesAndKeepsOneStillArriving)
 {
-    const Bytes one = Message({1, 2, 3});
-    const Bytes two = Message({2, 9});
-    const Bytes refused = Message({0xEE});
-    Bytes badSum = Message({7, 7});
+    const Octets one = Message({1, 2, 3});
+    const Octets two = Message({2, 9});
+    const Octets refused = Message({0xEE});
+    Octets badSum = Message({7, 7});
     badSum.back() ^= 1;
     // A start byte and a length that claims more than follows, formed by chance.
-    const Bytes falseStart{kStart, 200, 0x10};
+    const Octets falseStart{kStart, 200, 0x10};
     const Row rows[] = {
         {"garbage before a message", {Join({{0x00, 0x13, 0x99}, one})}, {1}, 0},
         {"a message split over two datagrams",
-         {Bytes(one.begin(), one.begin() + 3), Bytes(one.begin() + 3, one.end())},
+         {Octets(one.begin(), one.begin() + 3), Octets(one.begin() + 3, one.end())},
          {1},
          0},
         {"two messages in one datagram", {Join({one, two})}, {1, 2}, 0},
@@ -77,19 +77,19 @@ TEST(CheckedFraming, ResyncsTakesWholeMessagesAndKeepsOneStillArriving)
         {"a refused message consumed", {Join({refused, two})}, {2}, 0},
         {"a false start before a whole message", {Join({falseStart, one})}, {1}, 0},
         {"a false start with no whole message behind it kept",
-         {Join({falseStart, Bytes(one.begin(), one.end() - 1)})},
+         {Join({falseStart, Octets(one.begin(), one.end() - 1)})},
          {},
          static_cast<int>(falseStart.size() + one.size() - 1)},
         {"the start of a message kept after one taken",
-         {Join({one, Bytes(two.begin(), two.begin() + 2)})},
+         {Join({one, Octets(two.begin(), two.begin() + 2)})},
          {1},
          2},
     };
     for (const Row& row : rows)
     {
         DecoderBuffer buffer;
-        Bytes taken;
-        for (const Bytes& datagram : row.datagrams)
+        Octets taken;
+        for (const Octets& datagram : row.datagrams)
         {
             buffer.Append(datagram.data(), datagram.size());
             while (Vek::framing::FrameNextMessage(buffer, 2, Check,

@@ -19,7 +19,7 @@ using fixtures::ground_distance;
 using fixtures::radians_of;
 using fixtures::reference_rows;
 
-constexpr double arc_second = std::numbers::pi / 180.0 / 3600.0;
+constexpr double offset_arc_second = std::numbers::pi / 180.0 / 3600.0;
 const point3 molodensky_shift{-87.0, -98.0, -121.0};
 
 transformation_geographic intl_to_wgs84(bool abridged, bool averaged)
@@ -46,7 +46,7 @@ TEST(GeographicOffsets, AgreeWithProj)
 {
     const auto rows = reference_rows(5);
     ASSERT_EQ(rows.size(), 10u);
-    const transformation_geographic offsets(-5.43 * arc_second, 3.5 * arc_second, 12.25);
+    const transformation_geographic offsets(-5.43 * offset_arc_second, 3.5 * offset_arc_second, 12.25);
     const auto op = offsets.create_operation();
     for (const auto& r : rows)
     {
