@@ -1,5 +1,9 @@
 #include "geo2/grids/grid_settings.h"
 
+#include "geo2/items/settings/geodetic_settings.h"
+
+#include <algorithm>
+
 #include <system_error>
 
 namespace Vek::geo2
@@ -30,6 +34,30 @@ grid_settings& current_grid_settings()
 {
     static grid_settings settings;
     return settings;
+}
+
+void load_grid_model_settings()
+{
+    namespace named = settings;
+    const grid_settings defaults;
+    grid_settings& values = current_grid_settings();
+    values.loader_quiet_fail = named::get_int("loader_quiet_fail", defaults.loader_quiet_fail);
+    values.grid_min_loaded_buffer = named::get_int("grid_min_loaded_buffer", defaults.grid_min_loaded_buffer);
+    values.geoid_max_size_mb = named::get_int("geoid_max_size_mb", defaults.geoid_max_size_mb);
+    values.grid_dynamic_cell_edge = named::get_int("grid_dynamic_cell_edge", defaults.grid_dynamic_cell_edge);
+    values.default_outside_factor = named::get_double("default_outside_factor", defaults.default_outside_factor);
+    values.grid_mask_value = named::get_double("grid_mask_value", defaults.grid_mask_value);
+    values.grid_max_value_m = named::get_double("grid_max_value_m", defaults.grid_max_value_m);
+    values.grid_default_accuracy_m = named::get_double("grid_default_accuracy_m", defaults.grid_default_accuracy_m);
+    values.tin_link_distance_m = named::get_double("tin_link_distance_m", defaults.tin_link_distance_m);
+    values.tin_link_angle_deg = named::get_double("tin_link_angle_deg", defaults.tin_link_angle_deg);
+    values.geoid_layer_name = named::get_string("geoid_layer_name", defaults.geoid_layer_name);
+    values.area_layer_name = named::get_string("area_layer_name", defaults.area_layer_name);
+    values.data_roots.clear();
+    for (const auto& [kind, sub_directory] : named::directories())
+        for (const auto& folder : named::data_directories(kind))
+            if (std::find(values.data_roots.begin(), values.data_roots.end(), folder) == values.data_roots.end())
+                values.data_roots.push_back(folder);
 }
 
 void set_grid_file_resolver(grid_file_resolver resolver)

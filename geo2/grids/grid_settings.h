@@ -31,6 +31,9 @@ struct grid_settings
 using grid_file_resolver = std::function<std::filesystem::path(const std::string& name)>;
 
 grid_settings& current_grid_settings();
+// Takes the named values from the geodetic settings (the defaults above where one is missing) and the data
+// roots from the data folders of every kind.
+void load_grid_model_settings();
 void set_grid_file_resolver(grid_file_resolver resolver);
 
 // The path of a name under the data roots: the first root holding it, or empty. A name that

@@ -1,6 +1,7 @@
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 
 #include "core/encoding/utf_conversion.h"
+#include "geo2/grids/grid_settings.h"
 #include "geo2/items/bases/geo_error.h"
 #include "geo2/items/settings/geodetic_settings.h"
 #include "platform/win32/KnownFolders.h"
@@ -66,6 +67,7 @@ std::u16string wide(const fs::path& folder)
 void geo2_init::reload()
 {
     settings::load();
+    load_grid_model_settings();
 }
 
 void geo2_init::release()
@@ -132,6 +134,8 @@ void geo2_initialize()
         settings::set_path(path_role::app_data, wide(folders.app_data_folder));
     else
         initializer->apply_default_folders(folders);
+    // After the folders, which give the grid files their data roots.
+    load_grid_model_settings();
     initializer->initialised = true;
 }
 

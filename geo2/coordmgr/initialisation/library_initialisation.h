@@ -25,7 +25,7 @@ class geo2_init
 public:
     virtual ~geo2_init() = default;
 
-    // Reads the settings file again where it has not been read.
+    // Reads the settings file again where it has not been read, and the grid values from it.
     virtual void reload();
     virtual void release();
 

@@ -2,6 +2,7 @@
 // and without a settings file; the search for a geoid file through what start-up set; shut-down and a
 // second start-up.
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
+#include "geo2/grids/grid_settings.h"
 #include "geo2/items/settings/geodetic_settings.h"
 #include "platform/win32/Registry.h"
 #include "testsupport/Environment.h"
@@ -97,6 +98,8 @@ TEST_F(LibraryInitialisation, ASettingsFileWithMacrosNamesTheFolders)
     write("documents/VEK/Shared/Geo/Geoid/x.gtx");
     geo2_initialize();
     EXPECT_EQ(get_double("grid_mask_value", -999.0), -32767.0);
+    EXPECT_EQ(current_grid_settings().grid_mask_value, -32767.0) << "the grid layer took its values";
+    EXPECT_EQ(current_grid_settings().data_roots.size(), 1u);
     EXPECT_EQ(role_path(path_role::public_data), slash_folder(root / "documents/VEK/Shared/Geo"))
         << "the macro was defined before the file was read";
     EXPECT_EQ(role_path(path_role::app_data), slash_folder(root / "local/VEK")) << "then set from the folder";
