@@ -12,6 +12,8 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
       proj -S with TMERC_SETS[set] (six significant digits): h the meridian scale, k the parallel scale
   4 0 longitude1 latitude1 longitude2 latitude2 distance azimuth1
       GeodSolve -i on WGS 84
+  5 set longitude latitude easting northing
+      cct with the PROJ definition MERC_SETS[set] (merc and webmerc)
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
 import subprocess
@@ -30,6 +32,14 @@ CENTRAL = {1: 3.0, 2: -177.0, 3: -2.0, 4: 25.0}
 EXACT_SETS = {1: (3.0, 0.9996), 2: (-177.0, 1.0)}
 EXACT_OFFSETS = [0.0, 0.25, -1.5, 2.5, -3.99]
 EXACT_LATITUDES = [89.9, 70.0, 45.0, 10.0, 0.0, -20.0, -55.0, -85.0]
+MERC_SETS = {
+    1: "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=bessel",
+    2: "+proj=merc +lat_ts=42 +lon_0=51 +x_0=0 +y_0=0 +ellps=krass",
+    3: "+proj=webmerc +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84",
+}
+MERC_CENTRAL = {1: 110.0, 2: 51.0, 3: 0.0}
+MERC_OFFSETS = [0.0, 3.5, -45.0, 100.0, -179.9, 179.9]
+MERC_LATITUDES = [89.0, 85.0, 53.0, 0.0, -3.0, -33.9, -85.0, -89.0]
 GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
              ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
              ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
@@ -64,6 +74,12 @@ def main():
         for (lo, la), line in zip(points, lines):
             x, y, gamma, k = line.split()
             rows.append(f"2 {number} {lo!r} {la!r} {x} {y} {gamma} {k}")
+    for number, definition in MERC_SETS.items():
+        points = [(wrap(MERC_CENTRAL[number] + o), la) for o in MERC_OFFSETS for la in MERC_LATITUDES]
+        lines = run(["cct", "-d", "6"] + definition.split(), "".join(f"{lo} {la} 0 0\n" for lo, la in points))
+        for (lo, la), line in zip(points, lines):
+            e, n = line.split()[:2]
+            rows.append(f"5 {number} {lo!r} {la!r} {e} {n}")
     lines = run(["GeodSolve", "-i", "-p", "10"],
                 "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
     for (p, q), line in zip(GEODESICS, lines):
