@@ -14,6 +14,8 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
       GeodSolve -i on WGS 84
   5 set longitude latitude easting northing
       cct with the PROJ definition MERC_SETS[set] (merc and webmerc)
+  6 set longitude latitude easting northing
+      cct with the PROJ definition LCC_SETS[set]; the pole at the cone's apex, not the other one
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
 import subprocess
@@ -40,6 +42,16 @@ MERC_SETS = {
 MERC_CENTRAL = {1: 110.0, 2: 51.0, 3: 0.0}
 MERC_OFFSETS = [0.0, 3.5, -45.0, 100.0, -179.9, 179.9]
 MERC_LATITUDES = [89.0, 85.0, 53.0, 0.0, -3.0, -33.9, -85.0, -89.0]
+LCC_SETS = {
+    1: "+proj=lcc +lat_1=18 +lat_0=18 +lon_0=-77 +k_0=1 +x_0=250000 +y_0=150000 +ellps=clrk66",
+    2: "+proj=lcc +lat_1=28.383333333333333 +lat_2=30.283333333333333 +lat_0=27.833333333333333 +lon_0=-99 "
+       "+x_0=609601.2192 +y_0=0 +ellps=clrk66",
+    3: "+proj=lcc +lat_1=-30 +lat_2=-45 +lat_0=-40 +lon_0=145 +x_0=2500000 +y_0=2500000 +ellps=GRS80",
+}
+LCC_CENTRAL = {1: -77.0, 2: -99.0, 3: 145.0}
+LCC_OFFSETS = [0.0, 5.0, -20.0, 60.0, 179.9]
+LCC_LATITUDES = {1: [90.0, 60.0, 30.0, 0.0, -30.0, -60.0], 2: [90.0, 60.0, 28.5, 0.0, -45.0],
+                 3: [60.0, 10.0, -25.0, -40.0, -70.0, -90.0]}
 GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
              ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
              ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
@@ -80,6 +92,12 @@ def main():
         for (lo, la), line in zip(points, lines):
             e, n = line.split()[:2]
             rows.append(f"5 {number} {lo!r} {la!r} {e} {n}")
+    for number, definition in LCC_SETS.items():
+        points = [(wrap(LCC_CENTRAL[number] + o), la) for o in LCC_OFFSETS for la in LCC_LATITUDES[number]]
+        lines = run(["cct", "-d", "6"] + definition.split(), "".join(f"{lo} {la} 0 0\n" for lo, la in points))
+        for (lo, la), line in zip(points, lines):
+            e, n = line.split()[:2]
+            rows.append(f"6 {number} {lo!r} {la!r} {e} {n}")
     lines = run(["GeodSolve", "-i", "-p", "10"],
                 "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
     for (p, q), line in zip(GEODESICS, lines):
