@@ -473,8 +473,8 @@ point3 gauss_sphere::from_sphere(const point3& point) const
     double phi = chi;
     if (std::fabs(chi) < near_pole_latitude)
     {
-        const double psi = (spherical_isometric_latitude(chi) - c) / n;
-        phi = std::fabs(psi) <= small_angle ? chi : latitude_from_isometric(psi, e);
+        // A small isometric latitude is the latitude itself (near the equator), not the sphere's chi.
+        phi = latitude_from_isometric((spherical_isometric_latitude(chi) - c) / n, e);
     }
     return {point[0] / n, phi, point[2]};
 }

@@ -16,6 +16,8 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
       cct with the PROJ definition MERC_SETS[set] (merc and webmerc)
   6 set longitude latitude easting northing
       cct with the PROJ definition LCC_SETS[set]; the pole at the cone's apex, not the other one
+  7 set longitude latitude easting northing
+      cct with the PROJ definition STERE_SETS[set] (sterea and stere), away from the antipode of the origin
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
 import subprocess
@@ -52,6 +54,17 @@ LCC_CENTRAL = {1: -77.0, 2: -99.0, 3: 145.0}
 LCC_OFFSETS = [0.0, 5.0, -20.0, 60.0, 179.9]
 LCC_LATITUDES = {1: [90.0, 60.0, 30.0, 0.0, -30.0, -60.0], 2: [90.0, 60.0, 28.5, 0.0, -45.0],
                  3: [60.0, 10.0, -25.0, -40.0, -70.0, -90.0]}
+STERE_SETS = {
+    1: "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 "
+       "+ellps=bessel",
+    2: "+proj=stere +lat_0=-90 +lon_0=0 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84",
+    3: "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=70 +x_0=6000000 +y_0=6000000 +ellps=WGS84",
+    4: "+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45 +x_0=0 +y_0=0 +ellps=WGS84",
+}
+STERE_CENTRAL = {1: 5.38763888888889, 2: 0.0, 3: 70.0, 4: -45.0}
+STERE_OFFSETS = [0.0, 3.0, -10.0, 60.0, 120.0, 179.9]
+STERE_LATITUDES = {1: [90.0, 70.0, 52.0, 20.0, 0.0, -30.0], 2: [-90.0, -80.0, -60.0, 0.0, 30.0],
+                   3: [-90.0, -75.0, -71.0, -40.0, 10.0], 4: [90.0, 85.0, 70.0, 30.0, -20.0]}
 GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
              ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
              ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
@@ -98,6 +111,12 @@ def main():
         for (lo, la), line in zip(points, lines):
             e, n = line.split()[:2]
             rows.append(f"6 {number} {lo!r} {la!r} {e} {n}")
+    for number, definition in STERE_SETS.items():
+        points = [(wrap(STERE_CENTRAL[number] + o), la) for o in STERE_OFFSETS for la in STERE_LATITUDES[number]]
+        lines = run(["cct", "-d", "6"] + definition.split(), "".join(f"{lo} {la} 0 0\n" for lo, la in points))
+        for (lo, la), line in zip(points, lines):
+            e, n = line.split()[:2]
+            rows.append(f"7 {number} {lo!r} {la!r} {e} {n}")
     lines = run(["GeodSolve", "-i", "-p", "10"],
                 "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
     for (p, q), line in zip(GEODESICS, lines):
