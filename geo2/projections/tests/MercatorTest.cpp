@@ -1,6 +1,6 @@
 #include "geo2/projections/methods/mercator.h"
 #include "geo2/projections/math/projection_math.h"
-#include "testsupport/ReferenceRows.h"
+#include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -47,23 +47,7 @@ TEST(MercatorTest, GuidanceNoteExamples)
 // returns the point.
 TEST(MercatorTest, GridsAgreeWithProj)
 {
-    int checked = 0;
-    for (const auto& row : Vek::testsupport::LoadRows("projection_reference.txt"))
-    {
-        if (row[0] != 5)
-            continue;
-        ++checked;
-        const auto forward = merc_set(static_cast<int>(row[1]));
-        const std::string label =
-            "set " + std::to_string(row[1]) + " at " + std::to_string(row[2]) + ", " + std::to_string(row[3]);
-        const point3 grid = forward->apply({row[2] * deg, row[3] * deg, 0});
-        EXPECT_NEAR(grid[0], row[4], 1e-3) << label;
-        EXPECT_NEAR(grid[1], row[5], 1e-3) << label;
-        const point3 back = forward->inverse()->apply(grid);
-        EXPECT_NEAR(std::remainder(back[0] / deg - row[2], 360.0), 0.0, 1e-9) << label;
-        EXPECT_NEAR(back[1] / deg, row[3], 1e-9) << label;
-    }
-    EXPECT_EQ(checked, 144);
+    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(5, merc_set), 144);
 }
 
 TEST(MercatorTest, ScaleSelection)
