@@ -94,12 +94,12 @@ projection_item& projection_item::operator=(const projection_item& other)
 
 void projection_item::set_axis_factors(const point3& factors)
 {
+    // A zero factor would make the reverse divide by zero: x and z count as unscaled, y takes x's factor.
+    axis_factors[0] = factors[0] == 0.0 ? 1.0 : factors[0];
+    axis_factors[1] = factors[1] == 0.0 ? axis_factors[0] : factors[1];
+    axis_factors[2] = factors[2] == 0.0 ? 1.0 : factors[2];
     for (size_t i = 0; i < 3; ++i)
-    {
-        // A zero factor would make the reverse divide by zero: it counts as no scaling.
-        axis_factors[i] = factors[i] == 0.0 ? 1.0 : factors[i];
         reciprocal_axis_factors[i] = 1.0 / axis_factors[i];
-    }
 }
 
 void projection_item::set_axis_factors(double x, double y, double z)
@@ -127,12 +127,16 @@ void projection_item::set_ellipsoid(const datum_ellipsoid& value, bool announce)
 
 void projection_item::set_variant(int32_t value, bool announce)
 {
+    if (value == variant)
+        return;
     variant = value;
     mark_set(id_t::variant, announce);
 }
 
 void projection_item::set_axis_orientation(int32_t value, bool announce)
 {
+    if (value == axis_orientation)
+        return;
     axis_orientation = value;
     mark_set(id_t::axis_orientation, announce);
 }
@@ -153,10 +157,6 @@ double projection_item::value(parameter_id id) const
         return scale_factor;
     case id_t::spare_length:
         return spare_length;
-    case id_t::variant:
-        return variant;
-    case id_t::axis_orientation:
-        return axis_orientation;
     default:
         return is_further(id) ? further(id) : 0.0;
     }
@@ -179,18 +179,14 @@ void projection_item::set_value(parameter_id id, double number, bool announce)
         false_origin[1] = number;
         break;
     case id_t::scale_factor:
+        if (std::fabs(number) <= 2.220446049250313e-16)
+            return;
         // The projections scale through the axis factors: they follow the parameter.
-        scale_factor = number;
         set_axis_scale(number);
+        scale_factor = number;
         break;
     case id_t::spare_length:
         spare_length = number;
-        break;
-    case id_t::variant:
-        variant = static_cast<int32_t>(number);
-        break;
-    case id_t::axis_orientation:
-        axis_orientation = static_cast<int32_t>(number);
         break;
     default:
         if (!is_further(id))
@@ -217,20 +213,6 @@ void projection_item::set_text(parameter_id id, const std::string& text, bool an
     {
         set_method_field_text(*field, text);
         return;
-    }
-    switch (id)
-    {
-    case id_t::ellipsoid:
-        set_ellipsoid(datum_ellipsoid_by_name(text), announce);
-        break;
-    case id_t::variant:
-        set_variant(StringToInt(text, 0), announce);
-        break;
-    case id_t::axis_orientation:
-        set_axis_orientation(StringToInt(text, 0), announce);
-        break;
-    default:
-        break;
     }
 }
 

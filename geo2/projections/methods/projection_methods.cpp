@@ -19,7 +19,7 @@ template <class T> std::unique_ptr<map_projection> make_default()
 template <class T> std::unique_ptr<map_projection> make_variant(int32_t variant_value)
 {
     auto made = std::make_unique<T>();
-    made->set_value(projection_parameter_id_t::variant, variant_value, true);
+    made->set_variant(variant_value, true);
     return made;
 }
 } // namespace

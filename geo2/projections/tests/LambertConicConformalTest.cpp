@@ -83,7 +83,7 @@ TEST(LambertConicConformalTest, WestOrientationHoldsItsFalseEastingOnce)
     EXPECT_NEAR(back[0], 12 * deg, 1e-12);
     const lambert_conic_conformal_1sp_west east(wgs, {10 * deg, 45 * deg}, 5000.0, 0.0, 1.0);
     EXPECT_NEAR(east.apply({12 * deg, 47 * deg, 0})[0], 5000 + x, 1e-6);
-    west.set_value(projection_parameter_id_t::axis_orientation, 1, true);
+    west.set_axis_orientation(1, true);
     EXPECT_NEAR(west.apply({12 * deg, 47 * deg, 0})[0], 5000 + x, 1e-6);
 }
 

@@ -209,14 +209,14 @@ TEST(TransverseMercatorTest, SouthOrientatedNegatesTheGrid)
     const point3 back = offset.inverse()->apply(o);
     EXPECT_NEAR(back[0], point[0], 1e-12);
     EXPECT_NEAR(back[1], point[1], 1e-12);
-    offset.set_value(projection_parameter_id_t::axis_orientation, 1, true);
+    offset.set_axis_orientation(1, true);
     EXPECT_NEAR(offset.apply(point)[0], 1000 + p[0], 1e-6);
 }
 
 TEST(TransverseMercatorTest, PairingOfForwardAndReverse)
 {
     transverse_mercator tm = tmerc_set(3);
-    tm.set_value(projection_parameter_id_t::variant, 5, false);
+    tm.set_variant(5, false);
     const auto reverse = tm.inverse();
     EXPECT_EQ(tm.method_code(), 9824);
     EXPECT_EQ(reverse->method_code(), -9824);
