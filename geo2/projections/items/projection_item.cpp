@@ -92,6 +92,21 @@ projection_item& projection_item::operator=(const projection_item& other)
     return *this;
 }
 
+bool projection_item::operator==(const projection_item& other) const
+{
+    const auto same_factor = [](const unit_of_measure& a, const unit_of_measure& b)
+    { return std::fabs(a.factor - b.factor) <= unit_tolerance; };
+    return status == other.status && name == other.name && authority.code == other.authority.code &&
+           authority.name == other.authority.name && method_item::operator==(other) &&
+           same_factor(length_unit, other.length_unit) && same_factor(angle_unit, other.angle_unit) &&
+           same_factor(scale_unit, other.scale_unit) && same_extent(other) && shape == other.shape &&
+           origin == other.origin && false_origin == other.false_origin &&
+           scale_factor == other.scale_factor && further_parameters == other.further_parameters &&
+           spare_length == other.spare_length && variant == other.variant &&
+           axis_orientation == other.axis_orientation && axis_factors == other.axis_factors &&
+           reciprocal_axis_factors == other.reciprocal_axis_factors;
+}
+
 void projection_item::set_axis_factors(const point3& factors)
 {
     // A zero factor would make the reverse divide by zero: x and z count as unscaled, y takes x's factor.

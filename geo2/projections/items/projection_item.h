@@ -65,6 +65,10 @@ public:
     // Runs update once the values are in.
     projection_item& operator=(const projection_item& other);
 
+    // Names and codes exactly, unit factors within the unit tolerance, the area by extent, the ellipsoid by
+    // shape, every number, the variant, the orientation and the axis factors exactly.
+    bool operator==(const projection_item& other) const;
+
     virtual void set_axis_factors(const point3& factors);
     virtual void set_axis_factors(double x, double y, double z);
     virtual void set_axis_scale(double k);

@@ -79,6 +79,21 @@ TEST(ProjectionItemTest, AnnouncedEllipsoidChangeRederivesTheSeries)
     EXPECT_FALSE(tm.affects(id_t::false_easting));
 }
 
+TEST(ProjectionItemTest, EqualityComparesEveryParameter)
+{
+    const transverse_mercator tm(datum_ellipsoid_wgs_84(), {0.1, 0.2}, {300, 400}, 0.9996);
+    transverse_mercator other = tm;
+    EXPECT_TRUE(tm == other);
+    other.set_value(id_t::standard_parallel_2, 1e-12, false);
+    EXPECT_FALSE(tm == other);
+    other = tm;
+    other.set_axis_factors(0.9996, 0.9996, 2.0);
+    EXPECT_FALSE(tm == other);
+    other = tm;
+    other.set_ellipsoid(datum_ellipsoid_airy_1830(), false);
+    EXPECT_FALSE(tm == other);
+}
+
 TEST(ProjectionItemTest, MethodNameAndAuthorityFallBackToTheProjection)
 {
     const transverse_mercator tm(datum_ellipsoid_wgs_84(), {0, 0}, {0, 0}, 1.0);
