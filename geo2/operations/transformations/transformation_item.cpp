@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace Vek::geo2
 {
@@ -11,22 +12,6 @@ namespace
 {
 using id_t = transformation_parameter_id_t;
 
-bool unit_has_value(const unit_of_measure& unit)
-{
-    return unit.factor > unit_tolerance && !unit.name.empty();
-}
-
-bool authority_has_value(const authority& value)
-{
-    return value.code >= 0 && !value.name.empty();
-}
-
-void set_unit_factor(unit_of_measure& unit, const std::string& text)
-{
-    const double factor = StringToDouble(text, 1.0);
-    if (std::fabs(factor) > unit_tolerance)
-        unit.factor = factor;
-}
 } // namespace
 
 transformation_item::transformation_item() = default;
@@ -39,11 +24,11 @@ transformation_item::transformation_item(int32_t kind_value, int32_t type_value,
     set_scale(scale_number, false);
 }
 
-transformation_item::transformation_item(int32_t kind_value, int32_t type_value, const datum_ellipsoid& source,
-                                         const datum_ellipsoid& target, double first, double second,
-                                         double third, double scale_number)
-    : source_shape(source), target_shape(target), kind_code(kind_value), type_code(type_value),
-      offset_values{first, second, third}
+transformation_item::transformation_item(int32_t kind_value, int32_t type_value,
+                                         const datum_ellipsoid& source, const datum_ellipsoid& target,
+                                         double first, double second, double third, double scale_number)
+    : source_shape(source), target_shape(target), kind_code(kind_value),
+      type_code(type_value), offset_values{first, second, third}
 {
     mark_set(id_t::source_ellipsoid, false);
     mark_set(id_t::target_ellipsoid, false);
@@ -88,8 +73,8 @@ bool transformation_item::operator==(const transformation_item& other) const
     return status == other.status && name == other.name && authority.code == other.authority.code &&
            authority.name == other.authority.name && method_item::operator==(other) &&
            length_unit.is_equivalent(other.length_unit) && angle_unit.is_equivalent(other.angle_unit) &&
-           scale_unit.is_equivalent(other.scale_unit) && area.name == other.area.name &&
-           same_extent(other) && source_shape == other.source_shape && target_shape == other.target_shape &&
+           scale_unit.is_equivalent(other.scale_unit) && area.name == other.area.name && same_extent(other) &&
+           source_shape == other.source_shape && target_shape == other.target_shape &&
            kind_code == other.kind_code && type_code == other.type_code &&
            offset_values[0] == other.offset_values[0] && offset_values[1] == other.offset_values[1] &&
            offset_values[2] == other.offset_values[2] && scale_value == other.scale_value &&
@@ -211,49 +196,18 @@ void transformation_item::set_text(parameter_id id, const std::string& text, boo
         set_value(id, StringToDouble(text, 1.0), announce);
         return;
     }
+    if (const auto field = shared_method_field(id))
+    {
+        set_method_field_text(*field, text);
+        return;
+    }
     switch (id)
     {
-    case id_t::name:
-        name = text;
-        break;
-    case id_t::status:
-        set_status(StringToInt(text, 0));
-        break;
-    case id_t::authority_name:
-        authority.name = text;
-        break;
-    case id_t::authority_code:
-        authority.code = StringToInt(text, 0);
-        break;
-    case id_t::method_authority_name:
-        method.authority.name = text;
-        break;
-    case id_t::method_authority_code:
-        method.authority.code = StringToInt(text, 0);
-        break;
     case id_t::transformation_kind:
         set_transformation_kind(StringToInt(text, 0), announce);
         break;
     case id_t::coordinate_type:
         set_coordinate_type(StringToInt(text, 0), announce);
-        break;
-    case id_t::length_unit_name:
-        length_unit.name = text;
-        break;
-    case id_t::length_unit_factor:
-        set_unit_factor(length_unit, text);
-        break;
-    case id_t::angle_unit_name:
-        angle_unit.name = text;
-        break;
-    case id_t::angle_unit_factor:
-        set_unit_factor(angle_unit, text);
-        break;
-    case id_t::scale_unit_name:
-        scale_unit.name = text;
-        break;
-    case id_t::scale_unit_factor:
-        set_unit_factor(scale_unit, text);
         break;
     default:
         break;
@@ -262,47 +216,20 @@ void transformation_item::set_text(parameter_id id, const std::string& text, boo
 
 bool transformation_item::has_value(parameter_id id) const
 {
-    switch (id)
-    {
-    case id_t::authority_name:
-    case id_t::authority_code:
-        return authority_has_value(authority);
-    case id_t::method_authority_name:
-    case id_t::method_authority_code:
-        return authority_has_value(method.authority);
-    case id_t::source_ellipsoid:
-    case id_t::target_ellipsoid:
+    if (const auto field = shared_method_field(id))
+        if (const auto answer = method_field_has_value(*field))
+            return *answer;
+    if (id == id_t::source_ellipsoid || id == id_t::target_ellipsoid)
         return true;
-    case id_t::length_unit_name:
-    case id_t::length_unit_factor:
-        return unit_has_value(length_unit);
-    case id_t::angle_unit_name:
-    case id_t::angle_unit_factor:
-        return unit_has_value(angle_unit);
-    case id_t::scale_unit_name:
-    case id_t::scale_unit_factor:
-        return unit_has_value(scale_unit);
-    default:
-        return parameter_item::has_value(id);
-    }
+    return parameter_item::has_value(id);
 }
 
 std::string transformation_item::text(parameter_id id) const
 {
+    if (const auto field = shared_method_field(id))
+        return method_field_text(*field);
     switch (id)
     {
-    case id_t::name:
-        return name;
-    case id_t::status:
-        return IntToString(status);
-    case id_t::authority_name:
-        return authority.name;
-    case id_t::authority_code:
-        return IntToString(authority.code);
-    case id_t::method_authority_name:
-        return method.authority.name;
-    case id_t::method_authority_code:
-        return IntToString(method.authority.code);
     case id_t::source_ellipsoid:
         return source_shape.name;
     case id_t::target_ellipsoid:
@@ -318,18 +245,6 @@ std::string transformation_item::text(parameter_id id) const
         return FixedToString(value(id), 4);
     case id_t::scale:
         return FixedToString(scale_value, 15);
-    case id_t::length_unit_name:
-        return length_unit.name;
-    case id_t::length_unit_factor:
-        return FixedToString(length_unit.factor, 15);
-    case id_t::angle_unit_name:
-        return angle_unit.name;
-    case id_t::angle_unit_factor:
-        return FixedToString(angle_unit.factor, 15);
-    case id_t::scale_unit_name:
-        return scale_unit.name;
-    case id_t::scale_unit_factor:
-        return FixedToString(scale_unit.factor, 15);
     case id_t::variant:
         return IntToString(variant_value);
     case id_t::spare_value:
@@ -373,7 +288,8 @@ void transformation_item::apply_coordinate_type_units()
         set_angle_unit(unit_of_measure_degree());
         break;
     case coordinate_type::grad:
-        set_angle_unit(unit_of_measure("grad", "gon", epsg(9105), unit_kind::angle, std::numbers::pi / 200.0));
+        set_angle_unit(
+            unit_of_measure("grad", "gon", epsg(9105), unit_kind::angle, std::numbers::pi / 200.0));
         break;
     case coordinate_type::metres:
         set_length_unit(unit_of_measure_meter());
@@ -386,7 +302,8 @@ void transformation_item::apply_coordinate_type_units()
             unit_of_measure("US survey foot", "ftUS", epsg(9003), unit_kind::length, 0.304800609601219));
         break;
     case coordinate_type::survey_unit:
-        set_length_unit(unit_of_measure("survey unit", "", geo2::authority("VEK", 9000), unit_kind::length, 1.0));
+        set_length_unit(
+            unit_of_measure("survey unit", "", geo2::authority("VEK", 9000), unit_kind::length, 1.0));
         break;
     default:
         break;

@@ -1,0 +1,325 @@
+#include "geo2/projections/methods/transverse_mercator.h"
+
+#include "geo2/operations/errors/geo_errors.h"
+#include "geo2/projections/math/projection_math.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace Vek::geo2
+{
+namespace
+{
+using id_t = projection_parameter_id_t;
+constexpr double pi = std::numbers::pi;
+constexpr double utm_angle_tolerance = 8.993206178094346e-10;
+constexpr double utm_length_tolerance = 2e-4;
+
+double half_turn_toward(double x)
+{
+    return x >= 0 ? pi : -pi;
+}
+
+// Redfearn's series share omega folded to within 90 degrees of the central meridian.
+struct redfearn_terms
+{
+    double omega, g, psi, t2, s;
+    bool far;
+};
+
+redfearn_terms redfearn(const ellipsoid& shape, double central_meridian, const geo_point& g)
+{
+    double omega = reduce_half_turn(g[0] - central_meridian);
+    const bool far = std::fabs(omega) > pi / 2;
+    if (far)
+        omega = half_turn_toward(omega) - omega;
+    const double s = std::sin(g[1]), c = std::cos(g[1]), t = std::tan(g[1]);
+    return {omega, omega * omega * c * c, 1.0 + shape.second_eccentricity_squared * c * c, t * t, s, far};
+}
+} // namespace
+
+transverse_mercator_base::transverse_mercator_base(const datum_ellipsoid& shape_value,
+                                                   const point2& origin_value,
+                                                   const point2& false_origin_value, double k)
+    : map_projection(shape_value, origin_value, false_origin_value, k)
+{
+    derive_series();
+}
+
+void transverse_mercator_base::derive_series()
+{
+    const double f = shape.flattening, e = shape.eccentricity;
+    const double n = f / (2 - f), n2 = n * n, n3 = n2 * n, n4 = n3 * n;
+    series_radius = shape.semi_major_axis / (1 + n) * (1 + n2 / 4 + n4 / 64);
+    forward_series = {n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180,
+                      13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440, 61 * n3 / 240 - 103 * n4 / 140,
+                      49561 * n4 / 161280};
+    reverse_series = {n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360, n2 / 48 + n3 / 15 - 437 * n4 / 1440,
+                      17 * n3 / 480 - 37 * n4 / 840, 4397 * n4 / 161280};
+    const double phi0 = origin[1];
+    if (std::fabs(phi0) <= 2e-5 || std::fabs(phi0) >= near_pole_latitude)
+    {
+        origin_arc = series_radius * phi0;
+        return;
+    }
+    const double q0 = std::asinh(std::tan(phi0)) - e * std::atanh(e * std::sin(phi0));
+    const double beta0 = std::atan(std::sinh(q0));
+    double xi0 = beta0;
+    for (size_t i = 0; i < 4; ++i)
+        xi0 += forward_series[i] * std::sin(2.0 * (i + 1) * beta0);
+    origin_arc = series_radius * xi0;
+}
+
+void transverse_mercator_base::update()
+{
+    derive_series();
+}
+
+bool transverse_mercator_base::affects(parameter_id id) const
+{
+    return id == id_t::ellipsoid || id == id_t::latitude_of_origin;
+}
+
+point3 transverse_mercator_base::forward_raw(const point3& input) const
+{
+    if (!std::isfinite(input[0]) || !std::isfinite(input[1]))
+        throw undefined_result(result_not_defined_message, input);
+    double dl = wrap_longitude(input[0] - origin[0]);
+    if (std::fabs(std::fabs(dl) - pi / 2) <= 1e-8)
+        throw undefined_result(result_not_defined_message, input);
+    const bool far = std::fabs(dl) > pi / 2;
+    if (far)
+        dl = half_turn_toward(dl) - dl;
+    const double e = shape.eccentricity, phi = input[1];
+    const double q = std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
+    const double beta = std::atan(std::sinh(q));
+    const double eta0 = std::atanh(std::cos(beta) * std::sin(dl));
+    // tan xi0 = tan beta / cos dl: the two-argument form stays defined at the poles, where the sine form
+    // sin beta cosh eta0 can round past 1.
+    const double xi0 = std::atan2(std::sin(beta), std::cos(beta) * std::cos(dl));
+    double xi = xi0, eta = eta0;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const double k = 2.0 * (i + 1);
+        xi += forward_series[i] * std::sin(k * xi0) * std::cosh(k * eta0);
+        eta += forward_series[i] * std::cos(k * xi0) * std::sinh(k * eta0);
+    }
+    if (far && std::fabs(xi) < near_pole_latitude)
+        xi = (north || xi >= 0 ? pi : -pi) - xi;
+    return shift_false_origin(
+        scale_axes({series_radius * eta, series_radius * xi - origin_arc, input[2]}, false), false);
+}
+
+point3 transverse_mercator_base::reverse_raw(const point3& input) const
+{
+    const point3 p = scale_axes(shift_false_origin(input, true), true);
+    const double eta1 = p[0] / series_radius, xi1 = (p[1] + origin_arc) / series_radius;
+    double xi0 = xi1, eta0 = eta1;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const double k = 2.0 * (i + 1);
+        xi0 -= reverse_series[i] * std::sin(k * xi1) * std::cosh(k * eta1);
+        eta0 -= reverse_series[i] * std::cos(k * xi1) * std::sinh(k * eta1);
+    }
+    const double beta = std::asin(std::sin(xi0) / std::cosh(eta0));
+    const double q1 = std::asinh(std::tan(beta));
+    const double e = shape.eccentricity;
+    double q = q1 + e * std::atanh(e * std::tanh(q1));
+    bool converged = false;
+    for (int32_t i = 0; i < iteration_limit && !converged; ++i)
+    {
+        const double next = q1 + e * std::atanh(e * std::tanh(q));
+        converged = std::fabs(next - q) <= 1e-11;
+        q = next;
+    }
+    if (!converged)
+        throw undefined_result(result_not_defined_message, input);
+    // tan dl = sinh eta0 / cos xi0 covers both sides of the 90 degree meridians and stays defined at the
+    // poles, where tanh eta0 / cos beta is 0 / 0.
+    const double dl = std::atan2(std::sinh(eta0), std::cos(xi0));
+    return {wrap_longitude_loose(origin[0] + dl), std::atan(std::sinh(q)), p[2]};
+}
+
+double transverse_mercator_base::convergence(const geo_point& g) const
+{
+    const redfearn_terms r = redfearn(shape, origin[0], g);
+    const double t2 = r.t2, psi = r.psi, gg = r.g;
+    const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
+    double gamma =
+        r.omega * r.s *
+        (1 +
+         gg * (psi * (2 * psi - 1) / 3 +
+               gg * (((11 - 24 * t2) * psi4 - (11 - 36 * t2) * psi3 + (2 - 14 * t2) * psi2 + t2 * psi) / 15 +
+                     gg * (17 - 26 * t2 + 2 * t2 * t2) / 315)));
+    gamma = std::fabs(gamma);
+    if (gamma > pi)
+        gamma = 2 * pi - gamma;
+    if (r.far)
+        gamma = pi - gamma;
+    const double omega_sign = reduce_half_turn(g[0] - origin[0]);
+    return (omega_sign < 0) != (g[1] < 0) ? -gamma : gamma;
+}
+
+std::pair<double, double> transverse_mercator_base::scale_factors(const geo_point& g) const
+{
+    const redfearn_terms r = redfearn(shape, origin[0], g);
+    const double t2 = r.t2, psi = r.psi, gg = r.g;
+    const double k =
+        scale_factor *
+        (1 + gg * (psi / 2 +
+                   gg * (((4 - 24 * t2) * psi * psi * psi + (1 + 24 * t2) * psi * psi - 4 * t2 * psi) / 24 +
+                         gg * (61 - 148 * t2 + 16 * t2 * t2) / 720)));
+    return {k, k};
+}
+
+transverse_mercator::transverse_mercator(const datum_ellipsoid& shape_value, const point2& origin_value,
+                                         const point2& false_origin_value, double k)
+    : transverse_mercator_base(shape_value, origin_value, false_origin_value, k)
+{
+    mark_origin_parameters();
+    update();
+}
+
+point3 transverse_mercator::apply(const point3& input) const
+{
+    return forward_raw(input);
+}
+
+std::unique_ptr<transform> transverse_mercator::inverse() const
+{
+    return std::make_unique<reverse_transverse_mercator>(*this);
+}
+
+bool transverse_mercator::is_utm_with_northing(double northing) const
+{
+    return std::fabs(0.9996 - scale_factor) <= angle_tolerance &&
+           std::fabs(northing - false_origin[1]) <= utm_length_tolerance &&
+           std::fabs(500000.0 - false_origin[0]) <= utm_length_tolerance &&
+           std::fabs(origin[1] * degrees_per_radian) <= utm_angle_tolerance &&
+           utm_zone_of_longitude(origin[0] * degrees_per_radian, true) != 0;
+}
+
+bool transverse_mercator::is_utm_north() const
+{
+    return is_utm_with_northing(0.0);
+}
+
+bool transverse_mercator::is_utm_south() const
+{
+    return is_utm_with_northing(10000000.0);
+}
+
+void transverse_mercator::update()
+{
+    derive_series();
+    if (is_utm_north())
+    {
+        variant = 4;
+        north = true;
+    }
+    else if (is_utm_south())
+    {
+        variant = 4;
+        north = false;
+    }
+    else
+        north = origin[1] >= 0.0;
+}
+
+point3 reverse_transverse_mercator::apply(const point3& input) const
+{
+    return reverse_raw(input);
+}
+
+transverse_mercator_south::transverse_mercator_south()
+{
+    set_hemisphere();
+}
+
+transverse_mercator_south::transverse_mercator_south(const datum_ellipsoid& shape_value,
+                                                     const point2& origin_value,
+                                                     const point2& false_origin_value, double k)
+    : transverse_mercator(shape_value, origin_value, false_origin_value, k)
+{
+    axis_orientation = 2;
+    held_orientation = 2;
+    false_origin = {-false_origin[0], -false_origin[1]};
+    set_hemisphere();
+}
+
+transverse_mercator_south::transverse_mercator_south(const datum_ellipsoid& shape_value,
+                                                     const point2& origin_value, double false_easting,
+                                                     double false_northing, double k)
+    : transverse_mercator(shape_value, origin_value, {false_easting, false_northing}, k)
+{
+    axis_orientation = 1;
+    held_orientation = 1;
+    set_hemisphere();
+}
+
+transverse_mercator_south::transverse_mercator_south(const transverse_mercator& source)
+    : transverse_mercator(source)
+{
+    if (axis_orientation == 0)
+        axis_orientation = 2;
+    held_orientation = axis_orientation;
+    set_hemisphere();
+}
+
+point3 transverse_mercator_south::apply(const point3& input) const
+{
+    const point3 p = forward_raw(input);
+    return south_orientated() ? point3{-p[0], -p[1], p[2]} : p;
+}
+
+std::unique_ptr<transform> transverse_mercator_south::inverse() const
+{
+    return std::make_unique<reverse_transverse_mercator_south>(*this);
+}
+
+void transverse_mercator_south::update()
+{
+    transverse_mercator::update();
+    set_hemisphere();
+}
+
+void transverse_mercator_south::changed(parameter_id id)
+{
+    if (id == id_t::axis_orientation)
+    {
+        if ((held_orientation == 2) != south_orientated())
+            false_origin = {-false_origin[0], -false_origin[1]};
+        held_orientation = axis_orientation;
+    }
+    else
+        transverse_mercator::update();
+    set_hemisphere();
+}
+
+bool transverse_mercator_south::affects(parameter_id id) const
+{
+    return transverse_mercator::affects(id) || id == id_t::axis_orientation;
+}
+
+point3 reverse_transverse_mercator_south::apply(const point3& input) const
+{
+    return reverse_raw(south_orientated() ? point3{-input[0], -input[1], input[2]} : input);
+}
+
+double utm_default_parameter(projection_parameter_id_t id, bool north)
+{
+    switch (id)
+    {
+    case id_t::longitude_of_origin:
+        return 3.0;
+    case id_t::false_easting:
+        return 500000.0;
+    case id_t::false_northing:
+        return north ? 0.0 : 10000000.0;
+    case id_t::scale_factor:
+        return 0.9996;
+    default:
+        return 0.0;
+    }
+}
+} // namespace Vek::geo2

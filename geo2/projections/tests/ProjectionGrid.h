@@ -1,0 +1,42 @@
+// Checks a projection against the rows of one kind of the reference table (set, longitude, latitude,
+// easting, northing): the grid to 1 mm, and the reverse back to the point to 1e-9 degree (the longitude
+// only off the poles).
+#pragma once
+
+#include "geo2/projections/base/map_projection.h"
+#include "testsupport/ReferenceRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace Vek::geo2::testing
+{
+// The number of rows checked.
+template <class MAKE> int check_reference_grid(int kind, MAKE make_set)
+{
+    constexpr double deg = std::numbers::pi / 180.0;
+    int checked = 0;
+    for (const auto& row : Vek::testsupport::LoadRows("projection_reference.txt"))
+    {
+        if (row[0] != kind)
+            continue;
+        ++checked;
+        const auto forward = make_set(static_cast<int>(row[1]));
+        const std::string label =
+            "set " + std::to_string(row[1]) + " at " + std::to_string(row[2]) + ", " + std::to_string(row[3]);
+        const point3 grid = forward->apply({row[2] * deg, row[3] * deg, 0});
+        EXPECT_NEAR(grid[0], row[4], 1e-3) << label;
+        EXPECT_NEAR(grid[1], row[5], 1e-3) << label;
+        const point3 back = forward->inverse()->apply(grid);
+        EXPECT_NEAR(back[1] / deg, row[3], 1e-9) << label;
+        if (std::fabs(row[3]) != 90.0)
+        {
+            EXPECT_NEAR(std::remainder(back[0] / deg - row[2], 360.0), 0.0, 1e-9) << label;
+        }
+    }
+    return checked;
+}
+} // namespace Vek::geo2::testing

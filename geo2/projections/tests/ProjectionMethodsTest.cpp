@@ -1,0 +1,33 @@
+#include "geo2/projections/methods/projection_methods.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vek::geo2;
+
+namespace
+{
+// Every listed method makes a projection that reports its own code and name, and a reverse that comes
+// back to the same point.
+TEST(ProjectionMethodsTest, EveryListedMethodMakesItsProjection)
+{
+    for (const projection_method& method : projection_methods())
+    {
+        const auto forward = make_projection(method.code);
+        ASSERT_NE(forward, nullptr) << method.code;
+        EXPECT_EQ(forward->method_code(), method.code);
+        if (method.code != 9824)
+        {
+            EXPECT_EQ(forward->method_name(), method.name) << method.code;
+        }
+        const auto reverse = make_projection(-method.code);
+        EXPECT_EQ(reverse->method_code(), -method.code);
+        EXPECT_EQ(reverse->source_type(), coordinate_type::projected_metres);
+        const point3 g{0.05, method.code == 9810 || method.code == 9829 || method.code == 9830 ? 1.2 : 0.3,
+                       0};
+        const point3 back = reverse->apply(forward->apply(g));
+        EXPECT_NEAR(back[0], g[0], 1e-10) << method.code;
+        EXPECT_NEAR(back[1], g[1], 1e-10) << method.code;
+    }
+    EXPECT_EQ(make_projection(1234), nullptr);
+}
+} // namespace

@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""Reference values of the geo2 map projections and geodesics from PROJ's cct and proj (Debian proj-bin)
+and GeographicLib's GeodSolve and TransverseMercatorProj (Debian geographiclib-tools).
+
+Writes projection_reference.txt, one case per line, lengths in metres and angles in degrees:
+  1 set longitude latitude easting northing
+      cct with the PROJ definition TMERC_SETS[set] (PROJ's tmerc: Poder/Engsager's exact series)
+  2 set longitude latitude easting northing gamma k
+      TransverseMercatorProj (exact TM, WGS 84) with the central meridian and scale of EXACT_SETS[set],
+      false origin 0; gamma the convergence in degrees, k the point scale
+  3 set longitude latitude h k
+      proj -S with TMERC_SETS[set] (six significant digits): h the meridian scale, k the parallel scale
+  4 0 longitude1 latitude1 longitude2 latitude2 distance azimuth1
+      GeodSolve -i on WGS 84
+  5 set longitude latitude easting northing
+      cct with the PROJ definition MERC_SETS[set] (merc and webmerc)
+  6 set longitude latitude easting northing
+      cct with the PROJ definition LCC_SETS[set]; the pole at the cone's apex, not the other one
+  7 set longitude latitude easting northing
+      cct with the PROJ definition STERE_SETS[set] (sterea and stere), away from the antipode of the origin
+Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
+"""
+import subprocess
+
+TMERC_SETS = {
+    1: "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84",
+    2: "+proj=tmerc +lat_0=0 +lon_0=-177 +k=0.9996 +x_0=500000 +y_0=10000000 +ellps=GRS80",
+    3: "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy",
+    4: "+proj=tmerc +lat_0=-30 +lon_0=25 +k=1 +x_0=0 +y_0=0 +ellps=intl",
+}
+# Offsets from each set's central meridian (degrees) and latitudes: both poles, the equator, the southern
+# hemisphere, and points up to 30 degrees of longitude away (across the antimeridian for set 2).
+OFFSETS = [0.0, 0.5, -2.75, 3.9, -6.0, 9.5, -15.0, 30.0]
+LATITUDES = [90.0, 89.999, 75.0, 52.0, 12.5, 0.0, -0.5, -33.9, -60.0, -89.5, -90.0]
+CENTRAL = {1: 3.0, 2: -177.0, 3: -2.0, 4: 25.0}
+EXACT_SETS = {1: (3.0, 0.9996), 2: (-177.0, 1.0)}
+EXACT_OFFSETS = [0.0, 0.25, -1.5, 2.5, -3.99]
+EXACT_LATITUDES = [89.9, 70.0, 45.0, 10.0, 0.0, -20.0, -55.0, -85.0]
+MERC_SETS = {
+    1: "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=bessel",
+    2: "+proj=merc +lat_ts=42 +lon_0=51 +x_0=0 +y_0=0 +ellps=krass",
+    3: "+proj=webmerc +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84",
+}
+MERC_CENTRAL = {1: 110.0, 2: 51.0, 3: 0.0}
+MERC_OFFSETS = [0.0, 3.5, -45.0, 100.0, -179.9, 179.9]
+MERC_LATITUDES = [89.0, 85.0, 53.0, 0.0, -3.0, -33.9, -85.0, -89.0]
+LCC_SETS = {
+    1: "+proj=lcc +lat_1=18 +lat_0=18 +lon_0=-77 +k_0=1 +x_0=250000 +y_0=150000 +ellps=clrk66",
+    2: "+proj=lcc +lat_1=28.383333333333333 +lat_2=30.283333333333333 +lat_0=27.833333333333333 +lon_0=-99 "
+       "+x_0=609601.2192 +y_0=0 +ellps=clrk66",
+    3: "+proj=lcc +lat_1=-30 +lat_2=-45 +lat_0=-40 +lon_0=145 +x_0=2500000 +y_0=2500000 +ellps=GRS80",
+}
+LCC_CENTRAL = {1: -77.0, 2: -99.0, 3: 145.0}
+LCC_OFFSETS = [0.0, 5.0, -20.0, 60.0, 179.9]
+LCC_LATITUDES = {1: [90.0, 60.0, 30.0, 0.0, -30.0, -60.0], 2: [90.0, 60.0, 28.5, 0.0, -45.0],
+                 3: [60.0, 10.0, -25.0, -40.0, -70.0, -90.0]}
+STERE_SETS = {
+    1: "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 "
+       "+ellps=bessel",
+    2: "+proj=stere +lat_0=-90 +lon_0=0 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84",
+    3: "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=70 +x_0=6000000 +y_0=6000000 +ellps=WGS84",
+    4: "+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45 +x_0=0 +y_0=0 +ellps=WGS84",
+}
+STERE_CENTRAL = {1: 5.38763888888889, 2: 0.0, 3: 70.0, 4: -45.0}
+STERE_OFFSETS = [0.0, 3.0, -10.0, 60.0, 120.0, 179.9]
+STERE_LATITUDES = {1: [90.0, 70.0, 52.0, 20.0, 0.0, -30.0], 2: [-90.0, -80.0, -60.0, 0.0, 30.0],
+                   3: [-90.0, -75.0, -71.0, -40.0, 10.0], 4: [90.0, 85.0, 70.0, 30.0, -20.0]}
+GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
+             ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
+             ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
+             ((12.0, 55.0), (12.001, 55.0005)), ((20.0, -5.0), (100.0, 45.0))]
+
+
+def run(command, text):
+    return subprocess.run(command, input=text, capture_output=True, text=True, check=True).stdout.split("\n")
+
+
+def wrap(longitude):
+    return (longitude + 180.0) % 360.0 - 180.0
+
+
+def main():
+    rows = []
+    for number, definition in TMERC_SETS.items():
+        points = [(wrap(CENTRAL[number] + o), la) for o in OFFSETS for la in LATITUDES]
+        lines = run(["cct", "-d", "6"] + definition.split(), "".join(f"{lo} {la} 0 0\n" for lo, la in points))
+        for (lo, la), line in zip(points, lines):
+            e, n = line.split()[:2]
+            rows.append(f"1 {number} {lo!r} {la!r} {e} {n}")
+        lines = run(["proj", "-S", "-d", "10"] + definition.split(),
+                    "".join(f"{lo} {la}\n" for lo, la in points if abs(la) < 89.0))
+        for (lo, la), line in zip([p for p in points if abs(p[1]) < 89.0], lines):
+            factors = line.split("<")[1].rstrip(">").split()
+            rows.append(f"3 {number} {lo!r} {la!r} {factors[0]} {factors[1]}")
+    for number, (central, scale) in EXACT_SETS.items():
+        points = [(wrap(central + o), la) for o in EXACT_OFFSETS for la in EXACT_LATITUDES]
+        lines = run(["TransverseMercatorProj", "-l", str(central), "-k", str(scale), "-p", "10"],
+                    "".join(f"{la} {lo}\n" for lo, la in points))
+        for (lo, la), line in zip(points, lines):
+            x, y, gamma, k = line.split()
+            rows.append(f"2 {number} {lo!r} {la!r} {x} {y} {gamma} {k}")
+    for number, definition in MERC_SETS.items():
+        points = [(wrap(MERC_CENTRAL[number] + o), la) for o in MERC_OFFSETS for la in MERC_LATITUDES]
+        lines = run(["cct", "-d", "6"] + definition.split(), "".join(f"{lo} {la} 0 0\n" for lo, la in points))
+        for (lo, la), line in zip(points, lines):
+            e, n = line.split()[:2]
+            rows.append(f"5 {number} {lo!r} {la!r} {e} {n}")
+    for number, definition in LCC_SETS.items():
+        points = [(wrap(LCC_CENTRAL[number] + o), la) for o in LCC_OFFSETS for la in LCC_LATITUDES[number]]
+        lines = run(["cct", "-d", "6"] + definition.split(), "".join(f"{lo} {la} 0 0\n" for lo, la in points))
+        for (lo, la), line in zip(points, lines):
+            e, n = line.split()[:2]
+            rows.append(f"6 {number} {lo!r} {la!r} {e} {n}")
+    for number, definition in STERE_SETS.items():
+        points = [(wrap(STERE_CENTRAL[number] + o), la) for o in STERE_OFFSETS for la in STERE_LATITUDES[number]]
+        lines = run(["cct", "-d", "6"] + definition.split(), "".join(f"{lo} {la} 0 0\n" for lo, la in points))
+        for (lo, la), line in zip(points, lines):
+            e, n = line.split()[:2]
+            rows.append(f"7 {number} {lo!r} {la!r} {e} {n}")
+    lines = run(["GeodSolve", "-i", "-p", "10"],
+                "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
+    for (p, q), line in zip(GEODESICS, lines):
+        azimuth1, _, distance = line.split()
+        rows.append(f"4 0 {p[0]!r} {p[1]!r} {q[0]!r} {q[1]!r} {distance} {float(azimuth1) % 360.0!r}")
+    with open("projection_reference.txt", "w") as out:
+        out.write("# generated by make_projection_reference.py (PROJ cct and proj, GeographicLib)\n")
+        out.write("\n".join(rows) + "\n")
+
+
+if __name__ == "__main__":
+    main()
