@@ -9,6 +9,7 @@
 #include "decoders/SBF.h"
 #include "decoders/SbgEkinox.h"
 #include "decoders/SeapathFmt11.h"
+#include "decoders/ValdoDtmOutputBinaryDecoder.h"
 #include "decoders/XsensMTi.h"
 
 #include <array>
@@ -108,7 +109,7 @@ constexpr DecoderRow kRows[] = {
     {.type = VALDO_DTM_BINARY,
      .keyword = "VALDO_DTM_BINARY",
      .framing = kPacketized,
-     .packetized = {"ValdoDtmOutputBinaryDecoder"},
+     .packetized = {"ValdoDtmOutputBinaryDecoder", nullptr, ValdoDtmOutputBinaryDecoder::Build},
      .ringMode = true},
     {.type = SUBSONUS_ANPP,
      .keyword = "SUBSONUS_ANPP",

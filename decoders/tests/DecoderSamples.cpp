@@ -2,6 +2,7 @@
 
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
+#include "decoders/tests/DtmEncoder.h"
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
@@ -59,6 +60,13 @@ Bytes SbfOverLong(Bytes block)
     return block;
 }
 
+// One beam more than the packet holds.
+Bytes DtmOverLong(Bytes packet)
+{
+    packet[54] = static_cast<uint8_t>(packet[54] + 1);
+    return packet;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -93,6 +101,8 @@ std::vector<DecoderSample> DecoderSamples()
         {"SEPTENTRIO_SBF_ASTERX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
+        // One packet per datagram, without a checksum.
+        {"VALDO_DTM_BINARY", EncodeDtmPing({}), true, kNoChecksum, DtmOverLong, Time(2023, 1, 12, 3, 52, 29)},
         {"SUBSONUS_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"SPATIAL_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"ODOM_MK3", mk3Message, true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},

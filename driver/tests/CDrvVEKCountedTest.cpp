@@ -1,9 +1,11 @@
 #include "driver/CDrvVEKCounted.h"
 
+#include "classicgeo/engine/GeodeticSetup.h"
 #include "core/log/VLog.h"
 #include "core/system/SystemInformation.h"
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
+#include "decoders/tests/DtmEncoder.h"
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
@@ -266,7 +268,17 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
          360.0 + double(-0.5f) * kDeg, double(0.1f) * kDeg, double(-0.1f) * kDeg},
         {"Subsonus ANPP", 31, "0", "0", "", EncodeAnpp(20, subsonusState.bytes), 0.8 * kDeg, 0.2 * kDeg, -3.0,
          double(1.0f) * kDeg, double(0.02f) * kDeg, double(0.03f) * kDeg},
+        // A packetized type: the grid position through the survey's set-up in the decoder record.
+        {"DTM output", 30, "", "", "", EncodeDtmPing({}), 52.0, 3.0, 1.5, 90.0, 1.25, -2.5},
     };
+    {
+        CIpcBufferClient& settings = *controller->GetSettingsBuffer();
+        ASSERT_TRUE(settings.Lock());
+        CreateSettingsBlocks(settings, {});
+        const Bytes record = DtmDecoderRecord();
+        WriteFirstRecord(settings, kDecoderBlock, record.data(), record.size(), 0);
+        settings.Unlock();
+    }
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.label);
@@ -291,6 +303,7 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         EXPECT_NEAR(motion.pitch, row.pitch, 1e-9);
         driver.reset();
     }
+    ClearGeodeticDefaults();
 }
 
 TEST_F(Driver, SubsonusBeaconReachesTheTargetChannel)
