@@ -19,14 +19,17 @@ constexpr double kNoVerticalReference = -999.0;
 constexpr int kGrid = 1;
 constexpr int kGeographic = 0;
 
-// The chart datum of the survey's set-up at the start of the decoder record; without a record, one that
-// transforms nothing.
+// The chart datum of the survey's set-up at the start of the decoder record. Without a record, or with
+// one that holds no survey datum (a driver given no geodesy), one that transforms nothing: a set-up of
+// zeros would pass the grid values through as if they were radians.
 CChartDatum ChartDatumOf(const uint8_t* decoderRecord)
 {
     if (!decoderRecord)
         return CChartDatum();
     auto setup = std::make_unique<sGeodeticSetup>();
     std::memcpy(static_cast<void*>(setup.get()), decoderRecord, sizeof(sGeodeticSetup));
+    if (!IsDatumIndexValid(*setup, 0))
+        return CChartDatum();
     return CChartDatum(setup.get(), 0, -2);
 }
 } // namespace

@@ -177,12 +177,22 @@ TEST_F(ValdoDtmWithoutGeoidFile, NoChartDatumHeightIsNoHeight)
     EXPECT_FALSE(decoder.HasHeight(0));
     EXPECT_EQ(decoder.GetHeight(0), 0.0);
 
-    // Without a geodetic set-up there is no position at all, while the ping and its attitude still go out.
-    ValdoDtmOutputBinaryDecoder bare(nullptr, nullptr);
-    ASSERT_TRUE(DecodeDtm(bare, EncodeDtmPing({})));
-    EXPECT_FALSE(bare.IsPosObsUpdated(0));
-    EXPECT_EQ(bare.GetLatitude(0), 0.0);
-    EXPECT_EQ(bare.GetBeamCount(0), 1);
-    EXPECT_TRUE(bare.IsVruObsUpdated(0));
+}
+
+// Without a geodetic set-up (no decoder record, or one of zeros) there is no position at all, while the
+// ping and its attitude still go out.
+TEST_F(ValdoDtmOutputBinaryDecoderTest, NoGeodeticSetupIsNoPosition)
+{
+    const Bytes zeros(3080, 0);
+    for (const uint8_t* record : {static_cast<const uint8_t*>(nullptr), zeros.data()})
+    {
+        ValdoDtmOutputBinaryDecoder bare(nullptr, record);
+        ASSERT_TRUE(DecodeDtm(bare, EncodeDtmPing({})));
+        EXPECT_FALSE(bare.IsPosObsUpdated(0));
+        EXPECT_EQ(bare.GetLatitude(0), 0.0);
+        EXPECT_EQ(bare.GetLongitude(0), 0.0);
+        EXPECT_EQ(bare.GetBeamCount(0), 1);
+        EXPECT_TRUE(bare.IsVruObsUpdated(0));
+    }
 }
 } // namespace
