@@ -20,6 +20,7 @@
 #include "decoders/SEANAV.h"
 #include "decoders/SeapathFmt11.h"
 #include "decoders/TeledyneRdiPD0.h"
+#include "decoders/ValdoDtmOutputBinaryDecoder.h"
 #include "decoders/XsensMTi.h"
 
 #include <array>
@@ -136,7 +137,7 @@ constexpr DecoderRow kRows[] = {
     {.type = VALDO_DTM_BINARY,
      .keyword = "VALDO_DTM_BINARY",
      .framing = kPacketized,
-     .packetized = {"ValdoDtmOutputBinaryDecoder"},
+     .packetized = {"ValdoDtmOutputBinaryDecoder", nullptr, ValdoDtmOutputBinaryDecoder::Build},
      .ringMode = true},
     {.type = SUBSONUS_ANPP,
      .keyword = "SUBSONUS_ANPP",

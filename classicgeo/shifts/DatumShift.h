@@ -71,6 +71,7 @@ public:
     std::ostream& Print(std::ostream& out) const;
 
     int GetMethodState() const { return methodState; }
+    double GetScale() const { return scale; }
     int GetWorkingSpace() const { return workingSpace; }
     void SetWorkingSpace(int value) { workingSpace = value; }
     const std::shared_ptr<CEllipsoid>& GetSourceEllipsoid() const { return sourceEllipsoid; }

@@ -3,6 +3,7 @@
 #include "core/encoding/crc.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
+#include "decoders/tests/DtmEncoder.h"
 #include "decoders/tests/Dvl500Encoder.h"
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
@@ -112,6 +113,13 @@ Bytes LengthByteOverLong(Bytes telegram)
     return telegram;
 }
 
+// One beam more than the packet holds.
+Bytes DtmOverLong(Bytes packet)
+{
+    packet[54] = static_cast<uint8_t>(packet[54] + 1);
+    return packet;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -162,6 +170,8 @@ std::vector<DecoderSample> DecoderSamples()
         {"IXSEA_PHINS_BINNAV", EncodePhins({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_USBL_INS1", EncodeIns1({}), false, 20, nullptr, Time(2024, 5, 1, 10, 20, 34)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
+        // One packet per datagram, without a checksum.
+        {"VALDO_DTM_BINARY", EncodeDtmPing({}), true, kNoChecksum, DtmOverLong, Time(2023, 1, 12, 3, 52, 29)},
         {"SUBSONUS_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"SPATIAL_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"ODOM_MK3", mk3Message, true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},

@@ -1,9 +1,11 @@
 #include "driver/CDrvVEKCounted.h"
 
+#include "classicgeo/engine/GeodeticSetup.h"
 #include "core/log/VLog.h"
 #include "core/system/SystemInformation.h"
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
+#include "decoders/tests/DtmEncoder.h"
 #include "decoders/tests/Dvl500Encoder.h"
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
@@ -297,7 +299,17 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
          double(1.0f) * kDeg, double(0.02f) * kDeg, double(0.03f) * kDeg},
         {"Nortek DVL-500", 34, nullptr, "HEADING", "", EncodeDvlRecord(0x16, EncodeDvlProfile({})), 0, 0, 0,
          270.0, 1.25, -2.5},
+        // A packetized type: the grid position through the survey's set-up in the decoder record.
+        {"DTM output", 30, "", "", "", EncodeDtmPing({}), 52.0, 3.0, 1.5, 90.0, 1.25, -2.5},
     };
+    {
+        CIpcBufferClient& settings = *controller->GetSettingsBuffer();
+        ASSERT_TRUE(settings.Lock());
+        CreateSettingsBlocks(settings, {});
+        const Bytes record = DtmDecoderRecord();
+        WriteFirstRecord(settings, kDecoderBlock, record.data(), record.size(), 0);
+        settings.Unlock();
+    }
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.label);
@@ -385,6 +397,7 @@ TEST_F(Driver, EachUsblTypeDeliversItsFixToTheUsblAndHeadingBlocks)
         EXPECT_NEAR(Read<sNavObsRecord>(driver->GetNavBlock()).value, row.heading, 1e-9);
         driver.reset();
     }
+    ClearGeodeticDefaults();
 }
 
 TEST_F(Driver, SubsonusBeaconReachesTheTargetChannel)

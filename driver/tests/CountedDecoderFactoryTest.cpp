@@ -29,7 +29,16 @@ TEST(CountedDecoderFactory, RowsOfThePacketizedTypesOnly)
         RecordingLogger logger;
         const DecoderOptions options{{"Packetized", "true"}};
         std::unique_ptr<CountedDecoder> decoder = MakeCountedDecoder(type, options, &logger, nullptr);
-        // This build holds none of the packetized decoders: each type says so once.
+        const Vek::driver::DecoderRow* row = Vek::driver::FindDecoderRow(type);
+        if (row && row->packetized.build)
+        {
+            // A packetized decoder this build holds is made without a word.
+            EXPECT_NE(decoder, nullptr) << type;
+            EXPECT_TRUE(logger.lines.empty()) << type;
+            delete CreateCountedDecoder(type, options, nullptr, nullptr);
+            continue;
+        }
+        // Every other packetized type says once that its decoder is not built.
         EXPECT_EQ(decoder, nullptr) << type;
         if (Vek::driver::IsPacketizedType(type))
         {

@@ -2,6 +2,7 @@
 #include "driver/StreamDecodeStep.h"
 
 #include "decoders/tests/DecoderSamples.h"
+#include "driver/CountedDecoderFactory.h"
 #include "driverfw/framing/CBaseDecoder.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,17 @@ public:
 int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
 {
     const DecoderRow* row = Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(sample.keyword));
-    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, {});
     CountingSink sink;
+    if (row->IsPacketized())
+    {
+        const std::vector<uint8_t> decoderRecord(3080, 0);
+        std::unique_ptr<CountedDecoder> packetized =
+            MakeCountedDecoder(row->Number(), {}, nullptr, decoderRecord.data());
+        for (const Bytes& datagram : datagrams)
+            Vek::driver::DecodePacketizedDatagram(*packetized, datagram, sample.received, false, sink);
+        return sink.handOvers;
+    }
+    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, {});
     for (const Bytes& datagram : datagrams)
         Vek::driver::DecodeStreamDatagram(*row, *decoder, datagram, sample.received, {}, sink);
     return sink.handOvers;
@@ -78,7 +88,7 @@ protected:
         for (const Sample& s : DecoderSamples())
             if (s.keyword == keyword)
                 sample = s;
-        ASSERT_FALSE(sample.message.empty()) << keyword << " has a stream decoder but no sample message here";
+        ASSERT_FALSE(sample.message.empty()) << keyword << " has a decoder but no sample message here";
         ASSERT_EQ(HandOvers(sample, {sample.message}), 1) << "the sample alone";
     }
 
@@ -145,19 +155,19 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
     }
 }
 
-// Every row of the decoder table that has a stream decoder in this program.
-std::vector<std::string> StreamKeywords()
+// Every row of the decoder table that has a decoder in this program.
+std::vector<std::string> DecodedKeywords()
 {
     std::vector<std::string> keywords;
     for (const DecoderRow& row : Vek::driver::DecoderTypes())
-        if (row.HasStreamDecoder())
+        if (row.HasStreamDecoder() || row.packetized.build)
             keywords.emplace_back(row.keyword);
     return keywords;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StreamRows, DecoderTable,
-    ::testing::Combine(::testing::ValuesIn(StreamKeywords()),
+    ::testing::Combine(::testing::ValuesIn(DecodedKeywords()),
                        ::testing::Values(Mutation::LeadingGarbage, Mutation::SplitAtEveryByte,
                                          Mutation::TwoInOneDatagram, Mutation::BadChecksum,
                                          Mutation::Truncated, Mutation::OverLongLength)),

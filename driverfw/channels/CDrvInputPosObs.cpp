@@ -104,7 +104,7 @@ bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* u
         {
             record.latitude = decoder.GetLatitude(i);
             record.longitude = decoder.GetLongitude(i);
-            record.height = decoder.GetHeight(i);
+            record.height = decoder.HasHeight(i) ? decoder.GetHeight(i) : 0.0;
             converted = true;
         }
         else if (transform)

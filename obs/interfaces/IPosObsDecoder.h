@@ -18,6 +18,8 @@ public:
     virtual double GetLatitude(int index) = 0;
     virtual double GetLongitude(int index) = 0;
     virtual double GetHeight(int index) = 0;
+    // False when the decoder could not give the position a height: GetHeight is then 0.0, no value.
+    virtual bool HasHeight(int) { return true; }
     virtual bool IsGridPosition(int index) = 0;
     virtual double GetEasting(int index) = 0;
     virtual double GetNorthing(int index) = 0;

@@ -40,7 +40,7 @@ TEST(DecoderFixtures, EveryKeywordWithADecoderHasItsFixtureFolderAndFuzzTarget)
 {
     for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
     {
-        if (!row.HasStreamDecoder())
+        if (!row.HasStreamDecoder() && !row.packetized.build)
             continue;
         SCOPED_TRACE(std::string(row.keyword));
         const fs::path folder = kFixtures / row.keyword;
@@ -54,7 +54,7 @@ TEST(DecoderFixtures, EveryKeywordWithADecoderHasItsFixtureFolderAndFuzzTarget)
 }
 
 // The sample message of a keyword drives its decoder table test and its row of the decoder benchmark: a
-// keyword with a stream decoder and no sample would be in neither, a sample without a decoder tests
+// keyword with a decoder and no sample would be in neither, a sample without a decoder tests
 // nothing.
 TEST(DecoderFixtures, EveryKeywordWithADecoderHasASampleAndEverySampleADecoder)
 {
@@ -70,7 +70,7 @@ TEST(DecoderFixtures, EveryKeywordWithADecoderHasASampleAndEverySampleADecoder)
     }
     for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
     {
-        if (row.HasStreamDecoder())
+        if (row.HasStreamDecoder() || row.packetized.build)
         {
             EXPECT_TRUE(sampled.contains(std::string(row.keyword))) << row.keyword << " has no sample";
         }

@@ -1,0 +1,316 @@
+#include "decoders/TiltTracDecoder.h"
+
+#include "core/encoding/hex_conversion.h"
+#include "core/log/VLog.h"
+#include "core/time/TimeConversions.h"
+#include "database/lists/DefinitionListOps.h"
+#include "database/lists/ObsDefList.h"
+
+#include <stdexcept>
+
+namespace
+{
+constexpr int kPitch = 46;
+constexpr int kRotationX = 92;
+constexpr int kRotationZ = 94;
+constexpr uint8_t kRequestOffset = 0x20;
+
+std::string TagOf(const sObsDef& definition)
+{
+    return Vek::database::FieldText(definition.tag3, sizeof definition.tag3).GetString();
+}
+
+// 0 to 15 for a hexadecimal digit, -1 for any other character.
+int HexDigit(char c)
+{
+    try
+    {
+        return static_cast<int>(Vek::hex_to_uint(std::string(1, c)));
+    }
+    catch (const Vek::hex_error&)
+    {
+        return -1;
+    }
+}
+
+// Pairs of a letter and a digit: 'P' the pitch address, 'R' the roll address, a later pair overriding an
+// earlier one; a pair of another letter or without a digit is passed over.
+TiltTracDecoder::MotionSensor ReadMotionTag(const std::string& tag)
+{
+    TiltTracDecoder::MotionSensor sensor;
+    sensor.tag = tag;
+    for (size_t at = 0; at + 1 < tag.size(); at += 2)
+    {
+        const int digit = HexDigit(tag[at + 1]);
+        if (digit < 0)
+            continue;
+        if (tag[at] == 'P' || tag[at] == 'p')
+            sensor.pitchAddress = digit;
+        else if (tag[at] == 'R' || tag[at] == 'r')
+            sensor.rollAddress = digit;
+    }
+    return sensor;
+}
+
+// The address of a rotation's tag; -1, with the tag rejected, for a text that is no hexadecimal number
+// of at most 8 digits.
+int ReadRotationTag(const std::string& tag)
+{
+    try
+    {
+        return static_cast<int>(Vek::hex_to_uint(tag));
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    VLog::Log(VLog::Error, "TiltTrac: rotation tag \"%s\" is no sensor address; the rotation is not read",
+              tag.c_str());
+    return -1;
+}
+
+bool CheckNibbleMatches(const uint8_t* reply)
+{
+    const uint8_t x = static_cast<uint8_t>(reply[0] ^ reply[1] ^ reply[2]);
+    const uint8_t expected = static_cast<uint8_t>((x & 0x0F) ^ (x >> 4));
+    return (reply[3] & 0x0F) == expected;
+}
+} // namespace
+
+TiltTracDecoder::TiltTracDecoder(const CObsDefList& definitions, double cycleInterval)
+    : m_cycleStart(CurrentUtcTime()), m_cycleInterval(cycleInterval)
+{
+    m_buffer.RemoveAll();
+    for (POSITION at = definitions.GetHeadPosition(); at != nullptr;)
+    {
+        const auto* definition = static_cast<const sObsDef*>(definitions.GetNext(at));
+        if (!definition)
+            continue;
+        if (definition->type == kPitch)
+        {
+            MotionSensor sensor = ReadMotionTag(TagOf(*definition));
+            for (const int address : {sensor.pitchAddress, sensor.rollAddress})
+                if (address != -1)
+                    m_sensors.try_emplace(address);
+            m_motionSensors.emplace(static_cast<int>(m_motionSensors.size()), std::move(sensor));
+        }
+        else if (definition->type >= kRotationX && definition->type <= kRotationZ)
+        {
+            Rotation rotation{ReadRotationTag(TagOf(*definition)), TagOf(*definition)};
+            if (rotation.address != -1)
+                m_sensors.try_emplace(rotation.address);
+            m_rotations.emplace(static_cast<int>(m_rotations.size()), std::move(rotation));
+        }
+    }
+    for (auto& [address, sensor] : m_sensors)
+        sensor.status = kNoReading;
+    m_current = m_sensors.begin();
+}
+
+CVEKTime TiltTracDecoder::Now() const
+{
+    return CurrentUtcTime();
+}
+
+void TiltTracDecoder::Reset()
+{
+    for (auto& [address, sensor] : m_sensors)
+        sensor.status = kNoReading;
+    m_buffer.RemoveAll();
+}
+
+bool TiltTracDecoder::Interrogate()
+{
+    if (m_sensors.empty() || m_requestState != 0)
+        return false;
+    const uint8_t request[kRequestSize] = {static_cast<uint8_t>((m_current->first & 0xFF) + kRequestOffset), 0};
+    m_buffer.RemoveAll();
+    m_buffer.Append(request, sizeof request);
+    m_requestState = 1;
+    m_requestTime = Now();
+    return true;
+}
+
+bool TiltTracDecoder::Decode(SYSTEMTIME* time, bool)
+{
+    if (m_sensors.empty() || m_requestState != 1)
+    {
+        // Bytes that answer no request wait for one, but never more than a reply's worth: a link that
+        // nobody polls must not grow the buffer.
+        m_buffer.KeepLast(kReplySize);
+        return false;
+    }
+    bool decoded = false;
+    if (m_buffer.GetSize() == kReplySize)
+    {
+        const uint8_t reply[kReplySize] = {m_buffer[0], m_buffer[1], m_buffer[2], m_buffer[3]};
+        Sensor& sensor = m_current->second;
+        if (!CheckNibbleMatches(reply) && m_bValidateChecksum)
+        {
+            sensor.value = 0.0;
+            sensor.status = kCheckFailed;
+        }
+        else
+        {
+            sensor.value = ((reply[1] << 8) | reply[2]) / 10.0;
+            sensor.status = -static_cast<double>(reply[3] >> 4);
+        }
+        sensor.time = time ? *time : SYSTEMTIME{};
+        decoded = true;
+    }
+    MoveToNextSensor();
+    m_buffer.RemoveAll();
+    m_requestState = 0;
+    return decoded;
+}
+
+void TiltTracDecoder::MoveToNextSensor()
+{
+    if (m_sensors.empty())
+        return;
+    if (++m_current == m_sensors.end())
+    {
+        m_current = m_sensors.begin();
+        m_cycleComplete = true;
+    }
+}
+
+bool TiltTracDecoder::CheckReplyTimeout()
+{
+    // Only a request still pending can time out: a sensor that has answered keeps its turn order.
+    if (m_requestState != 1 || !m_requestTime.IsValid() || Now() - m_requestTime <= kReplyTimeout)
+        return false;
+    m_requestState = 0;
+    MoveToNextSensor();
+    return true;
+}
+
+bool TiltTracDecoder::IsCycleDue()
+{
+    if (!m_cycleComplete)
+        return true;
+    const CVEKTime now = Now();
+    if (now - m_cycleStart <= m_cycleInterval)
+        return false;
+    m_cycleComplete = false;
+    m_cycleStart = now;
+    return true;
+}
+
+const TiltTracDecoder::Sensor* TiltTracDecoder::SensorAt(int address) const
+{
+    if (address == -1)
+        return nullptr;
+    const auto found = m_sensors.find(address);
+    return found == m_sensors.end() ? nullptr : &found->second;
+}
+
+namespace
+{
+template <class Table> const typename Table::mapped_type* EntryAt(const Table& table, int index)
+{
+    const auto found = table.find(index);
+    return found == table.end() ? nullptr : &found->second;
+}
+} // namespace
+
+const TiltTracDecoder::Sensor* TiltTracDecoder::MotionSensorOf(int index, int MotionSensor::*address) const
+{
+    const MotionSensor* entry = EntryAt(m_motionSensors, index);
+    return entry ? SensorAt(entry->*address) : nullptr;
+}
+
+const TiltTracDecoder::Sensor* TiltTracDecoder::RotationSensor(int index) const
+{
+    const Rotation* entry = EntryAt(m_rotations, index);
+    return entry ? SensorAt(entry->address) : nullptr;
+}
+
+CString TiltTracDecoder::GetVruObsName(int index)
+{
+    const MotionSensor* entry = EntryAt(m_motionSensors, index);
+    return entry ? CString(entry->tag.c_str()) : CString();
+}
+
+bool TiltTracDecoder::HasRoll(int index)
+{
+    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::rollAddress);
+    return sensor && sensor->status != kNoReading;
+}
+
+double TiltTracDecoder::GetRoll(int index)
+{
+    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::rollAddress);
+    return sensor ? sensor->value : 0.0;
+}
+
+double TiltTracDecoder::GetRollStdDev(int index)
+{
+    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::rollAddress);
+    return sensor ? sensor->status : 0.0;
+}
+
+bool TiltTracDecoder::HasPitch(int index)
+{
+    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::pitchAddress);
+    return sensor && sensor->status != kNoReading;
+}
+
+double TiltTracDecoder::GetPitch(int index)
+{
+    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::pitchAddress);
+    return sensor ? sensor->value : 0.0;
+}
+
+double TiltTracDecoder::GetPitchStdDev(int index)
+{
+    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::pitchAddress);
+    return sensor ? sensor->status : 0.0;
+}
+
+SYSTEMTIME TiltTracDecoder::GetVruObsTime(int index)
+{
+    if (const Sensor* pitch = MotionSensorOf(index, &MotionSensor::pitchAddress))
+        return pitch->time;
+    if (const Sensor* roll = MotionSensorOf(index, &MotionSensor::rollAddress))
+        return roll->time;
+    return SYSTEMTIME{};
+}
+
+bool TiltTracDecoder::IsVruObsUpdated(int index)
+{
+    const Sensor* pitch = MotionSensorOf(index, &MotionSensor::pitchAddress);
+    const Sensor* roll = MotionSensorOf(index, &MotionSensor::rollAddress);
+    if (!pitch && !roll)
+        return false;
+    return (!pitch || pitch->status != kNoReading) && (!roll || roll->status != kNoReading);
+}
+
+CString TiltTracDecoder::GetNavObsName(int index)
+{
+    const Rotation* entry = EntryAt(m_rotations, index);
+    return entry ? CString(entry->tag.c_str()) : CString();
+}
+
+double TiltTracDecoder::GetNavObsValue(int index)
+{
+    const Sensor* sensor = RotationSensor(index);
+    return sensor ? sensor->value : 0.0;
+}
+
+double TiltTracDecoder::GetNavObsStdDev(int index)
+{
+    const Sensor* sensor = RotationSensor(index);
+    return sensor ? sensor->status : 0.0;
+}
+
+SYSTEMTIME TiltTracDecoder::GetNavObsTime(int index)
+{
+    const Sensor* sensor = RotationSensor(index);
+    return sensor ? sensor->time : SYSTEMTIME{};
+}
+
+bool TiltTracDecoder::IsNavObsUpdated(int index)
+{
+    const Sensor* sensor = RotationSensor(index);
+    return sensor && sensor->status != kNoReading;
+}

@@ -1,0 +1,109 @@
+// Decoder of a network of addressed tilt sensors on one link that answer only when asked: it asks one
+// sensor at a time, in ascending address order, and publishes pitch/roll pairs and single rotations.
+#pragma once
+
+#include "core/time/VEKTime.h"
+#include "driverfw/framing/CBaseDecoder.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class CObsDefList;
+
+class TiltTracDecoder : public CBaseDecoder, public IVruObsDecoder, public INavObsDecoder
+{
+public:
+    static constexpr int kRequestSize = 2;
+    static constexpr int kReplySize = 4;
+    static constexpr double kNoReading = -255.0;
+    static constexpr double kCheckFailed = -16.0;
+    // Seconds a sensor has to answer before the poll moves on.
+    static constexpr double kReplyTimeout = 1.0;
+
+    struct MotionSensor
+    {
+        int pitchAddress = -1;
+        int rollAddress = -1;
+        std::string tag;
+    };
+    struct Rotation
+    {
+        int address = -1;
+        std::string tag;
+    };
+    struct Sensor
+    {
+        double value = 0.0;
+        double status = kNoReading;
+        SYSTEMTIME time{};
+    };
+
+    // One motion sensor per "Pitch" definition, its tag naming the pitch and roll addresses ("P3R4"); one
+    // rotation per "Rotation (X/Y/Z)" definition, its tag the address in hexadecimal. A rotation tag that
+    // is no hexadecimal number of at most 8 digits is rejected: its rotation has no sensor.
+    TiltTracDecoder(const CObsDefList& definitions, double cycleInterval);
+
+    // Every reading becomes missing and the buffer is emptied; the polling position stays.
+    void Reset() override;
+    void Dump() override {}
+    // Decodes the reply to the pending request with the time given; false without a request pending (the
+    // buffer then keeps at most the last reply's bytes) or for a reply of the wrong length.
+    bool Decode(SYSTEMTIME* time, bool useSensorTime) override;
+    // Puts the request for the sensor whose turn it is into the buffer; false when there is no sensor or
+    // a request is pending.
+    bool Interrogate() override;
+    // The reply's size while a request is pending, else 0.
+    int GetBytesToRead() const { return m_requestState == 1 ? kReplySize : 0; }
+
+    bool IsCycleDue();
+    // Gives up the pending request after the reply timeout; true when it did.
+    bool CheckReplyTimeout();
+
+    int GetVruObsCount() override { return static_cast<int>(m_motionSensors.size()); }
+    CString GetVruObsName(int index) override;
+    bool HasRoll(int index) override;
+    double GetRoll(int index) override;
+    double GetRollStdDev(int index) override;
+    bool HasPitch(int index) override;
+    double GetPitch(int index) override;
+    double GetPitchStdDev(int index) override;
+    bool HasHeave(int) override { return false; }
+    double GetHeave(int) override { return 0.0; }
+    double GetHeaveStdDev(int) override { return 0.0; }
+    SYSTEMTIME GetVruObsTime(int index) override;
+    bool IsVruObsUpdated(int index) override;
+
+    int GetNavObsCount() override { return static_cast<int>(m_rotations.size()); }
+    CString GetNavObsName(int index) override;
+    double GetNavObsValue(int index) override;
+    double GetNavObsStdDev(int index) override;
+    SYSTEMTIME GetNavObsTime(int index) override;
+    bool IsNavObsUpdated(int index) override;
+
+    const std::map<int, Sensor>& Sensors() const { return m_sensors; }
+    int CurrentAddress() const { return m_current == m_sensors.end() ? -1 : m_current->first; }
+    bool IsCycleComplete() const { return m_cycleComplete; }
+
+protected:
+    // The current UTC time.
+    virtual CVEKTime Now() const;
+
+private:
+    const Sensor* SensorAt(int address) const;
+    const Sensor* MotionSensorOf(int index, int MotionSensor::*address) const;
+    const Sensor* RotationSensor(int index) const;
+    void MoveToNextSensor();
+
+    int m_requestState = 0;
+    std::map<int, MotionSensor> m_motionSensors;
+    std::map<int, Rotation> m_rotations;
+    std::map<int, Sensor> m_sensors;
+    std::map<int, Sensor>::iterator m_current;
+    CVEKTime m_cycleStart;
+    bool m_cycleComplete = false;
+    double m_cycleInterval;
+    CVEKTime m_requestTime;
+};

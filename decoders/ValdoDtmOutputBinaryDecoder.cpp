@@ -1,0 +1,196 @@
+#include "decoders/ValdoDtmOutputBinaryDecoder.h"
+
+#include "classicgeo/engine/GeodeticSetup.h"
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
+#include "driverfw/framing/ByteOrder.h"
+#include "navmath/AngleNormalize.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace
+{
+constexpr uint8_t kStx = 2;
+constexpr unsigned int kErrorSeverity = 4;
+// What the chart datum answers for a point it cannot give a vertical reference.
+constexpr double kNoVerticalReference = -999.0;
+constexpr int kGrid = 1;
+constexpr int kGeographic = 0;
+
+// The chart datum of the survey's set-up at the start of the decoder record. Without a record, or with
+// one that holds no survey datum (a driver given no geodesy), one that transforms nothing: a set-up of
+// zeros would pass the grid values through as if they were radians.
+CChartDatum ChartDatumOf(const uint8_t* decoderRecord)
+{
+    if (!decoderRecord)
+        return CChartDatum();
+    auto setup = std::make_unique<sGeodeticSetup>();
+    std::memcpy(static_cast<void*>(setup.get()), decoderRecord, sizeof(sGeodeticSetup));
+    if (!IsDatumIndexValid(*setup, 0))
+        return CChartDatum();
+    return CChartDatum(setup.get(), 0, -2);
+}
+} // namespace
+
+ValdoDtmOutputBinaryDecoder::ValdoDtmOutputBinaryDecoder(Vek::Logging::ILogger* logger,
+                                                         const uint8_t* decoderRecord)
+    : m_logger(logger), m_chartDatum(ChartDatumOf(decoderRecord))
+{
+    SetDefaultPing();
+}
+
+std::unique_ptr<CountedDecoder> ValdoDtmOutputBinaryDecoder::Build(const std::map<std::string, std::string>&,
+                                                                   Vek::Logging::ILogger* logger,
+                                                                   const uint8_t* decoderRecord)
+{
+    return std::make_unique<ValdoDtmOutputBinaryDecoder>(logger, decoderRecord);
+}
+
+void ValdoDtmOutputBinaryDecoder::SetPacket(const char* data, int length)
+{
+    if (!data || length <= 0)
+    {
+        m_packet.clear();
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+    m_packet.assign(bytes, bytes + length);
+}
+
+void ValdoDtmOutputBinaryDecoder::Reset()
+{
+    m_packet.clear();
+    SetDefaultPing();
+}
+
+bool ValdoDtmOutputBinaryDecoder::Decode(const SYSTEMTIME&, bool)
+{
+    SetDefaultPing();
+    const bool parsed = Parse();
+    m_packet.clear();
+    return parsed;
+}
+
+void ValdoDtmOutputBinaryDecoder::SetDefaultPing()
+{
+    m_header = PingHeader{};
+    m_beams.clear();
+    m_pingTime = SYSTEMTIME{};
+    m_hasHeight = true;
+    m_posSlots[0] = Vek::obs::PosSlot{};
+    m_navSlots[0] = Vek::obs::NavSlot{};
+    m_vruSlots[0] = Vek::obs::VruSlot{};
+}
+
+bool ValdoDtmOutputBinaryDecoder::Parse()
+{
+    const Vek::framing::FieldReader packet(m_packet, false);
+    if (!packet.Has(kPingHeaderSize))
+    {
+        Log("Buffer too small for ping info, Size: " + std::to_string(packet.Size()) +
+            " bytes. Expected: " + std::to_string(kPingHeaderSize));
+        return false;
+    }
+    if (packet.U8(0) != kStx)
+    {
+        Log("Invalid message STX.");
+        return false;
+    }
+    PingHeader header;
+    header.pingNumber = packet.I32(6);
+    header.time = packet.F64(10);
+    header.easting = packet.F64(18);
+    header.northing = packet.F64(26);
+    header.height = packet.F32(34);
+    header.roll = packet.F32(38);
+    header.pitch = packet.F32(42);
+    header.heading = packet.F32(46);
+    header.beamCount = packet.U32(54);
+    const uint64_t expected = kPingHeaderSize + uint64_t{kBeamSize} * header.beamCount;
+    if (packet.Size() < expected)
+    {
+        Log("Buffer too small for beam data, Size: " + std::to_string(packet.Size()) +
+            " bytes. Expected: " + std::to_string(expected));
+        return false;
+    }
+    m_header = header;
+    m_beams.reserve(header.beamCount);
+    for (size_t at = kPingHeaderSize; at < expected; at += kBeamSize)
+        m_beams.push_back({packet.I32(at), packet.F32(at + 4), packet.F32(at + 8), packet.F32(at + 12),
+                           packet.F32(at + 16), packet.U8(at + 20)});
+    Publish();
+    return true;
+}
+
+void ValdoDtmOutputBinaryDecoder::Publish()
+{
+    m_pingTime = TimeToSystemTime(CVEKTime(m_header.time));
+
+    Vek::obs::PosSlot& position = m_posSlots[0];
+    double point[3] = {m_header.easting, m_header.northing, m_header.height};
+    // Where the chart datum has no vertical reference it leaves the point as it was: the ping then has
+    // a plain horizontal position and no height, never the failure value as one.
+    if (m_chartDatum.Transform(point, kGrid, kGeographic, 0, 0, 0) == kNoVerticalReference)
+    {
+        m_hasHeight = false;
+        point[0] = m_header.easting;
+        point[1] = m_header.northing;
+        point[2] = 0.0;
+        double change = 0.0;
+        position.updated = m_chartDatum.TryTransform(point, kGrid, kGeographic, 0, 0, false, change);
+        point[2] = 0.0;
+    }
+    else
+        position.updated = true;
+    if (position.updated)
+    {
+        m_chartDatum.GetGridConvergence(point, kGeographic, 0, false);
+        position.latitude = point[0];
+        position.longitude = point[1];
+        position.height = point[2];
+        position.time = m_pingTime;
+    }
+
+    Vek::obs::NavSlot& heading = m_navSlots[0];
+    heading.updated = true;
+    heading.value = m_header.heading;
+    heading.time = m_pingTime;
+
+    Vek::obs::VruSlot& motion = m_vruSlots[0];
+    motion.updated = true;
+    motion.hasRoll = true;
+    motion.roll = m_header.roll;
+    motion.hasPitch = true;
+    motion.pitch = m_header.pitch;
+    motion.time = m_pingTime;
+}
+
+void ValdoDtmOutputBinaryDecoder::GetBeamXyz(int, int j, int32_t& beamNumber, double& value1, double& value2,
+                                             double& value3, double& value4, double& value5, uint8_t& quality)
+{
+    const Beam& beam = m_beams.at(static_cast<size_t>(j));
+    beamNumber = beam.number;
+    value1 = 0.0;
+    value5 = beam.further;
+    quality = beam.quality;
+    double x = beam.x, y = beam.y;
+    if (const CDatumShift* shift = m_chartDatum.GetDatumShift(); shift && shift->GetScale() != 0.0)
+    {
+        x /= shift->GetScale();
+        y /= shift->GetScale();
+    }
+    const double a =
+        NormalizeAngle360(m_header.heading - m_chartDatum.GetLastGridConvergence(0, false)) * std::numbers::pi /
+        180.0;
+    value2 = x * std::cos(a) - y * std::sin(a);
+    value3 = x * std::sin(a) + y * std::cos(a);
+    value4 = -static_cast<double>(beam.depth);
+}
+
+void ValdoDtmOutputBinaryDecoder::Log(const std::string& text)
+{
+    if (m_logger)
+        m_logger->log(kErrorSeverity, text);
+}

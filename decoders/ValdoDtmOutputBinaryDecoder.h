@@ -1,0 +1,109 @@
+// Decoder of the suite's own DTM output stream: one packet per ping with the ping's grid position,
+// attitude, heading and soundings, published as a geographic position and along/across-heading beams.
+#pragma once
+
+#include "classicgeo/engine/ChartDatum.h"
+#include "driverfw/logging/ILogger.h"
+#include "obs/interfaces/CountedDecoder.h"
+#include "obs/interfaces/IMultibeamDecoder.h"
+#include "obs/slots/NavObsStore.h"
+#include "obs/slots/PosObsStore.h"
+#include "obs/slots/VruObsStore.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ValdoDtmOutputBinaryDecoder : public CountedDecoder,
+                                    public IMultibeamDecoder,
+                                    public Vek::obs::PosObsStore<1>,
+                                    public Vek::obs::NavObsStore<1>,
+                                    public Vek::obs::VruObsStore<1>
+{
+public:
+    static constexpr int kPingHeaderSize = 58;
+    static constexpr int kBeamSize = 22;
+    static constexpr int kMaxPacketSize = 65536;
+
+    struct PingHeader
+    {
+        uint8_t stx = 2;
+        int32_t pingNumber = 0;
+        // Seconds since 1970-01-01 UTC; -1 for no ping.
+        double time = -1.0;
+        double easting = 0.0;
+        double northing = 0.0;
+        float height = 0.0f;
+        float roll = 0.0f;
+        float pitch = 0.0f;
+        float heading = 0.0f;
+        uint32_t beamCount = 0;
+    };
+
+    struct Beam
+    {
+        int32_t number = 0;
+        // Along the grid easting and northing.
+        float x = 0.0f;
+        float y = 0.0f;
+        // Positive down.
+        float depth = 0.0f;
+        float further = 0.0f;
+        uint8_t quality = 0;
+    };
+
+    // decoderRecord is the driver's decoder record, which begins with the survey's geodetic set-up; null
+    // leaves the decoder without a set-up, so it gives no position.
+    ValdoDtmOutputBinaryDecoder(Vek::Logging::ILogger* logger, const uint8_t* decoderRecord);
+
+    // The decoder table's builder.
+    static std::unique_ptr<CountedDecoder> Build(const std::map<std::string, std::string>& options,
+                                                 Vek::Logging::ILogger* logger, const uint8_t* decoderRecord);
+
+    void SetPacket(const char* data, int length) override;
+    int GetMaxPacketSize() override { return kMaxPacketSize; }
+    int GetBytesToRead() override { return kMaxPacketSize; }
+    void Reset() override;
+    bool Decode(const SYSTEMTIME& ppsTime, bool useSensorTime) override;
+    std::map<int, std::string> GetObservationNames() override { return {}; }
+    int GetMaxBeamCount() override { return 32768; }
+
+    IMultibeamDecoder* AsMultibeamDecoder() override { return this; }
+    INavObsDecoder* AsNavObsDecoder() override { return this; }
+    IVruObsDecoder* AsVruObsDecoder() override { return this; }
+    IPosObsDecoder* AsPosObsDecoder() override { return this; }
+
+    int GetMultibeamSystemCount() override { return 1; }
+    CString GetMultibeamSystemName(int) override { return CString("1"); }
+    SYSTEMTIME GetPingTime(int) override { return m_pingTime; }
+    uint16_t GetPingStatus(int) override { return 2; }
+    int GetBeamCount(int) override { return static_cast<int>(m_beams.size()); }
+    int GetPingNumber(int) override { return m_header.pingNumber; }
+    int GetSampleRate(int) override { return 0; }
+    uint16_t GetBeamDataType(int) override { return 1; }
+    double GetSoundVelocity(int) override { return 0.0; }
+    int32_t GetPingInt10(int) override { return 0; }
+    // Values 2 to 4 are the sounding along and across the heading and its height; beam j beyond the ping
+    // throws std::out_of_range.
+    void GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& value2, double& value3,
+                    double& value4, double& value5, uint8_t& quality) override;
+
+    // False when the chart datum gave the ping no vertical reference.
+    bool HasHeight(int) override { return m_hasHeight; }
+
+private:
+    void SetDefaultPing();
+    bool Parse();
+    void Publish();
+    void Log(const std::string& text);
+
+    Vek::Logging::ILogger* m_logger;
+    std::vector<uint8_t> m_packet;
+    PingHeader m_header;
+    std::vector<Beam> m_beams;
+    SYSTEMTIME m_pingTime{};
+    bool m_hasHeight = true;
+    CChartDatum m_chartDatum;
+};
