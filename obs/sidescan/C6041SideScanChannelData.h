@@ -30,14 +30,12 @@ public:
     // shorter than the record.
     std::size_t Write(std::span<uint8_t> buffer, int version) const;
     // Reads one record and returns the bytes it took; 0 for another version. Throws std::out_of_range
-    // for a record that runs past the bytes or has an unknown sample encoding, and std::logic_error for
-    // unsigned 32-bit samples.
+    // for a record that runs past the bytes or has an unknown sample encoding.
     std::size_t Read(std::span<const uint8_t> bytes, int version);
 
     // The amplitudes become these floats, kept in a float container.
     void SetSamplesFloat(std::span<const float> values);
-    // The amplitudes become these values; without a container this raises std::logic_error, as the
-    // unsigned container cannot be built.
+    // The amplitudes become these values, kept in an unsigned container when the channel has none.
     void SetSamplesInt32(std::span<const uint32_t> values);
 
     // 0-based.

@@ -49,7 +49,7 @@ public:
     std::size_t Write(std::span<uint8_t> buffer);
     // False for a block shorter than its header, too short for as many channel records as it counts, or
     // with a channel record that runs past it; the line then holds what was read up to there (its channels
-    // as they were when the count does not fit). Raises std::logic_error for unsigned 32-bit samples.
+    // as they were when the count does not fit).
     bool Read(std::span<const uint8_t> block);
 
     int GetFlagBit0() const { return Flags & 1; }
