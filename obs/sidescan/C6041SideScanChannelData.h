@@ -38,6 +38,24 @@ public:
     // The amplitudes become these values, kept in an unsigned container when the channel has none.
     void SetSamplesInt32(std::span<const uint32_t> values);
 
+    // SampleCount, or when that is 0 the stored samples.
+    std::size_t GetEffectiveSampleCount() const;
+    // Hz; 0 without a duration.
+    double GetSampleRate() const;
+    // The delay as whole samples at the sample rate, rounded.
+    uint32_t GetDelayInSamples() const;
+    // Slant range at the end of that sample, on a uniform scale from transmission on which RangeM ends the
+    // last sample and the delay samples come before the first; 0 for an index past the samples.
+    double GetRangeOfSample(int64_t index) const;
+    // The sample at that slant range, clamped to the samples; 0 without a range.
+    std::size_t GetSampleOfRange(double range) const;
+    // Sizes the samples and sets the timing and the range they cover; false, changing nothing, for a rate
+    // that is not above 0.
+    bool SetSampling(uint16_t count, double sampleRateHz, double delayS, uint16_t soundVelocity);
+    // count samples read off the line through the present ones, first and last kept; second samples are
+    // only cut. False, changing nothing, for a count of 0 (below 2 with a container) or above MAX_SAMPLES.
+    bool Resample(std::size_t count);
+
     // 0-based.
     uint16_t Number = 0;
     uint16_t Id = 0;
