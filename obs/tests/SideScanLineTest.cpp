@@ -376,4 +376,60 @@ TEST_F(SideScanDeviceTest, MultibeamWithSnippetsIsAnIntensityBeamSeries)
     EXPECT_EQ(device.Channels[1].value5, 2.5F);
     EXPECT_EQ(device.Channels[1].frequency, 300.0F);
 }
+TEST_F(SideScanDeviceTest, ChannelNamesTellDefinedFromDefaultChannels)
+{
+    AddDevice(9, 1, 1500.0F);
+    AddChannel(9, 0, 4, 0);
+    C6041SideScanDevice device;
+    ASSERT_TRUE(device.Load(1, 9, &headers));
+    EXPECT_STREQ(device.GetChannelName(0, false), "Ch1 100 KHz Port");
+    EXPECT_STREQ(device.GetChannelName(0, true), "Ch1 100 KHz Prt");
+    EXPECT_STREQ(device.GetChannelName(1, false), "");
+
+    device.SetDefaults(1, 1);
+    device.IsDefault = 1;
+    ASSERT_EQ(device.Channels.size(), 2u);
+    EXPECT_EQ(device.Channels[0].frequency, 240.0F);
+    EXPECT_EQ(device.Header.brand, 1);
+    EXPECT_STREQ(device.GetChannelName(1, false), "Chan 2 Starboard");
+    device.SetDefaults(0, 1);
+    EXPECT_TRUE(device.Channels.empty());
+}
+
+TEST(SideScanDeviceTexts, NamesAndSetUpLists)
+{
+    const struct
+    {
+        CString got;
+        const char* expected;
+    } rows[] = {
+        {C6041SideScanDevice::GetBrandName(5), "EG&G"},
+        {C6041SideScanDevice::GetBrandName(9), "Invalid Brand"},
+        {C6041SideScanDevice::GetModelName(2, 9), "Klein Ma-x view 600"},
+        {C6041SideScanDevice::GetModelName(2, 10), "Not Specified"},
+        {C6041SideScanDevice::GetModelName(0, 0), "Not Specified"},
+        {C6041SideScanDevice::GetSideText(3, true), "Bwd"},
+        {C6041SideScanDevice::GetSideText(4, false), ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_STREQ(row.got, row.expected);
+    const int counts[] = {-1, 3, 10, 1, 1, 2, 4, 1, 3, -1};
+    for (int brand = 0; brand <= 9; ++brand)
+        EXPECT_EQ(C6041SideScanDevice::GetModelCount(brand), counts[brand]) << brand;
+
+    const auto brands = C6041SideScanDevice::GetBrandList();
+    ASSERT_EQ(brands.size(), 9u);
+    EXPECT_STREQ(brands[8].text, "Tritech");
+    EXPECT_EQ(brands[8].value, 8);
+    const auto none = C6041SideScanDevice::GetModelList(0);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].value, -1);
+    const auto simrad = C6041SideScanDevice::GetModelList(6);
+    ASSERT_EQ(simrad.size(), 4u);
+    EXPECT_STREQ(simrad[3].text, "Simrad EM3000");
+    EXPECT_TRUE(C6041SideScanDevice::GetModelList(9).empty());
+    const auto sides = C6041SideScanDevice::GetSideList();
+    ASSERT_EQ(sides.size(), 4u);
+    EXPECT_STREQ(sides[1].text, "Starboard");
+}
 } // namespace
