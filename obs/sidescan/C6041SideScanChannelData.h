@@ -52,6 +52,34 @@ public:
     // Sizes the samples and sets the timing and the range they cover; false, changing nothing, for a rate
     // that is not above 0.
     bool SetSampling(uint16_t count, double sampleRateHz, double delayS, uint16_t soundVelocity);
+    // Every stored sample becomes the value.
+    void Fill(WORD value);
+    // The first SampleCount samples times the factor, or plus the offset, kept within 16 bits.
+    void Scale(double factor);
+    void AddOffset(int offset);
+    // The stored sample, 0 past the last.
+    double GetSample(int64_t index) const;
+    // Raises an exception for an index past the stored samples.
+    void SetSample(std::size_t index, double value);
+    // Over first to last, or to the last sample when last is 0 or past it; 0 for an empty range.
+    double GetMaximum(int64_t first, int64_t last) const;
+    // As GetMaximum; index takes the first position of the result when a sample exceeds 0.
+    double GetMaximumWithIndex(int64_t& index, int64_t first, int64_t last) const;
+    // Over the smaller to the larger index, the larger replaced as in GetMaximum.
+    double GetMinimum(int64_t a, int64_t b) const;
+    double GetMean(int64_t a, int64_t b) const;
+    // Horizontal distance at that sample for a sonar that high above the bottom; 0 past the samples or
+    // when the slant range is shorter than the altitude.
+    double GetGroundRangeOfSample(int64_t index, double altitude) const;
+    // The slant range of the first sample above 0.4 of the range's peak: the sonar's altitude. 0 for a
+    // negative index, an empty range or no such sample.
+    double FindFirstReturn(int64_t first, int64_t last) const;
+    // Runs of samples at or below the threshold shorter than maxGap, between samples above it, become the
+    // line between their neighbours; false for a maxGap below 1.
+    bool FillDropouts(int maxGap, double threshold);
+    // The delay becomes leading zero samples; false, changing nothing, when the record cannot hold them.
+    bool ApplyDelay();
+
     // count samples read off the line through the present ones, first and last kept; second samples are
     // only cut. False, changing nothing, for a count of 0 (below 2 with a container) or above MAX_SAMPLES.
     bool Resample(std::size_t count);

@@ -42,6 +42,16 @@ public:
     C6041SideScanChannelData* FindChannelByNumber(int number) const;
     C6041SideScanChannelData* FindChannelById(int id) const;
 
+    // Every channel resampled to count; false at the first that refuses.
+    bool ResampleAll(std::size_t count);
+    // Every channel's delay made leading zero samples; false when a channel cannot hold them.
+    bool ApplyDelays();
+    bool FillDropouts(int maxGap, double threshold);
+    // The sound velocity and every channel's range times the factor.
+    void ScaleRanges(double factor);
+    // The first return beyond minimumRangeM: of channel 0, or averaged over the channels; 0 without samples.
+    double EstimateAltitude(bool average, double minimumRangeM) const;
+
     // 0 for a version other than 1 or 2.
     std::size_t GetWriteSize() const;
     // Returns the bytes written, 0 (writing nothing) when the buffer is shorter than GetWriteSize. Every
