@@ -54,6 +54,11 @@ public:
     bool SetSampling(uint16_t count, double sampleRateHz, double delayS, uint16_t soundVelocity);
     // Every stored sample becomes the value.
     void Fill(WORD value);
+    // Side 0 (port, turned to start nearest the transducer) or 1 (starboard) of a big-endian two-sided ping
+    // record; returns the record's length, 0 changing nothing for another side, version or kind of record,
+    // or a record shorter than its samples.
+    std::size_t ReadSonarRecord(int side, std::span<const uint8_t> record, int version);
+
     // The first SampleCount samples times the factor, or plus the offset, kept within 16 bits.
     void Scale(double factor);
     void AddOffset(int offset);

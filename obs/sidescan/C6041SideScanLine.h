@@ -42,6 +42,9 @@ public:
     C6041SideScanChannelData* FindChannelByNumber(int number) const;
     C6041SideScanChannelData* FindChannelById(int id) const;
 
+    // A port and a starboard channel from a big-endian two-sided ping record; false, the line untouched,
+    // for another kind of record or one shorter than its samples.
+    bool ReadSonarRecord(std::span<const uint8_t> record);
     // Every channel resampled to count; false at the first that refuses.
     bool ResampleAll(std::size_t count);
     // Every channel's delay made leading zero samples; false when a channel cannot hold them.
@@ -86,6 +89,9 @@ public:
 private:
     bool HasLayout() const { return Version == 1 || Version == 2; }
 };
+
+// Microseconds that the samples of a two-sided ping record span; 0 without a sample rate.
+uint32_t GetSonarRecordDuration(std::span<const uint8_t> record);
 
 // Functions on a serialised line.
 uint16_t GetBlockVersion(std::span<const uint8_t> block);
