@@ -5,22 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     C6041SideScanLine line;
-    try
-    {
-        if (!line.Read(std::span<const uint8_t>(data, size)))
-            return 0;
-    }
-    catch (const std::logic_error&)
-    {
-        // Unsigned 32-bit amplitudes cannot be held.
+    if (!line.Read(std::span<const uint8_t>(data, size)))
         return 0;
-    }
     // A layout version the line does not know writes nothing.
     std::vector<uint8_t> written(line.GetWriteSize());
     if (written.empty())

@@ -123,17 +123,7 @@ void CDrvInputSidescan::FetchSamples(ISidescanDecoderBase& decoder, int i, C6041
             words->GetChannelSamples(i, data.Samples.GetData(), data.SampleCount);
     }
     else if (auto* wide = dynamic_cast<ISidescanDecoderInt32*>(&decoder))
-    {
-        const std::vector<uint32_t> samples = wide->GetChannelSamples(i);
-        try
-        {
-            data.SetSamplesInt32(samples);
-        }
-        catch (const std::logic_error&)
-        {
-            // No container of unsigned samples can be made: the channel keeps its samples.
-        }
-    }
+        data.SetSamplesInt32(wide->GetChannelSamples(i));
     else if (auto* floats = dynamic_cast<ISidescanDecoderFloat*>(&decoder))
         data.SetSamplesFloat(floats->GetChannelSamples(i));
 }

@@ -201,6 +201,22 @@ TEST_F(SidescanChannelTest, FloatSamplesGrowTheBlockToWhatTheLineNeeds)
               "last=40004.5 sum=800200012.5");
 }
 
+TEST_F(SidescanChannelTest, UnsignedSamplesReachTheBlock)
+{
+    Device(1, 1);
+    Entry(0, 10, 0);
+    ASSERT_TRUE(Init());
+    SssInt32Decoder decoder;
+    decoder.channels = {{.time = PING_TIME, .samples = 3}};
+    ASSERT_TRUE(channel.UpdateFromDecoder(decoder, true));
+    ASSERT_TRUE(Write());
+    const std::vector<std::string> lines = Read();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[3].find("count=3 "), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(" tag=1 first=4000000000 last=4000000002 sum=12000000003"), std::string::npos)
+        << lines[3];
+}
+
 TEST_F(SidescanChannelTest, NoSidescanDefinitionNoBlock)
 {
     Device(1, 2);

@@ -444,6 +444,19 @@ public:
         return samples;
     }
 };
+
+// Sample k of channel i is 4000000000 + k, beyond what 16 bits hold.
+class SssInt32Decoder : public SssDecoderBase<ISidescanDecoderInt32>
+{
+public:
+    std::vector<uint32_t> GetChannelSamples(int i) override
+    {
+        std::vector<uint32_t> samples(std::size_t(channels[i].samples));
+        for (std::size_t k = 0; k < samples.size(); ++k)
+            samples[k] = 4000000000u + uint32_t(k);
+        return samples;
+    }
+};
 } // namespace ChannelTest
 
 #include "obs/interfaces/ITargetObsDecoder.h"

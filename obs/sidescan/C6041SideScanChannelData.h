@@ -30,15 +30,64 @@ public:
     // shorter than the record.
     std::size_t Write(std::span<uint8_t> buffer, int version) const;
     // Reads one record and returns the bytes it took; 0 for another version. Throws std::out_of_range
-    // for a record that runs past the bytes or has an unknown sample encoding, and std::logic_error for
-    // unsigned 32-bit samples.
+    // for a record that runs past the bytes or has an unknown sample encoding.
     std::size_t Read(std::span<const uint8_t> bytes, int version);
 
     // The amplitudes become these floats, kept in a float container.
     void SetSamplesFloat(std::span<const float> values);
-    // The amplitudes become these values; without a container this raises std::logic_error, as the
-    // unsigned container cannot be built.
+    // The amplitudes become these values, kept in an unsigned container when the channel has none.
     void SetSamplesInt32(std::span<const uint32_t> values);
+
+    // SampleCount, or when that is 0 the stored samples.
+    std::size_t GetEffectiveSampleCount() const;
+    // Hz; 0 without a duration.
+    double GetSampleRate() const;
+    // The delay as whole samples at the sample rate, rounded.
+    uint32_t GetDelayInSamples() const;
+    // Slant range at the end of that sample, on a uniform scale from transmission on which RangeM ends the
+    // last sample and the delay samples come before the first; 0 for an index past the samples.
+    double GetRangeOfSample(int64_t index) const;
+    // The sample at that slant range, clamped to the samples; 0 without a range.
+    std::size_t GetSampleOfRange(double range) const;
+    // Sizes the samples and sets the timing and the range they cover; false, changing nothing, for a rate
+    // that is not above 0.
+    bool SetSampling(uint16_t count, double sampleRateHz, double delayS, uint16_t soundVelocity);
+    // Every stored sample becomes the value.
+    void Fill(WORD value);
+    // Side 0 (port, turned to start nearest the transducer) or 1 (starboard) of a big-endian two-sided ping
+    // record; returns the record's length, 0 changing nothing for another side, version or kind of record,
+    // or a record shorter than its samples.
+    std::size_t ReadSonarRecord(int side, std::span<const uint8_t> record, int version);
+
+    // The first SampleCount samples times the factor, or plus the offset, kept within 16 bits.
+    void Scale(double factor);
+    void AddOffset(int offset);
+    // The stored sample, 0 past the last.
+    double GetSample(int64_t index) const;
+    // Raises an exception for an index past the stored samples.
+    void SetSample(std::size_t index, double value);
+    // Over first to last, or to the last sample when last is 0 or past it; 0 for an empty range.
+    double GetMaximum(int64_t first, int64_t last) const;
+    // As GetMaximum; index takes the first position of the result when a sample exceeds 0.
+    double GetMaximumWithIndex(int64_t& index, int64_t first, int64_t last) const;
+    // Over the smaller to the larger index, the larger replaced as in GetMaximum.
+    double GetMinimum(int64_t a, int64_t b) const;
+    double GetMean(int64_t a, int64_t b) const;
+    // Horizontal distance at that sample for a sonar that high above the bottom; 0 past the samples or
+    // when the slant range is shorter than the altitude.
+    double GetGroundRangeOfSample(int64_t index, double altitude) const;
+    // The slant range of the first sample above 0.4 of the range's peak: the sonar's altitude. 0 for a
+    // negative index, an empty range or no such sample.
+    double FindFirstReturn(int64_t first, int64_t last) const;
+    // Runs of samples at or below the threshold shorter than maxGap, between samples above it, become the
+    // line between their neighbours; false for a maxGap below 1.
+    bool FillDropouts(int maxGap, double threshold);
+    // The delay becomes leading zero samples; false, changing nothing, when the record cannot hold them.
+    bool ApplyDelay();
+
+    // count samples read off the line through the present ones, first and last kept; second samples are
+    // only cut. False, changing nothing, for a count of 0 (below 2 with a container) or above MAX_SAMPLES.
+    bool Resample(std::size_t count);
 
     // 0-based.
     uint16_t Number = 0;

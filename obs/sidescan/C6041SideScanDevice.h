@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/mfc/CObject.h"
+#include "platform/mfc/CString.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,13 @@ static_assert(sizeof(sH920n) == 52);
 static_assert(offsetof(sH920n, side) == 28);
 static_assert(offsetof(sH920n, frequency) == 36);
 
+// One choice of a set-up list: its text and the value it stands for.
+struct SideScanChoice
+{
+    CString text;
+    int32_t value;
+};
+
 class C6041SideScanDevice : public CObject
 {
     DECLARE_DYNAMIC(C6041SideScanDevice)
@@ -77,10 +85,29 @@ public:
     int SetHeader(const sH9201& record, int observationValue);
     bool AddChannel(const sH920n* entry);
 
+    // Mode 1 sets a port and a starboard channel up for that brand; other modes only empty the table.
+    int SetDefaults(int mode, int brand);
+
     // Index of the first table entry of that side, -1 when none.
     int FindChannelBySide(int side) const;
     // Index of the first table entry whose channel id is either key, -1 when none.
     int FindChannelById(int key1, int key2) const;
+
+    // "Ch1 100 KHz Port" for a defined device, "Chan 1 Port" for a default or beam-series one; empty for
+    // an index outside the table.
+    CString GetChannelName(int index, bool shortForm) const;
+
+    // Empty for a side other than 0 to 3.
+    static CString GetSideText(int side, bool shortForm);
+    static CString GetBrandName(int brand);
+    static CString GetModelName(int brand, int model);
+    // -1 for brand 0 and unknown brands.
+    static int GetModelCount(int brand);
+    // The choices of the set-up screens: brands 0 to 8; the models of a brand ("Not Specified" as -1 for
+    // brand 0, none above 8); the four sides.
+    static std::vector<SideScanChoice> GetBrandList();
+    static std::vector<SideScanChoice> GetModelList(int brand);
+    static std::vector<SideScanChoice> GetSideList();
 
     uint16_t GetChannelCount() const { return static_cast<uint16_t>(Header.channelCount); }
 

@@ -220,6 +220,53 @@ bool C6041SideScanLine::Read(std::span<const uint8_t> block)
     return true;
 }
 
+bool C6041SideScanLine::ResampleAll(std::size_t count)
+{
+    return std::all_of(Channels.begin(), Channels.end(),
+                       [count](const auto& c) { return c->Resample(count); });
+}
+
+bool C6041SideScanLine::ApplyDelays()
+{
+    bool all = true;
+    for (const auto& channel : Channels)
+        all = channel->ApplyDelay() && all;
+    return all;
+}
+
+bool C6041SideScanLine::FillDropouts(int maxGap, double threshold)
+{
+    if (maxGap < 1)
+        return false;
+    for (const auto& channel : Channels)
+        channel->FillDropouts(maxGap, threshold);
+    return true;
+}
+
+void C6041SideScanLine::ScaleRanges(double factor)
+{
+    SoundVelocity = static_cast<uint16_t>(std::clamp(SoundVelocity * factor + 0.5, 0.0, 65535.0));
+    for (const auto& channel : Channels)
+        channel->RangeM = static_cast<float>(channel->RangeM * factor);
+}
+
+double C6041SideScanLine::EstimateAltitude(bool average, double minimumRangeM) const
+{
+    std::size_t total = 0;
+    for (const auto& channel : Channels)
+        total += channel->SampleCount;
+    if (total == 0)
+        return 0.0;
+    const auto firstReturn = [minimumRangeM](const C6041SideScanChannelData& channel)
+    { return channel.FindFirstReturn(static_cast<int64_t>(channel.GetSampleOfRange(minimumRangeM)), 0); };
+    if (!average)
+        return firstReturn(*Channels.front());
+    double sum = 0;
+    for (const auto& channel : Channels)
+        sum += firstReturn(*channel);
+    return sum / static_cast<double>(Channels.size());
+}
+
 uint16_t GetBlockVersion(std::span<const uint8_t> block)
 {
     const ByteReader reader(block);

@@ -42,6 +42,19 @@ public:
     C6041SideScanChannelData* FindChannelByNumber(int number) const;
     C6041SideScanChannelData* FindChannelById(int id) const;
 
+    // A port and a starboard channel from a big-endian two-sided ping record; false, the line untouched,
+    // for another kind of record or one shorter than its samples.
+    bool ReadSonarRecord(std::span<const uint8_t> record);
+    // Every channel resampled to count; false at the first that refuses.
+    bool ResampleAll(std::size_t count);
+    // Every channel's delay made leading zero samples; false when a channel cannot hold them.
+    bool ApplyDelays();
+    bool FillDropouts(int maxGap, double threshold);
+    // The sound velocity and every channel's range times the factor.
+    void ScaleRanges(double factor);
+    // The first return beyond minimumRangeM: of channel 0, or averaged over the channels; 0 without samples.
+    double EstimateAltitude(bool average, double minimumRangeM) const;
+
     // 0 for a version other than 1 or 2.
     std::size_t GetWriteSize() const;
     // Returns the bytes written, 0 (writing nothing) when the buffer is shorter than GetWriteSize. Every
@@ -49,7 +62,7 @@ public:
     std::size_t Write(std::span<uint8_t> buffer);
     // False for a block shorter than its header, too short for as many channel records as it counts, or
     // with a channel record that runs past it; the line then holds what was read up to there (its channels
-    // as they were when the count does not fit). Raises std::logic_error for unsigned 32-bit samples.
+    // as they were when the count does not fit).
     bool Read(std::span<const uint8_t> block);
 
     int GetFlagBit0() const { return Flags & 1; }
@@ -76,6 +89,9 @@ public:
 private:
     bool HasLayout() const { return Version == 1 || Version == 2; }
 };
+
+// Microseconds that the samples of a two-sided ping record span; 0 without a sample rate.
+uint32_t GetSonarRecordDuration(std::span<const uint8_t> record);
 
 // Functions on a serialised line.
 uint16_t GetBlockVersion(std::span<const uint8_t> block);

@@ -1,11 +1,14 @@
 #include "database/header/HdrList.h"
 #include "obs/sidescan/C6041SideScanDevice.h"
 #include "obs/sidescan/C6041SideScanLine.h"
+#include "testsupport/Hex.h"
+#include "testsupport/Programs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
@@ -184,17 +187,57 @@ TEST(SideScanLineTest, ChannelCountPastTheBlockMakesNoChannels)
     EXPECT_TRUE(line.Read(block)) << "the same records under a count that fits";
 }
 
-TEST(SideScanLineTest, UnsignedAmplitudesCannotBeBuilt)
+TEST(SideScanLineTest, UnsignedAmplitudesAreKept)
 {
     C6041SideScanLine line = TwoChannelLine();
-    Bytes bytes = Written(line);
-    bytes[32 + 24] = 1;
-    bytes.resize(bytes.size() + 6);
+    const std::vector<uint32_t> wide = {0, 70000, 4294967295u};
+    line.Channels[0]->SetSamplesInt32(wide);
+    const Bytes bytes = Written(line);
+    EXPECT_EQ(bytes[32 + 24], 1);
     C6041SideScanLine read;
-    EXPECT_THROW(read.Read(bytes), std::logic_error);
-    C6041SideScanChannelData data;
-    EXPECT_THROW(data.SetSamplesInt32(std::vector<uint32_t>{1, 2}), std::logic_error);
-    EXPECT_FALSE(data.Amplitudes);
+    ASSERT_TRUE(read.Read(bytes));
+    ASSERT_TRUE(read.Channels[0]->Amplitudes);
+    EXPECT_EQ(read.Channels[0]->Amplitudes->GetAt(2), 4294967295.0);
+    const C6041SideScanLine copy(read);
+    EXPECT_EQ(copy.Channels[0]->Amplitudes->GetAt(1), 70000.0);
+    EXPECT_EQ(Written(read), bytes);
+}
+
+TEST(SideScanLineTest, AmplitudeSetAtRefusesAnIndexPastTheEnd)
+{
+    C6041SidescanAmplitudeFloat floats(std::vector<float>{1.0F, 2.0F});
+    floats.SetAt(1, 5.0);
+    EXPECT_EQ(floats.GetAt(1), 5.0);
+    EXPECT_THROW(floats.SetAt(2, 1.0), std::out_of_range);
+    EXPECT_EQ(floats.GetCount(), 2u);
+}
+
+// The same lines built by Python's struct, independently of the writer: written byte for byte alike, and
+// read back from those bytes to the same bytes.
+TEST(SideScanLineTest, LinesMatchTheStructReference)
+{
+    const std::vector<float> floats = {1.5F, -2.25F, 3e38F};
+    const std::vector<uint32_t> wide = {0, 70000, 4294967295u};
+    for (const std::string name : {"v1", "v1-second", "v2", "v2-second", "v2-float", "v2-float-second",
+                                   "v2-unsigned", "v2-unsigned-second"})
+    {
+        C6041SideScanLine line = TwoChannelLine();
+        line.Version = name.starts_with("v1") ? 1 : 2;
+        line.Flags = name.ends_with("-second") ? 2 : 0;
+        if (name.starts_with("v2-float"))
+            line.Channels[1]->SetSamplesFloat(floats);
+        if (name.starts_with("v2-unsigned"))
+            line.Channels[1]->SetSamplesInt32(wide);
+        const std::string expected =
+            Vek::TestSupport::run_python(VEK_SOURCE_DIR "/obs/tests/build_sidescan_lines.py", {name});
+        EXPECT_EQ(Vek::TestSupport::hex(Written(line)) + "\n", expected) << name;
+
+        const std::string raw = Vek::TestSupport::unhex(expected.substr(0, expected.size() - 1));
+        const Bytes reference(raw.begin(), raw.end());
+        C6041SideScanLine read;
+        ASSERT_TRUE(read.Read(reference)) << name;
+        EXPECT_EQ(Written(read), reference) << name;
+    }
 }
 
 TEST(SideScanLineTest, HeaderWithoutChannelsReadsAsNoChannels)
@@ -332,5 +375,61 @@ TEST_F(SideScanDeviceTest, MultibeamWithSnippetsIsAnIntensityBeamSeries)
     EXPECT_EQ(device.Channels[1].node, node);
     EXPECT_EQ(device.Channels[1].value5, 2.5F);
     EXPECT_EQ(device.Channels[1].frequency, 300.0F);
+}
+TEST_F(SideScanDeviceTest, ChannelNamesTellDefinedFromDefaultChannels)
+{
+    AddDevice(9, 1, 1500.0F);
+    AddChannel(9, 0, 4, 0);
+    C6041SideScanDevice device;
+    ASSERT_TRUE(device.Load(1, 9, &headers));
+    EXPECT_STREQ(device.GetChannelName(0, false), "Ch1 100 KHz Port");
+    EXPECT_STREQ(device.GetChannelName(0, true), "Ch1 100 KHz Prt");
+    EXPECT_STREQ(device.GetChannelName(1, false), "");
+
+    device.SetDefaults(1, 1);
+    device.IsDefault = 1;
+    ASSERT_EQ(device.Channels.size(), 2u);
+    EXPECT_EQ(device.Channels[0].frequency, 240.0F);
+    EXPECT_EQ(device.Header.brand, 1);
+    EXPECT_STREQ(device.GetChannelName(1, false), "Chan 2 Starboard");
+    device.SetDefaults(0, 1);
+    EXPECT_TRUE(device.Channels.empty());
+}
+
+TEST(SideScanDeviceTexts, NamesAndSetUpLists)
+{
+    const struct
+    {
+        CString got;
+        const char* expected;
+    } rows[] = {
+        {C6041SideScanDevice::GetBrandName(5), "EG&G"},
+        {C6041SideScanDevice::GetBrandName(9), "Invalid Brand"},
+        {C6041SideScanDevice::GetModelName(2, 9), "Klein Ma-x view 600"},
+        {C6041SideScanDevice::GetModelName(2, 10), "Not Specified"},
+        {C6041SideScanDevice::GetModelName(0, 0), "Not Specified"},
+        {C6041SideScanDevice::GetSideText(3, true), "Bwd"},
+        {C6041SideScanDevice::GetSideText(4, false), ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_STREQ(row.got, row.expected);
+    const int counts[] = {-1, 3, 10, 1, 1, 2, 4, 1, 3, -1};
+    for (int brand = 0; brand <= 9; ++brand)
+        EXPECT_EQ(C6041SideScanDevice::GetModelCount(brand), counts[brand]) << brand;
+
+    const auto brands = C6041SideScanDevice::GetBrandList();
+    ASSERT_EQ(brands.size(), 9u);
+    EXPECT_STREQ(brands[8].text, "Tritech");
+    EXPECT_EQ(brands[8].value, 8);
+    const auto none = C6041SideScanDevice::GetModelList(0);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].value, -1);
+    const auto simrad = C6041SideScanDevice::GetModelList(6);
+    ASSERT_EQ(simrad.size(), 4u);
+    EXPECT_STREQ(simrad[3].text, "Simrad EM3000");
+    EXPECT_TRUE(C6041SideScanDevice::GetModelList(9).empty());
+    const auto sides = C6041SideScanDevice::GetSideList();
+    ASSERT_EQ(sides.size(), 4u);
+    EXPECT_STREQ(sides[1].text, "Starboard");
 }
 } // namespace
