@@ -24,12 +24,12 @@ const position_item& transformation_operation::convert_through_datum(const posit
     // one: convert this one first (a repeated one is answered from what it holds).
     operation& datum = datum_operation(item.index);
     if (to_geocentric)
-    {
         datum.forward(item);
-        return geocentric_position_of(item.index);
-    }
-    datum.reverse(item);
-    return geographic_position_of(item.index);
+    else
+        datum.reverse(item);
+    const coordinate_type_t type =
+        to_geocentric ? coordinate_type::geocentric_metres : coordinate_type::geographic_radians;
+    return operation::convert(datum.defined_position(item.index, type));
 }
 
 const position_item& transformation_operation::geocentric_position_of(int32_t datum_index)
