@@ -36,8 +36,6 @@ void grid_height_operation::build_shifts()
     if (!loader)
         return;
     open_loader(*loader, file_name, factors.z, no_data);
-    if (!loader->exists())
-        note_missing_grid_file(file_name);
     for (int32_t i = 0; i < loader->subgrid_count(); ++i)
     {
         auto selected = loader->clone();

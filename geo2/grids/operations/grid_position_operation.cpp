@@ -29,9 +29,9 @@ void grid_position_operation::build_shifts()
     facade.create(format_name, first_file, second_file);
     if (!facade.has_loader())
         return;
-    facade.initialize(type_code, factors, no_data);
     for (const auto& missing : facade.missing_files())
         note_missing_grid_file(missing);
+    facade.initialize(type_code, factors, no_data);
     for (int32_t i = 0; i < facade.subgrid_count(); ++i)
     {
         grid_2d_loader selected(facade);

@@ -66,6 +66,8 @@ bool grid_shift_operation::open_loader(grid_loader& loader, const std::string& f
     loader.reset();
     loader.set_units(type_code, scale, mask);
     loader.set_file(file);
+    if (!loader.exists())
+        note_missing_grid_file(file);
     return loader.prepare();
 }
 

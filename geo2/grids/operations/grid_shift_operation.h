@@ -24,6 +24,16 @@ public:
 
     const position_item& forward(const position_item& input) override;
     const position_item& reverse(const position_item& input) override;
+    // A stored pair is reused only when both ends hold a value: after a failed conversion the input's
+    // other end must not come back unmarked.
+    bool source_differs(const point3& value) const override
+    {
+        return !(source.is_defined() && target.is_defined() && source.is_near(value));
+    }
+    bool target_differs(const point3& value) const override
+    {
+        return !(source.is_defined() && target.is_defined() && target.is_near(value));
+    }
 
     // The shift at the index, the first one when it is out of range, null without shifts.
     bounded_shift* shift(std::size_t index) const;

@@ -86,7 +86,7 @@ public:
             return false;
         if (is_dynamic())
         {
-            if (!loader_loaded() || !contains({x, y, 0.0}))
+            if (!loader_loaded() || !well_inside_window(x, y))
                 load_around({x, y});
         }
         else
@@ -186,6 +186,19 @@ protected:
     offset_grid<T> offsets;
 
 private:
+    // Two nodes inside each side of the window that is not a side of the grid, so that the 4 x 4 nodes
+    // of the spline are read from the window wherever the whole grid would give them.
+    bool well_inside_window(double x, double y) const
+    {
+        const grid_limits& xl = loader_x_limits();
+        const grid_limits& yl = loader_y_limits();
+        const double mx = 2.0 * std::abs(x_step);
+        const double my = 2.0 * std::abs(y_step);
+        return (x >= lower_x + mx || lower_x <= xl.minimum) && (x <= upper_x - mx || upper_x >= xl.maximum) &&
+               (y >= lower_y + my || lower_y <= yl.minimum) && (y <= upper_y - my || upper_y >= yl.maximum) &&
+               contains({x, y, 0.0});
+    }
+
     static uint32_t node_count(const grid_limits& axis)
     {
         if (std::abs(axis.step) <= grid_unset_tolerance)
