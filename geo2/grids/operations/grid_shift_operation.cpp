@@ -48,7 +48,7 @@ void grid_shift_operation::set_type_code(coordinate_type_t code)
 {
     type_code = kind == operation_kind::grid_height ? static_cast<coordinate_type_t>((code & ~0x00FF) | 0x00F0)
                                                     : static_cast<coordinate_type_t>((code & ~0x00F0) | 0x000F);
-    coordinate_type_t endpoint = type_code;
+    coordinate_type_t endpoint = code;
     if (endpoint & coordinate_type::degrees)
         endpoint = static_cast<coordinate_type_t>((endpoint & ~coordinate_type::degrees) | coordinate_type::radians);
     source.set_type(endpoint);

@@ -39,8 +39,8 @@ public:
     bounded_shift* shift(std::size_t index) const;
     // The most specific shift covering the point, null when none does.
     bounded_shift* shift_at(const point3& point) const;
-    // The component nibbles of the type code become those of the operation; the endpoints take it in
-    // radians, the unit the loaders deliver angles in.
+    // The component nibbles of the type code become those of the operation; the endpoints take the code
+    // as given, the positions of the neighbouring steps, in radians, the unit the loaders deliver angles in.
     void set_type_code(coordinate_type_t code);
     std::unique_ptr<grid_loader> create_loader() const;
     bool open_loader(grid_loader& loader, const std::string& file, double scale, double mask) const;

@@ -20,8 +20,8 @@ namespace
 {
 const std::filesystem::path proj_data = "/usr/share/proj";
 constexpr double degree = std::numbers::pi / 180.0;
-constexpr coordinate_type_t height_type = 0x1F0;
-constexpr coordinate_type_t position_type = 0x10F;
+constexpr coordinate_type_t height_type = 0x112;
+constexpr coordinate_type_t position_type = 0x112;
 
 struct lon_lat
 {

@@ -61,7 +61,7 @@ TEST_F(fixture_geoid, a_position_just_off_the_grid_is_snapped_onto_its_edge)
     }
     // Through the operation the edge value is carried back to the unmoved position.
     const point3 west{(10.0 - 0.005 * x_step) * degree, 41.0 * degree, 50.0};
-    const position_item& out = op.forward(position_item("", 0x1F0, west));
+    const position_item& out = op.forward(position_item("", 0x112, west));
     EXPECT_EQ(out.coordinate[0], west[0]);
     EXPECT_NEAR(out.coordinate[2], 50.0 - (200.0 + 0.25), 1e-9);
 }
