@@ -217,3 +217,23 @@ TEST(grid_operation, a_format_without_loader_gives_no_shifts)
 }
 } // namespace
 } // namespace Vek::geo2
+
+namespace Vek::geo2
+{
+namespace
+{
+// The fixture's two.gsb: GRID0 spans one minute of latitude and three of longitude, with shifts of over
+// a minute, so the iteration for any of its points leaves it.
+TEST(grid_operation, a_reverse_that_leaves_the_grid_returns_the_wanted_point_marked)
+{
+    grid_tests::data_roots roots({grid_tests::fixture_folder()});
+    grid_position_operation op(0x212, 0, -1, "ntv2", {}, 0.0, "two.gsb", "");
+    const point3 wanted{-9.975 * degree, 50.0167 * degree, 3.0};
+    const position_item& forward = op.forward(position_item("", position_type, wanted));
+    EXPECT_EQ(forward.validity & validity::invalid_marks, 0) << "the point itself is on the grid";
+    const position_item& reverse = op.reverse(position_item("", position_type, wanted));
+    EXPECT_EQ(reverse.coordinate, wanted);
+    EXPECT_EQ(reverse.validity & validity::invalid_marks, validity::rejected);
+}
+} // namespace
+} // namespace Vek::geo2
