@@ -26,7 +26,7 @@ void grid_height_shift::configure()
     const grid_limits& xl = loader->x_limits();
     const grid_limits& yl = loader->y_limits();
     set_bounds(xl.minimum, xl.maximum, xl.step, yl.minimum, yl.maximum, yl.step);
-    shift_source_type = shift_target_type = loader->units();
+    shift_source_type = shift_target_type = delivered_units(loader->units());
     const grid_limits& zl = loader->z_limits();
     install_range_check(zl.minimum < zl.maximum, {zl.minimum, zl.minimum}, {zl.maximum, zl.maximum},
                         std::abs(no_data.height) <= grid_unset_tolerance, current_grid_settings().grid_max_value_m);

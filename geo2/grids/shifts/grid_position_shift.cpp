@@ -36,7 +36,7 @@ void grid_position_shift::configure()
     const grid_limits& xl = loaders.x_limits();
     const grid_limits& yl = loaders.y_limits();
     set_bounds(xl.minimum, xl.maximum, xl.step, yl.minimum, yl.maximum, yl.step);
-    shift_source_type = shift_target_type = loaders.unit_flags();
+    shift_source_type = shift_target_type = delivered_units(loaders.unit_flags());
     install_range_check(loaders.x_z_minimum() < loaders.x_z_maximum(),
                         {std::min(loaders.x_z_minimum(), loaders.x_z_maximum()),
                          std::min(loaders.y_z_minimum(), loaders.y_z_maximum())},

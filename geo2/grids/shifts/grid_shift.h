@@ -183,6 +183,15 @@ protected:
             values().set_check(grid_min_max_check({1.0, 1.0}, {-plausible, -plausible}, {plausible, plausible}));
     }
 
+    // The loaders deliver angles in radians whatever unit the type names, so the shift's limits and its
+    // wrapping by one turn are in radians.
+    static coordinate_type_t delivered_units(uint16_t flags)
+    {
+        return flags & coordinate_type::degrees
+                   ? static_cast<coordinate_type_t>((flags & ~coordinate_type::degrees) | coordinate_type::radians)
+                   : flags;
+    }
+
     offset_grid<T> offsets;
 
 private:

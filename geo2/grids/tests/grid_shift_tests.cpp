@@ -31,6 +31,9 @@ protected:
 TEST_F(fixture_geoid, a_longitude_one_turn_off_is_wrapped_before_the_limit_test)
 {
     point3 p{(10.5 + 360.0) * degree, 41.0 * degree, 0.0};
+    EXPECT_EQ(shift().source_type(), 0x1F0) << "limits and turns in radians";
+    EXPECT_TRUE(shift().contains(p));
+    EXPECT_EQ(op.shift_at(p), &shift());
     ASSERT_TRUE(shift().prepare_at(p));
     EXPECT_NEAR(p[0], 10.5 * degree, 1e-12);
     EXPECT_NEAR(shift().apply(p)[2], -(100.0 * 2 + 2 + 0.25), 1e-9);
