@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 namespace Vek::geo2
 {
@@ -205,6 +206,53 @@ TEST(shift_definitions, sameness_files_and_method_authority)
     fresh.method.name = "NTv2";
     EXPECT_EQ(fresh.method_authority().code, 9615);
     EXPECT_EQ(fresh.method_name(), "NTv2");
+}
+} // namespace
+} // namespace Vek::geo2
+
+namespace Vek::geo2
+{
+namespace
+{
+// An operation whose list the test fills with shifts of chosen bounds.
+struct listed_operation : grid_height_operation
+{
+    using grid_height_operation::grid_height_operation;
+    using grid_shift_operation::add_shift;
+    using grid_shift_operation::shifts;
+};
+
+TEST(grid_shift_operation, of_overlapping_grids_the_first_holding_the_point_strictly_wins)
+{
+    grid_tests::data_roots roots({grid_tests::fixture_folder()});
+    listed_operation op(0x212, 0, -1, "gtx", {}, 0.0, "geoid_le.gtx");
+    const grid_height_shift model(dynamic_cast<const grid_height_shift&>(*op.shifts.at(0)));
+    // A copy takes its bounds from its loader, so the bounds are set on the listed shifts.
+    op.shifts.clear();
+    for (const auto& [name, west, east] : std::vector<std::tuple<const char*, double, double>>{
+             {"west", 10.0, 12.0}, {"east", 12.0, 14.0}, {"wide", 9.0, 15.0}})
+    {
+        grid_height_shift shift(model);
+        shift.name = name;
+        op.add_shift(shift, "");
+        op.shifts.back()->bounded_shift::set_bounds(west * degree, east * degree, 0.0, 40.0 * degree,
+                                                    43.0 * degree, 0.0);
+    }
+    struct row
+    {
+        double lon;
+        const char* expected;
+    };
+    for (const row& r : {row{11.0, "west"}, row{13.0, "east"}, row{12.0, "wide"}, row{9.0, "wide"},
+                         row{10.0, "wide"}})
+    {
+        const bounded_shift* found = op.shift_at({r.lon * degree, 41.0 * degree, 0.0});
+        ASSERT_NE(found, nullptr) << r.lon;
+        EXPECT_EQ(found->name, r.expected) << r.lon;
+    }
+    op.shifts.pop_back();
+    EXPECT_EQ(op.shift_at({12.0 * degree, 41.0 * degree, 0.0})->name, "west") << "on both edges: the first";
+    EXPECT_EQ(op.shift_at({16.0 * degree, 41.0 * degree, 0.0}), nullptr);
 }
 } // namespace
 } // namespace Vek::geo2
