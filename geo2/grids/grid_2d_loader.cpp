@@ -74,6 +74,15 @@ void grid_2d_loader::create(const std::string& format, const std::string& first_
     y_loader->set_file(second_file);
 }
 
+std::vector<std::string> grid_2d_loader::missing_files() const
+{
+    std::vector<std::string> names;
+    for (const auto* loader : {x_loader.get(), y_loader.get()})
+        if (loader && !loader->exists())
+            names.push_back(loader->file());
+    return names;
+}
+
 void grid_2d_loader::reset_loaders()
 {
     for (auto* loader : {x_loader.get(), y_loader.get()})

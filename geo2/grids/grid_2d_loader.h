@@ -30,6 +30,8 @@ public:
 
     bool is_loaded() const;
     bool has_loader() const { return x_loader != nullptr; }
+    // The names of the component files that were not found.
+    std::vector<std::string> missing_files() const;
     int32_t subgrid_count() const { return x_loader ? x_loader->subgrid_count() : 0; }
     uint16_t unit_flags() const { return x_loader ? x_loader->units() : 0; }
     bool is_dynamic() const { return x_loader && x_loader->is_dynamic(); }

@@ -35,6 +35,9 @@ public:
     virtual void assign(const bounded_shift& other);
     // Whether the shift can compute the point; the concrete shifts decide.
     virtual bool covers(const point3& value) const;
+    // Makes the shift ready to compute the point, which it may move onto its grid; the concrete shifts
+    // decide.
+    virtual bool prepare_at(point3&) { return false; }
     // Inside the limits, the limits included; an angular x is first wrapped by one turn of its unit.
     virtual bool contains(const point3& value) const;
     virtual bool contains_strictly(const point3& value) const;
