@@ -19,7 +19,6 @@ using Vek::classicgeo::kNoValue;
 constexpr double kLargeValue = 1000000.0;
 constexpr double kNullTolerance = 0.0001;
 constexpr double kOnNode = 0.001;
-constexpr int kPageSize = 4096;
 // Beyond this a cell coordinate cannot name a node.
 constexpr double kLargestCell = 1e9;
 
@@ -33,75 +32,59 @@ CGeoidGrid::~CGeoidGrid() = default;
 
 bool CGeoidGrid::Open(CFileException* error, UINT openFlags)
 {
-    ForgetPages();
+    ForgetMapping();
     return CGeoidFile::Open(error, openFlags);
 }
 
 bool CGeoidGrid::Create(CFileException* error, UINT openFlags)
 {
-    ForgetPages();
+    ForgetMapping();
     return CGeoidFile::Create(error, openFlags);
 }
 
 bool CGeoidGrid::OpenShared(CFileException* error, UINT openFlags)
 {
-    ForgetPages();
+    ForgetMapping();
     return CGeoidFile::OpenShared(error, openFlags);
 }
 
 void CGeoidGrid::Abort()
 {
-    ForgetPages();
+    ForgetMapping();
     CGeoidFile::Abort();
 }
 
 void CGeoidGrid::Close()
 {
-    ForgetPages();
+    ForgetMapping();
     CGeoidFile::Close();
 }
 
-void CGeoidGrid::ForgetPages()
+void CGeoidGrid::ForgetMapping()
 {
-    for (FilePage& page : m_pages)
-    {
-        page.start = -1;
-        page.bytes.clear();
-    }
+    m_mapping = {};
+    m_mappingTried = false;
 }
 
 bool CGeoidGrid::ReadFileBytes(int64_t position, uint8_t* out, int count)
 {
-    const int64_t start = position - position % kPageSize;
-    if (position < 0 || position + count > start + kPageSize)
+    if (!m_mappingTried)
+    {
+        m_mappingTried = true;
+        File.Flush();
+        m_mapping = Vek::files::ReadOnlyFileMapping(fileno(File.m_pStream));
+    }
+    if (position < 0 || count < 0)
+        return false;
+    if (m_mapping.empty())
     {
         File.Seek(position, CFile::begin);
         return File.Read(out, static_cast<UINT>(count)) == static_cast<UINT>(count);
     }
-    FilePage* page = &m_pages[0];
-    for (FilePage& candidate : m_pages)
-    {
-        if (candidate.start == start)
-        {
-            page = &candidate;
-            break;
-        }
-        if (candidate.lastUse < page->lastUse)
-            page = &candidate;
-    }
-    if (page->start != start)
-    {
-        page->start = -1;
-        page->bytes.resize(kPageSize);
-        File.Seek(start, CFile::begin);
-        page->bytes.resize(File.Read(page->bytes.data(), kPageSize));
-        page->start = start;
-    }
-    page->lastUse = ++m_reads;
-    const auto offset = static_cast<std::size_t>(position - start);
-    if (offset + count > page->bytes.size())
+    const auto bytes = m_mapping.bytes();
+    if (static_cast<uint64_t>(position) + static_cast<uint64_t>(count) > bytes.size())
         return false;
-    std::memcpy(out, page->bytes.data() + offset, static_cast<std::size_t>(count));
+    std::memcpy(out, bytes.data() + position, static_cast<std::size_t>(count));
     return true;
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "classicgeo/geoid/GeoidData.h"
+#include "core/files/ReadOnlyFileMapping.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -59,23 +59,16 @@ public:
     int64_t DataOffset = 0;
 
 private:
-    // A page of the file kept after a node read, so that the neighbouring nodes of the next reads cost no
-    // file access.
-    struct FilePage
-    {
-        int64_t start = -1;
-        std::vector<uint8_t> bytes;
-        uint64_t lastUse = 0;
-    };
-
     void LimitsChanged() override { SyncHeader(); }
     double ReadNodeValue(int index);
     // False when the file ends before the bytes; throws CFileException for a read error.
     bool ReadFileBytes(int64_t position, uint8_t* out, int count);
-    void ForgetPages();
+    void ForgetMapping();
 
-    std::array<FilePage, 8> m_pages;
-    uint64_t m_reads = 0;
+    // The open file mapped at the first node read: a node then costs a memory read, and the drivers of a
+    // vessel that use one geoid share one copy of it.
+    Vek::files::ReadOnlyFileMapping m_mapping;
+    bool m_mappingTried = false;
     // A column past either end of a grid round the globe is taken from the other end.
     double Node(int r, int c);
     // The bilinear value before it is finished, from the nodes around (f, g).
