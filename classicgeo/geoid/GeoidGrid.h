@@ -61,7 +61,10 @@ public:
 private:
     void LimitsChanged() override { SyncHeader(); }
     double ReadNodeValue(int index);
-    // False when the file ends before the bytes; throws CFileException for a read error.
+    // The bytes inside the file's mapping, made at the first call; null outside it or without one.
+    const uint8_t* MappedBytes(int64_t position, int count);
+    // For a file that cannot be mapped: false when the file ends before the bytes; throws
+    // CFileException for a read error.
     bool ReadFileBytes(int64_t position, uint8_t* out, int count);
     void ForgetMapping();
 
@@ -69,10 +72,24 @@ private:
     // vessel that use one geoid share one copy of it.
     Vek::files::ReadOnlyFileMapping m_mapping;
     bool m_mappingTried = false;
-    // A column past either end of a grid round the globe is taken from the other end.
-    double Node(int r, int c);
+    // Where the nodes of one point come from, looked up once per point rather than once per node.
+    struct NodeSource
+    {
+        bool wraps = false;
+        // The first node in the file's mapping and the count of whole nodes it holds; null when the nodes
+        // are held in Values or read from the file.
+        const uint8_t* mapped = nullptr;
+        int64_t mappedNodes = 0;
+        int encoding = 0;
+        bool bigEndian = false;
+    };
+    NodeSource SourceOfNodes();
+    // The raw value of a node, or no value for the null value and for magnitudes of a million or more.
+    double CheckedRawValue(double v) const;
+    // On a grid round the globe (wraps), a column past either end is taken from the other end.
+    double Node(int r, int c, const NodeSource& source);
     // The bilinear value before it is finished, from the nodes around (f, g).
-    double BilinearCell(double a, double b, double f, double g);
+    double BilinearCell(double a, double b, double f, double g, const NodeSource& source);
 };
 
 // An AUSGeoid text record: "GEO", the value, then an S with the southern latitude (%2d%3d%lf) and an

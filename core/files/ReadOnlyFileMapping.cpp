@@ -9,7 +9,9 @@ namespace Vek::files
 {
 ReadOnlyFileMapping::ReadOnlyFileMapping(int descriptor)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
         return;
     const auto size = static_cast<std::size_t>(status.st_size);
