@@ -19,7 +19,6 @@ using Vek::classicgeo::kNoValue;
 constexpr double kLargeValue = 1000000.0;
 constexpr double kNullTolerance = 0.0001;
 constexpr double kOnNode = 0.001;
-constexpr int kPageSize = 4096;
 // Beyond this a cell coordinate cannot name a node.
 constexpr double kLargestCell = 1e9;
 
@@ -33,76 +32,61 @@ CGeoidGrid::~CGeoidGrid() = default;
 
 bool CGeoidGrid::Open(CFileException* error, UINT openFlags)
 {
-    ForgetPages();
+    ForgetMapping();
     return CGeoidFile::Open(error, openFlags);
 }
 
 bool CGeoidGrid::Create(CFileException* error, UINT openFlags)
 {
-    ForgetPages();
+    ForgetMapping();
     return CGeoidFile::Create(error, openFlags);
 }
 
 bool CGeoidGrid::OpenShared(CFileException* error, UINT openFlags)
 {
-    ForgetPages();
+    ForgetMapping();
     return CGeoidFile::OpenShared(error, openFlags);
 }
 
 void CGeoidGrid::Abort()
 {
-    ForgetPages();
+    ForgetMapping();
     CGeoidFile::Abort();
 }
 
 void CGeoidGrid::Close()
 {
-    ForgetPages();
+    ForgetMapping();
     CGeoidFile::Close();
 }
 
-void CGeoidGrid::ForgetPages()
+void CGeoidGrid::ForgetMapping()
 {
-    for (FilePage& page : m_pages)
+    m_mapping = {};
+    m_mappingTried = false;
+}
+
+const uint8_t* CGeoidGrid::MappedBytes(int64_t position, int count)
+{
+    if (!m_mappingTried)
     {
-        page.start = -1;
-        page.bytes.clear();
+        m_mappingTried = true;
+        File.Flush();
+        m_mapping = Vek::files::ReadOnlyFileMapping(fileno(File.m_pStream));
     }
+    const auto bytes = m_mapping.bytes();
+    if (bytes.empty() || position < 0 || count < 0 ||
+        static_cast<uint64_t>(position) + static_cast<uint64_t>(count) > bytes.size())
+        return nullptr;
+    return bytes.data() + position;
 }
 
 bool CGeoidGrid::ReadFileBytes(int64_t position, uint8_t* out, int count)
 {
-    const int64_t start = position - position % kPageSize;
-    if (position < 0 || position + count > start + kPageSize)
-    {
-        File.Seek(position, CFile::begin);
-        return File.Read(out, static_cast<UINT>(count)) == static_cast<UINT>(count);
-    }
-    FilePage* page = &m_pages[0];
-    for (FilePage& candidate : m_pages)
-    {
-        if (candidate.start == start)
-        {
-            page = &candidate;
-            break;
-        }
-        if (candidate.lastUse < page->lastUse)
-            page = &candidate;
-    }
-    if (page->start != start)
-    {
-        page->start = -1;
-        page->bytes.resize(kPageSize);
-        File.Seek(start, CFile::begin);
-        page->bytes.resize(File.Read(page->bytes.data(), kPageSize));
-        page->start = start;
-    }
-    page->lastUse = ++m_reads;
-    const auto offset = static_cast<std::size_t>(position - start);
-    if (offset + count > page->bytes.size())
+    if (!m_mapping.empty() || position < 0 || count < 0)
         return false;
-    std::memcpy(out, page->bytes.data() + offset, static_cast<std::size_t>(count));
-    return true;
+    File.Seek(position, CFile::begin);
+    return File.Read(out, static_cast<UINT>(count)) == static_cast<UINT>(count);
 }
 
 int CGeoidGrid::AllocateValues(bool allocate, double factor, double offset)
@@ -207,11 +191,36 @@ int CGeoidGrid::NodeIndexAt(double a, double b) const
     return NodeIndex(static_cast<int>(f), static_cast<int>(g));
 }
 
-double CGeoidGrid::Node(int r, int c)
+CGeoidGrid::NodeSource CGeoidGrid::SourceOfNodes()
 {
-    if (WrapsLongitude())
+    NodeSource source;
+    source.wraps = WrapsLongitude();
+    const int size = Vek::classicgeo::NodeValueSize(ValueEncoding);
+    if (!Values.empty() || size == 0 || !IsOpen() || DataOffset < 0)
+        return source;
+    if (const uint8_t* first = MappedBytes(DataOffset, 0))
+    {
+        source.mapped = first;
+        const auto after = m_mapping.bytes().size() - static_cast<uint64_t>(DataOffset);
+        source.mappedNodes = static_cast<int64_t>(after / static_cast<uint64_t>(size));
+        source.encoding = ValueEncoding;
+        source.bigEndian = ByteOrder == -1;
+    }
+    return source;
+}
+
+double CGeoidGrid::Node(int r, int c, const NodeSource& source)
+{
+    if (source.wraps)
         c = (c % Columns + Columns) % Columns;
-    return GetNodeValue(NodeIndex(r, c));
+    const int index = NodeIndex(r, c);
+    if (!source.mapped)
+        return GetNodeValue(index);
+    if (index < 0 || index >= NodeCount || index >= source.mappedNodes)
+        return kNoValue;
+    const int size = Vek::classicgeo::NodeValueSize(source.encoding);
+    return CheckedRawValue(Vek::classicgeo::DecodeNodeValue(
+        source.mapped + static_cast<int64_t>(index) * size, source.encoding, source.bigEndian));
 }
 
 double CGeoidGrid::GetScaledNodeValue(int index)
@@ -264,29 +273,38 @@ double CGeoidGrid::ReadNodeValue(int index)
     const int size = Vek::classicgeo::NodeValueSize(ValueEncoding);
     if (index < 0 || index >= NodeCount || size == 0 || !IsOpen())
         return kNoValue;
+    const int64_t position = DataOffset + static_cast<int64_t>(index) * size;
     uint8_t bytes[8];
+    const uint8_t* node = bytes;
     try
     {
-        if (!ReadFileBytes(DataOffset + static_cast<int64_t>(index) * size, bytes, size))
+        if (const uint8_t* mapped = MappedBytes(position, size))
+            node = mapped;
+        else if (!ReadFileBytes(position, bytes, size))
             return kNoValue;
     }
     catch (const CFileException&)
     {
         return kNoValue;
     }
-    const double v = Vek::classicgeo::DecodeNodeValue(bytes, ValueEncoding, ByteOrder == -1);
+    return CheckedRawValue(Vek::classicgeo::DecodeNodeValue(node, ValueEncoding, ByteOrder == -1));
+}
+
+double CGeoidGrid::CheckedRawValue(double v) const
+{
     if ((NullValue != 0 && std::fabs(v - NullValue) < kNullTolerance) || std::fabs(v) >= kLargeValue)
         return kNoValue;
     return v;
 }
 
-double CGeoidGrid::BilinearCell(double a, double b, double f, double g)
+double CGeoidGrid::BilinearCell(double a, double b, double f, double g, const NodeSource& source)
 {
     const int r0 = static_cast<int>(std::floor(f));
     const int c0 = static_cast<int>(std::floor(g));
     const int r1 = static_cast<int>(std::ceil(f));
     const int c1 = static_cast<int>(std::ceil(g));
-    const double A = Node(r0, c0), B = Node(r1, c0), C = Node(r0, c1), D = Node(r1, c1);
+    const double A = Node(r0, c0, source), B = Node(r1, c0, source);
+    const double C = Node(r0, c1, source), D = Node(r1, c1, source);
     const double u = a - Min1 - r0 * Step1;
     const double v = b - Min2 - c0 * Step2;
     const double ub = Step1 - u;
@@ -332,6 +350,7 @@ double CGeoidGrid::BilinearCell(double a, double b, double f, double g)
 
 double CGeoidGrid::GetBilinearValue(double a, double b, double z)
 {
+    const NodeSource source = SourceOfNodes();
     const double f = (a - Min1) / Step1;
     const double g = (b - Min2) / Step2;
     if (!(std::fabs(f) < kLargestCell && std::fabs(g) < kLargestCell))
@@ -339,8 +358,8 @@ double CGeoidGrid::GetBilinearValue(double a, double b, double z)
     const double rf = std::round(f);
     const double rg = std::round(g);
     const double v = std::fabs(f - rf) < kOnNode && std::fabs(g - rg) < kOnNode
-                         ? Node(static_cast<int>(rf), static_cast<int>(rg))
-                         : BilinearCell(a, b, f, g);
+                         ? Node(static_cast<int>(rf), static_cast<int>(rg), source)
+                         : BilinearCell(a, b, f, g, source);
     return Finish(v, z);
 }
 
@@ -348,6 +367,7 @@ double CGeoidGrid::GetSplineValue(int n, double a, double b, double z)
 {
     if (ColumnMajor == 1 || n < 2 || Rows < n || Columns < n)
         return GetBilinearValue(a, b, z);
+    const NodeSource source = SourceOfNodes();
     const double f = (a - Min1) / Step1;
     const double g = (b - Min2) / Step2;
     if (!(std::fabs(f) < kLargestCell && std::fabs(g) < kLargestCell))
@@ -355,7 +375,7 @@ double CGeoidGrid::GetSplineValue(int n, double a, double b, double z)
     const double rf = std::round(f);
     const double rg = std::round(g);
     if (std::fabs(f - rf) < kOnNode && std::fabs(g - rg) < kOnNode)
-        return Finish(Node(static_cast<int>(rf), static_cast<int>(rg)), z);
+        return Finish(Node(static_cast<int>(rf), static_cast<int>(rg), source), z);
 
     const auto windowStart = [n](double x)
     {
@@ -366,8 +386,8 @@ double CGeoidGrid::GetSplineValue(int n, double a, double b, double z)
     };
     const int rs = windowStart(f);
     const int cs = windowStart(g);
-    if (rs < 0 || rs + n > Rows || (!WrapsLongitude() && (cs < 0 || cs + n > Columns)))
-        return Finish(BilinearCell(a, b, f, g), z);
+    if (rs < 0 || rs + n > Rows || (!source.wraps && (cs < 0 || cs + n > Columns)))
+        return Finish(BilinearCell(a, b, f, g, source), z);
 
     std::vector<double> window(static_cast<std::size_t>(n) * n);
     // Node by node: in the column-by-column storage orders a row's nodes do not follow one another.
@@ -375,9 +395,9 @@ double CGeoidGrid::GetSplineValue(int n, double a, double b, double z)
     {
         for (int k = 0; k < n; ++k)
         {
-            const double v = Node(rs + i, cs + k);
+            const double v = Node(rs + i, cs + k, source);
             if (!IsValid(v))
-                return Finish(BilinearCell(a, b, f, g), z);
+                return Finish(BilinearCell(a, b, f, g, source), z);
             window[static_cast<std::size_t>(i) * n + k] = v;
         }
     }

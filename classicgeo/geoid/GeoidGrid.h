@@ -3,8 +3,8 @@
 #pragma once
 
 #include "classicgeo/geoid/GeoidData.h"
+#include "core/files/ReadOnlyFileMapping.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -59,27 +59,37 @@ public:
     int64_t DataOffset = 0;
 
 private:
-    // A page of the file kept after a node read, so that the neighbouring nodes of the next reads cost no
-    // file access.
-    struct FilePage
-    {
-        int64_t start = -1;
-        std::vector<uint8_t> bytes;
-        uint64_t lastUse = 0;
-    };
-
     void LimitsChanged() override { SyncHeader(); }
     double ReadNodeValue(int index);
-    // False when the file ends before the bytes; throws CFileException for a read error.
+    // The bytes inside the file's mapping, made at the first call; null outside it or without one.
+    const uint8_t* MappedBytes(int64_t position, int count);
+    // For a file that cannot be mapped: false when the file ends before the bytes; throws
+    // CFileException for a read error.
     bool ReadFileBytes(int64_t position, uint8_t* out, int count);
-    void ForgetPages();
+    void ForgetMapping();
 
-    std::array<FilePage, 8> m_pages;
-    uint64_t m_reads = 0;
-    // A column past either end of a grid round the globe is taken from the other end.
-    double Node(int r, int c);
+    // The open file mapped at the first node read: a node then costs a memory read, and the drivers of a
+    // vessel that use one geoid share one copy of it.
+    Vek::files::ReadOnlyFileMapping m_mapping;
+    bool m_mappingTried = false;
+    // Where the nodes of one point come from, looked up once per point rather than once per node.
+    struct NodeSource
+    {
+        bool wraps = false;
+        // The first node in the file's mapping and the count of whole nodes it holds; null when the nodes
+        // are held in Values or read from the file.
+        const uint8_t* mapped = nullptr;
+        int64_t mappedNodes = 0;
+        int encoding = 0;
+        bool bigEndian = false;
+    };
+    NodeSource SourceOfNodes();
+    // The raw value of a node, or no value for the null value and for magnitudes of a million or more.
+    double CheckedRawValue(double v) const;
+    // On a grid round the globe (wraps), a column past either end is taken from the other end.
+    double Node(int r, int c, const NodeSource& source);
     // The bilinear value before it is finished, from the nodes around (f, g).
-    double BilinearCell(double a, double b, double f, double g);
+    double BilinearCell(double a, double b, double f, double g, const NodeSource& source);
 };
 
 // An AUSGeoid text record: "GEO", the value, then an S with the southern latitude (%2d%3d%lf) and an

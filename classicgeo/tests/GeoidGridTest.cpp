@@ -234,7 +234,7 @@ TEST(GeoidGrid, NodesAcrossManyPagesOfTheFile)
     grid.Close();
     folder.Write("pages.bin", file(2));
     ASSERT_TRUE(grid.OpenShared(nullptr, CFile::typeBinary));
-    EXPECT_DOUBLE_EQ(grid.GetNodeValue(1023), 2046) << "pages read before the file was opened again are gone";
+    EXPECT_DOUBLE_EQ(grid.GetNodeValue(1023), 2046) << "the file opened again is read again";
 }
 
 TEST(GeoidGrid, StoresScaledNodeValues)

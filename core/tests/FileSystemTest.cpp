@@ -1,4 +1,5 @@
 #include "core/files/FileSystem.h"
+#include "core/files/ReadOnlyFileMapping.h"
 
 #include "testsupport/TempFolder.h"
 #include "testsupport/Unprivileged.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -223,3 +225,31 @@ TEST(FileSystem, CopyFromFolders)
 }
 
 } // namespace
+
+TEST(ReadOnlyFileMapping, MapsTheWholeFileAndNothingElse)
+{
+    Vek::TestSupport::TempFolder folder;
+    const std::string bytes("\x00\x01grid\xff", 7);
+    const std::string path = folder.Write("mapped.bin", bytes);
+    const std::string empty = folder.Write("empty.bin", "");
+    const auto open = [](const std::string& name) { return ::open(name.c_str(), O_RDONLY); };
+
+    const int descriptor = open(path);
+    Vek::files::ReadOnlyFileMapping mapping(descriptor);
+    ::close(descriptor);
+    ASSERT_EQ(mapping.bytes().size(), bytes.size()) << "the mapping outlives its descriptor";
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), mapping.bytes().begin(),
+                           [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+
+    Vek::files::ReadOnlyFileMapping moved = std::move(mapping);
+    EXPECT_TRUE(mapping.empty());
+    EXPECT_EQ(moved.bytes().size(), bytes.size());
+
+    const int emptyDescriptor = open(empty);
+    EXPECT_TRUE(Vek::files::ReadOnlyFileMapping(emptyDescriptor).empty());
+    ::close(emptyDescriptor);
+    EXPECT_TRUE(Vek::files::ReadOnlyFileMapping(-1).empty());
+    const int folderDescriptor = open(folder.path().string());
+    EXPECT_TRUE(Vek::files::ReadOnlyFileMapping(folderDescriptor).empty());
+    ::close(folderDescriptor);
+}

@@ -4,18 +4,22 @@
 #include "platform/mfc/CMap.h"
 #include "platform/mfc/CString.h"
 
-#include <map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Vek::driverfw
 {
-// With name look-up the decoder is asked for each entry's slot id; otherwise each decoder slot's name
-// is looked up in the table (exactly, with case). Only updated indices are kept; a later entry for the
-// same index replaces an earlier one.
+// With name look-up the decoder is asked for each entry's slot id; otherwise each updated decoder slot's
+// name is looked up in the table (exactly, with case). Only updated indices are kept; a later entry for
+// the same index replaces an earlier one. Runs for every datagram: a slot that was not updated costs no
+// name and no look-up.
 template <class Entry, class Find, class Name, class Updated>
-std::map<int, Entry*> BuildSlotMap(const CMap<CString, const char*, Entry*, Entry*>& table, bool nameLookup,
-                                   int count, Find find, Name name, Updated updated)
+std::vector<std::pair<int, Entry*>> BuildSlotMap(const CMap<CString, const char*, Entry*, Entry*>& table,
+                                                 bool nameLookup, int count, Find find, Name name,
+                                                 Updated updated)
 {
-    std::map<int, Entry*> slots;
+    std::vector<std::pair<int, Entry*>> slots;
     if (nameLookup)
     {
         POSITION position = table.GetStartPosition();
@@ -26,15 +30,21 @@ std::map<int, Entry*> BuildSlotMap(const CMap<CString, const char*, Entry*, Entr
             table.GetNextAssoc(position, key, entry);
             int index = -1;
             if (find(key.GetString(), index) && updated(index))
-                slots[index] = entry;
+                slots.emplace_back(index, entry);
         }
+        // Stable, so that of two entries for one index the later one stays.
+        std::stable_sort(slots.begin(), slots.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto last = std::unique(slots.rbegin(), slots.rend(),
+                                      [](const auto& a, const auto& b) { return a.first == b.first; });
+        slots.erase(slots.begin(), last.base());
         return slots;
     }
     for (int index = 0; index < count; ++index)
     {
         Entry* entry = nullptr;
-        if (table.Lookup(name(index).GetString(), entry) && updated(index))
-            slots[index] = entry;
+        if (updated(index) && table.Lookup(name(index).GetString(), entry))
+            slots.emplace_back(index, entry);
     }
     return slots;
 }

@@ -68,7 +68,6 @@ void CRingBuffer::Init(int capacity)
     m_addCheck = kCheckValue | kCheckNewer;
     m_storage.assign(static_cast<std::size_t>(m_capacity) * m_recordSize, std::byte{0});
     m_slotTimes.assign(static_cast<std::size_t>(m_capacity), CVEKTime());
-    m_index.assign(static_cast<std::size_t>(m_capacity), 0);
 }
 
 void CRingBuffer::Clear()
@@ -79,7 +78,6 @@ void CRingBuffer::Clear()
     m_offset.reset();
     m_storage.clear();
     m_slotTimes.clear();
-    m_index.clear();
 }
 
 void CRingBuffer::Empty()
@@ -88,7 +86,6 @@ void CRingBuffer::Empty()
     m_first = m_last = CVEKTime();
     std::fill(m_storage.begin(), m_storage.end(), std::byte{0});
     std::fill(m_slotTimes.begin(), m_slotTimes.end(), CVEKTime());
-    std::fill(m_index.begin(), m_index.end(), 0);
 }
 
 void CRingBuffer::Configure(const sObsDef* definition, double timeout, double extrapolation,
@@ -218,11 +215,6 @@ bool CRingBuffer::AddRecord(const void* record, bool& stored)
 
 void CRingBuffer::RebuildIndex()
 {
-    int entry = 0;
-    for (int slot = m_writePosition; slot < m_count; ++slot)
-        m_index[static_cast<std::size_t>(entry++)] = slot;
-    for (int slot = 0; slot < m_writePosition && entry < m_count; ++slot)
-        m_index[static_cast<std::size_t>(entry++)] = slot;
     if (m_count > 0)
     {
         m_first = TimeAt(0);

@@ -42,6 +42,7 @@ public:
     virtual void Empty();
     // After records were copied in as a block: finds the write position from the slots' times.
     virtual void FindOldest();
+    // Takes the times of the oldest and newest records again after records were changed in place.
     virtual void RebuildIndex();
     // Replaces the contents with the sensor's ring block of the buffer.
     virtual bool LoadFromIpcBuffer(int sensorId, CIpcBufferClient& buffer);
@@ -162,11 +163,22 @@ protected:
     }
     const std::byte* RecordAt(int timeIndex) const
     {
-        return m_storage.data() + SlotOffset(m_index[timeIndex]);
+        return m_storage.data() + SlotOffset(StorageSlot(timeIndex));
     }
     std::byte* SlotData(int slot) { return m_storage.data() + SlotOffset(slot); }
-    const CVEKTime& TimeAt(int timeIndex) const { return m_slotTimes[m_index[timeIndex]]; }
-    int StorageSlot(int timeIndex) const { return m_index[timeIndex]; }
+    const CVEKTime& TimeAt(int timeIndex) const
+    {
+        return m_slotTimes[static_cast<std::size_t>(StorageSlot(timeIndex))];
+    }
+    // The oldest record sits at the write position when that lies inside the records, else at slot 0;
+    // the rest follow it round the ring, so an add at capacity moves no record.
+    int StorageSlot(int timeIndex) const
+    {
+        if (m_writePosition >= m_count)
+            return timeIndex;
+        const int slot = m_writePosition + timeIndex;
+        return slot >= m_count ? slot - m_count : slot;
+    }
 
     int m_count = 0;
     double m_window = 0.0;
@@ -193,5 +205,4 @@ private:
     std::vector<std::byte> m_storage;
     // The time of each storage slot, read once when the record is stored.
     std::vector<CVEKTime> m_slotTimes;
-    std::vector<int> m_index;
 };
