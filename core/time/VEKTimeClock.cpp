@@ -1,5 +1,6 @@
 // The clock readings of the time type.
 #include "core/time/VEKTime.h"
+#include "platform/win32/TimeFunctions.h"
 
 #include <time.h>
 
@@ -13,7 +14,9 @@ bool ReadClock(bool utc, struct tm& fields, long& microsecond)
     if (clock_gettime(CLOCK_REALTIME, &now) != 0)
         return false;
     const time_t seconds = now.tv_sec;
-    if ((utc ? gmtime_r(&seconds, &fields) : localtime_r(&seconds, &fields)) == nullptr)
+    if (utc)
+        fields = Vek::platform::UtcFields(seconds);
+    else if (localtime_r(&seconds, &fields) == nullptr)
         return false;
     microsecond = now.tv_nsec / 1000;
     return true;
@@ -62,9 +65,8 @@ double CurrentDecimalYear()
 int CurrentYear()
 {
     const time_t now = time(nullptr);
-    struct tm fields = {};
-    if (now != static_cast<time_t>(-1) && gmtime_r(&now, &fields) != nullptr)
-        return fields.tm_year + 1900;
+    if (now != static_cast<time_t>(-1))
+        return Vek::platform::UtcFields(now).tm_year + 1900;
     CVEKTime clock;
     clock.SetUtcNow();
     int year = 0, month = 0, day = 0;

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -100,3 +104,31 @@ TEST(TimeFunctions, ClockAndCounterAdvance)
 }
 
 } // namespace
+
+// The clock's UTC calendar is our own arithmetic: it must be the C library's, field for field, on every
+// kind of day (leap days, century years, before 1970 and far after 2038).
+TEST(TimeFunctions, UtcCalendarIsTheCLibrarys)
+{
+    std::vector<int64_t> seconds{0,          -1,           86399,       86400,        951782399,
+                                 951782400,  951868800,    4107542399,  4107542400,   2147483647,
+                                 2147483648, -11644473600, 32503680000, -62135596800, 910692730085};
+    std::mt19937_64 random(20261214);
+    std::uniform_int_distribution<int64_t> any(-11644473600, 910692730085);
+    for (int i = 0; i < 200000; ++i)
+        seconds.push_back(any(random));
+    for (const int64_t value : seconds)
+    {
+        const time_t t = static_cast<time_t>(value);
+        struct tm expected = {};
+        ASSERT_NE(gmtime_r(&t, &expected), nullptr) << value;
+        const struct tm ours = Vek::platform::UtcFields(value);
+        ASSERT_EQ(std::tie(ours.tm_year, ours.tm_mon, ours.tm_mday, ours.tm_hour, ours.tm_min, ours.tm_sec,
+                           ours.tm_wday, ours.tm_yday),
+                  std::tie(expected.tm_year, expected.tm_mon, expected.tm_mday, expected.tm_hour,
+                           expected.tm_min, expected.tm_sec, expected.tm_wday, expected.tm_yday))
+            << value;
+        ASSERT_EQ(Vek::platform::UtcSeconds(expected.tm_year + 1900, expected.tm_mon + 1, expected.tm_mday,
+                                            expected.tm_hour, expected.tm_min, expected.tm_sec),
+                  value);
+    }
+}

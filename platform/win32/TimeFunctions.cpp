@@ -27,9 +27,10 @@ bool UtcSeconds(const SYSTEMTIME& time, time_t& seconds)
     if (time.wYear < 1601 || time.wYear > 30827 || time.wMonth < 1 || time.wMonth > 12 || time.wDay < 1 ||
         time.wHour > 23 || time.wMinute > 59 || time.wSecond > 59 || time.wMilliseconds > 999)
         return false;
-    struct tm fields = Vek::platform::SystemTimeToFields(time);
-    seconds = timegm(&fields);
-    // timegm moves a day past the month's end into the next month; such a day is invalid.
+    seconds = static_cast<time_t>(Vek::platform::UtcSeconds(time.wYear, time.wMonth, time.wDay, time.wHour,
+                                                            time.wMinute, time.wSecond));
+    // A day past the month's end is invalid: it would name a day of the next month.
+    const struct tm fields = Vek::platform::UtcFields(seconds);
     return fields.tm_mday == time.wDay && fields.tm_mon == time.wMonth - 1;
 }
 
@@ -39,7 +40,7 @@ void ReadClock(bool utc, SYSTEMTIME* time)
     clock_gettime(CLOCK_REALTIME, &now);
     struct tm fields = {};
     if (utc)
-        gmtime_r(&now.tv_sec, &fields);
+        fields = Vek::platform::UtcFields(now.tv_sec);
     else
         localtime_r(&now.tv_sec, &fields);
     FieldsToSystemTime(fields, static_cast<WORD>(now.tv_nsec / 1000000), time);
@@ -77,10 +78,8 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* time)
         (static_cast<ULONGLONG>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
     if (units >> 63)
         return FALSE;
-    const time_t seconds = static_cast<time_t>(units / UnitsPerSecond) - EpochDifference;
-    struct tm fields = {};
-    if (gmtime_r(&seconds, &fields) == nullptr)
-        return FALSE;
+    const int64_t seconds = static_cast<int64_t>(units / UnitsPerSecond) - EpochDifference;
+    const struct tm fields = Vek::platform::UtcFields(seconds);
     FieldsToSystemTime(fields, static_cast<WORD>(units % UnitsPerSecond / 10000), time);
     return TRUE;
 }
@@ -163,4 +162,53 @@ struct tm Vek::platform::SystemTimeToFields(const SYSTEMTIME& time)
     fields.tm_sec = time.wSecond;
     fields.tm_isdst = -1;
     return fields;
+}
+
+namespace
+{
+// Days from 1970-01-01 of a proleptic Gregorian date, counted in 400-year eras of 146097 days.
+int64_t DaysFromCivil(int64_t year, int month, int day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+} // namespace
+
+struct tm Vek::platform::UtcFields(int64_t secondsSince1970)
+{
+    int64_t days = secondsSince1970 / 86400;
+    int64_t second = secondsSince1970 % 86400;
+    if (second < 0)
+    {
+        second += 86400;
+        --days;
+    }
+    const int64_t shifted = days + 719468;
+    const int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const int64_t dayOfEra = shifted - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const int64_t year = yearOfEra + era * 400 + (month <= 2);
+    struct tm fields = {};
+    fields.tm_year = static_cast<int>(year - 1900);
+    fields.tm_mon = month - 1;
+    fields.tm_mday = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    fields.tm_hour = static_cast<int>(second / 3600);
+    fields.tm_min = static_cast<int>(second / 60 % 60);
+    fields.tm_sec = static_cast<int>(second % 60);
+    // 1970-01-01 was a Thursday.
+    fields.tm_wday = static_cast<int>(((days + 4) % 7 + 7) % 7);
+    fields.tm_yday = static_cast<int>(days - DaysFromCivil(year, 1, 1));
+    return fields;
+}
+
+int64_t Vek::platform::UtcSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/win32/WinTypes.h"
 
+#include <cstdint>
 #include <ctime>
 
 // Offsets from UTC in minutes, as UTC = local + bias; only the biases are kept.
@@ -45,4 +46,8 @@ namespace Vek::platform
 // The calendar fields of a SYSTEMTIME for the C library's mktime and timegm: day of week and
 // milliseconds dropped, daylight saving left to the library (tm_isdst -1).
 struct tm SystemTimeToFields(const SYSTEMTIME& time);
+// The UTC calendar by arithmetic, as gmtime_r and timegm give it, without the C library's zone lock that
+// every call of theirs takes: the clock is read in UTC for every datagram. Fields are not normalised.
+struct tm UtcFields(int64_t secondsSince1970);
+int64_t UtcSeconds(int year, int month, int day, int hour, int minute, int second);
 } // namespace Vek::platform
