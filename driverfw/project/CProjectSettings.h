@@ -8,6 +8,7 @@
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,8 @@ private:
     std::mutex m_stopLock;
     std::condition_variable m_stopSignal;
     bool m_stopRequested = false;
+    // Read by the watcher's wait on the shared event, which a stop wakes without setting it.
+    std::atomic<bool> m_stopping{false};
     std::thread m_watcher;
 };
 

@@ -7,9 +7,8 @@
 namespace
 {
 constexpr const char* kChangedEventName = "Console_Global_Settings";
-// The changed event is shared with other processes and cannot be woken for a stop alone, so the watcher
-// looks for a stop between waits of this length.
-constexpr DWORD kStopPollMs = 50;
+// A stop wakes the watcher at once; only a stop that races with the start of its sleep waits this long.
+constexpr DWORD kStopFallbackMs = 1000;
 // Every process waiting on the event wakes for one signal; the pause lets them all see it before it is
 // reset.
 constexpr int kPauseBeforeResetMs = 100;
@@ -23,6 +22,7 @@ void CProjectSettings::StartWatcher(int watch)
         return;
     m_changedEvent = std::make_unique<CIpcEvent>(kChangedEventName);
     m_stopRequested = false;
+    m_stopping = false;
     m_watcher = std::thread(ProjectSettingsWatcherProc, this);
 }
 
@@ -39,6 +39,9 @@ void CProjectSettings::StopWatcher()
         std::lock_guard lock(m_stopLock);
         m_stopRequested = true;
     }
+    m_stopping = true;
+    if (m_changedEvent)
+        WakeEventWaiters(m_changedEvent->GetHandle());
     m_stopSignal.notify_all();
     if (m_watcher.joinable())
         m_watcher.join();
@@ -52,7 +55,9 @@ UINT ProjectSettingsWatcherProc(CProjectSettings* settings)
     bool retry = false;
     for (;;)
     {
-        const DWORD result = retry ? WAIT_OBJECT_0 : WaitForSingleObject(changed, kStopPollMs);
+        const DWORD result =
+            retry ? WAIT_OBJECT_0
+                  : WaitForEventUnlessAbandoned(changed, kStopFallbackMs, settings->m_stopping);
         if (result == WAIT_OBJECT_0)
         {
             if (!retry)

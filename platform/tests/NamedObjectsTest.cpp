@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -334,6 +335,31 @@ TEST_F(NamedObjects, EventsReleaseTheirWaiters)
         });
     EXPECT_EQ(manual.wait(5000), WAIT_OBJECT_0);
     EXPECT_EQ(wait_child(child), 0);
+}
+
+// A thread sleeping on a shared event is stopped by waking the sleepers, without setting the event: a
+// waiter that is not abandoned sleeps on.
+TEST_F(NamedObjects, AnAbandonedWaitEndsWithoutSettingTheEvent)
+{
+    NamedEvent shared(unique("shared"), true, false);
+    NamedEvent other(unique("shared"), true, false);
+    std::atomic<bool> abandon{false};
+    const std::atomic<bool> never{false};
+    std::atomic<DWORD> stopped{0}, kept{0};
+    std::thread stopping([&] { stopped = shared.wait(60000, abandon); });
+    std::thread staying([&] { kept = other.wait(60000, never); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    abandon = true;
+    shared.wake_waiters();
+    stopping.join();
+    EXPECT_EQ(stopped.load(), WAIT_TIMEOUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "woken, not timed out";
+    EXPECT_EQ(shared.wait(0), WAIT_TIMEOUT) << "the event was not set";
+    EXPECT_EQ(kept.load(), 0u) << "the waiter that was not abandoned sleeps on";
+    other.set();
+    staying.join();
+    EXPECT_EQ(kept.load(), WAIT_OBJECT_0);
 }
 
 TEST_F(NamedObjects, ObjectsOfCrashedProcessesStartAfresh)

@@ -37,6 +37,12 @@ NamedEvent::NamedEvent(const std::string& name, bool manual_reset, bool initiall
 
 DWORD NamedEvent::wait(DWORD timeout_ms)
 {
+    static const std::atomic<bool> never{false};
+    return wait(timeout_ms, never);
+}
+
+DWORD NamedEvent::wait(DWORD timeout_ms, const std::atomic<bool>& abandon)
+{
     const Deadline deadline(timeout_ms);
     uint32_t seen = m_state->state.load();
     const uint32_t sets_before = seen & ~kSet;
@@ -56,6 +62,11 @@ DWORD NamedEvent::wait(DWORD timeout_ms)
         if (deadline.expired())
             return WAIT_TIMEOUT;
         m_state->sleepers.fetch_add(1);
+        if (abandon.load())
+        {
+            m_state->sleepers.fetch_sub(1);
+            return WAIT_TIMEOUT;
+        }
         futex_wait(m_state->state, seen, deadline);
         m_state->sleepers.fetch_sub(1);
         seen = m_state->state.load();
@@ -70,6 +81,11 @@ void NamedEvent::set()
     }
     if (m_state->sleepers.load() > 0)
         futex_wake(m_state->state, m_state->manual_reset ? INT32_MAX : 1);
+}
+
+void NamedEvent::wake_waiters()
+{
+    futex_wake(m_state->state, INT32_MAX);
 }
 
 void NamedEvent::reset()

@@ -4,6 +4,7 @@
 #include "platform/win32/NamedObject.h"
 #include "platform/win32/WinError.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,11 @@ public:
     // WAIT_OBJECT_0 when the event is or becomes set (an auto-reset event is reset again by the one
     // waiter it releases), or WAIT_TIMEOUT.
     DWORD wait(DWORD timeout_ms);
+    // As wait, but also WAIT_TIMEOUT as soon as abandon is true and wake_waiters was called after it
+    // became true; a wake that races with the start of the sleep is caught at the time-out.
+    DWORD wait(DWORD timeout_ms, const std::atomic<bool>& abandon);
+    // Wakes this event's sleepers in every process without setting it: the others sleep again.
+    void wake_waiters();
     void set();
     void reset();
 

@@ -160,6 +160,20 @@ BOOL ResetEvent(HANDLE event)
     return object != nullptr;
 }
 
+DWORD WaitForEventUnlessAbandoned(HANDLE event, DWORD timeout_ms, const std::atomic<bool>& abandon)
+{
+    auto* object = object_of<NamedEvent>(event);
+    return object ? object->wait(timeout_ms, abandon) : WAIT_FAILED;
+}
+
+BOOL WakeEventWaiters(HANDLE event)
+{
+    auto* object = object_of<NamedEvent>(event);
+    if (object)
+        object->wake_waiters();
+    return object != nullptr;
+}
+
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh,
                           DWORD maximumSizeLow, LPCSTR name)
 {

@@ -8,6 +8,8 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/WinTypes.h"
 
+#include <atomic>
+
 // Security attributes are not modelled: every object is private to the user (mode 0600); pass null.
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
@@ -37,6 +39,11 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL ini
 HANDLE OpenEventA(DWORD access, BOOL inherit, LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
+// Our own: WaitForSingleObject on an event that also ends with WAIT_TIMEOUT once abandon is true and
+// WakeEventWaiters was called, so that a thread waiting on a shared event can be stopped without
+// setting the event for every other process.
+DWORD WaitForEventUnlessAbandoned(HANDLE event, DWORD timeout_ms, const std::atomic<bool>& abandon);
+BOOL WakeEventWaiters(HANDLE event);
 
 // Only page-file-backed mappings (file = INVALID_HANDLE_VALUE) exist here.
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
