@@ -9,6 +9,7 @@
 #include "decoders/Hpr400Binary.h"
 #include "decoders/IXSeaUSBLINS1Decoder.h"
 #include "decoders/LeicaIPAS20Decoder.h"
+#include "decoders/MB1TDY.h"
 #include "decoders/IxseaNmea.h"
 #include "decoders/NortekDVL500.h"
 #include "decoders/POSMV.h"
@@ -98,7 +99,7 @@ constexpr DecoderRow kRows[] = {
      .keyword = "IXSEA_USBL_INS1",
      .stream = {IXSeaUSBLINS1Decoder::Make, IXSeaUSBLINS1Decoder::Step, WholeDatagram}},
     {.type = WASSP, .keyword = "WASSP"},
-    {.type = MB1, .keyword = "MB1"},
+    {.type = MB1, .keyword = "MB1", .stream = {CMB1_TDY::Make, CMB1_TDY::Step, WholeDatagram}},
     {.type = SBG_EKINOX,
      .keyword = "SBG_EKINOX",
      .stream = {CSbgEkinox::Make, CSbgEkinox::Step, WholeDatagram},

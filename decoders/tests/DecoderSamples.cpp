@@ -8,6 +8,7 @@
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/Mb1Encoder.h"
 #include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
@@ -120,6 +121,13 @@ Bytes DtmOverLong(Bytes packet)
     return packet;
 }
 
+// The total length 100 bytes longer than the message.
+Bytes Mb1OverLong(Bytes message)
+{
+    message[7] = static_cast<uint8_t>(message[7] + 100);
+    return message;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -169,6 +177,7 @@ std::vector<DecoderSample> DecoderSamples()
          Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_PHINS_BINNAV", EncodePhins({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_USBL_INS1", EncodeIns1({}), false, 20, nullptr, Time(2024, 5, 1, 10, 20, 34)},
+        {"MB1", EncodeMb1({}), false, kNoChecksum, Mb1OverLong, Time(2023, 1, 12, 10, 20, 5, 500)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
         // One packet per datagram, without a checksum.
         {"VALDO_DTM_BINARY", EncodeDtmPing({}), true, kNoChecksum, DtmOverLong, Time(2023, 1, 12, 3, 52, 29)},

@@ -10,6 +10,7 @@
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/Mb1Encoder.h"
 #include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
@@ -340,27 +341,53 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
     }
 }
 
-TEST_F(Driver, PicoSonarPingsReachTheMultibeamBlock)
+TEST_F(Driver, EachMultibeamTypeDeliversItsPingToTheMultibeamBlock)
 {
     constexpr int kMultibeam = 54;
-    const uint16_t port = Start(Options(26), {Definition(701, kMultibeam, "1")});
-    Deliver(port, EncodePicoPing({}));
     struct PingRecord
     {
         sMbePingHeader header;
         sEchoSounderBeamEntry beams[CountedDecoder::kDefaultMaxBeamCount];
     };
-    const auto ping =
-        std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString("1")).blockNumber));
-    EXPECT_EQ(ping->header.beamCount, 5u);
-    EXPECT_EQ(ping->header.sampleRate, 25000);
-    EXPECT_EQ(ping->header.pingNumber, 1);
-    EXPECT_DOUBLE_EQ(ping->header.soundVelocity, 1500.0);
-    // Beam 2 of five from -60 to 60 degrees, its range 0.6 m at 1500 m/s in samples of 25 kHz.
-    EXPECT_EQ(ping->beams[1].beamNumber, 2);
-    EXPECT_DOUBLE_EQ(ping->beams[1].value1, double(0.6f / 1500.0f * 25000.0f));
-    EXPECT_DOUBLE_EQ(ping->beams[1].value3, 30.0);
-    EXPECT_EQ(ping->beams[1].quality, 1);
+    struct Row
+    {
+        const char* label;
+        int type;
+        // The slot of the ping: the system's name.
+        const char* system;
+        Bytes datagram;
+        uint32_t beamCount;
+        int sampleRate;
+        int pingNumber;
+        // One beam, its index, travel time (or range in samples) and beam angle.
+        int beam;
+        double value1, value3;
+        uint8_t quality;
+    };
+    const Row rows[] = {
+        // Beam 2 of five from -60 to 60 degrees, its range 0.6 m at 1500 m/s in samples of 25 kHz.
+        {"PicoSonar", 26, "1", EncodePicoPing({}), 5, 25000, 1, 1, double(0.6f / 1500.0f * 25000.0f), 30.0, 1},
+        // Beam 3: 2200 samples at 10 kHz there and back, angle A 0.5 rad.
+        {"MB1", 19, "3", EncodeMb1({}), 3, 1, 4711, 2, 0.11, 28.64788975654116, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const uint16_t port = Start(Options(row.type), {Definition(701, kMultibeam, row.system)});
+        Deliver(port, row.datagram);
+        const auto ping =
+            std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString(row.system)).blockNumber));
+        EXPECT_EQ(ping->header.beamCount, row.beamCount);
+        EXPECT_EQ(ping->header.sampleRate, row.sampleRate);
+        EXPECT_EQ(ping->header.pingNumber, row.pingNumber);
+        EXPECT_DOUBLE_EQ(ping->header.soundVelocity, 1500.0);
+        const sEchoSounderBeamEntry& beam = ping->beams[row.beam];
+        EXPECT_EQ(beam.beamNumber, row.beam + 1);
+        EXPECT_NEAR(beam.value1, row.value1, 1e-12);
+        EXPECT_DOUBLE_EQ(beam.value3, row.value3);
+        EXPECT_EQ(beam.quality, row.quality);
+        driver.reset();
+    }
 }
 
 TEST_F(Driver, EachUsblTypeDeliversItsFixToTheUsblAndHeadingBlocks)
