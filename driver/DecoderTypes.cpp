@@ -8,6 +8,7 @@
 #include "decoders/GSOF.h"
 #include "decoders/Hpr400Binary.h"
 #include "decoders/IXSeaUSBLINS1Decoder.h"
+#include "decoders/InnomarSes2000.h"
 #include "decoders/LeicaIPAS20Decoder.h"
 #include "decoders/MB1TDY.h"
 #include "decoders/IxseaNmea.h"
@@ -109,8 +110,7 @@ constexpr DecoderRow kRows[] = {
     {.type = WASSP_X230, .keyword = "WASSP_X230", .quantityTags = Q::Common},
     {.type = INNOMAR_SES_2000,
      .keyword = "INNOMAR_SES_2000",
-     .framing = kPacketized,
-     .packetized = {"InnomarSes2000Decoder"}},
+     .stream = {InnomarSes2000Decoder::Make, InnomarSes2000Decoder::Step, WholeDatagram}},
     {.type = PINGDSP,
      .keyword = "PINGDSP",
      .framing = kPacketized,

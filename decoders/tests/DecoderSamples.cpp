@@ -14,6 +14,7 @@
 #include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
+#include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/XsensEncoder.h"
 
@@ -128,6 +129,13 @@ Bytes Mb1OverLong(Bytes message)
     return message;
 }
 
+// The block size 100 bytes larger than the message.
+Bytes SesOverLong(Bytes message)
+{
+    message[13] = static_cast<uint8_t>(message[13] + 100);
+    return message;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -167,6 +175,7 @@ std::vector<DecoderSample> DecoderSamples()
         {"SEPTENTRIO_SBF_POLARX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SEPTENTRIO_SBF_ASTERX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
+        {"INNOMAR_SES_2000", EncodeSesPing({}), false, kNoChecksum, SesOverLong, Time(2023, 1, 12, 10, 20, 6)},
         {"TELEDYNE_RDI_PD0", pd0, false, pd0.size() - 2, Pd0OverLong, Time(2019, 6, 30, 23, 59, 59)},
         {"PICOSONAR_MBES", EncodePicoPing({}), true, kNoChecksum, PicoOverLong, Time(2024, 5, 1, 0, 0, 1)},
         {"SEABAT_SYNC", EncodeSeabatSync("0.1234"), false, kNoChecksum, nullptr, Time(2024, 5, 1, 0, 0, 2)},

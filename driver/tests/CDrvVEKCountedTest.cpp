@@ -16,6 +16,7 @@
 #include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
+#include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/XsensEncoder.h"
@@ -281,6 +282,8 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         {"SBG Ekinox", 20, "1", "EULER", "P/R",
          Join({EkinoxEuler(15, 0.1f, -0.05f, static_cast<float>(-1.0), 0x30), EncodeEkinox(8, ekinoxNav.bytes)}),
          52.125, 4.5, 55.5, 360.0 - kDeg, double(0.1f) * kDeg, double(-0.05f) * kDeg},
+        // The heading is found by its name "GYRO".
+        {"Innomar SES-2000", 23, nullptr, "GYRO", "", EncodeSesPing({}), 0, 0, 0, 123.4, -2.5, 1.5},
         {"Teledyne RDI PD0", 25, nullptr, "HDG", "", EncodePd0({}), 0, 0, 0, 123.45, 2.75, -1.5},
         {"Leica IPAS20", 12, "", "GYRO", "", Ipas20SampleSolution(), 52.5, 4.25, 43.5, 123.0, 1.5, -2.0},
         // The position slots of these types are tagged "POS".
@@ -690,7 +693,7 @@ TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
 TEST_F(Driver, APacketizedTypeLogsInTheLogFolderWhateverTheSystemIsCalled)
 {
     systemName = "../../../escaped";
-    Start(Options(23));
+    Start(Options(29));
     EXPECT_EQ(driver->GetCountedDecoder(), nullptr) << "this build holds no packetized decoder";
     EXPECT_EQ(driver->GetOptions().Options.at("Packetized"), "true");
     driver.reset();
@@ -765,7 +768,7 @@ TEST_F(Driver, OtherRegistryValuesAndThePacketizedTypes)
         EXPECT_EQ(level, 0);
     }
     Vek::TestSupport::TempHive fresh;
-    CDrvVEKCounted profiler(Options(23));
+    CDrvVEKCounted profiler(Options(29));
     CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
     int32_t level = -1;
     EXPECT_FALSE(registry.ReadInt("LogFile Level", level)) << "packetized types log through their logger";
