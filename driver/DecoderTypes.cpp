@@ -8,7 +8,9 @@
 #include "decoders/GSOF.h"
 #include "decoders/Hpr400Binary.h"
 #include "decoders/IXSeaUSBLINS1Decoder.h"
+#include "decoders/InnomarSes2000.h"
 #include "decoders/LeicaIPAS20Decoder.h"
+#include "decoders/MB1TDY.h"
 #include "decoders/IxseaNmea.h"
 #include "decoders/NortekDVL500.h"
 #include "decoders/POSMV.h"
@@ -98,7 +100,7 @@ constexpr DecoderRow kRows[] = {
      .keyword = "IXSEA_USBL_INS1",
      .stream = {IXSeaUSBLINS1Decoder::Make, IXSeaUSBLINS1Decoder::Step, WholeDatagram}},
     {.type = WASSP, .keyword = "WASSP"},
-    {.type = MB1, .keyword = "MB1"},
+    {.type = MB1, .keyword = "MB1", .stream = {CMB1_TDY::Make, CMB1_TDY::Step, WholeDatagram}},
     {.type = SBG_EKINOX,
      .keyword = "SBG_EKINOX",
      .stream = {CSbgEkinox::Make, CSbgEkinox::Step, WholeDatagram},
@@ -108,8 +110,7 @@ constexpr DecoderRow kRows[] = {
     {.type = WASSP_X230, .keyword = "WASSP_X230", .quantityTags = Q::Common},
     {.type = INNOMAR_SES_2000,
      .keyword = "INNOMAR_SES_2000",
-     .framing = kPacketized,
-     .packetized = {"InnomarSes2000Decoder"}},
+     .stream = {InnomarSes2000Decoder::Make, InnomarSes2000Decoder::Step, WholeDatagram}},
     {.type = PINGDSP,
      .keyword = "PINGDSP",
      .framing = kPacketized,

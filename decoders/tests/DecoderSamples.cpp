@@ -8,11 +8,13 @@
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/Mb1Encoder.h"
 #include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
+#include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/XsensEncoder.h"
 
@@ -120,6 +122,20 @@ Bytes DtmOverLong(Bytes packet)
     return packet;
 }
 
+// The total length 100 bytes longer than the message.
+Bytes Mb1OverLong(Bytes message)
+{
+    message[7] = static_cast<uint8_t>(message[7] + 100);
+    return message;
+}
+
+// The block size 100 bytes larger than the message.
+Bytes SesOverLong(Bytes message)
+{
+    message[13] = static_cast<uint8_t>(message[13] + 100);
+    return message;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -159,6 +175,7 @@ std::vector<DecoderSample> DecoderSamples()
         {"SEPTENTRIO_SBF_POLARX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SEPTENTRIO_SBF_ASTERX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
+        {"INNOMAR_SES_2000", EncodeSesPing({}), false, kNoChecksum, SesOverLong, Time(2023, 1, 12, 10, 20, 6)},
         {"TELEDYNE_RDI_PD0", pd0, false, pd0.size() - 2, Pd0OverLong, Time(2019, 6, 30, 23, 59, 59)},
         {"PICOSONAR_MBES", EncodePicoPing({}), true, kNoChecksum, PicoOverLong, Time(2024, 5, 1, 0, 0, 1)},
         {"SEABAT_SYNC", EncodeSeabatSync("0.1234"), false, kNoChecksum, nullptr, Time(2024, 5, 1, 0, 0, 2)},
@@ -169,6 +186,7 @@ std::vector<DecoderSample> DecoderSamples()
          Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_PHINS_BINNAV", EncodePhins({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_USBL_INS1", EncodeIns1({}), false, 20, nullptr, Time(2024, 5, 1, 10, 20, 34)},
+        {"MB1", EncodeMb1({}), false, kNoChecksum, Mb1OverLong, Time(2023, 1, 12, 10, 20, 5, 500)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
         // One packet per datagram, without a checksum.
         {"VALDO_DTM_BINARY", EncodeDtmPing({}), true, kNoChecksum, DtmOverLong, Time(2023, 1, 12, 3, 52, 29)},

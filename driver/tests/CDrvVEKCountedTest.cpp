@@ -10,11 +10,13 @@
 #include "decoders/tests/EchoSounderEncoder.h"
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/Mb1Encoder.h"
 #include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
+#include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/XsensEncoder.h"
@@ -280,6 +282,8 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         {"SBG Ekinox", 20, "1", "EULER", "P/R",
          Join({EkinoxEuler(15, 0.1f, -0.05f, static_cast<float>(-1.0), 0x30), EncodeEkinox(8, ekinoxNav.bytes)}),
          52.125, 4.5, 55.5, 360.0 - kDeg, double(0.1f) * kDeg, double(-0.05f) * kDeg},
+        // The heading is found by its name "GYRO".
+        {"Innomar SES-2000", 23, nullptr, "GYRO", "", EncodeSesPing({}), 0, 0, 0, 123.4, -2.5, 1.5},
         {"Teledyne RDI PD0", 25, nullptr, "HDG", "", EncodePd0({}), 0, 0, 0, 123.45, 2.75, -1.5},
         {"Leica IPAS20", 12, "", "GYRO", "", Ipas20SampleSolution(), 52.5, 4.25, 43.5, 123.0, 1.5, -2.0},
         // The position slots of these types are tagged "POS".
@@ -340,27 +344,53 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
     }
 }
 
-TEST_F(Driver, PicoSonarPingsReachTheMultibeamBlock)
+TEST_F(Driver, EachMultibeamTypeDeliversItsPingToTheMultibeamBlock)
 {
     constexpr int kMultibeam = 54;
-    const uint16_t port = Start(Options(26), {Definition(701, kMultibeam, "1")});
-    Deliver(port, EncodePicoPing({}));
     struct PingRecord
     {
         sMbePingHeader header;
         sEchoSounderBeamEntry beams[CountedDecoder::kDefaultMaxBeamCount];
     };
-    const auto ping =
-        std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString("1")).blockNumber));
-    EXPECT_EQ(ping->header.beamCount, 5u);
-    EXPECT_EQ(ping->header.sampleRate, 25000);
-    EXPECT_EQ(ping->header.pingNumber, 1);
-    EXPECT_DOUBLE_EQ(ping->header.soundVelocity, 1500.0);
-    // Beam 2 of five from -60 to 60 degrees, its range 0.6 m at 1500 m/s in samples of 25 kHz.
-    EXPECT_EQ(ping->beams[1].beamNumber, 2);
-    EXPECT_DOUBLE_EQ(ping->beams[1].value1, double(0.6f / 1500.0f * 25000.0f));
-    EXPECT_DOUBLE_EQ(ping->beams[1].value3, 30.0);
-    EXPECT_EQ(ping->beams[1].quality, 1);
+    struct Row
+    {
+        const char* label;
+        int type;
+        // The slot of the ping: the system's name.
+        const char* system;
+        Bytes datagram;
+        uint32_t beamCount;
+        int sampleRate;
+        int pingNumber;
+        // One beam, its index, travel time (or range in samples) and beam angle.
+        int beam;
+        double value1, value3;
+        uint8_t quality;
+    };
+    const Row rows[] = {
+        // Beam 2 of five from -60 to 60 degrees, its range 0.6 m at 1500 m/s in samples of 25 kHz.
+        {"PicoSonar", 26, "1", EncodePicoPing({}), 5, 25000, 1, 1, double(0.6f / 1500.0f * 25000.0f), 30.0, 1},
+        // Beam 3: 2200 samples at 10 kHz there and back, angle A 0.5 rad.
+        {"MB1", 19, "3", EncodeMb1({}), 3, 1, 4711, 2, 0.11, 28.64788975654116, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const uint16_t port = Start(Options(row.type), {Definition(701, kMultibeam, row.system)});
+        Deliver(port, row.datagram);
+        const auto ping =
+            std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString(row.system)).blockNumber));
+        EXPECT_EQ(ping->header.beamCount, row.beamCount);
+        EXPECT_EQ(ping->header.sampleRate, row.sampleRate);
+        EXPECT_EQ(ping->header.pingNumber, row.pingNumber);
+        EXPECT_DOUBLE_EQ(ping->header.soundVelocity, 1500.0);
+        const sEchoSounderBeamEntry& beam = ping->beams[row.beam];
+        EXPECT_EQ(beam.beamNumber, row.beam + 1);
+        EXPECT_NEAR(beam.value1, row.value1, 1e-12);
+        EXPECT_DOUBLE_EQ(beam.value3, row.value3);
+        EXPECT_EQ(beam.quality, row.quality);
+        driver.reset();
+    }
 }
 
 TEST_F(Driver, EachUsblTypeDeliversItsFixToTheUsblAndHeadingBlocks)
@@ -663,7 +693,7 @@ TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
 TEST_F(Driver, APacketizedTypeLogsInTheLogFolderWhateverTheSystemIsCalled)
 {
     systemName = "../../../escaped";
-    Start(Options(23));
+    Start(Options(29));
     EXPECT_EQ(driver->GetCountedDecoder(), nullptr) << "this build holds no packetized decoder";
     EXPECT_EQ(driver->GetOptions().Options.at("Packetized"), "true");
     driver.reset();
@@ -738,7 +768,7 @@ TEST_F(Driver, OtherRegistryValuesAndThePacketizedTypes)
         EXPECT_EQ(level, 0);
     }
     Vek::TestSupport::TempHive fresh;
-    CDrvVEKCounted profiler(Options(23));
+    CDrvVEKCounted profiler(Options(29));
     CVEKRegistry registry(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false);
     int32_t level = -1;
     EXPECT_FALSE(registry.ReadInt("LogFile Level", level)) << "packetized types log through their logger";

@@ -79,7 +79,7 @@ TEST(DecoderTypes, KeywordsNumbersAndPacketizedTypes)
     for (int32_t type = 0; type <= 36; ++type)
         if (Vek::driver::IsPacketizedType(type))
             packetized.push_back(type);
-    EXPECT_EQ(packetized, (std::vector<int32_t>{23, 24, 28, 29, 30}));
+    EXPECT_EQ(packetized, (std::vector<int32_t>{24, 28, 29, 30}));
     EXPECT_EQ(Vek::driver::DecoderTypeOfKeyword("posmv"), 0) << "callers pass upper case";
 }
 } // namespace

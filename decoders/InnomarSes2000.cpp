@@ -1,0 +1,137 @@
+#include "decoders/InnomarSes2000.h"
+
+#include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/LengthFieldSizeCallback.h"
+
+#include <cstring>
+#include <stdexcept>
+
+using Vek::Decode::SBP::InnomarData;
+using Vek::framing::FieldReader;
+
+namespace
+{
+constexpr size_t kDepth = 267;
+constexpr size_t kPressure = 286;
+constexpr size_t kHeading = 290;
+constexpr size_t kRoll = 292;
+constexpr size_t kPitch = 294;
+constexpr size_t kHeave = 298;
+constexpr size_t kPingValue = 346;
+} // namespace
+
+InnomarSes2000Decoder::InnomarSes2000Decoder()
+{
+    SyncPattern pattern;
+    for (const char c : {'$', 'S', 'E', 'S', '2', '0', '0', '0'})
+        pattern.syncBytes.Add(static_cast<BYTE>(c));
+    pattern.minimumHeaderLength = static_cast<int>(InnomarData::kHeaderLength);
+    pattern.maximumLength = kMaxMessageSize;
+    pattern.sizeCallback = LengthFieldSizeRule(13, LengthFieldSizeRule::kUInt32, true, 0);
+    SetPattern(pattern);
+}
+
+bool InnomarSes2000Decoder::Decode(SYSTEMTIME* dataTime, bool)
+{
+    m_updated = false;
+    while (IsRecordComplete())
+    {
+        const std::span<const uint8_t> record = m_buffer.Span().first(static_cast<size_t>(GetRecordLength()));
+        try
+        {
+            m_ping = InnomarData::Parse(record);
+        }
+        catch (const std::runtime_error&)
+        {
+            // Without a checksum a cut message takes the start of the next for its own: the search goes
+            // on from its second byte.
+            RemoveLeadingBytes(1);
+            continue;
+        }
+        m_message.assign(record.begin(), record.end());
+        RemoveRecord();
+        m_time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+        m_updated = true;
+        break;
+    }
+    FillSlots();
+    m_bMessageDecoded = m_updated;
+    return m_updated;
+}
+
+void InnomarSes2000Decoder::FillSlots()
+{
+    const bool fresh = m_updated && m_ping;
+    for (Vek::obs::NavSlot& slot : m_navSlots)
+    {
+        slot.updated = fresh;
+        slot.time = m_time;
+    }
+    Vek::obs::VruSlot& motion = m_vruSlots[0];
+    motion.updated = true;
+    motion.hasRoll = motion.hasPitch = motion.hasHeave = fresh;
+    motion.time = m_time;
+    if (!fresh)
+        return;
+    const FieldReader f(m_ping->Header(), false);
+    m_navSlots[0].value = f.I16(kHeading) / 10.0;
+    m_navSlots[1].value = f.F32(kPressure);
+    motion.roll = f.I16(kRoll) / 10.0;
+    motion.pitch = f.I16(kPitch) / 10.0;
+    motion.heave = f.I16(kHeave) / 1000.0;
+}
+
+bool InnomarSes2000Decoder::FindNavObs(const char* name, int& index)
+{
+    if (name == nullptr)
+        return false;
+    if (std::strcmp(name, "GYRO") == 0)
+        index = 0;
+    else if (std::strcmp(name, "PRESSURE") == 0)
+        index = 1;
+    else
+        return false;
+    return true;
+}
+
+CString InnomarSes2000Decoder::GetChannelName(int i)
+{
+    if (i == 0)
+        return CString("CHAN1");
+    return CString(i == 1 ? "CHAN2" : "");
+}
+
+void InnomarSes2000Decoder::GetSounding(int i, SYSTEMTIME& time, double& depth, double& secondValue,
+                                        int32_t& counter, double& value1, float& value2, float& value3,
+                                        float& value4)
+{
+    if ((i != 0 && i != 1) || !m_ping)
+        return;
+    const FieldReader f(m_ping->Header(), false);
+    time = m_time;
+    // The depth as sent: the heave reduction belongs to the sub-bottom channel only.
+    depth = f.U32(kDepth + 4 * static_cast<size_t>(i)) / 100.0;
+    secondValue = 0.0;
+    counter = static_cast<int32_t>(++m_soundings & 0x7FFFFFFF);
+    value1 = f.U16(kPingValue);
+    value2 = value3 = value4 = 0.0f;
+}
+
+std::unique_ptr<CBaseDecoder> InnomarSes2000Decoder::Make(const Vek::framing::StreamDecoderSettings&)
+{
+    return std::make_unique<InnomarSes2000Decoder>();
+}
+
+bool InnomarSes2000Decoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                                 const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<InnomarSes2000Decoder&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    sink.Navigation(decoder);
+    sink.Motion(decoder);
+    sink.Singlebeam(decoder);
+    sink.Raw(decoder);
+    sink.HandOver();
+    return true;
+}
