@@ -7,7 +7,9 @@
 #include "driver/DecoderTypes.h"
 #include "driver/StreamDecodeStep.h"
 #include "driverfw/pps/PpsTime.h"
+#include "obs/interfaces/IMechanicalProfiler.h"
 #include "obs/interfaces/ISidescanDecoder.h"
+#include "obs/interfaces/ISssDecoder.h"
 #include "platform/win32/TimeFunctions.h"
 
 #include <algorithm>
@@ -300,6 +302,21 @@ public:
     {
         Take(d.m_nSidescanResult, UpdateSidescan,
              [&] { return d.CDrvInputSidescan::UpdateFromDecoder(decoder, true); });
+    }
+    void Profiler(IMechanicalProfiler& decoder) override
+    {
+        if (d.m_nMultibeamResult != 0 && d.CDrvInputMultibeamMProf::UpdateFromDecoder(decoder))
+            d.m_MultibeamUpdates.insert(decoder.GetProfilerName());
+    }
+    void ScanningSonar(ISssDecoder& decoder, int deviceId) override
+    {
+        Take(d.m_nSidescanResult, UpdateSidescan,
+             [&]
+             {
+                 C6041SideScanLine& line = d.GetFirstLine();
+                 return line.DeviceId == static_cast<uint32_t>(deviceId) &&
+                        decoder.FillSidescanLine(d.GetHeader(), line);
+             });
     }
     void HandOver() override { d.HandOverMessage(); }
 

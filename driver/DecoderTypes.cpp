@@ -11,6 +11,7 @@
 #include "decoders/InnomarSes2000.h"
 #include "decoders/LeicaIPAS20Decoder.h"
 #include "decoders/MB1TDY.h"
+#include "decoders/MS1000Decoder.h"
 #include "decoders/IxseaNmea.h"
 #include "decoders/NortekDVL500.h"
 #include "decoders/POSMV.h"
@@ -78,7 +79,7 @@ constexpr DecoderRow kRows[] = {
      .keyword = "SEPTENTRIO_SBF_ASTERX",
      .stream = {CSBFDecoder::Make, CSBFDecoder::Step, WholeDatagram},
      .alwaysDue = true},
-    {.type = MS1000, .keyword = "MS1000"},
+    {.type = MS1000, .keyword = "MS1000", .stream = {CMS1000Decoder::Make, CMS1000Decoder::Step, WholeDatagram}},
     {.type = SEABAT_SYNC, .keyword = "SEABAT_SYNC", .stream = {CSeabatSync::Make, CSeabatSync::Step, WholeDatagram}},
     {.type = LEICA_IPAS20,
      .keyword = "LEICA_IPAS20",

@@ -9,6 +9,7 @@
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/Mb1Encoder.h"
+#include "decoders/tests/Ms1000Encoder.h"
 #include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
@@ -174,6 +175,8 @@ std::vector<DecoderSample> DecoderSamples()
         // A message is one block: the receiver's time, which makes the leap seconds known.
         {"SEPTENTRIO_SBF_POLARX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SEPTENTRIO_SBF_ASTERX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
+        {"MS1000", EncodeMs1000({}), false, EncodeMs1000({}).size() - 4, [](Bytes m) { return Ms1000OverLong(std::move(m)); },
+         Time(2024, 5, 1, 0, 0, 1, 250)},
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"INNOMAR_SES_2000", EncodeSesPing({}), false, kNoChecksum, SesOverLong, Time(2023, 1, 12, 10, 20, 6)},
         {"TELEDYNE_RDI_PD0", pd0, false, pd0.size() - 2, Pd0OverLong, Time(2019, 6, 30, 23, 59, 59)},

@@ -11,6 +11,7 @@
 #include "decoders/tests/EkinoxEncoder.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/Mb1Encoder.h"
+#include "decoders/tests/Ms1000Encoder.h"
 #include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
@@ -278,6 +279,8 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
          -1.25},
         {"Septentrio SBF AsteRx", 9, "", "", "", SbfEpochBlocks({}), 0.9 * kDeg, -0.1 * kDeg, 43.25, 123.5, 2.5,
          -1.25},
+        // The scanning head's heading is its navigation value "7Heading" (head id 7).
+        {"MS1000", 10, nullptr, "7Heading", nullptr, EncodeMs1000({}), 0, 0, 0, 123.45, 0, 0},
         // The inertial solution takes the time of the attitude before it, in one datagram.
         {"SBG Ekinox", 20, "1", "EULER", "P/R",
          Join({EkinoxEuler(15, 0.1f, -0.05f, static_cast<float>(-1.0), 0x30), EncodeEkinox(8, ekinoxNav.bytes)}),

@@ -3,6 +3,7 @@
 #pragma once
 
 class IAdcpObsDecoder;
+class IMechanicalProfiler;
 class IMultibeamDecoder;
 class INavObsDecoder;
 class IPosObsDecoder;
@@ -10,6 +11,7 @@ class IRawDataDecoder;
 class ISbeObsDecoder;
 class ISbeRawSampleDecoder;
 class ISidescanDecoderBase;
+class ISssDecoder;
 class ITargetObsDecoder;
 class ITimetagDecoder;
 class IUsblTargetDecoder;
@@ -34,6 +36,10 @@ public:
     virtual void Adcp(IAdcpObsDecoder& decoder) = 0;
     virtual void RawSamples(ISbeRawSampleDecoder& decoder) = 0;
     virtual void Sidescan(ISidescanDecoderBase& decoder) = 0;
+    // A mechanical scanning profiler's points of one head step.
+    virtual void Profiler(IMechanicalProfiler& decoder) = 0;
+    // A scanning sonar's image line, for the side-scan device of that id.
+    virtual void ScanningSonar(ISssDecoder& decoder, int deviceId) = 0;
     // The channel updates of one message are done: it is handed over before the next is decoded.
     virtual void HandOver() = 0;
 };
@@ -54,6 +60,8 @@ public:
     void Adcp(IAdcpObsDecoder&) override {}
     void RawSamples(ISbeRawSampleDecoder&) override {}
     void Sidescan(ISidescanDecoderBase&) override {}
+    void Profiler(IMechanicalProfiler&) override {}
+    void ScanningSonar(ISssDecoder&, int) override {}
     void HandOver() override {}
 };
 } // namespace Vek::obs

@@ -54,6 +54,16 @@ public:
     bool SetSampling(uint16_t count, double sampleRateHz, double delayS, uint16_t soundVelocity);
     // Every stored sample becomes the value.
     void Fill(WORD value);
+    // The samples and the second samples sized to the count, new ones 0.
+    void SetSampleCount(uint16_t count);
+    // The stored samples cut to SampleCount.
+    void TrimStorage();
+    // Samples cut off or zeros appended at the same interval, the duration and range following; false
+    // when the channel already has that many.
+    bool SetSampleCountScaled(uint16_t count);
+    // count copies of the value before the first sample.
+    void InsertAtFront(double value, std::size_t count);
+    std::size_t GetStoredSampleCount() const;
     // Side 0 (port, turned to start nearest the transducer) or 1 (starboard) of a big-endian two-sided ping
     // record; returns the record's length, 0 changing nothing for another side, version or kind of record,
     // or a record shorter than its samples.
@@ -76,6 +86,9 @@ public:
     // Horizontal distance at that sample for a sonar that high above the bottom; 0 past the samples or
     // when the slant range is shorter than the altitude.
     double GetGroundRangeOfSample(int64_t index, double altitude) const;
+    double GetGroundRangeOfLastSample(double altitude) const;
+    // At the sample that fraction of the way out (its magnitude counts); 0 past the last.
+    double GetGroundRangeAtFraction(double fraction, double altitude) const;
     // The slant range of the first sample above 0.4 of the range's peak: the sonar's altitude. 0 for a
     // negative index, an empty range or no such sample.
     double FindFirstReturn(int64_t first, int64_t last) const;

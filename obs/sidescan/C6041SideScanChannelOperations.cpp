@@ -192,10 +192,7 @@ bool C6041SideScanChannelData::ApplyDelay()
         return false;
     if (k > 0)
     {
-        if (Amplitudes)
-            Amplitudes->InsertAtFront(0.0, k);
-        else
-            Samples.InsertAt(0, 0, static_cast<INT_PTR>(k));
+        InsertAtFront(0.0, k);
         if (HasSecondSamples)
             SecondSamples.InsertAt(0, 0, static_cast<INT_PTR>(k));
         SampleCount = static_cast<uint16_t>(SampleCount + k);

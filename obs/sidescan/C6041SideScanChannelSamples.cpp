@@ -29,7 +29,8 @@ uint32_t C6041SideScanChannelData::GetDelayInSamples() const
 double C6041SideScanChannelData::GetRangeOfSample(int64_t index) const
 {
     const std::size_t n = GetEffectiveSampleCount();
-    if (index >= 0 && static_cast<std::size_t>(index) >= n)
+    // Without samples there is no scale: a negative index would divide by 0 delay and samples.
+    if (n == 0 || (index >= 0 && static_cast<std::size_t>(index) >= n))
         return 0.0;
     const double d = GetDelayInSamples();
     return (static_cast<double>(std::max<int64_t>(index, 0)) + d + 1) / (d + static_cast<double>(n)) * RangeM;

@@ -9,6 +9,8 @@
 #include <vector>
 
 class CHdrList;
+class CSysDefList;
+struct sSysDef;
 
 // The project's "Side Scan Sonar" device record (id 173).
 struct sH9201
@@ -67,6 +69,16 @@ struct SideScanChoice
     int32_t value;
 };
 
+// A side-scan source the set-up offers: a device's port and starboard (or forward and backward) channel
+// numbers, -1 for no channel on that side.
+struct SideScanSource
+{
+    CString name;
+    int32_t deviceId;
+    int32_t portChannel;
+    int32_t starboardChannel;
+};
+
 class C6041SideScanDevice : public CObject
 {
     DECLARE_DYNAMIC(C6041SideScanDevice)
@@ -108,6 +120,14 @@ public:
     static std::vector<SideScanChoice> GetBrandList();
     static std::vector<SideScanChoice> GetModelList(int brand);
     static std::vector<SideScanChoice> GetSideList();
+
+    // The sources of every device record and every multibeam snippets record, in list order, each named
+    // after its system; a device without a system definition offers none.
+    static std::vector<SideScanSource> BuildSourceList(const CHdrList* headers, const CSysDefList* systems);
+    // The device's sources: one intensity beam time series, else per frequency a port and starboard pair,
+    // a forward and backward pair and the entries left one by one.
+    static void AddSourceEntries(std::vector<SideScanSource>& sources, const sSysDef& system,
+                                 const C6041SideScanDevice& device);
 
     uint16_t GetChannelCount() const { return static_cast<uint16_t>(Header.channelCount); }
 

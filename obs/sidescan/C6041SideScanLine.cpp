@@ -252,10 +252,7 @@ void C6041SideScanLine::ScaleRanges(double factor)
 
 double C6041SideScanLine::EstimateAltitude(bool average, double minimumRangeM) const
 {
-    std::size_t total = 0;
-    for (const auto& channel : Channels)
-        total += channel->SampleCount;
-    if (total == 0)
+    if (GetTotalSampleCount() == 0)
         return 0.0;
     const auto firstReturn = [minimumRangeM](const C6041SideScanChannelData& channel)
     { return channel.FindFirstReturn(static_cast<int64_t>(channel.GetSampleOfRange(minimumRangeM)), 0); };

@@ -45,6 +45,14 @@ public:
     // A port and a starboard channel from a big-endian two-sided ping record; false, the line untouched,
     // for another kind of record or one shorter than its samples.
     bool ReadSonarRecord(std::span<const uint8_t> record);
+    // Over the first ChannelCount channels.
+    std::size_t GetTotalSampleCount() const;
+    uint16_t GetMaxSampleCount() const;
+    // Every channel with another count cut or zero-filled to it at its sample interval; false for a count
+    // below 1 or above what a record counts.
+    bool SetSampleCountAll(int count);
+    // Every channel sized to the longest; false when no channel has samples.
+    bool EqualiseSampleCounts();
     // Every channel resampled to count; false at the first that refuses.
     bool ResampleAll(std::size_t count);
     // Every channel's delay made leading zero samples; false when a channel cannot hold them.
