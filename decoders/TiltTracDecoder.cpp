@@ -17,7 +17,7 @@ constexpr uint8_t kRequestOffset = 0x20;
 
 std::string TagOf(const sObsDef& definition)
 {
-    return Vek::database::FieldText(definition.tag3, sizeof definition.tag3).GetString();
+    return Vek::database::FieldText(definition.tag1, sizeof definition.tag1).GetString();
 }
 
 // 0 to 15 for a hexadecimal digit, -1 for any other character.

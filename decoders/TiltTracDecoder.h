@@ -44,6 +44,7 @@ public:
         SYSTEMTIME time{};
     };
 
+    // The tag is the definition's first, which names the output slot the channels write the sensor to.
     // One motion sensor per "Pitch" definition, its tag naming the pitch and roll addresses ("P3R4"); one
     // rotation per "Rotation (X/Y/Z)" definition, its tag the address in hexadecimal. A rotation tag that
     // is no hexadecimal number of at most 8 digits is rejected: its rotation has no sensor.

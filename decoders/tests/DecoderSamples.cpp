@@ -144,7 +144,6 @@ SampleDefinitions::SampleDefinitions(const std::vector<SampleObservation>& obser
         auto* definition = new sObsDef{};
         definition->type = observation.type;
         std::strncpy(definition->tag1, observation.tag.c_str(), sizeof definition->tag1 - 1);
-        std::strncpy(definition->tag3, observation.tag.c_str(), sizeof definition->tag3 - 1);
         m_list.AddTail(definition);
     }
 }

@@ -42,8 +42,8 @@ struct DecoderSample
     std::vector<SampleObservation> observations{};
 };
 
-// The definitions of the observations, owned by the list: each tag text in the first tag, which names the
-// output slot, and the third, which the decoders read.
+// The definitions of the observations, owned by the list, each tag text in the first tag: the source and
+// output slot it names.
 class SampleDefinitions
 {
 public:

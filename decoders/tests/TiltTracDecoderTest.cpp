@@ -26,7 +26,7 @@ struct TiltTracDefinitions
         {
             auto* definition = new sObsDef{};
             definition->type = type;
-            std::strncpy(definition->tag3, tag.c_str(), sizeof definition->tag3 - 1);
+            std::strncpy(definition->tag1, tag.c_str(), sizeof definition->tag1 - 1);
             list.AddTail(definition);
         }
     }

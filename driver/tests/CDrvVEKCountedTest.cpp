@@ -403,15 +403,9 @@ TEST_F(Driver, TiltTracSensorsAnswerTheDriversPollsAndTheirReadingsReachTheMotio
         system.factor = kCycleInterval;
     };
     // The motion slot's pitch comes from sensor 1 and its roll from sensor 2; the rotation from sensor 3.
-    auto tagged = [](sObsDef* definition)
-    {
-        std::strncpy(definition->tag3, definition->tag1, sizeof definition->tag3 - 1);
-        return definition;
-    };
     // The first cycle starts when the decoder is made, at the driver's initialisation.
     const auto started = std::chrono::steady_clock::now();
-    Start(Options(13), {tagged(Definition(501, 46, "P1R2")), tagged(Definition(502, 47, "P1R2")),
-                        tagged(Definition(503, 92, "3"))});
+    Start(Options(13), {Definition(501, 46, "P1R2"), Definition(502, 47, "P1R2"), Definition(503, 92, "3")});
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (sensors.asked.size() < 5 && std::chrono::steady_clock::now() < end)
     {
@@ -438,9 +432,7 @@ TEST_F(Driver, TiltTracWithoutASensorAddressSendsNoRequest)
     const int flags = VLog::GetFlags();
     beforeCommands = [] { VLog::SetFlags(VLog::GetFlags() | VLog::OutputSignal); };
     Vek::TestSupport::LogCapture log;
-    auto* rotation = Definition(501, 92, "3");
-    std::strncpy(rotation->tag3, "3", sizeof rotation->tag3 - 1);
-    Start(Options(13), {rotation});
+    Start(Options(13), {Definition(501, 92, "3")});
     for (int pass = 0; pass < 5; ++pass)
         driver->RunPass();
     log.Stop();

@@ -196,7 +196,7 @@ bool ParseReplayObservation(std::string_view text, ReplayObservation& observatio
 
 namespace
 {
-// The definitions of the observations, owned by the list, each tag in the first and the third tag.
+// The definitions of the observations, owned by the list, each tag in the first tag.
 class ObservationDefinitions
 {
 public:
@@ -207,7 +207,6 @@ public:
             auto* definition = new sObsDef{};
             definition->type = observation.type;
             std::strncpy(definition->tag1, observation.tag.c_str(), sizeof definition->tag1 - 1);
-            std::strncpy(definition->tag3, observation.tag.c_str(), sizeof definition->tag3 - 1);
             list.AddTail(definition);
         }
     }
