@@ -1,5 +1,5 @@
-// Every keyword of the decoder table that has a decoder: its sample message, one per datagram, through
-// the driver's own decode step of its row into a sink that counts them; MB/s of message bytes
+// Every keyword of the decoder table that has a decoder: its sample message, one per datagram (a polled
+// sensor's after its request), through the driver's own decode step of its row into a sink that counts them; MB/s of message bytes
 // (bytes_per_second) and µs per message (per_msg). The rows come from the decoder table and the messages
 // from the samples of the decoder tests, so a new decoder's sample is its row here.
 #include "decoders/tests/DecoderSamples.h"
@@ -41,10 +41,19 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
         state.SkipWithError("no sample message for the keyword");
         return;
     }
-    const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, {});
+    const Vek::decoders::test::SampleDefinitions definitions(sample.observations);
+    Vek::driver::StreamDecoderSettings settings;
+    settings.definitions = &definitions.List();
+    // A polled sensor is asked again at once: each reply answers the request the driver's pass sent.
+    settings.cycleInterval = -1.0;
+    const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, settings);
     CountingSink sink;
     for (auto _ : state)
+    {
+        if (row.stream.poll)
+            row.stream.poll(*decoder);
         Vek::driver::DecodeStreamDatagram(row, *decoder, sample.message, sample.received, {}, sink);
+    }
     if (sink.handOvers != state.iterations())
     {
         state.SkipWithError("a sample message was not handed over");

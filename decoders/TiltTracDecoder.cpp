@@ -17,7 +17,7 @@ constexpr uint8_t kRequestOffset = 0x20;
 
 std::string TagOf(const sObsDef& definition)
 {
-    return Vek::database::FieldText(definition.tag3, sizeof definition.tag3).GetString();
+    return Vek::database::FieldText(definition.tag1, sizeof definition.tag1).GetString();
 }
 
 // 0 to 15 for a hexadecimal digit, -1 for any other character.
@@ -152,7 +152,9 @@ bool TiltTracDecoder::Decode(SYSTEMTIME* time, bool)
         else
         {
             sensor.value = ((reply[1] << 8) | reply[2]) / 10.0;
-            sensor.status = -static_cast<double>(reply[3] >> 4);
+            // A good reading's status is 0, not the -0 that negating code 0 gives.
+            const int code = reply[3] >> 4;
+            sensor.status = code == 0 ? 0.0 : -static_cast<double>(code);
         }
         sensor.time = time ? *time : SYSTEMTIME{};
         decoded = true;
@@ -161,6 +163,52 @@ bool TiltTracDecoder::Decode(SYSTEMTIME* time, bool)
     m_buffer.RemoveAll();
     m_requestState = 0;
     return decoded;
+}
+
+std::unique_ptr<CBaseDecoder> TiltTracDecoder::Make(const Vek::framing::StreamDecoderSettings& settings)
+{
+    const CObsDefList none;
+    auto decoder = std::make_unique<TiltTracDecoder>(settings.definitions ? *settings.definitions : none,
+                                                     settings.cycleInterval);
+    decoder->m_bValidateChecksum = settings.validateChecksum;
+    return decoder;
+}
+
+bool TiltTracDecoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                           const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<TiltTracDecoder&>(base);
+    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+        return false;
+    sink.Motion(decoder);
+    sink.Navigation(decoder);
+    sink.HandOver();
+    if (decoder.AnyChannelUpdated())
+        decoder.Reset();
+    return false;
+}
+
+std::vector<uint8_t> TiltTracDecoder::Poll(CBaseDecoder& base)
+{
+    auto& decoder = static_cast<TiltTracDecoder&>(base);
+    decoder.CheckReplyTimeout();
+    if (decoder.m_requestState != 0 || !decoder.IsCycleDue() || !decoder.Interrogate())
+        return {};
+    const BYTE* request = decoder.m_buffer.GetData();
+    std::vector<uint8_t> bytes(request, request + decoder.m_buffer.GetSize());
+    decoder.m_buffer.RemoveAll();
+    return bytes;
+}
+
+bool TiltTracDecoder::AnyChannelUpdated()
+{
+    for (int i = 0; i < GetVruObsCount(); ++i)
+        if (IsVruObsUpdated(i))
+            return true;
+    for (int i = 0; i < GetNavObsCount(); ++i)
+        if (IsNavObsUpdated(i))
+            return true;
+    return false;
 }
 
 void TiltTracDecoder::MoveToNextSensor()

@@ -4,12 +4,15 @@
 
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/CBaseDecoder.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CObsDefList;
 
@@ -41,10 +44,22 @@ public:
         SYSTEMTIME time{};
     };
 
+    // The tag is the definition's first, which names the output slot the channels write the sensor to.
     // One motion sensor per "Pitch" definition, its tag naming the pitch and roll addresses ("P3R4"); one
     // rotation per "Rotation (X/Y/Z)" definition, its tag the address in hexadecimal. A rotation tag that
     // is no hexadecimal number of at most 8 digits is rejected: its rotation has no sensor.
     TiltTracDecoder(const CObsDefList& definitions, double cycleInterval);
+
+    // From the driver's observation definitions and update rate, the reply's check nibble tested unless
+    // checksums are ignored.
+    static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
+    // One datagram is one reply: decoded, it goes to the motion and navigation channels, and once a
+    // channel has a whole reading every reading is marked missing until its sensor is read again.
+    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
+                     Vek::obs::IMessageSink& sink);
+    // Releases a sensor that did not answer in time; when no request is pending and the cycle is due, the
+    // request for the next sensor, taken out of the buffer so that the reply arrives in an empty one.
+    static std::vector<uint8_t> Poll(CBaseDecoder& decoder);
 
     // Every reading becomes missing and the buffer is emptied; the polling position stays.
     void Reset() override;
@@ -96,6 +111,7 @@ private:
     const Sensor* MotionSensorOf(int index, int MotionSensor::*address) const;
     const Sensor* RotationSensor(int index) const;
     void MoveToNextSensor();
+    bool AnyChannelUpdated();
 
     int m_requestState = 0;
     std::map<int, MotionSensor> m_motionSensors;

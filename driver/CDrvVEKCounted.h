@@ -76,6 +76,8 @@ public:
     int OnCmdExit() override;
     bool IsUpdateDue() override;
     int ProcessData(int initialise) override;
+    // Each pass of the loop gives a polled sensor its turn.
+    void OnIdle(int count) override;
 
     void ReadRegistrySettings();
     void SetUpPacketizedDecoder();
@@ -117,6 +119,9 @@ private:
     // The sound velocity of the first header record 219 of the driver's own system, else 1500 m/s.
     double SensorSoundVelocity() const;
     void DecodeStream(bool useMessageTime);
+    // Sends a polled sensor the request its decoder gives, to the system's address at the driver's port:
+    // the sensor answers to where the driver listens.
+    void PollSensor();
     void DecodePacketized(bool useMessageTime);
 
     // Channel updates from a decoder's interfaces; each returns whether the channel took new data.
@@ -155,6 +160,8 @@ private:
     std::unique_ptr<CBaseDecoder> m_pDecoder;
     std::unique_ptr<CountedDecoder> m_pCountedDecoder;
     std::unique_ptr<ValdoLogger> m_pLogger;
+    // Said once: a polled sensor without an address or port to send its requests to.
+    bool m_bNoPeerLogged = false;
 
     // The flags of the message being handed over, as update bits.
     uint32_t m_nUpdateFlags = 0;

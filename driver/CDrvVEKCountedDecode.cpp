@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -138,6 +139,8 @@ bool CDrvVEKCounted::InitialiseDecoder()
         settings.value = m_Options.Value;
         settings.soundVelocity = SensorSoundVelocity();
         settings.gpsOnlyMessages = m_Options.GPSOnlyMsg;
+        settings.definitions = &m_ObsDefList;
+        settings.cycleInterval = m_SysDef.factor;
         m_pDecoder = Vek::driver::MakeStreamDecoder(*m_pRow, settings);
     }
     SizeReceive(*m_pDecoder);
@@ -352,6 +355,31 @@ void CDrvVEKCounted::DecodeStream(bool useMessageTime)
         std::span<const uint8_t>(GetDataBuffer(), static_cast<size_t>(ReceivedCount(*this))), datagramTime,
         options, sink);
     SetBytesToRead(Vek::driver::StreamReceiveSize(*m_pRow, *m_pDecoder));
+}
+
+void CDrvVEKCounted::OnIdle(int count)
+{
+    CDrvUdpClient::OnIdle(count);
+    PollSensor();
+}
+
+void CDrvVEKCounted::PollSensor()
+{
+    if (!m_pRow || !m_pRow->stream.poll || !m_pDecoder || !m_pSocket)
+        return;
+    // Until the socket is bound nothing could be received, and before the settings nothing decoded.
+    if ((m_nState != StatePost && m_nState != StateWait) || (!m_bSettingsRead && !m_pRow->decodesBeforeSettings))
+        return;
+    if (m_Address == "0.0.0.0" || m_nPort < 1 || m_nPort > 0xFFFF)
+    {
+        if (!m_bNoPeerLogged)
+            VLog::LogAlways(VLog::Error, "The sensor is polled, but the system has no address or port to poll it at");
+        m_bNoPeerLogged = true;
+        return;
+    }
+    const std::vector<uint8_t> request = m_pRow->stream.poll(*m_pDecoder);
+    if (!request.empty())
+        m_pSocket->SendTo(request.data(), static_cast<int>(request.size()), m_Address, m_nPort);
 }
 
 double CDrvVEKCounted::SensorSoundVelocity() const

@@ -23,6 +23,7 @@
 #include "decoders/SEANAV.h"
 #include "decoders/SeapathFmt11.h"
 #include "decoders/TeledyneRdiPD0.h"
+#include "decoders/TiltTracDecoder.h"
 #include "decoders/ValdoDtmOutputBinaryDecoder.h"
 #include "decoders/XsensMTi.h"
 
@@ -85,7 +86,11 @@ constexpr DecoderRow kRows[] = {
      .keyword = "LEICA_IPAS20",
      .stream = {LeicaIPAS20Decoder::Make, LeicaIPAS20Decoder::Step, WholeDatagram},
      .quantityTags = Q::Common},
-    {.type = TILTTRAC, .keyword = "TILTTRAC", .alwaysDue = true},
+    // A polled sensor: the driver sends the decoder's requests to the system's address.
+    {.type = TILTTRAC,
+     .keyword = "TILTTRAC",
+     .stream = {TiltTracDecoder::Make, TiltTracDecoder::Step, WholeDatagram, TiltTracDecoder::Poll},
+     .alwaysDue = true},
     {.type = KEARFOTT_SEANAV,
      .keyword = "KEARFOTT_SEANAV",
      .stream = {CSEANAV::Make, CSEANAV::Step, WholeDatagram},

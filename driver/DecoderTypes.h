@@ -125,6 +125,8 @@ struct StreamDecoderRow
     Vek::framing::MakeStreamDecoderFunction make = nullptr;
     Vek::framing::StreamDecodeStepFunction step = nullptr;
     ReceiveSize receive = ReceiveSize::WholeDatagram;
+    // Null for a sensor that sends unasked; else the driver sends what it gives to the sensor's address.
+    Vek::framing::StreamPollFunction poll = nullptr;
 };
 
 using CountedDecoderBuilder = std::unique_ptr<CountedDecoder> (*)(const DecoderOptions& options,

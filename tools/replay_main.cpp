@@ -9,17 +9,18 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
 constexpr const char* kUsage =
-    "usage: vek_replay [--stream CHUNK] [--start UNIX_SECONDS] [--interval MS] [--sensor-time] KEYWORD "
-    "CAPTURE\n"
+    "usage: vek_replay [--stream CHUNK] [--start UNIX_SECONDS] [--interval MS] [--sensor-time]\n"
+    "                  [--observation TYPE:TAG]... KEYWORD CAPTURE\n"
     "  CAPTURE holds datagrams, each a 32-bit little-endian byte count and its bytes; with --stream it is a\n"
     "  raw byte stream cut into datagrams of CHUNK bytes. The first datagram is received at --start (Unix\n"
-    "  seconds, default 0) and each next one --interval milliseconds later (default 100). --sensor-time "
-    "asks\n"
-    "  the decoder for the sensor's own time.\n";
+    "  seconds, default 0) and each next one --interval milliseconds later (default 100). --sensor-time\n"
+    "  asks the decoder for the sensor's own time. --observation gives the decoder an observation\n"
+    "  definition of the type with the tag text (a polled sensor's addresses: 46:P1R2), in the order given.\n";
 
 bool ParseNumber(std::string_view text, long long& value)
 {
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     long long chunk = 0, start = 0, interval = 100;
     bool stream = false;
     bool useSensorTime = false;
+    std::vector<Vek::tools::ReplayObservation> observations;
     int k = 1;
     for (; k < argc && std::string_view(argv[k]).starts_with("--"); ++k)
     {
@@ -40,6 +42,17 @@ int main(int argc, char** argv)
         if (option == "--sensor-time")
         {
             useSensorTime = true;
+            continue;
+        }
+        if (option == "--observation")
+        {
+            Vek::tools::ReplayObservation observation;
+            if (++k >= argc || !Vek::tools::ParseReplayObservation(argv[k], observation))
+            {
+                std::cerr << kUsage;
+                return 2;
+            }
+            observations.push_back(observation);
             continue;
         }
         stream = stream || option == "--stream";
@@ -61,7 +74,7 @@ int main(int argc, char** argv)
     const std::string keyword = argv[k];
     const std::string path = argv[k + 1];
 
-    std::unique_ptr<Vek::tools::ReplayDecoder> decoder = Vek::tools::MakeReplayDecoder(keyword);
+    std::unique_ptr<Vek::tools::ReplayDecoder> decoder = Vek::tools::MakeReplayDecoder(keyword, observations);
     if (!decoder)
     {
         std::cerr << "vek_replay: no decoder for \"" << keyword << "\" in this program\n";

@@ -19,6 +19,8 @@
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/XsensEncoder.h"
 
+#include <cstring>
+
 namespace Vek::decoders::test
 {
 namespace
@@ -142,7 +144,31 @@ Bytes Text(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
+// A reply of the tilt sensors: the reading 30.0 (300 in tenths), status 0, its check nibble.
+Bytes TiltTracReply()
+{
+    Bytes reply{0x41, 0x01, 0x2C, 0x00};
+    const auto x = static_cast<uint8_t>(reply[0] ^ reply[1] ^ reply[2]);
+    reply[3] = static_cast<uint8_t>((x & 0x0F) ^ (x >> 4));
+    return reply;
+}
 } // namespace
+
+SampleDefinitions::SampleDefinitions(const std::vector<SampleObservation>& observations)
+{
+    for (const SampleObservation& observation : observations)
+    {
+        auto* definition = new sObsDef{};
+        definition->type = observation.type;
+        std::strncpy(definition->tag1, observation.tag.c_str(), sizeof definition->tag1 - 1);
+        m_list.AddTail(definition);
+    }
+}
+
+SampleDefinitions::~SampleDefinitions()
+{
+    m_list.DeleteAll();
+}
 
 std::vector<DecoderSample> DecoderSamples()
 {
@@ -183,6 +209,11 @@ std::vector<DecoderSample> DecoderSamples()
         {"PICOSONAR_MBES", EncodePicoPing({}), true, kNoChecksum, PicoOverLong, Time(2024, 5, 1, 0, 0, 1)},
         {"SEABAT_SYNC", EncodeSeabatSync("0.1234"), false, kNoChecksum, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"LEICA_IPAS20", ipas20, false, ipas20.size() - 4, Ipas20OverLong, Time(2024, 5, 1, 0, 0, 2)},
+        // Four sensors, a pitch/roll pair and two rotations, so that the samples' few replies never wait for
+        // the next polling cycle. A reply that fails its check nibble is published, with the failure as
+        // its status.
+        {"TILTTRAC", TiltTracReply(), true, kNoChecksum, nullptr, Time(2024, 5, 1, 0, 0, 2),
+         {{46, "P1R2"}, {92, "3"}, {93, "4"}}},
         {"KEARFOTT_SEANAV", seanav, false, seanav.size() - 1, SeanavOverLong, Time(2024, 5, 1, 0, 0, 2)},
         // The decoder does not check the telegram's checksum.
         {"ANSCHUTZ_STANDARD20", EncodeStandard20(0x20, 0x00), false, kNoChecksum, nullptr,

@@ -6,6 +6,8 @@
 #include "decoders/tests/SensorEncoders.h"
 #include "platform/win32/WinTypes.h"
 
+#include "database/lists/ObsDefList.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,13 @@
 namespace Vek::decoders::test
 {
 inline constexpr size_t kNoChecksum = SIZE_MAX;
+
+// An observation definition a decoder is made from: its type and the tag text that names its source.
+struct SampleObservation
+{
+    int32_t type;
+    std::string tag;
+};
 
 struct DecoderSample
 {
@@ -28,6 +37,25 @@ struct DecoderSample
     std::function<Bytes(Bytes)> overLong;
     // A receive time that the message's own time fits.
     SYSTEMTIME received;
+    // The observation definitions the decoder is made from, for a format whose decoder reads them (a polled
+    // sensor's addresses); empty for the others.
+    std::vector<SampleObservation> observations{};
+};
+
+// The definitions of the observations, owned by the list, each tag text in the first tag: the source and
+// output slot it names.
+class SampleDefinitions
+{
+public:
+    explicit SampleDefinitions(const std::vector<SampleObservation>& observations);
+    ~SampleDefinitions();
+    SampleDefinitions(const SampleDefinitions&) = delete;
+    SampleDefinitions& operator=(const SampleDefinitions&) = delete;
+
+    const CObsDefList& List() const { return m_list; }
+
+private:
+    CObsDefList m_list;
 };
 
 // In the order of the decoder table.

@@ -2,9 +2,11 @@
 
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
+#include "obs/interfaces/IMessageSink.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -24,7 +26,7 @@ struct TiltTracDefinitions
         {
             auto* definition = new sObsDef{};
             definition->type = type;
-            std::strncpy(definition->tag3, tag.c_str(), sizeof definition->tag3 - 1);
+            std::strncpy(definition->tag1, tag.c_str(), sizeof definition->tag1 - 1);
             list.AddTail(definition);
         }
     }
@@ -79,6 +81,7 @@ TEST(TiltTracDecoder, RepliesGiveValueAndStatus)
         EXPECT_TRUE(Answer(decoder, {0x41, 0x01, 0x2C, row.lastByte})) << row.label;
         EXPECT_EQ(decoder.GetNavObsValue(0), row.value) << row.label;
         EXPECT_EQ(decoder.GetNavObsStdDev(0), row.status) << row.label;
+        EXPECT_EQ(std::signbit(decoder.GetNavObsStdDev(0)), std::signbit(row.status)) << row.label << ": no -0";
         EXPECT_TRUE(decoder.IsNavObsUpdated(0)) << row.label;
         EXPECT_EQ(decoder.GetNavObsTime(0).wMilliseconds, 100) << row.label;
         EXPECT_EQ(decoder.GetBytesToRead(), 0) << row.label;
@@ -198,5 +201,40 @@ TEST(TiltTracDecoder, TimeoutAndCyclePacing)
     decoder.now += 1.0;
     EXPECT_TRUE(decoder.IsCycleDue());
     EXPECT_FALSE(decoder.IsCycleComplete());
+}
+// What the driver's pass does: the request of the sensor whose turn it is, taken out of the buffer; none
+// while it waits for a reply or for the next cycle. A decoded reply goes to the channels, and a channel
+// with a whole reading marks every reading missing until it is read again.
+TEST(TiltTracDecoder, PollGivesTheDriverOneRequestAtATime)
+{
+    class NavigationSink : public Vek::obs::MessageSinkBase
+    {
+    public:
+        void Navigation(INavObsDecoder& decoder) override { updated.push_back(decoder.IsNavObsUpdated(0)); }
+        void HandOver() override { ++handOvers; }
+        std::vector<bool> updated;
+        int handOvers = 0;
+    };
+    using Bytes = std::vector<uint8_t>;
+    TiltTracDefinitions definitions({{kRotationY, "5"}, {kRotationY, "2"}});
+    ClockedTiltTrac decoder(definitions.list, 10.0);
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder), (Bytes{0x22, 0x00}));
+    EXPECT_EQ(decoder.m_buffer.GetSize(), 0) << "the reply arrives in an empty buffer";
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder), Bytes{}) << "the reply is awaited";
+    decoder.now += 1.5;
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder), (Bytes{0x25, 0x00})) << "sensor 2 timed out";
+
+    const Bytes reply{0x41, 0x01, 0x2C, 0x0A};
+    decoder.AppendData(reply.data(), static_cast<int>(reply.size()));
+    NavigationSink sink;
+    EXPECT_FALSE(TiltTracDecoder::Step(decoder, kTiltTracReceived, {}, sink)) << "one reply per datagram";
+    EXPECT_EQ(sink.handOvers, 1);
+    EXPECT_EQ(sink.updated, std::vector<bool>{true});
+    EXPECT_EQ(decoder.Sensors().at(5).value, 30.0);
+    EXPECT_FALSE(decoder.IsNavObsUpdated(0)) << "taken by the channel, the reading is marked missing";
+
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder), Bytes{}) << "the next cycle is not due";
+    decoder.now += 9.0;
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder), (Bytes{0x22, 0x00}));
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/system/SystemInformation.h"
 #include "core/time/TimeConversions.h"
 #include "database/lists/ObsDefList.h"
+#include "decoders/TiltTracDecoder.h"
 #include "decoders/tests/DtmEncoder.h"
 #include "decoders/tests/Dvl500Encoder.h"
 #include "decoders/tests/EchoSounderEncoder.h"
@@ -38,11 +39,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -113,6 +117,8 @@ protected:
         system.systemId = 12;
         system.factor = 0.0f;
         std::strncpy(system.name, systemName.c_str(), sizeof system.name - 1);
+        if (adjustSystem)
+            adjustSystem(system);
         WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0);
         WriteFirstRecord(settings, kOutputNameBlock, output.c_str(), output.size() + 1, 0);
         CObsDefList list;
@@ -166,6 +172,8 @@ protected:
     std::string systemName = "GNSS";
     // Runs between the driver's construction and its first command.
     std::function<void()> beforeCommands;
+    // Changes the system definition before it is written to the settings.
+    std::function<void(sSysDef&)> adjustSystem;
 };
 
 // From reference to time, in seconds.
@@ -345,6 +353,102 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         }
         driver.reset();
     }
+}
+
+// A network of tilt sensors behind one UDP address: it answers each request with the reading of the sensor
+// asked, and keeps the order and the times of the requests. It listens on 127.0.0.2 at the port the driver
+// binds on every address, so requests to that port reach it and its replies reach the driver.
+class TiltTracSensors
+{
+public:
+    explicit TiltTracSensors(std::map<int, uint16_t> readings) : m_readings(std::move(readings))
+    {
+        const int reuse = 1;
+        m_socket.open();
+        m_socket.set_option(SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        EXPECT_TRUE(m_socket.bind(0, "127.0.0.2"));
+    }
+
+    uint16_t Port() const { return m_socket.local_port(); }
+
+    // Answers the request waiting, if any.
+    void Serve()
+    {
+        uint8_t request[16];
+        const Vek::Net::Datagram got = m_socket.receive(request, sizeof request);
+        if (got.status != Vek::Net::ReceiveStatus::Received)
+            return;
+        ASSERT_EQ(got.size, 2u);
+        EXPECT_EQ(request[1], 0);
+        const int address = request[0] - 0x20;
+        asked.push_back(address);
+        times.push_back(std::chrono::steady_clock::now());
+        const uint16_t reading = m_readings.count(address) ? m_readings.at(address) : 0;
+        uint8_t reply[4] = {0x41, static_cast<uint8_t>(reading >> 8), static_cast<uint8_t>(reading & 0xFF), 0};
+        const auto x = static_cast<uint8_t>(reply[0] ^ reply[1] ^ reply[2]);
+        reply[3] = static_cast<uint8_t>((x & 0x0F) ^ (x >> 4));
+        m_socket.send_to(reply, sizeof reply, got.sender_address, got.sender_port);
+    }
+
+    std::vector<int> asked;
+    std::vector<std::chrono::steady_clock::time_point> times;
+
+private:
+    std::map<int, uint16_t> m_readings;
+    Vek::Net::UdpSocket m_socket;
+};
+
+TEST_F(Driver, TiltTracSensorsAnswerTheDriversPollsAndTheirReadingsReachTheMotionAndNavigationBlocks)
+{
+    TiltTracSensors sensors({{1, 125}, {2, 34}, {3, 2712}});
+    constexpr float kCycleInterval = 0.3f;
+    adjustSystem = [&](sSysDef& system)
+    {
+        const uint8_t address[4] = {127, 0, 0, 2};
+        std::memcpy(&system.parameter8, address, sizeof address);
+        system.parameter24 = sensors.Port();
+        system.factor = kCycleInterval;
+    };
+    // The motion slot's pitch comes from sensor 1 and its roll from sensor 2; the rotation from sensor 3.
+    // The first cycle starts when the decoder is made, at the driver's initialisation.
+    const auto started = std::chrono::steady_clock::now();
+    Start(Options(13), {Definition(501, 46, "P1R2"), Definition(502, 47, "P1R2"), Definition(503, 92, "3")});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (sensors.asked.size() < 5 && std::chrono::steady_clock::now() < end)
+    {
+        driver->RunPass();
+        sensors.Serve();
+    }
+    ASSERT_EQ(sensors.asked, (std::vector<int>{1, 2, 3, 1, 2}));
+    // The next cycle waits for the system's update rate from the start of the one before.
+    EXPECT_GE(std::chrono::duration<double>(sensors.times[3] - started).count(), kCycleInterval);
+
+    const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
+    EXPECT_EQ(motion.pitchId, 501);
+    EXPECT_DOUBLE_EQ(motion.pitch, 12.5);
+    EXPECT_DOUBLE_EQ(motion.roll, 3.4);
+    EXPECT_EQ(motion.pitchStdDev, 0.0f) << "the sensor's status: a good reading";
+    const auto rotation = Read<sNavObsRecord>(driver->GetNavBlock());
+    EXPECT_EQ(rotation.id, 503);
+    EXPECT_DOUBLE_EQ(rotation.value, 271.2);
+}
+
+// Without an address the driver has nowhere to send its requests: it says so once and asks nothing.
+TEST_F(Driver, TiltTracWithoutASensorAddressSendsNoRequest)
+{
+    const int flags = VLog::GetFlags();
+    beforeCommands = [] { VLog::SetFlags(VLog::GetFlags() | VLog::OutputSignal); };
+    Vek::TestSupport::LogCapture log;
+    Start(Options(13), {Definition(501, 92, "3")});
+    for (int pass = 0; pass < 5; ++pass)
+        driver->RunPass();
+    log.Stop();
+    VLog::SetFlags(flags);
+    const std::vector<std::string> lines = log.Texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "The sensor is polled, but the system has no address or port to poll it at"),
+              1);
+    EXPECT_EQ(static_cast<TiltTracDecoder*>(driver->GetDecoder())->GetBytesToRead(), 0) << "no request pending";
 }
 
 TEST_F(Driver, EachMultibeamTypeDeliversItsPingToTheMultibeamBlock)

@@ -56,7 +56,7 @@ public:
 };
 
 // The messages handed over from the datagrams in turn, through the driver's own decode step of the row,
-// the decoder made with the driver's default settings.
+// the decoder made with the driver's default settings and the sample's observation definitions.
 int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
 {
     const DecoderRow* row = Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(sample.keyword));
@@ -70,9 +70,17 @@ int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
             Vek::driver::DecodePacketizedDatagram(*packetized, datagram, sample.received, false, sink);
         return sink.handOvers;
     }
-    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, {});
+    const SampleDefinitions definitions(sample.observations);
+    Vek::driver::StreamDecoderSettings settings;
+    settings.definitions = &definitions.List();
+    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, settings);
     for (const Bytes& datagram : datagrams)
+    {
+        // A polled sensor answers only the request of its turn, which the driver's pass sends first.
+        if (row->stream.poll)
+            row->stream.poll(*decoder);
         Vek::driver::DecodeStreamDatagram(*row, *decoder, datagram, sample.received, {}, sink);
+    }
     return sink.handOvers;
 }
 

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CBaseDecoder;
+class CObsDefList;
 
 namespace Vek::framing
 {
@@ -37,6 +39,11 @@ struct StreamDecoderSettings
     double soundVelocity = 1500.0;
     // The command line's GPS_ONLY: the Leica IPAS20 position comes from its GNSS messages.
     bool gpsOnlyMessages = false;
+    // The driver's observation definitions, for a decoder whose observations name what it reads; null for
+    // none. Valid only while the decoder is made.
+    const CObsDefList* definitions = nullptr;
+    // Seconds from the start of one polling cycle of a polled sensor to the next (the system's update rate).
+    double cycleInterval = 0.0;
 };
 
 using MakeStreamDecoderFunction = std::unique_ptr<CBaseDecoder> (*)(const StreamDecoderSettings& settings);
@@ -44,6 +51,10 @@ using MakeStreamDecoderFunction = std::unique_ptr<CBaseDecoder> (*)(const Stream
 // further message is to be decoded from this datagram.
 using StreamDecodeStepFunction = bool (*)(CBaseDecoder& decoder, const SYSTEMTIME& time,
                                           const StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
+
+// A polled sensor's turn, taken by the driver once per pass of its loop: the request bytes to send to the
+// sensor now, none while the sensor is not to be asked.
+using StreamPollFunction = std::vector<uint8_t> (*)(CBaseDecoder& decoder);
 
 // Decodes the next message of the buffer with the datagram's time; false when none is complete.
 bool DecodeNextMessage(CBaseDecoder& decoder, const SYSTEMTIME& time, const StreamDecodeOptions& options);

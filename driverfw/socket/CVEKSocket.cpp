@@ -21,15 +21,18 @@ void CVEKSocket::ReportError(const char* call)
         VLog::Log(VLog::Error, "%s returned %d", call, m_lastError);
 }
 
+int CVEKSocket::RefuseArguments(const char* call)
+{
+    m_lastError = EINVAL;
+    if (m_logErrors)
+        VLog::Log(VLog::Error, "%s returned %d", call, m_lastError);
+    return 0;
+}
+
 int CVEKSocket::Socket(int type, long networkEvents, int protocol, int family)
 {
     if (type != SOCK_DGRAM || protocol != IPPROTO_UDP || family != AF_INET || networkEvents != 0)
-    {
-        m_lastError = EINVAL;
-        if (m_logErrors)
-            VLog::Log(VLog::Error, "%s returned %d", "WSASocket", m_lastError);
-        return 0;
-    }
+        return RefuseArguments("WSASocket");
     if (!m_socket.open())
     {
         ReportError("WSASocket");
@@ -48,6 +51,18 @@ int CVEKSocket::SetSockOpt(int option, const void* value, int length, int level)
     return 1;
 }
 
+int CVEKSocket::SendTo(const void* data, int length, const CString& address, int port)
+{
+    if (length < 0 || port < 1 || port > 0xFFFF)
+        return RefuseArguments("sendto");
+    if (!m_socket.send_to(data, static_cast<uint32_t>(length), address.GetString(), static_cast<uint16_t>(port)))
+    {
+        ReportError("sendto");
+        return 0;
+    }
+    return 1;
+}
+
 int CVEKSocket::Bind(int port, const char* address)
 {
     std::string local;
@@ -60,12 +75,7 @@ int CVEKSocket::Bind(int port, const char* address)
     }
     // A port beyond 16 bits is refused, not bound as the port of its low 16 bits.
     if (port < 0 || port > 0xFFFF)
-    {
-        m_lastError = EINVAL;
-        if (m_logErrors)
-            VLog::Log(VLog::Error, "%s returned %d", "bind", m_lastError);
-        return 0;
-    }
+        return RefuseArguments("bind");
     if (!m_socket.bind(static_cast<uint16_t>(port), local))
     {
         ReportError("bind");

@@ -43,6 +43,8 @@ public:
     // larger than length is dropped with an error in the log and never reaches the buffer.
     int RecvFrom(void* buffer, int length, CString& senderAddress, UINT& senderPort, int flags);
     int WaitForReceive(DWORD timeoutMs);
+    // Sends one datagram to a dotted address and a port of 1..65535; 1 when it went whole.
+    int SendTo(const void* data, int length, const CString& address, int port);
     void Close();
 
     void ReportError(const char* call);
@@ -59,6 +61,8 @@ public:
     int GetLocalPort() const { return m_socket.local_port(); }
 
 private:
+    // A call whose arguments this socket cannot take: logged as the system would, 0.
+    int RefuseArguments(const char* call);
     // One receive over the posted buffer: completed, pending or failed; cut datagrams are skipped.
     int TakeDatagram();
 

@@ -1,5 +1,6 @@
 #include "tools/replay/Replay.h"
 
+#include "database/lists/ObsDefList.h"
 #include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
 #include "driver/PacketizedOptions.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -83,6 +86,8 @@ bool StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime
     if (datagram.bytes.size() > static_cast<size_t>(std::max(m_receiveSize, 0)))
         return false;
     HandOverSink sink(handOver);
+    if (m_row.stream.poll)
+        m_row.stream.poll(*m_decoder);
     Vek::driver::StreamDecodeOptions options;
     options.useMessageTime = useSensorTime;
     Vek::driver::DecodeStreamDatagram(m_row, *m_decoder, datagram.bytes, datagram.time, options, sink);
@@ -176,7 +181,45 @@ std::unique_ptr<ReplayDecoder> MakePacketizedReplay(int type)
 }
 } // namespace
 
-std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword)
+bool ParseReplayObservation(std::string_view text, ReplayObservation& observation)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    int32_t type = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + colon, type);
+    if (error != std::errc() || end != text.data() + colon)
+        return false;
+    observation = {type, std::string(text.substr(colon + 1))};
+    return true;
+}
+
+namespace
+{
+// The definitions of the observations, owned by the list, each tag in the first tag.
+class ObservationDefinitions
+{
+public:
+    explicit ObservationDefinitions(const std::vector<ReplayObservation>& observations)
+    {
+        for (const ReplayObservation& observation : observations)
+        {
+            auto* definition = new sObsDef{};
+            definition->type = observation.type;
+            std::strncpy(definition->tag1, observation.tag.c_str(), sizeof definition->tag1 - 1);
+            list.AddTail(definition);
+        }
+    }
+    ~ObservationDefinitions() { list.DeleteAll(); }
+    ObservationDefinitions(const ObservationDefinitions&) = delete;
+    ObservationDefinitions& operator=(const ObservationDefinitions&) = delete;
+
+    CObsDefList list;
+};
+} // namespace
+
+std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword,
+                                                 const std::vector<ReplayObservation>& observations)
 {
     // The driver's command line takes its keywords in either case.
     std::string upper(keyword);
@@ -190,6 +233,8 @@ std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword)
         return MakePacketizedReplay(row->Number());
     // The driver's settings at their defaults: the registry's default values, 18 leap seconds, no heave log.
     Vek::driver::StreamDecoderSettings settings;
+    const ObservationDefinitions definitions(observations);
+    settings.definitions = &definitions.list;
     if (row->registryValue == Vek::driver::RegistryValue::PositionRate)
         settings.value = Vek::driver::kDefaultPositionRate;
     std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, settings);

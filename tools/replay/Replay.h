@@ -4,9 +4,11 @@
 #include "tools/replay/Capture.h"
 #include "tools/replay/ObservationPrinter.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +38,9 @@ public:
 };
 
 // A stream decoder of a driver type, through the driver's own decode step: the bytes appended to its
-// buffer, then its messages one by one with the datagram's time and the type's checks.
+// buffer, then its messages one by one with the datagram's time and the type's checks. A polled sensor
+// is given its turn before each datagram, as the driver's pass does before it receives; its requests go
+// nowhere.
 class StreamDecoderReplay : public ReplayDecoder
 {
 public:
@@ -72,9 +76,21 @@ private:
     DecoderInterfaces m_offered;
 };
 
-// The decoder of a command-line keyword, as the driver would make it; null when the keyword names no
-// decoder type or its decoder is not part of this program.
-std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword);
+// An observation definition the driver would hold: its type and its tag text, which names the output slot
+// and, for a decoder that reads it, the source (a polled sensor's addresses).
+struct ReplayObservation
+{
+    int32_t type;
+    std::string tag;
+};
+
+// The decoder of a command-line keyword, as the driver would make it with these observation definitions;
+// null when the keyword names no decoder type or its decoder is not part of this program.
+std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword,
+                                                 const std::vector<ReplayObservation>& observations = {});
+
+// "TYPE:TAG" as an observation; false for another text.
+bool ParseReplayObservation(std::string_view text, ReplayObservation& observation);
 
 // Every datagram in turn; at each message handed over, every observation. A datagram that the driver's
 // socket would drop is printed as "<datagram> dropped bytes=<count>". An exception from the decoder is

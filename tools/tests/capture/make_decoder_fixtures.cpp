@@ -8,6 +8,8 @@
 // message, a datagram of garbage, the message cut short, the message again. The first datagram is
 // received at the sample's receive time (whole seconds), each next one 100 ms later.
 //
+// A keyword whose decoder is made from observation definitions replays with them ("--observation").
+//
 // A keyword whose folder holds "recording.bin", the first bytes of a public recording of the format (its
 // source named in "recording.txt" beside it), gets its capture from the recording instead, cut into
 // datagrams of 1000 bytes.
@@ -85,7 +87,14 @@ int main(int argc, char** argv)
         const std::vector<Bytes> datagrams =
             std::filesystem::is_regular_file(recording) ? RecordingDatagrams(recording) : Datagrams(sample);
         const int64_t start = UnixSeconds(sample.received);
-        auto decoder = Vek::tools::MakeReplayDecoder(sample.keyword);
+        std::vector<Vek::tools::ReplayObservation> observations;
+        std::string observationArguments;
+        for (const SampleObservation& observation : sample.observations)
+        {
+            observations.push_back({observation.type, observation.tag});
+            observationArguments += "--observation " + std::to_string(observation.type) + ":" + observation.tag + " ";
+        }
+        auto decoder = Vek::tools::MakeReplayDecoder(sample.keyword, observations);
         if (!decoder || !Vek::tools::WriteCapture((folder / "capture.cap").string(), datagrams))
         {
             std::fprintf(stderr, "%s: no decoder or no capture written\n", sample.keyword.c_str());
@@ -94,7 +103,7 @@ int main(int argc, char** argv)
         std::ostringstream replay;
         Vek::tools::Replay(replay, *decoder, Vek::tools::TimeDatagrams(datagrams, start, kInterval), false);
         const std::string arguments = "--start " + std::to_string(start) + " --interval " +
-                                      std::to_string(kInterval) + " " + sample.keyword + "\n";
+                                      std::to_string(kInterval) + " " + observationArguments + sample.keyword + "\n";
         if (!WriteText(folder / "replay.args", arguments) ||
             !WriteText(folder / "expected.txt", replay.str()))
         {
