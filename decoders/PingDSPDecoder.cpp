@@ -368,3 +368,11 @@ bool PingDSPDecoder::FindPosObs(const char* name, int& index)
         }
     return false;
 }
+
+bool PingDSPDecoder::FindNavObs(const char* name, int& index)
+{
+    if (!name || m_navSlots[0].name != name)
+        return false;
+    index = 0;
+    return true;
+}

@@ -113,9 +113,11 @@ public:
     // Amplitudes over 256, clamped to 0..65535.
     int GetChannelSamples(int i, uint16_t* samples, int n) override;
 
-    // IPosObsDecoder: "GGA", "RMC" and "GGK" found by name.
+    // IPosObsDecoder: "GGA", "RMC" and "GGK" found by name. The one switch answers the navigation
+    // interface too, so its one value is found by its empty name.
     bool UsesNameLookup() override { return true; }
     bool FindPosObs(const char* name, int& index) override;
+    bool FindNavObs(const char* name, int& index) override;
     int GetSatelliteId(int index, int entry) override
     {
         return entry >= 0 && entry < PosSlotAt(index).satelliteCount ? entry + 1 : 0;

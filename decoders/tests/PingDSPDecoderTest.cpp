@@ -163,6 +163,9 @@ TEST(PingDSPDecoder, GivesPositionsHeadingMotionTimeTagAndBeamsOfOnePing)
     int index = -1;
     EXPECT_FALSE(d.FindPosObs("gga", index));
 
+    ASSERT_TRUE(d.FindNavObs("", index));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(d.FindNavObs("HDT", index));
     EXPECT_TRUE(d.IsNavObsUpdated(0));
     EXPECT_DOUBLE_EQ(d.GetNavObsValue(0), 123.45);
 
