@@ -14,6 +14,7 @@
 #include "decoders/POSMV.h"
 #include "decoders/PhinsBinaryNavDecoder.h"
 #include "decoders/PicoSonarMBES.h"
+#include "decoders/PingDSPDecoder.h"
 #include "decoders/SBF.h"
 #include "decoders/SbgEkinox.h"
 #include "decoders/SeabatSync.h"
@@ -113,7 +114,7 @@ constexpr DecoderRow kRows[] = {
     {.type = PINGDSP,
      .keyword = "PINGDSP",
      .framing = kPacketized,
-     .packetized = {"PingDSPDecoder"},
+     .packetized = {"PingDSPDecoder", nullptr, PingDSPDecoder::Build},
      .decodesBeforeSettings = true},
     {.type = TELEDYNE_RDI_PD0,
      .keyword = "TELEDYNE_RDI_PD0",
