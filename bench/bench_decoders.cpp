@@ -1,8 +1,10 @@
-// Every keyword of the decoder table that has a decoder: its sample message, one per datagram (a polled
-// sensor's after its request), through the driver's own decode step of its row into a sink that counts them; MB/s of message bytes
-// (bytes_per_second) and µs per message (per_msg). The rows come from the decoder table and the messages
-// from the samples of the decoder tests, so a new decoder's sample is its row here.
+// Every keyword of the decoder table that has a decoder, stream or packetized: its sample message, one per
+// datagram (a polled sensor's after its request), through the driver's own decode step of its row into a
+// sink that counts them; MB/s of message bytes (bytes_per_second) and µs per message (per_msg). The rows
+// come from the decoder table and the messages from the samples of the decoder tests, so a new decoder's
+// sample is its row here.
 #include "decoders/tests/DecoderSamples.h"
+#include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
 #include "driver/StreamDecodeStep.h"
 #include "driverfw/framing/CBaseDecoder.h"
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -41,18 +44,29 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
         state.SkipWithError("no sample message for the keyword");
         return;
     }
-    const Vek::decoders::test::SampleDefinitions definitions(sample.observations);
-    Vek::driver::StreamDecoderSettings settings;
-    settings.definitions = &definitions.List();
-    // A polled sensor is asked again at once: each reply answers the request the driver's pass sent.
-    settings.cycleInterval = -1.0;
-    const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, settings);
     CountingSink sink;
-    for (auto _ : state)
+    if (row.IsPacketized())
     {
-        if (row.stream.poll)
-            row.stream.poll(*decoder);
-        Vek::driver::DecodeStreamDatagram(row, *decoder, sample.message, sample.received, {}, sink);
+        const std::vector<uint8_t> decoderRecord(3080, 0);
+        const std::unique_ptr<CountedDecoder> packetized =
+            MakeCountedDecoder(row.Number(), {}, nullptr, decoderRecord.data());
+        for (auto _ : state)
+            Vek::driver::DecodePacketizedDatagram(*packetized, sample.message, sample.received, false, sink);
+    }
+    else
+    {
+        const Vek::decoders::test::SampleDefinitions definitions(sample.observations);
+        Vek::driver::StreamDecoderSettings settings;
+        settings.definitions = &definitions.List();
+        // A polled sensor is asked again at once: each reply answers the request the driver's pass sent.
+        settings.cycleInterval = -1.0;
+        const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, settings);
+        for (auto _ : state)
+        {
+            if (row.stream.poll)
+                row.stream.poll(*decoder);
+            Vek::driver::DecodeStreamDatagram(row, *decoder, sample.message, sample.received, {}, sink);
+        }
     }
     if (sink.handOvers != state.iterations())
     {
@@ -70,7 +84,7 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
 const bool kRegistered = []
 {
     for (const DecoderRow& row : Vek::driver::DecoderTypes())
-        if (row.HasStreamDecoder())
+        if (row.HasStreamDecoder() || row.packetized.build)
             benchmark::RegisterBenchmark(("DecodeStep/" + std::string(row.keyword)).c_str(),
                                          [&row](benchmark::State& state) { DecodeStep(state, row); });
     return true;

@@ -17,6 +17,7 @@
 #include "decoders/POSMV.h"
 #include "decoders/PhinsBinaryNavDecoder.h"
 #include "decoders/PicoSonarMBES.h"
+#include "decoders/PingDSPDecoder.h"
 #include "decoders/SBF.h"
 #include "decoders/SbgEkinox.h"
 #include "decoders/SeabatSync.h"
@@ -120,7 +121,7 @@ constexpr DecoderRow kRows[] = {
     {.type = PINGDSP,
      .keyword = "PINGDSP",
      .framing = kPacketized,
-     .packetized = {"PingDSPDecoder"},
+     .packetized = {"PingDSPDecoder", nullptr, PingDSPDecoder::Build},
      .decodesBeforeSettings = true},
     {.type = TELEDYNE_RDI_PD0,
      .keyword = "TELEDYNE_RDI_PD0",

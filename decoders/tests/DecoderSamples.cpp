@@ -13,6 +13,7 @@
 #include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
+#include "decoders/tests/PingDspEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/SesEncoder.h"
@@ -139,6 +140,13 @@ Bytes SesOverLong(Bytes message)
     return message;
 }
 
+// The payload length claims 100 bytes more than follow.
+Bytes PingDspOverLong(Bytes message)
+{
+    SetPingDspLength(message, static_cast<uint32_t>(message.size() - 20 + 100));
+    return message;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -205,6 +213,10 @@ std::vector<DecoderSample> DecoderSamples()
          Time(2024, 5, 1, 0, 0, 1, 250)},
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"INNOMAR_SES_2000", EncodeSesPing({}), false, kNoChecksum, SesOverLong, Time(2023, 1, 12, 10, 20, 6)},
+}
+
+        // The driver decodes one ping per datagram, without a checksum; a ping may span datagrams.
+        {"PINGDSP", EncodePingDsp({}), true, kNoChecksum, PingDspOverLong, Time(2024, 5, 1, 12, 34, 57)},
         {"TELEDYNE_RDI_PD0", pd0, false, pd0.size() - 2, Pd0OverLong, Time(2019, 6, 30, 23, 59, 59)},
         {"PICOSONAR_MBES", EncodePicoPing({}), true, kNoChecksum, PicoOverLong, Time(2024, 5, 1, 0, 0, 1)},
         {"SEABAT_SYNC", EncodeSeabatSync("0.1234"), false, kNoChecksum, nullptr, Time(2024, 5, 1, 0, 0, 2)},

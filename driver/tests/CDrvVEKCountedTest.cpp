@@ -16,6 +16,7 @@
 #include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/Pd0Encoder.h"
 #include "decoders/tests/PicoPingEncoder.h"
+#include "decoders/tests/PingDspEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/SesEncoder.h"
@@ -314,6 +315,9 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
          double(1.0f) * kDeg, double(0.02f) * kDeg, double(0.03f) * kDeg},
         {"Nortek DVL-500", 34, nullptr, "HEADING", "", EncodeDvlRecord(0x16, EncodeDvlProfile({})), 0, 0, 0,
          270.0, 1.25, -2.5},
+        // A packetized type: the sentences and motion strings inside a sonar ping.
+        {"PingDSP", 24, "GGA", "", "TSS1", EncodePingDsp({}), 52 + 12.5 / 60, 4 + 12.5 / 60, 57.5, 123.45, 1.5,
+         -2.0},
         // A packetized type: the grid position through the survey's set-up in the decoder record.
         {"DTM output", 30, "", "", "", EncodeDtmPing({}), 52.0, 3.0, 1.5, 90.0, 1.25, -2.5},
     };
@@ -496,6 +500,41 @@ TEST_F(Driver, EachMultibeamTypeDeliversItsPingToTheMultibeamBlock)
         EXPECT_NEAR(beam.value1, row.value1, 1e-12);
         EXPECT_DOUBLE_EQ(beam.value3, row.value3);
         EXPECT_EQ(beam.quality, row.quality);
+        driver.reset();
+    }
+}
+
+TEST_F(Driver, PingDspPingsReachTheMultibeamBlocksInEitherBeamForm)
+{
+    constexpr int kMultibeam = 54;
+    struct PingRecord
+    {
+        sMbePingHeader header;
+        sEchoSounderBeamEntry beams[10000];
+    };
+    for (const bool ss3d : {false, true})
+    {
+        SCOPED_TRACE(ss3d ? "SS3D" : "bathymetry");
+        sDrvOptions options = Options(24);
+        if (ss3d)
+            options.Options[""] = "SS3D";
+        const uint16_t port = Start(options, {Definition(701, kMultibeam, "1"), Definition(702, kMultibeam, "2")});
+        Deliver(port, EncodePingDsp({}));
+        const auto port0 =
+            std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString("1")).blockNumber));
+        const auto starboard =
+            std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString("2")).blockNumber));
+        EXPECT_EQ(port0->header.beamCount, ss3d ? 1u : 2u);
+        EXPECT_EQ(port0->header.pingNumber, 42);
+        EXPECT_EQ(port0->header.sampleRate, 40000);
+        EXPECT_DOUBLE_EQ(port0->header.soundVelocity, 1500.0);
+        EXPECT_EQ(port0->beams[0].beamNumber, 1);
+        EXPECT_DOUBLE_EQ(port0->beams[0].value1, (ss3d ? 10.0 : 100.0) / 2.0 * double(40000.5f));
+        EXPECT_DOUBLE_EQ(port0->beams[0].value3, -0.5 * 57.29577951308232);
+        EXPECT_EQ(starboard->header.beamCount, 1u);
+        EXPECT_DOUBLE_EQ(starboard->beams[0].value1, (ss3d ? 20.0 : 200.0) / 2.0 * double(40000.5f));
+        EXPECT_DOUBLE_EQ(starboard->beams[0].value3, (ss3d ? -0.25 : -0.5) * 57.29577951308232);
+        EXPECT_DOUBLE_EQ(starboard->beams[0].value4, ss3d ? 2.5 : 4.0);
         driver.reset();
     }
 }

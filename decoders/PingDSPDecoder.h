@@ -1,0 +1,158 @@
+// Decoder of the "PING" messages of a PingDSP sonar processor: the beams of two heads, two side-scan
+// channels and the navigation sentences and motion strings the processor received, each with its time.
+#pragma once
+
+#include "decoders/PingDsp0183RecordSet.h"
+#include "decoders/TSSxAuto.h"
+#include "driverfw/framing/CCountedVarSizeDecoder.h"
+#include "obs/interfaces/CountedDecoder.h"
+#include "obs/interfaces/IMultibeamDecoder.h"
+#include "obs/interfaces/ISidescanDecoder.h"
+#include "obs/slots/NavObsStore.h"
+#include "obs/slots/PosObsStore.h"
+#include "obs/slots/TimeTagStore.h"
+#include "obs/slots/VruObsStore.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Vek::Logging
+{
+class ILogger;
+}
+
+class PingDSPDecoder : public CCountedVarSizeDecoder,
+                       public CountedDecoder,
+                       public IMultibeamDecoder,
+                       public ISidescanDecoder,
+                       public Vek::obs::PosObsStore<3>,
+                       public Vek::obs::NavObsStore<1>,
+                       public Vek::obs::VruObsStore<2>,
+                       public Vek::obs::TimeTagStore<1>
+{
+public:
+    static constexpr int kSignatureSize = 16;
+    static constexpr int kHeaderSize = 20;
+    static constexpr uint32_t kMaxPayload = 4194304;
+    static constexpr int kMaxPacketSize = static_cast<int>(kMaxPayload) + kHeaderSize;
+    // The fixed fields before the tables.
+    static constexpr size_t kPayloadHeaderSize = 800;
+    static constexpr size_t kSentenceSize = 280;
+    static constexpr size_t kSentenceTextSize = kSentenceSize - 16;
+    static constexpr size_t kSampleSize = 8;
+    static constexpr size_t kSs3dBeamSize = 16;
+    static constexpr size_t kBathyBeamSize = 20;
+    static constexpr int kHeads = 2;
+    static constexpr int kChannels = 2;
+    static const uint8_t kSignature[kSignatureSize];
+
+    // "SS3D" as the value of the options' first entry switches the beams to the SS3D tables.
+    explicit PingDSPDecoder(const std::map<std::string, std::string>& options);
+
+    // The decoder table's builder.
+    static std::unique_ptr<CountedDecoder> Build(const std::map<std::string, std::string>& options,
+                                                 Vek::Logging::ILogger* logger, const uint8_t* decoderRecord);
+
+    // CountedDecoder.
+    void SetPacket(const char* data, int length) override;
+    int GetMaxPacketSize() override { return kMaxPacketSize; }
+    int GetBytesToRead() override { return CCountedVarSizeDecoder::GetBytesToRead(); }
+    void Reset() override;
+    // Frames the next message; one that fails its checks is dropped and framing goes on. A decoded ping
+    // empties the framing buffer.
+    bool Decode(const SYSTEMTIME& ppsTime, bool useSensorTime) override;
+    std::map<int, std::string> GetObservationNames() override { return {}; }
+    int GetMaxBeamCount() override { return 10000; }
+    IMultibeamDecoder* AsMultibeamDecoder() override { return this; }
+    IPosObsDecoder* AsPosObsDecoder() override { return this; }
+    INavObsDecoder* AsNavObsDecoder() override { return this; }
+    IVruObsDecoder* AsVruObsDecoder() override { return this; }
+    ISidescanDecoder* AsSidescanDecoder() override { return this; }
+    ITimetagDecoder* AsTimetagDecoder() override { return this; }
+
+    // CBaseDecoder.
+    void Dump() override {}
+    bool Interrogate() override { return false; }
+    bool Decode(SYSTEMTIME* dataTime, bool useSensorTime) override;
+    int GetMaxMessageSize() override { return kMaxPacketSize; }
+
+    bool IsSs3dMode() const { return m_ss3d; }
+
+    // IMultibeamDecoder: heads "1" and "2"; a head or beam index beyond the ping throws std::out_of_range.
+    int GetMultibeamSystemCount() override { return kHeads; }
+    CString GetMultibeamSystemName(int i) override;
+    SYSTEMTIME GetPingTime(int) override { return m_observationTime; }
+    uint16_t GetPingStatus(int) override { return m_useSensorTime ? 0 : 2; }
+    int GetBeamCount(int i) override;
+    int GetPingNumber(int) override { return static_cast<int>(m_pingNumber); }
+    int GetSampleRate(int) override { return m_sampleRateWhole; }
+    uint16_t GetBeamDataType(int) override { return 0; }
+    double GetSoundVelocity(int) override { return m_soundVelocity; }
+    int32_t GetPingInt10(int) override { return 0; }
+    // Range in samples (left as it is while the range divisor is 0), angle in degrees (port negative for
+    // head 0) and the third value in thousands.
+    void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& range,
+                           double& secondAngle, double& angle, double& fourth, uint8_t& quality) override;
+
+    // ISidescanDecoder: channels 0 and 1.
+    int GetChannelCount() override { return kChannels; }
+    bool IsChannelUpdated(int i) override { return GetChannelSampleCount(i) != 0; }
+    int GetChannelId(int i) override { return i; }
+    int GetChannelSide(int i) override { return i; }
+    SYSTEMTIME GetChannelTime(int i) override { return GetPingTime(i); }
+    int GetChannelPingNumber(int i) override { return GetPingNumber(i); }
+    double GetChannelDelay(int) override { return 0.0; }
+    double GetChannelFloat9(int i) override;
+    double GetChannelFloat10(int) override { return 0.0; }
+    double GetChannelSampleRate(int) override { return m_sampleRate; }
+    int GetChannelSampleCount(int i) override;
+    // Amplitudes over 256, clamped to 0..65535.
+    int GetChannelSamples(int i, uint16_t* samples, int n) override;
+
+    // IPosObsDecoder: "GGA", "RMC" and "GGK" found by name. The one switch answers the navigation
+    // interface too, so its one value is found by its empty name.
+    bool UsesNameLookup() override { return true; }
+    bool FindPosObs(const char* name, int& index) override;
+    bool FindNavObs(const char* name, int& index) override;
+    int GetSatelliteId(int index, int entry) override
+    {
+        return entry >= 0 && entry < PosSlotAt(index).satelliteCount ? entry + 1 : 0;
+    }
+
+    // ITimetagDecoder: the ZDA time when the ping held one.
+    int GetTimeTagCount() override { return m_timeTagSlots[0].valid ? 1 : 0; }
+
+private:
+    struct Table
+    {
+        uint32_t offset = 0;
+        uint32_t count = 0;
+    };
+
+    bool DecodeRecord(const SYSTEMTIME& ppsTime, bool useSensorTime);
+    // False for a payload whose fixed fields or tables reach past its end.
+    static bool TablesFit(std::span<const uint8_t> payload);
+    void DecodeSentences();
+    void Publish(const SYSTEMTIME& ppsTime);
+    SYSTEMTIME SentenceTime(int id) const;
+    Table TableAt(size_t field) const;
+    Table BeamTable(int head) const;
+    Table SampleTable(int channel) const;
+
+    bool m_ss3d = false;
+    std::vector<uint8_t> m_ping;
+    bool m_useSensorTime = false;
+    SYSTEMTIME m_ppsTime{};
+    SYSTEMTIME m_observationTime{};
+    uint32_t m_pingNumber = 0;
+    float m_rangeDivisor = 0.0f;
+    double m_soundVelocity = 0.0;
+    double m_sampleRate = 0.0;
+    int m_sampleRateWhole = 0;
+    PingDsp0183RecordSet m_sentences;
+    CTSSxAuto m_tss;
+};

@@ -1,0 +1,68 @@
+// Fuzz target of the PingDSP decoder over datagrams, in both beam modes: every beam and side-scan sample
+// of a decoded ping lies inside it and stays readable, and a rejected message is never kept.
+#include "decoders/PingDSPDecoder.h"
+#include "fuzz/FuzzChunks.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+using Vek::fuzz::Check;
+
+namespace
+{
+void ReadEverything(PingDSPDecoder& decoder)
+{
+    for (int head = 0; head < PingDSPDecoder::kHeads; ++head)
+    {
+        const int beams = decoder.GetBeamCount(head);
+        Check(beams >= 0);
+        for (int j = 0; j < beams; ++j)
+        {
+            int32_t number = 0;
+            double offset = 0.0, range = 0.0, second = 0.0, angle = 0.0, fourth = 0.0;
+            uint8_t quality = 0;
+            decoder.GetBeamRangeAngle(head, j, number, offset, range, second, angle, fourth, quality);
+            Check(number == j + 1);
+        }
+    }
+    for (int channel = 0; channel < PingDSPDecoder::kChannels; ++channel)
+    {
+        const int count = decoder.GetChannelSampleCount(channel);
+        Check(count >= 0);
+        std::vector<uint16_t> samples(static_cast<size_t>(count) + 1);
+        Check(decoder.GetChannelSamples(channel, samples.data(), static_cast<int>(samples.size())) == count);
+        decoder.GetChannelFloat9(channel);
+    }
+    for (int i = 0; i < decoder.GetPosObsCount(); ++i)
+        decoder.GetLatitude(i);
+    decoder.GetNavObsValue(0);
+    decoder.GetRoll(0);
+    decoder.GetPitch(1);
+    if (decoder.GetTimeTagCount() > 0)
+        decoder.GetTimeTagText(0);
+    decoder.GetSampleRate(0);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    PingDSPDecoder normal({});
+    PingDSPDecoder ss3d(std::map<std::string, std::string>{{"", "SS3D"}});
+    const SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};
+    Vek::fuzz::ForEachDatagram(data, size,
+                               [&](std::span<const uint8_t> datagram)
+                               {
+                                   for (PingDSPDecoder* decoder : {&normal, &ss3d})
+                                   {
+                                       decoder->SetPacket(reinterpret_cast<const char*>(datagram.data()),
+                                                          static_cast<int>(datagram.size()));
+                                       const bool decoded =
+                                           decoder->Decode(received, datagram.size() % 2 == 0);
+                                       Check(!decoded || decoder->m_buffer.GetSize() == 0);
+                                       Check(decoder->m_buffer.GetSize() <= PingDSPDecoder::kMaxPacketSize);
+                                       ReadEverything(*decoder);
+                                   }
+                               });
+    return 0;
+}
