@@ -12,6 +12,7 @@
 #include <vector>
 
 class C6041SideScanDevice;
+class CMBEImage;
 
 class C6041SideScanLine : public CObject
 {
@@ -45,6 +46,9 @@ public:
     // A port and a starboard channel from a big-endian two-sided ping record; false, the line untouched,
     // for another kind of record or one shorter than its samples.
     bool ReadSonarRecord(std::span<const uint8_t> record);
+    // A port and a starboard channel from a multibeam image: method 0 by beam index, 1 by angle, 2 beams
+    // strung together (another method leaves the two channels empty); false without an image.
+    bool BuildFromBeamImage(const CMBEImage* image, int method);
     // Every channel resampled to count; false at the first that refuses.
     bool ResampleAll(std::size_t count);
     // Every channel's delay made leading zero samples; false when a channel cannot hold them.
