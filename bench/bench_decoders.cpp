@@ -1,8 +1,10 @@
 // Every keyword of the decoder table that has a decoder: its sample message, one per datagram, through
-// the driver's own decode step of its row into a sink that counts them; MB/s of message bytes
+// the driver's own decode step of its row (a packetized row's decoder built from a blank decoder record,
+// as the decoder table test builds it) into a sink that counts them; MB/s of message bytes
 // (bytes_per_second) and µs per message (per_msg). The rows come from the decoder table and the messages
 // from the samples of the decoder tests, so a new decoder's sample is its row here.
 #include "decoders/tests/DecoderSamples.h"
+#include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
 #include "driver/StreamDecodeStep.h"
 #include "driverfw/framing/CBaseDecoder.h"
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -41,10 +44,21 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
         state.SkipWithError("no sample message for the keyword");
         return;
     }
-    const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, {});
     CountingSink sink;
-    for (auto _ : state)
-        Vek::driver::DecodeStreamDatagram(row, *decoder, sample.message, sample.received, {}, sink);
+    if (row.IsPacketized())
+    {
+        const std::vector<uint8_t> decoderRecord(3080, 0);
+        const std::unique_ptr<CountedDecoder> decoder =
+            MakeCountedDecoder(row.Number(), {}, nullptr, decoderRecord.data());
+        for (auto _ : state)
+            Vek::driver::DecodePacketizedDatagram(*decoder, sample.message, sample.received, false, sink);
+    }
+    else
+    {
+        const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, {});
+        for (auto _ : state)
+            Vek::driver::DecodeStreamDatagram(row, *decoder, sample.message, sample.received, {}, sink);
+    }
     if (sink.handOvers != state.iterations())
     {
         state.SkipWithError("a sample message was not handed over");
@@ -61,7 +75,7 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
 const bool kRegistered = []
 {
     for (const DecoderRow& row : Vek::driver::DecoderTypes())
-        if (row.HasStreamDecoder())
+        if (row.HasStreamDecoder() || row.packetized.build)
             benchmark::RegisterBenchmark(("DecodeStep/" + std::string(row.keyword)).c_str(),
                                          [&row](benchmark::State& state) { DecodeStep(state, row); });
     return true;
