@@ -11,6 +11,8 @@
 #include <memory>
 #include <span>
 
+class CMBEImage;
+
 class C6041SideScanChannelData : public CObject
 {
     DECLARE_DYNAMIC(C6041SideScanChannelData)
@@ -68,6 +70,14 @@ public:
     // record; returns the record's length, 0 changing nothing for another side, version or kind of record,
     // or a record shorter than its samples.
     std::size_t ReadSonarRecord(int side, std::span<const uint8_t> record, int version);
+    // Side 0 (port) or 1 (starboard) of a multibeam image, nearest sample first: the beams' samples averaged
+    // where they land by their offset from each beam's detection (beams of that side, within 5 degrees of
+    // nadir on both); by their horizontal distance at each beam's angle, zero samples skipped; or whole beams
+    // strung together from the middle beam outwards. Nothing happens without an image or for another side.
+    // Stringing beams together raises CInvalidArgException, changing nothing, past MAX_SAMPLES samples.
+    void BuildFromBeamsByIndex(int side, const CMBEImage* image);
+    void BuildFromBeamsByAngle(int side, const CMBEImage* image);
+    void BuildFromBeamsConcatenated(int side, const CMBEImage* image);
 
     // The first SampleCount samples times the factor, or plus the offset, kept within 16 bits.
     void Scale(double factor);

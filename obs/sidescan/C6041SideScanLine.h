@@ -12,6 +12,7 @@
 #include <vector>
 
 class C6041SideScanDevice;
+class CMBEImage;
 
 class C6041SideScanLine : public CObject
 {
@@ -53,6 +54,9 @@ public:
     bool SetSampleCountAll(int count);
     // Every channel sized to the longest; false when no channel has samples.
     bool EqualiseSampleCounts();
+    // A port and a starboard channel from a multibeam image: method 0 by beam index, 1 by angle, 2 beams
+    // strung together (another method leaves the two channels empty); false without an image.
+    bool BuildFromBeamImage(const CMBEImage* image, int method);
     // Every channel resampled to count; false at the first that refuses.
     bool ResampleAll(std::size_t count);
     // Every channel's delay made leading zero samples; false when a channel cannot hold them.
