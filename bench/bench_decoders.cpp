@@ -41,7 +41,10 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
         state.SkipWithError("no sample message for the keyword");
         return;
     }
-    const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, {});
+    // Every datagram here has the same time: messages re-timed by bursts would wait for a burst to end.
+    Vek::driver::StreamDecoderSettings settings;
+    settings.noInterpolation = true;
+    const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, settings);
     CountingSink sink;
     for (auto _ : state)
         Vek::driver::DecodeStreamDatagram(row, *decoder, sample.message, sample.received, {}, sink);

@@ -136,6 +136,7 @@ bool CDrvVEKCounted::InitialiseDecoder()
         settings.value = m_Options.Value;
         settings.soundVelocity = SensorSoundVelocity();
         settings.gpsOnlyMessages = m_Options.GPSOnlyMsg;
+        settings.noInterpolation = m_Options.NoInterpolation;
         m_pDecoder = Vek::driver::MakeStreamDecoder(*m_pRow, settings);
     }
     SizeReceive(*m_pDecoder);

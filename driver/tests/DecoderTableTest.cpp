@@ -70,7 +70,10 @@ int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
             Vek::driver::DecodePacketizedDatagram(*packetized, datagram, sample.received, false, sink);
         return sink.handOvers;
     }
-    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, {});
+    // Every datagram here has the same time: messages re-timed by bursts would wait for a burst to end.
+    Vek::driver::StreamDecoderSettings settings;
+    settings.noInterpolation = true;
+    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, settings);
     for (const Bytes& datagram : datagrams)
         Vek::driver::DecodeStreamDatagram(*row, *decoder, datagram, sample.received, {}, sink);
     return sink.handOvers;

@@ -37,6 +37,8 @@ struct StreamDecoderSettings
     double soundVelocity = 1500.0;
     // The command line's GPS_ONLY: the Leica IPAS20 position comes from its GNSS messages.
     bool gpsOnlyMessages = false;
+    // The command line's NO_INTERPOL: the WASSP_F messages keep their receive times.
+    bool noInterpolation = false;
 };
 
 using MakeStreamDecoderFunction = std::unique_ptr<CBaseDecoder> (*)(const StreamDecoderSettings& settings);
