@@ -60,6 +60,8 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
         settings.definitions = &definitions.List();
         // A polled sensor is asked again at once: each reply answers the request the driver's pass sent.
         settings.cycleInterval = -1.0;
+        // Every datagram here has the same time: messages re-timed by bursts would wait for a burst to end.
+        settings.noInterpolation = true;
         const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, settings);
         for (auto _ : state)
         {

@@ -1,12 +1,13 @@
 // The position slots of a decoder whose one position is geographic and carries no grid or Cartesian
-// coordinates, error ellipse, satellites, DOPs or reference stations.
+// coordinates, error ellipse, satellites, DOPs or reference stations; over any base that brings the
+// position interface (a parser of another decoder's sub-messages brings it with its other interfaces).
 #pragma once
 
 #include "obs/interfaces/IPosObsDecoder.h"
 
 namespace Vek::decoders
 {
-class GeographicPosObs : public IPosObsDecoder
+template <class Base = IPosObsDecoder> class GeographicPosSlots : public Base
 {
 public:
     bool IsGeographic(int) override { return true; }
@@ -26,4 +27,6 @@ public:
     double GetDopValue(int, int) override { return 0.0; }
     int GetReferenceStationId(int, int) override { return 0; }
 };
+
+using GeographicPosObs = GeographicPosSlots<>;
 } // namespace Vek::decoders

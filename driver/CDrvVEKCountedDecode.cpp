@@ -141,6 +141,7 @@ bool CDrvVEKCounted::InitialiseDecoder()
         settings.gpsOnlyMessages = m_Options.GPSOnlyMsg;
         settings.definitions = &m_ObsDefList;
         settings.cycleInterval = m_SysDef.factor;
+        settings.noInterpolation = m_Options.NoInterpolation;
         m_pDecoder = Vek::driver::MakeStreamDecoder(*m_pRow, settings);
     }
     SizeReceive(*m_pDecoder);

@@ -4,6 +4,8 @@
 #include "decoders/AnschutzStandard20.h"
 #include "decoders/AtsBinary.h"
 #include "decoders/CEESCOPE.h"
+#include "decoders/ENLWASSP.h"
+#include "decoders/ENLWASSP_F.h"
 #include "decoders/F180.h"
 #include "decoders/GSOF.h"
 #include "decoders/Hpr400Binary.h"
@@ -106,15 +108,22 @@ constexpr DecoderRow kRows[] = {
     {.type = IXSEA_USBL_INS1,
      .keyword = "IXSEA_USBL_INS1",
      .stream = {IXSeaUSBLINS1Decoder::Make, IXSeaUSBLINS1Decoder::Step, WholeDatagram}},
-    {.type = WASSP, .keyword = "WASSP"},
+    {.type = WASSP, .keyword = "WASSP", .stream = {CENLWASSP::Make, CENLWASSP::Step, WholeDatagram}},
     {.type = MB1, .keyword = "MB1", .stream = {CMB1_TDY::Make, CMB1_TDY::Step, WholeDatagram}},
     {.type = SBG_EKINOX,
      .keyword = "SBG_EKINOX",
      .stream = {CSbgEkinox::Make, CSbgEkinox::Step, WholeDatagram},
      .trueHeave = {230206, 230211},
      .quantityTags = Q::RatesOfTurn},
-    {.type = WASSP_F, .keyword = "WASSP_F", .quantityTags = Q::Common, .ringMode = true},
-    {.type = WASSP_X230, .keyword = "WASSP_X230", .quantityTags = Q::Common},
+    {.type = WASSP_F,
+     .keyword = "WASSP_F",
+     .stream = {CENLWASSP_F::Make, CENLWASSP_F::Step, WholeDatagram},
+     .quantityTags = Q::Common,
+     .ringMode = true},
+    {.type = WASSP_X230,
+     .keyword = "WASSP_X230",
+     .stream = {CENLWASSP::MakeX230, CENLWASSP::Step, WholeDatagram},
+     .quantityTags = Q::Common},
     {.type = INNOMAR_SES_2000,
      .keyword = "INNOMAR_SES_2000",
      .stream = {InnomarSes2000Decoder::Make, InnomarSes2000Decoder::Step, WholeDatagram}},

@@ -18,6 +18,7 @@
 #include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/UsblEncoders.h"
+#include "decoders/tests/WasspEncoder.h"
 #include "decoders/tests/XsensEncoder.h"
 
 #include <cstring>
@@ -147,6 +148,13 @@ Bytes PingDspOverLong(Bytes message)
     return message;
 }
 
+// The total length 100 bytes more than the message.
+Bytes LengthAtFourOverLong(Bytes message)
+{
+    message[4] = static_cast<uint8_t>(message[4] + 100);
+    return message;
+}
+
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -233,6 +241,12 @@ std::vector<DecoderSample> DecoderSamples()
         {"IXSEA_PHINS_BINNAV", EncodePhins({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_USBL_INS1", EncodeIns1({}), false, 20, nullptr, Time(2024, 5, 1, 10, 20, 34)},
         {"MB1", EncodeMb1({}), false, kNoChecksum, Mb1OverLong, Time(2023, 1, 12, 10, 20, 5, 500)},
+        // The WASSP formats carry no checksum.
+        {"WASSP", EncodeWasspUncorrectedPing({}), false, kNoChecksum, LengthAtFourOverLong,
+         Time(2024, 5, 1, 12, 34, 57)},
+        {"WASSP_F", EncodeWasspF({}), false, kNoChecksum, LengthAtFourOverLong, Time(2024, 5, 1, 8, 0, 0)},
+        {"WASSP_X230", EncodeWasspCorrectedPing({}), false, kNoChecksum, LengthAtFourOverLong,
+         Time(2024, 5, 1, 8, 0, 0)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
         // One packet per datagram, without a checksum.
         {"VALDO_DTM_BINARY", EncodeDtmPing({}), true, kNoChecksum, DtmOverLong, Time(2023, 1, 12, 3, 52, 29)},

@@ -22,6 +22,7 @@
 #include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "decoders/tests/UsblEncoders.h"
+#include "decoders/tests/WasspEncoder.h"
 #include "decoders/tests/XsensEncoder.h"
 #include "driver/DecoderGuard.h"
 #include "driver/DecoderTypes.h"
@@ -318,6 +319,11 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         // A packetized type: the sentences and motion strings inside a sonar ping.
         {"PingDSP", 24, "GGA", "", "TSS1", EncodePingDsp({}), 52 + 12.5 / 60, 4 + 12.5 / 60, 57.5, 123.45, 1.5,
          -2.0},
+        // A generic sensor message: the heading and motion of its TSS line.
+        {"WASSP", 18, nullptr, "", "", EncodeWasspGenericSensor(1000.0, EncodeTssHeading({})), 0, 0, 0, 123.45,
+         -0.75, 3.1},
+        // A corrected ping with its position (slots tagged "POS"), GYRO and attitude.
+        {"WASSP_X230", 22, "POS", "GYRO", "", EncodeWasspCorrectedPing({}), 52.25, 4.5, 0.0, 90.0, 1.5, -2.5},
         // A packetized type: the grid position through the survey's set-up in the decoder record.
         {"DTM output", 30, "", "", "", EncodeDtmPing({}), 52.0, 3.0, 1.5, 90.0, 1.25, -2.5},
     };
@@ -537,6 +543,71 @@ TEST_F(Driver, PingDspPingsReachTheMultibeamBlocksInEitherBeamForm)
         EXPECT_DOUBLE_EQ(starboard->beams[0].value4, ss3d ? 2.5 : 4.0);
         driver.reset();
     }
+}
+
+// The pings of both WASSP variants in the multibeam block, each written by its own message only.
+TEST_F(Driver, WasspPingsReachTheMultibeamBlock)
+{
+    constexpr int kMultibeam = 54;
+    struct Row
+    {
+        const char* label;
+        int type;
+        Bytes ping;
+        uint16_t dataType;
+        int pingNumber;
+        // The first beam's range: the one-way travel time, or the X turned by the GYRO.
+        double value;
+    };
+    const Row rows[] = {
+        {"WASSP", 18, EncodeWasspUncorrectedPing({}), 0, 17, 1.0},
+        {"WASSP_X230", 22, EncodeWasspCorrectedPing({}), 1, 42, 2.0},
+    };
+    struct PingRecord
+    {
+        sMbePingHeader header;
+        sEchoSounderBeamEntry beams[CountedDecoder::kDefaultMaxBeamCount];
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const uint16_t port = Start(Options(row.type), {Definition(701, kMultibeam, "1")});
+        Deliver(port, row.ping);
+        const int block = driver->Heads().at(CString("1")).blockNumber;
+        auto ping = std::make_unique<PingRecord>(Read<PingRecord>(block));
+        EXPECT_EQ(ping->header.beamCount, 2u);
+        EXPECT_EQ(ping->header.pingNumber, row.pingNumber);
+        EXPECT_EQ(ping->header.beamDataType, row.dataType);
+        EXPECT_NEAR(ping->beams[0].value1, row.value, 1e-9);
+        // A sensor line after the ping writes no ping again.
+        const auto before = ping->header.time;
+        Deliver(port, EncodeWasspGenericSensor(1000.0, EncodeTss1({})));
+        ping = std::make_unique<PingRecord>(Read<PingRecord>(block));
+        EXPECT_EQ(std::memcmp(&ping->header.time, &before, sizeof before), 0);
+        EXPECT_EQ(driver->Heads().at(CString("1")).ping.header.pingNumber, row.pingNumber);
+        driver.reset();
+    }
+}
+
+// WASSP_F re-times its pings by bursts: the first is written once the second has ended its burst, with
+// its own receive time, its position (slots tagged "POS"), GYRO and attitude.
+TEST_F(Driver, WasspFPingReachesThePositionNavigationAndMotionBlocksOneBurstLate)
+{
+    constexpr double kDeg = 57.29577951308232;
+    const uint16_t port = Start(Options(21), {Definition(401, 11, "GYRO"), Definition(402, 46, ""),
+                                               Definition(403, 47, ""), Definition(404, 30, "POS"),
+                                               Definition(405, 31, "POS"), Definition(406, 32, "POS")});
+    Deliver(port, EncodeWasspF({}));
+    EXPECT_EQ(Read<sNavObsRecord>(driver->GetNavBlock()).id, 0) << "nothing before the burst ends";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Deliver(port, EncodeWasspF({}));
+    const auto position = Read<sPosObsRecord>(driver->GetPosBlock());
+    EXPECT_DOUBLE_EQ(position.latitude, -12.5);
+    EXPECT_DOUBLE_EQ(position.longitude, -4.5);
+    EXPECT_DOUBLE_EQ(Read<sNavObsRecord>(driver->GetNavBlock()).value, 45.0);
+    const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
+    EXPECT_DOUBLE_EQ(motion.roll, double(-0.01f) * kDeg);
+    EXPECT_DOUBLE_EQ(motion.pitch, double(0.02f) * kDeg);
 }
 
 TEST_F(Driver, EachUsblTypeDeliversItsFixToTheUsblAndHeadingBlocks)

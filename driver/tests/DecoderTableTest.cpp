@@ -73,6 +73,8 @@ int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
     const SampleDefinitions definitions(sample.observations);
     Vek::driver::StreamDecoderSettings settings;
     settings.definitions = &definitions.List();
+    // Every datagram here has the same time: messages re-timed by bursts would wait for a burst to end.
+    settings.noInterpolation = true;
     std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, settings);
     for (const Bytes& datagram : datagrams)
     {

@@ -44,6 +44,8 @@ struct StreamDecoderSettings
     const CObsDefList* definitions = nullptr;
     // Seconds from the start of one polling cycle of a polled sensor to the next (the system's update rate).
     double cycleInterval = 0.0;
+    // The command line's NO_INTERPOL: the WASSP_F messages keep their receive times.
+    bool noInterpolation = false;
 };
 
 using MakeStreamDecoderFunction = std::unique_ptr<CBaseDecoder> (*)(const StreamDecoderSettings& settings);

@@ -1,0 +1,70 @@
+#include "decoders/UncorrBathyParser.h"
+
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
+#include "decoders/WasspMessage.h"
+#include "driverfw/framing/ByteOrder.h"
+
+using Vek::framing::FieldReader;
+
+bool UncorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME time, bool useSensorTime)
+{
+    m_beams.clear();
+    m_bUpdated = false;
+    if (packet.size() < kHeaderLength || Vek::decoders::wassp::TypeOf(packet) != "GENBATHY")
+        return false;
+    const FieldReader f(packet, false);
+    const int32_t count = f.I32(48);
+    // A count the message cannot hold (a negative one included) makes it no ping at all rather than an
+    // earlier ping's header with no beams.
+    if (count <= 0 ||
+        packet.size() < kHeaderLength + kBeamLength * static_cast<uint64_t>(count) + kTrailerLength)
+        return false;
+    m_header = Header{f.F64(20), f.U8(28), f.U8(29), f.U16(30), f.I32(32), count, f.F32(56), f.F32(84)};
+    m_beams.resize(static_cast<size_t>(count));
+    for (size_t j = 0; j < m_beams.size(); ++j)
+    {
+        const size_t at = kHeaderLength + kBeamLength * j;
+        m_beams[j] = Beam{f.F32(at), f.F32(at + 4), f.U8(at + 8), f.F32(at + 12)};
+    }
+    if (!useSensorTime)
+    {
+        m_header.day = static_cast<uint8_t>(time.wDay);
+        m_header.month = static_cast<uint8_t>(time.wMonth);
+        m_header.year = time.wYear;
+        m_header.timeOfDayMs =
+            ((time.wHour * 60.0 + time.wMinute) * 60.0 + time.wSecond) * 1000.0 + time.wMilliseconds;
+    }
+    m_bUpdated = true;
+    return true;
+}
+
+void UncorrBathyParser::Reset()
+{
+    m_header = Header{};
+    m_beams.clear();
+    m_bUpdated = false;
+}
+
+SYSTEMTIME UncorrBathyParser::GetPingTime(int)
+{
+    CVEKTime time;
+    time.SetDateSeconds(m_header.year, m_header.month, m_header.day, m_header.timeOfDayMs * 0.001);
+    return TimeToSystemTime(time);
+}
+
+void UncorrBathyParser::GetBeamRangeAngle(int, int j, int32_t& beamNumber, double& timeOffset, double& range,
+                                          double& secondAngle, double& angle, double& further,
+                                          uint8_t& quality)
+{
+    if (j < 0 || static_cast<size_t>(j) >= m_beams.size())
+        return;
+    const Beam& beam = m_beams[static_cast<size_t>(j)];
+    beamNumber = j + 1;
+    timeOffset = 0.0;
+    range = beam.travelTime * 0.5 / m_header.sampleRate;
+    secondAngle = 0.0;
+    angle = -beam.angle;
+    further = beam.further;
+    quality = static_cast<uint8_t>(beam.flags & 3);
+}

@@ -1,0 +1,165 @@
+#include "decoders/ENLWASSP_F.h"
+
+#include "core/time/TimeConversions.h"
+#include "decoders/tests/WasspEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using namespace Vek::decoders::test;
+
+const CVEKTime kBurstStart(2024, 5, 1, 8, 0, 0.0);
+
+// The message received at start + seconds, one decode; the ping number of the message decoded, or 0.
+int ReceiveAt(CENLWASSP_F& decoder, const Bytes& message, double seconds, bool sensorTime = false)
+{
+    decoder.AppendData(message.data(), static_cast<int>(message.size()));
+    SYSTEMTIME t = TimeToSystemTime(kBurstStart + seconds);
+    return decoder.Decode(&t, sensorTime) ? decoder.GetPingNumber(0) : 0;
+}
+
+double SecondsOf(const SYSTEMTIME& time)
+{
+    return CVEKTime(SystemTimeToMjdTime(time)) - kBurstStart;
+}
+
+TEST(ENLWASSP_F, DirectModeStampsEachMessageWithItsReceiveTime)
+{
+    for (bool sensorTime : {false, true})
+    {
+        SCOPED_TRACE(sensorTime ? "with the PPS time stamps" : "without");
+        CENLWASSP_F decoder(true);
+        EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 0.25, sensorTime), 1);
+        EXPECT_NEAR(SecondsOf(decoder.GetPingTime(0)), 0.25, 1e-3);
+        EXPECT_TRUE(decoder.ReadyList().empty());
+        EXPECT_EQ(decoder.PendingCount(), 0u);
+    }
+}
+
+TEST(ENLWASSP_F, PingValuesComeFromTheHeaderAndTheBeams)
+{
+    CENLWASSP_F decoder(true);
+    ASSERT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 0.0), 1);
+    EXPECT_TRUE(decoder.IsMultibeamUpdated(0));
+    EXPECT_EQ(decoder.GetBeamCount(0), 2);
+    EXPECT_EQ(decoder.GetBeamDataType(0), 1);
+    EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), -12.5);
+    EXPECT_DOUBLE_EQ(decoder.GetLongitude(0), -4.5) << "sent positive west";
+    EXPECT_DOUBLE_EQ(decoder.GetRoll(0), double(-0.01f) * 57.29577951308232);
+    EXPECT_DOUBLE_EQ(decoder.GetPitch(0), double(0.02f) * 57.29577951308232);
+    EXPECT_DOUBLE_EQ(decoder.GetHeave(0), double(0.3f));
+    EXPECT_EQ(std::string(decoder.GetNavObsName(0).GetString()), "GYRO");
+    EXPECT_EQ(std::string(decoder.GetNavObsName(1).GetString()), "TIDE");
+    EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(0), 45.0);
+    EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(1), 1.25);
+    int32_t number = -7;
+    double v1 = -7, x = -7, y = -7, z = -7, further = -7;
+    uint8_t quality = 99;
+    decoder.GetBeamXyz(0, 1, number, v1, x, y, z, further, quality);
+    EXPECT_EQ(number, 2);
+    EXPECT_DOUBLE_EQ(v1, 0.0);
+    EXPECT_DOUBLE_EQ(x, 3.5);
+    EXPECT_DOUBLE_EQ(y, 0.0);
+    EXPECT_DOUBLE_EQ(z, 19.25);
+    EXPECT_DOUBLE_EQ(further, 2.0);
+    EXPECT_EQ(quality, 0);
+    number = -7;
+    decoder.GetBeamXyz(0, 2, number, v1, x, y, z, further, quality);
+    EXPECT_EQ(number, -7) << "beyond the beams nothing is written";
+}
+
+// Another type, a length that is not the header and its beams, or a negative count: not decoded, and
+// the previous ping's values stay.
+TEST(ENLWASSP_F, MessagesThatAreNotWholePingsAreRejected)
+{
+    struct Row
+    {
+        const char* label;
+        Bytes message;
+    };
+    WasspFPing otherType;
+    otherType.type = 3;
+    Bytes oneByteShort = EncodeWasspF({});
+    oneByteShort.resize(99);
+    WasspFPing moreBeams;
+    moreBeams.beamCount = 3;
+    WasspFPing negative;
+    negative.beamCount = -2;
+    negative.beams.clear();
+    for (const Row& row : {Row{"another type", EncodeWasspF(otherType)}, Row{"one byte short", oneByteShort},
+                           Row{"more beams than bytes", EncodeWasspF(moreBeams)},
+                           Row{"a negative count", EncodeWasspF(negative)}})
+    {
+        SCOPED_TRACE(row.label);
+        CENLWASSP_F decoder(true);
+        ASSERT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 0.0), 1);
+        EXPECT_FALSE(decoder.DecodeMessage(row.message, kBurstStart));
+        EXPECT_EQ(decoder.GetPingNumber(0), 1);
+        EXPECT_EQ(decoder.GetBeamCount(0), 2);
+        EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), -12.5);
+    }
+}
+
+// One message per burst, a second apart: each is decoded when the next arrives, the first with its own
+// arrival time, the later ones spread over the interval since the burst before.
+TEST(ENLWASSP_F, BurstsOfOneAreDecodedOneBurstLate)
+{
+    for (bool sensorTime : {false, true})
+    {
+        SCOPED_TRACE(sensorTime ? "with the PPS time stamps" : "without");
+        CENLWASSP_F decoder(false);
+        EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 0.0, sensorTime), 0);
+        EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 1.0, sensorTime), 1) << "the first burst is kept";
+        EXPECT_NEAR(SecondsOf(decoder.GetPingTime(0)), 0.0, 1e-3);
+        EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 2.0, sensorTime), 2);
+        EXPECT_NEAR(SecondsOf(decoder.GetPingTime(0)), 1.0, 1e-3);
+    }
+}
+
+TEST(ENLWASSP_F, ABurstIsSpreadEvenlyOverTheIntervalSinceThePreviousOne)
+{
+    CENLWASSP_F decoder(false);
+    ASSERT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 0.0), 0);
+    // Three within 10 ms, ending 1.01 s after the previous burst.
+    EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 1.0), 1);
+    EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 1.005), 0);
+    EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 1.01), 0);
+    const double d = 1.01;
+    std::vector<double> times;
+    for (double at : {2.0, 2.5, 3.0})
+    {
+        ASSERT_GT(ReceiveAt(decoder, EncodeWasspF({}), at), 0) << at;
+        times.push_back(SecondsOf(decoder.GetPingTime(0)));
+    }
+    EXPECT_NEAR(times[0], d / 3, 1e-3);
+    EXPECT_NEAR(times[1], 2 * d / 3, 1e-3);
+    EXPECT_NEAR(times[2], d, 1e-3);
+    EXPECT_EQ(decoder.GetPingNumber(0), 4);
+}
+
+// A message of another type leaves the queue with its turn and holds up none behind it.
+TEST(ENLWASSP_F, ARejectedMessageLeavesTheQueue)
+{
+    CENLWASSP_F decoder(false);
+    WasspFPing otherType;
+    otherType.type = 7;
+    EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF(otherType), 0.0), 0);
+    EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 1.0), 0);
+    EXPECT_TRUE(decoder.ReadyList().empty());
+    EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 2.0), 1);
+}
+
+// A stream without gaps is cut into bursts of a bounded size rather than held in memory without end.
+TEST(ENLWASSP_F, AStreamWithoutGapsIsHeldInBoundedBursts)
+{
+    CENLWASSP_F decoder(false);
+    int decoded = 0;
+    for (size_t k = 0; k < 3 * CENLWASSP_F::kMaxBurst; ++k)
+        decoded += ReceiveAt(decoder, EncodeWasspF({}), 0.001 * static_cast<double>(k)) > 0 ? 1 : 0;
+    EXPECT_LE(decoder.PendingCount(), CENLWASSP_F::kMaxBurst);
+    EXPECT_GE(decoded, static_cast<int>(CENLWASSP_F::kMaxBurst));
+}
+} // namespace
