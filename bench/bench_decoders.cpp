@@ -1,15 +1,18 @@
 // Every keyword of the decoder table that has a decoder: its sample message, one per datagram, through
-// the driver's own decode step of its row into a sink that counts them; MB/s of message bytes
+// the driver's own decode step of its row (or its packetized decode) into a sink that counts them; MB/s of message bytes
 // (bytes_per_second) and µs per message (per_msg). The rows come from the decoder table and the messages
 // from the samples of the decoder tests, so a new decoder's sample is its row here.
 #include "decoders/tests/DecoderSamples.h"
+#include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
+#include "driver/PacketizedOptions.h"
 #include "driver/StreamDecodeStep.h"
 #include "driverfw/framing/CBaseDecoder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -41,10 +44,24 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
         state.SkipWithError("no sample message for the keyword");
         return;
     }
-    const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, {});
     CountingSink sink;
-    for (auto _ : state)
-        Vek::driver::DecodeStreamDatagram(row, *decoder, sample.message, sample.received, {}, sink);
+    if (row.IsPacketized())
+    {
+        // Built as the driver builds it: its option map with the default settings, a decoder record of zeros.
+        Vek::driver::DecoderOptions options;
+        Vek::driver::WritePacketizedOptions(options, {});
+        const std::vector<uint8_t> decoderRecord(3080, 0);
+        const std::unique_ptr<CountedDecoder> decoder =
+            MakeCountedDecoder(row.Number(), options, nullptr, decoderRecord.data());
+        for (auto _ : state)
+            Vek::driver::DecodePacketizedDatagram(*decoder, sample.message, sample.received, false, sink);
+    }
+    else
+    {
+        const std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, {});
+        for (auto _ : state)
+            Vek::driver::DecodeStreamDatagram(row, *decoder, sample.message, sample.received, {}, sink);
+    }
     if (sink.handOvers != state.iterations())
     {
         state.SkipWithError("a sample message was not handed over");
@@ -61,7 +78,7 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
 const bool kRegistered = []
 {
     for (const DecoderRow& row : Vek::driver::DecoderTypes())
-        if (row.HasStreamDecoder())
+        if (row.HasStreamDecoder() || row.packetized.build)
             benchmark::RegisterBenchmark(("DecodeStep/" + std::string(row.keyword)).c_str(),
                                          [&row](benchmark::State& state) { DecodeStep(state, row); });
     return true;

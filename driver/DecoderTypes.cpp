@@ -10,6 +10,7 @@
 #include "decoders/IXSeaUSBLINS1Decoder.h"
 #include "decoders/LeicaIPAS20Decoder.h"
 #include "decoders/IxseaNmea.h"
+#include "decoders/KongsbergBinary.h"
 #include "decoders/NortekDVL500.h"
 #include "decoders/POSMV.h"
 #include "decoders/PhinsBinaryNavDecoder.h"
@@ -128,7 +129,7 @@ constexpr DecoderRow kRows[] = {
     {.type = SEAPATH_BIN26,
      .keyword = "SEAPATH_BIN26",
      .framing = kPacketized,
-     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "26"},
+     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "26", Vek::Decode::Kongsberg::Binary::Parser::Build},
      .trueHeave = {230146, 230148}},
     {.type = SEAPATH_BIN23,
      .keyword = "SEAPATH_BIN23",

@@ -13,6 +13,7 @@
 #include "decoders/tests/PicoPingEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
+#include "decoders/tests/SeapathBinaryEncoder.h"
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/XsensEncoder.h"
 
@@ -170,6 +171,8 @@ std::vector<DecoderSample> DecoderSamples()
         {"IXSEA_PHINS_BINNAV", EncodePhins({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_USBL_INS1", EncodeIns1({}), false, 20, nullptr, Time(2024, 5, 1, 10, 20, 34)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
+        // One fixed-length message per packet: no length field.
+        {"SEAPATH_BIN26", EncodeSeapathBinary({.format = 26}), true, 50, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         // One packet per datagram, without a checksum.
         {"VALDO_DTM_BINARY", EncodeDtmPing({}), true, kNoChecksum, DtmOverLong, Time(2023, 1, 12, 3, 52, 29)},
         {"SUBSONUS_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},

@@ -27,7 +27,8 @@ std::string FuzzTarget(std::string_view keyword)
 {
     static const std::map<std::string_view, std::string> shared{
         {"SUBSONUS_ANPP", "anpp"}, {"SPATIAL_ANPP", "anpp"}, {"ODOM_MK3", "ceescope"},
-        {"SEPTENTRIO_SBF_POLARX", "sbf"}, {"SEPTENTRIO_SBF_ASTERX", "sbf"}};
+        {"SEPTENTRIO_SBF_POLARX", "sbf"}, {"SEPTENTRIO_SBF_ASTERX", "sbf"},
+        {"SEAPATH_BIN26", "seapath_bin"}, {"SEAPATH_BIN23", "seapath_bin"}};
     if (const auto found = shared.find(keyword); found != shared.end())
         return found->second;
     std::string name(keyword);
