@@ -304,6 +304,8 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         {"DTM output", 30, "", "", "", EncodeDtmPing({}), 52.0, 3.0, 1.5, 90.0, 1.25, -2.5},
         {"Seapath binary 26", 28, "", "GYRO", "", EncodeSeapathBinary({.format = 26}), 45.0,
          -59652324 * 90.0 / (1 << 30), 43.21, 180.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
+        {"Seapath binary 23", 29, "", "GYRO", "", EncodeSeapathBinary({.format = 23, .heading = 0x4000}), 45.0,
+         -59652324 * 90.0 / (1 << 30), 43.21, 90.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
     };
     {
         CIpcBufferClient& settings = *controller->GetSettingsBuffer();
