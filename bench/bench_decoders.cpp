@@ -6,6 +6,7 @@
 #include "decoders/tests/DecoderSamples.h"
 #include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
+#include "driver/PacketizedOptions.h"
 #include "driver/StreamDecodeStep.h"
 #include "driverfw/framing/CBaseDecoder.h"
 
@@ -47,9 +48,12 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
     CountingSink sink;
     if (row.IsPacketized())
     {
+        // Built as the driver builds it: its option map with the default settings, a decoder record of zeros.
+        Vek::driver::DecoderOptions options;
+        Vek::driver::WritePacketizedOptions(options, {});
         const std::vector<uint8_t> decoderRecord(3080, 0);
         const std::unique_ptr<CountedDecoder> packetized =
-            MakeCountedDecoder(row.Number(), {}, nullptr, decoderRecord.data());
+            MakeCountedDecoder(row.Number(), options, nullptr, decoderRecord.data());
         for (auto _ : state)
             Vek::driver::DecodePacketizedDatagram(*packetized, sample.message, sample.received, false, sink);
     }

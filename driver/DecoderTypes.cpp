@@ -15,6 +15,7 @@
 #include "decoders/MB1TDY.h"
 #include "decoders/MS1000Decoder.h"
 #include "decoders/IxseaNmea.h"
+#include "decoders/KongsbergBinary.h"
 #include "decoders/NortekDVL500.h"
 #include "decoders/POSMV.h"
 #include "decoders/PhinsBinaryNavDecoder.h"
@@ -145,12 +146,12 @@ constexpr DecoderRow kRows[] = {
     {.type = SEAPATH_BIN26,
      .keyword = "SEAPATH_BIN26",
      .framing = kPacketized,
-     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "26"},
+     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "26", Vek::Decode::Kongsberg::Binary::Parser::Build},
      .trueHeave = {230146, 230148}},
     {.type = SEAPATH_BIN23,
      .keyword = "SEAPATH_BIN23",
      .framing = kPacketized,
-     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "23"}},
+     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "23", Vek::Decode::Kongsberg::Binary::Parser::Build}},
     {.type = VALDO_DTM_BINARY,
      .keyword = "VALDO_DTM_BINARY",
      .framing = kPacketized,

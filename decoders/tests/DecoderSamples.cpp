@@ -16,6 +16,7 @@
 #include "decoders/tests/PingDspEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
+#include "decoders/tests/SeapathBinaryEncoder.h"
 #include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/WasspEncoder.h"
@@ -248,6 +249,9 @@ std::vector<DecoderSample> DecoderSamples()
         {"WASSP_X230", EncodeWasspCorrectedPing({}), false, kNoChecksum, LengthAtFourOverLong,
          Time(2024, 5, 1, 8, 0, 0)},
         {"CEESCOPE", EncodeEchoSounderPing({}), true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
+        // One fixed-length message per packet: no length field.
+        {"SEAPATH_BIN26", EncodeSeapathBinary({.format = 26}), true, 50, nullptr, Time(2024, 5, 1, 0, 0, 2)},
+        {"SEAPATH_BIN23", EncodeSeapathBinary({.format = 23}), true, 42, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         // One packet per datagram, without a checksum.
         {"VALDO_DTM_BINARY", EncodeDtmPing({}), true, kNoChecksum, DtmOverLong, Time(2023, 1, 12, 3, 52, 29)},
         {"SUBSONUS_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},

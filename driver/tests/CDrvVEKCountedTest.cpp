@@ -19,6 +19,7 @@
 #include "decoders/tests/PingDspEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
+#include "decoders/tests/SeapathBinaryEncoder.h"
 #include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "decoders/tests/UsblEncoders.h"
@@ -326,6 +327,10 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         {"WASSP_X230", 22, "POS", "GYRO", "", EncodeWasspCorrectedPing({}), 52.25, 4.5, 0.0, 90.0, 1.5, -2.5},
         // A packetized type: the grid position through the survey's set-up in the decoder record.
         {"DTM output", 30, "", "", "", EncodeDtmPing({}), 52.0, 3.0, 1.5, 90.0, 1.25, -2.5},
+        {"Seapath binary 26", 28, "", "GYRO", "", EncodeSeapathBinary({.format = 26}), 45.0,
+         -59652324 * 90.0 / (1 << 30), 43.21, 180.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
+        {"Seapath binary 23", 29, "", "GYRO", "", EncodeSeapathBinary({.format = 23, .heading = 0x4000}), 45.0,
+         -59652324 * 90.0 / (1 << 30), 43.21, 90.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
     };
     {
         CIpcBufferClient& settings = *controller->GetSettingsBuffer();

@@ -3,6 +3,7 @@
 
 #include "decoders/tests/DecoderSamples.h"
 #include "driver/CountedDecoderFactory.h"
+#include "driver/PacketizedOptions.h"
 #include "driverfw/framing/CBaseDecoder.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,11 @@ int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
     if (row->IsPacketized())
     {
         const std::vector<uint8_t> decoderRecord(3080, 0);
+        // The option map the driver writes for a packetized decoder, with its default settings.
+        Vek::driver::DecoderOptions options;
+        Vek::driver::WritePacketizedOptions(options, {});
         std::unique_ptr<CountedDecoder> packetized =
-            MakeCountedDecoder(row->Number(), {}, nullptr, decoderRecord.data());
+            MakeCountedDecoder(row->Number(), options, nullptr, decoderRecord.data());
         for (const Bytes& datagram : datagrams)
             Vek::driver::DecodePacketizedDatagram(*packetized, datagram, sample.received, false, sink);
         return sink.handOvers;
