@@ -134,6 +134,22 @@ void projection_item::mark_origin_parameters()
         mark_set(id, false);
 }
 
+void projection_item::mark_origin_parameters(double k)
+{
+    for (id_t id :
+         {id_t::latitude_of_origin, id_t::longitude_of_origin, id_t::false_easting, id_t::false_northing})
+        mark_set(id, false);
+    if (k != 1.0)
+        mark_set(id_t::scale_factor, false);
+}
+
+void projection_item::mark_two_parallel_parameters(double k)
+{
+    mark_origin_parameters(k);
+    mark_set(id_t::standard_parallel_1, false);
+    mark_set(id_t::standard_parallel_2, false);
+}
+
 void projection_item::set_ellipsoid(const datum_ellipsoid& value, bool announce)
 {
     shape = value;

@@ -1,5 +1,6 @@
 #include "geo2/projections/methods/projection_methods.h"
 
+#include "geo2/projections/methods/albers_equal_area.h"
 #include "geo2/projections/methods/lambert_conic_conformal.h"
 #include "geo2/projections/methods/mercator.h"
 #include "geo2/projections/methods/stereographic.h"
@@ -43,6 +44,7 @@ const std::vector<projection_method>& projection_methods()
         {9810, "Polar Stereographic (Variant A)", [] { return make_variant<polar_stereographic>(1); }},
         {9829, "Polar Stereographic (Variant B)", [] { return make_variant<polar_stereographic>(2); }},
         {9830, "Polar Stereographic (Variant C)", [] { return make_variant<polar_stereographic>(3); }},
+        {9822, "Albers Conic Equal Area", make_default<albers_equal_area>},
     };
     return methods;
 }

@@ -18,6 +18,8 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
       cct with the PROJ definition LCC_SETS[set]; the pole at the cone's apex, not the other one
   7 set longitude latitude easting northing
       cct with the PROJ definition STERE_SETS[set] (sterea and stere), away from the antipode of the origin
+  8 set longitude latitude easting northing
+      cct with the PROJ definition AEA_SETS[set]: northern, southern and equator-crossing cones
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
 import subprocess
@@ -65,6 +67,14 @@ STERE_CENTRAL = {1: 5.38763888888889, 2: 0.0, 3: 70.0, 4: -45.0}
 STERE_OFFSETS = [0.0, 3.0, -10.0, 60.0, 120.0, 179.9]
 STERE_LATITUDES = {1: [90.0, 70.0, 52.0, 20.0, 0.0, -30.0], 2: [-90.0, -80.0, -60.0, 0.0, 30.0],
                    3: [-90.0, -75.0, -71.0, -40.0, 10.0], 4: [90.0, 85.0, 70.0, 30.0, -20.0]}
+AEA_SETS = {
+    1: "+proj=aea +lat_0=23 +lon_0=-96 +lat_1=29.5 +lat_2=45.5 +x_0=0 +y_0=0 +ellps=GRS80",
+    2: "+proj=aea +lat_0=0 +lon_0=132 +lat_1=-18 +lat_2=-36 +x_0=0 +y_0=0 +ellps=GRS80",
+    3: "+proj=aea +lat_0=-10 +lon_0=175 +lat_1=10 +lat_2=-40 +x_0=1000000 +y_0=2000000 +ellps=intl",
+}
+AEA_CENTRAL = {1: -96.0, 2: 132.0, 3: 175.0}
+AEA_OFFSETS = [0.0, 5.0, -20.0, 60.0, -120.0, 179.9]
+AEA_LATITUDES = [90.0, 89.9, 60.0, 30.0, 0.0, -0.5, -30.0, -60.0, -89.9, -90.0]
 GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
              ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
              ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
@@ -77,6 +87,12 @@ def run(command, text):
 
 def wrap(longitude):
     return (longitude + 180.0) % 360.0 - 180.0
+
+
+def cct_rows(kind, number, definition, points):
+    lines = run(["cct", "-d", "6"] + definition.split(), "".join(f"{lo} {la} 0 0\n" for lo, la in points))
+    return [f"{kind} {number} {lo!r} {la!r} {' '.join(line.split()[:2])}"
+            for (lo, la), line in zip(points, lines)]
 
 
 def main():
@@ -117,6 +133,9 @@ def main():
         for (lo, la), line in zip(points, lines):
             e, n = line.split()[:2]
             rows.append(f"7 {number} {lo!r} {la!r} {e} {n}")
+    for number, definition in AEA_SETS.items():
+        points = [(wrap(AEA_CENTRAL[number] + o), la) for o in AEA_OFFSETS for la in AEA_LATITUDES]
+        rows += cct_rows(8, number, definition, points)
     lines = run(["GeodSolve", "-i", "-p", "10"],
                 "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
     for (p, q), line in zip(GEODESICS, lines):
