@@ -1,6 +1,7 @@
 #include "geo2/projections/methods/projection_methods.h"
 
 #include "geo2/projections/methods/albers_equal_area.h"
+#include "geo2/projections/methods/lambert_azimuthal_equal_area.h"
 #include "geo2/projections/methods/lambert_conic_conformal.h"
 #include "geo2/projections/methods/mercator.h"
 #include "geo2/projections/methods/stereographic.h"
@@ -45,6 +46,7 @@ const std::vector<projection_method>& projection_methods()
         {9829, "Polar Stereographic (Variant B)", [] { return make_variant<polar_stereographic>(2); }},
         {9830, "Polar Stereographic (Variant C)", [] { return make_variant<polar_stereographic>(3); }},
         {9822, "Albers Conic Equal Area", make_default<albers_equal_area>},
+        {9820, "Lambert Azimuthal Equal Area", make_default<lambert_azimuthal_equal_area>},
     };
     return methods;
 }

@@ -20,6 +20,9 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
       cct with the PROJ definition STERE_SETS[set] (sterea and stere), away from the antipode of the origin
   8 set longitude latitude easting northing
       cct with the PROJ definition AEA_SETS[set]: northern, southern and equator-crossing cones
+  9 set longitude latitude easting northing
+      cct with the PROJ definition LAEA_SETS[set]: oblique, both polar aspects and a sphere, away from the
+      antipode of the origin
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
 import subprocess
@@ -75,6 +78,18 @@ AEA_SETS = {
 AEA_CENTRAL = {1: -96.0, 2: 132.0, 3: 175.0}
 AEA_OFFSETS = [0.0, 5.0, -20.0, 60.0, -120.0, 179.9]
 AEA_LATITUDES = [90.0, 89.9, 60.0, 30.0, 0.0, -0.5, -30.0, -60.0, -89.9, -90.0]
+LAEA_SETS = {
+    1: "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 +ellps=GRS80",
+    2: "+proj=laea +lat_0=90 +lon_0=-40 +x_0=0 +y_0=0 +ellps=WGS84",
+    3: "+proj=laea +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84",
+    4: "+proj=laea +lat_0=-20 +lon_0=170 +x_0=100000 +y_0=200000 +ellps=intl",
+    5: "+proj=laea +lat_0=45 +lon_0=-100 +x_0=0 +y_0=0 +R=6370997",
+}
+LAEA_CENTRAL = {1: 10.0, 2: -40.0, 3: 0.0, 4: 170.0, 5: -100.0}
+LAEA_OFFSETS = [0.0, 5.0, -20.0, 60.0, -120.0, 179.9]
+LAEA_LATITUDES = {1: [90.0, 60.0, 30.0, 0.0, -30.0], 2: [90.0, 89.9, 45.0, 0.0, -60.0, -89.0],
+                  3: [-90.0, -89.9, -45.0, 0.0, 60.0, 89.0], 4: [60.0, 25.0, 0.0, -20.0, -60.0, -90.0],
+                  5: [90.0, 60.0, 10.0, 0.0, -30.0]}
 GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
              ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
              ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
@@ -136,6 +151,9 @@ def main():
     for number, definition in AEA_SETS.items():
         points = [(wrap(AEA_CENTRAL[number] + o), la) for o in AEA_OFFSETS for la in AEA_LATITUDES]
         rows += cct_rows(8, number, definition, points)
+    for number, definition in LAEA_SETS.items():
+        points = [(wrap(LAEA_CENTRAL[number] + o), la) for o in LAEA_OFFSETS for la in LAEA_LATITUDES[number]]
+        rows += cct_rows(9, number, definition, points)
     lines = run(["GeodSolve", "-i", "-p", "10"],
                 "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
     for (p, q), line in zip(GEODESICS, lines):
