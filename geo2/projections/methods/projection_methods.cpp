@@ -1,6 +1,7 @@
 #include "geo2/projections/methods/projection_methods.h"
 
 #include "geo2/projections/methods/albers_equal_area.h"
+#include "geo2/projections/methods/equidistant_cylindrical.h"
 #include "geo2/projections/methods/lambert_azimuthal_equal_area.h"
 #include "geo2/projections/methods/lambert_conic_conformal.h"
 #include "geo2/projections/methods/mercator.h"
@@ -47,6 +48,9 @@ const std::vector<projection_method>& projection_methods()
         {9830, "Polar Stereographic (Variant C)", [] { return make_variant<polar_stereographic>(3); }},
         {9822, "Albers Conic Equal Area", make_default<albers_equal_area>},
         {9820, "Lambert Azimuthal Equal Area", make_default<lambert_azimuthal_equal_area>},
+        {1028, "Equidistant Cylindrical", make_default<equidistant_cylindrical>},
+        {1029, "Equidistant Cylindrical Spherical", make_default<equidistant_cylindrical_spherical>},
+        {9825, "Plate Carree", make_default<plate_carree>},
     };
     return methods;
 }

@@ -23,8 +23,16 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
   9 set longitude latitude easting northing
       cct with the PROJ definition LAEA_SETS[set]: oblique, both polar aspects and a sphere, away from the
       antipode of the origin
+  10 set longitude latitude easting northing
+      cct with the PROJ definition EQC_SETS[set] (PROJ's eqc is the spherical form, of radius a on an
+      ellipsoid)
+  11 set longitude latitude easting northing
+      the ellipsoidal form on ELLIPSOIDAL_EQC_SETS[set] (a, 1/f, central meridian, standard parallel): the
+      northing is the meridian distance from the equator by GeodSolve -i, the easting the radius of the
+      standard parallel times the longitude difference
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
+import math
 import subprocess
 
 TMERC_SETS = {
@@ -90,6 +98,14 @@ LAEA_OFFSETS = [0.0, 5.0, -20.0, 60.0, -120.0, 179.9]
 LAEA_LATITUDES = {1: [90.0, 60.0, 30.0, 0.0, -30.0], 2: [90.0, 89.9, 45.0, 0.0, -60.0, -89.0],
                   3: [-90.0, -89.9, -45.0, 0.0, 60.0, 89.0], 4: [60.0, 25.0, 0.0, -20.0, -60.0, -90.0],
                   5: [90.0, 60.0, 10.0, 0.0, -30.0]}
+EQC_SETS = {
+    1: "+proj=eqc +lat_ts=60 +lat_0=0 +lon_0=0 +x_0=0 +y_0=0 +R=6371007",
+    2: "+proj=eqc +lat_ts=0 +lat_0=20 +lon_0=-170 +x_0=500000 +y_0=100000 +ellps=WGS84",
+}
+EQC_CENTRAL = {1: 0.0, 2: -170.0}
+EQC_OFFSETS = [0.0, 5.0, -20.0, 60.0, -120.0, 179.9]
+EQC_LATITUDES = [90.0, 60.0, 20.0, 0.0, -0.5, -45.0, -90.0]
+ELLIPSOIDAL_EQC_SETS = {1: (6378137.0, 298.257223563, 0.0, 0.0), 2: (6378388.0, 297.0, 150.0, -35.0)}
 GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
              ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
              ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
@@ -154,6 +170,20 @@ def main():
     for number, definition in LAEA_SETS.items():
         points = [(wrap(LAEA_CENTRAL[number] + o), la) for o in LAEA_OFFSETS for la in LAEA_LATITUDES[number]]
         rows += cct_rows(9, number, definition, points)
+    for number, definition in EQC_SETS.items():
+        points = [(wrap(EQC_CENTRAL[number] + o), la) for o in EQC_OFFSETS for la in EQC_LATITUDES]
+        rows += cct_rows(10, number, definition, points)
+    for number, (a, inverse_f, central, parallel) in ELLIPSOIDAL_EQC_SETS.items():
+        points = [(wrap(central + o), la) for o in EQC_OFFSETS for la in EQC_LATITUDES]
+        lines = run(["GeodSolve", "-i", "-e", str(a), str(1 / inverse_f), "-p", "10"],
+                    "".join(f"0 {central} {la} {central}\n" for _, la in points))
+        e2 = (2 - 1 / inverse_f) / inverse_f
+        sine = math.sin(math.radians(parallel))
+        radius = a * math.cos(math.radians(parallel)) / math.sqrt(1 - e2 * sine * sine)
+        for (lo, la), line in zip(points, lines):
+            distance = float(line.split()[2]) * (-1 if la < 0 else 1)
+            easting = radius * math.radians(wrap(lo - central))
+            rows.append(f"11 {number} {lo!r} {la!r} {easting:.6f} {distance:.6f}")
     lines = run(["GeodSolve", "-i", "-p", "10"],
                 "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
     for (p, q), line in zip(GEODESICS, lines):
