@@ -1,6 +1,7 @@
 #include "geo2/projections/methods/projection_methods.h"
 
 #include "geo2/projections/methods/albers_equal_area.h"
+#include "geo2/projections/methods/cassini_soldner.h"
 #include "geo2/projections/methods/equidistant_cylindrical.h"
 #include "geo2/projections/methods/lambert_azimuthal_equal_area.h"
 #include "geo2/projections/methods/lambert_conic_conformal.h"
@@ -51,6 +52,7 @@ const std::vector<projection_method>& projection_methods()
         {1028, "Equidistant Cylindrical", make_default<equidistant_cylindrical>},
         {1029, "Equidistant Cylindrical Spherical", make_default<equidistant_cylindrical_spherical>},
         {9825, "Plate Carree", make_default<plate_carree>},
+        {9806, "Cassini Soldner", make_default<cassini_soldner>},
     };
     return methods;
 }

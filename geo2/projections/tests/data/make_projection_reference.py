@@ -30,6 +30,9 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
       the ellipsoidal form on ELLIPSOIDAL_EQC_SETS[set] (a, 1/f, central meridian, standard parallel): the
       northing is the meridian distance from the equator by GeodSolve -i, the easting the radius of the
       standard parallel times the longitude difference
+  12 set longitude latitude easting northing
+      cct with the PROJ definition CASS_SETS[set], within 5 degrees of the central meridian where the
+      expansions hold
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
 import math
@@ -106,6 +109,14 @@ EQC_CENTRAL = {1: 0.0, 2: -170.0}
 EQC_OFFSETS = [0.0, 5.0, -20.0, 60.0, -120.0, 179.9]
 EQC_LATITUDES = [90.0, 60.0, 20.0, 0.0, -0.5, -45.0, -90.0]
 ELLIPSOIDAL_EQC_SETS = {1: (6378137.0, 298.257223563, 0.0, 0.0), 2: (6378388.0, 297.0, 150.0, -35.0)}
+CASS_SETS = {
+    1: "+proj=cass +lat_0=52 +lon_0=13.5 +x_0=40000 +y_0=10000 +ellps=bessel",
+    2: "+proj=cass +lat_0=-35 +lon_0=150 +x_0=200000 +y_0=500000 +ellps=GRS80",
+    3: "+proj=cass +lat_0=0 +lon_0=179 +x_0=0 +y_0=0 +ellps=WGS84",
+}
+CASS_CENTRAL = {1: 13.5, 2: 150.0, 3: 179.0}
+CASS_OFFSETS = [0.0, 0.5, -1.5, 3.0, -5.0]
+CASS_LATITUDES = [89.5, 60.0, 10.0, 0.0, -0.5, -35.0, -60.0, -89.5]
 GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
              ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
              ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
@@ -184,6 +195,9 @@ def main():
             distance = float(line.split()[2]) * (-1 if la < 0 else 1)
             easting = radius * math.radians(wrap(lo - central))
             rows.append(f"11 {number} {lo!r} {la!r} {easting:.6f} {distance:.6f}")
+    for number, definition in CASS_SETS.items():
+        points = [(wrap(CASS_CENTRAL[number] + o), la) for o in CASS_OFFSETS for la in CASS_LATITUDES]
+        rows += cct_rows(12, number, definition, points)
     lines = run(["GeodSolve", "-i", "-p", "10"],
                 "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
     for (p, q), line in zip(GEODESICS, lines):
