@@ -67,8 +67,7 @@ projection_item::projection_item(const datum_ellipsoid& shape_value, const point
 
 projection_item::projection_item(const datum_sphere& sphere_value, const point2& origin_value,
                                  const point2& false_origin_value, double k)
-    : projection_item(datum_ellipsoid(sphere_value.name, sphere_value.radius, 0.0), origin_value,
-                      false_origin_value, k)
+    : projection_item(sphere_ellipsoid(sphere_value), origin_value, false_origin_value, k)
 {
 }
 

@@ -105,6 +105,11 @@ public:
     int32_t axis_orientation = 0;
 
 protected:
+    // The ellipsoid of a sphere's name and radius without flattening: how a projection holds a sphere.
+    static datum_ellipsoid sphere_ellipsoid(const datum_sphere& sphere)
+    {
+        return datum_ellipsoid(sphere.name, sphere.radius, 0.0);
+    }
     // What a projection reports of itself where no method is stored.
     virtual std::string own_method_name() const { return {}; }
     virtual int32_t own_method_code() const { return 0; }

@@ -75,29 +75,7 @@ equidistant_cylindrical_spherical::equidistant_cylindrical_spherical(const datum
     set_up(1, origin_value[1], k);
 }
 
-equidistant_cylindrical_spherical::equidistant_cylindrical_spherical(const datum_sphere& shape_value,
-                                                                     const point2& origin_value,
-                                                                     const point2& false_origin_value,
-                                                                     double k)
-    : map_projection(shape_value, origin_value, false_origin_value, k)
-{
-    mark_origin_parameters(k);
-    set_up(1, origin_value[1], k);
-}
-
 equidistant_cylindrical_spherical::equidistant_cylindrical_spherical(const datum_ellipsoid& shape_value,
-                                                                     const point2& origin_value,
-                                                                     double standard_parallel,
-                                                                     const point2& false_origin_value,
-                                                                     double k)
-    : map_projection(shape_value, origin_value, false_origin_value, k)
-{
-    mark_origin_parameters(k);
-    mark_set(id_t::standard_parallel_1, false);
-    set_up(2, standard_parallel, k);
-}
-
-equidistant_cylindrical_spherical::equidistant_cylindrical_spherical(const datum_sphere& shape_value,
                                                                      const point2& origin_value,
                                                                      double standard_parallel,
                                                                      const point2& false_origin_value,

@@ -50,12 +50,20 @@ public:
     equidistant_cylindrical_spherical(const datum_ellipsoid& shape_value, const point2& origin_value,
                                       const point2& false_origin_value, double k);
     equidistant_cylindrical_spherical(const datum_sphere& shape_value, const point2& origin_value,
-                                      const point2& false_origin_value, double k);
+                                      const point2& false_origin_value, double k)
+        : equidistant_cylindrical_spherical(sphere_ellipsoid(shape_value), origin_value, false_origin_value,
+                                            k)
+    {
+    }
     // Variant 2: a standard parallel of its own.
     equidistant_cylindrical_spherical(const datum_ellipsoid& shape_value, const point2& origin_value,
                                       double standard_parallel, const point2& false_origin_value, double k);
     equidistant_cylindrical_spherical(const datum_sphere& shape_value, const point2& origin_value,
-                                      double standard_parallel, const point2& false_origin_value, double k);
+                                      double standard_parallel, const point2& false_origin_value, double k)
+        : equidistant_cylindrical_spherical(sphere_ellipsoid(shape_value), origin_value, standard_parallel,
+                                            false_origin_value, k)
+    {
+    }
     equidistant_cylindrical_spherical(const equidistant_cylindrical_spherical&) = default;
 
     point3 apply(const point3& input) const override;

@@ -38,12 +38,7 @@ TEST(CassiniSoldnerTest, GuidanceNoteExample)
 {
     const auto trinidad = cass(datum_ellipsoid("Clarke 1858", 31706587.88 * link, 294.2606764),
                                -(61 + 20.0 / 60), 10 + 26.5 / 60, 430000.00 * link, 325000.00 * link);
-    const point3 grid = trinidad->apply({-62 * deg, 10 * deg, 0});
-    EXPECT_NEAR(grid[0] / link, 66644.94, 0.01);
-    EXPECT_NEAR(grid[1] / link, 82536.22, 0.01);
-    const point3 back = trinidad->inverse()->apply({66644.94 * link, 82536.22 * link, 0});
-    EXPECT_NEAR(back[0], -62 * deg, 1e-9);
-    EXPECT_NEAR(back[1], 10 * deg, 1e-9);
+    Vek::geo2::testing::check_example(*trinidad, -62, 10, 66644.94, 82536.22, link);
 }
 
 // Within 5 degrees of the central meridian, on both hemispheres, across the antimeridian and up to half a

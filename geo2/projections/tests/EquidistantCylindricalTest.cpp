@@ -38,13 +38,7 @@ std::unique_ptr<map_projection> ellipsoidal_set(int set)
 
 TEST(EquidistantCylindricalTest, GuidanceNoteExample)
 {
-    const auto world = ellipsoidal_set(1);
-    const point3 grid = world->apply({10 * deg, 55 * deg, 0});
-    EXPECT_NEAR(grid[0], 1113194.91, 0.01);
-    EXPECT_NEAR(grid[1], 6097230.31, 0.01);
-    const point3 back = world->inverse()->apply({1113194.91, 6097230.31, 0});
-    EXPECT_NEAR(back[0], 10 * deg, 1e-9);
-    EXPECT_NEAR(back[1], 55 * deg, 1e-9);
+    Vek::geo2::testing::check_example(*ellipsoidal_set(1), 10, 55, 1113194.91, 6097230.31);
 }
 
 // Both poles, the equator and the antimeridian: the spherical form against PROJ's eqc, the ellipsoidal

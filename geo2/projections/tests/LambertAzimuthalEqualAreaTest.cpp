@@ -40,13 +40,7 @@ std::unique_ptr<map_projection> laea_set(int set)
 
 TEST(LambertAzimuthalEqualAreaTest, GuidanceNoteExample)
 {
-    const auto europe = laea_set(1);
-    const point3 grid = europe->apply({5 * deg, 50 * deg, 0});
-    EXPECT_NEAR(grid[0], 3962799.45, 0.01);
-    EXPECT_NEAR(grid[1], 2999718.85, 0.01);
-    const point3 back = europe->inverse()->apply({3962799.45, 2999718.85, 0});
-    EXPECT_NEAR(back[0], 5 * deg, 1e-9);
-    EXPECT_NEAR(back[1], 50 * deg, 1e-9);
+    Vek::geo2::testing::check_example(*laea_set(1), 5, 50, 3962799.45, 2999718.85);
 }
 
 // The oblique aspect on both hemispheres and across the antimeridian, both polar aspects out to the far

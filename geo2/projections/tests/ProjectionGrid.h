@@ -42,4 +42,17 @@ int check_reference_grid(int kind, MAKE make_set, double degrees = 1e-9, double 
     }
     return checked;
 }
+// A worked example in degrees and grid units of unit metres: the point to its grid to 0.01 unit, and the
+// published grid back to the point to 1e-9 radian.
+inline void check_example(const map_projection& forward, double longitude, double latitude, double easting,
+                          double northing, double unit = 1.0)
+{
+    constexpr double deg = std::numbers::pi / 180.0;
+    const point3 grid = forward.apply({longitude * deg, latitude * deg, 0});
+    EXPECT_NEAR(grid[0] / unit, easting, 0.01);
+    EXPECT_NEAR(grid[1] / unit, northing, 0.01);
+    const point3 back = forward.inverse()->apply({easting * unit, northing * unit, 0});
+    EXPECT_NEAR(back[0], longitude * deg, 1e-9);
+    EXPECT_NEAR(back[1], latitude * deg, 1e-9);
+}
 } // namespace Vek::geo2::testing
