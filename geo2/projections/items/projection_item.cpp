@@ -67,8 +67,7 @@ projection_item::projection_item(const datum_ellipsoid& shape_value, const point
 
 projection_item::projection_item(const datum_sphere& sphere_value, const point2& origin_value,
                                  const point2& false_origin_value, double k)
-    : projection_item(datum_ellipsoid(sphere_value.name, sphere_value.radius, 0.0), origin_value,
-                      false_origin_value, k)
+    : projection_item(sphere_ellipsoid(sphere_value), origin_value, false_origin_value, k)
 {
 }
 
@@ -132,6 +131,22 @@ void projection_item::mark_origin_parameters()
     for (id_t id : {id_t::latitude_of_origin, id_t::longitude_of_origin, id_t::false_easting,
                     id_t::false_northing, id_t::scale_factor})
         mark_set(id, false);
+}
+
+void projection_item::mark_origin_parameters(double k)
+{
+    for (id_t id :
+         {id_t::latitude_of_origin, id_t::longitude_of_origin, id_t::false_easting, id_t::false_northing})
+        mark_set(id, false);
+    if (k != 1.0)
+        mark_set(id_t::scale_factor, false);
+}
+
+void projection_item::mark_two_parallel_parameters(double k)
+{
+    mark_origin_parameters(k);
+    mark_set(id_t::standard_parallel_1, false);
+    mark_set(id_t::standard_parallel_2, false);
 }
 
 void projection_item::set_ellipsoid(const datum_ellipsoid& value, bool announce)

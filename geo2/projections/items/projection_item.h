@@ -105,11 +105,20 @@ public:
     int32_t axis_orientation = 0;
 
 protected:
+    // The ellipsoid of a sphere's name and radius without flattening: how a projection holds a sphere.
+    static datum_ellipsoid sphere_ellipsoid(const datum_sphere& sphere)
+    {
+        return datum_ellipsoid(sphere.name, sphere.radius, 0.0);
+    }
     // What a projection reports of itself where no method is stored.
     virtual std::string own_method_name() const { return {}; }
     virtual int32_t own_method_code() const { return 0; }
     // Without announcing: stores the numbers and marks ids 7 to 11.
     void mark_origin_parameters();
+    // The same for ids 7 to 10, and 11 only for a k other than 1.
+    void mark_origin_parameters(double k);
+    // That and ids 12 and 13: the projections of two standard parallels.
+    void mark_two_parallel_parameters(double k);
     double& further(parameter_id id) { return further_parameters[further_index(id)]; }
     double further(parameter_id id) const { return further_parameters[further_index(id)]; }
 

@@ -9,6 +9,8 @@ namespace
 {
 constexpr double pi = std::numbers::pi;
 constexpr double small_angle = 1e-8;
+// Below it the authalic functions take their limits on the sphere, where their logarithms divide by e.
+constexpr double spherical_eccentricity = 1e-12;
 
 double wrap_once(double x, double limit, double period)
 {
@@ -258,11 +260,18 @@ double latitude_from_conformal(double chi, double e)
 
 double authalic_q_pole(double e)
 {
+    if (e < spherical_eccentricity)
+        return 2.0;
     return 1.0 - (1.0 - e * e) / (2 * e) * std::log((1.0 - e) / (1.0 + e));
 }
 
 double authalic_q_from_sine(double s, double e)
 {
+    if (e < spherical_eccentricity)
+        return 2 * s;
+    // The pole's own value, so that q / qP is exactly 1 there and its arcsine exactly a quarter turn.
+    if (std::fabs(s) == 1.0)
+        return s * authalic_q_pole(e);
     const double e2 = e * e;
     return (1.0 - e2) * (s / (1.0 - e2 * s * s) - 1.0 / (2 * e) * std::log((1.0 - e * s) / (1.0 + e * s)));
 }
@@ -281,11 +290,18 @@ double authalic_latitude(double phi, double e)
 
 double latitude_from_authalic(double beta, double e)
 {
-    if (std::fabs(beta) <= small_angle)
+    if (std::fabs(beta) <= small_angle || e < spherical_eccentricity)
         return beta;
-    const double e2 = e * e;
+    // At the pole the step divides by cos(phi): the pole is its own authalic latitude.
+    if (pi / 2 - std::fabs(beta) <= small_angle)
+        return std::copysign(pi / 2, beta);
+    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
     const double q = authalic_q_pole(e) * std::sin(beta);
-    double phi = std::asin(q / 2);
+    // The series start: near the pole q is flat in phi, and from a rough start the steps only halve the
+    // error there.
+    double phi = beta + (e2 / 3 + 31 * e4 / 180 + 517 * e6 / 5040) * std::sin(2 * beta) +
+                 (23 * e4 / 360 + 251 * e6 / 3780) * std::sin(4 * beta) +
+                 761 * e6 / 45360 * std::sin(6 * beta);
     for (int32_t i = 0; i < iteration_limit; ++i)
     {
         const double s = std::sin(phi), w = 1.0 - e2 * s * s;
@@ -296,6 +312,9 @@ double latitude_from_authalic(double beta, double e)
         if (std::fabs(delta) < angle_tolerance)
             break;
     }
+    // q is even about the pole: a step that passes it lands on the mirror latitude.
+    if (std::fabs(phi) > pi / 2)
+        phi = std::copysign(pi, phi) - phi;
     return phi;
 }
 

@@ -205,11 +205,7 @@ lambert_conic_conformal_2sp::lambert_conic_conformal_2sp(const datum_ellipsoid& 
                                                          double standard_parallel_2)
     : lambert_conic_conformal_base(shape_value, origin_value, false_origin_value, k)
 {
-    for (id_t id : {id_t::latitude_of_origin, id_t::longitude_of_origin, id_t::false_easting,
-                    id_t::false_northing, id_t::standard_parallel_1, id_t::standard_parallel_2})
-        mark_set(id, false);
-    if (k != 1.0)
-        mark_set(id_t::scale_factor, false);
+    mark_two_parallel_parameters(k);
     variant = 2;
     further(id_t::standard_parallel_1) = standard_parallel_1;
     further(id_t::standard_parallel_2) = standard_parallel_2;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geo2/projections/base/map_projection.h"
+#include "geo2/projections/base/reverse_projection.h"
 
 namespace Vek::geo2
 {
@@ -27,24 +28,6 @@ protected:
     void set_cone(double n_value, double t_fix, double m_fix, double t_origin);
     point3 forward_raw(const point3& input) const;
     point3 reverse_raw(const point3& input) const;
-};
-
-// The reverse of a family member: the same definition, the opposite direction.
-template <class FORWARD> class reverse_lambert : public FORWARD
-{
-public:
-    using FORWARD::FORWARD;
-    explicit reverse_lambert(const FORWARD& forward) : FORWARD(forward) {}
-
-    point3 apply(const point3& input) const override { return this->reverse_apply(input); }
-    std::unique_ptr<transform> inverse() const override
-    {
-        return std::make_unique<FORWARD>(static_cast<const FORWARD&>(*this));
-    }
-    coordinate_type_t source_type() const override { return coordinate_type::projected_metres; }
-    coordinate_type_t target_type() const override { return coordinate_type::geographic_radians; }
-    int32_t method_code() const override { return -FORWARD::method_code(); }
-    uint32_t tag() const override { return (FORWARD::tag() & 0x00FFFFFFu) | (uint32_t{'r'} << 24); }
 };
 
 class lambert_conic_conformal_1sp : public lambert_conic_conformal_base
@@ -177,40 +160,40 @@ protected:
     std::string fixed_method_name() const override { return "Lambert Conformal Conic 2SP Michigan"; }
 };
 
-class reverse_lambert_conic_conformal_1sp : public reverse_lambert<lambert_conic_conformal_1sp>
+class reverse_lambert_conic_conformal_1sp : public reverse_projection<lambert_conic_conformal_1sp>
 {
 public:
-    using reverse_lambert::reverse_lambert;
+    using reverse_projection::reverse_projection;
     std::unique_ptr<transform> clone() const override;
 };
 
-class reverse_lambert_conic_conformal_1sp_west : public reverse_lambert<lambert_conic_conformal_1sp_west>
+class reverse_lambert_conic_conformal_1sp_west : public reverse_projection<lambert_conic_conformal_1sp_west>
 {
 public:
-    using reverse_lambert::reverse_lambert;
+    using reverse_projection::reverse_projection;
     std::unique_ptr<transform> clone() const override;
 };
 
-class reverse_lambert_conic_conformal_2sp : public reverse_lambert<lambert_conic_conformal_2sp>
+class reverse_lambert_conic_conformal_2sp : public reverse_projection<lambert_conic_conformal_2sp>
 {
 public:
-    using reverse_lambert::reverse_lambert;
+    using reverse_projection::reverse_projection;
     std::unique_ptr<transform> clone() const override;
 };
 
 class reverse_lambert_conic_conformal_2sp_belgium
-    : public reverse_lambert<lambert_conic_conformal_2sp_belgium>
+    : public reverse_projection<lambert_conic_conformal_2sp_belgium>
 {
 public:
-    using reverse_lambert::reverse_lambert;
+    using reverse_projection::reverse_projection;
     std::unique_ptr<transform> clone() const override;
 };
 
 class reverse_lambert_conic_conformal_2sp_michigan
-    : public reverse_lambert<lambert_conic_conformal_2sp_michigan>
+    : public reverse_projection<lambert_conic_conformal_2sp_michigan>
 {
 public:
-    using reverse_lambert::reverse_lambert;
+    using reverse_projection::reverse_projection;
     std::unique_ptr<transform> clone() const override;
 };
 } // namespace Vek::geo2

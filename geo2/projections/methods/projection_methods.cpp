@@ -1,5 +1,9 @@
 #include "geo2/projections/methods/projection_methods.h"
 
+#include "geo2/projections/methods/albers_equal_area.h"
+#include "geo2/projections/methods/cassini_soldner.h"
+#include "geo2/projections/methods/equidistant_cylindrical.h"
+#include "geo2/projections/methods/lambert_azimuthal_equal_area.h"
 #include "geo2/projections/methods/lambert_conic_conformal.h"
 #include "geo2/projections/methods/mercator.h"
 #include "geo2/projections/methods/stereographic.h"
@@ -43,6 +47,12 @@ const std::vector<projection_method>& projection_methods()
         {9810, "Polar Stereographic (Variant A)", [] { return make_variant<polar_stereographic>(1); }},
         {9829, "Polar Stereographic (Variant B)", [] { return make_variant<polar_stereographic>(2); }},
         {9830, "Polar Stereographic (Variant C)", [] { return make_variant<polar_stereographic>(3); }},
+        {9822, "Albers Conic Equal Area", make_default<albers_equal_area>},
+        {9820, "Lambert Azimuthal Equal Area", make_default<lambert_azimuthal_equal_area>},
+        {1028, "Equidistant Cylindrical", make_default<equidistant_cylindrical>},
+        {1029, "Equidistant Cylindrical Spherical", make_default<equidistant_cylindrical_spherical>},
+        {9825, "Plate Carree", make_default<plate_carree>},
+        {9806, "Cassini Soldner", make_default<cassini_soldner>},
     };
     return methods;
 }

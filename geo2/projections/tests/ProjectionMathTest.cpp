@@ -64,6 +64,10 @@ TEST(ProjectionMathTest, AuxiliaryLatitudesInvertThemselves)
         EXPECT_NEAR(footpoint_latitude_n(wgs, meridian_arc_n(wgs, phi, 10), 10), phi, 1e-11) << phi;
         EXPECT_NEAR(meridian_arc_n(wgs, phi, 10), meridian_arc(wgs, phi, 10), 1e-4) << phi;
     }
+    // On the sphere the authalic latitude is the latitude itself.
+    EXPECT_EQ(authalic_q_pole(0.0), 2.0);
+    EXPECT_EQ(authalic_q(0.5, 0.0), 2 * std::sin(0.5));
+    EXPECT_EQ(latitude_from_authalic(0.5, 0.0), 0.5);
     // The equator-to-pole arc of WGS 84.
     EXPECT_NEAR(meridian_arc(wgs, pi / 2, 10), 10001965.7293, 1e-3);
     // Mercator's scale on the parallel of the latitude found.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace Vek::geo2;
 
 namespace
@@ -10,16 +12,24 @@ namespace
 // back to the same point.
 TEST(ProjectionMethodsTest, EveryListedMethodMakesItsProjection)
 {
+    // The equal-area cone has none until its two standard parallels differ.
+    const auto make = [](int32_t code)
+    {
+        auto made = make_projection(code);
+        if (made && std::abs(code) == 9822)
+            made->set_value(projection_parameter_id_t::standard_parallel_2, 0.6, true);
+        return made;
+    };
     for (const projection_method& method : projection_methods())
     {
-        const auto forward = make_projection(method.code);
+        const auto forward = make(method.code);
         ASSERT_NE(forward, nullptr) << method.code;
         EXPECT_EQ(forward->method_code(), method.code);
         if (method.code != 9824)
         {
             EXPECT_EQ(forward->method_name(), method.name) << method.code;
         }
-        const auto reverse = make_projection(-method.code);
+        const auto reverse = make(-method.code);
         EXPECT_EQ(reverse->method_code(), -method.code);
         EXPECT_EQ(reverse->source_type(), coordinate_type::projected_metres);
         const point3 g{0.05, method.code == 9810 || method.code == 9829 || method.code == 9830 ? 1.2 : 0.3,

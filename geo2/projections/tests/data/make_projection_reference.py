@@ -18,8 +18,24 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
       cct with the PROJ definition LCC_SETS[set]; the pole at the cone's apex, not the other one
   7 set longitude latitude easting northing
       cct with the PROJ definition STERE_SETS[set] (sterea and stere), away from the antipode of the origin
+  8 set longitude latitude easting northing
+      cct with the PROJ definition AEA_SETS[set]: northern, southern and equator-crossing cones
+  9 set longitude latitude easting northing
+      cct with the PROJ definition LAEA_SETS[set]: oblique, both polar aspects and a sphere, away from the
+      antipode of the origin
+  10 set longitude latitude easting northing
+      cct with the PROJ definition EQC_SETS[set] (PROJ's eqc is the spherical form, of radius a on an
+      ellipsoid)
+  11 set longitude latitude easting northing
+      the ellipsoidal form on ELLIPSOIDAL_EQC_SETS[set] (a, 1/f, central meridian, standard parallel): the
+      northing is the meridian distance from the equator by GeodSolve -i, the easting the radius of the
+      standard parallel times the longitude difference
+  12 set longitude latitude easting northing
+      cct with the PROJ definition CASS_SETS[set], within 5 degrees of the central meridian where the
+      expansions hold
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
+import math
 import subprocess
 
 TMERC_SETS = {
@@ -65,6 +81,42 @@ STERE_CENTRAL = {1: 5.38763888888889, 2: 0.0, 3: 70.0, 4: -45.0}
 STERE_OFFSETS = [0.0, 3.0, -10.0, 60.0, 120.0, 179.9]
 STERE_LATITUDES = {1: [90.0, 70.0, 52.0, 20.0, 0.0, -30.0], 2: [-90.0, -80.0, -60.0, 0.0, 30.0],
                    3: [-90.0, -75.0, -71.0, -40.0, 10.0], 4: [90.0, 85.0, 70.0, 30.0, -20.0]}
+AEA_SETS = {
+    1: "+proj=aea +lat_0=23 +lon_0=-96 +lat_1=29.5 +lat_2=45.5 +x_0=0 +y_0=0 +ellps=GRS80",
+    2: "+proj=aea +lat_0=0 +lon_0=132 +lat_1=-18 +lat_2=-36 +x_0=0 +y_0=0 +ellps=GRS80",
+    3: "+proj=aea +lat_0=-10 +lon_0=175 +lat_1=10 +lat_2=-40 +x_0=1000000 +y_0=2000000 +ellps=intl",
+}
+AEA_CENTRAL = {1: -96.0, 2: 132.0, 3: 175.0}
+AEA_OFFSETS = [0.0, 5.0, -20.0, 60.0, -120.0, 179.9]
+AEA_LATITUDES = [90.0, 89.9, 60.0, 30.0, 0.0, -0.5, -30.0, -60.0, -89.9, -90.0]
+LAEA_SETS = {
+    1: "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 +ellps=GRS80",
+    2: "+proj=laea +lat_0=90 +lon_0=-40 +x_0=0 +y_0=0 +ellps=WGS84",
+    3: "+proj=laea +lat_0=-90 +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84",
+    4: "+proj=laea +lat_0=-20 +lon_0=170 +x_0=100000 +y_0=200000 +ellps=intl",
+    5: "+proj=laea +lat_0=45 +lon_0=-100 +x_0=0 +y_0=0 +R=6370997",
+}
+LAEA_CENTRAL = {1: 10.0, 2: -40.0, 3: 0.0, 4: 170.0, 5: -100.0}
+LAEA_OFFSETS = [0.0, 5.0, -20.0, 60.0, -120.0, 179.9]
+LAEA_LATITUDES = {1: [90.0, 60.0, 30.0, 0.0, -30.0], 2: [90.0, 89.9, 45.0, 0.0, -60.0, -89.0],
+                  3: [-90.0, -89.9, -45.0, 0.0, 60.0, 89.0], 4: [60.0, 25.0, 0.0, -20.0, -60.0, -90.0],
+                  5: [90.0, 60.0, 10.0, 0.0, -30.0]}
+EQC_SETS = {
+    1: "+proj=eqc +lat_ts=60 +lat_0=0 +lon_0=0 +x_0=0 +y_0=0 +R=6371007",
+    2: "+proj=eqc +lat_ts=0 +lat_0=20 +lon_0=-170 +x_0=500000 +y_0=100000 +ellps=WGS84",
+}
+EQC_CENTRAL = {1: 0.0, 2: -170.0}
+EQC_OFFSETS = [0.0, 5.0, -20.0, 60.0, -120.0, 179.9]
+EQC_LATITUDES = [90.0, 60.0, 20.0, 0.0, -0.5, -45.0, -90.0]
+ELLIPSOIDAL_EQC_SETS = {1: (6378137.0, 298.257223563, 0.0, 0.0), 2: (6378388.0, 297.0, 150.0, -35.0)}
+CASS_SETS = {
+    1: "+proj=cass +lat_0=52 +lon_0=13.5 +x_0=40000 +y_0=10000 +ellps=bessel",
+    2: "+proj=cass +lat_0=-35 +lon_0=150 +x_0=200000 +y_0=500000 +ellps=GRS80",
+    3: "+proj=cass +lat_0=0 +lon_0=179 +x_0=0 +y_0=0 +ellps=WGS84",
+}
+CASS_CENTRAL = {1: 13.5, 2: 150.0, 3: 179.0}
+CASS_OFFSETS = [0.0, 0.5, -1.5, 3.0, -5.0]
+CASS_LATITUDES = [89.5, 60.0, 10.0, 0.0, -0.5, -35.0, -60.0, -89.5]
 GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
              ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
              ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
@@ -77,6 +129,12 @@ def run(command, text):
 
 def wrap(longitude):
     return (longitude + 180.0) % 360.0 - 180.0
+
+
+def cct_rows(kind, number, definition, points):
+    lines = run(["cct", "-d", "6"] + definition.split(), "".join(f"{lo} {la} 0 0\n" for lo, la in points))
+    return [f"{kind} {number} {lo!r} {la!r} {' '.join(line.split()[:2])}"
+            for (lo, la), line in zip(points, lines)]
 
 
 def main():
@@ -117,6 +175,29 @@ def main():
         for (lo, la), line in zip(points, lines):
             e, n = line.split()[:2]
             rows.append(f"7 {number} {lo!r} {la!r} {e} {n}")
+    for number, definition in AEA_SETS.items():
+        points = [(wrap(AEA_CENTRAL[number] + o), la) for o in AEA_OFFSETS for la in AEA_LATITUDES]
+        rows += cct_rows(8, number, definition, points)
+    for number, definition in LAEA_SETS.items():
+        points = [(wrap(LAEA_CENTRAL[number] + o), la) for o in LAEA_OFFSETS for la in LAEA_LATITUDES[number]]
+        rows += cct_rows(9, number, definition, points)
+    for number, definition in EQC_SETS.items():
+        points = [(wrap(EQC_CENTRAL[number] + o), la) for o in EQC_OFFSETS for la in EQC_LATITUDES]
+        rows += cct_rows(10, number, definition, points)
+    for number, (a, inverse_f, central, parallel) in ELLIPSOIDAL_EQC_SETS.items():
+        points = [(wrap(central + o), la) for o in EQC_OFFSETS for la in EQC_LATITUDES]
+        lines = run(["GeodSolve", "-i", "-e", str(a), str(1 / inverse_f), "-p", "10"],
+                    "".join(f"0 {central} {la} {central}\n" for _, la in points))
+        e2 = (2 - 1 / inverse_f) / inverse_f
+        sine = math.sin(math.radians(parallel))
+        radius = a * math.cos(math.radians(parallel)) / math.sqrt(1 - e2 * sine * sine)
+        for (lo, la), line in zip(points, lines):
+            distance = float(line.split()[2]) * (-1 if la < 0 else 1)
+            easting = radius * math.radians(wrap(lo - central))
+            rows.append(f"11 {number} {lo!r} {la!r} {easting:.6f} {distance:.6f}")
+    for number, definition in CASS_SETS.items():
+        points = [(wrap(CASS_CENTRAL[number] + o), la) for o in CASS_OFFSETS for la in CASS_LATITUDES]
+        rows += cct_rows(12, number, definition, points)
     lines = run(["GeodSolve", "-i", "-p", "10"],
                 "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
     for (p, q), line in zip(GEODESICS, lines):

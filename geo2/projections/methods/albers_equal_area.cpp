@@ -1,0 +1,105 @@
+#include "geo2/projections/methods/albers_equal_area.h"
+
+#include "geo2/operations/errors/geo_errors.h"
+#include "geo2/projections/math/projection_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vek::geo2
+{
+namespace
+{
+using id_t = projection_parameter_id_t;
+constexpr double flat_cone = 1e-8;
+// How far past the pole rounding may carry the sine of a reverse authalic latitude.
+constexpr double sine_rounding = 1e-10;
+
+double squared_m(double phi, double e)
+{
+    const double s = std::sin(phi);
+    return std::cos(phi) * std::cos(phi) / (1.0 - e * e * s * s);
+}
+} // namespace
+
+albers_equal_area::albers_equal_area(const datum_ellipsoid& shape_value, const point2& origin_value,
+                                     const point2& false_origin_value, double k, double standard_parallel_1,
+                                     double standard_parallel_2)
+    : map_projection(shape_value, origin_value, false_origin_value, k)
+{
+    mark_two_parallel_parameters(k);
+    further(id_t::standard_parallel_1) = standard_parallel_1;
+    further(id_t::standard_parallel_2) = standard_parallel_2;
+    albers_equal_area::update();
+}
+
+void albers_equal_area::update()
+{
+    q_pole = n = c = a_over_n = rho0 = 0.0;
+    const double phi1 = further(id_t::standard_parallel_1), phi2 = further(id_t::standard_parallel_2);
+    if (std::fabs(phi1 - phi2) <= flat_cone)
+        return;
+    const double e = shape.eccentricity;
+    q_pole = authalic_q_pole(e);
+    const double alpha1 = authalic_q(phi1, e), alpha2 = authalic_q(phi2, e);
+    const double m1 = squared_m(phi1, e);
+    n = (m1 - squared_m(phi2, e)) / (alpha2 - alpha1);
+    c = m1 + n * alpha1;
+    if (std::fabs(n) <= flat_cone)
+        return;
+    a_over_n = shape.semi_major_axis / n;
+    rho0 = std::sqrt(c - n * authalic_q(origin[1], e)) * a_over_n;
+}
+
+bool albers_equal_area::affects(parameter_id id) const
+{
+    return id == id_t::ellipsoid || id == id_t::latitude_of_origin || id == id_t::standard_parallel_1 ||
+           id == id_t::standard_parallel_2;
+}
+
+bool albers_equal_area::degenerate() const
+{
+    return std::fabs(n) <= flat_cone;
+}
+
+point3 albers_equal_area::apply(const point3& input) const
+{
+    if (degenerate())
+        throw undefined_result(result_not_defined_message, input);
+    // A negative square would give NaN coordinates that look like a result downstream.
+    const double radicand = c - n * authalic_q(input[1], shape.eccentricity);
+    if (radicand < 0)
+        throw undefined_result(result_not_defined_message, input);
+    const double rho = std::sqrt(radicand) * a_over_n;
+    const double theta = n * wrap_longitude(input[0] - origin[0]);
+    return shift_false_origin(
+        scale_axes({rho * std::sin(theta), rho0 - rho * std::cos(theta), input[2]}, false), false);
+}
+
+point3 albers_equal_area::reverse_apply(const point3& input) const
+{
+    if (degenerate())
+        throw undefined_result(result_not_defined_message, input);
+    const point3 p = scale_axes(shift_false_origin(input, true), true);
+    double x = p[0], dy = rho0 - p[1];
+    const double f = std::sqrt(x * x + dy * dy) / a_over_n;
+    if (std::fabs(f) < 1e-4)
+        return {origin[0], origin[1], p[2]};
+    if (n < 0)
+    {
+        x = -x;
+        dy = -dy;
+    }
+    const double sine = (c - f * f) / n / q_pole;
+    // Beyond the pole's arc lies no point of the ellipsoid.
+    if (std::fabs(sine) > 1.0 + sine_rounding)
+        throw undefined_result(result_not_defined_message, input);
+    const double phi = latitude_from_authalic(std::asin(std::clamp(sine, -1.0, 1.0)), shape.eccentricity);
+    return {wrap_longitude_loose(std::atan2(x, dy) / n + origin[0]), phi, p[2]};
+}
+
+std::unique_ptr<transform> albers_equal_area::inverse() const
+{
+    return std::make_unique<reverse_albers_equal_area>(*this);
+}
+} // namespace Vek::geo2

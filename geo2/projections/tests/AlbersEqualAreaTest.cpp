@@ -1,0 +1,81 @@
+#include "geo2/operations/errors/geo_errors.h"
+#include "geo2/projections/methods/albers_equal_area.h"
+#include "geo2/projections/tests/ProjectionGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+using namespace Vek::geo2;
+
+namespace
+{
+constexpr double deg = std::numbers::pi / 180.0;
+
+// The PROJ definitions of make_projection_reference.py.
+std::unique_ptr<map_projection> aea_set(int set)
+{
+    switch (set)
+    {
+    case 1:
+        return std::make_unique<albers_equal_area>(datum_ellipsoid_grs_1980(), point2{-96 * deg, 23 * deg},
+                                                   point2{0, 0}, 1.0, 29.5 * deg, 45.5 * deg);
+    case 2:
+        return std::make_unique<albers_equal_area>(datum_ellipsoid_grs_1980(), point2{132 * deg, 0},
+                                                   point2{0, 0}, 1.0, -18 * deg, -36 * deg);
+    default:
+        return std::make_unique<albers_equal_area>(datum_ellipsoid_international_1924(),
+                                                   point2{175 * deg, -10 * deg}, point2{1000000, 2000000},
+                                                   1.0, 10 * deg, -40 * deg);
+    }
+}
+
+// Northern, southern and equator-crossing cones, both poles, the equator and the antimeridian behind the
+// cone, against PROJ's aea; the reverse returns every point, a pole to 2e-5 degree.
+TEST(AlbersEqualAreaTest, GridsAgreeWithProj)
+{
+    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(8, aea_set, 1e-9, 2e-5), 180);
+}
+
+TEST(AlbersEqualAreaTest, EqualParallelsLeaveNoCone)
+{
+    const albers_equal_area flat(datum_ellipsoid_wgs_84(), {0, 0.5}, {0, 0}, 1.0, 0.5, 0.5);
+    EXPECT_EQ(flat.n, 0.0);
+    EXPECT_THROW(flat.apply({0.1, 0.5, 0}), undefined_result);
+    EXPECT_THROW(flat.inverse()->apply({100, 100, 0}), undefined_result);
+}
+
+TEST(AlbersEqualAreaTest, ApexReturnsTheFalseOrigin)
+{
+    const auto cone = aea_set(1);
+    const auto& albers = static_cast<const albers_equal_area&>(*cone);
+    const point3 back = cone->inverse()->apply({0, albers.rho0, 5});
+    EXPECT_EQ(back[0], -96 * deg);
+    EXPECT_EQ(back[1], 23 * deg);
+    EXPECT_EQ(back[2], 5);
+}
+
+// A radius that is not real, and a grid point beyond the arc of the pole, are refused rather than given
+// as NaN coordinates.
+TEST(AlbersEqualAreaTest, PointsWithoutARealRadiusAreRefused)
+{
+    albers_equal_area cone(datum_ellipsoid_grs_1980(), {-96 * deg, 23 * deg}, {0, 0}, 1.0, 29.5 * deg,
+                           45.5 * deg);
+    EXPECT_THROW(cone.inverse()->apply({0, cone.rho0 - 3 * cone.a_over_n, 0}), undefined_result);
+    cone.c = cone.n * cone.q_pole / 2;
+    EXPECT_THROW(cone.apply({-90 * deg, 80 * deg, 0}), undefined_result);
+    EXPECT_NO_THROW(cone.apply({-90 * deg, -80 * deg, 0}));
+}
+
+TEST(AlbersEqualAreaTest, LongitudeIsWrappedOnceBeforeTheCone)
+{
+    const auto cone = aea_set(1);
+    const point3 over = cone->apply({(-96 + 190) * deg, 40 * deg, 0});
+    const point3 under = cone->apply({(-96 - 170) * deg, 40 * deg, 0});
+    EXPECT_NEAR(over[0], under[0], 1e-6);
+    EXPECT_NEAR(over[1], under[1], 1e-6);
+    EXPECT_EQ(cone->inverse()->tag(), make_tag("raea"));
+    EXPECT_EQ(cone->inverse()->method_code(), -9822);
+    EXPECT_FALSE(cone->is_conformal());
+}
+} // namespace
