@@ -137,6 +137,16 @@ bool PingDSPDecoder::Decode(const SYSTEMTIME& ppsTime, bool useSensorTime)
 {
     while (IsRecordComplete())
     {
+        // The format has no checksum: a ping cut short by a lost datagram takes its length from its own
+        // header and swallows the start of the next, whose signature then starts inside it.
+        const std::span<const uint8_t> buffered = m_buffer.Span();
+        const auto inner =
+            std::search(buffered.begin() + 1, buffered.end(), std::begin(kSignature), std::end(kSignature));
+        if (inner - buffered.begin() < GetRecordLength())
+        {
+            DropFramedBytes(static_cast<int>(inner - buffered.begin()));
+            continue;
+        }
         if (DecodeRecord(ppsTime, useSensorTime))
         {
             // A ping ends its datagrams: what came after it is not kept.

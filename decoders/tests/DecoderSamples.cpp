@@ -218,12 +218,11 @@ std::vector<DecoderSample> DecoderSamples()
         // A message is one block: the receiver's time, which makes the leap seconds known.
         {"SEPTENTRIO_SBF_POLARX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
         {"SEPTENTRIO_SBF_ASTERX", SbfReceiverTime({}), false, 2, SbfOverLong, Time(2024, 2, 3, 4, 5, 6)},
-        {"MS1000", EncodeMs1000({}), false, EncodeMs1000({}).size() - 4, [](Bytes m) { return Ms1000OverLong(std::move(m)); },
-         Time(2024, 5, 1, 0, 0, 1, 250)},
+        {"MS1000", EncodeMs1000({}), false, EncodeMs1000({}).size() - 4,
+         [](Bytes m) { return Ms1000OverLong(std::move(m)); }, Time(2024, 5, 1, 0, 0, 1, 250)},
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
-        {"INNOMAR_SES_2000", EncodeSesPing({}), false, kNoChecksum, SesOverLong, Time(2023, 1, 12, 10, 20, 6)},
-}
-
+        {"INNOMAR_SES_2000", EncodeSesPing({}), false, kNoChecksum, SesOverLong,
+         Time(2023, 1, 12, 10, 20, 6)},
         // The driver decodes one ping per datagram, without a checksum; a ping may span datagrams.
         {"PINGDSP", EncodePingDsp({}), true, kNoChecksum, PingDspOverLong, Time(2024, 5, 1, 12, 34, 57)},
         {"TELEDYNE_RDI_PD0", pd0, false, pd0.size() - 2, Pd0OverLong, Time(2019, 6, 30, 23, 59, 59)},
@@ -233,7 +232,12 @@ std::vector<DecoderSample> DecoderSamples()
         // Four sensors, a pitch/roll pair and two rotations, so that the samples' few replies never wait for
         // the next polling cycle. A reply that fails its check nibble is published, with the failure as
         // its status.
-        {"TILTTRAC", TiltTracReply(), true, kNoChecksum, nullptr, Time(2024, 5, 1, 0, 0, 2),
+        {"TILTTRAC",
+         TiltTracReply(),
+         true,
+         kNoChecksum,
+         nullptr,
+         Time(2024, 5, 1, 0, 0, 2),
          {{46, "P1R2"}, {92, "3"}, {93, "4"}}},
         {"KEARFOTT_SEANAV", seanav, false, seanav.size() - 1, SeanavOverLong, Time(2024, 5, 1, 0, 0, 2)},
         // The decoder does not check the telegram's checksum.

@@ -337,6 +337,25 @@ TEST(PingDSPDecoder, JoinsAPingSplitAcrossDatagrams)
     }
 }
 
+// A datagram lost in the middle of a ping leaves its start in the buffer; the whole ping behind it is
+// decoded, not the cut one joined to its start.
+TEST(PingDSPDecoder, APingCutShortGivesWayToTheWholePingAfterIt)
+{
+    PingDspPing first;
+    first.pingNumber = 41;
+    const Bytes cut = EncodePingDsp(first);
+    const Bytes whole = EncodePingDsp({});
+    for (size_t kept : {size_t{40}, cut.size() / 2, cut.size() - 1})
+    {
+        SCOPED_TRACE(kept);
+        PingDSPDecoder d({});
+        EXPECT_FALSE(Feed(d, Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(kept))));
+        EXPECT_TRUE(Feed(d, whole));
+        EXPECT_EQ(d.GetPingNumber(0), 42);
+        EXPECT_EQ(d.GetBeamCount(0), 2);
+    }
+}
+
 TEST(PingDSPDecoder, ResetForgetsThePing)
 {
     PingDSPDecoder d({});

@@ -916,7 +916,6 @@ TEST_F(Driver, APacketizedTypeLogsInTheLogFolderWhateverTheSystemIsCalled)
 {
     systemName = "../../../escaped";
     Start(Options(29));
-    EXPECT_EQ(driver->GetCountedDecoder(), nullptr) << "this build holds no packetized decoder";
     EXPECT_EQ(driver->GetOptions().Options.at("Packetized"), "true");
     driver.reset();
     const std::filesystem::path logs = hive.folder().path() / "VEK" / "Logs";

@@ -157,6 +157,16 @@ bool CCountedVarSizeDecoder::RemoveRecord()
     return true;
 }
 
+bool CCountedVarSizeDecoder::DropFramedBytes(int count)
+{
+    if (!m_bRecordFramed || count < 1 || count > GetRecordLength())
+        return false;
+    m_bRecordFramed = false;
+    RemoveLeadingBytes(count);
+    m_nBodyLength = 0;
+    return true;
+}
+
 int CCountedVarSizeDecoder::GetBytesToRead()
 {
     int missing = 1;

@@ -44,6 +44,10 @@ public:
     int FindPatternIndex();
     // Drops the record that IsRecordComplete framed; false when none is framed.
     bool RemoveRecord();
+    // Drops the first count bytes of the framed record, which was a record cut short and joined to the
+    // start of the next; framing goes on from there. False when none is framed or count does not lie
+    // inside it.
+    bool DropFramedBytes(int count);
     // Bytes of the framed record: the selected pattern's minimum header length plus the body length.
     int GetRecordLength() const;
 
