@@ -28,8 +28,8 @@ void american_polyconic::update()
     // To e^8: to e^6 alone the arc falls a millimetre short over a hundred degrees of latitude.
     arc_coefficients = {1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256 - 175 * e8 / 16384,
                         -(3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024 + 105 * e8 / 4096),
-                        15 * e4 / 256 + 45 * e6 / 1024 + 525 * e8 / 16384, -(35 * e6 / 3072 + 175 * e8 / 12288),
-                        315 * e8 / 131072};
+                        15 * e4 / 256 + 45 * e6 / 1024 + 525 * e8 / 16384,
+                        -(35 * e6 / 3072 + 175 * e8 / 12288), 315 * e8 / 131072};
     const auto& c = arc_coefficients;
     derivative_coefficients = {c[0], 2 * c[1], 4 * c[2], 6 * c[3], 8 * c[4]};
     origin_arc = shape.semi_major_axis * arc_over_a(origin[1]);
@@ -85,7 +85,8 @@ point3 american_polyconic::reverse_apply(const point3& input) const
         const double sp = std::sin(phi);
         c = std::sqrt(1 - e2 * sp * sp) * std::tan(phi);
         const double ma = arc_over_a(phi), md = arc_over_a_derivative(phi), s = std::sin(2 * phi);
-        const double d = (0.5 * (ma * ma + b) - aa * ma) * e2 * s / (2 * c) + (md * c - 2 / s) * (aa - ma) - md;
+        const double d =
+            (0.5 * (ma * ma + b) - aa * ma) * e2 * s / (2 * c) + (md * c - 2 / s) * (aa - ma) - md;
         if (std::fabs(d) < angle_tolerance)
             break;
         const double change = (aa * (ma * c + 1) - ma - 0.5 * (ma * ma + b) * c) / d;

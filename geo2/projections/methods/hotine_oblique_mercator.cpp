@@ -27,8 +27,9 @@ hotine_oblique_mercator::hotine_oblique_mercator(const datum_ellipsoid& shape_va
 }
 
 hotine_oblique_mercator::hotine_oblique_mercator(const datum_ellipsoid& shape_value, const point2& centre,
-                                                 double easting_at_centre, double northing_at_centre, double k,
-                                                 double azimuth_value, double rectified_grid_angle_value)
+                                                 double easting_at_centre, double northing_at_centre,
+                                                 double k, double azimuth_value,
+                                                 double rectified_grid_angle_value)
     : map_projection(shape_value, centre, {easting_at_centre, northing_at_centre}, k)
 {
     variant = std::fabs(azimuth_value - pi / 2) <= 1e-9 ? 3 : 2;

@@ -17,9 +17,9 @@ public:
                             const point2& false_origin_value, double k, double azimuth_value,
                             double rectified_grid_angle_value);
     // Variant B, or the Swiss variant for an initial line due east: the grid values at the centre.
-    hotine_oblique_mercator(const datum_ellipsoid& shape_value, const point2& centre, double easting_at_centre,
-                            double northing_at_centre, double k, double azimuth_value,
-                            double rectified_grid_angle_value);
+    hotine_oblique_mercator(const datum_ellipsoid& shape_value, const point2& centre,
+                            double easting_at_centre, double northing_at_centre, double k,
+                            double azimuth_value, double rectified_grid_angle_value);
     hotine_oblique_mercator(const hotine_oblique_mercator&) = default;
 
     point3 apply(const point3& input) const override;

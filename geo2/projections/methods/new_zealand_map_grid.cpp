@@ -22,14 +22,13 @@ constexpr std::array<double, 10> a_coefficients = {0.6399175073, -0.1358797613, 
                                                    0.0117879,    -0.0055161,    0.0026906,   -0.001333,
                                                    0.00067,      -0.00034};
 const std::array<complex, 6> b_coefficients = {
-    complex{0.7557853228, 0.0},        complex{0.249204646, 0.003371507}, complex{-0.001541739, 0.041058560},
+    complex{0.7557853228, 0.0},       complex{0.249204646, 0.003371507}, complex{-0.001541739, 0.041058560},
     complex{-0.10162907, 0.01727609}, complex{-0.26623489, -0.36249218}, complex{-0.6870983, -1.1651967}};
 const std::array<complex, 6> c_coefficients = {
-    complex{1.3231270439, 0.0},        complex{-0.577245789, -0.007809598}, complex{0.508307513, -0.112208952},
+    complex{1.3231270439, 0.0},       complex{-0.577245789, -0.007809598}, complex{0.508307513, -0.112208952},
     complex{-0.15094762, 0.18200602}, complex{1.01418179, 1.64497696},     complex{1.9660549, 2.5127645}};
-constexpr std::array<double, 9> d_coefficients = {1.5627014243, 0.5185406398, -0.03333098,
-                                                  -0.1052906,   -0.0368594,   0.007317,
-                                                  0.01220,      0.00394,      -0.0013};
+constexpr std::array<double, 9> d_coefficients = {
+    1.5627014243, 0.5185406398, -0.03333098, -0.1052906, -0.0368594, 0.007317, 0.01220, 0.00394, -0.0013};
 
 // Sum over n of coefficient[n-1] * x^n by Horner's rule.
 template <class T, std::size_t N> T power_series(const std::array<T, N>& coefficients, T x)
@@ -61,12 +60,12 @@ double nzmg_default_parameter(projection_parameter_id_t id)
 }
 
 new_zealand_map_grid::new_zealand_map_grid()
-    : new_zealand_map_grid(datum_ellipsoid_international_1924(),
-                           {nzmg_default_parameter(id_t::longitude_of_origin) * deg,
-                            nzmg_default_parameter(id_t::latitude_of_origin) * deg},
-                           {nzmg_default_parameter(id_t::false_easting),
-                            nzmg_default_parameter(id_t::false_northing)},
-                           nzmg_default_parameter(id_t::scale_factor))
+    : new_zealand_map_grid(
+          datum_ellipsoid_international_1924(),
+          {nzmg_default_parameter(id_t::longitude_of_origin) * deg,
+           nzmg_default_parameter(id_t::latitude_of_origin) * deg},
+          {nzmg_default_parameter(id_t::false_easting), nzmg_default_parameter(id_t::false_northing)},
+          nzmg_default_parameter(id_t::scale_factor))
 {
 }
 

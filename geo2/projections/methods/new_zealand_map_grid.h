@@ -22,7 +22,10 @@ public:
     new_zealand_map_grid(const new_zealand_map_grid&) = default;
 
     point3 apply(const point3& input) const override;
-    std::unique_ptr<transform> clone() const override { return std::make_unique<new_zealand_map_grid>(*this); }
+    std::unique_ptr<transform> clone() const override
+    {
+        return std::make_unique<new_zealand_map_grid>(*this);
+    }
     std::unique_ptr<transform> inverse() const override;
     coordinate_type_t source_type() const override { return coordinate_type::geographic_radians; }
     coordinate_type_t target_type() const override { return coordinate_type::projected_metres; }

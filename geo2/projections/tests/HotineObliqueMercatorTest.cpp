@@ -33,11 +33,11 @@ std::unique_ptr<map_projection> omerc_set(int set)
         return borneo();
     case 2:
         return std::make_unique<hotine_oblique_mercator>(
-            datum_ellipsoid_grs_1980(), point2{-133.66666666666667 * deg, 57 * deg}, point2{5000000, -5000000},
-            0.9999, 323.1301023611111 * deg, 323.1301023611111 * deg);
+            datum_ellipsoid_grs_1980(), point2{-133.66666666666667 * deg, 57 * deg},
+            point2{5000000, -5000000}, 0.9999, 323.1301023611111 * deg, 323.1301023611111 * deg);
     default:
-        return std::make_unique<hotine_oblique_mercator>(datum_ellipsoid_wgs_84(), point2{178 * deg, -40 * deg},
-                                                         100000, 200000, 1.0, 30 * deg, 20 * deg);
+        return std::make_unique<hotine_oblique_mercator>(
+            datum_ellipsoid_wgs_84(), point2{178 * deg, -40 * deg}, 100000, 200000, 1.0, 30 * deg, 20 * deg);
     }
 }
 
@@ -47,8 +47,8 @@ std::unique_ptr<map_projection> somerc_set(int set)
         return std::make_unique<hotine_oblique_mercator>(
             datum_ellipsoid_bessel_1841(), point2{7.439583333333333 * deg, 46.95240555555556 * deg}, 600000,
             200000, 1.0, 90 * deg, 90 * deg);
-    return std::make_unique<hotine_oblique_mercator>(datum_ellipsoid_grs_1980(), point2{-178 * deg, -30 * deg},
-                                                     0, 0, 0.9996, 90 * deg, 90 * deg);
+    return std::make_unique<hotine_oblique_mercator>(
+        datum_ellipsoid_grs_1980(), point2{-178 * deg, -30 * deg}, 0, 0, 0.9996, 90 * deg, 90 * deg);
 }
 
 TEST(HotineObliqueMercatorTest, GuidanceNoteExampleOfVariantB)

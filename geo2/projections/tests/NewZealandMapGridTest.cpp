@@ -47,9 +47,9 @@ TEST(NewZealandMapGridTest, DefiningGrid)
 std::complex<double> root_of_derivative()
 {
     using complex = std::complex<double>;
-    const std::array<complex, 6> b = {complex{0.7557853228, 0.0},       complex{0.249204646, 0.003371507},
+    const std::array<complex, 6> b = {complex{0.7557853228, 0.0},         complex{0.249204646, 0.003371507},
                                       complex{-0.001541739, 0.041058560}, complex{-0.10162907, 0.01727609},
-                                      complex{-0.26623489, -0.36249218}, complex{-0.6870983, -1.1651967}};
+                                      complex{-0.26623489, -0.36249218},  complex{-0.6870983, -1.1651967}};
     complex zeta{0.5, 0.5};
     for (int step = 0; step < 100; ++step)
     {
