@@ -51,15 +51,25 @@ std::unique_ptr<map_projection> somerc_set(int set)
         datum_ellipsoid_grs_1980(), point2{-178 * deg, -30 * deg}, 0, 0, 0.9996, 90 * deg, 90 * deg);
 }
 
-TEST(HotineObliqueMercatorTest, GuidanceNoteExampleOfVariantB)
+// The Borneo grid in both variants: variant A from the natural origin with no false origin reaches the
+// same grid values as variant B from the centre.
+TEST(HotineObliqueMercatorTest, GuidanceNoteExamplesOfBothVariants)
 {
-    const auto grid = borneo();
-    Vek::geo2::testing::check_example(*grid, 115 + 48 / 60.0 + 19.8196 / 3600, 5 + 23 / 60.0 + 14.1129 / 3600,
-                                      679245.73, 596562.78);
-    EXPECT_EQ(grid->method_code(), 9815);
-    EXPECT_EQ(grid->method_name(), "Oblique Mercator");
-    EXPECT_EQ(grid->inverse()->method_code(), -9815);
-    EXPECT_EQ(grid->inverse()->tag(), make_tag("rhom"));
+    const double lon = 115 + 48 / 60.0 + 19.8196 / 3600, lat = 5 + 23 / 60.0 + 14.1129 / 3600;
+    const auto variant_b = borneo();
+    const hotine_oblique_mercator variant_a(everest_1967(), point2{115 * deg, 4 * deg}, point2{0, 0}, 0.99984,
+                                            53.31582047222222 * deg, 53.13010236111111 * deg);
+    for (const map_projection* grid : {static_cast<const map_projection*>(variant_b.get()),
+                                       static_cast<const map_projection*>(&variant_a)})
+    {
+        SCOPED_TRACE(grid->method_code());
+        Vek::geo2::testing::check_example(*grid, lon, lat, 679245.73, 596562.78);
+    }
+    EXPECT_EQ(variant_b->method_code(), 9815);
+    EXPECT_EQ(variant_b->method_name(), "Oblique Mercator");
+    EXPECT_EQ(variant_b->inverse()->method_code(), -9815);
+    EXPECT_EQ(variant_b->inverse()->tag(), make_tag("rhom"));
+    EXPECT_EQ(variant_a.method_code(), 9812);
 }
 
 // Variants A and B, a southern centre across the antimeridian and both poles, against PROJ's omerc; the
