@@ -122,6 +122,12 @@ double reduce_full_turn(double x)
     return x;
 }
 
+void fold_over_pole(double& delta_lambda, double& phi)
+{
+    delta_lambda = (delta_lambda >= 0 ? pi : -pi) - delta_lambda;
+    phi = (phi >= 0 ? pi : -pi) - phi;
+}
+
 namespace
 {
 void normalize(double& latitude, double& longitude, double latitude_limit, double half_turn,

@@ -26,6 +26,9 @@ double wrap_degrees(double x);
 // Into [-pi, pi) and [0, 2pi) by any number of turns.
 double reduce_half_turn(double x);
 double reduce_full_turn(double x);
+// A longitude offset past a quarter turn and its latitude taken over the pole: each mirrored about its
+// quarter turn on its own side (pi - x, or -pi - x below zero).
+void fold_over_pole(double& delta_lambda, double& phi);
 void normalize_degrees(double& latitude, double& longitude);
 void normalize_radians(double& latitude, double& longitude);
 

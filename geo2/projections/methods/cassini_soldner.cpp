@@ -12,13 +12,6 @@ namespace
 {
 using id_t = projection_parameter_id_t;
 constexpr double pi = std::numbers::pi;
-
-// Over the pole: the longitude and the latitude each mirrored about their quarter turn.
-void take_over_pole(double& dl, double& phi)
-{
-    dl = (dl >= 0 ? pi : -pi) - dl;
-    phi = (phi >= 0 ? pi : -pi) - phi;
-}
 } // namespace
 
 cassini_soldner::cassini_soldner(const datum_ellipsoid& shape_value, const point2& origin_value,
@@ -71,7 +64,7 @@ point3 cassini_soldner::apply(const point3& input) const
     if (std::fabs(std::fabs(dl) - pi / 2) <= 1e-8)
         throw undefined_result(result_not_defined_message, input);
     if (std::fabs(dl) > pi / 2)
-        take_over_pole(dl, phi);
+        fold_over_pole(dl, phi);
     const double s = std::sin(phi), c = std::cos(phi), tn = std::tan(phi), t = tn * tn;
     const double nu = shape.semi_major_axis / std::sqrt(1 - shape.eccentricity_squared * s * s);
     const double cc = shape.second_eccentricity_squared * c * c;
@@ -92,7 +85,7 @@ point3 cassini_soldner::reverse_apply(const point3& input) const
     double phi = phi1 - nu * tn / rho * (d2 / 2 - (1 + 3 * t) * d2 * d2 / 24);
     double dl = (d - t * d * d2 / 3 + (1 + 3 * t) * t * d * d2 * d2 / 15) / std::cos(phi1);
     if (far)
-        take_over_pole(dl, phi);
+        fold_over_pole(dl, phi);
     return {wrap_longitude_loose(origin[0] + dl), phi, p[2]};
 }
 

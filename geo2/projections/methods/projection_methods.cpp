@@ -1,11 +1,14 @@
 #include "geo2/projections/methods/projection_methods.h"
 
 #include "geo2/projections/methods/albers_equal_area.h"
+#include "geo2/projections/methods/american_polyconic.h"
 #include "geo2/projections/methods/cassini_soldner.h"
 #include "geo2/projections/methods/equidistant_cylindrical.h"
+#include "geo2/projections/methods/hotine_oblique_mercator.h"
 #include "geo2/projections/methods/lambert_azimuthal_equal_area.h"
 #include "geo2/projections/methods/lambert_conic_conformal.h"
 #include "geo2/projections/methods/mercator.h"
+#include "geo2/projections/methods/new_zealand_map_grid.h"
 #include "geo2/projections/methods/stereographic.h"
 #include "geo2/projections/methods/transverse_mercator.h"
 
@@ -53,6 +56,11 @@ const std::vector<projection_method>& projection_methods()
         {1029, "Equidistant Cylindrical Spherical", make_default<equidistant_cylindrical_spherical>},
         {9825, "Plate Carree", make_default<plate_carree>},
         {9806, "Cassini Soldner", make_default<cassini_soldner>},
+        {9818, "Polyconic", make_default<american_polyconic>},
+        {9811, "New Zealand Map Grid", make_default<new_zealand_map_grid>},
+        {9812, "Hotine Oblique Mercator", [] { return make_variant<hotine_oblique_mercator>(1); }},
+        {9815, "Oblique Mercator", [] { return make_variant<hotine_oblique_mercator>(2); }},
+        {9814, "Swiss Oblique Cylindrical", [] { return make_variant<hotine_oblique_mercator>(3); }},
     };
     return methods;
 }

@@ -33,6 +33,16 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
   12 set longitude latitude easting northing
       cct with the PROJ definition CASS_SETS[set], within 5 degrees of the central meridian where the
       expansions hold
+  21 set longitude latitude easting northing
+      cct with the PROJ definition POLY_SETS[set], within 80 degrees of the central meridian (beyond a
+      quarter turn this system takes points over the pole, PROJ does not)
+  22 1 longitude latitude easting northing
+      cct with PROJ's nzmg (the defining grid) over NZMG_LONGITUDES and NZMG_LATITUDES, the Chatham Islands
+      across the antimeridian
+  23 set longitude latitude easting northing
+      cct with the PROJ definition OMERC_SETS[set] (variant B, and variant A by +no_uoff), both poles
+  24 set longitude latitude easting northing
+      cct with the PROJ definition SOMERC_SETS[set] (the Swiss oblique cylindrical projection)
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
 import math
@@ -117,6 +127,32 @@ CASS_SETS = {
 CASS_CENTRAL = {1: 13.5, 2: 150.0, 3: 179.0}
 CASS_OFFSETS = [0.0, 0.5, -1.5, 3.0, -5.0]
 CASS_LATITUDES = [89.5, 60.0, 10.0, 0.0, -0.5, -35.0, -60.0, -89.5]
+POLY_SETS = {
+    1: "+proj=poly +lat_0=0 +lon_0=-54 +x_0=5000000 +y_0=10000000 +ellps=intl",
+    2: "+proj=poly +lat_0=30 +lon_0=-96 +x_0=0 +y_0=0 +ellps=clrk66",
+    3: "+proj=poly +lat_0=-20 +lon_0=175 +x_0=100000 +y_0=200000 +ellps=WGS84",
+}
+POLY_CENTRAL = {1: -54.0, 2: -96.0, 3: 175.0}
+POLY_OFFSETS = [0.0, 5.0, -20.0, 45.0, -80.0]
+POLY_LATITUDES = [90.0, 60.0, 20.0, 0.0, -0.5, -35.0, -70.0, -90.0]
+NZMG_LONGITUDES = [166.5, 170.0, 173.0, 175.0, 178.5, -176.5]
+NZMG_LATITUDES = [-34.5, -38.0, -41.0, -44.0, -47.0]
+OMERC_SETS = {
+    1: "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.31582047222222 +gamma=53.13010236111111 +k=0.99984 "
+       "+x_0=590476.87 +y_0=442857.65 +a=6377298.556 +rf=300.8017",
+    2: "+proj=omerc +no_uoff +lat_0=57 +lonc=-133.66666666666667 +alpha=323.1301023611111 "
+       "+gamma=323.1301023611111 +k=0.9999 +x_0=5000000 +y_0=-5000000 +ellps=GRS80",
+    3: "+proj=omerc +lat_0=-40 +lonc=178 +alpha=30 +gamma=20 +k=1 +x_0=100000 +y_0=200000 +ellps=WGS84",
+}
+OMERC_CENTRE = {1: (115.0, 4.0), 2: (-133.66666666666667, 57.0), 3: (178.0, -40.0)}
+OMERC_OFFSETS = [(0.0, 0.0), (5.0, 8.0), (-10.0, -15.0), (20.0, 25.0), (-4.0, 12.0)]
+SOMERC_SETS = {
+    1: "+proj=somerc +lat_0=46.95240555555556 +lon_0=7.439583333333333 +k_0=1 +x_0=600000 +y_0=200000 "
+       "+ellps=bessel",
+    2: "+proj=somerc +lat_0=-30 +lon_0=-178 +k_0=0.9996 +x_0=0 +y_0=0 +ellps=GRS80",
+}
+SOMERC_CENTRE = {1: (7.439583333333333, 46.95240555555556), 2: (-178.0, -30.0)}
+SOMERC_OFFSETS = [(0.0, 0.0), (1.5, 0.7), (-3.0, -2.0), (6.0, 4.0), (-8.0, 9.0)]
 GEODESICS = [((3.0, 10.0), (3.0, 60.0)), ((10.0, 40.0), (10.0, -35.0)),
              ((0.0, 0.0), (75.0, 0.0)), ((-74.0, 40.6), (2.35, 48.85)), ((151.2, -33.9), (-118.4, 33.9)),
              ((179.5, -10.0), (-170.0, 25.0)), ((5.0, 89.0), (100.0, 60.0)), ((-60.0, -70.0), (120.0, -80.0)),
@@ -198,6 +234,17 @@ def main():
     for number, definition in CASS_SETS.items():
         points = [(wrap(CASS_CENTRAL[number] + o), la) for o in CASS_OFFSETS for la in CASS_LATITUDES]
         rows += cct_rows(12, number, definition, points)
+    for number, definition in POLY_SETS.items():
+        points = [(wrap(POLY_CENTRAL[number] + o), la) for o in POLY_OFFSETS for la in POLY_LATITUDES]
+        rows += cct_rows(21, number, definition, points)
+    rows += cct_rows(22, 1, "+proj=nzmg", [(lo, la) for lo in NZMG_LONGITUDES for la in NZMG_LATITUDES])
+    for number, definition in OMERC_SETS.items():
+        lo, la = OMERC_CENTRE[number]
+        points = [(wrap(lo + dlo), la + dla) for dlo, dla in OMERC_OFFSETS] + [(lo, 90.0), (lo, -90.0)]
+        rows += cct_rows(23, number, definition, points)
+    for number, definition in SOMERC_SETS.items():
+        lo, la = SOMERC_CENTRE[number]
+        rows += cct_rows(24, number, definition, [(wrap(lo + dlo), la + dla) for dlo, dla in SOMERC_OFFSETS])
     lines = run(["GeodSolve", "-i", "-p", "10"],
                 "".join(f"{p[1]} {p[0]} {q[1]} {q[0]}\n" for p, q in GEODESICS))
     for (p, q), line in zip(GEODESICS, lines):

@@ -1,0 +1,112 @@
+#include "geo2/projections/methods/american_polyconic.h"
+
+#include "geo2/operations/errors/geo_errors.h"
+#include "geo2/projections/math/projection_math.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace Vek::geo2
+{
+namespace
+{
+using id_t = projection_parameter_id_t;
+constexpr double pi = std::numbers::pi;
+} // namespace
+
+american_polyconic::american_polyconic(const datum_ellipsoid& shape_value, const point2& origin_value,
+                                       const point2& false_origin_value, double k)
+    : map_projection(shape_value, origin_value, false_origin_value, k)
+{
+    mark_origin_parameters(k);
+    american_polyconic::update();
+}
+
+void american_polyconic::update()
+{
+    const double e2 = shape.eccentricity_squared, e4 = e2 * e2, e6 = e4 * e2, e8 = e6 * e2;
+    // To e^8: to e^6 alone the arc falls a millimetre short over a hundred degrees of latitude.
+    arc_coefficients = {1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256 - 175 * e8 / 16384,
+                        -(3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024 + 105 * e8 / 4096),
+                        15 * e4 / 256 + 45 * e6 / 1024 + 525 * e8 / 16384,
+                        -(35 * e6 / 3072 + 175 * e8 / 12288), 315 * e8 / 131072};
+    const auto& c = arc_coefficients;
+    derivative_coefficients = {c[0], 2 * c[1], 4 * c[2], 6 * c[3], 8 * c[4]};
+    origin_arc = shape.semi_major_axis * arc_over_a(origin[1]);
+}
+
+bool american_polyconic::affects(parameter_id id) const
+{
+    return id == id_t::ellipsoid || id == id_t::latitude_of_origin;
+}
+
+double american_polyconic::arc_over_a(double phi) const
+{
+    const auto& c = arc_coefficients;
+    return c[0] * phi + c[1] * std::sin(2 * phi) + c[2] * std::sin(4 * phi) + c[3] * std::sin(6 * phi) +
+           c[4] * std::sin(8 * phi);
+}
+
+double american_polyconic::arc_over_a_derivative(double phi) const
+{
+    const auto& d = derivative_coefficients;
+    return d[0] + d[1] * std::cos(2 * phi) + d[2] * std::cos(4 * phi) + d[3] * std::cos(6 * phi) +
+           d[4] * std::cos(8 * phi);
+}
+
+point3 american_polyconic::apply(const point3& input) const
+{
+    const double a = shape.semi_major_axis;
+    double dl = wrap_longitude(input[0] - origin[0]), phi = input[1];
+    if (std::fabs(std::fabs(dl) - pi / 2) <= 1e-8)
+        throw undefined_result(result_not_defined_message, input);
+    if (std::fabs(dl) > pi / 2)
+        fold_over_pole(dl, phi);
+    double x = a * dl, y = -origin_arc;
+    if (std::fabs(phi) >= angle_tolerance)
+    {
+        const double l = dl * std::sin(phi), c = shape.prime_vertical_radius(phi) / std::tan(phi);
+        x = c * std::sin(l);
+        y = a * arc_over_a(phi) - origin_arc + c * (1 - std::cos(l));
+    }
+    return shift_false_origin(scale_axes({x, y, input[2]}, false), false);
+}
+
+point3 american_polyconic::reverse_apply(const point3& input) const
+{
+    const point3 p = scale_axes(shift_false_origin(input, true), true);
+    const double a = shape.semi_major_axis, e2 = shape.eccentricity_squared;
+    if (std::fabs(origin_arc + p[1]) < 1e-4)
+        return {wrap_longitude_loose(origin[0] + p[0] / a), 0.0, p[2]};
+    const double aa = (origin_arc + p[1]) / a, b = aa * aa + (p[0] / a) * (p[0] / a);
+    double phi = aa, c = 0.0;
+    for (int32_t step = 0; step < iteration_limit && std::fabs(phi) >= angle_tolerance; ++step)
+    {
+        const double sp = std::sin(phi);
+        c = std::sqrt(1 - e2 * sp * sp) * std::tan(phi);
+        const double ma = arc_over_a(phi), md = arc_over_a_derivative(phi), s = std::sin(2 * phi);
+        const double d =
+            (0.5 * (ma * ma + b) - aa * ma) * e2 * s / (2 * c) + (md * c - 2 / s) * (aa - ma) - md;
+        if (std::fabs(d) < angle_tolerance)
+            break;
+        const double change = (aa * (ma * c + 1) - ma - 0.5 * (ma * ma + b) * c) / d;
+        phi -= change;
+        if (std::fabs(change) < angle_tolerance)
+            break;
+    }
+    // Just off the equator's own branch above, the iteration can end at once with a latitude too small to
+    // divide by.
+    const double sp = std::sin(phi), sine_of_l = p[0] * c / a;
+    if (c == 0.0 || std::fabs(sp) < angle_tolerance || std::fabs(sine_of_l) > 1)
+        throw undefined_result(result_not_defined_message, input);
+    double dl = std::asin(sine_of_l) / sp;
+    if (std::fabs(phi) > pi / 2)
+        fold_over_pole(dl, phi);
+    return {wrap_longitude_loose(origin[0] + dl), phi, p[2]};
+}
+
+std::unique_ptr<transform> american_polyconic::inverse() const
+{
+    return std::make_unique<reverse_american_polyconic>(*this);
+}
+} // namespace Vek::geo2
