@@ -28,6 +28,22 @@ const tin_model_group* layer(const tin_model_group& root, const std::string& nam
     return chosen;
 }
 
+// The last item of the list met in a walk of the named layer, null when there is none.
+template <class item>
+const item* last_in_layer(const tin_model_group& root, const std::string& name,
+                          std::vector<item> tin_model_group::*list)
+{
+    const item* chosen = nullptr;
+    if (const tin_model_group* found = layer(root, name))
+        walk(*found,
+             [&](const tin_model_group& group)
+             {
+                 if (!(group.*list).empty())
+                     chosen = &(group.*list).back();
+             });
+    return chosen;
+}
+
 std::map<std::string, tin_model_reader>& readers()
 {
     static std::map<std::string, tin_model_reader> installed;
@@ -48,26 +64,13 @@ bool layered_tin_loader::load(tin_mesh& mesh, std::vector<tin_area>& areas)
         tin_model_group root;
         read(file_name, {settings.tin_link_distance_m, settings.tin_link_angle_deg}, root);
 
-        const tin_mesh* chosen_mesh = nullptr;
-        if (const tin_model_group* network = layer(root, settings.geoid_layer_name))
-            walk(*network,
-                 [&](const tin_model_group& group)
-                 {
-                     if (!group.meshes.empty())
-                         chosen_mesh = &group.meshes.back();
-                 });
+        const tin_mesh* chosen_mesh =
+            last_in_layer(root, settings.geoid_layer_name, &tin_model_group::meshes);
         mesh = chosen_mesh ? *chosen_mesh : tin_mesh{};
         loaded = true;
 
-        const tin_area* chosen_area = nullptr;
-        if (const tin_model_group* boundary = layer(root, settings.area_layer_name))
-            walk(*boundary,
-                 [&](const tin_model_group& group)
-                 {
-                     if (!group.areas.empty())
-                         chosen_area = &group.areas.back();
-                 });
-        if (chosen_area)
+        if (const tin_area* chosen_area =
+                last_in_layer(root, settings.area_layer_name, &tin_model_group::areas))
             areas.push_back(*chosen_area);
     }
     catch (const std::exception&)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geo2/grids/grid_loader.h"
+#include "geo2/grids/operations/grid_shift_operation.h"
 #include "geo2/grids/tin/tin_loader.h"
 #include "geo2/grids/tin/tin_shift.h"
 #include "geo2/operations/base/operation.h"
@@ -21,15 +22,13 @@ public:
 
     const position_item& forward(const position_item& input) override;
     const position_item& reverse(const position_item& input) override;
-    // A stored pair is reused only when both ends hold a value: after a failed conversion the input's
-    // other end must not come back unmarked.
     bool source_differs(const point3& value) const override
     {
-        return !(source.is_defined() && target.is_defined() && source.is_near(value));
+        return stored_end_differs(source, target, value);
     }
     bool target_differs(const point3& value) const override
     {
-        return !(source.is_defined() && target.is_defined() && target.is_near(value));
+        return stored_end_differs(target, source, value);
     }
 
     // Reads the network of the file through a clone of the format's prototype. A network that cannot be
