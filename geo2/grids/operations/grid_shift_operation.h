@@ -17,6 +17,13 @@ namespace Vek::geo2
 // every position they cannot correct is marked failed, but the file is reported once.
 bool note_missing_grid_file(const std::string& file);
 
+// A stored pair is reused only when both its ends hold a value: after a failed conversion the input's
+// other end must not come back unmarked.
+inline bool stored_end_differs(const position_item& stored, const position_item& other, const point3& value)
+{
+    return !(stored.is_defined() && other.is_defined() && stored.is_near(value));
+}
+
 class grid_shift_operation : public operation
 {
 public:
@@ -24,15 +31,13 @@ public:
 
     const position_item& forward(const position_item& input) override;
     const position_item& reverse(const position_item& input) override;
-    // A stored pair is reused only when both ends hold a value: after a failed conversion the input's
-    // other end must not come back unmarked.
     bool source_differs(const point3& value) const override
     {
-        return !(source.is_defined() && target.is_defined() && source.is_near(value));
+        return stored_end_differs(source, target, value);
     }
     bool target_differs(const point3& value) const override
     {
-        return !(source.is_defined() && target.is_defined() && target.is_near(value));
+        return stored_end_differs(target, source, value);
     }
 
     // The shift at the index, the first one when it is out of range, null without shifts.

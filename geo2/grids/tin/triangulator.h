@@ -1,0 +1,42 @@
+// Delaunay triangulation of a flat list of x, y coordinates by a radial sweep around a seed triangle:
+// an advancing convex hull found through a pseudo-angle lookup, and edge flips driven by a stack.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Vek::geo2
+{
+class triangulator
+{
+public:
+    static constexpr uint32_t none = 0xFFFFFFFFu;
+
+    // Point i is (points[2i], points[2i + 1]); at least three points. Throws std::runtime_error.
+    explicit triangulator(const std::vector<double>& coordinates);
+
+    const std::vector<double>& points;
+    // Three point indices per triangle, in creation order.
+    std::vector<uint32_t> corner_points;
+    // The twin half-edge of every half-edge (corner k to the next corner of its triangle), none on the hull.
+    std::vector<uint32_t> opposite;
+
+private:
+    void add_triangle(uint32_t a, uint32_t b, uint32_t c, uint32_t na, uint32_t nb, uint32_t nc);
+    void link(uint32_t a, uint32_t b);
+    uint32_t legalise(uint32_t a);
+    uint32_t key(double x, double y) const;
+    double px(uint32_t i) const { return points[2 * static_cast<std::size_t>(i)]; }
+    double py(uint32_t i) const { return points[2 * static_cast<std::size_t>(i) + 1]; }
+    bool orient(double x, double y, uint32_t q, uint32_t r) const;
+
+    std::vector<uint32_t> hull_before;
+    std::vector<uint32_t> hull_after;
+    std::vector<uint32_t> hull_triangle;
+    uint32_t hull_first = 0;
+    std::vector<uint32_t> hull_lookup;
+    double sweep_centre[2] = {0.0, 0.0};
+    uint32_t lookup_size = 0;
+    std::vector<uint32_t> flip_stack;
+};
+} // namespace Vek::geo2
