@@ -1,0 +1,147 @@
+// One engine context with one open project file: opening or creating it, its lock, saving and its
+// project-level queries and layers.
+#pragma once
+
+#include "platform/mfc/CObject.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/CStringArray.h"
+#include "platform/mfc/CUIntArray.h"
+
+#include <set>
+
+class CComboBox;
+class CTMLayerListSink;
+class CTMNotifier;
+
+struct sTMLayerInfo
+{
+    int index;
+    char name[17];
+    int colour;
+    int colour2;
+    BOOL visible;
+    BOOL locked;
+    BOOL isolated;
+    BOOL current;
+    int selectedCount;
+    BOOL dtmLinked;
+};
+
+struct sTMProjectHeader
+{
+    float version;
+    int value9;
+    int value10;
+};
+
+class CTMProjectFile : public CObject
+{
+    DECLARE_DYNAMIC(CTMProjectFile)
+
+public:
+    // Opens the project, or creates it from "Template.pro" beside it or empty; m_nStatus tells whether the
+    // object holds a usable project. A project another process holds opens read-only.
+    CTMProjectFile(const char* pszProjectFile, BOOL bLoadAttribDefs, BOOL bShowMessages,
+                   BOOL bCreateSurveyLinesLayer);
+    ~CTMProjectFile() override;
+    CTMProjectFile(const CTMProjectFile&) = delete;
+    CTMProjectFile& operator=(const CTMProjectFile&) = delete;
+
+    // Clears a "Locked for Read" note beside the project unless another live process holds the project.
+    BOOL ReleaseReadLock();
+    BOOL SaveProject(const char* pszPath, int nWriteMode, BOOL bShowMessages);
+    BOOL CompressProject(BOOL bShowMessages);
+    CString GetLockStatusText() const;
+    // True while another process holds the project this object opened: it is never written there.
+    BOOL IsReadOnly() const { return !m_strHeldPath.IsEmpty(); }
+
+    BOOL IsProjectDirty();
+    void SetDirtyFlag(int nDirty);
+    CString GetProjectPath(BOOL bFolderOnly) const;
+    // False, keeping the old path, for a path longer than the 255 characters a project path may hold.
+    BOOL SetProjectPath(const CString& strPath);
+    int GetObjectCount();
+    int GetRecordCount() { return GetObjectCount(); }
+    int GetMaxObjects();
+    BOOL SetMaxObjects(int nObjects);
+    float GetVersion(BOOL bEngine);
+    sTMProjectHeader ReadProjectHeader();
+    BOOL SetCurrentView(int nView);
+    int GetCurrentView() const { return m_nView; }
+    double GetUnitFactor();
+    int SetUnitFactor(double dFactor);
+    CString GetUnitName();
+    int GetImageNames(CStringArray& names);
+    BOOL AddImage(const CString& strFile, double a, double b, double c, double d);
+
+    // Layers: indexes from 0, a negative index meaning the current layer where a call says so; names of at
+    // most 16 characters compared without regard to case.
+    int FindLayer(const char* pszName);
+    int FindOrCreateLayer(const char* pszName);
+    void SetSurveyLinesLayerCurrent();
+    int SetCurrentLayer(const char* pszName);
+    BOOL SetCurrentLayer(int nIndex);
+    int GetNumLayers();
+    void ResetLayerState(int nPreferred);
+    int SetCurrentLayerIndex(int nIndex);
+    CString GetLayerName(int nIndex);
+    BOOL SetLayerName(int nIndex, const char* pszName);
+    BOOL GetLayerState(int nIndex, int* pColour, int* pColour2, int* pVisible, int* pLocked, int* pIsolated,
+                       int* pCurrent, int* pDtmLinked);
+    BOOL GetLayerInfo(sTMLayerInfo& info);
+    BOOL ModifyLayer(const sTMLayerInfo& info);
+    BOOL SetLayerProperties(int nIndex, int nColour, int nColour2, BOOL bVisible, BOOL bLocked, BOOL bIsolate,
+                            BOOL bMakeCurrent);
+    int GetLayerColour(int nIndex);
+    BOOL SetLayerColours(int nIndex, int nColour, int nColour2);
+    BOOL SetLayerVisible(int nIndex, BOOL bVisible);
+    BOOL SetLayerLocked(int nIndex, BOOL bLocked);
+    BOOL IsLayerVisible(int nIndex);
+    BOOL IsLayerLocked(int nIndex);
+    BOOL IsLayerMarked(int nIndex);
+    BOOL IsDtmLayer(int nIndex);
+    void SetDtmLayer(int nIndex, BOOL bDtm);
+    int GetIsolatedLayer();
+    int EndLayerIsolation();
+    BOOL DeleteLayer(int nIndex, BOOL bAsk);
+    BOOL DeleteLayer(const char* pszName, BOOL bAsk);
+    int FillLayerComboBox(CComboBox& box, BOOL bSkipLayer0);
+    // Our engine links no DTM to a layer yet, so no name is marked linked.
+    int FillLayerListBox(CTMLayerListSink& sink, BOOL bSkipLayer0);
+    int GetLayerNames(CStringArray& names, CUIntArray& indexes, BOOL bSkipLayer0);
+    void SetNewLayerColours(int nColour, int nColour2);
+    void GetNewLayerColours(int& nColour, int& nColour2) const;
+
+    int m_nStatus = 0;
+    char m_szProjectFile[256] = {};
+    CString m_strMessage;
+    BOOL m_bAttribDefs = FALSE;
+    int m_nPointDef = -1;
+    int m_nLineDef = -1;
+    int m_nPointTMLDef = -1;
+    int m_nLineTMLDef = -1;
+    int m_nCommentsDef = -1;
+    int m_nHyperLinkDef = -1;
+    int m_hContext = 0;
+    int m_nLockStatus = 0;
+    int m_nView = 0;
+    int m_nCurrentLayer = 0;
+    std::set<int> m_setDtmLayers;
+    std::set<int> m_setNoDtmLayers;
+    int m_nNewLayerColour = 14;
+    int m_nNewLayerColour2 = 14;
+
+private:
+    void OpenExisting(BOOL bShowMessages);
+    void ReadProject();
+    void FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreateSurveyLinesLayer);
+    BOOL WriteUnitFactor(double dFactor);
+    // False for OK not given; a message that asks nothing answers true.
+    bool Show(int nKind, BOOL bShowMessages);
+    int ClampLayer(int nIndex);
+    BOOL ChangeLayer(int nIndex, int nColour, int nColour2, int nVisible, int nLocked);
+    BOOL WriteLayerValues(int nIndex, int nColour, int nColour2, int nDtm, int nVisible, int nLocked);
+
+    // The path of a project another process held when this object opened it; empty when writable.
+    CString m_strHeldPath;
+};
