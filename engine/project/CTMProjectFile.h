@@ -2,6 +2,7 @@
 // project-level queries and layers.
 #pragma once
 
+#include "platform/mfc/CArray.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
@@ -111,6 +112,19 @@ public:
     int GetLayerNames(CStringArray& names, CUIntArray& indexes, BOOL bSkipLayer0);
     void SetNewLayerColours(int nColour, int nColour2);
     void GetNewLayerColours(int& nColour, int& nColour2) const;
+
+    // Records: names of at most 80 characters, trimmed of blanks at both ends.
+    CString GetRecordName(int nRecord);
+    BOOL SetRecordName(int nRecord, const char* pszName);
+    // Makes the points in blocks of ten with the first free point numbers; the arrays receive the number
+    // and record of every point written, however many. Gives the count written, -1 when the engine failed.
+    int PutPoints(const double* x, const double* y, const double* z, int nCount,
+                  CArray<int, int>& pointNumbers, CArray<int, int>& records, int nLayer);
+    int PutPoints(const double* x, const double* y, const double* z, int nCount, int nLayer);
+    // -1 for no entries, else 1 when the set was made and 0 when not.
+    int NewSet(const int* pPointNumbers, int nCount, const char* pszName, int nLayer);
+    int PutPointsAndSet(const double* x, const double* y, const double* z, int nCount, const char* pszName,
+                        int nLayer);
 
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
