@@ -145,8 +145,7 @@ void CTMProjectFile::ReadProject()
 
 void CTMProjectFile::FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreateSurveyLinesLayer)
 {
-    (void)bLoadAttribDefs;
-    m_bAttribDefs = FALSE;
+    LoadAttributeDefinitions(bLoadAttribDefs);
     m_nView = 0;
     m_nNewLayerColour = m_nNewLayerColour2 = 14;
     if (bCreated)

@@ -8,6 +8,8 @@
 #include "platform/mfc/CStringArray.h"
 #include "platform/mfc/CUIntArray.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <set>
 
 class CComboBox;
@@ -26,6 +28,33 @@ struct sTMLayerInfo
     BOOL current;
     int selectedCount;
     BOOL dtmLinked;
+};
+
+struct sTMPointAttr
+{
+    double kp;
+    double radius1;
+    double radius2;
+    int32_t setrec;
+    double attr1;
+    double attr2;
+};
+static_assert(sizeof(sTMPointAttr) == 48 && offsetof(sTMPointAttr, setrec) == 24 &&
+              offsetof(sTMPointAttr, attr1) == 32);
+
+struct sTMLineAttr
+{
+    int32_t scaleFlag;
+    double kpscalefactor;
+    int32_t radiuspoints;
+};
+static_assert(sizeof(sTMLineAttr) == 24 && offsetof(sTMLineAttr, kpscalefactor) == 8 &&
+              offsetof(sTMLineAttr, radiuspoints) == 16);
+
+struct sTMHyperlinkAttr
+{
+    char hyperlink[256];
+    char comment[256];
 };
 
 struct sTMProjectHeader
@@ -125,6 +154,17 @@ public:
     int NewSet(const int* pPointNumbers, int nCount, const char* pszName, int nLayer);
     int PutPointsAndSet(const double* x, const double* y, const double* z, int nCount, const char* pszName,
                         int nLayer);
+
+    // Attributes: the program's "LineDatabaseManager.adf", or the file given.
+    BOOL LoadAttributeDefinitions(BOOL bLoad);
+    BOOL LoadAttributeDefinitions(const CString& strFile);
+    BOOL HasAttribute(int nDefinition, int nRecord);
+    BOOL GetPointAttributes(int nRecord, sTMPointAttr& attr);
+    BOOL SetPointAttributes(int nRecord, const sTMPointAttr& attr);
+    BOOL GetLineAttributes(int nRecord, sTMLineAttr& attr);
+    BOOL SetLineAttributes(int nRecord, const sTMLineAttr& attr);
+    BOOL GetHyperlink(int nRecord, sTMHyperlinkAttr& attr);
+    BOOL SetHyperlink(int nRecord, const sTMHyperlinkAttr& attr);
 
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
