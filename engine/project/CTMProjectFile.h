@@ -142,6 +142,23 @@ public:
     void SetNewLayerColours(int nColour, int nColour2);
     void GetNewLayerColours(int& nColour, int& nColour2) const;
 
+    // Selection and kinds: engine record types (1 point, 3 line, 4 text, 5 set, ...) and the system's kinds
+    // (0 point, 1 line, 2 route, 3 set, 4 text, 5 type 8).
+    static CString GetRecordTypeName(int nType);
+    static CString GetKindName(int nKind);
+    BOOL IsValidRecord(int nRecord);
+    BOOL IsValidPoint(int nValue);
+    // The layer's records of the kind in the current view, in handle order.
+    int SelectLayerRecords(const char* pszLayer, int nKind, CArray<int, int>& records);
+    int CountLayerRecords(const char* pszLayer, int nKind);
+    int GetPointCount(int nRecord);
+    int GetSegmentCount(int nRecord);
+    int CountSingleSegmentLines(const char* pszLayer, BOOL bVisibleOnly);
+    int CountMultiSegmentLines(const char* pszLayer, BOOL bVisibleOnly);
+    int FindLineByName(const char* pszName, const char* pszLayer);
+    BOOL DeleteRecord(int nRecord);
+    int CopyRecord(int nRecord);
+
     // Records: names of at most 80 characters, trimmed of blanks at both ends.
     CString GetRecordName(int nRecord);
     BOOL SetRecordName(int nRecord, const char* pszName);
@@ -193,6 +210,8 @@ private:
     // False for OK not given; a message that asks nothing answers true.
     bool Show(int nKind, BOOL bShowMessages);
     int ClampLayer(int nIndex);
+    int WalkSelection(CArray<int, int>& records);
+    int SelectSets(const char* pszLayer, BOOL bVisibleOnly, CArray<int, int>& sets);
     BOOL ChangeLayer(int nIndex, int nColour, int nColour2, int nVisible, int nLocked);
     BOOL WriteLayerValues(int nIndex, int nColour, int nColour2, int nDtm, int nVisible, int nLocked);
 
