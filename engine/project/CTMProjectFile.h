@@ -169,6 +169,11 @@ public:
     int PutPoints(const double* x, const double* y, const double* z, int nCount, int nLayer);
     // -1 for no entries, else 1 when the set was made and 0 when not.
     int NewSet(const int* pPointNumbers, int nCount, const char* pszName, int nLayer);
+    BOOL NewLine(double x1, double y1, double x2, double y2, const char* pszName, int nLayer);
+    // The new line, or -1.
+    int NewPolylineN(const double* xy, int nCount, const char* pszName, int nLayer);
+    BOOL NewCircle(double x, double y, double dRadius, int nLayer);
+    BOOL NewText(double x, double y, double z, const char* pszText, int nLayer);
     int PutPointsAndSet(const double* x, const double* y, const double* z, int nCount, const char* pszName,
                         int nLayer);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -85,4 +86,40 @@ int CTMProjectFile::PutPointsAndSet(const double* x, const double* y, const doub
     CArray<int, int> pointNumbers, records;
     const int written = PutPoints(x, y, z, nCount, pointNumbers, records, nLayer);
     return NewSet(pointNumbers.GetData(), written, pszName, nLayer);
+}
+
+int CTMProjectFile::NewPolylineN(const double* xy, int nCount, const char* pszName, int nLayer)
+{
+    int record = -1;
+    m_nStatus = TM_NewPlineRec(m_hContext, nLayer, m_nView, nCount, xy, &record);
+    if (m_nStatus != TM_OK)
+        return -1;
+    if (pszName)
+        SetRecordName(record, pszName);
+    return record;
+}
+
+BOOL CTMProjectFile::NewLine(double x1, double y1, double x2, double y2, const char* pszName, int nLayer)
+{
+    const double xy[] = {x1, y1, x2, y2};
+    return NewPolylineN(xy, 2, pszName, nLayer) >= 0;
+}
+
+BOOL CTMProjectFile::NewCircle(double x, double y, double dRadius, int nLayer)
+{
+    if (dRadius <= 0)
+        return FALSE;
+    int record = 0;
+    m_nStatus = TM_CreatePlineCircle(m_hContext, x, y, dRadius, m_nView, nLayer, &record);
+    return m_nStatus == TM_OK;
+}
+
+BOOL CTMProjectFile::NewText(double x, double y, double z, const char* pszText, int nLayer)
+{
+    if (!pszText || !*pszText)
+        return FALSE;
+    int record = 0;
+    m_nStatus = TM_NewTextRec(m_hContext, x, y, z, 3.0, 0.0, 1.0, 0.0, 2, nLayer, 15, m_nView, 0, 0, 2, 0,
+                              static_cast<int>(std::strlen(pszText)), pszText, &record);
+    return m_nStatus == TM_OK;
 }

@@ -72,6 +72,23 @@ TEST_F(ProjectRecords, ASetOfNoPointsIsRefusedBeforeTheEngine)
     EXPECT_EQ(project.GetObjectCount(), objects);
 }
 
+TEST_F(ProjectRecords, LinesCirclesAndTextsAreMadeAndEmptyOnesRefused)
+{
+    int objects = project.GetObjectCount();
+    ASSERT_TRUE(project.NewLine(0, 0, 10, 0, "base", 0));
+    EXPECT_EQ(project.GetObjectCount(), ++objects);
+    EXPECT_EQ(EntryCount(objects), 2);
+    EXPECT_EQ(project.GetRecordName(objects), "base");
+    const double xy[] = {0, 0, 1, 1, 2, 0};
+    EXPECT_EQ(project.NewPolylineN(xy, 3, nullptr, 0), ++objects);
+    EXPECT_TRUE(project.NewCircle(5, 5, 2, 0));
+    EXPECT_TRUE(project.NewText(1, 2, 3, "label", 0));
+    objects += 2;
+    EXPECT_FALSE(project.NewCircle(5, 5, 0, 0));
+    EXPECT_FALSE(project.NewText(1, 2, 3, "", 0));
+    EXPECT_EQ(project.GetObjectCount(), objects);
+}
+
 TEST_F(ProjectRecords, ARecordNameIsTrimmedAndCutToEightyCharacters)
 {
     int point = 0, record = 0;
