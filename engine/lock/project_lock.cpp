@@ -110,6 +110,19 @@ std::string project_lock::key_of(const std::string& path)
     return (folder / absolute.filename()).lexically_normal().string();
 }
 
+bool project_lock::held_by_another_process(const std::string& path)
+{
+    const std::string key = key_of(lock_file(path));
+    std::lock_guard guard(g_mutex);
+    if (hold_table().contains(key))
+        return false;
+    const int fd = bind_hold(key);
+    if (fd < 0)
+        return errno == EADDRINUSE;
+    ::close(fd);
+    return false;
+}
+
 int project_lock::acquire(const std::string& path)
 {
     // Paths that share a lock file (a project and its ".~pr" copy) share the hold.

@@ -21,10 +21,11 @@ public:
     project_lock(const project_lock&) = delete;
     project_lock& operator=(const project_lock&) = delete;
 
-    // Holds the project at the path for this context; a project and its ".~pr" copy are one hold. Gives TM_LOCK_NONE when this context now holds it,
-    // TM_LOCK_LOCAL when another context of this process already did (this one shares the hold),
-    // TM_LOCK_OTHER when another process holds it (nothing held), TM_LOCK_UNREADABLE when the hold or its
-    // note cannot be made. A context holds at most one project: a hold on another path is given up.
+    // Holds the project at the path for this context; a project and its ".~pr" copy are one hold. Gives
+    // TM_LOCK_NONE when this context now holds it, TM_LOCK_LOCAL when another context of this process already
+    // did (this one shares the hold), TM_LOCK_OTHER when another process holds it (nothing held),
+    // TM_LOCK_UNREADABLE when the hold or its note cannot be made. A context holds at most one project: a
+    // hold on another path is given up.
     int acquire(const std::string& path);
     void release();
 
@@ -33,6 +34,10 @@ public:
 
     // Rewrites the note's second line; the hold must be this context's.
     void note(const char* state) const;
+
+    // Whether a live process other than this one holds the project at the path; a note left behind by a
+    // process that ended, or a hold of this process, does not count.
+    static bool held_by_another_process(const std::string& path);
 
     // The lock file of a project path: the path up to its last dot, then ".plk".
     static std::string lock_file(const std::string& path);

@@ -16,16 +16,18 @@ using namespace Vek::engine;
 
 TEST(EngineAttributes, TheShippedDefinitionsHaveTheOlderBufferLayouts)
 {
-    const auto definitions = parse_attribute_definitions(Vek::TestSupport::read_file(EngineTest::definitions_file()));
+    const auto definitions =
+        parse_attribute_definitions(Vek::TestSupport::read_file(EngineTest::definitions_file()));
     ASSERT_TRUE(definitions.has_value());
     std::vector<std::string> names;
     for (const auto& d : *definitions)
         names.push_back(d.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Point", "Line", "PointTML", "LineTML", "Comments", "HyperLink"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Point", "Line", "PointTML", "LineTML", "Comments", "HyperLink"}));
     const attribute_definition& point = (*definitions)[0];
     EXPECT_EQ(point.size, 48);
-    const std::vector<std::pair<const char*, int>> offsets = {{"kp", 0},     {"radius1", 8}, {"radius2", 16},
-                                                             {"setrec", 24}, {"attr1", 32},  {"attr2", 40}};
+    const std::vector<std::pair<const char*, int>> offsets = {{"kp", 0},      {"radius1", 8}, {"radius2", 16},
+                                                              {"setrec", 24}, {"attr1", 32},  {"attr2", 40}};
     for (const auto& [name, offset] : offsets)
         EXPECT_EQ(point.find(name)->offset, offset) << name;
     const attribute_definition& line = (*definitions)[1];
@@ -128,8 +130,9 @@ TEST_F(EngineAttributeValues, ANewLayoutOfADefinitionKeepsTheValuesOfItsFields)
     const int named = definition_index(c, "LineTML");
     ASSERT_EQ(TM_PutDblAttrib(c, named, "kpscalefactor", point, 1, 0.5), TM_OK);
     ASSERT_EQ(TM_PutIntAttrib(c, named, "radiuspoints", point, 1, 3), TM_OK);
-    const std::string changed = folder.Write("changed.adf", "definition LineTML\nint flag\nint radiuspoints\n"
-                                                            "double kpscalefactor\ndefinition Extra\nint e\n");
+    const std::string changed =
+        folder.Write("changed.adf", "definition LineTML\nint flag\nint radiuspoints\n"
+                                    "double kpscalefactor\ndefinition Extra\nint e\n");
     ASSERT_EQ(TM_LoadAttribDefFile(c, changed.c_str()), TM_OK);
     EXPECT_EQ(definition_index(c, "LineTML"), named) << "the index stays";
     EXPECT_EQ(definition_index(c, "Extra"), 6);

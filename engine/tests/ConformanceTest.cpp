@@ -79,9 +79,11 @@ void build(int c, const std::string& path)
     ASSERT_EQ(TM_SetRecInfo(c, pline, TM_ITEM_INFO4, -3), TM_OK);
     ASSERT_EQ(TM_SetRecInfo(c, pline, TM_ITEM_INFO6, 6), TM_OK);
     ASSERT_EQ(TM_CreatePlineCircle(c, 50.0, 60.0, 5.0, 0, 0, &circle), TM_OK);
-    ASSERT_EQ(TM_NewTextRec(c, 1.0, 2.0, 3.0, 3.0, 0.0, 1.0, 0.0, 2, lines, 15, 0, 0, 0, 2, 0, 12, "Depth 12.5 m", &text),
+    ASSERT_EQ(TM_NewTextRec(c, 1.0, 2.0, 3.0, 3.0, 0.0, 1.0, 0.0, 2, lines, 15, 0, 0, 0, 2, 0, 12,
+                            "Depth 12.5 m", &text),
               TM_OK);
-    ASSERT_EQ(TM_NewBlockInsert(c, 0, "NAVAID", geoid, 5, 1, 1, 7.0, 8.0, 9.0, 1.0, 1.0, 1.0, 45.0, &insert), TM_OK);
+    ASSERT_EQ(TM_NewBlockInsert(c, 0, "NAVAID", geoid, 5, 1, 1, 7.0, 8.0, 9.0, 1.0, 1.0, 1.0, 45.0, &insert),
+              TM_OK);
     ASSERT_EQ(TM_NewPtRec(c, 0.0, 0.0, 0.0, 0, 0, 0, nullptr, &gone), TM_OK);
     ASSERT_EQ(TM_DeleteRecs(c, gone), TM_OK);
     ASSERT_EQ(TM_SetAppVersion(c, 5, 700), TM_OK);
@@ -121,8 +123,8 @@ TEST(EngineConformance, TheHeaderReportsTheWriterAndTheCounts)
     build(c, path);
     int lock = 0;
     ASSERT_EQ(TM_WriteProject(c, 1, path.c_str(), &lock), TM_OK);
-    int engine = 0, dbase = 0, layers = 0, records = 0, points = 0, images = 0, maxObjects = 0, unit = 0, major = 0,
-        minor = 0;
+    int engine = 0, dbase = 0, layers = 0, records = 0, points = 0, images = 0, maxObjects = 0, unit = 0,
+        major = 0, minor = 0;
     char writer[32] = {}, written[44] = {};
     ASSERT_EQ(TM_ReadProjectHeader(c, path.c_str(), &engine, &dbase, &layers, &records, &points, &images,
                                    &maxObjects, &unit, &major, &minor, writer, written),
@@ -152,7 +154,9 @@ TEST(EngineConformance, CompressionDropsDeletedRecordsAndKeepsLinksOnTheirRecord
     EXPECT_EQ(after, before - 2);
     // The polyline linked the set, record 6; both moved down by one.
     int type = 0, link = 0;
-    ASSERT_EQ(TM_GetRecInfo(c, 6, &type, nullptr, nullptr, nullptr, &link, nullptr, nullptr, nullptr, nullptr), TM_OK);
+    ASSERT_EQ(
+        TM_GetRecInfo(c, 6, &type, nullptr, nullptr, nullptr, &link, nullptr, nullptr, nullptr, nullptr),
+        TM_OK);
     EXPECT_EQ(type, 3);
     EXPECT_EQ(link, 5);
     char name[81] = {};

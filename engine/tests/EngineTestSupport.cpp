@@ -1,7 +1,10 @@
 #include "engine/tests/EngineTestSupport.h"
 
+#include <csignal>
 #include <cstdio>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace EngineTest
@@ -19,6 +22,54 @@ Context::Context()
 Context::~Context()
 {
     TM_ContextDestroy(m_handle);
+}
+
+Holder::Holder(const std::string& path)
+{
+    int ready[2], stop[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(stop), 0);
+    m_pid = ::fork();
+    if (m_pid == 0)
+    {
+        ::close(ready[0]);
+        ::close(stop[1]);
+        int c = 0, lock = 0;
+        const bool held = TM_ContextCreate(&c) == TM_OK && TM_ReadProject(c, path.c_str(), &lock) == TM_OK &&
+                          lock == TM_LOCK_NONE;
+        const char answer = held ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1)
+            ::_exit(2);
+        char ignored;
+        // Ends without closing anything when told, as a crash would.
+        ::_exit(::read(stop[0], &ignored, 1) == 1 ? 0 : 3);
+    }
+    ::close(ready[1]);
+    ::close(stop[0]);
+    m_stop = stop[1];
+    char answer = 0;
+    EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y') << "the child could not hold the project";
+    ::close(ready[0]);
+}
+
+Holder::~Holder()
+{
+    end(SIGKILL);
+    ::close(m_stop);
+}
+
+void Holder::end(int signal)
+{
+    if (m_pid <= 0)
+        return;
+    if (signal)
+        ::kill(m_pid, signal);
+    else
+        EXPECT_EQ(::write(m_stop, "x", 1), 1);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
 }
 
 int definition_index(int context, const std::string& name)
@@ -68,15 +119,16 @@ std::string dump_record(int context, int record)
 {
     std::ostringstream out;
     int type = 0, layer = 0, colour = 0, info4 = 0, link = 0, info6 = 0, info7 = 0, flags = 0, count = 0;
-    const int result = TM_GetRecInfo(context, record, &type, &layer, &colour, &info4, &link, &info6, &info7, &flags,
-                                     &count);
+    const int result =
+        TM_GetRecInfo(context, record, &type, &layer, &colour, &info4, &link, &info6, &info7, &flags, &count);
     out << "record " << record << " result=" << result;
     if (result != TM_OK)
         return out.str();
     char name[81] = {};
     TM_GetRecName(context, record, 81, name);
-    out << " type=" << type << " layer=" << layer << " colour=" << colour << " info=" << info4 << "," << link << ","
-        << info6 << "," << info7 << " flags=" << flags << " count=" << count << " name='" << name << "'";
+    out << " type=" << type << " layer=" << layer << " colour=" << colour << " info=" << info4 << "," << link
+        << "," << info6 << "," << info7 << " flags=" << flags << " count=" << count << " name='" << name
+        << "'";
     if (type == 1)
     {
         int pointNumber = 0;
@@ -112,8 +164,8 @@ std::string dump_record(int context, int record)
         int ints[4] = {};
         double reals[7] = {};
         char text[TM_TEXT_LIMIT + 1] = {};
-        TM_GetTextRec(context, record, sizeof text, &ints[0], &ints[1], &ints[2], &ints[3], &reals[0], &reals[1],
-                      &reals[2], &reals[3], &reals[4], &reals[5], &reals[6], text);
+        TM_GetTextRec(context, record, sizeof text, &ints[0], &ints[1], &ints[2], &ints[3], &reals[0],
+                      &reals[1], &reals[2], &reals[3], &reals[4], &reals[5], &reals[6], text);
         out << " text='" << text << "'";
         for (int v : ints)
             out << " " << v;
@@ -125,8 +177,8 @@ std::string dump_record(int context, int record)
         char block[TM_BLOCK_NAME_SIZE] = {};
         int v1 = 0, v2 = 0;
         double reals[7] = {};
-        TM_GetBlockInsert(context, record, block, &v1, &v2, &reals[0], &reals[1], &reals[2], &reals[3], &reals[4],
-                          &reals[5], &reals[6]);
+        TM_GetBlockInsert(context, record, block, &v1, &v2, &reals[0], &reals[1], &reals[2], &reals[3],
+                          &reals[4], &reals[5], &reals[6]);
         out << " block='" << block << "' " << v1 << " " << v2;
         for (double v : reals)
             out << " " << number(v);
@@ -158,10 +210,10 @@ std::string dump_project(int context)
     double factor = 0, u2 = 0, u3 = 0;
     int code = 0, u5 = 0, u6 = 0;
     char texts[6][TM_UNIT_TEXT_SIZE] = {};
-    TM_GetUnitSettings(context, &factor, &u2, &u3, &code, &u5, &u6, texts[0], texts[1], texts[2], texts[3], texts[4],
-                       texts[5]);
-    out << "units " << number(factor) << " " << number(u2) << " " << number(u3) << " " << code << " " << u5 << " "
-        << u6;
+    TM_GetUnitSettings(context, &factor, &u2, &u3, &code, &u5, &u6, texts[0], texts[1], texts[2], texts[3],
+                       texts[4], texts[5]);
+    out << "units " << number(factor) << " " << number(u2) << " " << number(u3) << " " << code << " " << u5
+        << " " << u6;
     for (const auto& t : texts)
         out << " '" << t << "'";
     out << "\n";
@@ -170,13 +222,13 @@ std::string dump_project(int context)
         double dx = 0, dy = 0, x0 = 0, y0 = 0;
         int gon = 0, g1 = 0, g2 = 0;
         TM_GetGridSettings(context, view, &dx, &dy, &x0, &y0, &gon, &g1, &g2);
-        out << "grid " << view << " " << number(dx) << " " << number(dy) << " " << number(x0) << " " << number(y0)
-            << " " << gon << " " << g1 << " " << g2 << "\n";
+        out << "grid " << view << " " << number(dx) << " " << number(dy) << " " << number(x0) << " "
+            << number(y0) << " " << gon << " " << g1 << " " << g2 << "\n";
     }
     double display = 0;
     int d[14] = {};
-    TM_GetDisplaySettings(context, &display, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7], &d[8], &d[9],
-                          &d[10], &d[11], &d[12], &d[13]);
+    TM_GetDisplaySettings(context, &display, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7], &d[8],
+                          &d[9], &d[10], &d[11], &d[12], &d[13]);
     out << "display " << number(display);
     for (int x : d)
         out << " " << x;
@@ -189,8 +241,8 @@ std::string dump_project(int context)
         int value = 0, view = 0;
         char name[256] = {};
         TM_GetImageInfo(context, i, &a, &b, &c, &e, &value, &view, name);
-        out << "image " << i << " " << number(a) << " " << number(b) << " " << number(c) << " " << number(e) << " "
-            << value << " " << view << " '" << name << "'\n";
+        out << "image " << i << " " << number(a) << " " << number(b) << " " << number(c) << " " << number(e)
+            << " " << value << " " << view << " '" << name << "'\n";
     }
     int definitions = 0;
     TM_GetNumAttribDefs(context, &definitions);

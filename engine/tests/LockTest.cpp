@@ -13,65 +13,8 @@
 namespace
 {
 using EngineTest::Context;
+using EngineTest::Holder;
 using Vek::TestSupport::TempFolder;
-
-// A child process that opens the project, holds it, says so through a pipe and waits for its end.
-class Holder
-{
-public:
-    explicit Holder(const std::string& path)
-    {
-        int ready[2], stop[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(stop), 0);
-        m_pid = ::fork();
-        if (m_pid == 0)
-        {
-            ::close(ready[0]);
-            ::close(stop[1]);
-            int c = 0, lock = 0;
-            const bool held = TM_ContextCreate(&c) == TM_OK && TM_ReadProject(c, path.c_str(), &lock) == TM_OK &&
-                              lock == TM_LOCK_NONE;
-            const char answer = held ? 'y' : 'n';
-            if (::write(ready[1], &answer, 1) != 1)
-                ::_exit(2);
-            char ignored;
-            // Ends without closing anything when told, as a crash would.
-            ::_exit(::read(stop[0], &ignored, 1) == 1 ? 0 : 3);
-        }
-        ::close(ready[1]);
-        ::close(stop[0]);
-        m_stop = stop[1];
-        char answer = 0;
-        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
-        EXPECT_EQ(answer, 'y') << "the child could not hold the project";
-        ::close(ready[0]);
-    }
-    ~Holder()
-    {
-        end(SIGKILL);
-        ::close(m_stop);
-    }
-
-    pid_t pid() const { return m_pid; }
-    // Ends the child: 0 lets it leave on its own, another value sends that signal.
-    void end(int signal)
-    {
-        if (m_pid <= 0)
-            return;
-        if (signal)
-            ::kill(m_pid, signal);
-        else
-            EXPECT_EQ(::write(m_stop, "x", 1), 1);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_stop = -1;
-};
 
 void write_empty_project(const std::string& path)
 {
@@ -139,7 +82,8 @@ TEST(EngineLock, TheNoteNamesTheHolderAndClearingItDoesNotReleaseTheHold)
     ASSERT_EQ(TM_NewProject(c, path.c_str(), &lock), TM_OK);
     EXPECT_EQ(lock, TM_LOCK_OTHER);
     EXPECT_EQ(TM_WriteProject(c, 1, path.c_str(), &lock), TM_ERR_LOCKED);
-    EXPECT_EQ(TM_WriteProject(c, 1, (folder / "held.~pr").c_str(), &lock), TM_ERR_LOCKED) << "one lock file, one hold";
+    EXPECT_EQ(TM_WriteProject(c, 1, (folder / "held.~pr").c_str(), &lock), TM_ERR_LOCKED)
+        << "one lock file, one hold";
     EXPECT_EQ(TM_WriteProject(c, 1, (folder / "other.pro").c_str(), &lock), TM_OK) << "another path is free";
 }
 

@@ -65,14 +65,16 @@ TEST_F(EnginePolyseg, ARadiusPointMakesAnArcBetweenItsNeighbours)
     for (const Row& row : rows)
     {
         double x = 0, y = 0, ux = 0, uy = 0;
-        ASSERT_EQ(TM_LocateStationOnPolyseg(c, p, row.station, nullptr, &x, &y, nullptr, nullptr, &ux, &uy), TM_OK)
+        ASSERT_EQ(TM_LocateStationOnPolyseg(c, p, row.station, nullptr, &x, &y, nullptr, nullptr, &ux, &uy),
+                  TM_OK)
             << row.label;
         EXPECT_NEAR(x, row.x, 1e-9) << row.label;
         EXPECT_NEAR(y, row.y, 1e-9) << row.label;
         EXPECT_NEAR(ux, row.ux, 1e-9) << row.label;
         EXPECT_NEAR(uy, row.uy, 1e-9) << row.label;
     }
-    EXPECT_EQ(TM_LocateStationOnPolyseg(c, p, 1499.0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(TM_LocateStationOnPolyseg(c, p, 1499.0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr),
               TM_ERR_ARGUMENT);
     double end = 0;
     ASSERT_EQ(TM_StationPolyseg(c, 0.0, p, &end), TM_OK);
@@ -92,7 +94,8 @@ TEST_F(EnginePolyseg, AnOffsetToTheRightShrinksAClockwiseArcAndJoinsTheLines)
     EXPECT_NEAR(length, 100 + 20 * pi, 1e-9);
     ASSERT_EQ(TM_PolysegToRec(c, moved, 1, 0, 1, set, 0, 5, 0, 0, 3, 0, &copy), TM_OK);
     int count = 0;
-    ASSERT_EQ(TM_GetRecInfo(c, copy, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count),
+    ASSERT_EQ(TM_GetRecInfo(c, copy, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            &count),
               TM_OK);
     ASSERT_EQ(count, 4) << "start, arc start, radius point, end";
     int centre = 0, pointRecord = 0;
@@ -125,7 +128,8 @@ TEST_F(EnginePolyseg, AreasOfClosedChains)
         bool bulge;
         double area;
     };
-    for (const Row& row : {Row{"square", false, 100.0}, Row{"square with a bulge", true, 100.0 + 25 * (pi / 2 - 1)}})
+    for (const Row& row :
+         {Row{"square", false, 100.0}, Row{"square with a bulge", true, 100.0 + 25 * (pi / 2 - 1)}})
     {
         std::vector<int> list = {point(0, 0), point(0, 10), point(10, 10)};
         if (row.bulge)

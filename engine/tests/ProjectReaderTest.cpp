@@ -68,7 +68,8 @@ TEST(ProjectReader, RefusesEveryCutOfAFile)
 {
     const std::vector<uint8_t> bytes = sample_bytes();
     for (std::size_t length = 0; length < bytes.size(); ++length)
-        EXPECT_EQ(read_code(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length)), TM_ERR_FORMAT) << length;
+        EXPECT_EQ(read_code(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length)), TM_ERR_FORMAT)
+            << length;
 }
 
 // Offsets into the sample's image: the records follow the fixed parts, which the writer lays out in order.
@@ -165,8 +166,9 @@ TEST(ProjectReader, AProjectOverTheMaximumObjectsIsRefused)
     TempFolder folder;
     const std::string path = folder / "big.pro";
     {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(sample_bytes().data()),
-                                                   static_cast<std::streamsize>(sample_bytes().size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(sample_bytes().data()),
+                   static_cast<std::streamsize>(sample_bytes().size()));
     }
     EngineTest::Context c;
     ASSERT_EQ(TM_SetMaxObjects(c, 0, 2, 10, 500), TM_OK);

@@ -30,7 +30,8 @@ protected:
     std::vector<int> entries(int set)
     {
         int count = 0;
-        EXPECT_EQ(TM_GetRecInfo(c, set, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count),
+        EXPECT_EQ(TM_GetRecInfo(c, set, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, &count),
                   TM_OK);
         std::vector<int> out(count);
         for (int i = 0; i < count; ++i)
@@ -104,8 +105,8 @@ TEST_F(EngineRecords, PointsInBlocksTakeTheFirstFreeNumbersAndTheirNames)
     std::snprintf(names + 2 * TM_PT_NAME_SLOT, TM_PT_NAME_SLOT, "4");
     char stored[3 * TM_PT_OUT_NAME_SLOT] = {};
     int written = 0, numbers[3] = {}, records[3] = {};
-    ASSERT_EQ(TM_PutPtArray(c, x, y, z, names, 3, 0, 0, 0, 0, 0, 1, 0, stored, &written, numbers, records, nullptr,
-                            nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(TM_PutPtArray(c, x, y, z, names, 3, 0, 0, 0, 0, 0, 1, 0, stored, &written, numbers, records,
+                            nullptr, nullptr, nullptr, nullptr, nullptr),
               TM_OK);
     EXPECT_EQ(written, 3);
     EXPECT_EQ(std::vector<int>(numbers, numbers + 3), (std::vector<int>{2, 4, 5}));
@@ -197,7 +198,8 @@ TEST_F(EngineRecords, DeletingALayerTakesItsRecordsAndMovesTheLayersAbove)
     EXPECT_EQ(TM_DeleteLayer(c, 0), TM_ERR_ARGUMENT) << "layer 0 stays";
     ASSERT_EQ(TM_DeleteLayer(c, one), TM_OK);
     EXPECT_EQ(TM_ValidPoint(c, 1), TM_ERR_NOT_FOUND);
-    ASSERT_EQ(TM_GetRecInfo(c, record, nullptr, &layer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(TM_GetRecInfo(c, record, nullptr, &layer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr),
               TM_OK);
     EXPECT_EQ(layer, 1);
     int index = 0;
@@ -210,8 +212,8 @@ TEST_F(EngineRecords, SelectionModesAndTheWalk)
 {
     int lines = 0;
     ASSERT_EQ(TM_NewLayer(c, 1, 1, 0, 1, 0, 0, 0, "lines", &lines), TM_OK);
-    point(0, 0);              // record 1
-    point(1, 1, lines);       // record 2
+    point(0, 0);        // record 1
+    point(1, 1, lines); // record 2
     const double xy[] = {0, 0, 1, 1};
     int line = 0;
     ASSERT_EQ(TM_NewPlineRec(c, lines, 0, 2, xy, &line), TM_OK); // record 3
@@ -224,7 +226,8 @@ TEST_F(EngineRecords, SelectionModesAndTheWalk)
     };
     const std::vector<Row> rows = {
         {"all points", [&] { return TM_SelectByType(c, 1, 0, TM_SELECT_REPLACE, 0); }, {1, 2}},
-        {"narrowed to the layer's records", [&] { return TM_SelectByLayer(c, "lines", 1983, 0, TM_SELECT_NARROW, 0); },
+        {"narrowed to the layer's records",
+         [&] { return TM_SelectByLayer(c, "lines", 1983, 0, TM_SELECT_NARROW, 0); },
          {2}},
         {"lines added", [&] { return TM_SelectByType(c, 3, 0, TM_SELECT_ADD, 0); }, {2, 3}},
         {"points removed", [&] { return TM_SelectByView(c, 0, 2, 0, TM_SELECT_REMOVE, 0); }, {3}},
@@ -249,12 +252,14 @@ TEST_F(EngineRecords, SearchFindsTheNearestRecordInsideTheTolerance)
     ASSERT_EQ(TM_NewPlineRec(c, 0, 0, 2, xy, &line), TM_OK);
     double x = 0, y = 0;
     int found = 0, record = 0, type = 0;
-    ASSERT_EQ(TM_SearchObject(c, 20, 20, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, &x, &y, nullptr, &found, 10, &record, &type),
-              TM_OK);
+    ASSERT_EQ(
+        TM_SearchObject(c, 20, 20, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, &x, &y, nullptr, &found, 10, &record, &type),
+        TM_OK);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(record, line);
     EXPECT_EQ(x, 20.5);
-    ASSERT_EQ(TM_SearchObject(c, 5, 5, 0, 0.5, 0.5, 0, 0, 0, 0, 0, 0, 0, &x, &y, nullptr, &found, 10, &record, &type),
+    ASSERT_EQ(TM_SearchObject(c, 5, 5, 0, 0.5, 0.5, 0, 0, 0, 0, 0, 0, 0, &x, &y, nullptr, &found, 10, &record,
+                              &type),
               TM_OK);
     EXPECT_EQ(found, 0);
 }
@@ -266,8 +271,8 @@ TEST_F(EngineRecords, TextsAndBlockInsertsKeepTheirValues)
     ASSERT_EQ(TM_NewTextRec(c, 1, 2, 3, 3, 0, 1, 0, 2, 0, 15, 0, 0, 0, 2, 0, 5, "Hello world", &text), TM_OK);
     char buffer[4] = {};
     double x = 0;
-    ASSERT_EQ(TM_GetTextRec(c, text, 4, nullptr, nullptr, nullptr, nullptr, &x, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, buffer),
+    ASSERT_EQ(TM_GetTextRec(c, text, 4, nullptr, nullptr, nullptr, nullptr, &x, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, buffer),
               TM_OK);
     EXPECT_STREQ(buffer, "Hel") << "cut to the buffer";
     ASSERT_EQ(TM_ModifyTextRec(c, text, 1, 0, 0, 0, 5, 6, 7, 2, 0, 1, 0, 3, "Bye"), TM_OK);
@@ -278,12 +283,12 @@ TEST_F(EngineRecords, TextsAndBlockInsertsKeepTheirValues)
     ASSERT_EQ(TM_NewBlockInsert(c, 3, long_name.c_str(), 0, 5, 1, 0, 1, 2, 3, 1, 1, 1, 90, &insert), TM_OK);
     char block[TM_BLOCK_NAME_SIZE] = {};
     int second = 0;
-    ASSERT_EQ(TM_GetBlockInsert(c, insert, block, nullptr, &second, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, nullptr),
+    ASSERT_EQ(TM_GetBlockInsert(c, insert, block, nullptr, &second, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr),
               TM_OK);
     EXPECT_EQ(std::string(block), std::string(59, 'B'));
-    EXPECT_EQ(TM_GetTextRec(c, insert, 10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, buffer),
+    EXPECT_EQ(TM_GetTextRec(c, insert, 10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, buffer),
               TM_ERR_TYPE);
 }
 } // namespace

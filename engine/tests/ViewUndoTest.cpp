@@ -79,7 +79,8 @@ TEST_F(EngineView, APlotDrawsTheVisibleRecordsOfTheWindowInPixels)
     ASSERT_EQ(TM_SetWorld(c, 0, 50, 100, 0), TM_OK);
     g_calls.clear();
     ASSERT_EQ(TM_PlotWindow(c, 0, 0, 100, 50, 0, 0, 0, 0, -1, 4, 0, 0, 0, 1, 0), TM_OK);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"pen 4", "move 0,100", "line 200,0", "pen 14", "dot 100,0"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"pen 4", "move 0,100", "line 200,0", "pen 14", "dot 100,0"}));
 
     ASSERT_EQ(TM_SetLayerIsolate(c, 1, hidden), TM_OK);
     g_calls.clear();
@@ -92,8 +93,8 @@ TEST_F(EngineView, GridAndDisplaySettingsPerProject)
 {
     double dx = 0;
     int size = 0;
-    ASSERT_EQ(TM_GetDisplaySettings(c, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, &size, nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(TM_GetDisplaySettings(c, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, &size, nullptr, nullptr, nullptr, nullptr),
               TM_OK);
     EXPECT_EQ(size, 1) << "the eleventh value, the point-symbol size";
     ASSERT_EQ(TM_SetGridSettings(c, 4, 2.5, 5, 1, 1, 1, 0, 0), TM_OK);

@@ -1,0 +1,225 @@
+// One engine context with one open project file: opening or creating it, its lock, saving and its
+// project-level queries and layers.
+#pragma once
+
+#include "platform/mfc/CArray.h"
+#include "platform/mfc/CObject.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/CStringArray.h"
+#include "platform/mfc/CUIntArray.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+class CComboBox;
+class CTMLayerListSink;
+class CTMNotifier;
+
+struct sTMLayerInfo
+{
+    int index;
+    char name[17];
+    int colour;
+    int colour2;
+    BOOL visible;
+    BOOL locked;
+    BOOL isolated;
+    BOOL current;
+    int selectedCount;
+    BOOL dtmLinked;
+};
+
+struct sTMPointAttr
+{
+    double kp;
+    double radius1;
+    double radius2;
+    int32_t setrec;
+    double attr1;
+    double attr2;
+};
+static_assert(sizeof(sTMPointAttr) == 48 && offsetof(sTMPointAttr, setrec) == 24 &&
+              offsetof(sTMPointAttr, attr1) == 32);
+
+struct sTMLineAttr
+{
+    int32_t scaleFlag;
+    double kpscalefactor;
+    int32_t radiuspoints;
+};
+static_assert(sizeof(sTMLineAttr) == 24 && offsetof(sTMLineAttr, kpscalefactor) == 8 &&
+              offsetof(sTMLineAttr, radiuspoints) == 16);
+
+struct sTMHyperlinkAttr
+{
+    char hyperlink[256];
+    char comment[256];
+};
+
+struct sTMProjectHeader
+{
+    float version;
+    int value9;
+    int value10;
+};
+
+class CTMProjectFile : public CObject
+{
+    DECLARE_DYNAMIC(CTMProjectFile)
+
+public:
+    // Opens the project, or creates it from "Template.pro" beside it or empty; m_nStatus tells whether the
+    // object holds a usable project. A project another process holds opens read-only.
+    CTMProjectFile(const char* pszProjectFile, BOOL bLoadAttribDefs, BOOL bShowMessages,
+                   BOOL bCreateSurveyLinesLayer);
+    ~CTMProjectFile() override;
+    CTMProjectFile(const CTMProjectFile&) = delete;
+    CTMProjectFile& operator=(const CTMProjectFile&) = delete;
+
+    // Clears a "Locked for Read" note beside the project unless another live process holds the project.
+    BOOL ReleaseReadLock();
+    BOOL SaveProject(const char* pszPath, int nWriteMode, BOOL bShowMessages);
+    BOOL CompressProject(BOOL bShowMessages);
+    CString GetLockStatusText() const;
+    // True while another process holds the project this object opened: it is never written there.
+    BOOL IsReadOnly() const { return !m_strHeldPath.IsEmpty(); }
+
+    BOOL IsProjectDirty();
+    void SetDirtyFlag(int nDirty);
+    CString GetProjectPath(BOOL bFolderOnly) const;
+    // False, keeping the old path, for a path longer than the 255 characters a project path may hold.
+    BOOL SetProjectPath(const CString& strPath);
+    int GetObjectCount();
+    int GetRecordCount() { return GetObjectCount(); }
+    int GetMaxObjects();
+    BOOL SetMaxObjects(int nObjects);
+    float GetVersion(BOOL bEngine);
+    sTMProjectHeader ReadProjectHeader();
+    BOOL SetCurrentView(int nView);
+    int GetCurrentView() const { return m_nView; }
+    double GetUnitFactor();
+    int SetUnitFactor(double dFactor);
+    CString GetUnitName();
+    int GetImageNames(CStringArray& names);
+    BOOL AddImage(const CString& strFile, double a, double b, double c, double d);
+
+    // Layers: indexes from 0, a negative index meaning the current layer where a call says so; names of at
+    // most 16 characters compared without regard to case.
+    int FindLayer(const char* pszName);
+    int FindOrCreateLayer(const char* pszName);
+    void SetSurveyLinesLayerCurrent();
+    int SetCurrentLayer(const char* pszName);
+    BOOL SetCurrentLayer(int nIndex);
+    int GetNumLayers();
+    void ResetLayerState(int nPreferred);
+    int SetCurrentLayerIndex(int nIndex);
+    CString GetLayerName(int nIndex);
+    BOOL SetLayerName(int nIndex, const char* pszName);
+    BOOL GetLayerState(int nIndex, int* pColour, int* pColour2, int* pVisible, int* pLocked, int* pIsolated,
+                       int* pCurrent, int* pDtmLinked);
+    BOOL GetLayerInfo(sTMLayerInfo& info);
+    BOOL ModifyLayer(const sTMLayerInfo& info);
+    BOOL SetLayerProperties(int nIndex, int nColour, int nColour2, BOOL bVisible, BOOL bLocked, BOOL bIsolate,
+                            BOOL bMakeCurrent);
+    int GetLayerColour(int nIndex);
+    BOOL SetLayerColours(int nIndex, int nColour, int nColour2);
+    BOOL SetLayerVisible(int nIndex, BOOL bVisible);
+    BOOL SetLayerLocked(int nIndex, BOOL bLocked);
+    BOOL IsLayerVisible(int nIndex);
+    BOOL IsLayerLocked(int nIndex);
+    BOOL IsLayerMarked(int nIndex);
+    BOOL IsDtmLayer(int nIndex);
+    void SetDtmLayer(int nIndex, BOOL bDtm);
+    int GetIsolatedLayer();
+    int EndLayerIsolation();
+    BOOL DeleteLayer(int nIndex, BOOL bAsk);
+    BOOL DeleteLayer(const char* pszName, BOOL bAsk);
+    int FillLayerComboBox(CComboBox& box, BOOL bSkipLayer0);
+    // Our engine links no DTM to a layer yet, so no name is marked linked.
+    int FillLayerListBox(CTMLayerListSink& sink, BOOL bSkipLayer0);
+    int GetLayerNames(CStringArray& names, CUIntArray& indexes, BOOL bSkipLayer0);
+    void SetNewLayerColours(int nColour, int nColour2);
+    void GetNewLayerColours(int& nColour, int& nColour2) const;
+
+    // Selection and kinds: engine record types (1 point, 3 line, 4 text, 5 set, ...) and the system's kinds
+    // (0 point, 1 line, 2 route, 3 set, 4 text, 5 type 8).
+    static CString GetRecordTypeName(int nType);
+    static CString GetKindName(int nKind);
+    BOOL IsValidRecord(int nRecord);
+    BOOL IsValidPoint(int nValue);
+    // The layer's records of the kind in the current view, in handle order.
+    int SelectLayerRecords(const char* pszLayer, int nKind, CArray<int, int>& records);
+    int CountLayerRecords(const char* pszLayer, int nKind);
+    int GetPointCount(int nRecord);
+    int GetSegmentCount(int nRecord);
+    int CountSingleSegmentLines(const char* pszLayer, BOOL bVisibleOnly);
+    int CountMultiSegmentLines(const char* pszLayer, BOOL bVisibleOnly);
+    int FindLineByName(const char* pszName, const char* pszLayer);
+    BOOL DeleteRecord(int nRecord);
+    int CopyRecord(int nRecord);
+
+    // Records: names of at most 80 characters, trimmed of blanks at both ends.
+    CString GetRecordName(int nRecord);
+    BOOL SetRecordName(int nRecord, const char* pszName);
+    // Makes the points in blocks of ten with the first free point numbers; the arrays receive the number
+    // and record of every point written, however many. Gives the count written, -1 when the engine failed.
+    int PutPoints(const double* x, const double* y, const double* z, int nCount,
+                  CArray<int, int>& pointNumbers, CArray<int, int>& records, int nLayer);
+    int PutPoints(const double* x, const double* y, const double* z, int nCount, int nLayer);
+    // -1 for no entries, else 1 when the set was made and 0 when not.
+    int NewSet(const int* pPointNumbers, int nCount, const char* pszName, int nLayer);
+    BOOL NewLine(double x1, double y1, double x2, double y2, const char* pszName, int nLayer);
+    // The new line, or -1.
+    int NewPolylineN(const double* xy, int nCount, const char* pszName, int nLayer);
+    BOOL NewCircle(double x, double y, double dRadius, int nLayer);
+    BOOL NewText(double x, double y, double z, const char* pszText, int nLayer);
+    int PutPointsAndSet(const double* x, const double* y, const double* z, int nCount, const char* pszName,
+                        int nLayer);
+
+    // Attributes: the program's "LineDatabaseManager.adf", or the file given.
+    BOOL LoadAttributeDefinitions(BOOL bLoad);
+    BOOL LoadAttributeDefinitions(const CString& strFile);
+    BOOL HasAttribute(int nDefinition, int nRecord);
+    BOOL GetPointAttributes(int nRecord, sTMPointAttr& attr);
+    BOOL SetPointAttributes(int nRecord, const sTMPointAttr& attr);
+    BOOL GetLineAttributes(int nRecord, sTMLineAttr& attr);
+    BOOL SetLineAttributes(int nRecord, const sTMLineAttr& attr);
+    BOOL GetHyperlink(int nRecord, sTMHyperlinkAttr& attr);
+    BOOL SetHyperlink(int nRecord, const sTMHyperlinkAttr& attr);
+
+    int m_nStatus = 0;
+    char m_szProjectFile[256] = {};
+    CString m_strMessage;
+    BOOL m_bAttribDefs = FALSE;
+    int m_nPointDef = -1;
+    int m_nLineDef = -1;
+    int m_nPointTMLDef = -1;
+    int m_nLineTMLDef = -1;
+    int m_nCommentsDef = -1;
+    int m_nHyperLinkDef = -1;
+    int m_hContext = 0;
+    int m_nLockStatus = 0;
+    int m_nView = 0;
+    int m_nCurrentLayer = 0;
+    std::set<int> m_setDtmLayers;
+    std::set<int> m_setNoDtmLayers;
+    int m_nNewLayerColour = 14;
+    int m_nNewLayerColour2 = 14;
+
+private:
+    void OpenExisting(BOOL bShowMessages);
+    void ReadProject();
+    void FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreateSurveyLinesLayer);
+    BOOL WriteUnitFactor(double dFactor);
+    // False for OK not given; a message that asks nothing answers true.
+    bool Show(int nKind, BOOL bShowMessages);
+    int ClampLayer(int nIndex);
+    int WalkSelection(CArray<int, int>& records);
+    int SelectSets(const char* pszLayer, BOOL bVisibleOnly, CArray<int, int>& sets);
+    BOOL ChangeLayer(int nIndex, int nColour, int nColour2, int nVisible, int nLocked);
+    BOOL WriteLayerValues(int nIndex, int nColour, int nColour2, int nDtm, int nVisible, int nLocked);
+
+    // The path of a project another process held when this object opened it; empty when writable.
+    CString m_strHeldPath;
+};
