@@ -7,6 +7,7 @@
 #include "geo2/projections/methods/lambert_conic_conformal.h"
 #include "geo2/projections/methods/mercator.h"
 #include "geo2/projections/methods/stereographic.h"
+#include "geo2/projections/methods/tangent_plane.h"
 #include "geo2/projections/methods/transverse_mercator.h"
 
 #include <cstdlib>
@@ -53,6 +54,7 @@ const std::vector<projection_method>& projection_methods()
         {1029, "Equidistant Cylindrical Spherical", make_default<equidistant_cylindrical_spherical>},
         {9825, "Plate Carree", make_default<plate_carree>},
         {9806, "Cassini Soldner", make_default<cassini_soldner>},
+        {9995, "Tangent Plane", make_default<tangent_plane>},
     };
     return methods;
 }
