@@ -1,0 +1,55 @@
+// A height reference tied to the ellipsoidal heights of one geodetic datum through an ordered list of
+// owned height models; it builds the vertical datum operation and keeps that operation in step with its
+// models.
+#pragma once
+
+#include "geo2/items/bases/geodetic_item.h"
+#include "geo2/operations/base/operation_builder.h"
+#include "geo2/operations/datums/datum_item.h"
+#include "geo2/operations/datums/vertical_model.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vek::geo2
+{
+class vertical_datum : public operation_builder, public geodetic_item, public datum_item
+{
+public:
+    vertical_datum() : vertical_datum(std::string()) {}
+    explicit vertical_datum(const std::string& name_text);
+    // The copy clones the models and owns no operation.
+    vertical_datum(const vertical_datum& other);
+    vertical_datum& operator=(const vertical_datum& other);
+
+    std::unique_ptr<operation> create_operation() const override;
+    int32_t operation_type() const override { return operation_kind::vertical_datum; }
+    void set_default_unit() override;
+    void set_default_area() override;
+
+    // Each returns the stored model, or null when the model is invalid or (other than a fixed offset)
+    // already held.
+    vertical_model* add_model(const vertical_model& model);
+    vertical_model* add_fixed_offset(double offset_metres, const std::string& datum_name, int32_t datum_index);
+    vertical_model* add_fixed_offset(double value, const unit_of_measure& length_unit,
+                                     const std::string& datum_name, int32_t datum_index);
+    // Index -1: the sum of all fixed offsets; else that fixed offset in list order, 0 beyond them.
+    double fixed_offset(int32_t index) const;
+    double fixed_offset(int32_t index, const unit_of_measure& length_unit) const;
+    // Removes every fixed offset, then adds this one.
+    void set_fixed_offset(double offset_metres, const std::string& datum_name, int32_t datum_index);
+    // The owned operation drops the model's operation too.
+    void remove_model(const vertical_model* model);
+    void remove_models_of_kind(int32_t kind);
+    void delete_models();
+    void assign_models(const std::vector<std::unique_ptr<vertical_model>>& list);
+    const std::vector<std::unique_ptr<vertical_model>>& models() const { return held; }
+
+    std::string geodetic_datum_name;
+    int32_t geodetic_datum_index = -1;
+
+private:
+    std::vector<std::unique_ptr<vertical_model>> held;
+};
+} // namespace Vek::geo2
