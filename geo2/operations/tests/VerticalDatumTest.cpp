@@ -28,8 +28,8 @@ TEST(VerticalDatumTest, TwoOffsetsAddUpForwardAndSubtractInReverse)
     EXPECT_TRUE(height.is_defined());
     EXPECT_EQ(height.type, coordinate_type::projected_vertical_height);
     EXPECT_DOUBLE_EQ(height.coordinate[2], 100.0 - 40.0 + 0.5);
-    const position_item& back =
-        op->reverse(position_item("WGS 84", wgs, coordinate_type::projected_vertical_height, {500000, 6000000, 60.5}));
+    const position_item& back = op->reverse(
+        position_item("WGS 84", wgs, coordinate_type::projected_vertical_height, {500000, 6000000, 60.5}));
     EXPECT_DOUBLE_EQ(back.coordinate[2], 100.0);
     EXPECT_EQ(back.type, coordinate_type::projected_metres);
 
@@ -93,5 +93,55 @@ TEST(VerticalDatumTest, FixedOffsetsByIndexAndTheAddRule)
     EXPECT_EQ(msl.fixed_offset(-1), 2.0);
     EXPECT_EQ(msl.operation_type(), 2);
     EXPECT_EQ(msl.unit.name, "meter");
+}
+} // namespace
+
+namespace
+{
+TEST(VerticalDatumTest, NamesRenamesFindsAndClears)
+{
+    const struct
+    {
+        const char* datum_name;
+        bool with_offset;
+        const char* expected;
+    } rows[] = {
+        {"MSL", true, "WGS 84 to MSL height (offset)"},
+        {"MSL", false, "WGS 84 to MSL height"},
+        {"Chart Height", false, "WGS 84 to Chart Height"},
+    };
+    for (const auto& row : rows)
+    {
+        vertical_datum datum(row.datum_name);
+        datum.geodetic_datum_name = "WGS 84";
+        if (row.with_offset)
+            datum.add_fixed_offset(1.0, "WGS 84", -1);
+        datum.update_names();
+        EXPECT_EQ(datum.transformation_reference().name, row.expected);
+        datum.transformation_reference().name = "kept";
+        datum.update_names();
+        EXPECT_EQ(datum.transformation_reference().name, "kept");
+    }
+
+    vertical_datum msl("MSL");
+    msl.geodetic_datum_name = "ED50";
+    msl.add_fixed_offset(1.0, "ED50", -1);
+    msl.add_fixed_offset(2.0, "Other", -1);
+    msl.rename_geodetic_datum("ED50", "ED 50");
+    EXPECT_EQ(msl.geodetic_datum_name, "ED 50");
+    EXPECT_EQ(msl.models()[0]->geodetic_datum_name, "ED 50");
+    EXPECT_EQ(msl.models()[1]->geodetic_datum_name, "Other");
+    EXPECT_EQ(msl.find_fixed_offset(1.00005, "ED 50", -1), msl.models()[0].get());
+    EXPECT_EQ(msl.find_fixed_offset(1.0, "Other", -1), nullptr);
+    msl.replace_fixed_offset(3.0, 2.0, "Other", -1);
+    EXPECT_EQ(msl.fixed_offset(-1), 4.0);
+
+    msl.transformation_reference().name = "ED 50 to MSL height";
+    msl.clear();
+    EXPECT_EQ(msl.name, "MSL");
+    EXPECT_EQ(msl.unit.name, "meter");
+    EXPECT_TRUE(msl.models().empty());
+    EXPECT_TRUE(msl.transformation_reference().name.empty());
+    EXPECT_TRUE(msl.geodetic_datum_name.empty());
 }
 } // namespace

@@ -54,6 +54,7 @@ engineering_datum& engineering_datum::operator=(engineering_datum&& other) noexc
     operation_builder::swap(other);
     geodetic_item::operator=(std::move(other));
     datum_item::operator=(other);
+    references.swap(other.references);
     std::swap(after_vertical, other.after_vertical);
     grid.swap(other.grid);
     return *this;
@@ -98,19 +99,22 @@ point3 engineering_datum::in_metres(const point3& p) const
     return {p[0] * unit.factor, p[1] * unit.factor, p[2] * unit.factor};
 }
 
-void engineering_datum::define_one_point(const point3& local, const point3& global, const point3& local_scales,
-                                         const point3& global_scales, double local_azimuth,
-                                         double global_azimuth, const unit_of_measure& length_unit)
+void engineering_datum::define_one_point(const point3& local, const point3& global,
+                                         const point3& local_scales, const point3& global_scales,
+                                         double local_azimuth, double global_azimuth,
+                                         const unit_of_measure& length_unit)
 {
     engineering_grid& target = grid_in_unit(length_unit);
     target.define_one_point(in_metres(local), in_metres(global), local_scales, global_scales, local_azimuth,
                             global_azimuth);
 }
 
-void engineering_datum::define_two_points(const point3& local_1, const point3& local_2, const point3& global_1,
-                                          const point3& global_2, const unit_of_measure& length_unit)
+void engineering_datum::define_two_points(const point3& local_1, const point3& local_2,
+                                          const point3& global_1, const point3& global_2,
+                                          const unit_of_measure& length_unit)
 {
     engineering_grid& target = grid_in_unit(length_unit);
-    target.define_two_points(in_metres(local_1), in_metres(local_2), in_metres(global_1), in_metres(global_2));
+    target.define_two_points(in_metres(local_1), in_metres(local_2), in_metres(global_1),
+                             in_metres(global_2));
 }
 } // namespace Vek::geo2

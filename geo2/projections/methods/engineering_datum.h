@@ -5,6 +5,7 @@
 #include "geo2/items/bases/geodetic_item.h"
 #include "geo2/operations/base/operation_builder.h"
 #include "geo2/operations/datums/datum_item.h"
+#include "geo2/operations/datums/datums_item.h"
 #include "geo2/projections/methods/local_grids.h"
 
 #include <memory>
@@ -12,14 +13,17 @@
 
 namespace Vek::geo2
 {
-class engineering_datum : public operation_builder, public geodetic_item, public datum_item
+class engineering_datum : public operation_builder,
+                          public geodetic_item,
+                          public datum_item,
+                          public datums_item
 {
 public:
     engineering_datum() : engineering_datum(std::string()) {}
     explicit engineering_datum(const std::string& name_text);
     // Owns a clone of the transform when it is an engineering grid; any other gives no grid.
     engineering_datum(const std::string& name_text, const transform* grid_transform);
-    // The copy owns a clone of the grid and no operation.
+    // The copy owns a clone of the grid, no operation and default references; a move takes them all.
     engineering_datum(const engineering_datum& other);
     engineering_datum& operator=(const engineering_datum& other);
     engineering_datum(engineering_datum&&) noexcept = default;

@@ -132,9 +132,10 @@ void local_grid_base::recompute(local_grid_mode mode_value)
         }
         const double local_dz = local_point_2[2] - local_point_1[2];
         const double global_dz = global_point_2[2] - global_point_1[2];
-        combined_scales[2] = std::fabs(local_dz) < shortest_baseline || std::fabs(global_dz) < shortest_baseline
-                                 ? 1.0
-                                 : local_dz / global_dz;
+        combined_scales[2] =
+            std::fabs(local_dz) < shortest_baseline || std::fabs(global_dz) < shortest_baseline
+                ? 1.0
+                : local_dz / global_dz;
     }
     if (mode == local_grid_mode::one_point || mode == local_grid_mode::two_points)
         set_vertical_offset();

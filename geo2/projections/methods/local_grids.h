@@ -69,7 +69,6 @@ public:
     }
 
 protected:
-
     point3 to_local(const point3& global) const;
     point3 to_global(const point3& local) const;
 
@@ -127,7 +126,10 @@ class reverse_engineering_grid : public local_grid_direction<true, reverse_engin
 {
 public:
     reverse_engineering_grid() = default;
-    reverse_engineering_grid(const reverse_engineering_grid& other) : local_grid_direction(other) { update(); }
+    reverse_engineering_grid(const reverse_engineering_grid& other) : local_grid_direction(other)
+    {
+        update();
+    }
     reverse_engineering_grid& operator=(const reverse_engineering_grid&) = default;
     std::string method_name() const override { return "Engineering Grid"; }
     uint32_t tag() const override { return make_tag("reng"); }

@@ -61,8 +61,8 @@ std::unique_ptr<transform> tangent_plane::inverse() const
 }
 
 reverse_tangent_plane::reverse_tangent_plane(const datum_ellipsoid& shape_value, const point2& origin_value,
-                                             const point2& false_origin_value, double k,
-                                             double origin_height, double rotation)
+                                             const point2& false_origin_value, double k, double origin_height,
+                                             double rotation)
     : tangent_plane(shape_value, origin_value, false_origin_value, k, origin_height, rotation)
 {
     chain.invert();

@@ -45,17 +45,24 @@ TEST(EngineeringDatumTest, ReferencePointsReachTheGridInMetres)
 TEST(EngineeringDatumTest, CopiesCloneTheGridAndTheOperationFollowsIt)
 {
     engineering_datum site("site");
-    site.define_two_points({0, 0, 0}, {0, 100, 10}, {1000, 2000, 50}, {1100, 2000, 60}, unit_of_measure_meter());
+    site.define_two_points({0, 0, 0}, {0, 100, 10}, {1000, 2000, 50}, {1100, 2000, 60},
+                           unit_of_measure_meter());
     site.after_vertical = false;
+    site.transformation_reference().name = "to site";
     const engineering_datum copy(site);
+    EXPECT_TRUE(copy.transformation_reference().name.empty());
     ASSERT_NE(copy.held_grid(), nullptr);
     EXPECT_NE(copy.held_grid(), site.held_grid());
     EXPECT_FALSE(copy.after_vertical);
     engineering_datum assigned;
     assigned = site;
     EXPECT_NE(assigned.held_grid(), site.held_grid());
-    engineering_datum moved(std::move(assigned));
+    EXPECT_TRUE(assigned.transformation_reference().name.empty());
+    engineering_datum carried(site);
+    carried.transformation_reference().name = "to site";
+    engineering_datum moved(std::move(carried));
     ASSERT_NE(moved.held_grid(), nullptr);
+    EXPECT_EQ(moved.transformation_reference().name, "to site");
 
     auto op = copy.create_operation();
     op->set_index(1);
@@ -73,7 +80,8 @@ TEST(EngineeringDatumTest, CopiesCloneTheGridAndTheOperationFollowsIt)
 TEST(EngineeringDatumTest, SettingTheHeldGridKeepsItAndOthersAreClonedOrTaken)
 {
     engineering_datum site("site");
-    site.define_two_points({0, 0, 0}, {0, 100, 10}, {1000, 2000, 50}, {1100, 2000, 60}, unit_of_measure_meter());
+    site.define_two_points({0, 0, 0}, {0, 100, 10}, {1000, 2000, 50}, {1100, 2000, 60},
+                           unit_of_measure_meter());
     engineering_grid* held = const_cast<engineering_grid*>(site.held_grid());
     for (bool clone : {false, true})
     {

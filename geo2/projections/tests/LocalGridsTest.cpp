@@ -60,7 +60,8 @@ TEST(LocalGridsTest, DefinitionsRoundTripAndHitTheirReferencePoints)
         expect_point(grid.apply(r.global_1), r.local_1, 1e-9, r.label);
         const auto back = grid.inverse();
         EXPECT_EQ(back->tag(), make_tag("reng"));
-        for (const point3& g : {r.global_1, r.global_2, point3{r.global_1[0] + 321.5, r.global_1[1] - 77.25, 12}})
+        for (const point3& g :
+             {r.global_1, r.global_2, point3{r.global_1[0] + 321.5, r.global_1[1] - 77.25, 12}})
             expect_point(back->apply(grid.apply(g)), g, 1e-8, r.label);
         if (std::string(r.label) != "degenerate baseline")
             expect_point(grid.apply(r.global_2), r.local_2, 1e-8, r.label);

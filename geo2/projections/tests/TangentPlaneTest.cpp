@@ -42,8 +42,9 @@ std::vector<point3> proj_topocentric(const origin_case& o, const std::vector<poi
     std::ostringstream origin;
     origin.precision(17);
     origin << "+lon_0=" << o.lon << " +lat_0=" << o.lat << " +h_0=" << o.h0;
-    std::vector<std::string> arguments{"cct", "-d", "9", "+proj=pipeline", "+step", "+proj=cart",
-                                       "+ellps=WGS84", "+step", "+proj=topocentric", "+ellps=WGS84"};
+    std::vector<std::string> arguments{
+        "cct",        "-d",           "9",     "+proj=pipeline",    "+step",
+        "+proj=cart", "+ellps=WGS84", "+step", "+proj=topocentric", "+ellps=WGS84"};
     std::istringstream words(origin.str());
     for (std::string word; words >> word;)
         arguments.push_back(word);
@@ -63,7 +64,8 @@ std::vector<point3> proj_topocentric(const origin_case& o, const std::vector<poi
 tangent_plane plane_at(const origin_case& o, const point2& false_origin = {0, 0}, double k = 1.0,
                        double rotation = 0.0)
 {
-    return tangent_plane(datum_ellipsoid_wgs_84(), {o.lon * deg, o.lat * deg}, false_origin, k, o.h0, rotation);
+    return tangent_plane(datum_ellipsoid_wgs_84(), {o.lon * deg, o.lat * deg}, false_origin, k, o.h0,
+                         rotation);
 }
 
 TEST(TangentPlaneTest, AgreesWithProjTopocentricAndReturnsThePoints)
@@ -83,7 +85,8 @@ TEST(TangentPlaneTest, AgreesWithProjTopocentricAndReturnsThePoints)
             const point3 g{points[i][0] * deg, points[i][1] * deg, points[i][2]};
             const point3 enu = plane.apply(g);
             for (int axis = 0; axis < 3; ++axis)
-                EXPECT_NEAR(enu[axis], expected[i][axis], 1e-6) << o.label << " point " << i << " axis " << axis;
+                EXPECT_NEAR(enu[axis], expected[i][axis], 1e-6)
+                    << o.label << " point " << i << " axis " << axis;
             const point3 again = back->apply(enu);
             EXPECT_NEAR(again[0], g[0], 1e-11) << o.label << " point " << i;
             EXPECT_NEAR(again[1], g[1], 1e-11) << o.label << " point " << i;
