@@ -59,9 +59,8 @@ const position_item& engineering_datum_operation::run(const position_item& input
     position_item& from = forward_step ? source : target;
     position_item& to = forward_step ? target : source;
     const transform* step = forward_step ? to_local.get() : from_local.get();
-    if (!step)
-        to.store(input.coordinate, input.validity);
-    else if (!(forward_step ? matches_source(input) : matches_target(input)))
+    // Without a grid there is no engineering position: passing the grid values on would relabel them.
+    if (!step || !(forward_step ? matches_source(input) : matches_target(input)))
         reject_input(input, to);
     else if (forward_step ? source_differs(input.coordinate) : target_differs(input.coordinate))
     {

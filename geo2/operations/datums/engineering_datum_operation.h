@@ -11,7 +11,7 @@ namespace Vek::geo2
 class engineering_datum_operation : public operation
 {
 public:
-    // Holds a clone of the transform and its inverse; without one the coordinates pass unchanged.
+    // Holds a clone of the transform and its inverse; without one every position is rejected.
     explicit engineering_datum_operation(const transform* grid_transform);
     engineering_datum_operation(const engineering_datum_operation& other);
 

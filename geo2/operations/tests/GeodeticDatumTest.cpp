@@ -220,7 +220,16 @@ TEST(EngineeringDatumOperation, SetTransformDropsTheStoredResult)
     EXPECT_FALSE(local.forward(position_item("", 5, 0x1014, {1, 2, 3})).is_defined()) << "another datum";
     const engineering_datum_operation copy(local);
     EXPECT_NE(copy.forward_transform(), local.forward_transform());
+}
+
+// Without a grid the projected values are no engineering position, in either direction.
+TEST(EngineeringDatumOperation, WithoutAGridRejectsInsteadOfRelabelling)
+{
     engineering_datum_operation none(nullptr);
-    EXPECT_EQ(none.forward(position_item("", 9, 0x1011, {4, 5, 6})).coordinate, (point3{4, 5, 6}));
+    none.set_index(2);
+    const position_item& local = none.forward(position_item("", 2, 0x1014, {4, 5, 6}));
+    EXPECT_FALSE(local.is_defined());
+    EXPECT_NE(local.validity & validity::rejected, 0);
+    EXPECT_FALSE(none.reverse(position_item("", 2, 0x1018, {4, 5, 6})).is_defined());
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "geo2/projections/methods/mercator.h"
 #include "geo2/projections/methods/new_zealand_map_grid.h"
 #include "geo2/projections/methods/stereographic.h"
+#include "geo2/projections/methods/tangent_plane.h"
 #include "geo2/projections/methods/transverse_mercator.h"
 
 #include <cstdlib>
@@ -61,6 +62,7 @@ const std::vector<projection_method>& projection_methods()
         {9812, "Hotine Oblique Mercator", [] { return make_variant<hotine_oblique_mercator>(1); }},
         {9815, "Oblique Mercator", [] { return make_variant<hotine_oblique_mercator>(2); }},
         {9814, "Swiss Oblique Cylindrical", [] { return make_variant<hotine_oblique_mercator>(3); }},
+        {9995, "Tangent Plane", make_default<tangent_plane>},
     };
     return methods;
 }
