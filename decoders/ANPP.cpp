@@ -64,6 +64,7 @@ void CANPP::Reset()
     CBaseDecoder::Reset();
     m_dwReceived = 0;
     m_header = {};
+    FillSlots();
 }
 
 uint16_t CANPP::Crc(std::span<const uint8_t> bytes)
@@ -116,6 +117,7 @@ bool CANPP::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     if (!decoded)
         ResetKeepingBytes();
     UpdatePositionRate();
+    FillSlots();
     return decoded;
 }
 
@@ -247,6 +249,34 @@ bool CANPP::TrackingBit(int bit) const
     return (m_dwReceived & kTracking) != 0 && Bit(Tracking().U32(11), bit);
 }
 
+void CANPP::FillSlots()
+{
+    for (int i = 0; i < kPositionCount; ++i)
+    {
+        Vek::obs::PosSlot& position = m_posSlots[static_cast<size_t>(i)];
+        position.updated = PositionUpdated(i);
+        position.name = PositionName(i);
+        position.latitude = PositionField(i, 0, false);
+        position.longitude = PositionField(i, 1, false);
+        position.height = PositionField(i, 2, false);
+        position.latitudeStdDev = PositionField(i, 0, true);
+        position.longitudeStdDev = PositionField(i, 1, true);
+        position.heightStdDev = PositionField(i, 2, true);
+        position.fixQuality = FixQuality(i);
+        position.time = position.gpsTime = m_observationTime;
+    }
+    for (int i = 0; i < kNavCount; ++i)
+    {
+        Vek::obs::NavSlot& value = m_navSlots[static_cast<size_t>(i)];
+        value.updated = NavUpdated(i);
+        value.name = NavName(i);
+        value.value = NavValue(i);
+        value.stdDev = NavStdDev(i);
+        value.time = m_observationTime;
+    }
+    FillMotionSlot();
+}
+
 // Positions.
 
 int CANPP::GetPosObsCount()
@@ -260,7 +290,7 @@ int CANPP::GetPosObsCount()
     return 0;
 }
 
-bool CANPP::IsPosObsUpdated(int index)
+bool CANPP::PositionUpdated(int index) const
 {
     switch (index)
     {
@@ -277,7 +307,7 @@ bool CANPP::IsPosObsUpdated(int index)
     }
 }
 
-CString CANPP::GetPosObsName(int index)
+CString CANPP::PositionName(int index) const
 {
     switch (index)
     {
@@ -324,37 +354,7 @@ double CANPP::PositionField(int index, int field, bool stdDev) const
     return field < 2 ? value * kDegrees : value;
 }
 
-double CANPP::GetLatitude(int index)
-{
-    return PositionField(index, 0, false);
-}
-
-double CANPP::GetLongitude(int index)
-{
-    return PositionField(index, 1, false);
-}
-
-double CANPP::GetHeight(int index)
-{
-    return PositionField(index, 2, false);
-}
-
-double CANPP::GetLatitudeStdDev(int index)
-{
-    return PositionField(index, 0, true);
-}
-
-double CANPP::GetLongitudeStdDev(int index)
-{
-    return PositionField(index, 1, true);
-}
-
-double CANPP::GetHeightStdDev(int index)
-{
-    return PositionField(index, 2, true);
-}
-
-int CANPP::GetFixQuality(int index)
+int CANPP::FixQuality(int index) const
 {
     switch (index)
     {
@@ -381,18 +381,18 @@ constexpr std::array<const char*, 24> kNavNames{
     "FILSTAT_23", "INTER_TEMP", "PRES_DEPTH", "WATER_TEMP", "SV",    "PRESSURE", "PRESS_TEMP", "DEBUG_INFO"};
 } // namespace
 
-CString CANPP::GetNavObsName(int index)
+CString CANPP::NavName(int index) const
 {
     if (index == 3)
         return Formatted("24%03d", Tracking().U16(0));
     if (index == 4)
         return Formatted("%d", Remote().U16(0));
-    if (index < 0 || index >= GetNavObsCount())
+    if (index < 0 || index >= kNavCount)
         return CString();
     return CString(kNavNames[static_cast<size_t>(index)]);
 }
 
-double CANPP::GetNavObsValue(int index)
+double CANPP::NavValue(int index) const
 {
     const FieldReader status(m_status, false);
     if (index >= 5 && index <= 11)
@@ -428,7 +428,7 @@ double CANPP::GetNavObsValue(int index)
     }
 }
 
-double CANPP::GetNavObsStdDev(int index)
+double CANPP::NavStdDev(int index) const
 {
     switch (index)
     {
@@ -454,7 +454,7 @@ double CANPP::GetNavObsStdDev(int index)
     }
 }
 
-bool CANPP::IsNavObsUpdated(int index)
+bool CANPP::NavUpdated(int index) const
 {
     const bool state = (m_dwReceived & kState) != 0;
     const bool sensors = (m_dwReceived & kSensors) != 0;
@@ -484,41 +484,23 @@ bool CANPP::IsNavObsUpdated(int index)
 
 // Motion.
 
-double CANPP::GetRoll(int)
+void CANPP::FillMotionSlot()
 {
-    return State().F32(68) * kDegrees;
-}
-
-double CANPP::GetPitch(int)
-{
-    return State().F32(72) * kDegrees;
-}
-
-double CANPP::GetRollStdDev(int)
-{
-    const double sd = m_bSpatial ? FieldReader(m_attitudeStdDev, false).F32(0) : State().F32(104);
-    return Signed(sd * kDegrees, Bit(FilterStatus(), 0));
-}
-
-double CANPP::GetPitchStdDev(int)
-{
-    const double sd = m_bSpatial ? FieldReader(m_attitudeStdDev, false).F32(4) : State().F32(108);
-    return Signed(sd * kDegrees, Bit(FilterStatus(), 0));
-}
-
-double CANPP::GetHeave(int)
-{
-    return FieldReader(m_heave, false).F32(0);
-}
-
-double CANPP::GetHeaveStdDev(int)
-{
-    return Bit(FilterStatus(), 1) ? 0.0 : -1.0;
-}
-
-bool CANPP::IsVruObsUpdated(int)
-{
-    return (m_dwReceived & (m_bSpatial ? kSensors : kState)) != 0;
+    Vek::obs::VruSlot& motion = m_vruSlots[0];
+    const FieldReader attitudeStdDev(m_attitudeStdDev, false);
+    const bool attitudeValid = Bit(FilterStatus(), 0);
+    motion.updated = (m_dwReceived & (m_bSpatial ? kSensors : kState)) != 0;
+    motion.hasRoll = motion.hasPitch = true;
+    motion.roll = State().F32(68) * kDegrees;
+    motion.pitch = State().F32(72) * kDegrees;
+    motion.rollStdDev =
+        Signed((m_bSpatial ? attitudeStdDev.F32(0) : State().F32(104)) * kDegrees, attitudeValid);
+    motion.pitchStdDev =
+        Signed((m_bSpatial ? attitudeStdDev.F32(4) : State().F32(108)) * kDegrees, attitudeValid);
+    motion.hasHeave = m_bSpatial;
+    motion.heave = FieldReader(m_heave, false).F32(0);
+    motion.heaveStdDev = Bit(FilterStatus(), 1) ? 0.0 : -1.0;
+    motion.time = m_observationTime;
 }
 
 // USBL targets.

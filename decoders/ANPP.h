@@ -2,24 +2,26 @@
 // families: vessel, own, beacon and remote positions, navigation values, motion and beacon solutions.
 #pragma once
 
-#include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/CBaseDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
-#include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ITargetObsDecoder.h"
 #include "obs/interfaces/IUsblTargetDecoder.h"
-#include "obs/interfaces/IVruObsDecoder.h"
+#include "obs/slots/NavObsStore.h"
+#include "obs/slots/PosObsStore.h"
+#include "obs/slots/VruObsStore.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 
+// Positions, navigation values and motion are filled into their slots after every decode and reset; the
+// USBL and target getters read the stored packets.
 class CANPP : public CBaseDecoder,
-              public INavObsDecoder,
-              public Vek::decoders::GeographicPosObs,
-              public IVruObsDecoder,
+              public Vek::obs::NavObsStore<24>,
+              public Vek::obs::PosObsStore<4>,
+              public Vek::obs::VruObsStore<1>,
               public IUsblTargetDecoder,
               public ITargetObsDecoder
 {
@@ -27,6 +29,9 @@ public:
     static constexpr int kHeaderLength = 5;
     // Header and the largest data length.
     static constexpr int kMaxPacketLength = kHeaderLength + 255;
+    static constexpr int kNavCount = 24;
+    // 0 vessel, 1 tracking device, 2 beacon, 3 remote system.
+    static constexpr int kPositionCount = 4;
 
     // Received flags, one per packet kind.
     static constexpr uint32_t kState = 1;
@@ -61,44 +66,9 @@ public:
     // CRC-16/CCITT-FALSE.
     static uint16_t Crc(std::span<const uint8_t> bytes);
 
-    // INavObsDecoder.
-    int GetNavObsCount() override { return 24; }
-    CString GetNavObsName(int index) override;
-    double GetNavObsValue(int index) override;
-    double GetNavObsStdDev(int index) override;
-    SYSTEMTIME GetNavObsTime(int) override { return m_observationTime; }
-    bool IsNavObsUpdated(int index) override;
-
-    // IPosObsDecoder: 0 vessel, 1 tracking device, 2 beacon, 3 remote system.
+    // The positions held: the vessel's alone once a state packet came, else those of the tracking or
+    // remote packets.
     int GetPosObsCount() override;
-    bool IsPosObsUpdated(int index) override;
-    CString GetPosObsName(int index) override;
-    double GetLatitude(int index) override;
-    double GetLongitude(int index) override;
-    double GetHeight(int index) override;
-    int GetFixQuality(int index) override;
-    double GetPositionStdDev(int) override { return 0.0; }
-    double GetCorrectionAge(int) override { return 0.0; }
-    double GetLatitudeStdDev(int index) override;
-    double GetLongitudeStdDev(int index) override;
-    double GetHeightStdDev(int index) override;
-    SYSTEMTIME GetPosObsTime(int) override { return m_observationTime; }
-    SYSTEMTIME GetPosObsGpsTime(int) override { return m_observationTime; }
-
-    // IVruObsDecoder.
-    int GetVruObsCount() override { return 1; }
-    CString GetVruObsName(int) override { return CString(); }
-    bool HasRoll(int) override { return true; }
-    double GetRoll(int) override;
-    double GetRollStdDev(int) override;
-    bool HasPitch(int) override { return true; }
-    double GetPitch(int) override;
-    double GetPitchStdDev(int) override;
-    bool HasHeave(int) override { return m_bSpatial; }
-    double GetHeave(int) override;
-    double GetHeaveStdDev(int) override;
-    SYSTEMTIME GetVruObsTime(int) override { return m_observationTime; }
-    bool IsVruObsUpdated(int) override;
 
     // IUsblTargetDecoder: 0 and 1 the corrected solution, 2 the raw one.
     int GetUsblTargetCount() override { return 3; }
@@ -160,6 +130,15 @@ private:
     Vek::framing::FieldReader PositionStore(int index) const;
     // Latitude (0), longitude (1) or height (2) of a position, or with stdDev its standard deviation.
     double PositionField(int index, int field, bool stdDev) const;
+    void FillSlots();
+    void FillMotionSlot();
+    bool PositionUpdated(int index) const;
+    CString PositionName(int index) const;
+    int FixQuality(int index) const;
+    CString NavName(int index) const;
+    double NavValue(int index) const;
+    double NavStdDev(int index) const;
+    bool NavUpdated(int index) const;
     Vek::framing::FieldReader State() const { return {m_state, false}; }
     Vek::framing::FieldReader Tracking() const { return {m_tracking, false}; }
     Vek::framing::FieldReader Remote() const { return {m_remote, false}; }

@@ -147,6 +147,7 @@ CGSOF::CGSOF(double leapSeconds, int maxPositionRate)
       m_dMinPositionInterval(maxPositionRate != 0 ? 0.999 / maxPositionRate : 0.0)
 {
     SetPattern(&kStx, 1);
+    NameSlots();
     Reset();
 }
 
@@ -166,6 +167,7 @@ void CGSOF::Reset()
     m_ins.fill(InsNavigation{});
     m_record70 = LatLonHeight{};
     m_positionUpdated.fill(false);
+    FillSlots();
 }
 
 SYSTEMTIME CGSOF::GpsToSystemTime(uint16_t week, uint32_t milliseconds, double leapSeconds)
@@ -176,6 +178,13 @@ SYSTEMTIME CGSOF::GpsToSystemTime(uint16_t week, uint32_t milliseconds, double l
 }
 
 bool CGSOF::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    const bool decoded = DecodePacket(dataTime, useMessageTime);
+    FillSlots();
+    return decoded;
+}
+
+bool CGSOF::DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     if (m_eDecodeState == 0)
     {
@@ -384,91 +393,6 @@ int CGSOF::FirstInsPresent() const
     return -1;
 }
 
-bool CGSOF::IsPosObsUpdated(int index)
-{
-    return index >= 0 && index < kPositionCount && m_positionUpdated[index];
-}
-
-CString CGSOF::GetPosObsName(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return CString(kInsNames[index]);
-    if (index == 4)
-        return CString("02");
-    if (index == 5)
-        return CString("70");
-    return CString();
-}
-
-double CGSOF::GetLatitude(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_ins[index].latitude;
-    return index == 4 ? m_latLonHeight.latitude : index == 5 ? m_record70.latitude : 0.0;
-}
-
-double CGSOF::GetLongitude(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_ins[index].longitude;
-    return index == 4 ? m_latLonHeight.longitude : index == 5 ? m_record70.longitude : 0.0;
-}
-
-double CGSOF::GetHeight(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_ins[index].altitude;
-    return index == 4 ? m_latLonHeight.height : index == 5 ? m_record70.height : 0.0;
-}
-
-int CGSOF::GetFixQuality(int index)
-{
-    return index >= 0 && index < kInsCount ? m_ins[index].gnssQuality : 0;
-}
-
-double CGSOF::GetPositionStdDev(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return Hypot(m_rms[index].positionNorth, m_rms[index].positionEast);
-    return index == 4 ? m_sigma.rms : 0.0;
-}
-
-double CGSOF::GetLatitudeStdDev(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_rms[index].positionNorth;
-    return index == 4 ? m_sigma.sigmaNorth : 0.0;
-}
-
-double CGSOF::GetLongitudeStdDev(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_rms[index].positionEast;
-    return index == 4 ? m_sigma.sigmaEast : 0.0;
-}
-
-double CGSOF::GetHeightStdDev(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_rms[index].positionDown;
-    return index == 4 ? m_sigma.sigmaUp : 0.0;
-}
-
-double CGSOF::GetErrorEllipseMajor(int index)
-{
-    return index == 4 ? m_sigma.semiMajor : 0.0;
-}
-
-double CGSOF::GetErrorEllipseMinor(int index)
-{
-    return index == 4 ? m_sigma.semiMinor : 0.0;
-}
-
-double CGSOF::GetErrorEllipseOrientation(int index)
-{
-    return index == 4 ? m_sigma.orientation : 0.0;
-}
-
 int CGSOF::GetNavObsCount()
 {
     for (int i = kInsCount - 1; i >= 0; --i)
@@ -477,194 +401,177 @@ int CGSOF::GetNavObsCount()
     return 13;
 }
 
-CString CGSOF::GetNavObsName(int index)
+void CGSOF::NameSlots()
 {
     static const char* const kFixed[13] = {
         "RCV_STATUS",  "INS_QUAL",  "GNSS_QUAL",   "NR_SV",     "POS_FLAG1", "POS_FLAG2", "INIT_COUNT",
         "08TOT_SPEED", "08HEADING", "08VER_SPEED", "27HEADING", "BATTERY",   "HOURS_LEFT"};
-    if (index < 0 || index >= kNavCount)
-        return CString();
-    if (index < 13)
-        return CString(kFixed[index]);
-    CString name(kInsNames[(index - 13) / 13]);
-    name += kBlockSuffixes[(index - 13) % 13];
-    return name;
+    for (int i = 0; i < kInsCount; ++i)
+        m_posSlots[i].name = m_vruSlots[i].name = CString(kInsNames[i]);
+    m_posSlots[4].name = CString("02");
+    m_posSlots[5].name = CString("70");
+    m_vruSlots[4].name = CString("27");
+    for (int i = 0; i < kNavCount; ++i)
+    {
+        if (i < 13)
+            m_navSlots[i].name = CString(kFixed[i]);
+        else
+        {
+            m_navSlots[i].name = CString(kInsNames[(i - 13) / 13]);
+            m_navSlots[i].name += kBlockSuffixes[(i - 13) % 13];
+        }
+    }
 }
 
-double CGSOF::GetNavObsValue(int index)
+void CGSOF::FillSlots()
+{
+    FillPositionSlots();
+    FillNavigationSlots();
+    FillMotionSlots();
+    FillTimeTagSlot();
+}
+
+void CGSOF::FillPositionSlots()
+{
+    for (int i = 0; i < kInsCount; ++i)
+    {
+        Vek::obs::PosSlot& p = m_posSlots[i];
+        const InsRms& r = m_rms[i];
+        p.latitude = m_ins[i].latitude;
+        p.longitude = m_ins[i].longitude;
+        p.height = m_ins[i].altitude;
+        p.fixQuality = m_ins[i].gnssQuality;
+        p.stdDev = Hypot(r.positionNorth, r.positionEast);
+        p.latitudeStdDev = r.positionNorth;
+        p.longitudeStdDev = r.positionEast;
+        p.heightStdDev = r.positionDown;
+    }
+    Vek::obs::PosSlot& record2 = m_posSlots[4];
+    record2.latitude = m_latLonHeight.latitude;
+    record2.longitude = m_latLonHeight.longitude;
+    record2.height = m_latLonHeight.height;
+    record2.stdDev = m_sigma.rms;
+    record2.latitudeStdDev = m_sigma.sigmaNorth;
+    record2.longitudeStdDev = m_sigma.sigmaEast;
+    record2.heightStdDev = m_sigma.sigmaUp;
+    record2.ellipseMajor = m_sigma.semiMajor;
+    record2.ellipseMinor = m_sigma.semiMinor;
+    record2.ellipseOrientation = m_sigma.orientation;
+    m_posSlots[5].latitude = m_record70.latitude;
+    m_posSlots[5].longitude = m_record70.longitude;
+    m_posSlots[5].height = m_record70.height;
+    for (int i = 0; i < kPositionCount; ++i)
+    {
+        m_posSlots[i].updated = m_positionUpdated[i];
+        m_posSlots[i].time = m_observationTime;
+    }
+}
+
+void CGSOF::FillNavigationSlots()
 {
     const int first = FirstInsPresent();
-    switch (index)
+    const double fixed[13] = {static_cast<double>(m_header.status),
+                              first < 0 ? 0.0 : m_ins[first].alignment,
+                              first < 0 ? 0.0 : m_ins[first].gnssQuality,
+                              static_cast<double>(m_positionTime.satellites),
+                              static_cast<double>(m_positionTime.flags1),
+                              static_cast<double>(m_positionTime.flags2),
+                              static_cast<double>(m_positionTime.initCount),
+                              m_velocity.speed,
+                              m_velocity.heading,
+                              m_velocity.verticalVelocity,
+                              m_attitude.yaw,
+                              static_cast<double>(m_battery.percent),
+                              m_battery.hoursLeft};
+    const bool velocity = (m_received & kBitVelocity) != 0 && (m_velocity.flags & 1) != 0;
+    const bool positionTime = (m_received & kBitPositionTime) != 0;
+    const bool insAny = (m_received & kBitInsAny) != 0;
+    const bool battery = (m_received & kBitBattery) != 0;
+    const bool fixedUpdated[13] = {true,         insAny,       insAny,   positionTime, positionTime,
+                                   positionTime, positionTime, velocity, velocity,     velocity,
+                                   (m_received & kBitAttitude) != 0 && (m_attitude.flags & 4) != 0,
+                                   battery,      battery};
+    for (int i = 0; i < 13; ++i)
     {
-    case 0:
-        return m_header.status;
-    case 1:
-        return first < 0 ? 0.0 : m_ins[first].alignment;
-    case 2:
-        return first < 0 ? 0.0 : m_ins[first].gnssQuality;
-    case 3:
-        return m_positionTime.satellites;
-    case 4:
-        return m_positionTime.flags1;
-    case 5:
-        return m_positionTime.flags2;
-    case 6:
-        return m_positionTime.initCount;
-    case 7:
-        return m_velocity.speed;
-    case 8:
-        return m_velocity.heading;
-    case 9:
-        return m_velocity.verticalVelocity;
-    case 10:
-        return m_attitude.yaw;
-    case 11:
-        return m_battery.percent;
-    case 12:
-        return m_battery.hoursLeft;
-    default:
-        break;
+        m_navSlots[i].value = fixed[i];
+        m_navSlots[i].stdDev = 0.0;
+        m_navSlots[i].updated = fixedUpdated[i];
     }
-    if (index < 13 || index >= kNavCount)
-        return 0.0;
-    const InsNavigation& r = m_ins[(index - 13) / 13];
-    const double values[13] = {r.heading,       r.totalSpeed,    r.trackAngle,   r.velocityDown,
-                               r.velocityNorth, r.velocityEast,  r.velocityDown, r.accelerationX,
-                               r.accelerationY, r.accelerationZ, r.rateX,        r.rateY,
-                               r.rateZ};
-    return values[(index - 13) % 13];
-}
+    m_navSlots[0].stdDev = m_header.transmission;
+    for (int i = 7; i <= 9; ++i)
+        m_navSlots[i].stdDev = m_velocity.flags;
+    m_navSlots[10].stdDev = m_attitude.yawVariance * kDegreesPerRadian;
 
-double CGSOF::GetNavObsStdDev(int index)
-{
-    switch (index)
+    for (int ins = 0; ins < kInsCount; ++ins)
     {
-    case 0:
-        return m_header.transmission;
-    case 7:
-    case 8:
-    case 9:
-        return m_velocity.flags;
-    case 10:
-        return m_attitude.yawVariance * kDegreesPerRadian;
-    default:
-        break;
+        const InsNavigation& n = m_ins[ins];
+        const InsRms& r = m_rms[ins];
+        const double values[13] = {n.heading,       n.totalSpeed,    n.trackAngle,   n.velocityDown,
+                                   n.velocityNorth, n.velocityEast,  n.velocityDown, n.accelerationX,
+                                   n.accelerationY, n.accelerationZ, n.rateX,        n.rateY,
+                                   n.rateZ};
+        const double stdDevs[13] = {r.heading,       Hypot(r.velocityNorth, r.velocityEast),
+                                    0.0,             r.velocityDown,
+                                    r.velocityNorth, r.velocityEast,
+                                    r.velocityDown,  0.0,
+                                    0.0,             0.0,
+                                    0.0,             0.0,
+                                    0.0};
+        const bool updated = (m_received & kInsBits[ins]) != 0;
+        for (int k = 0; k < 13; ++k)
+        {
+            Vek::obs::NavSlot& slot = m_navSlots[13 + 13 * ins + k];
+            slot.value = values[k];
+            slot.stdDev = stdDevs[k];
+            slot.updated = updated;
+        }
     }
-    if (index < 13 || index >= kNavCount)
-        return 0.0;
-    const InsRms& r = m_rms[(index - 13) / 13];
-    switch ((index - 13) % 13)
+    for (Vek::obs::NavSlot& slot : m_navSlots)
+        slot.time = m_observationTime;
+}
+
+void CGSOF::FillMotionSlots()
+{
+    for (int i = 0; i < kInsCount; ++i)
     {
-    case 0:
-        return r.heading;
-    case 1:
-        return Hypot(r.velocityNorth, r.velocityEast);
-    case 3:
-    case 6:
-        return r.velocityDown;
-    case 4:
-        return r.velocityNorth;
-    case 5:
-        return r.velocityEast;
-    default:
-        return 0.0;
+        Vek::obs::VruSlot& v = m_vruSlots[i];
+        v.roll = m_ins[i].roll;
+        v.rollStdDev = m_rms[i].roll;
+        v.pitch = m_ins[i].pitch;
+        v.pitchStdDev = m_rms[i].pitch;
+        v.hasHeave = i >= 1;
+        v.heave = i >= 1 ? m_ins[i].heave : 0.0;
+        v.heaveStdDev = i >= 1 ? m_rms[i].heave : 0.0;
+        v.updated = (m_received & kInsBits[i]) != 0;
+    }
+    Vek::obs::VruSlot& attitude = m_vruSlots[4];
+    attitude.roll = m_attitude.roll;
+    attitude.rollStdDev = m_attitude.rollVariance * kDegreesPerRadian;
+    attitude.pitch = m_attitude.pitch;
+    attitude.pitchStdDev = m_attitude.pitchVariance * kDegreesPerRadian;
+    attitude.updated = (m_received & kBitAttitude) != 0;
+    for (Vek::obs::VruSlot& slot : m_vruSlots)
+    {
+        slot.hasRoll = slot.hasPitch = true;
+        slot.time = m_observationTime;
     }
 }
 
-bool CGSOF::IsNavObsUpdated(int index)
+void CGSOF::FillTimeTagSlot()
 {
-    if (index == 0)
-        return true;
-    if (index == 1 || index == 2)
-        return (m_received & kBitInsAny) != 0;
-    if (index >= 3 && index <= 6)
-        return (m_received & kBitPositionTime) != 0;
-    if (index >= 7 && index <= 9)
-        return (m_received & kBitVelocity) != 0 && (m_velocity.flags & 1) != 0;
-    if (index == 10)
-        return (m_received & kBitAttitude) != 0 && (m_attitude.flags & 4) != 0;
-    if (index == 11 || index == 12)
-        return (m_received & kBitBattery) != 0;
-    if (index >= 13 && index < kNavCount)
-        return (m_received & kInsBits[(index - 13) / 13]) != 0;
-    return false;
-}
-
-CString CGSOF::GetVruObsName(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return CString(kInsNames[index]);
-    return index == 4 ? CString("27") : CString();
-}
-
-double CGSOF::GetRoll(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_ins[index].roll;
-    return index == 4 ? m_attitude.roll : 0.0;
-}
-
-double CGSOF::GetRollStdDev(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_rms[index].roll;
-    return index == 4 ? m_attitude.rollVariance * kDegreesPerRadian : 0.0;
-}
-
-double CGSOF::GetPitch(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_ins[index].pitch;
-    return index == 4 ? m_attitude.pitch : 0.0;
-}
-
-double CGSOF::GetPitchStdDev(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return m_rms[index].pitch;
-    return index == 4 ? m_attitude.pitchVariance * kDegreesPerRadian : 0.0;
-}
-
-double CGSOF::GetHeave(int index)
-{
-    return index >= 1 && index < kInsCount ? m_ins[index].heave : 0.0;
-}
-
-double CGSOF::GetHeaveStdDev(int index)
-{
-    return index >= 1 && index < kInsCount ? m_rms[index].heave : 0.0;
-}
-
-bool CGSOF::IsVruObsUpdated(int index)
-{
-    if (index >= 0 && index < kInsCount)
-        return (m_received & kInsBits[index]) != 0;
-    return index == 4 && (m_received & kBitAttitude) != 0;
-}
-
-bool CGSOF::IsTimeTagValid(int)
-{
-    return (m_received & kBitCurrentTime) != 0 && (m_currentTime.flags & 1) != 0;
-}
-
-SYSTEMTIME CGSOF::GetTimeTag(int)
-{
+    Vek::obs::TimeTagSlot& tag = m_timeTagSlots[0];
+    tag.valid = (m_received & kBitCurrentTime) != 0 && (m_currentTime.flags & 1) != 0;
     const double offset = (m_currentTime.flags & 2) != 0 ? m_currentTime.utcOffset : m_dLeapSeconds;
-    return GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, offset);
-}
-
-CString CGSOF::GetTimeTagText(int index)
-{
-    CString text;
-    if (!IsTimeTagValid(index))
-        return text;
+    tag.time = GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, offset);
+    tag.text = CString();
+    if (!tag.valid)
+        return;
     const SYSTEMTIME utc =
         GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, m_currentTime.utcOffset);
-    text.Format("[#%02d wk %d, sec %.2lf, leap %d sec, flags: %s, %s UTC]\n", 16, m_currentTime.week,
-                m_currentTime.milliseconds * 0.001, m_currentTime.utcOffset,
-                ToBinaryString(m_currentTime.flags).c_str(),
-                static_cast<const char*>(SystemTimeOfDayText(utc, 1, ':')));
-    return text;
+    tag.text.Format("[#%02d wk %d, sec %.2lf, leap %d sec, flags: %s, %s UTC]\n", 16, m_currentTime.week,
+                    m_currentTime.milliseconds * 0.001, m_currentTime.utcOffset,
+                    ToBinaryString(m_currentTime.flags).c_str(),
+                    static_cast<const char*>(SystemTimeOfDayText(utc, 1, ':')));
 }
 
 std::unique_ptr<CBaseDecoder> CGSOF::Make(const Vek::framing::StreamDecoderSettings& settings)

@@ -3,13 +3,13 @@
 // observations and one time tag.
 #pragma once
 
-#include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
-#include "obs/interfaces/INavObsDecoder.h"
-#include "obs/interfaces/ITimetagDecoder.h"
-#include "obs/interfaces/IVruObsDecoder.h"
+#include "obs/slots/NavObsStore.h"
+#include "obs/slots/PosObsStore.h"
+#include "obs/slots/TimeTagStore.h"
+#include "obs/slots/VruObsStore.h"
 
 #include <array>
 #include <cstdint>
@@ -136,18 +136,24 @@ inline constexpr std::array<uint32_t, kInsCount> kRmsBits{4096, 16384, 65536, 26
 
 // The largest report: every page index with its largest page. A longer joined report is garbage.
 inline constexpr size_t kMaxReportSize = 256 * 252;
+
+inline constexpr size_t kPositionSlots = 6;
+inline constexpr size_t kNavSlots = 65;
+inline constexpr size_t kVruSlots = 6;
 } // namespace Vek::decoders::gsof
 
+// The slots are filled from the decoded records after every packet and every reset; only the count of
+// navigation values, which follows the INS solutions present, is computed when asked.
 class CGSOF : public CPatternDecoder,
-              public INavObsDecoder,
-              public Vek::decoders::GeographicPosObs,
-              public IVruObsDecoder,
-              public ITimetagDecoder
+              public Vek::obs::NavObsStore<Vek::decoders::gsof::kNavSlots>,
+              public Vek::obs::PosObsStore<Vek::decoders::gsof::kPositionSlots>,
+              public Vek::obs::VruObsStore<Vek::decoders::gsof::kVruSlots>,
+              public Vek::obs::TimeTagStore<1>
 {
 public:
-    static constexpr int kPositionCount = 6;
-    static constexpr int kNavCount = 65;
-    static constexpr int kVruCount = 6;
+    static constexpr int kPositionCount = static_cast<int>(Vek::decoders::gsof::kPositionSlots);
+    static constexpr int kNavCount = static_cast<int>(Vek::decoders::gsof::kNavSlots);
+    static constexpr int kVruCount = static_cast<int>(Vek::decoders::gsof::kVruSlots);
 
     CGSOF(double leapSeconds, int maxPositionRate);
 
@@ -172,53 +178,7 @@ public:
     // The record bytes joined so far of the report being received.
     size_t PendingReportSize() const { return m_report.size(); }
 
-    // IPosObsDecoder
-    int GetPosObsCount() override { return kPositionCount; }
-    bool IsPosObsUpdated(int index) override;
-    CString GetPosObsName(int index) override;
-    double GetLatitude(int index) override;
-    double GetLongitude(int index) override;
-    double GetHeight(int index) override;
-    int GetFixQuality(int index) override;
-    double GetPositionStdDev(int index) override;
-    double GetCorrectionAge(int) override { return 0.0; }
-    double GetLatitudeStdDev(int index) override;
-    double GetLongitudeStdDev(int index) override;
-    double GetHeightStdDev(int index) override;
-    double GetErrorEllipseMajor(int index) override;
-    double GetErrorEllipseMinor(int index) override;
-    double GetErrorEllipseOrientation(int index) override;
-    SYSTEMTIME GetPosObsTime(int) override { return m_observationTime; }
-
-    // INavObsDecoder
     int GetNavObsCount() override;
-    CString GetNavObsName(int index) override;
-    double GetNavObsValue(int index) override;
-    double GetNavObsStdDev(int index) override;
-    SYSTEMTIME GetNavObsTime(int) override { return m_observationTime; }
-    bool IsNavObsUpdated(int index) override;
-
-    // IVruObsDecoder
-    int GetVruObsCount() override { return kVruCount; }
-    CString GetVruObsName(int index) override;
-    bool HasRoll(int) override { return true; }
-    double GetRoll(int index) override;
-    double GetRollStdDev(int index) override;
-    bool HasPitch(int) override { return true; }
-    double GetPitch(int index) override;
-    double GetPitchStdDev(int index) override;
-    bool HasHeave(int index) override { return index >= 1 && index <= 3; }
-    double GetHeave(int index) override;
-    double GetHeaveStdDev(int index) override;
-    SYSTEMTIME GetVruObsTime(int) override { return m_observationTime; }
-    bool IsVruObsUpdated(int index) override;
-
-    // ITimetagDecoder
-    int GetTimeTagCount() override { return 1; }
-    CString GetTimeTagName(int) override { return CString(); }
-    bool IsTimeTagValid(int) override;
-    SYSTEMTIME GetTimeTag(int) override;
-    CString GetTimeTagText(int index) override;
 
     int m_eDecodeState = 0;
     CEndianReader m_reader{1};
@@ -240,11 +200,18 @@ public:
     Vek::decoders::gsof::LatLonHeight m_record70;
 
 private:
+    bool DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime);
     // Decodes one record whose data runs to the end of the report; false when its fields do not fit.
     bool DecodeRecord(BYTE type, std::span<const BYTE> data);
     void SetReportTime(uint16_t week, uint32_t milliseconds);
     // Applies the rate limit once per report, so that repeated questions give the same answer.
     void EvaluatePositionUpdates();
+    void NameSlots();
+    void FillSlots();
+    void FillPositionSlots();
+    void FillNavigationSlots();
+    void FillMotionSlots();
+    void FillTimeTagSlot();
     bool PassesRateLimit(int index, uint32_t milliseconds);
     // The INS record that gives the alignment and GNSS quality: the first present; -1 for none.
     int FirstInsPresent() const;

@@ -32,6 +32,10 @@ double ReadDouble(const std::string& text)
 
 CIXSeaNmea::CIXSeaNmea()
 {
+    for (size_t i = 0; i < m_navSlots.size(); ++i)
+        m_navSlots[i].name = CString(kNavNames[i]);
+    for (size_t i = 0; i < m_vruSlots.size(); ++i)
+        m_vruSlots[i].name = CString(kVruNames[i]);
     CBaseDecoder::Reset();
     ClearValues();
     const BYTE dollar = '$';
@@ -56,6 +60,7 @@ void CIXSeaNmea::ClearValues()
     m_dHeaveLever = m_dSurgeLever = m_dSwayLever = 0.0;
     m_dHeaveSpeed = m_dSurgeSpeed = m_dSwaySpeed = m_dHeadingRot = 0.0;
     m_strSentence = CString();
+    FillSlots();
 }
 
 bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
@@ -92,6 +97,7 @@ bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             break;
     }
     m_bMessageDecoded = accepted;
+    FillSlots();
     return accepted;
 }
 
@@ -200,60 +206,36 @@ double CIXSeaNmea::StatusStdDev(int status)
     }
 }
 
-CString CIXSeaNmea::GetNavObsName(int index)
+void CIXSeaNmea::FillSlots()
 {
-    return index >= 0 && index < 12 ? CString(kNavNames[index]) : CString();
-}
-
-double CIXSeaNmea::GetNavObsValue(int index)
-{
-    switch (index)
+    const double heading = StatusStdDev(m_nHeadingStatus);
+    const double heave = StatusStdDev(m_nHeaveStatus);
+    const double values[12] = {m_dHeading,    m_dHeave,      m_dHeaveLever, m_dSurgeLever,
+                               m_dSwayLever,  m_dHeaveSpeed, m_dSurgeSpeed, m_dSwaySpeed,
+                               m_dHeadingRot, m_dHeading,    m_dHeading,    m_dHeading};
+    for (size_t i = 0; i < m_navSlots.size(); ++i)
     {
-    case 0:
-    case 9:
-    case 10:
-    case 11:
-        return m_dHeading;
-    case 1:
-        return m_dHeave;
-    case 2:
-        return m_dHeaveLever;
-    case 3:
-        return m_dSurgeLever;
-    case 4:
-        return m_dSwayLever;
-    case 5:
-        return m_dHeaveSpeed;
-    case 6:
-        return m_dSurgeSpeed;
-    case 7:
-        return m_dSwaySpeed;
-    case 8:
-        return m_dHeadingRot;
-    default:
-        return 0.0;
+        Vek::obs::NavSlot& slot = m_navSlots[i];
+        slot.updated = true;
+        slot.value = values[i];
+        slot.stdDev = i >= 1 && i <= 7 ? heave : heading;
+        slot.time = m_dataTime;
     }
-}
-
-double CIXSeaNmea::GetNavObsStdDev(int index)
-{
-    if (index == 0 || (index >= 8 && index <= 11))
-        return StatusStdDev(m_nHeadingStatus);
-    if (index >= 1 && index <= 7)
-        return StatusStdDev(m_nHeaveStatus);
-    return -1.0;
-}
-
-CString CIXSeaNmea::GetVruObsName(int index)
-{
-    return index >= 0 && index < 8 ? CString(kVruNames[index]) : CString();
-}
-
-double CIXSeaNmea::GetHeave(int index)
-{
-    if (index < 0 || index > 7)
-        return 0.0;
-    return index % 2 == 0 ? m_dHeave : m_dHeaveLever;
+    for (size_t i = 0; i < m_vruSlots.size(); ++i)
+    {
+        Vek::obs::VruSlot& slot = m_vruSlots[i];
+        slot.hasRoll = m_nRollStatus != 0;
+        slot.roll = m_dRoll;
+        slot.rollStdDev = StatusStdDev(m_nRollStatus);
+        slot.hasPitch = m_nPitchStatus != 0;
+        slot.pitch = m_dPitch;
+        slot.pitchStdDev = StatusStdDev(m_nPitchStatus);
+        slot.hasHeave = m_nHeaveStatus != 0;
+        slot.heave = i % 2 == 0 ? m_dHeave : m_dHeaveLever;
+        slot.heaveStdDev = heave;
+        slot.updated = slot.hasRoll || slot.hasPitch || slot.hasHeave;
+        slot.time = m_dataTime;
+    }
 }
 
 std::unique_ptr<CBaseDecoder> CIXSeaNmea::Make(const Vek::framing::StreamDecoderSettings&)

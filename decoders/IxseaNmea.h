@@ -4,15 +4,17 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
-#include "obs/interfaces/INavObsDecoder.h"
-#include "obs/interfaces/IVruObsDecoder.h"
+#include "obs/slots/NavObsStore.h"
+#include "obs/slots/VruObsStore.h"
 #include "platform/mfc/CString.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-class CIXSeaNmea : public CPatternDecoder, public INavObsDecoder, public IVruObsDecoder
+// Twelve navigation values and eight motion slots of the same roll and pitch, filled from the sentence
+// after every decode and reset.
+class CIXSeaNmea : public CPatternDecoder, public Vek::obs::NavObsStore<12>, public Vek::obs::VruObsStore<8>
 {
 public:
     static constexpr int kMaxSentenceLength = 256;
@@ -40,28 +42,15 @@ public:
     // "T" 1, "E" 2, "I" 3, anything else 0.
     static int ParseStatus(const CString& text);
 
-    // INavObsDecoder: twelve slots.
-    int GetNavObsCount() override { return 12; }
-    CString GetNavObsName(int index) override;
-    double GetNavObsValue(int index) override;
-    double GetNavObsStdDev(int index) override;
-    SYSTEMTIME GetNavObsTime(int) override { return m_dataTime; }
+    // Every value counts as updated and an index outside the twelve has a standard deviation of -1; roll
+    // and pitch are the sentence's one pair at any index.
     bool IsNavObsUpdated(int) override { return true; }
-
-    // IVruObsDecoder: eight slots of the same roll and pitch.
-    int GetVruObsCount() override { return 8; }
-    CString GetVruObsName(int index) override;
-    bool HasRoll(int) override { return m_nRollStatus != 0; }
+    double GetNavObsStdDev(int index) override
+    {
+        return index >= 0 && index < GetNavObsCount() ? NavSlotAt(index).stdDev : -1.0;
+    }
     double GetRoll(int) override { return m_dRoll; }
-    double GetRollStdDev(int) override { return StatusStdDev(m_nRollStatus); }
-    bool HasPitch(int) override { return m_nPitchStatus != 0; }
     double GetPitch(int) override { return m_dPitch; }
-    double GetPitchStdDev(int) override { return StatusStdDev(m_nPitchStatus); }
-    bool HasHeave(int) override { return m_nHeaveStatus != 0; }
-    double GetHeave(int index) override;
-    double GetHeaveStdDev(int) override { return StatusStdDev(m_nHeaveStatus); }
-    SYSTEMTIME GetVruObsTime(int) override { return m_dataTime; }
-    bool IsVruObsUpdated(int index) override { return HasRoll(index) || HasPitch(index) || HasHeave(index); }
 
     static double StatusStdDev(int status);
 
@@ -93,6 +82,7 @@ public:
 
 private:
     void ClearValues();
+    void FillSlots();
     // Reads one sentence, line end included; false, with nothing changed, when it is not a well-formed
     // "$PHOCT" sentence or its time is needed and not valid.
     bool DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime, bool useMessageTime);

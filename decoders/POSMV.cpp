@@ -106,6 +106,7 @@ CPOSMV::CPOSMV(bool withHeaveLogger)
         m_pHeaveLogger->m_nActive = 1;
     }
     m_dLeapSeconds = 18.0;
+    NameSlots();
     Reset();
 }
 
@@ -122,9 +123,17 @@ void CPOSMV::Reset()
     m_iinStatus = {};
     m_trueHeave = {};
     m_timeTag = {};
+    FillSlots();
 }
 
 bool CPOSMV::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    const bool framed = DecodeNextGroup(dataTime, useMessageTime);
+    FillSlots();
+    return framed;
+}
+
+bool CPOSMV::DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     const SYSTEMTIME received = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
     while (SyncToPattern())
@@ -494,13 +503,6 @@ bool InRange(int index)
     return index >= 0 && index < 3;
 }
 
-// A value of the store of index; the value's zero for an index outside the three.
-template <class Store, class Value>
-Value Of(const std::array<Store, 3>& stores, int index, Value Store::*member)
-{
-    return InRange(index) ? stores[static_cast<size_t>(index)].*member : Value{};
-}
-
 CString SolutionName(int index)
 {
     static const char* const names[] = {"1", "102", "103"};
@@ -508,78 +510,13 @@ CString SolutionName(int index)
 }
 } // namespace
 
-bool CPOSMV::IsPosObsUpdated(int index)
-{
-    return InRange(index) && m_solutions[static_cast<size_t>(index)].positionValid;
-}
-
-CString CPOSMV::GetPosObsName(int index)
-{
-    return SolutionName(index);
-}
-
-double CPOSMV::GetLatitude(int index)
-{
-    return Of(m_solutions, index, &CPOSMV::Solution::latitude);
-}
-
-double CPOSMV::GetLongitude(int index)
-{
-    return Of(m_solutions, index, &CPOSMV::Solution::longitude);
-}
-
-double CPOSMV::GetHeight(int index)
-{
-    return Of(m_solutions, index, &CPOSMV::Solution::altitude);
-}
-
-int CPOSMV::GetFixQuality(int index)
+int CPOSMV::FixQuality(int index) const
 {
     if (!InRange(index) || !m_generalStatus.valid)
         return -1;
     const double apart = std::fabs(ToTime(m_generalStatus.time) -
                                    ToTime(m_solutions[static_cast<size_t>(index)].positionTime));
     return apart < 2.5 ? m_generalStatus.mode : -1;
-}
-
-double CPOSMV::GetCorrectionAge(int index)
-{
-    return Of(m_gnss, index, &CPOSMV::GnssStatus::latency);
-}
-
-double CPOSMV::GetLatitudeStdDev(int index)
-{
-    return Of(m_performance, index, &CPOSMV::Performance::north);
-}
-
-double CPOSMV::GetLongitudeStdDev(int index)
-{
-    return Of(m_performance, index, &CPOSMV::Performance::east);
-}
-
-double CPOSMV::GetHeightStdDev(int index)
-{
-    return Of(m_performance, index, &CPOSMV::Performance::down);
-}
-
-double CPOSMV::GetErrorEllipseMajor(int index)
-{
-    return Of(m_performance, index, &CPOSMV::Performance::ellipseMajor);
-}
-
-double CPOSMV::GetErrorEllipseMinor(int index)
-{
-    return Of(m_performance, index, &CPOSMV::Performance::ellipseMinor);
-}
-
-double CPOSMV::GetErrorEllipseOrientation(int index)
-{
-    return Of(m_performance, index, &CPOSMV::Performance::ellipseOrientation);
-}
-
-int CPOSMV::GetSatelliteCount(int index)
-{
-    return Of(m_gnss, index, &CPOSMV::GnssStatus::satellites);
 }
 
 int CPOSMV::GetSatelliteId(int index, int entry)
@@ -593,29 +530,9 @@ int CPOSMV::GetSatelliteId(int index, int entry)
     return m_reader.ReadUInt16(channel.data());
 }
 
-int CPOSMV::GetDopType(int, int entry)
-{
-    return entry == 0 ? 2 : entry == 1 ? 4 : -1;
-}
-
-double CPOSMV::GetDopValue(int index, int entry)
-{
-    if (!InRange(index) || (entry != 0 && entry != 1))
-        return 0.0;
-    const GnssStatus& g = m_gnss[static_cast<size_t>(index)];
-    return static_cast<float>(entry == 0 ? g.hdop : g.vdop);
-}
-
-SYSTEMTIME CPOSMV::GetPosObsTime(int index)
-{
-    return Of(m_solutions, index, &CPOSMV::Solution::positionTime);
-}
-
 namespace
 {
-constexpr int kNavCount = 26;
-
-const char* const kNavNames[kNavCount] = {
+const char* const kNavNames[CPOSMV::kNavCount] = {
     "1",          "102",        "103",        "TRUE",       "REAL",       "NAVSTATUS1", "NRSV_GNSS1",
     "NAVSTATUS2", "NRSV_GNSS2", "STATUS_A",   "STATUS_B",   "STATUS_C",   "LEVEL_1",    "LEVEL_2",
     "LEVEL_3",    "LEVEL_4",    "LEVEL_5",    "EXT_STATUS", "EXTSTATUS2", "SOLUTION",   "MODE",
@@ -631,12 +548,7 @@ int CPOSMV::GetNavObsCount()
     return GetPosObsCount();
 }
 
-CString CPOSMV::GetNavObsName(int index)
-{
-    return index >= 0 && index < kNavCount ? CString(kNavNames[index]) : CString();
-}
-
-double CPOSMV::GetNavObsValue(int index)
+double CPOSMV::NavValue(int index) const
 {
     const GeneralStatus& s = m_generalStatus;
     switch (index)
@@ -690,7 +602,7 @@ double CPOSMV::GetNavObsValue(int index)
     }
 }
 
-double CPOSMV::GetNavObsStdDev(int index)
+double CPOSMV::NavStdDev(int index) const
 {
     switch (index)
     {
@@ -707,7 +619,7 @@ double CPOSMV::GetNavObsStdDev(int index)
     }
 }
 
-SYSTEMTIME CPOSMV::GetNavObsTime(int index)
+SYSTEMTIME CPOSMV::NavTime(int index) const
 {
     if (index >= 0 && index <= 2)
         return m_solutions[static_cast<size_t>(index)].headingTime;
@@ -726,7 +638,7 @@ SYSTEMTIME CPOSMV::GetNavObsTime(int index)
     return SYSTEMTIME{};
 }
 
-bool CPOSMV::IsNavObsUpdated(int index)
+bool CPOSMV::NavUpdated(int index) const
 {
     if (index >= 0 && index <= 2)
         return Received(kVessel << index) && m_solutions[static_cast<size_t>(index)].headingValid;
@@ -747,44 +659,64 @@ bool CPOSMV::IsNavObsUpdated(int index)
     return false;
 }
 
-bool CPOSMV::HasRoll(int index)
+void CPOSMV::NameSlots()
 {
-    return InRange(index) && m_solutions[static_cast<size_t>(index)].attitudeValid;
+    for (size_t i = 0; i < kSolutionCount; ++i)
+        m_posSlots[i].name = m_vruSlots[i].name = SolutionName(static_cast<int>(i));
+    for (int i = 0; i < kNavCount; ++i)
+        m_navSlots[static_cast<size_t>(i)].name = CString(kNavNames[i]);
 }
 
-double CPOSMV::GetRoll(int index)
+void CPOSMV::FillSlots()
 {
-    return Of(m_solutions, index, &CPOSMV::Solution::roll);
-}
+    for (size_t i = 0; i < kSolutionCount; ++i)
+    {
+        const Solution& solution = m_solutions[i];
+        const Performance& performance = m_performance[i];
+        const GnssStatus& gnss = m_gnss[i];
+        Vek::obs::PosSlot& position = m_posSlots[i];
+        position.updated = solution.positionValid;
+        position.latitude = solution.latitude;
+        position.longitude = solution.longitude;
+        position.height = solution.altitude;
+        position.fixQuality = FixQuality(static_cast<int>(i));
+        position.correctionAge = gnss.latency;
+        position.latitudeStdDev = performance.north;
+        position.longitudeStdDev = performance.east;
+        position.heightStdDev = performance.down;
+        position.ellipseMajor = performance.ellipseMajor;
+        position.ellipseMinor = performance.ellipseMinor;
+        position.ellipseOrientation = performance.ellipseOrientation;
+        position.satelliteCount = gnss.satellites;
+        // HDOP and VDOP, kept at the receiver's single precision.
+        position.dopTypes[0] = 2;
+        position.dopTypes[1] = 4;
+        position.dopValues[0] = static_cast<float>(gnss.hdop);
+        position.dopValues[1] = static_cast<float>(gnss.vdop);
+        position.time = solution.positionTime;
 
-double CPOSMV::GetRollStdDev(int index)
-{
-    return Of(m_performance, index, &CPOSMV::Performance::roll);
-}
-
-double CPOSMV::GetPitch(int index)
-{
-    return Of(m_solutions, index, &CPOSMV::Solution::pitch);
-}
-
-double CPOSMV::GetPitchStdDev(int index)
-{
-    return Of(m_performance, index, &CPOSMV::Performance::pitch);
-}
-
-double CPOSMV::GetHeave(int index)
-{
-    return InRange(index) && index != 0 ? m_solutions[static_cast<size_t>(index)].heave : 0.0;
-}
-
-SYSTEMTIME CPOSMV::GetVruObsTime(int index)
-{
-    return Of(m_solutions, index, &CPOSMV::Solution::attitudeTime);
-}
-
-bool CPOSMV::IsTimeTagValid(int)
-{
-    return Received(kZda | kPps) && m_timeTag.valid;
+        Vek::obs::VruSlot& motion = m_vruSlots[i];
+        motion.updated = motion.hasRoll = motion.hasPitch = solution.attitudeValid;
+        motion.hasHeave = i != 0 && solution.attitudeValid;
+        motion.roll = solution.roll;
+        motion.rollStdDev = performance.roll;
+        motion.pitch = solution.pitch;
+        motion.pitchStdDev = performance.pitch;
+        motion.heave = i != 0 ? solution.heave : 0.0;
+        motion.time = solution.attitudeTime;
+    }
+    for (int i = 0; i < kNavCount; ++i)
+    {
+        Vek::obs::NavSlot& value = m_navSlots[static_cast<size_t>(i)];
+        value.updated = NavUpdated(i);
+        value.value = NavValue(i);
+        value.stdDev = NavStdDev(i);
+        value.time = NavTime(i);
+    }
+    Vek::obs::TimeTagSlot& tag = m_timeTagSlots[0];
+    tag.valid = Received(kZda | kPps) && m_timeTag.valid;
+    tag.time = m_timeTag.time;
+    tag.text = m_timeTag.text;
 }
 
 std::unique_ptr<CBaseDecoder> CPOSMV::Make(const Vek::framing::StreamDecoderSettings& settings)

@@ -2,15 +2,15 @@
 // headings and attitude with their performance metrics, GNSS and system status, true heave and time tags.
 #pragma once
 
-#include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "driverfw/heave/CHeaveLogger.h"
-#include "obs/interfaces/INavObsDecoder.h"
-#include "obs/interfaces/ITimetagDecoder.h"
-#include "obs/interfaces/IVruObsDecoder.h"
+#include "obs/slots/NavObsStore.h"
+#include "obs/slots/PosObsStore.h"
+#include "obs/slots/TimeTagStore.h"
+#include "obs/slots/VruObsStore.h"
 
 #include <array>
 #include <cstdint>
@@ -18,13 +18,18 @@
 #include <span>
 #include <string_view>
 
+// The slots are filled from the decoded groups after every decode and reset; the counts, which follow
+// the groups received, and the satellites of every channel are answered when asked.
 class CPOSMV : public CPatternDecoder,
-               public Vek::decoders::GeographicPosObs,
-               public INavObsDecoder,
-               public IVruObsDecoder,
-               public ITimetagDecoder
+               public Vek::obs::PosObsStore<3>,
+               public Vek::obs::NavObsStore<26>,
+               public Vek::obs::VruObsStore<3>,
+               public Vek::obs::TimeTagStore<1>
 {
 public:
+    // 0 the vessel, 1 and 2 the sensors.
+    static constexpr size_t kSolutionCount = 3;
+    static constexpr int kNavCount = 26;
     // Header before the group data, and the terminator after it.
     static constexpr int kHeaderLength = 34;
     static constexpr int kTerminatorLength = 2;
@@ -173,58 +178,10 @@ public:
     // field is missing or out of range.
     bool ParseZdaTime(std::string_view text);
 
-    // IPosObsDecoder: 0 the vessel, 1 and 2 the sensors.
     int GetPosObsCount() override;
-    bool IsPosObsUpdated(int index) override;
-    CString GetPosObsName(int index) override;
-    double GetLatitude(int index) override;
-    double GetLongitude(int index) override;
-    double GetHeight(int index) override;
-    int GetFixQuality(int index) override;
-    double GetPositionStdDev(int) override { return 0.0; }
-    double GetCorrectionAge(int index) override;
-    double GetLatitudeStdDev(int index) override;
-    double GetLongitudeStdDev(int index) override;
-    double GetHeightStdDev(int index) override;
-    double GetErrorEllipseMajor(int index) override;
-    double GetErrorEllipseMinor(int index) override;
-    double GetErrorEllipseOrientation(int index) override;
-    int GetSatelliteCount(int index) override;
     int GetSatelliteId(int index, int entry) override;
-    int GetDopType(int index, int entry) override;
-    double GetDopValue(int index, int entry) override;
-    int GetReferenceStationId(int, int) override { return 0; }
-    SYSTEMTIME GetPosObsTime(int index) override;
-
-    // INavObsDecoder.
     int GetNavObsCount() override;
-    CString GetNavObsName(int index) override;
-    double GetNavObsValue(int index) override;
-    double GetNavObsStdDev(int index) override;
-    SYSTEMTIME GetNavObsTime(int index) override;
-    bool IsNavObsUpdated(int index) override;
-
-    // IVruObsDecoder: as the positions.
     int GetVruObsCount() override { return GetPosObsCount(); }
-    CString GetVruObsName(int index) override { return GetPosObsName(index); }
-    bool HasRoll(int index) override;
-    double GetRoll(int index) override;
-    double GetRollStdDev(int index) override;
-    bool HasPitch(int index) override { return HasRoll(index); }
-    double GetPitch(int index) override;
-    double GetPitchStdDev(int index) override;
-    bool HasHeave(int index) override { return index != 0 && HasRoll(index); }
-    double GetHeave(int index) override;
-    double GetHeaveStdDev(int) override { return 0.0; }
-    SYSTEMTIME GetVruObsTime(int index) override;
-    bool IsVruObsUpdated(int index) override { return HasRoll(index); }
-
-    // ITimetagDecoder: one tag.
-    int GetTimeTagCount() override { return 1; }
-    CString GetTimeTagName(int) override { return CString(); }
-    bool IsTimeTagValid(int) override;
-    SYSTEMTIME GetTimeTag(int) override { return m_timeTag.time; }
-    CString GetTimeTagText(int) override { return m_timeTag.text; }
 
     uint32_t m_dwReceived = 0;
     CEndianReader m_reader{0};
@@ -246,6 +203,14 @@ public:
     TimeTag m_timeTag;
 
 private:
+    bool DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime);
+    void NameSlots();
+    void FillSlots();
+    int FixQuality(int index) const;
+    double NavValue(int index) const;
+    double NavStdDev(int index) const;
+    SYSTEMTIME NavTime(int index) const;
+    bool NavUpdated(int index) const;
     // Decodes one framed group, terminator included; the handler's result.
     bool DecodeGroup(std::span<const uint8_t> group, const SYSTEMTIME& dataTime, bool useMessageTime);
     bool DecodeSolution(const Vek::framing::FieldReader& group, int index, const SYSTEMTIME& stamp);
