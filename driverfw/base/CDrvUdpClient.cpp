@@ -41,7 +41,10 @@ void CDrvUdpClient::Run()
 bool CDrvUdpClient::RunPass()
 {
     DWORD result = WAIT_TIMEOUT;
-    if (m_pChannel->WaitForEvent(EVT_NEW_SETTINGS, 0, result) && result == WAIT_OBJECT_0)
+    // Until the first command there is no socket to receive on: sleep on the command channel for as long as
+    // a receive would wait, instead of passing round at full speed.
+    const DWORD commandWaitMs = m_nState == StateIdle ? kReceiveWaitMs : 0;
+    if (m_pChannel->WaitForEvent(EVT_NEW_SETTINGS, commandWaitMs, result) && result == WAIT_OBJECT_0)
     {
         const int code = m_pChannel->ReadCommand();
         Dispatch(code);
