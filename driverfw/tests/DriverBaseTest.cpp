@@ -356,6 +356,37 @@ TEST_F(DriverBase, ABurstWhileTheDriverIsBusyIsHeldByTheRaisedReceiveBuffer)
     EXPECT_EQ(driver->datagrams.back(), std::to_string(kBurst - 1));
 }
 
+// One wake takes what waits in the socket: a burst is decoded in the pass that woke for it, and a burst
+// longer than a pass's share is finished in the next, with the command channel looked at in between.
+TEST_F(DriverBase, ABurstIsTakenInThePassThatWokeForIt)
+{
+    const struct
+    {
+        int burst;
+        int firstPass;
+    } rows[] = {{1, 1}, {40, 40}, {CDrvUdpClient::kDatagramsPerPass + 9, CDrvUdpClient::kDatagramsPerPass}};
+    for (const auto& row : rows)
+    {
+        driver = std::make_unique<RecordingDriver>();
+        const uint16_t port = Start({});
+        Vek::Net::UdpSocket sender;
+        ASSERT_TRUE(sender.open());
+        for (int i = 0; i < row.burst; ++i)
+        {
+            const std::string text = std::to_string(i);
+            sender.send_to(text.data(), static_cast<uint32_t>(text.size()), "127.0.0.1", port);
+        }
+        driver->RunPass();
+        ASSERT_EQ(driver->datagrams.size(), static_cast<size_t>(row.firstPass)) << row.burst;
+        EXPECT_EQ(driver->datagrams.back(), std::to_string(row.firstPass - 1)) << row.burst;
+        EXPECT_EQ(driver->GetReceiveState(), row.burst == row.firstPass ? CDrvUdpClient::StateWait
+                                                                        : CDrvUdpClient::StatePost)
+            << row.burst << ": waits again only once the socket is empty";
+        driver->RunPass();
+        EXPECT_EQ(driver->datagrams.size(), static_cast<size_t>(row.burst)) << row.burst;
+    }
+}
+
 TEST_F(DriverBase, UpdateIntervalAndLatency)
 {
     SystemFields fields;
