@@ -41,7 +41,10 @@ void CDrvUdpClient::Run()
 bool CDrvUdpClient::RunPass()
 {
     DWORD result = WAIT_TIMEOUT;
-    if (m_pChannel->WaitForEvent(EVT_NEW_SETTINGS, 0, result) && result == WAIT_OBJECT_0)
+    // Until the first command there is no socket to receive on: sleep on the command channel for as long as
+    // a receive would wait, instead of passing round at full speed.
+    const DWORD commandWaitMs = m_nState == StateIdle ? kReceiveWaitMs : 0;
+    if (m_pChannel->WaitForEvent(EVT_NEW_SETTINGS, commandWaitMs, result) && result == WAIT_OBJECT_0)
     {
         const int code = m_pChannel->ReadCommand();
         Dispatch(code);
@@ -196,35 +199,36 @@ void CDrvUdpClient::OnIssueBind()
         return;
     }
     case StatePost:
-    {
-        CString sender;
-        UINT port = 0;
-        result = m_pSocket->RecvFrom(m_pDataBuffer, m_nBytesToRead, sender, port, 0);
+        result = PostReceive();
         break;
-    }
     case StateWait:
         result = m_pSocket->WaitForReceive(kReceiveWaitMs);
         break;
     default:
         return;
     }
-    switch (result)
+    // What waits in the socket after one wake is taken in the same pass, so a burst costs one wait; the
+    // cap lets a stream that never pauses still see its commands.
+    for (int taken = 1; result == CVEKSocket::RecvCompleted; ++taken)
     {
-    case CVEKSocket::RecvPending:
-        m_nState = StateWait;
-        break;
-    case CVEKSocket::RecvCompleted:
         if (AcceptSender())
         {
             m_nReceivedSize = static_cast<int32_t>(m_pSocket->GetBytesReceived());
             HandleDatagram();
         }
         m_nState = StatePost;
-        break;
-    default:
-        m_nState = StateCreate;
-        break;
+        if (taken == kDatagramsPerPass || !m_pSocket)
+            return;
+        result = PostReceive();
     }
+    m_nState = result == CVEKSocket::RecvPending ? StateWait : StateCreate;
+}
+
+int CDrvUdpClient::PostReceive()
+{
+    CString sender;
+    UINT port = 0;
+    return m_pSocket->RecvFrom(m_pDataBuffer, m_nBytesToRead, sender, port, 0);
 }
 
 void CDrvUdpClient::ReportBindResult(bool bound)

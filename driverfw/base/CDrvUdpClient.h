@@ -17,6 +17,8 @@ public:
         StateCreate = 13,
     };
     static constexpr DWORD kReceiveWaitMs = 10;
+    // The most datagrams one pass takes before it looks at the command channel again.
+    static constexpr int kDatagramsPerPass = 256;
     // What the socket's receive buffer is raised to beyond the configured size: 256 KB holds only a few
     // milliseconds of a fast stream, less than a driver may lose the processor for on a loaded machine.
     static constexpr int kRaisedReceiveBufferSize = 8 << 20;
@@ -58,6 +60,8 @@ protected:
     void CloseSocket();
     // Tells when the create step starts failing to bind the port, and when it binds it again.
     void ReportBindResult(bool bound);
+    // Posts a receive into the data buffer: completed when a datagram waits, else pending.
+    int PostReceive();
 
     CVEKSocket* m_pSocket = nullptr;
     int32_t m_nState = StateIdle;

@@ -24,7 +24,7 @@ CVEKTime DecoderTime(const SYSTEMTIME& time, bool align);
 
 // The update event of a channel, named by the format with the definition's tag text (its third tag).
 std::unique_ptr<CIpcEvent> MakeUpdateEvent(const char* format, const sObsDef& definition);
-// Sets the event, when there is one, and yields so that the waiting process can run.
+// Sets the event, when there is one, and yields when a process waits on it, so that it can run.
 void SignalUpdate(const std::unique_ptr<CIpcEvent>& event);
 
 // Adds a block under the buffer's lock and returns its number (index + 1), 0 when the lock or the

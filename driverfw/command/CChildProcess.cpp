@@ -121,9 +121,7 @@ BOOL CChildProcess::SetEvent(int index)
 {
     if (index < 0 || index > 5 || !SetsEvent(index))
         return 0;
-    const BOOL result = ::SetEvent(Handle(index));
-    Sleep(0);
-    return result;
+    return SetEventAndYieldToWaiter(Handle(index));
 }
 
 BOOL CChildProcess::ResetEvent(int index)
@@ -185,7 +183,6 @@ int CChildProcess::SendSettingsAndWait(DWORD timeoutMs)
 {
     ResetEvent(EVT_SETTINGS_READ);
     SetEvent(EVT_NEW_SETTINGS);
-    Sleep(0);
     if (!IsEventSignalled(EVT_SETTINGS_READ, timeoutMs))
         return 0;
     ResetEvent(EVT_SETTINGS_READ);

@@ -7,8 +7,11 @@
 #include "testsupport/Environment.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -49,13 +52,25 @@ public:
         ++deviceSettings;
         return 1;
     }
+    void OnIdle(int) override { ++passes; }
 
     int initialisations = 0;
     int settings = 0;
     int deviceSettings = 0;
     int produce = 1;
+    std::atomic<int> passes{0};
     std::vector<std::string> datagrams;
 };
+
+// The processor time a thread has used.
+std::chrono::nanoseconds ThreadCpuTime(std::thread& thread)
+{
+    clockid_t clock{};
+    timespec used{};
+    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return std::chrono::nanoseconds::max();
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
 
 struct SystemFields
 {
@@ -163,6 +178,30 @@ TEST_F(DriverBase, EveryCodeIsAcknowledgedAndOnlyExitEndsTheLoop)
     EXPECT_TRUE(Command(CMD_EXIT));
     EXPECT_FALSE(last) << "the loop ends, with no socket to close";
     EXPECT_EQ(driver->GetSocket(), nullptr);
+}
+
+// 35 drivers started together each wait for their first command: waiting must neither take a processor nor
+// wake more often than an idle receive, and the command must still be taken at once.
+TEST_F(DriverBase, ADriverWaitingForItsFirstCommandSleepsOnTheCommandChannel)
+{
+    WriteSettings({}, output);
+    std::thread loop([this] { driver->Run(); });
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto used = ThreadCpuTime(loop);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    const int passes = driver->passes.load();
+    // A pass every receive wait at most; the bounds leave room for a loaded machine, a spinning loop makes
+    // hundreds of thousands of passes and uses the whole second.
+    EXPECT_LE(passes, 1.1 * std::chrono::duration<double>(waited).count() * 1000 / CDrvUdpClient::kReceiveWaitMs);
+    EXPECT_LT(used, std::chrono::milliseconds(150)) << passes << " passes";
+
+    RaiseCommand(*controller, CMD_INIT);
+    EXPECT_TRUE(controller->IsEventSignalled(EVT_SETTINGS_READ, 1000)) << "INIT is acknowledged";
+    EXPECT_TRUE(driver->IsInitialised());
+    RaiseCommand(*controller, CMD_EXIT);
+    EXPECT_TRUE(controller->IsEventSignalled(EVT_SETTINGS_READ, 1000));
+    loop.join();
 }
 
 TEST_F(DriverBase, SettingsBeforeInitInitialisesFirstOnce)
@@ -315,6 +354,37 @@ TEST_F(DriverBase, ABurstWhileTheDriverIsBusyIsHeldByTheRaisedReceiveBuffer)
     PassUntil(kBurst);
     ASSERT_EQ(driver->datagrams.size(), kBurst);
     EXPECT_EQ(driver->datagrams.back(), std::to_string(kBurst - 1));
+}
+
+// One wake takes what waits in the socket: a burst is decoded in the pass that woke for it, and a burst
+// longer than a pass's share is finished in the next, with the command channel looked at in between.
+TEST_F(DriverBase, ABurstIsTakenInThePassThatWokeForIt)
+{
+    const struct
+    {
+        int burst;
+        int firstPass;
+    } rows[] = {{1, 1}, {40, 40}, {CDrvUdpClient::kDatagramsPerPass + 9, CDrvUdpClient::kDatagramsPerPass}};
+    for (const auto& row : rows)
+    {
+        driver = std::make_unique<RecordingDriver>();
+        const uint16_t port = Start({});
+        Vek::Net::UdpSocket sender;
+        ASSERT_TRUE(sender.open());
+        for (int i = 0; i < row.burst; ++i)
+        {
+            const std::string text = std::to_string(i);
+            sender.send_to(text.data(), static_cast<uint32_t>(text.size()), "127.0.0.1", port);
+        }
+        driver->RunPass();
+        ASSERT_EQ(driver->datagrams.size(), static_cast<size_t>(row.firstPass)) << row.burst;
+        EXPECT_EQ(driver->datagrams.back(), std::to_string(row.firstPass - 1)) << row.burst;
+        EXPECT_EQ(driver->GetReceiveState(), row.burst == row.firstPass ? CDrvUdpClient::StateWait
+                                                                        : CDrvUdpClient::StatePost)
+            << row.burst << ": waits again only once the socket is empty";
+        driver->RunPass();
+        EXPECT_EQ(driver->datagrams.size(), static_cast<size_t>(row.burst)) << row.burst;
+    }
 }
 
 TEST_F(DriverBase, UpdateIntervalAndLatency)

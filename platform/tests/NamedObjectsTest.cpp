@@ -362,6 +362,31 @@ TEST_F(NamedObjects, AnAbandonedWaitEndsWithoutSettingTheEvent)
     EXPECT_EQ(kept.load(), WAIT_OBJECT_0);
 }
 
+// A setter yields the processor only when the set woke someone: for both kinds of event, a set without a
+// sleeper says so, and a set with one sleeping says it woke it.
+TEST_F(NamedObjects, ASetTellsWhetherItWokeASleeper)
+{
+    for (const bool manual : {true, false})
+    {
+        NamedEvent setter(unique(manual ? "told_manual" : "told_auto"), manual, false);
+        NamedEvent waiter(unique(manual ? "told_manual" : "told_auto"), manual, false);
+        EXPECT_FALSE(setter.set()) << manual << ": nobody waits";
+        // A set before the sleeper went to sleep finds none: then it is tried again, with longer to fall asleep.
+        bool told = false;
+        DWORD woken = 0;
+        for (int attempt = 1; attempt <= 8 && !told; ++attempt)
+        {
+            setter.reset();
+            std::thread sleeping([&] { woken = waiter.wait(60000); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(25 * attempt));
+            told = setter.set();
+            sleeping.join();
+        }
+        EXPECT_TRUE(told) << manual;
+        EXPECT_EQ(woken, WAIT_OBJECT_0) << manual;
+    }
+}
+
 TEST_F(NamedObjects, ObjectsOfCrashedProcessesStartAfresh)
 {
     // The child dies without closing: its object file stays with a dead holder.

@@ -73,14 +73,16 @@ DWORD NamedEvent::wait(DWORD timeout_ms, const std::atomic<bool>& abandon)
     }
 }
 
-void NamedEvent::set()
+bool NamedEvent::set()
 {
     uint32_t old = m_state->state.load();
     while (!m_state->state.compare_exchange_weak(old, ((old & ~kSet) + kSetCount) | kSet))
     {
     }
-    if (m_state->sleepers.load() > 0)
-        futex_wake(m_state->state, m_state->manual_reset ? INT32_MAX : 1);
+    if (m_state->sleepers.load() == 0)
+        return false;
+    futex_wake(m_state->state, m_state->manual_reset ? INT32_MAX : 1);
+    return true;
 }
 
 void NamedEvent::wake_waiters()

@@ -28,7 +28,8 @@ public:
     DWORD wait(DWORD timeout_ms, const std::atomic<bool>& abandon);
     // Wakes this event's sleepers in every process without setting it: the others sleep again.
     void wake_waiters();
-    void set();
+    // True when a waiter slept on the event and was woken, so that the setter can give it the processor.
+    bool set();
     void reset();
 
 private:

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <sched.h>
 
 namespace
 {
@@ -149,6 +150,14 @@ BOOL SetEvent(HANDLE event)
     auto* object = object_of<NamedEvent>(event);
     if (object)
         object->set();
+    return object != nullptr;
+}
+
+BOOL SetEventAndYieldToWaiter(HANDLE event)
+{
+    auto* object = object_of<NamedEvent>(event);
+    if (object && object->set())
+        sched_yield();
     return object != nullptr;
 }
 
