@@ -122,6 +122,14 @@ public:
     std::vector<epsg_code> QueryIntList(const char* keyColumn, epsg_code key, const char* valueColumn,
                                         const char* table, const char* condition = "");
 
+    // Builds the dataset anew from the first script and then the second (an empty path: none) in a
+    // temporary file beside it, which replaces the dataset only when every statement ran; the dataset is
+    // left closed.
+    bool RebuildDataset(const std::string& firstScript, const std::string& secondScript);
+    // Runs a script statement by statement; SQLite's code of the first failing statement, SQLITE_ERROR
+    // for a script without a statement or one that ends inside a statement, 0 when every statement ran.
+    int RunSqlScript(sqlite3* handle, const std::string& scriptPath);
+
     const std::map<epsg_code, std::string>& MethodNames() const { return methodNames; }
     const std::map<epsg_code, std::string>& ParameterNames() const { return parameterNames; }
     const std::map<epsg_code, std::string>& NormalizedParameterNames() const { return normalizedParameterNames; }
