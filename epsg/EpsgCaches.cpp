@@ -8,8 +8,6 @@ namespace Vek::geo2
 {
 namespace
 {
-constexpr const char* kAreaColumns = "SELECT area_code,area_name,area_south_bound_lat,area_north_bound_lat,"
-                                     "area_west_bound_lon,area_east_bound_lon FROM epsg_area";
 constexpr epsg_code kGradUnit = 9105;
 constexpr epsg_code kSexagesimalDmsUnit = 9110;
 
@@ -261,7 +259,7 @@ void EpsgDatabase::LoadAreas()
     if (connection == nullptr || areasLoaded)
         return;
     EpsgStatement statement;
-    if (Prepare(statement, std::string(kAreaColumns) + ";"))
+    if (Prepare(statement, std::string(kAreaQuery) + ";"))
         while (statement.Step())
             if (const epsg_code code = statement.Int(0))
                 areaCache[code] = ReadArea(statement);
@@ -275,7 +273,12 @@ bool EpsgDatabase::GetAreaOfUse(epsg_code code, area_of_use_degrees& area)
     if (areasLoaded && Lookup(areaCache, code, area))
         return true;
     EpsgStatement statement({code});
-    if (!Prepare(statement, std::string(kAreaColumns) + " WHERE area_code=?;"))
+    return QueryArea(statement, " WHERE area_code=?;", area);
+}
+
+bool EpsgDatabase::QueryArea(EpsgStatement& statement, const char* condition, area_of_use_degrees& area)
+{
+    if (!Prepare(statement, std::string(kAreaQuery) + condition))
         return false;
     bool found = false;
     while (statement.Step())

@@ -88,6 +88,13 @@ public:
     bool GetAngleUnitCodes(std::vector<epsg_code>& codes);
     bool GetLengthUnitCodes(std::vector<epsg_code>& codes);
 
+    // Areas of use by name, the point and overlap tests, and the user's own box.
+    static constexpr epsg_code kUserDefinedAreaCode = 100000;
+    bool GetAreaOfUseByName(const std::string& name, area_of_use_degrees& area);
+    bool IsPointInArea(const std::string& name, area_of_use_degrees& area, double longitude, double latitude);
+    double AreaOverlapFraction(epsg_code a, epsg_code b);
+    void SetUserDefinedArea(double west, double east, double south, double north);
+
     // Name look-ups.
     epsg_code FindCodeByName(const NameCodeMap& map, const std::string& name) const;
     epsg_code FindCrsCode(const std::string& name) const;
@@ -149,6 +156,8 @@ private:
     bool LoadNameCodeMap(NameCodeMap& map, const char* codeColumn, const char* nameColumn, const char* table,
                          const char* condition);
     area_of_use_degrees ReadArea(EpsgStatement& statement) const;
+    // Runs the area query with the condition over the statement's values; the last area found.
+    bool QueryArea(EpsgStatement& statement, const char* condition, area_of_use_degrees& area);
 
     std::string datasetPath;
     std::map<epsg_code, area_of_use_degrees> areaCache;

@@ -206,7 +206,7 @@ TEST_F(EpsgEdgeCases, AreasAcrossTheAntimeridianAndSingleAreaQueries)
 
     db.LoadAreas();
     EXPECT_TRUE(db.AreasLoaded());
-    EXPECT_EQ(db.AreaCache().size(), 3u);
+    EXPECT_EQ(db.AreaCache().size(), 10u);
     EXPECT_EQ(db.AreaCache().at(3398).east.value(), 190.0);
 }
 

@@ -36,6 +36,13 @@ CREATE TABLE epsg_area (area_code INTEGER PRIMARY KEY, area_name TEXT, area_sout
 INSERT INTO epsg_area VALUES (1262, 'World', -90, 90, -180, 180);
 INSERT INTO epsg_area VALUES (3398, 'Fiji - across 180', -20, -10, 170, -170);
 INSERT INTO epsg_area VALUES (2060, 'Europe - 0''E to 6''E', 0, 84, 0, 6);
+INSERT INTO epsg_area VALUES (2374, 'USA - CONUS - onshore', 24, 50, -125, -66);
+INSERT INTO epsg_area VALUES (1412, 'USA - Texas', 25, 37, -107, -93);
+INSERT INTO epsg_area VALUES (4001, 'A', -10, 10, 170, -170);
+INSERT INTO epsg_area VALUES (4002, 'B', -5, 5, -175, -165);
+INSERT INTO epsg_area VALUES (4003, 'Inner', -45, 45, -90, 90);
+INSERT INTO epsg_area VALUES (4004, 'Neighbour', 0, 84, 6, 10);
+INSERT INTO epsg_area VALUES (4005, 'Far west', 0, 10, -170, -150);
 
 CREATE TABLE epsg_coordinatereferencesystem (coord_ref_sys_code INTEGER,
   coord_ref_sys_name TEXT, area_of_use_code INTEGER, coord_ref_sys_kind TEXT, coord_sys_code INTEGER,
