@@ -104,6 +104,20 @@ public:
     epsg_code FindPlainZoneCrsCode(const std::string& zone, epsg_code baseCrsCode, const std::string& family,
                                    const std::string& unit) const;
     static std::string GetMethodKeyword(epsg_code methodCode);
+
+    // Code look-ups by name and along the links of derived systems; the walkers append the links they
+    // followed to the pairs.
+    using CodePairs = std::vector<std::pair<epsg_code, epsg_code>>;
+    epsg_code GetGeocentricCrsCode(epsg_code code, const std::string& kind, CodePairs& pairs);
+    epsg_code GetGeographic3dCrsCode(epsg_code code, const std::string& kind, CodePairs& pairs);
+    // The one vertical system on the datum whose axis has the unit and direction ("UP" or "DOWN").
+    epsg_code FindVerticalCrsForDatum(epsg_code datumCode, const std::string& direction, epsg_code unitCode);
+    epsg_code FindVerticalCrsCode(epsg_code datumCode, epsg_code unitCode, bool up);
+    epsg_code FindPrimeMeridianCode(const std::string& name) const;
+    epsg_code FindEllipsoidCode(const std::string& name) const;
+    // Adds each key with its spaces removed; keys already in the map keep their code.
+    static void AddSpacelessNames(NameCodeMap& map);
+    static bool IsNotGridFileMethod(epsg_code methodCode) { return !kGridFileMethodCodes.contains(methodCode); }
     static CodeSet GetSupportedMethodCodes() { return s_transformationAndGridMethodCodes; }
 
     // Single-record queries.
