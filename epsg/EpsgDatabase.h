@@ -43,6 +43,10 @@ public:
     static CodeSet s_transformationMethodCodes;
     static CodeSet s_transformationAndGridMethodCodes;
 
+    // The process's dataset, "EPSGGeodeticDataset.db" of the set-up data folders. While it has not been
+    // loaded, each call looks for the file again, so that folders set after the first call still count.
+    static EpsgDatabase& instance();
+
     // An empty path opens nothing; a path that cannot be opened leaves its failure in LastError().
     explicit EpsgDatabase(std::string path);
     ~EpsgDatabase();
@@ -167,6 +171,8 @@ private:
     friend class EpsgStatement;
     // Prepares SQL whose values are all bound as parameters; a failed preparation is recorded when asked.
     bool Prepare(EpsgStatement& statement, const std::string& sql, bool recordFailure = true);
+    // Points an object whose dataset could not be loaded at another path and loads that.
+    void Retarget(const std::string& path);
     bool LoadNameCodeMap(NameCodeMap& map, const char* codeColumn, const char* nameColumn, const char* table,
                          const char* condition);
     area_of_use_degrees ReadArea(EpsgStatement& statement) const;
