@@ -1,0 +1,219 @@
+// The EPSG geodetic dataset, opened read-only through SQLite, with the names, codes and items of it that
+// the geodesy library looks up kept in memory.
+#pragma once
+#include "geo2/items/areas/area_of_use.h"
+#include "geo2/items/ellipsoids/datum_ellipsoid.h"
+#include "geo2/items/meridians/datum_meridian.h"
+#include "geo2/items/units/unit_of_measure.h"
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Vek::geo2
+{
+class EpsgStatement;
+
+using epsg_code = int64_t;
+
+// The kinds of coordinate_reference_system rows and the authority of every item read from the dataset.
+inline constexpr const char* kEpsgAuthority = "EPSG";
+inline constexpr const char* kGeographic2dKind = "geographic 2D";
+inline constexpr const char* kGeographic3dKind = "geographic 3D";
+inline constexpr const char* kGeocentricKind = "geocentric";
+inline constexpr const char* kProjectedKind = "projected";
+inline constexpr const char* kVerticalKind = "vertical";
+inline constexpr const char* kCompoundKind = "compound";
+
+class EpsgDatabase
+{
+public:
+    using CodeSet = std::set<epsg_code>;
+    using NameCodeMap = std::map<std::string, epsg_code>;
+
+    static const CodeSet kGeographic2dMethodCodes;
+    static const CodeSet kGeocentricMethodCodes;
+    static const CodeSet kGeographic3dMethodCodes;
+    static const CodeSet kGridFileMethodCodes;
+    static const CodeSet kHelmertMethodCodes;
+    static CodeSet s_transformationMethodCodes;
+    static CodeSet s_transformationAndGridMethodCodes;
+
+    // The process's dataset, "EPSGGeodeticDataset.db" of the set-up data folders. While it has not been
+    // loaded, each call looks for the file again, so that folders set after the first call still count.
+    static EpsgDatabase& instance();
+
+    // An empty path opens nothing; a path that cannot be opened leaves its failure in LastError().
+    explicit EpsgDatabase(std::string path);
+    ~EpsgDatabase();
+    EpsgDatabase(const EpsgDatabase&) = delete;
+    EpsgDatabase& operator=(const EpsgDatabase&) = delete;
+
+    bool Open();
+    void Close();
+    bool IsOpen() const { return connection != nullptr; }
+    sqlite3* Handle() const { return connection; }
+    const std::string& LastError() const { return lastError; }
+    const std::string& DatasetPath() const { return datasetPath; }
+    bool CachesLoaded() const { return cachesLoaded; }
+    bool AreasLoaded() const { return areasLoaded; }
+
+    // Replaces the error text and frees the message, which SQLite allocated.
+    void SetError(int code, char* sqliteMessage, const std::string& context);
+    static std::string ResultCodeName(int code);
+    // The text of a result column; a NULL column gives an empty text.
+    static std::string ColumnText(sqlite3_stmt* statement, int column);
+
+    // Name normalisation: mode 1 upper case, 2 lower case, 4 title style, any other keeps the case.
+    static bool NormalizeName(const std::string& prefix, std::string& name, int32_t mode);
+    static std::string NormalizedName(const std::string& prefix, const std::string& name, int32_t mode);
+
+    // Caches.
+    bool LoadCaches();
+    bool LoadUnits();
+    bool LoadEllipsoidsAndPrimeMeridians();
+    bool LoadVerticalDatumNames();
+    bool LoadGeodeticDatumNames();
+    bool LoadCrsNames();
+    bool LoadLongitudeRotations();
+    bool LoadConversionsAndMethods();
+    bool LoadParameterNames();
+    void LoadAreas();
+    bool GetUnit(epsg_code code, unit_of_measure& unit) const;
+    bool GetEllipsoid(epsg_code code, const std::string& name, datum_ellipsoid& ellipsoid) const;
+    bool GetPrimeMeridian(epsg_code code, const std::string& name, datum_meridian& meridian) const;
+    bool GetAreaOfUse(epsg_code code, area_of_use_degrees& area);
+    bool IsGeographicCrs(epsg_code code) const { return geographicCrsCodes.contains(code); }
+    bool IsProjectedCrs(epsg_code code) const { return projectedCrsCodes.contains(code); }
+    bool GetAngleUnitCodes(std::vector<epsg_code>& codes);
+    bool GetLengthUnitCodes(std::vector<epsg_code>& codes);
+
+    // Areas of use by name, the point and overlap tests, and the user's own box.
+    static constexpr epsg_code kUserDefinedAreaCode = 100000;
+    bool GetAreaOfUseByName(const std::string& name, area_of_use_degrees& area);
+    bool IsPointInArea(const std::string& name, area_of_use_degrees& area, double longitude, double latitude);
+    double AreaOverlapFraction(epsg_code a, epsg_code b);
+    void SetUserDefinedArea(double west, double east, double south, double north);
+
+    // Name look-ups.
+    epsg_code FindCodeByName(const NameCodeMap& map, const std::string& name) const;
+    epsg_code FindCrsCode(const std::string& name) const;
+    std::string GetCrsName(epsg_code code) const;
+    epsg_code FindZoneCrsCode(std::string zone, epsg_code baseCrsCode, std::string family,
+                              std::string unit) const;
+    epsg_code FindPlainZoneCrsCode(const std::string& zone, epsg_code baseCrsCode, const std::string& family,
+                                   const std::string& unit) const;
+    static std::string GetMethodKeyword(epsg_code methodCode);
+
+    // Code look-ups by name and along the links of derived systems; the walkers append the links they
+    // followed to the pairs.
+    using CodePairs = std::vector<std::pair<epsg_code, epsg_code>>;
+    epsg_code GetGeocentricCrsCode(epsg_code code, const std::string& kind, CodePairs& pairs);
+    epsg_code GetGeographic3dCrsCode(epsg_code code, const std::string& kind, CodePairs& pairs);
+    // The one vertical system on the datum whose axis has the unit and direction ("UP" or "DOWN").
+    epsg_code FindVerticalCrsForDatum(epsg_code datumCode, const std::string& direction, epsg_code unitCode);
+    epsg_code FindVerticalCrsCode(epsg_code datumCode, epsg_code unitCode, bool up);
+    epsg_code FindPrimeMeridianCode(const std::string& name) const;
+    epsg_code FindEllipsoidCode(const std::string& name) const;
+    // Adds each key with its spaces removed; keys already in the map keep their code.
+    static void AddSpacelessNames(NameCodeMap& map);
+    static bool IsNotGridFileMethod(epsg_code methodCode) { return !kGridFileMethodCodes.contains(methodCode); }
+    static CodeSet GetSupportedMethodCodes() { return s_transformationAndGridMethodCodes; }
+
+    // Single-record queries.
+    double GetVersion(std::string& versionText);
+    std::string GetCrsKind(epsg_code code);
+    epsg_code GetCrsAreaCode(epsg_code code);
+    epsg_code GetDatumCode(epsg_code code);
+    epsg_code GetGeographic2dCrsCode(epsg_code code, const std::string& kind);
+    epsg_code FindGeographic2dCrsCodeOfDatum(epsg_code datumCode);
+    epsg_code GetProjectionConversionCode(epsg_code code);
+    epsg_code FindCompoundCrsCode(epsg_code horizontalCode, epsg_code verticalCode);
+    int32_t GetDatumRealizationEpoch(epsg_code datumCode);
+    bool FindVerticalOffset(epsg_code sourceCode, epsg_code targetCode, epsg_code& operation, double& offset);
+    bool GetMethodParameterCodes(epsg_code methodCode, std::vector<epsg_code>& codes);
+
+    // Query layer. Column, table and condition are fixed texts of this layer's own, never outside input;
+    // the key is bound. QueryInt and QueryText read the single row whose key column equals the key (and
+    // that meets the condition): 0 or an empty text for key 0, no row, several rows or a failure.
+    epsg_code QueryInt(const char* keyColumn, epsg_code key, const char* valueColumn, const char* table,
+                       const char* condition = "");
+    std::string QueryText(const char* keyColumn, epsg_code key, const char* valueColumn, const char* table,
+                          const char* condition = "");
+    std::vector<epsg_code> QueryIntList(const char* keyColumn, epsg_code key, const char* valueColumn,
+                                        const char* table, const char* condition = "");
+
+    // Builds the dataset anew from the first script and then the second (an empty path: none) in a
+    // temporary file beside it, which replaces the dataset only when every statement ran; the dataset is
+    // left closed.
+    bool RebuildDataset(const std::string& firstScript, const std::string& secondScript);
+    // Runs a script statement by statement; SQLite's code of the first failing statement, SQLITE_ERROR
+    // for a script without a statement or one that ends inside a statement, 0 when every statement ran.
+    int RunSqlScript(sqlite3* handle, const std::string& scriptPath);
+
+    const std::map<epsg_code, std::string>& MethodNames() const { return methodNames; }
+    const std::map<epsg_code, std::string>& ParameterNames() const { return parameterNames; }
+    const std::map<epsg_code, std::string>& NormalizedParameterNames() const { return normalizedParameterNames; }
+    const std::map<epsg_code, epsg_code>& ConversionMethodCodes() const { return conversionMethodCodes; }
+    const std::map<epsg_code, epsg_code>& LongitudeRotationTargets() const { return longitudeRotationTargets; }
+    const std::map<epsg_code, area_of_use_degrees>& AreaCache() const { return areaCache; }
+    const NameCodeMap& GeodeticDatumCodesByName() const { return geodeticDatumCodesByName; }
+    const NameCodeMap& VerticalDatumCodesByName() const { return verticalDatumCodesByName; }
+    const NameCodeMap& GeocentricCrsCodesByName() const { return geocentricCrsCodesByName; }
+    const NameCodeMap& MethodCodesByName() const { return methodCodesByName; }
+    const NameCodeMap& UnitCodesByName() const { return unitCodesByName; }
+
+private:
+    friend class EpsgStatement;
+    // Prepares SQL whose values are all bound as parameters; a failed preparation is recorded when asked.
+    bool Prepare(EpsgStatement& statement, const std::string& sql, bool recordFailure = true);
+    // Points an object whose dataset could not be loaded at another path and loads that.
+    void Retarget(const std::string& path);
+    bool LoadNameCodeMap(NameCodeMap& map, const char* codeColumn, const char* nameColumn, const char* table,
+                         const char* condition);
+    area_of_use_degrees ReadArea(EpsgStatement& statement) const;
+    // Runs the area query with the condition over the statement's values; the last area found.
+    bool QueryArea(EpsgStatement& statement, const char* condition, area_of_use_degrees& area);
+
+    std::string datasetPath;
+    std::map<epsg_code, area_of_use_degrees> areaCache;
+    std::map<epsg_code, unit_of_measure> unitCache;
+    std::map<epsg_code, datum_ellipsoid> ellipsoidCache;
+    std::map<epsg_code, datum_meridian> primeMeridianCache;
+    CodeSet excludedMethodCodes;
+    std::map<epsg_code, epsg_code> conversionMethodCodes;
+    std::map<epsg_code, epsg_code> longitudeRotationTargets;
+    std::map<epsg_code, epsg_code> longitudeRotationSources;
+    std::map<epsg_code, std::string> methodNames;
+    std::map<epsg_code, std::string> crsNames;
+    NameCodeMap primeMeridianCodesByName;
+    NameCodeMap ellipsoidCodesByName;
+    NameCodeMap methodCodesByName;
+    NameCodeMap verticalDatumCodesByName;
+    NameCodeMap geodeticDatumCodesByName;
+    NameCodeMap unitCodesByName;
+    NameCodeMap geographicCrsCodesByName;
+    NameCodeMap geocentricCrsCodesByName;
+    NameCodeMap projectedCrsCodesByName;
+    NameCodeMap compoundCrsCodesByName;
+    NameCodeMap verticalCrsCodesByName;
+    CodeSet geographicCrsCodes;
+    CodeSet geocentricCrsCodes;
+    CodeSet projectedCrsCodes;
+    CodeSet compoundCrsCodes;
+    CodeSet verticalCrsCodes;
+    std::map<epsg_code, std::string> normalizedParameterNames;
+    std::map<epsg_code, std::string> parameterNames;
+    sqlite3* connection = nullptr;
+    std::string lastError;
+    bool areasLoaded = false;
+    bool cachesLoaded = false;
+};
+
+// Replaces every run of two or more of the character by one.
+void CollapseRepeatedCharacter(std::string& text, char character);
+} // namespace Vek::geo2

@@ -1,0 +1,76 @@
+#include "epsg/EpsgDatabase.h"
+#include "epsg/tests/EpsgTestDatasets.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+using Vek::geo2::EpsgDatabase;
+using Vek::geo2::epsg_code;
+
+class EpsgCodeLookups : public ::testing::Test
+{
+protected:
+    Vek::TestSupport::TempFolder folder;
+    EpsgDatabase db{Vek::geo2::testing::MakeEdgeCaseDataset(folder)};
+};
+
+TEST_F(EpsgCodeLookups, GeocentricAndGeographic3dSystemsAlongTheSourceLinks)
+{
+    struct Row
+    {
+        epsg_code code;
+        const char* kind;
+        epsg_code geocentric;
+        EpsgDatabase::CodePairs pairs;
+    };
+    const Row rows[] = {{4978, "geocentric", 4978, {}},
+                        {4979, "geographic 3D", 4978, {}},
+                        {4326, "geographic 2D", 4978, {{4326, 4978}}},
+                        {32631, "projected", 4978, {{4326, 4978}}},
+                        {9706, "compound", 4978, {{4326, 4978}}},
+                        {9705, "compound", 0, {}},
+                        {5714, "vertical", 0, {}}};
+    for (const Row& row : rows)
+    {
+        EpsgDatabase::CodePairs pairs;
+        EXPECT_EQ(db.GetGeocentricCrsCode(row.code, row.kind, pairs), row.geocentric) << row.code;
+        EXPECT_EQ(pairs, row.pairs) << row.code;
+    }
+    EpsgDatabase::CodePairs pairs;
+    EXPECT_EQ(db.GetGeographic3dCrsCode(4978, "geocentric", pairs), 4979);
+    EXPECT_EQ(db.GetGeographic3dCrsCode(4979, "geographic 3D", pairs), 4979);
+    EXPECT_EQ(db.GetGeographic3dCrsCode(4326, "geographic 2D", pairs), 4979);
+    EXPECT_EQ(db.GetGeographic3dCrsCode(32631, "projected", pairs), 0);
+    EXPECT_EQ(pairs, (EpsgDatabase::CodePairs{{4326, 4979}}));
+}
+
+TEST_F(EpsgCodeLookups, VerticalSystemsByUnitAndDirection)
+{
+    EXPECT_EQ(db.FindVerticalCrsForDatum(5100, "UP", 9001), 5714);
+    EXPECT_EQ(db.FindVerticalCrsForDatum(5100, "DOWN", 9001), 5715);
+    EXPECT_EQ(db.FindVerticalCrsForDatum(5100, "", 9001), 0);
+    EXPECT_EQ(db.FindVerticalCrsForDatum(5100, "UP", 9002), 0);
+    EXPECT_EQ(db.FindVerticalCrsCode(5100, 9001, false), 5715);
+    EXPECT_EQ(EpsgDatabase("").FindVerticalCrsCode(5100, 9001, true), 0);
+}
+
+TEST_F(EpsgCodeLookups, NamesWithAndWithoutPrefixes)
+{
+    EXPECT_EQ(db.FindPrimeMeridianCode("Paris RGS"), 8914);
+    EXPECT_EQ(db.FindEllipsoidCode("wgs-84"), 7030);
+    EXPECT_EQ(db.FindEllipsoidCode("D_WGS_84"), 0);
+    const auto& datums = db.GeodeticDatumCodesByName();
+    EXPECT_EQ(db.FindCodeByName(datums, "WD_D_World Geodetic System 1984"), 6326);
+    EXPECT_EQ(db.FindCodeByName(datums, "D_"), 0);
+    EXPECT_EQ(db.FindCodeByName(datums, ""), 0);
+}
+
+TEST(EpsgCodeLookupsStatic, SpacelessNamesAndGridMethods)
+{
+    EpsgDatabase::NameCodeMap map{{"a b", 1}, {"ab", 2}, {"c d e", 3}};
+    EpsgDatabase::AddSpacelessNames(map);
+    EXPECT_EQ(map, (EpsgDatabase::NameCodeMap{{"a b", 1}, {"ab", 2}, {"c d e", 3}, {"cde", 3}}));
+    EXPECT_FALSE(EpsgDatabase::IsNotGridFileMethod(9615));
+    EXPECT_TRUE(EpsgDatabase::IsNotGridFileMethod(9603));
+}
+} // namespace

@@ -1,0 +1,15 @@
+// The datasets the EPSG tests open: the hand-made edge-case dataset and the one built from proj.db.
+#pragma once
+#include "testsupport/TempFolder.h"
+#include <string>
+
+namespace Vek::geo2::testing
+{
+// Runs an SQL script into a new database file; throws when the script fails.
+void RunSqlScript(const std::string& databasePath, const std::string& script);
+std::string ReadTextFile(const std::string& path);
+// The edge-case dataset, built in the folder; its path.
+std::string MakeEdgeCaseDataset(const Vek::TestSupport::TempFolder& folder);
+// The dataset built from Debian's proj.db once per test process; its path.
+const std::string& ProjDataset();
+} // namespace Vek::geo2::testing

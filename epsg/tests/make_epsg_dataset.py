@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""Builds an EPSG-schema dataset ("epsg_*" tables) from the proj.db of Debian's proj-data.
+
+Usage: make_epsg_dataset.py OUTPUT [PROJ_DB]
+Only the EPSG objects are copied, into the tables and columns (in this order) that the dataset layer
+reads. Written to a temporary file and renamed, so a failed run leaves no half-built dataset.
+"""
+import os
+import sqlite3
+import sys
+
+PROJ_DB = "/usr/share/proj/proj.db"
+
+SCHEMA = """
+CREATE TABLE epsg_unitofmeasure (uom_code INTEGER PRIMARY KEY, unit_of_meas_name TEXT,
+  unit_of_meas_type TEXT, target_uom_code INTEGER, factor_b REAL, factor_c REAL);
+CREATE TABLE epsg_ellipsoid (ellipsoid_code INTEGER PRIMARY KEY, ellipsoid_name TEXT,
+  semi_major_axis REAL, uom_code INTEGER, inv_flattening REAL, semi_minor_axis REAL);
+CREATE TABLE epsg_primemeridian (prime_meridian_code INTEGER PRIMARY KEY, prime_meridian_name TEXT,
+  greenwich_longitude REAL, uom_code INTEGER);
+CREATE TABLE epsg_datum (datum_code INTEGER PRIMARY KEY, datum_name TEXT, datum_type TEXT,
+  ellipsoid_code INTEGER, prime_meridian_code INTEGER, realization_epoch TEXT);
+CREATE TABLE epsg_area (area_code INTEGER PRIMARY KEY, area_name TEXT, area_south_bound_lat REAL,
+  area_north_bound_lat REAL, area_west_bound_lon REAL, area_east_bound_lon REAL);
+CREATE TABLE epsg_coordinatereferencesystem (coord_ref_sys_code INTEGER PRIMARY KEY,
+  coord_ref_sys_name TEXT, area_of_use_code INTEGER, coord_ref_sys_kind TEXT, coord_sys_code INTEGER,
+  datum_code INTEGER, source_geogcrs_code INTEGER, projection_conv_code INTEGER,
+  cmpd_horizcrs_code INTEGER, cmpd_vertcrs_code INTEGER);
+CREATE TABLE epsg_coordoperation (coord_op_code INTEGER PRIMARY KEY, coord_op_name TEXT,
+  coord_op_type TEXT, source_crs_code INTEGER, target_crs_code INTEGER, coord_op_method_code INTEGER,
+  coord_op_accuracy REAL, area_of_use_code INTEGER);
+CREATE TABLE epsg_coordoperationmethod (coord_op_method_code INTEGER PRIMARY KEY,
+  coord_op_method_name TEXT);
+CREATE TABLE epsg_coordoperationparam (parameter_code INTEGER PRIMARY KEY, parameter_name TEXT);
+CREATE TABLE epsg_coordoperationparamvalue (coord_op_code INTEGER, coord_op_method_code INTEGER,
+  parameter_code INTEGER, parameter_value REAL, uom_code INTEGER);
+CREATE TABLE epsg_coordoperationparamusage (coord_op_method_code INTEGER, parameter_code INTEGER,
+  sort_order INTEGER);
+CREATE TABLE epsg_versionhistory (version_history_code INTEGER PRIMARY KEY, version_date TEXT,
+  version_number TEXT);
+"""
+
+TARGET_UNIT = {"length": 9001, "angle": 9101, "scale": 9201, "time": 1040}
+
+
+def first_area(src, table):
+    """object code -> (extent code) of its first EPSG usage."""
+    areas = {}
+    for code, extent in src.execute(
+            "SELECT object_code, extent_code FROM usage WHERE object_auth_name='EPSG' AND "
+            "extent_auth_name='EPSG' AND object_table_name=? ORDER BY rowid", (table,)):
+        areas.setdefault(int(code), int(extent))
+    return areas
+
+
+def build(out, src):
+    out.executescript(SCHEMA)
+    for code, name, kind, factor in src.execute(
+            "SELECT code, name, type, conv_factor FROM unit_of_measure WHERE auth_name='EPSG'"):
+        out.execute("INSERT INTO epsg_unitofmeasure VALUES (?,?,?,?,?,?)",
+                    (int(code), name, kind, TARGET_UNIT[kind], factor, None if factor is None else 1.0))
+    out.executemany("INSERT INTO epsg_ellipsoid VALUES (?,?,?,?,?,?)", src.execute(
+        "SELECT code, name, semi_major_axis, uom_code, inv_flattening, semi_minor_axis FROM ellipsoid "
+        "WHERE auth_name='EPSG'"))
+    out.executemany("INSERT INTO epsg_primemeridian VALUES (?,?,?,?)", src.execute(
+        "SELECT code, name, longitude, uom_code FROM prime_meridian WHERE auth_name='EPSG'"))
+    out.executemany("INSERT INTO epsg_datum VALUES (?,?,'geodetic',?,?,?)", src.execute(
+        "SELECT code, name, ellipsoid_code, prime_meridian_code, frame_reference_epoch "
+        "FROM geodetic_datum WHERE auth_name='EPSG'"))
+    out.executemany("INSERT INTO epsg_datum VALUES (?,?,'vertical',NULL,NULL,?)", src.execute(
+        "SELECT code, name, frame_reference_epoch FROM vertical_datum WHERE auth_name='EPSG'"))
+    out.executemany("INSERT INTO epsg_area VALUES (?,?,?,?,?,?)", src.execute(
+        "SELECT code, name, south_lat, north_lat, west_lon, east_lon FROM extent WHERE auth_name='EPSG'"))
+
+    # The base of a geographic 3D system is the geocentric system of its datum, and that of a
+    # geographic 2D system the geographic 3D one; proj.db keeps neither, so they are taken where the
+    # datum has exactly one of each.
+    geodetic = list(src.execute(
+        "SELECT code, name, type, coordinate_system_code, datum_code FROM geodetic_crs "
+        "WHERE auth_name='EPSG' AND type != 'other'"))
+    by_datum = {}
+    for code, _, kind, _, datum in geodetic:
+        by_datum.setdefault((datum, kind), []).append(int(code))
+
+    def single(datum, kind):
+        codes = by_datum.get((datum, kind), [])
+        return codes[0] if len(codes) == 1 else None
+
+    base_kind = {"geographic 3D": "geocentric", "geographic 2D": "geographic 3D"}
+    areas = first_area(src, "geodetic_crs")
+    for code, name, kind, cs, datum in geodetic:
+        source = single(datum, base_kind[kind]) if kind in base_kind else None
+        out.execute("INSERT INTO epsg_coordinatereferencesystem VALUES (?,?,?,?,?,?,?,NULL,NULL,NULL)",
+                    (int(code), name, areas.get(int(code)), kind, cs, datum, source))
+    areas = first_area(src, "projected_crs")
+    for code, name, cs, base, conversion in src.execute(
+            "SELECT code, name, coordinate_system_code, geodetic_crs_code, conversion_code "
+            "FROM projected_crs WHERE auth_name='EPSG'"):
+        out.execute("INSERT INTO epsg_coordinatereferencesystem VALUES (?,?,?,'projected',?,NULL,?,?,NULL,NULL)",
+                    (int(code), name, areas.get(int(code)), cs, base, conversion))
+    areas = first_area(src, "vertical_crs")
+    for code, name, cs, datum in src.execute(
+            "SELECT code, name, coordinate_system_code, datum_code FROM vertical_crs WHERE auth_name='EPSG'"):
+        out.execute("INSERT INTO epsg_coordinatereferencesystem VALUES (?,?,?,'vertical',?,?,NULL,NULL,NULL,NULL)",
+                    (int(code), name, areas.get(int(code)), cs, datum))
+    areas = first_area(src, "compound_crs")
+    for code, name, horizontal, vertical in src.execute(
+            "SELECT code, name, horiz_crs_code, vertical_crs_code FROM compound_crs WHERE auth_name='EPSG'"):
+        out.execute("INSERT INTO epsg_coordinatereferencesystem VALUES (?,?,?,'compound',NULL,NULL,NULL,NULL,?,?)",
+                    (int(code), name, areas.get(int(code)), horizontal, vertical))
+
+    methods, parameters, usages = {}, {}, {}
+
+    def add_parameters(op, method, row, width):
+        for i in range(7):
+            p = row[i * width:(i + 1) * width]
+            if p[0] is None:
+                continue
+            code, name, value, uom = int(p[0]), p[1], p[2], p[3]
+            if name is not None:
+                parameters.setdefault(code, name)
+            usages.setdefault((method, code), len([k for k in usages if k[0] == method]) + 1)
+            out.execute("INSERT INTO epsg_coordoperationparamvalue VALUES (?,?,?,?,?)",
+                        (op, method, code, value, uom))
+
+    areas = first_area(src, "conversion")
+    param_cols = ",".join(f"param{i}_code,NULL,param{i}_value,param{i}_uom_code" for i in range(1, 8))
+    for row in src.execute(f"SELECT c.code, c.name, c.method_code, m.name, {param_cols} FROM conversion_table c "
+                           "JOIN conversion_method m ON m.auth_name=c.method_auth_name AND m.code=c.method_code "
+                           "WHERE c.auth_name='EPSG' AND c.method_auth_name='EPSG'"):
+        op, method = int(row[0]), int(row[2])
+        methods[method] = row[3]
+        out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'conversion',NULL,NULL,?,NULL,?)",
+                    (op, row[1], method, areas.get(op)))
+        add_parameters(op, method, row[4:], 4)
+    for code, name in src.execute("SELECT code, name FROM conversion_param WHERE auth_name='EPSG'"):
+        parameters[int(code)] = name
+
+    areas = first_area(src, "other_transformation")
+    param_cols = ",".join(f"param{i}_code,param{i}_name,param{i}_value,param{i}_uom_code" for i in range(1, 8))
+    for row in src.execute(f"SELECT code, name, method_code, method_name, source_crs_code, target_crs_code, "
+                           f"accuracy, {param_cols} FROM other_transformation "
+                           "WHERE auth_name='EPSG' AND method_auth_name='EPSG'"):
+        op, method = int(row[0]), int(row[2])
+        methods[method] = row[3]
+        out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'transformation',?,?,?,?,?)",
+                    (op, row[1], row[4], row[5], method, row[6], areas.get(op)))
+        add_parameters(op, method, row[7:], 4)
+    for table in ("helmert_transformation", "grid_transformation"):
+        areas = first_area(src, table)
+        for op, name, method, method_name, source, target, accuracy in src.execute(
+                f"SELECT t.code, t.name, t.method_code, m.name, t.source_crs_code, t.target_crs_code, t.accuracy "
+                f"FROM {table} t LEFT JOIN coordinate_operation_method m ON m.auth_name=t.method_auth_name "
+                "AND m.code=t.method_code WHERE t.auth_name='EPSG' AND t.method_auth_name='EPSG'"):
+            if method_name is not None:
+                methods[int(method)] = method_name
+            out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'transformation',?,?,?,?,?)",
+                        (int(op), name, source, target, method, accuracy, areas.get(int(op))))
+    for code, name in src.execute("SELECT code, name FROM coordinate_operation_method WHERE auth_name='EPSG'"):
+        methods[int(code)] = name
+
+    out.executemany("INSERT INTO epsg_coordoperationmethod VALUES (?,?)", sorted(methods.items()))
+    out.executemany("INSERT INTO epsg_coordoperationparam VALUES (?,?)", sorted(parameters.items()))
+    out.executemany("INSERT INTO epsg_coordoperationparamusage VALUES (?,?,?)",
+                    sorted((m, p, order) for (m, p), order in usages.items()))
+    meta = dict(src.execute("SELECT key, value FROM metadata"))
+    out.execute("INSERT INTO epsg_versionhistory VALUES (1,?,?)",
+                (meta.get("EPSG.DATE"), meta.get("EPSG.VERSION", "").lstrip("v")))
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    output = sys.argv[1]
+    source = sys.argv[2] if len(sys.argv) == 3 else PROJ_DB
+    temporary = output + ".tmp"
+    if os.path.exists(temporary):
+        os.remove(temporary)
+    src = sqlite3.connect(f"file:{source}?mode=ro", uri=True)
+    out = sqlite3.connect(temporary)
+    try:
+        with out:
+            build(out, src)
+    finally:
+        out.close()
+        src.close()
+    os.replace(temporary, output)
+
+
+if __name__ == "__main__":
+    main()
