@@ -7,12 +7,7 @@ namespace
 using Vek::geo2::EpsgDatabase;
 using Vek::geo2::epsg_code;
 
-class EpsgCodeLookups : public ::testing::Test
-{
-protected:
-    Vek::TestSupport::TempFolder folder;
-    EpsgDatabase db{Vek::geo2::testing::MakeEdgeCaseDataset(folder)};
-};
+using EpsgCodeLookups = Vek::geo2::testing::EdgeCaseDatasetTest;
 
 TEST_F(EpsgCodeLookups, GeocentricAndGeographic3dSystemsAlongTheSourceLinks)
 {
