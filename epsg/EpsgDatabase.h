@@ -14,6 +14,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace Vek::geo2::wkt
+{
+class wkt_object;
+}
+
 namespace Vek::geo2
 {
 class EpsgStatement;
@@ -124,6 +129,11 @@ public:
     static void AddSpacelessNames(NameCodeMap& map);
     static bool IsNotGridFileMethod(epsg_code methodCode) { return !kGridFileMethodCodes.contains(methodCode); }
     static CodeSet GetSupportedMethodCodes() { return s_transformationAndGridMethodCodes; }
+    // The number as "%g" writes it.
+    static std::string FormatNumber(double x);
+    // The direction of the first AXIS in the subtree, the node itself first, in upper case; empty for a null
+    // node or a subtree without one.
+    static std::string GetAxisDirection(const wkt::wkt_object* node);
 
     // Rewrites a datum name of another catalogue or WKT text into the dataset's form; the result is meant
     // to be looked up after normalisation, so it may keep the blanks the rules leave, double ones included.
