@@ -1,4 +1,5 @@
 #include "epsg/EpsgDatabase.h"
+#include "epsg/tests/EpsgTestDatasets.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -52,6 +53,32 @@ TEST(EpsgFixedTables, CanonicalDatumNames)
         std::string name = in;
         db.CanonicalDatumName(name);
         EXPECT_EQ(name, out) << in;
+    }
+}
+
+// The rewritten names are found among the datums of the dataset built from proj.db.
+TEST(EpsgFixedTables, CanonicalNamesFindTheDatumsOfTheRealDataset)
+{
+    const EpsgDatabase db(Vek::geo2::testing::ProjDataset());
+    const std::pair<const char*, Vek::geo2::epsg_code> rows[] = {{"D_North_American_1983", 6269},
+                                                                 {"NAD83", 6269},
+                                                                 {"ED50", 6230},
+                                                                 {"Australia GDA 1994", 6283},
+                                                                 {"GDA94", 6283},
+                                                                 {"Dutch Datum (RD)", 6289},
+                                                                 {"D_Pulkovo_1942_Adj_1958", 6179},
+                                                                 {"Hartebeesthoek1994", 6148},
+                                                                 {"NZGD2000", 6167},
+                                                                 {"DHDN", 6314},
+                                                                 {"MGI", 6312},
+                                                                 {"NAD83(HARN)", 6152},
+                                                                 {"NAD83(CSRS)", 6140},
+                                                                 {"D_NAD_1983_NSRS2007", 6759}};
+    for (const auto& [alias, code] : rows)
+    {
+        std::string name = alias;
+        db.CanonicalDatumName(name);
+        EXPECT_EQ(db.FindCodeByName(db.GeodeticDatumCodesByName(), name), code) << alias << " as " << name;
     }
 }
 } // namespace
