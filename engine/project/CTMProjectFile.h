@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 
 class CComboBox;
@@ -304,6 +305,30 @@ public:
     // A point made from a record's information and a point's values; the record, or -1.
     int NewPointFromRecords(sTMRecInfo& info, sTMPointInfo& point);
 
+    // Creating points, lines and sets; a negative layer is the current one. Sets are survey lines: each of
+    // their points names its set in its "setrec" attribute.
+    BOOL NewPoint(double x, double y, double z, const char* pszName, int* pPointNumber, int* pRecord,
+                  double dRadius, BOOL bCircle, int nLayer);
+    BOOL NewPoint(const sTMPointInfo& point, double dRadius, BOOL bCircle, int nLayer);
+    BOOL NewPoint(const sTMPointInfo& point, const char* pszName, double dRadius, BOOL bCircle, int nLayer);
+    int LabelPoint(int nRecord);
+    // A line of two points, x1, y1, x2, y2.
+    BOOL NewPolyline(const double* pPoints, const char* pszName, int nLayer);
+    int NewLineFromSegment(sTMRecInfo& info, const sTMSegment& segment);
+    // The set, or -1; nColour other than -1 colours the layer while the points are made.
+    int NewSetFromArrays(const double* x, const double* y, const double* z, int nCount, const char* pszName,
+                         int nLayer, int nColour);
+    // nCount x, y, z triples.
+    int NewSetFromPoints(const double* pPoints, int nCount, const char* pszName, int nLayer, int nColour);
+    // Appends the points to the set, or makes a set of them on the current layer for a set of 0.
+    int AddPointsToSet(int nSet, const double* x, const double* y, const double* z, int nCount);
+    // A survey line of one section, with the section's KPs, radius and attributes on its points.
+    int NewSurveyLine(sTMRecInfo& info, const sTMSegment& segment);
+    // Appends a point at the origin with the section's end KP; the caller then places it. 0 for a set of
+    // fewer than two entries.
+    int AppendLinePoint(int nSet, const sTMRecInfo& info, sTMSegment& segment);
+    BOOL ConvertLineToSet(int nLine, int nArgument, BOOL bToConvertedLayer, int* pNewSet);
+
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
     CString m_strMessage;
@@ -338,6 +363,13 @@ private:
     // Sections of a set (entries less radius points, less one) or of a polyline (vertices less one); else 0.
     int SegmentsOf(int nRecord, int nType, int nCount);
     int ReadSegments(int nRecord, int nType, CArray<sTMSegment, const sTMSegment&>& segments);
+    int LayerOrCurrent(int nLayer) const { return nLayer < 0 ? m_nCurrentLayer : nLayer; }
+    // Makes the points in blocks of ten with the first free point numbers and hands each block's point
+    // numbers and records on; a FALSE from there stops. The count written, -1 on a failure.
+    int PutPointBlocks(const double* x, const double* y, const double* z, int nCount, int nLayer,
+                       const std::function<BOOL(const int*, const int*, int)>& written);
+    int BuildSet(int nSet, const double* x, const double* y, const double* z, int nCount, int nLayer,
+                 int nColour);
     // The ends of the set section at entry nIndex (the last section for the entry count), across a radius
     // point; false when the entry is no section's start.
     BOOL ReadSetSection(int nRecord, int nIndex, sTMPointInfo& start, sTMPointInfo& end, int& nStart,
