@@ -329,6 +329,21 @@ public:
     int AppendLinePoint(int nSet, const sTMRecInfo& info, sTMSegment& segment);
     BOOL ConvertLineToSet(int nLine, int nArgument, BOOL bToConvertedLayer, int* pNewSet);
 
+    // Points of a layer (all layers for null), without the points of sets unless bIncludeSetPoints.
+    int CountPoints(const char* pszLayer, BOOL bIncludeSetPoints, BOOL bVisibleOnly);
+    // With bSearch, the point of the same name (case ignored) on the information's layer in the current view
+    // is updated; otherwise, or when there is none, a point is made. The point's record, or -1.
+    int FindOrCreatePoint(sTMRecInfo& info, sTMPointInfo& point, BOOL bSearch);
+    CString GetBlockName(const sTMRecInfo& info);
+    // The insertion point goes to pPoint when one is given.
+    BOOL GetBlockInsert(int nRecord, sTMRecInfo& info, sTMPointInfo* pPoint);
+    // Renames (at most 59 characters) and moves the block insert, or makes a copy of it with bCreate.
+    BOOL WriteBlockInsert(const sTMRecInfo& info, BOOL bCreate, const sTMPointInfo* pPoint);
+    BOOL GetTextPosition(int nRecord, sTMPointInfo& point);
+    BOOL ReversePolyline(int nRecord);
+    // Records of the current view within 1% of its extents of (x, y), at most nMaximum of them.
+    BOOL FindObjectNear(double x, double y, int& nFound, int nMaximum);
+
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
     CString m_strMessage;
