@@ -93,8 +93,13 @@ BOOL CTMProjectFile::PutRecInfo(int nRecord, const sTMRecInfo& info)
     m_nStatus = TM_SetRecInfo(m_hContext, nRecord, TM_ITEM_COLOUR, info.colour);
     if (m_nStatus == TM_OK)
         m_nStatus = TM_SetRecInfo(m_hContext, nRecord, TM_ITEM_LAYER, info.layer);
+    // Only bit 0x80 is the caller's to write; the record keeps its other flags.
+    CTMRecValues stored;
     if (m_nStatus == TM_OK)
-        m_nStatus = TM_SetRecInfo(m_hContext, nRecord, TM_ITEM_FLAGS, info.flags & kFlagWritten);
+        m_nStatus = stored.Read(m_hContext, nRecord);
+    if (m_nStatus == TM_OK)
+        m_nStatus = TM_SetRecInfo(m_hContext, nRecord, TM_ITEM_FLAGS,
+                                  (stored.flags & ~kFlagWritten) | (info.flags & kFlagWritten));
     if (m_nStatus == TM_OK && m_bAttribDefs)
     {
         sTMHyperlinkAttr strings{};

@@ -77,6 +77,23 @@ TEST_F(ProjectRecordInfo, APointsInformationGoesBackAndForthWithOnlyTheWrittenFl
     EXPECT_FALSE(project.GetRecInfo(project.GetObjectCount() + 1, read));
 }
 
+TEST_F(ProjectRecordInfo, OnlyTheWrittenFlagIsTakenFromTheCaller)
+{
+    const int point = NewPoint(0, 0, 0);
+    ASSERT_EQ(TM_SetRecInfo(project.m_hContext, point, TM_ITEM_FLAGS, 0x02), TM_OK);
+    sTMRecInfo info{};
+    ASSERT_TRUE(project.GetRecInfo(point, info));
+    for (const auto& [given, stored] : {std::pair{0x80 | 0x01, 0x82}, std::pair{0x01, 0x02}})
+    {
+        SCOPED_TRACE(given);
+        info.flags = given;
+        ASSERT_TRUE(project.PutRecInfo(point, info));
+        sTMRecInfo read{};
+        ASSERT_TRUE(project.GetRecInfo(point, read));
+        EXPECT_EQ(read.flags, stored);
+    }
+}
+
 TEST_F(ProjectRecordInfo, TextsAndBlockInsertsAreNamedByTheirFirstEightyCharacters)
 {
     const std::string text(120, 't');

@@ -61,7 +61,11 @@ TEST_F(ProjectRecordSearch, PointsAreCountedWithOrWithoutThoseOfSets)
         EXPECT_EQ(project.CountPoints(row.layer, row.withSets, row.visibleOnly), row.count);
     }
     ASSERT_TRUE(project.SetLayerVisible(1, FALSE));
+    ASSERT_EQ(TM_SelectByType(project.m_hContext, 5, 0, TM_SELECT_REPLACE, 0), TM_OK);
     EXPECT_EQ(project.CountPoints("A", TRUE, TRUE), 0);
+    int selected = 0;
+    ASSERT_EQ(TM_SelectFlagCount(project.m_hContext, 0, 0, &selected), TM_OK);
+    EXPECT_EQ(selected, 1); // the hidden layer was not selected
     EXPECT_EQ(project.CountPoints("A", TRUE, FALSE), 5);
 }
 
