@@ -36,6 +36,7 @@ inline constexpr int32_t grs_1980 = -3;
 } // namespace datum_code
 
 using word_list = std::vector<std::string>;
+using vertical_model_list = std::vector<std::unique_ptr<vertical_model>>;
 
 // The parts of a set-up that carry a name and an authority of their own.
 namespace component
@@ -142,7 +143,34 @@ public:
     const vertical_datum* vertical_datum_by_code(int32_t geodetic_index) const;
     void add_vertical_datum(const vertical_datum& datum) { vertical_datums.push_back(datum); }
     void attach_vertical_datum(vertical_datum& datum);
+    // Resolves the datum indices of every definition by name, ignoring case, and collects the files the
+    // set-up needs; false when a definition names a datum that is not registered.
     bool resolve_transformation_definitions();
+    vertical_datum* vertical_datum_by_name(const std::string& geodetic_name);
+    vertical_datum* system_vertical_datum();
+    // Null when the vertical datum is missing or holds no model.
+    const vertical_model_list* vertical_models(int32_t geodetic_index) const;
+    const vertical_model_list* vertical_models(const std::string& geodetic_name) const;
+    // The one vertical datum of the geodetic datum, created when there is none.
+    vertical_datum* vertical_datum_for(const std::string& vertical_name, const std::string& geodetic_name);
+    vertical_datum* replace_vertical_datum(const vertical_datum& datum);
+    vertical_model* find_fixed_offset(const std::string& datum_name, double offset_metres) const;
+    vertical_model* find_fixed_offset(const std::string& datum_name, double value, const unit_of_measure& unit) const;
+    // An equal offset is added again; a zero offset or an unknown datum adds nothing.
+    vertical_model* add_fixed_offset(const std::string& datum_name, double offset_metres);
+    vertical_model* add_fixed_offset(const std::string& datum_name, double value, const unit_of_measure& unit);
+    bool set_fixed_offset(const std::string& datum_name, double offset_metres);
+    bool set_fixed_offset(const std::string& datum_name, double value, const unit_of_measure& unit);
+    bool replace_fixed_offset(const std::string& datum_name, double new_metres, double old_metres);
+    // Which -1 sums every fixed offset; datum index -1 is the system datum.
+    double fixed_offset_height(int32_t geodetic_index, int32_t which) const;
+    double fixed_offset_height(int32_t geodetic_index, int32_t which, const unit_of_measure& unit) const;
+    // Given minus converted height, or converted minus given with vertical_first for a vertical kind.
+    double height_difference(const point3& point, const std::string& datum_name, coordinate_type_t kind,
+                             bool vertical_first);
+    // The height differences the models made at the last point, by model type.
+    bool vertical_model_offsets(int32_t geodetic_index, double& geoid, double& correction, double& fixed) const;
+    void collect_shift_grid_files(const shift_grid* grid);
 
     // Operations and datum chains.
     void prepare();

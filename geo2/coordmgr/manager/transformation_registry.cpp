@@ -132,6 +132,7 @@ bool coordinate_manager::resolve_transformation_definitions()
         else
             definition.set_datum_indices(source, target);
     }
+    collect_shift_grid_files(projection.grid_shift());
     return resolved;
 }
 } // namespace Vek::geo2
