@@ -2,6 +2,7 @@
 // cs2cs, the chains the breadth-first search picks, the units of the kind word, the one-entry cache, and
 // a request no chain can answer.
 #include "CoordinateManagerFixtures.h"
+#include "geo2/items/bases/geo_error.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,22 @@ TEST(CoordinateManagerOperations, OperationsFindTheirSiblingsThroughTheManager)
     EXPECT_NE(manager.find_operation_by_kind(operation_kind::map_projection, wgs84), nullptr);
     EXPECT_EQ(manager.find_operation_by_kind(operation_kind::map_projection, ed50), nullptr);
     EXPECT_NE(manager.find_operation_by_kind_and_name(operation_kind::geodetic_datum, "ED50"), nullptr);
+}
+
+TEST(CoordinateManagerOperations, TheManagerPolicyOverridesTheOperationsOwn)
+{
+    coordinate_manager manager;
+    build_ed50_utm(manager);
+    operation* ed50 = manager.find_operation_by_kind_and_name(operation_kind::geodetic_datum, "ED50");
+    ASSERT_NE(ed50, nullptr);
+    const position_item foreign("WGS 84", manager.geodetic_datum_index("WGS 84"), coordinate_type::geographic_radians,
+                                {0.05, 0.9, 0.0});
+    EXPECT_NO_THROW(ed50->forward(foreign));
+    manager.set_input_policy(policy_mode::raise);
+    EXPECT_EQ(manager.input_policy().mode(), policy_mode::raise);
+    EXPECT_THROW(ed50->forward(foreign), geo_error);
+    manager.set_input_policy(policy_mode::not_a_number);
+    EXPECT_TRUE(std::isnan(ed50->forward(foreign).coordinate[0]));
 }
 
 TEST(CoordinateManagerOperations, ACopyConvertsOnItsOwn)

@@ -99,6 +99,15 @@ TEST(CoordinateManagerRegistry, RenamingCarriesTheNameIntoDefinitionsAndTheSyste
     EXPECT_EQ(definition->name, "ED50 to World");
     EXPECT_EQ(manager.resolve_datum_index("World"), 1);
     EXPECT_NE(manager.find_datum_transformation(0, 1), nullptr);
+
+    // A definition from a datum to itself has only its source renamed.
+    transformation_definition loop;
+    loop.set_transformation(ed50_to_wgs84(), false);
+    loop.set_datum_names("OSGB 1936", "OSGB 1936", true);
+    manager.add_transformation_definition(loop);
+    manager.rename_geodetic_datum("OSGB 1936", "OSGB36");
+    const transformation_definition* renamed = manager.find_transformation_definition("OSGB36", "OSGB 1936");
+    EXPECT_NE(renamed, nullptr);
 }
 
 TEST(CoordinateManagerRegistry, TheNameIndexMapsADuplicateNameToTheHigherIndex)
