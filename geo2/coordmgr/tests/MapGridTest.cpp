@@ -153,3 +153,33 @@ TEST(CoordinateManagerMapGrid, FormsOfADatumAnswerOnlyForTheSystemDatum)
     EXPECT_EQ(manager.projection.map(), nullptr);
 }
 } // namespace
+
+namespace
+{
+using namespace Vek::geo2;
+using namespace Vek::geo2::fixtures;
+
+TEST(CoordinateManagerMapGrid, AnEngineeringGridTurnsAndScalesTheGrid)
+{
+    coordinate_manager manager = wgs84_utm(31, true);
+    auto* grid = new engineering_grid();
+    grid->define_origin_scale({430000.0, 5760000.0, 0.0}, 1.0, 0.25);
+    manager.set_engineering_grid(grid, false);
+    manager.build_operations();
+    const int32_t system = manager.current_system_datum_index();
+    EXPECT_EQ(manager.available_kinds(1) & coordinate_type::engineering, coordinate_type::engineering);
+    manager.set_position({2.0, 52.0, 0.0}, system, coordinate_type::geographic_degrees);
+    point3 projected{};
+    point3 local{};
+    validity_t status = 0;
+    manager.get_position(projected, system, 0x1004, status);
+    ASSERT_NE(status, 0);
+    manager.get_position(local, system, 0x1008, status);
+    ASSERT_NE(status, 0);
+    const point3 expected = grid->apply(projected);
+    EXPECT_NEAR(local[0], expected[0], 1e-6);
+    EXPECT_NEAR(local[1], expected[1], 1e-6);
+    const double plain = wgs84_utm(31, true).convergence_of({2.0 / degrees_per_radian, 52.0 / degrees_per_radian, 0.0});
+    EXPECT_NEAR(manager.convergence_of({2.0 / degrees_per_radian, 52.0 / degrees_per_radian, 0.0}), plain + 0.25, 1e-12);
+}
+} // namespace
