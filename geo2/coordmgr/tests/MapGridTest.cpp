@@ -152,12 +152,6 @@ TEST(CoordinateManagerMapGrid, FormsOfADatumAnswerOnlyForTheSystemDatum)
     manager.clear_projection();
     EXPECT_EQ(manager.projection.map(), nullptr);
 }
-} // namespace
-
-namespace
-{
-using namespace Vek::geo2;
-using namespace Vek::geo2::fixtures;
 
 TEST(CoordinateManagerMapGrid, AnEngineeringGridTurnsAndScalesTheGrid)
 {
