@@ -151,6 +151,7 @@ public:
     // Null when the vertical datum is missing or holds no model.
     const vertical_model_list* vertical_models(int32_t geodetic_index) const;
     const vertical_model_list* vertical_models(const std::string& geodetic_name) const;
+    const vertical_model_list* system_vertical_models() const { return vertical_models(system_index); }
     // The one vertical datum of the geodetic datum, created when there is none.
     vertical_datum* vertical_datum_for(const std::string& vertical_name, const std::string& geodetic_name);
     vertical_datum* replace_vertical_datum(const vertical_datum& datum);
@@ -170,6 +171,8 @@ public:
                              bool vertical_first);
     // The height differences the models made at the last point, by model type.
     bool vertical_model_offsets(int32_t geodetic_index, double& geoid, double& correction, double& fixed) const;
+    bool vertical_model_offsets(const std::string& geodetic_name, double& geoid, double& correction,
+                                double& fixed) const;
     void collect_shift_grid_files(const shift_grid* grid);
 
     // Operations and datum chains.

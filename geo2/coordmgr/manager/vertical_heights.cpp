@@ -193,6 +193,12 @@ bool coordinate_manager::vertical_model_offsets(int32_t geodetic_index, double& 
     return any;
 }
 
+bool coordinate_manager::vertical_model_offsets(const std::string& geodetic_name, double& geoid,
+                                                double& correction, double& fixed) const
+{
+    return vertical_model_offsets(resolve_datum_index(geodetic_name), geoid, correction, fixed);
+}
+
 void coordinate_manager::collect_shift_grid_files(const shift_grid* grid)
 {
     if (!grid)

@@ -81,6 +81,15 @@ TEST(CoordinateManagerVertical, AVerticalKindConvertsThroughTheFixedOffset)
     EXPECT_NEAR(vertical[0], ellipsoidal[0], 1e-9);
     const double difference = manager.height_difference(ellipsoidal, "WGS 84", 0x1014, false);
     EXPECT_NEAR(difference, ellipsoidal[2] - vertical[2], 1e-9);
+    double geoid = 1.0;
+    double correction = 1.0;
+    double fixed = 0.0;
+    ASSERT_TRUE(manager.vertical_model_offsets("WGS 84", geoid, correction, fixed));
+    EXPECT_EQ(geoid, 0.0);
+    EXPECT_EQ(correction, 0.0);
+    EXPECT_NEAR(std::abs(fixed), 10.0, 1e-9);
+    ASSERT_NE(manager.system_vertical_models(), nullptr);
+    EXPECT_FALSE(manager.vertical_model_offsets("ED50", geoid, correction, fixed));
 }
 
 TEST(CoordinateManagerVertical, ACorrectionGridMakesItsFilesReferenced)
