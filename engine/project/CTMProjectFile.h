@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <vector>
 
 class CComboBox;
 class CTMLayerListSink;
@@ -55,6 +57,25 @@ struct sTMHyperlinkAttr
 {
     char hyperlink[256];
     char comment[256];
+};
+
+// One control point of a profile line: its record, its index from 1, and its distance and height.
+struct sProfileAttr
+{
+    int record;
+    int index;
+    double x;
+    double y;
+};
+
+// A quick profile: the section line and the control points of the profile lines the DTM gave along it.
+struct sTMProfile
+{
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    CArray<sProfileAttr, const sProfileAttr&> points;
 };
 
 struct sTMProjectHeader
@@ -188,6 +209,29 @@ public:
     BOOL GetHyperlink(int nRecord, sTMHyperlinkAttr& attr);
     BOOL SetHyperlink(int nRecord, const sTMHyperlinkAttr& attr);
 
+    // DTMs: a layer's points linked into triangles, addressed by their start point number. The heights
+    // keep the engine's no-value, -9.99e29, where the DTM has none.
+    BOOL IsDtmLinked(int nLayer);
+    BOOL CheckDtm(int nLayer, int* pStartPoint);
+    BOOL DtmLink(int nLayer, int* pStartPoint);
+    BOOL LinkDtmLayer(int nLayer);
+    BOOL DtmEdge(int nLayer, int nValue, int* pResult);
+    BOOL GetDtmElevation(int nStartPoint, double x, double y, double* pZ, int* pPoint1, int* pPoint2,
+                         int* pPoint3);
+    BOOL GetDtmTriangleSets(double x, double y, double* pZ, int nLayer, int* pSets);
+    int GetPointSet(int nPointNumber);
+    void SetLinkLimits(double dAngle, double dDistance, BOOL bKeep);
+    int GetLinkLimits(double& dAngle, double& dDistance);
+    int SetContourSettings(double dFirst, double dThird);
+    int GetContourSettings(double& dFirst, double& dThird);
+    // Asks before it replaces an existing "CONT" layer; declined, it makes no contours and gives false.
+    BOOL GenerateContours(int nLayer, double dLinkAngle, double dLinkDistance, double dFirst, double dThird);
+    BOOL QuickProfile(sTMProfile& profile);
+    BOOL QuickProfileSelected(sTMProfile& profile);
+    BOOL QuickProfilePoints(sTMProfile& profile);
+    std::vector<std::unique_ptr<sTMProfile>> QuickProfiles(double x1, double y1, double x2, double y2);
+    BOOL GetRecordArea(int nRecord, int nValue1, int nValue2);
+
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
     CString m_strMessage;
@@ -219,6 +263,10 @@ private:
     int SelectSets(const char* pszLayer, BOOL bVisibleOnly, CArray<int, int>& sets);
     BOOL ChangeLayer(int nIndex, int nColour, int nColour2, int nVisible, int nLocked);
     BOOL WriteLayerValues(int nIndex, int nColour, int nColour2, int nDtm, int nVisible, int nLocked);
+
+    int StartQuickProfile(const sTMProfile& profile, int& nLines);
+    BOOL ReadProfileLine(int nRecord, sTMProfile& profile, BOOL bFirst);
+    int NewProfileRecords(const sTMProfile& profile, int& nLines);
 
     // The path of a project another process held when this object opened it; empty when writable.
     CString m_strHeldPath;
