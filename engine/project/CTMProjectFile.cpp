@@ -159,6 +159,9 @@ void CTMProjectFile::FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreat
     m_nCurrentLayer = std::max(0, std::min(nLayers - 1, 1));
     m_setDtmLayers.clear();
     m_setNoDtmLayers.clear();
+    const int status = m_nStatus;
+    AllRadiiFromRadiusPoints();
+    m_nStatus = status;
     TM_SetDirtyFlag(m_hContext, 0);
 }
 

@@ -232,6 +232,31 @@ public:
     std::vector<std::unique_ptr<sTMProfile>> QuickProfiles(double x1, double y1, double x2, double y2);
     BOOL GetRecordArea(int nRecord, int nValue1, int nValue2);
 
+    // Survey lines: point sets whose points carry KPs and signed radii (positive turning clockwise), with a
+    // radius point ("RP", a negative entry) at the centre of every arc. Ranges of entries count from 1, -1
+    // meaning the first or the last.
+    BOOL UpdateRadiusPoints(int nRecord);
+    int UpdateAllRadiusPoints();
+    BOOL DeleteRadiusPoints(int nRecord);
+    int DeleteAllRadiusPoints();
+    BOOL RadiiFromRadiusPoints(int nRecord);
+    void AllRadiiFromRadiusPoints();
+    BOOL ClearRadii(int nRecord);
+    int ClearAllRadii();
+    int GetKpDirection(int nRecord);
+    int GetRadiusPointCount(int nRecord);
+    double GetKpScaleFactor(int nRecord);
+    BOOL IsClosed(int nRecord, BOOL bCheckEnds);
+    BOOL CloseLine(int nRecord);
+    BOOL ReverseLine(int nRecord, BOOL bKeepPointKp);
+    BOOL ShiftLine(int nRecord, double dx, double dy);
+    BOOL ShiftPoint(int nPointRecord, double dx, double dy);
+    BOOL ComputeKp(int nRecord, double dStartKp, int nFirst, int nLast, BOOL b3D);
+    BOOL RescaleKp(int nRecord, double dKpStart, double dKpEnd, int nFirst, int nLast, BOOL b3D);
+    BOOL AssignKp(int nRecord, const double* pKps, int nCount, int nFirst, int nLast);
+    BOOL ApplyKpScale(int nRecord, double dScale);
+    int RemoveSmallSections(int nRecord, double dMinLength, int nFirst, int nLast);
+
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
     CString m_strMessage;
@@ -264,6 +289,8 @@ private:
     BOOL ChangeLayer(int nIndex, int nColour, int nColour2, int nVisible, int nLocked);
     BOOL WriteLayerValues(int nIndex, int nColour, int nColour2, int nDtm, int nVisible, int nLocked);
 
+    int ForEachSet(BOOL (CTMProjectFile::*pOperation)(int));
+    BOOL AfterShift(int nSet);
     int StartQuickProfile(const sTMProfile& profile, int& nLines);
     BOOL ReadProfileLine(int nRecord, sTMProfile& profile, BOOL bFirst);
     int NewProfileRecords(const sTMProfile& profile, int& nLines);
