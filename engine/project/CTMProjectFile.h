@@ -257,6 +257,14 @@ public:
     BOOL ApplyKpScale(int nRecord, double dScale);
     int RemoveSmallSections(int nRecord, double dMinLength, int nFirst, int nLast);
 
+    // A line beside a survey line, offset to the right for a positive offset (0 copies it), optionally cut to
+    // the part beside entries first..last; the new record, 0 on failure.
+    int OffsetLine(int nRecord, double dOffset, const char* pszPrefix, int nFirst, int nLast);
+    // A line across a survey line at a KP given in metres, left and right metres long, along a bearing in
+    // degrees or, relative, turned from the line's own direction; named by the prefix and the KP in km.
+    int CreateCrossLine(int nRecord, double dKp, double dLeft, double dRight, const char* pszPrefix,
+                        BOOL bRelative, double dAngle, int nDecimals);
+
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
     CString m_strMessage;
@@ -289,6 +297,8 @@ private:
     BOOL ChangeLayer(int nIndex, int nColour, int nColour2, int nVisible, int nLocked);
     BOOL WriteLayerValues(int nIndex, int nColour, int nColour2, int nDtm, int nVisible, int nLocked);
 
+    int PolysegToRecordLike(int nPolyseg, int nSource);
+    void TransferKps(int nSource, int nLine, double dOffset);
     int ForEachSet(BOOL (CTMProjectFile::*pOperation)(int));
     BOOL AfterShift(int nSet);
     int StartQuickProfile(const sTMProfile& profile, int& nLines);
