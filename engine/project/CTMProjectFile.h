@@ -265,6 +265,12 @@ public:
     int CreateCrossLine(int nRecord, double dKp, double dLeft, double dRight, const char* pszPrefix,
                         BOOL bRelative, double dAngle, int nDecimals);
 
+    // Keeps the sets and their points consistent with the points' "setrec" attributes: points follow their
+    // set's layer and handle, shared closing points are parted and KPs start at the sets' start stations.
+    // Sets naming missing points and points naming missing sets are removed only with bRemove; either way
+    // each is described in pRemovals. Gives their number.
+    int CheckSetsAndPoints(BOOL bRemove, CStringArray* pRemovals);
+
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
     CString m_strMessage;
@@ -297,6 +303,7 @@ private:
     BOOL ChangeLayer(int nIndex, int nColour, int nColour2, int nVisible, int nLocked);
     BOOL WriteLayerValues(int nIndex, int nColour, int nColour2, int nDtm, int nVisible, int nLocked);
 
+    void PartClosingPoint(int nSet);
     int PolysegToRecordLike(int nPolyseg, int nSource);
     void TransferKps(int nSource, int nLine, double dOffset);
     int ForEachSet(BOOL (CTMProjectFile::*pOperation)(int));

@@ -177,6 +177,7 @@ int CTMProjectFile::OffsetLine(int nRecord, double dOffset, const char* pszPrefi
     RadiiFromRadiusPoints(record);
     UpdateRadiusPoints(record);
     UpdateRadiusPoints(nRecord);
+    CheckSetsAndPoints(FALSE, nullptr);
     const int m = TMSetEntries::Count(*this, record);
     TransferKps(nRecord, record, dOffset);
 
