@@ -2,6 +2,7 @@
 // line, and closing, reversing, shifting and thinning a line.
 #include "engine/api/tm.h"
 #include "engine/project/CTMProjectFile.h"
+#include "engine/project/KpScale.h"
 #include "engine/project/TMSetEntries.h"
 #include "navmath/PlaneArcs.h"
 #include "navmath/PlaneGeometry.h"
@@ -18,7 +19,6 @@ namespace
 constexpr int kSetType = 5;
 constexpr int kSelectReplace = 3;
 constexpr double kCloseDistance = 0.01;
-constexpr double kScaleTolerance = 5e-6;
 
 // A range of entries with -1 for the first or the last; false outside the set.
 bool Range(int count, int& first, int& last)
@@ -346,13 +346,8 @@ BOOL CTMProjectFile::RescaleKp(int nRecord, double dKpStart, double dKpEnd, int 
         return FALSE;
     const double e = end.attr.kp;
     const double b = dKpEnd - dKpStart;
-    double scale = 1.0;
-    if (b == 0.0)
-        scale = dKpStart == 0.0 ? 0.0 : 1.0;
-    else if (std::abs(std::abs(b) - std::abs(e)) > kScaleTolerance)
-        scale = b / e;
-    else
-        scale = (b < 0) != (e < 0) ? -1.0 : 1.0;
+    // No wanted length keeps the measured KPs from a start other than 0, and drops them all to 0 from 0.
+    const double scale = b == 0.0 && dKpStart != 0.0 ? 1.0 : KpScaleRatio(b, e);
     for (int i = nFirst; i <= nLast; ++i)
     {
         Entry entry;

@@ -2,6 +2,7 @@
 // shifting and thinning.
 #include "engine/api/tm.h"
 #include "engine/project/CTMProjectFile.h"
+#include "engine/project/KpScale.h"
 #include "engine/project/TMSetEntries.h"
 #include "engine/tests/EngineTestSupport.h"
 
@@ -229,5 +230,22 @@ TEST_F(SurveyLines, ShiftingMovesTheRegularPointsAndRebuildsTheCentres)
     EXPECT_NEAR(e[1].x, 55.0, 1e-9);
     EXPECT_TRUE(project.ShiftLine(set, 0, 0));
     EXPECT_FALSE(project.ShiftLine(e[0].record, 1, 0)); // a point is no line
+}
+
+TEST(KpScale, FactorsAndRatiosTreatNearUnitsAsUnits)
+{
+    struct Row
+    {
+        double a, b, ratio;
+        bool factor; // of a alone
+    };
+    for (const Row& row : {Row{0.0, 2.0, 0.0, false}, Row{2.0, 0.0, 0.0, true}, Row{3.0, 1.5, 2.0, true},
+                           Row{1.5, 1.5 + 4e-6, 1.0, true}, Row{-1.5, 1.5 + 4e-6, -1.0, true},
+                           Row{1.0 + 5e-7, 1.0, 1.0, false}, Row{-1.0 - 2e-6, 1.0, -1.0, true}})
+    {
+        SCOPED_TRACE(testing::Message() << row.a << " " << row.b);
+        EXPECT_DOUBLE_EQ(KpScaleRatio(row.a, row.b), row.ratio);
+        EXPECT_EQ(IsScaleFactor(row.a), row.factor);
+    }
 }
 } // namespace
