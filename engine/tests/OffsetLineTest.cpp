@@ -112,6 +112,31 @@ TEST_F(OffsetLines, APartOfTheLineIsCutOutByEntries)
     EXPECT_EQ(project.OffsetLine(made.front().record, 5.0, "", -1, -1), 0);
 }
 
+TEST_F(OffsetLines, AVertexTheOffsetDropsLeavesItsKpToTheVertexOnItsBisector)
+{
+    // The doubled point makes a section of no length, which the offset drops.
+    const int source = MakeLine({0, 0, 100, 0, 100, 0, 100, 100}, "L");
+    struct Row
+    {
+        int first;
+        std::vector<double> x, kp;
+    };
+    for (const Row& row : {Row{-1, {0, 110, 110}, {0.0, 0.1, 0.2}}, Row{2, {110, 110}, {0.1, 0.2}}})
+    {
+        SCOPED_TRACE(row.first);
+        const int line = project.OffsetLine(source, 10.0, "", row.first, -1);
+        ASSERT_GT(line, 0);
+        std::vector<double> x, kp;
+        for (const Entry& e : Entries(line))
+        {
+            x.push_back(std::round(e.x * 1e9) / 1e9);
+            kp.push_back(std::round(e.attr.kp * 1e12) / 1e12);
+        }
+        EXPECT_EQ(x, row.x);
+        EXPECT_EQ(kp, row.kp);
+    }
+}
+
 TEST_F(OffsetLines, CrossLinesStandAtTheirKp)
 {
     const int source = MakeLine({0, 0, 1000, 0, 1000, 1000}, "L");
