@@ -157,7 +157,7 @@ public:
     BOOL DeleteLayer(int nIndex, BOOL bAsk);
     BOOL DeleteLayer(const char* pszName, BOOL bAsk);
     int FillLayerComboBox(CComboBox& box, BOOL bSkipLayer0);
-    // Our engine links no DTM to a layer yet, so no name is marked linked.
+    // Marks the name of each layer with a linked DTM with " (linked)".
     int FillLayerListBox(CTMLayerListSink& sink, BOOL bSkipLayer0);
     int GetLayerNames(CStringArray& names, CUIntArray& indexes, BOOL bSkipLayer0);
     void SetNewLayerColours(int nColour, int nColour2);
@@ -308,6 +308,9 @@ private:
     void TransferKps(int nSource, int nLine, double dOffset);
     int ForEachSet(BOOL (CTMProjectFile::*pOperation)(int));
     BOOL AfterShift(int nSet);
+    int FillLayers(CTMLayerListSink& sink, BOOL bSkipLayer0, BOOL bMarkLinked);
+    // Sets the seventh link setting, which a DTM layer's links take.
+    void MarkDtmLinkSettings();
     int StartQuickProfile(const sTMProfile& profile, int& nLines);
     BOOL ReadProfileLine(int nRecord, sTMProfile& profile, BOOL bFirst);
     int NewProfileRecords(const sTMProfile& profile, int& nLines);

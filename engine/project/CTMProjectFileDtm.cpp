@@ -183,6 +183,14 @@ void CTMProjectFile::SetLinkLimits(double dAngle, double dDistance, BOOL bKeep)
     m_nStatus = settings.Write(m_hContext);
 }
 
+void CTMProjectFile::MarkDtmLinkSettings()
+{
+    LinkSettings settings;
+    m_nStatus = settings.Read(m_hContext);
+    settings.ints[3] = 1;
+    m_nStatus = settings.Write(m_hContext);
+}
+
 int CTMProjectFile::GetLinkLimits(double& dAngle, double& dDistance)
 {
     LinkSettings settings;

@@ -1,9 +1,11 @@
 // DTMs of engine projects: heights against scipy's linear interpolation and contours against matplotlib's
 // on the same triangles, profiles, the link cache and the contour layer that is replaced only when agreed.
 #include "engine/api/tm.h"
+#include "engine/project/CTMLayerListSink.h"
 #include "engine/project/CTMProjectFile.h"
 #include "engine/tests/EngineTestSupport.h"
 
+#include "platform/mfc/CComboBox.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
 
@@ -22,6 +24,15 @@ using EngineTest::ScriptedNotifier;
 using Vek::TestSupport::TempFolder;
 
 constexpr double kNoValue = -9.99e29;
+
+class LinkedNameSink : public CTMLayerListSink
+{
+public:
+    void Reset() override { names.clear(); }
+    void AddLayer(const CString& strName, int) override { names.push_back(strName.str()); }
+    int GetCount() const override { return static_cast<int>(names.size()); }
+    std::vector<std::string> names;
+};
 
 struct DtmReference
 {
@@ -297,6 +308,32 @@ TEST_F(SquareDtm, TheLinkStateIsAskedOncePerLayerUntilTheLayersAreReset)
     EXPECT_TRUE(project.IsDtmLinked(surveyLayer));
     EXPECT_FALSE(project.IsDtmLinked(-1)); // the current layer, "OTHER", has no points
     EXPECT_TRUE(project.m_setNoDtmLayers.count(-1));
+}
+
+TEST_F(SquareDtm, LayerStatesAndListsShowTheLinkedLayers)
+{
+    ASSERT_TRUE(project.DtmLink(surveyLayer, nullptr));
+    int linked = -1;
+    ASSERT_TRUE(
+        project.GetLayerState(surveyLayer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &linked));
+    EXPECT_EQ(linked, 1);
+    ASSERT_TRUE(project.GetLayerState(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &linked));
+    EXPECT_EQ(linked, 0);
+
+    LinkedNameSink sink;
+    EXPECT_EQ(project.FillLayerListBox(sink, FALSE), 2);
+    EXPECT_EQ(sink.names, (std::vector<std::string>{"0", "SURVEY (linked)"}));
+    CComboBox box;
+    EXPECT_EQ(project.FillLayerComboBox(box, TRUE), 1);
+    CString name;
+    box.GetLBText(0, name);
+    EXPECT_EQ(name, "SURVEY");
+
+    project.SetDtmLayer(surveyLayer, TRUE);
+    int values[10] = {};
+    ASSERT_EQ(TM_GetLinkSettings(project.m_hContext, nullptr, nullptr, nullptr, values, nullptr), TM_OK);
+    EXPECT_EQ(values[3], 1);
+    EXPECT_TRUE(project.IsDtmLayer(surveyLayer));
 }
 
 TEST_F(SquareDtm, ALayerThatCannotBeLinkedIsReported)
