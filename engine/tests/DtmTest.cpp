@@ -313,6 +313,10 @@ TEST_F(SquareDtm, TheLinkStateIsAskedOncePerLayerUntilTheLayersAreReset)
 TEST_F(SquareDtm, LayerStatesAndListsShowTheLinkedLayers)
 {
     ASSERT_TRUE(project.DtmLink(surveyLayer, nullptr));
+    int sides = 0;
+    ASSERT_TRUE(project.DtmEdge(surveyLayer, 0, &sides));
+    EXPECT_EQ(sides, 4); // the diagonal is shared
+    EXPECT_FALSE(project.DtmEdge(0, 0, nullptr));
     int linked = -1;
     ASSERT_TRUE(
         project.GetLayerState(surveyLayer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &linked));
