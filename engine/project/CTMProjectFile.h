@@ -11,7 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+
+#include <memory>
 #include <set>
+#include <vector>
 
 class CComboBox;
 class CTMLayerListSink;
@@ -56,6 +59,25 @@ struct sTMHyperlinkAttr
 {
     char hyperlink[256];
     char comment[256];
+};
+
+// One control point of a profile line: its record, its index from 1, and its distance and height.
+struct sProfileAttr
+{
+    int record;
+    int index;
+    double x;
+    double y;
+};
+
+// A quick profile: the section line and the control points of the profile lines the DTM gave along it.
+struct sTMProfile
+{
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    CArray<sProfileAttr, const sProfileAttr&> points;
 };
 
 struct sTMProjectHeader
@@ -217,7 +239,7 @@ public:
     BOOL DeleteLayer(int nIndex, BOOL bAsk);
     BOOL DeleteLayer(const char* pszName, BOOL bAsk);
     int FillLayerComboBox(CComboBox& box, BOOL bSkipLayer0);
-    // Our engine links no DTM to a layer yet, so no name is marked linked.
+    // Marks the name of each layer with a linked DTM with " (linked)".
     int FillLayerListBox(CTMLayerListSink& sink, BOOL bSkipLayer0);
     int GetLayerNames(CStringArray& names, CUIntArray& indexes, BOOL bSkipLayer0);
     void SetNewLayerColours(int nColour, int nColour2);
@@ -289,6 +311,9 @@ public:
     BOOL DeletePlineControlPoint(int nRecord, int nIndex);
     // One slot per section; a slot left all zero where no section could be read. Gives the slot count.
     int GetPlineSegments(int nRecord, CArray<sTMSegment, const sTMSegment&>& segments);
+    // Appends one element per control point (record, index, x, y), emptying the profile's list first with
+    // bClear; false when the record has no point.
+    BOOL GetPlineControlPoints(int nRecord, sTMProfile& profile, BOOL bClear);
     int GetSetPointNumber(int nRecord, int nIndex);
     BOOL ReadSetPoint(int nRecord, sTMPointInfo& point, int nIndex);
     BOOL WriteSetPoint(int nRecord, sTMPointInfo& point, int nIndex);
@@ -344,6 +369,75 @@ public:
     // Records of the current view within 1% of its extents of (x, y), at most nMaximum of them.
     BOOL FindObjectNear(double x, double y, int& nFound, int nMaximum);
 
+    // DTMs: a layer's points linked into triangles, addressed by their start point number. The heights
+    // keep the engine's no-value, -9.99e29, where the DTM has none.
+    BOOL IsDtmLinked(int nLayer);
+    BOOL CheckDtm(int nLayer, int* pStartPoint);
+    BOOL DtmLink(int nLayer, int* pStartPoint);
+    BOOL LinkDtmLayer(int nLayer);
+    BOOL DtmEdge(int nLayer, int nValue, int* pResult);
+    BOOL GetDtmElevation(int nStartPoint, double x, double y, double* pZ, int* pPoint1, int* pPoint2,
+                         int* pPoint3);
+    BOOL GetDtmTriangleSets(double x, double y, double* pZ, int nLayer, int* pSets);
+    int GetPointSet(int nPointNumber);
+    void SetLinkLimits(double dAngle, double dDistance, BOOL bKeep);
+    int GetLinkLimits(double& dAngle, double& dDistance);
+    int SetContourSettings(double dFirst, double dThird);
+    int GetContourSettings(double& dFirst, double& dThird);
+    // Asks before it replaces an existing "CONT" layer; declined, it makes no contours and gives false.
+    BOOL GenerateContours(int nLayer, double dLinkAngle, double dLinkDistance, double dFirst, double dThird);
+    BOOL QuickProfile(sTMProfile& profile);
+    BOOL QuickProfileSelected(sTMProfile& profile);
+    BOOL QuickProfilePoints(sTMProfile& profile);
+    std::vector<std::unique_ptr<sTMProfile>> QuickProfiles(double x1, double y1, double x2, double y2);
+    BOOL GetRecordArea(int nRecord, int nValue1, int nValue2);
+
+    // Survey lines: point sets whose points carry KPs and signed radii (positive turning clockwise), with a
+    // radius point ("RP", a negative entry) at the centre of every arc. Ranges of entries count from 1, -1
+    // meaning the first or the last.
+    // A section's length along its arc (with bUseArc) or chord, and its direction in degrees: the tangent at
+    // the start along the arc, else the chord.
+    static double GetSegmentLength(const sTMSegment& segment, BOOL bUse3D, BOOL bUseArc);
+    static double GetSegmentDirection(const sTMSegment& segment, BOOL bUseArc);
+    // The length as above and the chord's direction.
+    static void GetSegmentLengthAndDirection(const sTMSegment& segment, double& dLength, double& dDirection,
+                                             BOOL bUse3D, BOOL bUseArc);
+    BOOL UpdateRadiusPoints(int nRecord);
+    int UpdateAllRadiusPoints();
+    BOOL DeleteRadiusPoints(int nRecord);
+    int DeleteAllRadiusPoints();
+    BOOL RadiiFromRadiusPoints(int nRecord);
+    void AllRadiiFromRadiusPoints();
+    BOOL ClearRadii(int nRecord);
+    int ClearAllRadii();
+    int GetKpDirection(int nRecord);
+    int GetRadiusPointCount(int nRecord);
+    double GetKpScaleFactor(int nRecord);
+    BOOL IsClosed(int nRecord, BOOL bCheckEnds);
+    BOOL CloseLine(int nRecord);
+    BOOL ReverseLine(int nRecord, BOOL bKeepPointKp);
+    BOOL ShiftLine(int nRecord, double dx, double dy);
+    BOOL ShiftPoint(int nPointRecord, double dx, double dy);
+    BOOL ComputeKp(int nRecord, double dStartKp, int nFirst, int nLast, BOOL b3D);
+    BOOL RescaleKp(int nRecord, double dKpStart, double dKpEnd, int nFirst, int nLast, BOOL b3D);
+    BOOL AssignKp(int nRecord, const double* pKps, int nCount, int nFirst, int nLast);
+    BOOL ApplyKpScale(int nRecord, double dScale);
+    int RemoveSmallSections(int nRecord, double dMinLength, int nFirst, int nLast);
+
+    // A line beside a survey line, offset to the right for a positive offset (0 copies it), optionally cut to
+    // the part beside entries first..last; the new record, 0 on failure.
+    int OffsetLine(int nRecord, double dOffset, const char* pszPrefix, int nFirst, int nLast);
+    // A line across a survey line at a KP given in metres, left and right metres long, along a bearing in
+    // degrees or, relative, turned from the line's own direction; named by the prefix and the KP in km.
+    int CreateCrossLine(int nRecord, double dKp, double dLeft, double dRight, const char* pszPrefix,
+                        BOOL bRelative, double dAngle, int nDecimals);
+
+    // Keeps the sets and their points consistent with the points' "setrec" attributes: points follow their
+    // set's layer and handle, shared closing points are parted and KPs start at the sets' start stations.
+    // Sets naming missing points and points naming missing sets are removed only with bRemove; either way
+    // each is described in pRemovals. Gives their number.
+    int CheckSetsAndPoints(BOOL bRemove, CStringArray* pRemovals);
+
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
     CString m_strMessage;
@@ -389,6 +483,18 @@ private:
     // point; false when the entry is no section's start.
     BOOL ReadSetSection(int nRecord, int nIndex, sTMPointInfo& start, sTMPointInfo& end, int& nStart,
                         int& nEnd);
+
+    void PartClosingPoint(int nSet);
+    int PolysegToRecordLike(int nPolyseg, int nSource);
+    void TransferKps(int nSource, int nLine, double dOffset);
+    int ForEachSet(BOOL (CTMProjectFile::*pOperation)(int));
+    BOOL AfterShift(int nSet);
+    int FillLayers(CTMLayerListSink& sink, BOOL bSkipLayer0, BOOL bMarkLinked);
+    // Sets the seventh link setting, which a DTM layer's links take.
+    void MarkDtmLinkSettings();
+    int StartQuickProfile(const sTMProfile& profile, int& nLines);
+    BOOL ReadProfileLine(int nRecord, sTMProfile& profile, BOOL bFirst);
+    int NewProfileRecords(const sTMProfile& profile, int& nLines);
 
     // The path of a project another process held when this object opened it; empty when writable.
     CString m_strHeldPath;

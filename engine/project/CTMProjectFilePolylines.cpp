@@ -55,6 +55,24 @@ BOOL CTMProjectFile::GetPlineSegment(int nRecord, sTMSegment& segment, int nInde
     return m_nStatus == TM_OK;
 }
 
+BOOL CTMProjectFile::GetPlineControlPoints(int nRecord, sTMProfile& profile, BOOL bClear)
+{
+    const int count = EntryCount(m_hContext, nRecord);
+    if (count < 1)
+        return FALSE;
+    if (bClear)
+        profile.points.RemoveAll();
+    for (int i = 1; i <= count; ++i)
+    {
+        sProfileAttr point{nRecord, i, 0.0, 0.0};
+        m_nStatus = TM_PlineGetCp(m_hContext, nRecord, i, &point.x, &point.y);
+        if (m_nStatus != TM_OK)
+            return FALSE;
+        profile.points.Add(point);
+    }
+    return TRUE;
+}
+
 BOOL CTMProjectFile::GetPlineSegmentInfo(int nRecord, sTMRecInfo& info, sTMSegment& segment, int nIndex)
 {
     return GetRecInfo(nRecord, info) && GetPlineSegment(nRecord, segment, nIndex);

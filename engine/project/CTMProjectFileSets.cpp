@@ -122,7 +122,9 @@ BOOL CTMProjectFile::MoveSetSegment(int nRecord, const sTMSegment& segment, int 
     end.y = segment.y2;
     end.z = segment.z2;
     end.attr.kp = segment.kp2;
-    return WriteSetPoint(nRecord, first, start) && WriteSetPoint(nRecord, end, endIndex);
+    // Radius points are derived from the radii, so a moved section rebuilds them.
+    return WriteSetPoint(nRecord, first, start) && WriteSetPoint(nRecord, end, endIndex) &&
+           UpdateRadiusPoints(nRecord);
 }
 
 BOOL CTMProjectFile::MoveSetSegmentInfo(int nRecord, sTMRecInfo& info, const sTMSegment& segment, int nIndex)

@@ -148,6 +148,9 @@ int CTMProjectFile::NewSurveyLine(sTMRecInfo& info, const sTMSegment& segment)
         point.attr.kp = segment.kp2;
         WriteSetPoint(set, point, 2);
     }
+    // The scale factor it records keeps the section's KPs when the project is opened again.
+    if (m_nStatus == TM_OK)
+        RescaleKp(set, segment.kp1, segment.kp2, 1, -1, FALSE);
     return m_nStatus == TM_OK ? set : -1;
 }
 

@@ -7,7 +7,9 @@
 #include "testsupport/TempFolder.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -227,6 +229,52 @@ TEST_F(ProjectRecordInfo, MovingAndEditingPolylineControlPoints)
     EXPECT_FALSE(project.DeletePlineControlPoint(line, 5));
     ASSERT_TRUE(project.DeletePlineControlPoint(line, 2));
     EXPECT_EQ(project.GetPointCount(line), 3);
+}
+
+TEST_F(ProjectRecordInfo, ControlPointsAreAppendedToAProfileOrReplaceItsList)
+{
+    const double xy[] = {0, 0, 10, 0, 10, 5};
+    const int line = project.NewPolylineN(xy, 3, "pline", 0);
+    sTMProfile profile;
+    ASSERT_TRUE(project.GetPlineControlPoints(line, profile, TRUE));
+    ASSERT_EQ(profile.points.GetSize(), 3);
+    EXPECT_EQ(profile.points[2].record, line);
+    EXPECT_EQ(profile.points[2].index, 3);
+    EXPECT_EQ(profile.points[2].x, 10);
+    EXPECT_EQ(profile.points[2].y, 5);
+    ASSERT_TRUE(project.GetPlineControlPoints(line, profile, FALSE));
+    EXPECT_EQ(profile.points.GetSize(), 6);
+    ASSERT_TRUE(project.GetPlineControlPoints(line, profile, TRUE));
+    EXPECT_EQ(profile.points.GetSize(), 3);
+    EXPECT_FALSE(project.GetPlineControlPoints(line + 1000, profile, TRUE));
+    EXPECT_EQ(profile.points.GetSize(), 3);
+}
+
+// A quarter circle of radius 10 turning clockwise from (0, 0) to (10, 10), 5 m higher at its end.
+TEST_F(ProjectRecordInfo, SectionLengthsAndDirectionsAlongTheArcOrTheChord)
+{
+    const sTMSegment quarter{0, 1, 0, 0, 0, 10, 10, 5, 0, 0, 10, 0, 0};
+    const double arc = 5 * std::numbers::pi, chord = std::sqrt(200.0);
+    const struct
+    {
+        BOOL use3D, useArc;
+        double length, direction;
+    } rows[] = {
+        {FALSE, FALSE, chord, 45},
+        {FALSE, TRUE, arc, 0},
+        {TRUE, TRUE, std::hypot(arc, 5.0), 0},
+        {TRUE, FALSE, std::sqrt(225.0), 45},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string label = "3D " + std::to_string(row.use3D) + " arc " + std::to_string(row.useArc);
+        EXPECT_NEAR(CTMProjectFile::GetSegmentLength(quarter, row.use3D, row.useArc), row.length, 1e-9) << label;
+        EXPECT_NEAR(CTMProjectFile::GetSegmentDirection(quarter, row.useArc), row.direction, 1e-9) << label;
+        double length = 0, direction = 0;
+        CTMProjectFile::GetSegmentLengthAndDirection(quarter, length, direction, row.use3D, row.useArc);
+        EXPECT_NEAR(length, row.length, 1e-9) << label;
+        EXPECT_NEAR(direction, 45, 1e-9) << label;
+    }
 }
 
 TEST_F(ProjectRecordInfo, SectionArraysOfTheWrongKindAreRefusedWithAMessage)

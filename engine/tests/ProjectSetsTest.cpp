@@ -140,7 +140,8 @@ TEST_F(ProjectSets, MovingASectionMovesItsEndsAndLeavesTheNextSectionStraight)
     std::strcpy(info.name, "moved");
     ASSERT_TRUE(project.MoveSetSegmentInfo(set, info, segment, 3));
     EXPECT_EQ(project.GetRecordName(set), "moved");
-    EXPECT_EQ(Entry(set, 3).x, 101); // the last section: entries 2 and 3
+    // The last section: entries 2 and 3 before the radius points were rebuilt behind the moved ends.
+    EXPECT_EQ(Entry(set, project.GetPointCount(set)).x, 101);
 }
 
 TEST_F(ProjectSets, DeletingTheEndOfAnArcTakesItsRadiusPointAndStraightensItsStart)
