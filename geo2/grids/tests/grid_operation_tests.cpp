@@ -5,14 +5,13 @@
 #include "geo2/grids/tests/grid_test_support.h"
 
 #include "testsupport/LogCapture.h"
-#include "testsupport/Programs.h"
+#include "testsupport/Cct.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
-#include <sstream>
 
 namespace Vek::geo2
 {
@@ -32,29 +31,10 @@ struct lon_lat
 // cct's answer for every point (degrees, height 100 m), forward or with -I.
 std::vector<point3> cct(const std::string& operation, const std::vector<lon_lat>& points, bool inverse)
 {
-    const TestSupport::TempFolder folder;
-    std::ostringstream input;
-    input.precision(17);
+    std::vector<point3> input;
     for (const auto& p : points)
-        input << p.lon << ' ' << p.lat << " 100 0\n";
-    const std::string file = folder.Write("points.txt", input.str());
-    std::vector<std::string> arguments{"cct", "-d", "12"};
-    if (inverse)
-        arguments.push_back("-I");
-    std::istringstream words(operation);
-    for (std::string word; words >> word;)
-        arguments.push_back(word);
-    arguments.push_back(file);
-    std::istringstream output(TestSupport::run_program(arguments));
-    std::vector<point3> rows;
-    for (std::string line; std::getline(output, line);)
-    {
-        std::istringstream fields(line);
-        point3 p{};
-        if (fields >> p[0] >> p[1] >> p[2])
-            rows.push_back(p);
-    }
-    return rows;
+        input.push_back({p.lon, p.lat, 100.0});
+    return TestSupport::RunCct(operation, input, {.inverse = inverse});
 }
 
 point3 convert(grid_shift_operation& op, coordinate_type_t type, const lon_lat& p, bool inverse)

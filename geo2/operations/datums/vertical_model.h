@@ -2,6 +2,7 @@
 // gives its corrected height; and the fixed height offset among them.
 #pragma once
 
+#include "geo2/items/bases/item_bases.h"
 #include "geo2/items/units/unit_of_measure.h"
 #include "geo2/operations/base/operation_builder.h"
 
@@ -29,9 +30,15 @@ public:
     // True only for a model of the same class with an equal definition.
     virtual bool equals(const vertical_model& other) const = 0;
     int32_t operation_type() const override { return model_type(); }
+    virtual void set_status(status_type_t value) { status = value; }
+    // The data file its definition names; empty for a model without one, as a fixed offset.
+    virtual std::string file_name() const { return {}; }
+    // 0 for a model without a code, as a fixed offset.
+    virtual int32_t code() const { return 0; }
 
     std::string geodetic_datum_name;
     int32_t geodetic_datum_index = -1;
+    status_type_t status = 0;
 
 protected:
     vertical_model(std::string datum_name, int32_t datum_index)
