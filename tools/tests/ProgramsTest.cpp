@@ -20,12 +20,14 @@
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -418,6 +420,23 @@ TEST_F(ProgramRunTest, AnOutputBufferInUseIsRefused)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("the output buffer " + output + " is in use"), std::string::npos) << run.err;
+}
+
+// A named object of the output buffer that others may write (planted by another user) ends the
+// controller with the reason, not with a crash log or a core file.
+TEST_F(ProgramRunTest, AnOutputBufferOthersMayWriteIsRefusedWithoutACrash)
+{
+    const std::string planted = Vek::Win32::NamedObject::file_name(output + "_MUX1");
+    const int fd = ::shm_open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::fchmod(fd, 0666);
+    ::close(fd);
+    const ProgramRun run =
+        run_program_streams({VEK_CONTROLLER_PROGRAM, Description(0), "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    ::shm_unlink(planted.c_str());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("vek_controller: ")) << run.err;
+    ExpectNoCrashLog();
 }
 
 // A replay at a rate takes its time and ends with its count; the driver's log lines stay out of the table
