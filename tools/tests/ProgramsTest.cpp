@@ -105,13 +105,11 @@ const Program kPrograms[] = {
 class ProgramRunTest : public ::testing::Test
 {
 protected:
-    // No program may leave a crash log for input it refused.
+    // No program may leave a crash log for input it refused, nor an empty crash folder at a run.
     void ExpectNoCrashLog() const
     {
         const std::filesystem::path folder = hive.folder().path() / "VEK" / "CrashDumps";
-        if (std::filesystem::is_directory(folder))
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-                ADD_FAILURE() << "crash log " << entry.path();
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
     }
 
     std::string LogFile(const std::string& name = "vek_sensor_driver.log") const
@@ -476,6 +474,7 @@ TEST_F(ProgramRunTest, TheRatePacesTheReplayAndTheLogStaysInItsFile)
 
     const ProgramRun second = run_program_streams(arguments);
     EXPECT_EQ(second.status, 0) << second.err;
+    ExpectNoCrashLog();
     EXPECT_EQ(FileText(LogFile("vek_sensor_driver.log.1")), firstLog);
 }
 
