@@ -120,6 +120,26 @@ public:
     using CodePairs = std::vector<std::pair<epsg_code, epsg_code>>;
     epsg_code GetGeocentricCrsCode(epsg_code code, const std::string& kind, CodePairs& pairs);
     epsg_code GetGeographic3dCrsCode(epsg_code code, const std::string& kind, CodePairs& pairs);
+    // The best transformation from the source to the target system (0: any) whose area covers more than
+    // the overlap of the area the caller works in; methods by selector: 2 Helmert, 1 with grid files, other
+    // values without. The stated accuracy ranks, a matching area gains 999 and the earlier of equals wins;
+    // the version text receives the winner's. 0 when none qualifies.
+    epsg_code FindTransformationWithOverlap(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
+                                            int32_t methodSet, std::string& version, double minimumOverlap);
+    // The same, trying ever looser overlaps until one gives a transformation.
+    epsg_code FindTransformation(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode, int32_t methodSet,
+                                 std::string& version);
+    epsg_code FindTransformationEitherWay(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
+                                          int32_t methodSet, std::string& version);
+    // Transformations between two 3D systems through their geocentric systems, directly or through the
+    // geocentric hub; the pairs receive the 2D-to-geocentric links followed. Empty when there is none.
+    std::vector<epsg_code> FindTransformationChain(epsg_code codeA, epsg_code codeB, epsg_code areaCode,
+                                                   CodePairs& pairs);
+    // The usable transformations of the pair, then the negated codes of the reverse ones that may run
+    // backwards.
+    std::vector<epsg_code> ListTransformationsBetween(epsg_code sourceCode, epsg_code targetCode);
+    // The middle of an area of use; an area across the 180th meridian gives a centre near it.
+    bool GetAreaCentre(epsg_code areaCode, double& longitude, double& latitude);
     // The one vertical system on the datum whose axis has the unit and direction ("UP" or "DOWN").
     epsg_code FindVerticalCrsForDatum(epsg_code datumCode, const std::string& direction, epsg_code unitCode);
     epsg_code FindVerticalCrsCode(epsg_code datumCode, epsg_code unitCode, bool up);
