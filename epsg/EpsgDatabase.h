@@ -170,6 +170,21 @@ public:
     std::string ResolveWktParameterName(const std::string& name) const;
     std::string GetWktParameterName(epsg_code parameterCode) const;
 
+    // Projection parameters by normalised name, ordered by name; the key "UNIT" holds the code of their
+    // linear unit.
+    using ProjectionParameterMap = std::map<std::string, double>;
+    static constexpr const char* kUnitParameterKey = "UNIT";
+    // The projection method's name as WKT's PROJECTION writes it and in the dataset's style with blanks;
+    // empty for a method the dataset lacks.
+    std::string GetWktProjectionName(epsg_code methodCode) const;
+    std::string GetMethodName(epsg_code methodCode) const;
+    // The PARAMETER elements, each followed by a comma; a file parameter's value is written as an empty
+    // quoted text.
+    std::string GetParametersWkt(epsg_code methodCode, const ProjectionParameterMap& parameters,
+                                 std::string& errors) const;
+    // The text as a quoted WKT value, its quotation marks doubled.
+    static std::string Quote(const std::string& text);
+
     // Single-record queries.
     double GetVersion(std::string& versionText);
     std::string GetCrsKind(epsg_code code);
