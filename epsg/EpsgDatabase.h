@@ -185,6 +185,13 @@ public:
     // The text as a quoted WKT value, its quotation marks doubled.
     static std::string Quote(const std::string& text);
 
+    // The unit of a common lower-case name ("m", "ft", "deg" and the like); 0 for any other name.
+    static epsg_code GetUnitCodeByCommonName(const std::string& name);
+    // The AXIS elements, each followed by a comma, of a coordinate-system description such as "Cartesian
+    // 2D CS. Axes: easting, northing (E,N). Orientations: east, north. UoM: m.", and the code of the unit
+    // it names (0 when none). Empty when it names no axes or no orientations; the errors are not written.
+    std::string GetAxesWkt(const std::string& description, epsg_code& unitCode, std::string& errors) const;
+
     // Single-record queries.
     double GetVersion(std::string& versionText);
     std::string GetCrsKind(epsg_code code);
