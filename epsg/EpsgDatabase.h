@@ -192,6 +192,12 @@ public:
     // it names (0 when none). Empty when it names no axes or no orientations; the errors are not written.
     std::string GetAxesWkt(const std::string& description, epsg_code& unitCode, std::string& errors) const;
 
+    // The codes of all transformations, those from or to a vertical system apart from the others.
+    bool ListTransformationCodes(std::vector<epsg_code>& horizontal, std::vector<epsg_code>& vertical);
+    // Column 0 of every row of a query given as SQL text; a statement that would change the dataset is
+    // refused, and only the first statement of the text is run.
+    bool QueryCodes(const std::string& sql, std::vector<epsg_code>& codes);
+
     // Single-record queries.
     double GetVersion(std::string& versionText);
     std::string GetCrsKind(epsg_code code);
