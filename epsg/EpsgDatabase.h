@@ -198,6 +198,24 @@ public:
     // refused, and only the first statement of the text is run.
     bool QueryCodes(const std::string& sql, std::vector<epsg_code>& codes);
 
+    // The prefixes put before normalised names in WKT texts, by the kind of what is named.
+    struct NamePrefixes
+    {
+        std::string geographic;
+        std::string projected;
+        std::string vertical;
+        std::string compound;
+        std::string datum;
+    };
+    // Mode 0 no prefixes, 1 the visualisation product's ("WG_" and the like), 2 "GCS_" and "D_" with
+    // title-style names; any other mode is only remembered.
+    void SetNamePrefixMode(int32_t mode);
+    int32_t NamePrefixMode() const { return namePrefixMode; }
+    const NamePrefixes& Prefixes() const { return namePrefixes; }
+    int32_t ExportNameStyle() const { return exportNameStyle; }
+    // The description of a coordinate system, as GetAxesWkt reads it; empty when there is none.
+    std::string GetCoordinateSystemName(epsg_code code);
+
     // Single-record queries.
     double GetVersion(std::string& versionText);
     std::string GetCrsKind(epsg_code code);
@@ -299,6 +317,9 @@ private:
     sqlite3* connection = nullptr;
     std::string lastError;
     bool areasLoaded = false;
+    NamePrefixes namePrefixes;
+    int32_t namePrefixMode = 0;
+    int32_t exportNameStyle = 0;
     bool cachesLoaded = false;
 };
 
