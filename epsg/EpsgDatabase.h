@@ -120,6 +120,26 @@ public:
     using CodePairs = std::vector<std::pair<epsg_code, epsg_code>>;
     epsg_code GetGeocentricCrsCode(epsg_code code, const std::string& kind, CodePairs& pairs);
     epsg_code GetGeographic3dCrsCode(epsg_code code, const std::string& kind, CodePairs& pairs);
+    // The best transformation from the source to the target system (0: any) whose area covers more than
+    // the overlap of the area the caller works in; methods by selector: 2 Helmert, 1 with grid files, other
+    // values without. The stated accuracy ranks, a matching area gains 999 and the earlier of equals wins;
+    // the version text receives the winner's. 0 when none qualifies.
+    epsg_code FindTransformationWithOverlap(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
+                                            int32_t methodSet, std::string& version, double minimumOverlap);
+    // The same, trying ever looser overlaps until one gives a transformation.
+    epsg_code FindTransformation(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode, int32_t methodSet,
+                                 std::string& version);
+    epsg_code FindTransformationEitherWay(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
+                                          int32_t methodSet, std::string& version);
+    // Transformations between two 3D systems through their geocentric systems, directly or through the
+    // geocentric hub; the pairs receive the 2D-to-geocentric links followed. Empty when there is none.
+    std::vector<epsg_code> FindTransformationChain(epsg_code codeA, epsg_code codeB, epsg_code areaCode,
+                                                   CodePairs& pairs);
+    // The usable transformations of the pair, then the negated codes of the reverse ones that may run
+    // backwards.
+    std::vector<epsg_code> ListTransformationsBetween(epsg_code sourceCode, epsg_code targetCode);
+    // The middle of an area of use; an area across the 180th meridian gives a centre near it.
+    bool GetAreaCentre(epsg_code areaCode, double& longitude, double& latitude);
     // The one vertical system on the datum whose axis has the unit and direction ("UP" or "DOWN").
     epsg_code FindVerticalCrsForDatum(epsg_code datumCode, const std::string& direction, epsg_code unitCode);
     epsg_code FindVerticalCrsCode(epsg_code datumCode, epsg_code unitCode, bool up);
@@ -149,6 +169,52 @@ public:
     // in lower case.
     std::string ResolveWktParameterName(const std::string& name) const;
     std::string GetWktParameterName(epsg_code parameterCode) const;
+
+    // Projection parameters by normalised name, ordered by name; the key "UNIT" holds the code of their
+    // linear unit.
+    using ProjectionParameterMap = std::map<std::string, double>;
+    static constexpr const char* kUnitParameterKey = "UNIT";
+    // The projection method's name as WKT's PROJECTION writes it and in the dataset's style with blanks;
+    // empty for a method the dataset lacks.
+    std::string GetWktProjectionName(epsg_code methodCode) const;
+    std::string GetMethodName(epsg_code methodCode) const;
+    // The PARAMETER elements, each followed by a comma; a file parameter's value is written as an empty
+    // quoted text.
+    std::string GetParametersWkt(epsg_code methodCode, const ProjectionParameterMap& parameters,
+                                 std::string& errors) const;
+    // The text as a quoted WKT value, its quotation marks doubled.
+    static std::string Quote(const std::string& text);
+
+    // The unit of a common lower-case name ("m", "ft", "deg" and the like); 0 for any other name.
+    static epsg_code GetUnitCodeByCommonName(const std::string& name);
+    // The AXIS elements, each followed by a comma, of a coordinate-system description such as "Cartesian
+    // 2D CS. Axes: easting, northing (E,N). Orientations: east, north. UoM: m.", and the code of the unit
+    // it names (0 when none). Empty when it names no axes or no orientations; the errors are not written.
+    std::string GetAxesWkt(const std::string& description, epsg_code& unitCode, std::string& errors) const;
+
+    // The codes of all transformations, those from or to a vertical system apart from the others.
+    bool ListTransformationCodes(std::vector<epsg_code>& horizontal, std::vector<epsg_code>& vertical);
+    // Column 0 of every row of a query given as SQL text; a statement that would change the dataset is
+    // refused, and only the first statement of the text is run.
+    bool QueryCodes(const std::string& sql, std::vector<epsg_code>& codes);
+
+    // The prefixes put before normalised names in WKT texts, by the kind of what is named.
+    struct NamePrefixes
+    {
+        std::string geographic;
+        std::string projected;
+        std::string vertical;
+        std::string compound;
+        std::string datum;
+    };
+    // Mode 0 no prefixes, 1 the visualisation product's ("WG_" and the like), 2 "GCS_" and "D_" with
+    // title-style names; any other mode is only remembered.
+    void SetNamePrefixMode(int32_t mode);
+    int32_t NamePrefixMode() const { return namePrefixMode; }
+    const NamePrefixes& Prefixes() const { return namePrefixes; }
+    int32_t ExportNameStyle() const { return exportNameStyle; }
+    // The description of a coordinate system, as GetAxesWkt reads it; empty when there is none.
+    std::string GetCoordinateSystemName(epsg_code code);
 
     // Single-record queries.
     double GetVersion(std::string& versionText);
@@ -251,6 +317,9 @@ private:
     sqlite3* connection = nullptr;
     std::string lastError;
     bool areasLoaded = false;
+    NamePrefixes namePrefixes;
+    int32_t namePrefixMode = 0;
+    int32_t exportNameStyle = 0;
     bool cachesLoaded = false;
 };
 

@@ -26,6 +26,8 @@ public:
     // Prepares the SQL and binds the values in order; the SQLite result code.
     int Prepare(sqlite3* connection, const std::string& sql);
     bool Step() { return statement != nullptr && sqlite3_step(statement) == SQLITE_ROW; }
+    // Whether the statement leaves the database as it is; a statement not prepared counts as such.
+    bool IsReadOnly() const { return sqlite3_stmt_readonly(statement) != 0; }
     epsg_code Int(int column) const { return sqlite3_column_int64(statement, column); }
     double Real(int column) const { return sqlite3_column_double(statement, column); }
     std::string Text(int column) const { return EpsgDatabase::ColumnText(statement, column); }

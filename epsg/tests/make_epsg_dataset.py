@@ -31,7 +31,8 @@ CREATE TABLE epsg_coordinatereferencesystem (coord_ref_sys_code INTEGER PRIMARY 
   cmpd_horizcrs_code INTEGER, cmpd_vertcrs_code INTEGER);
 CREATE TABLE epsg_coordoperation (coord_op_code INTEGER PRIMARY KEY, coord_op_name TEXT,
   coord_op_type TEXT, source_crs_code INTEGER, target_crs_code INTEGER, coord_op_method_code INTEGER,
-  coord_op_accuracy REAL, area_of_use_code INTEGER);
+  coord_op_accuracy REAL, area_of_use_code INTEGER, coord_tfm_version TEXT, remarks TEXT,
+  deprecated INTEGER);
 CREATE TABLE epsg_coordoperationmethod (coord_op_method_code INTEGER PRIMARY KEY,
   coord_op_method_name TEXT);
 CREATE TABLE epsg_coordoperationparam (parameter_code INTEGER PRIMARY KEY, parameter_name TEXT);
@@ -153,7 +154,7 @@ def build(out, src):
                            "WHERE c.auth_name='EPSG' AND c.method_auth_name='EPSG'"):
         op, method = int(row[0]), int(row[2])
         methods[method] = row[3]
-        out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'conversion',NULL,NULL,?,NULL,?)",
+        out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'conversion',NULL,NULL,?,NULL,?,NULL,NULL,0)",
                     (op, row[1], method, areas.get(op)))
         add_parameters(op, method, row[4:], 4)
     for code, name in src.execute("SELECT code, name FROM conversion_param WHERE auth_name='EPSG'"):
@@ -162,23 +163,26 @@ def build(out, src):
     areas = first_area(src, "other_transformation")
     param_cols = ",".join(f"param{i}_code,param{i}_name,param{i}_value,param{i}_uom_code" for i in range(1, 8))
     for row in src.execute(f"SELECT code, name, method_code, method_name, source_crs_code, target_crs_code, "
-                           f"accuracy, {param_cols} FROM other_transformation "
+                           f"accuracy, operation_version, description, deprecated, {param_cols} "
+                           "FROM other_transformation "
                            "WHERE auth_name='EPSG' AND method_auth_name='EPSG'"):
         op, method = int(row[0]), int(row[2])
         methods[method] = row[3]
-        out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'transformation',?,?,?,?,?)",
-                    (op, row[1], row[4], row[5], method, row[6], areas.get(op)))
-        add_parameters(op, method, row[7:], 4)
+        out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'transformation',?,?,?,?,?,?,?,?)",
+                    (op, row[1], row[4], row[5], method, row[6], areas.get(op), row[7], row[8], row[9]))
+        add_parameters(op, method, row[10:], 4)
     for table in ("helmert_transformation", "grid_transformation"):
         areas = first_area(src, table)
-        for op, name, method, method_name, source, target, accuracy in src.execute(
-                f"SELECT t.code, t.name, t.method_code, m.name, t.source_crs_code, t.target_crs_code, t.accuracy "
+        for op, name, method, method_name, source, target, accuracy, version, remarks, deprecated in src.execute(
+                f"SELECT t.code, t.name, t.method_code, m.name, t.source_crs_code, t.target_crs_code, t.accuracy, "
+                "t.operation_version, t.description, t.deprecated "
                 f"FROM {table} t LEFT JOIN coordinate_operation_method m ON m.auth_name=t.method_auth_name "
                 "AND m.code=t.method_code WHERE t.auth_name='EPSG' AND t.method_auth_name='EPSG'"):
             if method_name is not None:
                 methods[int(method)] = method_name
-            out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'transformation',?,?,?,?,?)",
-                        (int(op), name, source, target, method, accuracy, areas.get(int(op))))
+            out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'transformation',?,?,?,?,?,?,?,?)",
+                        (int(op), name, source, target, method, accuracy, areas.get(int(op)), version, remarks,
+                         deprecated))
     for code, name in src.execute("SELECT code, name FROM coordinate_operation_method WHERE auth_name='EPSG'"):
         methods[int(code)] = name
 

@@ -1,0 +1,189 @@
+#include "epsg/EpsgDatabase.h"
+#include "epsg/EpsgStatement.h"
+
+namespace Vek::geo2
+{
+namespace
+{
+// A transformation of unknown accuracy ranks as this many metres, behind every stated one.
+constexpr double kRankOfUnstatedAccuracy = 999.0;
+// The score a candidate must beat: nothing ranked this badly is ever chosen.
+constexpr double kWorstScore = 1000000.0;
+// The geocentric hub that two transformations are chained through, and the step from it to WGS 84.
+constexpr epsg_code kHubCrs = 5332;
+constexpr epsg_code kHubToWgs84 = 7666;
+constexpr epsg_code kWgs84Geocentric = 7664;
+constexpr epsg_code kWgs84 = 4326;
+
+const EpsgDatabase::CodeSet& MethodSet(int32_t selector)
+{
+    if (selector == 2)
+        return EpsgDatabase::kHelmertMethodCodes;
+    if (selector == 1)
+        return EpsgDatabase::s_transformationAndGridMethodCodes;
+    return EpsgDatabase::s_transformationMethodCodes;
+}
+
+bool IsReversibleMethod(epsg_code method)
+{
+    return method == 9603 || method == 9606 || method == 9607;
+}
+} // namespace
+
+epsg_code EpsgDatabase::FindTransformationWithOverlap(epsg_code sourceCode, epsg_code targetCode,
+                                                      epsg_code areaCode, int32_t methodSet,
+                                                      std::string& version, double minimumOverlap)
+{
+    if (sourceCode == 0 && targetCode == 0)
+        return 0;
+    const CodeSet& methods = MethodSet(methodSet);
+    std::string sql =
+        "SELECT coord_op_code,coord_tfm_version,coord_op_accuracy,area_of_use_code,"
+        "coord_op_method_code,deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation'";
+    std::vector<EpsgStatement::Value> values;
+    if (sourceCode != 0)
+    {
+        if (const auto rotation = longitudeRotationTargets.find(sourceCode);
+            rotation != longitudeRotationTargets.end())
+        {
+            sql += " AND (source_crs_code=? OR source_crs_code=?)";
+            values.emplace_back(sourceCode);
+            values.emplace_back(rotation->second);
+        }
+        else
+        {
+            sql += " AND source_crs_code=?";
+            values.emplace_back(sourceCode);
+        }
+    }
+    if (targetCode != 0)
+    {
+        sql += " AND target_crs_code=?";
+        values.emplace_back(targetCode);
+    }
+    EpsgStatement statement(std::move(values));
+    if (!Prepare(statement, sql + ";"))
+        return 0;
+    double bestScore = kWorstScore;
+    epsg_code best = 0;
+    while (statement.Step())
+    {
+        const epsg_code code = statement.Int(0);
+        double accuracy = statement.Real(2);
+        if (accuracy == 0.0)
+            accuracy = kRankOfUnstatedAccuracy;
+        const epsg_code area = statement.Int(3);
+        if (code == 0 || AreaOverlapFraction(areaCode, area) <= minimumOverlap ||
+            !methods.contains(statement.Int(4)))
+            continue;
+        const double score =
+            area == areaCode && areaCode != 0 ? accuracy - kRankOfUnstatedAccuracy : accuracy;
+        if (score < bestScore)
+        {
+            bestScore = score;
+            best = code;
+            version = statement.Text(1);
+        }
+    }
+    return best;
+}
+
+epsg_code EpsgDatabase::FindTransformation(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
+                                           int32_t methodSet, std::string& version)
+{
+    for (const double minimumOverlap : {0.75, 0.25, -1.0})
+        if (const epsg_code code = FindTransformationWithOverlap(sourceCode, targetCode, areaCode, methodSet,
+                                                                 version, minimumOverlap))
+            return code;
+    return 0;
+}
+
+epsg_code EpsgDatabase::FindTransformationEitherWay(epsg_code sourceCode, epsg_code targetCode,
+                                                    epsg_code areaCode, int32_t methodSet,
+                                                    std::string& version)
+{
+    if (const epsg_code code = FindTransformation(sourceCode, targetCode, areaCode, methodSet, version))
+        return code;
+    return FindTransformation(targetCode, sourceCode, areaCode, methodSet, version);
+}
+
+std::vector<epsg_code> EpsgDatabase::FindTransformationChain(epsg_code codeA, epsg_code codeB,
+                                                             epsg_code areaCode, CodePairs& pairs)
+{
+    pairs.clear();
+    const std::string kindA = GetCrsKind(codeA);
+    const std::string kindB = GetCrsKind(codeB);
+    const auto isThreeDimensional = [](const std::string& kind)
+    { return kind == kGeocentricKind || kind == kGeographic3dKind; };
+    if (!isThreeDimensional(kindA) && !isThreeDimensional(kindB))
+        return {};
+    const epsg_code geocentricA = GetGeocentricCrsCode(codeA, kindA, pairs);
+    const epsg_code geocentricB = GetGeocentricCrsCode(codeB, kindB, pairs);
+    // A side without a geocentric system would turn the searches below into ones from or to any system.
+    if (geocentricA == 0 || geocentricB == 0)
+        return {};
+    const bool throughHub = codeA == kHubCrs || codeB == kHubCrs;
+    std::string version;
+    if (const epsg_code direct = FindTransformationEitherWay(geocentricA, geocentricB, areaCode, 1, version))
+    {
+        std::vector<epsg_code> chain{direct};
+        if (throughHub)
+        {
+            chain.push_back(kHubToWgs84);
+            pairs.emplace_back(kWgs84Geocentric, kWgs84);
+        }
+        return chain;
+    }
+    const epsg_code first = FindTransformationEitherWay(kHubCrs, geocentricA, areaCode, 1, version);
+    if (first == 0)
+        return {};
+    const epsg_code second = FindTransformationEitherWay(kHubCrs, geocentricB, areaCode, 1, version);
+    if (second == 0)
+        return {};
+    pairs.emplace_back(kWgs84Geocentric, kWgs84);
+    return {first, second, kHubToWgs84};
+}
+
+std::vector<epsg_code> EpsgDatabase::ListTransformationsBetween(epsg_code sourceCode, epsg_code targetCode)
+{
+    std::vector<epsg_code> codes;
+    for (const auto& [from, to, reverse] :
+         {std::tuple{sourceCode, targetCode, false}, std::tuple{targetCode, sourceCode, true}})
+    {
+        EpsgStatement statement({from, to});
+        if (!Prepare(statement,
+                     "SELECT coord_op_code,coord_tfm_version,coord_op_accuracy,area_of_use_code,"
+                     "coord_op_method_code FROM epsg_coordoperation WHERE coord_op_type='transformation' "
+                     "AND source_crs_code=? AND target_crs_code=?;"))
+            continue;
+        while (statement.Step())
+        {
+            const epsg_code code = statement.Int(0);
+            const epsg_code method = statement.Int(4);
+            if (code == 0)
+                continue;
+            if (!reverse && s_transformationAndGridMethodCodes.contains(method))
+                codes.push_back(code);
+            else if (reverse && IsReversibleMethod(method))
+                codes.push_back(-code);
+        }
+    }
+    return codes;
+}
+
+bool EpsgDatabase::GetAreaCentre(epsg_code areaCode, double& longitude, double& latitude)
+{
+    LoadAreas();
+    const auto found = areaCache.find(areaCode);
+    if (found == areaCache.end())
+        return false;
+    const area_of_use_degrees& area = found->second;
+    longitude = (area.west.value() + area.east.value()) / 2.0;
+    if (longitude > 180.0)
+        longitude -= 360.0;
+    else if (longitude < -180.0)
+        longitude += 360.0;
+    latitude = (area.south.value() + area.north.value()) / 2.0;
+    return true;
+}
+} // namespace Vek::geo2
