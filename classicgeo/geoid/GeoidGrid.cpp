@@ -219,8 +219,10 @@ double CGeoidGrid::Node(int r, int c, const NodeSource& source)
     if (index < 0 || index >= NodeCount || index >= source.mappedNodes)
         return kNoValue;
     const int size = Vek::classicgeo::NodeValueSize(source.encoding);
-    return CheckedRawValue(Vek::classicgeo::DecodeNodeValue(
-        source.mapped + static_cast<int64_t>(index) * size, source.encoding, source.bigEndian));
+    const double raw = Vek::classicgeo::DecodeNodeValue(source.mapped + static_cast<int64_t>(index) * size,
+                                                        source.encoding, source.bigEndian);
+    // A file cut short under the mapping reads zeros where its nodes were: those are no heights.
+    return m_mapping.truncated() ? kNoValue : CheckedRawValue(raw);
 }
 
 double CGeoidGrid::GetScaledNodeValue(int index)
@@ -287,7 +289,8 @@ double CGeoidGrid::ReadNodeValue(int index)
     {
         return kNoValue;
     }
-    return CheckedRawValue(Vek::classicgeo::DecodeNodeValue(node, ValueEncoding, ByteOrder == -1));
+    const double raw = Vek::classicgeo::DecodeNodeValue(node, ValueEncoding, ByteOrder == -1);
+    return node != bytes && m_mapping.truncated() ? kNoValue : CheckedRawValue(raw);
 }
 
 double CGeoidGrid::CheckedRawValue(double v) const

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 constexpr double kFormatNoValue = -999.0;
@@ -172,6 +175,36 @@ TEST_F(GeoidGridFormats, DirectLoadsReadTheNodesFromTheFile)
                     << r << "," << c;
             }
     }
+}
+
+// Another process cutting the grid file short while it is mapped must not kill the driver reading it: the
+// nodes it lost are no heights. In a child, so that a SIGBUS ends only the child.
+TEST_F(GeoidGridFormats, AGridFileCutShortWhileMappedGivesNoHeightsInsteadOfACrash)
+{
+    if (!std::filesystem::exists(kEgm96))
+        GTEST_SKIP() << "proj-data is not installed";
+    const std::string egm96 = folder / "egm96_15.gtx";
+    std::filesystem::copy_file(kEgm96, egm96);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        CGeoidModel direct;
+        if (!Load(direct, egm96, 28))
+            _exit(2);
+        CGeoidGrid& grid = *direct.GridData;
+        if (Node(grid, 720, 1439) == kFormatNoValue)
+            _exit(3);
+        std::filesystem::resize_file(egm96, 4096);
+        // One of the two corners lies past the cut, whichever the node order.
+        for (const auto& [r, c] : {std::pair{0, 0}, {720, 1439}})
+            Node(grid, r, c);
+        _exit(Node(grid, 720, 1439) == kFormatNoValue && Node(grid, 0, 0) == kFormatNoValue ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(GeoidGridFormats, Egm96InBothByteOrdersGivesEqualNodesAfterAWorkingFile)

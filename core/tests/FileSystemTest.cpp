@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -252,4 +253,38 @@ TEST(ReadOnlyFileMapping, MapsTheWholeFileAndNothingElse)
     const int folderDescriptor = open(folder.path().string());
     EXPECT_TRUE(Vek::files::ReadOnlyFileMapping(folderDescriptor).empty());
     ::close(folderDescriptor);
+}
+
+// A file cut short in place under its mapping, in a child so that a SIGBUS ends only the child: the bytes
+// still in the file read as they were, the ones past its new end as zeros, and the mapping says so; a
+// mapping of another file stays untouched.
+TEST(ReadOnlyFileMapping, AFileCutShortUnderTheMappingReadsZerosInsteadOfKillingTheProcess)
+{
+    Vek::TestSupport::TempFolder folder;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::string path = folder.Write("cut.bin", std::string(3 * page, '\x7f'));
+    const std::string other = folder.Write("whole.bin", std::string(page, '\x01'));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const int descriptor = ::open(path.c_str(), O_RDONLY);
+        const int otherDescriptor = ::open(other.c_str(), O_RDONLY);
+        const Vek::files::ReadOnlyFileMapping mapping(descriptor);
+        const Vek::files::ReadOnlyFileMapping whole(otherDescriptor);
+        if (mapping.bytes().size() != 3 * page || whole.empty() || mapping.truncated())
+            _exit(2);
+        if (truncate(path.c_str(), static_cast<off_t>(page)) != 0)
+            _exit(3);
+        const volatile uint8_t* bytes = mapping.bytes().data();
+        const uint8_t kept = bytes[page - 1];
+        const uint8_t cut = bytes[2 * page + 5];
+        const bool ok = kept == 0x7f && cut == 0 && mapping.truncated() && !whole.truncated() &&
+                        whole.bytes()[0] == 1;
+        _exit(ok ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

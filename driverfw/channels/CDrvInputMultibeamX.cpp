@@ -134,6 +134,14 @@ std::set<CString> CDrvInputMultibeamX::UpdateFromDecoder(IMultibeamDecoder& deco
         // A negative count from a confused decoder is a ping without beams.
         const int count = decoder.GetBeamCount(i);
         header.beamCount = count > 0 ? static_cast<uint32_t>(count) : 0;
+        const sEchoSounderBeamEntry* entries = header.beamCount > 0 ? decoder.GetBeamEntries(i) : nullptr;
+        if (entries)
+        {
+            ping.beams.SetSize(header.beamCount);
+            std::memcpy(static_cast<void*>(ping.beams.GetData()), entries,
+                        size_t{header.beamCount} * sizeof(sEchoSounderBeamEntry));
+            continue;
+        }
         ResizeZeroed(ping.beams, header.beamCount);
         FillBeams(decoder, i, ping);
     }

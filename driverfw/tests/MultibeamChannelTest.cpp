@@ -1,6 +1,7 @@
 #include "driverfw/channels/CDrvInputMultibeamMProf.h"
 #include "driverfw/tests/SonarTestDecoders.h"
 #include "ipc/IpcBufferClient.h"
+#include "obs/slots/MultibeamObsStore.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Synch.h"
 #include "testsupport/ListBuilders.h"
@@ -136,6 +137,37 @@ TEST_F(MultibeamChannelTest, TheBeamDataTypeSelectsTheGetter)
         EXPECT_EQ(ping.header.pingFloat12, 12.5f);
         ASSERT_EQ(ping.beams.GetSize(), 4);
         EXPECT_EQ(std::memcmp(&ping.beams[1], &c.beam2, sizeof c.beam2), 0) << "type " << c.type;
+    }
+}
+
+// A decoder that keeps its beams as output entries hands a ping over whole: the same header and beams as
+// the getters give, extended bytes included, and a shorter ping after a longer one keeps only its own beams.
+TEST_F(MultibeamChannelTest, ASlotStorePingIsCopiedWholeAsTheGettersWouldFillIt)
+{
+    Add(definitions, Head(1, "MB", tag));
+    CDrvInputMultibeamX byGetters;
+    CDrvInputMultibeamX whole;
+    byGetters.OnCmdInit(definitions, nullptr, 1600);
+    whole.OnCmdInit(definitions, nullptr, 1600);
+    MbDecoderExtended getters;
+    Vek::obs::MultibeamObsStore<2> store;
+    const SYSTEMTIME time = Now();
+    for (const int beams : {300, 7})
+    {
+        getters.plain.systems = {MbSystem{"MB", true, time, 0, beams, 9, 1, 3, 1480}};
+        byGetters.UpdateFromDecoder(getters);
+        const sMbePing& expected = *byGetters.FindHead("MB");
+        Vek::obs::MultibeamSlot& slot = store.m_multibeamSlots[1];
+        slot = {true, "MB", time, 0, 9, 1, 3, 1480, 10, 11.5f, 12.5f,
+                {expected.beams.GetData(), expected.beams.GetData() + expected.beams.GetSize()}};
+        EXPECT_EQ(whole.UpdateFromDecoder(store), std::set<CString>{"MB"});
+        const sMbePing& ping = *whole.FindHead("MB");
+        EXPECT_EQ(std::memcmp(&ping.header, &expected.header, sizeof ping.header), 0) << beams;
+        ASSERT_EQ(ping.beams.GetSize(), beams);
+        EXPECT_EQ(std::memcmp(ping.beams.GetData(), expected.beams.GetData(),
+                              size_t(beams) * sizeof(sEchoSounderBeamEntry)),
+                  0)
+            << beams;
     }
 }
 

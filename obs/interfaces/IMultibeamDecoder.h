@@ -1,6 +1,7 @@
 // What a decoder offers of the multibeam pings it decoded, per system (index i) and beam (index j).
 #pragma once
 
+#include "obs/records/MultibeamRecords.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
@@ -35,6 +36,9 @@ public:
     }
     virtual void GetBeamXyz(int, int, int32_t&, double&, double&, double&, double&, double&, uint8_t&) {}
     virtual void GetBeamType21(int, int, int32_t&, double&, double&, double&, uint8_t&) {}
+    // The GetBeamCount(i) beams of system i laid out as the output buffer holds them, valid until the next
+    // decode, so that a ping is handed over in one copy; null when the decoder answers beam by beam.
+    virtual const sEchoSounderBeamEntry* GetBeamEntries(int) { return nullptr; }
 };
 
 // A multibeam decoder with two more values per range/angle beam.

@@ -51,7 +51,7 @@ bool CVRURingBuffer::Add(sVruObsRecord& record)
     const bool result = AddRecord(&record, stored);
     if (stored)
     {
-        UpdateAverages();
+        AdvanceWindow();
         sVruObsRecord newest;
         CopyRecord(newest, m_count - 1);
         record.meanPitch = newest.meanPitch;
@@ -68,7 +68,93 @@ bool CVRURingBuffer::AddLatestFromIpcBuffer(int sensorId, CIpcBufferClient& buff
     return FindMotionRecordInIpcBuffer(sensorId, buffer, &record, sizeof record) && Add(record);
 }
 
+void CVRURingBuffer::Clear()
+{
+    CRingBuffer::Clear();
+    m_windowCurrent = false;
+}
+
+void CVRURingBuffer::Empty()
+{
+    CRingBuffer::Empty();
+    m_windowCurrent = false;
+}
+
+void CVRURingBuffer::FindOldest()
+{
+    CRingBuffer::FindOldest();
+    m_windowCurrent = false;
+}
+
 void CVRURingBuffer::UpdateAverages()
+{
+    RebuildWindow();
+    WriteMeans();
+}
+
+void CVRURingBuffer::AdvanceWindow()
+{
+    // The window follows the ring only from one add to the next; records the ring took in any other way
+    // are read again.
+    if (!m_windowCurrent || m_summedWindow != m_window || m_count < 2 || m_windowEntries.empty() ||
+        m_windowEntries.back().time != TimeAt(m_count - 2))
+    {
+        UpdateAverages();
+        return;
+    }
+    if (m_window > 0)
+    {
+        sVruObsRecord newest;
+        CopyRecord(newest, m_count - 1);
+        m_windowEntries.push_back({TimeAt(m_count - 1), newest.pitch, newest.roll, newest.heave});
+        m_pitchSum += newest.pitch;
+        m_rollSum += newest.roll;
+        m_heaveSum += newest.heave;
+        const CVEKTime start = TimeAt(m_count - 1) - m_window;
+        while (m_windowEntries.size() > static_cast<std::size_t>(m_count) || m_windowEntries.front().time < start)
+        {
+            const WindowEntry& gone = m_windowEntries.front();
+            m_pitchSum -= gone.pitch;
+            m_rollSum -= gone.roll;
+            m_heaveSum -= gone.heave;
+            m_windowEntries.pop_front();
+        }
+        if (++m_addsSinceResum >= m_windowEntries.size())
+            Resum();
+    }
+    WriteMeans();
+}
+
+void CVRURingBuffer::RebuildWindow()
+{
+    m_windowEntries.clear();
+    m_windowCurrent = m_count > 0;
+    m_summedWindow = m_window;
+    if (m_count == 0 || m_window <= 0)
+        return;
+    const CVEKTime start = TimeAt(m_count - 1) - m_window;
+    for (int i = m_count - 1; i >= 0 && TimeAt(i) >= start; --i)
+    {
+        sVruObsRecord record;
+        CopyRecord(record, i);
+        m_windowEntries.push_front({TimeAt(i), record.pitch, record.roll, record.heave});
+    }
+    Resum();
+}
+
+void CVRURingBuffer::Resum()
+{
+    m_pitchSum = m_rollSum = m_heaveSum = 0.0;
+    for (auto entry = m_windowEntries.rbegin(); entry != m_windowEntries.rend(); ++entry)
+    {
+        m_pitchSum += entry->pitch;
+        m_rollSum += entry->roll;
+        m_heaveSum += entry->heave;
+    }
+    m_addsSinceResum = 0;
+}
+
+void CVRURingBuffer::WriteMeans()
 {
     if (m_count == 0)
         return;
@@ -77,25 +163,13 @@ void CVRURingBuffer::UpdateAverages()
     newest.meanPitch = newest.meanRoll = newest.meanHeave = newest.window = 0.0;
     if (m_window > 0)
     {
-        const CVEKTime start = TimeAt(m_count - 1) - m_window;
-        double pitch = 0.0;
-        double roll = 0.0;
-        double heave = 0.0;
-        int k = 0;
-        for (int i = m_count - 1; i >= 0 && TimeAt(i) >= start; --i, ++k)
-        {
-            sVruObsRecord record;
-            CopyRecord(record, i);
-            pitch += record.pitch;
-            roll += record.roll;
-            heave += record.heave;
-        }
-        newest.meanPitch = pitch / k;
-        newest.meanRoll = roll / k;
+        const double k = static_cast<double>(m_windowEntries.size());
+        newest.meanPitch = m_pitchSum / k;
+        newest.meanRoll = m_rollSum / k;
         // The heave mean is faded in while the ring fills; a full ring (also a ring of one) gives 0.
         if (m_count < GetCapacity())
-            newest.meanHeave =
-                heave / k * (1.0 - static_cast<double>(m_count - 1) / static_cast<double>(GetCapacity() - 1));
+            newest.meanHeave = m_heaveSum / k *
+                               (1.0 - static_cast<double>(m_count - 1) / static_cast<double>(GetCapacity() - 1));
         newest.window = m_window;
     }
     std::memcpy(SlotData(StorageSlot(m_count - 1)), &newest, sizeof newest);

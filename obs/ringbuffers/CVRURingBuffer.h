@@ -4,6 +4,8 @@
 #include "obs/records/VruObsRecord.h"
 #include "obs/ringbuffers/CRingBuffer.h"
 
+#include <deque>
+
 class CVRURingBuffer : public CRingBuffer
 {
     DECLARE_DYNCREATE(CVRURingBuffer)
@@ -18,8 +20,11 @@ public:
     // A stored record gets the window means of the ring's newest record written back into it.
     bool Add(sVruObsRecord& record);
     bool AddLatestFromIpcBuffer(int sensorId, CIpcBufferClient& buffer);
-    // Window means and window length into the newest record.
+    // Window means and window length into the newest record, summed afresh over the window.
     void UpdateAverages();
+    void Clear() override;
+    void Empty() override;
+    void FindOldest() override;
 
     // Outputs may be null. False when no record pair serves the time.
     bool Interpolate(const CVEKTime& time, const sObsDef* pitchDefinition, const sObsDef* rollDefinition,
@@ -47,4 +52,33 @@ public:
 
 protected:
     bool IsValueValid(const std::byte* record) const override;
+
+private:
+    struct WindowEntry
+    {
+        CVEKTime time;
+        double pitch;
+        double roll;
+        double heave;
+    };
+
+    // Takes the newest record into the window sums and drops what left the window or the ring.
+    void AdvanceWindow();
+    void RebuildWindow();
+    // The sums over the window from its newest entry to its oldest, the order they were always taken in.
+    void Resum();
+    void WriteMeans();
+
+    // The values of the records inside the averaging window, oldest first, with their running sums; an
+    // add costs one push and the pops of the records that left, instead of a walk over the window.
+    std::deque<WindowEntry> m_windowEntries;
+    double m_pitchSum = 0.0;
+    double m_rollSum = 0.0;
+    double m_heaveSum = 0.0;
+    // Adds since the sums were last taken afresh: running sums that subtract drift, so once per window's
+    // length of adds they are summed again, which keeps the cost per add constant.
+    std::size_t m_addsSinceResum = 0;
+    // The window length the entries were gathered for.
+    double m_summedWindow = 0.0;
+    bool m_windowCurrent = false;
 };

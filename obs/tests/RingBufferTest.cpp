@@ -416,6 +416,48 @@ TEST(MotionRing, ARingOfOneHasNoFadedHeaveMean)
     EXPECT_TRUE(std::isfinite(next.meanHeave));
 }
 
+// The running window sums give the means a fresh sum over the window gives, through a full ring, a window
+// that shrinks and grows, a source that starts again and records copied in from another ring.
+TEST(MotionRing, RunningWindowSumsAgreeWithAFreshSum)
+{
+    sObsDef pitch = Def(46);
+    pitch.ratioDenominator = 0.35;
+    CVRURingBuffer running(20, &pitch, -1, -1, nullptr);
+    CVRURingBuffer fresh(20, &pitch, -1, -1, nullptr);
+    double t = 1000.0;
+    for (int k = 0; k < 400; ++k)
+    {
+        SCOPED_TRACE(k);
+        if (k == 120 || k == 200)
+        {
+            running.SetBufferLength(k == 120 ? 0.08 : 0.5);
+            fresh.SetBufferLength(k == 120 ? 0.08 : 0.5);
+        }
+        if (k == 250)
+        {
+            t -= 500.0;
+            running.SetAddCheckFlags(CRingBuffer::kCheckValue);
+            fresh.SetAddCheckFlags(CRingBuffer::kCheckValue);
+        }
+        if (k == 320)
+        {
+            ASSERT_TRUE(running.CopyFrom(&fresh));
+        }
+        t += 0.01 * (1 + k % 5);
+        sVruObsRecord record = Vru(t, std::sin(k * 0.7) * 13.1, std::cos(k * 0.3) * 7.3, 0.01 * (k % 37) - 0.17);
+        sVruObsRecord copy = record;
+        ASSERT_TRUE(running.Add(record));
+        ASSERT_TRUE(fresh.Add(copy));
+        fresh.UpdateAverages();
+        double want[4];
+        fresh.GetLatestMeans(want[0], want[1], want[2], want[3]);
+        EXPECT_NEAR(record.meanPitch, want[0], 1e-12);
+        EXPECT_NEAR(record.meanRoll, want[1], 1e-12);
+        EXPECT_NEAR(record.meanHeave, want[2], 1e-12);
+        EXPECT_EQ(record.window, want[3]);
+    }
+}
+
 TEST(MotionRing, RefusedRecordsKeepTheirMeans)
 {
     sObsDef pitch = Def(46);

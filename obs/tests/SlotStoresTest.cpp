@@ -1,3 +1,4 @@
+#include "obs/slots/MultibeamObsStore.h"
 #include "obs/slots/NavObsStore.h"
 #include "obs/slots/PosObsStore.h"
 #include "obs/slots/TimeTagStore.h"
@@ -121,5 +122,32 @@ TEST(SlotStores, IndexOutsideTheSlotsReadsAnEmptySlot)
         EXPECT_EQ(d.GetDopValue(1, entry), 0.0);
         EXPECT_EQ(d.GetReferenceStationId(1, entry), 0);
     }
+}
+
+// Beam getters read the stored entries; a beam or system outside them leaves the caller's values and gives
+// no entries to copy.
+TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
+{
+    Vek::obs::MultibeamObsStore<2> d;
+    d.m_multibeamSlots[0].beams = {{0.5, 1.0, 2.0, 3.0, 4.0, 7, 0, 0, 0, 1}, {0.6, 5.0, 6.0, 7.0, 8.0, 9, 0, 0, 0, 2}};
+    EXPECT_EQ(d.GetBeamCount(0), 2);
+    EXPECT_EQ(d.GetBeamEntries(0), d.m_multibeamSlots[0].beams.data());
+    int32_t number = -1;
+    double offset = -1, v1 = -1, v2 = -1, v3 = -1, v4 = -1;
+    uint8_t quality = 0;
+    d.GetBeamXyz(0, 1, number, offset, v1, v2, v3, v4, quality);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(offset, 0.6);
+    EXPECT_EQ(v1, 5.0);
+    EXPECT_EQ(v3, 7.0);
+    EXPECT_EQ(v4, 8.0);
+    EXPECT_EQ(quality, 9);
+    for (const auto& [system, beam] : {std::pair{0, 2}, {0, -1}, {1, 0}, {5, 0}})
+    {
+        d.GetBeamRangeAngle(system, beam, number, offset, v1, v2, v3, v4, quality);
+        EXPECT_EQ(number, 2) << system << "/" << beam;
+    }
+    EXPECT_EQ(d.GetBeamEntries(1), nullptr);
+    EXPECT_EQ(d.GetBeamEntries(5), nullptr);
 }
 } // namespace
