@@ -9,6 +9,7 @@
 #include "geo2/projections/methods/transverse_mercator.h"
 
 #include "testsupport/Cct.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,16 @@ TEST_F(beta2007, the_companion_gives_heights_on_the_grid_and_stands_in_off_it)
 
     grid_only.pair.forward(*grid_only.step, off_grid);
     EXPECT_NE(grid_only.step->target.validity & validity::grid_failed, 0) << "no companion: the point stays marked";
+}
+
+TEST_F(beta2007, a_grid_name_that_climbs_out_of_the_data_folders_is_not_read)
+{
+    const TestSupport::TempFolder outside;
+    std::filesystem::copy_file(proj_data / "BETA2007.gsb", outside.path() / "BETA2007.gsb");
+    const std::string climbing = "../../.." + std::filesystem::absolute(outside.path()).string() + "/BETA2007";
+    german_road road(make_ntv2_transformation(climbing).release());
+    road.pair.forward(*road.step, {10.0 * degree, 51.0 * degree, 100.0});
+    EXPECT_NE(road.step->target.validity & validity::grid_failed, 0);
 }
 
 TEST(transformation_grid, variants_report_their_method)
