@@ -55,12 +55,14 @@ void CCEESCOPE::Reset()
     m_bDepthValid = m_bDraftValid = m_bOffsetValid = m_bMotionValid = m_bTideValid = false;
     m_bSoundVelocityValid = m_bEchoSounderSamples = m_bSidescanSamples = false;
     m_samples.RemoveAll();
+    FillSoundingSlots(false);
 }
 
 bool CCEESCOPE::Fail()
 {
     m_buffer.RemoveAll();
     m_nState = 0;
+    FillSoundingSlots(false);
     return false;
 }
 
@@ -88,6 +90,7 @@ bool CCEESCOPE::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     if (m_header.side < 3 && m_header.sampleCount != 0 &&
         (m_header.bytesPerSample == 1 || m_header.bytesPerSample == 2))
         ParseSamples();
+    FillSoundingSlots(true);
     m_nState = 0;
     return true;
 }
@@ -204,23 +207,27 @@ void CCEESCOPE::ParseSamples()
     m_bSidescanSamples = m_header.side == 1 || m_header.side == 2;
 }
 
-CString CCEESCOPE::GetChannelName(int i)
+void CCEESCOPE::FillSoundingSlots(bool decoded)
 {
     static const char* const names[] = {"1", "2", "3"};
-    return i >= 0 && i < 3 ? CString(names[i]) : CString();
-}
-
-void CCEESCOPE::GetSounding(int, SYSTEMTIME& time, double& depth, double& secondValue, int32_t& counter,
-                            double& value1, float& value2, float& value3, float& value4)
-{
-    time = m_dataTime;
-    secondValue = 0.0;
-    counter = static_cast<int32_t>(m_nPingNumber);
-    value1 = m_bSoundVelocityValid ? static_cast<float>(m_dSoundVelocity) : 0.0;
-    value2 = m_bDraftValid ? static_cast<float>(m_dDraft) : 0.0f;
-    value3 = m_bMotionValid ? static_cast<float>(m_vruSlots[0].heave) : 0.0f;
-    value4 = m_bOffsetValid ? static_cast<float>(m_dOffset) : 0.0f;
-    depth = m_dDepth - value2;
+    for (size_t i = 0; i < m_sbeSlots.size(); ++i)
+        m_sbeSlots[i] = {.name = names[i]};
+    if (!decoded || m_nChannel < 0 || m_nChannel >= static_cast<int>(m_sbeSlots.size()))
+        return;
+    Vek::obs::SbeSlot& s = m_sbeSlots[static_cast<size_t>(m_nChannel)];
+    s.hasData = m_bDepthValid;
+    s.time = m_dataTime;
+    s.counter = static_cast<int32_t>(m_nPingNumber);
+    s.value1Valid = m_bSoundVelocityValid;
+    s.value2Valid = m_bDraftValid;
+    s.value3Valid = m_bMotionValid;
+    s.value4Valid = m_bOffsetValid;
+    // The velocity at float precision, as the draft, heave and offset beside it.
+    s.value1 = m_bSoundVelocityValid ? static_cast<float>(m_dSoundVelocity) : 0.0;
+    s.value2 = m_bDraftValid ? static_cast<float>(m_dDraft) : 0.0f;
+    s.value3 = m_bMotionValid ? static_cast<float>(m_vruSlots[0].heave) : 0.0f;
+    s.value4 = m_bOffsetValid ? static_cast<float>(m_dOffset) : 0.0f;
+    s.depth = m_dDepth - s.value2;
 }
 
 namespace

@@ -3,12 +3,13 @@
 // the echo-sounder channel or of one side-scan side.
 #pragma once
 
-#include "decoders/ChannelCountSlots.h"
+#include "decoders/SidescanChannelCount.h"
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ISbeRawSampleDecoder.h"
+#include "obs/slots/SbeObsStore.h"
 #include "obs/slots/VruObsStore.h"
 
 #include <array>
@@ -16,7 +17,7 @@
 #include <memory>
 
 class CCEESCOPE : public CPatternDecoder,
-                  public Vek::decoders::SbeChannelCount,
+                  public Vek::obs::SbeObsStore<3>,
                   public Vek::obs::VruObsStore<1>,
                   public INavObsDecoder,
                   public Vek::decoders::SidescanChannelCount,
@@ -77,16 +78,8 @@ public:
     // Seconds from transmission to the first sample; 0 without a sound velocity.
     double GetDelay();
 
-    // ISbeObsDecoder: one sounding channel per echo-sounder channel.
-    int GetSbeChannelCount() override { return 3; }
-    CString GetChannelName(int i) override;
-    bool HasData(int i) override { return m_bDepthValid && m_nChannel == i; }
-    void GetSounding(int i, SYSTEMTIME& time, double& depth, double& secondValue, int32_t& counter,
-                     double& value1, float& value2, float& value3, float& value4) override;
-    bool IsOptionalValue1Valid(int) override { return m_bSoundVelocityValid; }
-    bool IsOptionalValue2Valid(int) override { return m_bDraftValid; }
-    bool IsOptionalValue3Valid(int) override { return m_bMotionValid; }
-    bool IsOptionalValue4Valid(int) override { return m_bOffsetValid; }
+    // ISbeObsDecoder: one sounding channel per echo-sounder channel, "1" to "3", filled after every decode
+    // and reset; only the channel of the last message decoded holds a sounding.
 
     // One motion sensor in its slot, at the time of the data being decoded.
     SYSTEMTIME GetVruObsTime(int) override { return m_dataTime; }
@@ -171,6 +164,8 @@ public:
 
 private:
     bool Fail();
+    // Clears the sounding slots and, after a decode, fills the one of the message's channel.
+    void FillSoundingSlots(bool decoded);
     Variant MessageVariant() const;
     int HeaderLength(Variant variant) const { return variant == kMk3 ? kMk3HeaderLength : kCeeHeaderLength; }
 };

@@ -138,7 +138,7 @@ TEST(SurveyLine, VgfLines)
     }
 }
 
-byte_vector Serialized(const CSurveyLine& line)
+byte_vector SerializedLine(const CSurveyLine& line)
 {
     byte_vector bytes;
     ByteVectorArchive archive(bytes);
@@ -159,13 +159,13 @@ CSurveyLine Sample()
 TEST(SurveyLine, ArchiveRoundTripsVersionsFourAndFive)
 {
     const CSurveyLine line = Sample();
-    byte_vector bytes = Serialized(line);
+    byte_vector bytes = SerializedLine(line);
     {
         ByteVectorArchive in(bytes);
         CSurveyLine read;
         read.serialize_from(in);
         EXPECT_EQ(read, line);
-        EXPECT_EQ(Serialized(read), bytes);
+        EXPECT_EQ(SerializedLine(read), bytes);
     }
     // Version 4 has no tracking window: the reader keeps its own.
     byte_vector four(bytes.begin(), bytes.end() - 8);
@@ -185,7 +185,7 @@ TEST(SurveyLine, ArchiveRoundTripsVersionsFourAndFive)
 // than the bytes fails on the bytes that follow instead of making room for all it claims.
 TEST(SurveyLine, FailedReads)
 {
-    const byte_vector good = Serialized(Sample());
+    const byte_vector good = SerializedLine(Sample());
     const size_t countAt = 4 + 1 + 22 + 1 + 5 + 16;
     byte_vector six = good;
     six[0] = 6;
@@ -224,7 +224,6 @@ TEST(SurveyLine, FailedReads)
         EXPECT_EQ(line.secondText, "") << row.label;
     }
 }
-
 
 TEST(SurveyLine, ExtendAndExpand)
 {

@@ -15,7 +15,7 @@ namespace
 {
 using Vek::TestSupport::Header;
 
-constexpr const char* kEgm96 = "/usr/share/proj/egm96_15.gtx";
+constexpr const char* kEgm96Grid = "/usr/share/proj/egm96_15.gtx";
 constexpr int kReferenceGeoid = 27;
 constexpr int kReferenceLevel = 1127;
 
@@ -24,11 +24,12 @@ class ChartDatumProjReference : public ChartDatumFixture
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kEgm96))
-            GTEST_SKIP() << kEgm96 << " is not installed (Debian proj-data)";
+        if (!std::filesystem::exists(kEgm96Grid))
+            GTEST_SKIP() << kEgm96Grid << " is not installed (Debian proj-data)";
         const std::string link = Put(25, "Geoid", "placeholder");
         std::filesystem::remove(link);
-        std::filesystem::create_symlink(kEgm96, std::filesystem::path(link).parent_path() / "egm96_15.gtx");
+        std::filesystem::create_symlink(kEgm96Grid,
+                                        std::filesystem::path(link).parent_path() / "egm96_15.gtx");
         AddGrid(kReferenceGeoid, "egm96_15.gtx", 9).name = "EGM96 height";
         // A level surface sloping across the southern North Sea.
         m_level = Put(25, "Geoid", "level.gtx",
@@ -58,7 +59,7 @@ TEST_F(ChartDatumProjReference, EllipsoidalHeightIsChartHeightPlusSeparation)
 
     const auto rows = Vek::TestSupport::RunCct(
         "+proj=pipeline +step +inv +proj=utm +zone=31 +ellps=WGS84 +step +inv +proj=vgridshift +grids=" +
-            std::string(kEgm96) + " +step +inv +proj=vgridshift +grids=" + m_level,
+            std::string(kEgm96Grid) + " +step +inv +proj=vgridshift +grids=" + m_level,
         points, {.decimals = 10});
     ASSERT_EQ(rows.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i)

@@ -38,7 +38,7 @@ std::unique_ptr<CDatumShift> Shift(const Pair& pair, const sDatumShiftParams& re
     return shift;
 }
 
-CCartesianPoint At(const std::shared_ptr<CEllipsoid>& datum, double x, double y, double z)
+CCartesianPoint CartesianAt(const std::shared_ptr<CEllipsoid>& datum, double x, double y, double z)
 {
     CCartesianPoint p(datum);
     p.x = x;
@@ -53,7 +53,7 @@ TEST(DatumShift, TranslationMovesByTAndBackByMinusT)
     for (int convention : {0, 1, 2, 3, 4})
     {
         auto shift = Shift(pair, ShiftRecord(100, 200, 300, 0, 0, 0, 0, convention));
-        const CCartesianPoint start = At(pair.source, 3e6, 1e6, 5e6);
+        const CCartesianPoint start = CartesianAt(pair.source, 3e6, 1e6, 5e6);
         CCartesianPoint there, back;
         ASSERT_TRUE(shift->CartesianToCartesian(start, there));
         EXPECT_EQ(there.datum, pair.target);
@@ -75,7 +75,7 @@ TEST(DatumShift, RotationSignChoosesPositionVectorOrCoordinateFrame)
     {
         auto shift = Shift(pair, ShiftRecord(0, 0, 0, 0, 0, 1.0, 0, 0, sign));
         CCartesianPoint out;
-        ASSERT_TRUE(shift->CartesianToCartesian(At(pair.source, 6e6, 0, 0), out));
+        ASSERT_TRUE(shift->CartesianToCartesian(CartesianAt(pair.source, 6e6, 0, 0), out));
         EXPECT_NEAR(out.y, towards * 6e6 * std::sin(kArcSecond), 1e-9) << sign;
         EXPECT_NEAR(out.x, 6e6 * std::cos(kArcSecond), 1e-9);
     }
@@ -84,7 +84,7 @@ TEST(DatumShift, RotationSignChoosesPositionVectorOrCoordinateFrame)
 TEST(DatumShift, LinearisedConventionDoesNotReturnExactlyButSmallAngleDoes)
 {
     const Pair pair;
-    const CCartesianPoint start = At(pair.source, 3e6, 1e6, 5e6);
+    const CCartesianPoint start = CartesianAt(pair.source, 3e6, 1e6, 5e6);
     const auto roundTrip = [&](int convention)
     {
         auto shift = Shift(pair, ShiftRecord(10, -20, 30, 2.0, -1.0, 3.0, 10.0, convention));
@@ -109,7 +109,7 @@ TEST(DatumShift, RotationAboutTheInputPointMovesByTranslationOnly)
     extension.totalZ = 5e6;
     auto shift = Shift(pair, ShiftRecord(1, 2, 3, 5.0, 6.0, 7.0, 20.0), extension);
     CCartesianPoint out, back;
-    ASSERT_TRUE(shift->CartesianToCartesian(At(pair.source, 3e6, 1e6, 5e6), out));
+    ASSERT_TRUE(shift->CartesianToCartesian(CartesianAt(pair.source, 3e6, 1e6, 5e6), out));
     EXPECT_NEAR(out.x, 3e6 + 1, 1e-9);
     EXPECT_NEAR(out.y, 1e6 + 2, 1e-9);
     EXPECT_NEAR(out.z, 5e6 + 3, 1e-9);
@@ -122,8 +122,8 @@ TEST(DatumShift, PointOnNeitherDatumIsRefusedAndOutputUntouched)
     const Pair pair;
     auto shift = Shift(pair, ShiftRecord(100, 200, 300, 0, 0, 0, 0));
     const auto other = MakeEllipsoid("Bessel 1841", 6377397.155, 299.1528128);
-    CCartesianPoint out = At(pair.target, 1, 2, 3);
-    EXPECT_FALSE(shift->CartesianToCartesian(At(other, 3e6, 1e6, 5e6), out));
+    CCartesianPoint out = CartesianAt(pair.target, 1, 2, 3);
+    EXPECT_FALSE(shift->CartesianToCartesian(CartesianAt(other, 3e6, 1e6, 5e6), out));
     EXPECT_EQ(out.x, 1.0);
     EXPECT_EQ(out.datum, pair.target);
     CGeographicPoint geographic(other), outGeographic(pair.target);

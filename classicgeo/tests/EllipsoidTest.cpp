@@ -15,14 +15,14 @@
 namespace
 {
 
-std::shared_ptr<CEllipsoid> Wgs84(const char* name = "WGS 84")
+std::shared_ptr<CEllipsoid> NamedWgs84(const char* name = "WGS 84")
 {
     return std::make_shared<CEllipsoid>(name, 6378137.0, 298.257223563, 1.0, 1.0);
 }
 
 TEST(Ellipsoid, Wgs84FromInverseFlatteningDerivesTheSemiMinorAxis)
 {
-    const auto e = Wgs84();
+    const auto e = NamedWgs84();
     EXPECT_DOUBLE_EQ(e->semiMinorAxis, 6356752.314245179);
     EXPECT_NEAR(e->eccentricitySquared, 0.0066943799901413165, 1e-17);
     EXPECT_NEAR(e->secondEccentricitySquared, 0.006739496742276434, 1e-17);
@@ -118,13 +118,13 @@ TEST(Ellipsoid, ValidateNamesEveryFailedCheck)
               "Invalid Name\nInvalid SemiMajor Axis\nInvalid SemiMinor Axis\n");
 
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(Wgs84()->Validate());
+    EXPECT_TRUE(NamedWgs84()->Validate());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(Ellipsoid, RadiiOfCurvature)
 {
-    const auto e = Wgs84();
+    const auto e = NamedWgs84();
     // At the equator M = a (1 - e2) and N = a; at the pole both are a^2 / b.
     EXPECT_DOUBLE_EQ(e->MeridianRadius(0.0), 6378137.0 * (1.0 - e->eccentricitySquared));
     EXPECT_DOUBLE_EQ(e->PrimeVerticalRadius(0.0), 6378137.0);
@@ -135,7 +135,7 @@ TEST(Ellipsoid, RadiiOfCurvature)
 
 TEST(Ellipsoid, PolarAxisAndGeocentre)
 {
-    const auto e = Wgs84();
+    const auto e = NamedWgs84();
     struct Case
     {
         const char* label;
@@ -158,7 +158,7 @@ TEST(Ellipsoid, PolarAxisAndGeocentre)
 
 TEST(Ellipsoid, RoundTripBelowThePoleLimit)
 {
-    const auto e = Wgs84();
+    const auto e = NamedWgs84();
     for (double latDeg = -89.9; latDeg <= 89.9; latDeg += 0.7)
         for (double h : {-500.0, 0.0, 12345.678, 1e6})
         {
@@ -173,8 +173,8 @@ TEST(Ellipsoid, RoundTripBelowThePoleLimit)
 
 TEST(Ellipsoid, PrimeMeridianTurnsLongitudesToAndFromGreenwich)
 {
-    const auto greenwich = Wgs84();
-    const auto shifted = Wgs84();
+    const auto greenwich = NamedWgs84();
+    const auto shifted = NamedWgs84();
     AttachPrimeMeridian("Two east", 2.0, *shifted);
 
     double x1, y1, z1, x2, y2, z2;
@@ -225,7 +225,7 @@ private:
 
 TEST(Ellipsoid, HarnGridAppliesOnlyWhenLoadedForItsMethod)
 {
-    const auto e = Wgs84();
+    const auto e = NamedWgs84();
     CGeographicPoint p(0.5, std::numbers::pi - 0.1, 0.0);
     p.datum = e;
     p.ApplyHarnGrid(true);
@@ -246,7 +246,7 @@ TEST(Ellipsoid, HarnGridAppliesOnlyWhenLoadedForItsMethod)
 TEST(Ellipsoid, PrintWritesNameAndAxes)
 {
     std::ostringstream out;
-    Wgs84()->Print(out);
+    NamedWgs84()->Print(out);
     EXPECT_EQ(out.str(),
               "Datum ellipsoid: WGS 84\nSemi-major axis: 6.37814e+06\nSemi-minor axis: 6.35675e+06\n");
 }

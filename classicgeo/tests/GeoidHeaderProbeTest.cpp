@@ -42,8 +42,8 @@ ProbeBytes Floats(std::initializer_list<float> values)
     return b;
 }
 
-ProbeBytes Gtx(bool bigEndian, double south, double west, double dLat, double dLon, int32_t rows,
-               int32_t columns)
+ProbeBytes ProbeGtx(bool bigEndian, double south, double west, double dLat, double dLon, int32_t rows,
+                    int32_t columns)
 {
     ProbeBytes b;
     if (bigEndian)
@@ -181,10 +181,14 @@ TEST_F(GeoidHeaderProbe, ReadsTheExtentOfEachLayout)
              .str(),
          false,
          {-90, 90, 0, -180, 180, 0}},
-        {"gtx", 28, Gtx(false, -90, -180, 0.5, 0.5, 361, 721).str(), true, {-90, 90, 0.5, -180, 180, 0.5}},
+        {"gtx",
+         28,
+         ProbeGtx(false, -90, -180, 0.5, 0.5, 361, 721).str(),
+         true,
+         {-90, 90, 0.5, -180, 180, 0.5}},
         {"gtx big-endian",
          28,
-         Gtx(true, -90, -180, 0.5, 0.5, 361, 721).str(),
+         ProbeGtx(true, -90, -180, 0.5, 0.5, 361, 721).str(),
          true,
          {-90, 90, 0.5, -180, 180, 0.5}},
         {"gtx short", 28, std::string(39, '\0'), false, {-90, 90, 0, -180, 180, 0}},
@@ -230,7 +234,7 @@ TEST_F(GeoidHeaderProbe, ScalesOfTheNrcanAndGtxLayouts)
     EXPECT_DOUBLE_EQ(byn.MaxLat, 50) << "the extent is stored before the size is checked";
     EXPECT_DOUBLE_EQ(byn.Factor, 1.0);
 
-    CGeoidInfo vertcon = Probe(28, Gtx(false, 20, -130, 0.5, 0.5, 3, 3).str(), "VERTCONw.gtx", result);
+    CGeoidInfo vertcon = Probe(28, ProbeGtx(false, 20, -130, 0.5, 0.5, 3, 3).str(), "VERTCONw.gtx", result);
     EXPECT_DOUBLE_EQ(vertcon.Factor, -0.001);
     EXPECT_DOUBLE_EQ(vertcon.Mask, -88.8888);
     EXPECT_TRUE(vertcon.ReadGridHeader());

@@ -26,7 +26,7 @@ namespace
 {
 using namespace Vek::classicgeo::testing;
 
-sDatumEllipsoid Entry(const char* ellipsoidName, double a, double rf)
+sDatumEllipsoid EllipsoidEntry(const char* ellipsoidName, double a, double rf)
 {
     sDatumEllipsoid entry{};
     entry.datumNumber = 1;
@@ -37,11 +37,12 @@ sDatumEllipsoid Entry(const char* ellipsoidName, double a, double rf)
     return entry;
 }
 
-const sDatumEllipsoid kClarke1866 = Entry("Clarke 1866", 6378206.4, 294.9786982);
-const sDatumEllipsoid kClarke1880 = Entry("Clarke 1880 IGN", 6378249.2, 6378249.2 / (6378249.2 - 6356515.0));
-const sDatumEllipsoid kGrs80 = Entry("GRS 1980", 6378137.0, 298.257222101);
-const sDatumEllipsoid kBessel = Entry("Bessel 1841", 6377397.155, 299.1528128);
-const sDatumEllipsoid kAiry = Entry("Airy 1830", 6377563.396, 299.3249646);
+const sDatumEllipsoid kClarke1866 = EllipsoidEntry("Clarke 1866", 6378206.4, 294.9786982);
+const sDatumEllipsoid kClarke1880 =
+    EllipsoidEntry("Clarke 1880 IGN", 6378249.2, 6378249.2 / (6378249.2 - 6356515.0));
+const sDatumEllipsoid kGrs80Entry = EllipsoidEntry("GRS 1980", 6378137.0, 298.257222101);
+const sDatumEllipsoid kBesselEntry = EllipsoidEntry("Bessel 1841", 6377397.155, 299.1528128);
+const sDatumEllipsoid kAiry = EllipsoidEntry("Airy 1830", 6377563.396, 299.3249646);
 
 struct Datums
 {
@@ -51,15 +52,16 @@ struct Datums
     std::shared_ptr<CEllipsoid> target = std::make_shared<CEllipsoid>(targetEntry);
 };
 
-std::unique_ptr<CDatumShift> Make(int shiftId, int method, const Datums& d,
-                                  const sDatumShiftParams& record = {}, const double* projection = nullptr)
+std::unique_ptr<CDatumShift> MakeShift(int shiftId, int method, const Datums& d,
+                                       const sDatumShiftParams& record = {},
+                                       const double* projection = nullptr)
 {
     return NewDatumShift(shiftId, method, record, {}, d.sourceEntry, d.targetEntry, d.source, d.target,
                          projection);
 }
 
-CGeographicPoint Geo(const std::shared_ptr<CEllipsoid>& datum, double latitude, double longitude,
-                     double height)
+CGeographicPoint PointOn(const std::shared_ptr<CEllipsoid>& datum, double latitude, double longitude,
+                         double height)
 {
     CGeographicPoint p(datum);
     p.latitude = latitude * kDeg;
@@ -119,10 +121,10 @@ TEST_F(GridFileShifts, NadConShiftsForwardFromTheClarkeDatumAndBackOntoIt)
     ASSERT_EQ(reference.Status(), 2);
     for (const bool clarkeIsSource : {true, false})
     {
-        const Datums d = clarkeIsSource ? Datums{kClarke1866, kGrs80} : Datums{kGrs80, kClarke1866};
+        const Datums d = clarkeIsSource ? Datums{kClarke1866, kGrs80Entry} : Datums{kGrs80Entry, kClarke1866};
         const auto& clarke = clarkeIsSource ? d.source : d.target;
         const auto& grs80 = clarkeIsSource ? d.target : d.source;
-        auto shift = Make(3001, 2, d);
+        auto shift = MakeShift(3001, 2, d);
         ASSERT_NE(dynamic_cast<CNadConShift*>(shift.get()), nullptr);
         EXPECT_EQ(shift->Init(), 1) << "the grid is attached through the Clarke datum's entry";
         EXPECT_EQ(shift->GetWorkingSpace(), 1);
@@ -130,7 +132,7 @@ TEST_F(GridFileShifts, NadConShiftsForwardFromTheClarkeDatumAndBackOntoIt)
         double lat = 40.6 * kDeg, lon = -98.3 * kDeg;
         ASSERT_TRUE(reference.Forward(lat, lon));
         CGeographicPoint out;
-        ASSERT_TRUE(shift->GeographicToGeographic(Geo(clarke, 40.6, -98.3, 12.5), out)) << clarkeIsSource;
+        ASSERT_TRUE(shift->GeographicToGeographic(PointOn(clarke, 40.6, -98.3, 12.5), out)) << clarkeIsSource;
         EXPECT_EQ(out.datum, grs80);
         EXPECT_DOUBLE_EQ(out.latitude, lat);
         EXPECT_DOUBLE_EQ(out.longitude, lon);
@@ -146,15 +148,15 @@ TEST_F(GridFileShifts, NadConShiftsForwardFromTheClarkeDatumAndBackOntoIt)
 
 TEST_F(GridFileShifts, NadConRefusesPositionsOutsideItsGridAndShiftsCartesianPoints)
 {
-    const Datums d{kClarke1866, kGrs80};
-    auto shift = Make(3001, 2, d);
-    CGeographicPoint out = Geo(d.target, 1.0, 2.0, 3.0);
+    const Datums d{kClarke1866, kGrs80Entry};
+    auto shift = MakeShift(3001, 2, d);
+    CGeographicPoint out = PointOn(d.target, 1.0, 2.0, 3.0);
     out.SetName("kept");
-    EXPECT_FALSE(shift->GeographicToGeographic(Geo(d.source, 30.0, -98.3, 0.0), out));
+    EXPECT_FALSE(shift->GeographicToGeographic(PointOn(d.source, 30.0, -98.3, 0.0), out));
     EXPECT_EQ(out.latitude, 1.0 * kDeg);
     EXPECT_STREQ(out.GetName(), "kept");
 
-    const CGeographicPoint start = Geo(d.source, 40.9, -95.1, 250.0);
+    const CGeographicPoint start = PointOn(d.source, 40.9, -95.1, 250.0);
     CGeographicPoint shifted;
     ASSERT_TRUE(shift->GeographicToGeographic(start, shifted));
     CCartesianPoint in, expected, cartesian;
@@ -174,10 +176,10 @@ TEST_F(GridFileShifts, HarnGridGoesToTheDatumWhoseEllipsoidItBelongsTo)
     std::filesystem::copy_file(nadcon / "test.los", nadcon / "testhpgn.los");
     for (const bool clarkeIsSource : {true, false})
     {
-        const Datums d = clarkeIsSource ? Datums{kClarke1866, kGrs80} : Datums{kGrs80, kClarke1866};
+        const Datums d = clarkeIsSource ? Datums{kClarke1866, kGrs80Entry} : Datums{kGrs80Entry, kClarke1866};
         const auto& clarke = clarkeIsSource ? d.source : d.target;
         const auto& grs80 = clarkeIsSource ? d.target : d.source;
-        auto shift = Make(3002, 3, d);
+        auto shift = MakeShift(3002, 3, d);
         ASSERT_NE(dynamic_cast<CNadConShift*>(shift.get()), nullptr);
         EXPECT_EQ(shift->Init(), 0) << "no grid of its own";
         EXPECT_EQ(shift->GetWorkingSpace(), 1);
@@ -195,10 +197,10 @@ TEST_F(GridFileShifts, NTv2ShiftsForwardFromTheGridsSourceEllipsoidWhateverThePa
     ASSERT_EQ(reference.GetStatus(), 12);
     for (const bool clarkeIsSource : {true, false})
     {
-        const Datums d = clarkeIsSource ? Datums{kClarke1880, kGrs80} : Datums{kGrs80, kClarke1880};
+        const Datums d = clarkeIsSource ? Datums{kClarke1880, kGrs80Entry} : Datums{kGrs80Entry, kClarke1880};
         const auto& clarke = clarkeIsSource ? d.source : d.target;
         const auto& grs80 = clarkeIsSource ? d.target : d.source;
-        auto shift = Make(3003, 12, d);
+        auto shift = MakeShift(3003, 12, d);
         auto* ntv2 = dynamic_cast<CNTv2Shift*>(shift.get());
         ASSERT_NE(ntv2, nullptr);
         EXPECT_EQ(shift->Init(), 1);
@@ -207,7 +209,7 @@ TEST_F(GridFileShifts, NTv2ShiftsForwardFromTheGridsSourceEllipsoidWhateverThePa
         double lat = 47.1 * kDeg, lon = 3.2 * kDeg;
         ASSERT_TRUE(reference.Shift(lat, lon));
         CGeographicPoint out;
-        ASSERT_TRUE(shift->GeographicToGeographic(Geo(clarke, 47.1, 3.2, 8.0), out));
+        ASSERT_TRUE(shift->GeographicToGeographic(PointOn(clarke, 47.1, 3.2, 8.0), out));
         EXPECT_EQ(out.datum, grs80);
         EXPECT_DOUBLE_EQ(out.latitude, lat);
         EXPECT_DOUBLE_EQ(out.longitude, lon);
@@ -216,13 +218,14 @@ TEST_F(GridFileShifts, NTv2ShiftsForwardFromTheGridsSourceEllipsoidWhateverThePa
         lat = 47.1 * kDeg;
         lon = 3.2 * kDeg;
         ASSERT_TRUE(reference.InverseShift(lat, lon));
-        ASSERT_TRUE(shift->GeographicToGeographic(Geo(grs80, 47.1, 3.2, 8.0), out));
+        ASSERT_TRUE(shift->GeographicToGeographic(PointOn(grs80, 47.1, 3.2, 8.0), out));
         EXPECT_EQ(out.datum, clarke);
         EXPECT_DOUBLE_EQ(out.latitude, lat);
         EXPECT_DOUBLE_EQ(out.longitude, lon);
 
         out.latitude = 0.5;
-        EXPECT_FALSE(shift->GeographicToGeographic(Geo(clarke, 30.0, 3.2, 0.0), out)) << "outside the grid";
+        EXPECT_FALSE(shift->GeographicToGeographic(PointOn(clarke, 30.0, 3.2, 0.0), out))
+            << "outside the grid";
         EXPECT_EQ(out.latitude, 0.5);
     }
 }
@@ -232,8 +235,8 @@ TEST_F(GridFileShifts, NTv2ShiftAgreesWithCct)
     LinkProjGrid("BETA2007.gsb");
     models[3004] = Model(3004, kNTv2Method, "BETA2007.gsb");
     // The grid runs from DHDN (Bessel 1841) to ETRS89; the pair names it the other way round.
-    const Datums d{kGrs80, kBessel};
-    auto shift = Make(3004, 12, d);
+    const Datums d{kGrs80Entry, kBesselEntry};
+    auto shift = MakeShift(3004, 12, d);
     ASSERT_EQ(shift->Init(), 1);
     const std::vector<CctPoint> points{{13.4, 52.5}, {11.6, 48.1}, {6.9, 50.9}, {9.99, 53.55}, {9.2, 47.7}};
     const auto forward = CctGridShift("/usr/share/proj/BETA2007.gsb", points, false);
@@ -243,11 +246,11 @@ TEST_F(GridFileShifts, NTv2ShiftAgreesWithCct)
     for (std::size_t i = 0; i < points.size(); ++i)
     {
         CGeographicPoint out;
-        ASSERT_TRUE(shift->GeographicToGeographic(Geo(d.target, points[i].lat, points[i].lon, 0.0), out));
+        ASSERT_TRUE(shift->GeographicToGeographic(PointOn(d.target, points[i].lat, points[i].lon, 0.0), out));
         EXPECT_EQ(out.datum, d.source);
         EXPECT_NEAR(out.latitude / kDeg, forward[i].lat, 1e-9) << i;
         EXPECT_NEAR(out.longitude / kDeg, forward[i].lon, 1e-9) << i;
-        ASSERT_TRUE(shift->GeographicToGeographic(Geo(d.source, points[i].lat, points[i].lon, 0.0), out));
+        ASSERT_TRUE(shift->GeographicToGeographic(PointOn(d.source, points[i].lat, points[i].lon, 0.0), out));
         EXPECT_EQ(out.datum, d.target);
         EXPECT_NEAR(out.latitude / kDeg, inverse[i].lat, 1e-9) << i;
         EXPECT_NEAR(out.longitude / kDeg, inverse[i].lon, 1e-9) << i;
@@ -257,10 +260,10 @@ TEST_F(GridFileShifts, NTv2ShiftAgreesWithCct)
 TEST_F(GridFileShifts, RdnaptransTakesTheGridPositionAndTheFixedHeightShiftsHeight)
 {
     models[259] = Model(259, kNTv2Method, "nested.gsb");
-    const Datums d{kGrs80, kBessel};
+    const Datums d{kGrs80Entry, kBesselEntry};
     const sDatumShiftParams record = ShiftRecord(-565.4, -50.3, -465.6, 0.4, -0.3, 1.9, -4.1);
-    auto rd = Make(59, 9, d, record);
-    auto fixed = Make(159, 19, d, record);
+    auto rd = MakeShift(59, 9, d, record);
+    auto fixed = MakeShift(159, 19, d, record);
     auto* ntv2 = dynamic_cast<CRDNAPTRANS*>(rd.get());
     ASSERT_NE(ntv2, nullptr);
     EXPECT_EQ(rd->GetMethodState(), 1);
@@ -275,7 +278,7 @@ TEST_F(GridFileShifts, RdnaptransTakesTheGridPositionAndTheFixedHeightShiftsHeig
     };
     for (const Case& c : {Case{d.source, false}, Case{d.target, true}})
     {
-        const CGeographicPoint in = Geo(c.datum, 47.1, 3.2, 100.0);
+        const CGeographicPoint in = PointOn(c.datum, 47.1, 3.2, 100.0);
         CGeographicPoint out, expected;
         ASSERT_TRUE(rd->GeographicToGeographic(in, out));
         ASSERT_TRUE(fixed->GeographicToGeographic(in, expected));
@@ -287,7 +290,7 @@ TEST_F(GridFileShifts, RdnaptransTakesTheGridPositionAndTheFixedHeightShiftsHeig
         EXPECT_EQ(out.datum, expected.datum);
         EXPECT_GT(std::abs(out.latitude - expected.latitude), 1e-7) << "the grid result replaces the shift's";
 
-        const CGeographicPoint outside = Geo(c.datum, 52.0, 5.5, 100.0);
+        const CGeographicPoint outside = PointOn(c.datum, 52.0, 5.5, 100.0);
         ASSERT_TRUE(rd->GeographicToGeographic(outside, out));
         ASSERT_TRUE(fixed->GeographicToGeographic(outside, expected));
         EXPECT_DOUBLE_EQ(out.latitude, expected.latitude) << "outside the grid the fixed-height shift stays";
@@ -306,16 +309,16 @@ TEST_F(GridFileShifts, WithoutAGridTheyConvertAsTheSevenParameterShift)
         sDatumEllipsoid target;
     };
     const sDatumShiftParams record = ShiftRecord(100.0, -200.0, 300.0, 1.0, 2.0, 3.0, 5.0);
-    for (const Case& c : {Case{3005, 2, kClarke1866, kGrs80}, Case{3006, 12, kClarke1866, kGrs80},
-                          Case{59, 9, kGrs80, kBessel}})
+    for (const Case& c : {Case{3005, 2, kClarke1866, kGrs80Entry}, Case{3006, 12, kClarke1866, kGrs80Entry},
+                          Case{59, 9, kGrs80Entry, kBesselEntry}})
     {
         const Datums d{c.source, c.target};
-        auto shift = Make(c.shiftId, c.method, d, record);
+        auto shift = MakeShift(c.shiftId, c.method, d, record);
         ASSERT_NE(shift, nullptr) << c.method;
         CDatumShift plain;
         plain.SetEllipsoids(d.source, d.target);
         plain.SetParameters(record);
-        const CGeographicPoint in = Geo(d.source, 40.5, -98.0, 100.0);
+        const CGeographicPoint in = PointOn(d.source, 40.5, -98.0, 100.0);
         CGeographicPoint out, expected;
         ASSERT_TRUE(shift->GeographicToGeographic(in, out)) << c.method;
         ASSERT_TRUE(plain.GeographicToGeographic(in, expected));
@@ -338,36 +341,37 @@ TEST_F(GridFileShifts, OstnAgreesWithProjectedAndShiftedReference)
     ASSERT_EQ(reference.size(), 40u);
     for (const bool etrsIsSource : {true, false})
     {
-        const Datums d = etrsIsSource ? Datums{kGrs80, kAiry} : Datums{kAiry, kGrs80};
+        const Datums d = etrsIsSource ? Datums{kGrs80Entry, kAiry} : Datums{kAiry, kGrs80Entry};
         const auto& etrs = etrsIsSource ? d.source : d.target;
         const auto& airy = etrsIsSource ? d.target : d.source;
-        auto shift = Make(55, 16, d, {}, kNationalGrid);
+        auto shift = MakeShift(55, 16, d, {}, kNationalGrid);
         ASSERT_NE(dynamic_cast<COSTNShift*>(shift.get()), nullptr);
         EXPECT_EQ(shift->GetWorkingSpace(), 2);
         for (const auto& r : reference)
         {
             CGeographicPoint out;
-            ASSERT_TRUE(shift->GeographicToGeographic(Geo(etrs, r[0], r[1], 7.0), out));
+            ASSERT_TRUE(shift->GeographicToGeographic(PointOn(etrs, r[0], r[1], 7.0), out));
             EXPECT_EQ(out.datum, airy);
             EXPECT_NEAR(out.latitude / kDeg, r[2], 1e-9);
             EXPECT_NEAR(out.longitude / kDeg, r[3], 1e-9);
             EXPECT_EQ(out.height, 7.0);
 
             CGeographicPoint back;
-            ASSERT_TRUE(shift->GeographicToGeographic(Geo(airy, r[2], r[3], 7.0), back));
+            ASSERT_TRUE(shift->GeographicToGeographic(PointOn(airy, r[2], r[3], 7.0), back));
             EXPECT_EQ(back.datum, etrs);
             EXPECT_NEAR(back.latitude / kDeg, r[0], 2e-8) << "the grid's inverse stops within 1 mm";
             EXPECT_NEAR(back.longitude / kDeg, r[1], 2e-8);
         }
-        CGeographicPoint out = Geo(airy, 1.0, 2.0, 3.0);
-        EXPECT_FALSE(shift->GeographicToGeographic(Geo(etrs, 55.0, -2.0, 0.0), out)) << "outside the grid";
+        CGeographicPoint out = PointOn(airy, 1.0, 2.0, 3.0);
+        EXPECT_FALSE(shift->GeographicToGeographic(PointOn(etrs, 55.0, -2.0, 0.0), out))
+            << "outside the grid";
         EXPECT_EQ(out.latitude, 1.0 * kDeg);
     }
 }
 
 TEST_F(GridFileShifts, OstnWithoutGridFilesOrProjectionConvertsNothing)
 {
-    const Datums d{kGrs80, kAiry};
+    const Datums d{kGrs80Entry, kAiry};
     struct Case
     {
         int shiftId;
@@ -376,9 +380,9 @@ TEST_F(GridFileShifts, OstnWithoutGridFilesOrProjectionConvertsNothing)
     };
     for (const Case& c : {Case{53, 6, kNationalGrid}, Case{55, 16, nullptr}})
     {
-        auto shift = Make(c.shiftId, c.method, d, {}, c.projection);
-        CGeographicPoint out = Geo(d.target, 1.0, 2.0, 3.0);
-        EXPECT_FALSE(shift->GeographicToGeographic(Geo(d.source, 51.8, -1.9, 0.0), out));
+        auto shift = MakeShift(c.shiftId, c.method, d, {}, c.projection);
+        CGeographicPoint out = PointOn(d.target, 1.0, 2.0, 3.0);
+        EXPECT_FALSE(shift->GeographicToGeographic(PointOn(d.source, 51.8, -1.9, 0.0), out));
         EXPECT_EQ(out.latitude, 1.0 * kDeg);
     }
 }
@@ -405,7 +409,7 @@ sGeodeticSetup EngineSetup(const sDatumEllipsoid& survey, const sDatumEllipsoid&
 
 TEST_F(GridFileShifts, EngineConvertsThroughTheNadConShiftAndKnowsItsGrid)
 {
-    const sGeodeticSetup setup = EngineSetup(kGrs80, kClarke1866, 3001, 2);
+    const sGeodeticSetup setup = EngineSetup(kGrs80Entry, kClarke1866, 3001, 2);
     CDatumTrafo engine(&setup, 0, 1);
     ASSERT_EQ(engine.GetShiftState(), 2);
     EXPECT_TRUE(engine.HasShiftGridKind2(0));
@@ -421,7 +425,7 @@ TEST_F(GridFileShifts, EngineConvertsThroughTheNadConShiftAndKnowsItsGrid)
     EXPECT_NEAR(point[1], lon / kDeg, 1e-12);
     EXPECT_NEAR(point[2], 5.0, 1e-9);
 
-    const sGeodeticSetup sevenParameter = EngineSetup(kGrs80, kClarke1866, 0, 0);
+    const sGeodeticSetup sevenParameter = EngineSetup(kGrs80Entry, kClarke1866, 0, 0);
     CDatumTrafo plain(&sevenParameter, 0, 1);
     EXPECT_FALSE(plain.HasShiftGridKind2(0));
 }
@@ -430,7 +434,7 @@ TEST_F(GridFileShifts, EngineConvertsThroughTheNadConShiftAndKnowsItsGrid)
 // the unconverted values under the kind or datum it was asked for.
 TEST_F(GridFileShifts, ARefusedConversionIsNeverStoredAsConverted)
 {
-    const sGeodeticSetup setup = EngineSetup(kGrs80, kClarke1866, 3001, 2);
+    const sGeodeticSetup setup = EngineSetup(kGrs80Entry, kClarke1866, 3001, 2);
     CDatumTrafo engine(&setup, 0, 1);
     struct Case
     {
@@ -498,7 +502,7 @@ TEST_F(GridFileShifts, DatumEntriesBringTheirHarnGridOrPrimeMeridianToTheEngine)
     models[3007] = Model(3007, kNadConMethod, "grshpgn");
     models[3007].source = {"GRS 1980", 6378137.0, 1 / 298.257222101, 7019};
 
-    sDatumEllipsoid harn = kGrs80;
+    sDatumEllipsoid harn = kGrs80Entry;
     Vek::classicgeo::SetDatumGrid(harn, 3007, 3);
     sDatumEllipsoid paris = kClarke1880;
     Vek::classicgeo::SetDatumGrid(paris, 8903, 8900);
@@ -520,11 +524,11 @@ TEST_F(GridFileShifts, DatumEntriesBringTheirHarnGridOrPrimeMeridianToTheEngine)
 
 TEST(AttachPrimeMeridian, OnlyMeridianDefinitionsAttach)
 {
-    const auto ellipsoid = std::make_shared<CEllipsoid>(kGrs80);
+    const auto ellipsoid = std::make_shared<CEllipsoid>(kGrs80Entry);
     EXPECT_EQ(AttachPrimeMeridian(53, *ellipsoid), 0) << "an OSTN definition";
     EXPECT_EQ(AttachPrimeMeridian(8999, *ellipsoid), 0);
     EXPECT_EQ(ellipsoid->GetPrimeMeridian(), nullptr);
-    sDatumEllipsoid rome = kGrs80;
+    sDatumEllipsoid rome = kGrs80Entry;
     Vek::classicgeo::SetDatumGrid(rome, 8906, 8900);
     EXPECT_EQ(AttachPrimeMeridian(rome, *ellipsoid), 1);
     ASSERT_NE(ellipsoid->GetPrimeMeridian(), nullptr);

@@ -3,6 +3,7 @@
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/projections/Projection.h"
 #include "classicgeo/tests/Angles.h"
+#include "classicgeo/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@
 namespace
 {
 
-std::shared_ptr<CEllipsoid> Wgs84()
-{
-    return std::make_shared<CEllipsoid>("WGS 84", 6378137.0, 298.257223563, 1.0, 1.0);
-}
+using Vek::classicgeo::test::Wgs84;
 
 // A plate carree in radians times 1e6, enough to carry points through a projection.
 class ScaledDegrees : public CProjection

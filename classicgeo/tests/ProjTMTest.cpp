@@ -5,6 +5,7 @@
 #include "classicgeo/core/Points.h"
 #include "classicgeo/projections/ProjectionFactory.h"
 #include "classicgeo/tests/Angles.h"
+#include "classicgeo/tests/ProjectionTestSupport.h"
 #include "testsupport/ReferenceRows.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,7 @@ namespace
 {
 using Vek::testsupport::LoadRows;
 
-std::shared_ptr<CEllipsoid> Wgs84()
-{
-    return std::make_shared<CEllipsoid>("WGS 84", 6378137.0, 298.257223563, 1.0, 1.0);
-}
+using Vek::classicgeo::test::Wgs84;
 
 std::shared_ptr<CProjection> Make(int type, double cmDeg, double fe = 500000.0, double fn = 0.0,
                                   double lat0Deg = 0.0, double k0 = 0.9996)

@@ -14,7 +14,7 @@
 namespace
 {
 
-std::shared_ptr<CProjection> Utm31()
+std::shared_ptr<CProjection> Utm31OnWgs84()
 {
     const double params[7] = {0.0, 3.0 * kDeg, 500000.0, 0.0, 0.9996, 0.0, 0.0};
     const double local[12] = {};
@@ -33,7 +33,7 @@ CGridPoint GridAt(const std::shared_ptr<CProjection>& projection, double easting
 
 TEST(ProjectionScale, IdenticalPointsWriteNothing)
 {
-    const auto utm = Utm31();
+    const auto utm = Utm31OnWgs84();
     const CGridPoint p = GridAt(utm, 700000.0, 5800000.0);
     double scale = -1.0;
     EXPECT_EQ(utm->ComputeLineScale(0xFF, p, p, &scale, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
@@ -45,7 +45,7 @@ TEST(ProjectionScale, IdenticalPointsWriteNothing)
 
 TEST(ProjectionScale, ShortLinesUseTheTwoHundredMetreLineThroughTheirMiddle)
 {
-    const auto utm = Utm31();
+    const auto utm = Utm31OnWgs84();
     const double bearing = 0.6;
     const auto line = [&](double length)
     {
@@ -73,7 +73,7 @@ TEST(ProjectionScale, ShortLinesUseTheTwoHundredMetreLineThroughTheirMiddle)
 
 TEST(ProjectionScale, ArcToChordAloneAlsoGivesTheLineScale)
 {
-    const auto utm = Utm31();
+    const auto utm = Utm31OnWgs84();
     const CGridPoint p1 = GridAt(utm, 600000.0, 5800000.0), p2 = GridAt(utm, 640000.0, 5830000.0);
     double scale = 0.0, convergence = 0.0, arcToChord = 0.0, convergence2 = 0.0, arcToChord2 = 0.0;
     EXPECT_EQ(

@@ -24,7 +24,7 @@ namespace
 
 using ShiftGrids = ShiftGridFixture;
 
-std::vector<uint8_t> Bytes(const std::string& path)
+std::vector<uint8_t> FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -92,7 +92,7 @@ TEST_F(ShiftGrids, NadConEdgesWrapAndFailures)
 
 TEST_F(ShiftGrids, NadConPairsThatDoNotAgreeOrDoNotHoldTheirRowsDoNotLoad)
 {
-    const std::vector<uint8_t> las = Bytes(Made("test.las"));
+    const std::vector<uint8_t> las = FileBytes(Made("test.las"));
     const auto good = Vek::classicgeo::ReadNadConFile(las);
     ASSERT_TRUE(good.has_value());
     EXPECT_EQ(good->ncols, 25);
@@ -187,7 +187,7 @@ std::vector<uint8_t> NearlyFullCounts(std::vector<uint8_t> bytes)
 
 TEST_F(ShiftGrids, EastNorthHeadersThatAnnounceMoreThanTheFilesHold)
 {
-    const std::vector<uint8_t> good = Bytes(Made("colE.bin"));
+    const std::vector<uint8_t> good = FileBytes(Made("colE.bin"));
     const auto write = [&](const std::string& name, std::vector<uint8_t> bytes)
     {
         std::ofstream(DataFolder(25) + "/Shift/" + name, std::ios::binary)
@@ -289,7 +289,7 @@ TEST_F(ShiftGrids, NestedNTv2SubGridsAgreeWithProj)
 
 TEST_F(ShiftGrids, NTv2FilesWhoseCountsDoNotFitDoNotLoad)
 {
-    const std::vector<uint8_t> good = Bytes(Made("nested.gsb"));
+    const std::vector<uint8_t> good = FileBytes(Made("nested.gsb"));
     const auto file = Vek::classicgeo::Ntv2File::Read(good);
     ASSERT_EQ(file.SubGrids().size(), 2u);
     EXPECT_EQ(file.SubGrids()[0].children, std::vector<std::size_t>{1});

@@ -15,8 +15,8 @@ std::string ListText(const CString& text)
     return text.GetString();
 }
 
-const ShiftModelEllipsoid kGrs80{"GRS 1980", 6378137.0, 1 / 298.257222101, 7019};
-const ShiftModelEllipsoid kWgs84{"WGS 84", 6378137.0, 1 / 298.257223563, 7030};
+const ShiftModelEllipsoid kGrs80Model{"GRS 1980", 6378137.0, 1 / 298.257222101, 7019};
+const ShiftModelEllipsoid kWgs84Model{"WGS 84", 6378137.0, 1 / 298.257223563, 7030};
 const ShiftModelEllipsoid kClarke{"Clarke 1866", 6378206.4, 1 / 294.9786982, 7008};
 
 TEST(ShiftList, BuiltInDefinitionsAreCreatedOnceAndKept)
@@ -134,7 +134,7 @@ TEST_F(Catalogue, ModelsBecomeDefinitionsOnFirstUse)
     world.areaOfUseName = "World";
     world.epsgMethodCode = 9615;
     world.source = kClarke;
-    world.target = kWgs84;
+    world.target = kWgs84Model;
     world.dataFileName = "C:\\grids\\ntv2_0.gsb";
     world.defaultAccuracy = 1.5;
     models[1500] = world;
@@ -194,8 +194,8 @@ TEST_F(Catalogue, EllipsoidIdsOfModels)
         ShiftModelEllipsoid ellipsoid;
         int id;
     } rows[] = {
-        {kGrs80, 24},
-        {kWgs84, 23},
+        {kGrs80Model, 24},
+        {kWgs84Model, 23},
         {{"GRS 1980", 6378137.0, 1 / 298.257223563, 0}, -1},
         {{"Clarke", 6378206.4, 1 / 294.9786982, 0}, 9},
         {{"Bad", 0.0, 0.0, 0}, 0},

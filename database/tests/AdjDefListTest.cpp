@@ -50,7 +50,7 @@ std::unique_ptr<CMemFile> VersionBlock(int version)
     return MemFile(Bytes(image.begin() + static_cast<long>(at), image.end()));
 }
 
-sAdjustObs* Entry(const CAdjDefList& list, int definition, int observation)
+sAdjustObs* AdjustEntry(const CAdjDefList& list, int definition, int observation)
 {
     const CAdjustDef* d = list.Find(definition);
     return d ? d->FindEntry(observation) : nullptr;
@@ -87,9 +87,9 @@ TEST(AdjDefList, EveryStoredVersionReadsAndWritesBack)
         EXPECT_EQ(main.settingI, -2);
         EXPECT_EQ(backup.settingF, 50);
         EXPECT_EQ(list.Find(1)->entries.GetCount(), 2) << "observation 99 is not defined";
-        EXPECT_EQ(Entry(list, 1, 5)->fromNode, defs.nodes.FindNode(1)) << version;
-        EXPECT_EQ(Entry(list, 1, 5)->toNode, defs.nodes.FindNode(2));
-        EXPECT_EQ(Entry(list, 1, 5)->observation, defs.observations.FindObservation(5));
+        EXPECT_EQ(AdjustEntry(list, 1, 5)->fromNode, defs.nodes.FindNode(1)) << version;
+        EXPECT_EQ(AdjustEntry(list, 1, 5)->toNode, defs.nodes.FindNode(2));
+        EXPECT_EQ(AdjustEntry(list, 1, 5)->observation, defs.observations.FindObservation(5));
         ExpectRoundTrip(list, defs, std::to_string(version).c_str());
     }
 }
@@ -105,12 +105,12 @@ TEST(AdjDefList, OlderFormsConvert)
     EXPECT_EQ(first.settingA, 0);
     EXPECT_EQ(v0.Find(2)->def.priority, -1);
     EXPECT_EQ(v0.Find(2)->def.rankClass, 1u);
-    const sAdjustObs* lat = Entry(v0, 1, 5);
+    const sAdjustObs* lat = AdjustEntry(v0, 1, 5);
     EXPECT_EQ(lat->options, 3u);
     EXPECT_EQ(lat->timeout, 12.0f);
     EXPECT_EQ(lat->valueM, 0.25f);
     EXPECT_EQ(lat->mode, 0x21u) << "a latitude's low nibble 0 becomes 1";
-    EXPECT_EQ(Entry(v0, 1, 6)->options, 4u);
+    EXPECT_EQ(AdjustEntry(v0, 1, 6)->options, 4u);
     EXPECT_EQ(first.flags & 0x3, 0x1u) << "a GPS observation in state 0";
 
     CAdjDefList v2;
@@ -121,22 +121,22 @@ TEST(AdjDefList, OlderFormsConvert)
 
     CAdjDefList v3;
     ASSERT_EQ(v3.ReadBlock(*VersionBlock(3), &defs.nodes, &defs.observations, true), 1);
-    const sAdjustObs* e = Entry(v3, 1, 5);
+    const sAdjustObs* e = AdjustEntry(v3, 1, 5);
     EXPECT_EQ(e->mode, 0x21u) << "0x35: high nibble 0x30 becomes 0x20, low 5 becomes 0 and then 1";
     EXPECT_EQ(e->options, 0x13u);
     EXPECT_EQ(e->timeout, GetDefaultObsTimeout(30)) << "a time-out of 0 takes the type's default";
     EXPECT_EQ(e->valueO, 0.75f);
     EXPECT_EQ(e->valueP, 2);
     EXPECT_EQ(e->valueQ, 4);
-    EXPECT_EQ(Entry(v3, 1, 6)->valueP, -3);
-    EXPECT_EQ(Entry(v3, 1, 6)->mode, 0x12u);
+    EXPECT_EQ(AdjustEntry(v3, 1, 6)->valueP, -3);
+    EXPECT_EQ(AdjustEntry(v3, 1, 6)->mode, 0x12u);
     EXPECT_EQ(v3.Find(1)->def.flags & 0x3, 0u) << "the GPS entry is not in state 0";
 
     CAdjDefList v6;
     ASSERT_EQ(v6.ReadBlock(*VersionBlock(6), &defs.nodes, &defs.observations, true), 1);
-    EXPECT_EQ(Entry(v6, 1, 5)->options, 0x23u);
-    EXPECT_EQ(Entry(v6, 1, 5)->valueR, -1);
-    EXPECT_EQ(Entry(v6, 1, 5)->mode, 0x41u);
+    EXPECT_EQ(AdjustEntry(v6, 1, 5)->options, 0x23u);
+    EXPECT_EQ(AdjustEntry(v6, 1, 5)->valueR, -1);
+    EXPECT_EQ(AdjustEntry(v6, 1, 5)->mode, 0x41u);
 }
 
 TEST(AdjDefList, CountsBeyondThePayloadFail)

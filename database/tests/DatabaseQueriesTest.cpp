@@ -253,7 +253,7 @@ TEST(DatabaseQueries, SurveyDurationAndVersionBlock)
 }
 
 // The blocks of a file image, headers and payloads, in file order.
-std::vector<std::pair<sBlockHeader, Bytes>> Blocks(const Bytes& file)
+std::vector<std::pair<sBlockHeader, Bytes>> BlocksOf(const Bytes& file)
 {
     std::vector<std::pair<sBlockHeader, Bytes>> blocks;
     size_t at = 4;
@@ -292,12 +292,12 @@ TEST(DatabaseQueries, AppendingHistoryToTheOldBlockMovesItToTheEnd)
     Vek::TestSupport::TempFolder folder;
     const std::string path = folder.Path("old.vdb");
     WriteFile(path, ReadFixture("old.vdb"));
-    const auto before = Blocks(ReadBack(path));
+    const auto before = BlocksOf(ReadBack(path));
 
     CFile file;
     ASSERT_TRUE(AppendHistoryEntry(file, path.c_str(), 4, 41));
     const Bytes once = ReadBack(path);
-    const auto after = Blocks(once);
+    const auto after = BlocksOf(once);
     ASSERT_EQ(after.size(), before.size() + 1);
     for (size_t i = 0; i < before.size(); ++i)
     {
@@ -310,7 +310,7 @@ TEST(DatabaseQueries, AppendingHistoryToTheOldBlockMovesItToTheEnd)
 
     ASSERT_TRUE(AppendHistoryEntry(file, path.c_str(), 5, 51));
     const Bytes twice = ReadBack(path);
-    EXPECT_EQ(Blocks(twice).size(), after.size()) << "the last block is rewritten in place";
+    EXPECT_EQ(BlocksOf(twice).size(), after.size()) << "the last block is rewritten in place";
     EXPECT_EQ(twice.size(), once.size());
     EXPECT_EQ(HistoryValue(twice, 4), 41);
     EXPECT_EQ(HistoryValue(twice, 5), 51);
@@ -352,8 +352,8 @@ TEST(DatabaseQueries, AppendingHistoryLeavesEveryOtherBlockAsItWas)
         CFile file;
         ASSERT_TRUE(AppendHistoryEntry(file, path.c_str(), 6, 66)) << row.label;
         const Bytes image = ReadBack(path);
-        const auto before = Blocks(row.image);
-        const auto after = Blocks(image);
+        const auto before = BlocksOf(row.image);
+        const auto after = BlocksOf(image);
         ASSERT_EQ(after.size(), before.size() + row.blocksAdded) << row.label;
         for (size_t i = 0; i < before.size(); ++i)
         {
@@ -422,7 +422,7 @@ TEST(DatabaseQueries, CopyDefinitions)
 
     const Bytes copy = Contents(destination);
     std::vector<int> types;
-    for (const auto& [header, payload] : Blocks(copy))
+    for (const auto& [header, payload] : BlocksOf(copy))
         types.push_back(header.type);
     EXPECT_EQ(types, (std::vector<int>{33, 43, 35}));
     TestHeader original, copied;

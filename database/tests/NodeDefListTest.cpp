@@ -11,7 +11,7 @@ namespace
 {
 using namespace DbTest;
 
-std::vector<int> Ids(const CPtrList& list)
+std::vector<int> NodeIds(const CPtrList& list)
 {
     std::vector<int> ids;
     for (POSITION at = list.GetHeadPosition(); at;)
@@ -19,14 +19,14 @@ std::vector<int> Ids(const CPtrList& list)
     return ids;
 }
 
-struct NodeList : CNodeDefList
+struct OwnedNodes : CNodeDefList
 {
-    ~NodeList() { DeleteAll(); }
+    ~OwnedNodes() { DeleteAll(); }
 };
 
-struct Header : CHdrList
+struct LinkHeader : CHdrList
 {
-    ~Header() { DeleteAll(); }
+    ~LinkHeader() { DeleteAll(); }
     void Link(int first, int second)
     {
         BYTE data[112] = {};
@@ -38,7 +38,7 @@ struct Header : CHdrList
 
 TEST(NodeDefList, LookUps)
 {
-    NodeList nodes;
+    OwnedNodes nodes;
     Add(nodes, Node(1, 5, 1, 2, 0, 0, 0));
     Add(nodes, Node(2, 6, 1, 5));
     static_cast<sNodeDef*>(nodes.GetTail())->satelliteNumber = 12;
@@ -66,24 +66,24 @@ TEST(NodeDefList, LookUps)
 
 TEST(NodeDefList, SortingDecidesWithinTheTolerance)
 {
-    NodeList nodes;
+    OwnedNodes nodes;
     Add(nodes, Node(1, 1, 1, 2, 1.0000, 5, 0));
     Add(nodes, Node(2, 2, 1, 2, 1.0004, 7, 0));
     Add(nodes, Node(3, 3, 1, 2, 3.0, 0, 0));
     ASSERT_TRUE(nodes.SortNodes(0, 0));
-    EXPECT_EQ(Ids(nodes), (std::vector<int>{3, 2, 1})) << "X within 1 mm: Y decides, largest first";
+    EXPECT_EQ(NodeIds(nodes), (std::vector<int>{3, 2, 1})) << "X within 1 mm: Y decides, largest first";
     ASSERT_TRUE(nodes.SortNodes(0, 1));
-    EXPECT_EQ(Ids(nodes), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(NodeIds(nodes), (std::vector<int>{1, 2, 3}));
 
-    NodeList one;
+    OwnedNodes one;
     Add(one, Node(9, 9, 1));
     EXPECT_FALSE(one.SortNodes(0, 0));
-    EXPECT_EQ(Ids(one), std::vector<int>{9});
+    EXPECT_EQ(NodeIds(one), std::vector<int>{9});
 }
 
 TEST(NodeDefList, SortAndGroupByObjectAndOriginNodes)
 {
-    NodeList nodes;
+    OwnedNodes nodes;
     Add(nodes, Node(1, 1, 0, 2, 9));
     Add(nodes, Node(2, 2, 7, 4, 1));
     Add(nodes, Node(3, 3, 9, 3, 8));
@@ -100,7 +100,7 @@ TEST(NodeDefList, SortAndGroupByObjectAndOriginNodes)
     objects.AddTail(&five);
 
     ASSERT_TRUE(nodes.SortAndGroupByObject(&objects, 0, 0));
-    EXPECT_EQ(Ids(nodes), (std::vector<int>{5, 2, 6, 4, 1}))
+    EXPECT_EQ(NodeIds(nodes), (std::vector<int>{5, 2, 6, 4, 1}))
         << "object 7, then 5, then the fixed node; the constrained node of object 9 is dropped";
 
     EXPECT_EQ(nodes.GetOriginNode(6, &objects), nodes.FindNode(6)) << "an origin node itself";
@@ -117,7 +117,7 @@ TEST(NodeDefList, SortAndGroupByObjectAndOriginNodes)
 
 TEST(NodeDefList, AlignedNodesShareTheOtherTwoAxes)
 {
-    NodeList nodes;
+    OwnedNodes nodes;
     Add(nodes, Node(1, 1, 1, 2, 0, 2, 3));
     Add(nodes, Node(2, 2, 1, 2, 9, 2.0005, 3));
     Add(nodes, Node(3, 3, 2, 2, 5, 2, 3));
@@ -130,12 +130,12 @@ TEST(NodeDefList, AlignedNodesShareTheOtherTwoAxes)
 
 TEST(NodeDefList, NodeLinksOfTheHeader)
 {
-    NodeList nodes;
+    OwnedNodes nodes;
     Add(nodes, Node(1, 11, 1));
     Add(nodes, Node(2, 12, 1));
     Add(nodes, Node(3, 21, 2));
     Add(nodes, Node(4, 22, 2));
-    Header header;
+    LinkHeader header;
     EXPECT_EQ(nodes.GetLinkedNodeId(1, header), -1) << "no node links at all";
     header.Link(11, 12);
     EXPECT_EQ(nodes.GetLinkedNodeId(1, header), 0) << "links within one object";
@@ -145,9 +145,9 @@ TEST(NodeDefList, NodeLinksOfTheHeader)
     EXPECT_EQ(nodes.GetLinkedNodeId(2, header), 4);
     EXPECT_EQ(nodes.CountObjectLinks(1, header), 2);
 
-    NodeList linked;
+    OwnedNodes linked;
     EXPECT_TRUE(nodes.CollectLinkedNodes(linked, 12, header, false));
-    EXPECT_EQ(Ids(linked), (std::vector<int>{1, 4}));
+    EXPECT_EQ(NodeIds(linked), (std::vector<int>{1, 4}));
     EXPECT_FALSE(nodes.CollectLinkedNodes(linked, 12, header, true)) << "nothing new";
     EXPECT_FALSE(nodes.CollectLinkedNodes(linked, 99, header, false));
 
@@ -162,29 +162,29 @@ TEST(NodeDefList, NodeLinksOfTheHeader)
     std::memcpy(tool + 12, &number, 4);
     header.AddRecord(217, 200, tool, -1);
     EXPECT_EQ(nodes.CollectDredgingNodes(linked, 7, header), 3);
-    EXPECT_EQ(Ids(linked), (std::vector<int>{3, 4, 1}));
+    EXPECT_EQ(NodeIds(linked), (std::vector<int>{3, 4, 1}));
     EXPECT_EQ(nodes.CollectDredgingNodes(linked, 8, header), 0);
 }
 
 TEST(NodeDefList, CopiesAndBorrowedViews)
 {
-    NodeList nodes;
+    OwnedNodes nodes;
     Add(nodes, Node(1, 1, 1, 2));
     Add(nodes, Node(2, 2, 2, 1));
     Add(nodes, Node(3, 3, 1, 5));
-    NodeList target;
+    OwnedNodes target;
     EXPECT_TRUE(CNodeDefList::CopyObjectNodesUnique(target, 1, nodes, false));
     EXPECT_FALSE(CNodeDefList::CopyObjectNodesUnique(target, 1, nodes, true));
     EXPECT_TRUE(CNodeDefList::CopyNodesOfType(target, 1, nodes, true));
-    EXPECT_EQ(Ids(target), (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(NodeIds(target), (std::vector<int>{1, 3, 2}));
     const CNodeDefList objectOne(1, nodes);
-    EXPECT_EQ(Ids(objectOne), (std::vector<int>{1, 3}));
+    EXPECT_EQ(NodeIds(objectOne), (std::vector<int>{1, 3}));
     const_cast<CNodeDefList&>(objectOne).DeleteAll();
 
     CNodeDefView view;
     EXPECT_TRUE(CNodeDefList::ViewObjectNodes(view, 1, nodes, false));
     EXPECT_TRUE(CNodeDefList::ViewObjectNodes(view, 1, nodes, true)) << "met, though already present";
-    EXPECT_EQ(Ids(view), (std::vector<int>{1, 3}));
+    EXPECT_EQ(NodeIds(view), (std::vector<int>{1, 3}));
     EXPECT_EQ(static_cast<sNodeDef*>(view.GetHead()), nodes.FindNode(1));
     EXPECT_FALSE(CNodeDefList::ViewObjectNodes(view, 5, nodes, false));
     EXPECT_TRUE(view.IsEmpty());

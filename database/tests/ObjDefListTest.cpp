@@ -25,7 +25,7 @@ struct ObjList : CObjDefList
     ~ObjList() { DeleteAll(); }
 };
 
-sObjDef Object(int id, int type = 0)
+sObjDef DefaultObject(int id, int type = 0)
 {
     sObjDef r{};
     r.objectId = id;
@@ -47,11 +47,11 @@ TEST(ObjDef, DefaultsDeriveTheTypeFromTheObjectNumber)
         int type;
     } cases[] = {{-2, 101}, {-1, 102}, {1, 0}, {199, 0}, {200, 1}, {350, 2}, {499, 3}, {500, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(Object(c.id).objectType, c.type) << c.id;
-    sObjDef fish = Object(350, 14);
+        EXPECT_EQ(DefaultObject(c.id).objectType, c.type) << c.id;
+    sObjDef fish = DefaultObject(350, 14);
     fish.UpdateCategory();
     EXPECT_EQ(fish.objectType, 14) << "a type already set stays";
-    const sObjDef d = Object(1);
+    const sObjDef d = DefaultObject(1);
     EXPECT_EQ(d.heightParameters[3], -1);
     EXPECT_EQ(d.setupIndex, -1);
     EXPECT_EQ(d.parameter260, 5);
@@ -160,10 +160,10 @@ TEST_F(ObjectBlock, WriteThenReadKeepsTheRecords)
 TEST(ObjDefList, LookUps)
 {
     ObjList list;
-    sObjDef second = Object(2, 10), first = Object(1, 0), bundle = Object(5, 13);
+    sObjDef second = DefaultObject(2, 10), first = DefaultObject(1, 0), bundle = DefaultObject(5, 13);
     second.setupIndex = 3;
     first.referenceNode = 77;
-    AddObject(list, Object(220));
+    AddObject(list, DefaultObject(220));
     AddObject(list, second);
     AddObject(list, first);
     AddObject(list, bundle);
@@ -178,7 +178,7 @@ TEST(ObjDefList, LookUps)
     EXPECT_EQ(list.CountObjectsOfType(0), 1);
 
     ObjList streamers;
-    AddObject(streamers, Object(220));
+    AddObject(streamers, DefaultObject(220));
     EXPECT_EQ(streamers.FindMainVessel()->objectId, 220) << "no vessel: the first object";
     EXPECT_EQ(ObjList().FindMainVessel(), nullptr);
 }
@@ -189,7 +189,7 @@ TEST(ObjDefList, NodeIndexAndTypeLookUps)
     DbTest::Add(nodes, Node(21, 1, 5));
     DbTest::Add(nodes, Node(22, 2, 0));
     ObjList list;
-    sObjDef withReference = Object(5, 13), noName = Object(0, 13), other = Object(6, 13);
+    sObjDef withReference = DefaultObject(5, 13), noName = DefaultObject(0, 13), other = DefaultObject(6, 13);
     withReference.referenceNode = 21;
     withReference.setupIndex = 4;
     std::strcpy(withReference.name, "Bundle");
@@ -215,7 +215,7 @@ TEST(ObjDefList, NodeIndexAndTypeLookUps)
     EXPECT_EQ(ids[1], 6u);
 
     ObjList target;
-    AddObject(target, Object(6, 13));
+    AddObject(target, DefaultObject(6, 13));
     EXPECT_TRUE(CObjDefList::CopyObjectsOfType(target, 13, list, true));
     EXPECT_EQ(target.GetCount(), 3) << "object 6 was there already; object 0 is always copied";
     EXPECT_FALSE(CObjDefList::CopyObjectsOfType(target, 2, list, false));
@@ -236,8 +236,8 @@ TEST(ObjDefList, TowPointsAndTowingObjects)
     DbTest::Add(observations, Obs(3, 1, 30, 4, 2));
     DbTest::Add(observations, Obs(4, 1, 30, 3, 4));
     ObjList known;
-    AddObject(known, Object(1));
-    AddObject(known, Object(3));
+    AddObject(known, DefaultObject(1));
+    AddObject(known, DefaultObject(3));
     EXPECT_EQ(known.GetTowPointNodeId(2, 0, nodes, observations), 1);
     EXPECT_EQ(known.GetSystemObjectDef(1, &observations, nodes)->objectId, 1)
         << "the fixed node of the first observation is passed over";
@@ -249,9 +249,9 @@ TEST(ObjDefList, TowPointsAndTowingObjects)
     EXPECT_EQ(known.GetTowPointNodeId(2, 9, nodes, observations), 0) << "a parent not in the list";
 
     ObjList objects;
-    AddObject(objects, Object(1));
-    AddObject(objects, Object(2));
-    AddObject(objects, Object(3));
+    AddObject(objects, DefaultObject(1));
+    AddObject(objects, DefaultObject(2));
+    AddObject(objects, DefaultObject(3));
     ObjList towing;
     EXPECT_TRUE(CObjDefList::CollectTowedObjects(towing, 2, objects, nodes, observations, false));
     ASSERT_EQ(towing.GetCount(), 2);
@@ -273,10 +273,10 @@ TEST(ObjDefList, LinkedObjectsAndPipeBundleGroups)
     for (auto [a, b] : {std::pair{11, 12}, {15, 12}, {12, 13}, {13, 14}, {0, 11}})
         header.Add(230, {{0, a}, {4, b}});
     ObjList objects;
-    AddObject(objects, Object(1));
-    AddObject(objects, Object(2));
-    AddObject(objects, Object(3, 13));
-    AddObject(objects, Object(4));
+    AddObject(objects, DefaultObject(1));
+    AddObject(objects, DefaultObject(2));
+    AddObject(objects, DefaultObject(3, 13));
+    AddObject(objects, DefaultObject(4));
 
     EXPECT_EQ(objects.CountLinkedObjects(1, nodes, header), 1) << "two links to the same object count once";
     EXPECT_EQ(objects.CountLinkedObjects(2, nodes, header), 2);
@@ -295,7 +295,7 @@ TEST(ObjDefList, LinkedObjectsAndPipeBundleGroups)
     EXPECT_EQ(ids, (std::vector<int>{3, 2, 4}));
 
     ObjList single;
-    AddObject(single, Object(1));
+    AddObject(single, DefaultObject(1));
     EXPECT_EQ(single.CountLinkedObjects(1, nodes, header), 0);
     nodes.DeleteAll();
 }
@@ -373,7 +373,7 @@ TEST(ObjDefList, FixUpTakesTheHeaderRecords)
     header.Add(213, {{0, 1}, {28, 44}});
     header.Add(213, {{0, 2}, {28, 45}});
     ObjList list;
-    sObjDef vessel = Object(1), keeps = Object(2), guns = Object(350);
+    sObjDef vessel = DefaultObject(1), keeps = DefaultObject(2), guns = DefaultObject(350);
     vessel.parameter256 = -1;
     vessel.heightParameters[0] = 0;
     vessel.sharedSetting328 = 0;
@@ -414,7 +414,7 @@ TEST(ObjDefList, RenumberIndexes)
         ObjList list;
         for (size_t i = 0; i < c.ids.size(); ++i)
         {
-            sObjDef r = Object(c.ids[i]);
+            sObjDef r = DefaultObject(c.ids[i]);
             r.setupIndex = c.before[i];
             AddObject(list, r);
         }
@@ -427,8 +427,8 @@ TEST(ObjDefList, RenumberIndexes)
 TEST(ObjDefList, SharingSettings)
 {
     ObjList list;
-    AddObject(list, Object(1));
-    AddObject(list, Object(2));
+    AddObject(list, DefaultObject(1));
+    AddObject(list, DefaultObject(2));
     EXPECT_FALSE(list.ShareCommonSettings(nullptr)) << "all hold the defaults";
     EXPECT_FLOAT_EQ(list.FindObject(1)->sharedSetting328, 1000.0f);
     list.FindObject(2)->sharedSetting328 = 1025.0f;
@@ -451,15 +451,15 @@ TEST(ObjDefList, SettingsBufferRoundTrip)
     const int records[] = {384};
     client.AddBlocks(1, types, sizes, records);
     ObjList list;
-    sObjDef named = Object(3);
+    sObjDef named = DefaultObject(3);
     std::strcpy(named.name, "Crane");
     AddObject(list, named);
-    AddObject(list, Object(220));
+    AddObject(list, DefaultObject(220));
     ASSERT_TRUE(list.WriteToIpcBuffer(client, 1));
     ObjList read;
     ASSERT_TRUE(read.ReadFromIpcBuffer(client, 1));
     EXPECT_EQ(read.Compare(list), 0);
-    AddObject(list, Object(4));
+    AddObject(list, DefaultObject(4));
     EXPECT_FALSE(list.WriteToIpcBuffer(client, 1)) << "three records, room for two";
 }
 
@@ -485,7 +485,7 @@ protected:
 TEST_F(ObjectStream, CarriesTheSettingsButNotTheIdentity)
 {
     ObjList source;
-    sObjDef set = Object(4, 14);
+    sObjDef set = DefaultObject(4, 14);
     std::strcpy(set.name, "Source");
     for (int i = 0; i < 10; ++i)
         set.idList3[i] = set.tideSettings[i] = set.parameters268[i] = 60 + i;
@@ -502,7 +502,7 @@ TEST_F(ObjectStream, CarriesTheSettingsButNotTheIdentity)
     EXPECT_EQ(out.GetLength(), 5u + 332u);
 
     ObjList target;
-    AddObject(target, Object(4));
+    AddObject(target, DefaultObject(4));
     ASSERT_TRUE(Read(target, Contents(out)));
     const sObjDef& got = *target.FindObject(4);
     EXPECT_EQ(GetObjDefName(&got), "") << "the name stays";
@@ -543,7 +543,7 @@ TEST_F(ObjectStream, OldFormatsStayAlignedAndMakeTheTideStrategy)
     for (const auto& f : formats)
     {
         ObjList target;
-        AddObject(target, Object(4));
+        AddObject(target, DefaultObject(4));
         ASSERT_TRUE(Read(target, OldStream(f.format, f.entrySize))) << int(f.format);
         const sObjDef& got = *target.FindObject(4);
         EXPECT_EQ(got.idList1[0], 123) << int(f.format);
@@ -556,7 +556,7 @@ TEST_F(ObjectStream, OldFormatsStayAlignedAndMakeTheTideStrategy)
 TEST_F(ObjectStream, NewerFormatsAndCutStreamsAreRejected)
 {
     ObjList target;
-    AddObject(target, Object(4));
+    AddObject(target, DefaultObject(4));
     Bytes newer = OldStream(6, 332);
     EXPECT_FALSE(Read(target, newer));
     EXPECT_EQ(target.FindObject(4)->idList1[0], 0) << "nothing taken from a format it cannot step over";

@@ -16,7 +16,7 @@ namespace
 {
 using namespace DbTest;
 
-sObjDef Object(int id, int type)
+sObjDef TypedObject(int id, int type)
 {
     sObjDef o{};
     o.objectId = id;
@@ -92,7 +92,7 @@ TEST(TypePredicates, SystemsNodesAndObjects)
     EXPECT_TRUE(IsFixedPositionNode(&fixed));
     EXPECT_FALSE(IsNetworkNode(&fixed));
 
-    const sObjDef earth = Object(1, 101), fish = Object(2, 14), link = Object(3, 15);
+    const sObjDef earth = TypedObject(1, 101), fish = TypedObject(2, 14), link = TypedObject(3, 15);
     EXPECT_FALSE(IsPhysicalObject(&earth));
     EXPECT_FALSE(IsPhysicalObject(nullptr));
     EXPECT_TRUE(IsPhysicalObject(&fish));
@@ -101,7 +101,7 @@ TEST(TypePredicates, SystemsNodesAndObjects)
     EXPECT_TRUE(IsComputedObject(&fish));
     EXPECT_FALSE(IsNotStreamerOrBundleObject(13));
     EXPECT_FALSE(IsNotStreamerOrBundleObject(nullptr));
-    sObjDef linked = Object(4, 0);
+    sObjDef linked = TypedObject(4, 0);
     linked.parameter312 = 2;
     EXPECT_TRUE(HasObjectLink(&linked));
 }
@@ -112,8 +112,8 @@ TEST(TypePredicates, BundleObservations)
     Add(nodes, Node(1, 1, 5));
     Add(nodes, Node(2, 2, 6));
     CObjDefList objects;
-    objects.AddTail(new sObjDef(Object(5, 13)));
-    objects.AddTail(new sObjDef(Object(6, 0)));
+    objects.AddTail(new sObjDef(TypedObject(5, 13)));
+    objects.AddTail(new sObjDef(TypedObject(6, 0)));
     CSysDefList systems;
     Add(systems, Sys(7, 39));
     Add(systems, Sys(8, 12));

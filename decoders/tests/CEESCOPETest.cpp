@@ -214,6 +214,8 @@ TEST_F(EchoSounder, MessageTimeReplacesTheTimeOfDay)
         SYSTEMTIME at = Time(2024, 3, 2, 0, 0, 5);
         d.AppendData(bytes.data(), static_cast<int>(bytes.size()));
         ASSERT_EQ(d.Decode(&at, true), c.accepted);
+        // A message refused after its header was read offers no sounding.
+        EXPECT_EQ(d.HasData(0), c.accepted);
         if (!c.accepted)
             continue;
         const SYSTEMTIME t = d.GetVruObsTime(0);
@@ -222,6 +224,13 @@ TEST_F(EchoSounder, MessageTimeReplacesTheTimeOfDay)
         EXPECT_EQ(t.wMinute, c.minute);
         EXPECT_EQ(t.wSecond, c.second);
         EXPECT_EQ(t.wMilliseconds, 0);
+        SYSTEMTIME sounding{};
+        double depth = 0, second = 0, value1 = 0;
+        int32_t counter = 0;
+        float value2 = 0, value3 = 0, value4 = 0;
+        d.GetSounding(0, sounding, depth, second, counter, value1, value2, value3, value4);
+        EXPECT_EQ(sounding.wDay, c.day);
+        EXPECT_EQ(sounding.wSecond, c.second);
     }
     // Without message time the field is not tested.
     EchoSounderPing late;

@@ -1,6 +1,7 @@
 #include "database/header/HdrList.h"
 #include "obs/sidescan/C6041SideScanDevice.h"
 #include "obs/sidescan/C6041SideScanLine.h"
+#include "obs/tests/RecordFields.h"
 #include "testsupport/Hex.h"
 #include "testsupport/Programs.h"
 
@@ -15,12 +16,7 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-template <class T> T At(const Bytes& bytes, std::size_t offset)
-{
-    T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
+using Vek::obs::test::FieldAt;
 
 Bytes Written(C6041SideScanLine& line)
 {
@@ -61,8 +57,8 @@ TEST(SideScanLineTest, NewLineIsHeaderOnly)
     C6041SideScanLine line;
     const Bytes bytes = Written(line);
     ASSERT_EQ(bytes.size(), 32u);
-    EXPECT_EQ(At<uint16_t>(bytes, 0), 4);
-    EXPECT_EQ(At<uint16_t>(bytes, 2), 2);
+    EXPECT_EQ(FieldAt<uint16_t>(bytes, 0), 4);
+    EXPECT_EQ(FieldAt<uint16_t>(bytes, 2), 2);
     for (std::size_t offset = 4; offset < 32; ++offset)
         EXPECT_EQ(bytes[offset], 0) << offset;
 }
@@ -72,19 +68,19 @@ TEST(SideScanLineTest, TwoChannelsOfThreeSamplesInTheLayout)
     C6041SideScanLine line = TwoChannelLine();
     const Bytes bytes = Written(line);
     ASSERT_EQ(bytes.size(), 94u);
-    EXPECT_EQ(At<uint32_t>(bytes, 4), 45296789u);
-    EXPECT_EQ(At<uint32_t>(bytes, 12), 17u);
-    EXPECT_EQ(At<uint32_t>(bytes, 16), 4242u);
-    EXPECT_EQ(At<uint16_t>(bytes, 20), 1);
-    EXPECT_EQ(At<uint16_t>(bytes, 28), 1500);
-    EXPECT_EQ(At<uint16_t>(bytes, 30), 2);
+    EXPECT_EQ(FieldAt<uint32_t>(bytes, 4), 45296789u);
+    EXPECT_EQ(FieldAt<uint32_t>(bytes, 12), 17u);
+    EXPECT_EQ(FieldAt<uint32_t>(bytes, 16), 4242u);
+    EXPECT_EQ(FieldAt<uint16_t>(bytes, 20), 1);
+    EXPECT_EQ(FieldAt<uint16_t>(bytes, 28), 1500);
+    EXPECT_EQ(FieldAt<uint16_t>(bytes, 30), 2);
     // The second channel record starts at 32 + 31.
-    EXPECT_EQ(At<uint16_t>(bytes, 63), 1);
-    EXPECT_EQ(At<uint16_t>(bytes, 65), 3);
-    EXPECT_EQ(At<uint32_t>(bytes, 67), 1001u);
-    EXPECT_EQ(At<float>(bytes, 79), 75.75F);
+    EXPECT_EQ(FieldAt<uint16_t>(bytes, 63), 1);
+    EXPECT_EQ(FieldAt<uint16_t>(bytes, 65), 3);
+    EXPECT_EQ(FieldAt<uint32_t>(bytes, 67), 1001u);
+    EXPECT_EQ(FieldAt<float>(bytes, 79), 75.75F);
     EXPECT_EQ(bytes[87], 0);
-    EXPECT_EQ(At<uint16_t>(bytes, 92), 102);
+    EXPECT_EQ(FieldAt<uint16_t>(bytes, 92), 102);
 }
 
 TEST(SideScanLineTest, FlagBitOneWritesEverySecondSampleArray)
@@ -96,8 +92,8 @@ TEST(SideScanLineTest, FlagBitOneWritesEverySecondSampleArray)
     line.Flags = 2;
     const Bytes bytes = Written(line);
     ASSERT_EQ(bytes.size(), 94u + 2 * 6);
-    EXPECT_EQ(At<int16_t>(bytes, 32 + 25 + 6), 0);
-    EXPECT_EQ(At<int16_t>(bytes, 32 + 37 + 25 + 6 + 4), -102);
+    EXPECT_EQ(FieldAt<int16_t>(bytes, 32 + 25 + 6), 0);
+    EXPECT_EQ(FieldAt<int16_t>(bytes, 32 + 37 + 25 + 6 + 4), -102);
 }
 
 TEST(SideScanLineTest, FloatAmplitudesReplaceTheWordSamples)
@@ -109,7 +105,7 @@ TEST(SideScanLineTest, FloatAmplitudesReplaceTheWordSamples)
     const Bytes bytes = Written(line);
     ASSERT_EQ(bytes.size(), 32u + 31 + 37);
     EXPECT_EQ(bytes[63 + 24], 2);
-    EXPECT_EQ(At<float>(bytes, 63 + 25 + 8), 3e38F);
+    EXPECT_EQ(FieldAt<float>(bytes, 63 + 25 + 8), 3e38F);
 }
 
 TEST(SideScanLineTest, ReadGivesBackWhatWasWritten)

@@ -1,6 +1,7 @@
 #include "obs/slots/MultibeamObsStore.h"
 #include "obs/slots/NavObsStore.h"
 #include "obs/slots/PosObsStore.h"
+#include "obs/slots/SbeObsStore.h"
 #include "obs/slots/TimeTagStore.h"
 #include "obs/slots/VruObsStore.h"
 
@@ -12,7 +13,8 @@ namespace
 struct TwoOfEach : Vek::obs::PosObsStore<2>,
                    Vek::obs::NavObsStore<2>,
                    Vek::obs::VruObsStore<2>,
-                   Vek::obs::TimeTagStore<2>
+                   Vek::obs::TimeTagStore<2>,
+                   Vek::obs::SbeObsStore<2>
 {
     TwoOfEach()
     {
@@ -47,6 +49,18 @@ struct TwoOfEach : Vek::obs::PosObsStore<2>,
         t.valid = true;
         t.text = "PPS";
         t.time.wMilliseconds = 250;
+        Vek::obs::SbeSlot& b = m_sbeSlots[1];
+        b.hasData = true;
+        b.name = "2";
+        b.time.wDay = 3;
+        b.depth = 10.5;
+        b.secondValue = 11.25;
+        b.counter = 77;
+        b.value1 = 1480.0;
+        b.value2 = 1.5f;
+        b.value3 = -0.25f;
+        b.value4 = 0.2f;
+        b.value2Valid = b.value4Valid = true;
     }
 };
 
@@ -95,6 +109,29 @@ TEST(SlotStores, AnswerEveryGetterFromItsSlot)
     EXPECT_FALSE(d.IsTimeTagValid(0));
     EXPECT_EQ(d.GetTimeTagText(1), "PPS");
     EXPECT_EQ(d.GetTimeTag(1).wMilliseconds, 250);
+
+    EXPECT_EQ(d.GetChannelCount(), 2);
+    EXPECT_TRUE(d.HasData(1));
+    EXPECT_FALSE(d.HasData(0));
+    EXPECT_EQ(d.GetChannelName(1), "2");
+    SYSTEMTIME time{};
+    double depth = 0, second = 0, value1 = 0;
+    int32_t counter = 0;
+    float value2 = 0, value3 = 0, value4 = 0;
+    d.GetSounding(1, time, depth, second, counter, value1, value2, value3, value4);
+    EXPECT_EQ(time.wDay, 3);
+    EXPECT_EQ(depth, 10.5);
+    EXPECT_EQ(second, 11.25);
+    EXPECT_EQ(counter, 77);
+    EXPECT_EQ(value1, 1480.0);
+    EXPECT_EQ(value2, 1.5f);
+    EXPECT_EQ(value3, -0.25f);
+    EXPECT_EQ(value4, 0.2f);
+    EXPECT_FALSE(d.IsOptionalValue1Valid(1));
+    EXPECT_TRUE(d.IsOptionalValue2Valid(1));
+    EXPECT_FALSE(d.IsOptionalValue3Valid(1));
+    EXPECT_TRUE(d.IsOptionalValue4Valid(1));
+    EXPECT_FALSE(d.IsOptionalValue2Valid(0));
 }
 
 // A channel that asks beyond the slots or their entries reads nothing rather than memory past them.
@@ -113,6 +150,17 @@ TEST(SlotStores, IndexOutsideTheSlotsReadsAnEmptySlot)
         EXPECT_EQ(d.GetHeave(index), 0.0);
         EXPECT_FALSE(d.IsTimeTagValid(index));
         EXPECT_EQ(d.GetTimeTagText(index), "");
+        EXPECT_FALSE(d.HasData(index));
+        EXPECT_EQ(d.GetChannelName(index), "");
+        EXPECT_FALSE(d.IsOptionalValue4Valid(index));
+        SYSTEMTIME time{};
+        double depth = -1, second = -1, value1 = -1;
+        int32_t counter = -1;
+        float value2 = -1, value3 = -1, value4 = -1;
+        d.GetSounding(index, time, depth, second, counter, value1, value2, value3, value4);
+        EXPECT_EQ(depth, 0.0);
+        EXPECT_EQ(counter, 0);
+        EXPECT_EQ(value4, 0.0f);
     }
     for (int entry : {-1, 12, 99})
     {

@@ -1,12 +1,12 @@
 #include "obs/targets/TargetPacker.h"
 #include "obs/targets/PackTargets.h"
+#include "obs/tests/RecordFields.h"
 #include "testsupport/Files.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <variant>
@@ -19,12 +19,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr SYSTEMTIME UPDATE_TIME{2026, 12, 0, 14, 1, 2, 3, 456};
 
-template <class T> T FieldAt(const Bytes& bytes, std::size_t offset)
-{
-    T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
+using Vek::obs::test::FieldAt;
 
 CTarget Target(int32_t id, double x, double y)
 {
