@@ -1,0 +1,133 @@
+// The coordinate manager built from a project database file: the ED50 / UTM set-up converting as cs2cs
+// does, the survey unit's recognition, and datum tables whose numbers repeat, leave gaps or name a datum
+// twice, with shifts that must still join the datums their numbers name.
+#include "GeodeticDatabaseFixtures.h"
+#include "geo2/coordmgr/tests/CoordinateManagerFixtures.h"
+#include "geo2/geodb/builder/init.h"
+#include "geo2/geodb/reader/vdb_parser.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Vek::geo2;
+using namespace Vek::geo2::db;
+using namespace Vek::geo2::db::fixtures;
+
+const std::string ed50_text = "+proj=longlat +ellps=intl +no_defs";
+const std::string ed50_utm_text = "+proj=utm +zone=31 +ellps=intl +no_defs";
+const std::string wgs84_text = "+proj=longlat +ellps=WGS84 +towgs84=0,0,0 +no_defs";
+const std::string ed50_utm_towgs84_text =
+    std::string("+proj=utm +zone=31 +ellps=intl +towgs84=") + Vek::geo2::fixtures::ed50_towgs84 + " +no_defs";
+
+const std::vector<point3> north_sea_points{{3.0, 52.0, 0.0}, {0.5, 55.25, 0.0}, {5.75, 61.5, 0.0}, {2.0, 50.1, 0.0}};
+
+coordinate_manager parsed(const std::string& variant, bool build_operations)
+{
+    const Vek::TestSupport::TempFolder folder;
+    return vdb_parser(database_file(folder, variant), build_operations).manager();
+}
+
+TEST(GeodeticDatabaseBuilder, Ed50UtmSetUpHasItsDatumsUnitsAndProjection)
+{
+    const coordinate_manager manager = parsed("ed50_utm", false);
+    ASSERT_EQ(manager.geodetic_datums().size(), 2u);
+    EXPECT_EQ(manager.system_datum()->name, "ED50");
+    EXPECT_NEAR(manager.system_datum()->ellipsoid.semi_major_axis, 6378388.0, 1e-6);
+    EXPECT_EQ(manager.resolved_length_unit().alias, "m");
+    EXPECT_DOUBLE_EQ(manager.resolved_angular_unit().factor, 0.017453292519943295);
+    EXPECT_EQ(manager.component_name(component::projection, false), "UTM zone 31N");
+    EXPECT_NE(manager.find_transformation("ED50", "WGS 84"), nullptr);
+}
+
+TEST(GeodeticDatabaseBuilder, BuiltManagerConvertsAsCs2csDoes)
+{
+    coordinate_manager manager = parsed("ed50_utm", true);
+    struct route
+    {
+        const char* label;
+        const char* source_datum;
+        const std::string& source_text;
+        const std::string& target_text;
+    };
+    const route routes[] = {
+        {"ED50 degrees to ED50 UTM", "ED50", ed50_text, ed50_utm_text},
+        {"WGS 84 degrees to ED50 UTM", "WGS 84", wgs84_text, ed50_utm_towgs84_text},
+    };
+    for (const route& r : routes)
+    {
+        const auto expected = Vek::geo2::fixtures::cs2cs(r.source_text, r.target_text, north_sea_points);
+        ASSERT_EQ(expected.size(), north_sea_points.size()) << r.label;
+        for (size_t i = 0; i < north_sea_points.size(); ++i)
+        {
+            manager.set_position(north_sea_points[i], r.source_datum, coordinate_type::geographic_degrees);
+            point3 grid{};
+            validity_t status = 0;
+            manager.get_position(grid, "ED50", 0x1004, status);
+            EXPECT_NE(status, 0) << r.label << ' ' << i;
+            EXPECT_NEAR(grid[0], expected[i][0], 0.001) << r.label << ' ' << i;
+            EXPECT_NEAR(grid[1], expected[i][1], 0.001) << r.label << ' ' << i;
+        }
+    }
+}
+
+TEST(GeodeticDatabaseBuilder, RecognisesLengthUnitsByTheirFactor)
+{
+    const std::pair<double, const char*> rows[] = {
+        {0.3048, "ft"}, {0.30480060960121924, "ftUS"}, {1.0, "m"}, {1852.0, "NM"}, {0.5, ""}};
+    for (const auto& [factor, abbreviation] : rows)
+    {
+        length_unit_info info;
+        recognise_length_unit(factor, info);
+        EXPECT_EQ(info.abbreviation, abbreviation) << factor;
+        EXPECT_EQ(info.recognised, *abbreviation != '\0') << factor;
+    }
+}
+
+TEST(GeodeticDatabaseBuilder, TextsWithoutTerminatorStopAtTheirFieldWidth)
+{
+    const coordinate_manager manager = parsed("text_without_terminator", false);
+    ASSERT_EQ(manager.geodetic_datums().size(), 1u);
+    EXPECT_EQ(manager.system_datum()->name, std::string(19, 'N'));
+    EXPECT_EQ(manager.system_datum()->ellipsoid.name, std::string(21, 'E'));
+    EXPECT_EQ(manager.length_unit.alias, "ft");
+}
+
+TEST(GeodeticDatabaseBuilder, TheLaterRecordOfARepeatedDatumNumberWins)
+{
+    const coordinate_manager manager = parsed("duplicate_datum_numbers", false);
+    ASSERT_EQ(manager.geodetic_datums().size(), 2u);
+    EXPECT_EQ(manager.system_datum()->name, "OSGB 1936");
+}
+
+TEST(GeodeticDatabaseBuilder, ARefusedDuplicateNameDoesNotMoveShiftsToOtherDatums)
+{
+    const coordinate_manager manager = parsed("duplicate_datum_names", false);
+    ASSERT_EQ(manager.geodetic_datums().size(), 2u);
+    EXPECT_NE(manager.find_transformation("ED50", "WGS 84"), nullptr);
+}
+
+TEST(GeodeticDatabaseBuilder, DamagedDatumSetUpsAreReported)
+{
+    struct row
+    {
+        const char* variant;
+        size_t datums;
+        bool transformation;
+        const char* message;
+    };
+    const row rows[] = {
+        {"datum_gap", 1, false, "datum number 3 (WGS 84) is not registered"},
+        {"unknown_rotation_unit", 2, false, "rotation unit code 7 is unknown"},
+    };
+    for (const row& r : rows)
+    {
+        testing::internal::CaptureStderr();
+        const coordinate_manager manager = parsed(r.variant, false);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(manager.geodetic_datums().size(), r.datums) << r.variant;
+        EXPECT_EQ(manager.find_transformation("ED50", "WGS 84") != nullptr, r.transformation) << r.variant;
+        EXPECT_NE(errors.find(r.message), std::string::npos) << r.variant << ": " << errors;
+    }
+}
+} // namespace

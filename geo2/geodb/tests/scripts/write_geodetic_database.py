@@ -1,0 +1,174 @@
+#!/usr/bin/python3
+"""Writes project database files holding a geodetic set-up, whole or damaged, for the reader's tests.
+
+Usage: write_geodetic_database.py VARIANT PATH, or write_geodetic_database.py --wkt1-text to print the
+WKT text that the BLOB holds.
+The whole file ("ed50_utm") holds a block before and after the header block (type 33); inside it a survey
+unit (153), an entry without a record, datums ED50 (1) and WGS 84 (2) (13), a seven-parameter shift from
+ED50 to WGS 84 (206) with its evaluation point (188) and epoch records (246, 247), the projection (16) with
+its Transverse Mercator parameters (17, UTM zone 31 north on ED50), a chart datum (228) and a WKT1 text in
+a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270). The other variants damage one thing.
+"""
+import struct
+import sys
+
+WKT1_TAG = b"application/vnd.vek.wkt1"
+CHUNK = 2048
+WKT_TEXT = ('PROJCS["ED50 / UTM zone 31N",GEOGCS["ED50",DATUM["European_Datum_1950",'
+            'SPHEROID["International 1924",6378388,297]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],'
+            'PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],'
+            'PARAMETER["central_meridian",3],PARAMETER["scale_factor",0.9996],'
+            'PARAMETER["false_easting",500000],PARAMETER["false_northing",0],UNIT["metre",1]]')
+# Padded so that the BLOB needs three chunks.
+WKT_TEXT = WKT_TEXT + " " * (2 * CHUNK + 100 - len(WKT_TEXT))
+
+
+def text(value, width, terminated=True):
+    data = value.encode("latin-1")
+    if terminated:
+        assert len(data) < width
+        return data + b"\0" * (width - len(data))
+    return (data * width)[:width]
+
+
+def dms(degrees, hemisphere):
+    whole = int(degrees)
+    minutes = int((degrees - whole) * 60)
+    seconds = (degrees - whole - minutes / 60) * 3600
+    return struct.pack("<iifc3x", whole, minutes, seconds, hemisphere.encode())
+
+
+def survey_unit(name, factor, terminated=True):
+    return text(name, 40, terminated) + struct.pack("<d", factor)
+
+
+def datum(number, name, ellipsoid, a, inverse_flattening, factor=1.0, code=0, method=0, terminated=True):
+    return (struct.pack("<i", number) + text(name, 19, terminated) + text(ellipsoid, 21, terminated)
+            + struct.pack("<hhddd", code, method, a, factor, inverse_flattening))
+
+
+def datum_shift(source, target, translation, rotation, scale, rotation_unit=0, flags=0, method=0, variant=1):
+    return (struct.pack("<iiiiiiii", source, target, flags, rotation_unit, 0, method, variant, 0)
+            + struct.pack("<7d", *translation, *rotation, scale))
+
+
+def projection(kind, name, factor=0.0):
+    return struct.pack("<iid", kind, 0, factor) + text(name, 60) + struct.pack("<hh", 0, 0)
+
+
+def transverse_mercator(latitude, longitude, false_northing, false_easting, scale):
+    return (struct.pack("<i", 0) + dms(abs(latitude), "n" if latitude >= 0 else "s")
+            + dms(abs(longitude), "e" if longitude >= 0 else "w") + b"\0" * 4
+            + struct.pack("<ddd", false_northing, false_easting, scale))
+
+
+def blob_records(blob, content, order, used_override=None):
+    chunks = [content[i:i + CHUNK] for i in range(0, len(content), CHUNK)]
+    records = [(269, struct.pack("<iIi", blob, len(chunks), len(content)))]
+    for index in order:
+        data = chunks[index]
+        used = len(data) if used_override is None or index != used_override[0] else used_override[1]
+        records.append((270, struct.pack("<iIi", blob, index, used) + data + b"\0" * (CHUNK - len(data))))
+    return records
+
+
+def wkt1_content(wkt, tag=WKT1_TAG):
+    payload = struct.pack("<I", len(wkt)) + wkt.encode()
+    return struct.pack("<I", len(tag)) + tag + struct.pack("<I", len(payload)) + payload
+
+
+def entry(record_id, data, length=None):
+    n = len(data) if length is None else length
+    return struct.pack("<iBi", n, 1, record_id) + data + struct.pack("<i", 0)
+
+
+def block(kind, data, size=None):
+    return struct.pack("<ii", kind, len(data) if size is None else size) + data
+
+
+def container(blocks, count=None):
+    return struct.pack("<i", len(blocks) if count is None else count) + b"".join(blocks)
+
+
+ED50_SHIFT = datum_shift(1, 2, (-89.5, -93.8, -123.1), (0.0, 0.0, -0.156), 1.2)
+
+
+def ed50_utm_records(**changes):
+    records = [
+        (153, survey_unit("meter", 1.0)),
+        (0, b"ignored entry"),
+        (13, datum(1, "ED50", "International 1924", 6378388.0, 297.0)),
+        (13, datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563)),
+        (206, changes.get("shift", ED50_SHIFT)),
+        (188, struct.pack("<iiii3d", 1, 2, 0, 0, 0.0, 0.0, 0.0)),
+        (246, struct.pack("<ii24x7d", 1, 2, *([0.0] * 7))),
+        (247, struct.pack("<iiii3d", 1, 2, 0, 0, 0.0, 0.0, 0.0)),
+        (16, projection(1, "UTM zone 31N  ")),
+        (17, transverse_mercator(0.0, 3.0, 0.0, 500000.0, 0.9996)),
+        (228, b"\0" * 1192),
+        (272, struct.pack("<i", 7)),
+    ]
+    records += changes.get("blob", blob_records(7, wkt1_content(WKT_TEXT), [2, 0, 1]))
+    return records
+
+
+def header_block(records, size=None):
+    return block(33, b"".join(entry(i, d) for i, d in records), size)
+
+
+def file_of(records):
+    return container([block(5, b"before"), header_block(records), block(9, b"after")])
+
+
+def variants():
+    whole = file_of(ed50_utm_records())
+    header = header_block(ed50_utm_records())
+    bad_entry = header_block(ed50_utm_records()[:4])[8:] + struct.pack("<iBi", -5, 1, 13) + b"\0" * 80
+    past_block = header_block(ed50_utm_records()[:4])[8:] + struct.pack("<iBi", 500, 1, 13) + b"\0" * 80
+    return {
+        "ed50_utm": whole,
+        "no_header_block": container([block(5, b"before"), block(9, b"after")]),
+        "empty_header_block": container([block(5, b"before"), block(33, b""), block(9, b"after")]),
+        "negative_directory_count": container([block(5, b"before"), block(9, b"after")], count=-1),
+        "negative_block_size": container([block(5, b"before"), header_block(ed50_utm_records(), size=-16)]),
+        "block_past_end": container([block(5, b"before"), block(33, header[8:], size=len(header))]),
+        "truncated_in_header_block": whole[:len(whole) // 2],
+        "truncated_in_directory": whole[:10],
+        "negative_entry_length": container([block(33, bad_entry)]),
+        "entry_past_block": container([block(33, past_block)]),
+        "chunk_over_2048": file_of(ed50_utm_records(
+            blob=blob_records(7, wkt1_content(WKT_TEXT), [2, 0, 1], used_override=(0, 3000)))),
+        "missing_chunk": file_of(ed50_utm_records(blob=blob_records(7, wkt1_content(WKT_TEXT), [2, 0]))),
+        "wrong_tag": file_of(ed50_utm_records(
+            blob=blob_records(7, wkt1_content(WKT_TEXT, b"application/vnd.vek.other"), [0, 1, 2]))),
+        "text_without_terminator": file_of([
+            (153, survey_unit("U", 0.3048, terminated=False)),
+            (13, datum(1, "N", "E", 6378388.0, 297.0, terminated=False))]),
+        "duplicate_datum_numbers": file_of([
+            (13, datum(1, "ED50", "International 1924", 6378388.0, 297.0)),
+            (13, datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563)),
+            (13, datum(1, "OSGB 1936", "Airy 1830", 6377563.396, 299.3249646))]),
+        "duplicate_datum_names": file_of([
+            (13, datum(1, "ED50", "International 1924", 6378388.0, 297.0)),
+            (13, datum(2, "ED50", "International 1924", 6378388.0, 297.0)),
+            (13, datum(3, "WGS 84", "WGS 84", 6378137.0, 298.257223563)),
+            (206, datum_shift(1, 3, (-89.5, -93.8, -123.1), (0.0, 0.0, -0.156), 1.2))]),
+        "datum_gap": file_of([
+            (13, datum(1, "ED50", "International 1924", 6378388.0, 297.0)),
+            (13, datum(3, "WGS 84", "WGS 84", 6378137.0, 298.257223563))]),
+        "unknown_rotation_unit": file_of(ed50_utm_records(
+            shift=datum_shift(1, 2, (-89.5, -93.8, -123.1), (0.0, 0.0, -0.156), 1.2, rotation_unit=7))),
+    }
+
+
+def main():
+    if sys.argv[1:] == ["--wkt1-text"]:
+        sys.stdout.write(WKT_TEXT)
+        return
+    name, path = sys.argv[1:]
+    with open(path, "wb") as output:
+        output.write(variants()[name])
+
+
+if __name__ == "__main__":
+    main()
