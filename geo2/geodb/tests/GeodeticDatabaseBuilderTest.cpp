@@ -1,10 +1,12 @@
 // The coordinate manager built from a project database file: the ED50 / UTM set-up converting as cs2cs
-// does, the survey unit's recognition, and datum tables whose numbers repeat, leave gaps or name a datum
-// twice, with shifts that must still join the datums their numbers name.
+// does, the survey unit's recognition, datum tables whose numbers repeat, leave gaps or name a datum
+// twice, with shifts that must still join the datums their numbers name, and the Helmert forms that the
+// evaluation point and epoch records choose.
 #include "GeodeticDatabaseFixtures.h"
 #include "geo2/coordmgr/tests/CoordinateManagerFixtures.h"
 #include "geo2/geodb/builder/init.h"
 #include "geo2/geodb/reader/vdb_parser.h"
+#include "geo2/operations/transformations/transformation_matrix_epoch.h"
 
 #include <gtest/gtest.h>
 
@@ -129,5 +131,52 @@ TEST(GeodeticDatabaseBuilder, DamagedDatumSetUpsAreReported)
         EXPECT_EQ(manager.find_transformation("ED50", "WGS 84") != nullptr, r.transformation) << r.variant;
         EXPECT_NE(errors.find(r.message), std::string::npos) << r.variant << ": " << errors;
     }
+}
+
+struct shift_form
+{
+    const char* variant;
+    bool dated;
+    int32_t mode;
+    double reference;
+    double given;
+    bool about_point;
+};
+
+// Which Helmert form the shift from ED50 to WGS 84 takes from its companion records.
+const shift_form shift_forms[] = {
+    {"ed50_utm", false, 0, 0.0, 0.0, false},
+    {"evaluation_point", false, 0, 0.0, 0.0, true},
+    {"dated_shift", true, 1, 2000.0, 2010.0, false},
+    {"dated_before_1900", true, 0, 0.0, 0.0, false},
+    {"epochs_without_rates", false, 0, 0.0, 0.0, false},
+};
+
+TEST(GeodeticDatabaseBuilder, CompanionRecordsChooseTheHelmertForm)
+{
+    for (const shift_form& row : shift_forms)
+    {
+        const coordinate_manager manager = parsed(row.variant, false);
+        const auto* matrix = dynamic_cast<const transformation_matrix*>(manager.find_transformation("ED50", "WGS 84"));
+        ASSERT_NE(matrix, nullptr) << row.variant;
+        const auto* dated = dynamic_cast<const transformation_matrix_epoch*>(matrix);
+        EXPECT_EQ(dated != nullptr, row.dated) << row.variant;
+        if (dated != nullptr)
+        {
+            EXPECT_EQ(dated->mode, row.mode) << row.variant;
+            EXPECT_EQ(dated->reference_epoch, row.reference) << row.variant;
+            EXPECT_EQ(dated->given_epoch, row.given) << row.variant;
+        }
+        EXPECT_EQ(matrix->evaluation_point[0], row.about_point ? 3900000.0 : 0.0) << row.variant;
+    }
+}
+
+TEST(GeodeticDatabaseBuilder, DatedShiftTakesItsRates)
+{
+    const coordinate_manager manager = parsed("dated_shift", false);
+    const auto* dated = dynamic_cast<const transformation_matrix_epoch*>(manager.find_transformation("ED50", "WGS 84"));
+    ASSERT_NE(dated, nullptr);
+    EXPECT_DOUBLE_EQ(dated->rates.translation[2], 0.03);
+    EXPECT_DOUBLE_EQ(dated->rates.scale_difference, 0.0001);
 }
 } // namespace

@@ -52,6 +52,18 @@ def datum_shift(source, target, translation, rotation, scale, rotation_unit=0, f
             + struct.pack("<7d", *translation, *rotation, scale))
 
 
+def evaluation_point(kind, point):
+    return struct.pack("<iiii3d", 1, 2, kind, 0, *point)
+
+
+def rates(values):
+    return struct.pack("<ii24x7d", 1, 2, *values)
+
+
+def epochs(kind, reference, second_given, second_present):
+    return struct.pack("<iiii3d", 1, 2, kind, 0, reference, second_given, second_present)
+
+
 def projection(kind, name, factor=0.0):
     return struct.pack("<iid", kind, 0, factor) + text(name, 60) + struct.pack("<hh", 0, 0)
 
@@ -100,14 +112,15 @@ def ed50_utm_records(**changes):
         (13, datum(1, "ED50", "International 1924", 6378388.0, 297.0)),
         (13, datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563)),
         (206, changes.get("shift", ED50_SHIFT)),
-        (188, struct.pack("<iiii3d", 1, 2, 0, 0, 0.0, 0.0, 0.0)),
-        (246, struct.pack("<ii24x7d", 1, 2, *([0.0] * 7))),
-        (247, struct.pack("<iiii3d", 1, 2, 0, 0, 0.0, 0.0, 0.0)),
+        (188, changes.get("point", evaluation_point(0, (0.0, 0.0, 0.0)))),
+        (246, changes.get("rates", rates((0.0,) * 7))),
+        (247, changes.get("epochs", epochs(0, 0.0, 0.0, 0.0))),
         (16, projection(1, "UTM zone 31N  ")),
         (17, transverse_mercator(0.0, 3.0, 0.0, 500000.0, 0.9996)),
         (228, b"\0" * 1192),
         (272, struct.pack("<i", 7)),
     ]
+    records = [r for r in records if r[1] is not None]
     records += changes.get("blob", blob_records(7, wkt1_content(WKT_TEXT), [2, 0, 1]))
     return records
 
@@ -156,6 +169,11 @@ def variants():
         "datum_gap": file_of([
             (13, datum(1, "ED50", "International 1924", 6378388.0, 297.0)),
             (13, datum(3, "WGS 84", "WGS 84", 6378137.0, 298.257223563))]),
+        "evaluation_point": file_of(ed50_utm_records(point=evaluation_point(1, (3900000.0, 200000.0, 5000000.0)))),
+        "dated_shift": file_of(ed50_utm_records(
+            epochs=epochs(1, 2000.0, 2010.0, 0.0), rates=rates((0.01, 0.02, 0.03, 0.0, 0.0, 0.001, 0.0001)))),
+        "dated_before_1900": file_of(ed50_utm_records(epochs=epochs(1, 1899.5, 2010.0, 0.0))),
+        "epochs_without_rates": file_of(ed50_utm_records(epochs=epochs(1, 2000.0, 2010.0, 0.0), rates=None)),
         "unknown_rotation_unit": file_of(ed50_utm_records(
             shift=datum_shift(1, 2, (-89.5, -93.8, -123.1), (0.0, 0.0, -0.156), 1.2, rotation_unit=7))),
     }
