@@ -15,7 +15,6 @@ namespace record_id
 {
 inline constexpr int32_t datum_ellipsoid = 13;
 inline constexpr int32_t projection = 16;
-inline constexpr int32_t transverse_mercator = 17;
 inline constexpr int32_t survey_unit = 153;
 inline constexpr int32_t evaluation_point = 188;
 inline constexpr int32_t datum_shift = 206;

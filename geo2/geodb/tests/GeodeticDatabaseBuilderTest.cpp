@@ -73,6 +73,46 @@ TEST(GeodeticDatabaseBuilder, BuiltManagerConvertsAsCs2csDoes)
     }
 }
 
+struct projection_case
+{
+    int32_t type;
+    const char* definition;
+};
+
+// The fixture writer's parameters of each type, as PROJ writes them on the International 1924 ellipsoid.
+const projection_case projection_cases[] = {
+    {5, "+proj=lcc +lat_1=49 +lat_0=49 +lon_0=3 +k_0=0.9998 +x_0=600000 +y_0=200000"},
+    {6, "+proj=lcc +lat_1=44 +lat_2=49 +lat_0=46.5 +lon_0=3 +x_0=700000 +y_0=6600000"},
+    {7, "+proj=merc +lon_0=3 +k=0.9 +x_0=0 +y_0=0"},
+    {8, "+proj=cass +lat_0=50 +lon_0=3 +x_0=100000 +y_0=50000"},
+    {17, "+proj=poly +lat_0=50 +lon_0=3 +x_0=0 +y_0=0"},
+    {18, "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000"},
+    {19, "+proj=aea +lat_1=50 +lat_2=58 +lat_0=52 +lon_0=4 +x_0=0 +y_0=0"},
+};
+
+TEST(GeodeticDatabaseBuilder, ProjectionTypesProjectAsCs2csDoes)
+{
+    for (const projection_case& c : projection_cases)
+    {
+        const std::string label = "type " + std::to_string(c.type);
+        coordinate_manager manager = parsed("projection_" + std::to_string(c.type), true);
+        EXPECT_EQ(manager.component_name(component::projection, false), "projection " + std::to_string(c.type));
+        const auto expected =
+            Vek::geo2::fixtures::cs2cs(ed50_text, std::string(c.definition) + " +ellps=intl +no_defs", north_sea_points);
+        ASSERT_EQ(expected.size(), north_sea_points.size()) << label;
+        for (size_t i = 0; i < north_sea_points.size(); ++i)
+        {
+            manager.set_position(north_sea_points[i], "ED50", coordinate_type::geographic_degrees);
+            point3 grid{};
+            validity_t status = 0;
+            manager.get_position(grid, "ED50", 0x1004, status);
+            EXPECT_NE(status, 0) << label << ' ' << i;
+            EXPECT_NEAR(grid[0], expected[i][0], 0.001) << label << ' ' << i;
+            EXPECT_NEAR(grid[1], expected[i][1], 0.001) << label << ' ' << i;
+        }
+    }
+}
+
 TEST(GeodeticDatabaseBuilder, RecognisesLengthUnitsByTheirFactor)
 {
     const std::pair<double, const char*> rows[] = {

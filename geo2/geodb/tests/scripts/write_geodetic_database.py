@@ -7,7 +7,8 @@ The whole file ("ed50_utm") holds a block before and after the header block (typ
 unit (153), an entry without a record, datums ED50 (1) and WGS 84 (2) (13), a seven-parameter shift from
 ED50 to WGS 84 (206) with its evaluation point (188) and epoch records (246, 247), the projection (16) with
 its Transverse Mercator parameters (17, UTM zone 31 north on ED50), a chart datum (228) and a WKT1 text in
-a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270). The other variants damage one thing.
+a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270). "projection_N" holds projection type N instead of UTM; the other variants damage one thing or
+change one record.
 """
 import struct
 import sys
@@ -72,6 +73,43 @@ def transverse_mercator(latitude, longitude, false_northing, false_easting, scal
     return (struct.pack("<i", 0) + dms(abs(latitude), "n" if latitude >= 0 else "s")
             + dms(abs(longitude), "e" if longitude >= 0 else "w") + b"\0" * 4
             + struct.pack("<ddd", false_northing, false_easting, scale))
+
+
+def angle(degrees, positive, negative):
+    return dms(abs(degrees), positive if degrees >= 0 else negative)
+
+
+def origin_record(latitude, longitude, false_northing, false_easting, scale):
+    return angle(latitude, "n", "s") + angle(longitude, "e", "w") + struct.pack("<ddd", false_northing,
+                                                                              false_easting, scale)
+
+
+def lambert(parallel_1, parallel_2, latitude, longitude, false_northing, false_easting, scale):
+    return (angle(parallel_1, "n", "s") + angle(parallel_2, "n", "s")
+            + origin_record(latitude, longitude, false_northing, false_easting, scale))
+
+
+def stereographic(latitude, longitude, false_northing, false_easting, scale, parallel=0.0):
+    return origin_record(latitude, longitude, false_northing, false_easting, scale) + struct.pack("<d8x", parallel)
+
+
+# Projection type: its parameter record id and record, UTM's ED50 datums unchanged.
+PROJECTIONS = {
+    5: (19, lambert(49.0, 0.0, 49.0, 3.0, 200000.0, 600000.0, 0.9998)),
+    6: (19, lambert(44.0, 49.0, 46.5, 3.0, 6600000.0, 700000.0, 1.0)),
+    7: (18, origin_record(0.0, 3.0, 0.0, 0.0, 0.9)),
+    8: (19, lambert(0.0, 0.0, 50.0, 3.0, 50000.0, 100000.0, 1.0)),
+    17: (18, origin_record(50.0, 3.0, 0.0, 0.0, 1.0)),
+    18: (22, stereographic(52.0, 10.0, 3210000.0, 4321000.0, 1.0)),
+    19: (19, lambert(50.0, 58.0, 52.0, 4.0, 0.0, 0.0, 1.0)),
+    23: (17, transverse_mercator(-22.0, 29.0, 0.0, 0.0, 1.0)),
+}
+
+
+def projected(kind):
+    record_id, record = PROJECTIONS[kind]
+    records = [r for r in ed50_utm_records() if r[0] not in (16, 17)]
+    return file_of(records + [(16, projection(kind, "projection %d" % kind)), (record_id, record)])
 
 
 def blob_records(blob, content, order, used_override=None):
@@ -185,7 +223,10 @@ def main():
         return
     name, path = sys.argv[1:]
     with open(path, "wb") as output:
-        output.write(variants()[name])
+        if name.startswith("projection_"):
+            output.write(projected(int(name[len("projection_"):])))
+        else:
+            output.write(variants()[name])
 
 
 if __name__ == "__main__":
