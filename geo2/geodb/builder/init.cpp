@@ -11,6 +11,7 @@ void init(const record_index& index, coordinate_manager* manager, bool build_ope
     add_datums(index, manager);
     build_projection(index, manager);
     add_datum_transformations(index, manager);
+    set_local_grid(index, manager);
     if (build_operations)
         manager->build_operations();
 }

@@ -1,5 +1,5 @@
 // Builds a coordinate manager from the indexed header records of a project database file: units,
-// datums, datum transformations and the map projection.
+// datums, datum transformations, the map projection and the local grid.
 #pragma once
 
 #include "geo2/coordmgr/manager/coordinate_manager.h"
@@ -18,6 +18,7 @@ inline constexpr int32_t projection = 16;
 inline constexpr int32_t survey_unit = 153;
 inline constexpr int32_t evaluation_point = 188;
 inline constexpr int32_t datum_shift = 206;
+inline constexpr int32_t local_grid = 236;
 inline constexpr int32_t datum_rates = 246;
 inline constexpr int32_t datum_epochs = 247;
 } // namespace record_id
@@ -43,6 +44,7 @@ void set_angular_unit(const record_index& index, coordinate_manager* manager);
 void add_datums(const record_index& index, coordinate_manager* manager);
 void add_datum_transformations(const record_index& index, coordinate_manager* manager);
 void build_projection(const record_index& index, coordinate_manager* manager);
+void set_local_grid(const record_index& index, coordinate_manager* manager);
 
 // The datums of the records by datum number, from 1: entry k - 1 is the last record with number k; an
 // entry without a record has an empty name.

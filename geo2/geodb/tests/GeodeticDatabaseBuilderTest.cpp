@@ -1,7 +1,7 @@
 // The coordinate manager built from a project database file: the ED50 / UTM set-up converting as cs2cs
 // does, the survey unit's recognition, datum tables whose numbers repeat, leave gaps or name a datum
 // twice, with shifts that must still join the datums their numbers name, and the Helmert forms that the
-// evaluation point and epoch records choose.
+// evaluation point and epoch records choose, the map projections by type and the local grids.
 #include "GeodeticDatabaseFixtures.h"
 #include "geo2/coordmgr/tests/CoordinateManagerFixtures.h"
 #include "geo2/geodb/builder/init.h"
@@ -111,6 +111,37 @@ TEST(GeodeticDatabaseBuilder, ProjectionTypesProjectAsCs2csDoes)
             EXPECT_NEAR(grid[1], expected[i][1], 0.001) << label << ' ' << i;
         }
     }
+}
+
+TEST(GeodeticDatabaseBuilder, OnePointLocalGridTakesItsScalesAndTheComposedConstructionName)
+{
+    const coordinate_manager manager = parsed("construction_grid", false);
+    EXPECT_EQ(manager.component_name(component::engineering_datum, false),
+              "ED50 / UTM zone 31N + Local Construction Grid");
+    const engineering_grid* grid = manager.engineering.held_grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->local_point_1, (point3{100.0, 200.0, 5.0}));
+    EXPECT_EQ(grid->global_point_1, (point3{500100.0, 5000200.0, 7.0}));
+    EXPECT_EQ(grid->local_scales, (point3{1.0, 1.0, 1.0}));
+    EXPECT_EQ(grid->global_scales, (point3{0.9, 0.9, 1.0}));
+}
+
+TEST(GeodeticDatabaseBuilder, TwoPointLocalGridMapsItsSecondGlobalPointToItsSecondLocalPoint)
+{
+    const coordinate_manager manager = parsed("two_point_grid", false);
+    EXPECT_EQ(manager.component_name(component::engineering_datum, false), "Quay grid");
+    const engineering_grid* grid = manager.engineering.held_grid();
+    ASSERT_NE(grid, nullptr);
+    const point3 local = grid->apply({500070.71067811865, 5000070.71067811865, 2.0});
+    EXPECT_NEAR(local[0], 100.0, 1e-6);
+    EXPECT_NEAR(local[1], 0.0, 1e-6);
+}
+
+TEST(GeodeticDatabaseBuilder, LocalGridOfUnknownTypeInstallsNothing)
+{
+    const coordinate_manager manager = parsed("unknown_grid_type", false);
+    EXPECT_EQ(manager.engineering.held_grid(), nullptr);
+    EXPECT_NE(manager.component_name(component::engineering_datum, false), "Other grid");
 }
 
 TEST(GeodeticDatabaseBuilder, RecognisesLengthUnitsByTheirFactor)

@@ -112,6 +112,15 @@ def projected(kind):
     return file_of(records + [(16, projection(kind, "projection %d" % kind)), (record_id, record)])
 
 
+def local_grid(kind, name, first, first_values, second, second_values):
+    return (struct.pack("<iid", kind, 0, 1.0) + text(name, 64) + struct.pack("<3d", *first)
+            + struct.pack("<3d", *first_values) + struct.pack("<3d", *second) + struct.pack("<3d", *second_values))
+
+
+def with_local_grid(record):
+    return file_of(ed50_utm_records() + [(236, record)])
+
+
 def blob_records(blob, content, order, used_override=None):
     chunks = [content[i:i + CHUNK] for i in range(0, len(content), CHUNK)]
     records = [(269, struct.pack("<iIi", blob, len(chunks), len(content)))]
@@ -212,6 +221,14 @@ def variants():
             epochs=epochs(1, 2000.0, 2010.0, 0.0), rates=rates((0.01, 0.02, 0.03, 0.0, 0.0, 0.001, 0.0001)))),
         "dated_before_1900": file_of(ed50_utm_records(epochs=epochs(1, 1899.5, 2010.0, 0.0))),
         "epochs_without_rates": file_of(ed50_utm_records(epochs=epochs(1, 2000.0, 2010.0, 0.0), rates=None)),
+        "construction_grid": with_local_grid(local_grid(
+            1001, "Local Construction Grid", (100.0, 200.0, 5.0), (30.0, 0.0, 0.0),
+            (500100.0, 5000200.0, 7.0), (45.0, 0.9, 0.0))),
+        "two_point_grid": with_local_grid(local_grid(
+            1002, "Quay grid  ", (0.0, 0.0, 1.0), (100.0, 0.0, 0.0),
+            (500000.0, 5000000.0, 2.0), (500070.71067811865, 5000070.71067811865, 0.0))),
+        "unknown_grid_type": with_local_grid(local_grid(
+            1003, "Other grid", (0.0, 0.0, 0.0), (0.0, 0.0, 0.0), (0.0, 0.0, 0.0), (0.0, 0.0, 0.0))),
         "unknown_rotation_unit": file_of(ed50_utm_records(
             shift=datum_shift(1, 2, (-89.5, -93.8, -123.1), (0.0, 0.0, -0.156), 1.2, rotation_unit=7))),
     }
