@@ -144,6 +144,21 @@ TEST(GeodeticDatabaseBuilder, LocalGridOfUnknownTypeInstallsNothing)
     EXPECT_NE(manager.component_name(component::engineering_datum, false), "Other grid");
 }
 
+TEST(GeodeticDatabaseBuilder, DatumRecordsGiveSpheresMeridianAndHarnNamesAndTheirOwnAxisUnit)
+{
+    const coordinate_manager manager = parsed("datum_forms", false);
+    const auto& datums = manager.geodetic_datums();
+    ASSERT_EQ(datums.size(), 5u);
+    EXPECT_EQ(datums[1].ellipsoid.inverse_flattening(), 0.0);
+    EXPECT_EQ(datums[2].name, "NTF (Paris)");
+    EXPECT_NEAR(datums[2].prime_meridian.longitude, 2.33722917 * Vek::geo2::fixtures::degree, 1e-8);
+    EXPECT_EQ(datums[3].name, "NAD83 (HARN)");
+    EXPECT_EQ(datums[4].ellipsoid.unit.factor, 0.3048);
+    EXPECT_NEAR(datums[4].ellipsoid.semi_major_axis, 20925646.325 * 0.3048, 1e-6);
+    EXPECT_NEAR(datums[4].ellipsoid.inverse_flattening(), 294.9786982, 1e-9);
+    EXPECT_EQ(datums[0].ellipsoid.unit.factor, 1.0);
+}
+
 TEST(GeodeticDatabaseBuilder, RecognisesLengthUnitsByTheirFactor)
 {
     const std::pair<double, const char*> rows[] = {

@@ -229,6 +229,12 @@ def variants():
             (500000.0, 5000000.0, 2.0), (500070.71067811865, 5000070.71067811865, 0.0))),
         "unknown_grid_type": with_local_grid(local_grid(
             1003, "Other grid", (0.0, 0.0, 0.0), (0.0, 0.0, 0.0), (0.0, 0.0, 0.0), (0.0, 0.0, 0.0))),
+        "datum_forms": file_of([
+            (13, datum(1, "ED50", "International 1924", 6378388.0, 297.0)),
+            (13, datum(2, "Round", "Sphere", 6371000.0, 250.0)),
+            (13, datum(3, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936269, code=8903, method=8900)),
+            (13, datum(4, "NAD83", "GRS 1980", 6378137.0, 298.257222101, method=3)),
+            (13, datum(5, "Feet", "Feet ellipsoid", 20925646.325, 294.9786982, factor=0.3048))]),
         "unknown_rotation_unit": file_of(ed50_utm_records(
             shift=datum_shift(1, 2, (-89.5, -93.8, -123.1), (0.0, 0.0, -0.156), 1.2, rotation_unit=7))),
     }
