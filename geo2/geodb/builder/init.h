@@ -6,6 +6,7 @@
 #include "geo2/geodb/reader/record_index.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ inline constexpr int32_t projection = 16;
 inline constexpr int32_t survey_unit = 153;
 inline constexpr int32_t evaluation_point = 188;
 inline constexpr int32_t datum_shift = 206;
+inline constexpr int32_t chart_datum = 228;
 inline constexpr int32_t local_grid = 236;
 inline constexpr int32_t datum_rates = 246;
 inline constexpr int32_t datum_epochs = 247;
@@ -45,6 +47,10 @@ void add_datums(const record_index& index, coordinate_manager* manager);
 void add_datum_transformations(const record_index& index, coordinate_manager* manager);
 void build_projection(const record_index& index, coordinate_manager* manager);
 void set_local_grid(const record_index& index, coordinate_manager* manager);
+
+// The vertical datum of the geodetic datum that a 576-byte geoid model selection names, given its fixed
+// offset; null when the selection names no model and no offset, or no registered datum.
+vertical_datum* vertical_reference(std::span<const uint8_t> selection, coordinate_manager* manager);
 
 // The datums of the records by datum number, from 1: entry k - 1 is the last record with number k; an
 // entry without a record has an empty name.

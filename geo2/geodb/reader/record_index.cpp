@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <locale>
+#include <stdexcept>
 
 namespace Vek::geo2::db
 {
@@ -60,6 +61,13 @@ std::string record_fields::text(size_t offset, size_t width) const
         value += static_cast<char>(c);
     }
     return value;
+}
+
+std::span<const uint8_t> record_fields::bytes_at(size_t offset, size_t length) const
+{
+    if (!database::ByteReader(bytes).fits(offset, length))
+        throw std::out_of_range("record_fields: bytes outside the record");
+    return std::span<const uint8_t>(bytes).subspan(offset, length);
 }
 
 double record_fields::dms_angle(size_t offset) const

@@ -33,6 +33,8 @@ public:
     double f64(size_t offset) const;
     // The text up to its NUL, or the whole width when it has none.
     std::string text(size_t offset, size_t width) const;
+    // The bytes of a nested structure; throws std::out_of_range when they do not lie inside the record.
+    std::span<const uint8_t> bytes_at(size_t offset, size_t length) const;
     // A degrees, minutes, seconds and hemisphere angle of 16 bytes, in degrees.
     double dms_angle(size_t offset) const;
 

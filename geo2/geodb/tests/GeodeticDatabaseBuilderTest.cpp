@@ -1,7 +1,7 @@
 // The coordinate manager built from a project database file: the ED50 / UTM set-up converting as cs2cs
 // does, the survey unit's recognition, datum tables whose numbers repeat, leave gaps or name a datum
 // twice, with shifts that must still join the datums their numbers name, and the Helmert forms that the
-// evaluation point and epoch records choose, the map projections by type and the local grids.
+// evaluation point and epoch records choose, the map projections by type, the local grids and the chart datum's vertical reference.
 #include "GeodeticDatabaseFixtures.h"
 #include "geo2/coordmgr/tests/CoordinateManagerFixtures.h"
 #include "geo2/geodb/builder/init.h"
@@ -157,6 +157,18 @@ TEST(GeodeticDatabaseBuilder, DatumRecordsGiveSpheresMeridianAndHarnNamesAndThei
     EXPECT_NEAR(datums[4].ellipsoid.semi_major_axis, 20925646.325 * 0.3048, 1e-6);
     EXPECT_NEAR(datums[4].ellipsoid.inverse_flattening(), 294.9786982, 1e-9);
     EXPECT_EQ(datums[0].ellipsoid.unit.factor, 1.0);
+}
+
+TEST(GeodeticDatabaseBuilder, ChartDatumOffsetGivesTheSystemDatumAVerticalDatum)
+{
+    coordinate_manager manager = parsed("vertical_offset", false);
+    ASSERT_NE(manager.system_vertical_datum(), nullptr);
+    EXPECT_DOUBLE_EQ(manager.fixed_offset_height(0, -1), 2.5);
+    EXPECT_EQ(manager.system_vertical_datum()->geodetic_datum_name, "ED50");
+
+    coordinate_manager without = parsed("models_out_of_range", false);
+    EXPECT_EQ(without.system_vertical_datum(), nullptr);
+    EXPECT_EQ(without.component_name(component::vertical_datum, false), "");
 }
 
 TEST(GeodeticDatabaseBuilder, RecognisesLengthUnitsByTheirFactor)

@@ -65,6 +65,13 @@ def epochs(kind, reference, second_given, second_present):
     return struct.pack("<iiii3d", 1, 2, kind, 0, reference, second_given, second_present)
 
 
+def chart_datum(code, system_model, user_model, offset):
+    selection = (struct.pack("<iii", code, 0, system_model) + text("", 261) + b"\0" * 3
+                 + struct.pack("<ii", 0, user_model) + text("", 261) + b"\0" * 7 + struct.pack("<dd8x", offset, 0.0))
+    assert len(selection) == 576
+    return b"\0" * 16 + selection + b"\0" * (1192 - 16 - 576)
+
+
 def projection(kind, name, factor=0.0):
     return struct.pack("<iid", kind, 0, factor) + text(name, 60) + struct.pack("<hh", 0, 0)
 
@@ -164,7 +171,7 @@ def ed50_utm_records(**changes):
         (247, changes.get("epochs", epochs(0, 0.0, 0.0, 0.0))),
         (16, projection(1, "UTM zone 31N  ")),
         (17, transverse_mercator(0.0, 3.0, 0.0, 500000.0, 0.9996)),
-        (228, b"\0" * 1192),
+        (228, changes.get("chart", chart_datum(0, 0, 0, 0.0))),
         (272, struct.pack("<i", 7)),
     ]
     records = [r for r in records if r[1] is not None]
@@ -235,6 +242,8 @@ def variants():
             (13, datum(3, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936269, code=8903, method=8900)),
             (13, datum(4, "NAD83", "GRS 1980", 6378137.0, 298.257222101, method=3)),
             (13, datum(5, "Feet", "Feet ellipsoid", 20925646.325, 294.9786982, factor=0.3048))]),
+        "vertical_offset": file_of(ed50_utm_records(chart=chart_datum(0, 0, 0, 2.5))),
+        "models_out_of_range": file_of(ed50_utm_records(chart=chart_datum(0, 999, 1999, 0.0))),
         "unknown_rotation_unit": file_of(ed50_utm_records(
             shift=datum_shift(1, 2, (-89.5, -93.8, -123.1), (0.0, 0.0, -0.156), 1.2, rotation_unit=7))),
     }
