@@ -1,0 +1,31 @@
+// Fuzz target of the project database's geodetic set-up readers: the header records with the WKT1 BLOB,
+// and the parser that builds a coordinate manager from the records.
+#include "FuzzScratch.h"
+#include "geo2/geodb/reader/header_records.h"
+#include "geo2/geodb/reader/read_errors.h"
+#include "geo2/geodb/reader/vdb_parser.h"
+#include "geo2/items/bases/geo_error.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::filesystem::path path = Vek::fuzz::ScratchPath("fuzz_geodetic_database");
+    Vek::fuzz::WriteScratchFile(path, data, size);
+    Vek::geo2::db::header_record_map map;
+    if (Vek::geo2::db::read_header_records(path.string(), map))
+        (void)Vek::geo2::db::read_wkt1_blob(map);
+    try
+    {
+        const Vek::geo2::db::vdb_parser parser(path.string(), true);
+        (void)parser.manager().geodetic_datums().size();
+    }
+    catch (const Vek::geo2::geo_error&)
+    {
+    }
+    catch (const Vek::array_read_error&)
+    {
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+#include "geo2/geodb/builder/init.h"
+
+namespace Vek::geo2::db
+{
+namespace
+{
+constexpr size_t chart_datum_size = 1192;
+constexpr size_t selection_offset = 16;
+constexpr size_t selection_size = 576;
+} // namespace
+} // namespace Vek::geo2::db
+
+namespace Vek::geo2::db
+{
+void init(const record_index& index, coordinate_manager* manager, bool build_operations)
+{
+    if (manager == nullptr)
+        return;
+    set_survey_unit(index, manager);
+    set_angular_unit(index, manager);
+    add_datums(index, manager);
+    build_projection(index, manager);
+    add_datum_transformations(index, manager);
+    if (const auto& charts = records_of(index, record_id::chart_datum); !charts.empty())
+    {
+        const record_fields chart(charts.front(), chart_datum_size);
+        if (const vertical_datum* vertical = vertical_reference(chart.bytes_at(selection_offset, selection_size), manager))
+            manager->set_component_name(component::vertical_datum, without_trailing_space(vertical->name));
+    }
+    set_local_grid(index, manager);
+    if (build_operations)
+        manager->build_operations();
+}
+} // namespace Vek::geo2::db

@@ -1,0 +1,170 @@
+#include "geo2/geodb/builder/init.h"
+
+#include "geo2/operations/transformations/transformation_matrix.h"
+#include "geo2/operations/transformations/transformation_matrix_epoch.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace Vek::geo2::db
+{
+namespace
+{
+constexpr size_t datum_shift_size = 88;
+constexpr size_t evaluation_point_size = 40;
+constexpr size_t epochs_size = 40;
+constexpr size_t rates_size = 88;
+constexpr int32_t point_given = 1;
+constexpr int32_t molodensky_badekas = 10;
+constexpr int32_t dated = 20;
+constexpr int32_t dated_about_point = 30;
+
+// Arc-seconds for code 0, microradians for code 1; any other code names no unit.
+std::optional<unit_of_measure> rotation_unit(int32_t code)
+{
+    if (code == 0)
+        return unit_of_measure("arcsecond", "\"", {"EPSG", 9104}, unit_kind::angle, 4.84813681109536e-06);
+    if (code == 1)
+        return unit_of_measure("microradian", "\xC2\xB5rad", {"EPSG", 9109}, unit_kind::angle, 1e-06);
+    return std::nullopt;
+}
+
+// The name of the registered datum of that number; empty when the number names none.
+std::string datum_name(const std::vector<geodetic_datum>& table, const coordinate_manager& manager, int32_t number)
+{
+    if (number < 1 || static_cast<size_t>(number) > table.size())
+        return {};
+    const std::string& name = table[static_cast<size_t>(number) - 1].name;
+    return manager.find_geodetic_datum(name) != nullptr ? name : std::string();
+}
+
+// The first record of the id for the pair of datum numbers.
+std::optional<record_fields> first_of(const record_index& index, int32_t id, size_t size, int32_t source,
+                                      int32_t target)
+{
+    for (const auto& data : records_of(index, id))
+    {
+        if (record_fields fields(data, size); fields.i32(0) == source && fields.i32(4) == target)
+            return fields;
+    }
+    return std::nullopt;
+}
+
+std::optional<point3> evaluation_point(const record_index& index, int32_t source, int32_t target)
+{
+    const auto record = first_of(index, record_id::evaluation_point, evaluation_point_size, source, target);
+    if (!record || record->i32(8) != point_given)
+        return std::nullopt;
+    return point3{record->f64(16), record->f64(24), record->f64(32)};
+}
+
+// The epochs of a dated shift and its rates; mode 0 when the epoch records set no epoch.
+struct shift_epochs
+{
+    int32_t mode = epoch_mode::none;
+    double reference = 0.0;
+    double given = 0.0;
+    helmert_rates rates;
+};
+
+// Turns the form m into the dated one when the shift has an epoch record of a known kind; the epoch
+// records count only when the file holds both kinds.
+shift_epochs dated_form(const record_index& index, int32_t source, int32_t target, int32_t& m)
+{
+    shift_epochs epochs;
+    if (!index.contains(record_id::datum_rates) || !index.contains(record_id::datum_epochs))
+        return epochs;
+    const auto record = first_of(index, record_id::datum_epochs, epochs_size, source, target);
+    if (!record)
+        return epochs;
+    const int32_t kind = record->i32(8);
+    if (kind < epoch_mode::at_given_epoch || kind > epoch_mode::time_specific)
+        return epochs;
+    if (m != dated && m != dated_about_point)
+        m = dated;
+    const double reference = record->f64(16);
+    if (static_cast<int64_t>(reference) < 1900)
+        return epochs;
+    epochs.mode = kind;
+    epochs.reference = reference;
+    if (kind == epoch_mode::time_specific)
+        epochs.given = reference;
+    else if (const double second = record->f64(kind == epoch_mode::at_given_epoch ? 24 : 32);
+             static_cast<int64_t>(second) >= 1900)
+        epochs.given = second;
+    if (const auto rates = first_of(index, record_id::datum_rates, rates_size, source, target))
+        epochs.rates = {{rates->f64(32), rates->f64(40), rates->f64(48)},
+                        {rates->f64(56), rates->f64(64), rates->f64(72)},
+                        rates->f64(80)};
+    return epochs;
+}
+
+std::string without_harn(std::string name)
+{
+    static const std::string harn = " (HARN)";
+    if (const auto at = name.rfind(harn); at != std::string::npos)
+    {
+        name.erase(at, harn.size());
+        return without_trailing_space(name);
+    }
+    return name;
+}
+} // namespace
+
+void add_datum_transformations(const record_index& index, coordinate_manager* manager)
+{
+    if (manager == nullptr)
+        return;
+    const unit_of_measure length = resolve_unit_of_measure(manager->length_unit, unit_kind::length);
+    const std::vector<geodetic_datum> table = datum_table(index, length);
+    for (const auto& data : records_of(index, record_id::datum_shift))
+    {
+        const record_fields fields(data, datum_shift_size);
+        const int32_t source = fields.i32(0);
+        const int32_t target = fields.i32(4);
+        const std::string from = without_harn(datum_name(table, *manager, source));
+        const std::string to = without_harn(datum_name(table, *manager, target));
+        if (from.empty() || to.empty() || from == to)
+            continue;
+        const auto rotation = rotation_unit(fields.i32(12));
+        if (!rotation)
+        {
+            // Read as radians, an unknown code would turn the rotations into nonsense without a word.
+            std::cerr << "Vek::geo2::db::add_datum_transformations: rotation unit code " << fields.i32(12)
+                      << " is unknown; the shift from " << from << " to " << to << " is left out." << std::endl;
+            continue;
+        }
+        const int32_t convention = (fields.i32(8) & 1) == 0 ? rotation_convention::position_vector
+                                                               : rotation_convention::coordinate_frame;
+        const int32_t variant = fields.i32(24) >= 0 && fields.i32(24) <= 2 ? fields.i32(24) : 0;
+        const point3 translation{fields.f64(32), fields.f64(40), fields.f64(48)};
+        const point3 rotations{fields.f64(56), fields.f64(64), fields.f64(72)};
+        const double scale = fields.f64(80);
+        const auto point = evaluation_point(index, source, target);
+        int32_t m = fields.i32(20);
+        if (point)
+            m = molodensky_badekas;
+        const shift_epochs epochs = dated_form(index, source, target, m);
+        const method_units units{length, *rotation, unit_of_measure_part_per_million()};
+        const helmert_rates values{translation, rotations, scale};
+        std::unique_ptr<transformation_matrix> helmert;
+        if (m == dated)
+            helmert = std::make_unique<transformation_matrix_epoch>(epochs.mode, epochs.reference, epochs.given, values,
+                                                                    epochs.rates, units, convention, variant);
+        else if (m == dated_about_point)
+            helmert = std::make_unique<transformation_matrix_epoch>(epochs.mode, epochs.reference, epochs.given, values,
+                                                                    point.value_or(point3{0, 0, 0}), epochs.rates,
+                                                                    units, convention, variant);
+        else if (m == molodensky_badekas)
+            helmert = std::make_unique<transformation_matrix>(translation, rotations, *point, scale, length, *rotation,
+                                                              units.scale, convention, variant);
+        else
+            helmert = std::make_unique<transformation_matrix>(translation, rotations, scale, length, *rotation,
+                                                              units.scale, convention, variant);
+        if (helmert->is_identity() && manager->find_transformation(from, to) != nullptr)
+            continue;
+        manager->add_transformation(from, to, helmert.release(), false);
+    }
+}
+} // namespace Vek::geo2::db
