@@ -123,6 +123,29 @@ TEST(WktReader, HostileTextsReadWithoutHarm)
     }
 }
 
+TEST(WktReader, AddsToTheTransformManagerOnlyWhatReadWhole)
+{
+    wkt_reader reader;
+    transform_manager managers;
+    EXPECT_TRUE(reader.add_crs_text(ed50_utm31, managers, false)) << reader.error;
+    ASSERT_EQ(managers.size(), 1u);
+    EXPECT_EQ(managers.coordinate_manager_at(0)->name, "ED50 / UTM zone 31N");
+    EXPECT_FALSE(reader.add_crs_text(R"(GEOGCS["X",PRIMEM["P"]])", managers, false));
+    EXPECT_FALSE(reader.add_crs(*wkt_object(ed50).child_at(0), managers, false));
+    EXPECT_EQ(managers.size(), 1u);
+}
+
+TEST(WktReader, AnAreaBecomesTheItemsAreaInRadians)
+{
+    wkt_reader reader;
+    datum_ellipsoid item;
+    ASSERT_TRUE(reader.read_item_area(*wkt_object(R"(X[AREA["North Sea",BBOX[-10,2,49,61]]])").child_at(0), item));
+    EXPECT_EQ(item.area.name, "North Sea");
+    EXPECT_NEAR(item.area.west.value(), -10.0 * degree, 1e-15);
+    EXPECT_NEAR(item.area.north.value(), 61.0 * degree, 1e-15);
+    EXPECT_FALSE(reader.read_item_area(*wkt_object(R"(X[AREA["no box"]])").child_at(0), item));
+}
+
 TEST(WktReader, AProjectedSystemWithoutItsOwnGeographicOneUsesTheLastRead)
 {
     wkt_reader reader;
