@@ -56,7 +56,7 @@ TEST(WktProjectionFactory, RecognisesMethodNamesByTheirWords)
         {"Gauss-Boaga", "", typeid(transverse_mercator)},
         {"British National Grid", "", typeid(transverse_mercator)},
         {"Transverse Mercator (South Orientated)", "", typeid(transverse_mercator_south)},
-        {"Mercator_1SP", "", typeid(pseudo_mercator)},
+        {"Mercator_1SP", "", typeid(mercator)},
         {"Mercator_1SP", R"(PARAMETER["central_meridian",3])", typeid(mercator)},
         {"Mercator_2SP", one_parallel, typeid(mercator)},
         {"Mercator (variant C)", "", typeid(mercator)},
@@ -93,6 +93,59 @@ TEST(WktProjectionFactory, RecognisesMethodNamesByTheirWords)
     }
     for (const std::string unknown : {"Lambert", "Krovak", "Bonne"})
         EXPECT_EQ(create(unknown, ""), nullptr) << unknown;
+}
+
+TEST(WktProjectionFactory, PlainMercator1SPIsTheWebFormOnlyWhenSaidOrOnASphere)
+{
+    const struct
+    {
+        datum_ellipsoid shape;
+        bool web_named;
+        std::type_index expected;
+        const char* label;
+    } rows[] = {
+        {datum_ellipsoid_wgs_84(), false, typeid(mercator), "WGS 84, nothing said: world Mercator"},
+        {datum_ellipsoid_wgs_84(), true, typeid(pseudo_mercator), "WGS 84, said to be web Mercator"},
+        {datum_ellipsoid("sphere", 6378137.0, 0.0), false, typeid(pseudo_mercator), "on a sphere"},
+    };
+    for (const auto& row : rows)
+    {
+        const auto map = Vek::geo2::wkt::create_map_projection(row.shape, "Mercator_1SP", list_of(""),
+                                                               unit_of_measure_degree(), unit_of_measure_meter(),
+                                                               unit_of_measure_unity(), row.web_named);
+        ASSERT_NE(map, nullptr) << row.label;
+        EXPECT_EQ(std::type_index(typeid(*map)), row.expected) << row.label;
+    }
+}
+
+TEST(WktProjectionFactory, PolarStereographicLatitudeOfOriginShortOfAPoleIsTheTrueScaleLatitude)
+{
+    constexpr double degree = std::numbers::pi / 180.0;
+    const struct
+    {
+        std::string parameters;
+        int32_t method_code;
+        double standard_parallel;
+        double pole_sign;
+    } rows[] = {
+        {R"(PARAMETER["latitude_of_origin",70],PARAMETER["central_meridian",-45])", 9829, 70.0, 1.0},
+        {R"(PARAMETER["latitude_of_origin",-71],PARAMETER["central_meridian",0])", 9829, -71.0, -1.0},
+        {R"(PARAMETER["latitude_of_origin",90],PARAMETER["scale_factor",0.994])", 9810, 0.0, 1.0},
+        {R"(PARAMETER["latitude_of_origin",-90],PARAMETER["scale_factor",0.994])", 9810, 0.0, -1.0},
+    };
+    for (const auto& row : rows)
+    {
+        const auto map = create("Polar_Stereographic", row.parameters);
+        ASSERT_NE(map, nullptr) << row.parameters;
+        EXPECT_EQ(map->method_code(), row.method_code) << row.parameters;
+        EXPECT_EQ(dynamic_cast<const polar_stereographic&>(*map).pole_sign, row.pole_sign) << row.parameters;
+        if (row.method_code == 9829)
+        {
+            EXPECT_NEAR(map->value(projection_parameter_id_t::standard_parallel_1), row.standard_parallel * degree,
+                        1e-15)
+                << row.parameters;
+        }
+    }
 }
 
 TEST(WktProjectionFactory, HotineFormsTakeTheirAngles)
@@ -132,6 +185,35 @@ TEST(WktProjectionReader, TakesTheSystemsUnitsNameAndAuthority)
     EXPECT_EQ(reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_degree(), *without.child_at(0)),
               nullptr);
     EXPECT_EQ(reader.error, "");
+}
+
+TEST(WktProjectionReader, TellsTheWebMercatorByTheSystemsNameOrItsProjString)
+{
+    const std::string plain = R"(PROJECTION["Mercator_1SP"],PARAMETER["central_meridian",0],)"
+                              R"(PARAMETER["scale_factor",1],PARAMETER["false_easting",0],)"
+                              R"(PARAMETER["false_northing",0])";
+    const std::string web_extension = R"(,EXTENSION["PROJ4","+proj=merc +a=6378137 +b=6378137 +units=m"])";
+    const std::string ellipsoid_extension = R"(,EXTENSION["PROJ4","+proj=merc +a=6378137 +b=6356752.3142"])";
+    const struct
+    {
+        std::string text;
+        std::type_index expected;
+    } rows[] = {
+        {R"(PROJCS["WGS 84 / World Mercator",)" + plain + "]", typeid(mercator)},
+        {R"(PROJCS["WGS 84 / Pseudo-Mercator",)" + plain + "]", typeid(pseudo_mercator)},
+        {R"(PROJCS["WGS_1984_Web_Mercator_Auxiliary_Sphere",)" + plain + "]", typeid(pseudo_mercator)},
+        {R"(PROJCS["P",)" + plain + web_extension + "]", typeid(pseudo_mercator)},
+        {R"(PROJCS["P",)" + plain + ellipsoid_extension + "]", typeid(mercator)},
+    };
+    Vek::geo2::wkt::wkt_reader reader;
+    for (const auto& row : rows)
+    {
+        const wkt_object projcs(row.text);
+        const auto map = reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_degree(),
+                                                *projcs.child_at(0));
+        ASSERT_NE(map, nullptr) << row.text;
+        EXPECT_EQ(std::type_index(typeid(*map)), row.expected) << row.text;
+    }
 }
 
 TEST(WktProjectionReader, FamilyTest)

@@ -16,6 +16,7 @@
 #include "geo2/wkt/wkt_keywords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <numbers>
 
@@ -24,15 +25,17 @@ namespace Vek::geo2::wkt
 namespace
 {
 constexpr double right_angle = std::numbers::pi / 2.0;
+// A latitude of origin written as 90 degrees in any angle unit, rounding included.
+constexpr double pole_tolerance = 1e-9;
 
 class projection_factory
 {
 public:
     projection_factory(const datum_ellipsoid& shape_value, const std::string& method,
                        const wkt_parameter_list& list_value, const unit_of_measure& angle,
-                       const unit_of_measure& length, const unit_of_measure& scale)
+                       const unit_of_measure& length, const unit_of_measure& scale, bool web_named_value)
         : shape(shape_value), list(list_value), angle_unit(angle), length_unit(length), scale_unit(scale),
-          name(ToLower(method))
+          name(ToLower(method)), web_named(web_named_value)
     {
         std::replace(name.begin(), name.end(), '_', ' ');
         variant = variant_letter();
@@ -107,6 +110,7 @@ private:
     const unit_of_measure& length_unit;
     const unit_of_measure& scale_unit;
     std::string name;
+    bool web_named;
     char variant = 0;
 };
 
@@ -167,10 +171,11 @@ std::unique_ptr<map_projection> projection_factory::mercator_family() const
     }
     if (has(proj_1sp) || variant == 'a')
     {
-        // Without a latitude of origin, a Mercator on the equator with no offsets is the web form.
+        // Web Mercator texts name the method Mercator_1SP with no latitude of origin and no offsets, but so
+        // do ordinary world Mercator texts: only the system's own words or a sphere tell them apart.
         const bool plain = angle(param_central_meridian) == 0.0 && length(param_false_easting) == 0.0 &&
                            length(param_false_northing) == 0.0;
-        if (!listed(param_latitude_of_origin) && plain)
+        if (!listed(param_latitude_of_origin) && plain && (web_named || shape.eccentricity == 0.0))
             return origin_form<pseudo_mercator>();
         return mercator_a();
     }
@@ -215,7 +220,10 @@ std::unique_ptr<map_projection> projection_factory::lambert_family() const
 
 std::unique_ptr<map_projection> projection_factory::polar_stereographic_form() const
 {
-    const bool parallel = listed(param_standard_parallel_1) || listed(param_latitude_of_standard_parallel);
+    // Texts that give a latitude of origin short of a pole mean it as the latitude of true scale.
+    const bool parallel = listed(param_standard_parallel_1) || listed(param_latitude_of_standard_parallel) ||
+                          (listed(param_latitude_of_origin) &&
+                           std::abs(angle(param_latitude_of_origin)) < right_angle - pole_tolerance);
     if (variant != 'c' && variant != 'b' && !parallel)
         return origin_form<polar_stereographic>();
     const std::string& latitude = listed(param_standard_parallel_1)               ? param_standard_parallel_1
@@ -298,8 +306,9 @@ std::unique_ptr<map_projection> create_map_projection(const datum_ellipsoid& ell
                                                       const wkt_parameter_list& parameters,
                                                       const unit_of_measure& angle_unit,
                                                       const unit_of_measure& length_unit,
-                                                      const unit_of_measure& scale_unit)
+                                                      const unit_of_measure& scale_unit, bool web_named)
 {
-    return projection_factory(ellipsoid, method, parameters, angle_unit, length_unit, scale_unit).create();
+    return projection_factory(ellipsoid, method, parameters, angle_unit, length_unit, scale_unit, web_named)
+        .create();
 }
 } // namespace Vek::geo2::wkt

@@ -6,9 +6,50 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
+#include <sstream>
 
 namespace Vek::geo2::wkt
 {
+namespace
+{
+// The number of a "+key=value" word of a PROJ string.
+std::optional<double> proj_string_number(const std::string& text, const std::string& key)
+{
+    std::istringstream words(text);
+    const std::string prefix = "+" + key + "=";
+    for (std::string word; words >> word;)
+        if (word.starts_with(prefix))
+        {
+            double x = 0.0;
+            const char* end = word.data() + word.size();
+            const auto [at, fault] = std::from_chars(word.data() + prefix.size(), end, x);
+            if (fault == std::errc() && at == end)
+                return x;
+        }
+    return std::nullopt;
+}
+
+// Whether a projected system says it is the web form of Mercator: by its name, or by a PROJ string
+// that projects on a sphere while the system's own ellipsoid is not one.
+bool names_web_mercator(const wkt_object& projcs, const datum_ellipsoid& ellipsoid)
+{
+    const std::string name = ToLower(projcs.name());
+    const std::array<const std::string*, 3> words = {&proj_pseudo, &proj_web, &proj_auxiliary};
+    if (std::any_of(words.begin(), words.end(),
+                    [&](const std::string* word) { return name.find(*word) != std::string::npos; }))
+        return true;
+    const wkt_object* extension = projcs.child(kw_extension);
+    if (extension == nullptr || extension->value_count() < 2 || ellipsoid.eccentricity == 0.0)
+        return false;
+    const std::string definition = extension->value(1);
+    const std::optional<double> a = proj_string_number(definition, "a");
+    const std::optional<double> b = proj_string_number(definition, "b");
+    return a && b && *a == *b;
+}
+} // namespace
+
 std::unique_ptr<map_projection> wkt_reader::read_projection(const datum_ellipsoid& ellipsoid,
                                                             const unit_of_measure& angle_unit,
                                                             const wkt_object& projcs)
@@ -25,8 +66,9 @@ std::unique_ptr<map_projection> wkt_reader::read_projection(const datum_ellipsoi
         length_unit = unit_of_measure(std::string(), std::string(), authority(), unit_kind::unknown, 1.0);
         read_wkt_unit(*unit, length_unit);
     }
-    std::unique_ptr<map_projection> map =
-        create_projection(ellipsoid, method->name(), parameters, angle_unit, length_unit, unit_of_measure_unity());
+    std::unique_ptr<map_projection> map = create_projection(ellipsoid, method->name(), parameters, angle_unit,
+                                                            length_unit, unit_of_measure_unity(),
+                                                            names_web_mercator(projcs, ellipsoid));
     if (map == nullptr)
         return nullptr;
     if (const wkt_object* named = projcs.child(kw_projection_name))
@@ -42,10 +84,10 @@ std::unique_ptr<map_projection> wkt_reader::create_projection(const datum_ellips
                                                               const wkt_parameter_list& parameters,
                                                               const unit_of_measure& angle_unit,
                                                               const unit_of_measure& length_unit,
-                                                              const unit_of_measure& scale_unit)
+                                                              const unit_of_measure& scale_unit, bool web_named)
 {
     std::unique_ptr<map_projection> map =
-        create_map_projection(ellipsoid, method, parameters, angle_unit, length_unit, scale_unit);
+        create_map_projection(ellipsoid, method, parameters, angle_unit, length_unit, scale_unit, web_named);
     if (map == nullptr)
     {
         append_error("Projection could not be created. ");

@@ -115,7 +115,7 @@ public:
                                                       const wkt_parameter_list& parameters,
                                                       const unit_of_measure& angle_unit,
                                                       const unit_of_measure& length_unit,
-                                                      const unit_of_measure& scale_unit);
+                                                      const unit_of_measure& scale_unit, bool web_named = false);
     static bool is_supported_projection_name(const std::string& name);
 
     // Value lists: each takes one record; unknown names add a warning and give false.
