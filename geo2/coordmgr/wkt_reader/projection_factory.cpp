@@ -1,0 +1,314 @@
+#include "geo2/coordmgr/wkt_reader/projection_factory.h"
+
+#include "core/text/StringFunctions.h"
+#include "geo2/projections/methods/albers_equal_area.h"
+#include "geo2/projections/methods/american_polyconic.h"
+#include "geo2/projections/methods/cassini_soldner.h"
+#include "geo2/projections/methods/equidistant_cylindrical.h"
+#include "geo2/projections/methods/hotine_oblique_mercator.h"
+#include "geo2/projections/methods/lambert_azimuthal_equal_area.h"
+#include "geo2/projections/methods/lambert_conic_conformal.h"
+#include "geo2/projections/methods/mercator.h"
+#include "geo2/projections/methods/new_zealand_map_grid.h"
+#include "geo2/projections/methods/stereographic.h"
+#include "geo2/projections/methods/tangent_plane.h"
+#include "geo2/projections/methods/transverse_mercator.h"
+#include "geo2/wkt/wkt_keywords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+namespace Vek::geo2::wkt
+{
+namespace
+{
+constexpr double right_angle = std::numbers::pi / 2.0;
+// A latitude of origin written as 90 degrees in any angle unit, rounding included.
+constexpr double pole_tolerance = 1e-9;
+
+class projection_factory
+{
+public:
+    projection_factory(const datum_ellipsoid& shape_value, const std::string& method,
+                       const wkt_parameter_list& list_value, const unit_of_measure& angle,
+                       const unit_of_measure& length, const unit_of_measure& scale, bool web_named_value)
+        : shape(shape_value), list(list_value), angle_unit(angle), length_unit(length), scale_unit(scale),
+          name(ToLower(method)), web_named(web_named_value)
+    {
+        std::replace(name.begin(), name.end(), '_', ' ');
+        variant = variant_letter();
+    }
+
+    std::unique_ptr<map_projection> create() const;
+
+private:
+    bool has(const std::string& word) const { return name.find(word) != std::string::npos; }
+    bool has_any(std::initializer_list<const std::string*> words) const
+    {
+        return std::any_of(words.begin(), words.end(), [&](const std::string* w) { return has(*w); });
+    }
+    bool listed(const std::string& parameter) const { return list.contains(parameter); }
+
+    // The first "c", "b" or "a" after the word "variant".
+    char variant_letter() const
+    {
+        const size_t at = name.find(proj_variant);
+        if (at == std::string::npos)
+            return 0;
+        const size_t letter = name.find_first_of("cba", at + proj_variant.size());
+        return letter == std::string::npos ? 0 : name[letter];
+    }
+
+    double in_unit(const std::string& parameter, const unit_of_measure& fallback, double absent) const
+    {
+        const auto found = list.find(parameter);
+        if (found == list.end())
+            return absent;
+        const double x = found->number();
+        if (unit_is_valid(found->unit))
+            return x * found->unit.factor;
+        if (unit_is_valid(fallback))
+            return x * fallback.factor;
+        return x;
+    }
+    double angle(const std::string& parameter) const { return in_unit(parameter, angle_unit, 0.0); }
+    double length(const std::string& parameter) const { return in_unit(parameter, length_unit, 0.0); }
+    double k() const { return in_unit(param_scale_factor, scale_unit, 1.0); }
+    point2 origin() const { return {angle(param_central_meridian), angle(param_latitude_of_origin)}; }
+    point2 centre() const { return {angle(param_longitude_of_center), angle(param_latitude_of_center)}; }
+    // Lambert azimuthal and Albers texts of some producers place the origin by its centre.
+    point2 centre_or_origin() const { return listed(param_longitude_of_center) ? centre() : origin(); }
+    point2 false_origin() const { return {length(param_false_easting), length(param_false_northing)}; }
+
+    template <class T> std::unique_ptr<map_projection> origin_form() const
+    {
+        return std::make_unique<T>(shape, origin(), false_origin(), k());
+    }
+    template <class T> std::unique_ptr<map_projection> two_parallel_form() const
+    {
+        return std::make_unique<T>(shape, origin(), false_origin(), k(), angle(param_standard_parallel_1),
+                                   angle(param_standard_parallel_2));
+    }
+
+    std::unique_ptr<map_projection> hotine(char form) const;
+    std::unique_ptr<map_projection> mercator_a() const;
+    std::unique_ptr<map_projection> mercator_b() const;
+    std::unique_ptr<map_projection> mercator_c() const;
+    std::unique_ptr<map_projection> mercator_family() const;
+    std::unique_ptr<map_projection> lambert_1sp() const;
+    std::unique_ptr<map_projection> lambert_2sp() const;
+    std::unique_ptr<map_projection> lambert_family() const;
+    std::unique_ptr<map_projection> polar_stereographic_form() const;
+    std::unique_ptr<map_projection> equidistant() const;
+    std::unique_ptr<map_projection> equidistant_spherical() const;
+
+    const datum_ellipsoid& shape;
+    const wkt_parameter_list& list;
+    const unit_of_measure& angle_unit;
+    const unit_of_measure& length_unit;
+    const unit_of_measure& scale_unit;
+    std::string name;
+    bool web_named;
+    char variant = 0;
+};
+
+// Form 'a' variant A, 'b' variant B, 's' the Swiss form: variant B with the initial line due east.
+std::unique_ptr<map_projection> projection_factory::hotine(char form) const
+{
+    if (form == 's')
+        return std::make_unique<hotine_oblique_mercator>(shape, centre(), length(param_false_easting),
+                                                         length(param_false_northing), k(), right_angle,
+                                                         right_angle);
+    const double azimuth = angle(param_azimuth);
+    if (form == 'a')
+    {
+        const double grid_angle = listed(param_rectified_grid_angle) ? angle(param_rectified_grid_angle) : azimuth;
+        return std::make_unique<hotine_oblique_mercator>(shape, centre(), false_origin(), k(), azimuth, grid_angle);
+    }
+    return std::make_unique<hotine_oblique_mercator>(shape, centre(), length(param_false_easting),
+                                                     length(param_false_northing), k(), azimuth,
+                                                     angle(param_rectified_grid_angle));
+}
+
+std::unique_ptr<map_projection> projection_factory::mercator_a() const
+{
+    return origin_form<mercator>();
+}
+
+std::unique_ptr<map_projection> projection_factory::mercator_b() const
+{
+    return std::make_unique<mercator>(shape, angle(param_central_meridian), angle(param_standard_parallel_1),
+                                      false_origin());
+}
+
+std::unique_ptr<map_projection> projection_factory::mercator_c() const
+{
+    const std::string& latitude =
+        listed(param_latitude_of_false_origin) ? param_latitude_of_false_origin : param_latitude_of_origin;
+    return std::make_unique<mercator>(shape, point2{angle(param_central_meridian), angle(latitude)},
+                                      angle(param_standard_parallel_1), false_origin());
+}
+
+std::unique_ptr<map_projection> projection_factory::mercator_family() const
+{
+    if (has(proj_hotine))
+    {
+        if (variant == 'c')
+            return hotine('s');
+        return hotine(has(proj_center) || variant == 'b' ? 'b' : 'a');
+    }
+    if (has(proj_oblique))
+        return hotine('b');
+    if (has_any({&proj_pseudo, &proj_web, &proj_auxiliary, &proj_spherical}))
+        return origin_form<pseudo_mercator>();
+    if (has(proj_transverse))
+    {
+        if (has(proj_south) && has(proj_orientated))
+            return origin_form<transverse_mercator_south>();
+        return origin_form<transverse_mercator>();
+    }
+    if (has(proj_1sp) || variant == 'a')
+    {
+        // Web Mercator texts name the method Mercator_1SP with no latitude of origin and no offsets, but so
+        // do ordinary world Mercator texts: only the system's own words or a sphere tell them apart.
+        const bool plain = angle(param_central_meridian) == 0.0 && length(param_false_easting) == 0.0 &&
+                           length(param_false_northing) == 0.0;
+        if (!listed(param_latitude_of_origin) && plain && (web_named || shape.eccentricity == 0.0))
+            return origin_form<pseudo_mercator>();
+        return mercator_a();
+    }
+    if (has(proj_2sp) || variant == 'b')
+        return listed(param_latitude_of_false_origin) ? mercator_c() : mercator_b();
+    if (variant == 'c' || listed(param_latitude_of_false_origin))
+        return mercator_c();
+    return listed(param_standard_parallel_1) ? mercator_b() : mercator_a();
+}
+
+std::unique_ptr<map_projection> projection_factory::lambert_1sp() const
+{
+    if (has(proj_west))
+        return origin_form<lambert_conic_conformal_1sp_west>();
+    return origin_form<lambert_conic_conformal_1sp>();
+}
+
+std::unique_ptr<map_projection> projection_factory::lambert_2sp() const
+{
+    if (has(proj_belgium))
+        return two_parallel_form<lambert_conic_conformal_2sp_belgium>();
+    if (has(proj_michigan))
+        return two_parallel_form<lambert_conic_conformal_2sp_michigan>();
+    return two_parallel_form<lambert_conic_conformal_2sp>();
+}
+
+std::unique_ptr<map_projection> projection_factory::lambert_family() const
+{
+    static const std::string one = "one";
+    static const std::string two = "two";
+    if (has(proj_1sp) || has(one))
+        return lambert_1sp();
+    if (has(proj_2sp) || has(two))
+        return lambert_2sp();
+    if (has(proj_azimuthal))
+        return std::make_unique<lambert_azimuthal_equal_area>(shape, centre_or_origin(), false_origin(), k());
+    if (has(proj_conformal) && has(proj_conic))
+        return listed(param_standard_parallel_1) && listed(param_standard_parallel_2) ? lambert_2sp()
+                                                                                      : lambert_1sp();
+    return nullptr;
+}
+
+std::unique_ptr<map_projection> projection_factory::polar_stereographic_form() const
+{
+    // Texts that give a latitude of origin short of a pole mean it as the latitude of true scale.
+    const bool parallel = listed(param_standard_parallel_1) || listed(param_latitude_of_standard_parallel) ||
+                          (listed(param_latitude_of_origin) &&
+                           std::abs(angle(param_latitude_of_origin)) < right_angle - pole_tolerance);
+    if (variant != 'c' && variant != 'b' && !parallel)
+        return origin_form<polar_stereographic>();
+    const std::string& latitude = listed(param_standard_parallel_1)               ? param_standard_parallel_1
+                                  : listed(param_latitude_of_standard_parallel) ? param_latitude_of_standard_parallel
+                                                                                  : param_latitude_of_origin;
+    return std::make_unique<polar_stereographic>(shape, angle(param_central_meridian), angle(latitude),
+                                                 false_origin(), variant == 'c' ? 3 : 2);
+}
+
+std::unique_ptr<map_projection> projection_factory::equidistant() const
+{
+    if (listed(param_standard_parallel_1))
+        return std::make_unique<equidistant_cylindrical>(shape, angle(param_central_meridian),
+                                                         angle(param_standard_parallel_1), false_origin());
+    return std::make_unique<equidistant_cylindrical>(shape, origin(), false_origin(), 1.0);
+}
+
+std::unique_ptr<map_projection> projection_factory::equidistant_spherical() const
+{
+    const datum_ellipsoid on = listed(param_radius_of_auxiliary_sphere)
+                                   ? datum_ellipsoid(proj_spherical, length(param_radius_of_auxiliary_sphere), 0.0)
+                                   : shape;
+    if (listed(param_standard_parallel_1))
+        return std::make_unique<equidistant_cylindrical_spherical>(on, origin(), angle(param_standard_parallel_1),
+                                                                   false_origin(), k());
+    return std::make_unique<equidistant_cylindrical_spherical>(on, origin(), false_origin(), k());
+}
+
+std::unique_ptr<map_projection> projection_factory::create() const
+{
+    static const std::string laea = "laea";
+    static const std::string equirectangular = "equirectangular";
+    static const std::string google = "google";
+    static const std::string openstreetmap = "openstreetmap";
+    static const std::string popular = "popular";
+    static const std::string visualization = "visualization";
+
+    if (has(proj_mercator))
+        return mercator_family();
+    if (has(proj_british_national_grid))
+        return origin_form<transverse_mercator>();
+    if (has(proj_lambert))
+        return lambert_family();
+    if (name == laea)
+        return std::make_unique<lambert_azimuthal_equal_area>(shape, centre_or_origin(), false_origin(), k());
+    if (has(proj_albers))
+        return std::make_unique<albers_equal_area>(shape, centre_or_origin(), false_origin(), k(),
+                                                   angle(param_standard_parallel_1),
+                                                   angle(param_standard_parallel_2));
+    if (has(proj_stereographic))
+    {
+        if (has(proj_polar) || (has(proj_pole) && (has(proj_north) || has(proj_south))))
+            return polar_stereographic_form();
+        return origin_form<stereographic>();
+    }
+    if (has(proj_new_zealand))
+        return origin_form<new_zealand_map_grid>();
+    if (has(proj_swiss) && has(proj_oblique))
+        return hotine('s');
+    if ((has(proj_equidistant) && has(proj_cylindrical)) || has(equirectangular))
+        return has(proj_spherical) ? equidistant_spherical() : equidistant();
+    if (has(proj_cassini))
+        return origin_form<cassini_soldner>();
+    if (has(proj_polyconic))
+        return origin_form<american_polyconic>();
+    if (has(proj_carree))
+        return std::make_unique<plate_carree>(shape);
+    if (has(proj_tangent))
+        return std::make_unique<tangent_plane>(shape, origin(), false_origin(), k(), length(param_vertical_offset),
+                                               angle(param_rectified_grid_angle));
+    if (has(proj_gauss) && (has(proj_kruger) || has(proj_boaga)))
+        return origin_form<transverse_mercator>();
+    if (has_any({&google, &openstreetmap, &popular, &visualization}))
+        return origin_form<pseudo_mercator>();
+    return nullptr;
+}
+} // namespace
+
+std::unique_ptr<map_projection> create_map_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
+                                                      const wkt_parameter_list& parameters,
+                                                      const unit_of_measure& angle_unit,
+                                                      const unit_of_measure& length_unit,
+                                                      const unit_of_measure& scale_unit, bool web_named)
+{
+    return projection_factory(ellipsoid, method, parameters, angle_unit, length_unit, scale_unit, web_named)
+        .create();
+}
+} // namespace Vek::geo2::wkt

@@ -1,0 +1,22 @@
+// Turns a projection method name as WKT producers write it, with the method's parameter list, into one
+// of the geo2 map projections: the name is recognised by the words it contains, not looked up.
+#pragma once
+
+#include "geo2/coordmgr/wkt_reader/wkt_parameter_list.h"
+#include "geo2/projections/base/map_projection.h"
+
+#include <memory>
+#include <string>
+
+namespace Vek::geo2::wkt
+{
+// Null when the name is not recognised; parameters that are missing read as 0 (1 for the scale factor).
+// The units stand in for parameters that carry no valid unit of their own. A Mercator_1SP on the equator
+// with no offsets is the web form only when the text around the method says so (web_named) or the
+// ellipsoid is a sphere; the same parameters also describe the ordinary Mercator on WGS 84.
+std::unique_ptr<map_projection> create_map_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
+                                                      const wkt_parameter_list& parameters,
+                                                      const unit_of_measure& angle_unit,
+                                                      const unit_of_measure& length_unit,
+                                                      const unit_of_measure& scale_unit, bool web_named = false);
+} // namespace Vek::geo2::wkt

@@ -1,0 +1,147 @@
+// Turns a parsed WKT set-up into the geodetic definitions of a coordinate manager: datums from geographic
+// systems, the projection from a projected system, the engineering grid of a local survey system, with
+// the element readers the set-up's parts are read by. Failures append a message to the error text.
+#pragma once
+
+#include "geo2/coordmgr/manager/coordinate_manager.h"
+#include "geo2/coordmgr/manager/transform_manager.h"
+#include "geo2/coordmgr/wkt_reader/wkt_parameter_list.h"
+#include "geo2/items/areas/area_of_use.h"
+#include "geo2/projections/methods/local_grids.h"
+#include "geo2/wkt/wkt_object.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vek::geo2::wkt
+{
+// What a METADATA element says of a set-up.
+struct item_metadata
+{
+    std::string name;
+    std::string source;
+    int32_t code = 0;
+    std::string timestamp;
+    area_of_use_degrees area;
+    double version = 2.0;
+    double epoch = 0.0;
+    std::string comment;
+};
+
+// The values of a Helmert parameter list.
+struct matrix_values
+{
+    std::array<double, 3> translations{};
+    unit_of_measure length_unit = unit_of_measure_meter();
+    std::array<double, 3> rotations{};
+    unit_of_measure angle_unit = unit_of_measure_arcsecond();
+    std::array<double, 3> pivot{};
+    double scale = 0.0;
+    unit_of_measure scale_unit = unit_of_measure_part_per_million();
+    // 0 none, 1 translations, 2 rotations or scale, 3 pivot; only ever raised.
+    int32_t level = 0;
+    // 0 "affine_zyx", 1 "helmert_ra", 2 "variant_rc".
+    int32_t variant = 0;
+};
+
+// The rates and epochs of a time-dependent Helmert parameter list.
+struct matrix_rates
+{
+    std::array<double, 3> translation_rates{};
+    unit_of_measure length_rate_unit = unit_of_measure_meter();
+    std::array<double, 3> rotation_rates{};
+    unit_of_measure angle_rate_unit = unit_of_measure_arcsecond();
+    double scale_rate = 0.0;
+    unit_of_measure scale_rate_unit = unit_of_measure_part_per_million();
+    double t_0 = 0.0;
+    double t_trans = 0.0;
+};
+
+// The terms of a polynomial parameter list; A and B hold dim² coefficients, A[dim·i + j] that of u^i v^j.
+struct polynomial_values
+{
+    std::array<double, 3> offsets{};
+    unit_of_measure offset_unit = unit_of_measure_meter();
+    int32_t dim = 0;
+    std::vector<double> a;
+    std::vector<double> b;
+    double source_factor = 1.0;
+    double target_factor = 1.0;
+};
+
+// The largest polynomial degree a text may ask for: dim² coefficients are allocated from the text.
+inline constexpr int32_t max_polynomial_dim = 64;
+
+class wkt_reader
+{
+public:
+    wkt_reader() = default;
+
+    std::string error;
+    item_metadata metadata;
+
+    // Set-ups: the container of a parsed text's top-level elements.
+    bool read_crs(const wkt_object& tree, coordinate_manager& manager, bool build);
+    bool read_crs_text(const std::string& text, coordinate_manager& manager, bool build);
+    bool add_crs(const wkt_object& tree, transform_manager& managers, bool build);
+    bool add_crs_text(const std::string& text, transform_manager& managers, bool build);
+    bool read_metadata(const wkt_object& tree, item_metadata& record);
+    bool read_metadata_text(const std::string& text, item_metadata& record);
+
+    // Coordinate reference systems.
+    bool read_geographic_cs(const wkt_object& node, geodetic_datum& datum, unit_of_measure& angular_unit);
+    bool read_geographic_crs(const wkt_object& node, std::string& datum_name, unit_of_measure& angular_unit,
+                             coordinate_manager& manager);
+    bool read_projected_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager);
+    bool read_compound_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager);
+    bool read_local_survey_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager);
+    bool read_geographic_crs_text(const std::string& text, std::string& datum_name, coordinate_manager& manager);
+    bool read_projected_crs_text(const std::string& text, std::string& datum_name, coordinate_manager& manager);
+    bool read_compound_crs_text(const std::string& text, std::string& datum_name, coordinate_manager& manager);
+
+    // Datum-level elements; nothing is registered.
+    bool read_datum(const wkt_object& node, geodetic_datum& datum);
+    bool read_spheroid(const wkt_object& node, datum_ellipsoid& ellipsoid);
+    bool read_prime_meridian(const wkt_object& node, datum_meridian& meridian, const unit_of_measure& angular_unit);
+    bool read_engineering_grid(const wkt_object& node, engineering_grid& grid);
+
+    // Projections.
+    std::unique_ptr<map_projection> read_projection(const datum_ellipsoid& ellipsoid, const unit_of_measure& angle_unit,
+                                                    const wkt_object& projcs);
+    std::unique_ptr<map_projection> create_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
+                                                      const wkt_parameter_list& parameters,
+                                                      const unit_of_measure& angle_unit,
+                                                      const unit_of_measure& length_unit,
+                                                      const unit_of_measure& scale_unit, bool web_named = false);
+    static bool is_supported_projection_name(const std::string& name);
+
+    // Value lists: each takes one record; unknown names add a warning and give false.
+    bool read_matrix_value(const wkt_parameter& record, matrix_values& values);
+    bool read_matrix_rate(const wkt_parameter& record, matrix_rates& rates);
+    bool read_poly_value(const wkt_parameter& record, polynomial_values& values);
+    bool read_poly_coefficient(const wkt_parameter& record, int32_t dim, std::vector<double>& vector);
+
+    // Definitions found by authority among WKT texts.
+    bool find_authorized_definition(const std::string& keyword, const std::string& authority_name, int32_t code,
+                                    const std::vector<std::string>& texts, wkt_object& out);
+    bool read_authorized_spheroid(const std::vector<std::string>& texts, const std::string& authority_name,
+                                  int32_t code, datum_ellipsoid& ellipsoid);
+    bool read_authorized_prime_meridian(const std::vector<std::string>& texts, const std::string& authority_name,
+                                        int32_t code, datum_meridian& meridian);
+
+    // Node utilities.
+    bool append_error(const std::string& text);
+    bool read_child_authority(const wkt_object& node, authority& value);
+    void read_item_authority(const wkt_object& node, authorized_item& holder);
+    void read_datum_authority(const wkt_object& node, datum_item& datum);
+    bool read_geogcs_name(const wkt_object& node, named_item& item);
+    bool read_node_name(const wkt_object& node, std::string& name);
+    bool read_item_unit(const wkt_object& node, unit_item& item);
+    bool read_item_area(const wkt_object& node, area_item& item);
+    // The PARAMETER list, or false with a message when a number it needs does not read.
+    bool read_parameters(const wkt_object& node, wkt_parameter_list& list);
+};
+} // namespace Vek::geo2::wkt
