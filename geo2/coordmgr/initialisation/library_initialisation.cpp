@@ -1,7 +1,7 @@
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 
 #include "core/encoding/utf_conversion.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/items/bases/geo_error.h"
 #include "geo2/items/settings/geodetic_settings.h"
 #include "platform/win32/KnownFolders.h"

@@ -2,7 +2,7 @@
 // and without a settings file; the search for a geoid file through what start-up set; shut-down and a
 // second start-up.
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/items/settings/geodetic_settings.h"
 #include "platform/win32/Registry.h"
 #include "testsupport/Environment.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "geo2/grids/grid_loader.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <filesystem>
 #include <memory>
