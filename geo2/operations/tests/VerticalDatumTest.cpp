@@ -17,11 +17,12 @@ position_item ellipsoidal(double h)
     return position_item("WGS 84", wgs, coordinate_type::projected_metres, {500000, 6000000, h});
 }
 
+// Each offset is the height of its surface: a height above it loses the offset.
 TEST(VerticalDatumTest, TwoOffsetsAddUpForwardAndSubtractInReverse)
 {
     vertical_datum msl("MSL");
-    ASSERT_NE(msl.add_fixed_offset(-40.0, "WGS 84", wgs), nullptr);
-    ASSERT_NE(msl.add_fixed_offset(0.5, "WGS 84", wgs), nullptr);
+    ASSERT_NE(msl.add_fixed_offset(40.0, "WGS 84", wgs), nullptr);
+    ASSERT_NE(msl.add_fixed_offset(-0.5, "WGS 84", wgs), nullptr);
     auto op = msl.create_operation();
     op->set_index(wgs);
     const position_item& height = op->forward(ellipsoidal(100.0));
@@ -45,8 +46,8 @@ TEST(VerticalDatumTest, TwoOffsetsAddUpForwardAndSubtractInReverse)
 TEST(VerticalDatumTest, OperationOutlivesDeletedAndReassignedModels)
 {
     auto datum = std::make_unique<vertical_datum>("MSL");
-    datum->add_fixed_offset(-40.0, "WGS 84", wgs);
-    datum->add_fixed_offset(0.5, "WGS 84", wgs);
+    datum->add_fixed_offset(40.0, "WGS 84", wgs);
+    datum->add_fixed_offset(-0.5, "WGS 84", wgs);
     auto op = datum->create_operation();
     op->set_index(wgs);
     datum->delete_models();
@@ -57,8 +58,8 @@ TEST(VerticalDatumTest, OperationOutlivesDeletedAndReassignedModels)
     vertical_datum owner("MSL");
     const auto& owned = owner.rebuild_operation();
     owned->set_index(wgs);
-    vertical_model* first = owner.add_fixed_offset(-40.0, "WGS 84", wgs);
-    owner.add_fixed_offset(0.5, "WGS 84", wgs);
+    vertical_model* first = owner.add_fixed_offset(40.0, "WGS 84", wgs);
+    owner.add_fixed_offset(-0.5, "WGS 84", wgs);
     EXPECT_DOUBLE_EQ(owned->forward(ellipsoidal(10.0)).coordinate[2], -29.5) << "added models reach it";
     owner.remove_model(first);
     EXPECT_DOUBLE_EQ(owned->forward(ellipsoidal(20.0)).coordinate[2], 20.5) << "a removed model leaves it";
