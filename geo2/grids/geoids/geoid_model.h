@@ -43,6 +43,8 @@ public:
     int32_t code() const { return held ? held->code() : -1; }
     bool has_file() const { return held && !held->file_name().empty(); }
     std::string file_name() const { return held ? held->file_name() : std::string(); }
+    int32_t model_code() const override { return code(); }
+    std::string model_file_name() const override { return file_name(); }
     // The geoid's name when it has one, else the geodetic datum's.
     std::string model_name() const;
 

@@ -4,6 +4,7 @@
 #include "geo2/grids/definitions/shift_tin.h"
 #include "geo2/grids/geoids/geoid_model.h"
 #include "geo2/grids/geoids/geoid_registry.h"
+#include "geo2/grids/geoids/vertical_datum_geoids.h"
 #include "geo2/grids/tests/grid_test_support.h"
 #include "geo2/items/settings/geodetic_settings.h"
 
@@ -241,6 +242,42 @@ TEST(geoid_model, egm96_heights_agree_with_vgridshift_both_ways)
     ASSERT_NE(op, nullptr);
     grid_tests::expect_like_cct(*op, 0x112, "+proj=vgridshift +grids=" + (proj_data / "egm96_15.gtx").string(),
                                 grid_tests::world_points);
+}
+TEST(vertical_datum_geoids, equal_geoid_models_are_held_once_and_found_by_code_or_tin_file)
+{
+    const grid_model_parameters grid({{id_t::code, "7"}, {id_t::interpolation, "bilinear"}, {id_t::file_name, "g.gtx"}});
+    const grid_model_parameters tin({{id_t::code, "8"}, {id_t::file_format, "vgf"}, {id_t::file_name, "m.vgfvom"}});
+    vertical_datum msl("MSL");
+    vertical_model* first = add_geoid_model(msl, grid, "WGS 84", 4, vertical_model_kind::geoid_model);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(add_geoid_model(msl, grid, "WGS 84", 4, vertical_model_kind::geoid_model), nullptr);
+    EXPECT_EQ(add_geoid_model(msl, grid_model_parameters(), "WGS 84", 4, 1), nullptr) << "no geoid";
+    vertical_model* height = add_geoid_model(msl, grid, "WGS 84", 4, vertical_model_kind::geoid_height_model);
+    ASSERT_NE(height, nullptr) << "another kind is another model";
+    EXPECT_EQ(height->model_type(), vertical_model_kind::geoid_height_model);
+    const auto tin_geoid = create_geoid(tin);
+    vertical_model* by_tin = add_geoid_model(msl, tin_geoid.get(), "WGS 84", 4, vertical_model_kind::geoid_model);
+    ASSERT_NE(by_tin, nullptr);
+
+    EXPECT_EQ(find_geoid_model(msl, static_cast<const geoid_model*>(first)->held_geoid(), "WGS 84", 4), first);
+    EXPECT_EQ(find_geoid_model(msl, tin_geoid.get(), "WGS 84", 4), by_tin);
+    EXPECT_EQ(find_geoid_model(msl, tin_geoid.get(), "ED50", 5), nullptr);
+
+    struct row
+    {
+        const char* label;
+        int32_t code;
+        const char* file;
+        const char* datum;
+        int32_t index;
+        const vertical_model* found;
+    };
+    for (const row& r : {row{"grid by code", 7, "other.gtx", "WGS 84", 4, first},
+                         row{"tin by file, any code", -5, "m.vgfvom", "WGS 84", 4, by_tin},
+                         row{"tin code alone", 8, "", "WGS 84", 4, nullptr},
+                         row{"other index", 7, "", "WGS 84", 5, nullptr},
+                         row{"other name", 7, "", "ED50", 4, nullptr}})
+        EXPECT_EQ(msl.find_model(r.code, r.file, r.datum, r.index), r.found) << r.label;
 }
 } // namespace
 } // namespace Vek::geo2

@@ -1,5 +1,6 @@
 #include "geo2/operations/datums/vertical_datum.h"
 
+#include "geo2/items/models/grid_model_codes.h"
 #include "geo2/operations/datums/vertical_datum_operation.h"
 
 #include <algorithm>
@@ -133,6 +134,19 @@ vertical_model* vertical_datum::find_equal_model(const vertical_model& model) co
     const auto found =
         std::find_if(held.begin(), held.end(), [&](const auto& m) { return m->equals(model); });
     return found == held.end() ? nullptr : found->get();
+}
+
+vertical_model* vertical_datum::find_model(int32_t code, const std::string& file_name,
+                                           const std::string& datum_name, int32_t datum_index) const
+{
+    for (const auto& model : held)
+    {
+        const std::string file = model->model_file_name();
+        const bool same_model = is_tin_model_file(file) ? file == file_name : model->model_code() == code;
+        if (same_model && model->geodetic_datum_index == datum_index && model->geodetic_datum_name == datum_name)
+            return model.get();
+    }
+    return nullptr;
 }
 
 vertical_model* vertical_datum::find_fixed_offset(double offset_metres, const std::string& datum_name,
