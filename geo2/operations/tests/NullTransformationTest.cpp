@@ -1,5 +1,6 @@
 // The null transformation with its identity and operation, and the small value operations the WKT
 // reader relies on: method authorities, method units, authorities and unit assignment.
+#include "geo2/operations/datums/vertical_datum.h"
 #include "geo2/operations/transformations/null_transformation.h"
 
 #include <gtest/gtest.h>
@@ -71,5 +72,10 @@ TEST(NullTransformationTest, UnitsRenamedWithoutAFactorKeepTheirFactor)
     EXPECT_EQ(angle.kind, unit_kind::angle) << "a unit of unknown kind keeps the known one";
     EXPECT_EQ(unit_of_measure_part_per_million().authority, authority("EPSG", 9202));
     EXPECT_EQ(datum_ellipsoid_wgs_84().authority, authority("EPSG", 7030));
+
+    vertical_datum datum("MSL");
+    datum.set_name("LAT");
+    EXPECT_EQ(datum.identity.name, "LAT");
+    EXPECT_EQ(datum.name, "MSL") << "the item's own name stays";
 }
 } // namespace
