@@ -6,11 +6,13 @@
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDefList.h"
 #include "driver/DecoderTypes.h"
+#include "driver/DriverLog.h"
 #include "driver/PacketizedOptions.h"
 #include "driver/QuantityTags.h"
 #include "driverfw/logging/LogFolder.h"
 #include "platform/win32/Registry.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -68,12 +70,13 @@ CDrvVEKCounted::CDrvVEKCounted(const sDrvOptions& options)
     m_bSettingsRead = false;
     m_nLogLevel = 0;
     ReadRegistrySettings();
-    if (!IsPacketized())
-    {
-        const std::string path =
-            Vek::logging::LogFilesFolder(m_ProjectSettings) + std::string(programName) + ".log";
-        VLog::Configure(m_nLogLevel, 5, 2, path.c_str(), false, 3, true, true);
-    }
+    if (m_Options.LogLevel >= 0)
+        m_nLogLevel = m_Options.LogLevel;
+    // A packetized decoder's log opens at INIT under the system's name; until then errors still show.
+    const std::string path =
+        IsPacketized() ? std::string()
+                       : Vek::logging::LogFilesFolder(m_ProjectSettings) + std::string(programName) + ".log";
+    Vek::driver::ConfigureDriverLog(m_nLogLevel, path);
 }
 
 CDrvVEKCounted::~CDrvVEKCounted()
@@ -227,10 +230,15 @@ void CDrvVEKCounted::SetUpPacketizedDecoder()
 
     // The old decoder may log until it is gone, so the old logger outlives it.
     auto logger = std::make_unique<ValdoLogger>();
-    CString name;
-    name.Format("%s - %s", static_cast<const char*>(GetProgramFileName(false)), m_SysDef.name);
+    CString name = GetProgramFileName(false);
+    if (m_SysDef.name[0] != '\0')
+        name.Format("%s - %s", static_cast<const char*>(GetProgramFileName(false)), m_SysDef.name);
     // The system's name comes from the settings: it names a file in the log folder and no other.
-    logger->OpenLogFile(std::string(ToValidFileName(name, true, ' ')), m_pRegistry.get(), false, 5);
+    const std::string base(ToValidFileName(name, true, ' '));
+    Vek::driver::PrepareLogFile(Vek::logging::LogFilesFolder(m_ProjectSettings) + base + ".log");
+    logger->OpenLogFile(base, m_pRegistry.get(), false, Vek::driver::DriverLogFlags());
+    if (m_Options.LogLevel >= 0)
+        VLog::SetLevel(std::max(m_Options.LogLevel, 1));
     std::unique_ptr<CountedDecoder> decoder =
         MakeCountedDecoder(type, m_Options.Options, logger.get(), m_DecoderRecord);
     m_pCountedDecoder = std::move(decoder);

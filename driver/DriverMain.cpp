@@ -1,14 +1,45 @@
 #include "driver/DriverMain.h"
 
 #include "driver/CDrvVEKCounted.h"
+#include "driver/DecodableKeywords.h"
 #include "driver/DrvOptions.h"
 
 #include "classicgeo/shifts/ShiftGridFiles.h"
+#include "core/system/StandardOptions.h"
 #include "decoders/C3RdPartyTimeTagDecoder.h"
 #include "driverfw/base/TimeMessage.h"
 #include "driverfw/project/GeodeticFolders.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
+#include <string>
+
+namespace
+{
+constexpr const char* kProgram = "vek_sensor_driver";
+
+std::string Usage()
+{
+    return std::string(
+               "usage: vek_sensor_driver KEYWORD [SWITCH...] [NUMBER] [--log-level LEVEL]\n"
+               "  The driver of one sensor: started by vek_controller (or the acquisition program), which\n"
+               "  names its command channel in the environment variable Prefix, fills its settings and\n"
+               "  sends its commands; it is not started by hand.\n"
+               "  KEYWORD, in any letter case, one of the sensors this build decodes:\n") +
+           Vek::driver::DecodableKeywordList("    ") +
+           "  SWITCH: PPS, NOCS, ACTIVE, GPS_ONLY, NO_INTERPOL, SS3D. NUMBER: the sensor's number option.\n"
+           "  --log-level LEVEL: 0 or 1 errors only, 2 also information and warnings, 3 or 4 also "
+           "debugging,\n"
+           "  instead of the settings store's value. Errors always reach standard error; the log file is\n"
+           "  <log folder>/vek_sensor_driver.log, the previous run's kept as vek_sensor_driver.log.1.\n"
+           "  Exit codes: 0 ended by the EXIT command, 1 a failure, 2 a bad command line or no command "
+           "channel,\n"
+           "  128+N ended by signal N.\n";
+}
+} // namespace
 
 namespace Vek::driver
 {
@@ -20,12 +51,41 @@ void InstallGeodesy()
 
 int RunDriverProcess(int argc, const char* const* argv)
 {
+    if (Vek::cli::AnswersStandardOptions(argc, argv, kProgram, Usage()))
+        return 0;
+    if (const std::string error = CommandLineError(argc, argv); !error.empty())
+    {
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), Usage().c_str());
+        return 2;
+    }
+    const char* channel = std::getenv("Prefix");
+    if (channel == nullptr || *channel == '\0')
+    {
+        std::fprintf(stderr,
+                     "%s: no command channel: the driver is started by vek_controller, which sets "
+                     "Prefix (see --help)\n",
+                     kProgram);
+        return 2;
+    }
+    // Ctrl-C at a terminal reaches the whole process group: the controller takes it and sends EXIT, so
+    // that the driver ends through its command and removes its named objects.
+    std::signal(SIGINT, SIG_IGN);
     const sDrvOptions options = ParseCommandLine(argc, argv);
     InstallGeodesy();
     Vek::driverfw::SetTimeMessageDecoderFactory(C3RdPartyTimeTagDecoder::Make);
-    auto driver = std::make_unique<CDrvVEKCounted>(options);
-    driver->Run();
-    driver.reset();
+    // A channel the driver cannot use (objects another user holds, a damaged buffer) ends it with the
+    // reason instead of a crash report.
+    try
+    {
+        auto driver = std::make_unique<CDrvVEKCounted>(options);
+        driver->Run();
+        driver.reset();
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+        return 1;
+    }
     return 0;
 }
 } // namespace Vek::driver

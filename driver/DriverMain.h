@@ -10,6 +10,7 @@ namespace Vek::driver
 // once when used. The header upgrade keeps the database's own.
 void InstallGeodesy();
 
-// Returns 0 once the command loop has handled CMD_EXIT; a crash ends the process with its signal.
+// Returns 0 once the command loop has handled CMD_EXIT, 2 for a command line it refuses or without a
+// command channel, 1 when the channel cannot be used; a crash ends the process with its signal.
 int RunDriverProcess(int argc, const char* const* argv);
 } // namespace Vek::driver

@@ -1,18 +1,70 @@
 #include "driver/DrvOptions.h"
 
+#include "driver/DecodableKeywords.h"
 #include "driver/DecoderTypes.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <string_view>
+
+namespace
+{
+constexpr std::string_view kLogLevelOption = "--log-level";
+constexpr std::string_view kSwitches[] = {"PPS", "NOCS", "ACTIVE", "GPS_ONLY", "NO_INTERPOL", "SS3D"};
+
+bool IsWholeNumber(std::string_view text, long long& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool IsSwitch(std::string word)
+{
+    for (char& c : word)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string_view name : kSwitches)
+        if (word == name)
+            return true;
+    return false;
+}
+} // namespace
 
 namespace Vek::driver
 {
+std::string CommandLineError(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view word = argv[i] ? argv[i] : "";
+        long long number = 0;
+        if (word == kLogLevelOption)
+        {
+            if (i + 1 >= argc || !IsWholeNumber(argv[i + 1], number) || number < 0 || number > 4)
+                return "--log-level needs a level from 0 (errors only) to 4 (everything)";
+            ++i;
+            continue;
+        }
+        if (IsWholeNumber(word, number) || IsSwitch(std::string(word)))
+            continue;
+        std::string why;
+        if (!FindDecodableKeyword(word, why))
+            return "\"" + std::string(word) + "\": " + why;
+    }
+    return {};
+}
+
 sDrvOptions ParseCommandLine(int argc, const char* const* argv)
 {
     sDrvOptions options;
     for (int i = 1; i < argc; ++i)
     {
         std::string word = argv[i] ? argv[i] : "";
+        if (word == kLogLevelOption && i + 1 < argc)
+        {
+            options.LogLevel = static_cast<int32_t>(std::strtol(argv[++i], nullptr, 10));
+            continue;
+        }
         for (char& c : word)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (const int32_t type = DecoderTypeOfKeyword(word))

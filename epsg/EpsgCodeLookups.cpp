@@ -1,5 +1,10 @@
+#include "core/text/FormatString.h"
 #include "epsg/EpsgDatabase.h"
 #include "epsg/EpsgStatement.h"
+#include "geo2/wkt/wkt_keywords.h"
+#include "geo2/wkt/wkt_object.h"
+#include <algorithm>
+#include <cctype>
 
 namespace Vek::geo2
 {
@@ -123,5 +128,23 @@ void EpsgDatabase::AddSpacelessNames(NameCodeMap& map)
             spaceless[stripped] = code;
         }
     map.insert(spaceless.begin(), spaceless.end());
+}
+
+std::string EpsgDatabase::FormatNumber(double x)
+{
+    return FormatString("%g", x);
+}
+
+std::string EpsgDatabase::GetAxisDirection(const wkt::wkt_object* node)
+{
+    if (node == nullptr)
+        return {};
+    const wkt::wkt_object* axis = node->find(wkt::kw_axis);
+    if (axis == nullptr)
+        return {};
+    std::string direction = axis->value(1);
+    std::transform(direction.begin(), direction.end(), direction.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    return direction;
 }
 } // namespace Vek::geo2

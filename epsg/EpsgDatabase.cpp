@@ -19,6 +19,7 @@ EpsgDatabase::CodeSet EpsgDatabase::s_transformationAndGridMethodCodes;
 
 EpsgDatabase::EpsgDatabase(std::string path) : datasetPath(std::move(path))
 {
+    FillFixedTables();
     s_transformationMethodCodes.insert(kGeographic2dMethodCodes.begin(), kGeographic2dMethodCodes.end());
     s_transformationMethodCodes.insert(kGeocentricMethodCodes.begin(), kGeocentricMethodCodes.end());
     s_transformationAndGridMethodCodes = s_transformationMethodCodes;

@@ -14,6 +14,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace Vek::geo2::wkt
+{
+class wkt_object;
+}
+
 namespace Vek::geo2
 {
 class EpsgStatement;
@@ -34,6 +39,7 @@ class EpsgDatabase
 public:
     using CodeSet = std::set<epsg_code>;
     using NameCodeMap = std::map<std::string, epsg_code>;
+    using TextMap = std::map<std::string, std::string>;
 
     static const CodeSet kGeographic2dMethodCodes;
     static const CodeSet kGeocentricMethodCodes;
@@ -123,6 +129,26 @@ public:
     static void AddSpacelessNames(NameCodeMap& map);
     static bool IsNotGridFileMethod(epsg_code methodCode) { return !kGridFileMethodCodes.contains(methodCode); }
     static CodeSet GetSupportedMethodCodes() { return s_transformationAndGridMethodCodes; }
+    // The number as "%g" writes it.
+    static std::string FormatNumber(double x);
+    // The direction of the first AXIS in the subtree, the node itself first, in upper case; empty for a null
+    // node or a subtree without one.
+    static std::string GetAxisDirection(const wkt::wkt_object* node);
+
+    // Rewrites a datum name of another catalogue or WKT text into the dataset's form; the result is meant
+    // to be looked up after normalisation, so it may keep the blanks the rules leave, double ones included.
+    void CanonicalDatumName(std::string& name) const;
+
+    // Projection parameters: the WKT keyword of a parameter code (empty for codes without one), and the
+    // parameter code of a WKT keyword or dataset name within the method's family (0 when none).
+    static std::string GetProjectionParameterName(epsg_code parameterCode);
+    epsg_code GetParameterCode(epsg_code methodCode, const std::string& name) const;
+    std::string GetParameterName(epsg_code parameterCode) const;
+    std::string GetNormalizedParameterName(epsg_code parameterCode) const;
+    // The short keyword of a transformation parameter named in the normalised title style, else the name
+    // in lower case.
+    std::string ResolveWktParameterName(const std::string& name) const;
+    std::string GetWktParameterName(epsg_code parameterCode) const;
 
     // Single-record queries.
     double GetVersion(std::string& versionText);
@@ -136,6 +162,11 @@ public:
     int32_t GetDatumRealizationEpoch(epsg_code datumCode);
     bool FindVerticalOffset(epsg_code sourceCode, epsg_code targetCode, epsg_code& operation, double& offset);
     bool GetMethodParameterCodes(epsg_code methodCode, std::vector<epsg_code>& codes);
+    // Each parameter of the method that the values miss or hold outside the range the dataset's own
+    // operations use (longitudes: -180 to 360), one sentence each; empty when all are present and inside.
+    // Label mode 1 names them by their WKT keyword, any other by the dataset's name.
+    std::string CheckParameterValues(epsg_code methodCode, const std::map<epsg_code, double>& values,
+                                     int32_t labelMode);
 
     // Query layer. Column, table and condition are fixed texts of this layer's own, never outside input;
     // the key is bound. QueryInt and QueryText read the single row whose key column equals the key (and
@@ -166,9 +197,15 @@ public:
     const NameCodeMap& GeocentricCrsCodesByName() const { return geocentricCrsCodesByName; }
     const NameCodeMap& MethodCodesByName() const { return methodCodesByName; }
     const NameCodeMap& UnitCodesByName() const { return unitCodesByName; }
+    const TextMap& DatumNameAliases() const { return datumNameAliases; }
+    const TextMap& WktDatumNameAliases() const { return wktDatumNameAliases; }
+    const TextMap& WktParameterNameAliases() const { return wktParameterNameAliases; }
+    const CodeSet& ExcludedMethodCodes() const { return excludedMethodCodes; }
 
 private:
     friend class EpsgStatement;
+    // Fills the alias tables and the excluded methods, which hold whether or not a dataset is found.
+    void FillFixedTables();
     // Prepares SQL whose values are all bound as parameters; a failed preparation is recorded when asked.
     bool Prepare(EpsgStatement& statement, const std::string& sql, bool recordFailure = true);
     // Points an object whose dataset could not be loaded at another path and loads that.
@@ -206,8 +243,11 @@ private:
     CodeSet projectedCrsCodes;
     CodeSet compoundCrsCodes;
     CodeSet verticalCrsCodes;
+    TextMap datumNameAliases;
+    TextMap wktDatumNameAliases;
     std::map<epsg_code, std::string> normalizedParameterNames;
     std::map<epsg_code, std::string> parameterNames;
+    TextMap wktParameterNameAliases;
     sqlite3* connection = nullptr;
     std::string lastError;
     bool areasLoaded = false;

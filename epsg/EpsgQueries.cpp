@@ -166,4 +166,40 @@ bool EpsgDatabase::GetMethodParameterCodes(epsg_code methodCode, std::vector<eps
     }
     return found;
 }
+
+std::string EpsgDatabase::CheckParameterValues(epsg_code methodCode,
+                                               const std::map<epsg_code, double>& values, int32_t labelMode)
+{
+    EpsgStatement statement({methodCode});
+    if (!Prepare(statement, "SELECT PARAMETER_CODE, AVG(PARAMETER_VALUE), MIN(PARAMETER_VALUE), "
+                            "MAX(PARAMETER_VALUE) FROM epsg_coordoperationparamvalue WHERE "
+                            "COORD_OP_METHOD_CODE=? GROUP BY PARAMETER_CODE;"))
+        return lastError;
+    std::string report;
+    while (statement.Step())
+    {
+        const epsg_code parameter = statement.Int(0);
+        double minimum = statement.Real(2);
+        double maximum = statement.Real(3);
+        const std::string name =
+            QueryText("parameter_code", parameter, "parameter_name", "epsg_coordoperationparam");
+        const std::string label = labelMode == 1 ? GetWktParameterName(parameter) : name;
+        if (name.find("Longitude") != std::string::npos)
+        {
+            minimum = -180.0;
+            maximum = 360.0;
+        }
+        const auto value = values.find(parameter);
+        if (value == values.end())
+        {
+            report += GetNormalizedParameterName(parameter) + " parameter is missing. ";
+            continue;
+        }
+        if (value->second < minimum)
+            report += label + " is below the minimum normals. ";
+        if (value->second > maximum)
+            report += label + " is above the maximum normals. ";
+    }
+    return report;
+}
 } // namespace Vek::geo2

@@ -12,7 +12,35 @@ extern char** environ;
 
 namespace Vek::TestSupport
 {
-int run_program_status(const std::vector<std::string>& arguments, std::string& output)
+namespace
+{
+// A file that exists only while it is open: the stream of a child that the parent reads afterwards.
+int AnonymousFile()
+{
+    const int fd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error(std::string("temporary file: ") + std::strerror(errno));
+    return fd;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    ::lseek(fd, 0, SEEK_SET);
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;)
+    {
+        if (n > 0)
+            text.append(chunk, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    return text;
+}
+
+// Runs the program with standard output into a pipe that is read into output; errorFd and inputFd, when
+// not negative, become its standard error and standard input.
+int RunWithStreams(const std::vector<std::string>& arguments, std::string& output, int errorFd, int inputFd)
 {
     if (arguments.empty())
         throw std::runtime_error("run_program: no program named");
@@ -23,6 +51,10 @@ int run_program_status(const std::vector<std::string>& arguments, std::string& o
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    if (errorFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+    if (inputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -52,6 +84,36 @@ int run_program_status(const std::vector<std::string>& arguments, std::string& o
     {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+} // namespace
+
+int run_program_status(const std::vector<std::string>& arguments, std::string& output)
+{
+    return RunWithStreams(arguments, output, -1, -1);
+}
+
+ProgramRun run_program_streams(const std::vector<std::string>& arguments, const std::string& input)
+{
+    const int errorFd = AnonymousFile();
+    const int inputFd = AnonymousFile();
+    ProgramRun run;
+    try
+    {
+        if (::write(inputFd, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+            throw std::runtime_error(std::string("temporary file: ") + std::strerror(errno));
+        ::lseek(inputFd, 0, SEEK_SET);
+        run.status = RunWithStreams(arguments, run.out, errorFd, inputFd);
+        run.err = ReadAll(errorFd);
+    }
+    catch (...)
+    {
+        ::close(errorFd);
+        ::close(inputFd);
+        throw;
+    }
+    ::close(errorFd);
+    ::close(inputFd);
+    return run;
 }
 
 std::string run_program(const std::vector<std::string>& arguments)

@@ -1,33 +1,107 @@
-// Prints the blocks and the history of a project database file, one line each.
+// vek_dump_database: prints the blocks and the history of a project database file, one line each, after
+// checking that the blocks the file's count names lie whole within it.
+#include "core/system/StandardOptions.h"
+#include "database/blockfile/DatabaseBlockFile.h"
 #include "database/blockfile/DatabaseDump.h"
 #include "platform/mfc/CFile.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr const char* kUsage =
+    "usage: vek_dump_database FILE\n"
+    "  Prints the block count, each block's type, offset and size, and the history list of a project\n"
+    "  database file. Exit codes: 0 printed, 1 the file cannot be read or is damaged (the damage is named\n"
+    "  on standard error), 2 a bad command line.\n";
+
+// The most blocks a project file holds; the look-ups refuse a count above it.
+constexpr int32_t kMaxBlocks = 10000;
+
+std::string Text(const char* format, auto... values)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+// The damage of the file's block structure, empty when its count and sizes agree with its length.
+std::string BlockDamage(CFile& file)
+{
+    const ULONGLONG length = file.GetLength();
+    if (length < sizeof(int32_t))
+        return Text("%llu bytes are too few for the block count", static_cast<unsigned long long>(length));
+    file.SeekToBegin();
+    int32_t count = 0;
+    file.Read(&count, sizeof count);
+    if (count < 0 || count > kMaxBlocks)
+        return Text("the block count %d lies outside 0 to %d", count, kMaxBlocks);
+    ULONGLONG position = sizeof count;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        sBlockHeader header{};
+        if (length - position < sizeof header)
+            return Text(
+                "the count names %d blocks, but the file ends at offset %llu within block %d's header", count,
+                static_cast<unsigned long long>(length), i + 1);
+        file.Seek(static_cast<LONGLONG>(position), CFile::begin);
+        file.Read(&header, sizeof header);
+        const ULONGLONG size = static_cast<uint32_t>(header.size);
+        position += sizeof header;
+        if (length - position < size)
+            return Text("block %d (type %d) at offset %llu claims %llu bytes, but only %llu follow", i + 1,
+                        header.type, static_cast<unsigned long long>(position - sizeof header),
+                        static_cast<unsigned long long>(size),
+                        static_cast<unsigned long long>(length - position));
+        position += size;
+    }
+    if (position != length)
+        return Text("%llu bytes follow the last of the %d blocks the count names",
+                    static_cast<unsigned long long>(length - position), count);
+    return {};
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_dump_database", kUsage))
+        return 0;
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: %s <project database file>\n", argv[0]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
+    const char* path = argv[1];
     CFile file;
     CFileException error;
-    if (!file.Open(argv[1], CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
     {
-        std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
+        const std::string reason = error.m_lOsError > 0
+                                       ? Vek::cli::SystemReason(path, static_cast<int>(error.m_lOsError))
+                                       : std::string(path) + ": cannot be opened";
+        std::fprintf(stderr, "vek_dump_database: %s\n", reason.c_str());
         return 1;
     }
     try
     {
+        if (const std::string damage = BlockDamage(file); !damage.empty())
+        {
+            std::fprintf(stderr, "vek_dump_database: %s is damaged: %s\n", path, damage.c_str());
+            return 1;
+        }
         CStringArray lines;
         DumpDatabaseFile(file, lines);
         for (INT_PTR i = 0; i < lines.GetSize(); ++i)
             std::printf("%s\n", lines[i].GetString());
     }
-    catch (const CFileException&)
+    catch (const CFileException& failure)
     {
-        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+        const std::string reason = failure.m_lOsError > 0
+                                       ? Vek::cli::SystemReason(path, static_cast<int>(failure.m_lOsError))
+                                       : std::string(path) + ": cannot be read";
+        std::fprintf(stderr, "vek_dump_database: %s\n", reason.c_str());
         return 1;
     }
     return 0;

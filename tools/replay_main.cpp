@@ -1,57 +1,138 @@
 // vek_replay: feeds a recorded sensor capture to one decoder type the way the driver does and prints every
 // value of every observation interface after each decode that reports new data.
+#include "core/system/StandardOptions.h"
+#include "driver/DecodableKeywords.h"
 #include "tools/controller/CaptureFile.h"
 #include "tools/replay/Capture.h"
+#include "tools/replay/NmeaReplay.h"
 #include "tools/replay/Replay.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
-constexpr const char* kUsage =
-    "usage: vek_replay [--stream CHUNK] [--start UNIX_SECONDS] [--interval MS] [--sensor-time]\n"
-    "                  [--observation TYPE:TAG]... KEYWORD CAPTURE\n"
-    "  CAPTURE holds datagrams, each a 32-bit little-endian byte count and its bytes; with --stream it is a\n"
-    "  raw byte stream cut into datagrams of CHUNK bytes. The first datagram is received at --start (Unix\n"
-    "  seconds, default 0) and each next one --interval milliseconds later (default 100). --sensor-time\n"
-    "  asks the decoder for the sensor's own time. --observation gives the decoder an observation\n"
-    "  definition of the type with the tag text (a polled sensor's addresses: 46:P1R2), in the order given.\n";
+std::string Usage()
+{
+    return "usage: vek_replay [--stream CHUNK] [--start UNIX_SECONDS] [--interval MS] [--sensor-time]\n"
+           "                  [--observation TYPE:TAG]... [--updated-only] [--json] KEYWORD CAPTURE\n"
+           "  CAPTURE holds datagrams, each a 32-bit little-endian byte count and its bytes; with --stream "
+           "it is a\n"
+           "  raw byte stream cut into datagrams of CHUNK bytes. '-' reads it from standard input. A "
+           "capture\n"
+           "  cut inside a datagram is replayed up to the cut, which is then named. The first datagram is\n"
+           "  received at --start (Unix seconds, default 0) and each next one --interval milliseconds later\n"
+           "  (default 100). --sensor-time asks the decoder for the sensor's own time. --observation gives "
+           "the\n"
+           "  decoder an observation definition of the type with the tag text (a polled sensor's addresses:\n"
+           "  46:P1R2), in the order given. --updated-only leaves out what a message did not update. --json\n"
+           "  prints one JSON object per line, with the units of the values that have one.\n"
+           "  A summary (datagrams, dropped, messages, resets) goes to standard error.\n"
+           "  KEYWORD, in any letter case, one of the sensors this build decodes:\n" +
+           Vek::driver::DecodableKeywordList("    ") +
+           "  or NMEA: CAPTURE is an NMEA 0183 log, one sentence a line (a logger's time stamp before the "
+           "'$'\n"
+           "  passed over), whose GGA, GLL, RMC, VTG, HDT, ZDA and GST sentences are printed with their "
+           "values\n"
+           "  (--json as above) and counted with the others and the checksum failures in the summary.\n" +
+           "  Exit codes: 0 replayed, 1 an unknown keyword, or a capture that cannot be read or is cut, 2 a "
+           "bad\n"
+           "  command line.\n";
+}
+
+int UsageError(const std::string& why)
+{
+    std::cerr << "vek_replay: " << why << '\n' << Usage();
+    return 2;
+}
 
 bool ParseNumber(std::string_view text, long long& value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
 }
+
+// Every byte of the file, or of standard input for "-"; 0, or the errno of the failure.
+int ReadInput(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;)
+    {
+        if (n > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        else if (errno != EINTR)
+        {
+            error = errno;
+            break;
+        }
+    }
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return error;
+}
+
+// The input's bytes; false, with the reason on standard error, when it cannot be read.
+bool ReadOrSay(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    const int error = ReadInput(path, bytes);
+    if (error != 0)
+        std::cerr << "vek_replay: " << Vek::cli::SystemReason(path == "-" ? "standard input" : path, error)
+                  << '\n';
+    return error == 0;
+}
+
+int ReplayNmeaLog(const std::string& path, const Vek::tools::PrintOptions& print)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadOrSay(path, bytes))
+        return 1;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    const Vek::tools::NmeaSummary summary = Vek::tools::ReplayNmea(in, std::cout, print);
+    std::cout.flush();
+    std::cerr << "vek_replay: " << summary.sentences << " sentences, " << summary.decoded << " decoded, "
+              << summary.other << " other, " << summary.checksumFailures << " checksum failures\n";
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_replay", Usage()))
+        return 0;
     long long chunk = 0, start = 0, interval = 100;
     bool stream = false;
     bool useSensorTime = false;
+    Vek::tools::PrintOptions print;
     std::vector<Vek::tools::ReplayObservation> observations;
     int k = 1;
     for (; k < argc && std::string_view(argv[k]).starts_with("--"); ++k)
     {
         const std::string_view option = argv[k];
-        if (option == "--sensor-time")
+        if (option == "--sensor-time" || option == "--updated-only" || option == "--json")
         {
-            useSensorTime = true;
+            useSensorTime = useSensorTime || option == "--sensor-time";
+            print.updatedOnly = print.updatedOnly || option == "--updated-only";
+            print.json = print.json || option == "--json";
             continue;
         }
         if (option == "--observation")
         {
             Vek::tools::ReplayObservation observation;
             if (++k >= argc || !Vek::tools::ParseReplayObservation(argv[k], observation))
-            {
-                std::cerr << kUsage;
-                return 2;
-            }
+                return UsageError("--observation needs TYPE:TAG");
             observations.push_back(observation);
             continue;
         }
@@ -60,35 +141,38 @@ int main(int argc, char** argv)
                             : option == "--start"    ? &start
                             : option == "--interval" ? &interval
                                                      : nullptr;
-        if (target == nullptr || ++k >= argc || !ParseNumber(argv[k], *target))
-        {
-            std::cerr << kUsage;
-            return 2;
-        }
+        if (target == nullptr)
+            return UsageError("unknown option " + std::string(option));
+        if (++k >= argc || !ParseNumber(argv[k], *target))
+            return UsageError(std::string(option) + " needs a whole number");
     }
     if (argc - k != 2)
-    {
-        std::cerr << kUsage;
-        return 2;
-    }
+        return UsageError("a KEYWORD and a CAPTURE are needed");
     const std::string keyword = argv[k];
     const std::string path = argv[k + 1];
 
-    std::unique_ptr<Vek::tools::ReplayDecoder> decoder = Vek::tools::MakeReplayDecoder(keyword, observations);
+    std::string upper = keyword;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "NMEA")
+        return ReplayNmeaLog(path, print);
+    std::string why = "not decoded by this build";
+    std::unique_ptr<Vek::tools::ReplayDecoder> decoder;
+    if (Vek::driver::FindDecodableKeyword(keyword, why))
+        decoder = Vek::tools::MakeReplayDecoder(keyword, observations);
     if (!decoder)
     {
-        std::cerr << "vek_replay: no decoder for \"" << keyword << "\" in this program\n";
+        std::cerr << "vek_replay: \"" << keyword << "\": " << why << "; the keywords of this build:\n"
+                  << Vek::driver::DecodableKeywordList("  ");
         return 1;
     }
+    std::vector<uint8_t> bytes;
+    if (!ReadOrSay(path, bytes))
+        return 1;
     std::vector<Vek::tools::TimedDatagram> datagrams;
+    size_t cut = bytes.size();
     if (stream)
     {
-        std::vector<uint8_t> bytes;
-        if (!Vek::tools::ReadFileBytes(path, bytes))
-        {
-            std::cerr << "vek_replay: cannot read " << path << '\n';
-            return 1;
-        }
         std::istringstream in(std::string(bytes.begin(), bytes.end()));
         try
         {
@@ -98,20 +182,31 @@ int main(int argc, char** argv)
         }
         catch (const Vek::tools::CaptureError& error)
         {
-            std::cerr << "vek_replay: " << error.what() << '\n';
-            return 2;
+            return UsageError(error.what());
         }
     }
     else
     {
         std::vector<Vek::tools::Datagram> captured;
-        if (!Vek::tools::ReadCapture(path, captured))
+        cut = Vek::tools::ParseCapture(bytes, captured);
+        if (captured.empty() && cut != bytes.size())
         {
-            std::cerr << "vek_replay: cannot read the capture " << path << '\n';
+            std::cerr << "vek_replay: " << path << " is no capture: its first length field names no datagram "
+                      << "within the file; a raw byte stream needs --stream CHUNK\n";
             return 1;
         }
         datagrams = Vek::tools::TimeDatagrams(captured, start, static_cast<int>(interval));
     }
-    Vek::tools::Replay(std::cout, *decoder, datagrams, useSensorTime);
+    const Vek::tools::ReplaySummary summary =
+        Vek::tools::Replay(std::cout, *decoder, datagrams, useSensorTime, print);
+    std::cout.flush();
+    std::cerr << "vek_replay: " << summary.datagrams << " datagrams, " << summary.dropped << " dropped, "
+              << summary.messages << " messages, " << summary.resets << " resets\n";
+    if (cut != bytes.size())
+    {
+        std::cerr << "vek_replay: " << path << " is cut at byte " << cut << " of " << bytes.size()
+                  << ": the datagram there is incomplete; replayed up to it\n";
+        return 1;
+    }
     return 0;
 }

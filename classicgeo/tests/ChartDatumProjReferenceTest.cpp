@@ -3,15 +3,13 @@
 // two vertical grid shifts gives them.
 #include "classicgeo/engine/ChartDatum.h"
 #include "classicgeo/tests/ChartDatumFixture.h"
-#include "testsupport/Programs.h"
+#include "testsupport/Cct.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace
 {
@@ -42,7 +40,6 @@ protected:
     }
 
     std::string m_level;
-    Vek::TestSupport::TempFolder m_work;
 };
 
 TEST_F(ChartDatumProjReference, EllipsoidalHeightIsChartHeightPlusSeparation)
@@ -59,35 +56,21 @@ TEST_F(ChartDatumProjReference, EllipsoidalHeightIsChartHeightPlusSeparation)
     for (int i = 0; i < 200; ++i)
         points.push_back({east(random), north(random), height(random)});
 
-    const std::string input = m_work.Path("points.txt");
+    const auto rows = Vek::TestSupport::RunCct(
+        "+proj=pipeline +step +inv +proj=utm +zone=31 +ellps=WGS84 +step +inv +proj=vgridshift +grids=" +
+            std::string(kEgm96) + " +step +inv +proj=vgridshift +grids=" + m_level,
+        points, {.decimals = 10});
+    ASSERT_EQ(rows.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
     {
-        std::ofstream out(input);
-        out.precision(17);
-        for (const auto& p : points)
-            out << p[0] << " " << p[1] << " " << p[2] << " 0\n";
-    }
-    std::istringstream lines(Vek::TestSupport::run_program(
-        {"cct", "-d", "10", "+proj=pipeline", "+step", "+inv", "+proj=utm", "+zone=31", "+ellps=WGS84",
-         "+step", "+inv", "+proj=vgridshift", "+grids=" + std::string(kEgm96), "+step", "+inv",
-         "+proj=vgridshift", "+grids=" + m_level, input}));
-    std::string line;
-    std::size_t i = 0;
-    while (std::getline(lines, line))
-    {
-        double lon = 0, lat = 0, h = 0;
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        ASSERT_LT(i, points.size());
-        ASSERT_TRUE(std::istringstream(line) >> lon >> lat >> h) << line;
+        const double lon = rows[i][0], lat = rows[i][1], h = rows[i][2];
         double p[3] = {points[i][0], points[i][1], points[i][2]};
         const double n = chart.Transform(p, CDatumTrafo::kGrid, CDatumTrafo::kGeographic, 0, 0, 0);
         EXPECT_NEAR(p[0], lat, 1e-8) << i;
         EXPECT_NEAR(p[1], lon, 1e-8) << i;
         EXPECT_NEAR(p[2], h, 1e-3) << i << " at " << lat << " " << lon;
         EXPECT_NEAR(p[2], points[i][2] + n, 1e-9) << i;
-        ++i;
     }
-    EXPECT_EQ(i, points.size());
 }
 
 TEST_F(ChartDatumProjReference, MissingGeoidModelIsReported)

@@ -1,13 +1,12 @@
 // A model opened by id on proj-data's EGM96 grid against PROJ's vgridshift and GDAL's reading of its header.
 #include "classicgeo/geoid/GeoidModel.h"
 #include "classicgeo/tests/GeoidCatalogueFixture.h"
+#include "testsupport/Cct.h"
 #include "testsupport/Programs.h"
-#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -36,31 +35,16 @@ protected:
     {
         CGeoidModel model(kModelId, 0, -1, nullptr, 0, 0, 1);
         ASSERT_TRUE(model.IsReady());
-        const std::string input = m_work.Path("points.txt");
-        {
-            std::ofstream out(input);
-            out.precision(17);
-            for (const auto& [lat, lon] : points)
-                out << lon << " " << lat << " 0 0\n";
-        }
-        std::istringstream lines(Vek::TestSupport::run_program(
-            {"cct", "-d", "10", "+proj=vgridshift", "+grids=" + std::string(kGrid), input}));
-        std::string line;
-        std::size_t i = 0;
-        while (std::getline(lines, line))
-        {
-            double lon = 0, lat = 0, z = 0;
-            if (!(std::istringstream(line) >> lon >> lat >> z))
-                continue;
-            ASSERT_LT(i, points.size());
-            EXPECT_NEAR(model.GetGeoidHeight(points[i].first, points[i].second, 0), -z, 1e-6)
+        std::vector<Vek::TestSupport::CctPoint> input;
+        for (const auto& [lat, lon] : points)
+            input.push_back({lon, lat, 0.0});
+        const auto rows = Vek::TestSupport::RunCct("+proj=vgridshift +grids=" + std::string(kGrid), input,
+                                                   {.decimals = 10});
+        ASSERT_EQ(rows.size(), points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_NEAR(model.GetGeoidHeight(points[i].first, points[i].second, 0), -rows[i][2], 1e-6)
                 << points[i].first << " " << points[i].second;
-            ++i;
-        }
-        EXPECT_EQ(i, points.size());
     }
-
-    Vek::TestSupport::TempFolder m_work;
 };
 
 TEST_F(Egm96, HeightsEqualThoseOfProjVgridshift)

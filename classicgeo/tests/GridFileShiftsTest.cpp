@@ -236,10 +236,8 @@ TEST_F(GridFileShifts, NTv2ShiftAgreesWithCct)
     auto shift = Make(3004, 12, d);
     ASSERT_EQ(shift->Init(), 1);
     const std::vector<CctPoint> points{{13.4, 52.5}, {11.6, 48.1}, {6.9, 50.9}, {9.99, 53.55}, {9.2, 47.7}};
-    const std::string input = DataFolder(22) + "/points.txt";
-    std::filesystem::create_directories(DataFolder(22));
-    const auto forward = CctGridShift("/usr/share/proj/BETA2007.gsb", points, false, input);
-    const auto inverse = CctGridShift("/usr/share/proj/BETA2007.gsb", points, true, input);
+    const auto forward = CctGridShift("/usr/share/proj/BETA2007.gsb", points, false);
+    const auto inverse = CctGridShift("/usr/share/proj/BETA2007.gsb", points, true);
     ASSERT_EQ(forward.size(), points.size());
     ASSERT_EQ(inverse.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i)

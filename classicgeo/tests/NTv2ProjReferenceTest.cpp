@@ -63,10 +63,8 @@ TEST_P(NTv2ProjReference, ShiftsAgreeWithCct)
                     if (lat != (south + north) / 2 || lon != (west + east) / 2)
                         points.push_back({lon, lat});
     }
-    const std::string input = DataFolder(22) + "/points.txt";
-    std::filesystem::create_directories(DataFolder(22));
-    const std::vector<CctPoint> forward = CctGridShift(source, points, false, input);
-    const std::vector<CctPoint> inverse = CctGridShift(source, points, true, input);
+    const std::vector<CctPoint> forward = CctGridShift(source, points, false);
+    const std::vector<CctPoint> inverse = CctGridShift(source, points, true);
     ASSERT_EQ(forward.size(), points.size());
     ASSERT_EQ(inverse.size(), points.size());
     int compared = 0;

@@ -266,9 +266,8 @@ TEST_F(ShiftGrids, NestedNTv2SubGridsAgreeWithProj)
         {3.2, 46.7},  {3.4, 46.8}, {2.1, 47.9}, {3.99, 46.01},
         {3.1, 46.95}, {2.5, 47.2}, {3.7, 46.3}, {3.1, 46.55},
     };
-    Vek::TestSupport::TempFolder scratch;
-    const auto forward = CctGridShift(Made("nested.gsb"), points, false, scratch.Path("points.txt"));
-    const auto inverse = CctGridShift(Made("nested.gsb"), points, true, scratch.Path("points.txt"));
+    const auto forward = CctGridShift(Made("nested.gsb"), points, false);
+    const auto inverse = CctGridShift(Made("nested.gsb"), points, true);
     ASSERT_EQ(forward.size(), points.size());
     ASSERT_EQ(inverse.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i)

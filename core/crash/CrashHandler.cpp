@@ -165,7 +165,12 @@ CString GetCrashTimeStamp()
 
 void CCrashHandler::Install()
 {
-    Copy(g_crashPrepared.folder, GetCrashDumpFolder(true));
+    // The folder is made when a crash log is written into it, not at every start; only a known folder
+    // that is not there yet is made now, so that the path can be found.
+    CString folder = GetCrashDumpFolder(false);
+    if (folder.IsEmpty())
+        folder = GetCrashDumpFolder(true);
+    Copy(g_crashPrepared.folder, folder);
     Copy(g_crashPrepared.programPath, GetProgramPath(false));
     Copy(g_crashPrepared.programFile, GetProgramFileName(true));
     Copy(g_crashPrepared.programName, GetCrashProgramName(true));

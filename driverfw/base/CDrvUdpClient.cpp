@@ -1,12 +1,10 @@
 #include "driverfw/base/CDrvUdpClient.h"
 
 #include "core/log/VLog.h"
-#include "core/system/SystemInformation.h"
 #include "driverfw/pps/PpsTime.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/TimeFunctions.h"
 
-#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <string>
@@ -236,15 +234,14 @@ void CDrvUdpClient::ReportBindResult(bool bound)
     if (bound == m_bBound)
         return;
     m_bBound = bound;
-    // Said once when the port cannot be bound and once when it can again, whatever the log level, and on
-    // the standard error the driver shares with the process that started it.
+    // Said once when the port cannot be bound and once when it can again, whatever the log level; the
+    // driver process echoes the error to the standard error it shares with the process that started it.
     const std::string text = bound ? "UDP port " + std::to_string(m_nPort) + " is bound: receiving"
                                    : "UDP port " + std::to_string(m_nPort) + " cannot be bound (error " +
                                          std::to_string(m_pSocket->GetLastError()) + ", " +
                                          std::strerror(m_pSocket->GetLastError()) +
                                          "): nothing is received until it is free; trying again";
     VLog::LogAlways(bound ? VLog::Info : VLog::Error, "%s", text.c_str());
-    std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
 }
 
 bool CDrvUdpClient::AcceptSender()

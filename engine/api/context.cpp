@@ -68,6 +68,7 @@ void context::reset(project content)
     fresh.clear();
     polysegs.clear();
     undo.clear();
+    dtms.clear();
 }
 
 int with_project(int handle, const std::function<void(context&)>& call)

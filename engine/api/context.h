@@ -2,6 +2,7 @@
 // polysegments, the undo steps and the plot set-up; and the table of contexts behind the handles.
 #pragma once
 
+#include "engine/dtm/dtm.h"
 #include "engine/geometry/polyseg.h"
 #include "engine/lock/project_lock.h"
 #include "engine/store/store.h"
@@ -36,6 +37,9 @@ public:
     int next_polyseg = 1;
     undo_stack undo;
     plot_setup plot;
+    std::map<int32_t, dtm> dtms; // by layer
+    link_settings links;
+    contour_settings contouring;
 
     // Appends a record, counts it as new and gives its handle.
     int32_t add(record r);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/api/tm_attributes.h"
+#include "engine/api/tm_dtm.h"
 #include "engine/api/tm_layers.h"
 #include "engine/api/tm_polyseg.h"
 #include "engine/api/tm_project.h"

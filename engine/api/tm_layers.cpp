@@ -61,6 +61,13 @@ int TM_DeleteLayer(int context, int index)
         project& p = c.data.content();
         require(index >= 1 && index < static_cast<int>(p.layers.size()), TM_ERR_ARGUMENT);
         drop_records_on(c, index, -1);
+        c.dtms.erase(index);
+        for (auto above = c.dtms.upper_bound(index); above != c.dtms.end();)
+        {
+            auto moved = c.dtms.extract(above++);
+            --moved.key();
+            c.dtms.insert(std::move(moved));
+        }
         p.layers.erase(p.layers.begin() + index);
         for (record& r : p.records)
             if (!r.deleted && r.layer > index)

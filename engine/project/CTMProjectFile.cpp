@@ -159,6 +159,10 @@ void CTMProjectFile::FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreat
     m_nCurrentLayer = std::max(0, std::min(nLayers - 1, 1));
     m_setDtmLayers.clear();
     m_setNoDtmLayers.clear();
+    const int status = m_nStatus;
+    AllRadiiFromRadiusPoints();
+    CheckSetsAndPoints(FALSE, nullptr);
+    m_nStatus = status;
     TM_SetDirtyFlag(m_hContext, 0);
 }
 
@@ -211,6 +215,7 @@ BOOL CTMProjectFile::SaveProject(const char* pszPath, int nWriteMode, BOOL bShow
     }
     if (!ReleaseReadLock())
         return FALSE;
+    CheckSetsAndPoints(FALSE, nullptr);
     m_nStatus = TM_WriteProject(m_hContext, nWriteMode, m_szProjectFile, &m_nLockStatus);
     if (m_nStatus == TM_OK && m_nLockStatus == TM_LOCK_NONE)
         m_strHeldPath.Empty(); // written under a name of its own, the project is this object's now

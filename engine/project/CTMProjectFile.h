@@ -10,7 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+
+#include <memory>
 #include <set>
+#include <vector>
 
 class CComboBox;
 class CTMLayerListSink;
@@ -57,12 +61,111 @@ struct sTMHyperlinkAttr
     char comment[256];
 };
 
+// One control point of a profile line: its record, its index from 1, and its distance and height.
+struct sProfileAttr
+{
+    int record;
+    int index;
+    double x;
+    double y;
+};
+
+// A quick profile: the section line and the control points of the profile lines the DTM gave along it.
+struct sTMProfile
+{
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    CArray<sProfileAttr, const sProfileAttr&> points;
+};
+
 struct sTMProjectHeader
 {
     float version;
     int value9;
     int value10;
 };
+
+// One record's information as the project object reads and writes it; text and block names are cut to 80.
+struct sTMRecInfo
+{
+    int32_t rec;
+    int32_t type;
+    int32_t layer;
+    int32_t colour;
+    int32_t info4;
+    int32_t link;
+    int32_t info6;
+    int32_t info7;
+    int32_t flags;
+    int32_t count;
+    char name[81];
+    char hyperlink[256];
+    char comment[256];
+};
+static_assert(sizeof(sTMRecInfo) == 636 && offsetof(sTMRecInfo, count) == 36 &&
+              offsetof(sTMRecInfo, name) == 40 && offsetof(sTMRecInfo, hyperlink) == 121 &&
+              offsetof(sTMRecInfo, comment) == 377);
+
+// One point record with its attributes; isRadiusPoint tells a set entry that was read as a radius point.
+struct sTMPointInfo
+{
+    int32_t rec;
+    double x;
+    double y;
+    double z;
+    sTMPointAttr attr;
+    int32_t isRadiusPoint;
+};
+static_assert(sizeof(sTMPointInfo) == 88 && offsetof(sTMPointInfo, attr) == 32 &&
+              offsetof(sTMPointInfo, isRadiusPoint) == 80);
+
+// One section of a line between two regular vertices; index is its start vertex, from 1.
+struct sTMSegment
+{
+    int32_t rec;
+    int32_t index;
+    double x1;
+    double y1;
+    double z1;
+    double x2;
+    double y2;
+    double z2;
+    double kp1;
+    double kp2;
+    double radius;
+    double attr1;
+    double attr2;
+};
+static_assert(sizeof(sTMSegment) == 96 && offsetof(sTMSegment, x1) == 8 && offsetof(sTMSegment, attr2) == 88);
+
+// A point or set as callers outside the engine layer see it: kind 0 point, 1 line of one section, 2 route.
+struct sTMLineSummary
+{
+    char path[260];
+    char name[81];
+    int32_t count;
+    int32_t kind;
+    int32_t reserved;
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+    double spare1;
+    double spare2;
+    double attr1;
+    double attr2;
+    double radius;
+    double kp1;
+    double kp2;
+    int32_t colour;
+    int32_t pointFlag;
+    int32_t rec;
+};
+static_assert(sizeof(sTMLineSummary) == 464 && offsetof(sTMLineSummary, count) == 344 &&
+              offsetof(sTMLineSummary, x1) == 360 && offsetof(sTMLineSummary, colour) == 448 &&
+              offsetof(sTMLineSummary, rec) == 456);
 
 class CTMProjectFile : public CObject
 {
@@ -136,7 +239,7 @@ public:
     BOOL DeleteLayer(int nIndex, BOOL bAsk);
     BOOL DeleteLayer(const char* pszName, BOOL bAsk);
     int FillLayerComboBox(CComboBox& box, BOOL bSkipLayer0);
-    // Our engine links no DTM to a layer yet, so no name is marked linked.
+    // Marks the name of each layer with a linked DTM with " (linked)".
     int FillLayerListBox(CTMLayerListSink& sink, BOOL bSkipLayer0);
     int GetLayerNames(CStringArray& names, CUIntArray& indexes, BOOL bSkipLayer0);
     void SetNewLayerColours(int nColour, int nColour2);
@@ -188,6 +291,153 @@ public:
     BOOL GetHyperlink(int nRecord, sTMHyperlinkAttr& attr);
     BOOL SetHyperlink(int nRecord, const sTMHyperlinkAttr& attr);
 
+    // Record information, points, polylines and sets. Vertices and entries count from 1; a set entry with a
+    // negative point number is a radius point, the centre of the arc between the regular entries around it.
+    BOOL GetRecInfo(int nRecord, sTMRecInfo& info);
+    BOOL GetSegmentCount(int nRecord, sTMRecInfo& info, int& nSegments);
+    BOOL PutRecInfo(int nRecord, const sTMRecInfo& info);
+    BOOL SetRecLink(sTMRecInfo* pInfo, const int& nLink);
+    // Links every record of one layer to the first line or set of the other (that record only when given).
+    BOOL LinkLayerRecords(int nFromLayer, int nToLayer, int nRecord);
+    BOOL ReadPointInfo(int nPointRecord, sTMPointInfo& point);
+    BOOL ReadPointRecord(int nRecord, sTMRecInfo& info, sTMPointInfo& point);
+    BOOL WritePointInfo(int nPointRecord, const sTMPointInfo& point);
+    BOOL WritePointRecord(int nRecord, sTMRecInfo& info, sTMPointInfo& point);
+    BOOL GetPlineSegment(int nRecord, sTMSegment& segment, int nIndex);
+    BOOL GetPlineSegmentInfo(int nRecord, sTMRecInfo& info, sTMSegment& segment, int nIndex);
+    BOOL MovePlineSegment(int nRecord, const sTMSegment& segment, int nIndex);
+    BOOL MovePlineSegmentInfo(int nRecord, sTMRecInfo& info, const sTMSegment& segment, int nIndex);
+    BOOL InsertPlineControlPoint(int nRecord, int nIndex);
+    BOOL DeletePlineControlPoint(int nRecord, int nIndex);
+    // One slot per section; a slot left all zero where no section could be read. Gives the slot count.
+    int GetPlineSegments(int nRecord, CArray<sTMSegment, const sTMSegment&>& segments);
+    // Appends one element per control point (record, index, x, y), emptying the profile's list first with
+    // bClear; false when the record has no point.
+    BOOL GetPlineControlPoints(int nRecord, sTMProfile& profile, BOOL bClear);
+    int GetSetPointNumber(int nRecord, int nIndex);
+    BOOL ReadSetPoint(int nRecord, sTMPointInfo& point, int nIndex);
+    BOOL WriteSetPoint(int nRecord, sTMPointInfo& point, int nIndex);
+    // The section starting at entry nIndex, the last one for the entry count; it spans a radius point.
+    BOOL GetSetSegment(int nRecord, sTMSegment& segment, int nIndex);
+    int GetSetSegments(int nRecord, CArray<sTMSegment, const sTMSegment&>& segments);
+    BOOL MoveSetSegment(int nRecord, const sTMSegment& segment, int nIndex);
+    BOOL MoveSetSegmentInfo(int nRecord, sTMRecInfo& info, const sTMSegment& segment, int nIndex);
+    BOOL DeleteSetPoints(int nRecord, int nFirst, int nLast);
+    BOOL InsertSetPoint(int nRecord, int nIndex, BOOL bRadiusPoint);
+    BOOL GetLineSummary(int nRecord, sTMLineSummary& summary);
+    // False only when the user declines a line database file above the recommended 2.5 MB.
+    BOOL CheckLineDatabaseSize(const char* pszPath);
+    // A point made from a record's information and a point's values; the record, or -1.
+    int NewPointFromRecords(sTMRecInfo& info, sTMPointInfo& point);
+
+    // Creating points, lines and sets; a negative layer is the current one. Sets are survey lines: each of
+    // their points names its set in its "setrec" attribute.
+    BOOL NewPoint(double x, double y, double z, const char* pszName, int* pPointNumber, int* pRecord,
+                  double dRadius, BOOL bCircle, int nLayer);
+    BOOL NewPoint(const sTMPointInfo& point, double dRadius, BOOL bCircle, int nLayer);
+    BOOL NewPoint(const sTMPointInfo& point, const char* pszName, double dRadius, BOOL bCircle, int nLayer);
+    int LabelPoint(int nRecord);
+    // A line of two points, x1, y1, x2, y2.
+    BOOL NewPolyline(const double* pPoints, const char* pszName, int nLayer);
+    int NewLineFromSegment(sTMRecInfo& info, const sTMSegment& segment);
+    // The set, or -1; nColour other than -1 colours the layer while the points are made.
+    int NewSetFromArrays(const double* x, const double* y, const double* z, int nCount, const char* pszName,
+                         int nLayer, int nColour);
+    // nCount x, y, z triples.
+    int NewSetFromPoints(const double* pPoints, int nCount, const char* pszName, int nLayer, int nColour);
+    // Appends the points to the set, or makes a set of them on the current layer for a set of 0.
+    int AddPointsToSet(int nSet, const double* x, const double* y, const double* z, int nCount);
+    // A survey line of one section, with the section's KPs, radius and attributes on its points.
+    int NewSurveyLine(sTMRecInfo& info, const sTMSegment& segment);
+    // Appends a point at the origin with the section's end KP; the caller then places it. 0 for a set of
+    // fewer than two entries.
+    int AppendLinePoint(int nSet, const sTMRecInfo& info, sTMSegment& segment);
+    BOOL ConvertLineToSet(int nLine, int nArgument, BOOL bToConvertedLayer, int* pNewSet);
+
+    // Points of a layer (all layers for null), without the points of sets unless bIncludeSetPoints.
+    int CountPoints(const char* pszLayer, BOOL bIncludeSetPoints, BOOL bVisibleOnly);
+    // With bSearch, the point of the same name (case ignored) on the information's layer in the current view
+    // is updated; otherwise, or when there is none, a point is made. The point's record, or -1.
+    int FindOrCreatePoint(sTMRecInfo& info, sTMPointInfo& point, BOOL bSearch);
+    CString GetBlockName(const sTMRecInfo& info);
+    // The insertion point goes to pPoint when one is given.
+    BOOL GetBlockInsert(int nRecord, sTMRecInfo& info, sTMPointInfo* pPoint);
+    // Renames (at most 59 characters) and moves the block insert, or makes a copy of it with bCreate.
+    BOOL WriteBlockInsert(const sTMRecInfo& info, BOOL bCreate, const sTMPointInfo* pPoint);
+    BOOL GetTextPosition(int nRecord, sTMPointInfo& point);
+    BOOL ReversePolyline(int nRecord);
+    // Records of the current view within 1% of its extents of (x, y), at most nMaximum of them.
+    BOOL FindObjectNear(double x, double y, int& nFound, int nMaximum);
+
+    // DTMs: a layer's points linked into triangles, addressed by their start point number. The heights
+    // keep the engine's no-value, -9.99e29, where the DTM has none.
+    BOOL IsDtmLinked(int nLayer);
+    BOOL CheckDtm(int nLayer, int* pStartPoint);
+    BOOL DtmLink(int nLayer, int* pStartPoint);
+    BOOL LinkDtmLayer(int nLayer);
+    BOOL DtmEdge(int nLayer, int nValue, int* pResult);
+    BOOL GetDtmElevation(int nStartPoint, double x, double y, double* pZ, int* pPoint1, int* pPoint2,
+                         int* pPoint3);
+    BOOL GetDtmTriangleSets(double x, double y, double* pZ, int nLayer, int* pSets);
+    int GetPointSet(int nPointNumber);
+    void SetLinkLimits(double dAngle, double dDistance, BOOL bKeep);
+    int GetLinkLimits(double& dAngle, double& dDistance);
+    int SetContourSettings(double dFirst, double dThird);
+    int GetContourSettings(double& dFirst, double& dThird);
+    // Asks before it replaces an existing "CONT" layer; declined, it makes no contours and gives false.
+    BOOL GenerateContours(int nLayer, double dLinkAngle, double dLinkDistance, double dFirst, double dThird);
+    BOOL QuickProfile(sTMProfile& profile);
+    BOOL QuickProfileSelected(sTMProfile& profile);
+    BOOL QuickProfilePoints(sTMProfile& profile);
+    std::vector<std::unique_ptr<sTMProfile>> QuickProfiles(double x1, double y1, double x2, double y2);
+    BOOL GetRecordArea(int nRecord, int nValue1, int nValue2);
+
+    // Survey lines: point sets whose points carry KPs and signed radii (positive turning clockwise), with a
+    // radius point ("RP", a negative entry) at the centre of every arc. Ranges of entries count from 1, -1
+    // meaning the first or the last.
+    // A section's length along its arc (with bUseArc) or chord, and its direction in degrees: the tangent at
+    // the start along the arc, else the chord.
+    static double GetSegmentLength(const sTMSegment& segment, BOOL bUse3D, BOOL bUseArc);
+    static double GetSegmentDirection(const sTMSegment& segment, BOOL bUseArc);
+    // The length as above and the chord's direction.
+    static void GetSegmentLengthAndDirection(const sTMSegment& segment, double& dLength, double& dDirection,
+                                             BOOL bUse3D, BOOL bUseArc);
+    BOOL UpdateRadiusPoints(int nRecord);
+    int UpdateAllRadiusPoints();
+    BOOL DeleteRadiusPoints(int nRecord);
+    int DeleteAllRadiusPoints();
+    BOOL RadiiFromRadiusPoints(int nRecord);
+    void AllRadiiFromRadiusPoints();
+    BOOL ClearRadii(int nRecord);
+    int ClearAllRadii();
+    int GetKpDirection(int nRecord);
+    int GetRadiusPointCount(int nRecord);
+    double GetKpScaleFactor(int nRecord);
+    BOOL IsClosed(int nRecord, BOOL bCheckEnds);
+    BOOL CloseLine(int nRecord);
+    BOOL ReverseLine(int nRecord, BOOL bKeepPointKp);
+    BOOL ShiftLine(int nRecord, double dx, double dy);
+    BOOL ShiftPoint(int nPointRecord, double dx, double dy);
+    BOOL ComputeKp(int nRecord, double dStartKp, int nFirst, int nLast, BOOL b3D);
+    BOOL RescaleKp(int nRecord, double dKpStart, double dKpEnd, int nFirst, int nLast, BOOL b3D);
+    BOOL AssignKp(int nRecord, const double* pKps, int nCount, int nFirst, int nLast);
+    BOOL ApplyKpScale(int nRecord, double dScale);
+    int RemoveSmallSections(int nRecord, double dMinLength, int nFirst, int nLast);
+
+    // A line beside a survey line, offset to the right for a positive offset (0 copies it), optionally cut to
+    // the part beside entries first..last; the new record, 0 on failure.
+    int OffsetLine(int nRecord, double dOffset, const char* pszPrefix, int nFirst, int nLast);
+    // A line across a survey line at a KP given in metres, left and right metres long, along a bearing in
+    // degrees or, relative, turned from the line's own direction; named by the prefix and the KP in km.
+    int CreateCrossLine(int nRecord, double dKp, double dLeft, double dRight, const char* pszPrefix,
+                        BOOL bRelative, double dAngle, int nDecimals);
+
+    // Keeps the sets and their points consistent with the points' "setrec" attributes: points follow their
+    // set's layer and handle, shared closing points are parted and KPs start at the sets' start stations.
+    // Sets naming missing points and points naming missing sets are removed only with bRemove; either way
+    // each is described in pRemovals. Gives their number.
+    int CheckSetsAndPoints(BOOL bRemove, CStringArray* pRemovals);
+
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
     CString m_strMessage;
@@ -219,6 +469,32 @@ private:
     int SelectSets(const char* pszLayer, BOOL bVisibleOnly, CArray<int, int>& sets);
     BOOL ChangeLayer(int nIndex, int nColour, int nColour2, int nVisible, int nLocked);
     BOOL WriteLayerValues(int nIndex, int nColour, int nColour2, int nDtm, int nVisible, int nLocked);
+    // Sections of a set (entries less radius points, less one) or of a polyline (vertices less one); else 0.
+    int SegmentsOf(int nRecord, int nType, int nCount);
+    int ReadSegments(int nRecord, int nType, CArray<sTMSegment, const sTMSegment&>& segments);
+    int LayerOrCurrent(int nLayer) const { return nLayer < 0 ? m_nCurrentLayer : nLayer; }
+    // Makes the points in blocks of ten with the first free point numbers and hands each block's point
+    // numbers and records on; a FALSE from there stops. The count written, -1 on a failure.
+    int PutPointBlocks(const double* x, const double* y, const double* z, int nCount, int nLayer,
+                       const std::function<BOOL(const int*, const int*, int)>& written);
+    int BuildSet(int nSet, const double* x, const double* y, const double* z, int nCount, int nLayer,
+                 int nColour);
+    // The ends of the set section at entry nIndex (the last section for the entry count), across a radius
+    // point; false when the entry is no section's start.
+    BOOL ReadSetSection(int nRecord, int nIndex, sTMPointInfo& start, sTMPointInfo& end, int& nStart,
+                        int& nEnd);
+
+    void PartClosingPoint(int nSet);
+    int PolysegToRecordLike(int nPolyseg, int nSource);
+    void TransferKps(int nSource, int nLine, double dOffset);
+    int ForEachSet(BOOL (CTMProjectFile::*pOperation)(int));
+    BOOL AfterShift(int nSet);
+    int FillLayers(CTMLayerListSink& sink, BOOL bSkipLayer0, BOOL bMarkLinked);
+    // Sets the seventh link setting, which a DTM layer's links take.
+    void MarkDtmLinkSettings();
+    int StartQuickProfile(const sTMProfile& profile, int& nLines);
+    BOOL ReadProfileLine(int nRecord, sTMProfile& profile, BOOL bFirst);
+    int NewProfileRecords(const sTMProfile& profile, int& nLines);
 
     // The path of a project another process held when this object opened it; empty when writable.
     CString m_strHeldPath;

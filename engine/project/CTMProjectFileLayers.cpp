@@ -16,6 +16,7 @@ const char* const kDeleteLayer = "Layer %s will be deleted, inclusive all object
 const char* const kDeleteLayer0 =
     "All objects on Layer 0 will be deleted\n(The layer itself can not be deleted)";
 const char* const kDeleteFailed = "Could not delete layer %s";
+const char* const kLinked = " (linked)";
 
 // A layer name cut to the 16 characters a layer holds.
 struct LayerName
@@ -158,8 +159,7 @@ BOOL CTMProjectFile::GetLayerInfo(sTMLayerInfo& info)
     info.locked = values.locked == 1;
     info.isolated = GetIsolatedLayer() == info.index;
     info.current = info.index == m_nCurrentLayer;
-    // Our engine links no DTM to a layer yet.
-    info.dtmLinked = FALSE;
+    info.dtmLinked = CheckDtm(info.index, nullptr);
     std::memset(info.name, 0, sizeof info.name);
     std::strncpy(info.name, GetLayerName(info.index), sizeof info.name - 1);
     info.selectedCount = 0;
@@ -276,6 +276,8 @@ BOOL CTMProjectFile::IsDtmLayer(int nIndex)
 void CTMProjectFile::SetDtmLayer(int nIndex, BOOL bDtm)
 {
     WriteLayerValues(nIndex, -1, -1, bDtm ? 1 : 0, -1, -1);
+    if (bDtm)
+        MarkDtmLinkSettings();
 }
 
 int CTMProjectFile::GetIsolatedLayer()
@@ -322,18 +324,23 @@ BOOL CTMProjectFile::DeleteLayer(int nIndex, BOOL bAsk)
 }
 
 // The count is read again after every name: a sink may be a control whose owner changes the layers.
-int CTMProjectFile::FillLayerListBox(CTMLayerListSink& sink, BOOL bSkipLayer0)
+int CTMProjectFile::FillLayers(CTMLayerListSink& sink, BOOL bSkipLayer0, BOOL bMarkLinked)
 {
     sink.Reset();
     for (int i = bSkipLayer0 ? 1 : 0; i < GetNumLayers(); ++i)
-        sink.AddLayer(GetLayerName(i), i);
+        sink.AddLayer(bMarkLinked && CheckDtm(i, nullptr) ? GetLayerName(i) + kLinked : GetLayerName(i), i);
     return sink.GetCount();
+}
+
+int CTMProjectFile::FillLayerListBox(CTMLayerListSink& sink, BOOL bSkipLayer0)
+{
+    return FillLayers(sink, bSkipLayer0, TRUE);
 }
 
 int CTMProjectFile::FillLayerComboBox(CComboBox& box, BOOL bSkipLayer0)
 {
     CTMLayerComboSink sink(box);
-    return FillLayerListBox(sink, bSkipLayer0);
+    return FillLayers(sink, bSkipLayer0, FALSE);
 }
 
 int CTMProjectFile::GetLayerNames(CStringArray& names, CUIntArray& indexes, BOOL bSkipLayer0)

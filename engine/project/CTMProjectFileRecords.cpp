@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -27,13 +28,12 @@ BOOL CTMProjectFile::SetRecordName(int nRecord, const char* pszName)
     return m_nStatus == TM_OK;
 }
 
-int CTMProjectFile::PutPoints(const double* x, const double* y, const double* z, int nCount,
-                              CArray<int, int>& pointNumbers, CArray<int, int>& records, int nLayer)
+int CTMProjectFile::PutPointBlocks(const double* x, const double* y, const double* z, int nCount, int nLayer,
+                                   const std::function<BOOL(const int*, const int*, int)>& written)
 {
-    pointNumbers.RemoveAll();
-    records.RemoveAll();
     if (nCount <= 0)
         return nCount;
+    nLayer = LayerOrCurrent(nLayer);
     char storedNames[kBlock * TM_PT_OUT_NAME_SLOT] = {};
     for (int done = 0; done < nCount;)
     {
@@ -43,23 +43,35 @@ int CTMProjectFile::PutPoints(const double* x, const double* y, const double* z,
         char names[kBlock][TM_PT_NAME_SLOT] = {};
         for (int i = 0; i < kBlock; ++i)
             std::snprintf(names[i], sizeof names[i], "%d", first + i);
-        int written = 0, numbers[kBlock] = {}, made[kBlock] = {};
+        int count = 0, numbers[kBlock] = {}, made[kBlock] = {};
         int out1 = 0, out2 = 0, out3 = 0, out4 = 0, out5 = 0;
         m_nStatus =
             TM_PutPtArray(m_hContext, x + done, y + done, z + done, names[0], block, nLayer, m_nView, 0, 0, 0,
-                          1, 0, storedNames, &written, numbers, made, &out1, &out2, &out3, &out4, &out5);
-        if (m_nStatus != TM_OK)
+                          1, 0, storedNames, &count, numbers, made, &out1, &out2, &out3, &out4, &out5);
+        if (m_nStatus != TM_OK || !written(numbers, made, count))
             return -1;
-        for (int i = 0; i < written; ++i)
-        {
-            pointNumbers.Add(numbers[i]);
-            records.Add(made[i]);
-        }
-        done += written;
-        if (written < block)
+        done += count;
+        if (count < block)
             return done;
     }
     return nCount;
+}
+
+int CTMProjectFile::PutPoints(const double* x, const double* y, const double* z, int nCount,
+                              CArray<int, int>& pointNumbers, CArray<int, int>& records, int nLayer)
+{
+    pointNumbers.RemoveAll();
+    records.RemoveAll();
+    return PutPointBlocks(x, y, z, nCount, nLayer,
+                          [&](const int* numbers, const int* made, int count)
+                          {
+                              for (int i = 0; i < count; ++i)
+                              {
+                                  pointNumbers.Add(numbers[i]);
+                                  records.Add(made[i]);
+                              }
+                              return TRUE;
+                          });
 }
 
 int CTMProjectFile::PutPoints(const double* x, const double* y, const double* z, int nCount, int nLayer)
@@ -73,8 +85,8 @@ int CTMProjectFile::NewSet(const int* pPointNumbers, int nCount, const char* psz
     if (nCount < 1)
         return -1;
     int record = 0;
-    m_nStatus = TM_NewSetRec(m_hContext, nLayer, m_nView, nCount, pPointNumbers, &record);
-    if (m_nStatus == TM_OK && pszName)
+    m_nStatus = TM_NewSetRec(m_hContext, LayerOrCurrent(nLayer), m_nView, nCount, pPointNumbers, &record);
+    if (m_nStatus == TM_OK && pszName && *pszName)
         SetRecordName(record, pszName);
     return m_nStatus == TM_OK ? 1 : 0;
 }
@@ -91,10 +103,10 @@ int CTMProjectFile::PutPointsAndSet(const double* x, const double* y, const doub
 int CTMProjectFile::NewPolylineN(const double* xy, int nCount, const char* pszName, int nLayer)
 {
     int record = -1;
-    m_nStatus = TM_NewPlineRec(m_hContext, nLayer, m_nView, nCount, xy, &record);
+    m_nStatus = TM_NewPlineRec(m_hContext, LayerOrCurrent(nLayer), m_nView, nCount, xy, &record);
     if (m_nStatus != TM_OK)
         return -1;
-    if (pszName)
+    if (pszName && *pszName)
         SetRecordName(record, pszName);
     return record;
 }
@@ -110,7 +122,7 @@ BOOL CTMProjectFile::NewCircle(double x, double y, double dRadius, int nLayer)
     if (dRadius <= 0)
         return FALSE;
     int record = 0;
-    m_nStatus = TM_CreatePlineCircle(m_hContext, x, y, dRadius, m_nView, nLayer, &record);
+    m_nStatus = TM_CreatePlineCircle(m_hContext, x, y, dRadius, m_nView, LayerOrCurrent(nLayer), &record);
     return m_nStatus == TM_OK;
 }
 
@@ -119,7 +131,7 @@ BOOL CTMProjectFile::NewText(double x, double y, double z, const char* pszText, 
     if (!pszText || !*pszText)
         return FALSE;
     int record = 0;
-    m_nStatus = TM_NewTextRec(m_hContext, x, y, z, 3.0, 0.0, 1.0, 0.0, 2, nLayer, 15, m_nView, 0, 0, 2, 0,
-                              static_cast<int>(std::strlen(pszText)), pszText, &record);
+    m_nStatus = TM_NewTextRec(m_hContext, x, y, z, 3.0, 0.0, 1.0, 0.0, 2, LayerOrCurrent(nLayer), 15, m_nView,
+                              0, 0, 2, 0, static_cast<int>(std::strlen(pszText)), pszText, &record);
     return m_nStatus == TM_OK;
 }

@@ -1,5 +1,6 @@
 #include "engine/api/tm.h"
 #include "engine/project/CTMProjectFile.h"
+#include "engine/project/CTMRecordBodies.h"
 
 #include <cstring>
 
@@ -35,15 +36,6 @@ int CountMask(int kind)
     }
 }
 
-struct RecInfo
-{
-    int type = 0, layer = 0, colour = 0, info4 = 0, link = 0, info6 = 0, info7 = 0, flags = 0, count = 0;
-    int Read(int context, int record)
-    {
-        return TM_GetRecInfo(context, record, &type, &layer, &colour, &info4, &link, &info6, &info7, &flags,
-                             &count);
-    }
-};
 CString Undefined(int value)
 {
     CString text;
@@ -139,24 +131,16 @@ int CTMProjectFile::CountLayerRecords(const char* pszLayer, int nKind)
 
 int CTMProjectFile::GetPointCount(int nRecord)
 {
-    RecInfo info;
+    CTMRecValues info;
     m_nStatus = info.Read(m_hContext, nRecord);
     return m_nStatus == TM_OK ? info.count : -1;
 }
 
 int CTMProjectFile::GetSegmentCount(int nRecord)
 {
-    RecInfo info;
+    CTMRecValues info;
     m_nStatus = info.Read(m_hContext, nRecord);
-    if (m_nStatus != TM_OK)
-        return 0;
-    if (info.type == kTypeLine)
-        return info.count - 1;
-    if (info.type != kTypeSet)
-        return 0;
-    sTMLineAttr attr{};
-    const int radiusPoints = GetLineAttributes(nRecord, attr) ? attr.radiuspoints : 0;
-    return info.count - radiusPoints - 1;
+    return m_nStatus == TM_OK ? SegmentsOf(nRecord, info.type, info.count) : 0;
 }
 
 int CTMProjectFile::SelectSets(const char* pszLayer, BOOL bVisibleOnly, CArray<int, int>& sets)

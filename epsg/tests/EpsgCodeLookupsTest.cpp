@@ -1,5 +1,6 @@
 #include "epsg/EpsgDatabase.h"
 #include "epsg/tests/EpsgTestDatasets.h"
+#include "geo2/wkt/wkt_object.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -7,12 +8,7 @@ namespace
 using Vek::geo2::EpsgDatabase;
 using Vek::geo2::epsg_code;
 
-class EpsgCodeLookups : public ::testing::Test
-{
-protected:
-    Vek::TestSupport::TempFolder folder;
-    EpsgDatabase db{Vek::geo2::testing::MakeEdgeCaseDataset(folder)};
-};
+using EpsgCodeLookups = Vek::geo2::testing::EdgeCaseDatasetTest;
 
 TEST_F(EpsgCodeLookups, GeocentricAndGeographic3dSystemsAlongTheSourceLinks)
 {
@@ -72,5 +68,37 @@ TEST(EpsgCodeLookupsStatic, SpacelessNamesAndGridMethods)
     EXPECT_EQ(map, (EpsgDatabase::NameCodeMap{{"a b", 1}, {"ab", 2}, {"c d e", 3}, {"cde", 3}}));
     EXPECT_FALSE(EpsgDatabase::IsNotGridFileMethod(9615));
     EXPECT_TRUE(EpsgDatabase::IsNotGridFileMethod(9603));
+}
+
+TEST(EpsgCodeLookupsStatic, FormatNumberWritesShortestGeneralForm)
+{
+    const std::pair<double, const char*> rows[] = {
+        {1.5, "1.5"},        {0.0, "0"}, {-12.25, "-12.25"}, {1e-7, "1e-07"}, {123456789.0, "1.23457e+08"},
+        {100000.0, "100000"}};
+    for (const auto& [x, text] : rows)
+        EXPECT_EQ(EpsgDatabase::FormatNumber(x), text) << x;
+}
+
+TEST(EpsgCodeLookupsStatic, AxisDirectionOfTheFirstAxisDepthFirst)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"GEOGCS[\"WGS 84\",DATUM[\"D\",SPHEROID[\"S\",6378137,298.257223563]],AXIS[\"Lat\",north],"
+         "AXIS[\"Lon\",east]]",
+         "NORTH"},
+        {"PROJCS[\"P\",GEOGCS[\"G\",AXIS[\"Lat\",South]],PROJECTION[\"Transverse_Mercator\"],"
+         "AXIS[\"E\",EAST]]",
+         "SOUTH"},
+        {"VERT_CS[\"depth\",VERT_DATUM[\"MSL\",2005],AXIS[\"Depth\",down]]", "DOWN"},
+        {"AXIS[\"Up\",up]", "UP"},
+        {"AXIS[\"No direction\"]", ""},
+        {"GEOGCS[\"no axes\",UNIT[\"degree\",0.0174532925199433]]", ""}};
+    for (const auto& [text, direction] : rows)
+    {
+        const Vek::geo2::wkt::wkt_object tree(text);
+        EXPECT_EQ(EpsgDatabase::GetAxisDirection(&tree), direction) << text;
+        ASSERT_EQ(tree.child_count(), 1u) << text;
+        EXPECT_EQ(EpsgDatabase::GetAxisDirection(tree.first_child()), direction) << text;
+    }
+    EXPECT_EQ(EpsgDatabase::GetAxisDirection(nullptr), "");
 }
 } // namespace

@@ -4,6 +4,9 @@
 Usage: make_epsg_dataset.py OUTPUT [PROJ_DB]
 Only the EPSG objects are copied, into the tables and columns (in this order) that the dataset layer
 reads. Written to a temporary file and renamed, so a failed run leaves no half-built dataset.
+The dataset names each coordinate system by a description ("Cartesian 2D CS. Axes: easting, northing
+(E,N). Orientations: east, north. UoM: metre."); proj.db keeps the axes as rows, from which the
+descriptions are written in that form.
 """
 import os
 import sqlite3
@@ -36,6 +39,8 @@ CREATE TABLE epsg_coordoperationparamvalue (coord_op_code INTEGER, coord_op_meth
   parameter_code INTEGER, parameter_value REAL, uom_code INTEGER);
 CREATE TABLE epsg_coordoperationparamusage (coord_op_method_code INTEGER, parameter_code INTEGER,
   sort_order INTEGER);
+CREATE TABLE epsg_coordinatesystem (coord_sys_code INTEGER PRIMARY KEY, coord_sys_name TEXT,
+  coord_sys_type TEXT, dimension INTEGER);
 CREATE TABLE epsg_versionhistory (version_history_code INTEGER PRIMARY KEY, version_date TEXT,
   version_number TEXT);
 """
@@ -71,6 +76,24 @@ def build(out, src):
         "SELECT code, name, frame_reference_epoch FROM vertical_datum WHERE auth_name='EPSG'"))
     out.executemany("INSERT INTO epsg_area VALUES (?,?,?,?,?,?)", src.execute(
         "SELECT code, name, south_lat, north_lat, west_lon, east_lon FROM extent WHERE auth_name='EPSG'"))
+
+    axes = {}
+    for cs, name, abbreviation, orientation, unit in src.execute(
+            "SELECT a.coordinate_system_code, a.name, a.abbrev, a.orientation, u.name FROM axis a "
+            "LEFT JOIN unit_of_measure u ON u.auth_name=a.uom_auth_name AND u.code=a.uom_code "
+            "WHERE a.auth_name='EPSG' AND a.coordinate_system_auth_name='EPSG' "
+            "ORDER BY a.coordinate_system_code, a.coordinate_system_order"):
+        axes.setdefault(int(cs), []).append((name.lower(), abbreviation, orientation, unit))
+    for cs, kind, dimension in src.execute(
+            "SELECT code, type, dimension FROM coordinate_system WHERE auth_name='EPSG'"):
+        rows = axes.get(int(cs), [])
+        plural = "s" if len(rows) > 1 else ""
+        description = (f"{kind[0].upper()}{kind[1:]} {dimension}D CS. "
+                       f"Ax{'es' if plural else 'is'}: {', '.join(r[0] for r in rows)} "
+                       f"({','.join(r[1] for r in rows)}). "
+                       f"Orientation{plural}: {', '.join(r[2] for r in rows)}. "
+                       f"UoM: {rows[0][3] if rows else ''}.")
+        out.execute("INSERT INTO epsg_coordinatesystem VALUES (?,?,?,?)", (int(cs), description, kind, dimension))
 
     # The base of a geographic 3D system is the geocentric system of its datum, and that of a
     # geographic 2D system the geographic 3D one; proj.db keeps neither, so they are taken where the

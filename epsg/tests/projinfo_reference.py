@@ -6,7 +6,8 @@ Prints tab-separated rows. "N", code, name: every EPSG system that projinfo --li
 the details of COUNT projected and geographic 2D systems spread over the dataset built by
 make_epsg_dataset.py, as projinfo describes them in PROJJSON: code, kind, name, west, south, east,
 north (or - when projinfo gives no single box), ellipsoid name, semi-major axis in metres, inverse flattening
-(0 for a sphere), first axis unit name, its factor.
+(0 for a sphere), first axis unit name, its factor, the axis names and the axis directions (each list joined
+by ";"), and the system as projinfo writes it in WKT1:GDAL form on one line.
 """
 import concurrent.futures
 import json
@@ -19,9 +20,10 @@ DEFAULT_UNIT_FACTORS = {"metre": 1.0, "degree": math.pi / 180.0, "unity": 1.0}
 
 
 def describe(code):
-    text = subprocess.run(["projinfo", "-q", "-o", "PROJJSON", f"EPSG:{code}"], check=True,
-                          capture_output=True, text=True).stdout
-    crs = json.loads(text)
+    lines = subprocess.run(["projinfo", "-o", "PROJJSON,WKT1:GDAL", "--single-line", f"EPSG:{code}"], check=True,
+                           capture_output=True, text=True).stdout.splitlines()
+    crs = json.loads(lines[lines.index("PROJJSON:") + 1])
+    wkt1 = lines[lines.index("WKT1:GDAL string:") + 1]
     axes = crs["coordinate_system"]["axis"]
     if crs["type"] == "ProjectedCRS":
         kind, base = "projected", crs["base_crs"]
@@ -40,7 +42,8 @@ def describe(code):
         # PROJJSON names its default units without a factor.
         unit = {"name": unit, "conversion_factor": DEFAULT_UNIT_FACTORS[unit]}
     return [code, kind, crs["name"], *bounds, ellipsoid["name"], a, ellipsoid.get("inverse_flattening", 0),
-            unit["name"], unit["conversion_factor"]]
+            unit["name"], unit["conversion_factor"], ";".join(axis["name"] for axis in axes),
+            ";".join(axis["direction"] for axis in axes), wkt1]
 
 
 def main():

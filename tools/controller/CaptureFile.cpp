@@ -41,12 +41,9 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
     return true;
 }
 
-bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams)
+size_t ParseCapture(const std::vector<uint8_t>& bytes, std::vector<Datagram>& datagrams)
 {
     datagrams.clear();
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes))
-        return false;
     size_t at = 0;
     while (at < bytes.size())
     {
@@ -56,12 +53,20 @@ bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams)
             bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
         if (size > kMaxDatagramSize || bytes.size() - at - 4 < size)
             break;
-        at += 4;
-        datagrams.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at),
-                               bytes.begin() + static_cast<ptrdiff_t>(at + size));
-        at += size;
+        datagrams.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at + 4),
+                               bytes.begin() + static_cast<ptrdiff_t>(at + 4 + size));
+        at += 4 + size;
     }
-    if (at != bytes.size())
+    return at;
+}
+
+bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams)
+{
+    datagrams.clear();
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes))
+        return false;
+    if (ParseCapture(bytes, datagrams) != bytes.size())
     {
         datagrams.clear();
         return false;

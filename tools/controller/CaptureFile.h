@@ -16,6 +16,10 @@ constexpr uint32_t kMaxDatagramSize = 65507;
 // The file's bytes; false, with bytes empty, when it cannot be opened or read (a folder among others).
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
 bool WriteCapture(const std::string& path, const std::vector<Datagram>& datagrams);
+// The whole datagrams at the start of a capture's bytes; returns the offset where they end, which is
+// bytes.size() for a whole capture and else the offset of the first length that is cut or beyond the
+// largest datagram.
+size_t ParseCapture(const std::vector<uint8_t>& bytes, std::vector<Datagram>& datagrams);
 // False, with datagrams empty, when the file cannot be read, ends inside a datagram or names a length
 // beyond the largest datagram.
 bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams);

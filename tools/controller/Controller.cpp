@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,19 @@ bool Controller::driver_running() const
     siginfo_t info{};
     return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == 0;
+}
+
+std::string Controller::how_ended() const
+{
+    const pid_t pid = m_channel->GetProcessId();
+    siginfo_t info{};
+    if (pid <= 0 || ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid == 0)
+        return {};
+    if (info.si_code == CLD_EXITED)
+        return "exit code " + std::to_string(info.si_status);
+    const char* name = ::sigabbrev_np(info.si_status);
+    return "signal " + std::to_string(info.si_status) + " (SIG" + (name ? name : "?") + ")";
 }
 
 bool Controller::wait_for_update(DWORD timeout_ms)

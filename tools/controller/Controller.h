@@ -43,6 +43,9 @@ public:
     std::vector<OutputBlock> read_output();
     // The driver's exit code, or 128 + signal; false while it still runs after the time.
     bool wait_exit(DWORD timeout_ms, int& exit_code);
+    // How an ended driver ended, before it is reaped: "exit code N" or "signal N (NAME)"; empty while it
+    // runs.
+    std::string how_ended() const;
 
 private:
     std::unique_ptr<CChildProcess> m_channel;

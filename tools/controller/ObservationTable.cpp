@@ -15,7 +15,16 @@ namespace Vek::tools
 
 std::string ObservationTableHeader()
 {
-    return "time tag (UTC)            latitude     longitude  height  heading    roll   pitch   heave\n";
+    // The widths of the row's fields, each name above its unit.
+    constexpr const char* kFormat = "%-23s %12s %13s %8s %8s %7s %7s %7s\n";
+    char text[256];
+    std::string header;
+    std::snprintf(text, sizeof text, kFormat, "time tag", "latitude", "longitude", "height", "heading",
+                  "roll", "pitch", "heave");
+    header += text;
+    std::snprintf(text, sizeof text, kFormat, "(UTC, host)", "(deg)", "(deg)", "(m)", "(deg)", "(deg)",
+                  "(deg)", "(m)");
+    return header + text;
 }
 
 std::string ObservationTableRow(const std::vector<OutputBlock>& blocks)
@@ -34,10 +43,10 @@ std::string ObservationTableRow(const std::vector<OutputBlock>& blocks)
         row += std::string(23, ' ');
     sPosObsRecord position{};
     if (FirstRecord(blocks, CDrvInputPosObs::BT_POS_OBS, position))
-        std::snprintf(text, sizeof text, " %12.7f %13.7f %7.2f", position.latitude, position.longitude,
+        std::snprintf(text, sizeof text, " %12.7f %13.7f %8.2f", position.latitude, position.longitude,
                       position.height);
     else
-        std::snprintf(text, sizeof text, " %12s %13s %7s", "", "", "");
+        std::snprintf(text, sizeof text, " %12s %13s %8s", "", "", "");
     row += text;
     sNavObsRecord navigation{};
     if (FirstRecord(blocks, CDrvInputNavObs::BT_NAV_OBS, navigation))

@@ -1,4 +1,4 @@
-// The decoded observations of an output buffer as rows of a readable table: the time tag, the first
+// The decoded observations of an output buffer as rows of a readable table: the time tag and the first
 // position, navigation and motion records.
 #pragma once
 
@@ -22,6 +22,7 @@ template <class Record> bool FirstRecord(const std::vector<OutputBlock>& blocks,
     return false;
 }
 
+// Two lines: the columns' names and their units.
 std::string ObservationTableHeader();
 // Empty fields for the kinds the buffer holds no record of.
 std::string ObservationTableRow(const std::vector<OutputBlock>& blocks);

@@ -1,5 +1,6 @@
 #include "tools/controller/SettingsDescription.h"
 
+#include "core/system/StandardOptions.h"
 #include "database/lists/ObsDef.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDef.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -121,9 +123,10 @@ SettingsDescription ParseSettingsDescription(const std::string& text)
 
 SettingsDescription ReadSettingsDescription(const std::string& path)
 {
+    errno = 0;
     std::ifstream file(path);
     if (!file)
-        throw DescriptionError("cannot read " + path);
+        throw DescriptionError(Vek::cli::SystemReason(path, errno != 0 ? errno : EIO));
     std::ostringstream text;
     text << file.rdbuf();
     return ParseSettingsDescription(text.str());

@@ -16,14 +16,50 @@
 #include "platform/mfc/CByteArray.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vek::tools
 {
+std::string JsonText(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\')
+        {
+            quoted += '\\';
+            quoted += c;
+        }
+        else if (c == '\n')
+            quoted += "\\n";
+        // Sensor texts are bytes, not necessarily UTF-8: each byte beyond ASCII stands for its Latin-1
+        // character, so that every line stays valid JSON.
+        else if (byte < 0x20 || byte >= 0x7F)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            quoted += escaped;
+        }
+        else
+            quoted += c;
+    }
+    return quoted + '"';
+}
+
 namespace
 {
+struct PrintTarget
+{
+    std::ostream& stream;
+    bool updatedOnly;
+    bool json;
+};
+
 std::string TimeText(const SYSTEMTIME& t)
 {
     if (t.wYear == 0 && t.wMonth == 0 && t.wDay == 0)
@@ -41,37 +77,119 @@ std::string Number(double value)
     return number;
 }
 
-// One output line: the datagram, the interface and the index, then key=value pairs.
+// The unit of a value of an interface, null when the value has none or it depends on the observation.
+const char* UnitOf(std::string_view kind, std::string_view key)
+{
+    static constexpr std::string_view kMetres[] = {"height",
+                                                   "easting",
+                                                   "northing",
+                                                   "x",
+                                                   "y",
+                                                   "z",
+                                                   "stdDev",
+                                                   "latitudeStdDev",
+                                                   "longitudeStdDev",
+                                                   "heightStdDev",
+                                                   "ellipseMajor",
+                                                   "ellipseMinor"};
+    if (kind == "position")
+    {
+        if (key == "latitude" || key == "longitude" || key == "ellipseOrientation")
+            return "deg";
+        if (key == "correctionAge")
+            return "s";
+        for (const std::string_view metres : kMetres)
+            if (key == metres)
+                return "m";
+    }
+    if (kind == "motion")
+    {
+        if (key == "heave" || key == "heaveStdDev")
+            return "m";
+        if (key == "roll" || key == "pitch" || key == "heading" || key == "rollStdDev" ||
+            key == "pitchStdDev")
+            return "deg";
+    }
+    return nullptr;
+}
+
+// One output line: the datagram, the interface and the index, then key=value pairs, or in JSON one
+// object with the units of the values that have one.
 class Line
 {
 public:
-    Line(std::ostream& out, int datagram, const char* kind, int index) : m_out(out)
+    Line(const PrintTarget& out, int datagram, const char* kind, int index) : m_out(out), m_kind(kind)
     {
-        m_text = std::to_string(datagram) + ' ' + kind + ' ' + std::to_string(index);
+        m_text = out.json ? "{\"datagram\":" + std::to_string(datagram) + ",\"interface\":\"" + kind +
+                                "\",\"index\":" + std::to_string(index)
+                          : std::to_string(datagram) + ' ' + kind + ' ' + std::to_string(index);
     }
-    ~Line() { m_out << m_text << '\n'; }
+    ~Line()
+    {
+        if (m_skip)
+            return;
+        if (m_out.json)
+            m_out.stream << m_text << (m_units.empty() ? "" : ",\"units\":{" + m_units + '}') << "}\n";
+        else
+            m_out.stream << m_text << '\n';
+    }
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
 
     Line& Text(const char* key, const std::string& value)
     {
+        if (m_out.json)
+            return Json(key, JsonText(value));
         m_text += std::string(" ") + key + "=\"" + value + '"';
         return *this;
     }
-    Line& Int(const char* key, long long value) { return List(key, std::to_string(value)); }
-    Line& Real(const char* key, double value) { return List(key, Number(value)); }
-    Line& Flag(const char* key, bool value) { return Int(key, value ? 1 : 0); }
-    Line& Time(const char* key, const SYSTEMTIME& value) { return List(key, TimeText(value)); }
+    Line& Int(const char* key, long long value)
+    {
+        return m_out.json ? Json(key, std::to_string(value)) : List(key, std::to_string(value));
+    }
+    Line& Real(const char* key, double value)
+    {
+        if (!m_out.json)
+            return List(key, Number(value));
+        if (const char* unit = UnitOf(m_kind, key))
+            m_units += (m_units.empty() ? "\"" : ",\"") + std::string(key) + "\":\"" + unit + '"';
+        return Json(key, std::isfinite(value) ? Number(value == 0.0 ? 0.0 : value) : "null");
+    }
+    Line& Flag(const char* key, bool value)
+    {
+        // An observation the message left as it was is no news.
+        if (!value && m_out.updatedOnly && std::string_view(key) == "updated")
+            m_skip = true;
+        return m_out.json ? Json(key, value ? "true" : "false") : Int(key, value ? 1 : 0);
+    }
+    Line& Time(const char* key, const SYSTEMTIME& value)
+    {
+        const std::string text = TimeText(value);
+        if (m_out.json)
+            return Json(key, text == "none" ? "null" : JsonText(text));
+        return List(key, text);
+    }
     // The value text as it is: one value, or the values of one key joined by commas.
     Line& List(const char* key, const std::string& values)
     {
+        if (m_out.json)
+            return Json(key, JsonText(values));
         m_text += std::string(" ") + key + '=' + values;
         return *this;
     }
 
 private:
-    std::ostream& m_out;
+    Line& Json(const char* key, const std::string& value)
+    {
+        m_text += ",\"" + std::string(key) + "\":" + value;
+        return *this;
+    }
+
+    const PrintTarget& m_out;
+    std::string_view m_kind;
     std::string m_text;
+    std::string m_units;
+    bool m_skip = false;
 };
 
 std::string Hex(const uint8_t* bytes, int count)
@@ -94,7 +212,7 @@ std::string Joined(int count, const auto& item)
     return text;
 }
 
-void PrintPositions(std::ostream& out, int datagram, IPosObsDecoder& d)
+void PrintPositions(const PrintTarget& out, int datagram, IPosObsDecoder& d)
 {
     for (int i = 0; i < d.GetPosObsCount(); ++i)
     {
@@ -133,7 +251,7 @@ void PrintPositions(std::ostream& out, int datagram, IPosObsDecoder& d)
     }
 }
 
-void PrintNavigation(std::ostream& out, int datagram, INavObsDecoder& d)
+void PrintNavigation(const PrintTarget& out, int datagram, INavObsDecoder& d)
 {
     for (int i = 0; i < d.GetNavObsCount(); ++i)
         Line(out, datagram, "navigation", i)
@@ -145,7 +263,7 @@ void PrintNavigation(std::ostream& out, int datagram, INavObsDecoder& d)
             .Flag("gridConvergence", d.NeedsGridConvergence(i));
 }
 
-void PrintMotion(std::ostream& out, int datagram, IVruObsDecoder& d)
+void PrintMotion(const PrintTarget& out, int datagram, IVruObsDecoder& d)
 {
     for (int i = 0; i < d.GetVruObsCount(); ++i)
     {
@@ -162,7 +280,7 @@ void PrintMotion(std::ostream& out, int datagram, IVruObsDecoder& d)
     }
 }
 
-void PrintUsbl(std::ostream& out, int datagram, IUsblTargetDecoder& d)
+void PrintUsbl(const PrintTarget& out, int datagram, IUsblTargetDecoder& d)
 {
     for (int i = 0; i < d.GetUsblTargetCount(); ++i)
         Line(out, datagram, "usbl", i)
@@ -181,7 +299,7 @@ void PrintUsbl(std::ostream& out, int datagram, IUsblTargetDecoder& d)
             .Real("pitch", d.GetTransceiverPitch(i));
 }
 
-void PrintMultibeam(std::ostream& out, int datagram, IMultibeamDecoder& d)
+void PrintMultibeam(const PrintTarget& out, int datagram, IMultibeamDecoder& d)
 {
     for (int i = 0; i < d.GetMultibeamSystemCount(); ++i)
     {
@@ -226,7 +344,7 @@ void PrintMultibeam(std::ostream& out, int datagram, IMultibeamDecoder& d)
     }
 }
 
-void PrintSidescan(std::ostream& out, int datagram, ISidescanDecoderBase& d)
+void PrintSidescan(const PrintTarget& out, int datagram, ISidescanDecoderBase& d)
 {
     for (int i = 0; i < d.GetChannelCount(); ++i)
     {
@@ -267,7 +385,7 @@ void PrintSidescan(std::ostream& out, int datagram, ISidescanDecoderBase& d)
     }
 }
 
-void PrintTargets(std::ostream& out, int datagram, ITargetObsDecoder& d)
+void PrintTargets(const PrintTarget& out, int datagram, ITargetObsDecoder& d)
 {
     for (int i = 0; i < d.GetTargetObsCount(); ++i)
         Line(out, datagram, "target", i)
@@ -289,7 +407,7 @@ void PrintTargets(std::ostream& out, int datagram, ITargetObsDecoder& d)
             .Flag("flag205", d.GetTargetObsFlag205(i));
 }
 
-void PrintTimetags(std::ostream& out, int datagram, ITimetagDecoder& d)
+void PrintTimetags(const PrintTarget& out, int datagram, ITimetagDecoder& d)
 {
     for (int i = 0; i < d.GetTimeTagCount(); ++i)
         Line(out, datagram, "timetag", i)
@@ -299,7 +417,7 @@ void PrintTimetags(std::ostream& out, int datagram, ITimetagDecoder& d)
             .Text("text", d.GetTimeTagText(i).GetString());
 }
 
-void PrintRaw(std::ostream& out, int datagram, IRawDataDecoder& d)
+void PrintRaw(const PrintTarget& out, int datagram, IRawDataDecoder& d)
 {
     for (int i = 0; i < d.GetRawDataCount(); ++i)
     {
@@ -322,7 +440,7 @@ void PrintRaw(std::ostream& out, int datagram, IRawDataDecoder& d)
     }
 }
 
-void PrintSinglebeam(std::ostream& out, int datagram, ISbeObsDecoder& d)
+void PrintSinglebeam(const PrintTarget& out, int datagram, ISbeObsDecoder& d)
 {
     for (int i = 0; i < d.GetChannelCount(); ++i)
     {
@@ -348,7 +466,7 @@ void PrintSinglebeam(std::ostream& out, int datagram, ISbeObsDecoder& d)
     }
 }
 
-void PrintAdcp(std::ostream& out, int datagram, IAdcpObsDecoder& d)
+void PrintAdcp(const PrintTarget& out, int datagram, IAdcpObsDecoder& d)
 {
     for (int i = 0; i < d.GetAdcpCount(); ++i)
     {
@@ -389,7 +507,7 @@ void PrintAdcp(std::ostream& out, int datagram, IAdcpObsDecoder& d)
     }
 }
 
-void PrintRawSamples(std::ostream& out, int datagram, ISbeRawSampleDecoder& d)
+void PrintRawSamples(const PrintTarget& out, int datagram, ISbeRawSampleDecoder& d)
 {
     for (int i = 0; i < d.GetRawSampleChannelCount(); ++i)
     {
@@ -429,7 +547,7 @@ void PrintRawSamples(std::ostream& out, int datagram, ISbeRawSampleDecoder& d)
     }
 }
 
-void PrintProfiler(std::ostream& out, int datagram, IMechanicalProfiler& d)
+void PrintProfiler(const PrintTarget& out, int datagram, IMechanicalProfiler& d)
 {
     for (int k = 0; k < d.GetProfilerPointCount(); ++k)
     {
@@ -452,8 +570,10 @@ void PrintProfiler(std::ostream& out, int datagram, IMechanicalProfiler& d)
 }
 } // namespace
 
-void PrintObservations(std::ostream& out, int datagram, const DecoderInterfaces& interfaces)
+void PrintObservations(std::ostream& stream, int datagram, const DecoderInterfaces& interfaces,
+                       const PrintOptions& options)
 {
+    const PrintTarget out{stream, options.updatedOnly, options.json};
     if (interfaces.position)
         PrintPositions(out, datagram, *interfaces.position);
     if (interfaces.navigation)

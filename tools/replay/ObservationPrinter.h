@@ -2,6 +2,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <string_view>
 
 class IAdcpObsDecoder;
 class IMechanicalProfiler;
@@ -37,8 +39,22 @@ struct DecoderInterfaces
     ITargetObsDecoder* targets = nullptr;
 };
 
+// The text as a JSON string, quotes included, control characters escaped.
+std::string JsonText(std::string_view text);
+
+struct PrintOptions
+{
+    // Leaves out the sources whose updated flag is clear.
+    bool updatedOnly = false;
+    // One JSON object per line instead of key=value text: numbers as numbers, texts escaped, times as
+    // UTC texts or null, and "units" naming the unit of each value that has a fixed one.
+    bool json = false;
+};
+
 // Every source of every interface, in the order in which the driver hands them to its channels, each line
 // starting with the datagram's number, the interface and the source index. Sources that are not updated
-// are printed too, with their flag, so that a recording shows what the decoder holds.
-void PrintObservations(std::ostream& out, int datagram, const DecoderInterfaces& interfaces);
+// are printed too, with their flag, so that a recording shows what the decoder holds, unless the options
+// leave them out.
+void PrintObservations(std::ostream& out, int datagram, const DecoderInterfaces& interfaces,
+                       const PrintOptions& options = {});
 } // namespace Vek::tools

@@ -246,27 +246,46 @@ std::unique_ptr<ReplayDecoder> MakeReplayDecoder(std::string_view keyword,
 int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
            bool useSensorTime)
 {
-    int decoded = 0;
+    return Replay(out, decoder, datagrams, useSensorTime, PrintOptions{}).messages;
+}
+
+ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
+                     bool useSensorTime, const PrintOptions& options)
+{
+    ReplaySummary summary;
     for (std::size_t k = 0; k < datagrams.size(); ++k)
     {
         const int number = static_cast<int>(k) + 1;
+        ++summary.datagrams;
         try
         {
-            const bool received = decoder.Feed(datagrams[k], useSensorTime,
-                                               [&]
-                                               {
-                                                   ++decoded;
-                                                   PrintObservations(out, number, decoder.Interfaces());
-                                               });
+            const bool received =
+                decoder.Feed(datagrams[k], useSensorTime,
+                             [&]
+                             {
+                                 ++summary.messages;
+                                 PrintObservations(out, number, decoder.Interfaces(), options);
+                             });
             if (!received)
-                out << number << " dropped bytes=" << datagrams[k].bytes.size() << "\n";
+            {
+                ++summary.dropped;
+                if (options.json)
+                    out << "{\"datagram\":" << number << ",\"dropped\":" << datagrams[k].bytes.size()
+                        << "}\n";
+                else
+                    out << number << " dropped bytes=" << datagrams[k].bytes.size() << "\n";
+            }
         }
         catch (const std::exception& error)
         {
-            out << number << " reset error=\"" << error.what() << "\"\n";
+            ++summary.resets;
+            if (options.json)
+                out << "{\"datagram\":" << number << ",\"reset\":" << JsonText(error.what()) << "}\n";
+            else
+                out << number << " reset error=\"" << error.what() << "\"\n";
             decoder.Reset();
         }
     }
-    return decoded;
+    return summary;
 }
 } // namespace Vek::tools

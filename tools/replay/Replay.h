@@ -98,4 +98,17 @@ bool ParseReplayObservation(std::string_view text, ReplayObservation& observatio
 // number of messages handed over.
 int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
            bool useSensorTime);
+
+// What a replay went through, for its closing summary.
+struct ReplaySummary
+{
+    int datagrams = 0;
+    int dropped = 0;
+    int messages = 0;
+    int resets = 0;
+};
+
+// The same replay printed with the options.
+ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
+                     bool useSensorTime, const PrintOptions& options);
 } // namespace Vek::tools

@@ -84,11 +84,24 @@ CREATE TABLE epsg_coordoperationparam (parameter_code INTEGER PRIMARY KEY, param
 INSERT INTO epsg_coordoperationparam VALUES (8603, 'Vertical Offset');
 INSERT INTO epsg_coordoperationparam VALUES (1040, 'Rate of change of X-axis translation');
 INSERT INTO epsg_coordoperationparam VALUES (8801, 'Latitude of natural origin');
+INSERT INTO epsg_coordoperationparam VALUES (8802, 'Longitude of natural origin');
+INSERT INTO epsg_coordoperationparam VALUES (8805, 'Scale factor at natural origin');
+INSERT INTO epsg_coordoperationparam VALUES (8806, 'False easting');
+INSERT INTO epsg_coordoperationparam VALUES (8807, 'False northing');
 
 CREATE TABLE epsg_coordoperationparamvalue (coord_op_code INTEGER, coord_op_method_code INTEGER,
   parameter_code INTEGER, parameter_value REAL, uom_code INTEGER);
 INSERT INTO epsg_coordoperationparamvalue VALUES (5001, 9616, 8603, 2.5, 9002);
 INSERT INTO epsg_coordoperationparamvalue VALUES (5002, 9616, 8603, 1.5, 9001);
+-- Two transverse Mercator conversions: the ranges the parameter check compares with.
+INSERT INTO epsg_coordoperationparamvalue VALUES (16031, 9807, 8801, 0, 9102);
+INSERT INTO epsg_coordoperationparamvalue VALUES (16031, 9807, 8802, 3, 9102);
+INSERT INTO epsg_coordoperationparamvalue VALUES (16031, 9807, 8805, 0.9996, 9201);
+INSERT INTO epsg_coordoperationparamvalue VALUES (16031, 9807, 8806, 500000, 9001);
+INSERT INTO epsg_coordoperationparamvalue VALUES (16032, 9807, 8801, 10, 9102);
+INSERT INTO epsg_coordoperationparamvalue VALUES (16032, 9807, 8802, 9, 9102);
+INSERT INTO epsg_coordoperationparamvalue VALUES (16032, 9807, 8805, 0.9996, 9201);
+INSERT INTO epsg_coordoperationparamvalue VALUES (16032, 9807, 8806, 500000, 9001);
 
 CREATE TABLE epsg_coordoperationparamusage (coord_op_method_code INTEGER, parameter_code INTEGER,
   sort_order INTEGER);

@@ -40,11 +40,9 @@ public:
 
     bool has_code() const { return held && held->code() >= 0; }
     // The geoid's code, -1 without a geoid.
-    int32_t code() const { return held ? held->code() : -1; }
+    int32_t code() const override { return held ? held->code() : -1; }
     bool has_file() const { return held && !held->file_name().empty(); }
-    std::string file_name() const { return held ? held->file_name() : std::string(); }
-    int32_t model_code() const override { return code(); }
-    std::string model_file_name() const override { return file_name(); }
+    std::string file_name() const override { return held ? held->file_name() : std::string(); }
     // The geoid's name when it has one, else the geodetic datum's.
     std::string model_name() const;
 

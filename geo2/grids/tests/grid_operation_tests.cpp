@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <sstream>
 
 namespace Vek::geo2
 {

@@ -1,5 +1,6 @@
 #include "geo2/grids/tests/grid_test_support.h"
 
+#include "testsupport/Cct.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
 
@@ -61,29 +62,10 @@ std::unique_ptr<grid_loader> prepared(const std::string& format, const std::stri
 
 std::vector<point3> cct(const std::string& operation, const std::vector<lon_lat>& points, bool inverse)
 {
-    const Vek::TestSupport::TempFolder folder;
-    std::ostringstream input;
-    input.precision(17);
+    std::vector<point3> input;
     for (const auto& p : points)
-        input << p.lon << ' ' << p.lat << " 100 0\n";
-    const std::string file = folder.Write("points.txt", input.str());
-    std::vector<std::string> arguments{"cct", "-d", "12"};
-    if (inverse)
-        arguments.push_back("-I");
-    std::istringstream words(operation);
-    for (std::string word; words >> word;)
-        arguments.push_back(word);
-    arguments.push_back(file);
-    std::istringstream output(Vek::TestSupport::run_program(arguments));
-    std::vector<point3> rows;
-    for (std::string line; std::getline(output, line);)
-    {
-        std::istringstream fields(line);
-        point3 p{};
-        if (fields >> p[0] >> p[1] >> p[2])
-            rows.push_back(p);
-    }
-    return rows;
+        input.push_back({p.lon, p.lat, 100.0});
+    return Vek::TestSupport::RunCct(operation, input, {.inverse = inverse});
 }
 
 point3 convert(operation& op, coordinate_type_t type, const lon_lat& p, bool inverse)

@@ -37,6 +37,14 @@ geodetic_method_item::geodetic_method_item(std::string name_text)
     }
 }
 
+bool geodetic_method_item::same_method_fields(const geodetic_method_item& other) const
+{
+    return status == other.status && name == other.name && authority.code == other.authority.code &&
+           authority.name == other.authority.name && method_item::operator==(other) &&
+           length_unit.is_equivalent(other.length_unit) && angle_unit.is_equivalent(other.angle_unit) &&
+           scale_unit.is_equivalent(other.scale_unit) && area.name == other.area.name && same_extent(other);
+}
+
 std::string geodetic_method_item::method_field_text(method_field field) const
 {
     switch (field)

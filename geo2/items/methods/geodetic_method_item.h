@@ -58,6 +58,10 @@ public:
     geodetic_method_item& operator=(const geodetic_method_item&) = default;
     geodetic_method_item& operator=(geodetic_method_item&&) noexcept = default;
 
+    // The common item values, the method, the units by equivalence and the area: where the equality of
+    // every method item starts.
+    bool same_method_fields(const geodetic_method_item& other) const;
+
     // Integers in decimal, unit factors with 15 decimals.
     std::string method_field_text(method_field field) const;
     // A unit factor that does not parse or is 0 leaves the factor as it is.

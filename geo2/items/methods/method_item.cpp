@@ -8,4 +8,11 @@ bool method_item::operator==(const method_item& other) const
            method.authority.code == other.method.authority.code &&
            method.authority.name == other.method.authority.name;
 }
+
+geo2::authority method_item::stored_authority_or(int32_t own_code) const
+{
+    if (method.authority.code >= 0 && !method.authority.name.empty())
+        return method.authority;
+    return geo2::authority("EPSG", own_code);
+}
 } // namespace Vek::geo2

@@ -4,6 +4,7 @@
 
 #include "geo2/items/bases/item_bases.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Vek::geo2
@@ -24,6 +25,14 @@ public:
     authorized_alias_item method;
 
 protected:
+    // The stored method name, else the owner's own.
+    std::string stored_name_or(const std::string& own_name) const
+    {
+        return method.name.empty() ? own_name : method.name;
+    }
+    // The stored authority when it has a name and a code, else "EPSG" with the owner's own code.
+    geo2::authority stored_authority_or(int32_t own_code) const;
+
     method_item() = default;
     method_item(const method_item&) = default;
     method_item(method_item&&) noexcept = default;

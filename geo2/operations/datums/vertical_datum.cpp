@@ -52,6 +52,13 @@ void vertical_datum::set_default_area()
     apply_world_area();
 }
 
+void vertical_datum::set_status(status_type_t value)
+{
+    geodetic_item::set_status(value);
+    for (const auto& model : held)
+        model->set_status(value);
+}
+
 vertical_model* vertical_datum::add_model(const vertical_model& model)
 {
     if (!model.is_valid())
@@ -107,6 +114,12 @@ void vertical_datum::set_fixed_offset(double offset_metres, const std::string& d
     add_fixed_offset(offset_metres, datum_name, datum_index);
 }
 
+void vertical_datum::set_fixed_offset(double value, const unit_of_measure& length_unit,
+                                      const std::string& datum_name, int32_t datum_index)
+{
+    set_fixed_offset(value * length_unit.factor, datum_name, datum_index);
+}
+
 void vertical_datum::remove_model(const vertical_model* model)
 {
     const auto found =
@@ -141,8 +154,9 @@ vertical_model* vertical_datum::find_model(int32_t code, const std::string& file
 {
     for (const auto& model : held)
     {
-        const std::string file = model->model_file_name();
-        const bool same_model = is_tin_model_file(file) ? file == file_name : model->model_code() == code;
+        // TIN models carry no code of their own: their file tells them apart.
+        const std::string file = model->file_name();
+        const bool same_model = is_tin_model_file(file) ? file == file_name : model->code() == code;
         if (same_model && model->geodetic_datum_index == datum_index && model->geodetic_datum_name == datum_name)
             return model.get();
     }
@@ -153,6 +167,20 @@ vertical_model* vertical_datum::find_fixed_offset(double offset_metres, const st
                                                   int32_t datum_index) const
 {
     return find_equal_model(fixed_vertical_offset(offset_metres, datum_name, datum_index));
+}
+
+vertical_model* vertical_datum::find_fixed_offset(double value, const unit_of_measure& length_unit,
+                                                  const std::string& datum_name, int32_t datum_index) const
+{
+    return find_fixed_offset(value * length_unit.factor, datum_name, datum_index);
+}
+
+void vertical_datum::replace_fixed_offset(double new_value, double old_value,
+                                          const unit_of_measure& length_unit, const std::string& datum_name,
+                                          int32_t datum_index)
+{
+    replace_fixed_offset(new_value * length_unit.factor, old_value * length_unit.factor, datum_name,
+                         datum_index);
 }
 
 void vertical_datum::replace_fixed_offset(double new_metres, double old_metres, const std::string& datum_name,

@@ -28,6 +28,8 @@ public:
     int32_t operation_type() const override { return operation_kind::vertical_datum; }
     void set_default_unit() override;
     void set_default_area() override;
+    // The models take the datum's status too.
+    void set_status(status_type_t value) override;
 
     // Each returns the stored model, or null when the model is invalid or (other than a fixed offset)
     // already held.
@@ -42,6 +44,8 @@ public:
     // The first held fixed offset equal to one of this offset, or null.
     vertical_model* find_fixed_offset(double offset_metres, const std::string& datum_name,
                                       int32_t datum_index) const;
+    vertical_model* find_fixed_offset(double value, const unit_of_measure& length_unit,
+                                      const std::string& datum_name, int32_t datum_index) const;
     vertical_model* find_equal_model(const vertical_model& model) const;
     // The first model on this geodetic datum (index and name) with this file name when it is a TIN model
     // file, else with this code.
@@ -50,6 +54,8 @@ public:
     // Removes the first fixed offset equal to the old one, then adds the new one.
     void replace_fixed_offset(double new_metres, double old_metres, const std::string& datum_name,
                               int32_t datum_index);
+    void replace_fixed_offset(double new_value, double old_value, const unit_of_measure& length_unit,
+                              const std::string& datum_name, int32_t datum_index);
     // Renames the geodetic datum reference and the models' references that used the old name.
     void rename_geodetic_datum(const std::string& old_name, const std::string& new_name);
     // Resets the identity and every reference and deletes the models; name, unit and area stay.
@@ -59,6 +65,8 @@ public:
     void update_names();
     // Removes every fixed offset, then adds this one.
     void set_fixed_offset(double offset_metres, const std::string& datum_name, int32_t datum_index);
+    void set_fixed_offset(double value, const unit_of_measure& length_unit, const std::string& datum_name,
+                          int32_t datum_index);
     // The owned operation drops the model's operation too.
     void remove_model(const vertical_model* model);
     void remove_models_of_kind(int32_t kind);

@@ -40,22 +40,70 @@ void vertical_datum_operation::clear_positions()
         model->clear_positions();
 }
 
+operation* vertical_datum_operation::find(int32_t kind_code, coordinate_type_t, int32_t datum_index)
+{
+    return find_by_kind_index(kind_code, datum_index);
+}
+
+operation* vertical_datum_operation::find_by_name(int32_t kind_code, coordinate_type_t,
+                                                  const std::string& datum_name)
+{
+    return kind == kind_code && source.name == datum_name ? this : nullptr;
+}
+
+operation* vertical_datum_operation::find_by_kind_index(int32_t kind_code, int32_t datum_index)
+{
+    return kind == kind_code && source.index == datum_index ? this : nullptr;
+}
+
+int32_t vertical_datum_operation::number_nodes(int32_t n)
+{
+    first_node = n;
+    int32_t next = n + 1;
+    for (const auto& model : models)
+        next = model->number_nodes(next);
+    second_node = next;
+    return next + 1;
+}
+
+bool vertical_datum_operation::matches_source(const position_item& item) const
+{
+    return !(item.type & coordinate_type::vertical_height) && source.same_reference(item);
+}
+
+bool vertical_datum_operation::matches_target(const position_item& item) const
+{
+    return (item.type & coordinate_type::vertical_height) && target.same_reference(item);
+}
+
 position_item vertical_datum_operation::model_step(const position_item& item, operation& model) const
 {
     position_item scratch = item;
-    // Conversion into another datum is the owner's; without one such a model gives no height.
-    if (!model.matches_source(scratch))
+    const auto failed = [&scratch]
     {
-        scratch.validity = validity::vertical_model_failed;
+        scratch.validity = static_cast<validity_t>(scratch.validity | validity::vertical_model_failed);
         return scratch;
-    }
+    };
+    const bool converts = !model.matches_source(scratch);
+    // Only the owner converts between datums; without one such a model gives no height.
+    if (converts && !owner)
+        return failed();
     try
     {
-        scratch.set_value(model.forward(scratch));
+        if (converts)
+        {
+            scratch.set_type(source.type);
+            if (model.source.index >= 0)
+                owner->convert_position(scratch, model.source.index, model.source.type);
+            else
+                owner->convert_position_by_name(scratch, model.source.name, model.source.type);
+        }
+        if (scratch.is_defined())
+            scratch.set_value(model.forward(scratch));
     }
     catch (const std::exception&)
     {
-        scratch.validity = validity::vertical_model_failed;
+        return failed();
     }
     return scratch;
 }

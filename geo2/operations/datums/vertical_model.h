@@ -30,10 +30,10 @@ public:
     virtual bool equals(const vertical_model& other) const;
     virtual int32_t method_code() const { return 0; }
     virtual std::string own_method_name() const { return {}; }
-    // The code and data file name by which a datum finds the model; a model computed by another object
-    // answers with that object's.
-    virtual int32_t model_code() const { return code(); }
-    virtual std::string model_file_name() const { return file_name(); }
+    // The code and data file name by which a datum finds the model: the definition's own, 0 and empty
+    // for a fixed offset; a model computed by another object answers with that object's.
+    virtual int32_t code() const { return grid_model_item::code(); }
+    virtual std::string file_name() const { return grid_model_item::file_name(); }
 
     // The model's own method name, else the builder's.
     std::string method_name() const override;

@@ -41,14 +41,12 @@ void transformation::reverse()
 
 std::string transformation::method_name() const
 {
-    return method.name.empty() ? own_method_name() : method.name;
+    return stored_name_or(own_method_name());
 }
 
 geo2::authority transformation::method_authority() const
 {
-    if (method.authority.code >= 0 && !method.authority.name.empty())
-        return method.authority;
-    return geo2::authority("EPSG", method_code());
+    return stored_authority_or(method_code());
 }
 
 void swap_datums(authorized_index_item& a, authorized_index_item& b)

@@ -70,16 +70,12 @@ transformation_item& transformation_item::operator=(const transformation_item& o
 
 bool transformation_item::operator==(const transformation_item& other) const
 {
-    return status == other.status && name == other.name && authority.code == other.authority.code &&
-           authority.name == other.authority.name && method_item::operator==(other) &&
-           length_unit.is_equivalent(other.length_unit) && angle_unit.is_equivalent(other.angle_unit) &&
-           scale_unit.is_equivalent(other.scale_unit) && area.name == other.area.name && same_extent(other) &&
-           source_shape == other.source_shape && target_shape == other.target_shape &&
-           kind_code == other.kind_code && type_code == other.type_code &&
-           offset_values[0] == other.offset_values[0] && offset_values[1] == other.offset_values[1] &&
-           offset_values[2] == other.offset_values[2] && scale_value == other.scale_value &&
-           accuracy_value == other.accuracy_value && variant_value == other.variant_value &&
-           spare == other.spare;
+    return same_method_fields(other) && source_shape == other.source_shape &&
+           target_shape == other.target_shape && kind_code == other.kind_code &&
+           type_code == other.type_code && offset_values[0] == other.offset_values[0] &&
+           offset_values[1] == other.offset_values[1] && offset_values[2] == other.offset_values[2] &&
+           scale_value == other.scale_value && accuracy_value == other.accuracy_value &&
+           variant_value == other.variant_value && spare == other.spare;
 }
 
 void transformation_item::set_source_ellipsoid(const datum_ellipsoid& shape, bool announce)

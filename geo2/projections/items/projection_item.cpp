@@ -314,14 +314,12 @@ bool projection_item::affects(parameter_id id) const
 
 std::string projection_item::method_name() const
 {
-    return method.name.empty() ? own_method_name() : method.name;
+    return stored_name_or(own_method_name());
 }
 
 geo2::authority projection_item::method_authority() const
 {
-    if (method.authority.code >= 0 && !method.authority.name.empty())
-        return method.authority;
-    return geo2::authority("EPSG", own_method_code());
+    return stored_authority_or(own_method_code());
 }
 
 void projection_item::set_default_area()

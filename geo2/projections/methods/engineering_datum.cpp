@@ -31,6 +31,11 @@ engineering_datum::engineering_datum(const std::string& name_text, const transfo
     grid = grid_clone(grid_transform);
 }
 
+engineering_datum::engineering_datum(const engineering_grid& grid_value)
+    : engineering_datum(grid_value.name, &grid_value)
+{
+}
+
 engineering_datum::engineering_datum(const engineering_datum& other)
     : operation_builder(other), geodetic_item(other), datum_item(other), after_vertical(other.after_vertical),
       grid(grid_clone(other.grid.get()))

@@ -23,6 +23,8 @@ public:
     explicit engineering_datum(const std::string& name_text);
     // Owns a clone of the transform when it is an engineering grid; any other gives no grid.
     engineering_datum(const std::string& name_text, const transform* grid_transform);
+    // Named after the grid, and owning a clone of it.
+    explicit engineering_datum(const engineering_grid& grid_value);
     // The copy owns a clone of the grid, no operation and default references; a move takes them all.
     engineering_datum(const engineering_datum& other);
     engineering_datum& operator=(const engineering_datum& other);

@@ -1,61 +1,17 @@
 #include "geo2/projections/methods/local_grids.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace Vek::geo2
 {
-namespace
-{
-constexpr double near_zero = 2.220446049250313e-16;
-// Shorter baselines or height differences set no scale and no rotation.
-constexpr double shortest_baseline = 1e-4;
-constexpr double quarter_turn = std::numbers::pi / 2.0;
-
-value_pair azimuth_pair(double azimuth)
-{
-    return {azimuth + quarter_turn, azimuth};
-}
-} // namespace
-
-point3 local_grid_base::normalised(const point3& scales)
-{
-    point3 n = scales;
-    if (std::fabs(n[0]) <= near_zero)
-        n[0] = 1.0;
-    if (std::fabs(n[1]) <= near_zero)
-        n[1] = n[0];
-    if (std::fabs(n[2]) <= near_zero)
-        n[2] = 1.0;
-    return n;
-}
-
-void local_grid_base::copy_values(const local_grid_base& other)
-{
-    local_point_1 = other.local_point_1;
-    local_point_2 = other.local_point_2;
-    global_point_1 = other.global_point_1;
-    global_point_2 = other.global_point_2;
-    local_scales = other.local_scales;
-    global_scales = other.global_scales;
-    combined_scales = other.combined_scales;
-    local_azimuths = other.local_azimuths;
-    global_azimuths = other.global_azimuths;
-    rotation = other.rotation;
-    vertical_offset = other.vertical_offset;
-    mode = other.mode;
-    sin_rotation = other.sin_rotation;
-    cos_rotation = other.cos_rotation;
-}
-
 void local_grid_base::define_two_points(const point3& local_1, const point3& local_2, const point3& global_1,
                                         const point3& global_2)
 {
-    mode = local_grid_mode::two_points;
-    local_point_1 = local_1;
-    local_point_2 = local_2;
-    global_point_1 = global_1;
-    global_point_2 = global_2;
+    set_mode(local_grid_mode::two_points, false);
+    set_local_point_1(local_1, false);
+    set_local_point_2(local_2, false);
+    set_global_point_1(global_1, false);
+    set_global_point_2(global_2, false);
     recompute(local_grid_mode::none);
 }
 
@@ -63,82 +19,33 @@ void local_grid_base::define_one_point(const point3& local, const point3& global
                                        const point3& local_scales_value, const point3& global_scales_value,
                                        double local_azimuth, double global_azimuth)
 {
-    mode = local_grid_mode::one_point;
-    local_point_1 = local;
-    global_point_1 = global;
-    local_scales = normalised(local_scales_value);
-    global_scales = normalised(global_scales_value);
-    local_azimuths = azimuth_pair(local_azimuth);
-    global_azimuths = azimuth_pair(global_azimuth);
+    set_mode(local_grid_mode::one_point, false);
+    set_local_point_1(local, false);
+    set_global_point_1(global, false);
+    set_local_scales(local_scales_value, false);
+    set_global_scales(global_scales_value, false);
+    set_local_azimuth(local_azimuth, false);
+    set_global_azimuth(global_azimuth, false);
     recompute(local_grid_mode::none);
 }
 
 void local_grid_base::define_origin_scales(const point3& global_origin, const point3& scales,
                                            double rotation_value)
 {
-    global_point_1 = global_origin;
-    local_scales = scales;
-    combined_scales = scales;
-    global_scales = {1, 1, 1};
-    global_azimuths = azimuth_pair(rotation_value);
-    rotation = {global_azimuths[0] - local_azimuths[0], global_azimuths[1] - local_azimuths[1]};
-    set_vertical_offset();
+    set_global_point_1(global_origin, false);
+    set_combined_scales(scales, false);
+    set_global_azimuth(rotation_value, false);
+    set_rotations({global_azimuths[0] - local_azimuths[0], global_azimuths[1] - local_azimuths[1]}, false);
+    derive_vertical_offset();
     update();
 }
 
 void local_grid_base::define_origin_scale(const point3& global_origin, double scale, double rotation_value)
 {
-    global_point_1 = global_origin;
-    local_scales = {scale, scale, 1};
-    combined_scales = local_scales;
-    global_scales = {1, 1, 1};
-    local_azimuths = azimuth_pair(0.0);
-    global_azimuths = azimuth_pair(rotation_value);
-    rotation = {rotation_value, rotation_value};
-    set_vertical_offset();
-    update();
-}
-
-void local_grid_base::set_vertical_offset()
-{
-    vertical_offset = global_point_1[2] - combined_scales[2] * local_point_1[2];
-}
-
-void local_grid_base::recompute(local_grid_mode mode_value)
-{
-    if (mode_value != local_grid_mode::none)
-        mode = mode_value;
-    if (mode == local_grid_mode::one_point)
-    {
-        for (size_t axis = 0; axis < 3; ++axis)
-            combined_scales[axis] = local_scales[axis] / global_scales[axis];
-        rotation = {global_azimuths[0] - local_azimuths[0], global_azimuths[1] - local_azimuths[1]};
-    }
-    else if (mode == local_grid_mode::two_points)
-    {
-        const double lx = local_point_2[0] - local_point_1[0], ly = local_point_2[1] - local_point_1[1];
-        const double gx = global_point_2[0] - global_point_1[0], gy = global_point_2[1] - global_point_1[1];
-        const double local_length = std::hypot(lx, ly), global_length = std::hypot(gx, gy);
-        if (local_length < shortest_baseline || global_length < shortest_baseline)
-        {
-            combined_scales[0] = combined_scales[1] = 1.0;
-            rotation = {0.0, 0.0};
-        }
-        else
-        {
-            combined_scales[0] = combined_scales[1] = local_length / global_length;
-            const double turn = std::atan2(gx, gy) - std::atan2(lx, ly);
-            rotation = {turn, turn};
-        }
-        const double local_dz = local_point_2[2] - local_point_1[2];
-        const double global_dz = global_point_2[2] - global_point_1[2];
-        combined_scales[2] =
-            std::fabs(local_dz) < shortest_baseline || std::fabs(global_dz) < shortest_baseline
-                ? 1.0
-                : local_dz / global_dz;
-    }
-    if (mode == local_grid_mode::one_point || mode == local_grid_mode::two_points)
-        set_vertical_offset();
+    set_global_point_1(global_origin, false);
+    set_combined_scale(scale, false);
+    set_rotation(rotation_value, false);
+    derive_vertical_offset();
     update();
 }
 

@@ -20,6 +20,62 @@ double half_turn_toward(double x)
     return x >= 0 ? pi : -pi;
 }
 
+// sin 2xi, cos 2xi, sinh 2eta and cosh 2eta of a point of the series.
+struct double_angles
+{
+    double sin2xi, cos2xi, sinh2eta, cosh2eta;
+};
+
+double_angles double_angles_of(double xi, double eta)
+{
+    const double ex = std::exp(2 * eta);
+    return {std::sin(2 * xi), std::cos(2 * xi), (ex - 1 / ex) / 2, (ex + 1 / ex) / 2};
+}
+
+// Adds h1 sin 2z + ... + h4 sin 8z to z = (xi, eta), summed by Clenshaw's recurrence on the complex angle
+// so that the four harmonics need no sine or hyperbolic function of their own.
+std::pair<double, double> add_krueger_series(const std::array<double, 4>& h, double xi, double eta,
+                                             const double_angles& d, double sign)
+{
+    // 2 cos 2z = ar + i ai drives the recurrence.
+    const double ar = 2 * d.cos2xi * d.cosh2eta, ai = -2 * d.sin2xi * d.sinh2eta;
+    double yr = 0, yi = 0, zr = 0, zi = 0;
+    for (size_t k = h.size(); k-- > 0;)
+    {
+        const double nr = ar * yr - ai * yi - zr + sign * h[k];
+        const double ni = ar * yi + ai * yr - zi;
+        zr = yr;
+        zi = yi;
+        yr = nr;
+        yi = ni;
+    }
+    // The sum is y1 sin 2z, sin 2z = sin 2xi cosh 2eta + i cos 2xi sinh 2eta.
+    const double sr = d.sin2xi * d.cosh2eta, si = d.cos2xi * d.sinh2eta;
+    return {xi + yr * sr - yi * si, eta + yr * si + yi * sr};
+}
+
+// chi + c1 sin 2chi + ... + c6 sin 12chi by Clenshaw's recurrence from sin 2chi and cos 2chi alone.
+double add_sine_series(const std::array<double, 6>& c, double chi, double sin2chi, double cos2chi)
+{
+    double y = 0, z = 0;
+    for (size_t k = c.size(); k-- > 0;)
+    {
+        const double next = 2 * cos2chi * y - z + c[k];
+        z = y;
+        y = next;
+    }
+    return chi + y * sin2chi;
+}
+
+// tan beta of the conformal latitude from tau = tan phi: the isometric latitudes asinh(tan beta) and
+// asinh(tau) - e atanh(e sin phi) agree, written so that it stays exact toward the poles.
+double conformal_tangent(double tau, double e)
+{
+    const double secant = std::sqrt(1 + tau * tau);
+    const double sigma = std::sinh(e * std::atanh(e * tau / secant));
+    return tau * std::sqrt(1 + sigma * sigma) - sigma * secant;
+}
+
 // Redfearn's series share omega folded to within 90 degrees of the central meridian.
 struct redfearn_terms
 {
@@ -56,6 +112,13 @@ void transverse_mercator_base::derive_series()
                       49561 * n4 / 161280};
     reverse_series = {n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360, n2 / 48 + n3 / 15 - 437 * n4 / 1440,
                       17 * n3 / 480 - 37 * n4 / 840, 4397 * n4 / 161280};
+    // The geodetic latitude from the conformal one in n, carried to n^6 (Karney 2011): its error stays
+    // below a unit in the last place, so the reverse needs no iteration.
+    latitude_series = {n * (2 + n * (-2.0 / 3 + n * (-2 + n * (116.0 / 45 + n * (26.0 / 45 - n * 2854.0 / 675))))),
+                       n2 * (7.0 / 3 + n * (-8.0 / 5 + n * (-227.0 / 45 + n * (2704.0 / 315 + n * 2323.0 / 945)))),
+                       n3 * (56.0 / 15 + n * (-136.0 / 35 + n * (-1262.0 / 105 + n * 73814.0 / 2835))),
+                       n4 * (4279.0 / 630 + n * (-332.0 / 35 - n * 399572.0 / 14175)),
+                       n4 * n * (4174.0 / 315 - n * 144838.0 / 6237), n4 * n2 * 601676.0 / 22275};
     const double phi0 = origin[1];
     if (std::fabs(phi0) <= 2e-5 || std::fabs(phi0) >= near_pole_latitude)
     {
@@ -90,20 +153,15 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
     const bool far = std::fabs(dl) > pi / 2;
     if (far)
         dl = half_turn_toward(dl) - dl;
-    const double e = shape.eccentricity, phi = input[1];
-    const double q = std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
-    const double beta = std::atan(std::sinh(q));
-    const double eta0 = std::atanh(std::cos(beta) * std::sin(dl));
-    // tan xi0 = tan beta / cos dl: the two-argument form stays defined at the poles, where the sine form
-    // sin beta cosh eta0 can round past 1.
-    const double xi0 = std::atan2(std::sin(beta), std::cos(beta) * std::cos(dl));
-    double xi = xi0, eta = eta0;
-    for (size_t i = 0; i < 4; ++i)
-    {
-        const double k = 2.0 * (i + 1);
-        xi += forward_series[i] * std::sin(k * xi0) * std::cosh(k * eta0);
-        eta += forward_series[i] * std::cos(k * xi0) * std::sinh(k * eta0);
-    }
+    const double tan_beta = conformal_tangent(std::tan(input[1]), shape.eccentricity);
+    const double sin_dl = std::sin(dl), cos_dl = std::cos(dl);
+    // With r^2 = tan^2 beta + cos^2 dl: tan xi0 = tan beta / cos dl and sinh eta0 = sin dl / r. The
+    // two-argument form stays defined at the poles, and the double angles follow without more functions.
+    const double r2 = tan_beta * tan_beta + cos_dl * cos_dl, secant = std::sqrt(1 + tan_beta * tan_beta);
+    const double xi0 = std::atan2(tan_beta, cos_dl), eta0 = std::asinh(sin_dl / std::sqrt(r2));
+    const double_angles d{2 * tan_beta * cos_dl / r2, (cos_dl * cos_dl - tan_beta * tan_beta) / r2,
+                          2 * sin_dl * secant / r2, (1 + tan_beta * tan_beta + sin_dl * sin_dl) / r2};
+    auto [xi, eta] = add_krueger_series(forward_series, xi0, eta0, d, 1.0);
     if (far && std::fabs(xi) < near_pole_latitude)
         xi = (north || xi >= 0 ? pi : -pi) - xi;
     return shift_false_origin(
@@ -114,30 +172,19 @@ point3 transverse_mercator_base::reverse_raw(const point3& input) const
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     const double eta1 = p[0] / series_radius, xi1 = (p[1] + origin_arc) / series_radius;
-    double xi0 = xi1, eta0 = eta1;
-    for (size_t i = 0; i < 4; ++i)
-    {
-        const double k = 2.0 * (i + 1);
-        xi0 -= reverse_series[i] * std::sin(k * xi1) * std::cosh(k * eta1);
-        eta0 -= reverse_series[i] * std::cos(k * xi1) * std::sinh(k * eta1);
-    }
-    const double beta = std::asin(std::sin(xi0) / std::cosh(eta0));
-    const double q1 = std::asinh(std::tan(beta));
-    const double e = shape.eccentricity;
-    double q = q1 + e * std::atanh(e * std::tanh(q1));
-    bool converged = false;
-    for (int32_t i = 0; i < iteration_limit && !converged; ++i)
-    {
-        const double next = q1 + e * std::atanh(e * std::tanh(q));
-        converged = std::fabs(next - q) <= 1e-11;
-        q = next;
-    }
-    if (!converged)
+    if (!std::isfinite(xi1) || !std::isfinite(eta1))
         throw undefined_result(result_not_defined_message, input);
+    const auto [xi0, eta0] = add_krueger_series(reverse_series, xi1, eta1, double_angles_of(xi1, eta1), -1.0);
+    const double sinh_eta0 = std::sinh(eta0), sin_xi0 = std::sin(xi0), cos_xi0 = std::cos(xi0);
+    // sin beta = sin xi0 / cosh eta0, so tan beta = sin xi0 / sqrt(sinh^2 eta0 + cos^2 xi0).
+    const double tan_beta = sin_xi0 / std::sqrt(sinh_eta0 * sinh_eta0 + cos_xi0 * cos_xi0);
+    const double r = 1 + tan_beta * tan_beta;
+    const double latitude =
+        add_sine_series(latitude_series, std::atan(tan_beta), 2 * tan_beta / r, (1 - tan_beta * tan_beta) / r);
     // tan dl = sinh eta0 / cos xi0 covers both sides of the 90 degree meridians and stays defined at the
     // poles, where tanh eta0 / cos beta is 0 / 0.
-    const double dl = std::atan2(std::sinh(eta0), std::cos(xi0));
-    return {wrap_longitude_loose(origin[0] + dl), std::atan(std::sinh(q)), p[2]};
+    const double dl = std::atan2(sinh_eta0, cos_xi0);
+    return {wrap_longitude_loose(origin[0] + dl), latitude, p[2]};
 }
 
 double transverse_mercator_base::convergence(const geo_point& g) const

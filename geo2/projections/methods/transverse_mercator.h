@@ -22,6 +22,8 @@ public:
     double origin_arc = 0.0;
     std::array<double, 4> forward_series{};
     std::array<double, 4> reverse_series{};
+    // Geodetic from conformal latitude: the reverse's closed form of what the isometric latitude solves.
+    std::array<double, 6> latitude_series{};
 
 protected:
     transverse_mercator_base() { derive_series(); }

@@ -1,7 +1,6 @@
 #include "geo2/projections/methods/tangent_plane.h"
 
-#include "testsupport/Programs.h"
-#include "testsupport/TempFolder.h"
+#include "testsupport/Cct.h"
 
 #include <gtest/gtest.h>
 
@@ -34,31 +33,11 @@ constexpr origin_case origins[] = {
 // PROJ's topocentric conversion (cct, Debian proj-bin) of the points given in degrees and metres.
 std::vector<point3> proj_topocentric(const origin_case& o, const std::vector<point3>& points)
 {
-    const Vek::TestSupport::TempFolder folder;
-    std::ostringstream input;
-    input.precision(17);
-    for (const auto& p : points)
-        input << p[0] << ' ' << p[1] << ' ' << p[2] << " 0\n";
-    std::ostringstream origin;
-    origin.precision(17);
-    origin << "+lon_0=" << o.lon << " +lat_0=" << o.lat << " +h_0=" << o.h0;
-    std::vector<std::string> arguments{
-        "cct",        "-d",           "9",     "+proj=pipeline",    "+step",
-        "+proj=cart", "+ellps=WGS84", "+step", "+proj=topocentric", "+ellps=WGS84"};
-    std::istringstream words(origin.str());
-    for (std::string word; words >> word;)
-        arguments.push_back(word);
-    arguments.push_back(folder.Write("points.txt", input.str()));
-    std::istringstream output(Vek::TestSupport::run_program(arguments));
-    std::vector<point3> rows;
-    for (std::string line; std::getline(output, line);)
-    {
-        std::istringstream fields(line);
-        point3 p{};
-        if (fields >> p[0] >> p[1] >> p[2])
-            rows.push_back(p);
-    }
-    return rows;
+    std::ostringstream operation;
+    operation.precision(17);
+    operation << "+proj=pipeline +step +proj=cart +ellps=WGS84 +step +proj=topocentric +ellps=WGS84 +lon_0="
+              << o.lon << " +lat_0=" << o.lat << " +h_0=" << o.h0;
+    return Vek::TestSupport::RunCct(operation.str(), points, {.decimals = 9});
 }
 
 tangent_plane plane_at(const origin_case& o, const point2& false_origin = {0, 0}, double k = 1.0,

@@ -80,9 +80,8 @@ TEST(TransverseMercatorTest, GridsAgreeWithProj)
         const std::string label =
             "set " + std::to_string(row[1]) + " at " + std::to_string(row[2]) + ", " + std::to_string(row[3]);
         const point3 grid = forward.apply({row[2] * deg, row[3] * deg, 0});
-        const double off = std::fabs(longitude_difference(row[2], forward.origin[0] / deg));
-        // The n^4 series loses accuracy far out: 1 mm within 10 degrees of the central meridian.
-        const double tolerance = off <= 10.0 ? 1e-3 : off <= 15.0 ? 0.01 : 0.5;
+        // The n^4 series holds to a few micrometres even 30 degrees out.
+        const double tolerance = 1e-5;
         EXPECT_NEAR(grid[0], row[4], tolerance) << label;
         EXPECT_NEAR(grid[1], row[5], tolerance) << label;
         const point3 back = forward.inverse()->apply(grid);
@@ -158,6 +157,8 @@ TEST(TransverseMercatorTest, NinetyDegreesOffTheMeridianHasNoResult)
     EXPECT_THROW(tm.apply({std::numbers::pi / 2 + 5e-9, 0.1, 0}), undefined_result);
     EXPECT_NO_THROW(tm.apply({91 * deg, 0.1, 0}));
     EXPECT_THROW(tm.apply({std::nan(""), 0.1, 0}), undefined_result);
+    EXPECT_THROW(tm.inverse()->apply({0.0, std::nan(""), 0}), undefined_result);
+    EXPECT_THROW(tm.inverse()->apply({HUGE_VAL, 0.0, 0}), undefined_result);
 }
 
 TEST(TransverseMercatorTest, FarSideFoldsOverTheNorthPoleAndComesBack)

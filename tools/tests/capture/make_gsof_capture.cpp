@@ -7,15 +7,24 @@
 // and its RMS values.
 // Every fifth report is split into three pages; a packet with a bad checksum and a cut page stand
 // between reports 10 and 11 and 20 and 21.
+#include "core/system/StandardOptions.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "tools/controller/CaptureFile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string_view>
 
 namespace
 {
+constexpr const char* kUsage =
+    "usage: vek_make_gsof_capture FILE\n"
+    "  Writes the demo's GSOF capture (30 reports of a vessel sailing a circle, a bad\n"
+    "  checksum and a cut page) into FILE. Exit codes: 0 written, 1 FILE cannot be\n"
+    "  written, 2 a bad command line.\n";
+
 // Rounded to a grid far coarser than the last bit, so that the capture's bytes do not depend on the
 // libm that computed the trajectory.
 double Grid(double value, double step)
@@ -27,9 +36,11 @@ double Grid(double value, double step)
 int main(int argc, char** argv)
 {
     using namespace Vek::decoders::test;
-    if (argc != 2)
+    if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_make_gsof_capture", kUsage))
+        return 0;
+    if (argc != 2 || std::string_view(argv[1]).starts_with("-"))
     {
-        std::fprintf(stderr, "usage: vek_make_gsof_capture FILE\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::vector<GsofBytes> datagrams;
@@ -73,9 +84,11 @@ int main(int argc, char** argv)
             datagrams.push_back(cut);
         }
     }
+    errno = 0;
     if (!Vek::tools::WriteCapture(argv[1], datagrams))
     {
-        std::fprintf(stderr, "vek_make_gsof_capture: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "vek_make_gsof_capture: %s\n",
+                     Vek::cli::SystemReason(argv[1], errno != 0 ? errno : EIO).c_str());
         return 1;
     }
     return 0;

@@ -1,0 +1,40 @@
+#include "core/system/StandardOptions.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Vek::cli
+{
+bool AnswersStandardOption(std::string_view argument, std::string_view program, std::string_view usage)
+{
+    if (argument == "--help" || argument == "-h")
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+    else if (argument == "--version")
+        std::printf("%.*s %.*s\n", static_cast<int>(program.size()), program.data(),
+                    static_cast<int>(kVersion.size()), kVersion.data());
+    else
+        return false;
+    std::fflush(stdout);
+    return true;
+}
+
+bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program,
+                            std::string_view usage)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view argument = argv[i] ? argv[i] : "";
+        // What follows "--" belongs to another program.
+        if (argument == "--")
+            return false;
+        if (AnswersStandardOption(argument, program, usage))
+            return true;
+    }
+    return false;
+}
+
+std::string SystemReason(std::string_view what, int error)
+{
+    return std::string(what) + ": " + std::strerror(error);
+}
+} // namespace Vek::cli

@@ -1,0 +1,22 @@
+// The options every program of the system answers alike: --help and --version on standard output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Vek::cli
+{
+// The release the programs report.
+inline constexpr std::string_view kVersion = "0.1.0";
+
+// "--help" or "-h" prints usage, "--version" prints "<program> <version>", each on standard output, and
+// the program then ends with exit code 0: true. Any other argument: false, nothing printed.
+bool AnswersStandardOption(std::string_view argument, std::string_view program, std::string_view usage);
+
+// Whether any argument asks for help or the version.
+bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program,
+                            std::string_view usage);
+
+// "<what>: <the system's text of error>", for messages that name a file or a port and the reason.
+std::string SystemReason(std::string_view what, int error);
+} // namespace Vek::cli

@@ -1,0 +1,223 @@
+#include "engine/api/tm_dtm.h"
+
+#include "engine/api/context.h"
+#include "engine/store/failure.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace Vek::engine;
+
+namespace
+{
+void check_layer(const context& c, int layer)
+{
+    require(layer >= 0 && layer < static_cast<int>(c.data.content().layers.size()), TM_ERR_ARGUMENT);
+}
+
+const dtm& dtm_of_layer(const context& c, int layer)
+{
+    check_layer(c, layer);
+    const auto found = c.dtms.find(layer);
+    require(found != c.dtms.end(), TM_ERR_NOT_FOUND);
+    return found->second;
+}
+
+const dtm& dtm_by_start(const context& c, int start)
+{
+    for (const auto& [layer, surface] : c.dtms)
+        if (surface.start == start)
+            return surface;
+    throw failure(TM_ERR_NOT_FOUND);
+}
+
+template <std::size_t N> void texts_out(const std::array<std::string, N>& texts, char* buffers)
+{
+    if (buffers)
+        for (std::size_t i = 0; i < N; ++i)
+            copy_out(texts[i], buffers + i * TM_SETTING_TEXT_SIZE, TM_SETTING_TEXT_SIZE);
+}
+
+template <std::size_t N> void texts_in(std::array<std::string, N>& texts, const char* buffers)
+{
+    if (buffers)
+        for (std::size_t i = 0; i < N; ++i)
+            texts[i] = text_in(buffers + i * TM_SETTING_TEXT_SIZE, TM_SETTING_TEXT_SIZE - 1);
+}
+
+template <std::size_t N> void ints_out(const std::array<int32_t, N>& values, int* target)
+{
+    if (target)
+        std::memcpy(target, values.data(), sizeof(int32_t) * N);
+}
+
+template <std::size_t N> void ints_in(std::array<int32_t, N>& values, const int* source)
+{
+    if (source)
+        std::memcpy(values.data(), source, sizeof(int32_t) * N);
+}
+
+std::vector<int32_t> all_links(const context& c, int point_number)
+{
+    std::vector<int32_t> linked;
+    for (const auto& [layer, surface] : c.dtms)
+        for (int32_t other : links_at(surface, point_number))
+            linked.push_back(other);
+    return linked;
+}
+} // namespace
+
+int TM_CheckDtm(int context, int layer, int* points, int* start, int* triangles, int* linked)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        check_layer(c, layer);
+        const auto found = c.dtms.find(layer);
+        const bool has = found != c.dtms.end();
+        out(points, has ? found->second.points : 0);
+        out(start, has ? found->second.start : -1);
+        out(triangles, has ? static_cast<int>(found->second.triangles.size()) : 0);
+        out(linked, has ? 1 : 0);
+    });
+}
+
+int TM_DtmLink(int context, int layer, int* start)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        check_layer(c, layer);
+        dtm surface = link_layer(c.data, layer, c.links);
+        out(start, surface.start);
+        c.dtms[layer] = std::move(surface);
+    });
+}
+
+int TM_DtmEdge(int context, int layer, int, int* sides)
+{
+    return with_project(context, [&](Vek::engine::context& c) { out(sides, boundary_sides(dtm_of_layer(c, layer))); });
+}
+
+int TM_GetDtmElevation(int context, int start, double x, double y, int* corner1, int* corner2, int* corner3,
+                       int* triangle, int* found, double* z)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        const auto h = height_at(c.data, dtm_by_start(c, start), x, y);
+        const dtm_height result = h.value_or(dtm_height{});
+        out(corner1, result.corners[0]);
+        out(corner2, result.corners[1]);
+        out(corner3, result.corners[2]);
+        out(triangle, result.triangle);
+        out(found, h ? 1 : 0);
+        out(z, result.z);
+    });
+}
+
+int TM_QuickProfile(int context, int, const char* layers, double x1, double y1, double x2, double y2, int* points,
+                    int* lines, double* length)
+{
+    return changing_project(context, [&](Vek::engine::context& c) {
+        const std::string filter = text_in(layers, layer_name_length);
+        const int32_t only = filter == "*" ? -1 : c.data.find_layer(filter);
+        require(filter == "*" || only >= 0, TM_ERR_NOT_FOUND);
+        int made_points = 0, made_lines = 0;
+        for (const auto& [layer, surface] : c.dtms)
+        {
+            if (only >= 0 && layer != only)
+                continue;
+            for (std::vector<vertex_xy>& stretch : profile(c.data, surface, x1, y1, x2, y2))
+            {
+                record r;
+                r.type = record_type::polyline;
+                r.flags = TM_FLAG_PROFILE;
+                made_points += static_cast<int>(stretch.size());
+                r.vertices = std::move(stretch);
+                c.add(std::move(r));
+                ++made_lines;
+            }
+        }
+        out(points, made_points);
+        out(lines, made_lines);
+        out(length, std::hypot(x2 - x1, y2 - y1));
+    });
+}
+
+int TM_GetLinkSettings(int context, double* angle, double* distance, double* value3, int* values4to13, char* texts)
+{
+    return with_context(context, [&](Vek::engine::context& c) {
+        out(angle, c.links.reals[0]);
+        out(distance, c.links.reals[1]);
+        out(value3, c.links.reals[2]);
+        ints_out(c.links.ints, values4to13);
+        texts_out(c.links.texts, texts);
+    });
+}
+
+int TM_SetLinkSettings(int context, double angle, double distance, double value3, const int* values4to13,
+                       const char* texts)
+{
+    return with_context(context, [&](Vek::engine::context& c) {
+        link_settings settings = c.links;
+        settings.reals = {angle, distance, value3};
+        ints_in(settings.ints, values4to13);
+        texts_in(settings.texts, texts);
+        c.links = std::move(settings);
+    });
+}
+
+int TM_NumLinksAtPnt(int context, int pointNumber, int* count)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        out(count, static_cast<int>(all_links(c, pointNumber).size()));
+    });
+}
+
+int TM_LinkPnt(int context, int pointNumber, int index, int* linked)
+{
+    return with_project(context, [&](Vek::engine::context& c) {
+        const std::vector<int32_t> links = all_links(c, pointNumber);
+        require(index >= 1 && index <= static_cast<int>(links.size()), TM_ERR_ARGUMENT);
+        out(linked, links[static_cast<std::size_t>(index - 1)]);
+    });
+}
+
+int TM_GetContourSettings(int context, double* interval, double* value2, double* reference, int* values4to16,
+                          char* texts)
+{
+    return with_context(context, [&](Vek::engine::context& c) {
+        out(interval, c.contouring.reals[0]);
+        out(value2, c.contouring.reals[1]);
+        out(reference, c.contouring.reals[2]);
+        ints_out(c.contouring.ints, values4to16);
+        texts_out(c.contouring.texts, texts);
+    });
+}
+
+int TM_SetContourSettings(int context, double interval, double value2, double reference, const int* values4to16,
+                          const char* texts)
+{
+    return with_context(context, [&](Vek::engine::context& c) {
+        contour_settings settings = c.contouring;
+        settings.reals = {interval, value2, reference};
+        ints_in(settings.ints, values4to16);
+        texts_in(settings.texts, texts);
+        c.contouring = std::move(settings);
+    });
+}
+
+int TM_GenerateContours(int context, int, int dtmLayer, int layer, int)
+{
+    return changing_project(context, [&](Vek::engine::context& c) {
+        check_layer(c, layer);
+        const std::vector<contour_line> lines =
+            contours(c.data, dtm_of_layer(c, dtmLayer), c.contouring.reals[0], c.contouring.reals[2]);
+        for (const contour_line& line : lines)
+        {
+            record r;
+            r.type = record_type::polyline;
+            r.layer = layer;
+            r.colour = c.data.content().layers[static_cast<std::size_t>(layer)].colour;
+            r.header.elevation = line.level;
+            r.closed = line.closed;
+            r.vertices = line.vertices;
+            c.add(std::move(r));
+        }
+    });
+}

@@ -1,0 +1,299 @@
+#include "engine/dtm/dtm.h"
+
+#include "engine/api/tm_results.h"
+#include "engine/store/failure.h"
+#include "geo2/grids/tin/tin_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+#include <utility>
+
+namespace Vek::engine
+{
+namespace
+{
+using geo2::tin_mesh;
+using geo2::tin_vertex;
+
+// Barycentric weights may fall this far below 0 for a position on a side shared by two triangles.
+constexpr double kInsideTolerance = 1e-12;
+
+// More levels than this would be a mistaken interval, not a drawing.
+constexpr double kMaximumLevels = 100000.0;
+
+using side_key = std::pair<int32_t, int32_t>;
+
+side_key side_of(int32_t a, int32_t b)
+{
+    return a < b ? side_key{a, b} : side_key{b, a};
+}
+
+// The three corners of a triangle whose points all still exist.
+bool corners_of(const store& data, const std::array<int32_t, 3>& triangle,
+                std::array<const record*, 3>& corners)
+{
+    for (std::size_t k = 0; k < 3; ++k)
+    {
+        const int32_t handle = data.point_record(triangle[k]);
+        if (handle == 0)
+            return false;
+        corners[k] = &data.live(handle);
+    }
+    return true;
+}
+
+double smallest_angle(const std::array<tin_vertex, 3>& v)
+{
+    double smallest = std::numbers::pi;
+    for (std::size_t k = 0; k < 3; ++k)
+    {
+        const tin_vertex& a = v[k];
+        const tin_vertex& b = v[(k + 1) % 3];
+        const tin_vertex& c = v[(k + 2) % 3];
+        const double angle = std::abs(std::atan2((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x),
+                                                 (b.x - a.x) * (c.x - a.x) + (b.y - a.y) * (c.y - a.y)));
+        smallest = std::min(smallest, angle);
+    }
+    return smallest;
+}
+
+double longest_side(const std::array<tin_vertex, 3>& v)
+{
+    double longest = 0.0;
+    for (std::size_t k = 0; k < 3; ++k)
+        longest = std::max(longest, std::hypot(v[(k + 1) % 3].x - v[k].x, v[(k + 1) % 3].y - v[k].y));
+    return longest;
+}
+
+// Walks the pieces of one level from side to side into lines: open lines from the sides that only one
+// piece touches, then the closed loops that remain.
+std::vector<contour_line> chain(double level, const std::vector<std::pair<side_key, side_key>>& pieces,
+                                const std::map<side_key, vertex_xy>& crossings)
+{
+    std::map<side_key, std::vector<std::size_t>> at;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        at[pieces[i].first].push_back(i);
+        at[pieces[i].second].push_back(i);
+    }
+    std::vector<bool> used(pieces.size(), false);
+    std::vector<contour_line> lines;
+    const auto walk = [&](side_key from, std::size_t piece)
+    {
+        contour_line line{level, false, {crossings.at(from)}};
+        const side_key start = from;
+        while (true)
+        {
+            used[piece] = true;
+            from = pieces[piece].first == from ? pieces[piece].second : pieces[piece].first;
+            if (from == start)
+            {
+                line.closed = true;
+                line.vertices.push_back(line.vertices.front());
+                break;
+            }
+            line.vertices.push_back(crossings.at(from));
+            const auto next =
+                std::find_if(at[from].begin(), at[from].end(), [&](std::size_t p) { return !used[p]; });
+            if (next == at[from].end())
+                break;
+            piece = *next;
+        }
+        lines.push_back(std::move(line));
+    };
+    for (const auto& [side, list] : at)
+        if (list.size() == 1 && !used[list.front()])
+            walk(side, list.front());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (!used[i])
+            walk(pieces[i].first, i);
+    return lines;
+}
+} // namespace
+
+dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
+{
+    tin_mesh mesh;
+    std::vector<int32_t> numbers;
+    std::set<std::pair<double, double>> seen;
+    for (const record& r : data.content().records)
+        if (!r.deleted && r.type == record_type::point && r.layer == layer && r.z != no_value &&
+            seen.emplace(r.x, r.y).second)
+        {
+            mesh.vertices.push_back(tin_vertex{r.x, r.y, r.z});
+            numbers.push_back(r.point_number);
+        }
+    require(mesh.vertices.size() >= 3, TM_ERR_ARGUMENT);
+    try
+    {
+        triangulate(mesh);
+    }
+    catch (const std::runtime_error&)
+    {
+        throw failure(TM_ERR_ARGUMENT);
+    }
+    dtm surface;
+    surface.points = static_cast<int32_t>(numbers.size());
+    surface.start = *std::min_element(numbers.begin(), numbers.end());
+    const double angle = settings.reals[0];
+    const double distance = settings.reals[1];
+    for (const auto& t : mesh.triangles)
+    {
+        const std::array<tin_vertex, 3> v{mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]]};
+        if ((distance > 0.0 && longest_side(v) > distance) || (angle > 0.0 && smallest_angle(v) < angle))
+            continue;
+        surface.triangles.push_back({numbers[t[0]], numbers[t[1]], numbers[t[2]]});
+    }
+    require(!surface.triangles.empty(), TM_ERR_ARGUMENT);
+    return surface;
+}
+
+std::optional<dtm_height> height_at(const store& data, const dtm& surface, double x, double y)
+{
+    for (std::size_t i = 0; i < surface.triangles.size(); ++i)
+    {
+        std::array<const record*, 3> c{};
+        if (!corners_of(data, surface.triangles[i], c))
+            continue;
+        const double d =
+            (c[1]->y - c[2]->y) * (c[0]->x - c[2]->x) + (c[2]->x - c[1]->x) * (c[0]->y - c[2]->y);
+        if (d == 0.0)
+            continue;
+        const double w0 = ((c[1]->y - c[2]->y) * (x - c[2]->x) + (c[2]->x - c[1]->x) * (y - c[2]->y)) / d;
+        const double w1 = ((c[2]->y - c[0]->y) * (x - c[2]->x) + (c[0]->x - c[2]->x) * (y - c[2]->y)) / d;
+        const double w2 = 1.0 - w0 - w1;
+        if (w0 < -kInsideTolerance || w1 < -kInsideTolerance || w2 < -kInsideTolerance)
+            continue;
+        return dtm_height{w0 * c[0]->z + w1 * c[1]->z + w2 * c[2]->z, surface.triangles[i],
+                          static_cast<int32_t>(i + 1)};
+    }
+    return std::nullopt;
+}
+
+std::vector<int32_t> links_at(const dtm& surface, int32_t point_number)
+{
+    std::set<int32_t> linked;
+    for (const auto& t : surface.triangles)
+        if (std::find(t.begin(), t.end(), point_number) != t.end())
+            for (int32_t corner : t)
+                if (corner != point_number)
+                    linked.insert(corner);
+    return {linked.begin(), linked.end()};
+}
+
+int32_t boundary_sides(const dtm& surface)
+{
+    std::map<side_key, int> uses;
+    for (const auto& t : surface.triangles)
+        for (std::size_t k = 0; k < 3; ++k)
+            ++uses[side_of(t[k], t[(k + 1) % 3])];
+    return static_cast<int32_t>(
+        std::count_if(uses.begin(), uses.end(), [](const auto& u) { return u.second == 1; }));
+}
+
+std::vector<std::vector<vertex_xy>> profile(const store& data, const dtm& surface, double x1, double y1,
+                                            double x2, double y2)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
+    std::vector<double> along{0.0, 1.0};
+    for (const auto& t : surface.triangles)
+    {
+        std::array<const record*, 3> c{};
+        if (!corners_of(data, t, c))
+            continue;
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            const record& a = *c[k];
+            const record& b = *c[(k + 1) % 3];
+            const double ex = b.x - a.x, ey = b.y - a.y;
+            const double denominator = dx * ey - dy * ex;
+            if (denominator == 0.0)
+                continue;
+            const double s = ((a.x - x1) * ey - (a.y - y1) * ex) / denominator;
+            const double u = ((a.x - x1) * dy - (a.y - y1) * dx) / denominator;
+            if (s > 0.0 && s < 1.0 && u >= 0.0 && u <= 1.0)
+                along.push_back(s);
+        }
+    }
+    std::sort(along.begin(), along.end());
+    along.erase(std::unique(along.begin(), along.end(), [](double a, double b) { return b - a < 1e-12; }),
+                along.end());
+    std::vector<std::vector<vertex_xy>> stretches;
+    std::vector<vertex_xy> current;
+    double previous = 0.0;
+    for (double s : along)
+    {
+        const auto h = height_at(data, surface, x1 + s * dx, y1 + s * dy);
+        // Two heights on the DTM's edge may face each other across a gap in it.
+        const double middle = (previous + s) / 2;
+        if (!h || (!current.empty() && !height_at(data, surface, x1 + middle * dx, y1 + middle * dy)))
+        {
+            if (current.size() >= 2)
+                stretches.push_back(std::move(current));
+            current.clear();
+        }
+        if (h)
+            current.push_back(vertex_xy{s * length, h->z});
+        previous = s;
+    }
+    if (current.size() >= 2)
+        stretches.push_back(std::move(current));
+    return stretches;
+}
+
+std::vector<contour_line> contours(const store& data, const dtm& surface, double interval, double reference)
+{
+    require(interval > 0.0 && std::isfinite(interval), TM_ERR_ARGUMENT);
+    std::vector<std::array<const record*, 3>> triangles;
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (const auto& t : surface.triangles)
+    {
+        std::array<const record*, 3> c{};
+        if (!corners_of(data, t, c))
+            continue;
+        triangles.push_back(c);
+        for (const record* r : c)
+        {
+            low = std::min(low, r->z);
+            high = std::max(high, r->z);
+        }
+    }
+    std::vector<contour_line> lines;
+    if (triangles.empty())
+        return lines;
+    require((high - low) / interval <= kMaximumLevels, TM_ERR_LIMIT);
+    for (double k = std::ceil((low - reference) / interval); reference + k * interval <= high; k += 1.0)
+    {
+        const double level = reference + k * interval;
+        std::map<side_key, vertex_xy> crossings;
+        std::vector<std::pair<side_key, side_key>> pieces;
+        for (const auto& c : triangles)
+        {
+            std::vector<side_key> crossed;
+            for (std::size_t i = 0; i < 3; ++i)
+            {
+                const record& a = *c[i];
+                const record& b = *c[(i + 1) % 3];
+                if ((a.z > level) == (b.z > level))
+                    continue;
+                const side_key side = side_of(a.point_number, b.point_number);
+                const record& lower = a.point_number < b.point_number ? a : b;
+                const record& upper = a.point_number < b.point_number ? b : a;
+                const double f = (level - lower.z) / (upper.z - lower.z);
+                crossings.emplace(
+                    side, vertex_xy{lower.x + f * (upper.x - lower.x), lower.y + f * (upper.y - lower.y)});
+                crossed.push_back(side);
+            }
+            if (crossed.size() == 2)
+                pieces.emplace_back(crossed[0], crossed[1]);
+        }
+        for (contour_line& line : chain(level, pieces, crossings))
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+} // namespace Vek::engine

@@ -1,0 +1,74 @@
+// The DTM of a layer: its points linked into triangles, with the heights, profiles and contours read from it.
+#pragma once
+
+#include "engine/store/store.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vek::engine
+{
+// Link settings in the order the engine reads and writes them: the link angle (radians) and distance,
+// a free double, ten ints and four texts. An angle or a distance of 0 limits nothing.
+struct link_settings
+{
+    std::array<double, 3> reals{};
+    std::array<int32_t, 10> ints{};
+    std::array<std::string, 4> texts;
+};
+
+// Contour settings: the interval, a free double and the reference level, thirteen ints and three texts.
+struct contour_settings
+{
+    std::array<double, 3> reals{1.0, 0.0, 0.0};
+    std::array<int32_t, 13> ints{};
+    std::array<std::string, 3> texts;
+};
+
+// The triangles hold point numbers: a point moved after the link moves the surface with it, and a triangle
+// with a deleted corner no longer counts.
+struct dtm
+{
+    int32_t start = 0; // the lowest point number of the DTM, by which callers address it
+    int32_t points = 0;
+    std::vector<std::array<int32_t, 3>> triangles;
+};
+
+struct dtm_height
+{
+    double z = no_value;
+    std::array<int32_t, 3> corners{};
+    int32_t triangle = 0; // from 1
+};
+
+// Triangulates the live points of the layer that have a height, leaving out triangles with a side longer
+// than the link distance or an angle below the link angle. Throws a failure when no triangle remains.
+dtm link_layer(const store& data, int32_t layer, const link_settings& settings);
+
+// The height at a position, linear within the triangle that holds it; nothing outside the DTM.
+std::optional<dtm_height> height_at(const store& data, const dtm& surface, double x, double y);
+
+// The corners of the DTM's triangles linked to the point, in increasing point number.
+std::vector<int32_t> links_at(const dtm& surface, int32_t point_number);
+// Sides of the DTM that belong to one triangle only.
+int32_t boundary_sides(const dtm& surface);
+
+// The surface along the section from (x1, y1) to (x2, y2): every stretch within the DTM as the distance
+// from the section's start and the height, at the ends and wherever the section crosses a triangle side.
+std::vector<std::vector<vertex_xy>> profile(const store& data, const dtm& surface, double x1, double y1,
+                                            double x2, double y2);
+
+struct contour_line
+{
+    double level = 0.0;
+    bool closed = false;
+    std::vector<vertex_xy> vertices; // a closed line ends on its first vertex again
+};
+
+// The contours at every multiple of the interval from the reference level within the DTM's heights. A
+// corner counts as above a level only when it is higher, so a contour through a corner runs through it.
+std::vector<contour_line> contours(const store& data, const dtm& surface, double interval, double reference);
+} // namespace Vek::engine

@@ -1,0 +1,482 @@
+// DTMs of engine projects: heights against scipy's linear interpolation and contours against matplotlib's
+// on the same triangles, profiles, the link cache and the contour layer that is replaced only when agreed.
+#include "engine/api/tm.h"
+#include "engine/project/CTMLayerListSink.h"
+#include "engine/project/CTMProjectFile.h"
+#include "engine/tests/EngineTestSupport.h"
+
+#include "platform/mfc/CComboBox.h"
+#include "testsupport/Programs.h"
+#include "testsupport/TempFolder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using EngineTest::ScriptedNotifier;
+using Vek::TestSupport::TempFolder;
+
+constexpr double kNoValue = -9.99e29;
+
+class LinkedNameSink : public CTMLayerListSink
+{
+public:
+    void Reset() override { names.clear(); }
+    void AddLayer(const CString& strName, int) override { names.push_back(strName.str()); }
+    int GetCount() const override { return static_cast<int>(names.size()); }
+    std::vector<std::string> names;
+};
+
+struct DtmReference
+{
+    std::vector<std::vector<double>> points, triangles, queries;
+    std::map<double, std::vector<std::vector<double>>> contours; // level -> lines of x, y pairs
+};
+
+DtmReference Reference(int seed, int count, double size, double interval, double level)
+{
+    const std::string text =
+        Vek::TestSupport::run_python(std::string(VEK_SOURCE_DIR) + "/engine/tests/scripts/dtm_reference.py",
+                                     {std::to_string(seed), std::to_string(count), std::to_string(size),
+                                      std::to_string(interval), std::to_string(level)});
+    DtmReference reference;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::vector<double> values;
+        const char* at = line.c_str() + 1;
+        for (char* end = nullptr;; at = end)
+        {
+            const double v = std::strtod(at, &end);
+            if (end == at)
+                break;
+            values.push_back(v);
+        }
+        switch (line[0])
+        {
+        case 'v':
+            reference.points.push_back(values);
+            break;
+        case 't':
+            reference.triangles.push_back(values);
+            break;
+        case 'q':
+            reference.queries.push_back(values);
+            break;
+        default:
+            reference.contours[values[0]].emplace_back(values.begin() + 1, values.end());
+        }
+    }
+    return reference;
+}
+
+// The points of a line as keys that two computations of the same crossing share.
+std::set<std::pair<long long, long long>> Keys(const std::vector<double>& xy)
+{
+    std::set<std::pair<long long, long long>> keys;
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
+        keys.emplace(std::llround(xy[i] * 1e6), std::llround(xy[i + 1] * 1e6));
+    return keys;
+}
+
+double Length(const std::vector<double>& xy)
+{
+    double length = 0.0;
+    for (std::size_t i = 2; i + 1 < xy.size(); i += 2)
+        length += std::hypot(xy[i] - xy[i - 2], xy[i + 1] - xy[i - 1]);
+    return length;
+}
+
+class ProjectDtm : public ::testing::Test
+{
+protected:
+    ProjectDtm() : project((folder / "dtm.pro").c_str(), FALSE, FALSE, FALSE)
+    {
+        EXPECT_EQ(project.m_nStatus, 0);
+        surveyLayer = project.FindOrCreateLayer("SURVEY");
+    }
+
+    // The reference points on the layer; gives their point numbers in reference order.
+    std::vector<int> PutReference(const DtmReference& reference, int layer)
+    {
+        std::vector<int> numbers;
+        for (const auto& p : reference.points)
+        {
+            int number = 0, record = 0;
+            EXPECT_EQ(TM_NewPtRec(project.m_hContext, p[0], p[1], p[2], layer, 0, 0, &number, &record),
+                      TM_OK);
+            numbers.push_back(number);
+        }
+        return numbers;
+    }
+
+    int PutPoint(double x, double y, double z, int layer)
+    {
+        int number = 0, record = 0;
+        EXPECT_EQ(TM_NewPtRec(project.m_hContext, x, y, z, layer, 0, 0, &number, &record), TM_OK);
+        return number;
+    }
+
+    // Lines on the layer: their elevation and x, y pairs.
+    std::vector<std::pair<double, std::vector<double>>> LinesOn(int layer)
+    {
+        std::vector<std::pair<double, std::vector<double>>> lines;
+        for (int record = 1; record <= project.GetObjectCount(); ++record)
+        {
+            int type = 0, on = 0, colour = 0, info4 = 0, link = 0, info6 = 0, info7 = 0, flags = 0, count = 0;
+            if (TM_GetRecInfo(project.m_hContext, record, &type, &on, &colour, &info4, &link, &info6, &info7,
+                              &flags, &count) != TM_OK ||
+                type != 3 || on != layer)
+                continue;
+            int value = 0;
+            double station = 0, elevation = 0;
+            EXPECT_EQ(TM_PlineGetHeader(project.m_hContext, record, &value, &station, &elevation), TM_OK);
+            std::vector<double> xy(2 * static_cast<std::size_t>(count));
+            for (int i = 1; i <= count; ++i)
+                EXPECT_EQ(TM_PlineGetCp(project.m_hContext, record, i, &xy[2 * i - 2], &xy[2 * i - 1]),
+                          TM_OK);
+            lines.emplace_back(elevation, xy);
+        }
+        return lines;
+    }
+
+    TempFolder folder;
+    CTMProjectFile project;
+    int surveyLayer = 0;
+};
+
+TEST_F(ProjectDtm, HeightsEqualScipysLinearInterpolationAndOutsideKeepTheNoValue)
+{
+    const DtmReference reference = Reference(5, 40, 100.0, 7.0, 1.0);
+    const std::vector<int> numbers = PutReference(reference, surveyLayer);
+    int start = 0;
+    ASSERT_TRUE(project.DtmLink(surveyLayer, &start));
+    EXPECT_EQ(start, *std::min_element(numbers.begin(), numbers.end()));
+
+    // The same triangles: every point is linked to exactly its neighbours in Qhull's triangulation.
+    std::map<int, std::set<int>> neighbours;
+    for (const auto& t : reference.triangles)
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j)
+                if (j != k)
+                    neighbours[numbers[static_cast<std::size_t>(t[k])]].insert(
+                        numbers[static_cast<std::size_t>(t[j])]);
+    for (int number : numbers)
+    {
+        int count = 0;
+        ASSERT_EQ(TM_NumLinksAtPnt(project.m_hContext, number, &count), TM_OK);
+        std::set<int> linked;
+        for (int i = 1; i <= count; ++i)
+        {
+            int other = 0;
+            ASSERT_EQ(TM_LinkPnt(project.m_hContext, number, i, &other), TM_OK);
+            linked.insert(other);
+        }
+        EXPECT_EQ(linked, neighbours[number]) << "point " << number;
+    }
+
+    int inside = 0, outside = 0;
+    for (const auto& q : reference.queries)
+    {
+        SCOPED_TRACE(testing::Message() << q[0] << " " << q[1]);
+        double z = 1.0;
+        int corners[3] = {};
+        const BOOL found =
+            project.GetDtmElevation(start, q[0], q[1], &z, &corners[0], &corners[1], &corners[2]);
+        if (std::isnan(q[2]))
+        {
+            ++outside;
+            EXPECT_FALSE(found);
+            EXPECT_EQ(z, kNoValue);
+            EXPECT_EQ(corners[0], 0);
+        }
+        else
+        {
+            ++inside;
+            EXPECT_TRUE(found);
+            EXPECT_NEAR(z, q[2], 1e-9);
+            EXPECT_GT(corners[0], 0);
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(outside, 20);
+}
+
+TEST_F(ProjectDtm, ContoursAgreeWithMatplotlibOnTheSameTriangles)
+{
+    for (const auto& [seed, interval, level] : {std::tuple{5, 7.0, 1.0}, std::tuple{11, 2.5, 0.0}})
+    {
+        SCOPED_TRACE(seed);
+        const DtmReference reference = Reference(seed, 60, 250.0, interval, level);
+        const int layer = project.FindOrCreateLayer(("SEED" + std::to_string(seed)).c_str());
+        PutReference(reference, layer);
+        ScriptedNotifier notifier{{true}};
+        ASSERT_TRUE(project.GenerateContours(layer, 0.0, 0.0, interval, level));
+        const int contours = project.FindLayer("CONT");
+        ASSERT_GT(contours, 0);
+
+        std::map<double, std::vector<std::vector<double>>> ours;
+        for (const auto& [elevation, line] : LinesOn(contours))
+            ours[elevation].push_back(line);
+        ASSERT_EQ(ours.size(), reference.contours.size());
+        for (const auto& [at, theirs] : reference.contours)
+        {
+            SCOPED_TRACE(at);
+            const auto& mine = ours[at];
+            ASSERT_EQ(mine.size(), theirs.size());
+            std::set<std::pair<long long, long long>> a, b;
+            double la = 0.0, lb = 0.0;
+            for (const auto& line : theirs)
+            {
+                const auto keys = Keys(line);
+                a.insert(keys.begin(), keys.end());
+                la += Length(line);
+            }
+            for (const auto& line : mine)
+            {
+                const auto keys = Keys(line);
+                b.insert(keys.begin(), keys.end());
+                lb += Length(line);
+            }
+            EXPECT_EQ(a, b);
+            EXPECT_NEAR(la, lb, 1e-6);
+        }
+    }
+}
+
+// Four points on the layer, heights 0, 10, 20 and 10, whose DTM is the triangles 1-2-4 and 2-3-4.
+class SquareDtm : public ProjectDtm
+{
+protected:
+    SquareDtm()
+    {
+        PutPoint(0, 0, 0, surveyLayer);
+        PutPoint(100, 0, 10, surveyLayer);
+        PutPoint(110, 110, 20, surveyLayer);
+        PutPoint(0, 100, 10, surveyLayer);
+    }
+};
+
+TEST_F(SquareDtm, AnExistingContourLayerIsReplacedOnlyWhenTheUserAgrees)
+{
+    for (const bool agree : {false, true})
+    {
+        SCOPED_TRACE(agree);
+        const int old = project.FindOrCreateLayer("cont");
+        const int mine = PutPoint(500, 500, 1, old);
+        ScriptedNotifier notifier{{agree}};
+        EXPECT_EQ(project.GenerateContours(surveyLayer, 0.0, 0.0, 5.0, 2.5), agree);
+        ASSERT_EQ(notifier.messages.size(), 1u);
+        EXPECT_EQ(notifier.messages[0], "Layer cont will be deleted, inclusive all objects");
+        const int contours = project.FindLayer("CONT");
+        if (!agree)
+        {
+            EXPECT_EQ(contours, old);
+            EXPECT_TRUE(project.IsValidPoint(mine));
+            continue;
+        }
+        EXPECT_EQ(project.GetLayerName(contours), "CONT");
+        EXPECT_EQ(project.m_nCurrentLayer, contours);
+        EXPECT_FALSE(project.IsValidPoint(mine));
+        const auto lines = LinesOn(contours);
+        std::set<double> levels;
+        for (const auto& [level, xy] : lines)
+            levels.insert(level);
+        EXPECT_EQ(levels, (std::set<double>{2.5, 7.5, 12.5, 17.5}));
+        EXPECT_EQ(lines.size(), 4u);
+        EXPECT_TRUE(project.IsDtmLinked(surveyLayer));
+    }
+}
+
+TEST_F(SquareDtm, TheLinkStateIsAskedOncePerLayerUntilTheLayersAreReset)
+{
+    const int other = project.FindOrCreateLayer("OTHER");
+    EXPECT_FALSE(project.IsDtmLinked(surveyLayer));
+    int start = 0;
+    ASSERT_EQ(TM_DtmLink(project.m_hContext, surveyLayer, &start), TM_OK);
+    EXPECT_FALSE(project.IsDtmLinked(surveyLayer));
+    EXPECT_TRUE(project.CheckDtm(surveyLayer, nullptr));
+    project.ResetLayerState(other);
+    EXPECT_TRUE(project.IsDtmLinked(surveyLayer));
+    EXPECT_FALSE(project.IsDtmLinked(-1)); // the current layer, "OTHER", has no points
+    EXPECT_TRUE(project.m_setNoDtmLayers.count(-1));
+}
+
+TEST_F(SquareDtm, LayerStatesAndListsShowTheLinkedLayers)
+{
+    ASSERT_TRUE(project.DtmLink(surveyLayer, nullptr));
+    int sides = 0;
+    ASSERT_TRUE(project.DtmEdge(surveyLayer, 0, &sides));
+    EXPECT_EQ(sides, 4); // the diagonal is shared
+    EXPECT_FALSE(project.DtmEdge(0, 0, nullptr));
+    int linked = -1;
+    ASSERT_TRUE(
+        project.GetLayerState(surveyLayer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &linked));
+    EXPECT_EQ(linked, 1);
+    ASSERT_TRUE(project.GetLayerState(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &linked));
+    EXPECT_EQ(linked, 0);
+
+    LinkedNameSink sink;
+    EXPECT_EQ(project.FillLayerListBox(sink, FALSE), 2);
+    EXPECT_EQ(sink.names, (std::vector<std::string>{"0", "SURVEY (linked)"}));
+    CComboBox box;
+    EXPECT_EQ(project.FillLayerComboBox(box, TRUE), 1);
+    CString name;
+    box.GetLBText(0, name);
+    EXPECT_EQ(name, "SURVEY");
+
+    project.SetDtmLayer(surveyLayer, TRUE);
+    int values[10] = {};
+    ASSERT_EQ(TM_GetLinkSettings(project.m_hContext, nullptr, nullptr, nullptr, values, nullptr), TM_OK);
+    EXPECT_EQ(values[3], 1);
+    EXPECT_TRUE(project.IsDtmLayer(surveyLayer));
+}
+
+TEST_F(SquareDtm, ALayerThatCannotBeLinkedIsReported)
+{
+    const int sparse = project.FindOrCreateLayer("SPARSE");
+    PutPoint(0, 0, 1, sparse);
+    PutPoint(1, 1, 1, sparse);
+    ScriptedNotifier notifier;
+    EXPECT_FALSE(project.LinkDtmLayer(sparse));
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{"Could not link DTM layer SPARSE"});
+    EXPECT_TRUE(project.LinkDtmLayer(surveyLayer));
+    EXPECT_TRUE(project.m_setDtmLayers.count(surveyLayer));
+}
+
+TEST_F(SquareDtm, LinkLimitsKeepOrClearTheirFourthAndTwelfthValuesAndLimitTheTriangles)
+{
+    int values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(TM_SetLinkSettings(project.m_hContext, 0, 0, 3.5, values, nullptr), TM_OK);
+    for (const bool keep : {true, false})
+    {
+        project.SetLinkLimits(0.25, 60.0, keep);
+        double angle = 0, distance = 0, third = 0;
+        int read[10] = {};
+        ASSERT_EQ(TM_GetLinkSettings(project.m_hContext, &angle, &distance, &third, read, nullptr), TM_OK);
+        EXPECT_EQ(angle, 0.25);
+        EXPECT_EQ(distance, 60.0);
+        EXPECT_EQ(third, 3.5);
+        EXPECT_EQ(read[0], keep ? 1 : 0);
+        EXPECT_EQ(read[8], keep ? 9 : 0);
+        EXPECT_EQ(read[1], 2);
+    }
+    // Both triangles have a side of 141 m: a distance limit of 120 m leaves none.
+    project.SetLinkLimits(0.0, 120.0, TRUE);
+    EXPECT_FALSE(project.DtmLink(surveyLayer, nullptr));
+    project.SetLinkLimits(0.0, 150.0, TRUE);
+    EXPECT_TRUE(project.DtmLink(surveyLayer, nullptr));
+    EXPECT_EQ(project.SetContourSettings(2.0, 0.5), TM_OK);
+    double first = 0, third = 0;
+    EXPECT_EQ(project.GetContourSettings(first, third), TM_OK);
+    EXPECT_EQ(first, 2.0);
+    EXPECT_EQ(third, 0.5);
+}
+
+TEST_F(SquareDtm, QuickProfilesFollowTheSurfaceAndTakeOnlyTheNewestProfileLines)
+{
+    const int second = project.FindOrCreateLayer("SECOND");
+    PutPoint(0, 0, 100, second);
+    PutPoint(100, 0, 100, second);
+    PutPoint(50, 100, 100, second);
+    ASSERT_TRUE(project.DtmLink(surveyLayer, nullptr));
+    ASSERT_TRUE(project.DtmLink(second, nullptr));
+    // An older profile line that the profile must leave alone.
+    const double xy[] = {0, 0, 1, 1};
+    int older = 0;
+    ASSERT_EQ(TM_NewPlineRec(project.m_hContext, 0, 0, 2, xy, &older), TM_OK);
+    ASSERT_EQ(TM_SetRecInfo(project.m_hContext, older, TM_ITEM_FLAGS, TM_FLAG_PROFILE), TM_OK);
+    const int before = project.GetObjectCount();
+
+    sTMProfile profile;
+    profile.x1 = -10;
+    profile.y1 = 50;
+    profile.x2 = 110;
+    profile.y2 = 50;
+    ASSERT_TRUE(project.QuickProfile(profile));
+    std::set<int> records;
+    int onSquare = 0;
+    for (INT_PTR i = 0; i < profile.points.GetSize(); ++i)
+    {
+        const sProfileAttr& p = profile.points[i];
+        records.insert(p.record);
+        EXPECT_GT(p.record, before);
+        EXPECT_FALSE(project.IsValidRecord(p.record));
+        if (p.y == 100.0)
+            continue;
+        // On the square the height is that of the DTM at the distance along the section.
+        ++onSquare;
+        double z = 0;
+        int start = 0;
+        ASSERT_TRUE(project.CheckDtm(surveyLayer, &start));
+        ASSERT_TRUE(project.GetDtmElevation(start, -10 + p.x, 50, &z, nullptr, nullptr, nullptr));
+        EXPECT_NEAR(p.y, z, 1e-9);
+    }
+    EXPECT_EQ(records.size(), 2u);
+    EXPECT_GE(onSquare, 3); // both edges and the diagonal
+    EXPECT_TRUE(project.IsValidRecord(older));
+
+    ASSERT_EQ(TM_DeleteRecs(project.m_hContext, older), TM_OK);
+    using Operation = BOOL (CTMProjectFile::*)(sTMProfile&);
+    for (const Operation operation :
+         {&CTMProjectFile::QuickProfileSelected, &CTMProjectFile::QuickProfilePoints})
+    {
+        sTMProfile again;
+        again.x1 = profile.x1;
+        again.y1 = profile.y1;
+        again.x2 = profile.x2;
+        again.y2 = profile.y2;
+        EXPECT_TRUE((project.*operation)(again));
+        EXPECT_EQ(again.points.GetSize(), profile.points.GetSize());
+        EXPECT_FALSE(project.IsValidRecord(project.GetObjectCount()));
+        EXPECT_FALSE(project.IsValidRecord(project.GetObjectCount() - 1));
+    }
+
+    const auto profiles = project.QuickProfiles(-10, 50, 110, 50);
+    EXPECT_EQ(profiles.size(), 2u);
+    EXPECT_TRUE(project.QuickProfiles(500, 500, 600, 600).empty());
+    sTMProfile nowhere;
+    nowhere.x1 = 500;
+    nowhere.x2 = 600;
+    EXPECT_FALSE(project.QuickProfile(nowhere));
+    EXPECT_TRUE(project.QuickProfileSelected(nowhere));
+}
+
+TEST_F(SquareDtm, TheTriangleSetsNeedAllThreeCornersInSets)
+{
+    ASSERT_TRUE(project.LoadAttributeDefinitions(CString(EngineTest::definitions_file())));
+    const int sets[] = {7, 8, 0, 9};
+    for (int number = 1; number <= 4; ++number)
+    {
+        int record = 0;
+        ASSERT_EQ(TM_PtNum2PtRec(project.m_hContext, number, &record), TM_OK);
+        sTMPointAttr attr{};
+        attr.setrec = sets[number - 1];
+        ASSERT_TRUE(project.SetPointAttributes(record, attr));
+    }
+    EXPECT_EQ(project.GetPointSet(1), 7);
+    EXPECT_EQ(project.GetPointSet(3), -1);
+    EXPECT_EQ(project.GetPointSet(99), -1);
+    int found[3] = {};
+    double z = 0;
+    EXPECT_TRUE(project.GetDtmTriangleSets(10, 10, &z, surveyLayer, found));
+    EXPECT_EQ(std::set<int>(found, found + 3), (std::set<int>{7, 8, 9}));
+    EXPECT_DOUBLE_EQ(z, 2.0);
+    EXPECT_FALSE(project.GetDtmTriangleSets(90, 90, &z, surveyLayer, found));
+    EXPECT_FALSE(project.GetDtmTriangleSets(500, 500, &z, surveyLayer, found));
+    EXPECT_EQ(z, kNoValue);
+    EXPECT_TRUE(project.GetDtmTriangleSets(500, 500, &z, surveyLayer, nullptr));
+    EXPECT_FALSE(project.GetRecordArea(1, 0, 0));
+    EXPECT_TRUE(project.GetRecordArea(
+        project.NewPolylineN(std::vector<double>{0, 0, 5, 0, 5, 5, 0, 0}.data(), 4, "area", surveyLayer), 0,
+        0));
+}
+} // namespace

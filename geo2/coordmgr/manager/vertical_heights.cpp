@@ -1,0 +1,211 @@
+#include "geo2/coordmgr/manager/coordinate_manager.h"
+
+#include <cmath>
+
+namespace Vek::geo2
+{
+namespace
+{
+constexpr double zero_offset = 2.220446049250313e-16;
+} // namespace
+
+vertical_datum* coordinate_manager::vertical_datum_by_name(const std::string& geodetic_name)
+{
+    return vertical_datum_by_code(resolve_datum_index(geodetic_name));
+}
+
+vertical_datum* coordinate_manager::system_vertical_datum()
+{
+    return vertical_datum_by_code(system_index);
+}
+
+const vertical_model_list* coordinate_manager::vertical_models(int32_t geodetic_index) const
+{
+    const vertical_datum* vertical = vertical_datum_by_code(geodetic_index);
+    return vertical && !vertical->models().empty() ? &vertical->models() : nullptr;
+}
+
+const vertical_model_list* coordinate_manager::vertical_models(const std::string& geodetic_name) const
+{
+    return vertical_models(resolve_datum_index(geodetic_name));
+}
+
+vertical_datum* coordinate_manager::vertical_datum_for(const std::string& vertical_name,
+                                                       const std::string& geodetic_name)
+{
+    const int32_t index = resolve_datum_index(geodetic_name);
+    if (vertical_datum* existing = vertical_datum_by_code(index))
+        return existing;
+    vertical_datum created(vertical_name);
+    created.geodetic_datum_name = geodetic_name;
+    created.geodetic_datum_index = index;
+    if (const map_projection* map = projection.map(); map && index == system_index)
+    {
+        unit_of_measure unit = map->length_unit;
+        if (unit.kind == unit_kind::unknown)
+            unit.kind = created.unit.kind;
+        if (complete_unit(unit, unit_kind::length, true))
+            created.unit = unit;
+    }
+    vertical_datums.push_back(created);
+    return &vertical_datums.back();
+}
+
+vertical_datum* coordinate_manager::replace_vertical_datum(const vertical_datum& datum)
+{
+    vertical_datum* stored = vertical_datum_for(datum.name, datum.geodetic_datum_name);
+    if (stored)
+    {
+        stored->clear();
+        *stored = datum;
+        attach_vertical_datum(*stored);
+    }
+    return stored;
+}
+
+vertical_model* coordinate_manager::find_fixed_offset(const std::string& datum_name, double offset_metres) const
+{
+    if (offset_metres == 0.0)
+        return nullptr;
+    const int32_t index = geodetic_datum_index(datum_name);
+    const vertical_datum* vertical = index < 0 ? nullptr : vertical_datum_by_code(index);
+    return vertical ? vertical->find_fixed_offset(offset_metres, datum_name, index) : nullptr;
+}
+
+vertical_model* coordinate_manager::find_fixed_offset(const std::string& datum_name, double value,
+                                                      const unit_of_measure& unit) const
+{
+    if (std::abs(value) <= zero_offset)
+        return nullptr;
+    return find_fixed_offset(datum_name, value * unit.factor);
+}
+
+vertical_model* coordinate_manager::add_fixed_offset(const std::string& datum_name, double offset_metres)
+{
+    const int32_t index = geodetic_datum_index(datum_name);
+    if (offset_metres == 0.0 || index < 0)
+        return nullptr;
+    return vertical_datum_for({}, datum_name)->add_fixed_offset(offset_metres, datum_name, index);
+}
+
+vertical_model* coordinate_manager::add_fixed_offset(const std::string& datum_name, double value,
+                                                     const unit_of_measure& unit)
+{
+    if (std::abs(value) <= zero_offset)
+        return nullptr;
+    return add_fixed_offset(datum_name, value * unit.factor);
+}
+
+bool coordinate_manager::set_fixed_offset(const std::string& datum_name, double offset_metres)
+{
+    const int32_t index = geodetic_datum_index(datum_name);
+    vertical_datum* vertical = index < 0 ? nullptr : vertical_datum_by_code(index);
+    if (!vertical)
+        return false;
+    vertical->remove_models_of_kind(vertical_model_kind::fixed_height_offset);
+    return offset_metres == 0.0 || vertical->add_fixed_offset(offset_metres, datum_name, index);
+}
+
+bool coordinate_manager::set_fixed_offset(const std::string& datum_name, double value, const unit_of_measure& unit)
+{
+    const int32_t index = geodetic_datum_index(datum_name);
+    vertical_datum* vertical = index < 0 ? nullptr : vertical_datum_by_code(index);
+    if (!vertical)
+        return false;
+    vertical->remove_models_of_kind(vertical_model_kind::fixed_height_offset);
+    return vertical->add_fixed_offset(value, unit, datum_name, index) != nullptr;
+}
+
+bool coordinate_manager::replace_fixed_offset(const std::string& datum_name, double new_metres, double old_metres)
+{
+    const int32_t index = geodetic_datum_index(datum_name);
+    vertical_datum* vertical = index < 0 ? nullptr : vertical_datum_by_code(index);
+    if (!vertical)
+        return false;
+    if (const vertical_model* old_model = vertical->find_fixed_offset(old_metres, datum_name, index))
+        vertical->remove_model(old_model);
+    return vertical->add_fixed_offset(new_metres, datum_name, index) != nullptr;
+}
+
+double coordinate_manager::fixed_offset_height(int32_t geodetic_index, int32_t which) const
+{
+    const vertical_datum* vertical =
+        vertical_datum_by_code(geodetic_index == datum_code::system ? system_index : geodetic_index);
+    return vertical ? vertical->fixed_offset(which) : 0.0;
+}
+
+double coordinate_manager::fixed_offset_height(int32_t geodetic_index, int32_t which,
+                                               const unit_of_measure& unit) const
+{
+    return fixed_offset_height(geodetic_index, which) / unit.factor;
+}
+
+double coordinate_manager::height_difference(const point3& point, const std::string& datum_name,
+                                             coordinate_type_t kind, bool vertical_first)
+{
+    const int32_t index = resolve_datum_index(datum_name);
+    if (index < 0)
+        return 0.0;
+    operation* step = find_operation_by_kind(operation_kind::vertical_datum, index);
+    if (!step)
+        return 0.0;
+    position_item item(datum_name, index, adjust_kind(index, kind), point);
+    item.type = to_internal_units(item.type, item.coordinate);
+    item.tolerance = position_item::tolerance_for(item.type);
+    item.set_value(step->convert(item));
+    point3 converted = item.coordinate;
+    from_internal_units(kind, converted);
+    if (vertical_first && (kind & coordinate_type::vertical_height))
+        return converted[2] - point[2];
+    return point[2] - converted[2];
+}
+
+bool coordinate_manager::vertical_model_offsets(int32_t geodetic_index, double& geoid, double& correction,
+                                                double& fixed) const
+{
+    geoid = correction = fixed = 0.0;
+    const vertical_datum* vertical = vertical_datum_by_code(geodetic_index);
+    if (!vertical || vertical->models().empty())
+        return false;
+    bool any = false;
+    for (const auto& model : vertical->models())
+    {
+        const std::shared_ptr<operation>& step = model->owned_operation();
+        if (!step)
+            continue;
+        any = true;
+        const double difference = step->source.coordinate[2] - step->target.coordinate[2];
+        switch (model->model_type())
+        {
+        case vertical_model_kind::geoid_height_model:
+            geoid += difference;
+            break;
+        case vertical_model_kind::height_correction_model:
+            correction += difference;
+            break;
+        case vertical_model_kind::fixed_height_offset:
+            fixed += difference;
+            break;
+        default:
+            break;
+        }
+    }
+    return any;
+}
+
+bool coordinate_manager::vertical_model_offsets(const std::string& geodetic_name, double& geoid,
+                                                double& correction, double& fixed) const
+{
+    return vertical_model_offsets(resolve_datum_index(geodetic_name), geoid, correction, fixed);
+}
+
+void coordinate_manager::collect_shift_grid_files(const shift_grid* grid)
+{
+    if (!grid)
+        return;
+    const std::string* names[] = {&grid->first_file, &grid->second_file, &grid->single_file};
+    for (int32_t kind = 1; kind <= 3; ++kind)
+        if (!names[kind - 1]->empty())
+            files.add(*names[kind - 1], kind);
+}
+} // namespace Vek::geo2

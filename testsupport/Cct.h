@@ -1,0 +1,59 @@
+// PROJ's cct (Debian proj-bin) run over a list of points: the outside reference of the geodesy tests.
+#pragma once
+
+#include "testsupport/Programs.h"
+#include "testsupport/TempFolder.h"
+
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Vek::TestSupport
+{
+using CctPoint = std::array<double, 3>;
+
+struct CctOptions
+{
+    bool inverse = false;
+    int decimals = 12;
+};
+
+// Runs cct with the operation (its words split on blanks, e.g. "+proj=utm +zone=31 +ellps=WGS84") over
+// the points, each given as x y z at time 0, in cct's own units (degrees for angles). Returns one row per
+// point in input order; a point cct refuses comes back with infinite values, so rows stay aligned.
+inline std::vector<CctPoint> RunCct(const std::string& operation, const std::vector<CctPoint>& points,
+                                    CctOptions options = {})
+{
+    const TempFolder folder;
+    std::ostringstream input;
+    input.precision(17);
+    for (const CctPoint& p : points)
+        input << p[0] << ' ' << p[1] << ' ' << p[2] << " 0\n";
+    std::vector<std::string> arguments{"cct", "-d", std::to_string(options.decimals)};
+    if (options.inverse)
+        arguments.push_back("-I");
+    std::istringstream words(operation);
+    for (std::string word; words >> word;)
+        arguments.push_back(word);
+    arguments.push_back(folder.Write("points.txt", input.str()));
+
+    std::istringstream output(run_program(arguments));
+    std::vector<CctPoint> rows;
+    for (std::string line; std::getline(output, line);)
+    {
+        // A refused record is a comment line, followed by its reason in parentheses.
+        if (line.starts_with("#"))
+        {
+            rows.push_back({HUGE_VAL, HUGE_VAL, HUGE_VAL});
+            continue;
+        }
+        std::istringstream fields(line);
+        CctPoint p{};
+        if (fields >> p[0] >> p[1] >> p[2])
+            rows.push_back(p);
+    }
+    return rows;
+}
+} // namespace Vek::TestSupport

@@ -1,0 +1,27 @@
+// An NMEA 0183 log read sentence by sentence through the nmea library: the values of the sentences a
+// survey logs for position, course, heading and time, one line each, and a count of everything else.
+#pragma once
+
+#include "tools/replay/ObservationPrinter.h"
+
+#include <istream>
+#include <ostream>
+
+namespace Vek::tools
+{
+struct NmeaSummary
+{
+    int sentences = 0;
+    int decoded = 0;
+    int checksumFailures = 0;
+    // Sentences of other kinds, and decoded ones that the nmea library refused.
+    int other = 0;
+};
+
+// Each line of the log holding a '$' sentence (a logger's time stamp before it is passed over). A
+// sentence with a checksum must pass it; one without is taken as it is. GGA, GLL, RMC, VTG, HDT, ZDA and
+// GST print "<line> <address> key=value..." with the values the sentence held (angles in degrees, positive
+// north and east; times of day UTC), or with options.json one JSON object with "units"; a checksum
+// failure prints "<line> <address> checksum=failed".
+NmeaSummary ReplayNmea(std::istream& in, std::ostream& out, const PrintOptions& options);
+} // namespace Vek::tools

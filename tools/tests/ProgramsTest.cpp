@@ -1,0 +1,599 @@
+// The programs as a user runs them: help and version, refusals with their reasons and exit codes, the
+// driver's log, the controller's notice of its driver and of signals, and the replay tool's outputs.
+#include "core/system/StandardOptions.h"
+#include "driver/DecodableKeywords.h"
+#include "driver/DecoderTypes.h"
+#include "ipc/IpcBufferClient.h"
+#include "platform/net/UdpSocket.h"
+#include "platform/win32/NamedObject.h"
+#include "tools/controller/CaptureFile.h"
+
+#include "testsupport/Environment.h"
+#include "testsupport/Programs.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/TempHive.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace ProgramsAsUsed
+{
+using Vek::TestSupport::ProgramRun;
+using Vek::TestSupport::run_program_streams;
+
+const std::string kToolData = VEK_TEST_DATA_DIR;
+const std::string kCapture = kToolData + "/gsof_vessel.cap";
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// An output buffer name of this process alone.
+std::string OwnOutputName()
+{
+    static int count = 0;
+    return "P" + std::to_string(::getpid() % 100000) + "_" + std::to_string(count++);
+}
+
+// The named objects whose names begin with the name.
+std::vector<std::string> ObjectsNamed(const std::string& name)
+{
+    std::vector<std::string> found;
+    const std::string file = Vek::Win32::NamedObject::file_name(name).substr(1);
+    if (DIR* dir = ::opendir("/dev/shm"))
+    {
+        while (dirent* e = ::readdir(dir))
+            if (std::string(e->d_name).starts_with(file))
+                found.push_back(e->d_name);
+        ::closedir(dir);
+    }
+    return found;
+}
+
+int FreeUdpPort()
+{
+    Vek::Net::UdpSocket probe;
+    probe.open();
+    probe.bind(0, "127.0.0.1");
+    return probe.local_port();
+}
+
+struct Program
+{
+    const char* name;
+    const char* path;
+};
+const Program kPrograms[] = {
+    {"vek_sensor_driver", VEK_DRIVER_PROGRAM},
+    {"vek_controller", VEK_CONTROLLER_PROGRAM},
+    {"vek_replay", VEK_REPLAY_PROGRAM},
+    {"vek_dump_database", VEK_DUMP_DATABASE_PROGRAM},
+    {"vek_make_gsof_capture", VEK_MAKE_GSOF_CAPTURE_PROGRAM},
+};
+
+// Runs with its registry, logs and crash folder in a fresh folder, and without a command channel.
+class ProgramRunTest : public ::testing::Test
+{
+protected:
+    // No program may leave a crash log for input it refused, nor an empty crash folder at a run.
+    void ExpectNoCrashLog() const
+    {
+        const std::filesystem::path folder = hive.folder().path() / "VEK" / "CrashDumps";
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
+
+    std::string LogFile(const std::string& name = "vek_sensor_driver.log") const
+    {
+        return (hive.folder().path() / "VEK" / "Logs" / name).string();
+    }
+
+    // A description of one GNSS system on the port, its output buffer under this test's name.
+    std::string Description(int port) const
+    {
+        return hive.folder().Write(
+            "gnss.txt", "output " + output + "\nsystem.id 1\nsystem.name GNSS\nsystem.port " +
+                            std::to_string(port) + "\nobservation 101 30 VESSEL\nobservation 108 110\n");
+    }
+
+    Vek::TestSupport::TempHive hive;
+    Vek::TestSupport::ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};
+    Vek::TestSupport::ScopedEnvironment noChannel{"Prefix", std::nullopt};
+    Vek::TestSupport::ScopedEnvironment noDebugCopy{"VEK_DEBUG_OUTPUT", std::nullopt};
+    std::string output = OwnOutputName();
+};
+
+TEST(ProgramOptions, HelpAndVersionGoToStandardOutputWithExitCodeZero)
+{
+    for (const Program& program : kPrograms)
+    {
+        SCOPED_TRACE(program.name);
+        const ProgramRun help = run_program_streams({program.path, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.starts_with(std::string("usage: ") + program.name)) << help.out;
+        EXPECT_NE(help.out.find("Exit codes"), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "");
+        const ProgramRun version = run_program_streams({program.path, "--version"});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, std::string(program.name) + " " + std::string(Vek::cli::kVersion) + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists("--help")) << "help is no file name";
+}
+
+// Where keywords are taken, help lists every keyword this build decodes and none that it does not.
+TEST(ProgramOptions, HelpListsTheDecodableKeywords)
+{
+    for (const char* path : {VEK_DRIVER_PROGRAM, VEK_REPLAY_PROGRAM})
+    {
+        const std::string help = run_program_streams({path, "--help"}).out;
+        for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
+        {
+            const bool listed = help.find(" " + std::string(row.keyword) + ",") != std::string::npos ||
+                                help.find(" " + std::string(row.keyword) + "\n") != std::string::npos;
+            EXPECT_EQ(listed, Vek::driver::IsDecodable(row)) << path << ' ' << row.keyword;
+        }
+    }
+}
+
+// The first keyword of the table that this build cannot decode, empty when it decodes them all.
+std::string UndecodableKeyword()
+{
+    for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
+        if (!Vek::driver::IsDecodable(row))
+            return std::string(row.keyword);
+    return {};
+}
+
+TEST_F(ProgramRunTest, RefusedInputIsNamedWithItsReasonOnStandardError)
+{
+    const std::string folder = hive.folder().path().string();
+    const std::string notCapture = hive.folder().Write("garbage.cap", std::string(8, '\xFF'));
+    const std::string description = Description(0);
+    const std::string undecodable = UndecodableKeyword();
+    struct Row
+    {
+        const char* label;
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> said;
+    };
+    std::vector<Row> rows = {
+        {"driver without a controller", {VEK_DRIVER_PROGRAM, "GSOF"}, 2, {"no command channel"}},
+        {"driver, unknown keyword",
+         {VEK_DRIVER_PROGRAM, "BOGUS"},
+         2,
+         {"\"BOGUS\": no sensor keyword", "GSOF"}},
+        {"driver, bad log level", {VEK_DRIVER_PROGRAM, "GSOF", "--log-level", "9"}, 2, {"--log-level needs"}},
+        {"controller, missing description",
+         {VEK_CONTROLLER_PROGRAM, "/nonexistent/gnss.txt", "--", VEK_DRIVER_PROGRAM, "GSOF"},
+         2,
+         {"/nonexistent/gnss.txt: No such file or directory"}},
+        {"controller, no driver", {VEK_CONTROLLER_PROGRAM, description}, 2, {"usage: vek_controller"}},
+        {"replay, missing capture",
+         {VEK_REPLAY_PROGRAM, "GSOF", "/nonexistent/c.cap"},
+         1,
+         {"/nonexistent/c.cap: No such file or directory"}},
+        {"replay, a folder", {VEK_REPLAY_PROGRAM, "GSOF", folder}, 1, {folder + ": Is a directory"}},
+        {"replay, no capture", {VEK_REPLAY_PROGRAM, "GSOF", notCapture}, 1, {notCapture + " is no capture"}},
+        {"replay, unknown keyword",
+         {VEK_REPLAY_PROGRAM, "BOGUS", kCapture},
+         1,
+         {"\"BOGUS\": no sensor keyword", "GSOF"}},
+        {"dump, missing file",
+         {VEK_DUMP_DATABASE_PROGRAM, "/nonexistent/p.vdb"},
+         1,
+         {"/nonexistent/p.vdb: No such file or directory"}},
+        {"dump, two files", {VEK_DUMP_DATABASE_PROGRAM, "a.vdb", "b.vdb"}, 2, {"usage: vek_dump_database"}},
+        {"capture maker, missing folder",
+         {VEK_MAKE_GSOF_CAPTURE_PROGRAM, "/nonexistent/x.cap"},
+         1,
+         {"/nonexistent/x.cap: No such file or directory"}},
+        {"capture maker, an option",
+         {VEK_MAKE_GSOF_CAPTURE_PROGRAM, "--bogus"},
+         2,
+         {"usage: vek_make_gsof_capture"}},
+    };
+    if (!undecodable.empty())
+    {
+        rows.push_back({"driver, undecodable keyword",
+                        {VEK_DRIVER_PROGRAM, undecodable},
+                        2,
+                        {"\"" + undecodable + "\": not decoded by this build"}});
+        rows.push_back({"replay, undecodable keyword",
+                        {VEK_REPLAY_PROGRAM, undecodable, kCapture},
+                        1,
+                        {"\"" + undecodable + "\": not decoded by this build"}});
+    }
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const ProgramRun run = run_program_streams(row.arguments);
+        EXPECT_EQ(run.status, row.status) << run.err;
+        EXPECT_EQ(run.out, "");
+        for (const std::string& text : row.said)
+            EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+    }
+    ExpectNoCrashLog();
+}
+
+// A file whose block count or sizes disagree with its length is named damaged, whatever the dump could
+// still read from it.
+TEST(DumpDatabaseProgram, DamagedFilesAreRefusedWithTheDamage)
+{
+    const std::string whole = FileText(std::string(VEK_DATABASE_FIXTURES) + "/current.vdb");
+    ASSERT_EQ(whole.size(), 14355u);
+    std::string countTooHigh = whole;
+    countTooHigh[0] = static_cast<char>(whole[0] + 1);
+    std::string garbageCount = whole;
+    garbageCount.replace(0, 4, "\x7F\x7F\x7F\x7F");
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+        std::string said;
+    } rows[] = {
+        {"empty", "", "0 bytes are too few for the block count"},
+        {"cut inside a block", whole.substr(0, 3000),
+         "block 4 (type 43) at offset 1483 claims 1552 bytes, but only 1509 follow"},
+        {"count beyond the blocks", countTooHigh,
+         "the count names 7 blocks, but the file ends at offset 14355 within block 7's header"},
+        {"garbage count", garbageCount, "the block count 2139062143 lies outside 0 to 10000"},
+        {"bytes behind the last block", whole + "12345", "5 bytes follow the last of the 6 blocks"},
+    };
+    Vek::TestSupport::TempFolder folder;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const std::string path = folder.Write("damaged.vdb", row.bytes);
+        const ProgramRun run = run_program_streams({VEK_DUMP_DATABASE_PROGRAM, path});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(path + " is damaged: " + row.said), std::string::npos) << run.err;
+    }
+    const ProgramRun sound =
+        run_program_streams({VEK_DUMP_DATABASE_PROGRAM, folder.Write("sound.vdb", whole)});
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_NE(sound.out.find("contains 6 blocks"), std::string::npos);
+}
+
+// The GSOF capture of the demo through the replay tool: standard input, a cut copy, the updated lines
+// only, JSON, and the summary on standard error.
+class ReplayProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        bytes = FileText(kCapture);
+        std::vector<Vek::tools::Datagram> datagrams;
+        ASSERT_EQ(Vek::tools::ParseCapture({bytes.begin(), bytes.end()}, datagrams), bytes.size());
+        count = datagrams.size();
+        full = run_program_streams({VEK_REPLAY_PROGRAM, "GSOF", kCapture});
+        ASSERT_EQ(full.status, 0) << full.err;
+    }
+
+    std::string bytes;
+    size_t count = 0;
+    ProgramRun full;
+};
+
+TEST_F(ReplayProgramTest, StandardInputAndAnyLetterCaseReplayAlike)
+{
+    EXPECT_NE(full.err.find(std::to_string(count) + " datagrams, "), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find(" messages, 0 resets"), std::string::npos) << full.err;
+    const ProgramRun piped = run_program_streams({VEK_REPLAY_PROGRAM, "gsof", "-"}, bytes);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, full.out);
+    EXPECT_EQ(piped.err, full.err);
+}
+
+TEST_F(ReplayProgramTest, ACutCaptureReplaysUpToTheCutAndSaysWhere)
+{
+    const std::string cutBytes = bytes.substr(0, 3000);
+    std::vector<Vek::tools::Datagram> whole;
+    const size_t cut = Vek::tools::ParseCapture({cutBytes.begin(), cutBytes.end()}, whole);
+    ASSERT_LT(cut, cutBytes.size());
+    Vek::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("cut.cap", cutBytes);
+    const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "GSOF", path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(path + " is cut at byte " + std::to_string(cut) + " of 3000"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(std::to_string(whole.size()) + " datagrams"), std::string::npos) << run.err;
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_TRUE(full.out.starts_with(run.out));
+}
+
+TEST_F(ReplayProgramTest, UpdatedOnlyLeavesOutWhatAMessageDidNotUpdate)
+{
+    std::string expected;
+    for (const std::string& line : Lines(full.out))
+        if (line.find(" updated=0 ") == std::string::npos)
+            expected += line + '\n';
+    ASSERT_LT(expected.size(), full.out.size()) << "the capture leaves some sources as they were";
+    const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "--updated-only", "GSOF", kCapture});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expected);
+}
+
+// Each line is one JSON object that Python's json module reads, with the values of the text form and the
+// units of the position's values.
+TEST_F(ReplayProgramTest, JsonIsOneObjectPerLineWithUnits)
+{
+    const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "--json", "GSOF", kCapture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // A text value may hold a line break, which the text form prints as it is and JSON escapes.
+    size_t records = 0;
+    for (const std::string& line : Lines(full.out))
+        records += !line.empty() && std::isdigit(static_cast<unsigned char>(line.front())) ? 1 : 0;
+    EXPECT_EQ(Lines(run.out).size(), records);
+    Vek::TestSupport::TempFolder folder;
+    const std::string lines = folder.Write("replay.jsonl", run.out);
+    const std::string script =
+        "import json, sys\n"
+        "rows = [json.loads(line) for line in open(sys.argv[1])]\n"
+        "p = next(r for r in rows if r.get('interface') == 'position' and r['updated'])\n"
+        "print(len(rows), p['units']['latitude'], p['units']['height'], "
+        "isinstance(p['latitude'], float) or isinstance(p['latitude'], int), "
+        "type(p['name']).__name__)\n";
+    const std::string checked = Vek::TestSupport::run_program({"/usr/bin/python3", "-c", script, lines});
+    EXPECT_EQ(checked, std::to_string(records) + " deg m True str\n");
+}
+
+// The controller notices at once how a driver ended that it did not end.
+TEST_F(ProgramRunTest, TheControllerSaysHowItsDriverEnded)
+{
+    const std::string description = Description(0);
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> driver;
+        std::string said;
+    } rows[] = {
+        {"an exit", {"/bin/true"}, "the driver ended on its own with exit code 0"},
+        {"a signal",
+         {"/bin/sh", "-c", "kill -KILL $$"},
+         "the driver ended on its own with signal 9 (SIGKILL)"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> arguments = {VEK_CONTROLLER_PROGRAM, description, "--"};
+        arguments.insert(arguments.end(), row.driver.begin(), row.driver.end());
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRun run = run_program_streams(arguments);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(ProgramRunTest, AnUnacknowledgedCommandFailsTheRun)
+{
+    const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, Description(0), "--commands",
+                                                "INIT,BOGUS", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("CMD_INIT acknowledged\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("driver exit code 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("unknown command BOGUS"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramRunTest, AnOutputBufferInUseIsRefused)
+{
+    CIpcBufferClient taken(output.c_str(), 1);
+    const int type = 26, size = 100, recordSize = 20;
+    ASSERT_TRUE(taken.Lock());
+    ASSERT_EQ(taken.AddBlocks(1, &type, &size, &recordSize), 1);
+    taken.Unlock();
+    const ProgramRun run =
+        run_program_streams({VEK_CONTROLLER_PROGRAM, Description(0), "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("the output buffer " + output + " is in use"), std::string::npos) << run.err;
+}
+
+// A named object of the output buffer that others may write (planted by another user) ends the
+// controller with the reason, not with a crash log or a core file.
+TEST_F(ProgramRunTest, AnOutputBufferOthersMayWriteIsRefusedWithoutACrash)
+{
+    const std::string planted = Vek::Win32::NamedObject::file_name(output + "_MUX1");
+    const int fd = ::shm_open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::fchmod(fd, 0666);
+    ::close(fd);
+    const ProgramRun run =
+        run_program_streams({VEK_CONTROLLER_PROGRAM, Description(0), "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    ::shm_unlink(planted.c_str());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("vek_controller: ")) << run.err;
+    ExpectNoCrashLog();
+}
+
+// A replay at a rate takes its time and ends with its count; the driver's log lines stay out of the table
+// and in a file that only its owner reads, and the next run keeps this run's log beside its own.
+TEST_F(ProgramRunTest, TheRatePacesTheReplayAndTheLogStaysInItsFile)
+{
+    std::vector<Vek::tools::Datagram> datagrams;
+    ASSERT_TRUE(Vek::tools::ReadCapture(kCapture, datagrams));
+    const std::vector<std::string> arguments = {VEK_CONTROLLER_PROGRAM,
+                                                Description(FreeUdpPort()),
+                                                "--replay",
+                                                kCapture,
+                                                "--rate",
+                                                "100",
+                                                "--",
+                                                VEK_DRIVER_PROGRAM,
+                                                "GSOF",
+                                                "--log-level",
+                                                "2"};
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun first = run_program_streams(arguments);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_GE(took, std::chrono::milliseconds(10 * (datagrams.size() - 1)));
+    EXPECT_EQ(first.out.find("INFO"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("(UTC, host)"), std::string::npos) << "the units under the names: " << first.out;
+    EXPECT_NE(first.out.find("replayed " + std::to_string(datagrams.size()) + " datagrams: "),
+              std::string::npos)
+        << first.out;
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(LogFile().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    const std::string firstLog = FileText(LogFile());
+    EXPECT_NE(firstLog.find("INFO"), std::string::npos) << "level 2 logs information";
+
+    const ProgramRun second = run_program_streams(arguments);
+    EXPECT_EQ(second.status, 0) << second.err;
+    ExpectNoCrashLog();
+    EXPECT_EQ(FileText(LogFile("vek_sensor_driver.log.1")), firstLog);
+}
+
+// An error of the driver reaches the controller's standard error once, with the port and the system's
+// text, at the default log level.
+TEST_F(ProgramRunTest, TheDriversErrorsReachStandardError)
+{
+    Vek::Net::UdpSocket blocker;
+    ASSERT_TRUE(blocker.open());
+    const int port = FreeUdpPort();
+    ASSERT_TRUE(blocker.bind(static_cast<uint16_t>(port)));
+    const ProgramRun run =
+        run_program_streams({VEK_CONTROLLER_PROGRAM, Description(port), "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string said = "vek_sensor_driver: error: UDP port " + std::to_string(port) +
+                             " cannot be bound (error 98, Address already in use)";
+    const size_t at = run.err.find(said);
+    EXPECT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << "said once: " << run.err;
+}
+
+// SIGTERM during a watch: the controller has printed its lines as they came, tells the driver to end,
+// waits for it and leaves no named object behind.
+TEST_F(ProgramRunTest, SigtermEndsTheDriverThroughItsExitCommand)
+{
+    const std::string description = Description(0);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<std::string> arguments = {VEK_CONTROLLER_PROGRAM, description, "--watch", "60", "--",
+                                          VEK_DRIVER_PROGRAM,     "GSOF"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+
+    std::string printed;
+    char chunk[4096];
+    const auto start = std::chrono::steady_clock::now();
+    while (printed.find("CMD_SETTINGS acknowledged\n") == std::string::npos)
+    {
+        const ssize_t n = ::read(pipeEnds[0], chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        printed.append(chunk, static_cast<size_t>(n));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30))
+        << "the lines come as they are printed, not at the end";
+    ::kill(pid, SIGTERM);
+    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        printed.append(chunk, static_cast<size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_NE(printed.find("CMD_EXIT acknowledged\ndriver exit code 0\n"), std::string::npos) << printed;
+    EXPECT_EQ(ObjectsNamed(output), std::vector<std::string>{});
+}
+} // namespace ProgramsAsUsed
+
+namespace ProgramsAsUsed
+{
+// "$...*hh" with the sentence's checksum.
+std::string WithChecksum(const std::string& body)
+{
+    unsigned sum = 0;
+    for (const char c : body.substr(1))
+        sum ^= static_cast<unsigned char>(c);
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "*%02X", sum);
+    return body + hex;
+}
+
+// An NMEA log as loggers write them: sentences with and without checksums, one behind a logger's time
+// stamp, a comment, one of a kind not printed and one whose checksum fails.
+TEST(ReplayProgramNmea, SentencesAreDecodedByTheNmeaLibrary)
+{
+    std::string failing = WithChecksum("$GPHDT,100.0,T");
+    failing.back() = failing.back() == '0' ? '1' : '0';
+    const std::string log =
+        WithChecksum("$GPGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") + "\r\n" +
+        "2014-08-01T00:00:00.123Z " + WithChecksum("$HEHDT,235.43,T") + "\r\n" +
+        WithChecksum("$GPRMC,123519,A,4807.038,S,01131.000,W,022.4,084.4,230394,,") + "\r\n" +
+        WithChecksum("$GPGSV,1,1,01,07,79,048,42") + "\r\n" + failing + "\r\n" +
+        "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K\n" + "# a comment\n";
+    const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "nmea", "-"}, log);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* line : {
+             "1 GPGGA time=12:35:19.000 latitude=48.1173 longitude=11.51666667 quality=1 satellites=8 "
+             "hdop=0.9 "
+             "altitude=545.4 geoidSeparation=46.9\n",
+             "2 HEHDT heading=235.43\n",
+             "3 GPRMC date=1994-03-23 time=12:35:19.000 status=A latitude=-48.1173 longitude=-11.51666667 "
+             "speed=22.4 course=84.4",
+             "5 GPHDT checksum=failed\n",
+             "6 GPVTG course=54.7 magneticCourse=34.4 speed=5.5 speedKmh=10.2",
+         })
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
+    EXPECT_EQ(run.out.find("4 GPGSV"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("6 sentences, 4 decoded, 1 other, 1 checksum failures"), std::string::npos)
+        << run.err;
+
+    const ProgramRun json = run_program_streams({VEK_REPLAY_PROGRAM, "--json", "NMEA", "-"}, log);
+    ASSERT_EQ(json.status, 0) << json.err;
+    Vek::TestSupport::TempFolder folder;
+    const std::string script = "import json, sys\n"
+                               "rows = [json.loads(line) for line in open(sys.argv[1])]\n"
+                               "print(len(rows), rows[0]['latitude'], rows[0]['units']['altitude'], "
+                               "rows[3]['checksum'])\n";
+    EXPECT_EQ(Vek::TestSupport::run_program(
+                  {"/usr/bin/python3", "-c", script, folder.Write("nmea.jsonl", json.out)}),
+              "5 48.1173 m failed\n");
+}
+} // namespace ProgramsAsUsed
