@@ -1,7 +1,7 @@
 // Per-point cost of the geo2 grid corrections beside PROJ on the same grids and points: the geoid height
 // operation on egm96_15.gtx against vgridshift, and the NTv2 position operation on ntf_r93.gsb, forward
 // and in reverse, against hgridshift (Debian proj-data).
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/grids/operations/grid_height_operation.h"
 #include "geo2/grids/operations/grid_position_operation.h"
 

@@ -3,7 +3,7 @@
 
 #include "fuzz/FuzzScratch.h"
 #include "geo2/grids/grid_loader.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "cad/vgf/vgf_tin.h"
 
 #include "cad/model/visitors.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "geo2/grids/grid_loader.h"
 
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <algorithm>
 #include <cmath>

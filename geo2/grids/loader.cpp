@@ -1,6 +1,6 @@
 #include "geo2/grids/loader.h"
 
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/grids/loader_errors.h"
 
 #include <filesystem>

@@ -1,8 +1,9 @@
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 
 #include "core/encoding/utf_conversion.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/grids/geoids/geoid_registry.h"
 #include "geo2/items/bases/geo_error.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/items/settings/geodetic_settings.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/Registry.h"
@@ -73,6 +74,7 @@ void geo2_init::reload()
 void geo2_init::release()
 {
     // The grid and TIN loader registries are released here once they exist; the settings stay.
+    release_geoid_registry();
 }
 
 bool geo2_init::init_settings(const data_folders& folders)

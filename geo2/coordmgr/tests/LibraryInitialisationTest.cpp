@@ -2,7 +2,8 @@
 // and without a settings file; the search for a geoid file through what start-up set; shut-down and a
 // second start-up.
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/grids/geoids/geoid_registry.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/items/settings/geodetic_settings.h"
 #include "platform/win32/Registry.h"
 #include "testsupport/Environment.h"
@@ -160,5 +161,13 @@ TEST_F(LibraryInitialisation, ShutDownAndStartAgain)
     geo2_shutdown();
     geo2_shutdown();
     EXPECT_FALSE(geo2_is_initialised());
+}
+
+TEST_F(LibraryInitialisation, ShutDownReleasesTheGeoidForms)
+{
+    geoid_registry().add("extra", geoid_tin());
+    geo2_shutdown();
+    EXPECT_EQ(geoid_registry().find("extra"), nullptr);
+    EXPECT_NE(geoid_registry().find("spline"), nullptr);
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "geo2/grids/definitions/shift_grid.h"
 
-#include "geo2/grids/grid_model_codes.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_model_codes.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/grids/operations/grid_height_operation.h"
 #include "geo2/grids/operations/grid_position_operation.h"
 

@@ -1,6 +1,6 @@
 #include "geo2/grids/definitions/shift_tin.h"
 
-#include "geo2/grids/grid_model_codes.h"
+#include "geo2/items/models/grid_model_codes.h"
 #include "geo2/grids/tin/tin_operations.h"
 
 namespace Vek::geo2

@@ -1,6 +1,6 @@
 #include "geo2/grids/shifts/grid_position_shift.h"
 
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <algorithm>
 

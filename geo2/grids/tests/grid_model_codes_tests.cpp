@@ -1,5 +1,5 @@
 // The words and codes of grid model definitions, both ways, ignoring case.
-#include "geo2/grids/grid_model_codes.h"
+#include "geo2/items/models/grid_model_codes.h"
 
 #include <gtest/gtest.h>
 

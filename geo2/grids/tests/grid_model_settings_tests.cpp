@@ -1,5 +1,5 @@
 // The grid layer's values and data roots taken from the geodetic settings.
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/items/settings/geodetic_settings.h"
 #include "testsupport/TempFolder.h"
 

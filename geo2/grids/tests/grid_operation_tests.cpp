@@ -5,7 +5,7 @@
 #include "geo2/grids/tests/grid_test_support.h"
 
 #include "testsupport/LogCapture.h"
-#include "testsupport/Cct.h"
+#include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,58 +17,15 @@ namespace Vek::geo2
 {
 namespace
 {
+using grid_tests::convert;
+using grid_tests::expect_like_cct;
+using grid_tests::lon_lat;
+using grid_tests::world_points;
+
 const std::filesystem::path proj_data = "/usr/share/proj";
 constexpr double degree = std::numbers::pi / 180.0;
 constexpr coordinate_type_t height_type = 0x112;
 constexpr coordinate_type_t position_type = 0x112;
-
-struct lon_lat
-{
-    double lon;
-    double lat;
-};
-
-// cct's answer for every point (degrees, height 100 m), forward or with -I.
-std::vector<point3> cct(const std::string& operation, const std::vector<lon_lat>& points, bool inverse)
-{
-    std::vector<point3> input;
-    for (const auto& p : points)
-        input.push_back({p.lon, p.lat, 100.0});
-    return TestSupport::RunCct(operation, input, {.inverse = inverse});
-}
-
-point3 convert(grid_shift_operation& op, coordinate_type_t type, const lon_lat& p, bool inverse)
-{
-    const position_item input("", type, {p.lon * degree, p.lat * degree, 100.0});
-    const position_item& out = inverse ? op.reverse(input) : op.forward(input);
-    EXPECT_EQ(out.validity & validity::invalid_marks, 0) << p.lon << ", " << p.lat;
-    return {out.coordinate[0] / degree, out.coordinate[1] / degree, out.coordinate[2]};
-}
-
-void expect_like_cct(grid_shift_operation& op, coordinate_type_t type, const std::string& proj,
-                     const std::vector<lon_lat>& points)
-{
-    for (bool inverse : {false, true})
-    {
-        const auto reference = cct(proj, points, inverse);
-        ASSERT_EQ(reference.size(), points.size());
-        for (std::size_t k = 0; k < points.size(); ++k)
-        {
-            const point3 got = convert(op, type, points[k], inverse);
-            const std::string label = std::string(inverse ? "reverse " : "forward ") + std::to_string(points[k].lon) +
-                                      ", " + std::to_string(points[k].lat);
-            EXPECT_NEAR(got[0], reference[k][0], 1e-9) << label;
-            EXPECT_NEAR(got[1], reference[k][1], 1e-9) << label;
-            EXPECT_NEAR(got[2], reference[k][2], 1e-6) << label;
-        }
-    }
-}
-
-// Both hemispheres, both sides of Greenwich and of the equator, near the poles and near the grid's sides.
-const std::vector<lon_lat> world_points{{0.1, 0.1},      {-0.2, -0.05},    {-75.3, -33.4},  {135.51, 35.27},
-                                        {25.3, -0.01},   {-179.93, 12.6},  {179.7, -60.11}, {10.0, 89.9},
-                                        {-60.06, -89.9}, {151.2, -33.87},  {-43.2, -22.9},  {4.0, 52.0},
-                                        {-122.4, 47.6},  {100.125, 13.75}, {-0.001, 45.0},  {179.74, 89.99}};
 
 class proj_data_grids : public testing::Test
 {

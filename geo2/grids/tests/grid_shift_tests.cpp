@@ -1,8 +1,8 @@
 // Grid shifts on the small fixture geoid (lon 10..12 by 0.25, lat 40..43 by 0.5, node (c, r) holding
 // 100 r + c + 0.25) and on proj-data's ntf_r93.gsb, and the grid shift definitions.
 #include "geo2/grids/definitions/shift_grid.h"
-#include "geo2/grids/grid_model_codes.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_model_codes.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/grids/operations/grid_height_operation.h"
 #include "geo2/grids/operations/grid_position_operation.h"
 #include "geo2/grids/tests/grid_test_support.h"

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "geo2/grids/grid_loader.h"
-#include "geo2/grids/grid_settings.h"
+#include "geo2/operations/base/operation.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <filesystem>
 #include <memory>
@@ -34,4 +35,19 @@ std::vector<double> gdal_nodes(const std::string& file, int band, const std::vec
 // A loader of the format, cloned from the registry, with its file set and header prepared.
 std::unique_ptr<grid_loader> prepared(const std::string& format, const std::string& file, uint16_t flags = 0,
                                       double mask = 0.0);
+struct lon_lat
+{
+    double lon;
+    double lat;
+};
+
+// Both hemispheres, both sides of Greenwich and of the equator, near the poles and near the grid's sides.
+extern const std::vector<lon_lat> world_points;
+
+// PROJ's cct answer for every point (degrees, height 100 m), forward or with -I.
+std::vector<point3> cct(const std::string& operation, const std::vector<lon_lat>& points, bool inverse);
+// The operation's answer for a point in degrees at height 100 m, in degrees.
+point3 convert(operation& op, coordinate_type_t type, const lon_lat& p, bool inverse);
+// The operation agrees with cct running the PROJ string at every point, forward and in reverse.
+void expect_like_cct(operation& op, coordinate_type_t type, const std::string& proj, const std::vector<lon_lat>& points);
 } // namespace Vek::geo2::grid_tests

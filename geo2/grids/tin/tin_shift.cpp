@@ -1,6 +1,6 @@
 #include "geo2/grids/tin/tin_shift.h"
 
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/operations/errors/geo_errors.h"
 
 #include <algorithm>

@@ -48,6 +48,9 @@ public:
     authority& operator=(const authority&) = default;
     authority& operator=(authority&&) noexcept = default;
 
+    // The same code and exactly the same name.
+    bool operator==(const authority& other) const { return code == other.code && name == other.name; }
+
     int32_t code = -1;
 };
 

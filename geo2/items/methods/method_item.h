@@ -17,6 +17,7 @@ public:
     virtual std::string method_name() const { return method.name; }
     virtual std::string method_alias() const { return method.alias; }
     virtual geo2::authority method_authority() const { return method.authority; }
+    void set_method_authority(const geo2::authority& value) { method.authority = value; }
 
     // Names, aliases, codes and authority names all equal, as exact texts.
     bool operator==(const method_item& other) const;

@@ -18,6 +18,7 @@ public:
 
     // A code text that is not a decimal number gives -1.
     void set_authority(const std::string& authority_name, const std::string& code_text);
+    void set_name(const std::string& text) { identity.name = text; }
 
     authorized_index_item identity;
 };

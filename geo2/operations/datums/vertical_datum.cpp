@@ -1,6 +1,6 @@
 #include "geo2/operations/datums/vertical_datum.h"
 
-#include "core/text/StringFunctions.h"
+#include "geo2/items/models/grid_model_codes.h"
 #include "geo2/operations/datums/vertical_datum_operation.h"
 
 #include <algorithm>
@@ -149,6 +149,20 @@ vertical_model* vertical_datum::find_equal_model(const vertical_model& model) co
     return found == held.end() ? nullptr : found->get();
 }
 
+vertical_model* vertical_datum::find_model(int32_t code, const std::string& file_name,
+                                           const std::string& datum_name, int32_t datum_index) const
+{
+    for (const auto& model : held)
+    {
+        // TIN models carry no code of their own: their file tells them apart.
+        const std::string file = model->file_name();
+        const bool same_model = is_tin_model_file(file) ? file == file_name : model->code() == code;
+        if (same_model && model->geodetic_datum_index == datum_index && model->geodetic_datum_name == datum_name)
+            return model.get();
+    }
+    return nullptr;
+}
+
 vertical_model* vertical_datum::find_fixed_offset(double offset_metres, const std::string& datum_name,
                                                   int32_t datum_index) const
 {
@@ -159,22 +173,6 @@ vertical_model* vertical_datum::find_fixed_offset(double value, const unit_of_me
                                                   const std::string& datum_name, int32_t datum_index) const
 {
     return find_fixed_offset(value * length_unit.factor, datum_name, datum_index);
-}
-
-vertical_model* vertical_datum::find_model(int32_t code, const std::string& model_file_name,
-                                           const std::string& datum_name, int32_t datum_index) const
-{
-    for (const auto& model : held)
-    {
-        // TIN models carry no code of their own: their file tells them apart.
-        const std::string file = model->file_name();
-        const bool same_model = StringEndsWithAny(file, {".vgfvom", ".pro"}, true) ? file == model_file_name
-                                                                                   : model->code() == code;
-        if (same_model && model->geodetic_datum_index == datum_index &&
-            model->geodetic_datum_name == datum_name)
-            return model.get();
-    }
-    return nullptr;
 }
 
 void vertical_datum::replace_fixed_offset(double new_value, double old_value,

@@ -47,9 +47,10 @@ public:
     vertical_model* find_fixed_offset(double value, const unit_of_measure& length_unit,
                                       const std::string& datum_name, int32_t datum_index) const;
     vertical_model* find_equal_model(const vertical_model& model) const;
-    // The first model on that geodetic datum with that code or, for a TIN model, that file name.
-    vertical_model* find_model(int32_t code, const std::string& model_file_name,
-                               const std::string& datum_name, int32_t datum_index) const;
+    // The first model on this geodetic datum (index and name) with this file name when it is a TIN model
+    // file, else with this code.
+    vertical_model* find_model(int32_t code, const std::string& file_name, const std::string& datum_name,
+                               int32_t datum_index) const;
     // Removes the first fixed offset equal to the old one, then adds the new one.
     void replace_fixed_offset(double new_metres, double old_metres, const std::string& datum_name,
                               int32_t datum_index);

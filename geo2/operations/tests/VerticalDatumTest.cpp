@@ -19,11 +19,12 @@ position_item ellipsoidal(double h)
     return position_item("WGS 84", wgs, coordinate_type::projected_metres, {500000, 6000000, h});
 }
 
+// Each offset is the height of its surface: a height above it loses the offset.
 TEST(VerticalDatumTest, TwoOffsetsAddUpForwardAndSubtractInReverse)
 {
     vertical_datum msl("MSL");
-    ASSERT_NE(msl.add_fixed_offset(-40.0, "WGS 84", wgs), nullptr);
-    ASSERT_NE(msl.add_fixed_offset(0.5, "WGS 84", wgs), nullptr);
+    ASSERT_NE(msl.add_fixed_offset(40.0, "WGS 84", wgs), nullptr);
+    ASSERT_NE(msl.add_fixed_offset(-0.5, "WGS 84", wgs), nullptr);
     auto op = msl.create_operation();
     op->set_index(wgs);
     const position_item& height = op->forward(ellipsoidal(100.0));
@@ -47,8 +48,8 @@ TEST(VerticalDatumTest, TwoOffsetsAddUpForwardAndSubtractInReverse)
 TEST(VerticalDatumTest, OperationOutlivesDeletedAndReassignedModels)
 {
     auto datum = std::make_unique<vertical_datum>("MSL");
-    datum->add_fixed_offset(-40.0, "WGS 84", wgs);
-    datum->add_fixed_offset(0.5, "WGS 84", wgs);
+    datum->add_fixed_offset(40.0, "WGS 84", wgs);
+    datum->add_fixed_offset(-0.5, "WGS 84", wgs);
     auto op = datum->create_operation();
     op->set_index(wgs);
     datum->delete_models();
@@ -59,8 +60,8 @@ TEST(VerticalDatumTest, OperationOutlivesDeletedAndReassignedModels)
     vertical_datum owner("MSL");
     const auto& owned = owner.rebuild_operation();
     owned->set_index(wgs);
-    vertical_model* first = owner.add_fixed_offset(-40.0, "WGS 84", wgs);
-    owner.add_fixed_offset(0.5, "WGS 84", wgs);
+    vertical_model* first = owner.add_fixed_offset(40.0, "WGS 84", wgs);
+    owner.add_fixed_offset(-0.5, "WGS 84", wgs);
     EXPECT_DOUBLE_EQ(owned->forward(ellipsoidal(10.0)).coordinate[2], -29.5) << "added models reach it";
     owner.remove_model(first);
     EXPECT_DOUBLE_EQ(owned->forward(ellipsoidal(20.0)).coordinate[2], 20.5) << "a removed model leaves it";
@@ -155,10 +156,11 @@ class file_model : public vertical_model
 {
 public:
     file_model(int32_t code_value, std::string file, const std::string& datum_name, int32_t datum_index)
-        : vertical_model(datum_name, datum_index), model_code(code_value), file(std::move(file))
+        : vertical_model(vertical_model_kind::geoid_model, datum_name, datum_index), model_code(code_value),
+          file(std::move(file))
     {
     }
-    int32_t model_type() const override { return vertical_model_kind::geoid_model; }
+    int32_t operation_type() const override { return model_type(); }
     std::unique_ptr<vertical_model> clone() const override { return std::make_unique<file_model>(*this); }
     bool is_valid() const override { return true; }
     bool equals(const vertical_model& other) const override
@@ -242,8 +244,8 @@ TEST(VerticalDatumTest, ModelsOnAnotherDatumGoThroughTheOwner)
 {
     constexpr int32_t ed50 = 7;
     vertical_datum msl("MSL");
-    msl.add_fixed_offset(-40.0, "WGS 84", wgs);
-    msl.add_fixed_offset(0.5, "ED50", ed50);
+    msl.add_fixed_offset(40.0, "WGS 84", wgs);
+    msl.add_fixed_offset(-0.5, "ED50", ed50);
     auto op = msl.create_operation();
     op->set_index(wgs);
 
@@ -262,8 +264,8 @@ TEST(VerticalDatumTest, ModelsOnAnotherDatumGoThroughTheOwner)
 TEST(VerticalDatumTest, OperationNodesLookUpsAndEndpoints)
 {
     vertical_datum msl("MSL");
-    msl.add_fixed_offset(-40.0, "WGS 84", wgs);
-    msl.add_fixed_offset(0.5, "WGS 84", wgs);
+    msl.add_fixed_offset(40.0, "WGS 84", wgs);
+    msl.add_fixed_offset(-0.5, "WGS 84", wgs);
     auto op = msl.create_operation();
     EXPECT_EQ(op->number_nodes(4), 10);
     EXPECT_EQ(op->first_node, 4);

@@ -29,6 +29,8 @@ public:
     std::unique_ptr<transformation> clone() const override;
     std::unique_ptr<transform> create_transform() const override;
     bool is_identity() const override { return true; }
+    // Whatever its status: the system puts it wherever two datums share their frame.
+    bool is_automatic() const override { return true; }
     void update() override {}
 };
 } // namespace Vek::geo2

@@ -1,4 +1,4 @@
-#include "geo2/grids/grid_settings.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include "geo2/items/settings/geodetic_settings.h"
 

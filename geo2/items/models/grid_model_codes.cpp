@@ -1,4 +1,4 @@
-#include "geo2/grids/grid_model_codes.h"
+#include "geo2/items/models/grid_model_codes.h"
 
 #include "core/text/TextCharacters.h"
 #include "geo2/items/units/grid_units.h"

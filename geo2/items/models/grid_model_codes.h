@@ -37,6 +37,7 @@ enum class grid_model_parameter_id_t : int32_t
     value_unit_factor = 25,
     default_accuracy = 26,
     model_type = 27,
+    count = 28,
 };
 
 // 3 for the three factors, 1 for the one-number parameters, 0 for texts.
