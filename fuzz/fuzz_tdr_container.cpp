@@ -1,0 +1,40 @@
+// Fuzz target of the TDR container reader: the header with and without the tag scan, a walk over the tags,
+// and the vgf model read from the container.
+#include "cad/model/elements.h"
+#include "cad/tdr/tdr_file.h"
+#include "fuzz/FuzzScratch.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::filesystem::path path = Vek::fuzz::ScratchPath("fuzz_tdr_container");
+    Vek::fuzz::WriteScratchFile(path, data, size);
+    for (const bool skip_scan : {false, true})
+    {
+        tdr_file file(size % 2 == 0);
+        if (file.open(path.string(), "rb") != 0)
+            __builtin_trap();
+        file.read_header(skip_scan, false);
+        for (int tags = 0; tags < 16; ++tags)
+        {
+            int64_t tag_size = 0;
+            if (file.read_tag(tag_size) == 1)
+                break;
+            file.skip_tag(tag_size);
+        }
+    }
+    try
+    {
+        const Vek::cad::group model(path.wstring());
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    catch (const std::logic_error&)
+    {
+    }
+    return 0;
+}
