@@ -35,6 +35,7 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using LPBYTE = BYTE*;
 using HANDLE = void*;
+using COLORREF = DWORD;
 
 #ifndef TRUE
 #define TRUE 1
