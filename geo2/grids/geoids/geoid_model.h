@@ -43,6 +43,7 @@ public:
     int32_t code() const override { return held ? held->code() : -1; }
     bool has_file() const { return held && !held->file_name().empty(); }
     std::string file_name() const override { return held ? held->file_name() : std::string(); }
+    std::string geoid_name() const override { return held ? held->name : std::string(); }
     // The geoid's name when it has one, else the geodetic datum's.
     std::string model_name() const;
 

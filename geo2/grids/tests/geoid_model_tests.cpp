@@ -279,5 +279,41 @@ TEST(vertical_datum_geoids, equal_geoid_models_are_held_once_and_found_by_code_o
                          row{"other name", 7, "", "ED50", 4, nullptr}})
         EXPECT_EQ(msl.find_model(r.code, r.file, r.datum, r.index), r.found) << r.label;
 }
+
+// A geoid named "model - datum - area" names an unnamed vertical datum; a named one keeps its names and
+// only its transformation text lists the geoid.
+TEST(vertical_datum_geoids, geoid_names_name_the_datum_and_its_transformation)
+{
+    const grid_model_parameters grid({{id_t::code, "7"}, {id_t::interpolation, "bilinear"}, {id_t::file_name, "g.gtx"}});
+    struct row
+    {
+        const char* datum_name;
+        const char* geoid_name;
+        bool offset;
+        const char* name;
+        const char* transformation;
+    };
+    for (const row& r : {row{"", "EGM2008 - MSL - global", true, "EGM2008", "ED50 to EGM2008 height (EGM2008 + offset)"},
+                         row{"LAT", "DTU21", false, "LAT", "ED50 to LAT height (DTU21)"},
+                         row{"", "DTU21", false, "DTU21", "ED50 to DTU21 height (DTU21)"},
+                         row{"MSL", "", true, "MSL", "ED50 to MSL height (offset)"}})
+    {
+        vertical_datum datum(r.datum_name);
+        datum.geodetic_datum_name = "WGS 84";
+        auto geoid = create_geoid(grid);
+        ASSERT_NE(geoid, nullptr);
+        geoid->name = r.geoid_name;
+        ASSERT_NE(add_geoid_model(datum, geoid.get(), "ED50", 2, vertical_model_kind::geoid_model), nullptr);
+        if (r.offset)
+            datum.add_fixed_offset(1.0, "WGS 84", -1);
+        datum.update_names();
+        EXPECT_EQ(datum.name, r.name) << r.geoid_name;
+        EXPECT_EQ(datum.transformation_reference().name, r.transformation) << r.geoid_name;
+        if (std::string(r.geoid_name).find(" - ") != std::string::npos)
+        {
+            EXPECT_EQ(datum.identity.name, "MSL");
+        }
+    }
+}
 } // namespace
 } // namespace Vek::geo2

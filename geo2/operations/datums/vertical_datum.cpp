@@ -214,13 +214,43 @@ void vertical_datum::update_names()
 {
     if (!name.empty() && !identity.name.empty() && !transformation_reference().name.empty())
         return;
-    std::string description;
+    const bool name_was_empty = name.empty(), datum_name_was_empty = identity.name.empty();
+    std::string description, reference;
+    const auto describe = [&](const std::string& piece)
+    { description += (description.empty() ? "" : " + ") + piece; };
     for (const auto& model : held)
-        if (model->model_type() == vertical_model_kind::fixed_height_offset)
-            description += (description.empty() ? "" : " + ") + std::string("offset");
+    {
+        const int32_t kind = model->model_type();
+        if (kind == vertical_model_kind::geoid_model || kind == vertical_model_kind::geoid_height_model ||
+            kind == vertical_model_kind::height_correction_model)
+        {
+            // A geoid named "model - datum - ..." names the datum by its first two parts.
+            const std::string geoid = model->geoid_name();
+            const auto dash = geoid.find(" - ");
+            const std::string model_name = dash == std::string::npos ? geoid : geoid.substr(0, dash);
+            std::string datum_name = geoid;
+            if (dash != std::string::npos)
+            {
+                datum_name = geoid.substr(dash + 3);
+                datum_name = datum_name.substr(0, datum_name.find(" - "));
+            }
+            if (!geoid.empty())
+            {
+                if (name_was_empty)
+                    name = model_name;
+                if (datum_name_was_empty)
+                    identity.name = datum_name;
+                describe(model_name);
+            }
+            if (reference.empty())
+                reference = model->geodetic_datum_name;
+        }
+        else if (kind == vertical_model_kind::fixed_height_offset)
+            describe("offset");
+    }
     if (!transformation_reference().name.empty())
         return;
-    std::string text = geodetic_datum_name + " to " + name;
+    std::string text = (reference.empty() ? geodetic_datum_name : reference) + " to " + name;
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });

@@ -34,6 +34,8 @@ public:
     // for a fixed offset; a model computed by another object answers with that object's.
     virtual int32_t code() const { return grid_model_item::code(); }
     virtual std::string file_name() const { return grid_model_item::file_name(); }
+    // The name of the geoid a geoid model holds, which names the vertical datum; empty for other models.
+    virtual std::string geoid_name() const { return {}; }
 
     // The model's own method name, else the builder's.
     std::string method_name() const override;
