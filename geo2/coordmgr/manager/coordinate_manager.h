@@ -27,6 +27,8 @@
 
 namespace Vek::geo2
 {
+class geoid;
+
 // Datum codes that stand for a datum by its shape rather than by its position in the registry.
 namespace datum_code
 {
@@ -166,6 +168,25 @@ public:
     // Which -1 sums every fixed offset; datum index -1 is the system datum.
     double fixed_offset_height(int32_t geodetic_index, int32_t which) const;
     double fixed_offset_height(int32_t geodetic_index, int32_t which, const unit_of_measure& unit) const;
+    // The model by its code, or by its file for a TIN model, on the datum given by name (ignoring case) or
+    // by code; null when that datum or the vertical datum of the geodetic datum is missing.
+    vertical_model* find_vertical_model(const std::string& geodetic_name, int32_t code, const std::string& file_name,
+                                        const std::string& datum_name);
+    vertical_model* find_vertical_model(const std::string& geodetic_name, int32_t code, const std::string& file_name,
+                                        int32_t datum_code);
+    vertical_model* find_geoid_model(const std::string& geodetic_name, const geoid* model,
+                                     const std::string& datum_name);
+    vertical_model* find_geoid_model(const std::string& geodetic_name, const geoid* model, int32_t datum_code);
+    // Null when the datum is unknown, the model holds no geoid or an equal model is already held; kind is
+    // the model type (1, 11 or 12).
+    vertical_model* add_geoid_model(const std::string& geodetic_name, const grid_model_item& parameters,
+                                    const std::string& datum_name, int32_t kind);
+    vertical_model* add_geoid_model(const std::string& geodetic_name, const grid_model_item& parameters,
+                                    int32_t datum_code, int32_t kind);
+    vertical_model* add_geoid_model(const std::string& geodetic_name, const geoid* model,
+                                    const std::string& datum_name, int32_t kind);
+    vertical_model* add_geoid_model(const std::string& geodetic_name, const geoid* model, int32_t datum_code,
+                                    int32_t kind);
     // Given minus converted height, or converted minus given with vertical_first for a vertical kind.
     double height_difference(const point3& point, const std::string& datum_name, coordinate_type_t kind,
                              bool vertical_first);
@@ -174,6 +195,9 @@ public:
     bool vertical_model_offsets(const std::string& geodetic_name, double& geoid, double& correction,
                                 double& fixed) const;
     void collect_shift_grid_files(const shift_grid* grid);
+    // The data files of the geoid models. Their names come from project files, so only a bare file name is
+    // taken, and only found inside the data folders.
+    void collect_geoid_model_files();
 
     // Operations and datum chains.
     void prepare();

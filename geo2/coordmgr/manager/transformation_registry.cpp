@@ -133,6 +133,7 @@ bool coordinate_manager::resolve_transformation_definitions()
             definition.set_datum_indices(source, target);
     }
     collect_shift_grid_files(projection.grid_shift());
+    collect_geoid_model_files();
     return resolved;
 }
 } // namespace Vek::geo2

@@ -1,5 +1,10 @@
 #include "geo2/coordmgr/manager/coordinate_manager.h"
 
+#include "core/log/VLog.h"
+#include "geo2/grids/geoids/geoid_model.h"
+#include "geo2/grids/geoids/vertical_datum_geoids.h"
+#include "geo2/items/models/grid_settings.h"
+
 #include <cmath>
 
 namespace Vek::geo2
@@ -7,6 +12,69 @@ namespace Vek::geo2
 namespace
 {
 constexpr double zero_offset = 2.220446049250313e-16;
+
+// The geodetic datum a model applies to, by registered name or by code; index -1 when unknown.
+struct model_datum
+{
+    std::string name;
+    int32_t index = -1;
+};
+
+model_datum datum_by_name(const coordinate_manager& manager, const std::string& name)
+{
+    return {name, manager.geodetic_datum_index(name)};
+}
+
+model_datum datum_by_code(const coordinate_manager& manager, int32_t code)
+{
+    const int32_t index = manager.datum_index_of(code);
+    return {index < 0 ? std::string() : manager.datum_name_of(index), index};
+}
+
+bool is_geoid_kind(int32_t kind)
+{
+    return kind == vertical_model_kind::geoid_model || kind == vertical_model_kind::geoid_height_model ||
+           kind == vertical_model_kind::height_correction_model;
+}
+
+// A name with a folder part, or one that is a folder itself, could lead outside the data folders.
+bool is_bare_file_name(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+// The model file where the geoid says it is, when that lies inside the data folders; else the bare name,
+// which the referenced-file list looks for in the data folders itself.
+std::string geoid_data_file(const geoid& model)
+{
+    const std::filesystem::path inside = find_in_data_roots(model.model_file());
+    return inside.empty() ? model.file_name() : inside.string();
+}
+
+vertical_model* find_in(const vertical_datum* vertical, int32_t code, const std::string& file_name,
+                        const model_datum& datum)
+{
+    if (!vertical || datum.index < 0)
+        return nullptr;
+    return vertical->find_model(code, file_name, datum.name, datum.index);
+}
+
+vertical_model* find_geoid_in(const vertical_datum* vertical, const geoid* model, const model_datum& datum)
+{
+    if (!model || !vertical || datum.index < 0)
+        return nullptr;
+    return find_geoid_model(*vertical, model, datum.name, datum.index);
+}
+
+// The source is the geoid's definition or the geoid itself.
+template <typename Source>
+vertical_model* add_geoid_in(coordinate_manager& manager, const std::string& geodetic_name, const Source& source,
+                             const model_datum& datum, int32_t kind)
+{
+    if (datum.index < 0)
+        return nullptr;
+    return add_geoid_model(*manager.vertical_datum_for({}, geodetic_name), source, datum.name, datum.index, kind);
+}
 } // namespace
 
 vertical_datum* coordinate_manager::vertical_datum_by_name(const std::string& geodetic_name)
@@ -207,5 +275,76 @@ void coordinate_manager::collect_shift_grid_files(const shift_grid* grid)
     for (int32_t kind = 1; kind <= 3; ++kind)
         if (!names[kind - 1]->empty())
             files.add(*names[kind - 1], kind);
+}
+
+vertical_model* coordinate_manager::find_vertical_model(const std::string& geodetic_name, int32_t code,
+                                                        const std::string& file_name, const std::string& datum_name)
+{
+    return find_in(vertical_datum_by_name(geodetic_name), code, file_name, datum_by_name(*this, datum_name));
+}
+
+vertical_model* coordinate_manager::find_vertical_model(const std::string& geodetic_name, int32_t code,
+                                                        const std::string& file_name, int32_t datum_code)
+{
+    return find_in(vertical_datum_by_name(geodetic_name), code, file_name, datum_by_code(*this, datum_code));
+}
+
+vertical_model* coordinate_manager::find_geoid_model(const std::string& geodetic_name, const geoid* model,
+                                                     const std::string& datum_name)
+{
+    return find_geoid_in(vertical_datum_by_name(geodetic_name), model, datum_by_name(*this, datum_name));
+}
+
+vertical_model* coordinate_manager::find_geoid_model(const std::string& geodetic_name, const geoid* model,
+                                                     int32_t datum_code)
+{
+    return find_geoid_in(vertical_datum_by_name(geodetic_name), model, datum_by_code(*this, datum_code));
+}
+
+vertical_model* coordinate_manager::add_geoid_model(const std::string& geodetic_name,
+                                                    const grid_model_item& parameters,
+                                                    const std::string& datum_name, int32_t kind)
+{
+    return add_geoid_in(*this, geodetic_name, parameters, datum_by_name(*this, datum_name), kind);
+}
+
+vertical_model* coordinate_manager::add_geoid_model(const std::string& geodetic_name,
+                                                    const grid_model_item& parameters, int32_t datum_code,
+                                                    int32_t kind)
+{
+    return add_geoid_in(*this, geodetic_name, parameters, datum_by_code(*this, datum_code), kind);
+}
+
+vertical_model* coordinate_manager::add_geoid_model(const std::string& geodetic_name, const geoid* model,
+                                                    const std::string& datum_name, int32_t kind)
+{
+    return model ? add_geoid_in(*this, geodetic_name, model, datum_by_name(*this, datum_name), kind) : nullptr;
+}
+
+vertical_model* coordinate_manager::add_geoid_model(const std::string& geodetic_name, const geoid* model,
+                                                    int32_t datum_code, int32_t kind)
+{
+    return model ? add_geoid_in(*this, geodetic_name, model, datum_by_code(*this, datum_code), kind) : nullptr;
+}
+
+void coordinate_manager::collect_geoid_model_files()
+{
+    for (const vertical_datum& vertical : vertical_datums)
+        for (const auto& model : vertical.models())
+        {
+            const auto* geoid_holder = dynamic_cast<const geoid_model*>(model.get());
+            if (!is_geoid_kind(model->model_type()) || !geoid_holder || !geoid_holder->held_geoid())
+                continue;
+            const geoid& held = *geoid_holder->held_geoid();
+            if (held.file_name().empty())
+                continue;
+            if (!is_bare_file_name(held.file_name()))
+            {
+                VLog::Log(VLog::Warning, "geo2: geoid file '%s' is refused: only a file name inside the data "
+                          "folders is taken", held.file_name().c_str());
+                continue;
+            }
+            files.add(geoid_data_file(held), 3);
+        }
 }
 } // namespace Vek::geo2

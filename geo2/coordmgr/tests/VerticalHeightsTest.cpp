@@ -1,6 +1,11 @@
 // Vertical datums of a set-up: one per geodetic datum, fixed height offsets through the manager, heights
-// in the vertical datum on conversion, and the files a correction grid makes the set-up need.
+// in the vertical datum on conversion, geoid models added and found, and the files a correction grid and
+// the geoid models make the set-up need.
 #include "CoordinateManagerFixtures.h"
+#include "geo2/grids/geoids/geoid_model.h"
+#include "geo2/items/models/grid_settings.h"
+#include "geo2/items/settings/geodetic_settings.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -104,5 +109,140 @@ TEST(CoordinateManagerVertical, ACorrectionGridMakesItsFilesReferenced)
     ASSERT_TRUE(manager.files.find_kind(1, record, index));
     EXPECT_NE(record.path.find("correction_east.gtx"), std::string::npos);
     EXPECT_FALSE(manager.files.find_kind(2, record, index));
+}
+
+using id_t = grid_model_parameter_id_t;
+
+grid_model_parameters geoid_parameters(int32_t code, const std::string& file_name, const std::string& file_path = {})
+{
+    grid_model_parameters parameters({{id_t::interpolation, "bilinear"}, {id_t::file_name, file_name}});
+    parameters.set_code(code, false);
+    if (!file_path.empty())
+        parameters.set_text(id_t::file_path, file_path, false);
+    return parameters;
+}
+
+TEST(CoordinateManagerVertical, GeoidModelsAreAddedOnceAndFoundByNameOrCode)
+{
+    coordinate_manager manager = projected_in_feet();
+    const int32_t ed50 = manager.geodetic_datum_index("ED50");
+    vertical_model* added = manager.add_geoid_model("WGS 84", geoid_parameters(900, "egm.gtx"), "WGS 84", 1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->model_type(), vertical_model_kind::geoid_model);
+    EXPECT_EQ(manager.add_geoid_model("WGS 84", geoid_parameters(900, "egm.gtx"), "WGS 84", 1), nullptr)
+        << "an equal model is held already";
+    EXPECT_EQ(manager.add_geoid_model("WGS 84", geoid_parameters(900, "egm.gtx"), "Nowhere", 1), nullptr);
+    EXPECT_EQ(manager.add_geoid_model("WGS 84", geoid_parameters(-1, "egm.gtx"), "WGS 84", 1), nullptr)
+        << "no geoid";
+    EXPECT_EQ(manager.add_geoid_model("WGS 84", nullptr, "WGS 84", 1), nullptr);
+    const geoid* held = dynamic_cast<const geoid_model&>(*added).held_geoid();
+    vertical_model* on_ed50 = manager.add_geoid_model("WGS 84", held, ed50, 1);
+    ASSERT_NE(on_ed50, nullptr);
+    vertical_model* height = manager.add_geoid_model("WGS 84", geoid_parameters(901, "other.gtx"), "WGS 84", 11);
+    ASSERT_NE(height, nullptr);
+    EXPECT_EQ(height->model_type(), vertical_model_kind::geoid_height_model);
+    const geoid* height_geoid = dynamic_cast<const geoid_model&>(*height).held_geoid();
+    EXPECT_EQ(manager.vertical_models("WGS 84")->size(), 3u);
+    EXPECT_EQ(manager.vertical_datum_by_code(ed50), nullptr) << "the models belong to the WGS 84 vertical datum";
+
+    struct row
+    {
+        const char* label;
+        vertical_model* found;
+        vertical_model* expected;
+    };
+    const row rows[] = {
+        {"code, datum by name", manager.find_vertical_model("WGS 84", 900, "", "WGS 84"), added},
+        {"datum name in other letter case", manager.find_vertical_model("WGS 84", 900, "", "wgs 84"), nullptr},
+        {"code, datum by code", manager.find_vertical_model("WGS 84", 900, "", ed50), on_ed50},
+        {"system datum code", manager.find_vertical_model("WGS 84", 900, "", datum_code::system), added},
+        {"height model by its code", manager.find_vertical_model("WGS 84", 901, "", "WGS 84"), height},
+        {"code held by none", manager.find_vertical_model("WGS 84", 902, "", "WGS 84"), nullptr},
+        {"unknown datum", manager.find_vertical_model("WGS 84", 900, "", "Nowhere"), nullptr},
+        {"no vertical datum", manager.find_vertical_model("ED50", 900, "", "WGS 84"), nullptr},
+        {"geoid, datum by name", manager.find_geoid_model("WGS 84", held, "WGS 84"), added},
+        {"geoid, datum by code", manager.find_geoid_model("WGS 84", held, ed50), on_ed50},
+        {"null geoid", manager.find_geoid_model("WGS 84", nullptr, "WGS 84"), nullptr},
+        {"only geoid models, not height models", manager.find_geoid_model("WGS 84", height_geoid, "WGS 84"), nullptr},
+        {"geoid, unknown datum", manager.find_geoid_model("WGS 84", held, "Nowhere"), nullptr},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(r.found, r.expected) << r.label;
+}
+
+// The data folders of the geodetic settings and of the grid loaders point at a temporary geoid folder.
+class GeoidDataFolders : public ::testing::Test
+{
+protected:
+    GeoidDataFolders() : saved_directories(settings::directories()), saved_roots(current_grid_settings().data_roots)
+    {
+        folder.Write("public/Geoid/egm.gtx");
+        folder.Write("secret.gtx");
+        settings::set_paths({{settings::path_role::public_data, (folder.path() / "public").u16string()}});
+        settings::set_directories({{settings::folder_kind::geoid, u"Geoid"}});
+        current_grid_settings().data_roots = {geoid_folder()};
+    }
+    ~GeoidDataFolders() override
+    {
+        settings::set_paths({});
+        settings::set_directories(saved_directories);
+        current_grid_settings().data_roots = saved_roots;
+    }
+
+    std::filesystem::path geoid_folder() const { return folder.path() / "public" / "Geoid"; }
+
+    Vek::TestSupport::TempFolder folder;
+
+private:
+    settings::kind_directories saved_directories;
+    std::vector<std::filesystem::path> saved_roots;
+};
+
+TEST_F(GeoidDataFolders, GeoidFilesAreReferencedOnlyAsBareNamesInsideTheDataFolders)
+{
+    const std::string inside = (geoid_folder() / "egm.gtx").string();
+    const std::string outside = folder.path().string();
+    struct row
+    {
+        const char* label;
+        std::string file_name;
+        std::string file_path;
+        // Empty when the name is refused.
+        std::string path;
+        int32_t status;
+    };
+    const row rows[] = {
+        {"bare name in the geoid folder", "egm.gtx", "", inside, referenced_file_status::found},
+        {"project path outside the folders", "egm.gtx", outside, inside, referenced_file_status::found},
+        {"bare name the folders lack", "absent.gtx", "", "absent.gtx", referenced_file_status::not_found},
+        {"a bare name never reaches a file outside", "secret.gtx", outside, "secret.gtx",
+         referenced_file_status::not_found},
+        {"climbing out", "../../secret.gtx", "", "", 0},
+        {"folder part", "Geoid/egm.gtx", "", "", 0},
+        {"absolute", inside, "", "", 0},
+        {"back-slash folder part", "..\\secret.gtx", "", "", 0},
+        {"parent folder", "..", outside, "", 0},
+    };
+    for (const row& r : rows)
+    {
+        coordinate_manager manager = projected_in_feet();
+        ASSERT_NE(manager.add_geoid_model("WGS 84", geoid_parameters(900, r.file_name, r.file_path), "WGS 84", 1),
+                  nullptr)
+            << r.label;
+        EXPECT_TRUE(manager.resolve_transformation_definitions()) << r.label;
+        if (r.path.empty())
+        {
+            EXPECT_TRUE(manager.files.entries().empty()) << r.label;
+            continue;
+        }
+        ASSERT_EQ(manager.files.entries().size(), 1u) << r.label;
+        const referenced_file& record = manager.files.entries().front();
+        EXPECT_EQ(record.kind, 3) << r.label;
+        EXPECT_EQ(record.status, r.status) << r.label;
+        if (r.status == referenced_file_status::found)
+            EXPECT_TRUE(std::filesystem::equivalent(record.path, r.path)) << r.label << ": " << record.path;
+        else
+            EXPECT_EQ(record.path, r.path) << r.label;
+    }
 }
 } // namespace
