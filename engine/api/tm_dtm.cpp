@@ -31,30 +31,32 @@ const dtm& dtm_by_start(const context& c, int start)
     throw failure(TM_ERR_NOT_FOUND);
 }
 
-template <std::size_t N> void texts_out(const std::array<std::string, N>& texts, char* buffers)
+// Link and contour settings share one layout: three doubles, then ints and fixed-width texts of their own
+// counts. Null outputs are skipped; null inputs keep the stored values.
+template <class Settings>
+void settings_out(const Settings& settings, double* real1, double* real2, double* real3, int* ints, char* texts)
 {
-    if (buffers)
-        for (std::size_t i = 0; i < N; ++i)
-            copy_out(texts[i], buffers + i * TM_SETTING_TEXT_SIZE, TM_SETTING_TEXT_SIZE);
+    out(real1, settings.reals[0]);
+    out(real2, settings.reals[1]);
+    out(real3, settings.reals[2]);
+    if (ints)
+        std::memcpy(ints, settings.ints.data(), sizeof(settings.ints));
+    if (texts)
+        for (std::size_t i = 0; i < settings.texts.size(); ++i)
+            copy_out(settings.texts[i], texts + i * TM_SETTING_TEXT_SIZE, TM_SETTING_TEXT_SIZE);
 }
 
-template <std::size_t N> void texts_in(std::array<std::string, N>& texts, const char* buffers)
+template <class Settings>
+void settings_in(Settings& target, double real1, double real2, double real3, const int* ints, const char* texts)
 {
-    if (buffers)
-        for (std::size_t i = 0; i < N; ++i)
-            texts[i] = text_in(buffers + i * TM_SETTING_TEXT_SIZE, TM_SETTING_TEXT_SIZE - 1);
-}
-
-template <std::size_t N> void ints_out(const std::array<int32_t, N>& values, int* target)
-{
-    if (target)
-        std::memcpy(target, values.data(), sizeof(int32_t) * N);
-}
-
-template <std::size_t N> void ints_in(std::array<int32_t, N>& values, const int* source)
-{
-    if (source)
-        std::memcpy(values.data(), source, sizeof(int32_t) * N);
+    Settings settings = target;
+    settings.reals = {real1, real2, real3};
+    if (ints)
+        std::memcpy(settings.ints.data(), ints, sizeof(settings.ints));
+    if (texts)
+        for (std::size_t i = 0; i < settings.texts.size(); ++i)
+            settings.texts[i] = text_in(texts + i * TM_SETTING_TEXT_SIZE, TM_SETTING_TEXT_SIZE - 1);
+    target = std::move(settings);
 }
 
 std::vector<int32_t> all_links(const context& c, int point_number)
@@ -142,11 +144,7 @@ int TM_QuickProfile(int context, int, const char* layers, double x1, double y1, 
 int TM_GetLinkSettings(int context, double* angle, double* distance, double* value3, int* values4to13, char* texts)
 {
     return with_context(context, [&](Vek::engine::context& c) {
-        out(angle, c.links.reals[0]);
-        out(distance, c.links.reals[1]);
-        out(value3, c.links.reals[2]);
-        ints_out(c.links.ints, values4to13);
-        texts_out(c.links.texts, texts);
+        settings_out(c.links, angle, distance, value3, values4to13, texts);
     });
 }
 
@@ -154,11 +152,7 @@ int TM_SetLinkSettings(int context, double angle, double distance, double value3
                        const char* texts)
 {
     return with_context(context, [&](Vek::engine::context& c) {
-        link_settings settings = c.links;
-        settings.reals = {angle, distance, value3};
-        ints_in(settings.ints, values4to13);
-        texts_in(settings.texts, texts);
-        c.links = std::move(settings);
+        settings_in(c.links, angle, distance, value3, values4to13, texts);
     });
 }
 
@@ -182,11 +176,7 @@ int TM_GetContourSettings(int context, double* interval, double* value2, double*
                           char* texts)
 {
     return with_context(context, [&](Vek::engine::context& c) {
-        out(interval, c.contouring.reals[0]);
-        out(value2, c.contouring.reals[1]);
-        out(reference, c.contouring.reals[2]);
-        ints_out(c.contouring.ints, values4to16);
-        texts_out(c.contouring.texts, texts);
+        settings_out(c.contouring, interval, value2, reference, values4to16, texts);
     });
 }
 
@@ -194,11 +184,7 @@ int TM_SetContourSettings(int context, double interval, double value2, double re
                           const char* texts)
 {
     return with_context(context, [&](Vek::engine::context& c) {
-        contour_settings settings = c.contouring;
-        settings.reals = {interval, value2, reference};
-        ints_in(settings.ints, values4to16);
-        texts_in(settings.texts, texts);
-        c.contouring = std::move(settings);
+        settings_in(c.contouring, interval, value2, reference, values4to16, texts);
     });
 }
 
