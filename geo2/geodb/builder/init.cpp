@@ -12,7 +12,8 @@ constexpr size_t selection_size = 576;
 
 namespace Vek::geo2::db
 {
-void init(const record_index& index, coordinate_manager* manager, bool build_operations)
+void init(const record_index& index, coordinate_manager* manager, bool build_operations,
+          const shift_model_lookup& models)
 {
     if (manager == nullptr)
         return;
@@ -20,7 +21,7 @@ void init(const record_index& index, coordinate_manager* manager, bool build_ope
     set_angular_unit(index, manager);
     add_datums(index, manager);
     build_projection(index, manager);
-    add_datum_transformations(index, manager);
+    add_datum_transformations(index, manager, models);
     if (const auto& charts = records_of(index, record_id::chart_datum); !charts.empty())
     {
         const record_fields chart(charts.front(), chart_datum_size);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geo2/coordmgr/manager/coordinate_manager.h"
+#include "geo2/geodb/builder/shift_models.h"
 #include "geo2/geodb/reader/record_index.h"
 
 #include <cstdint>
@@ -39,12 +40,15 @@ struct length_unit_info
 length_unit_info& recognise_length_unit(double metres_per_unit, length_unit_info& info);
 
 // With build_operations set, the manager's operations are built at the end. A null manager is left alone.
-void init(const record_index& index, coordinate_manager* manager, bool build_operations);
+// The shift models give grid shifts their files and authorities; without them those shifts add nothing.
+void init(const record_index& index, coordinate_manager* manager, bool build_operations,
+          const shift_model_lookup& models = {});
 
 void set_survey_unit(const record_index& index, coordinate_manager* manager);
 void set_angular_unit(const record_index& index, coordinate_manager* manager);
 void add_datums(const record_index& index, coordinate_manager* manager);
-void add_datum_transformations(const record_index& index, coordinate_manager* manager);
+void add_datum_transformations(const record_index& index, coordinate_manager* manager,
+                               const shift_model_lookup& models = {});
 void build_projection(const record_index& index, coordinate_manager* manager);
 void set_local_grid(const record_index& index, coordinate_manager* manager);
 

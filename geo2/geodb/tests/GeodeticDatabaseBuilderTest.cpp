@@ -24,12 +24,6 @@ const std::string ed50_utm_towgs84_text =
 
 const std::vector<point3> north_sea_points{{3.0, 52.0, 0.0}, {0.5, 55.25, 0.0}, {5.75, 61.5, 0.0}, {2.0, 50.1, 0.0}};
 
-coordinate_manager parsed(const std::string& variant, bool build_operations)
-{
-    const Vek::TestSupport::TempFolder folder;
-    return vdb_parser(database_file(folder, variant), build_operations).manager();
-}
-
 TEST(GeodeticDatabaseBuilder, Ed50UtmSetUpHasItsDatumsUnitsAndProjection)
 {
     const coordinate_manager manager = parsed("ed50_utm", false);

@@ -7,8 +7,8 @@ The whole file ("ed50_utm") holds a block before and after the header block (typ
 unit (153), an entry without a record, datums ED50 (1) and WGS 84 (2) (13), a seven-parameter shift from
 ED50 to WGS 84 (206) with its evaluation point (188) and epoch records (246, 247), the projection (16) with
 its Transverse Mercator parameters (17, UTM zone 31 north on ED50), a chart datum (228) and a WKT1 text in
-a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270). "projection_N" holds projection type N instead of UTM; the other variants damage one thing or
-change one record.
+a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270). "projection_N" holds projection type N instead of UTM; the shift method variants hold one datum
+shift of each method between the datums it joins; the other variants damage one thing or change one record.
 """
 import struct
 import sys
@@ -48,8 +48,9 @@ def datum(number, name, ellipsoid, a, inverse_flattening, factor=1.0, code=0, me
             + struct.pack("<hhddd", code, method, a, factor, inverse_flattening))
 
 
-def datum_shift(source, target, translation, rotation, scale, rotation_unit=0, flags=0, method=0, variant=1):
-    return (struct.pack("<iiiiiiii", source, target, flags, rotation_unit, 0, method, variant, 0)
+def datum_shift(source, target, translation, rotation, scale, rotation_unit=0, flags=0, method=0, variant=1,
+                code=0):
+    return (struct.pack("<iiiiiiii", source, target, flags, rotation_unit, code, method, variant, 0)
             + struct.pack("<7d", *translation, *rotation, scale))
 
 
@@ -179,6 +180,54 @@ def ed50_utm_records(**changes):
     return records
 
 
+ELLIPSOIDS = {
+    "International 1924": (6378388.0, 297.0),
+    "WGS 84": (6378137.0, 298.257223563),
+    "GRS 1980": (6378137.0, 298.257222101),
+    "Clarke 1866": (6378206.4, 294.9786982),
+    "Bessel 1841": (6377397.155, 299.1528128),
+    "Airy 1830": (6377563.396, 299.3249646),
+    "Airy Modified 1849": (6377340.189, 299.3249646),
+}
+NO_SHIFT = ((0.0, 0.0, 0.0), (0.0, 0.0, 0.0), 0.0)
+RD_SHIFT = ((565.4171, 50.3319, 465.5524), (1.9342, -1.6677, 9.1019), 4.0725)
+IRISH_SHIFT = ((482.53, -130.596, 564.557), (-1.042, -0.214, -0.631), 8.15)
+
+# Shift method variants: the datums by number with their ellipsoids, the shift's datum numbers, its
+# method, shift code and parameters, and whether the British National Grid is the projection.
+SHIFT_METHODS = {
+    "norway_offshore": ([("ED50", "International 1924"), ("WGS 84", "WGS 84")], (1, 2, 1, 201, NO_SHIFT)),
+    "nadcon": ([("NAD83", "GRS 1980"), ("NAD27", "Clarke 1866"), ("NAD83 (1986)", "GRS 1980")],
+               (1, 2, 2, 7, NO_SHIFT)),
+    "harn": ([("NAD83", "GRS 1980"), ("NAD83 (HARN)", "GRS 1980")], (1, 2, 3, 8, NO_SHIFT)),
+    "harn_without_base": ([("NAD83 (HARN)", "GRS 1980"), ("WGS 84", "WGS 84")], (2, 1, 3, 8, NO_SHIFT)),
+    "ostn15": ([("OSGB 1936", "Airy 1830"), ("ETRS89", "GRS 1980")], (2, 1, 16, 0, NO_SHIFT), True),
+    "irish_grid": ([("IRENET95", "GRS 1980"), ("TM75", "Airy Modified 1849")], (1, 2, 7, 0, IRISH_SHIFT)),
+    "rd_grid": ([("Amersfoort", "Bessel 1841"), ("ETRS89", "GRS 1980")], (1, 2, 9, 0, RD_SHIFT)),
+    "bessel_matrix": ([("Amersfoort", "Bessel 1841"), ("ETRS89", "GRS 1980")], (1, 2, 19, 0, RD_SHIFT)),
+    "molodensky": ([("ED50", "International 1924"), ("WGS 84", "WGS 84")],
+                   (1, 2, 11, 0, ((-87.0, -98.0, -121.0), (0.0, 0.0, 0.0), 0.0))),
+    "ntv2_by_model": ([("DHDN", "Bessel 1841"), ("ETRS89", "GRS 1980")], (1, 2, 0, 42, NO_SHIFT)),
+    "helmert_by_model": ([("ED50", "International 1924"), ("WGS 84", "WGS 84")],
+                         (1, 2, 0, 55, ((-87.0, -98.0, -121.0), (0.0, 0.0, 0.0), 0.0))),
+    "unknown_model": ([("ED50", "International 1924"), ("WGS 84", "WGS 84")],
+                      (1, 2, 0, 77, ((-87.0, -98.0, -121.0), (0.0, 0.0, 0.0), 0.0))),
+}
+
+
+def shift_method_file(name):
+    datums, (source, target, method, code, (translation, rotation, scale)), *grid = SHIFT_METHODS[name]
+    records = [(153, survey_unit("meter", 1.0))]
+    for number, (datum_name, ellipsoid) in enumerate(datums, 1):
+        records.append((13, datum(number, datum_name, ellipsoid, *ELLIPSOIDS[ellipsoid])))
+    records.append((206, datum_shift(source, target, translation, rotation, scale, flags=1, method=method,
+                                     variant=0, code=code)))
+    if grid:
+        records += [(16, projection(1, "British National Grid")),
+                    (17, transverse_mercator(49.0, -2.0, -100000.0, 400000.0, 0.9996012717))]
+    return file_of(records)
+
+
 def header_block(records, size=None):
     return block(33, b"".join(entry(i, d) for i, d in records), size)
 
@@ -255,7 +304,9 @@ def main():
         return
     name, path = sys.argv[1:]
     with open(path, "wb") as output:
-        if name.startswith("projection_"):
+        if name in SHIFT_METHODS:
+            output.write(shift_method_file(name))
+        elif name.startswith("projection_"):
             output.write(projected(int(name[len("projection_"):])))
         else:
             output.write(variants()[name])
