@@ -20,7 +20,7 @@ void init(const record_index& index, coordinate_manager* manager, bool build_ope
     set_survey_unit(index, manager);
     set_angular_unit(index, manager);
     add_datums(index, manager);
-    build_projection(index, manager);
+    build_projection(index, manager, models);
     add_datum_transformations(index, manager, models);
     if (const auto& charts = records_of(index, record_id::chart_datum); !charts.empty())
     {

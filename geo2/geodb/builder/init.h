@@ -49,7 +49,8 @@ void set_angular_unit(const record_index& index, coordinate_manager* manager);
 void add_datums(const record_index& index, coordinate_manager* manager);
 void add_datum_transformations(const record_index& index, coordinate_manager* manager,
                                const shift_model_lookup& models = {});
-void build_projection(const record_index& index, coordinate_manager* manager);
+void build_projection(const record_index& index, coordinate_manager* manager,
+                      const shift_model_lookup& models = {});
 void set_local_grid(const record_index& index, coordinate_manager* manager);
 
 // The vertical datum of the geodetic datum that a 576-byte geoid model selection names, given its fixed

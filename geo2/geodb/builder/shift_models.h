@@ -14,6 +14,7 @@ namespace Vek::geo2::db
 struct shift_model_description
 {
     model_id id;
+    std::string name;
     std::string file_name;
     int32_t method_code = -1;
     int32_t transformation_code = -1;

@@ -26,7 +26,7 @@ using namespace Vek::geo2::db::fixtures;
 
 shift_model_description model(int32_t code, const std::string& file, int32_t method, int32_t transformation)
 {
-    return {model_id::from_code(code), file, method, transformation};
+    return {model_id::from_code(code), "", file, method, transformation};
 }
 
 // The grid shift models the tests know, by shift code.

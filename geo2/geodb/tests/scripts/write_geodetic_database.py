@@ -73,8 +73,8 @@ def chart_datum(code, system_model, user_model, offset):
     return b"\0" * 16 + selection + b"\0" * (1192 - 16 - 576)
 
 
-def projection(kind, name, factor=0.0):
-    return struct.pack("<iid", kind, 0, factor) + text(name, 60) + struct.pack("<hh", 0, 0)
+def projection(kind, name, factor=0.0, model=0, switch=0):
+    return struct.pack("<iid", kind, 0, factor) + text(name, 60) + struct.pack("<hh", model, switch)
 
 
 def transverse_mercator(latitude, longitude, false_northing, false_easting, scale):
@@ -98,26 +98,55 @@ def lambert(parallel_1, parallel_2, latitude, longitude, false_northing, false_e
 
 
 def stereographic(latitude, longitude, false_northing, false_easting, scale, parallel=0.0):
-    return origin_record(latitude, longitude, false_northing, false_easting, scale) + struct.pack("<d8x", parallel)
+    return origin_record(latitude, longitude, false_northing, false_easting, scale) + angle(parallel, "n", "s")
 
 
-# Projection type: its parameter record id and record, UTM's ED50 datums unchanged.
+def oblique_mercator(latitude, longitude, azimuth, grid_angle, false_northing, false_easting, scale):
+    return (angle(latitude, "n", "s") + angle(longitude, "e", "w") + b"\0" * 32
+            + struct.pack("<5d", azimuth, grid_angle, false_northing, false_easting, scale))
+
+
+def tangent_plane(latitude, longitude, height, rotation, false_northing, false_easting, scale):
+    return (angle(latitude, "n", "s") + angle(longitude, "e", "w")
+            + struct.pack("<5d", height, rotation, false_northing, false_easting, scale))
+
+
+def rectangular(latitude, longitude, false_northing, false_easting, scale, parallel, radius):
+    return (stereographic(latitude, longitude, false_northing, false_easting, scale, parallel) + b"\0" * 16
+            + struct.pack("<d8x", radius))
+
+
+# Projection file: the projection type, its parameter record id and record and the projection's unit factor,
+# UTM's ED50 datums unchanged. A letter after the type marks a second form of the type.
 PROJECTIONS = {
-    5: (19, lambert(49.0, 0.0, 49.0, 3.0, 200000.0, 600000.0, 0.9998)),
-    6: (19, lambert(44.0, 49.0, 46.5, 3.0, 6600000.0, 700000.0, 1.0)),
-    7: (18, origin_record(0.0, 3.0, 0.0, 0.0, 0.9)),
-    8: (19, lambert(0.0, 0.0, 50.0, 3.0, 50000.0, 100000.0, 1.0)),
-    17: (18, origin_record(50.0, 3.0, 0.0, 0.0, 1.0)),
-    18: (22, stereographic(52.0, 10.0, 3210000.0, 4321000.0, 1.0)),
-    19: (19, lambert(50.0, 58.0, 52.0, 4.0, 0.0, 0.0, 1.0)),
-    23: (17, transverse_mercator(-22.0, 29.0, 0.0, 0.0, 1.0)),
+    "5": (5, 19, lambert(49.0, 0.0, 49.0, 3.0, 200000.0, 600000.0, 0.9998)),
+    "6": (6, 19, lambert(44.0, 49.0, 46.5, 3.0, 6600000.0, 700000.0, 1.0)),
+    "7": (7, 18, origin_record(0.0, 3.0, 0.0, 0.0, 0.9)),
+    "7c": (7, 18, origin_record(10.0, 3.0, 1000.0, 2000.0, 0.99)),
+    "8": (8, 19, lambert(0.0, 0.0, 50.0, 3.0, 50000.0, 100000.0, 1.0)),
+    "9": (9, 20, oblique_mercator(54.0, 4.0, 30.0, 28.0, 200000.0, 500000.0, 0.9999)),
+    "10": (10, 22, stereographic(52.0, 5.0, 463000.0, 155000.0, 0.9999079)),
+    "10b": (10, 22, stereographic(90.0, 3.0, 2000000.0, 2000000.0, 1.0, 71.0)),
+    "10a": (10, 22, stereographic(90.0, 3.0, 2000000.0, 2000000.0, 0.994, 90.0)),
+    "12": (12, 21, tangent_plane(52.0, 3.0, 25.0, 30.0, 1000.0, 2000.0, 1.0), 0.3048),
+    "13": (13, 20, oblique_mercator(54.0, 4.0, 30.0, 28.0, 200000.0, 500000.0, 0.9999)),
+    "14": (14, 22, stereographic(52.15616055555555, 5.38763888888889, 463000.0, 155000.0, 0.9999079)),
+    "15": (15, 237, rectangular(0.0, 3.0, 100.0, 200.0, 1.0, 30.0, 6371000.0)),
+    "17": (17, 18, origin_record(50.0, 3.0, 0.0, 0.0, 1.0)),
+    "18": (18, 22, stereographic(52.0, 10.0, 3210000.0, 4321000.0, 1.0)),
+    "19": (19, 19, lambert(50.0, 58.0, 52.0, 4.0, 0.0, 0.0, 1.0)),
+    "23": (23, 17, transverse_mercator(-22.0, 29.0, 0.0, 0.0, 1.0)),
+    "1000": (1000, None, None),
 }
 
 
-def projected(kind):
-    record_id, record = PROJECTIONS[kind]
+def projected(key):
+    kind, record_id, record, *factor = PROJECTIONS[key]
     records = [r for r in ed50_utm_records() if r[0] not in (16, 17)]
-    return file_of(records + [(16, projection(kind, "projection %d" % kind)), (record_id, record)])
+    records.append((16, projection(kind, "projection " + key, *factor)))
+    if record_id is not None:
+        records.append((record_id, record))
+    return file_of(records)
 
 
 def local_grid(kind, name, first, first_values, second, second_values):
@@ -170,7 +199,7 @@ def ed50_utm_records(**changes):
         (188, changes.get("point", evaluation_point(0, (0.0, 0.0, 0.0)))),
         (246, changes.get("rates", rates((0.0,) * 7))),
         (247, changes.get("epochs", epochs(0, 0.0, 0.0, 0.0))),
-        (16, projection(1, "UTM zone 31N  ")),
+        (16, changes.get("projection", projection(1, "UTM zone 31N  "))),
         (17, transverse_mercator(0.0, 3.0, 0.0, 500000.0, 0.9996)),
         (228, changes.get("chart", chart_datum(0, 0, 0, 0.0))),
         (272, struct.pack("<i", 7)),
@@ -291,6 +320,8 @@ def variants():
             (13, datum(3, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936269, code=8903, method=8900)),
             (13, datum(4, "NAD83", "GRS 1980", 6378137.0, 298.257222101, method=3)),
             (13, datum(5, "Feet", "Feet ellipsoid", 20925646.325, 294.9786982, factor=0.3048))]),
+        "model_correction_grid": file_of(ed50_utm_records(projection=projection(1, "UTM zone 31N", model=5,
+                                                                                switch=1))),
         "vertical_offset": file_of(ed50_utm_records(chart=chart_datum(0, 0, 0, 2.5))),
         "models_out_of_range": file_of(ed50_utm_records(chart=chart_datum(0, 999, 1999, 0.0))),
         "unknown_rotation_unit": file_of(ed50_utm_records(
@@ -307,7 +338,7 @@ def main():
         if name in SHIFT_METHODS:
             output.write(shift_method_file(name))
         elif name.startswith("projection_"):
-            output.write(projected(int(name[len("projection_"):])))
+            output.write(projected(name[len("projection_"):]))
         else:
             output.write(variants()[name])
 
