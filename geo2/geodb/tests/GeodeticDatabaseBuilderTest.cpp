@@ -188,6 +188,19 @@ TEST(GeodeticDatabaseBuilder, ProjectionTakesItsAuthorityUnitsAndRecordValues)
     EXPECT_EQ(plain.component_name(component::projection, false), "projection 1000");
 }
 
+TEST(GeodeticDatabaseBuilder, RectangularProjectionTakesTheRecordsRadiusUnlessItsSphereHasIt)
+{
+    const auto radius = projection_parameter_id_t::radius_of_auxiliary_sphere;
+    const coordinate_manager on_ellipsoid = parsed("projection_15", false);
+    ASSERT_NE(on_ellipsoid.projection.map(), nullptr);
+    EXPECT_TRUE(on_ellipsoid.projection.map()->has_value(radius));
+    EXPECT_EQ(on_ellipsoid.projection.map()->value(radius), 6371000.0);
+
+    const coordinate_manager on_sphere = parsed("rectangular_on_sphere", false);
+    ASSERT_NE(on_sphere.projection.map(), nullptr);
+    EXPECT_FALSE(on_sphere.projection.map()->has_value(radius));
+}
+
 TEST(GeodeticDatabaseBuilder, ProjectionRecordsModelNamesItsCorrectionGridFiles)
 {
     const shift_model_description model{model_id::from_code(5), "AB", "", -1, -1};

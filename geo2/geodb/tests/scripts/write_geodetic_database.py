@@ -320,6 +320,11 @@ def variants():
             (13, datum(3, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936269, code=8903, method=8900)),
             (13, datum(4, "NAD83", "GRS 1980", 6378137.0, 298.257222101, method=3)),
             (13, datum(5, "Feet", "Feet ellipsoid", 20925646.325, 294.9786982, factor=0.3048))]),
+        "rectangular_on_sphere": file_of([
+            (153, survey_unit("meter", 1.0)),
+            (13, datum(1, "Sphere", "Sphere", 6371000.0, 0.0)),
+            (16, projection(16, "Plate on sphere")),
+            (237, rectangular(0.0, 3.0, 0.0, 0.0, 1.0, 30.0, 6371000.0))]),
         "model_correction_grid": file_of(ed50_utm_records(projection=projection(1, "UTM zone 31N", model=5,
                                                                                 switch=1))),
         "vertical_offset": file_of(ed50_utm_records(chart=chart_datum(0, 0, 0, 2.5))),
