@@ -226,6 +226,8 @@ TEST(GeodeticDatabaseBuilder, OnePointLocalGridTakesItsScalesAndTheComposedConst
     EXPECT_EQ(grid->global_point_1, (point3{500100.0, 5000200.0, 7.0}));
     EXPECT_EQ(grid->local_scales, (point3{1.0, 1.0, 1.0}));
     EXPECT_EQ(grid->global_scales, (point3{0.9, 0.9, 1.0}));
+    EXPECT_EQ(grid->authority.name, "EPSG");
+    EXPECT_EQ(grid->authority.code, 9621);
 }
 
 TEST(GeodeticDatabaseBuilder, TwoPointLocalGridMapsItsSecondGlobalPointToItsSecondLocalPoint)
