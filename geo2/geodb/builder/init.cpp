@@ -1,5 +1,7 @@
 #include "geo2/geodb/builder/init.h"
 
+#include "geo2/geodb/builder/nadcon_shifts.h"
+
 namespace Vek::geo2::db
 {
 namespace
@@ -19,8 +21,9 @@ void init(const record_index& index, coordinate_manager* manager, bool build_ope
         return;
     set_survey_unit(index, manager);
     set_angular_unit(index, manager);
-    add_datums(index, manager);
+    add_datums(index, manager, models);
     build_projection(index, manager, models);
+    add_harn_base_datums(index, manager, models);
     add_datum_transformations(index, manager, models);
     if (const auto& charts = records_of(index, record_id::chart_datum); !charts.empty())
     {

@@ -46,7 +46,7 @@ void init(const record_index& index, coordinate_manager* manager, bool build_ope
 
 void set_survey_unit(const record_index& index, coordinate_manager* manager);
 void set_angular_unit(const record_index& index, coordinate_manager* manager);
-void add_datums(const record_index& index, coordinate_manager* manager);
+void add_datums(const record_index& index, coordinate_manager* manager, const shift_model_lookup& models = {});
 void add_datum_transformations(const record_index& index, coordinate_manager* manager,
                                const shift_model_lookup& models = {});
 void build_projection(const record_index& index, coordinate_manager* manager,
@@ -57,7 +57,8 @@ void set_local_grid(const record_index& index, coordinate_manager* manager);
 // offset; null when the selection names no model and no offset, or no registered datum.
 vertical_datum* vertical_reference(std::span<const uint8_t> selection, coordinate_manager* manager);
 
-// The datums of the records by datum number, from 1: entry k - 1 is the last record with number k; an
-// entry without a record has an empty name.
-std::vector<geodetic_datum> datum_table(const record_index& index, const unit_of_measure& length);
+// The datums of the records by datum number, from 1, with their shift methods resolved through the
+// models: entry k - 1 is the last record with number k; an entry without a record has an empty name.
+std::vector<geodetic_datum> datum_table(const record_index& index, const unit_of_measure& length,
+                                        const shift_model_lookup& models = {});
 } // namespace Vek::geo2::db

@@ -4,6 +4,7 @@
 
 #include "geo2/coordmgr/manager/coordinate_manager.h"
 #include "geo2/geodb/builder/shift_models.h"
+#include "geo2/geodb/reader/record_index.h"
 
 #include <string>
 
@@ -20,6 +21,10 @@ void add_nadcon_shift(coordinate_manager& manager, std::string from, std::string
 // to the reference datum when either is missing.
 void add_harn_shift(coordinate_manager& manager, const std::string& from, const std::string& to,
                     const shift_model_description* description);
+
+// For each datum record of a HARN network: its base datum, the NADCON grid from the base to the network,
+// and the reference datum joined to the base when the manager has none.
+void add_harn_base_datums(const record_index& index, coordinate_manager* manager, const shift_model_lookup& models);
 
 // Takes the transformation between the two datums and gives its definition the description's authority.
 void add_with_authority(coordinate_manager& manager, const std::string& from, const std::string& to,

@@ -1,5 +1,7 @@
 #include "geo2/geodb/builder/shift_models.h"
 
+#include "geo2/geodb/builder/shift_methods.h"
+
 namespace Vek::geo2::db
 {
 namespace
@@ -13,6 +15,16 @@ authority own_code(const shift_model_description& description)
     return {"", -1};
 }
 } // namespace
+
+record_model record_model_of(int32_t code, int32_t method, const shift_model_lookup& models)
+{
+    const shift_model_description* description = models ? models(model_id::from_code(code)) : nullptr;
+    if (code == 0 || method != 0)
+        return {method, description, false};
+    if (description == nullptr)
+        return {-1, nullptr, true};
+    return {shift_method_number(description->method_code, description->file_name, true), description, false};
+}
 
 authority model_authority(int32_t kind, const shift_model_description* description)
 {

@@ -39,6 +39,16 @@ inline constexpr int32_t model = 2;
 // An empty name with code -1 when the description is null, marks no model or gives nothing for the kind.
 authority model_authority(int32_t kind, const shift_model_description* description);
 
+// The shift method of a datum or shift record's model code and method: a method of 0 with a code comes
+// from the code's model description, and is -1 (unresolved) when the code has none.
+struct record_model
+{
+    int32_t method;
+    const shift_model_description* description;
+    bool unresolved;
+};
+record_model record_model_of(int32_t code, int32_t method, const shift_model_lookup& models);
+
 // Gives the definition at the index (kind 1) or its transformation (kind 0) the model's authority; true
 // when one was given.
 bool set_definition_authority(int32_t kind, const shift_model_description* description,

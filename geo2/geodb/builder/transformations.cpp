@@ -2,7 +2,6 @@
 
 #include "core/text/StringFunctions.h"
 #include "geo2/geodb/builder/nadcon_shifts.h"
-#include "geo2/geodb/builder/shift_methods.h"
 #include "geo2/grids/transformations/transformation_grid.h"
 #include "geo2/operations/transformations/norway_offshore_transformation.h"
 #include "geo2/operations/transformations/transformation_geographic.h"
@@ -192,7 +191,7 @@ void add_datum_transformations(const record_index& index, coordinate_manager* ma
     if (manager == nullptr)
         return;
     const unit_of_measure length = resolve_unit_of_measure(manager->length_unit, unit_kind::length);
-    const std::vector<geodetic_datum> table = datum_table(index, length);
+    const std::vector<geodetic_datum> table = datum_table(index, length, models);
     for (const auto& data : records_of(index, record_id::datum_shift))
     {
         const record_fields fields(data, datum_shift_size);
@@ -203,12 +202,9 @@ void add_datum_transformations(const record_index& index, coordinate_manager* ma
         if (from.empty() || to.empty())
             continue;
         const int32_t shift_code = fields.i32(16);
-        const shift_model_description* description = models ? models(model_id::from_code(shift_code)) : nullptr;
-        int32_t method = fields.i32(20);
-        if (shift_code != 0 && method == 0)
-            method = description != nullptr
-                         ? shift_method_number(description->method_code, description->file_name, true)
-                         : -1;
+        const record_model model = record_model_of(shift_code, fields.i32(20), models);
+        const int32_t method = model.method;
+        const shift_model_description* description = model.description;
         const auto point = evaluation_point(index, source, target);
         int32_t m = point ? molodensky_badekas : method;
         const shift_epochs epochs = dated_form(index, source, target, m);

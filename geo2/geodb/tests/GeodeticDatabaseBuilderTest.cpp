@@ -252,7 +252,10 @@ TEST(GeodeticDatabaseBuilder, DatumRecordsGiveSpheresMeridianAndHarnNamesAndThei
 {
     const coordinate_manager manager = parsed("datum_forms", false);
     const auto& datums = manager.geodetic_datums();
-    ASSERT_EQ(datums.size(), 5u);
+    // The five records' datums, then the HARN network's base datum and WGS 84 joined to it.
+    ASSERT_EQ(datums.size(), 7u);
+    EXPECT_EQ(datums[5].name, "NAD83");
+    EXPECT_EQ(datums[6].name, "WGS 84");
     EXPECT_EQ(datums[1].ellipsoid.inverse_flattening(), 0.0);
     EXPECT_EQ(datums[2].name, "NTF (Paris)");
     EXPECT_NEAR(datums[2].prime_meridian.longitude, 2.33722917 * Vek::geo2::fixtures::degree, 1e-8);

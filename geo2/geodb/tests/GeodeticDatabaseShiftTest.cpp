@@ -133,6 +133,31 @@ TEST(GeodeticDatabaseShift, HarnShiftRegistersItsBaseDatumAndJoinsItToTheReferen
     EXPECT_NE(dynamic_cast<const null_transformation*>(without_base.find_transformation("WGS 84", "NAD83")), nullptr);
 }
 
+TEST(GeodeticDatabaseShift, HarnNetworksOfTheDatumRecordsGetTheirBaseDatumsAndGrids)
+{
+    const coordinate_manager manager = parsed_with_models("harn_networks", false);
+    const std::pair<const char*, status_type_t> datums[] = {
+        {"NAD83 (HARN)", 0}, {"FL (HARN)", 0}, {"NAD83", automatic_status}, {"WGS 84", automatic_status},
+        {"FL", automatic_status}};
+    ASSERT_EQ(manager.geodetic_datums().size(), std::size(datums));
+    for (const auto& [name, status] : datums)
+    {
+        ASSERT_NE(manager.find_geodetic_datum(name), nullptr) << name;
+        EXPECT_EQ(manager.find_geodetic_datum(name)->status, status) << name;
+    }
+    const transformation_definition* grid = manager.find_transformation_definition("NAD83", "NAD83 (HARN)");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->authority.code, 8);
+    EXPECT_EQ(dynamic_cast<const transformation_grid*>(grid->owned_transformation())->shift()->first_file, "flhpgn.los");
+    EXPECT_NE(dynamic_cast<const null_transformation*>(manager.find_transformation("WGS 84", "NAD83")), nullptr);
+    EXPECT_EQ(manager.find_transformation("FL", "FL (HARN)"), nullptr) << "a network without a model has no grid";
+
+    const coordinate_manager without_models = parsed("harn_networks", false);
+    EXPECT_NE(without_models.find_geodetic_datum("NAD83"), nullptr) << "its method stays unresolved";
+    EXPECT_EQ(without_models.find_geodetic_datum("NAD83 (HARN)"), nullptr);
+    EXPECT_NE(dynamic_cast<const null_transformation*>(without_models.find_transformation("WGS 84", "FL")), nullptr);
+}
+
 TEST(GeodeticDatabaseShift, IrishGridRunsFromTm75WithItsHelmertReversed)
 {
     const coordinate_manager manager = parsed("irish_grid", false);

@@ -320,6 +320,9 @@ def variants():
             (13, datum(3, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936269, code=8903, method=8900)),
             (13, datum(4, "NAD83", "GRS 1980", 6378137.0, 298.257222101, method=3)),
             (13, datum(5, "Feet", "Feet ellipsoid", 20925646.325, 294.9786982, factor=0.3048))]),
+        "harn_networks": file_of([
+            (13, datum(1, "NAD83", "GRS 1980", 6378137.0, 298.257222101, code=8)),
+            (13, datum(2, "FL", "GRS 1980", 6378137.0, 298.257222101, method=3))]),
         "rectangular_on_sphere": file_of([
             (153, survey_unit("meter", 1.0)),
             (13, datum(1, "Sphere", "Sphere", 6371000.0, 0.0)),
