@@ -68,10 +68,14 @@ TEST(GeodeticDatabaseBuilder, BuiltManagerConvertsAsCs2csDoes)
     }
 }
 
+const std::vector<point3> new_zealand_points{{174.78, -41.29, 0.0}, {172.64, -43.53, 0.0}, {176.17, -37.69, 0.0}};
+const std::vector<point3> south_african_points{{28.0, -25.7, 0.0}, {31.0, -29.8, 0.0}, {25.6, -33.9, 0.0}};
+
 struct projection_case
 {
     const char* key;
     const char* definition;
+    const std::vector<point3>* points = &north_sea_points;
 };
 
 // The fixture writer's parameters of each projection file, as PROJ writes them on the International 1924
@@ -85,11 +89,15 @@ const projection_case projection_cases[] = {
     {"10", "+proj=sterea +lat_0=52 +lon_0=5 +k=0.9999079 +x_0=155000 +y_0=463000"},
     {"10b", "+proj=stere +lat_0=90 +lat_ts=71 +lon_0=3 +x_0=2000000 +y_0=2000000"},
     {"10a", "+proj=stere +lat_0=90 +k_0=0.994 +lon_0=3 +x_0=2000000 +y_0=2000000"},
+    {"11", "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150", &new_zealand_points},
     {"13", "+proj=omerc +no_uoff +lat_0=54 +lonc=4 +alpha=30 +gamma=28 +k=0.9999 +x_0=500000 +y_0=200000"},
     {"15", "+proj=eqc +lat_ts=30 +lat_0=0 +lon_0=3 +x_0=200 +y_0=100 +R=6371000"},
     {"17", "+proj=poly +lat_0=50 +lon_0=3 +x_0=0 +y_0=0"},
     {"18", "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000"},
     {"19", "+proj=aea +lat_1=50 +lat_2=58 +lat_0=52 +lon_0=4 +x_0=0 +y_0=0"},
+    // PROJ turns the axes after adding the false origin, so the west and south orientated forms have none.
+    {"20", "+proj=lcc +lat_1=49 +lat_0=49 +lon_0=3 +k_0=0.9998 +x_0=0 +y_0=0 +axis=wnu"},
+    {"23", "+proj=tmerc +lat_0=-22 +lon_0=29 +k=1 +x_0=0 +y_0=0 +axis=wsu", &south_african_points},
 };
 
 // The grid coordinates of the points through the manager, or through the map projection alone.
@@ -133,8 +141,8 @@ TEST(GeodeticDatabaseBuilder, ProjectionTypesProjectAsCs2csDoes)
         coordinate_manager manager = parsed("projection_" + std::string(c.key), true);
         EXPECT_EQ(manager.component_name(component::projection, false), label);
         const auto expected =
-            Vek::geo2::fixtures::cs2cs(ed50_text, std::string(c.definition) + " +ellps=intl +no_defs", north_sea_points);
-        expect_within_a_millimetre(projected_points(manager, north_sea_points, false), expected, label);
+            Vek::geo2::fixtures::cs2cs(ed50_text, std::string(c.definition) + " +ellps=intl +no_defs", *c.points);
+        expect_within_a_millimetre(projected_points(manager, *c.points, false), expected, label);
     }
 }
 
