@@ -95,6 +95,8 @@ const projection_case projection_cases[] = {
     {"17", "+proj=poly +lat_0=50 +lon_0=3 +x_0=0 +y_0=0"},
     {"18", "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000"},
     {"19", "+proj=aea +lat_1=50 +lat_2=58 +lat_0=52 +lon_0=4 +x_0=0 +y_0=0"},
+    // PROJ takes the Michigan ellipsoid factor as the scale factor.
+    {"22", "+proj=lcc +lat_1=50 +lat_2=58 +lat_0=52 +lon_0=4 +k_0=1.0000382 +x_0=0 +y_0=0"},
     // PROJ turns the axes after adding the false origin, so the west and south orientated forms have none.
     {"20", "+proj=lcc +lat_1=49 +lat_0=49 +lon_0=3 +k_0=0.9998 +x_0=0 +y_0=0 +axis=wnu"},
     {"23", "+proj=tmerc +lat_0=-22 +lon_0=29 +k=1 +x_0=0 +y_0=0 +axis=wsu", &south_african_points},
