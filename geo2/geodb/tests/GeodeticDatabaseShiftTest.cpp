@@ -133,6 +133,18 @@ TEST(GeodeticDatabaseShift, HarnShiftRegistersItsBaseDatumAndJoinsItToTheReferen
     EXPECT_NE(dynamic_cast<const null_transformation*>(without_base.find_transformation("WGS 84", "NAD83")), nullptr);
 }
 
+TEST(GeodeticDatabaseShift, IdentitiesJoinOnlyUnjoinedDatumsAndRecordsNamingNoDatumAreSkipped)
+{
+    const coordinate_manager manager = parsed("shift_edge_cases", false);
+    ASSERT_EQ(manager.transformation_definitions().size(), 2u);
+    const transformation* shift = manager.find_transformation("ED50", "WGS 84");
+    ASSERT_NE(shift, nullptr);
+    EXPECT_FALSE(shift->is_identity()) << "the zero shift after it leaves it in place";
+    const transformation* identity = manager.find_transformation("ED50", "OSGB 1936");
+    ASSERT_NE(identity, nullptr);
+    EXPECT_TRUE(identity->is_identity());
+}
+
 TEST(GeodeticDatabaseShift, HarnNetworksOfTheDatumRecordsGetTheirBaseDatumsAndGrids)
 {
     const coordinate_manager manager = parsed_with_models("harn_networks", false);

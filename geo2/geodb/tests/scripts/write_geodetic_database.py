@@ -323,6 +323,15 @@ def variants():
             (13, datum(3, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936269, code=8903, method=8900)),
             (13, datum(4, "NAD83", "GRS 1980", 6378137.0, 298.257222101, method=3)),
             (13, datum(5, "Feet", "Feet ellipsoid", 20925646.325, 294.9786982, factor=0.3048))]),
+        "shift_edge_cases": file_of([
+            (13, datum(1, "ED50", "International 1924", 6378388.0, 297.0)),
+            (13, datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563)),
+            (13, datum(3, "OSGB 1936", "Airy 1830", 6377563.396, 299.3249646)),
+            (206, ED50_SHIFT),
+            (206, datum_shift(1, 2, *NO_SHIFT)),
+            (206, datum_shift(1, 3, *NO_SHIFT)),
+            (206, datum_shift(0, 3, (1.0, 2.0, 3.0), (0.0, 0.0, 0.0), 0.0)),
+            (206, datum_shift(2, 9, (1.0, 2.0, 3.0), (0.0, 0.0, 0.0), 0.0))]),
         "harn_networks": file_of([
             (13, datum(1, "NAD83", "GRS 1980", 6378137.0, 298.257222101, code=8)),
             (13, datum(2, "FL", "GRS 1980", 6378137.0, 298.257222101, method=3))]),
