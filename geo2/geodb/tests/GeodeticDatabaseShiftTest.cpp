@@ -255,4 +255,25 @@ TEST_F(proj_data_folder, NtV2ShiftChosenThroughItsModelConvertsAsHgridshiftDoes)
         EXPECT_NEAR(shifted[1], expected[i][1], 1e-9) << i;
     }
 }
+
+TEST_F(proj_data_folder, AModelFileNameThatClimbsOutOfTheDataFoldersIsNotRead)
+{
+    const Vek::TestSupport::TempFolder outside;
+    std::filesystem::copy_file(proj_data / "BETA2007.gsb", outside.path() / "BETA2007.gsb");
+    const shift_model_description climbing{model_id::from_code(42), "",
+                                           "../../.." + std::filesystem::absolute(outside.path()).string() + "/BETA2007",
+                                           9615, 15948};
+    const auto lookup = [&climbing](const model_id& id) { return id == climbing.id ? &climbing : nullptr; };
+    coordinate_manager manager = parsed("ntv2_by_model", true, lookup);
+    ASSERT_NE(manager.find_transformation("DHDN", "ETRS89"), nullptr);
+    const point3 point{13.4, 52.5, 100.0};
+    const auto shifted = Vek::TestSupport::RunCct("+proj=hgridshift +grids=" + (proj_data / "BETA2007.gsb").string(), {point});
+    ASSERT_EQ(shifted.size(), 1u);
+    manager.set_position(point, "DHDN", coordinate_type::geographic_degrees);
+    point3 result{};
+    validity_t status = 0;
+    manager.get_position(result, "ETRS89", coordinate_type::geographic_degrees, status);
+    EXPECT_FALSE(status != 0 && std::abs(result[0] - shifted[0][0]) < 1e-9 && std::abs(result[1] - shifted[0][1]) < 1e-9)
+        << "the grid outside the data folders was read";
+}
 } // namespace
