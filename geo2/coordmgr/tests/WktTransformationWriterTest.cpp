@@ -2,6 +2,7 @@
 // and its epoch, polynomial coefficients, geographic offsets and the TRANSFORM between two datums.
 #include "geo2/coordmgr/tests/CoordinateManagerFixtures.h"
 #include "geo2/coordmgr/wkt_writer/wkt_writer.h"
+#include "geo2/grids/transformations/transformation_grid.h"
 #include "geo2/operations/transformations/transformation_geographic.h"
 #include "geo2/wkt/wkt_keywords.h"
 
@@ -165,5 +166,36 @@ TEST(WktTransformationWriter, TransformNeedsBothDatums)
     transformation_definition lonely(*registered);
     lonely.set_datum_names("ED50", "Nowhere", true);
     EXPECT_EQ(writer.transform_wkt(manager, lonely), "");
+}
+TEST(WktTransformationWriter, GridTransformations)
+{
+    wkt_writer writer(0);
+    const std::unique_ptr<transformation_grid> nadcon = make_nadcon_transformation("conus");
+    const std::string pair = writer.transformation_params_wkt(nadcon.get(), false);
+    EXPECT_EQ(pair.find(R"(PARAM_MT["NADCON",PARAMETER["latitude_difference_file","conus.las"],)"
+                        R"(PARAMETER["longitude_difference_file","conus.los"],)"),
+              0u)
+        << pair;
+    EXPECT_NE(pair.find(R"(AUTHORITY["EPSG","9613"]])"), std::string::npos) << pair;
+    const std::unique_ptr<transformation_grid> ntv2 = make_ntv2_transformation("ntv2_0");
+    const std::string single = writer.transformation_params_wkt(ntv2.get(), false);
+    EXPECT_EQ(single.find(R"(PARAM_MT["NTV2",PARAMETER["latitude_and_longitude_difference_file","ntv2_0.gsb"],)"),
+              0u)
+        << single;
+
+    // A grid in projected coordinates between a projection step and its inverse.
+    const std::unique_ptr<transverse_mercator> british(
+        new transverse_mercator(datum_ellipsoid_airy_1830(), {-2 * degree, 49 * degree}, {400000, -100000}, 0.9996));
+    const std::unique_ptr<transformation_grid> ostn = make_ostn15_transformation(british.get());
+    const wkt_object tree(writer.transformation_params_wkt(ostn.get(), false));
+    const wkt_object* steps = tree.child(wkt::kw_concat_mt);
+    ASSERT_NE(steps, nullptr) << tree.to_string(false);
+    ASSERT_EQ(steps->child_count(), 3u) << tree.to_string(false);
+    EXPECT_TRUE(steps->child_at(0)->is_keyword(wkt::kw_param_mt));
+    EXPECT_NE(steps->child_at(0)->child_with_value(wkt::kw_parameter, wkt::param_semi_major), nullptr);
+    EXPECT_EQ(steps->child_at(1)->name(), wkt::method_grid_shift);
+    EXPECT_NE(steps->child_at(1)->child_with_value(wkt::kw_parameter, wkt::param_easting_difference_file), nullptr);
+    EXPECT_TRUE(steps->child_at(2)->is_keyword(wkt::kw_inverse_mt));
+    EXPECT_NE(steps->child_at(2)->child_with_value(wkt::kw_parameter, wkt::param_semi_minor), nullptr);
 }
 } // namespace

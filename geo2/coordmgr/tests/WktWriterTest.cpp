@@ -377,4 +377,42 @@ TEST(WktWriterRoundTrip, ProjinfoAgreesAndAcceptsTheTexts)
         EXPECT_EQ(authority->value(1), code) << r.label;
     }
 }
+// The part of a set-up one datum stands for, by the position kinds asked for.
+TEST(WktWriterSystems, DatumRequestsAndTheFirstSetUp)
+{
+    coordinate_manager manager;
+    build_ed50_utm(manager);
+    wkt_writer writer(0);
+    struct row
+    {
+        std::string datum;
+        coordinate_type_t kinds;
+        std::string keyword;
+        const char* label;
+    };
+    const row rows[] = {
+        {"WGS 84", 4, wkt::kw_projcs, "the system datum, projected"},
+        {"WGS 84", 2, wkt::kw_geogcs, "the system datum, geographic"},
+        {"ED50", 2, wkt::kw_geogcs, "another datum"},
+        {"ED50", 4, "", "another datum has no projected system"},
+        {"Nowhere", 2, "", "an unknown datum"},
+    };
+    for (const row& r : rows)
+    {
+        wkt_object out;
+        const bool written = writer.write_datum_crs({&manager, r.datum, r.kinds, &out});
+        EXPECT_EQ(written, !r.keyword.empty()) << r.label;
+        if (written)
+        {
+            EXPECT_TRUE(out.is_keyword(r.keyword)) << r.label << ": " << out.to_string(false);
+        }
+    }
+
+    transform_manager managers;
+    EXPECT_EQ(writer.first_crs_wkt(managers), "");
+    managers.add_coordinate_manager(manager);
+    const wkt_object first(writer.first_crs_wkt(managers));
+    ASSERT_GE(first.child_count(), 2u);
+    EXPECT_TRUE(first.child_at(0)->is_keyword(wkt::kw_projcs));
+}
 } // namespace

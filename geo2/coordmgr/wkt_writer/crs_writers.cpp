@@ -200,9 +200,10 @@ bool wkt_writer::write_first_crs(transform_manager& managers, wkt_object& out)
     if (first == nullptr)
         return false;
     wkt_object node;
-    const bool result = write_crs(*first, node, false);
+    if (!write_crs(*first, node, false))
+        return false;
     out.add_child(node);
-    return result;
+    return true;
 }
 
 std::string wkt_writer::first_crs_wkt(transform_manager& managers)
