@@ -133,6 +133,18 @@ TEST(WktModelWriter, VerticalTransformations)
     EXPECT_EQ(lone_tree.find(wkt::kw_concat_mt), nullptr) << "one model stands alone";
 
     EXPECT_EQ(writer.vertical_transform_wkt(vertical_datum("empty"), manager), "");
+
+    // A geoid grid in metres lies in the system's projection: the projected system is written.
+    coordinate_manager projected;
+    projected.add_system_datum(datum_on("WGS 84", datum_ellipsoid_wgs_84()));
+    projected.projection.set_map_projection(utm_31_north(), false);
+    grid_model_parameters metres = egm96();
+    metres.set_file_unit("metres", false);
+    vertical_datum* local = projected.vertical_datum_for("Local height", "WGS 84");
+    local->add_model(geoid_model(metres, "WGS 84", 0));
+    projected.build_operations();
+    const wkt_object in_grid(writer.vertical_transform_wkt(*local, projected));
+    EXPECT_NE(in_grid.find(wkt::kw_projcs), nullptr) << in_grid.to_string(false);
 }
 
 TEST(WktModelWriter, EngineeringGridsAndTheirTags)
