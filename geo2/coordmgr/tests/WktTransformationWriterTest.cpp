@@ -3,6 +3,7 @@
 #include "geo2/coordmgr/tests/CoordinateManagerFixtures.h"
 #include "geo2/coordmgr/wkt_writer/wkt_writer.h"
 #include "geo2/grids/transformations/transformation_grid.h"
+#include "geo2/operations/transformations/norway_offshore_transformation.h"
 #include "geo2/operations/transformations/transformation_geographic.h"
 #include "geo2/wkt/wkt_keywords.h"
 
@@ -146,6 +147,21 @@ TEST(WktTransformationWriter, GeographicOffsets)
     EXPECT_EQ(parameter_names(text), "ex ey dz ");
     const transformation_geographic raised(0.001, 0.002, 5.0);
     EXPECT_EQ(writer.transformation_params_wkt(&raised, false).find(R"(PARAM_MT["geographic_offset_3d",)"), 0u);
+}
+
+TEST(WktTransformationWriter, SevenParameterAndOffshoreForms)
+{
+    wkt_writer writer(1);
+    wkt_object node;
+    ASSERT_TRUE(writer.write_helmert_transformation(coordinate_frame(), node));
+    const std::string seven = node.to_string(false);
+    EXPECT_EQ(seven.find(R"(PARAM_MT["coordinate_frame",)"), 0u) << seven;
+    EXPECT_EQ(parameter_names(seven), "dx dy dz ex ey ez ppm ");
+    EXPECT_NE(seven.find(R"(AUTHORITY["EPSG","1032"]])"), std::string::npos) << seven;
+
+    const norway_offshore_transformation offshore(2);
+    EXPECT_EQ(writer.transformation_params_wkt(&offshore, false),
+              R"(PARAM_MT["norway_offshore_interpolation",PARAMETER["option",2],AUTHORITY["EPSG","9620"]])");
 }
 
 TEST(WktTransformationWriter, TransformNeedsBothDatums)

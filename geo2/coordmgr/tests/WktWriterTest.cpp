@@ -79,6 +79,25 @@ TEST(WktWriterElements, UnitsAuthoritiesAreasAndSpheroids)
     });
 }
 
+TEST(WktWriterElements, OptionsShapeTheText)
+{
+    coordinate_manager manager;
+    build_ed50_utm(manager);
+    wkt_writer writer(0);
+    const std::string compact = writer.crs_wkt(manager, false);
+    writer.set_pretty(true);
+    const std::string pretty = writer.crs_wkt(manager, false);
+    EXPECT_EQ(compact.find('\n'), std::string::npos);
+    EXPECT_NE(pretty.find('\n'), std::string::npos);
+    EXPECT_TRUE(wkt_object(pretty) == wkt_object(compact));
+
+    writer.set_extra_decimals(-1);
+    EXPECT_EQ(writer.extra_decimals(), 3) << "a negative count is ignored";
+    writer.set_extra_decimals(0);
+    EXPECT_EQ(writer.format_number(1.0 / 3.0, -1).size() + 3, wkt_writer(0).format_number(1.0 / 3.0, -1).size());
+    EXPECT_EQ(writer.format_number(2.0 / 3.0, 2), "0.67");
+}
+
 TEST(WktWriterElements, AccuracyParameterOnlyWhenGiven)
 {
     wkt_writer writer(0);
