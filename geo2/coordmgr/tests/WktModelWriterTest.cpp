@@ -18,8 +18,8 @@ using Vek::geo2::wkt::wkt_object;
 using Vek::geo2::wkt::wkt_writer;
 using id_t = grid_model_parameter_id_t;
 
-shift_grid grid_with(uint16_t position, int32_t interpolation, const std::string& first, const std::string& second,
-                     const std::string& single)
+shift_grid grid_with(uint16_t position, int32_t interpolation, const std::string& first,
+                     const std::string& second, const std::string& single)
 {
     shift_grid grid;
     grid.type_code = position;
@@ -79,11 +79,12 @@ TEST(WktModelWriter, GeoidModelsAndOffsets)
     wkt_writer writer(0);
     geoid_model geoid(egm96(), "WGS 84", 0);
     const std::string height = writer.geoid_model_wkt(geoid);
-    EXPECT_EQ(height.find(R"(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","EGM96"],)"
-                          R"(PARAMETER["geoid_model_file","egm96_15.gtx"],PARAMETER["model_datum_name","WGS 84"],)"
-                          R"(PARAMETER["file_format","GTX"],PARAMETER["file_type","binary"],)"
-                          R"(PARAMETER["file_unit",UNIT["degree",)"),
-              0u)
+    EXPECT_EQ(
+        height.find(R"(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","EGM96"],)"
+                    R"(PARAMETER["geoid_model_file","egm96_15.gtx"],PARAMETER["model_datum_name","WGS 84"],)"
+                    R"(PARAMETER["file_format","GTX"],PARAMETER["file_type","binary"],)"
+                    R"(PARAMETER["file_unit",UNIT["degree",)"),
+        0u)
         << height;
     EXPECT_NE(height.find(R"(PARAMETER["vek_id","7"],UNIT["meter",1)"), std::string::npos) << height;
     geoid.set_model_type(vertical_model_kind::height_correction_model, false);
@@ -91,9 +92,10 @@ TEST(WktModelWriter, GeoidModelsAndOffsets)
     EXPECT_EQ(writer.geoid_model_wkt(geoid_model()), "") << "no geoid";
 
     const fixed_vertical_offset offset(2.5, "WGS 84", 0);
-    EXPECT_EQ(writer.vertical_offset_wkt(offset),
-              R"(PARAM_MT["Vertical_Offset",PARAMETER["vertical_offset",2.5,UNIT["meter",1,AUTHORITY["EPSG","9001"]]],)"
-              R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]],AUTHORITY["EPSG","9616"]])");
+    EXPECT_EQ(
+        writer.vertical_offset_wkt(offset),
+        R"(PARAM_MT["Vertical_Offset",PARAMETER["vertical_offset",2.5,UNIT["meter",1,AUTHORITY["EPSG","9001"]]],)"
+        R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]],AUTHORITY["EPSG","9616"]])");
     EXPECT_EQ(writer.vertical_offset_wkt(fixed_vertical_offset()), "");
 }
 
@@ -160,7 +162,8 @@ TEST(WktModelWriter, EngineeringGridsAndTheirTags)
                     R"(0.0174532925199433,AUTHORITY["EPSG","9102"]]],PARAMETER["x_scale",1.5],)"
                     R"(PARAMETER["y_scale",1.5]])");
     engineering_grid two_points({0, 0, 0}, {100, 0, 0}, {500000, 5700000, 0}, {500100, 5700000, 0});
-    EXPECT_NE(writer.engineering_grid_wkt(two_points).find(R"(PARAMETER["x_global_to",500100])"), std::string::npos);
+    EXPECT_NE(writer.engineering_grid_wkt(two_points).find(R"(PARAMETER["x_global_to",500100])"),
+              std::string::npos);
     engineering_grid scaled({500000, 5700000, 0}, 1.0001, 0.1);
     EXPECT_EQ(writer.engineering_grid_wkt(scaled), "") << "an origin and scale is no WKT grid";
 
@@ -182,8 +185,9 @@ TEST(WktModelWriter, EngineeringGridsAndTheirTags)
     EXPECT_NE(writer.local_grid_tag(engineering_datum(moved)), tag);
     // The words removed before hashing leave only the numbers, so the tag is the hash of them alone.
     uint32_t hash = 2166136261u;
-    for (const char c : std::string("x10y20z0x500000y5700000z0azimuth0UNITdegree0.0174532925199433AUTHORITYEPSG9102"
-                                    "azimuth28.6478897565412UNITdegree0.0174532925199433AUTHORITYEPSG9102x1.5y1.5"))
+    for (const char c :
+         std::string("x10y20z0x500000y5700000z0azimuth0UNITdegree0.0174532925199433AUTHORITYEPSG9102"
+                     "azimuth28.6478897565412UNITdegree0.0174532925199433AUTHORITYEPSG9102x1.5y1.5"))
     {
         hash ^= static_cast<unsigned char>(c);
         hash *= 16777619u;

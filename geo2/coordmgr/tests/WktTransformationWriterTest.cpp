@@ -33,8 +33,8 @@ transformation_matrix_epoch time_dependent(int32_t mode)
     const helmert_rates rates{{0.001, 0.002, 0.003}, {0.0001, 0.0002, 0.0003}, 0.01};
     const method_units units{unit_of_measure_meter(), unit_of_measure_arcsecond(),
                              unit_of_measure_part_per_million()};
-    return transformation_matrix_epoch(mode, 2010.0, 2020.0, values, rates, units, rotation_convention::position_vector,
-                                       matrix_form::affine_zyx);
+    return transformation_matrix_epoch(mode, 2010.0, 2020.0, values, rates, units,
+                                       rotation_convention::position_vector, matrix_form::affine_zyx);
 }
 
 std::string parameter_names(const std::string& text)
@@ -129,8 +129,9 @@ TEST(WktTransformationWriter, PolynomialCoefficientNames)
                                                area_of_use_numbers(-10.0, 10.0, 40.0, 60.0), nullptr);
     wkt_writer writer(0);
     const std::string coefficients = writer.polynomial_coefficients_wkt(&polynomial);
-    EXPECT_EQ(parameter_names(coefficients), "src_factor tgt_factor dim A Au0v1 Au0v2 Au1v0 Au1v1 Au1v2 Au2v0 Au2v1 "
-                                             "Au2v2 B Bu0v1 Bu0v2 Bu1v0 Bu1v1 Bu1v2 Bu2v0 Bu2v1 Bu2v2 ");
+    EXPECT_EQ(parameter_names(coefficients),
+              "src_factor tgt_factor dim A Au0v1 Au0v2 Au1v0 Au1v1 Au1v2 Au2v0 Au2v1 "
+              "Au2v2 B Bu0v1 Bu0v2 Bu1v0 Bu1v1 Bu1v2 Bu2v0 Bu2v1 Bu2v2 ");
     EXPECT_NE(coefficients.find(R"(PARAMETER["dim",3])"), std::string::npos);
     EXPECT_NE(coefficients.find(R"(PARAMETER["Au1v0",4])"), std::string::npos);
     const std::string whole = writer.transformation_params_wkt(&polynomial, false);
@@ -146,7 +147,8 @@ TEST(WktTransformationWriter, GeographicOffsets)
     EXPECT_EQ(text.find(R"(PARAM_MT["geographic_offset_2d",)"), 0u) << text;
     EXPECT_EQ(parameter_names(text), "ex ey dz ");
     const transformation_geographic raised(0.001, 0.002, 5.0);
-    EXPECT_EQ(writer.transformation_params_wkt(&raised, false).find(R"(PARAM_MT["geographic_offset_3d",)"), 0u);
+    EXPECT_EQ(writer.transformation_params_wkt(&raised, false).find(R"(PARAM_MT["geographic_offset_3d",)"),
+              0u);
 }
 
 TEST(WktTransformationWriter, SevenParameterAndOffshoreForms)
@@ -195,13 +197,14 @@ TEST(WktTransformationWriter, GridTransformations)
     EXPECT_NE(pair.find(R"(AUTHORITY["EPSG","9613"]])"), std::string::npos) << pair;
     const std::unique_ptr<transformation_grid> ntv2 = make_ntv2_transformation("ntv2_0");
     const std::string single = writer.transformation_params_wkt(ntv2.get(), false);
-    EXPECT_EQ(single.find(R"(PARAM_MT["NTV2",PARAMETER["latitude_and_longitude_difference_file","ntv2_0.gsb"],)"),
-              0u)
+    EXPECT_EQ(
+        single.find(R"(PARAM_MT["NTV2",PARAMETER["latitude_and_longitude_difference_file","ntv2_0.gsb"],)"),
+        0u)
         << single;
 
     // A grid in projected coordinates between a projection step and its inverse.
-    const std::unique_ptr<transverse_mercator> british(
-        new transverse_mercator(datum_ellipsoid_airy_1830(), {-2 * degree, 49 * degree}, {400000, -100000}, 0.9996));
+    const std::unique_ptr<transverse_mercator> british(new transverse_mercator(
+        datum_ellipsoid_airy_1830(), {-2 * degree, 49 * degree}, {400000, -100000}, 0.9996));
     const std::unique_ptr<transformation_grid> ostn = make_ostn15_transformation(british.get());
     const wkt_object tree(writer.transformation_params_wkt(ostn.get(), false));
     const wkt_object* steps = tree.child(wkt::kw_concat_mt);
@@ -210,7 +213,8 @@ TEST(WktTransformationWriter, GridTransformations)
     EXPECT_TRUE(steps->child_at(0)->is_keyword(wkt::kw_param_mt));
     EXPECT_NE(steps->child_at(0)->child_with_value(wkt::kw_parameter, wkt::param_semi_major), nullptr);
     EXPECT_EQ(steps->child_at(1)->name(), wkt::method_grid_shift);
-    EXPECT_NE(steps->child_at(1)->child_with_value(wkt::kw_parameter, wkt::param_easting_difference_file), nullptr);
+    EXPECT_NE(steps->child_at(1)->child_with_value(wkt::kw_parameter, wkt::param_easting_difference_file),
+              nullptr);
     EXPECT_TRUE(steps->child_at(2)->is_keyword(wkt::kw_inverse_mt));
     EXPECT_NE(steps->child_at(2)->child_with_value(wkt::kw_parameter, wkt::param_semi_minor), nullptr);
 }

@@ -24,9 +24,10 @@ using Vek::geo2::wkt::wkt_object;
 using Vek::geo2::wkt::wkt_reader;
 using Vek::geo2::wkt::wkt_writer;
 
-const std::string ed50 = R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297,)"
-                         R"(AUTHORITY["EPSG","7022"]],AUTHORITY["EPSG","6230"]],PRIMEM["Greenwich",0],)"
-                         R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9122"]],AUTHORITY["EPSG","4230"]])";
+const std::string ed50 =
+    R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297,)"
+    R"(AUTHORITY["EPSG","7022"]],AUTHORITY["EPSG","6230"]],PRIMEM["Greenwich",0],)"
+    R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9122"]],AUTHORITY["EPSG","4230"]])";
 const std::string utm31 = R"(PROJCS["ED50 / UTM zone 31N",)" + ed50 +
                           R"(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],)"
                           R"(PARAMETER["central_meridian",3],PARAMETER["scale_factor",0.9996],)"
@@ -55,7 +56,8 @@ TEST(WktWriterElements, UnitsAuthoritiesAreasAndSpheroids)
     datum_ellipsoid clarke_feet = datum_ellipsoid_clarke_1866();
     clarke_feet.unit = unit_of_measure_us_survey_foot();
     expect_texts({
-        {writer.unit_wkt(unit_of_measure_meter()), R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]])", "metre as meter"},
+        {writer.unit_wkt(unit_of_measure_meter()), R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]])",
+         "metre as meter"},
         {writer.unit_wkt(unit_of_measure(1.0, unit_kind::length)), "", "unnamed unit of factor 1"},
         {writer.unit_wkt(unit_of_measure(0.3048, unit_kind::length)), R"(UNIT["***UNKNOWN NAME***",0.3048])",
          "unnamed unit of another factor"},
@@ -65,10 +67,12 @@ TEST(WktWriterElements, UnitsAuthoritiesAreasAndSpheroids)
         {writer.authority_wkt(authority("", 4326)), "", "no authority name"},
         {writer.area_wkt(area_of_use_degrees(degrees(-10), degrees(30), degrees(35), degrees(72))),
          R"(AREA["Area",BBOX[-10,30,35,72]])", "unnamed area"},
-        {writer.area_wkt(area_of_use_degrees("Europe", degrees(30), degrees(-10), degrees(35), degrees(72))), "",
-         "east below west"},
-        {writer.spheroid_wkt(sphere), R"(SPHEROID["Sphere",6371000,0])", "a sphere's inverse flattening is 0"},
-        {writer.spheroid_wkt(clarke_feet), R"(SPHEROID["Clarke 1866",6378206.4,294.9786982139,AUTHORITY["EPSG","7008"]])",
+        {writer.area_wkt(area_of_use_degrees("Europe", degrees(30), degrees(-10), degrees(35), degrees(72))),
+         "", "east below west"},
+        {writer.spheroid_wkt(sphere), R"(SPHEROID["Sphere",6371000,0])",
+         "a sphere's inverse flattening is 0"},
+        {writer.spheroid_wkt(clarke_feet),
+         R"(SPHEROID["Clarke 1866",6378206.4,294.9786982139,AUTHORITY["EPSG","7008"]])",
          "mode 0 writes metres"},
         {mode_1.spheroid_wkt(clarke_feet),
          R"(SPHEROID["Clarke 1866",20925832.164,294.9786982139,UNIT["US survey foot",0.304800609601219,)"
@@ -94,7 +98,8 @@ TEST(WktWriterElements, OptionsShapeTheText)
     writer.set_extra_decimals(-1);
     EXPECT_EQ(writer.extra_decimals(), 3) << "a negative count is ignored";
     writer.set_extra_decimals(0);
-    EXPECT_EQ(writer.format_number(1.0 / 3.0, -1).size() + 3, wkt_writer(0).format_number(1.0 / 3.0, -1).size());
+    EXPECT_EQ(writer.format_number(1.0 / 3.0, -1).size() + 3,
+              wkt_writer(0).format_number(1.0 / 3.0, -1).size());
     EXPECT_EQ(writer.format_number(2.0 / 3.0, 2), "0.67");
 }
 
@@ -105,7 +110,8 @@ TEST(WktWriterElements, AccuracyParameterOnlyWhenGiven)
     writer.add_accuracy_parameter(-1.0, unit_of_measure_meter(), node);
     EXPECT_EQ(node.child_count(), 0u);
     writer.add_accuracy_parameter(0.0, unit_of_measure_meter(), node);
-    EXPECT_EQ(node.to_string(false), R"(PARAMETER["transformation_accuracy",0,UNIT["meter",1,AUTHORITY["EPSG","9001"]]])");
+    EXPECT_EQ(node.to_string(false),
+              R"(PARAMETER["transformation_accuracy",0,UNIT["meter",1,AUTHORITY["EPSG","9001"]]])");
 }
 
 TEST(WktWriterSystems, GeographicSetUpAndTowgs84)
@@ -115,7 +121,8 @@ TEST(WktWriterSystems, GeographicSetUpAndTowgs84)
     manager.prepare();
     wkt_writer writer(0);
     const std::string plain = writer.crs_wkt(manager, false);
-    EXPECT_EQ(plain.find(R"(GEOGCS["ED50",DATUM["ED50",SPHEROID["International 1924",6378388,297,)"), 0u) << plain;
+    EXPECT_EQ(plain.find(R"(GEOGCS["ED50",DATUM["ED50",SPHEROID["International 1924",6378388,297,)"), 0u)
+        << plain;
     EXPECT_NE(plain.find("PRIMEM"), std::string::npos);
     EXPECT_NE(plain.find("UNIT"), std::string::npos);
     EXPECT_EQ(plain.find("TOWGS84"), std::string::npos);
@@ -174,7 +181,11 @@ TEST(WktWriterSystems, ProjectionParameterRules)
     const row rows[] = {
         {&variant_a, {"scale_factor"}, {"standard_parallel_1"}, {1, 1}, "Mercator variant A"},
         {&variant_b, {"standard_parallel_1"}, {"scale_factor"}, {1, 1}, "Mercator variant B"},
-        {&variant_c, {"latitude_of_false_origin"}, {"scale_factor", "latitude_of_origin"}, {1, 1}, "Mercator C"},
+        {&variant_c,
+         {"latitude_of_false_origin"},
+         {"scale_factor", "latitude_of_origin"},
+         {1, 1},
+         "Mercator C"},
         {&south, {}, {}, {-1, -1}, "south-orientated TM"},
         {&west, {}, {"standard_parallel_1"}, {-1, 1}, "LCC 1SP west"},
         {&two, {"standard_parallel_1", "standard_parallel_2"}, {"scale_factor"}, {1, 1}, "LCC 2SP with k 1"},
@@ -228,7 +239,8 @@ TEST(WktWriterSystems, VerticalAndCompoundSystems)
     ASSERT_EQ(compound->child_count(), 2u);
     EXPECT_TRUE(compound->child_at(0)->is_keyword(wkt::kw_geogcs));
     EXPECT_TRUE(compound->child_at(1)->is_keyword(wkt::kw_vert_cs));
-    EXPECT_EQ(compound->child_at(1)->find(wkt::kw_vert_datum)->to_string(false), R"(VERT_DATUM["Mean Sea Level",2005])");
+    EXPECT_EQ(compound->child_at(1)->find(wkt::kw_vert_datum)->to_string(false),
+              R"(VERT_DATUM["Mean Sea Level",2005])");
 }
 
 TEST(WktWriterSystems, MetadataIsWrittenOnlyWhenAskedAndDoesNotOutliveTheCall)
@@ -251,7 +263,8 @@ TEST(WktWriterSystems, MetadataIsWrittenOnlyWhenAskedAndDoesNotOutliveTheCall)
     EXPECT_EQ(writer.crs_wkt(first, false).find("METADATA"), std::string::npos);
     writer.metadata.name = "asked";
     const std::string stamped = writer.crs_wkt(first, false);
-    EXPECT_NE(stamped.find(R"(METADATA["Job one",PARAMETER["version",2],PARAMETER["timestamp",")"), std::string::npos)
+    EXPECT_NE(stamped.find(R"(METADATA["Job one",PARAMETER["version",2],PARAMETER["timestamp",")"),
+              std::string::npos)
         << stamped;
     EXPECT_EQ(writer.metadata.name, "asked");
 }
@@ -260,29 +273,33 @@ TEST(WktWriterSystems, MetadataIsWrittenOnlyWhenAskedAndDoesNotOutliveTheCall)
 // gives the same text.
 TEST(WktWriterRoundTrip, SetUpsSurviveReadWriteRead)
 {
-    const std::string quoted = R"(GEOGCS["My ""quoted"" system",DATUM["D ""1""",SPHEROID["S",6378137,298.257223563]],)"
-                               R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
-    const std::string lcc = R"(PROJCS["RGF93 / Lambert-93",GEOGCS["RGF93",DATUM["Reseau_Geodesique_Francais_1993",)"
-                            R"(SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],)"
-                            R"(UNIT["degree",0.0174532925199433]],PROJECTION["Lambert_Conformal_Conic_2SP"],)"
-                            R"(PARAMETER["standard_parallel_1",49],PARAMETER["standard_parallel_2",44],)"
-                            R"(PARAMETER["latitude_of_origin",46.5],PARAMETER["central_meridian",3],)"
-                            R"(PARAMETER["false_easting",700000],PARAMETER["false_northing",6600000],)"
-                            R"(UNIT["metre",1],AUTHORITY["EPSG","2154"]])";
-    const std::string feet = R"x(PROJCS["NAD83 / California zone 3 (ftUS)",GEOGCS["NAD83",DATUM["North_American_Datum_1983",)x"
-                             R"x(SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],)x"
-                             R"x(UNIT["degree",0.0174532925199433]],PROJECTION["Lambert_Conformal_Conic_2SP"],)x"
-                             R"x(PARAMETER["latitude_of_origin",36.5],PARAMETER["central_meridian",-120.5],)x"
-                             R"x(PARAMETER["standard_parallel_1",38.4333333333333],)x"
-                             R"x(PARAMETER["standard_parallel_2",37.0666666666667],)x"
-                             R"x(PARAMETER["false_easting",6561666.667],PARAMETER["false_northing",1640416.667],)x"
-                             R"x(UNIT["US survey foot",0.304800609601219]])x";
-    const std::string fitted = R"(FITTED_CS["Site grid",PARAM_MT["engineering",PARAMETER["x_local",100],)"
-                               R"(PARAMETER["y_local",200],PARAMETER["z_local",0],PARAMETER["x_global",500000],)"
-                               R"(PARAMETER["y_global",5700000],PARAMETER["z_global",0],)"
-                               R"(PARAMETER["azimuth_local",0],PARAMETER["azimuth_global",12.5],)"
-                               R"(PARAMETER["x_scale",1.0001],PARAMETER["y_scale",1.0001]],)" +
-                               utm31 + "]";
+    const std::string quoted =
+        R"(GEOGCS["My ""quoted"" system",DATUM["D ""1""",SPHEROID["S",6378137,298.257223563]],)"
+        R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+    const std::string lcc =
+        R"(PROJCS["RGF93 / Lambert-93",GEOGCS["RGF93",DATUM["Reseau_Geodesique_Francais_1993",)"
+        R"(SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],)"
+        R"(UNIT["degree",0.0174532925199433]],PROJECTION["Lambert_Conformal_Conic_2SP"],)"
+        R"(PARAMETER["standard_parallel_1",49],PARAMETER["standard_parallel_2",44],)"
+        R"(PARAMETER["latitude_of_origin",46.5],PARAMETER["central_meridian",3],)"
+        R"(PARAMETER["false_easting",700000],PARAMETER["false_northing",6600000],)"
+        R"(UNIT["metre",1],AUTHORITY["EPSG","2154"]])";
+    const std::string feet =
+        R"x(PROJCS["NAD83 / California zone 3 (ftUS)",GEOGCS["NAD83",DATUM["North_American_Datum_1983",)x"
+        R"x(SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],)x"
+        R"x(UNIT["degree",0.0174532925199433]],PROJECTION["Lambert_Conformal_Conic_2SP"],)x"
+        R"x(PARAMETER["latitude_of_origin",36.5],PARAMETER["central_meridian",-120.5],)x"
+        R"x(PARAMETER["standard_parallel_1",38.4333333333333],)x"
+        R"x(PARAMETER["standard_parallel_2",37.0666666666667],)x"
+        R"x(PARAMETER["false_easting",6561666.667],PARAMETER["false_northing",1640416.667],)x"
+        R"x(UNIT["US survey foot",0.304800609601219]])x";
+    const std::string fitted =
+        R"(FITTED_CS["Site grid",PARAM_MT["engineering",PARAMETER["x_local",100],)"
+        R"(PARAMETER["y_local",200],PARAMETER["z_local",0],PARAMETER["x_global",500000],)"
+        R"(PARAMETER["y_global",5700000],PARAMETER["z_global",0],)"
+        R"(PARAMETER["azimuth_local",0],PARAMETER["azimuth_global",12.5],)"
+        R"(PARAMETER["x_scale",1.0001],PARAMETER["y_scale",1.0001]],)" +
+        utm31 + "]";
     const std::string grads = R"x(GEOGCS["NTF (Paris)",DATUM["Nouvelle_Triangulation_Francaise_Paris",)x"
                               R"x(SPHEROID["Clarke 1880 (IGN)",6378249.2,293.466021293627]],)x"
                               R"x(PRIMEM["Paris",2.33722917],UNIT["grad",0.015707963267949]])x";
@@ -312,7 +329,8 @@ TEST(WktWriterRoundTrip, SetUpsSurviveReadWriteRead)
         ASSERT_FALSE(written.empty()) << r.label;
         EXPECT_EQ(written.find(",,"), std::string::npos) << r.label << ": " << written;
         coordinate_manager second;
-        ASSERT_TRUE(reader.read_crs_text(written, second, false)) << r.label << ": " << reader.error << written;
+        ASSERT_TRUE(reader.read_crs_text(written, second, false))
+            << r.label << ": " << reader.error << written;
         EXPECT_EQ(writer.crs_wkt(second, false), written) << r.label;
 
         const geodetic_datum* a = first.system_datum();
@@ -335,7 +353,8 @@ TEST(WktWriterRoundTrip, SetUpsSurviveReadWriteRead)
             EXPECT_TRUE(*first.projection.map() == named) << r.label << ": " << written;
             EXPECT_TRUE(first.length_unit.is_equivalent(second.length_unit)) << r.label;
         }
-        EXPECT_EQ(first.engineering.held_grid() != nullptr, second.engineering.held_grid() != nullptr) << r.label;
+        EXPECT_EQ(first.engineering.held_grid() != nullptr, second.engineering.held_grid() != nullptr)
+            << r.label;
         if (first.engineering.held_grid() != nullptr)
         {
             EXPECT_TRUE(*first.engineering.held_grid() == *second.engineering.held_grid()) << r.label;
@@ -353,8 +372,12 @@ TEST(WktWriterRoundTrip, ProjinfoAgreesAndAcceptsTheTexts)
         const char* label;
     };
     const row rows[] = {
-        {4326, "WGS 84"},          {4230, "ED50"},         {32631, "UTM zone 31 north"},
-        {27700, "British National Grid"}, {2154, "Lambert 93"}, {2227, "California zone 3 in US survey feet"},
+        {4326, "WGS 84"},
+        {4230, "ED50"},
+        {32631, "UTM zone 31 north"},
+        {27700, "British National Grid"},
+        {2154, "Lambert 93"},
+        {2227, "California zone 3 in US survey feet"},
         {24200, "Jamaica Lambert conic 1SP"},
     };
     for (const row& r : rows)
@@ -389,7 +412,8 @@ TEST(WktWriterRoundTrip, ProjinfoAgreesAndAcceptsTheTexts)
                         1e-9 * std::max(1.0, std::fabs(parameter.double_value(1))))
                 << r.label << ": " << parameter.name();
         }
-        const wkt_object accepted(Vek::TestSupport::run_program({"projinfo", "-o", "WKT1_GDAL", "-q", written}));
+        const wkt_object accepted(
+            Vek::TestSupport::run_program({"projinfo", "-o", "WKT1_GDAL", "-q", written}));
         ASSERT_EQ(accepted.child_count(), 1u) << r.label;
         const wkt_object* authority = accepted.child_at(0)->child(wkt::kw_authority);
         ASSERT_NE(authority, nullptr) << r.label;

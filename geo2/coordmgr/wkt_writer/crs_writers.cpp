@@ -108,8 +108,8 @@ std::string local_timestamp()
     if (localtime_r(&now, &local) == nullptr)
         throw std::runtime_error("could not convert calendar time to local time");
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%s-%02dT%02d%02d%02d", local.tm_year + 1900, months.at(local.tm_mon),
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "%04d-%s-%02dT%02d%02d%02d", local.tm_year + 1900,
+                  months.at(local.tm_mon), local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
 
@@ -136,7 +136,8 @@ bool wkt_writer::write_crs(coordinate_manager& manager, wkt_object& out, bool to
     const geodetic_datum system_copy = *system;
 
     bool result = true;
-    const std::unique_ptr<transformation_matrix> matrix = towgs84 ? manager.matrix_to_reference_datum() : nullptr;
+    const std::unique_ptr<transformation_matrix> matrix =
+        towgs84 ? manager.matrix_to_reference_datum() : nullptr;
     if (matrix)
         result = write_datum_system(manager, system_copy, matrix.get(), out, false);
     else
@@ -300,8 +301,8 @@ bool wkt_writer::write_datum_crs(const datum_crs_request& request)
     return write_datum_system(manager, copy, nullptr, out, true);
 }
 
-bool wkt_writer::write_geographic_crs(const geodetic_datum& datum, const transformation* matrix, wkt_object& out,
-                                      bool full)
+bool wkt_writer::write_geographic_crs(const geodetic_datum& datum, const transformation* matrix,
+                                      wkt_object& out, bool full)
 {
     out.clear();
     out.keyword = kw_geogcs;
@@ -326,8 +327,8 @@ std::string wkt_writer::geographic_crs_wkt(const geodetic_datum& datum, const tr
 }
 
 bool wkt_writer::write_projected_crs(coordinate_manager& manager, const geo2::projection& projection,
-                                     const geodetic_datum& datum, const transformation* matrix, wkt_object& out,
-                                     bool full)
+                                     const geodetic_datum& datum, const transformation* matrix,
+                                     wkt_object& out, bool full)
 {
     out.clear();
     const map_projection* map = projection.map();
@@ -358,7 +359,8 @@ bool wkt_writer::write_projected_crs(coordinate_manager& manager, const geo2::pr
 }
 
 std::string wkt_writer::projected_crs_wkt(coordinate_manager& manager, const geo2::projection& projection,
-                                          const geodetic_datum& datum, const transformation* matrix, bool full)
+                                          const geodetic_datum& datum, const transformation* matrix,
+                                          bool full)
 {
     wkt_object node;
     return text_of(write_projected_crs(manager, projection, datum, matrix, node, full), node);
@@ -395,8 +397,8 @@ std::string wkt_writer::projection_wkt(const map_projection& map, bool full)
     return text_of(write_projection(map, node, full), node);
 }
 
-bool wkt_writer::write_projection_parameter(const map_projection& map, const projection_parameter_value& parameter,
-                                            wkt_object& out)
+bool wkt_writer::write_projection_parameter(const map_projection& map,
+                                            const projection_parameter_value& parameter, wkt_object& out)
 {
     const parameter_rule rule = rule_of(map, parameter.first, parameter.second);
     if (rule.name == nullptr || rule.skipped)
@@ -433,7 +435,8 @@ std::string wkt_writer::projection_parameter_wkt(const map_projection& map,
     return text_of(write_projection_parameter(map, parameter, node), node);
 }
 
-bool wkt_writer::projection_parameter_values(const map_projection& map, std::vector<projection_parameter_value>& list)
+bool wkt_writer::projection_parameter_values(const map_projection& map,
+                                             std::vector<projection_parameter_value>& list)
 {
     list.clear();
     for (int32_t id = 0; id < static_cast<int32_t>(projection_parameter_id_t::count); ++id)
@@ -510,9 +513,10 @@ bool wkt_writer::write_compound_projected_crs(coordinate_manager& manager, const
     return true;
 }
 
-std::string wkt_writer::compound_projected_crs_wkt(coordinate_manager& manager, const vertical_datum& vertical,
-                                                   const geo2::projection& projection, const geodetic_datum& datum,
-                                                   const transformation* matrix)
+std::string wkt_writer::compound_projected_crs_wkt(coordinate_manager& manager,
+                                                   const vertical_datum& vertical,
+                                                   const geo2::projection& projection,
+                                                   const geodetic_datum& datum, const transformation* matrix)
 {
     wkt_object node;
     return text_of(write_compound_projected_crs(manager, vertical, projection, datum, matrix, node), node);
@@ -540,7 +544,8 @@ bool wkt_writer::write_compound_geographic_crs(coordinate_manager& manager, cons
     return true;
 }
 
-std::string wkt_writer::compound_geographic_crs_wkt(coordinate_manager& manager, const vertical_datum& vertical,
+std::string wkt_writer::compound_geographic_crs_wkt(coordinate_manager& manager,
+                                                    const vertical_datum& vertical,
                                                     const geodetic_datum& datum, const transformation* matrix)
 {
     wkt_object node;
@@ -593,8 +598,8 @@ bool wkt_writer::write_metadata(const item_metadata& record, wkt_object& out)
     add_text_parameter(key_timestamp, record.timestamp.empty() ? local_timestamp() : record.timestamp, out);
     if (record.epoch != 0.0)
         add_unit_parameter(key_t, record.epoch, unit_of_measure_year(), out);
-    if (record.area.east.value() >= record.area.west.value() && record.area.north.value() >= record.area.south.value() &&
-        !record.area.name.empty())
+    if (record.area.east.value() >= record.area.west.value() &&
+        record.area.north.value() >= record.area.south.value() && !record.area.name.empty())
     {
         wkt_object area;
         if (write_area(record.area, area))

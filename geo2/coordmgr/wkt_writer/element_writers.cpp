@@ -228,7 +228,8 @@ void wkt_writer::add_parameter_in_unit(const std::string& name, const std::strin
     node.add_child(parameter);
 }
 
-void wkt_writer::add_unit_only_parameter(const std::string& name, const unit_of_measure& unit, wkt_object& node)
+void wkt_writer::add_unit_only_parameter(const std::string& name, const unit_of_measure& unit,
+                                         wkt_object& node)
 {
     wkt_object parameter;
     parameter.keyword = kw_parameter;

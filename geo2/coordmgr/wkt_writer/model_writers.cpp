@@ -115,8 +115,8 @@ bool wkt_writer::write_vertical_offset(const fixed_vertical_offset& model, wkt_o
         return false;
     out.keyword = kw_param_mt;
     out.add_quoted_value(model_method_vertical_offset);
-    add_unit_parameter(param_vertical_offset, in_unit(model.offset_metres(), model.second_unit), model.second_unit,
-                       out);
+    add_unit_parameter(param_vertical_offset, in_unit(model.offset_metres(), model.second_unit),
+                       model.second_unit, out);
     if (model.has_value(grid_model_parameter_id_t::default_accuracy))
         add_accuracy_parameter(model.default_accuracy(), model.second_unit, out);
     add_unit(model.second_unit, out);
@@ -134,8 +134,8 @@ std::string wkt_writer::vertical_offset_wkt(const fixed_vertical_offset& model)
     return text_of(write_vertical_offset(model, node), node);
 }
 
-bool wkt_writer::write_vertical_model(const vertical_model& model, std::string& reference_name, int32_t& file_unit,
-                                      wkt_object& out)
+bool wkt_writer::write_vertical_model(const vertical_model& model, std::string& reference_name,
+                                      int32_t& file_unit, wkt_object& out)
 {
     out.clear();
     switch (model.model_type())
@@ -292,12 +292,11 @@ std::string wkt_writer::local_grid_tag(const engineering_datum& datum)
     wkt_object node;
     if (datum.held_grid() != nullptr && write_engineering_grid(*datum.held_grid(), node))
         text = node.to_string(options.pretty);
-    for (const std::string_view part : {std::string_view("PARAMETER"), std::string_view("PARAM_MT"),
-                                        std::string_view("["), std::string_view("]"), std::string_view("local"),
-                                        std::string_view("global"), std::string_view("scale"),
-                                        std::string_view("rotation"), std::string_view("_"),
-                                        std::string_view("engineering"), std::string_view("\""),
-                                        std::string_view(",")})
+    for (const std::string_view part :
+         {std::string_view("PARAMETER"), std::string_view("PARAM_MT"), std::string_view("["),
+          std::string_view("]"), std::string_view("local"), std::string_view("global"),
+          std::string_view("scale"), std::string_view("rotation"), std::string_view("_"),
+          std::string_view("engineering"), std::string_view("\""), std::string_view(",")})
         erase_all(text, part);
     uint32_t hash = 2166136261u;
     for (const char c : text)

@@ -75,15 +75,15 @@ point3 position_vector_rotations(const transformation_matrix& matrix)
     return matrix.rotation;
 }
 
-void add_named_parameters(wkt_writer& writer, const std::array<const std::string*, 3>& names, const point3& values,
-                          const unit_of_measure& unit, wkt_object& out)
+void add_named_parameters(wkt_writer& writer, const std::array<const std::string*, 3>& names,
+                          const point3& values, const unit_of_measure& unit, wkt_object& out)
 {
     for (size_t i = 0; i < names.size(); ++i)
         writer.add_unit_parameter(*names[i], values[i], unit, out);
 }
 
-void add_rate_parameters(wkt_writer& writer, const std::array<const std::string*, 3>& names, const point3& values,
-                         const unit_of_measure& unit, wkt_object& out)
+void add_rate_parameters(wkt_writer& writer, const std::array<const std::string*, 3>& names,
+                         const point3& values, const unit_of_measure& unit, wkt_object& out)
 {
     for (size_t i = 0; i < names.size(); ++i)
         writer.add_rate_parameter(*names[i], values[i], unit, out);
@@ -131,7 +131,8 @@ bool wkt_writer::write_transform(coordinate_manager& manager, const transformati
     return true;
 }
 
-std::string wkt_writer::transform_wkt(coordinate_manager& manager, const transformation_definition& definition)
+std::string wkt_writer::transform_wkt(coordinate_manager& manager,
+                                      const transformation_definition& definition)
 {
     wkt_object node;
     return text_of(write_transform(manager, definition, node), node);
@@ -183,8 +184,8 @@ bool wkt_writer::write_transformation_params(const transformation* given, bool i
         write_polynomial_coefficients(polynomial, out);
         using Vek::unit::degrees;
         const area_of_use_numbers& limits = polynomial->limits;
-        area_of_use_degrees area(limits.name, degrees(limits.west), degrees(limits.east), degrees(limits.south),
-                                 degrees(limits.north));
+        area_of_use_degrees area(limits.name, degrees(limits.west), degrees(limits.east),
+                                 degrees(limits.south), degrees(limits.north));
         area.authority = limits.authority;
         wkt_object element;
         if (write_area(area, element))
@@ -227,7 +228,8 @@ void wkt_writer::write_towgs84(const transformation_matrix& matrix, wkt_object& 
     out.add_unquoted_value(balanced(is_zero(ppm) ? 0.0 : ppm));
 }
 
-bool wkt_writer::write_helmert(const transformation_matrix* matrix, wkt_object& out, bool unnamed, bool geocentric)
+bool wkt_writer::write_helmert(const transformation_matrix* matrix, wkt_object& out, bool unnamed,
+                               bool geocentric)
 {
     if (matrix == nullptr)
         return false;
@@ -260,14 +262,15 @@ bool wkt_writer::write_helmert(const transformation_matrix* matrix, wkt_object& 
         {
             form = position_vector ? helmert_form{&method_molodensky_badekas_position_vector, true}
                                    : helmert_form{&method_molodensky_badekas_coordinate_frame, true};
-            method = authority(authority_epsg, position_vector ? (geocentric ? 1061 : 1063)
-                                                               : (geocentric ? 1034 : 9636));
+            method = authority(authority_epsg,
+                               position_vector ? (geocentric ? 1061 : 1063) : (geocentric ? 1034 : 9636));
         }
         else
         {
-            form = position_vector ? helmert_form{&method_position_vector} : helmert_form{&method_coordinate_frame};
-            method = authority(authority_epsg, position_vector ? (geocentric ? 1033 : 9606)
-                                                               : (geocentric ? 1032 : 9607));
+            form = position_vector ? helmert_form{&method_position_vector}
+                                   : helmert_form{&method_coordinate_frame};
+            method = authority(authority_epsg,
+                               position_vector ? (geocentric ? 1033 : 9606) : (geocentric ? 1032 : 9607));
         }
         out.keyword = kw_param_mt;
         out.add_quoted_value(*form.name);
@@ -321,8 +324,8 @@ bool wkt_writer::write_time_dependent_helmert(const transformation_matrix_epoch*
     const helmert_rates& rates = matrix->rates;
     add_rate_parameters(*this, {&param_rate_dx, &param_rate_dy, &param_rate_dz}, rates.translation,
                         matrix->length_unit, out);
-    add_rate_parameters(*this, {&param_rate_ex, &param_rate_ey, &param_rate_ez}, rates.rotation, matrix->angle_unit,
-                        out);
+    add_rate_parameters(*this, {&param_rate_ex, &param_rate_ey, &param_rate_ez}, rates.rotation,
+                        matrix->angle_unit, out);
     add_rate_parameter(param_rate_ppm, rates.scale_difference, matrix->scale_unit, out);
     const bool dated = matrix->mode != epoch_mode::none;
     const unit_of_measure year = unit_of_measure_year();
@@ -411,7 +414,8 @@ bool wkt_writer::write_grid_format(const transformation_grid& grid, const std::s
         add_text_parameter(param_latitude_and_longitude_difference_file, shift->first_file, out);
     add_accuracy_parameter(accuracy_of(grid), grid.length_unit, out);
     const authority method = grid.method_authority();
-    add_authority(method.code > 0 && !method.name.empty() ? method : authority(authority_epsg, default_code), out);
+    add_authority(method.code > 0 && !method.name.empty() ? method : authority(authority_epsg, default_code),
+                  out);
     return true;
 }
 
@@ -431,7 +435,8 @@ bool wkt_writer::write_grid_transformation(const transformation_grid& grid, wkt_
     const shift_grid* shift = grid.shift();
     if (shift == nullptr)
         return false;
-    const auto add_step = [&](const map_projection& step, wkt_object& node) {
+    const auto add_step = [&](const map_projection& step, wkt_object& node)
+    {
         write_projection(step, node, false);
         const unit_of_measure& unit = step.shape.unit;
         const double factor = unit.factor > unit_tolerance ? unit.factor : 1.0;

@@ -70,16 +70,18 @@ public:
     std::string first_crs_wkt(transform_manager& managers);
     bool write_datum_crs(const datum_crs_request& request);
     // The system of one geodetic datum; a nested one is never wrapped in the engineering system.
-    bool write_datum_system(coordinate_manager& manager, const geodetic_datum& datum, const transformation* matrix,
-                            wkt_object& out, bool nested);
+    bool write_datum_system(coordinate_manager& manager, const geodetic_datum& datum,
+                            const transformation* matrix, wkt_object& out, bool nested);
     std::string datum_system_wkt(coordinate_manager& manager, const geodetic_datum& datum,
                                  const transformation* matrix);
 
     // Coordinate reference systems.
-    bool write_geographic_crs(const geodetic_datum& datum, const transformation* matrix, wkt_object& out, bool full);
+    bool write_geographic_crs(const geodetic_datum& datum, const transformation* matrix, wkt_object& out,
+                              bool full);
     std::string geographic_crs_wkt(const geodetic_datum& datum, const transformation* matrix);
     bool write_projected_crs(coordinate_manager& manager, const geo2::projection& projection,
-                             const geodetic_datum& datum, const transformation* matrix, wkt_object& out, bool full);
+                             const geodetic_datum& datum, const transformation* matrix, wkt_object& out,
+                             bool full);
     std::string projected_crs_wkt(coordinate_manager& manager, const geo2::projection& projection,
                                   const geodetic_datum& datum, const transformation* matrix, bool full);
     bool write_vertical_crs(const vertical_datum& vertical, wkt_object& out, bool full);
@@ -91,7 +93,8 @@ public:
                                            const geo2::projection& projection, const geodetic_datum& datum,
                                            const transformation* matrix);
     bool write_compound_geographic_crs(coordinate_manager& manager, const vertical_datum& vertical,
-                                       const geodetic_datum& datum, const transformation* matrix, wkt_object& out);
+                                       const geodetic_datum& datum, const transformation* matrix,
+                                       wkt_object& out);
     std::string compound_geographic_crs_wkt(coordinate_manager& manager, const vertical_datum& vertical,
                                             const geodetic_datum& datum, const transformation* matrix);
     bool write_fitted_crs(coordinate_manager& manager, const engineering_datum& datum, const wkt_object& base,
@@ -102,8 +105,10 @@ public:
     // Appends one "PARAMETER"; false for a parameter that is not written.
     bool write_projection_parameter(const map_projection& map, const projection_parameter_value& parameter,
                                     wkt_object& out);
-    std::string projection_parameter_wkt(const map_projection& map, const projection_parameter_value& parameter);
-    static bool projection_parameter_values(const map_projection& map, std::vector<projection_parameter_value>& list);
+    std::string projection_parameter_wkt(const map_projection& map,
+                                         const projection_parameter_value& parameter);
+    static bool projection_parameter_values(const map_projection& map,
+                                            std::vector<projection_parameter_value>& list);
     static bool projection_parameter_names(const std::vector<projection_parameter_name>& parameter_set,
                                            std::vector<projection_parameter_name>& list, bool drop_zero);
     bool write_metadata(const item_metadata& record, wkt_object& out);
@@ -143,7 +148,8 @@ public:
     static unit_of_measure resolve_unit(const unit_of_measure& unit, int32_t kind);
 
     // Transformations.
-    bool write_transform(coordinate_manager& manager, const transformation_definition& definition, wkt_object& out);
+    bool write_transform(coordinate_manager& manager, const transformation_definition& definition,
+                         wkt_object& out);
     std::string transform_wkt(coordinate_manager& manager, const transformation_definition& definition);
     // With in_datum a Helmert matrix becomes "TOWGS84".
     bool write_transformation_params(const transformation* given, bool in_datum, wkt_object& out);
@@ -166,7 +172,8 @@ public:
     std::string geoid_model_wkt(const geoid_model& model);
     bool write_vertical_offset(const fixed_vertical_offset& model, wkt_object& out);
     std::string vertical_offset_wkt(const fixed_vertical_offset& model);
-    bool write_vertical_transform(const vertical_datum& vertical, coordinate_manager& manager, wkt_object& out);
+    bool write_vertical_transform(const vertical_datum& vertical, coordinate_manager& manager,
+                                  wkt_object& out);
     std::string vertical_transform_wkt(const vertical_datum& vertical, coordinate_manager& manager);
     bool write_engineering_grid(const engineering_grid& grid, wkt_object& out);
     std::string engineering_grid_wkt(const engineering_grid& grid);
@@ -178,14 +185,14 @@ private:
     static std::string upper_case(const std::string& text);
     std::string balanced(double x) const;
     // A "PARAMETER" with a number already written, and the unit's "UNIT" child when asked for.
-    void add_parameter_in_unit(const std::string& name, const std::string& number, const unit_of_measure& unit,
-                               bool with_unit, wkt_object& node);
+    void add_parameter_in_unit(const std::string& name, const std::string& number,
+                               const unit_of_measure& unit, bool with_unit, wkt_object& node);
     std::string fixed(double x, int32_t decimals) const;
     std::string unit_based(double x, const unit_of_measure& unit, int32_t more = 0) const;
     // The text of a tree a writer built, or empty when it failed.
     std::string text_of(bool written, const wkt_object& node) const;
-    bool write_system_element(coordinate_manager& manager, const geodetic_datum& datum, const transformation* matrix,
-                              wkt_object& out);
+    bool write_system_element(coordinate_manager& manager, const geodetic_datum& datum,
+                              const transformation* matrix, wkt_object& out);
     void write_towgs84(const transformation_matrix& matrix, wkt_object& out) const;
     bool write_geographic_transformation(const transformation& given, wkt_object& out);
     bool write_grid_format(const transformation_grid& grid, const std::string& format, int32_t default_code,
