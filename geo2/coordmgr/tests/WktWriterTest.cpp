@@ -318,6 +318,9 @@ TEST(WktWriterRoundTrip, SetUpsSurviveReadWriteRead)
         {grads, 0, "grads on the Paris meridian"},
         {quoted, 0, "names holding quotation marks"},
         {fitted, 1, "engineering grid over a projected system"},
+        {fitted, 0, "engineering grid in mode 0"},
+        {ed50, 1, "geographic in mode 1"},
+        {lcc, 1, "Lambert conic 2SP in mode 1"},
     };
     for (const row& r : rows)
     {
