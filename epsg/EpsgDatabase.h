@@ -293,6 +293,20 @@ public:
     // the record; sets the record's projected code, method and horizontal unit.
     void MatchProjectedCrs(const wkt::wkt_object& projcs, EpsgCrsCodes& codes);
 
+    // EPSG identity written into a WKT tree: AUTHORITY nodes of the identified codes, and the dataset's
+    // names given to the systems that carry them, wherever else the old names stand.
+    using RenameMap = std::map<std::string, std::string>;
+    bool AddEpsgAuthorities(wkt::wkt_object* root, const EpsgCrsCodes& codes);
+    bool AddEpsgAuthorityByKeyword(wkt::wkt_object* root, const std::string& keyword, epsg_code code);
+    static bool AddEpsgAuthority(wkt::wkt_object* node, epsg_code code);
+    bool CollectEpsgRenames(wkt::wkt_object* root, RenameMap& renames) const;
+    bool RenameToEpsgName(wkt::wkt_object* root, const std::string& keyword, std::string& oldName,
+                          std::string& newName) const;
+    static bool ApplyRenames(wkt::wkt_object* node, const RenameMap& renames);
+    static bool RenameNode(wkt::wkt_object* node, const RenameMap& renames);
+    static bool ReadProjectionParameters(const wkt::wkt_object* root, std::string& projectionName,
+                                         ProjectionParameterMap& parameters);
+
     const std::map<epsg_code, std::string>& MethodNames() const { return methodNames; }
     const std::map<epsg_code, std::string>& ParameterNames() const { return parameterNames; }
     const std::map<epsg_code, std::string>& NormalizedParameterNames() const { return normalizedParameterNames; }
