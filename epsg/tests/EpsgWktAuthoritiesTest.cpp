@@ -93,6 +93,38 @@ TEST_F(EpsgWktAuthorities, RenameNeedsAStoredNameAndAQuotedOne)
     EXPECT_EQ(newName, "NAVD88 height");
 }
 
+TEST_F(EpsgWktAuthorities, IdentifiedTextRoundTripsThroughItsAuthorities)
+{
+    const std::string text =
+        R"(COMPD_CS["Mine",PROJCS["UTM 31N",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",)"
+        R"(SPHEROID["WGS_1984",6378137,298.257223563]],PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433]],)"
+        R"(PROJECTION["Transverse_Mercator"],PARAMETER["False_Easting",500000],PARAMETER["False_Northing",0],)"
+        R"(PARAMETER["Central_Meridian",3],PARAMETER["Scale_Factor",0.9996],PARAMETER["Latitude_Of_Origin",0],)"
+        R"(UNIT["Meter",1]],VERT_CS["EGM2008 geoid",VERT_DATUM["EGM2008 geoid",2005],UNIT["metre",1],)"
+        R"(AXIS["Up",UP]],PARAMETER["model_datum_name","GCS_WGS_1984"]])";
+    wkt_object root(text);
+    EpsgCrsCodes first;
+    db.IdentifyCrs(&root, first);
+    ASSERT_EQ(first.projectedCrsCode, 32631);
+    first.compoundCrsCode = 0;
+    first.verticalCrsCode = 3855;
+    db.AddEpsgAuthorities(&root, first);
+    EpsgDatabase::RenameMap renames;
+    db.CollectEpsgRenames(&root, renames);
+    EpsgDatabase::ApplyRenames(&root, renames);
+    EXPECT_EQ(root.find("PROJCS")->name(), "WGS 84 / UTM zone 31N");
+    EXPECT_EQ(root.find("VERT_CS")->name(), "EGM2008 height");
+    EXPECT_EQ(root.find_named("PARAMETER", "model_datum_name")->value(1), "WGS 84");
+
+    // Read again, the text states every code it was given.
+    EpsgCrsCodes second;
+    db.IdentifyCrsText(root.to_string(false), second);
+    EXPECT_EQ(second.geographicCrsCode, 4326);
+    EXPECT_EQ(second.projectedCrsCode, 32631);
+    EXPECT_EQ(second.datumCode, 0) << "no longer found through the datum";
+    EXPECT_EQ(second.projectionMethodCode, 9807);
+}
+
 TEST(EpsgProjectionTexts, ParametersOfTheProjcsAsWritten)
 {
     const wkt_object root(kUtm);
