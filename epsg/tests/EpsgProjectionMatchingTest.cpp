@@ -145,4 +145,49 @@ TEST_F(EpsgProjectionMatching, ProjectedSystemsFoundByTheirParameters)
         EXPECT_EQ(codes.projectionMethodCode, row.method) << row.label;
     }
 }
+TEST(EpsgProjectionMatchChoice, UtmNamesThenShorterNamesThenTheFirst)
+{
+    struct Candidate
+    {
+        epsg_code code;
+        const char* name;
+        int deprecated;
+    };
+    struct Row
+    {
+        const char* label;
+        std::vector<Candidate> candidates;
+        epsg_code chosen;
+    };
+    const Row rows[] = {
+        {"a later shorter name wins", {{30001, "Grid UTM long name", 0}, {30002, "Short", 0}}, 30002},
+        {"a later UTM name wins", {{30001, "Plain grid", 0}, {30002, "Longer UTM grid name", 0}}, 30002},
+        {"a later longer name loses", {{30001, "A UTM", 0}, {30002, "B grid longer", 0}}, 30001},
+        {"the first of equal lengths", {{30001, "Grid one", 0}, {30002, "Grid two", 0}}, 30001},
+        {"superseded systems are passed over", {{30001, "Short", 1}, {30002, "Longer name", 0}}, 30002},
+    };
+    const Vek::geo2::wkt::wkt_object text(
+        R"(PROJCS["x",PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",3],)"
+        R"(PARAMETER["false_easting",500000],UNIT["metre",1]])");
+    for (const Row& row : rows)
+    {
+        const Vek::TestSupport::TempFolder folder;
+        const std::string path = Vek::geo2::testing::MakeEdgeCaseDataset(folder);
+        std::string sql = "ALTER TABLE epsg_coordinatereferencesystem ADD COLUMN deprecated INTEGER DEFAULT 0;"
+                          "INSERT INTO epsg_coordoperation VALUES (40001,'Grid','conversion',NULL,NULL,9807,NULL,1262);"
+                          "INSERT INTO epsg_coordoperationparamvalue VALUES (40001,9807,8802,3,9102);"
+                          "INSERT INTO epsg_coordoperationparamvalue VALUES (40001,9807,8806,500000,9001);";
+        for (const Candidate& candidate : row.candidates)
+            sql += "INSERT INTO epsg_coordinatereferencesystem VALUES (" + std::to_string(candidate.code) + ",'" +
+                   candidate.name + "',1262,'projected',4400,NULL,4326,40001,NULL,NULL," +
+                   std::to_string(candidate.deprecated) + ");";
+        Vek::geo2::testing::RunSqlScript(path, sql);
+        EpsgDatabase db(path);
+        EpsgCrsCodes codes;
+        codes.geographicCrsCode = 4326;
+        db.MatchProjectedCrs(*text.first_child(), codes);
+        EXPECT_EQ(codes.projectedCrsCode, row.chosen) << row.label;
+        EXPECT_EQ(codes.projectionMethodCode, 9807) << row.label;
+    }
+}
 } // namespace
