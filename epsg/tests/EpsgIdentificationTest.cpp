@@ -107,6 +107,33 @@ TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)
          R"(PARAMETER["latitude_of_origin",46.5],PARAMETER["central_meridian",3],)"
          R"(PARAMETER["false_easting",700000],PARAMETER["false_northing",6600000],UNIT["metre",1]])",
          4171, 2154, 0, 0, true, "EPSG:2154"},
+        {"British National Grid by parameters",
+         R"(PROJCS["British_National_Grid",GEOGCS["OSGB36",DATUM["Ordnance_Survey_of_Great_Britain_1936",)"
+         R"(SPHEROID["Airy_1830",6377563.396,299.3249646]],PRIMEM["Greenwich",0],)"
+         R"(UNIT["Degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],PARAMETER["False_Easting",400000],)"
+         R"(PARAMETER["False_Northing",-100000],PARAMETER["Central_Meridian",-2],)"
+         R"(PARAMETER["Scale_Factor",0.9996012717],PARAMETER["Latitude_Of_Origin",49],UNIT["Meter",1]])",
+         4277, 27700, 0, 0, true, "EPSG:27700"},
+        {"state plane in US survey feet",
+         R"(PROJCS["NAD_1983_StatePlane_Texas_South_Central_FIPS_4204_Feet",)" + kNad83 +
+             R"(,PROJECTION["Lambert_Conformal_Conic"],PARAMETER["False_Easting",1968500],)"
+             R"(PARAMETER["False_Northing",13123333.333],PARAMETER["Central_Meridian",-99],)"
+             R"(PARAMETER["Standard_Parallel_1",28.38333333333333],PARAMETER["Standard_Parallel_2",30.28333333333334],)"
+             R"(PARAMETER["Latitude_Of_Origin",27.83333333333333],UNIT["Foot_US",0.3048006096012192]])",
+         4269, 2278, 0, 0, true, "EPSG:2278"},
+        {"dataset names",
+         R"(PROJCS["ETRS89 / UTM zone 32N",GEOGCS["ETRS89",DATUM["European_Terrestrial_Reference_System_1989",)"
+         R"(SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)"
+         R"(PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",9],UNIT["metre",1]])",
+         4258, 25832, 0, 0, true, nullptr},
+        {"compound national grid by name",
+         R"(COMPD_CS["Amersfoort / RD New + NAP height",PROJCS["Amersfoort / RD New",)" + kAmersfoort +
+             R"(,PROJECTION["Oblique_Stereographic"],PARAMETER["latitude_of_origin",52.1561605555556],)"
+             R"(PARAMETER["central_meridian",5.38763888888889],PARAMETER["scale_factor",0.9999079],)"
+             R"(PARAMETER["false_easting",155000],PARAMETER["false_northing",463000],UNIT["metre",1]],)"
+             R"(VERT_CS["NAP height",VERT_DATUM["Normaal Amsterdams Peil",2005],UNIT["metre",1],)"
+             R"(AXIS["Gravity-related height",UP]]])",
+         4289, 28992, 5709, 7415, true, "EPSG:7415"},
         {"projected authority alone",
          R"(PROJCS["x",GEOGCS["y",DATUM["z",SPHEROID["s",1,1]]],PROJECTION["Transverse_Mercator"],)"
          R"(AUTHORITY["EPSG","32631"]])",
