@@ -165,6 +165,12 @@ TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)
         {"FITTED_CS",
          R"(FITTED_CS["grid",PARAM_MT["Affine"],)" + TransverseMercator("UTM 31N", kWgs84, 3, 0) + "]", 4326,
          32631, 0, 0, false, nullptr},
+        {"datum stated by authority",
+         R"(GEOGCS["x",DATUM["y",SPHEROID["GRS 1980",6378137,298.257222101],AUTHORITY["EPSG","6258"]]])", 4258, 0,
+         0, 0, true, nullptr},
+        {"datum of two current geographic systems",
+         R"(GEOGCS["x",DATUM["y",SPHEROID["GRS 1980",6378137,298.257222101],AUTHORITY["EPSG","1036"]]])", 0, 0, 0,
+         0, false, nullptr},
         {"unknown",
          R"(GEOGCS["Unknown",DATUM["Unknown datum",SPHEROID["foo",6378000,300]],PRIMEM["Greenwich",0],)"
          R"(UNIT["degree",0.0174532925199433]])",
