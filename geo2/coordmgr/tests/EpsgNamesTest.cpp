@@ -123,4 +123,21 @@ TEST_F(EpsgNames, TransformationsVerticalDatumAndSystemNamedFromTheirParts)
     EXPECT_EQ(manager.component_name(component::system, true),
               manager.component_name(component::projection, true) + " + " + vertical);
 }
+TEST_F(EpsgNames, MapProjectionNamedFromTheConversionOrCanonically)
+{
+    coordinate_manager manager;
+    wkt::wkt_reader reader;
+    ASSERT_TRUE(reader.read_crs_text(R"(PROJCS["x",)" + geogcs("ED50", "") + "," + tm_body + "]", manager, false))
+        << reader.error;
+    ASSERT_NE(manager.projection.map(), nullptr);
+    EXPECT_FALSE(name_projection_from_crs_code(db, manager, 4230)) << "a geographic system has no conversion";
+    ASSERT_TRUE(name_projection_from_crs_code(db, manager, 23031));
+    EXPECT_EQ(manager.projection.map()->name, "UTM zone 31N");
+    EXPECT_EQ(manager.projection.map()->method_authority(), authority("EPSG", 9807));
+
+    set_projection_name(manager, "WP_Local_grid");
+    canonicalise_projection_name(manager);
+    EXPECT_EQ(manager.projection.map()->name, "Local grid");
+    EXPECT_EQ(manager.projection.map()->method_authority(), authority("EPSG", 9807)) << "kept without an authority";
+}
 } // namespace
