@@ -5,9 +5,11 @@
 #include "geo2/operations/transformations/norway_offshore_transformation.h"
 #include "geo2/operations/transformations/null_transformation.h"
 #include "geo2/operations/transformations/transformation_geographic.h"
+#include "testsupport/Cct.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -168,6 +170,51 @@ TEST(WktTransformationDefinition, MethodsByNameOrCode)
         }
         ASSERT_NE(definition.owned_transformation(), nullptr) << r.label;
         EXPECT_TRUE(r.check(definition.owned_transformation())) << r.label;
+    }
+}
+
+TEST(WktTransformationDefinition, MolodenskyAndOffsetsAgreeWithCct)
+{
+    constexpr double degree = std::numbers::pi / 180.0;
+    char df[64];
+    std::snprintf(df, sizeof df, "%.17g", 1.0 / 298.257223563 - 1.0 / 297.0);
+    const std::string molodensky =
+        "+proj=molodensky +a=6378388 +rf=297 +da=-251 +df=" + std::string(df) + " +dx=-87 +dy=-98 +dz=-121";
+    const std::string translations = R"(PARAMETER["dx",-87],PARAMETER["dy",-98],PARAMETER["dz",-121])";
+    struct row
+    {
+        std::string element;
+        std::string operation;
+        const char* label;
+    };
+    const std::vector<row> rows{
+        {R"(PARAM_MT["standard_molodensky",)" + translations + "]", molodensky, "Molodensky"},
+        {R"(PARAM_MT["abridged_molodensky",)" + translations + "]", molodensky + " +abridged", "abridged"},
+        {R"(PARAM_MT["geographic_offset_3d",PARAMETER["ex",-5.43,UNIT["arc-second",4.84813681109536e-6]],)"
+         R"(PARAMETER["ey",3.5,UNIT["arc-second",4.84813681109536e-6]],PARAMETER["dz",12.25]])",
+         "+proj=geogoffset +dlon=-5.43 +dlat=3.5 +dh=12.25", "offsets in arc-seconds"},
+    };
+    const std::vector<Vek::TestSupport::CctPoint> points{
+        {5.1, 52.2, 10.0}, {-3.7, 40.4, 650.0}, {24.9, 60.2, 0.0}};
+    for (const row& r : rows)
+    {
+        wkt_reader reader;
+        transformation_definition definition;
+        ASSERT_TRUE(reader.read_transformation(wkt_object(transform(r.element)), definition, nullptr))
+            << r.label << ": " << reader.error;
+        const std::unique_ptr<Vek::geo2::transform> step =
+            definition.owned_transformation()->create_transform();
+        const auto expected = Vek::TestSupport::RunCct(r.operation, points);
+        ASSERT_EQ(expected.size(), points.size()) << r.label;
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const auto& p = points[i];
+            const point3 got = step->apply({p[0] * degree, p[1] * degree, p[2]});
+            // 1e-8 degrees is about a millimetre on the ground.
+            EXPECT_NEAR(got[0] / degree, expected[i][0], 1e-8) << r.label << " point " << i;
+            EXPECT_NEAR(got[1] / degree, expected[i][1], 1e-8) << r.label << " point " << i;
+            EXPECT_NEAR(got[2], expected[i][2], 0.001) << r.label << " point " << i;
+        }
     }
 }
 
