@@ -120,6 +120,29 @@ TEST(WktVerticalReader, HorizontalReferenceAndFailures)
     }
 }
 
+TEST(WktVerticalReader, ModelsBeforeAFailureStayAndLaterChildrenAreNotRead)
+{
+    const std::string failing = R"(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_file","a.gtx"]])";
+    wkt_reader reader;
+    coordinate_manager manager;
+    vertical_datum datum;
+    EXPECT_FALSE(reader.read_vertical_transformation(wkt_object(R"(TRANSFORM["t",)" + wgs84 + "," + vert_cs +
+                                                                ",CONCAT_MT[" + offset_model + "," + failing +
+                                                                R"(],VERT_CS["never read"]])"),
+                                                     datum, manager));
+    EXPECT_EQ(datum.models().size(), 1u);
+    EXPECT_EQ(datum.name, "Local Height Level");
+
+    vertical_datum both;
+    reader.error.clear();
+    ASSERT_TRUE(reader.read_vertical_transformation(wkt_object(R"(TRANSFORM["t",)" + wgs84 + ",CONCAT_MT[" +
+                                                               offset_model + "," + geoid_model + "]," +
+                                                               vert_cs + "]"),
+                                                    both, manager))
+        << reader.error;
+    EXPECT_EQ(both.models().size(), 2u);
+}
+
 TEST(WktVerticalReader, AuthorityIsTakenFromTheLastAuthorityOnly)
 {
     wkt_reader reader;
