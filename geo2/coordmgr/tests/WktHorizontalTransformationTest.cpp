@@ -183,7 +183,8 @@ TEST(WktHorizontalTransformation, HeightsAreTakenOnlyAsAPair)
 
 TEST(WktHorizontalTransformation, MalformedNumbersReadAsZeroWithoutThrowing)
 {
-    const std::vector<std::string> texts{"x", "", "1e999999", "--3", "0x", "1,5", "nan(", "\"7\""};
+    const std::vector<std::string> texts{"x",   "",     "1e999999", "--3", "0x",
+                                         "1,5", "nan(", "\"7\"",    "nan", "inf"};
     for (const std::string& text : texts)
     {
         wkt_reader reader;

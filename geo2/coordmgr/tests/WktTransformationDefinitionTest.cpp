@@ -311,7 +311,7 @@ TEST(WktTransformationDefinition, RootDispatchRegistersTheDefinition)
 
 TEST(WktTransformationDefinition, MalformedNumbersNeverThrow)
 {
-    const std::vector<std::string> texts{"x", "1e999999", "-", "nan(", "0x1p99999"};
+    const std::vector<std::string> texts{"x", "1e999999", "-", "nan(", "0x1p99999", "nan", "-inf"};
     for (const std::string& text : texts)
     {
         const std::string number = "\"" + text + "\"";
@@ -325,7 +325,11 @@ TEST(WktTransformationDefinition, MalformedNumbersNeverThrow)
              R"(PARAM_MT["polynomial_transformation",PARAMETER["dim",)" + number +
                  R"(],PARAMETER["a_u0v0",)" + number + "]]",
              R"(PARAM_MT["position_vector",PARAMETER["dx",1],PARAMETER["transformation_accuracy",)" + number +
-                 "]]"})
+                 "]]",
+             R"(CONCAT_MT[PARAM_MT["Transverse_Mercator",PARAMETER["semi_major",)" + number +
+                 R"(],PARAMETER["semi_minor",)" + number + R"(],PARAMETER["scale_factor",)" + number +
+                 R"(]],PARAM_MT["grid_shift",PARAMETER["easting_difference_file","e"],PARAMETER["x_factor",)" +
+                 number + R"(]],INVERSE_MT["Transverse_Mercator",PARAMETER["semi_major",)" + number + "]]]"})
         {
             wkt_reader reader;
             transformation_definition definition;
