@@ -97,6 +97,7 @@ method_choice choose_method(const std::string& name, int32_t code)
     return {};
 }
 
+// A method reader's typed product becomes the dispatcher's output; the reader's result passes through.
 template <class T> bool hand_over(bool read, std::unique_ptr<T>& made, std::unique_ptr<transformation>& out)
 {
     out = std::move(made);
