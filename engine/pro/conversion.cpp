@@ -69,7 +69,8 @@ link_map collect_links(int context, int start)
             int q = 0;
             double qx = 0.0, qy = 0.0, qz = 0.0;
             if (TM_LinkPnt(context, p, j, &q) != TM_OK ||
-                std::any_of(neighbours.begin(), neighbours.end(), [&](const auto& n) { return n.first == q; }) ||
+                std::any_of(neighbours.begin(), neighbours.end(),
+                            [&](const auto& n) { return n.first == q; }) ||
                 !position_of(context, q, qx, qy, qz))
                 continue;
             neighbours.emplace_back(q, std::atan2(qy - py, qx - px));
@@ -88,8 +89,8 @@ link_map collect_links(int context, int start)
 bool linked_to(const link_map& links, int from, int to)
 {
     const auto found = links.find(from);
-    return found != links.end() &&
-           std::any_of(found->second.begin(), found->second.end(), [&](const auto& n) { return n.first == to; });
+    return found != links.end() && std::any_of(found->second.begin(), found->second.end(),
+                                               [&](const auto& n) { return n.first == to; });
 }
 
 // Each triangle is found once, from its lowest-numbered corner, and only turning counter-clockwise: a pair
@@ -120,8 +121,8 @@ void add_triangles(int context, link_map links, const std::map<int, unsigned>& v
 }
 
 // The mesh of a linked DTM; the records of its points that carry no name go to mesh_only.
-std::size_t add_mesh(CTMProjectFile& project, const link_map& links, const geo2::transform& transform, group& layer,
-              std::set<int>& mesh_only)
+std::size_t add_mesh(CTMProjectFile& project, const link_map& links, const geo2::transform& transform,
+                     group& layer, std::set<int>& mesh_only)
 {
     triangle_mesh& mesh = layer.add_triangle_mesh();
     mesh.colour_attributes[fourcc("lcol")] = layer.colour_attributes[fourcc("lcol")];
@@ -134,8 +135,8 @@ std::size_t add_mesh(CTMProjectFile& project, const link_map& links, const geo2:
         vertex_of.emplace(number, static_cast<unsigned>(mesh.vertices.size()));
         int record = 0;
         sTMRecInfo info{};
-        if (TM_PtNum2PtRec(project.m_hContext, number, &record) != TM_OK || !project.GetRecInfo(record, info) ||
-            info.name[0] == '\0')
+        if (TM_PtNum2PtRec(project.m_hContext, number, &record) != TM_OK ||
+            !project.GetRecInfo(record, info) || info.name[0] == '\0')
             mesh_only.insert(record);
         double x = 0.0, y = 0.0, z = 0.0;
         position_of(project.m_hContext, number, x, y, z);
@@ -167,7 +168,8 @@ void apply_record_texts(CTMProjectFile& project, const sTMRecInfo& info, primiti
     }
 }
 
-void add_point(CTMProjectFile& project, const sTMRecInfo& info, const geo2::transform& transform, group& layer)
+void add_point(CTMProjectFile& project, const sTMRecInfo& info, const geo2::transform& transform,
+               group& layer)
 {
     sTMPointInfo p{};
     if (!project.ReadPointInfo(info.rec, p) || p.attr.setrec != 0)
@@ -218,8 +220,8 @@ public:
         append(b, kb, end);
     }
 
-    void arc(const point& a, const point& b, double radius, double ka, double kb, std::pair<double, double> start,
-             std::pair<double, double> end)
+    void arc(const point& a, const point& b, double radius, double ka, double kb,
+             std::pair<double, double> start, std::pair<double, double> end)
     {
         if (a == b)
             return;

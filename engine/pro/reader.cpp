@@ -128,6 +128,7 @@ int reader::SetDtmLinkLimits(CTMProjectFile& project, double distance, double an
         limitDistance = distance;
     if (angle > 0.0)
         limitAngle = angle * std::numbers::pi / 180.0;
-    return TM_SetLinkSettings(project.m_hContext, limitAngle, limitDistance, value3, values.data(), texts.data());
+    return TM_SetLinkSettings(project.m_hContext, limitAngle, limitDistance, value3, values.data(),
+                              texts.data());
 }
 } // namespace Vek::cad::pro

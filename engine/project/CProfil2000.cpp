@@ -38,9 +38,10 @@ enum eColumn
     kTyp
 };
 const std::map<int, const char*> kColumnNames = {
-    {kDatum, "Datum"}, {kName, "Name"},   {kStromKm, "StromKm"}, {kRechtsw, "Rechtsw"}, {kHochw, "Hochw"},
-    {kTiefe, "Tiefe"}, {kAbschnitt, "Abschnitt"}, {kHoehe, "Hoehe"}, {kRnw, "RNW"},   {kStation, "Station"},
-    {kUfer, "Ufer"},   {kCode, "Code"},   {kTyp, "Typ"}};
+    {kDatum, "Datum"}, {kName, "Name"},       {kStromKm, "StromKm"},     {kRechtsw, "Rechtsw"},
+    {kHochw, "Hochw"}, {kTiefe, "Tiefe"},     {kAbschnitt, "Abschnitt"}, {kHoehe, "Hoehe"},
+    {kRnw, "RNW"},     {kStation, "Station"}, {kUfer, "Ufer"},           {kCode, "Code"},
+    {kTyp, "Typ"}};
 
 // The profile line being built, shared by every import: one import runs at a time.
 struct ProfileLine
@@ -330,13 +331,13 @@ void CProfil2000::AddPoint(const sProfilPoint& point)
     if (set < 0)
         return;
     for (int k = 1; k < n; ++k)
-        m_pProject->RescaleKp(set, line.km[static_cast<std::size_t>(k - 1)], line.km[static_cast<std::size_t>(k)],
-                              k, k + 1, FALSE);
+        m_pProject->RescaleKp(set, line.km[static_cast<std::size_t>(k - 1)],
+                              line.km[static_cast<std::size_t>(k)], k, k + 1, FALSE);
     m_pProject->RemoveSmallSections(set, kSmallSection, -1, -1);
 }
 
-int CProfil2000::WriteSet(const double* x, const double* y, const double* z, int nCount, const CString& strName,
-                          const CString& strComment, int nLayer, int nColour)
+int CProfil2000::WriteSet(const double* x, const double* y, const double* z, int nCount,
+                          const CString& strName, const CString& strComment, int nLayer, int nColour)
 {
     const int set = m_pProject->NewSetFromArrays(x, y, z, nCount, strName, nLayer, nColour);
     if (set < 0)
@@ -358,7 +359,8 @@ void CProfil2000::DeleteGeoidRecords(bool bOld)
     for (int r = 1; r <= m_pProject->GetObjectCount(); ++r)
     {
         sTMRecInfo info{};
-        if ((r <= m_nRecordsBefore) == bOld && m_pProject->GetRecInfo(r, info) && info.layer == m_nGeoidAreaLayer)
+        if ((r <= m_nRecordsBefore) == bOld && m_pProject->GetRecInfo(r, info) &&
+            info.layer == m_nGeoidAreaLayer)
             m_pProject->DeleteRecord(r);
     }
 }
@@ -406,8 +408,8 @@ void CProfil2000::WriteGeoidModel()
     CString name, comment;
     name.Format("%s - area", title.GetString());
     comment.Format("Name: %s\r\nGeoid Model Area", name.GetString());
-    const int area =
-        WriteSet(x.data(), y.data(), z.data(), static_cast<int>(x.size()), name, comment, m_nGeoidAreaLayer, 11);
+    const int area = WriteSet(x.data(), y.data(), z.data(), static_cast<int>(x.size()), name, comment,
+                              m_nGeoidAreaLayer, 11);
     m_pProject->SetLinkLimits(m_nLinkAngle * std::numbers::pi / 180.0, m_nLinkDistance, TRUE);
     m_pProject->SetDtmLayer(m_nGeoidAreaLayer, TRUE);
     int start = m_pProject->GetSetPointNumber(area, 1);

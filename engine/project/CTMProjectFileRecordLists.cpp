@@ -82,7 +82,8 @@ int CTMProjectFile::GetRecordNames(CStringArray& names, CDWordArray& records, in
     return static_cast<int>(names.GetSize());
 }
 
-int CTMProjectFile::FillRecordBox(CTMRecordListSink& box, int nKind, BOOL bShowUnnamed, BOOL bSelectPlaceholder)
+int CTMProjectFile::FillRecordBox(CTMRecordListSink& box, int nKind, BOOL bShowUnnamed,
+                                  BOOL bSelectPlaceholder)
 {
     box.Reset();
     int count = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace PaletteTests
@@ -58,5 +59,21 @@ TEST(PaletteTest, ColoursAndNearestIndices)
     for (unsigned i = 0; i < 16; ++i)
         EXPECT_EQ(pro::ega_index(pro::ega_color(i)), i);
     EXPECT_EQ(pro::ega_index({0.6f, 0.05f, 0.0f, 1.0f}), 4u);
+}
+// Every hue entry holds its value as its largest channel; a full colour has a channel at 0, a pale one its
+// smallest channel at two thirds of the value.
+TEST(PaletteTest, TheHueEntriesFollowTheirValues)
+{
+    const unsigned values[] = {255, 189, 129, 104, 79};
+    for (unsigned i = 10; i < 250; ++i)
+    {
+        SCOPED_TRACE(i);
+        const uint32_t rgb = pro::vga_rgb(i);
+        const unsigned r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+        const unsigned v = values[i % 10 / 2];
+        EXPECT_EQ(std::max({r, g, b}), v);
+        const double smallest = std::min({r, g, b});
+        EXPECT_NEAR(smallest, i % 2 ? v * 2.0 / 3.0 : 0.0, 1.0);
+    }
 }
 } // namespace PaletteTests

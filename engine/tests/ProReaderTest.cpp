@@ -88,8 +88,9 @@ TEST_F(ProReaderTest, LayersBecomeGroupsWithTheirIndexNameAndColour)
     EXPECT_EQ(target.id, 1u);
     EXPECT_EQ(child_group(target, 0).id, 2u);
     EXPECT_THAT(pro.message_text, ::testing::HasSubstr("Number of layers 3\n"));
-    EXPECT_THAT(pro.message_text, ::testing::HasSubstr("Reading layer (2/3)\n name: 'DTM', color: 3 [not linked]\n"
-                                                       "Linking layer using distance 2.000000 angle 120.000000\n"));
+    EXPECT_THAT(pro.message_text,
+                ::testing::HasSubstr("Reading layer (2/3)\n name: 'DTM', color: 3 [not linked]\n"
+                                     "Linking layer using distance 2.000000 angle 120.000000\n"));
     EXPECT_THAT(pro.message_text, ::testing::EndsWith("Conversion finished\n"));
 }
 
@@ -102,8 +103,8 @@ TEST_F(ProReaderTest, TheDtmSquareGivesFourVerticesAndTwoTriangles)
     const triangle_mesh& mesh = *meshes.front();
     const std::vector<vertex3d<double, double>> corners{{0, 0, 10}, {1, 0, 11}, {1, 1, 12}, {0, 1, 13}};
     EXPECT_EQ(mesh.vertices, corners);
-    EXPECT_THAT(mesh.triangles, ::testing::ElementsAre(std::array<unsigned, 3>{0, 1, 2},
-                                                       std::array<unsigned, 3>{0, 2, 3}));
+    EXPECT_THAT(mesh.triangles,
+                ::testing::ElementsAre(std::array<unsigned, 3>{0, 1, 2}, std::array<unsigned, 3>{0, 2, 3}));
     EXPECT_EQ(mesh.text_attributes.at(fourcc("name")), "DTM");
     EXPECT_EQ(mesh.text_attributes.at(fourcc("text")), "DTM");
     EXPECT_THAT(pro.message_text, ::testing::HasSubstr("Read trianglemesh. Triangles: 2\n"));
@@ -252,9 +253,9 @@ TEST_F(ProReaderTest, DamagedOrMissingFilesAreRefusedAndLogged)
         fresh.read(path, target, geo2::identity(), {});
         EXPECT_TRUE(target.children.empty());
         EXPECT_THAT(fresh.message_text,
-                    ::testing::EndsWith(std::string(row.status) + "CTMProjectFile " + path + " cannot be read\n" +
-                                        "Error reading file " + path + " error " + path + " cannot be read\n" +
-                                        "Conversion finished\n"));
+                    ::testing::EndsWith(std::string(row.status) + "CTMProjectFile " + path +
+                                        " cannot be read\n" + "Error reading file " + path + " error " +
+                                        path + " cannot be read\n" + "Conversion finished\n"));
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.pro"));
 }

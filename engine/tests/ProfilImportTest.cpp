@@ -77,10 +77,7 @@ protected:
         return std::nullopt;
     }
 
-    int points_on(const char* layer)
-    {
-        return project.CountPoints(layer, TRUE, FALSE);
-    }
+    int points_on(const char* layer) { return project.CountPoints(layer, TRUE, FALSE); }
 
     Vek::TestSupport::TempHive hive;
     TempFolder folder;
@@ -91,9 +88,8 @@ TEST_F(ProfilImportTest, ProfilesPointsAndRoutesGoToTheirLayers)
 {
     ASSERT_EQ(project.m_nStatus, 0);
     CProfil2000 profil(&project, false);
-    EXPECT_THAT(import(profil, "river.txt"),
-                ::testing::ElementsAre(true, true, true, true, true, true, true, true, true, true, true, false,
-                                       false));
+    EXPECT_THAT(import(profil, "river.txt"), ::testing::ElementsAre(true, true, true, true, true, true, true,
+                                                                    true, true, true, true, false, false));
     const std::array<int, 6> counters{1, 1, 4, 2, 0, 1};
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(profil.GetCounter(k), counters[static_cast<std::size_t>(k)]) << "counter " << k;
@@ -202,8 +198,10 @@ TEST_F(ProfilImportTest, TheDescriptionAndLongTextsAreCutToTheirFields)
     const std::string name(80, 'N');
     const auto seen = set_named(name);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->comment, "Name:      " + name + "\r\nAbschnitt: West \xDC"
-                             "fer\r\nRWN: 2.500 - 2.700\r\nTiefe:  4.25\r\nStation: 12.50\r\nCode: 3 - 4");
+    EXPECT_EQ(seen->comment,
+              "Name:      " + name +
+                  "\r\nAbschnitt: West \xDC"
+                  "fer\r\nRWN: 2.500 - 2.700\r\nTiefe:  4.25\r\nStation: 12.50\r\nCode: 3 - 4");
 
     // A hyperlink longer than its field is cut, and a line short of a recorded column writes nothing.
     EXPECT_TRUE(profil.ProcessLine("2;Q;0;0;0;1,0;0;0;0;0;x;Links"));

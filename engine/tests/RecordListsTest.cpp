@@ -39,7 +39,8 @@ public:
     }
     void SetItemText(int item, int column, const CString& text) override
     {
-        calls.push_back("text " + std::to_string(item) + " " + std::to_string(column) + " '" + text.str() + "'");
+        calls.push_back("text " + std::to_string(item) + " " + std::to_string(column) + " '" + text.str() +
+                        "'");
     }
 
     std::vector<std::string> calls;
@@ -113,12 +114,13 @@ TEST_F(RecordLists, AnEmptyComboShowsTheSelectedPlaceholderDisabled)
 {
     RecordingSink combo;
     EXPECT_EQ(project.FillRecordCombo(combo, -1, TRUE), 0);
-    EXPECT_THAT(combo.calls, ::testing::ElementsAre("reset", "add ' No Route found' 0", "select 0", "disable"));
+    EXPECT_THAT(combo.calls,
+                ::testing::ElementsAre("reset", "add ' No Route found' 0", "select 0", "disable"));
 
     RecordingSink list;
     EXPECT_EQ(project.FillRecordList(list, 0, TRUE), 0);
-    EXPECT_THAT(list.calls, ::testing::ElementsAre("redraw off", "reset", "add ' No Point found' 0", "disable",
-                                                   "redraw on"));
+    EXPECT_THAT(list.calls, ::testing::ElementsAre("redraw off", "reset", "add ' No Point found' 0",
+                                                   "disable", "redraw on"));
 }
 
 TEST_F(RecordLists, FilledBoxesCarryTheRecordNumbers)
@@ -126,8 +128,7 @@ TEST_F(RecordLists, FilledBoxesCarryTheRecordNumbers)
     Fill();
     RecordingSink combo;
     EXPECT_EQ(project.FillRecordCombo(combo, 1, FALSE), 1);
-    EXPECT_THAT(combo.calls, ::testing::ElementsAre("reset", "add 'line' " + std::to_string(line),
-                                                    "enable"));
+    EXPECT_THAT(combo.calls, ::testing::ElementsAre("reset", "add 'line' " + std::to_string(line), "enable"));
 }
 
 TEST_F(RecordLists, TheListControlShowsLayersInItsSecondColumn)
@@ -136,9 +137,9 @@ TEST_F(RecordLists, TheListControlShowsLayersInItsSecondColumn)
     RecordingSink list;
     EXPECT_EQ(project.FillRecordListCtrl(list, 2, TRUE, FALSE), 1);
     // The client width 301 is halved: 1.2 x 150.5 and 0.7 x 150.5, truncated.
-    EXPECT_THAT(list.calls, ::testing::ElementsAre("columns 'Route' 180 'Layer' 105", "reset",
-                                                   "add 'closed' " + std::to_string(closed), "text 0 1 '0'",
-                                                   "enable"));
+    EXPECT_THAT(list.calls,
+                ::testing::ElementsAre("columns 'Route' 180 'Layer' 105", "reset",
+                                       "add 'closed' " + std::to_string(closed), "text 0 1 '0'", "enable"));
     RecordingSink empty;
     project.FillRecordListCtrl(empty, 2, FALSE, FALSE);
     EXPECT_EQ(empty.calls.front(), "columns 'Route' 361");
