@@ -4,11 +4,13 @@
 #include "driver/DecodableKeywords.h"
 #include "driver/DrvOptions.h"
 
+#include "cad/vgf/vgf_tin.h"
 #include "classicgeo/shifts/ShiftGridFiles.h"
 #include "core/system/StandardOptions.h"
 #include "decoders/C3RdPartyTimeTagDecoder.h"
 #include "driverfw/base/TimeMessage.h"
 #include "driverfw/project/GeodeticFolders.h"
+#include "engine/geoid/Geo2TinSurfaces.h"
 
 #include <csignal>
 #include <cstdio>
@@ -47,6 +49,8 @@ void InstallGeodesy()
 {
     Vek::project::InstallGeodeticFolders();
     Vek::classicgeo::InstallShiftGridFiles();
+    Vek::geo2::vgf::install_vgf_tin_reader();
+    Vek::engine::InstallGeo2TinSurfaces();
 }
 
 int RunDriverProcess(int argc, const char* const* argv)

@@ -11,9 +11,6 @@ namespace Vek::Target
 namespace
 {
 constexpr int32_t POSITION_ID = 20000;
-// Room per attribute: more than any packed value, texts being cut to MAX_TEXT_BYTES.
-constexpr std::size_t ROOM_PER_ATTRIBUTE = 1024;
-static_assert(ROOM_PER_ATTRIBUTE >= 2 + 4 + MAX_TEXT_BYTES);
 constexpr std::array<int32_t, 8> DEBUG_KEPT{100, 101, 103, 104, 105, 106, 107, 108};
 
 void RefreshPosition(CTarget& target)
@@ -34,8 +31,7 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 std::vector<uint8_t> PackTargetFileRecord(const CTarget& target)
 {
-    const PackedAttributes attributes =
-        PackTargetAttributes(target.attributes, ROOM_PER_ATTRIBUTE * target.attributes.Count());
+    const PackedAttributes attributes = PackEveryTargetAttribute(target.attributes);
     std::vector<uint8_t> record(8 + attributes.bytes.size());
     PackedWriter writer(record);
     writer.WriteInt32(target.id);

@@ -34,7 +34,7 @@ private:
     TargetList& m_list;
 };
 
-// The record of a target as a target file holds it: like the target block's, but with room for every
-// attribute the table knows.
+// The record of a target as a target file holds it: like the target block's, but with every attribute the
+// table knows, texts whole.
 std::vector<uint8_t> PackTargetFileRecord(const CTarget& target);
 } // namespace Vek::Target

@@ -41,11 +41,13 @@ TEST(TargetFileWriter, FileDecodesIndependently)
     CTarget bare;
     bare.id = 12;
     bare.kind = 14;
+    // Longer than a share of 1024 bytes per attribute: the file keeps it whole all the same.
+    bare.attributes.Set(100, std::string(3000, 'b'));
     TargetList list{{&first, &bare}, {}};
     ASSERT_TRUE(TargetFileWriter(list).Write(folder / "targets.bin", true));
 
-    const std::string decoded =
-        Vek::TestSupport::run_python(VEK_SOURCE_DIR "/cad/tests/target_file_reader.py", {folder / "targets.bin"});
+    const std::string decoded = Vek::TestSupport::run_python(
+        VEK_SOURCE_DIR "/cad/tests/target_file_reader.py", {folder / "targets.bin"});
     const std::vector<std::string> expected{
         "table 86",
         "target 11 kind 13 attributes 7",
@@ -54,9 +56,10 @@ TEST(TargetFileWriter, FileDecodesIndependently)
         "100=ALPHA",
         "204=1",
         "301=1,2",
-        "450=" + std::string(MAX_TEXT_BYTES, 'n'),
+        "450=" + std::string(600, 'n'),
         "20000=4.5,52.25",
-        "target 12 kind 14 attributes 1",
+        "target 12 kind 14 attributes 2",
+        "100=" + std::string(3000, 'b'),
         "20000=501,501",
     };
     EXPECT_TRUE(Vek::TestSupport::same_lines(Vek::TestSupport::lines_of(decoded), expected));

@@ -90,7 +90,7 @@ TEST(VgfTin, GeoLoaderReadsModelFilesThroughTheInstalledReader)
         std::size_t vertices;
         std::size_t areas;
     } rows[] = {
-        {"both layers: the first mesh, the last area", layers, true, 3, 1},
+        {"both layers: the first mesh, every area", layers, true, 3, 2},
         {"no area layer", model(hier("grup", block("layr", "GEOIDPOINTS") + mesh_two)), true, 1, 0},
         {"no mesh layer", model(hier("grup", block("layr", "OTHER") + mesh_two)), false, 0, 0},
         {"mesh layer only deeper down", model(hier("grup", hier("grup", block("layr", "GEOIDPOINTS") + mesh_two))),

@@ -6,6 +6,7 @@
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidGridHeaders.h"
 #include "classicgeo/geoid/GeoidOptions.h"
+#include "classicgeo/geoid/GeoidTin.h"
 #include "core/log/VLog.h"
 #include "core/survey/GeoidModelSelection.h"
 #include "platform/mfc/CFileException.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 IMPLEMENT_DYNAMIC(CGeoidModel, CObject)
 
@@ -110,6 +112,10 @@ void CGeoidModel::ReleaseData()
         GridData->Close();
     delete GridData;
     GridData = nullptr;
+    if (TinData && TinData->IsOpen())
+        TinData->Close();
+    delete TinData;
+    TinData = nullptr;
 }
 
 void CGeoidModel::Clear()
@@ -179,6 +185,8 @@ bool CGeoidModel::IsValid() const
         return DllData != nullptr;
     if (IsGridKind(CalcKind))
         return GridData != nullptr;
+    if (IsTinKind(CalcKind))
+        return TinData != nullptr;
     return false;
 }
 
@@ -190,6 +198,8 @@ bool CGeoidModel::IsReady() const
         return DllData->IsOpen();
     if (IsGridKind(CalcKind))
         return GridData->IsOpen();
+    if (IsTinKind(CalcKind))
+        return TinData->IsOpen();
     return true;
 }
 
@@ -238,6 +248,8 @@ CString CGeoidModel::GetDataFileName() const
         data = DllData;
     else if (IsGridKind(CalcKind))
         data = GridData;
+    else if (IsTinKind(CalcKind))
+        data = TinData;
     return data ? ExtractFileName(data->Name, false) : ModelPath;
 }
 
@@ -257,9 +269,11 @@ double CGeoidModel::GetGeoidHeight(double x, double y, double z)
         LastHeight = DllHeight(x, y, z);
     else if (IsGridKind(CalcKind))
         LastHeight = GridHeight(x, y, z);
-    else if (IsLineKind(CalcKind) || IsTinKind(CalcKind))
+    else if (IsTinKind(CalcKind))
+        LastHeight = TinHeight(x, y, z);
+    else if (IsLineKind(CalcKind))
     {
-        // Survey-line and TIN models have no data object here: they answer no height.
+        // Survey-line models have no data object here: they answer no height.
         if (Verbose)
             VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Unable to interpolate geoid height");
         LastHeight = kNoValue;
@@ -367,6 +381,8 @@ bool CGeoidModel::ImportModel(int modelId, int calcKind, const char* path, doubl
         done = ImportDll(progress);
     else if (IsGridKind(calcKind))
         done = ImportGridFile(progress);
+    else if (IsTinKind(calcKind))
+        done = ImportTin(progress);
     if (done)
     {
         ModelId = modelId;
@@ -387,6 +403,8 @@ bool CGeoidModel::LoadModelData(int modelId, int calcKind, const char* path, dou
         done = LoadDllData(-1);
     else if (IsGridKind(calcKind))
         done = LoadGridData(-1);
+    else if (IsTinKind(calcKind))
+        done = LoadTinData(-1);
     if (done)
     {
         ModelId = modelId;
@@ -401,6 +419,8 @@ void CGeoidModel::CloseModel(int reset)
         CloseDll();
     else if (IsGridKind(CalcKind))
         CloseGrid();
+    else if (IsTinKind(CalcKind))
+        CloseTin();
     if (reset)
     {
         ReleaseData();
@@ -408,29 +428,37 @@ void CGeoidModel::CloseModel(int reset)
     }
 }
 
-bool CGeoidModel::OpenDllData(int fileOption)
+CGeoidData* CGeoidModel::OpenScaledData(CGeoidData* held, const std::function<CGeoidData*()>& make,
+                                        const char* failure, int fileOption) const
 {
-    if (DllData && DllData->Name != ModelPath)
+    if (held && held->Name != ModelPath)
     {
-        delete DllData;
-        DllData = nullptr;
+        delete held;
+        held = nullptr;
     }
-    if (!DllData)
-        DllData = new CGeoidDLL(ModelPath, Info.CalcFunction);
-    // A library of the same name that was closed meanwhile is loaded again.
-    if (!DllData->IsOpen() && !DllData->OpenShared(nullptr, CFile::typeBinary))
+    if (!held)
+        held = make();
+    // Data of the same file that was closed meanwhile is opened again.
+    if (!held->IsOpen() && !held->OpenShared(nullptr, CFile::typeBinary))
     {
-        Report("Unable to open DLL: %s", ModelPath);
-        delete DllData;
-        DllData = nullptr;
-        return false;
+        Report(failure, ModelPath);
+        delete held;
+        return nullptr;
     }
     if (Factor != 0)
-        DllData->Factor = Factor;
-    DllData->Offset = Offset;
+        held->Factor = Factor;
+    held->Offset = Offset;
     if (fileOption >= 0)
-        DllData->FileOption = fileOption;
-    return true;
+        held->FileOption = fileOption;
+    return held;
+}
+
+bool CGeoidModel::OpenDllData(int fileOption)
+{
+    DllData = static_cast<CGeoidDLL*>(OpenScaledData(
+        DllData, [this] { return new CGeoidDLL(ModelPath, Info.CalcFunction); }, "Unable to open DLL: %s",
+        fileOption));
+    return DllData != nullptr;
 }
 
 bool CGeoidModel::ImportDll(const Vek::classicgeo::GridProgress*)

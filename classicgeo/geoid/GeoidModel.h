@@ -7,8 +7,12 @@
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 
+#include <functional>
+
+class CGeoidData;
 class CGeoidDLL;
 class CGeoidGrid;
+class CGeoidTIN;
 namespace Vek::classicgeo
 {
 struct BinaryGridHeader;
@@ -79,6 +83,12 @@ public:
     bool ApplyBinaryHeader(const Vek::classicgeo::BinaryGridHeader& header);
     virtual void CloseDll();
     virtual void CloseGrid();
+    // A TIN model is not imported or written here: each reports no progress beyond the start and fails.
+    virtual bool ImportTin(const Vek::classicgeo::GridProgress* progress);
+    virtual int WriteTinData(int ignored, int fileOption, const Vek::classicgeo::GridProgress* progress);
+    // Opens the TIN of ModelPath with the model's scaling; a file option of -1 takes the entry's.
+    virtual bool LoadTinData(int fileOption);
+    virtual void CloseTin();
 
     int Verbose = 0;
     int ModelClass = -1;
@@ -87,6 +97,7 @@ public:
     CString ModelPath;
     CGeoidDLL* DllData = nullptr;
     CGeoidGrid* GridData = nullptr;
+    CGeoidTIN* TinData = nullptr;
     double Factor = 1.0;
     double Offset = 0.0;
     double LastHeight = 0.0;
@@ -102,10 +113,17 @@ private:
     // Brings a coordinate within 1 % of a spacing outside the limits onto them; false, logged when verbose,
     // beyond that.
     bool FitToLimits(double& coordinate, double min, double max, double step) const;
+    // The data object of ModelPath: the held one when it has that name (another is deleted), else a new one
+    // from make; opened shared unless it is open, then given the model's scaling and the file option when
+    // that is not negative. Null, the failure logged when verbose and the object deleted, when it cannot be
+    // opened.
+    CGeoidData* OpenScaledData(CGeoidData* held, const std::function<CGeoidData*()>& make,
+                               const char* failure, int fileOption) const;
     // Creates or reopens the library object of the model path with the model's scaling.
     bool OpenDllData(int fileOption);
     double DllHeight(double x, double y, double z);
     double GridHeight(double x, double y, double z);
+    double TinHeight(double x, double y, double z);
     bool LoadGridHeader(int fileOption);
     bool LoadBinaryHeader(int fileOption);
     // Creates the grid object of ModelPath or reuses the one of that name, opened; false without one.

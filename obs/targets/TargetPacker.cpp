@@ -12,7 +12,7 @@ namespace
 {
 constexpr int32_t UNPACKED_ID = 20002;
 
-std::size_t PackedSize(int typeCode, const AttributeValue& value)
+std::size_t PackedSize(int typeCode, const AttributeValue& value, std::size_t textLimit)
 {
     switch (typeCode)
     {
@@ -23,13 +23,13 @@ std::size_t PackedSize(int typeCode, const AttributeValue& value)
     case 10:
         return 8;
     case 11:
-        return 4 + std::min(std::get<std::string>(value).size(), MAX_TEXT_BYTES);
+        return 4 + std::min(std::get<std::string>(value).size(), textLimit);
     default:
         return 16;
     }
 }
 
-void WriteValue(PackedWriter& writer, int typeCode, const AttributeValue& value)
+void WriteValue(PackedWriter& writer, int typeCode, const AttributeValue& value, std::size_t textLimit)
 {
     switch (typeCode)
     {
@@ -45,7 +45,7 @@ void WriteValue(PackedWriter& writer, int typeCode, const AttributeValue& value)
     case 11:
     {
         const std::string& text = std::get<std::string>(value);
-        writer.WriteString(std::string_view(text).substr(0, MAX_TEXT_BYTES));
+        writer.WriteString(std::string_view(text).substr(0, textLimit));
         break;
     }
     default:
@@ -110,29 +110,54 @@ const std::map<int32_t, int>& target_attribute_types()
     return types;
 }
 
-PackedAttributes PackTargetAttributes(const CAttributes<int>& attributes, std::size_t room)
+namespace
+{
+// The type code of an attribute that is packed, 0 for one that is left out.
+int PackedTypeCode(int32_t id)
 {
     const std::map<int32_t, int>& types = target_attribute_types();
+    const auto type = types.find(id);
+    if (id == UNPACKED_ID || type == types.end())
+        return 0;
+    const int code = type->second;
+    return code == 2 || code == 3 || code == 10 || code == 11 || code == 17 ? code : 0;
+}
+
+PackedAttributes Pack(const CAttributes<int>& attributes, std::size_t room, std::size_t textLimit)
+{
     PackedAttributes packed;
     packed.bytes.resize(room);
     PackedWriter writer(packed.bytes);
     for (const auto& [id, value] : attributes.Values())
     {
-        const auto type = types.find(id);
-        if (id == UNPACKED_ID || type == types.end())
-            continue;
-        const int code = type->second;
-        if (code != 2 && code != 3 && code != 10 && code != 11 && code != 17)
+        const int code = PackedTypeCode(id);
+        if (code == 0)
             continue;
         // An attribute that no longer fits is left out whole; a later, smaller one may still fit.
-        if (2 + PackedSize(code, value) > writer.Room())
+        if (2 + PackedSize(code, value, textLimit) > writer.Room())
             continue;
         writer.WriteInt16(static_cast<uint16_t>(id));
-        WriteValue(writer, code, value);
+        WriteValue(writer, code, value, textLimit);
         ++packed.count;
     }
     packed.bytes.resize(writer.Position());
     return packed;
+}
+} // namespace
+
+PackedAttributes PackTargetAttributes(const CAttributes<int>& attributes, std::size_t room)
+{
+    return Pack(attributes, room, MAX_TEXT_BYTES);
+}
+
+PackedAttributes PackEveryTargetAttribute(const CAttributes<int>& attributes)
+{
+    constexpr std::size_t whole = SIZE_MAX;
+    std::size_t room = 0;
+    for (const auto& [id, value] : attributes.Values())
+        if (const int code = PackedTypeCode(id); code != 0)
+            room += 2 + PackedSize(code, value, whole);
+    return Pack(attributes, room, whole);
 }
 
 std::vector<uint8_t> PackTargetRecord(const CTarget& target)

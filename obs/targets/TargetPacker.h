@@ -16,7 +16,7 @@ namespace Vek::Target
 // A packed target record never exceeds this, its header included; attributes that no longer fit are left
 // out.
 constexpr std::size_t MAX_TARGET_RECORD = 1024;
-// A text attribute keeps at most this many bytes.
+// A text attribute keeps at most this many bytes in a bounded record.
 constexpr std::size_t MAX_TEXT_BYTES = 256;
 
 // Little-endian values written at a cursor that advances; a value that does not fit the buffer raises
@@ -58,6 +58,8 @@ struct PackedAttributes
 // fit into room bytes. A value of another kind than its type code raises std::bad_variant_access.
 PackedAttributes PackTargetAttributes(const CAttributes<int>& attributes,
                                       std::size_t room = MAX_TARGET_RECORD - 8);
+// Every attribute that PackTargetAttributes would write, texts whole, in room sized from the data.
+PackedAttributes PackEveryTargetAttribute(const CAttributes<int>& attributes);
 // The target's id, the low 16 bits of its kind, the attribute count, then the packed attributes.
 std::vector<uint8_t> PackTargetRecord(const CTarget& target);
 } // namespace Vek::Target

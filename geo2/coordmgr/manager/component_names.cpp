@@ -64,6 +64,8 @@ std::string coordinate_manager::component_name(uint16_t code, bool fallback) con
 {
     const map_projection* map = projection.map();
     const std::string* map_name = map ? &map->name : nullptr;
+    const engineering_grid* grid = engineering.held_grid();
+    const std::string* grid_name = grid ? &grid->name : nullptr;
     switch (code)
     {
     case component::geodetic_datum:
@@ -71,9 +73,10 @@ std::string coordinate_manager::component_name(uint16_t code, bool fallback) con
     case component::projection:
         return fallback ? first_non_empty({&projection.name, map_name}) : projection.name;
     case component::engineering_datum:
-        return engineering.name;
+        return fallback ? first_non_empty({&engineering.name, grid_name}) : engineering.name;
     case component::grid_system:
-        return fallback ? first_non_empty({&grid_system_reference.name, &engineering.name, &projection.name, map_name})
+        return fallback ? first_non_empty({&grid_system_reference.name, &engineering.name, grid_name,
+                                           &projection.name, map_name})
                         : grid_system_reference.name;
     case component::vertical_datum:
     {
@@ -127,6 +130,7 @@ void coordinate_manager::set_component_authority(uint16_t code, const std::strin
 geo2::authority coordinate_manager::component_authority(uint16_t code, bool fallback) const
 {
     const map_projection* map = projection.map();
+    const engineering_grid* grid = engineering.held_grid();
     std::vector<const geo2::authority*> candidates;
     switch (code)
     {
@@ -136,13 +140,13 @@ geo2::authority coordinate_manager::component_authority(uint16_t code, bool fall
         candidates = {&projection.authority, map && fallback ? &map->authority : nullptr};
         break;
     case component::engineering_datum:
-        candidates = {&engineering.authority};
+        candidates = {&engineering.authority, grid && fallback ? &grid->authority : nullptr};
         break;
     case component::grid_system:
         candidates = {&grid_system_reference.authority};
         if (fallback)
-            candidates.insert(candidates.end(),
-                              {&engineering.authority, &projection.authority, map ? &map->authority : nullptr});
+            candidates.insert(candidates.end(), {&engineering.authority, grid ? &grid->authority : nullptr,
+                                                 &projection.authority, map ? &map->authority : nullptr});
         break;
     case component::vertical_datum:
     {

@@ -19,6 +19,7 @@
 #include "geo2/projections/methods/engineering_datum.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -356,7 +357,8 @@ public:
 
     unit_of_measure length_unit;
     unit_of_measure angular_unit;
-    std::vector<vertical_datum> vertical_datums;
+    // A deque, so that the vertical datums handed out by pointer stay where they are when another is added.
+    std::deque<vertical_datum> vertical_datums;
     geo2::projection projection;
     geo2::engineering_datum engineering;
     authorized_alias_item grid_system_reference;

@@ -31,6 +31,43 @@ TEST(CoordinateManagerComponents, TheGridSystemNameFallsBackToTheProjection)
     EXPECT_EQ(manager.component_name(component::vertical_datum, true), "WGS 84");
 }
 
+// The engineering grid answers for an unnamed engineering datum, and for the grid system before the
+// projection, only when the fallback is asked for.
+TEST(CoordinateManagerComponents, TheEngineeringDatumAndGridSystemFallBackToTheEngineeringGrid)
+{
+    coordinate_manager manager = projected();
+    auto* grid = new engineering_grid();
+    grid->name = "Site grid";
+    grid->authority = authority("VEK", 17);
+    manager.set_engineering_grid(grid, false);
+    const struct
+    {
+        uint16_t code;
+        bool fallback;
+        const char* name;
+        int32_t authority_code; // -1: no valid authority
+    } rows[] = {
+        {component::engineering_datum, false, "", -1},
+        {component::engineering_datum, true, "Site grid", 17},
+        {component::grid_system, false, "", -1},
+        {component::grid_system, true, "Site grid", 17},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.code) + (row.fallback ? " with fallback" : ""));
+        EXPECT_EQ(manager.component_name(row.code, row.fallback), row.name);
+        const authority found = manager.component_authority(row.code, row.fallback);
+        EXPECT_EQ(authority_is_valid(found) ? found.code : -1, row.authority_code);
+    }
+    manager.set_component_name(component::engineering_datum, "Site");
+    manager.set_component_authority(component::engineering_datum, "VEK", 18);
+    for (const uint16_t code : {component::engineering_datum, component::grid_system})
+    {
+        EXPECT_EQ(manager.component_name(code, true), "Site") << code;
+        EXPECT_EQ(manager.component_authority(code, true).code, 18) << code;
+    }
+}
+
 TEST(CoordinateManagerComponents, NamingTheGeodeticDatumRenamesOrSelectsIt)
 {
     coordinate_manager manager = projected();

@@ -33,13 +33,33 @@ TEST(CoordinateManagerVertical, OneVerticalDatumPerGeodeticDatumInTheProjectionU
     EXPECT_EQ(manager.vertical_datum_for("LAT", "WGS 84"), first);
     EXPECT_EQ(first->name, "MSL");
     EXPECT_DOUBLE_EQ(first->unit.factor, 0.3048);
-    // A new vertical datum may move the others: they are held by value.
     const vertical_datum* other = manager.vertical_datum_for("Local", "ED50");
     EXPECT_EQ(other->name, "Local");
     EXPECT_DOUBLE_EQ(other->unit.factor, 1.0);
     EXPECT_EQ(manager.system_vertical_datum()->name, "MSL");
     EXPECT_EQ(manager.vertical_datums.size(), 2u);
     EXPECT_EQ(manager.vertical_models(0), nullptr);
+}
+
+// A pointer taken before further vertical datums are added still reaches its datum and its models (the
+// sanitizer reports a use of freed memory otherwise).
+TEST(CoordinateManagerVertical, VerticalDatumsStayWhereTheyAreWhenOthersAreAdded)
+{
+    coordinate_manager manager = projected_in_feet();
+    vertical_datum* first = manager.vertical_datum_for("MSL", "WGS 84");
+    const vertical_model* offset = manager.add_fixed_offset("WGS 84", 2.5);
+    ASSERT_NE(offset, nullptr);
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string name = "Local " + std::to_string(i);
+        manager.add_geodetic_datum(datum_on(name, datum_ellipsoid_international_1924()));
+        manager.vertical_datum_for("Vertical " + std::to_string(i), name);
+        manager.add_vertical_datum(vertical_datum("Added " + std::to_string(i)));
+    }
+    EXPECT_EQ(manager.vertical_datums.size(), 81u);
+    EXPECT_EQ(first->name, "MSL");
+    EXPECT_EQ(manager.vertical_datum_for("", "WGS 84"), first);
+    EXPECT_EQ(manager.find_fixed_offset("WGS 84", 2.5), offset);
 }
 
 TEST(CoordinateManagerVertical, FixedOffsetsAreAddedSetAndSummed)

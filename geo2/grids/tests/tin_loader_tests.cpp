@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace Vek;
 using namespace Vek::geo2;
@@ -28,6 +30,20 @@ tin_model_group group(std::string name, std::vector<tin_mesh> meshes,
 }
 
 const tin_area square_area = {{{{1, 1}, {5, 1}, {5, 5}, {1, 5}}, false}};
+
+// Each area as its rings' point counts, a hole marked "h": "4 3h" is a square with a triangular hole.
+std::vector<std::string> shapes(const std::vector<tin_area>& areas)
+{
+    std::vector<std::string> result;
+    for (const tin_area& area : areas)
+    {
+        std::string text;
+        for (const tin_ring& ring : area)
+            text += (text.empty() ? "" : " ") + std::to_string(ring.points.size()) + (ring.hole ? "h" : "");
+        result.push_back(text);
+    }
+    return result;
+}
 
 struct load_result
 {
@@ -70,10 +86,9 @@ TEST(tin_loaders, the_last_geoid_layer_and_its_last_mesh_win)
         {"the layer name's case matters", group("", {}, {group("geoidpoints", {triangle(5)})}), none, 0},
         {"no geoid layer: an empty network, still loaded", group("", {}, {group("OTHER", {triangle(6)})}),
          none, 0},
-        {"the area layer's last area, an empty one included",
-         group("", {},
-               {group("GEOIDPOINTS", {triangle(7)}), group("GEOIDAREA", {}, {}, {square_area, tin_area{}})}),
-         7, 1},
+        {"the area layer's empty area is delivered",
+         group("", {}, {group("GEOIDPOINTS", {triangle(7)}), group("GEOIDAREA", {}, {}, {tin_area{}})}), 7,
+         1},
     };
     for (const row& r : rows)
         for (tin_loader* loader :
@@ -95,9 +110,22 @@ TEST(tin_loaders, the_last_geoid_layer_and_its_last_mesh_win)
             ASSERT_EQ(result.areas.size(), r.areas);
             if (r.areas == 1)
             {
-                EXPECT_TRUE(result.areas[0].empty()) << "the area met last";
+                EXPECT_TRUE(result.areas[0].empty());
             }
         }
+}
+
+TEST(tin_loaders, a_project_gives_the_last_area_of_its_layer_and_a_vgf_file_every_area_in_walk_order)
+{
+    const tin_area triangle_area = {{{{0, 0}, {4, 0}, {0, 4}}, true}};
+    const tin_model_group tree =
+        group("", {},
+              {group("GEOIDPOINTS", {triangle(1)}),
+               group("GEOIDAREA", {}, {group("inner", {}, {}, {triangle_area})}, {square_area, tin_area{}})});
+    pro::pro_loader project;
+    EXPECT_EQ(shapes(load_with(project, tree).areas), std::vector<std::string>{"3h"});
+    vgf::vgf_loader model;
+    EXPECT_EQ(shapes(load_with(model, tree).areas), (std::vector<std::string>{"4", "", "3h"}));
 }
 
 TEST(tin_loaders, settings_name_the_layers_and_a_failing_reader_loads_nothing)

@@ -69,9 +69,17 @@ bool layered_tin_loader::load(tin_mesh& mesh, std::vector<tin_area>& areas)
         mesh = chosen_mesh ? *chosen_mesh : tin_mesh{};
         loaded = true;
 
-        if (const tin_area* chosen_area =
-                last_in_layer(root, settings.area_layer_name, &tin_model_group::areas))
-            areas.push_back(*chosen_area);
+        if (areas_taken == area_choice::last)
+        {
+            if (const tin_area* chosen_area =
+                    last_in_layer(root, settings.area_layer_name, &tin_model_group::areas))
+                areas.push_back(*chosen_area);
+        }
+        else if (const tin_model_group* area_layer = layer(root, settings.area_layer_name))
+        {
+            walk(*area_layer, [&](const tin_model_group& group)
+                 { areas.insert(areas.end(), group.areas.begin(), group.areas.end()); });
+        }
     }
     catch (const std::exception&)
     {

@@ -35,19 +35,30 @@ using tin_model_reader =
 // Installs the reader of the format ("pro" or "vgf"); an empty function removes it.
 void set_tin_model_reader(const std::string& format, tin_model_reader reader);
 
+// Which areas of the area layer a format delivers: a project's last one, or every one of a vgf file's.
+enum class area_choice
+{
+    last,
+    every,
+};
+
 // The shared load of the two formats: the last group in depth-first order (each group before its
 // children) named by the geoid layer gives the last mesh met in it; the area layer likewise gives its
-// last area. Without an installed reader nothing is loaded.
+// areas, the last one or all of them in walk order. Without an installed reader nothing is loaded.
 class layered_tin_loader : public tin_loader
 {
 public:
-    explicit layered_tin_loader(std::string format) : format_name(std::move(format)) {}
+    layered_tin_loader(std::string format, area_choice choice)
+        : format_name(std::move(format)), areas_taken(choice)
+    {
+    }
 
     void register_prototype() override { register_if_absent(format_name, *this); }
     bool load(tin_mesh& mesh, std::vector<tin_area>& areas) override;
 
 private:
     std::string format_name;
+    area_choice areas_taken;
 };
 
 namespace pro
@@ -55,7 +66,7 @@ namespace pro
 class pro_loader : public layered_tin_loader
 {
 public:
-    pro_loader() : layered_tin_loader("pro") {}
+    pro_loader() : layered_tin_loader("pro", area_choice::last) {}
 
     std::unique_ptr<tin_loader> clone() const override { return std::make_unique<pro_loader>(*this); }
 };
@@ -66,7 +77,7 @@ namespace vgf
 class vgf_loader : public layered_tin_loader
 {
 public:
-    vgf_loader() : layered_tin_loader("vgf") {}
+    vgf_loader() : layered_tin_loader("vgf", area_choice::every) {}
 
     std::unique_ptr<tin_loader> clone() const override { return std::make_unique<vgf_loader>(*this); }
 };
