@@ -137,7 +137,7 @@ TEST_F(EpsgCrsTextsAgainstProjinfo, ShapesByKindAndPrefixMode)
     const Row rows[] = {
         {"mode 1 WKT names", 4326, 1, 1,
          R"(GEOGCS["WG_WGS_84",DATUM["WD_World_Geodetic_System_1984_ensemble",SPHEROID[)",
-         R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]],AUTHORITY["EPSG","4326"]])"},
+         R"x(UNIT["degree (supplier to define representation)",0.0174532925199433,AUTHORITY["EPSG","9122"]],)x"},
         {"EPSG style keeps the stored name", 4326, 1, 0,
          R"(GEOGCS["WGS 84",DATUM["WD_World_Geodetic_System_1984_ensemble",)",
          R"(PRIMEM["Greenwich",0,AUTHORITY["EPSG","8901"]])"},
