@@ -244,6 +244,14 @@ public:
     // the code of their linear unit.
     ProjectionParameterMap GetConversionParameters(epsg_code conversionCode);
 
+    // Writes every current system of a code below 32767 as a short entry of a coordinate-system catalogue
+    // file, grouped by kind and by the region of its area; false when the file cannot be written.
+    bool ExportCoordinateSystemCatalogue(const std::string& path);
+    // The region of an area name: its part before the first '-' or '(', or "USA - " and the state.
+    static std::string CatalogueRegion(const std::string& areaName);
+    void AppendCatalogueEntries(std::vector<std::string>& entries, EpsgStatement& statement, const std::string& kind,
+                                std::set<std::string>& names);
+
     // The codes of all transformations, those from or to a vertical system apart from the others.
     bool ListTransformationCodes(std::vector<epsg_code>& horizontal, std::vector<epsg_code>& vertical);
     // Column 0 of every row of a query given as SQL text; a statement that would change the dataset is
