@@ -75,7 +75,8 @@ bool EpsgDatabase::LoadUnits()
         const double c = statement.Real(5);
         const double factor = std::abs(c) > unit_tolerance ? b / c : 1.0;
         unitCache[code] = unit_of_measure(name, {}, EpsgAuthority(code), unit_kind::unknown, factor);
-        unitCodesByName[name] = code;
+        // A name that normalises like an earlier one (a variant in brackets) keeps the earlier code.
+        unitCodesByName.try_emplace(NormalizedName({}, name, 2), code);
     }
     return true;
 }

@@ -180,9 +180,9 @@ public:
     std::string GetWktProjectionName(epsg_code methodCode) const;
     std::string GetMethodName(epsg_code methodCode) const;
     // The PARAMETER elements, each followed by a comma; a file parameter's value is written as an empty
-    // quoted text.
+    // quoted text. With the unit, the UNIT element of the "UNIT" entry's code follows, with its comma.
     std::string GetParametersWkt(epsg_code methodCode, const ProjectionParameterMap& parameters,
-                                 std::string& errors) const;
+                                 std::string& errors, bool withUnit = false) const;
     // The text as a quoted WKT value, its quotation marks doubled.
     static std::string Quote(const std::string& text);
 
@@ -192,6 +192,66 @@ public:
     // 2D CS. Axes: easting, northing (E,N). Orientations: east, north. UoM: m.", and the code of the unit
     // it names (0 when none). Empty when it names no axes or no orientations; the errors are not written.
     std::string GetAxesWkt(const std::string& description, epsg_code& unitCode, std::string& errors) const;
+
+    // The CRS and datum rows the WKT texts are built from; absent values read as 0 or empty.
+    struct CrsRow
+    {
+        epsg_code code = 0;
+        std::string name;
+        epsg_code areaCode = 0;
+        std::string kind;
+        epsg_code coordinateSystemCode = 0;
+        epsg_code datumCode = 0;
+        epsg_code baseCode = 0;
+        epsg_code conversionCode = 0;
+        epsg_code horizontalCode = 0;
+        epsg_code verticalCode = 0;
+    };
+    struct DatumRow
+    {
+        epsg_code code = 0;
+        std::string name;
+        epsg_code ellipsoidCode = 0;
+        epsg_code primeMeridianCode = 0;
+        std::string scope;
+    };
+    bool QueryCrsRow(epsg_code code, CrsRow& row);
+    bool QueryDatumRow(epsg_code code, DatumRow& row);
+    std::string QueryCrsName(epsg_code code);
+
+    // WKT (version 1) texts of EPSG systems. Name style 1 writes WKT-style names, any other the dataset's.
+    // Problems are appended to the errors, which are never cleared; an element that cannot be built is
+    // left out whole, never as an empty element.
+    std::string GetCrsWkt(epsg_code code, bool addTowgs84, int32_t nameStyle, std::string& errors);
+    std::string GetGeographicCrsWkt(const CrsRow& row, epsg_code areaCode, bool addTowgs84, int32_t nameStyle,
+                                    std::string& errors);
+    std::string GetGeographic3dCrsWkt(const CrsRow& row, epsg_code areaCode, bool addTowgs84,
+                                      std::string& errors);
+    std::string GetGeographicCrsWktWithAxisUnit(const CrsRow& row, epsg_code areaCode, bool addTowgs84,
+                                                std::string& errors);
+    std::string GetProjectedCrsWkt(const CrsRow& row, bool addTowgs84, int32_t nameStyle, std::string& errors);
+    std::string GetCompoundCrsWkt(const CrsRow& row, bool addTowgs84, int32_t nameStyle, std::string& errors);
+    std::string GetVerticalCrsWkt(epsg_code code, std::string& errors);
+    std::string GetVerticalDatumWkt(epsg_code datumCode, std::string& errors);
+    std::string GetDatumWkt(const DatumRow& datum, epsg_code crsCode, epsg_code areaCode, bool addTowgs84,
+                            std::string& errors);
+    std::string GetTowgs84Wkt(epsg_code crsCode, epsg_code areaCode, std::string& errors);
+    std::string GetUnitWkt(epsg_code unitCode, std::string& errors) const;
+    // The factor from one unit to another of the same kind; 1 when either is unknown.
+    double ConversionFactor(epsg_code from, epsg_code to) const;
+    static std::string AuthorityWkt(epsg_code code);
+    static std::string QuotedValue(const std::string& text) { return Quote(text); }
+    // The projection parameters of a conversion by WKT keyword, angles in degrees; the key "UNIT" holds
+    // the code of their linear unit.
+    ProjectionParameterMap GetConversionParameters(epsg_code conversionCode);
+
+    // Writes every current system of a code below 32767 as a short entry of a coordinate-system catalogue
+    // file, grouped by kind and by the region of its area; false when the file cannot be written.
+    bool ExportCoordinateSystemCatalogue(const std::string& path);
+    // The region of an area name: its part before the first '-' or '(', or "USA - " and the state.
+    static std::string CatalogueRegion(const std::string& areaName);
+    void AppendCatalogueEntries(std::vector<std::string>& entries, EpsgStatement& statement, const std::string& kind,
+                                std::set<std::string>& names);
 
     // The codes of all transformations, those from or to a vertical system apart from the others.
     bool ListTransformationCodes(std::vector<epsg_code>& horizontal, std::vector<epsg_code>& vertical);

@@ -81,7 +81,7 @@ std::string EpsgDatabase::GetMethodName(epsg_code methodCode) const
 }
 
 std::string EpsgDatabase::GetParametersWkt(epsg_code, const ProjectionParameterMap& parameters,
-                                           std::string& errors) const
+                                           std::string& errors, bool withUnit) const
 {
     if (parameters.empty())
     {
@@ -97,6 +97,14 @@ std::string EpsgDatabase::GetParametersWkt(epsg_code, const ProjectionParameterM
         text += name.find("file") != std::string::npos ? Quote({})
                                                        : wkt::number_text(value, -1, kTextExtraDecimals);
         text += "],";
+    }
+    const auto unit = parameters.find(kUnitParameterKey);
+    if (withUnit && unit != parameters.end())
+    {
+        const auto code = static_cast<epsg_code>(unit->second);
+        if (unitCache.contains(code))
+            if (const std::string element = GetUnitWkt(code, errors); !element.empty())
+                text += element + ",";
     }
     return text;
 }

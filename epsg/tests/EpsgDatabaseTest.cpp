@@ -135,7 +135,9 @@ TEST_F(EpsgEdgeCases, UnitFactors)
         EXPECT_EQ(unit.authority.name, "EPSG");
         EXPECT_EQ(unit.authority.code, code);
     }
-    EXPECT_EQ(db.UnitCodesByName().at("sexagesimal DMS"), 9110);
+    // Units are found by their normalised names, as every name of the dataset.
+    EXPECT_EQ(db.FindCodeByName(db.UnitCodesByName(), "sexagesimal DMS"), 9110);
+    EXPECT_EQ(db.FindCodeByName(db.UnitCodesByName(), "nautical mile"), 9030);
     std::vector<epsg_code> codes{1};
     ASSERT_TRUE(db.GetAngleUnitCodes(codes));
     EXPECT_EQ(codes, (std::vector<epsg_code>{9102, 9105, 9101}));

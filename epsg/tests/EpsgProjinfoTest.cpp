@@ -158,7 +158,7 @@ TEST_F(EpsgAgainstProjinfo, NamesKindsAreasEllipsoidsAndAxisUnits)
             EXPECT_NEAR(ellipsoid.inverse_flattening(), inverseFlattening, 1e-6);
         }
         Vek::geo2::unit_of_measure unit;
-        const epsg_code unitCode = db.UnitCodesByName().at(row.at(11));
+        const epsg_code unitCode = db.FindCodeByName(db.UnitCodesByName(), row.at(11));
         ASSERT_TRUE(db.GetUnit(unitCode, unit));
         // The sexagesimal representations have no factor in the dataset, which the unit cache reads as 1.
         if (db.QueryText("uom_code", unitCode, "factor_c", "epsg_unitofmeasure").empty())

@@ -75,6 +75,11 @@ def build(out, src):
         "FROM geodetic_datum WHERE auth_name='EPSG'"))
     out.executemany("INSERT INTO epsg_datum VALUES (?,?,'vertical',NULL,NULL,?)", src.execute(
         "SELECT code, name, frame_reference_epoch FROM vertical_datum WHERE auth_name='EPSG'"))
+    out.execute("ALTER TABLE epsg_datum ADD COLUMN datum_scope TEXT")
+    out.executemany("UPDATE epsg_datum SET datum_scope=? WHERE datum_code=?", src.execute(
+        "SELECT s.scope, u.object_code FROM usage u JOIN scope s ON s.auth_name=u.scope_auth_name AND "
+        "s.code=u.scope_code WHERE u.object_auth_name='EPSG' AND u.object_table_name IN "
+        "('geodetic_datum','vertical_datum') ORDER BY u.rowid DESC"))
     out.executemany("INSERT INTO epsg_area VALUES (?,?,?,?,?,?)", src.execute(
         "SELECT code, name, south_lat, north_lat, west_lon, east_lon FROM extent WHERE auth_name='EPSG'"))
 
@@ -189,6 +194,18 @@ def build(out, src):
             out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'transformation',?,?,?,?,?,?,?,?)",
                         (int(op), name, source, target, method, accuracy, areas.get(int(op)), version, remarks,
                          deprecated))
+    # The seven Helmert parameters by their EPSG parameter codes, in their stored units.
+    helmert = ((8605, "tx", "translation_uom_code"), (8606, "ty", "translation_uom_code"),
+               (8607, "tz", "translation_uom_code"), (8608, "rx", "rotation_uom_code"),
+               (8609, "ry", "rotation_uom_code"), (8610, "rz", "rotation_uom_code"),
+               (8611, "scale_difference", "scale_difference_uom_code"))
+    columns = ",".join(f"{value},{unit}" for _, value, unit in helmert)
+    for row in src.execute(f"SELECT code, method_code, {columns} FROM helmert_transformation "
+                           "WHERE auth_name='EPSG' AND method_auth_name='EPSG'"):
+        for i, (parameter, _, _) in enumerate(helmert):
+            if row[2 + 2 * i] is not None:
+                out.execute("INSERT INTO epsg_coordoperationparamvalue VALUES (?,?,?,?,?)",
+                            (int(row[0]), int(row[1]), parameter, row[2 + 2 * i], row[3 + 2 * i]))
     for code, name in src.execute("SELECT code, name FROM coordinate_operation_method WHERE auth_name='EPSG'"):
         methods[int(code)] = name
 

@@ -113,3 +113,7 @@ CREATE TABLE epsg_versionhistory (version_history_code INTEGER PRIMARY KEY, vers
 INSERT INTO epsg_versionhistory VALUES (1, '2019-01-01', '9.6');
 INSERT INTO epsg_versionhistory VALUES (2, '2020-05-15', '9.8.15');
 COMMIT;
+-- The scope of a datum decides the type of a vertical datum in WKT.
+ALTER TABLE epsg_datum ADD COLUMN datum_scope TEXT;
+UPDATE epsg_datum SET datum_scope='Hydrography' WHERE datum_code=5100;
+INSERT INTO epsg_coordinatereferencesystem VALUES (5716, 'Lost datum height', 1262, 'vertical', 6499, 5199, NULL, NULL, NULL, NULL);
