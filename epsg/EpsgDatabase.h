@@ -241,10 +241,6 @@ public:
     double ConversionFactor(epsg_code from, epsg_code to) const;
     static std::string AuthorityWkt(epsg_code code);
     static std::string QuotedValue(const std::string& text) { return Quote(text); }
-    // The projection parameters of a conversion by WKT keyword, angles in degrees; the key "UNIT" holds
-    // the code of their linear unit.
-    ProjectionParameterMap GetConversionParameters(epsg_code conversionCode);
-
     // Writes every current system of a code below 32767 as a short entry of a coordinate-system catalogue
     // file, grouped by kind and by the region of its area; false when the file cannot be written.
     bool ExportCoordinateSystemCatalogue(const std::string& path);
