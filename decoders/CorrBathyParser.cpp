@@ -9,6 +9,7 @@ using Vek::framing::FieldReader;
 bool CorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME time, bool)
 {
     m_beams.clear();
+    m_entries.clear();
     m_bUpdated = false;
     if (packet.size() < kHeaderLength || Vek::decoders::wassp::TypeOf(packet) != "CORBATHY")
         return false;
@@ -27,6 +28,13 @@ bool CorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME ti
         const size_t at = kHeaderLength + kBeamLength * j;
         m_beams[j] = Beam{f.F32(at + 4), f.F32(at + 8), f.F32(at + 12), f.F32(at + 20), f.U8(at + 24)};
     }
+    m_entries.assign(m_beams.size(), sEchoSounderBeamEntry{});
+    for (size_t j = 0; j < m_entries.size(); ++j)
+    {
+        sEchoSounderBeamEntry& e = m_entries[j];
+        CorrBathyParser::GetBeamXyz(0, static_cast<int>(j), e.beamNumber, e.timeOffset, e.value1, e.value2,
+                                    e.value3, e.value4, e.quality);
+    }
     m_pingTime = time;
     m_bUpdated = true;
     return true;
@@ -36,6 +44,7 @@ void CorrBathyParser::Reset()
 {
     m_header = Header{};
     m_beams.clear();
+    m_entries.clear();
     m_pingTime = SYSTEMTIME{};
     m_bUpdated = false;
 }

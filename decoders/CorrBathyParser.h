@@ -61,6 +61,10 @@ public:
     // The sounding turned from the vessel's axes by the GYRO angle, its depth made a height by the TIDE.
     void GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& x, double& y, double& z,
                     double& further, uint8_t& quality) override;
+    const sEchoSounderBeamEntry* GetBeamEntries(int) override
+    {
+        return m_entries.empty() ? nullptr : m_entries.data();
+    }
 
     // IVruObsDecoder: the ping's attitude.
     int GetVruObsCount() override { return m_bUpdated ? 1 : 0; }
@@ -107,6 +111,8 @@ public:
 private:
     Header m_header;
     std::vector<Beam> m_beams;
+    // The beams as the getter gives them, filled at parse.
+    std::vector<sEchoSounderBeamEntry> m_entries;
     SYSTEMTIME m_pingTime{};
     bool m_bUpdated = false;
 };

@@ -94,6 +94,7 @@ public:
     {
         m_pActive->GetBeamXyz(i, j, beamNumber, value1, x, y, z, further, quality);
     }
+    const sEchoSounderBeamEntry* GetBeamEntries(int i) override { return m_pActive->GetBeamEntries(i); }
 
     // IVruObsDecoder: the ping's attitude with the corrected parser, else the generic sensor's motion.
     int GetVruObsCount() override { return IsVruObsUpdated(0) ? 1 : 0; }

@@ -3,6 +3,7 @@
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
+#include "obs/slots/MultibeamObsStore.h"
 
 using Vek::framing::FieldReader;
 
@@ -110,11 +111,15 @@ bool CENLWASSP_F::DecodeMessage(std::span<const uint8_t> message, const CVEKTime
         return false;
     ++m_nMessageCounter;
     m_header = header;
-    m_beams.resize(static_cast<size_t>(header.beamCount));
+    m_beams.assign(static_cast<size_t>(header.beamCount), sEchoSounderBeamEntry{});
     for (size_t j = 0; j < m_beams.size(); ++j)
     {
         const size_t at = kHeaderLength + kBeamLength * j;
-        m_beams[j] = Beam{f.F32(at), f.F32(at + 4), f.U8(at + 8)};
+        sEchoSounderBeamEntry& beam = m_beams[j];
+        beam.beamNumber = static_cast<int32_t>(j + 1);
+        beam.value1 = f.F32(at);
+        beam.value3 = f.F32(at + 4) + m_header.tide;
+        beam.value4 = f.U8(at + 8);
     }
     m_dataTime = TimeToSystemTime(time);
     return true;
@@ -123,16 +128,7 @@ bool CENLWASSP_F::DecodeMessage(std::span<const uint8_t> message, const CVEKTime
 void CENLWASSP_F::GetBeamXyz(int, int j, int32_t& beamNumber, double& value1, double& x, double& y, double& z,
                              double& further, uint8_t& quality)
 {
-    if (j < 0 || static_cast<size_t>(j) >= m_beams.size())
-        return;
-    const Beam& beam = m_beams[static_cast<size_t>(j)];
-    beamNumber = j + 1;
-    value1 = 0.0;
-    x = beam.x;
-    y = 0.0;
-    z = beam.depth + m_header.tide;
-    further = beam.further;
-    quality = 0;
+    Vek::obs::AnswerBeam(m_beams, j, beamNumber, value1, x, y, z, further, quality);
 }
 
 double CENLWASSP_F::GetLatitude(int)

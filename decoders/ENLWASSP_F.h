@@ -47,12 +47,6 @@ public:
         float heave = 0.0f;
         float tide = 0.0f;
     };
-    struct Beam
-    {
-        float x = 0.0f;
-        float depth = 0.0f;
-        uint8_t further = 0;
-    };
     // A message waiting to be decoded, with its reception (or re-timed) time.
     struct Entry
     {
@@ -96,6 +90,10 @@ public:
     int32_t GetPingInt10(int) override { return 0; }
     void GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& x, double& y, double& z,
                     double& further, uint8_t& quality) override;
+    const sEchoSounderBeamEntry* GetBeamEntries(int) override
+    {
+        return m_beams.empty() ? nullptr : m_beams.data();
+    }
 
     // IVruObsDecoder: the header's attitude in degrees and its heave.
     int GetVruObsCount() override { return 1; }
@@ -148,7 +146,8 @@ private:
     void CloseBurst();
 
     Header m_header;
-    std::vector<Beam> m_beams;
+    // The beams as the getter gives them, read at decode.
+    std::vector<sEchoSounderBeamEntry> m_beams;
     int32_t m_nMessageCounter = 0;
     bool m_bNoInterpolation = false;
     std::vector<Entry> m_pending;

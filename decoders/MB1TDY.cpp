@@ -95,6 +95,7 @@ void CMB1_TDY::Reset()
     m_angleB.clear();
     m_travelTime.clear();
     m_quality.clear();
+    m_entries.clear();
     m_timeFromSensor = false;
     m_kind = kUnknown;
     m_timeTagSlots[0].valid = false;
@@ -242,6 +243,13 @@ bool CMB1_TDY::ParsePing(std::span<const uint8_t> message, const SYSTEMTIME& tim
         m_travelTime = Floats(f, arrays + 8 * beams, beams);
         // A ping without qualities must not show those of an earlier ping.
         m_quality = withQuality ? Floats(f, qualityOffset + 8, beams) : std::vector<float>{};
+        m_entries.assign(beams, sEchoSounderBeamEntry{});
+        for (size_t j = 0; j < beams; ++j)
+        {
+            sEchoSounderBeamEntry& e = m_entries[j];
+            CMB1_TDY::GetBeamRangeAngle(0, static_cast<int>(j), e.beamNumber, e.timeOffset, e.value1,
+                                        e.value2, e.value3, e.value4, e.quality);
+        }
     }
     else if (m_kind == kSidescan)
     {

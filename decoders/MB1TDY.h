@@ -74,6 +74,10 @@ public:
     // ping without a positive sample rate, gives 0 for them.
     void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& travelTime,
                            double& angleB, double& angleA, double& fifth, uint8_t& quality) override;
+    const sEchoSounderBeamEntry* GetBeamEntries(int) override
+    {
+        return IsMultibeamUpdated(0) ? m_entries.data() : nullptr;
+    }
 
     // Shared by the three interfaces.
     int GetPingNumber(int) override;
@@ -141,6 +145,8 @@ private:
     std::vector<float> m_angleB;
     std::vector<float> m_travelTime;
     std::vector<float> m_quality;
+    // The beams as the getter gives them, filled at parse.
+    std::vector<sEchoSounderBeamEntry> m_entries;
     std::vector<float> m_port;
     std::vector<float> m_starboard;
 };

@@ -23,6 +23,7 @@ void CPicoMBESDecoder::Reset()
     CBaseDecoder::Reset();
     m_ranges.clear();
     m_qualities.clear();
+    m_entries.clear();
 }
 
 bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
@@ -65,6 +66,13 @@ bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
                 m_ranges[j] = f.F32(kHeaderLength + 4 * j) / soundVelocity * static_cast<float>(kSampleRate);
                 const uint8_t packed = f.U8(kHeaderLength + 4 * beams + j / 4);
                 m_qualities[j] = (packed >> (2 * (j % 4))) & 3u;
+            }
+            m_entries.assign(beams, sEchoSounderBeamEntry{});
+            for (size_t j = 0; j < beams; ++j)
+            {
+                sEchoSounderBeamEntry& e = m_entries[j];
+                CPicoMBESDecoder::GetBeamRangeAngle(0, static_cast<int>(j), e.beamNumber, e.timeOffset,
+                                                    e.value1, e.value2, e.value3, e.value4, e.quality);
             }
             ++m_pingCounter;
             decoded = true;

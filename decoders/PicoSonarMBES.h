@@ -56,6 +56,10 @@ public:
     // A ping of one beam has that beam at the first angle.
     void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& range,
                            double& secondAngle, double& angle, double& fourth, uint8_t& quality) override;
+    const sEchoSounderBeamEntry* GetBeamEntries(int) override
+    {
+        return m_entries.empty() ? nullptr : m_entries.data();
+    }
 
     uint16_t m_headerValue4 = 0;
     uint16_t m_headerValue6 = 0;
@@ -67,5 +71,7 @@ private:
     float m_lastAngle = 0.0f;
     std::vector<double> m_ranges;
     std::vector<uint32_t> m_qualities;
+    // The beams as the getter gives them, filled at decode.
+    std::vector<sEchoSounderBeamEntry> m_entries;
     int m_pingCounter = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
+#include "obs/slots/MultibeamObsStore.h"
 #include "platform/win32/TimeFunctions.h"
 
 #include <algorithm>
@@ -112,6 +113,8 @@ void PingDSPDecoder::Reset()
 {
     CCountedVarSizeDecoder::Reset();
     m_ping.clear();
+    for (std::vector<sEchoSounderBeamEntry>& beams : m_beams)
+        beams.clear();
     m_useSensorTime = false;
     m_ppsTime = m_observationTime = SYSTEMTIME{};
     m_pingNumber = 0;
@@ -183,9 +186,40 @@ bool PingDSPDecoder::DecodeRecord(const SYSTEMTIME& ppsTime, bool useSensorTime)
     m_observationTime = useSensorTime
                             ? EntryTime(I64(fields, kPingSecondsField), fields.U32(kPingNanosecondsField))
                             : ppsTime;
+    ReadBeams();
     DecodeSentences();
     Publish(ppsTime);
     return true;
+}
+
+void PingDSPDecoder::ReadBeams()
+{
+    const FieldReader fields(m_ping, false);
+    for (int i = 0; i < kHeads; ++i)
+    {
+        const Table table = BeamTable(i);
+        std::vector<sEchoSounderBeamEntry>& beams = m_beams[static_cast<size_t>(i)];
+        beams.assign(table.count, sEchoSounderBeamEntry{});
+        for (uint32_t j = 0; j < table.count; ++j)
+        {
+            const size_t at = table.offset + size_t{j} * (m_ss3d ? kSs3dBeamSize : kBathyBeamSize);
+            sEchoSounderBeamEntry& beam = beams[j];
+            beam.beamNumber = static_cast<int32_t>(j + 1);
+            if (m_rangeDivisor != 0.0f)
+                beam.value1 =
+                    static_cast<double>(fields.F32(at)) / static_cast<double>(m_rangeDivisor) * m_sampleRate;
+            const double angle = static_cast<double>(fields.F32(at + 4)) * kDegreesPerRadian;
+            beam.value3 = i == 0 ? -angle : angle;
+            beam.value4 = static_cast<double>(fields.F32(at + 8)) / 1000.0;
+        }
+    }
+}
+
+const std::vector<sEchoSounderBeamEntry>& PingDSPDecoder::HeadBeams(int head) const
+{
+    if (head < 0 || head >= kHeads)
+        throw std::out_of_range("PingDSPDecoder: no head " + std::to_string(head));
+    return m_beams[static_cast<size_t>(head)];
 }
 
 bool PingDSPDecoder::TablesFit(std::span<const uint8_t> payload)
@@ -321,26 +355,24 @@ CString PingDSPDecoder::GetMultibeamSystemName(int i)
 
 int PingDSPDecoder::GetBeamCount(int i)
 {
-    return static_cast<int>(BeamTable(i).count);
+    return static_cast<int>(HeadBeams(i).size());
 }
 
 void PingDSPDecoder::GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& range,
                                        double& secondAngle, double& angle, double& fourth, uint8_t& quality)
 {
-    const Table table = BeamTable(i);
-    if (j < 0 || static_cast<uint32_t>(j) >= table.count)
+    const double given = range;
+    if (!Vek::obs::AnswerBeam(HeadBeams(i), j, beamNumber, timeOffset, range, secondAngle, angle, fourth,
+                              quality))
         throw std::out_of_range("PingDSPDecoder: no beam " + std::to_string(j));
-    const FieldReader fields(m_ping, false);
-    const size_t at = table.offset + static_cast<size_t>(j) * (m_ss3d ? kSs3dBeamSize : kBathyBeamSize);
-    beamNumber = j + 1;
-    if (m_rangeDivisor != 0.0f)
-        range = static_cast<double>(fields.F32(at)) / static_cast<double>(m_rangeDivisor) * m_sampleRate;
-    angle = static_cast<double>(fields.F32(at + 4)) * kDegreesPerRadian;
-    if (i == 0)
-        angle = -angle;
-    fourth = static_cast<double>(fields.F32(at + 8)) / 1000.0;
-    timeOffset = secondAngle = 0.0;
-    quality = 0;
+    if (m_rangeDivisor == 0.0f)
+        range = given;
+}
+
+const sEchoSounderBeamEntry* PingDSPDecoder::GetBeamEntries(int i)
+{
+    const std::vector<sEchoSounderBeamEntry>& beams = HeadBeams(i);
+    return beams.empty() ? nullptr : beams.data();
 }
 
 double PingDSPDecoder::GetChannelFloat9(int i)

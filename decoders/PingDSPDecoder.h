@@ -13,6 +13,7 @@
 #include "obs/slots/TimeTagStore.h"
 #include "obs/slots/VruObsStore.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -97,6 +98,8 @@ public:
     // head 0) and the third value in thousands.
     void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& range,
                            double& secondAngle, double& angle, double& fourth, uint8_t& quality) override;
+    // The head's beams as the getter gives them (a range of 0 while the divisor is 0), read at decode.
+    const sEchoSounderBeamEntry* GetBeamEntries(int i) override;
 
     // ISidescanDecoder: channels 0 and 1.
     int GetChannelCount() override { return kChannels; }
@@ -142,9 +145,12 @@ private:
     Table TableAt(size_t field) const;
     Table BeamTable(int head) const;
     Table SampleTable(int channel) const;
+    void ReadBeams();
+    const std::vector<sEchoSounderBeamEntry>& HeadBeams(int head) const;
 
     bool m_ss3d = false;
     std::vector<uint8_t> m_ping;
+    std::array<std::vector<sEchoSounderBeamEntry>, kHeads> m_beams;
     bool m_useSensorTime = false;
     SYSTEMTIME m_ppsTime{};
     SYSTEMTIME m_observationTime{};

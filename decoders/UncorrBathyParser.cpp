@@ -4,6 +4,7 @@
 #include "core/time/VEKTime.h"
 #include "decoders/WasspMessage.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "obs/slots/MultibeamObsStore.h"
 
 using Vek::framing::FieldReader;
 
@@ -21,11 +22,16 @@ bool UncorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME 
         packet.size() < kHeaderLength + kBeamLength * static_cast<uint64_t>(count) + kTrailerLength)
         return false;
     m_header = Header{f.F64(20), f.U8(28), f.U8(29), f.U16(30), f.I32(32), count, f.F32(56), f.F32(84)};
-    m_beams.resize(static_cast<size_t>(count));
+    m_beams.assign(static_cast<size_t>(count), sEchoSounderBeamEntry{});
     for (size_t j = 0; j < m_beams.size(); ++j)
     {
         const size_t at = kHeaderLength + kBeamLength * j;
-        m_beams[j] = Beam{f.F32(at), f.F32(at + 4), f.U8(at + 8), f.F32(at + 12)};
+        sEchoSounderBeamEntry& beam = m_beams[j];
+        beam.beamNumber = static_cast<int32_t>(j + 1);
+        beam.value1 = f.F32(at) * 0.5 / m_header.sampleRate;
+        beam.value3 = -f.F32(at + 4);
+        beam.value4 = f.F32(at + 12);
+        beam.quality = static_cast<uint8_t>(f.U8(at + 8) & 3);
     }
     if (!useSensorTime)
     {
@@ -57,14 +63,5 @@ void UncorrBathyParser::GetBeamRangeAngle(int, int j, int32_t& beamNumber, doubl
                                           double& secondAngle, double& angle, double& further,
                                           uint8_t& quality)
 {
-    if (j < 0 || static_cast<size_t>(j) >= m_beams.size())
-        return;
-    const Beam& beam = m_beams[static_cast<size_t>(j)];
-    beamNumber = j + 1;
-    timeOffset = 0.0;
-    range = beam.travelTime * 0.5 / m_header.sampleRate;
-    secondAngle = 0.0;
-    angle = -beam.angle;
-    further = beam.further;
-    quality = static_cast<uint8_t>(beam.flags & 3);
+    Vek::obs::AnswerBeam(m_beams, j, beamNumber, timeOffset, range, secondAngle, angle, further, quality);
 }

@@ -26,14 +26,6 @@ public:
         float sampleRate = 0.0f;
         float soundVelocity = 0.0f;
     };
-    struct Beam
-    {
-        float travelTime = 0.0f;
-        float angle = 0.0f;
-        uint8_t flags = 0;
-        float further = 0.0f;
-    };
-
     UncorrBathyParser() = default;
     ~UncorrBathyParser() override = default;
 
@@ -59,11 +51,16 @@ public:
     // The one-way travel time in seconds and the beam angle with its sign turned.
     void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& range,
                            double& secondAngle, double& angle, double& further, uint8_t& quality) override;
+    const sEchoSounderBeamEntry* GetBeamEntries(int) override
+    {
+        return m_beams.empty() ? nullptr : m_beams.data();
+    }
 
     const Header& StoredHeader() const { return m_header; }
 
 private:
     Header m_header;
-    std::vector<Beam> m_beams;
+    // The beams as the getter gives them, read at parse.
+    std::vector<sEchoSounderBeamEntry> m_beams;
     bool m_bUpdated = false;
 };

@@ -77,6 +77,7 @@ void ValdoDtmOutputBinaryDecoder::SetDefaultPing()
 {
     m_header = PingHeader{};
     m_beams.clear();
+    m_entries.clear();
     m_pingTime = SYSTEMTIME{};
     m_hasHeight = true;
     m_posSlots[0] = Vek::obs::PosSlot{};
@@ -121,6 +122,14 @@ bool ValdoDtmOutputBinaryDecoder::Parse()
         m_beams.push_back({packet.I32(at), packet.F32(at + 4), packet.F32(at + 8), packet.F32(at + 12),
                            packet.F32(at + 16), packet.U8(at + 20)});
     Publish();
+    // After the publication, whose transformation sets the grid convergence the beams are turned by.
+    m_entries.assign(m_beams.size(), sEchoSounderBeamEntry{});
+    for (size_t j = 0; j < m_entries.size(); ++j)
+    {
+        sEchoSounderBeamEntry& e = m_entries[j];
+        ValdoDtmOutputBinaryDecoder::GetBeamXyz(0, static_cast<int>(j), e.beamNumber, e.timeOffset, e.value1,
+                                                e.value2, e.value3, e.value4, e.quality);
+    }
     return true;
 }
 

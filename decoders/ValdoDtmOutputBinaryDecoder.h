@@ -89,6 +89,10 @@ public:
     // throws std::out_of_range.
     void GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& value2, double& value3,
                     double& value4, double& value5, uint8_t& quality) override;
+    const sEchoSounderBeamEntry* GetBeamEntries(int) override
+    {
+        return m_entries.empty() ? nullptr : m_entries.data();
+    }
 
     // False when the chart datum gave the ping no vertical reference.
     bool HasHeight(int) override { return m_hasHeight; }
@@ -103,6 +107,8 @@ private:
     std::vector<uint8_t> m_packet;
     PingHeader m_header;
     std::vector<Beam> m_beams;
+    // The beams as the getter gives them, filled once the ping is published.
+    std::vector<sEchoSounderBeamEntry> m_entries;
     SYSTEMTIME m_pingTime{};
     bool m_hasHeight = true;
     CChartDatum m_chartDatum;

@@ -1,5 +1,6 @@
 #include "decoders/ENLWASSP.h"
 
+#include "decoders/tests/BeamEntriesCheck.h"
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/WasspEncoder.h"
 
@@ -302,5 +303,38 @@ TEST(ENLWASSP, ResetForgetsThePingAndTheSensorValues)
     EXPECT_DOUBLE_EQ(decoder.GetRoll(0), 0.0);
     EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(0), 0.0);
     EXPECT_EQ(decoder.m_nMessageKind, CENLWASSP::kGenBathy) << "the last kind stays";
+}
+// Either variant's ping is handed over whole, as the getters give it: a wide ping, and for the corrected
+// one a zero depth, whose beam the getter leaves partly untouched. A rejected ping and a reset offer none.
+TEST(ENLWASSP, OffersItsPingAsTheEntriesTheGettersWouldFill)
+{
+    WasspUncorrectedPing uncorrected;
+    WasspCorrectedPing corrected;
+    for (int j = 0; j < 1024; ++j)
+    {
+        uncorrected.beams.push_back(
+            {1000.0f + 3.3f * float(j), -60.0f + 0.117f * float(j), uint8_t(j), 0.5f});
+        corrected.beams.push_back(
+            {0.01f * float(j), -5.0f + 0.013f * float(j), j % 97 ? 20.0f : 0.0f, 2.0f, uint8_t(j)});
+    }
+    const struct
+    {
+        int variant;
+        Bytes ping;
+    } rows[] = {{0, EncodeWasspUncorrectedPing(uncorrected)}, {1, EncodeWasspCorrectedPing(corrected)}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.variant);
+        CENLWASSP decoder(row.variant);
+        ASSERT_TRUE(FeedWassp(decoder, row.ping));
+        EXPECT_TRUE(DecoderTest::BeamEntriesMatchGetters(decoder));
+        Bytes cut = row.ping;
+        cut.resize(cut.size() - 100);
+        EXPECT_FALSE(decoder.ParseMessage(cut, kWasspReceived, false));
+        EXPECT_EQ(decoder.GetBeamEntries(0), nullptr);
+        ASSERT_TRUE(FeedWassp(decoder, row.ping));
+        decoder.Reset();
+        EXPECT_EQ(decoder.GetBeamEntries(0), nullptr);
+    }
 }
 } // namespace

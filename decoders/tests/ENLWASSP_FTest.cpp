@@ -1,6 +1,7 @@
 #include "decoders/ENLWASSP_F.h"
 
 #include "core/time/TimeConversions.h"
+#include "decoders/tests/BeamEntriesCheck.h"
 #include "decoders/tests/WasspEncoder.h"
 
 #include <gtest/gtest.h>
@@ -161,5 +162,22 @@ TEST(ENLWASSP_F, AStreamWithoutGapsIsHeldInBoundedBursts)
         decoded += ReceiveAt(decoder, EncodeWasspF({}), 0.001 * static_cast<double>(k)) > 0 ? 1 : 0;
     EXPECT_LE(decoder.PendingCount(), CENLWASSP_F::kMaxBurst);
     EXPECT_GE(decoded, static_cast<int>(CENLWASSP_F::kMaxBurst));
+}
+// A wide ping is handed over whole, as the getters give it; a ping without beams and a reset offer none.
+TEST(ENLWASSP_F, OffersItsPingAsTheEntriesTheGettersWouldFill)
+{
+    WasspFPing wide;
+    for (int j = 0; j < 1400; ++j)
+        wide.beams.push_back({-30.0f + 0.043f * float(j), 15.0f + 0.0071f * float(j), uint8_t(j)});
+    CENLWASSP_F decoder(true);
+    ASSERT_EQ(ReceiveAt(decoder, EncodeWasspF(wide), 0.0), 1);
+    EXPECT_TRUE(DecoderTest::BeamEntriesMatchGetters(decoder));
+    WasspFPing none;
+    none.beams.clear();
+    ASSERT_EQ(ReceiveAt(decoder, EncodeWasspF(none), 0.1), 2);
+    EXPECT_EQ(decoder.GetBeamEntries(0), nullptr);
+    ASSERT_EQ(ReceiveAt(decoder, EncodeWasspF(wide), 0.2), 3);
+    decoder.Reset();
+    EXPECT_EQ(decoder.GetBeamEntries(0), nullptr);
 }
 } // namespace

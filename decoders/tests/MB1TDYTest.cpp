@@ -1,4 +1,5 @@
 #include "decoders/MB1TDY.h"
+#include "decoders/tests/BeamEntriesCheck.h"
 #include "decoders/tests/Mb1Encoder.h"
 
 #include "core/time/TimeConversions.h"
@@ -257,5 +258,42 @@ TEST(MB1, ResetForgetsThePingAndKeepsSidescanAndTimeStamp)
     EXPECT_EQ(d.GetMessageKind(), CMB1_TDY::kUnknown);
     EXPECT_EQ(d.GetChannelSampleCount(0), 4);
     EXPECT_EQ(std::string(d.GetTimeTagText(0).GetString()), "MB1 RTA1 2023-01-12 10:20:05.500 (0 bytes)");
+}
+// A ping is handed over whole, as the getters give it: a wide one with qualities, one without, and one
+// without a sample rate. A sidescan message after it offers no ping.
+TEST(MB1, OffersItsPingAsTheEntriesTheGettersWouldFill)
+{
+    Mb1Message wide;
+    wide.angleA.clear();
+    wide.angleB.clear();
+    wide.travelTime.clear();
+    wide.quality.clear();
+    for (int j = 0; j < 1200; ++j)
+    {
+        wide.angleA.push_back(-1.1f + 0.0018f * float(j));
+        wide.angleB.push_back(0.0001f * float(j % 50));
+        wide.travelTime.push_back(900.0f + 1.7f * float(j));
+        wide.quality.push_back(-20.0f + 0.3f * float(j));
+    }
+    Mb1Message withoutQualities = wide;
+    withoutQualities.quality.clear();
+    Mb1Message withoutRate = wide;
+    withoutRate.sampleRate = 0.0f;
+    const struct
+    {
+        const char* label;
+        Mb1Message message;
+    } rows[] = {{"qualities", wide}, {"no qualities", withoutQualities}, {"no sample rate", withoutRate}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        CMB1_TDY d;
+        ASSERT_TRUE(Mb1Decode(d, EncodeMb1(row.message)));
+        EXPECT_TRUE(DecoderTest::BeamEntriesMatchGetters(d));
+        Mb1Message sidescan;
+        sidescan.record = Record::Sidescan;
+        ASSERT_TRUE(Mb1Decode(d, EncodeMb1(sidescan)));
+        EXPECT_EQ(d.GetBeamEntries(0), nullptr);
+    }
 }
 } // namespace

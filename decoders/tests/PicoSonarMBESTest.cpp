@@ -1,4 +1,5 @@
 #include "decoders/PicoSonarMBES.h"
+#include "decoders/tests/BeamEntriesCheck.h"
 #include "decoders/tests/PicoPingEncoder.h"
 
 #include "core/log/VLog.h"
@@ -138,5 +139,30 @@ TEST(PicoSonar, DatagramsWithoutAWholePingAreDropped)
     CPicoMBESDecoder d;
     ASSERT_TRUE(PicoDecode(d, Join({Bytes{0x01, 0xE5, 0x3B}, whole})));
     EXPECT_EQ(d.GetBeamCount(0), 8);
+}
+// A ping is handed over whole, as the getters give it: a wide one and one of a single beam, which lies at
+// the first angle. A reset offers none.
+TEST(PicoSonar, OffersItsPingAsTheEntriesTheGettersWouldFill)
+{
+    PicoPing wide;
+    wide.ranges.clear();
+    wide.qualities.clear();
+    for (int j = 0; j < 2000; ++j)
+    {
+        wide.ranges.push_back(0.25f + 0.0137f * float(j));
+        wide.qualities.push_back(uint8_t(j % 4));
+    }
+    PicoPing single;
+    single.ranges = {2.5f};
+    single.qualities = {3};
+    for (const PicoPing& ping : {wide, single})
+    {
+        SCOPED_TRACE(ping.ranges.size());
+        CPicoMBESDecoder d;
+        ASSERT_TRUE(PicoDecode(d, EncodePicoPing(ping)));
+        EXPECT_TRUE(DecoderTest::BeamEntriesMatchGetters(d));
+        d.Reset();
+        EXPECT_EQ(d.GetBeamEntries(0), nullptr);
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "decoders/PingDSPDecoder.h"
 #include "decoders/PingDsp0183RecordSet.h"
+#include "decoders/tests/BeamEntriesCheck.h"
 #include "decoders/tests/PingDspEncoder.h"
 #include "decoders/tests/UsblEncoders.h"
 
@@ -369,3 +370,40 @@ TEST(PingDSPDecoder, ResetForgetsThePing)
     EXPECT_EQ(d.GetMaxBeamCount(), 10000);
 }
 } // namespace
+
+// Both heads' beams are read once at decode and handed over whole: the channel takes from them the bytes
+// the getters give beam by beam, for either table, a wide ping, a head without beams and a zero range
+// divisor (which leaves the getter's range as the caller had it).
+TEST(PingDSPDecoder, OffersItsBeamsAsTheEntriesTheGettersWouldFill)
+{
+    PingDspPing wide;
+    wide.bathyBeams[0].clear();
+    for (int j = 0; j < 1600; ++j)
+        wide.bathyBeams[0].push_back({100.0f + 0.37f * float(j), -1.2f + 0.0015f * float(j), float(j)});
+    wide.bathyBeams[1].clear();
+    PingDspPing noDivisor;
+    noDivisor.rangeDivisor = 0.0f;
+    const struct
+    {
+        const char* label;
+        const char* table;
+        PingDspPing ping;
+    } rows[] = {{"bathy", "", {}},
+                {"ss3d", "SS3D", {}},
+                {"1600 beams and an empty head", "", wide},
+                {"no divisor", "", noDivisor}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        PingDSPDecoder d(std::map<std::string, std::string>{{"", row.table}});
+        ASSERT_TRUE(FeedPing(d, EncodePingDsp(row.ping)));
+        EXPECT_TRUE(DecoderTest::BeamEntriesMatchGetters(d));
+        EXPECT_EQ(PingBeamOf(d, 0, 0).range,
+                  row.ping.rangeDivisor == 0.0f ? -1.0 : d.GetBeamEntries(0)->value1);
+    }
+    PingDSPDecoder d({});
+    ASSERT_TRUE(FeedPing(d, EncodePingDsp(wide)));
+    EXPECT_EQ(d.GetBeamEntries(1), nullptr);
+    d.Reset();
+    EXPECT_EQ(d.GetBeamEntries(0), nullptr);
+}

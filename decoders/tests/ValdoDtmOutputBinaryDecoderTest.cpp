@@ -2,6 +2,7 @@
 
 #include "classicgeo/engine/GeodeticSetup.h"
 #include "classicgeo/tests/GeoidCatalogueFixture.h"
+#include "decoders/tests/BeamEntriesCheck.h"
 #include "decoders/tests/DtmEncoder.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,29 @@ TEST_F(ValdoDtmOutputBinaryDecoderTest, BeamsTurnFromTheGridToTheHeading)
     }
 }
 
+// A wide ping off the central meridian, whose beams the grid convergence turns too, is handed over whole as
+// the getters give it; a ping without beams and a reset offer none.
+TEST_F(ValdoDtmOutputBinaryDecoderTest, OffersItsPingAsTheEntriesTheGettersWouldFill)
+{
+    ValdoDtmOutputBinaryDecoder decoder(nullptr, DtmDecoderRecord().data());
+    DtmPing wide;
+    wide.easting = 650000.0;
+    wide.heading = 33.0f;
+    wide.beams.clear();
+    for (int j = 0; j < 2500; ++j)
+        wide.beams.push_back({j + 1, -40.0f + 0.032f * float(j), 0.5f - 0.0004f * float(j),
+                              20.0f + 0.001f * float(j), 0.25f * float(j % 8), uint8_t(j)});
+    ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing(wide)));
+    EXPECT_TRUE(DecoderTest::BeamEntriesMatchGetters(decoder));
+    DtmPing none;
+    none.beams.clear();
+    ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing(none)));
+    EXPECT_EQ(decoder.GetBeamEntries(0), nullptr);
+    ASSERT_TRUE(DecodeDtm(decoder, EncodeDtmPing(wide)));
+    decoder.Reset();
+    EXPECT_EQ(decoder.GetBeamEntries(0), nullptr);
+}
+
 TEST_F(ValdoDtmOutputBinaryDecoderTest, APingWithoutBeamsIsAPing)
 {
     ValdoDtmOutputBinaryDecoder decoder(nullptr, DtmDecoderRecord().data());
@@ -176,7 +200,6 @@ TEST_F(ValdoDtmWithoutGeoidFile, NoChartDatumHeightIsNoHeight)
     EXPECT_NEAR(decoder.GetLongitude(0), 3.0, 1e-9);
     EXPECT_FALSE(decoder.HasHeight(0));
     EXPECT_EQ(decoder.GetHeight(0), 0.0);
-
 }
 
 // Without a geodetic set-up (no decoder record, or one of zeros) there is no position at all, while the

@@ -7,10 +7,29 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace Vek::obs
 {
+// Beam j of a ping kept as output entries, answered through the getters' values; a beam outside the ping
+// leaves the caller's values as they are and gives false.
+inline bool AnswerBeam(std::span<const sEchoSounderBeamEntry> beams, int j, int32_t& number, double& offset,
+                       double& v1, double& v2, double& v3, double& v4, uint8_t& quality)
+{
+    if (j < 0 || static_cast<size_t>(j) >= beams.size())
+        return false;
+    const sEchoSounderBeamEntry& b = beams[static_cast<size_t>(j)];
+    number = b.beamNumber;
+    offset = b.timeOffset;
+    v1 = b.value1;
+    v2 = b.value2;
+    v3 = b.value3;
+    v4 = b.value4;
+    quality = b.quality;
+    return true;
+}
+
 struct MultibeamSlot
 {
     bool updated = false;
@@ -72,21 +91,10 @@ protected:
     const MultibeamSlot& MultibeamSlotAt(int i) const { return SlotAt(m_multibeamSlots, i); }
 
 private:
-    // A beam outside the slot leaves the caller's values as they are.
     void Beam(int i, int j, int32_t& number, double& offset, double& v1, double& v2, double& v3, double& v4,
               uint8_t& quality) const
     {
-        const std::vector<sEchoSounderBeamEntry>& beams = MultibeamSlotAt(i).beams;
-        if (j < 0 || static_cast<size_t>(j) >= beams.size())
-            return;
-        const sEchoSounderBeamEntry& b = beams[static_cast<size_t>(j)];
-        number = b.beamNumber;
-        offset = b.timeOffset;
-        v1 = b.value1;
-        v2 = b.value2;
-        v3 = b.value3;
-        v4 = b.value4;
-        quality = b.quality;
+        AnswerBeam(MultibeamSlotAt(i).beams, j, number, offset, v1, v2, v3, v4, quality);
     }
 };
 } // namespace Vek::obs
