@@ -1,5 +1,6 @@
 #include "geo2/coordmgr/catalogues/shift_model_info.h"
 
+#include "core/files/FileSystem.h"
 #include "core/text/StringFunctions.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
 #include "geo2/wkt/wkt_keywords.h"
@@ -16,26 +17,9 @@ namespace
 constexpr const char* vek_authority = "VEK";
 constexpr const char* epsg_authority = "EPSG";
 
-// File names from definitions may be written with either separator.
-std::string name_part(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folder_part(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::string stem(const std::string& path)
 {
-    std::string name = name_part(path);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return name;
+    return FsRemoveExtension(FsFileName(path));
 }
 
 // Removes the first of the endings that the text ends with, compared exactly.
@@ -198,7 +182,7 @@ grid_model_parameters shift_model_info::parameters() const
     model.set_model_type(3, false);
     model.set_file_name(model_file, false);
     if (!definition_file.empty())
-        model.set_file_path(folder_part(definition_file), false);
+        model.set_file_path(FsParentPath(definition_file), false);
     model.set_file_format(file_format, false);
     model.set_file_type(interpolation, false);
     model.set_interpolation(interpolation, false);
