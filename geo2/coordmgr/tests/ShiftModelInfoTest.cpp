@@ -53,6 +53,9 @@ TEST(ShiftModelInfo, ReadsAnNtv2DefinitionWholeAndWritesItBackWithoutItsOwnAutho
     EXPECT_EQ(info.wkt_text, beta2007);
     EXPECT_EQ(info.wkt(), transform(dhdn + "," + etrs89 + "," + ntv2_method + R"(,AUTHORITY["EPSG","15948"])", ""));
 
+    const std::string uncoded = transform(R"(GEOGCS["A"],GEOGCS["B"],)" + ntv2_method);
+    EXPECT_EQ(shift_model_info(uncoded).wkt(), uncoded) << "a model between uncoded systems keeps its text";
+
     shift_model_info without_code;
     ASSERT_TRUE(without_code.parse(transform(dhdn + "," + etrs89 + "," + ntv2_method)));
     EXPECT_EQ(without_code.wkt(), without_code.wkt_text) << "kept byte for byte";
@@ -216,6 +219,16 @@ TEST(ShiftModelInfo, TheGridModelDefinitionCarriesTheDescription)
     EXPECT_EQ(model.target_datum_name(), "ETRS89");
     EXPECT_EQ(model.area.name, "Germany");
     EXPECT_EQ(model.area.authority.code, 1262);
+
+    // Systems known by name alone: the source ellipsoid by the source name, the target's by the target name,
+    // each to its own parameter.
+    shift_model_info by_name(transform(R"(GEOGCS["ETRS89"],GEOGCS["WGS 84"],)" + ntv2_method));
+    const grid_model_parameters named = by_name.parameters();
+    EXPECT_EQ(named.source_ellipsoid().name, "GRS 1980");
+    EXPECT_TRUE(named.has_value(id_t::source_ellipsoid));
+    EXPECT_FALSE(named.has_value(id_t::ellipsoid));
+    EXPECT_EQ(named.target_ellipsoid().name, "WGS 84");
+    EXPECT_TRUE(named.has_value(id_t::target_ellipsoid));
 
     shift_model_info unnamed(transform(dhdn + "," + etrs89 + "," + ntv2_method, ""));
     EXPECT_TRUE(unnamed.id.is_zero());
