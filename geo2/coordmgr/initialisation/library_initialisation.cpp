@@ -1,6 +1,7 @@
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 
 #include "core/encoding/utf_conversion.h"
+#include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/grids/geoids/geoid_registry.h"
 #include "geo2/items/bases/geo_error.h"
 #include "geo2/items/models/grid_settings.h"
@@ -69,12 +70,15 @@ void geo2_init::reload()
 {
     settings::load();
     load_grid_model_settings();
+    wkt::shift_model_catalogue::instance().reset();
+    wkt::shift_model_catalogue::instance().load();
 }
 
 void geo2_init::release()
 {
     // The grid and TIN loader registries are released here once they exist; the settings stay.
     release_geoid_registry();
+    wkt::shift_model_catalogue::instance().reset();
 }
 
 bool geo2_init::init_settings(const data_folders& folders)
@@ -138,6 +142,7 @@ void geo2_initialize()
         initializer->apply_default_folders(folders);
     // After the folders, which give the grid files their data roots.
     load_grid_model_settings();
+    wkt::shift_model_catalogue::instance().load();
     initializer->initialised = true;
 }
 

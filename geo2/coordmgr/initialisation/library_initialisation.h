@@ -25,8 +25,10 @@ class geo2_init
 public:
     virtual ~geo2_init() = default;
 
-    // Reads the settings file again where it has not been read, and the grid values from it.
+    // Reads the settings file again where it has not been read, the grid values from it, and the shift
+    // model definitions.
     virtual void reload();
+    // Empties the shift model catalogue; the settings stay.
     virtual void release();
 
     // Sets the settings file in the settings folder and, when it exists, defines the path macros; false

@@ -1,6 +1,7 @@
 #include "geo2/coordmgr/manager/coordinate_manager.h"
 
 #include "core/text/StringFunctions.h"
+#include "geo2/grids/transformations/transformation_grid.h"
 
 namespace Vek::geo2
 {
@@ -131,6 +132,8 @@ bool coordinate_manager::resolve_transformation_definitions()
             resolved = false;
         else
             definition.set_datum_indices(source, target);
+        if (const auto* grid = dynamic_cast<const transformation_grid*>(definition.owned_transformation()))
+            collect_shift_grid_files(grid->shift());
     }
     collect_shift_grid_files(projection.grid_shift());
     collect_geoid_model_files();

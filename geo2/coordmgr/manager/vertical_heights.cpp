@@ -1,6 +1,7 @@
 #include "geo2/coordmgr/manager/coordinate_manager.h"
 
 #include "core/log/VLog.h"
+#include "geo2/coordmgr/catalogues/model_definition_files.h"
 #include "geo2/grids/geoids/geoid_model.h"
 #include "geo2/grids/geoids/vertical_datum_geoids.h"
 #include "geo2/items/models/grid_settings.h"
@@ -273,8 +274,18 @@ void coordinate_manager::collect_shift_grid_files(const shift_grid* grid)
         return;
     const std::string* names[] = {&grid->first_file, &grid->second_file, &grid->single_file};
     for (int32_t kind = 1; kind <= 3; ++kind)
-        if (!names[kind - 1]->empty())
-            files.add(*names[kind - 1], kind);
+    {
+        const std::string& name = *names[kind - 1];
+        if (name.empty())
+            continue;
+        if (!wkt::stays_inside_data_folder(name))
+        {
+            VLog::Log(VLog::Warning, "geo2: grid shift file '%s' is refused: it leads outside the data folders",
+                      name.c_str());
+            continue;
+        }
+        files.add(name, kind);
+    }
 }
 
 vertical_model* coordinate_manager::find_vertical_model(const std::string& geodetic_name, int32_t code,

@@ -2,6 +2,7 @@
 // and without a settings file; the search for a geoid file through what start-up set; shut-down and a
 // second start-up.
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
+#include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/grids/geoids/geoid_registry.h"
 #include "geo2/items/models/grid_settings.h"
 #include "geo2/items/settings/geodetic_settings.h"
@@ -169,5 +170,26 @@ TEST_F(LibraryInitialisation, ShutDownReleasesTheGeoidForms)
     geo2_shutdown();
     EXPECT_EQ(geoid_registry().find("extra"), nullptr);
     EXPECT_NE(geoid_registry().find("spline"), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(LibraryInitialisation, StartUpLoadsTheShiftModelsAndReloadReadsThemAgain)
+{
+    const auto definition = [](const std::string& name, const std::string& id) {
+        return "TRANSFORM[\"" + name + "\",PARAM_MT[\"NTv2\",PARAMETER[\"latitude_and_longitude_difference_file\",\"" +
+               name + ".gsb\"]],AUTHORITY[\"VEK\",\"" + id + "\"]]";
+    };
+    write("documents/VEK/Shared/Geo/Shift/first.wkt", definition("first", "11"));
+    auto& catalogue = wkt::shift_model_catalogue::instance();
+    geo2_initialize();
+    ASSERT_NE(catalogue.find_by_name("first"), nullptr);
+    write("documents/VEK/Shared/Geo/Shift/second.wkt", definition("second", "12"));
+    EXPECT_EQ(catalogue.find_by_name("second"), nullptr) << "loaded at start-up only";
+    geo2_init().reload();
+    EXPECT_NE(catalogue.find_by_name("second"), nullptr);
+    geo2_shutdown();
+    EXPECT_TRUE(catalogue.empty());
 }
 } // namespace

@@ -1,8 +1,10 @@
 #include "geo2/items/models/grid_model_item.h"
 
+#include "core/files/FileSystem.h"
 #include "core/text/NumberConversions.h"
 #include "core/text/StringFunctions.h"
 #include "geo2/items/models/grid_settings.h"
+#include "geo2/items/settings/geodetic_settings.h"
 #include "geo2/items/units/grid_units.h"
 
 #include <cmath>
@@ -542,9 +544,54 @@ bool grid_model_item::affects(parameter_id id) const
     }
 }
 
-grid_model_parameters::grid_model_parameters(const std::vector<std::pair<parameter_id, std::string>>& list)
+grid_model_parameters::grid_model_parameters()
+{
+    set_code(-1, false);
+}
+
+grid_model_parameters::grid_model_parameters(const parameter_text_list& list)
+{
+    apply_parameter_texts(list);
+}
+
+void grid_model_parameters::apply_parameter_texts(const parameter_text_list& list)
 {
     for (const auto& [id, text] : list)
         set_text(id, text, false);
+}
+
+grid_model_parameters::parameter_text_list grid_model_parameters::parameter_texts() const
+{
+    parameter_text_list list;
+    for (int32_t id = 0; id < static_cast<int32_t>(id_t::count); ++id)
+        if (has_value(static_cast<id_t>(id)))
+            list.emplace_back(static_cast<id_t>(id), text(static_cast<id_t>(id)));
+    return list;
+}
+
+bool grid_model_parameters::set_geoid_model_file(const std::string& path)
+{
+    return set_model_file(path, static_cast<int32_t>(settings::folder_kind::geoid));
+}
+
+bool grid_model_parameters::set_shift_model_file(const std::string& path)
+{
+    return set_model_file(path, static_cast<int32_t>(settings::folder_kind::shift));
+}
+
+bool grid_model_parameters::set_model_file(const std::string& path, int32_t folder_kind)
+{
+    if (!is_tin_model_file(path))
+        return false;
+    // Only the bare name is looked up, so a path in the definition cannot lead out of the data folders.
+    const std::string bare = FsFileName(path);
+    const std::filesystem::path folder =
+        settings::locate_file(std::filesystem::path(bare), static_cast<settings::folder_kind>(folder_kind));
+    if (folder.empty())
+        return false;
+    set_file_name(bare, false);
+    set_file_path(folder.string(), false);
+    update();
+    return true;
 }
 } // namespace Vek::geo2

@@ -149,12 +149,29 @@ private:
 class grid_model_parameters : public grid_model_item
 {
 public:
+    using parameter_text_list = std::vector<std::pair<parameter_id, std::string>>;
+
     using grid_model_item::grid_model_item;
-    grid_model_parameters() = default;
+    // A model without a code: the code -1, marked but not announced.
+    grid_model_parameters();
     explicit grid_model_parameters(const grid_model_item& item) : grid_model_item(item) {}
+    // Only the listed texts, over the item's defaults: without a code text the code stays 0, a model.
+    explicit grid_model_parameters(const parameter_text_list& list);
+
+    bool has_code() const { return code() != -1; }
     // Each text set in list order, without announcing.
-    explicit grid_model_parameters(const std::vector<std::pair<parameter_id, std::string>>& list);
+    void apply_parameter_texts(const parameter_text_list& list);
+    // The text of every parameter that holds a value, in ascending id order.
+    parameter_text_list parameter_texts() const;
+    // Only for a TIN model file (".vgfvom", ".pro"): its bare file name is looked up in the geoid or shift
+    // data folders and, when found there, becomes the model's file with the folder it lies in. False,
+    // changing nothing, otherwise.
+    bool set_geoid_model_file(const std::string& path);
+    bool set_shift_model_file(const std::string& path);
 
     void update() override {}
+
+private:
+    bool set_model_file(const std::string& path, int32_t folder_kind);
 };
 } // namespace Vek::geo2

@@ -107,7 +107,7 @@ TEST(GridModelItem, CodeFallsBackToTheItemsOwnAuthority)
     EXPECT_EQ(vek.authority.code, 1000);
     EXPECT_EQ(vek.code(), 1000);
 
-    grid_model_parameters epsg;
+    counting_model epsg;
     epsg.set_text(id_t::authority_name, "EPSG", false);
     epsg.set_text(id_t::authority_code, "5773", false);
     EXPECT_TRUE(epsg.has_value(id_t::authority_code));

@@ -1,0 +1,40 @@
+// Fuzz target of the geoid model list reader: any file gives entries whose identifiers are the known field
+// identifiers only, each at most once, with a kind that agrees with the entry's number.
+#include "fuzz/FuzzScratch.h"
+#include "geo2/items/models/geoid_model_list.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+
+namespace
+{
+void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::filesystem::path path = Vek::fuzz::ScratchPath("vek_fuzz_geoid_model_list");
+    Vek::fuzz::WriteScratchFile(path, data, size);
+    const Vek::geo2::geoid_model_list list(path.string());
+    const std::set<int32_t> known{0, 1, 2, 4, 6, 7, 11, 14, 15, 16, 18, 20, 26, 27};
+    for (const auto& entry : list)
+    {
+        std::set<int32_t> seen;
+        for (const auto& [id, text] : entry.pairs())
+        {
+            check(known.contains(id));
+            check(seen.insert(id).second);
+        }
+        const int32_t number = entry.number();
+        const std::string kind = entry.text(27);
+        check((number >= 2 && number <= 998 && kind == "Geoid_Height_Model") ||
+              (number >= 1001 && number <= 1998 && kind == "Height_Correction_Model"));
+    }
+    return 0;
+}
