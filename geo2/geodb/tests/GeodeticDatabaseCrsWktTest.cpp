@@ -77,15 +77,12 @@ TEST(GeodeticDatabaseCrsWkt, WrittenTextReadsBackToTheSameConversion)
     const auto expected = Vek::geo2::fixtures::cs2cs(
         "+proj=longlat +ellps=intl +no_defs", "+proj=utm +zone=31 +ellps=intl +no_defs", north_sea_points);
     ASSERT_EQ(expected.size(), north_sea_points.size());
+    const auto answers = Vek::geo2::fixtures::grid_answers(manager, north_sea_points, datum, datum);
     for (size_t i = 0; i < north_sea_points.size(); ++i)
     {
-        manager.set_position(north_sea_points[i], datum, coordinate_type::geographic_degrees);
-        point3 grid{};
-        validity_t status = 0;
-        manager.get_position(grid, datum, 0x1004, status);
-        EXPECT_NE(status, 0) << i;
-        EXPECT_NEAR(grid[0], expected[i][0], 0.001) << i;
-        EXPECT_NEAR(grid[1], expected[i][1], 0.001) << i;
+        EXPECT_NE(answers[i].status, 0) << i;
+        EXPECT_NEAR(answers[i].grid[0], expected[i][0], 0.001) << i;
+        EXPECT_NEAR(answers[i].grid[1], expected[i][1], 0.001) << i;
     }
 }
 
