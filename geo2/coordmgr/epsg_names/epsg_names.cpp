@@ -1,6 +1,8 @@
 #include "geo2/coordmgr/epsg_names/epsg_names.h"
 
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/coordmgr/wkt_writer/wkt_writer.h"
+#include "geo2/wkt/epsg_crs_codes.h"
 #include "geo2/wkt/wkt_keywords.h"
 #include "geo2/wkt/wkt_object.h"
 
@@ -59,6 +61,21 @@ geodetic_datum epsg_named_datum(EpsgDatabase& db, const geodetic_datum& datum, c
         named.ellipsoid = shape;
     return named;
 }
+
+// The datum's own authority, else the dataset's geographic system identified from the datum's WKT; the
+// datum itself keeps its authority.
+geo2::authority working_authority(EpsgDatabase& db, coordinate_manager& manager, const geodetic_datum& datum)
+{
+    if (authority_is_valid(datum.authority))
+        return datum.authority;
+    wkt::wkt_writer writer(0);
+    wkt::wkt_object tree;
+    EpsgCrsCodes codes;
+    if (!writer.write_datum_crs({&manager, datum.name, coordinate_type::geographic, &tree}) ||
+        !db.IdentifyCrs(&tree, codes) || codes.geographicCrsCode <= 0)
+        return datum.authority;
+    return geo2::authority(kEpsgAuthority, static_cast<int32_t>(codes.geographicCrsCode));
+}
 } // namespace
 
 std::string canonical_name(const std::string& name)
@@ -88,12 +105,12 @@ void apply_epsg_datum_names(EpsgDatabase& db, coordinate_manager& manager)
     for (const geodetic_datum& datum : datums)
     {
         const std::string old_name = datum.name;
-        if (is_epsg(datum.authority))
+        const geo2::authority own = working_authority(db, manager, datum);
+        if (is_epsg(own))
         {
-            const std::string crs_name = db.GetCrsName(datum.authority.code);
+            const std::string crs_name = db.GetCrsName(own.code);
             if (!crs_name.empty())
-                manager.replace_geodetic_datum(old_name,
-                                               epsg_named_datum(db, datum, crs_name, datum.authority.code));
+                manager.replace_geodetic_datum(old_name, epsg_named_datum(db, datum, crs_name, own.code));
             continue;
         }
         geodetic_datum renamed(datum);

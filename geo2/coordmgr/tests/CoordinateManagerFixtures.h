@@ -47,6 +47,26 @@ inline void build_ed50_utm(coordinate_manager& manager)
     manager.build_operations();
 }
 
+// The manager's answer for each point given in the source datum's degrees: projected metres on the target
+// datum, and the validity of each.
+struct grid_answer
+{
+    point3 grid{};
+    validity_t status = 0;
+};
+inline std::vector<grid_answer> grid_answers(coordinate_manager& manager, const std::vector<point3>& points,
+                                             const std::string& source_datum, const std::string& target_datum)
+{
+    std::vector<grid_answer> answers(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        manager.set_position(points[i], source_datum, coordinate_type::geographic_degrees);
+        manager.get_position(answers[i].grid, target_datum, coordinate_type::projected | coordinate_type::metres,
+                             answers[i].status);
+    }
+    return answers;
+}
+
 // cs2cs's answer for each point, x y z in the target's units.
 inline std::vector<point3> cs2cs(const std::string& source, const std::string& target,
                                  const std::vector<point3>& points)

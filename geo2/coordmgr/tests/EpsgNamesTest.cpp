@@ -19,6 +19,10 @@ const std::string tm_body = R"(PROJECTION["Transverse_Mercator"],PARAMETER["lati
                             R"(PARAMETER["central_meridian",3],PARAMETER["scale_factor",0.9996],)"
                             R"(PARAMETER["false_easting",500000],PARAMETER["false_northing",0],UNIT["metre",1])";
 
+// A datum the dataset does not know.
+const std::string local = R"(GEOGCS["WG_Local",DATUM["WD_Local",SPHEROID["International 1924",6378388,297]],)"
+                          R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+
 std::string geogcs(const std::string& name, const std::string& authority)
 {
     return R"(GEOGCS[")" + name + R"(",DATUM["WD_European_Datum_1950",SPHEROID["International 1924",6378388,297]],)"
@@ -63,7 +67,7 @@ TEST_F(EpsgNames, DatumsTakeTheDatasetsNamesByAuthorityElseCanonicalOnes)
         {"EPSG", R"(,AUTHORITY["EPSG","4230"])", "ED50", "European Datum 1950", 6230},
         {"lower-case epsg", R"(,AUTHORITY["epsg","4230"])", "My ED", "European Datum 1950", -1},
         {"code without a name", R"(,AUTHORITY["EPSG","1"])", "WG_My_ED", "WD_European_Datum_1950", -1},
-        {"no authority", "", "My ED", "European Datum 1950", -1},
+        {"no authority, identified", "", "ED50", "European Datum 1950", 6230},
     };
     for (const Row& row : rows)
     {
@@ -79,6 +83,37 @@ TEST_F(EpsgNames, DatumsTakeTheDatasetsNamesByAuthorityElseCanonicalOnes)
     EXPECT_EQ(manager->component_name(component::system, true), "ED50");
 }
 
+TEST_F(EpsgNames, DatumsWithoutAuthorityTakeTheNamesOfTheSystemTheirWktIdentifies)
+{
+    struct Row
+    {
+        const char* label;
+        std::string text;
+        std::string name;
+        std::string datum_name;
+        int32_t datum_code;
+    };
+    const Row rows[] = {
+        {"OSGB 1936",
+         R"(GEOGCS["My GB",DATUM["Ordnance_Survey_of_Great_Britain_1936",)"
+         R"(SPHEROID["Airy 1830",6377563.396,299.3249646]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])",
+         "OSGB36", "Ordnance Survey of Great Britain 1936", 6277},
+        {"ED50 under a projected system", R"(PROJCS["WP_Mine",)" + geogcs("WG_My_ED", "") + "," + tm_body + "]",
+         "ED50", "European Datum 1950", 6230},
+        {"unknown datum", local, "Local", "Local", -1},
+    };
+    for (const Row& row : rows)
+    {
+        const auto manager = read_crs_with_epsg_names(db, row.text, {});
+        ASSERT_EQ(manager->geodetic_datums().size(), 1u) << row.label;
+        const geodetic_datum& datum = manager->geodetic_datums().front();
+        EXPECT_EQ(datum.name, row.name) << row.label;
+        EXPECT_EQ(datum.identity.name, row.datum_name) << row.label;
+        EXPECT_EQ(datum.identity.authority.code, row.datum_code) << row.label;
+        EXPECT_FALSE(authority_is_valid(datum.authority)) << row.label << ": its own authority stays unset";
+    }
+}
+
 TEST_F(EpsgNames, ProjectedSystemNamedAfterTheDatasetOrItsParts)
 {
     const auto stated = read_crs_with_epsg_names(
@@ -89,7 +124,7 @@ TEST_F(EpsgNames, ProjectedSystemNamedAfterTheDatasetOrItsParts)
     EXPECT_EQ(stated->component_name(component::system, true), "ED50 / UTM zone 31N");
 
     const auto unstated =
-        read_crs_with_epsg_names(db, R"(PROJCS["WP_Mine",)" + geogcs("WG_Local", "") + "," + tm_body + "]",
+        read_crs_with_epsg_names(db, R"(PROJCS["WP_Mine",)" + local + "," + tm_body + "]",
                                  authority("EPSG", 0));
     EXPECT_EQ(unstated->geodetic_datums().front().name, "Local");
     const std::string projection = unstated->component_name(component::projection, true);
@@ -98,8 +133,6 @@ TEST_F(EpsgNames, ProjectedSystemNamedAfterTheDatasetOrItsParts)
 }
 TEST_F(EpsgNames, TransformationsVerticalDatumAndSystemNamedFromTheirParts)
 {
-    const std::string local = R"(GEOGCS["WG_Local",DATUM["WD_Local",SPHEROID["International 1924",6378388,297]],)"
-                              R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
     coordinate_manager manager;
     wkt::wkt_reader reader;
     ASSERT_TRUE(reader.read_crs_text(

@@ -55,15 +55,12 @@ TEST(GeodeticDatabaseBuilder, BuiltManagerConvertsAsCs2csDoes)
     {
         const auto expected = Vek::geo2::fixtures::cs2cs(r.source_text, r.target_text, north_sea_points);
         ASSERT_EQ(expected.size(), north_sea_points.size()) << r.label;
+        const auto answers = Vek::geo2::fixtures::grid_answers(manager, north_sea_points, r.source_datum, "ED50");
         for (size_t i = 0; i < north_sea_points.size(); ++i)
         {
-            manager.set_position(north_sea_points[i], r.source_datum, coordinate_type::geographic_degrees);
-            point3 grid{};
-            validity_t status = 0;
-            manager.get_position(grid, "ED50", 0x1004, status);
-            EXPECT_NE(status, 0) << r.label << ' ' << i;
-            EXPECT_NEAR(grid[0], expected[i][0], 0.001) << r.label << ' ' << i;
-            EXPECT_NEAR(grid[1], expected[i][1], 0.001) << r.label << ' ' << i;
+            EXPECT_NE(answers[i].status, 0) << r.label << ' ' << i;
+            EXPECT_NEAR(answers[i].grid[0], expected[i][0], 0.001) << r.label << ' ' << i;
+            EXPECT_NEAR(answers[i].grid[1], expected[i][1], 0.001) << r.label << ' ' << i;
         }
     }
 }

@@ -7,7 +7,8 @@ The whole file ("ed50_utm") holds a block before and after the header block (typ
 unit (153), an entry without a record, datums ED50 (1) and WGS 84 (2) (13), a seven-parameter shift from
 ED50 to WGS 84 (206) with its evaluation point (188) and epoch records (246, 247), the projection (16) with
 its Transverse Mercator parameters (17, UTM zone 31 north on ED50), a chart datum (228) and a WKT1 text in
-a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270). "projection_N" holds projection type N instead of UTM; the shift method variants hold one datum
+a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270); "without_wkt1" is that file without the
+WKT1 text. "projection_N" holds projection type N instead of UTM; the shift method variants hold one datum
 shift of each method between the datums it joins; the other variants damage one thing or change one record.
 """
 import struct
@@ -275,6 +276,7 @@ def variants():
     past_block = header_block(ed50_utm_records()[:4])[8:] + struct.pack("<iBi", 500, 1, 13) + b"\0" * 80
     return {
         "ed50_utm": whole,
+        "without_wkt1": file_of([r for r in ed50_utm_records(blob=[]) if r[0] != 272]),
         "no_header_block": container([block(5, b"before"), block(9, b"after")]),
         "empty_header_block": container([block(5, b"before"), block(33, b""), block(9, b"after")]),
         "negative_directory_count": container([block(5, b"before"), block(9, b"after")], count=-1),
