@@ -1,0 +1,194 @@
+// The WKT transformer: set-up with the empty system, identical and unidentified systems, failed set-ups,
+// status texts, the conversion of points, arrays and lines, the 0-360 longitudes, checked against PROJ's cct.
+#include "testsupport/Cct.h"
+#include "transform/tests/TransformFixtures.h"
+#include "transform/WktTransformer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using transform_fixtures::wgs84_geographic;
+using transform_fixtures::wgs84_utm;
+using Vek::TestSupport::CctPoint;
+
+const std::string rejected_text = R"(GEOGCS["X",DATUM["D",SPHEROID["S",6378137]]])";
+
+TEST(WktTransformer, TheEmptySystemAtEitherEndPassesPointsThrough)
+{
+    const WktCrs empty(nullptr, "");
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    for (const auto& [from, to] : {std::pair{&empty, &utm}, std::pair{&utm, &empty}})
+    {
+        WktTransformer transformer(nullptr, from, to, 0);
+        EXPECT_TRUE(transformer.IsValid());
+        EXPECT_TRUE(transformer.IsInitialised());
+        EXPECT_TRUE(transformer.IsIdentityFlag());
+        EXPECT_EQ(transformer.GridStatus(), WktTransformer::kEmptySystemGrid);
+        double x = 500000.0;
+        double y = 5800000.0;
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        EXPECT_EQ(x, 500000.0);
+        EXPECT_EQ(y, 5800000.0);
+    }
+}
+
+TEST(WktTransformer, IdenticalSystemsLeaveValuesAlone)
+{
+    const WktCrs a(nullptr, wgs84_utm(31));
+    const WktCrs b(nullptr, wgs84_utm(31));
+    WktTransformer transformer(nullptr, &a, &b, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_TRUE(transformer.IsIdentity(false));
+    double x = 431000.25;
+    double y = 5762000.75;
+    double h = 12.5;
+    transformer.TransformPoint(x, y, h);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_EQ(x, 431000.25);
+    EXPECT_EQ(y, 5762000.75);
+    EXPECT_EQ(h, 12.5);
+}
+
+TEST(WktTransformer, UnidentifiedSystemsAreComparedByTheirTexts)
+{
+    // Both have the code 0; they are still two different systems.
+    const WktCrs utm31(nullptr, wgs84_utm(31));
+    const WktCrs utm32(nullptr, wgs84_utm(32));
+    WktTransformer transformer(nullptr, &utm31, &utm32, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_FALSE(transformer.IsIdentity(false));
+    double x = 500000.0;
+    double y = 5800000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_LT(x, 150000.0);
+}
+
+TEST(WktTransformer, UtmToGeographicAgreesWithCct)
+{
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_TRUE(transformer.IsInitialised());
+    EXPECT_EQ(transformer.TransformationCode(), 0);
+
+    const std::vector<CctPoint> grid = {{431000.0, 5762000.0, 0.0}, {500000.0, 0.0, 0.0}, {699999.5, 7400000.0, 0.0}};
+    const auto expected = Vek::TestSupport::RunCct("+proj=utm +zone=31 +ellps=WGS84", grid, {.inverse = true});
+    ASSERT_EQ(expected.size(), grid.size());
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const CctPoint& p : grid)
+    {
+        xs.push_back(p[0]);
+        ys.push_back(p[1]);
+    }
+    transformer.TransformPoints(xs.size(), xs.data(), ys.data());
+    for (size_t i = 0; i < grid.size(); ++i)
+    {
+        // 1e-8 degrees is about a millimetre.
+        EXPECT_NEAR(xs[i], expected[i][0], 1e-8) << i;
+        EXPECT_NEAR(ys[i], expected[i][1], 1e-8) << i;
+        double x = grid[i][0];
+        double y = grid[i][1];
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(x, xs[i]);
+        EXPECT_EQ(y, ys[i]);
+    }
+
+    WktTransformer::PolylineList lines = {{{grid[0][0], grid[0][1]}, {grid[1][0], grid[1][1]}}, {{grid[2][0], grid[2][1]}}};
+    transformer.TransformLines(lines);
+    EXPECT_EQ(lines.front().back().first, xs[1]);
+    EXPECT_EQ(lines.back().front().second, ys[2]);
+}
+
+TEST(WktTransformer, AFailedSetUpReportsEveryConversionAsFailed)
+{
+    const WktCrs rejected(nullptr, rejected_text);
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &rejected, &geographic, 0);
+    EXPECT_FALSE(transformer.IsValid());
+    EXPECT_EQ(transformer.Status(), WktTransformer::kInitialisationFailed);
+    EXPECT_EQ(transformer.StatusText(), "Initialization Failed");
+    double x = 1.0;
+    double y = 2.0;
+    double h = 3.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    transformer.TransformPoint(x, y, h);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(transformer.StatusText(), "Transformation Failed");
+    EXPECT_EQ(x, 1.0);
+    EXPECT_EQ(y, 2.0);
+    EXPECT_EQ(h, 3.0);
+}
+
+TEST(WktTransformer, StatusTexts)
+{
+    const struct
+    {
+        TransformStatus status;
+        const char* text;
+    } rows[] = {{0, "OK"},
+                {1, "Initialization Failed"},
+                {2, "Out of Grid Bounds"},
+                {3, "Transformation Failed"},
+                {4, "Unknown Error"},
+                {5, "Bad EPSG Input"},
+                {-1, "Unknown Error"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(WktTransformer::StatusText(row.status), row.text) << row.status;
+    EXPECT_EQ(WktTransformer::GridStatusText(0), "OK");
+    EXPECT_EQ(WktTransformer::GridStatusText(2),
+              "Grid transformations failed - could be out of range or grid file is not installed. Examine the WKT "
+              "string to obtain the filenames of the grid.");
+    EXPECT_EQ(WktTransformer::GridStatusText(4), "Unknown Error");
+}
+
+TEST(WktTransformer, LongitudesWrapOnceARowCrossesTheAntimeridian)
+{
+    const WktCrs utm(nullptr, wgs84_utm(1));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    double x = 800000.0;
+    double y = 5000000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_LT(x, 0.0);
+    // The row starts west of 180 degrees east and ends east of it.
+    EXPECT_TRUE(transformer.DetectLongitudeWrap(200000.0, 800000.0, 5000000.0));
+    const double plain = x;
+    x = 800000.0;
+    y = 5000000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_DOUBLE_EQ(x, plain + 360.0);
+}
+
+TEST(WktTransformer, ReinitialiseKeepsTheHeightMode)
+{
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    transformer.SetHeightMode(1);
+    EXPECT_TRUE(transformer.Reinitialise());
+    EXPECT_EQ(transformer.HeightMode(), 1);
+    EXPECT_TRUE(transformer.IsInitialised());
+}
+
+TEST(WktTransformer, TheCentreIsTheProjectionsOrigin)
+{
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &geographic, &utm, 0);
+    WktTransformer::Point centre;
+    ASSERT_TRUE(transformer.CentrePoint(centre));
+    EXPECT_EQ(centre.x, 3.0);
+    EXPECT_EQ(centre.y, 0.0);
+    EXPECT_TRUE(transformer.ProbeCentre());
+    EXPECT_FALSE(WktTransformer(nullptr, &geographic, &geographic, 0).CentrePoint(centre));
+}
+} // namespace
