@@ -156,7 +156,7 @@ TEST(WktReader, AProjectedSystemWithoutItsOwnGeographicOneUsesTheLastRead)
     EXPECT_EQ(manager.name, "P");
 }
 
-TEST(WktReader, MetadataAloneRegistersNothingAndStaysForTheNextText)
+TEST(WktReader, MetadataAloneRegistersNothingAndIsForgottenByTheNextText)
 {
     wkt_reader reader;
     coordinate_manager manager;
@@ -174,7 +174,9 @@ TEST(WktReader, MetadataAloneRegistersNothingAndStaysForTheNextText)
 
     coordinate_manager second;
     ASSERT_TRUE(reader.read_crs_text(ed50, second, false));
-    EXPECT_EQ(reader.metadata.code, 42);
+    EXPECT_EQ(reader.metadata.code, 0);
+    EXPECT_EQ(reader.metadata.epoch, 0.0);
+    EXPECT_EQ(reader.metadata.name, "");
 }
 
 TEST(WktReader, SpheroidsFromInverseFlatteningOrAxesInTheirUnit)

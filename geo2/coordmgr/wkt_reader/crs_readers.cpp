@@ -17,8 +17,10 @@ const wkt_object& text_element(const wkt_object& parsed)
 }
 } // namespace
 
-bool wkt_reader::read_geographic_cs(const wkt_object& given, geodetic_datum& datum, unit_of_measure& angular_unit)
+bool wkt_reader::read_geographic_cs(const wkt_object& given, geodetic_datum& datum, unit_of_measure& angular_unit,
+                                    std::unique_ptr<transformation>& transformation_out)
 {
+    transformation_out.reset();
     const wkt_object& node = container_element(given);
     if (!node.is_keyword(kw_geogcs))
         return append_error("Not of type geog_cs. ");
@@ -32,7 +34,7 @@ bool wkt_reader::read_geographic_cs(const wkt_object& given, geodetic_datum& dat
     {
         if (child.is_keyword(kw_datum))
         {
-            if (!read_datum(child, datum))
+            if (!read_datum(child, datum, transformation_out))
                 return false;
         }
         else if (child.is_keyword(kw_primem))
@@ -52,11 +54,26 @@ bool wkt_reader::read_geographic_crs(const wkt_object& node, std::string& datum_
                                      coordinate_manager& manager)
 {
     geodetic_datum datum;
-    if (!read_geographic_cs(node, datum, angular_unit))
+    std::unique_ptr<transformation> to_reference;
+    if (!read_geographic_cs(node, datum, angular_unit, to_reference))
         return append_error("Could not construct Geographic CRS");
     manager.add_geodetic_datum(datum);
     datum_name = datum.name;
     manager.angular_unit = resolve_unit_of_measure(angular_unit, unit_kind::angle);
+    if (to_reference != nullptr)
+    {
+        std::string reference_name;
+        if (manager.reference_datum_index(true) < 0)
+        {
+            const geodetic_datum wgs84(datum_ellipsoid_wgs_84(), datum_meridian());
+            manager.add_geodetic_datum(wgs84);
+            reference_name = wgs84.name;
+        }
+        else if (const geodetic_datum* reference = manager.reference_datum())
+            reference_name = reference->name;
+        if (!reference_name.empty())
+            manager.add_transformation(datum.name, reference_name, to_reference.get(), true);
+    }
     return true;
 }
 
@@ -77,6 +94,12 @@ bool wkt_reader::read_projected_crs(const wkt_object& node, std::string& datum_n
     const unit_of_measure length_unit = map->length_unit;
     manager.projection.set_map_projection(map.release(), false);
     manager.length_unit = resolve_unit_of_measure(length_unit, unit_kind::length);
+    shift_grid grid;
+    bool present = false;
+    if (find_correction_grid(node, grid, present))
+        manager.set_correction_grid(&grid);
+    else if (present)
+        append_error("Correction grid shift was present, but could not be created.");
     manager.name = node.name();
     manager.set_component_name(component::projection, node.name());
     read_item_authority(node, manager.projection);

@@ -23,8 +23,10 @@ double parameter_number(const wkt_parameter_list& list, const std::string& name)
 }
 } // namespace
 
-bool wkt_reader::read_datum(const wkt_object& given, geodetic_datum& datum)
+bool wkt_reader::read_datum(const wkt_object& given, geodetic_datum& datum,
+                            std::unique_ptr<transformation>& transformation_out)
 {
+    transformation_out.reset();
     const wkt_object& node = container_element(given);
     if (!node.is_keyword(kw_datum))
         return append_error("Not of type datum");
@@ -33,12 +35,27 @@ bool wkt_reader::read_datum(const wkt_object& given, geodetic_datum& datum)
     read_datum_authority(node, datum);
     for (const wkt_object& child : node.children())
     {
-        if (!child.is_keyword(kw_spheroid))
-            continue;
-        datum_ellipsoid shape;
-        if (!read_spheroid(child, shape))
-            return false;
-        datum.ellipsoid = shape;
+        if (child.is_keyword(kw_spheroid))
+        {
+            datum_ellipsoid shape;
+            if (!read_spheroid(child, shape))
+                return false;
+            datum.ellipsoid = shape;
+        }
+        else if (child.is_keyword(kw_towgs84))
+        {
+            std::unique_ptr<transformation_matrix> matrix;
+            if (!read_towgs84(child, matrix))
+                return false;
+            transformation_out = std::move(matrix);
+        }
+        else if (child.is_keyword(kw_concat_mt))
+        {
+            std::unique_ptr<transformation_grid> grid;
+            if (!read_grid_transformation(child, grid))
+                return false;
+            transformation_out = std::move(grid);
+        }
     }
     return true;
 }

@@ -59,6 +59,9 @@ bool wkt_reader::read_crs(const wkt_object& tree, coordinate_manager& manager, b
         return append_error("WKT object is empty.");
     if (!tree.keyword.empty())
         return append_error("Incorrect root WKT object submitted");
+    // A set-up without METADATA has none: an epoch left from an earlier text would shift its Helmert
+    // transformations in time.
+    metadata = item_metadata();
     read_metadata(tree, metadata);
 
     bool result = true;

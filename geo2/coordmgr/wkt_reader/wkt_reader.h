@@ -6,7 +6,10 @@
 #include "geo2/coordmgr/manager/coordinate_manager.h"
 #include "geo2/coordmgr/manager/transform_manager.h"
 #include "geo2/coordmgr/wkt_reader/wkt_parameter_list.h"
+#include "geo2/grids/definitions/shift_grid.h"
+#include "geo2/grids/transformations/transformation_grid.h"
 #include "geo2/items/areas/area_of_use.h"
+#include "geo2/operations/transformations/transformation_matrix_epoch.h"
 #include "geo2/projections/methods/local_grids.h"
 #include "geo2/wkt/wkt_object.h"
 
@@ -92,7 +95,9 @@ public:
     bool read_metadata_text(const std::string& text, item_metadata& record);
 
     // Coordinate reference systems.
-    bool read_geographic_cs(const wkt_object& node, geodetic_datum& datum, unit_of_measure& angular_unit);
+    // The datum's TOWGS84 or CONCAT_MT, when it has one, becomes a transformation the caller owns.
+    bool read_geographic_cs(const wkt_object& node, geodetic_datum& datum, unit_of_measure& angular_unit,
+                            std::unique_ptr<transformation>& transformation_out);
     bool read_geographic_crs(const wkt_object& node, std::string& datum_name, unit_of_measure& angular_unit,
                              coordinate_manager& manager);
     bool read_projected_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager);
@@ -103,7 +108,7 @@ public:
     bool read_compound_crs_text(const std::string& text, std::string& datum_name, coordinate_manager& manager);
 
     // Datum-level elements; nothing is registered.
-    bool read_datum(const wkt_object& node, geodetic_datum& datum);
+    bool read_datum(const wkt_object& node, geodetic_datum& datum, std::unique_ptr<transformation>& transformation_out);
     bool read_spheroid(const wkt_object& node, datum_ellipsoid& ellipsoid);
     bool read_prime_meridian(const wkt_object& node, datum_meridian& meridian, const unit_of_measure& angular_unit);
     bool read_engineering_grid(const wkt_object& node, engineering_grid& grid);
@@ -117,6 +122,28 @@ public:
                                                       const unit_of_measure& length_unit,
                                                       const unit_of_measure& scale_unit, bool web_named = false);
     static bool is_supported_projection_name(const std::string& name);
+
+    // Horizontal datum transformations. Each sets its output to null first; on success the caller owns
+    // what it holds.
+    bool read_towgs84(const wkt_object& node, std::unique_ptr<transformation_matrix>& out);
+    bool read_parameterized_transformation(const wkt_object& node, std::unique_ptr<transformation_matrix>& out,
+                                           const std::string& method, const authority& owner);
+    // A list without a Helmert value fails, yet leaves a zero translation in the output for the readers
+    // that take the Helmert part of a list as their fallback.
+    bool create_parameterized_transformation(const wkt_parameter_list& list,
+                                             std::unique_ptr<transformation_matrix>& out,
+                                             const std::string& method, const authority& owner);
+    bool read_time_dependent_transformation(const wkt_object& node, std::unique_ptr<transformation_matrix_epoch>& out,
+                                            const std::string& method);
+    bool create_time_dependent_transformation(const wkt_parameter_list& list,
+                                              std::unique_ptr<transformation_matrix_epoch>& out,
+                                              const std::string& method);
+    // The first grid-shift PARAM_MT among the children of a PROJCS, read into the grid.
+    bool find_correction_grid(const wkt_object& projcs, shift_grid& grid, bool& present);
+    // Silent: the callers report. Nothing is stored into the grid unless the whole element reads.
+    bool read_grid_shift(const wkt_object& node, shift_grid& grid);
+    // A CONCAT_MT of a projection, a grid shift and the inverse projection.
+    bool read_grid_transformation(const wkt_object& node, std::unique_ptr<transformation_grid>& out);
 
     // Value lists: each takes one record; unknown names add a warning and give false.
     bool read_matrix_value(const wkt_parameter& record, matrix_values& values);
