@@ -44,12 +44,18 @@ cases = [
           [p + (0.0, 0.0) for p in GEOGRAPHIC_POINTS]), 1e-3),
     ("identical systems", wkt("wgs84_utm31"), wkt("wgs84_utm31"), GRID_POINTS, GRID_POINTS, 0.0),
     ("the empty system", "", wkt("wgs84_utm31"), GRID_POINTS, GRID_POINTS, 0.0),
+    ("TOWGS84 geographic to WGS 84", wkt("ed50_towgs84"), wkt("wgs84"), GEOGRAPHIC_POINTS,
+     proj(["cs2cs", "-f", "%.12f", "+proj=longlat", "+ellps=intl", "+towgs84=-87,-98,-121", "+to",
+           "+proj=longlat", "+datum=WGS84"], GEOGRAPHIC_POINTS), 1e-8),
+    ("seven-parameter TOWGS84 UTM to WGS 84 geographic", wkt("ed50_utm31_towgs84"), wkt("wgs84"), GRID_POINTS,
+     proj(["cs2cs", "-f", "%.12f", "+proj=utm", "+zone=31", "+ellps=intl",
+           "+towgs84=-89.5,-93.8,-123.1,0,0,-0.156,1.2", "+to", "+proj=longlat", "+datum=WGS84"], GRID_POINTS),
+     1e-8),
+    ("WGS 84 geographic to seven-parameter TOWGS84 UTM", wkt("wgs84"), wkt("ed50_utm31_towgs84"),
+     GEOGRAPHIC_POINTS,
+     proj(["cs2cs", "-f", "%.6f", "+proj=longlat", "+datum=WGS84", "+to", "+proj=utm", "+zone=31", "+ellps=intl",
+           "+towgs84=-89.5,-93.8,-123.1,0,0,-0.156,1.2"], GEOGRAPHIC_POINTS), 1e-3),
 ]
-if "--towgs84" in sys.argv:
-    cases.append(
-        ("TOWGS84 geographic to WGS 84", wkt("ed50_towgs84"), wkt("wgs84"), GEOGRAPHIC_POINTS,
-         proj(["cs2cs", "-f", "%.12f", "+proj=longlat", "+ellps=intl", "+towgs84=-87,-98,-121", "+to",
-               "+proj=longlat", "+datum=WGS84"], GEOGRAPHIC_POINTS), 1e-8))
 
 failed = 0
 for label, source, target, points, expected, tolerance in cases:

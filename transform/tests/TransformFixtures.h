@@ -9,6 +9,11 @@ inline const std::string wgs84_geographic =
     R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)"
     R"(UNIT["degree",0.0174532925199433]])";
 
+// ED50 with a three-parameter shift to WGS 84.
+inline const std::string ed50_towgs84 =
+    R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297],)"
+    R"(TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+
 // The UTM zone's projected system on WGS 84, in metres.
 inline std::string wgs84_utm(int zone)
 {

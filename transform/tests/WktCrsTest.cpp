@@ -7,12 +7,9 @@
 
 namespace
 {
+using transform_fixtures::ed50_towgs84;
 using transform_fixtures::wgs84_geographic;
 using transform_fixtures::wgs84_utm;
-
-const std::string ed50_towgs84 =
-    R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297],)"
-    R"(TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
 
 TEST(WktCrs, AnEmptyTextIsTheEmptyProjectedSystemInMetres)
 {

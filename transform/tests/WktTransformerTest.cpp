@@ -10,6 +10,7 @@
 
 namespace
 {
+using transform_fixtures::ed50_towgs84;
 using transform_fixtures::wgs84_geographic;
 using transform_fixtures::wgs84_utm;
 using Vek::TestSupport::CctPoint;
@@ -104,6 +105,41 @@ TEST(WktTransformer, UtmToGeographicAgreesWithCct)
     transformer.TransformLines(lines);
     EXPECT_EQ(lines.front().back().first, xs[1]);
     EXPECT_EQ(lines.back().front().second, ys[2]);
+}
+
+TEST(WktTransformer, ADatumShiftRunsThroughTheManagersAndConvertsHeightsOnlyInHeightMode1)
+{
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    const WktCrs wgs84(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &ed50, &wgs84, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_FALSE(transformer.IsInitialised());
+    EXPECT_FALSE(transformer.IsIdentityFlag());
+
+    // The same shift in three dimensions through geocentric coordinates.
+    const auto reference = Vek::TestSupport::RunCct(
+        "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart +ellps=intl "
+        "+step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=cart +ellps=WGS84 "
+        "+step +proj=unitconvert +xy_in=rad +xy_out=deg",
+        {{3.0, 52.0, 10.0}});
+    ASSERT_EQ(reference.size(), 1u);
+    const CctPoint& expected = reference.front();
+
+    double x = 3.0;
+    double y = 52.0;
+    double h = 10.0;
+    transformer.TransformPoint(x, y, h);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_NEAR(x, expected[0], 1e-8);
+    EXPECT_NEAR(y, expected[1], 1e-8);
+    EXPECT_EQ(h, 10.0);
+
+    transformer.SetHeightMode(1);
+    x = 3.0;
+    y = 52.0;
+    h = 10.0;
+    transformer.TransformPoint(x, y, h);
+    EXPECT_NEAR(h, expected[2], 1e-3);
 }
 
 TEST(WktTransformer, AFailedSetUpReportsEveryConversionAsFailed)
