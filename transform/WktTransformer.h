@@ -96,6 +96,13 @@ private:
     void FinishInitialisation();
     bool InitialiseThroughManagers();
     bool IsSimpleManager(const TransformEndpoint& endpoint) const;
+    // The datum step from the endpoint's datum transformation node; only TOWGS84 nodes are read.
+    bool SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint, bool forward);
+    // Geographic radians on the first datum's ellipsoid to geocentric, through the transformation's transform
+    // (inverted when not forward, with the datums' roles exchanged), back to geographic on the other; the
+    // source's prime meridian is applied before the chain and the target's after it.
+    bool BuildDatumChain(const Vek::geo2::transformation& transformation, const Vek::geo2::geodetic_datum& own,
+                         const Vek::geo2::geodetic_datum& reference, bool forward);
     // Equal codes that identify the system, or two unidentified systems with equal texts.
     bool SameSystem() const;
     bool SameGeographicSystem() const;

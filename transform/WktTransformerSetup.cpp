@@ -2,6 +2,9 @@
 #include "transform/TransformNames.h"
 #include "transform/WktTransformer.h"
 
+#include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/operations/transforms/geocentric_conversion.h"
+
 #include <cstdlib>
 
 namespace
@@ -9,6 +12,9 @@ namespace
 constexpr int32_t kCassiniSoldner = 9806;
 constexpr int32_t kAmericanPolyconic = 9818;
 constexpr uint16_t kVerticalBit = 0x20;
+constexpr int64_t kZeroShiftCode = 100;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr int32_t kNoStepWithoutTables = 4;
 } // namespace
 
 WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase) : epsg(epsgDatabase) {}
@@ -87,7 +93,11 @@ bool WktTransformer::IsSimpleManager(const TransformEndpoint& endpoint) const
     if (const Vek::geo2::map_projection* map = manager->projection.map())
         if (const int32_t method = std::abs(map->method_code()); method == kCassiniSoldner || method == kAmericanPolyconic)
             return false;
-    return !manager->engineering.held_grid() && manager->transformation_definitions().empty();
+    for (const Vek::geo2::transformation_definition& definition : manager->transformation_definitions())
+        if (const Vek::geo2::transformation* held = definition.owned_transformation())
+            if (const int32_t kind = held->transformation_kind(); kind < 0 || kind > 2)
+                return false;
+    return !manager->engineering.held_grid();
 }
 
 bool WktTransformer::SameSystem() const
@@ -108,7 +118,7 @@ bool WktTransformer::SameGeographicSystem() const
     return sourceGeographic && targetGeographic && sourceGeographic->equals(*targetGeographic, false);
 }
 
-bool WktTransformer::Initialise(int64_t code, int32_t /*mode*/, bool /*option*/)
+bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
 {
     if (!source || !target || !source->IsValid() || !target->IsValid())
         return false;
@@ -130,8 +140,7 @@ bool WktTransformer::Initialise(int64_t code, int32_t /*mode*/, bool /*option*/)
         if (const Vek::geo2::map_projection* map = target->Manager()->projection.map())
             targetProjectionStep = map->clone();
 
-    // Only a datum step that the dataset's texts describe could follow; without one the pair must share
-    // its datum.
+    // A code names a transformation of the dataset's, whose texts are not read here.
     if (code != 0)
         return false;
     bool sourceUnique = true;
@@ -143,9 +152,76 @@ bool WktTransformer::Initialise(int64_t code, int32_t /*mode*/, bool /*option*/)
         transformationCode = 0;
         return true;
     }
-    sourceProjectionStep.reset();
-    targetProjectionStep.reset();
-    return false;
+    bool built = false;
+    if (sourceUnique && targetUnique && (sourceNode == nullptr) != (targetNode == nullptr))
+        built = sourceNode ? SetupFromNode(*sourceNode, *source, true) : SetupFromNode(*targetNode, *target, false);
+    if (!built && mode == kNoStepWithoutTables)
+        return false;
+    if (!built && !(sourceNode && targetNode))
+    {
+        // Two datums without a known shift between them meet through a shift that does nothing.
+        const Vek::geo2::wkt::wkt_object zero(null_towgs84_text);
+        if (zero.child_count() == 1)
+        {
+            if (source->IsWgs84())
+                built = SetupFromNode(*zero.child_at(0), *target, false);
+            else if (target->IsWgs84())
+                built = SetupFromNode(*zero.child_at(0), *source, true);
+        }
+        if (built)
+            transformationCode = kZeroShiftCode;
+    }
+    if (!built)
+    {
+        sourceProjectionStep.reset();
+        targetProjectionStep.reset();
+    }
+    return built;
+}
+
+bool WktTransformer::SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
+                                   bool forward)
+{
+    if (!node.is_keyword("TOWGS84") || !endpoint.Manager())
+        return false;
+    Vek::geo2::wkt::wkt_reader reader;
+    std::unique_ptr<Vek::geo2::transformation_matrix> matrix;
+    if (!reader.read_towgs84(node, matrix) || !matrix)
+        return false;
+    const Vek::geo2::coordinate_manager& manager = *endpoint.Manager();
+    const Vek::geo2::geodetic_datum* own = manager.find_geodetic_datum(endpoint.DatumName());
+    const Vek::geo2::geodetic_datum* reference = manager.find_geodetic_datum(endpoint.ReferenceDatumName());
+    return own && reference && BuildDatumChain(*matrix, *own, *reference, forward);
+}
+
+bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transformation,
+                                     const Vek::geo2::geodetic_datum& own, const Vek::geo2::geodetic_datum& reference,
+                                     bool forward)
+{
+    datumStep.reset();
+    if (transformation.transformation_kind() != Vek::geo2::transformation_kind_code::helmert)
+        return false;
+    std::unique_ptr<Vek::geo2::transform> shift = transformation.create_transform();
+    if (shift && !forward)
+        shift = shift->inverse();
+    if (!shift)
+        return false;
+    const Vek::geo2::geodetic_datum& from = forward ? own : reference;
+    const Vek::geo2::geodetic_datum& to = forward ? reference : own;
+    auto chain = std::make_unique<Vek::geo2::combine>();
+    const double sourceMeridian = source->PrimeMeridian();
+    const double targetMeridian = target->PrimeMeridian();
+    if (sourceMeridian != targetMeridian && sourceMeridian != 0.0)
+        chain->append(std::make_unique<Vek::geo2::longitude_rotation>(
+            Vek::geo2::point3{sourceMeridian * kRadiansPerDegree, 0.0, 0.0}));
+    chain->append(std::make_unique<Vek::geo2::geographic_to_geocentric>(from.ellipsoid));
+    chain->append(std::move(shift));
+    chain->append(std::make_unique<Vek::geo2::geocentric_to_geographic>(to.ellipsoid));
+    if (sourceMeridian != targetMeridian && targetMeridian != 0.0)
+        chain->append(std::make_unique<Vek::geo2::longitude_rotation>(
+            Vek::geo2::point3{-targetMeridian * kRadiansPerDegree, 0.0, 0.0}));
+    datumStep = std::move(chain);
+    return true;
 }
 
 bool WktTransformer::InitialiseThroughManagers()

@@ -107,39 +107,69 @@ TEST(WktTransformer, UtmToGeographicAgreesWithCct)
     EXPECT_EQ(lines.back().front().second, ys[2]);
 }
 
-TEST(WktTransformer, ADatumShiftRunsThroughTheManagersAndConvertsHeightsOnlyInHeightMode1)
+// Geographic degrees with heights from the first ellipsoid through the Helmert steps to the last one.
+std::vector<CctPoint> CctThroughGeocentric(const std::string& from, const std::string& steps, const std::string& to,
+                                           const std::vector<CctPoint>& points)
+{
+    return Vek::TestSupport::RunCct("+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart "
+                                    "+ellps=" + from + " " + steps + " +step +inv +proj=cart +ellps=" + to +
+                                        " +step +proj=unitconvert +xy_in=rad +xy_out=deg",
+                                    points);
+}
+
+TEST(WktTransformer, ASingleTowgs84IsTheDatumStepAndLeavesHeights)
 {
     const WktCrs ed50(nullptr, ed50_towgs84);
     const WktCrs wgs84(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, &ed50, &wgs84, 0);
+    // The horizontal chain runs at height 0.
+    const std::string shift = "+step +proj=helmert +x=-87 +y=-98 +z=-121";
+    for (const bool forward : {true, false})
+    {
+        const auto expected = forward ? CctThroughGeocentric("intl", shift, "WGS84", {{3.0, 52.0, 0.0}})
+                                      : CctThroughGeocentric("WGS84", "+step +inv " + shift.substr(6), "intl",
+                                                             {{3.0, 52.0, 0.0}});
+        ASSERT_EQ(expected.size(), 1u);
+        WktTransformer transformer(nullptr, forward ? &ed50 : &wgs84, forward ? &wgs84 : &ed50, 0);
+        ASSERT_TRUE(transformer.IsValid());
+        EXPECT_TRUE(transformer.IsInitialised());
+        EXPECT_EQ(transformer.TransformationCode(), 0);
+        double x = 3.0;
+        double y = 52.0;
+        double h = 10.0;
+        transformer.TransformPoint(x, y, h);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        EXPECT_NEAR(x, expected[0][0], 1e-9) << forward;
+        EXPECT_NEAR(y, expected[0][1], 1e-9) << forward;
+        EXPECT_EQ(h, 10.0);
+    }
+}
+
+TEST(WktTransformer, TwoShiftsMeetAtWgs84ThroughTheManagersWithHeightsInHeightMode1)
+{
+    const std::string airy_towgs84 =
+        R"(GEOGCS["Airy",DATUM["Airy_Datum",SPHEROID["Airy 1830",6377563.396,299.3249646],)"
+        R"(TOWGS84[375,-111,431,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    const WktCrs airy(nullptr, airy_towgs84);
+    WktTransformer transformer(nullptr, &ed50, &airy, 0);
     ASSERT_TRUE(transformer.IsValid());
     EXPECT_FALSE(transformer.IsInitialised());
-    EXPECT_FALSE(transformer.IsIdentityFlag());
-
-    // The same shift in three dimensions through geocentric coordinates.
-    const auto reference = Vek::TestSupport::RunCct(
-        "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart +ellps=intl "
-        "+step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=cart +ellps=WGS84 "
-        "+step +proj=unitconvert +xy_in=rad +xy_out=deg",
+    const auto expected = CctThroughGeocentric(
+        "intl", "+step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=helmert +x=375 +y=-111 +z=431", "airy",
         {{3.0, 52.0, 10.0}});
-    ASSERT_EQ(reference.size(), 1u);
-    const CctPoint& expected = reference.front();
-
-    double x = 3.0;
-    double y = 52.0;
-    double h = 10.0;
-    transformer.TransformPoint(x, y, h);
-    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
-    EXPECT_NEAR(x, expected[0], 1e-8);
-    EXPECT_NEAR(y, expected[1], 1e-8);
-    EXPECT_EQ(h, 10.0);
-
-    transformer.SetHeightMode(1);
-    x = 3.0;
-    y = 52.0;
-    h = 10.0;
-    transformer.TransformPoint(x, y, h);
-    EXPECT_NEAR(h, expected[2], 1e-3);
+    ASSERT_EQ(expected.size(), 1u);
+    for (const int32_t mode : {0, 1})
+    {
+        transformer.SetHeightMode(mode);
+        double x = 3.0;
+        double y = 52.0;
+        double h = 10.0;
+        transformer.TransformPoint(x, y, h);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        EXPECT_NEAR(x, expected[0][0], 1e-8);
+        EXPECT_NEAR(y, expected[0][1], 1e-8);
+        EXPECT_NEAR(h, mode == 1 ? expected[0][2] : 10.0, 1e-3) << mode;
+    }
 }
 
 TEST(WktTransformer, AFailedSetUpReportsEveryConversionAsFailed)
