@@ -120,6 +120,8 @@ private:
     bool identity = false;
     bool longitudeWrap = false;
     bool timeDependent = false;
+    // SameSystem taken once at set-up: comparing texts per point would cost more than converting.
+    bool sameSystem = false;
     TransformStatus status = kOk;
     ::GridStatus gridStatus = kOk;
     int32_t heightMode = 0;

@@ -67,7 +67,7 @@ void WktTransformer::Transform2D(double& x, double& y)
         return;
     }
     status = kOk;
-    if (SameSystem())
+    if (sameSystem)
         return;
     Vek::geo2::point3 p{x * source->HorizontalFactor(), y * source->HorizontalFactor(), 0.0};
     if (!ConvertInternal(p))
@@ -86,7 +86,7 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
         return;
     }
     status = kOk;
-    if (SameSystem())
+    if (sameSystem)
         return;
     if (initialised)
     {

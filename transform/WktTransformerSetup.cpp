@@ -42,7 +42,7 @@ void WktTransformer::SetUp(const WktCrs* sourceDefinition, const WktCrs* targetD
 
 void WktTransformer::Clear()
 {
-    initialised = compound = valid = identity = longitudeWrap = timeDependent = false;
+    initialised = compound = valid = identity = longitudeWrap = timeDependent = sameSystem = false;
     wgs84Equivalence = true;
     status = kOk;
     gridStatus = kOk;
@@ -76,6 +76,7 @@ void WktTransformer::FinishInitialisation()
     if (valid)
     {
         compound = source->IsCompound() || target->IsCompound();
+        sameSystem = SameSystem();
         identity = IsIdentity(false);
     }
     else
