@@ -1,6 +1,7 @@
 // Per-point conversion by the WKT transformer beside PROJ's pipeline of the same steps: ED50 degrees with a
 // seven-parameter TOWGS84 to WGS 84 UTM 31N metres, once as the transformer's own datum step and once through
 // the two coordinate managers (a second shifted datum as the target), with and without the process-wide lock.
+#include "bench/ProjPipeline.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
 
@@ -80,28 +81,10 @@ BENCHMARK(TransformerEd50ToAiryThroughManagers);
 
 void ProjPipelineEd50ToUtm(benchmark::State& state)
 {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pipeline = proj_create(context,
-                               "+proj=pipeline +step +proj=cart +ellps=intl "
-                               "+step +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0 +ry=0 +rz=-0.156 +s=1.2 "
-                               "+convention=position_vector +step +inv +proj=cart +ellps=WGS84 "
-                               "+step +proj=utm +zone=31 +ellps=WGS84");
-    if (!pipeline)
-    {
-        state.SkipWithError("PROJ cannot create the pipeline");
-        proj_context_destroy(context);
-        return;
-    }
-    const auto points = Points();
-    for (auto _ : state)
-        for (const auto& p : points)
-        {
-            const PJ_COORD in = proj_coord(p.x * degree, p.y * degree, 0.0, 0.0);
-            benchmark::DoNotOptimize(proj_trans(pipeline, PJ_FWD, in));
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
-    proj_destroy(pipeline);
-    proj_context_destroy(context);
+    std::vector<PJ_COORD> inputs;
+    for (const auto& p : Points())
+        inputs.push_back(proj_coord(p.x * degree, p.y * degree, 0.0, 0.0));
+    RunProjPipeline(state, kEd50ToUtm31Pipeline, inputs);
 }
 BENCHMARK(ProjPipelineEd50ToUtm);
 } // namespace
