@@ -172,6 +172,27 @@ TEST(WktTransformer, TwoShiftsMeetAtWgs84ThroughTheManagersWithHeightsInHeightMo
     }
 }
 
+TEST(WktTransformer, ACassiniSourceConvertsThroughTheManagers)
+{
+    const WktCrs cassini(nullptr, R"(PROJCS["Cassini",)" + wgs84_geographic +
+                                      R"(,PROJECTION["Cassini_Soldner"],PARAMETER["latitude_of_origin",10],)"
+                                      R"(PARAMETER["central_meridian",5],PARAMETER["false_easting",0],)"
+                                      R"(PARAMETER["false_northing",0],UNIT["metre",1]])");
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &cassini, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_FALSE(transformer.IsInitialised());
+    const auto expected = Vek::TestSupport::RunCct("+proj=cass +lat_0=10 +lon_0=5 +x_0=0 +y_0=0 +ellps=WGS84",
+                                                   {{10000.0, 20000.0, 0.0}}, {.inverse = true});
+    ASSERT_EQ(expected.size(), 1u);
+    double x = 10000.0;
+    double y = 20000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_NEAR(x, expected[0][0], 1e-8);
+    EXPECT_NEAR(y, expected[0][1], 1e-8);
+}
+
 TEST(WktTransformer, AFailedSetUpReportsEveryConversionAsFailed)
 {
     const WktCrs rejected(nullptr, rejected_text);
