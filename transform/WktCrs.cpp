@@ -203,7 +203,11 @@ std::string WktCrs::TransformationText() const
         return text;
     for (size_t i = 1; i < tree->child_count(); ++i)
         if (tree->child_at(i)->is_keyword("TRANSFORM"))
-            text += (text.empty() ? "" : ",") + tree->child_at(i)->to_string(false);
+        {
+            if (!text.empty())
+                text += ',';
+            text += tree->child_at(i)->to_string(false);
+        }
     return text;
 }
 
