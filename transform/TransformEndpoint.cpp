@@ -68,3 +68,25 @@ bool TransformEndpoint::CompleteToWgs84()
         return manager->is_prepared();
     return false;
 }
+
+void TransformEndpoint::SetEpoch(double year)
+{
+    if (isWgs84 || !tree)
+        return;
+    Vek::geo2::wkt::wkt_object* helmert = tree->find_named("PARAM_MT", "time_dependent_coordinate_frame");
+    if (!helmert)
+        helmert = tree->find_named("PARAM_MT", "time_dependent_position_vector");
+    if (!helmert)
+        return;
+    if (Vek::geo2::wkt::wkt_object* epoch = helmert->child_with_value("PARAMETER", "t"))
+        epoch->set_number_value(1, year);
+    else
+    {
+        Vek::geo2::wkt::wkt_object parameter;
+        parameter.keyword = "PARAMETER";
+        parameter.add_quoted_value("t");
+        parameter.add_number_value(year);
+        helmert->add_child(parameter);
+    }
+    BuildCoordinateManager(false);
+}

@@ -25,6 +25,8 @@ public:
     void Reset();
     // Adds the TRANSFORM objects that lead the datum to WGS 84 and rebuilds the manager.
     bool CompleteToWgs84();
+    // Sets the epoch (decimal year) of the endpoint's time-dependent Helmert and rebuilds its manager.
+    void SetEpoch(double year);
 
     const WktCrs* SourceDefinition() const { return sourceDefinition; }
     const std::string& DatumName() const { return datumName; }

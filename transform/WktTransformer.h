@@ -73,6 +73,8 @@ public:
     std::string NonWgs84Text() const;
     std::string TransformationText() const;
     bool SetHeightMode(int32_t mode);
+    // The epoch (decimal year) of both endpoints' time-dependent Helmerts, under the transform lock.
+    void SetEpoch(double year);
     bool IsIdentity(bool compareCodes) const;
 
     // Conversions under the process-wide transform lock.

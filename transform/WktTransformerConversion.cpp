@@ -154,6 +154,15 @@ void WktTransformer::TransformLines(PolylineList& lines)
             Transform2D(x, y);
 }
 
+void WktTransformer::SetEpoch(double year)
+{
+    const std::lock_guard lock(s_transformMutex);
+    if (!timeDependent)
+        return;
+    source->SetEpoch(year);
+    target->SetEpoch(year);
+}
+
 bool WktTransformer::ProbeCentre()
 {
     Point centre;
