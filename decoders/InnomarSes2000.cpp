@@ -29,6 +29,8 @@ InnomarSes2000Decoder::InnomarSes2000Decoder()
     pattern.maximumLength = kMaxMessageSize;
     pattern.sizeCallback = LengthFieldSizeRule(13, LengthFieldSizeRule::kUInt32, true, 0);
     SetPattern(pattern);
+    m_sbeSlots[0].name = CString("CHAN1");
+    m_sbeSlots[1].name = CString("CHAN2");
 }
 
 bool InnomarSes2000Decoder::Decode(SYSTEMTIME* dataTime, bool)
@@ -71,9 +73,19 @@ void InnomarSes2000Decoder::FillSlots()
     motion.updated = true;
     motion.hasRoll = motion.hasPitch = motion.hasHeave = fresh;
     motion.time = m_time;
+    for (Vek::obs::SbeSlot& sounding : m_sbeSlots)
+        sounding.hasData = fresh;
     if (!fresh)
         return;
     const FieldReader f(m_ping->Header(), false);
+    for (size_t i = 0; i < m_sbeSlots.size(); ++i)
+    {
+        Vek::obs::SbeSlot& sounding = m_sbeSlots[i];
+        sounding.time = m_time;
+        // The depth as sent: the heave reduction belongs to the sub-bottom channel only.
+        sounding.depth = f.U32(kDepth + 4 * i) / 100.0;
+        sounding.value1 = f.U16(kPingValue);
+    }
     m_navSlots[0].value = f.I16(kHeading) / 10.0;
     m_navSlots[1].value = f.F32(kPressure);
     motion.roll = f.I16(kRoll) / 10.0;
@@ -94,27 +106,14 @@ bool InnomarSes2000Decoder::FindNavObs(const char* name, int& index)
     return true;
 }
 
-CString InnomarSes2000Decoder::GetChannelName(int i)
-{
-    if (i == 0)
-        return CString("CHAN1");
-    return CString(i == 1 ? "CHAN2" : "");
-}
-
 void InnomarSes2000Decoder::GetSounding(int i, SYSTEMTIME& time, double& depth, double& secondValue,
                                         int32_t& counter, double& value1, float& value2, float& value3,
                                         float& value4)
 {
     if ((i != 0 && i != 1) || !m_ping)
         return;
-    const FieldReader f(m_ping->Header(), false);
-    time = m_time;
-    // The depth as sent: the heave reduction belongs to the sub-bottom channel only.
-    depth = f.U32(kDepth + 4 * static_cast<size_t>(i)) / 100.0;
-    secondValue = 0.0;
+    SbeObsStore::GetSounding(i, time, depth, secondValue, counter, value1, value2, value3, value4);
     counter = static_cast<int32_t>(++m_soundings & 0x7FFFFFFF);
-    value1 = f.U16(kPingValue);
-    value2 = value3 = value4 = 0.0f;
 }
 
 std::unique_ptr<CBaseDecoder> InnomarSes2000Decoder::Make(const Vek::framing::StreamDecoderSettings&)

@@ -6,8 +6,8 @@
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/IRawDataDecoder.h"
-#include "obs/interfaces/ISbeObsDecoder.h"
 #include "obs/slots/NavObsStore.h"
+#include "obs/slots/SbeObsStore.h"
 #include "obs/slots/VruObsStore.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 class InnomarSes2000Decoder : public CCountedVarSizeDecoder,
                               public Vek::obs::NavObsStore<2>,
                               public Vek::obs::VruObsStore<1>,
-                              public ISbeObsDecoder,
+                              public Vek::obs::SbeObsStore<2>,
                               public IRawDataDecoder
 {
 public:
@@ -48,10 +48,7 @@ public:
     bool FindNavObs(const char* name, int& index) override;
 
     // ISbeObsDecoder: "CHAN1" and "CHAN2", the depths of the two channels as sent, in metres; each sounding
-    // read takes the next number of the counter.
-    int GetChannelCount() override { return 2; }
-    CString GetChannelName(int i) override;
-    bool HasData(int) override { return m_updated && m_ping; }
+    // read takes the next number of the counter, which is why this getter is not the store's alone.
     void GetSounding(int i, SYSTEMTIME& time, double& depth, double& secondValue, int32_t& counter,
                      double& value1, float& value2, float& value3, float& value4) override;
 
@@ -74,7 +71,7 @@ public:
     const uint8_t* GetRawData(int) override { return m_message.data(); }
 
 private:
-    // The navigation and motion slots of the held ping, updated while the last step decoded one.
+    // The navigation, motion and sounding slots of the held ping, updated while the last step decoded one.
     void FillSlots();
 
     bool m_updated = false;

@@ -5,6 +5,7 @@
 #include "geo2/items/ellipsoids/datum_ellipsoid.h"
 #include "geo2/items/meridians/datum_meridian.h"
 #include "geo2/items/units/unit_of_measure.h"
+#include "geo2/wkt/epsg_crs_codes.h"
 #include <cstdint>
 #include <map>
 #include <set>
@@ -251,6 +252,60 @@ public:
     // Runs a script statement by statement; SQLite's code of the first failing statement, SQLITE_ERROR
     // for a script without a statement or one that ends inside a statement, 0 when every statement ran.
     int RunSqlScript(sqlite3* handle, const std::string& scriptPath);
+
+    // Identification of a coordinate system given as WKT: the codes the text states in EPSG AUTHORITY
+    // nodes, else those its names have in the dataset, else those its datum, projection and parameters
+    // lead to. The result is the record's complete flag.
+    bool IdentifyCrs(const wkt::wkt_object* node, EpsgCrsCodes& codes);
+    bool IdentifyCrsText(const std::string& text, EpsgCrsCodes& codes);
+    // The code of the node's own EPSG AUTHORITY child; 0 for a null node, none or a code that is no number.
+    static epsg_code GetAuthorityCode(const wkt::wkt_object* node);
+
+    // Vertical datums and systems recognised by the words of their names, else found among the dataset's.
+    epsg_code FindVerticalDatumCodeByName(const std::string& name) const;
+    epsg_code FindVerticalCrsCodeByName(const std::string& name);
+
+    // The unit of the UNIT node (the node itself or the first in its subtree): its EPSG AUTHORITY, its
+    // common name, its dataset name, else its factor among the linear units (angular ones under a GEOGCS).
+    epsg_code GetUnitCode(const wkt::wkt_object* node) const;
+    epsg_code GetUnitCodeByFactor(double factor, const wkt::wkt_object* node) const;
+    // The projection methods a PROJECTION name suggests, the likeliest first; empty when none.
+    std::vector<epsg_code> FindMethodCodes(const std::string& projectionName) const;
+    // The method of a PROJCS and its parameters keyed by EPSG parameter code; false when a parameter is
+    // not one of the method's.
+    bool GetProjectionParameters(const wkt::wkt_object* node, epsg_code& methodCode,
+                                 std::map<epsg_code, double>& parameters) const;
+
+    // Matching a projected system by its parameters: the current projected systems on the geographic
+    // system whose conversion uses one of the methods, as (system, conversion) pairs.
+    using CandidateList = std::vector<std::pair<epsg_code, epsg_code>>;
+    CandidateList FindProjectedCrsCandidates(epsg_code geographicCode, std::vector<epsg_code> methodCodes);
+    // The conversion's parameters by WKT name in degrees and its linear unit, under "UNIT".
+    ProjectionParameterMap GetConversionParameters(epsg_code conversionCode);
+    // Brings the parameters of equivalent definitions to one form: parallels in ascending order, the
+    // parameters a method does not use dropped or renamed, an all-zero Mercator to one set.
+    static void NormalizeProjectionParameters(const std::vector<epsg_code>& methodCodes,
+                                              ProjectionParameterMap& parameters);
+    // Appends a PROJCS of the parameters and their unit to the target; false only for a null target.
+    bool BuildProjectionWkt(const ProjectionParameterMap& parameters, wkt::wkt_object* target) const;
+    static void RenameXyPlaneRotation(std::string& name);
+    // The projected system whose conversion equals the PROJCS's parameters, on the geographic system of
+    // the record; sets the record's projected code, method and horizontal unit.
+    void MatchProjectedCrs(const wkt::wkt_object& projcs, EpsgCrsCodes& codes);
+
+    // EPSG identity written into a WKT tree: AUTHORITY nodes of the identified codes, and the dataset's
+    // names given to the systems that carry them, wherever else the old names stand.
+    using RenameMap = std::map<std::string, std::string>;
+    bool AddEpsgAuthorities(wkt::wkt_object* root, const EpsgCrsCodes& codes);
+    bool AddEpsgAuthorityByKeyword(wkt::wkt_object* root, const std::string& keyword, epsg_code code);
+    static bool AddEpsgAuthority(wkt::wkt_object* node, epsg_code code);
+    bool CollectEpsgRenames(wkt::wkt_object* root, RenameMap& renames) const;
+    bool RenameToEpsgName(wkt::wkt_object* root, const std::string& keyword, std::string& oldName,
+                          std::string& newName) const;
+    static bool ApplyRenames(wkt::wkt_object* node, const RenameMap& renames);
+    static bool RenameNode(wkt::wkt_object* node, const RenameMap& renames);
+    static bool ReadProjectionParameters(const wkt::wkt_object* root, std::string& projectionName,
+                                         ProjectionParameterMap& parameters);
 
     const std::map<epsg_code, std::string>& MethodNames() const { return methodNames; }
     const std::map<epsg_code, std::string>& ParameterNames() const { return parameterNames; }

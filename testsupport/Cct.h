@@ -18,10 +18,12 @@ struct CctOptions
 {
     bool inverse = false;
     int decimals = 12;
+    // The epoch every point is given at, for time-dependent operations.
+    double time = 0.0;
 };
 
 // Runs cct with the operation (its words split on blanks, e.g. "+proj=utm +zone=31 +ellps=WGS84") over
-// the points, each given as x y z at time 0, in cct's own units (degrees for angles). Returns one row per
+// the points, each given as x y z at the options' time (0 unless set), in cct's own units (degrees for angles). Returns one row per
 // point in input order; a point cct refuses comes back with infinite values, so rows stay aligned.
 inline std::vector<CctPoint> RunCct(const std::string& operation, const std::vector<CctPoint>& points,
                                     CctOptions options = {})
@@ -30,7 +32,7 @@ inline std::vector<CctPoint> RunCct(const std::string& operation, const std::vec
     std::ostringstream input;
     input.precision(17);
     for (const CctPoint& p : points)
-        input << p[0] << ' ' << p[1] << ' ' << p[2] << " 0\n";
+        input << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << options.time << '\n';
     std::vector<std::string> arguments{"cct", "-d", std::to_string(options.decimals)};
     if (options.inverse)
         arguments.push_back("-I");

@@ -98,9 +98,9 @@ bool WktCrs::Parse(const std::string& text)
     {
         code = kEmptySystemCode;
         codes = std::make_unique<Vek::geo2::EpsgCrsCodes>();
-        codes->geographic = codes->projected = 1;
-        codes->horizontalUnit = codes->verticalUnit = 9001;
-        codes->horizontalIdentified = codes->identified = true;
+        codes->geographicCrsCode = codes->projectedCrsCode = 1;
+        codes->horizontalUnitCode = codes->verticalUnitCode = 9001;
+        codes->horizontalIdentified = codes->complete = true;
         tree = std::make_unique<wkt_object>();
         valid = projected = true;
         return true;
@@ -338,8 +338,8 @@ Vek::geo2::unit_of_measure WktCrs::HorizontalUnit() const
 {
     if (!tree || !codes)
         return Vek::geo2::unit_of_measure(1.0, 0);
-    if (codes->horizontalUnit != 0)
-        return ResolveUnit(codes->horizontalUnit, nullptr);
+    if (codes->horizontalUnitCode != 0)
+        return ResolveUnit(codes->horizontalUnitCode, nullptr);
     const wkt_object* node = nullptr;
     if (projected)
     {
@@ -355,8 +355,8 @@ Vek::geo2::unit_of_measure WktCrs::VerticalUnit() const
 {
     if (!tree || !codes)
         return Vek::geo2::unit_of_measure(1.0, 0);
-    if (codes->verticalUnit != 0)
-        return ResolveUnit(codes->verticalUnit, nullptr);
+    if (codes->verticalUnitCode != 0)
+        return ResolveUnit(codes->verticalUnitCode, nullptr);
     const wkt_object* vertical = Find("VERT_CS");
     if (!vertical)
         vertical = Find("VERT_DATUM");

@@ -2,7 +2,6 @@
 // flags and the coordinate manager that converts its positions.
 #pragma once
 
-#include "epsg/EpsgCrsCodes.h"
 #include "epsg/EpsgDatabase.h"
 #include "geo2/coordmgr/manager/coordinate_manager.h"
 #include "geo2/items/units/unit_of_measure.h"
@@ -49,7 +48,7 @@ public:
     bool IsSouthPolar() const;
     bool IsWgs84Equivalent() const;
     bool IsPlainGeographic() const;
-    bool IsIdentified() const { return codes && codes->identified; }
+    bool IsIdentified() const { return codes && codes->complete; }
     double PrimeMeridianDegrees() const;
     Vek::geo2::unit_of_measure HorizontalUnit() const;
     Vek::geo2::unit_of_measure VerticalUnit() const;
@@ -83,7 +82,7 @@ public:
     bool HasTransformation() const { return hasTransformation; }
     const std::string& Error() const { return error; }
     // The geographic code of the identified codes; 0 when there are none.
-    int64_t GeographicCode() const { return codes ? codes->geographic : 0; }
+    int64_t GeographicCode() const { return codes ? codes->geographicCrsCode : 0; }
 
 protected:
     // Drops the TOWGS84 of the system's own named systems and the TRANSFORM objects that lead nowhere.

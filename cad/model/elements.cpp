@@ -16,6 +16,14 @@ template <class V> bool ends_meet(const std::vector<V>& points)
 {
     return points.front() == points.back() || squared_gap(points.front(), points.back()) < 1e-8;
 }
+
+template <class E> E& appended(boost::ptr_vector<primitive>& children)
+{
+    auto element = std::make_unique<E>();
+    E& added = *element;
+    children.push_back(element.release());
+    return added;
+}
 } // namespace
 
 bool primitive::has_text(uint32_t key, const std::string& value) const
@@ -44,10 +52,22 @@ void group::accept(modifying_visitor& v)
 
 point_3d& group::add_point_3d()
 {
-    auto point = std::make_unique<point_3d>();
-    point_3d& added = *point;
-    children.push_back(point.release());
-    return added;
+    return appended<point_3d>(children);
+}
+
+group& group::add_group()
+{
+    return appended<group>(children);
+}
+
+line& group::add_line()
+{
+    return appended<line>(children);
+}
+
+triangle_mesh& group::add_triangle_mesh()
+{
+    return appended<triangle_mesh>(children);
 }
 
 bool line::is_closed() const

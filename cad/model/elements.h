@@ -123,6 +123,10 @@ public:
     int type() const override { return 1; }
 
     point_3d& add_point_3d();
+    // Each appends a new empty element to the children and returns it.
+    group& add_group();
+    line& add_line();
+    triangle_mesh& add_triangle_mesh();
 
     boost::ptr_vector<primitive> children;
 };

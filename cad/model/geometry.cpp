@@ -1,6 +1,8 @@
 #include "cad/model/geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Vek::cad::geom
 {
@@ -49,6 +51,18 @@ void arc::compute_end_points()
 {
     start = on_circle(centre, radius, start_angle);
     end = on_circle(centre, radius, end_angle);
+}
+
+arc_3d::arc_3d(const vertex3d<double, double>& a, const vertex3d<double, double>& b, double signed_radius)
+    : radius(std::abs(signed_radius)), counter_clockwise(signed_radius <= 0.0), start(a), end(b)
+{
+    const double half_chord = std::hypot(b.x - a.x, b.y - a.y) / 2.0;
+    const double chord_azimuth = std::numbers::pi / 2.0 - std::atan2(b.y - a.y, b.x - a.x);
+    const double turn = std::acos(std::clamp(half_chord / radius, -1.0, 1.0));
+    const double w = signed_radius > 0.0 ? chord_azimuth + turn : chord_azimuth - turn;
+    centre = {a.x + radius * std::sin(w), a.y + radius * std::cos(w), (a.z + b.z) / 2.0};
+    start_angle = std::numbers::pi / 2.0 - std::atan2(a.y - centre.y, a.x - centre.x);
+    end_angle = std::numbers::pi / 2.0 - std::atan2(b.y - centre.y, b.x - centre.x);
 }
 
 void arc_3d::compute_end_points(double start_z, double end_z)

@@ -81,6 +81,10 @@ public:
 class arc_3d : public vertex_attributes
 {
 public:
+    arc_3d() = default;
+    // The arc from a to b with a signed radius, positive turning clockwise; the centre lies at the mean
+    // height of the ends. A chord longer than the diameter gives the half circle over the chord.
+    arc_3d(const vertex3d<double, double>& a, const vertex3d<double, double>& b, double signed_radius);
     std::unique_ptr<primitive> clone() const override { return std::make_unique<arc_3d>(*this); }
     void accept(visitor& v) const override;
     void accept(modifying_visitor& v) override;

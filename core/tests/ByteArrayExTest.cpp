@@ -16,7 +16,7 @@
 
 namespace
 {
-CByteArrayEx Bytes(std::initializer_list<BYTE> bytes)
+CByteArrayEx ByteArray(std::initializer_list<BYTE> bytes)
 {
     return CByteArrayEx(bytes.begin(), static_cast<int>(bytes.size()));
 }
@@ -28,8 +28,8 @@ std::vector<BYTE> Vector(const CByteArray& a)
 
 TEST(CByteArrayEx, Searches)
 {
-    const CByteArrayEx abab = Bytes({1, 2, 1, 2});
-    const CByteArrayEx runs = Bytes({1, 2, 3, 2, 3});
+    const CByteArrayEx abab = ByteArray({1, 2, 1, 2});
+    const CByteArrayEx runs = ByteArray({1, 2, 3, 2, 3});
     const CByteArrayEx empty;
     struct Row
     {
@@ -44,17 +44,17 @@ TEST(CByteArrayEx, Searches)
         {"byte start past end backwards", abab.FindByte(1, 4, true), -1},
         {"byte negative start", abab.FindByte(1, -1, false), -1},
         {"byte in empty buffer", empty.FindByte(0, 0, true), -1},
-        {"pattern forwards gives its last byte", runs.FindBytes(Bytes({2, 3}), 0, -1, false), 2},
-        {"pattern too close is skipped", runs.FindBytes(Bytes({2, 3}), 0, 3, false), 4},
-        {"pattern backwards gives its first byte", runs.FindBytes(Bytes({2, 3}), 0, -1, true), 3},
-        {"pattern running past the end", Bytes({1, 2, 3}).FindBytes(Bytes({3, 4}), 0, -1, false), -1},
-        {"pattern running past the end backwards", Bytes({1, 2, 3}).FindBytes(Bytes({3, 4}), 0, -1, true),
+        {"pattern forwards gives its last byte", runs.FindBytes(ByteArray({2, 3}), 0, -1, false), 2},
+        {"pattern too close is skipped", runs.FindBytes(ByteArray({2, 3}), 0, 3, false), 4},
+        {"pattern backwards gives its first byte", runs.FindBytes(ByteArray({2, 3}), 0, -1, true), 3},
+        {"pattern running past the end", ByteArray({1, 2, 3}).FindBytes(ByteArray({3, 4}), 0, -1, false), -1},
+        {"pattern running past the end backwards", ByteArray({1, 2, 3}).FindBytes(ByteArray({3, 4}), 0, -1, true),
          -1},
-        {"pattern longer than the buffer", Bytes({1}).FindBytes(Bytes({1, 1}), 0, -1, false), -1},
+        {"pattern longer than the buffer", ByteArray({1}).FindBytes(ByteArray({1, 1}), 0, -1, false), -1},
         {"empty pattern", runs.FindBytes(CByteArrayEx(), 0, -1, false), -1},
-        {"one of a set", runs.FindOneOf(Bytes({9, 3}), 0), 2},
+        {"one of a set", runs.FindOneOf(ByteArray({9, 3}), 0), 2},
         {"one of an empty set", runs.FindOneOf(CByteArrayEx(), 0), -1},
-        {"one of, start past end", runs.FindOneOf(Bytes({1}), 5), -1},
+        {"one of, start past end", runs.FindOneOf(ByteArray({1}), 5), -1},
     };
     for (const auto& r : rows)
         EXPECT_EQ(r.got, r.want) << r.label;
@@ -65,10 +65,10 @@ TEST(CByteArrayEx, ConstructionComparisonAndAppends)
     const CByteArrayEx text(CString("AB\xE9"));
     EXPECT_EQ(Vector(text), (std::vector<BYTE>{0x41, 0x42, 0xE9}));
     EXPECT_TRUE(CByteArrayEx() == CByteArrayEx());
-    EXPECT_TRUE(Bytes({1, 2}) != Bytes({1, 2, 0}));
-    EXPECT_TRUE(Bytes({1, 2}) == Bytes({1, 2}));
+    EXPECT_TRUE(ByteArray({1, 2}) != ByteArray({1, 2, 0}));
+    EXPECT_TRUE(ByteArray({1, 2}) == ByteArray({1, 2}));
 
-    CByteArrayEx a = Bytes({1});
+    CByteArrayEx a = ByteArray({1});
     EXPECT_EQ(a.AppendData("\x02\x03", 2), 3);
     EXPECT_EQ(a.AppendData(nullptr, 5), 3);
     EXPECT_EQ(a.AppendData("x", -1), 3);
@@ -77,7 +77,7 @@ TEST(CByteArrayEx, ConstructionComparisonAndAppends)
     EXPECT_EQ(SetByteArray(a, "\x07", 1), 1);
     EXPECT_EQ(Vector(a), std::vector<BYTE>{7});
 
-    CByteArrayEx odd = Bytes({1, 2, 3});
+    CByteArrayEx odd = ByteArray({1, 2, 3});
     CByteArrayEx::Reverse(odd);
     EXPECT_EQ(Vector(odd), (std::vector<BYTE>{3, 2, 1}));
     BYTE raw[4] = {1, 2, 3, 4};
@@ -88,7 +88,7 @@ TEST(CByteArrayEx, ConstructionComparisonAndAppends)
 
 TEST(CByteArrayEx, HexTexts)
 {
-    const CByteArrayEx bytes = Bytes({0x01, 0xAB, 0xFF});
+    const CByteArrayEx bytes = ByteArray({0x01, 0xAB, 0xFF});
     CString hex;
     bytes.ToHexString(hex, 0, false);
     EXPECT_STREQ(hex, "01ABFF");
@@ -115,24 +115,24 @@ TEST(CByteArrayEx, HexTexts)
 TEST(CByteArrayExArray, Splits)
 {
     CByteArrayExArray pieces;
-    EXPECT_EQ(pieces.Split(Bytes({0x41, 0x2C, 0x42, 0x2C, 0x2C, 0x43}), 0x2C), 3);
+    EXPECT_EQ(pieces.Split(ByteArray({0x41, 0x2C, 0x42, 0x2C, 0x2C, 0x43}), 0x2C), 3);
     EXPECT_EQ(Vector(pieces[0]), std::vector<BYTE>{0x41});
     EXPECT_EQ(Vector(pieces[2]), std::vector<BYTE>{0x43});
-    EXPECT_EQ(pieces.Split(Bytes({0x2C, 0x2C}), 0x2C), 0);
+    EXPECT_EQ(pieces.Split(ByteArray({0x2C, 0x2C}), 0x2C), 0);
     EXPECT_EQ(pieces.Split(CByteArrayEx(), 0x2C), -1);
     EXPECT_EQ(pieces.GetSize(), 0);
 
-    EXPECT_EQ(pieces.SplitAtAny(Bytes({1, 9, 2, 8, 3}), Bytes({8, 9})), 3);
-    EXPECT_EQ(pieces.SplitAtAny(Bytes({1}), CByteArrayEx()), -1);
+    EXPECT_EQ(pieces.SplitAtAny(ByteArray({1, 9, 2, 8, 3}), ByteArray({8, 9})), 3);
+    EXPECT_EQ(pieces.SplitAtAny(ByteArray({1}), CByteArrayEx()), -1);
 
-    EXPECT_EQ(pieces.SplitAtPattern(Bytes({0x41, 0x0D, 0x0A, 0x42}), Bytes({0x0D, 0x0A}), 0), 2);
+    EXPECT_EQ(pieces.SplitAtPattern(ByteArray({0x41, 0x0D, 0x0A, 0x42}), ByteArray({0x0D, 0x0A}), 0), 2);
     EXPECT_EQ(Vector(pieces[0]), std::vector<BYTE>{0x41});
     EXPECT_EQ(Vector(pieces[1]), std::vector<BYTE>{0x42});
     // A separator nearer than the minimum distance stays inside the piece, and a tail shorter than the
     // minimum distance is no piece at all.
-    EXPECT_EQ(pieces.SplitAtPattern(Bytes({1, 7, 2, 3, 4, 5, 7, 6}), Bytes({7}), 3), 1);
+    EXPECT_EQ(pieces.SplitAtPattern(ByteArray({1, 7, 2, 3, 4, 5, 7, 6}), ByteArray({7}), 3), 1);
     EXPECT_EQ(Vector(pieces[0]), (std::vector<BYTE>{1, 7, 2, 3, 4, 5}));
-    EXPECT_EQ(pieces.SplitAtPattern(Bytes({1, 7, 2, 3, 4, 5, 7, 6, 6, 6}), Bytes({7}), 3), 2);
+    EXPECT_EQ(pieces.SplitAtPattern(ByteArray({1, 7, 2, 3, 4, 5, 7, 6, 6, 6}), ByteArray({7}), 3), 2);
     EXPECT_EQ(Vector(pieces[1]), (std::vector<BYTE>{6, 6, 6}));
 }
 
@@ -201,7 +201,7 @@ TEST(CByteArrayFifoSync, EmptyRemoveThrowsAndReleasesTheLock)
 {
     CByteArrayFifoSync fifo;
     EXPECT_THROW(fifo.RemoveHead(), CInvalidArgException);
-    std::thread producer([&] { fifo.AddTail(Bytes({5})); });
+    std::thread producer([&] { fifo.AddTail(ByteArray({5})); });
     producer.join();
     EXPECT_EQ(Vector(fifo.RemoveTail()), std::vector<BYTE>{5});
 }
@@ -216,7 +216,7 @@ TEST(CByteArrayFifoSync, CountAndClearWhileAProducerAdds)
         [&]
         {
             for (int i = 0; i < 2000; ++i)
-                fifo.AddTail(Bytes({static_cast<BYTE>(i)}));
+                fifo.AddTail(ByteArray({static_cast<BYTE>(i)}));
         });
     INT_PTR seen = 0;
     while (seen < 2000)

@@ -29,7 +29,7 @@ template <typename Unit> std::basic_string<Unit> Units(const std::string& bytes)
     return units;
 }
 
-template <typename Unit> std::string Bytes(const std::basic_string<Unit>& units)
+template <typename Unit> std::string RawBytes(const std::basic_string<Unit>& units)
 {
     return std::string(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(Unit));
 }
@@ -39,20 +39,20 @@ using Conversion = std::function<std::string(const std::string&)>;
 const std::map<std::string, Conversion>& Conversions()
 {
     static const std::map<std::string, Conversion> conversions = {
-        {"utf8_to_wide", [](const std::string& in) { return Bytes(Vek::utf8_to_wide(in)); }},
-        {"utf8_to_utf32", [](const std::string& in) { return Bytes(Vek::utf8_to_utf32(in)); }},
+        {"utf8_to_wide", [](const std::string& in) { return RawBytes(Vek::utf8_to_wide(in)); }},
+        {"utf8_to_utf32", [](const std::string& in) { return RawBytes(Vek::utf8_to_utf32(in)); }},
         {"utf8_to_latin1", [](const std::string& in) { return Vek::utf8_to_latin1(in); }},
         {"utf8_to_cp1252", [](const std::string& in) { return Vek::utf8_to_cp1252(in); }},
-        {"FromUtf8", [](const std::string& in) { return Bytes(FromUtf8(in)); }},
+        {"FromUtf8", [](const std::string& in) { return RawBytes(FromUtf8(in)); }},
         {"wide_to_utf8", [](const std::string& in) { return Vek::wide_to_utf8(Units<char16_t>(in)); }},
         {"utf16_to_utf32",
-         [](const std::string& in) { return Bytes(Vek::utf16_to_utf32(Units<char16_t>(in))); }},
+         [](const std::string& in) { return RawBytes(Vek::utf16_to_utf32(Units<char16_t>(in))); }},
         {"ToUtf8", [](const std::string& in) { return ToUtf8(Units<char16_t>(in)); }},
         {"utf32_to_utf8", [](const std::string& in) { return Vek::utf32_to_utf8(Units<char32_t>(in)); }},
         {"utf32_to_utf16",
-         [](const std::string& in) { return Bytes(Vek::utf32_to_utf16(Units<char32_t>(in))); }},
+         [](const std::string& in) { return RawBytes(Vek::utf32_to_utf16(Units<char32_t>(in))); }},
         {"latin1_to_utf8", [](const std::string& in) { return Vek::latin1_to_utf8(in); }},
-        {"cp1252_to_wide", [](const std::string& in) { return Bytes(Vek::cp1252_to_wide(in)); }},
+        {"cp1252_to_wide", [](const std::string& in) { return RawBytes(Vek::cp1252_to_wide(in)); }},
         {"cp1252_to_utf8", [](const std::string& in) { return Vek::cp1252_to_utf8(in); }},
     };
     return conversions;

@@ -1,6 +1,7 @@
 #include "decoders/C3RdPartyTimeTagDecoder.h"
 
 #include "decoders/tests/SensorEncoders.h"
+#include "decoders/tests/WireBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace
 {
 using Vek::decoders::test::Bytes;
+using Vek::decoders::test::PutLittle;
 using Vek::decoders::test::Time;
 
 Bytes TagBytes(const std::string& text)
@@ -17,31 +19,19 @@ Bytes TagBytes(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
-void PutU32(Bytes& bytes, size_t offset, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void PutU16(Bytes& bytes, size_t offset, uint16_t value)
-{
-    bytes[offset] = static_cast<uint8_t>(value);
-    bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 Bytes BinaryUnix(uint32_t seconds, uint32_t microseconds, const std::string& payload)
 {
     Bytes tag(16);
     tag[0] = 2;
-    PutU32(tag, 8, seconds);
-    PutU32(tag, 12, microseconds);
+    PutLittle(tag, 8, seconds, 4);
+    PutLittle(tag, 12, microseconds, 4);
     return Vek::decoders::test::Join({tag, TagBytes(payload)});
 }
 
 Bytes Rta(uint16_t length, const std::string& payload)
 {
     Bytes tag = TagBytes("RTA 03022021040506789   ");
-    PutU16(tag, 22, length);
+    PutLittle(tag, 22, length, 2);
     return Vek::decoders::test::Join({tag, TagBytes(payload)});
 }
 
@@ -49,14 +39,14 @@ Bytes TdyRta(uint32_t length, const std::string& payload)
 {
     Bytes tag = TagBytes("TDYRTA1");
     tag.resize(31);
-    PutU32(tag, 8, 2021);
-    PutU16(tag, 12, 2);
-    PutU16(tag, 14, 3);
-    PutU16(tag, 16, 4);
-    PutU16(tag, 18, 5);
-    PutU16(tag, 20, 6);
-    PutU32(tag, 22, 78900);
-    PutU32(tag, 27, length);
+    PutLittle(tag, 8, 2021, 4);
+    PutLittle(tag, 12, 2, 2);
+    PutLittle(tag, 14, 3, 2);
+    PutLittle(tag, 16, 4, 2);
+    PutLittle(tag, 18, 5, 2);
+    PutLittle(tag, 20, 6, 2);
+    PutLittle(tag, 22, 78900, 4);
+    PutLittle(tag, 27, length, 4);
     return Vek::decoders::test::Join({tag, TagBytes(payload)});
 }
 

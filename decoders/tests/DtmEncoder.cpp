@@ -1,4 +1,5 @@
 #include "decoders/tests/DtmEncoder.h"
+#include "decoders/tests/WireBytes.h"
 
 #include "classicgeo/engine/GeodeticSetup.h"
 #include "classicgeo/tests/SurveyHeaderList.h"
@@ -10,38 +11,27 @@
 
 namespace Vek::decoders::test
 {
-namespace
-{
-template <class T> void Put(Bytes& bytes, size_t offset, T value)
-{
-    const auto raw = std::bit_cast<std::array<uint8_t, sizeof(T)>>(value);
-    // Little-endian on the wire whatever the host.
-    for (size_t i = 0; i < sizeof(T); ++i)
-        bytes[offset + i] = std::endian::native == std::endian::little ? raw[i] : raw[sizeof(T) - 1 - i];
-}
-} // namespace
-
 Bytes EncodeDtmPing(const DtmPing& ping)
 {
     Bytes bytes(58 + 22 * ping.beams.size());
     bytes[0] = ping.stx;
-    Put(bytes, 6, ping.pingNumber);
-    Put(bytes, 10, ping.time);
-    Put(bytes, 18, ping.easting);
-    Put(bytes, 26, ping.northing);
-    Put(bytes, 34, ping.height);
-    Put(bytes, 38, ping.roll);
-    Put(bytes, 42, ping.pitch);
-    Put(bytes, 46, ping.heading);
-    Put(bytes, 54, static_cast<uint32_t>(ping.beamCount < 0 ? ping.beams.size() : ping.beamCount));
+    PutLittleValue(bytes, 6, ping.pingNumber);
+    PutLittleValue(bytes, 10, ping.time);
+    PutLittleValue(bytes, 18, ping.easting);
+    PutLittleValue(bytes, 26, ping.northing);
+    PutLittleValue(bytes, 34, ping.height);
+    PutLittleValue(bytes, 38, ping.roll);
+    PutLittleValue(bytes, 42, ping.pitch);
+    PutLittleValue(bytes, 46, ping.heading);
+    PutLittleValue(bytes, 54, static_cast<uint32_t>(ping.beamCount < 0 ? ping.beams.size() : ping.beamCount));
     size_t at = 58;
     for (const DtmBeam& beam : ping.beams)
     {
-        Put(bytes, at, beam.number);
-        Put(bytes, at + 4, beam.x);
-        Put(bytes, at + 8, beam.y);
-        Put(bytes, at + 12, beam.depth);
-        Put(bytes, at + 16, beam.further);
+        PutLittleValue(bytes, at, beam.number);
+        PutLittleValue(bytes, at + 4, beam.x);
+        PutLittleValue(bytes, at + 8, beam.y);
+        PutLittleValue(bytes, at + 12, beam.depth);
+        PutLittleValue(bytes, at + 16, beam.further);
         bytes[at + 20] = beam.quality;
         at += 22;
     }

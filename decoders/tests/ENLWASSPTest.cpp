@@ -14,7 +14,7 @@ using namespace Vek::decoders::test;
 const SYSTEMTIME kWasspReceived = Time(2024, 5, 1, 8, 0, 0, 500);
 
 // The bytes appended and one decode; its result.
-bool Feed(CENLWASSP& decoder, const Bytes& bytes, const SYSTEMTIME& time = kWasspReceived,
+bool FeedWassp(CENLWASSP& decoder, const Bytes& bytes, const SYSTEMTIME& time = kWasspReceived,
           bool sensorTime = false)
 {
     decoder.AppendData(bytes.data(), static_cast<int>(bytes.size()));
@@ -68,7 +68,7 @@ TEST(ENLWASSP, GenericSensorLinesGiveMotionOrHeadingByTheirForm)
     {
         SCOPED_TRACE(row.label);
         CENLWASSP decoder(0);
-        EXPECT_EQ(Feed(decoder, EncodeWasspGenericSensor(1000.0, row.line)),
+        EXPECT_EQ(FeedWassp(decoder, EncodeWasspGenericSensor(1000.0, row.line)),
                   row.result != CENLWASSP::kNothing);
         EXPECT_EQ(decoder.m_nGenericResult, row.result);
         const bool motion = row.result == CENLWASSP::kMotion || row.result == CENLWASSP::kMotionAndHeading;
@@ -102,25 +102,25 @@ TEST(ENLWASSP, GenericSensorMessagesTooShortForTheirPartsGiveNothing)
     // 28 bytes through the stream: a whole message of its own declared length.
     const Bytes tiny = EncodeWasspMessage("GEN_SENS", Bytes(4));
     ASSERT_EQ(tiny.size(), 28u);
-    EXPECT_FALSE(Feed(decoder, tiny));
+    EXPECT_FALSE(FeedWassp(decoder, tiny));
     EXPECT_EQ(decoder.m_nGenericResult, CENLWASSP::kNothing);
     EXPECT_EQ(decoder.m_nMessageKind, CENLWASSP::kGenericSensor);
     EXPECT_TRUE(decoder.m_bMessageConsumed);
-    EXPECT_TRUE(Feed(decoder, line)) << "the stream goes on";
+    EXPECT_TRUE(FeedWassp(decoder, line)) << "the stream goes on";
 }
 
 TEST(ENLWASSP, SensorTimeOfDayLiesOnTheDateNearestTheReceiveTime)
 {
     CENLWASSP decoder(0);
     ASSERT_TRUE(
-        Feed(decoder, EncodeWasspGenericSensor(86399000.0, EncodeTss1({})), Time(2024, 5, 2, 0, 0, 5), true));
+        FeedWassp(decoder, EncodeWasspGenericSensor(86399000.0, EncodeTss1({})), Time(2024, 5, 2, 0, 0, 5), true));
     const SYSTEMTIME t = decoder.GetVruObsTime(0);
     EXPECT_EQ(t.wDay, 1);
     EXPECT_EQ(t.wHour, 23);
     EXPECT_EQ(t.wMinute, 59);
     EXPECT_EQ(t.wSecond, 59);
     ASSERT_TRUE(
-        Feed(decoder, EncodeWasspGenericSensor(86399000.0, EncodeTss1({})), Time(2024, 5, 2, 0, 0, 5)));
+        FeedWassp(decoder, EncodeWasspGenericSensor(86399000.0, EncodeTss1({})), Time(2024, 5, 2, 0, 0, 5)));
     EXPECT_EQ(decoder.GetVruObsTime(0).wDay, 2) << "without the flag, the receive time";
 }
 
@@ -128,7 +128,7 @@ TEST(ENLWASSP, UncorrectedPingGivesOneWayTravelTimesAndTurnedAngles)
 {
     CENLWASSP decoder(0);
     const Bytes ping = EncodeWasspUncorrectedPing({});
-    ASSERT_TRUE(Feed(decoder, ping, Time(2024, 6, 7, 1, 2, 3, 400)));
+    ASSERT_TRUE(FeedWassp(decoder, ping, Time(2024, 6, 7, 1, 2, 3, 400)));
     EXPECT_TRUE(decoder.IsMultibeamUpdated(0));
     EXPECT_EQ(decoder.GetMultibeamSystemCount(), 1);
     EXPECT_EQ(decoder.GetBeamCount(0), 2);
@@ -150,7 +150,7 @@ TEST(ENLWASSP, UncorrectedPingGivesOneWayTravelTimesAndTurnedAngles)
     EXPECT_EQ(t.wMonth, 6);
     EXPECT_EQ(t.wSecond, 3);
     EXPECT_EQ(t.wMilliseconds, 400);
-    ASSERT_TRUE(Feed(decoder, ping, Time(2024, 6, 7, 1, 2, 3, 400), true));
+    ASSERT_TRUE(FeedWassp(decoder, ping, Time(2024, 6, 7, 1, 2, 3, 400), true));
     t = decoder.GetPingTime(0);
     EXPECT_EQ(t.wMonth, 5);
     EXPECT_EQ(t.wHour, 12);
@@ -174,7 +174,7 @@ TEST(ENLWASSP, UncorrectedPingGivesOneWayTravelTimesAndTurnedAngles)
 TEST(ENLWASSP, CorrectedPingTurnsItsSoundingsByTheGyroAndLiftsThemByTheTide)
 {
     CENLWASSP decoder(1);
-    ASSERT_TRUE(Feed(decoder, EncodeWasspCorrectedPing({})));
+    ASSERT_TRUE(FeedWassp(decoder, EncodeWasspCorrectedPing({})));
     EXPECT_EQ(decoder.GetBeamCount(0), 2);
     EXPECT_EQ(decoder.GetPingNumber(0), 42);
     EXPECT_EQ(decoder.GetBeamDataType(0), 1);
@@ -230,14 +230,14 @@ TEST(ENLWASSP, OnlyThePingMessageReportsItsPing)
     {
         SCOPED_TRACE(row.label);
         CENLWASSP decoder(row.variant);
-        ASSERT_TRUE(Feed(decoder, row.ping));
+        ASSERT_TRUE(FeedWassp(decoder, row.ping));
         ASSERT_TRUE(decoder.IsMultibeamUpdated(0));
-        ASSERT_TRUE(Feed(decoder, EncodeWasspGenericSensor(1000.0, EncodeTss1({}))));
+        ASSERT_TRUE(FeedWassp(decoder, EncodeWasspGenericSensor(1000.0, EncodeTss1({}))));
         EXPECT_FALSE(decoder.IsMultibeamUpdated(0));
         EXPECT_EQ(decoder.GetPosObsCount(), 0);
         EXPECT_EQ(decoder.IsVruObsUpdated(0), row.variant == 0) << "the sensor line's own motion";
 
-        ASSERT_TRUE(Feed(decoder, EncodeWasspMessage("RAWSONAR", Bytes(40, 0x55))));
+        ASSERT_TRUE(FeedWassp(decoder, EncodeWasspMessage("RAWSONAR", Bytes(40, 0x55))));
         EXPECT_FALSE(decoder.IsMultibeamUpdated(0));
         EXPECT_FALSE(decoder.IsVruObsUpdated(0));
         EXPECT_FALSE(decoder.IsNavObsUpdated(0));
@@ -253,7 +253,7 @@ TEST(ENLWASSP, OnlyThePingMessageReportsItsPing)
              {"NVUPDATE", "WCD_NAVI", "SYS_CFG1", "OTHER___", row.variant ? "GENBATHY" : "CORBATHY"})
         {
             decoder.m_bMessageConsumed = false;
-            EXPECT_FALSE(Feed(decoder, type == std::string("GENBATHY") ? EncodeWasspUncorrectedPing({})
+            EXPECT_FALSE(FeedWassp(decoder, type == std::string("GENBATHY") ? EncodeWasspUncorrectedPing({})
                                        : type == std::string("CORBATHY")
                                            ? EncodeWasspCorrectedPing({})
                                            : EncodeWasspMessage(type, Bytes(8))))
@@ -276,14 +276,14 @@ TEST(ENLWASSP, PingsWhoseBeamsTheMessageCannotHoldAreRejected)
             SCOPED_TRACE("variant " + std::to_string(variant) + " count " + std::to_string(count));
             CENLWASSP decoder(variant);
             ASSERT_TRUE(
-                Feed(decoder, variant ? EncodeWasspCorrectedPing({}) : EncodeWasspUncorrectedPing({})));
+                FeedWassp(decoder, variant ? EncodeWasspCorrectedPing({}) : EncodeWasspUncorrectedPing({})));
             WasspCorrectedPing corrected;
             corrected.pingNumber = 43;
             corrected.beamCount = count;
             WasspUncorrectedPing uncorrected;
             uncorrected.pingNumber = 18;
             uncorrected.beamCount = count;
-            EXPECT_FALSE(Feed(decoder, variant ? EncodeWasspCorrectedPing(corrected)
+            EXPECT_FALSE(FeedWassp(decoder, variant ? EncodeWasspCorrectedPing(corrected)
                                                : EncodeWasspUncorrectedPing(uncorrected)));
             EXPECT_FALSE(decoder.IsMultibeamUpdated(0));
             EXPECT_EQ(decoder.GetPosObsCount(), 0);
@@ -294,8 +294,8 @@ TEST(ENLWASSP, PingsWhoseBeamsTheMessageCannotHoldAreRejected)
 TEST(ENLWASSP, ResetForgetsThePingAndTheSensorValues)
 {
     CENLWASSP decoder(0);
-    ASSERT_TRUE(Feed(decoder, EncodeWasspGenericSensor(1000.0, EncodeTssHeading({}))));
-    ASSERT_TRUE(Feed(decoder, EncodeWasspUncorrectedPing({})));
+    ASSERT_TRUE(FeedWassp(decoder, EncodeWasspGenericSensor(1000.0, EncodeTssHeading({}))));
+    ASSERT_TRUE(FeedWassp(decoder, EncodeWasspUncorrectedPing({})));
     decoder.Reset();
     EXPECT_FALSE(decoder.IsMultibeamUpdated(0));
     EXPECT_EQ(decoder.GetBeamCount(0), 0);

@@ -21,7 +21,7 @@ int ReceiveAt(CENLWASSP_F& decoder, const Bytes& message, double seconds, bool s
     return decoder.Decode(&t, sensorTime) ? decoder.GetPingNumber(0) : 0;
 }
 
-double SecondsOf(const SYSTEMTIME& time)
+double SecondsIntoBurst(const SYSTEMTIME& time)
 {
     return CVEKTime(SystemTimeToMjdTime(time)) - kBurstStart;
 }
@@ -33,7 +33,7 @@ TEST(ENLWASSP_F, DirectModeStampsEachMessageWithItsReceiveTime)
         SCOPED_TRACE(sensorTime ? "with the PPS time stamps" : "without");
         CENLWASSP_F decoder(true);
         EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 0.25, sensorTime), 1);
-        EXPECT_NEAR(SecondsOf(decoder.GetPingTime(0)), 0.25, 1e-3);
+        EXPECT_NEAR(SecondsIntoBurst(decoder.GetPingTime(0)), 0.25, 1e-3);
         EXPECT_TRUE(decoder.ReadyList().empty());
         EXPECT_EQ(decoder.PendingCount(), 0u);
     }
@@ -113,9 +113,9 @@ TEST(ENLWASSP_F, BurstsOfOneAreDecodedOneBurstLate)
         CENLWASSP_F decoder(false);
         EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 0.0, sensorTime), 0);
         EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 1.0, sensorTime), 1) << "the first burst is kept";
-        EXPECT_NEAR(SecondsOf(decoder.GetPingTime(0)), 0.0, 1e-3);
+        EXPECT_NEAR(SecondsIntoBurst(decoder.GetPingTime(0)), 0.0, 1e-3);
         EXPECT_EQ(ReceiveAt(decoder, EncodeWasspF({}), 2.0, sensorTime), 2);
-        EXPECT_NEAR(SecondsOf(decoder.GetPingTime(0)), 1.0, 1e-3);
+        EXPECT_NEAR(SecondsIntoBurst(decoder.GetPingTime(0)), 1.0, 1e-3);
     }
 }
 
@@ -132,7 +132,7 @@ TEST(ENLWASSP_F, ABurstIsSpreadEvenlyOverTheIntervalSinceThePreviousOne)
     for (double at : {2.0, 2.5, 3.0})
     {
         ASSERT_GT(ReceiveAt(decoder, EncodeWasspF({}), at), 0) << at;
-        times.push_back(SecondsOf(decoder.GetPingTime(0)));
+        times.push_back(SecondsIntoBurst(decoder.GetPingTime(0)));
     }
     EXPECT_NEAR(times[0], d / 3, 1e-3);
     EXPECT_NEAR(times[1], 2 * d / 3, 1e-3);

@@ -2,6 +2,7 @@
 #include "decoders/tests/SensorEncoders.h"
 
 #include "core/time/TimeConversions.h"
+#include "platform/unit/AngleFactors.h"
 #include "testsupport/TempHive.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,15 @@
 namespace
 {
 using namespace Vek::decoders::test;
+using Vek::platform::kDegreesPerRadian;
 namespace fs = std::filesystem;
-
-constexpr double kDeg = 57.29577951308232;
 
 SYSTEMTIME TimeOfDay(double secondsOfDay)
 {
     return TimeToSystemTime(CVEKTime(2024, 5, 1, 0, 0, secondsOfDay));
 }
 
-F180Message Channel(uint8_t channel, std::array<uint8_t, 8> data)
+F180Message ChannelMessage(uint8_t channel, std::array<uint8_t, 8> data)
 {
     F180Message m;
     m.channel = channel;
@@ -49,12 +49,12 @@ TEST_F(F180, DecodesTheEncodedValues)
     m.heading = -1000000;
     ASSERT_TRUE(Push(EncodeF180(m)));
     EXPECT_TRUE(decoder.IsNavObsUpdated(0));
-    EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), 0.9 * kDeg);
-    EXPECT_DOUBLE_EQ(decoder.GetLongitude(0), -0.1 * kDeg);
+    EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), 0.9 * kDegreesPerRadian);
+    EXPECT_DOUBLE_EQ(decoder.GetLongitude(0), -0.1 * kDegreesPerRadian);
     EXPECT_DOUBLE_EQ(decoder.GetHeight(0), 12.5);
-    EXPECT_NEAR(decoder.GetNavObsValue(0), 360.0 - kDeg, 1e-9);
-    EXPECT_NEAR(decoder.GetPitch(0), -0.02 * kDeg, 1e-9);
-    EXPECT_NEAR(decoder.GetRoll(0), 0.03 * kDeg, 1e-9);
+    EXPECT_NEAR(decoder.GetNavObsValue(0), 360.0 - kDegreesPerRadian, 1e-9);
+    EXPECT_NEAR(decoder.GetPitch(0), -0.02 * kDegreesPerRadian, 1e-9);
+    EXPECT_NEAR(decoder.GetRoll(0), 0.03 * kDegreesPerRadian, 1e-9);
     EXPECT_DOUBLE_EQ(decoder.GetHeave(0), -0.5);
     EXPECT_DOUBLE_EQ(decoder.m_dDelayedHeave, 0.2);
     EXPECT_EQ(decoder.GetNavObsStdDev(0), 4.0);
@@ -69,7 +69,7 @@ TEST_F(F180, HeadingsBeyondATurnComeWithinOne)
         int32_t microradians;
         double degrees;
     } rows[] = {
-        {7000000, 7.0 * kDeg - 360.0}, {-7000000, 720.0 - 7.0 * kDeg}, {-8388608, 720.0 - 8.388608 * kDeg}};
+        {7000000, 7.0 * kDegreesPerRadian - 360.0}, {-7000000, 720.0 - 7.0 * kDegreesPerRadian}, {-8388608, 720.0 - 8.388608 * kDegreesPerRadian}};
     for (const auto& row : rows)
     {
         F180Message m;
@@ -179,25 +179,25 @@ TEST_F(F180, RejectedMessageDoesNotHideAnEarlierOne)
 
 TEST_F(F180, StatusChannels)
 {
-    Push(EncodeF180(Channel(0, {0, 0, 0, 0, 0, 7, 0, 0})));
+    Push(EncodeF180(ChannelMessage(0, {0, 0, 0, 0, 0, 7, 0, 0})));
     EXPECT_EQ(decoder.GetFixQuality(0), 7);
-    Push(EncodeF180(Channel(3, {0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 149, 0})));
+    Push(EncodeF180(ChannelMessage(3, {0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 149, 0})));
     EXPECT_DOUBLE_EQ(decoder.GetLatitudeStdDev(0), 0.016);
     EXPECT_DOUBLE_EQ(decoder.GetLongitudeStdDev(0), 0.032);
     EXPECT_DOUBLE_EQ(decoder.GetHeightStdDev(0), 0.048);
-    Push(EncodeF180(Channel(3, {0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 150, 0})));
+    Push(EncodeF180(ChannelMessage(3, {0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 150, 0})));
     EXPECT_EQ(decoder.GetLatitudeStdDev(0), 0.0);
-    Push(EncodeF180(Channel(20, {0x2C, 0x01, 0, 0, 0, 0, 0, 0})));
+    Push(EncodeF180(ChannelMessage(20, {0x2C, 0x01, 0, 0, 0, 0, 0, 0})));
     EXPECT_DOUBLE_EQ(decoder.GetCorrectionAge(0), 3.0);
-    Push(EncodeF180(Channel(20, {0xFE, 0xFF, 0, 0, 0, 0, 0, 0})));
+    Push(EncodeF180(ChannelMessage(20, {0xFE, 0xFF, 0, 0, 0, 0, 0, 0})));
     EXPECT_EQ(decoder.GetCorrectionAge(0), 0.0);
-    Push(EncodeF180(Channel(16, {0, 0, 0, 0, 0, 0, 3, 0xDD})));
+    Push(EncodeF180(ChannelMessage(16, {0, 0, 0, 0, 0, 0, 3, 0xDD})));
     EXPECT_EQ(decoder.m_nUtcGpsOffset, -18);
     EXPECT_EQ(decoder.GetRollStdDev(0), 3.0);
 
     CF180 other(false, false);
     other.m_dLeapSeconds = 16.0;
-    const Bytes message = EncodeF180(Channel(16, {0, 0, 0, 0, 0, 0, 3, 0xDD}));
+    const Bytes message = EncodeF180(ChannelMessage(16, {0, 0, 0, 0, 0, 0, 3, 0xDD}));
     other.AppendData(message.data(), 84);
     other.Decode(&received, false);
     EXPECT_EQ(other.m_nUtcGpsOffset, 0);
@@ -219,7 +219,7 @@ TEST_F(F180, MessageTimeFromTheMinuteAndTheOffset)
     {
         CF180 timed(false, false);
         // The offset comes first, from status channel 16.
-        const Bytes offset = EncodeF180(Channel(16, {0, 0, 0, 0, 0, 0, 3, 0xDD}));
+        const Bytes offset = EncodeF180(ChannelMessage(16, {0, 0, 0, 0, 0, 0, 3, 0xDD}));
         SYSTEMTIME at = TimeOfDay(c.received);
         timed.AppendData(offset.data(), 84);
         timed.Decode(&at, true);
@@ -258,13 +258,13 @@ TEST_F(F180, DelayedHeaveGoesToTheHeaveLog)
     logging.m_pHeaveLogger->m_strFileName = "F180";
 
     // Channel 40 with 0xFFFF: no delayed heave yet.
-    const Bytes none = EncodeF180(Channel(40, {0, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
+    const Bytes none = EncodeF180(ChannelMessage(40, {0, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
     logging.AppendData(none.data(), 84);
     ASSERT_TRUE(logging.Decode(&received, false));
     EXPECT_TRUE(fs::is_empty(folder));
 
     // A delay of 1.5 s.
-    const Bytes delayed = EncodeF180(Channel(40, {0, 0, 0, 0, 150, 0, 0, 0}));
+    const Bytes delayed = EncodeF180(ChannelMessage(40, {0, 0, 0, 0, 150, 0, 0, 0}));
     logging.AppendData(delayed.data(), 84);
     ASSERT_TRUE(logging.Decode(&received, false));
     logging.m_pHeaveLogger->CloseFiles();

@@ -1,19 +1,11 @@
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/WireBytes.h"
 
 #include <algorithm>
 #include <bit>
 
 namespace Vek::decoders::test
 {
-namespace
-{
-void PutBigEndian(GsofBytes& out, uint64_t value, int width)
-{
-    for (int i = width - 1; i >= 0; --i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-} // namespace
-
 GsofRecord& GsofRecord::U8(uint8_t value)
 {
     m_data.push_back(value);
@@ -22,25 +14,25 @@ GsofRecord& GsofRecord::U8(uint8_t value)
 
 GsofRecord& GsofRecord::U16(uint16_t value)
 {
-    PutBigEndian(m_data, value, 2);
+    AppendBig(m_data, value, 2);
     return *this;
 }
 
 GsofRecord& GsofRecord::U32(uint32_t value)
 {
-    PutBigEndian(m_data, value, 4);
+    AppendBig(m_data, value, 4);
     return *this;
 }
 
 GsofRecord& GsofRecord::F32(float value)
 {
-    PutBigEndian(m_data, std::bit_cast<uint32_t>(value), 4);
+    AppendBig(m_data, std::bit_cast<uint32_t>(value), 4);
     return *this;
 }
 
 GsofRecord& GsofRecord::F64(double value)
 {
-    PutBigEndian(m_data, std::bit_cast<uint64_t>(value), 8);
+    AppendBig(m_data, std::bit_cast<uint64_t>(value), 8);
     return *this;
 }
 

@@ -30,7 +30,7 @@ std::string IsoTime(const SYSTEMTIME& t)
     return text;
 }
 
-template <class Decoder> bool Feed(Decoder& decoder, const Bytes& bytes, SYSTEMTIME received, bool useTime)
+template <class Decoder> bool FeedStream(Decoder& decoder, const Bytes& bytes, SYSTEMTIME received, bool useTime)
 {
     decoder.AppendData(bytes.data(), static_cast<int>(bytes.size()));
     return decoder.Decode(&received, useTime);
@@ -41,7 +41,7 @@ TEST(Ins1Decoder, DecodesTheFixOfItsLayout)
     IXSeaUSBLINS1Decoder decoder;
     EXPECT_FALSE(decoder.IsPosObsUpdated(0));
     const SYSTEMTIME received = Time(2024, 5, 1, 10, 20, 30, 400);
-    ASSERT_TRUE(Feed(decoder, EncodeIns1({}), received, false));
+    ASSERT_TRUE(FeedStream(decoder, EncodeIns1({}), received, false));
     EXPECT_TRUE(decoder.IsPosObsUpdated(0));
     EXPECT_EQ(std::string(decoder.GetPosObsName(0)), "5");
     EXPECT_EQ(std::string(decoder.GetNavObsName(0)), "5");
@@ -61,7 +61,7 @@ TEST(Ins1Decoder, DecodesTheFixOfItsLayout)
     Ins1Record deep;
     deep.depth = 0xFFFFF;
     deep.majorClass = 7;
-    ASSERT_TRUE(Feed(decoder, EncodeIns1(deep), received, false));
+    ASSERT_TRUE(FeedStream(decoder, EncodeIns1(deep), received, false));
     EXPECT_DOUBLE_EQ(decoder.GetHeight(0), -10485.75);
     EXPECT_DOUBLE_EQ(decoder.GetErrorEllipseMajor(0), 500.0);
 }
@@ -74,11 +74,11 @@ TEST(Ins1Decoder, SkipsRecordsOfAnotherTypeAndDecodesTheNext)
     other.transponder = 5;
     const Bytes skipped = EncodeIns1(other);
     ASSERT_EQ(skipped[1], 0x2A);
-    EXPECT_FALSE(Feed(decoder, skipped, Time(2024, 5, 1, 10, 0, 0), false));
+    EXPECT_FALSE(FeedStream(decoder, skipped, Time(2024, 5, 1, 10, 0, 0), false));
     EXPECT_EQ(decoder.m_buffer.GetSize(), 0);
     Ins1Record next;
     next.transponder = 9;
-    ASSERT_TRUE(Feed(decoder, Join({skipped, EncodeIns1(next)}), Time(2024, 5, 1, 10, 0, 0), false));
+    ASSERT_TRUE(FeedStream(decoder, Join({skipped, EncodeIns1(next)}), Time(2024, 5, 1, 10, 0, 0), false));
     EXPECT_EQ(std::string(decoder.GetPosObsName(0)), "9");
 }
 
@@ -121,7 +121,7 @@ TEST(Ins1Decoder, TheTagTakesTheHourNearestTheReceiveTime)
         IXSeaUSBLINS1Decoder decoder;
         Ins1Record record;
         record.tag = row.tag;
-        ASSERT_TRUE(Feed(decoder, EncodeIns1(record), row.received, true));
+        ASSERT_TRUE(FeedStream(decoder, EncodeIns1(record), row.received, true));
         EXPECT_EQ(IsoTime(decoder.GetPosObsTime(0)), row.expected);
         EXPECT_EQ(IsoTime(decoder.GetNavObsTime(0)), row.expected);
     }
@@ -134,7 +134,7 @@ TEST(PhinsDecoder, DecodesTheRecordOfItsLayout)
     record.heading = 0x8000;
     record.roll = static_cast<int16_t>(0xC000);
     record.status = 0;
-    ASSERT_TRUE(Feed(decoder, EncodePhins(record), Time(2024, 5, 1, 0, 0, 2), false));
+    ASSERT_TRUE(FeedStream(decoder, EncodePhins(record), Time(2024, 5, 1, 0, 0, 2), false));
     EXPECT_NEAR(decoder.GetLatitude(0), 715827883 * 180.0 / 2147483648.0, 1e-12);
     EXPECT_NEAR(decoder.GetLongitude(0), 59652324 * 180.0 / 2147483648.0, 1e-12);
     EXPECT_DOUBLE_EQ(decoder.GetHeight(0), 43.21);
@@ -171,7 +171,7 @@ TEST(PhinsDecoder, DecodesTheRecordOfItsLayout)
     EXPECT_EQ(std::string(decoder.GetNavObsName(10)), "");
 
     record.status = 3;
-    ASSERT_TRUE(Feed(decoder, EncodePhins(record), Time(2024, 5, 1, 0, 0, 2), false));
+    ASSERT_TRUE(FeedStream(decoder, EncodePhins(record), Time(2024, 5, 1, 0, 0, 2), false));
     EXPECT_EQ(decoder.GetFixQuality(0), -1);
     EXPECT_DOUBLE_EQ(decoder.GetNavObsStdDev(4), -1.0);
 }
@@ -182,10 +182,10 @@ TEST(PhinsDecoder, ARecordWithItsCrcBytesSwappedIsDropped)
     Bytes swapped = EncodePhins({});
     std::swap(swapped[40], swapped[41]);
     ASSERT_NE(swapped[40], swapped[41]);
-    EXPECT_FALSE(Feed(decoder, swapped, Time(2024, 5, 1, 0, 0, 2), false));
+    EXPECT_FALSE(FeedStream(decoder, swapped, Time(2024, 5, 1, 0, 0, 2), false));
     PhinsRecord next;
     next.heading = 0x4000;
-    ASSERT_TRUE(Feed(decoder, EncodePhins(next), Time(2024, 5, 1, 0, 0, 2), false));
+    ASSERT_TRUE(FeedStream(decoder, EncodePhins(next), Time(2024, 5, 1, 0, 0, 2), false));
     EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(6), 90.0);
     EXPECT_EQ(decoder.m_buffer.GetSize(), 0);
 }
@@ -215,7 +215,7 @@ TEST(PhinsDecoder, TheTagTakesTheWeekNearestTheReceiveTime)
         PhinsRecord record;
         record.seconds = row.seconds;
         record.hundredths = row.hundredths;
-        ASSERT_TRUE(Feed(decoder, EncodePhins(record), TimeToSystemTime(weekStart + row.received), true));
+        ASSERT_TRUE(FeedStream(decoder, EncodePhins(record), TimeToSystemTime(weekStart + row.received), true));
         EXPECT_EQ(IsoTime(decoder.GetVruObsTime(0)), IsoTime(TimeToSystemTime(weekStart + row.expected)));
     }
 }

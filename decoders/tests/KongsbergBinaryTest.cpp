@@ -33,7 +33,7 @@ struct SeapathLogger : Vek::Logging::ILogger
     std::vector<std::string> lines;
 };
 
-bool Feed(SeapathBinaryParser& parser, const Bytes& bytes)
+bool FeedSeapath(SeapathBinaryParser& parser, const Bytes& bytes)
 {
     parser.AppendData(bytes.data(), static_cast<int>(bytes.size()));
     return parser.Decode(nullptr, false);
@@ -67,13 +67,13 @@ TEST(SeapathBinaryParsers, EachFramesOnlyItsOwnSyncBytes)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.label);
-        EXPECT_FALSE(Feed(row.parser, Join({row.other, row.other}))) << "the other format's messages";
+        EXPECT_FALSE(FeedSeapath(row.parser, Join({row.other, row.other}))) << "the other format's messages";
         row.parser.Reset();
         // Garbage before it and the message in two pieces.
         const auto half = static_cast<std::ptrdiff_t>(row.own.size() / 2);
-        EXPECT_FALSE(Feed(row.parser, Join({Bytes{0x00, 0xAA, 0x13}, Bytes(row.own.begin(), row.own.begin() + half)})));
+        EXPECT_FALSE(FeedSeapath(row.parser, Join({Bytes{0x00, 0xAA, 0x13}, Bytes(row.own.begin(), row.own.begin() + half)})));
         EXPECT_EQ(row.parser.GetBytesToRead(), static_cast<int>(row.own.size()) - half);
-        ASSERT_TRUE(Feed(row.parser, Bytes(row.own.begin() + half, row.own.end())));
+        ASSERT_TRUE(FeedSeapath(row.parser, Bytes(row.own.begin() + half, row.own.end())));
         EXPECT_EQ(Bytes(row.parser.Message().begin(), row.parser.Message().end()), row.own);
         EXPECT_EQ(row.parser.GetMessageSize(), static_cast<int>(row.own.size()));
         EXPECT_EQ(row.parser.GetLatitudeRaw(), 536870912);
@@ -94,7 +94,7 @@ TEST(SeapathBinaryParsers, FieldsReadAsTheirWidthsAndTheChecksumBigEndian)
     message[51] = 0x12;
     // Packetized, the sync bytes are not looked at.
     message[0] = 0x00;
-    ASSERT_TRUE(Feed(parser, message));
+    ASSERT_TRUE(FeedSeapath(parser, message));
     EXPECT_EQ(parser.GetHeadingRaw(), 65535);
     EXPECT_EQ(parser.GetStatusWord(), 0x00A3);
     EXPECT_EQ(parser.GetChecksum(), 0x3412);
@@ -107,12 +107,12 @@ TEST(SeapathBinaryParsers, APacketShorterThanAMessageIsDroppedNotRead)
     Vek::Decode::Kongsberg::SeapathBinary23::Parser parser;
     parser.packetized = true;
     const Bytes first = EncodeSeapathBinary({.format = 23, .seconds = 100});
-    ASSERT_TRUE(Feed(parser, first));
+    ASSERT_TRUE(FeedSeapath(parser, first));
     parser.Reset();
     const Bytes next = EncodeSeapathBinary({.format = 23, .seconds = 200});
-    EXPECT_FALSE(Feed(parser, Bytes(next.begin(), next.begin() + 43)));
+    EXPECT_FALSE(FeedSeapath(parser, Bytes(next.begin(), next.begin() + 43)));
     EXPECT_EQ(parser.GetTimeSeconds(), 100) << "the last message stays";
-    ASSERT_TRUE(Feed(parser, next)) << "the short packet left nothing behind";
+    ASSERT_TRUE(FeedSeapath(parser, next)) << "the short packet left nothing behind";
     EXPECT_EQ(parser.GetTimeSeconds(), 200);
 }
 

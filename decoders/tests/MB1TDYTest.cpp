@@ -29,7 +29,7 @@ struct Mb1Beam
     uint8_t quality = 0;
 };
 
-Mb1Beam BeamOf(CMB1_TDY& d, int j)
+Mb1Beam Mb1BeamOf(CMB1_TDY& d, int j)
 {
     Mb1Beam b;
     d.GetBeamRangeAngle(0, j, b.number, b.values[0], b.values[1], b.values[2], b.values[3], b.values[4],
@@ -37,7 +37,7 @@ Mb1Beam BeamOf(CMB1_TDY& d, int j)
     return b;
 }
 
-double SecondsOf(const SYSTEMTIME& time)
+double TotalSecondsOf(const SYSTEMTIME& time)
 {
     return CVEKTime(SystemTimeToMjdTime(time)).GetTotalSeconds();
 }
@@ -55,7 +55,7 @@ TEST(MB1, BathymetryPingGivesTravelTimesAnglesAndQualities)
     EXPECT_EQ(static_cast<IMultibeamDecoder&>(d).GetSampleRate(0), 1);
     EXPECT_DOUBLE_EQ(d.GetSoundVelocity(0), 1500.0);
     EXPECT_EQ(d.GetPingStatus(0), 0);
-    EXPECT_NEAR(SecondsOf(d.GetPingTime(0)), CVEKTime(2023, 1, 12, 10, 20, 5.5).GetTotalSeconds(), 1e-3);
+    EXPECT_NEAR(TotalSecondsOf(d.GetPingTime(0)), CVEKTime(2023, 1, 12, 10, 20, 5.5).GetTotalSeconds(), 1e-3);
     struct Row
     {
         double travelTime, angleB, angleA;
@@ -67,7 +67,7 @@ TEST(MB1, BathymetryPingGivesTravelTimesAnglesAndQualities)
                         {0.11, double(-0.01f) * 57.29577951308232, 28.64788975654116, 0}};
     for (int j = 0; j < 3; ++j)
     {
-        const Mb1Beam beam = BeamOf(d, j);
+        const Mb1Beam beam = Mb1BeamOf(d, j);
         EXPECT_EQ(beam.number, j + 1);
         EXPECT_DOUBLE_EQ(beam.values[0], 0.0);
         EXPECT_NEAR(beam.values[1], rows[j].travelTime, 1e-12) << j;
@@ -91,7 +91,7 @@ TEST(MB1, WithoutSensorTimeThePingTakesTheReceiveTime)
     CMB1_TDY d;
     ASSERT_TRUE(Mb1Decode(d, EncodeMb1({}), false));
     EXPECT_EQ(d.GetPingStatus(0), 2);
-    EXPECT_NEAR(SecondsOf(d.GetPingTime(0)), SecondsOf(kMb1Received), 1e-6);
+    EXPECT_NEAR(TotalSecondsOf(d.GetPingTime(0)), TotalSecondsOf(kMb1Received), 1e-6);
 }
 
 TEST(MB1, SidescanSamplesAreScaledAndNeedASoundVelocity)
@@ -135,7 +135,7 @@ TEST(MB1, TimeStampsGiveTheTimeTagAndItsText)
     EXPECT_TRUE(d.IsTimeTagValid(0));
     EXPECT_EQ(std::string(d.GetTimeTagName(0).GetString()), "1");
     EXPECT_EQ(std::string(d.GetTimeTagText(0).GetString()), "MB1 RTA1 2023-01-12 10:20:05.500 (0 bytes)");
-    EXPECT_NEAR(SecondsOf(d.GetTimeTag(0)), CVEKTime(2023, 1, 12, 10, 20, 5.5).GetTotalSeconds(), 1e-3);
+    EXPECT_NEAR(TotalSecondsOf(d.GetTimeTag(0)), CVEKTime(2023, 1, 12, 10, 20, 5.5).GetTotalSeconds(), 1e-3);
     EXPECT_FALSE(d.IsRawDataUpdated(0));
     // A stamp with a body, then a ping in the same datagram: both, in the order sent.
     Mb1TimeStamp withBody;
@@ -233,15 +233,15 @@ TEST(MB1, APingWithoutQualitiesShowsNoneOfTheLastPing)
 {
     CMB1_TDY d;
     ASSERT_TRUE(Mb1Decode(d, EncodeMb1({})));
-    EXPECT_EQ(BeamOf(d, 1).quality, 17);
+    EXPECT_EQ(Mb1BeamOf(d, 1).quality, 17);
     Mb1Message older;
     older.formatVersion = 5;
     ASSERT_TRUE(Mb1Decode(d, EncodeMb1(older)));
-    EXPECT_EQ(BeamOf(d, 1).quality, 0);
+    EXPECT_EQ(Mb1BeamOf(d, 1).quality, 0);
     Mb1Message noRecord;
     noRecord.quality.clear();
     ASSERT_TRUE(Mb1Decode(d, EncodeMb1(noRecord)));
-    EXPECT_EQ(BeamOf(d, 0).quality, 0);
+    EXPECT_EQ(Mb1BeamOf(d, 0).quality, 0);
 }
 
 TEST(MB1, ResetForgetsThePingAndKeepsSidescanAndTimeStamp)

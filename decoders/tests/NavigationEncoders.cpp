@@ -1,36 +1,22 @@
 #include "decoders/tests/NavigationEncoders.h"
+#include "decoders/tests/WireBytes.h"
 
 #include "core/encoding/crc.h"
 
 namespace Vek::decoders::test
 {
-namespace
-{
-void PutBig16(Bytes& bytes, size_t offset, int16_t value)
-{
-    bytes[offset] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
-    bytes[offset + 1] = static_cast<uint8_t>(value);
-}
-
-void PutLittleN(Bytes& bytes, size_t offset, uint32_t value, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-} // namespace
-
 Bytes EncodeIns1(const Ins1Record& r, bool corruptChecksum)
 {
     Bytes bytes(21, 0);
     bytes[0] = 0x55;
     bytes[1] = static_cast<uint8_t>((r.type & 7) | r.transponder << 3);
-    PutLittleN(bytes, 2, static_cast<uint32_t>(r.latitude), 4);
-    PutLittleN(bytes, 6, r.longitude, 4);
-    PutLittleN(bytes, 10, r.depth, 2);
+    PutLittle(bytes, 2, static_cast<uint32_t>(r.latitude), 4);
+    PutLittle(bytes, 6, r.longitude, 4);
+    PutLittle(bytes, 10, r.depth, 2);
     bytes[12] = static_cast<uint8_t>((r.depth >> 16 & 0x0F) | r.majorClass << 5);
     bytes[13] = static_cast<uint8_t>(r.minorClass << 1 | r.orientation << 4);
     bytes[14] = static_cast<uint8_t>(r.heightClass << 1);
-    PutLittleN(bytes, 16, r.tag, 2);
+    PutLittle(bytes, 16, r.tag, 2);
     bytes[18] = static_cast<uint8_t>(r.tag >> 16 & 0x3F);
     uint8_t sum = 0;
     for (size_t i = 0; i < 20; ++i)
@@ -42,12 +28,12 @@ Bytes EncodeIns1(const Ins1Record& r, bool corruptChecksum)
 Bytes EncodePhins(const PhinsRecord& r, bool corruptCrc)
 {
     Bytes bytes = EncodeFmt11(r);
-    PutBig16(bytes, 20, r.velocityNorth);
-    PutBig16(bytes, 22, r.velocityEast);
-    PutBig16(bytes, 24, r.velocityUp);
-    PutBig16(bytes, 32, r.rateY);
-    PutBig16(bytes, 34, r.rateX);
-    PutBig16(bytes, 36, r.rateZ);
+    PutBig(bytes, 20, r.velocityNorth, 2);
+    PutBig(bytes, 22, r.velocityEast, 2);
+    PutBig(bytes, 24, r.velocityUp, 2);
+    PutBig(bytes, 32, r.rateY, 2);
+    PutBig(bytes, 34, r.rateX, 2);
+    PutBig(bytes, 36, r.rateZ, 2);
     const uint32_t crc = Vek::encoding::kCrc16X25Engine.Compute(std::span<const uint8_t>(bytes).subspan(1, 39));
     bytes[40] = static_cast<uint8_t>(crc ^ (corruptCrc ? 1 : 0));
     bytes[41] = static_cast<uint8_t>(crc >> 8);
@@ -57,25 +43,25 @@ Bytes EncodePhins(const PhinsRecord& r, bool corruptCrc)
 Bytes SeanavPayload(const SeanavNavigation& m)
 {
     Bytes payload(52, 0);
-    PutLittleN(payload, 0, m.counter, 2);
+    PutLittle(payload, 0, m.counter, 2);
     payload[2] = m.mode;
     payload[3] = m.monitor;
-    PutLittleN(payload, 4, static_cast<uint32_t>(m.latitude), 4);
-    PutLittleN(payload, 8, static_cast<uint32_t>(m.longitude), 4);
-    PutLittleN(payload, 12, static_cast<uint32_t>(m.depth), 4);
-    PutLittleN(payload, 16, m.altitude, 2);
-    PutLittleN(payload, 18, static_cast<uint16_t>(m.roll), 2);
-    PutLittleN(payload, 20, static_cast<uint16_t>(m.pitch), 2);
-    PutLittleN(payload, 22, m.heading, 2);
+    PutLittle(payload, 4, static_cast<uint32_t>(m.latitude), 4);
+    PutLittle(payload, 8, static_cast<uint32_t>(m.longitude), 4);
+    PutLittle(payload, 12, static_cast<uint32_t>(m.depth), 4);
+    PutLittle(payload, 16, m.altitude, 2);
+    PutLittle(payload, 18, static_cast<uint16_t>(m.roll), 2);
+    PutLittle(payload, 20, static_cast<uint16_t>(m.pitch), 2);
+    PutLittle(payload, 22, m.heading, 2);
     for (size_t i = 0; i < 3; ++i)
     {
-        PutLittleN(payload, 30 + 2 * i, static_cast<uint16_t>(m.acceleration[i]), 2);
-        PutLittleN(payload, 36 + 2 * i, static_cast<uint16_t>(m.rate[i]), 2);
+        PutLittle(payload, 30 + 2 * i, static_cast<uint16_t>(m.acceleration[i]), 2);
+        PutLittle(payload, 36 + 2 * i, static_cast<uint16_t>(m.rate[i]), 2);
     }
-    PutLittleN(payload, 42, m.secondsOfWeek, 4);
-    PutLittleN(payload, 46, static_cast<uint16_t>(m.word46), 2);
-    PutLittleN(payload, 48, static_cast<uint16_t>(m.word48), 2);
-    PutLittleN(payload, 50, static_cast<uint16_t>(m.heave), 2);
+    PutLittle(payload, 42, m.secondsOfWeek, 4);
+    PutLittle(payload, 46, static_cast<uint16_t>(m.word46), 2);
+    PutLittle(payload, 48, static_cast<uint16_t>(m.word48), 2);
+    PutLittle(payload, 50, static_cast<uint16_t>(m.heave), 2);
     return payload;
 }
 
@@ -140,7 +126,7 @@ Bytes EncodeIpas20(uint16_t id, AnppData fields, uint16_t week, double secondsOf
     Bytes message = std::move(fields.bytes);
     SealIpas20Header(message);
     const uint32_t crc = Ipas20Crc(message.data() + 35, length - 39) ^ (corruptCrc ? 1u : 0u);
-    PutLittleN(message, length - 4, crc, 4);
+    PutLittle(message, length - 4, crc, 4);
     return message;
 }
 

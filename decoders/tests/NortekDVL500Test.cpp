@@ -94,7 +94,7 @@ struct DvlDecoded
     }
 };
 
-int Channel(CNortekDVL500& d, const char* name)
+int NavChannel(CNortekDVL500& d, const char* name)
 {
     int index = -1;
     EXPECT_TRUE(d.FindNavObs(name, index)) << name;
@@ -121,10 +121,10 @@ TEST(Dvl500, BottomAndWaterTrackChannels)
         ASSERT_TRUE(d.decoded);
         CNortekDVL500& p = d.decoder;
         const std::string prefix = bottom ? "BT_" : "WT_";
-        auto value = [&](const char* name) { return p.GetNavObsValue(Channel(p, (prefix + name).c_str())); };
+        auto value = [&](const char* name) { return p.GetNavObsValue(NavChannel(p, (prefix + name).c_str())); };
         auto stdDev = [&](const char* name)
-        { return p.GetNavObsStdDev(Channel(p, (prefix + name).c_str())); };
-        EXPECT_EQ(Channel(p, (prefix + "STATUS").c_str()), bottom ? 0 : 42);
+        { return p.GetNavObsStdDev(NavChannel(p, (prefix + name).c_str())); };
+        EXPECT_EQ(NavChannel(p, (prefix + "STATUS").c_str()), bottom ? 0 : 42);
         EXPECT_EQ(value("STATUS"), track.status);
         EXPECT_EQ(value("SV"), double(1500.5f));
         EXPECT_EQ(value("VEL_B2"), double(0.3f));
@@ -192,7 +192,7 @@ TEST(Dvl500, ProfileChannelsMotionAndCells)
     };
     for (const auto& c : channels)
     {
-        const int index = Channel(p, c.name);
+        const int index = NavChannel(p, c.name);
         EXPECT_NEAR(p.GetNavObsValue(index), c.value, 1e-9) << c.name;
         EXPECT_EQ(p.GetNavObsStdDev(index), c.stdDev) << c.name;
         EXPECT_TRUE(p.IsNavObsUpdated(index)) << c.name;

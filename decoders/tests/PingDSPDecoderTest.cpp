@@ -11,7 +11,7 @@ using namespace Vek::decoders::test;
 
 const SYSTEMTIME kPingReceived = Time(2024, 5, 1, 12, 35, 0);
 
-bool Feed(PingDSPDecoder& decoder, const Bytes& datagram, bool useSensorTime = true)
+bool FeedPing(PingDSPDecoder& decoder, const Bytes& datagram, bool useSensorTime = true)
 {
     decoder.SetPacket(reinterpret_cast<const char*>(datagram.data()), static_cast<int>(datagram.size()));
     return decoder.Decode(kPingReceived, useSensorTime);
@@ -24,7 +24,7 @@ struct PingBeam
     uint8_t quality = 9;
 };
 
-PingBeam BeamOf(PingDSPDecoder& d, int head, int j)
+PingBeam PingBeamOf(PingDSPDecoder& d, int head, int j)
 {
     PingBeam b;
     d.GetBeamRangeAngle(head, j, b.number, b.timeOffset, b.range, b.secondAngle, b.angle, b.fourth,
@@ -119,7 +119,7 @@ TEST(PingDsp0183RecordSet, TruncatesTheMillisecondsAndTakesTheDateFromTheStampOr
 TEST(PingDSPDecoder, GivesPositionsHeadingMotionTimeTagAndBeamsOfOnePing)
 {
     PingDSPDecoder d({});
-    ASSERT_TRUE(Feed(d, EncodePingDsp({})));
+    ASSERT_TRUE(FeedPing(d, EncodePingDsp({})));
 
     struct PositionRow
     {
@@ -196,7 +196,7 @@ TEST(PingDSPDecoder, GivesPositionsHeadingMotionTimeTagAndBeamsOfOnePing)
     EXPECT_EQ(d.GetBeamCount(0), 2);
     EXPECT_EQ(d.GetBeamCount(1), 1);
     // Head 0 looks to port: its angles are negated.
-    const PingBeam second = BeamOf(d, 0, 1);
+    const PingBeam second = PingBeamOf(d, 0, 1);
     EXPECT_EQ(second.number, 2);
     EXPECT_DOUBLE_EQ(second.range, 120.0 / 2.0 * double(40000.5f));
     EXPECT_DOUBLE_EQ(second.angle, -double(0.25f) * 57.29577951308232);
@@ -204,8 +204,8 @@ TEST(PingDSPDecoder, GivesPositionsHeadingMotionTimeTagAndBeamsOfOnePing)
     EXPECT_EQ(second.timeOffset, 0.0);
     EXPECT_EQ(second.secondAngle, 0.0);
     EXPECT_EQ(second.quality, 0);
-    EXPECT_DOUBLE_EQ(BeamOf(d, 1, 0).angle, -0.5 * 57.29577951308232);
-    EXPECT_THROW(BeamOf(d, 1, 1), std::out_of_range);
+    EXPECT_DOUBLE_EQ(PingBeamOf(d, 1, 0).angle, -0.5 * 57.29577951308232);
+    EXPECT_THROW(PingBeamOf(d, 1, 1), std::out_of_range);
     EXPECT_THROW(d.GetBeamCount(2), std::out_of_range);
 }
 
@@ -221,17 +221,17 @@ TEST(PingDSPDecoder, TakesTheSs3dTablesOnlyForTheExactSwitch)
         SCOPED_TRACE(row.value);
         PingDSPDecoder d({{"", row.value}, {"Z", "SS3D"}});
         EXPECT_EQ(d.IsSs3dMode(), row.ss3d);
-        ASSERT_TRUE(Feed(d, EncodePingDsp({})));
+        ASSERT_TRUE(FeedPing(d, EncodePingDsp({})));
         EXPECT_EQ(d.GetBeamCount(0), row.ss3d ? 1 : 2);
-        EXPECT_DOUBLE_EQ(BeamOf(d, 1, 0).range, (row.ss3d ? 20.0 : 200.0) / 2.0 * double(40000.5f));
-        EXPECT_DOUBLE_EQ(BeamOf(d, 1, 0).fourth, row.ss3d ? 2.5 : 4.0);
+        EXPECT_DOUBLE_EQ(PingBeamOf(d, 1, 0).range, (row.ss3d ? 20.0 : 200.0) / 2.0 * double(40000.5f));
+        EXPECT_DOUBLE_EQ(PingBeamOf(d, 1, 0).fourth, row.ss3d ? 2.5 : 4.0);
     }
 }
 
 TEST(PingDSPDecoder, ScalesAndClampsTheSideScanAmplitudes)
 {
     PingDSPDecoder d({});
-    ASSERT_TRUE(Feed(d, EncodePingDsp({})));
+    ASSERT_TRUE(FeedPing(d, EncodePingDsp({})));
     ASSERT_EQ(d.GetChannelCount(), 2);
     EXPECT_EQ(d.GetChannelSampleCount(0), 3);
     EXPECT_DOUBLE_EQ(d.GetChannelFloat9(1), 2.5);
@@ -247,7 +247,7 @@ TEST(PingDSPDecoder, ScalesAndClampsTheSideScanAmplitudes)
 
     PingDspPing silent;
     silent.amplitudes[1].clear();
-    ASSERT_TRUE(Feed(d, EncodePingDsp(silent)));
+    ASSERT_TRUE(FeedPing(d, EncodePingDsp(silent)));
     EXPECT_TRUE(d.IsChannelUpdated(0));
     EXPECT_FALSE(d.IsChannelUpdated(1));
 }
@@ -260,7 +260,7 @@ TEST(PingDSPDecoder, FeedsTheFirstMotionStringTheTssDecoderTakes)
                       {seconds + 1, 0, ":00A1B2  0100F 0300 -0400"},
                       {seconds + 2, 0, ":00A1B2  0200F 0500 -0600"}};
     PingDSPDecoder d({});
-    ASSERT_TRUE(Feed(d, EncodePingDsp(ping)));
+    ASSERT_TRUE(FeedPing(d, EncodePingDsp(ping)));
     EXPECT_TRUE(d.IsVruObsUpdated(0));
     EXPECT_DOUBLE_EQ(d.GetRoll(0), 3.0);
     EXPECT_DOUBLE_EQ(d.GetPitch(0), -4.0);
@@ -273,7 +273,7 @@ TEST(PingDSPDecoder, FeedsTheFirstMotionStringTheTssDecoderTakes)
 TEST(PingDSPDecoder, StampsWithTheReceiveTimeWithoutTheSensorTime)
 {
     PingDSPDecoder d({});
-    ASSERT_TRUE(Feed(d, EncodePingDsp({}), false));
+    ASSERT_TRUE(FeedPing(d, EncodePingDsp({}), false));
     EXPECT_EQ(d.GetPingStatus(0), 2);
     for (const SYSTEMTIME& t : {d.GetPingTime(0), d.GetPosObsTime(0), d.GetNavObsTime(0), d.GetVruObsTime(0),
                                 d.GetVruObsTime(1), d.GetChannelTime(1)})
@@ -315,11 +315,11 @@ TEST(PingDSPDecoder, DropsAMessageThatFailsItsChecksAndDecodesTheNext)
     {
         SCOPED_TRACE(row.label);
         PingDSPDecoder d({});
-        EXPECT_FALSE(Feed(d, row.bad));
+        EXPECT_FALSE(FeedPing(d, row.bad));
         EXPECT_EQ(d.m_buffer.GetSize(), 0) << "the message is gone, not framed again";
         EXPECT_EQ(d.GetBeamCount(0), 0);
-        EXPECT_TRUE(Feed(d, good));
-        EXPECT_TRUE(Feed(d, Join({row.bad, good})));
+        EXPECT_TRUE(FeedPing(d, good));
+        EXPECT_TRUE(FeedPing(d, Join({row.bad, good})));
         EXPECT_EQ(d.GetBeamCount(0), 2);
     }
 }
@@ -331,8 +331,8 @@ TEST(PingDSPDecoder, JoinsAPingSplitAcrossDatagrams)
     {
         SCOPED_TRACE(at);
         PingDSPDecoder d({});
-        EXPECT_FALSE(Feed(d, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at))));
-        EXPECT_TRUE(Feed(d, Bytes(good.begin() + static_cast<std::ptrdiff_t>(at), good.end())));
+        EXPECT_FALSE(FeedPing(d, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at))));
+        EXPECT_TRUE(FeedPing(d, Bytes(good.begin() + static_cast<std::ptrdiff_t>(at), good.end())));
         EXPECT_EQ(d.GetPingNumber(0), 42);
     }
 }
@@ -349,8 +349,8 @@ TEST(PingDSPDecoder, APingCutShortGivesWayToTheWholePingAfterIt)
     {
         SCOPED_TRACE(kept);
         PingDSPDecoder d({});
-        EXPECT_FALSE(Feed(d, Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(kept))));
-        EXPECT_TRUE(Feed(d, whole));
+        EXPECT_FALSE(FeedPing(d, Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(kept))));
+        EXPECT_TRUE(FeedPing(d, whole));
         EXPECT_EQ(d.GetPingNumber(0), 42);
         EXPECT_EQ(d.GetBeamCount(0), 2);
     }
@@ -359,7 +359,7 @@ TEST(PingDSPDecoder, APingCutShortGivesWayToTheWholePingAfterIt)
 TEST(PingDSPDecoder, ResetForgetsThePing)
 {
     PingDSPDecoder d({});
-    ASSERT_TRUE(Feed(d, EncodePingDsp({})));
+    ASSERT_TRUE(FeedPing(d, EncodePingDsp({})));
     d.Reset();
     EXPECT_EQ(d.GetBeamCount(0), 0);
     EXPECT_EQ(d.GetChannelSampleCount(0), 0);

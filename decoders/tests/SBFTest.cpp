@@ -34,7 +34,7 @@ struct SbfSink : Vek::obs::MessageSinkBase
 };
 
 // Every datagram through the driver's decode step.
-SbfSink Feed(CBaseDecoder& decoder, const std::vector<Bytes>& datagrams, bool useSensorTime = false)
+SbfSink FeedDatagrams(CBaseDecoder& decoder, const std::vector<Bytes>& datagrams, bool useSensorTime = false)
 {
     SbfSink sink;
     for (const Bytes& datagram : datagrams)
@@ -58,7 +58,7 @@ TEST(Sbf, AnEpochIsHandedOverBlockByBlockOnceTheLeapSecondsAreKnown)
 {
     const SbfEpoch epoch;
     auto decoder = MakeDecoder();
-    const SbfSink sink = Feed(*decoder, {SbfEpochBlocks(epoch)});
+    const SbfSink sink = FeedDatagrams(*decoder, {SbfEpochBlocks(epoch)});
     EXPECT_EQ(sink.handOvers, 4) << "every decoded block once ReceiverTime came first";
     ASSERT_EQ(sink.latitudes.size(), 1u) << "the position waits for its covariance";
     EXPECT_DOUBLE_EQ(sink.latitudes[0], 0.9 * 57.29577951308232);
@@ -72,7 +72,7 @@ TEST(Sbf, AnEpochIsHandedOverBlockByBlockOnceTheLeapSecondsAreKnown)
 
     // Without ReceiverTime first, blocks decode but nothing is handed over.
     auto late = MakeDecoder();
-    const SbfSink none = Feed(*late, {Join({SbfPvtGeodeticV2(epoch), SbfPosCovGeodetic(epoch), SbfAttEuler(epoch)})});
+    const SbfSink none = FeedDatagrams(*late, {Join({SbfPvtGeodeticV2(epoch), SbfPosCovGeodetic(epoch), SbfAttEuler(epoch)})});
     EXPECT_EQ(none.handOvers, 0);
 }
 
@@ -177,20 +177,20 @@ TEST(Sbf, BlocksAreFramedByTheirLengthAndCrc)
     {
         SCOPED_TRACE(row.label);
         auto decoder = MakeDecoder();
-        EXPECT_EQ(Feed(*decoder, {row.stream}).handOvers, row.handOvers);
+        EXPECT_EQ(FeedDatagrams(*decoder, {row.stream}).handOvers, row.handOvers);
         EXPECT_EQ(decoder->m_buffer.GetSize(), 0);
         auto split = MakeDecoder();
         const auto half = static_cast<std::ptrdiff_t>(row.stream.size() / 2);
-        EXPECT_EQ(Feed(*split, {Bytes(row.stream.begin(), row.stream.begin() + half),
+        EXPECT_EQ(FeedDatagrams(*split, {Bytes(row.stream.begin(), row.stream.begin() + half),
                                 Bytes(row.stream.begin() + half, row.stream.end())})
                       .handOvers,
                   row.handOvers);
     }
     // Without the CRC test a bad CRC decodes, and an unknown number starts no block.
     auto unchecked = MakeDecoder(false);
-    EXPECT_EQ(Feed(*unchecked, {Join({EncodeSbf(5914, SbfData(24), true), time})}).handOvers, 2);
+    EXPECT_EQ(FeedDatagrams(*unchecked, {Join({EncodeSbf(5914, SbfData(24), true), time})}).handOvers, 2);
     auto uncheckedForeign = MakeDecoder(false);
-    EXPECT_EQ(Feed(*uncheckedForeign, {Join({time, foreign})}).handOvers, 1);
+    EXPECT_EQ(FeedDatagrams(*uncheckedForeign, {Join({time, foreign})}).handOvers, 1);
 }
 
 TEST(Sbf, SensorTimeTakesTheLeapSecondsOffTheGpsTime)
@@ -327,7 +327,7 @@ TEST(Sbf, RecordingsMatchTheReferenceReader)
             EXPECT_EQ(decoder.m_nLeapSeconds, CSBFDecoder::kUnknownLeapSeconds);
         }
         auto driven = MakeDecoder();
-        EXPECT_EQ(Feed(*driven, {bytes}).handOvers, 0) << "no ReceiverTime: nothing reaches the driver";
+        EXPECT_EQ(FeedDatagrams(*driven, {bytes}).handOvers, 0) << "no ReceiverTime: nothing reaches the driver";
     }
     EXPECT_EQ(recordings, 15);
 }

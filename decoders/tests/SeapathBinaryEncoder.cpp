@@ -1,15 +1,10 @@
 #include "decoders/tests/SeapathBinaryEncoder.h"
+#include "decoders/tests/WireBytes.h"
 
 namespace Vek::decoders::test
 {
 namespace
 {
-void PutBig(Bytes& bytes, size_t offset, uint32_t value, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        bytes[offset + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-}
-
 // CRC-16/X-25 bit by bit, kept apart from the decoder's table-driven CRC.
 uint16_t X25Bitwise(const Bytes& bytes, size_t from, size_t to)
 {

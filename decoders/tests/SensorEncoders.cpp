@@ -1,4 +1,5 @@
 #include "decoders/tests/SensorEncoders.h"
+#include "decoders/tests/WireBytes.h"
 
 #include <bit>
 #include <cstdio>
@@ -9,18 +10,6 @@ namespace Vek::decoders::test
 {
 namespace
 {
-void PutLittle(Bytes& bytes, size_t offset, uint64_t value, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void PutBig(Bytes& bytes, size_t offset, uint64_t value, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        bytes[offset + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-}
-
 uint8_t Sum(const Bytes& bytes, size_t count)
 {
     unsigned sum = 0;

@@ -1,23 +1,10 @@
 #include "decoders/tests/XsensEncoder.h"
+#include "decoders/tests/WireBytes.h"
 
 #include <bit>
 
 namespace Vek::decoders::test
 {
-namespace
-{
-void PutBig(Bytes& bytes, uint64_t value, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * (width - 1 - i))));
-}
-
-void PutFloat(Bytes& bytes, float value)
-{
-    PutBig(bytes, std::bit_cast<uint32_t>(value), 4);
-}
-} // namespace
-
 Bytes EncodeXsens(uint8_t id, const Bytes& data, bool corruptChecksum)
 {
     Bytes message{0xFA, 0xFF, id, static_cast<uint8_t>(data.size())};
@@ -33,13 +20,13 @@ Bytes EncodeXsensMeasurement(const XsensMeasurement& m, bool corruptChecksum)
 {
     Bytes data;
     if (m.temperature)
-        PutFloat(data, *m.temperature);
+        AppendBig(data, WireBits(*m.temperature), 4);
     if (m.calibrated)
         for (float value : *m.calibrated)
-            PutFloat(data, value);
+            AppendBig(data, WireBits(value), 4);
     if (m.euler)
         for (float value : *m.euler)
-            PutFloat(data, value);
+            AppendBig(data, WireBits(value), 4);
     return EncodeXsens(50, data, corruptChecksum);
 }
 
@@ -54,12 +41,12 @@ Bytes EncodeXsensConfiguration(uint16_t samplePeriod, uint16_t skipFactor, uint1
                                uint32_t outputSettings)
 {
     Bytes data;
-    PutBig(data, 0x01234567, 4);
-    PutBig(data, samplePeriod, 2);
-    PutBig(data, skipFactor, 2);
+    AppendBig(data, 0x01234567, 4);
+    AppendBig(data, samplePeriod, 2);
+    AppendBig(data, skipFactor, 2);
     data.resize(104, 0);
-    PutBig(data, outputMode, 2);
-    PutBig(data, outputSettings, 4);
+    AppendBig(data, outputMode, 2);
+    AppendBig(data, outputSettings, 4);
     data.resize(118, 0);
     return EncodeXsens(13, data);
 }

@@ -1,6 +1,8 @@
 #include "decoders/XsensMTi.h"
 #include "decoders/tests/XsensEncoder.h"
 
+#include "platform/unit/AngleFactors.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,8 +12,7 @@
 namespace
 {
 using namespace Vek::decoders::test;
-
-constexpr double kDeg = 57.29577951308232;
+using Vek::platform::kDegreesPerRadian;
 
 class MTi : public ::testing::Test
 {
@@ -96,9 +97,9 @@ TEST_F(MTi, ConfiguredStreamDecodesToTheEncodedValuesInTheVesselAxes)
             EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(1), 0.25) << "ACC_X is minus the sensor's y";
             EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(2), 0.5);
             EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(3), double(9.75f));
-            EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(4), -double(-0.02f) * kDeg);
-            EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(5), double(0.01f) * kDeg);
-            EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(6), -double(0.03f) * kDeg);
+            EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(4), -double(-0.02f) * kDegreesPerRadian);
+            EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(5), double(0.01f) * kDegreesPerRadian);
+            EXPECT_DOUBLE_EQ(decoder.GetNavObsValue(6), -double(0.03f) * kDegreesPerRadian);
             EXPECT_DOUBLE_EQ(decoder.m_dTemperature, 21.5);
             EXPECT_DOUBLE_EQ(decoder.m_dMagneticY, -0.5);
             EXPECT_TRUE(decoder.HasHeave(0));

@@ -15,7 +15,7 @@ namespace
 {
 using Lookups = TempSettingsFolder;
 
-std::string GetText(HKEY hive, const char* path, const char* name)
+std::string ReadText(HKEY hive, const char* path, const char* name)
 {
     CString value("<none>");
     ReadRegistryString(hive, path, name, value);
@@ -107,13 +107,13 @@ TEST_F(Lookups, LibraryFoldersPreferTheCurrentUser)
     EXPECT_STREQ(value, "/srv/machine");
 
     EXPECT_TRUE(WriteTobrinProgramFolder(CString("/opt/tobrin")));
-    EXPECT_EQ(GetText(HKEY_CURRENT_USER, key, "VEK_TOBRIN2_PATH"), "/opt/tobrin");
-    EXPECT_EQ(GetText(HKEY_LOCAL_MACHINE, key, "VEK_TOBRIN2_PATH"), "/opt/tobrin");
-    EXPECT_EQ(GetText(HKEY_CURRENT_USER, key, "VEK_TOBRIN2_DATA"), "/home/user");
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, key, "VEK_TOBRIN2_PATH"), "/opt/tobrin");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, key, "VEK_TOBRIN2_PATH"), "/opt/tobrin");
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, key, "VEK_TOBRIN2_DATA"), "/home/user");
     EXPECT_TRUE(ReadTobrinProgramFolder(value));
     EXPECT_STREQ(value, "/opt/tobrin");
     EXPECT_TRUE(WriteTobrinDataFolder(CString("/data")));
-    EXPECT_EQ(GetText(HKEY_LOCAL_MACHINE, key, "VEK_TOBRIN2_DATA"), "/data");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, key, "VEK_TOBRIN2_DATA"), "/data");
 }
 
 TEST_F(Lookups, ReleaseVersionFromTheMachineElseFromTheBuild)

@@ -11,7 +11,7 @@ namespace
 {
 using Maintenance = TempSettingsFolder;
 
-std::string GetText(HKEY hive, const char* path, const char* name)
+std::string QueryText(HKEY hive, const char* path, const char* name)
 {
     CString value("<none>");
     HKEY key = nullptr;
@@ -76,7 +76,7 @@ TEST_F(Maintenance, AKeyCopiedIntoItselfLeavesOutItsCopy)
     EXPECT_EQ(CVEKRegistry::CopyKeyTree(self, self, CString("Copy")), ERROR_SUCCESS);
     RegCloseKey(self);
     EXPECT_EQ(Listing("Self\\Copy"), (std::vector<std::string>{"Child:", "w=2"}));
-    EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Self\\Copy\\Child", "v"), "1");
+    EXPECT_EQ(QueryText(HKEY_CURRENT_USER, "Self\\Copy\\Child", "v"), "1");
 }
 
 TEST_F(Maintenance, MigrationCopiesTheOldVersionOnce)
@@ -87,13 +87,13 @@ TEST_F(Maintenance, MigrationCopiesTheOldVersionOnce)
     EXPECT_FALSE(RegistryKeyExists(nullptr, 2, 0)) << "only product 2 migrates";
 
     CVEKRegistry::MigrateSettings(2);
-    EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\8.0\\Drivers\\X\\Settings", "Log level"),
+    EXPECT_EQ(QueryText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\8.0\\Drivers\\X\\Settings", "Log level"),
               "3");
-    EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\8.0", "top"), "t");
+    EXPECT_EQ(QueryText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\8.0", "top"), "t");
 
     SetText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\7.0", "later", "l");
     CVEKRegistry::MigrateSettings(2);
-    EXPECT_EQ(GetText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\8.0", "later"), "<none>");
+    EXPECT_EQ(QueryText(HKEY_CURRENT_USER, "Software\\VEK\\VALDo\\8.0", "later"), "<none>");
 }
 
 TEST_F(Maintenance, ExistenceAndDeletion)

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <set>
 #include <utility>
 
@@ -45,9 +44,9 @@ bool corners_of(const store& data, const std::array<int32_t, 3>& triangle,
     return true;
 }
 
-double smallest_angle(const std::array<tin_vertex, 3>& v)
+double largest_angle(const std::array<tin_vertex, 3>& v)
 {
-    double smallest = std::numbers::pi;
+    double largest = 0.0;
     for (std::size_t k = 0; k < 3; ++k)
     {
         const tin_vertex& a = v[k];
@@ -55,9 +54,9 @@ double smallest_angle(const std::array<tin_vertex, 3>& v)
         const tin_vertex& c = v[(k + 2) % 3];
         const double angle = std::abs(std::atan2((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x),
                                                  (b.x - a.x) * (c.x - a.x) + (b.y - a.y) * (c.y - a.y)));
-        smallest = std::min(smallest, angle);
+        largest = std::max(largest, angle);
     }
-    return smallest;
+    return largest;
 }
 
 double longest_side(const std::array<tin_vertex, 3>& v)
@@ -143,7 +142,7 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     for (const auto& t : mesh.triangles)
     {
         const std::array<tin_vertex, 3> v{mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]]};
-        if ((distance > 0.0 && longest_side(v) > distance) || (angle > 0.0 && smallest_angle(v) < angle))
+        if ((distance > 0.0 && longest_side(v) > distance) || (angle > 0.0 && largest_angle(v) > angle))
             continue;
         surface.triangles.push_back({numbers[t[0]], numbers[t[1]], numbers[t[2]]});
     }

@@ -45,7 +45,8 @@ struct dtm_height
 };
 
 // Triangulates the live points of the layer that have a height, leaving out triangles with a side longer
-// than the link distance or an angle below the link angle. Throws a failure when no triangle remains.
+// than the link distance or an angle above the link angle (the slivers along the hull). Throws a failure when
+// no triangle remains.
 dtm link_layer(const store& data, int32_t layer, const link_settings& settings);
 
 // The height at a position, linear within the triangle that holds it; nothing outside the DTM.

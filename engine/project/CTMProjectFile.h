@@ -17,7 +17,9 @@
 #include <vector>
 
 class CComboBox;
+class CDWordArray;
 class CTMLayerListSink;
+class CTMRecordListSink;
 class CTMNotifier;
 
 struct sTMLayerInfo
@@ -258,6 +260,18 @@ public:
     int GetSegmentCount(int nRecord);
     int CountSingleSegmentLines(const char* pszLayer, BOOL bVisibleOnly);
     int CountMultiSegmentLines(const char* pszLayer, BOOL bVisibleOnly);
+
+    // Record lists for dialogs, by record kind: 0 points of no set, 1 sets of one section, 2 sets of more,
+    // -1 every set, -2 every record, -3 closed sets of more than one section; other kinds list every record,
+    // as do those a method does not take (the fillers take 0, 1, 2 and, but for the list control, -1).
+    // Unnamed records are listed as "noname (layer=...) (rec=...)" with bShowUnnamed, else left out.
+    int GetRecordNames(CStringArray& names, CDWordArray& records, int nKind, BOOL bShowUnnamed);
+    // The entries before the placeholder " No <kind> found" that an empty box gets; the box is enabled only
+    // with entries.
+    int FillRecordCombo(CTMRecordListSink& combo, int nKind, BOOL bShowUnnamed);
+    int FillRecordList(CTMRecordListSink& list, int nKind, BOOL bShowUnnamed);
+    // Column 0 headed by the kind's name, column 1 the layer's with bShowLayer; no placeholder.
+    int FillRecordListCtrl(CTMRecordListSink& list, int nKind, BOOL bShowLayer, BOOL bShowUnnamed);
     int FindLineByName(const char* pszName, const char* pszLayer);
     BOOL DeleteRecord(int nRecord);
     int CopyRecord(int nRecord);
@@ -490,6 +504,13 @@ private:
     int ForEachSet(BOOL (CTMProjectFile::*pOperation)(int));
     BOOL AfterShift(int nSet);
     int FillLayers(CTMLayerListSink& sink, BOOL bSkipLayer0, BOOL bMarkLinked);
+    // Kinds 0, 1 and 2 always; -1 with bSets; -3 with bClosedRoutes. The entry text and layer of a match.
+    BOOL MatchRecord(int nRecord, int nKind, BOOL bSets, BOOL bClosedRoutes, BOOL bShowUnnamed, CString& strText,
+                     int& nLayer);
+    // Every match in record order, as text, record and layer.
+    void ForEachMatch(int nKind, BOOL bSets, BOOL bClosedRoutes, BOOL bShowUnnamed,
+                      const std::function<void(const CString&, int, int)>& found);
+    int FillRecordBox(CTMRecordListSink& box, int nKind, BOOL bShowUnnamed, BOOL bSelectPlaceholder);
     // Sets the seventh link setting, which a DTM layer's links take.
     void MarkDtmLinkSettings();
     int StartQuickProfile(const sTMProfile& profile, int& nLines);

@@ -34,15 +34,4 @@ std::string MakeEdgeCaseDataset(const Vek::TestSupport::TempFolder& folder)
     RunSqlScript(path, ReadTextFile(VEK_TEST_DATA_DIR "/edge_cases.sql"));
     return path;
 }
-
-const std::string& ProjDataset()
-{
-    static const Vek::TestSupport::TempFolder folder;
-    static const std::string path = [] {
-        const std::string output = folder / "EPSGGeodeticDataset.db";
-        Vek::TestSupport::run_python(VEK_SOURCE_DIR "/epsg/tests/make_epsg_dataset.py", {output});
-        return output;
-    }();
-    return path;
-}
 } // namespace Vek::geo2::testing

@@ -133,6 +133,12 @@ def build(out, src):
         out.execute("INSERT INTO epsg_coordinatereferencesystem VALUES (?,?,?,'compound',NULL,NULL,NULL,NULL,?,?)",
                     (int(code), name, areas.get(int(code)), horizontal, vertical))
 
+    # Superseded systems stay in the dataset, marked, so that searches can pass them over.
+    out.execute("ALTER TABLE epsg_coordinatereferencesystem ADD COLUMN deprecated INTEGER DEFAULT 0")
+    for table in ("geodetic_crs", "projected_crs", "vertical_crs", "compound_crs"):
+        out.executemany("UPDATE epsg_coordinatereferencesystem SET deprecated=1 WHERE coord_ref_sys_code=?",
+                        src.execute(f"SELECT code FROM {table} WHERE auth_name='EPSG' AND deprecated=1"))
+
     methods, parameters, usages = {}, {}, {}
 
     def add_parameters(op, method, row, width):

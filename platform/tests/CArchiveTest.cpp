@@ -10,7 +10,7 @@ namespace
 {
 using Vek::TestSupport::TempFolder;
 
-std::string Bytes(const CMemFile& file)
+std::string FileBytes(const CMemFile& file)
 {
     return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
 }
@@ -23,7 +23,7 @@ TEST(CArchive, ScalarsAreLittleEndianAtTheirWidth)
         out << uint8_t{11} << int32_t{-2} << uint16_t{0x0102} << 1.0 << int64_t{1} << 0.5f << 'A';
         out.Close();
     }
-    EXPECT_EQ(Bytes(file), std::string("\x0B"
+    EXPECT_EQ(FileBytes(file), std::string("\x0B"
                                        "\xFE\xFF\xFF\xFF"
                                        "\x02\x01"
                                        "\x00\x00\x00\x00\x00\x00\xF0\x3F"
@@ -74,7 +74,7 @@ TEST(CArchive, TextsUseTheCountedForms)
             CArchive out(&file, CArchive::store);
             out << text << CString("end");
         }
-        const std::string bytes = Bytes(file);
+        const std::string bytes = FileBytes(file);
         EXPECT_EQ(bytes.substr(0, r.prefix.size()), r.prefix) << r.label;
         EXPECT_EQ(bytes.size(), r.prefix.size() + r.length + 4) << r.label;
         file.SeekToBegin();

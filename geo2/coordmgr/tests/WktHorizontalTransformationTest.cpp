@@ -183,7 +183,8 @@ TEST(WktHorizontalTransformation, HeightsAreTakenOnlyAsAPair)
 
 TEST(WktHorizontalTransformation, MalformedNumbersReadAsZeroWithoutThrowing)
 {
-    const std::vector<std::string> texts{"x", "", "1e999999", "--3", "0x", "1,5", "nan(", "\"7\""};
+    const std::vector<std::string> texts{"x",   "",     "1e999999", "--3", "0x",
+                                         "1,5", "nan(", "\"7\"",    "nan", "inf"};
     for (const std::string& text : texts)
     {
         wkt_reader reader;
@@ -246,6 +247,35 @@ TEST(WktHorizontalTransformation, TimeDependentEpochKinds)
                             "Warning: unidentified parameter in matrix value list. "
                             "Not enough parameters for time_dependent transformation. "
                             "Failed to create time-dependent transformation. ");
+}
+
+TEST(WktHorizontalTransformation, TimeDependentHelmertAgreesWithCctAtItsEpoch)
+{
+    wkt_reader reader;
+    std::unique_ptr<transformation_matrix_epoch> read;
+    ASSERT_TRUE(reader.read_time_dependent_transformation(
+        param_mt(osgb_values +
+                 R"(,PARAMETER["rate_dx",0.01],PARAMETER["rate_dy",0.02],PARAMETER["rate_dz",-0.03],)"
+                 R"(PARAMETER["rate_ex",0.1],PARAMETER["rate_ey",0.2],PARAMETER["rate_ez",0.3],)"
+                 R"(PARAMETER["rate_ppm",0.5],PARAMETER["t_0",2010],PARAMETER["t_trans",2020])"),
+        read, "time_dependent_position_vector"))
+        << reader.error;
+    EXPECT_EQ(read->mode, epoch_mode::at_given_epoch);
+    // The rotations of 2020 exceed an arc-second, where cct's small-angle matrix leaves the exact one.
+    const std::vector<CctPoint> expected =
+        RunCct("+proj=helmert " + osgb_cct +
+                   " +dx=0.01 +dy=0.02 +dz=-0.03 +drx=0.1 +dry=0.2 +drz=0.3 +ds=0.5 +t_epoch=2010 "
+                   "+convention=position_vector +exact",
+               geocentric_points, {.decimals = 5, .time = 2020.0});
+    ASSERT_EQ(expected.size(), geocentric_points.size());
+    const std::unique_ptr<transform> step = read->create_transform();
+    for (size_t i = 0; i < geocentric_points.size(); ++i)
+    {
+        const CctPoint& p = geocentric_points[i];
+        const point3 got = step->apply({p[0], p[1], p[2]});
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], expected[i][k], 0.001) << "point " << i << " axis " << k;
+    }
 }
 
 TEST(WktHorizontalTransformation, RatesTakeTheUnitsOfTheirValues)

@@ -124,6 +124,11 @@ bool wkt_reader::read_compound_crs(const wkt_object& node, std::string& datum_na
             if (!read_geographic_crs(child, datum_name, angular_unit, manager))
                 result = append_error("Geographic CRS failure inside a Compound CRS. ");
         }
+        else if (child.is_keyword(kw_vert_cs))
+        {
+            if (!read_vertical_crs(child, datum_name, manager))
+                result = append_error("Vertical CRS failure inside a Compound CRS. ");
+        }
     }
     manager.name = node.name();
     manager.set_component_name(component::system, node.name());
@@ -149,6 +154,8 @@ bool wkt_reader::read_local_survey_crs(const wkt_object& node, std::string& datu
             unit_of_measure angular_unit;
             result = read_geographic_crs(child, datum_name, angular_unit, manager) && result;
         }
+        else if (child.is_keyword(kw_vert_cs))
+            result = read_vertical_crs(child, datum_name, manager) && result;
         else if (child.is_keyword(kw_param_mt) && child.name() == proj_engineering)
             engineering = &child;
         else if (child.is_keyword(kw_datum))
@@ -167,6 +174,23 @@ bool wkt_reader::read_local_survey_crs(const wkt_object& node, std::string& datu
     }
     manager.engineering = definition;
     return true;
+}
+
+bool wkt_reader::read_vertical_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager)
+{
+    vertical_datum datum;
+    if (!read_vertical_cs(node, datum))
+        return false;
+    datum.geodetic_datum_name = datum_name;
+    manager.replace_vertical_datum(datum);
+    return true;
+}
+
+bool wkt_reader::read_vertical_crs_text(const std::string& text, std::string& datum_name,
+                                        coordinate_manager& manager)
+{
+    const wkt_object parsed(text);
+    return read_vertical_crs(text_element(parsed), datum_name, manager);
 }
 
 bool wkt_reader::read_geographic_crs_text(const std::string& text, std::string& datum_name,

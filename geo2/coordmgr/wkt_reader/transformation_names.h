@@ -4,6 +4,7 @@
 
 #include "geo2/items/bases/item_bases.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Vek::geo2::wkt
@@ -29,4 +30,7 @@ bool is_ostn15_name(const std::string& text);
 // The authorities under which an NTv2 shift is the Dutch RD grid and a polynomial the Irish one.
 bool is_ntv2_rd_authority(const authority& value);
 bool is_ireland_polynomial_authority(const authority& value);
+
+// The grid model parameter a model PARAMETER name stands for in a vertical model, or -1.
+int32_t grid_model_parameter_id(const std::string& name);
 } // namespace Vek::geo2::wkt

@@ -2,6 +2,7 @@
 
 #include "core/text/NumberConversions.h"
 #include "core/text/StringFunctions.h"
+#include "geo2/items/models/grid_settings.h"
 #include "geo2/wkt/number_text.h"
 #include "geo2/wkt/wkt_keywords.h"
 #include "geo2/wkt/wkt_units.h"
@@ -100,6 +101,17 @@ wkt_parameter_list read_parameter_list(const wkt_object& node)
         list.push_back(record);
     }
     return list;
+}
+
+double effective_data_mask(double written)
+{
+    if (std::abs(written) < 1e9)
+    {
+        const auto whole = static_cast<int64_t>(written);
+        if (whole == 0 || whole == 9999 || whole == 999999)
+            return current_grid_settings().grid_mask_value;
+    }
+    return written;
 }
 
 int32_t find_child_index(const wkt_object& node, const std::string& keyword, size_t start)

@@ -61,6 +61,9 @@ wkt_parameter_list read_parameter_list(const wkt_object& node);
 // in unity is not a number.
 bool normalise_scale_factor(wkt_parameter& record);
 
+// A data mask written as 0, 9999 or 999999 means "no data" in the grid settings' own mask value.
+double effective_data_mask(double written);
+
 // The index of the first child at or after start with the keyword, or -1.
 int32_t find_child_index(const wkt_object& node, const std::string& keyword, size_t start = 0);
 // A node with neither keyword nor values but with children stands for its first child.

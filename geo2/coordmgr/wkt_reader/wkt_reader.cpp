@@ -66,6 +66,8 @@ bool wkt_reader::read_crs(const wkt_object& tree, coordinate_manager& manager, b
 
     bool result = true;
     std::string datum_name;
+    vertical_datum vertical;
+    bool vertical_read = false;
     for (const wkt_object& element : tree.children())
     {
         if (element.is_keyword(kw_fitted_cs))
@@ -92,11 +94,26 @@ bool wkt_reader::read_crs(const wkt_object& tree, coordinate_manager& manager, b
         else if (element.is_keyword(kw_transform))
         {
             const wkt_object* first = element.first_child();
-            if (first != nullptr && first->name() == proj_engineering)
+            if (element.child(kw_vert_cs) != nullptr)
+            {
+                if (read_vertical_transformation(element, vertical, manager))
+                    vertical_read = true;
+                else
+                    result = false;
+            }
+            else if (first != nullptr && first->name() == proj_engineering)
             {
                 engineering_grid grid;
                 if (read_engineering_grid(*first, grid))
                     manager.set_engineering_grid(&grid, true);
+                else
+                    result = false;
+            }
+            else
+            {
+                transformation_definition definition;
+                if (read_transformation(element, definition, &manager))
+                    manager.add_transformation_definition(definition);
                 else
                     result = false;
             }
@@ -107,6 +124,12 @@ bool wkt_reader::read_crs(const wkt_object& tree, coordinate_manager& manager, b
     {
         const std::string name = manager.geodetic_datum_at(0)->name;
         manager.select_system_datum(name);
+        if (vertical_read)
+        {
+            vertical.geodetic_datum_name = name;
+            vertical.geodetic_datum_index = 0;
+            manager.replace_vertical_datum(vertical);
+        }
         if (manager.name.empty())
             manager.name = name;
         manager.set_component_name(component::geodetic_datum, name);

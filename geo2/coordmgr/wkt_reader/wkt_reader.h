@@ -7,9 +7,13 @@
 #include "geo2/coordmgr/manager/transform_manager.h"
 #include "geo2/coordmgr/wkt_reader/wkt_parameter_list.h"
 #include "geo2/grids/definitions/shift_grid.h"
+#include "geo2/grids/geoids/geoid.h"
 #include "geo2/grids/transformations/transformation_grid.h"
 #include "geo2/items/areas/area_of_use.h"
+#include "geo2/operations/datums/vertical_datum.h"
+#include "geo2/operations/transformations/transformation_definition.h"
 #include "geo2/operations/transformations/transformation_matrix_epoch.h"
+#include "geo2/operations/transformations/transformation_polynomial.h"
 #include "geo2/projections/methods/local_grids.h"
 #include "geo2/wkt/wkt_object.h"
 
@@ -145,6 +149,42 @@ public:
     // A CONCAT_MT of a projection, a grid shift and the inverse projection.
     bool read_grid_transformation(const wkt_object& node, std::unique_ptr<transformation_grid>& out);
 
+    // A TRANSFORM between two geographic systems, whose datums the manager, when given, registers.
+    bool read_transformation(const wkt_object& node, transformation_definition& definition,
+                             coordinate_manager* manager);
+    // The method reader is chosen by the PARAM_MT's name or EPSG method code.
+    bool read_param_mt_transformation(const wkt_object& node, std::unique_ptr<transformation>& out,
+                                      const geodetic_datum& source, const geodetic_datum& target,
+                                      const authority& owner);
+    bool read_geographic_transformation(const wkt_parameter_list& list, std::unique_ptr<transformation>& out,
+                                        const std::string& method, int32_t code, const geodetic_datum& source,
+                                        const geodetic_datum& target);
+    bool read_norway_offshore_transformation(const wkt_parameter_list& list, std::unique_ptr<transformation>& out);
+    // Time-specific Helmert transformations are not built: both always fail.
+    bool read_time_specific_transformation(const wkt_object& node, std::unique_ptr<transformation>& out,
+                                           const std::string& method);
+    bool create_time_specific_transformation();
+    bool read_polynomial_transformation(const wkt_object& node, std::unique_ptr<transformation_polynomial>& out,
+                                        const authority& owner);
+
+    // Grid shift files named in a parameter list; the files are not looked for here.
+    bool read_nadcon_shift(const wkt_parameter_list& list, std::unique_ptr<transformation_grid>& out,
+                           const authority& owner);
+    bool read_ntv2_shift(const wkt_parameter_list& list, std::unique_ptr<transformation_grid>& out,
+                         const authority& owner);
+
+    // Vertical systems and their models.
+    bool read_vertical_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager);
+    bool read_vertical_crs_text(const std::string& text, std::string& datum_name, coordinate_manager& manager);
+    bool read_vertical_cs(const wkt_object& node, vertical_datum& datum);
+    bool read_geoid_model(const wkt_object& node, std::unique_ptr<geoid>& out, int32_t& type, std::string& reference);
+    bool read_vertical_model(const wkt_object& node, const std::string& datum_name, int32_t datum_index,
+                             vertical_datum& datum, coordinate_manager& manager);
+    // A TRANSFORM holding a VERT_CS: the models of a vertical datum over one geographic system.
+    bool read_vertical_transformation(const wkt_object& node, vertical_datum& datum, coordinate_manager& manager);
+    bool read_vertical_transformation_text(const std::string& text, vertical_datum& datum,
+                                           coordinate_manager& manager);
+
     // Value lists: each takes one record; unknown names add a warning and give false.
     bool read_matrix_value(const wkt_parameter& record, matrix_values& values);
     bool read_matrix_rate(const wkt_parameter& record, matrix_rates& rates);
@@ -168,6 +208,11 @@ public:
     bool read_node_name(const wkt_object& node, std::string& name);
     bool read_item_unit(const wkt_object& node, unit_item& item);
     bool read_item_area(const wkt_object& node, area_item& item);
+    // The geographic system the models of a vertical transformation refer to, by name and index.
+    bool find_vertical_reference(const wkt_object& node, std::string& datum_name, int32_t& datum_index,
+                                 coordinate_manager& manager);
+    bool make_shift_transformation(const wkt_parameter_list& list, int32_t variant, const shift_grid& shift,
+                                   double accuracy, const authority& owner, std::unique_ptr<transformation_grid>& out);
     // The PARAMETER list, or false with a message when a number it needs does not read.
     bool read_parameters(const wkt_object& node, wkt_parameter_list& list);
 };

@@ -13,8 +13,8 @@ namespace
 constexpr size_t datum_ellipsoid_size = 72;
 constexpr double wgs84_axis = 6378137.0;
 constexpr double wgs84_inverse_flattening = 298.257222101;
-constexpr int16_t harn_method = 3;
-constexpr int16_t meridian_method = 8900;
+constexpr int32_t harn_method = 3;
+constexpr int32_t meridian_method = 8900;
 
 void append_unless_contained(std::string& name, const std::string& suffix)
 {
@@ -22,7 +22,8 @@ void append_unless_contained(std::string& name, const std::string& suffix)
         name += suffix;
 }
 
-geodetic_datum datum_of_record(const record_fields& fields, const unit_of_measure& length)
+geodetic_datum datum_of_record(const record_fields& fields, const unit_of_measure& length,
+                               const shift_model_lookup& models)
 {
     std::string name = without_trailing_space(fields.text(4, 19));
     const double a = fields.f64(48);
@@ -39,7 +40,7 @@ geodetic_datum datum_of_record(const record_fields& fields, const unit_of_measur
     shape.validate_unit();
 
     const int16_t code = fields.i16(44);
-    const int16_t method = fields.i16(46);
+    const int32_t method = record_model_of(code, fields.i16(46), models).method;
     datum_meridian meridian = datum_meridian_greenwich();
     if (method == harn_method)
         append_unless_contained(name, " (HARN)");
@@ -53,7 +54,8 @@ geodetic_datum datum_of_record(const record_fields& fields, const unit_of_measur
 }
 } // namespace
 
-std::vector<geodetic_datum> datum_table(const record_index& index, const unit_of_measure& length)
+std::vector<geodetic_datum> datum_table(const record_index& index, const unit_of_measure& length,
+                                        const shift_model_lookup& models)
 {
     const auto& records = records_of(index, record_id::datum_ellipsoid);
     std::vector<geodetic_datum> table(records.size());
@@ -65,17 +67,17 @@ std::vector<geodetic_datum> datum_table(const record_index& index, const unit_of
         const int32_t number = fields.i32(0);
         if (number < 1 || static_cast<size_t>(number) > table.size())
             continue;
-        table[static_cast<size_t>(number) - 1] = datum_of_record(fields, length);
+        table[static_cast<size_t>(number) - 1] = datum_of_record(fields, length, models);
     }
     return table;
 }
 
-void add_datums(const record_index& index, coordinate_manager* manager)
+void add_datums(const record_index& index, coordinate_manager* manager, const shift_model_lookup& models)
 {
     if (manager == nullptr)
         return;
     const std::vector<geodetic_datum> table =
-        datum_table(index, resolve_unit_of_measure(manager->length_unit, unit_kind::length));
+        datum_table(index, resolve_unit_of_measure(manager->length_unit, unit_kind::length), models);
     size_t registered = 0;
     for (; registered < table.size() && !table[registered].name.empty(); ++registered)
         manager->add_geodetic_datum(table[registered]);

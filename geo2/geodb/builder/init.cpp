@@ -1,5 +1,7 @@
 #include "geo2/geodb/builder/init.h"
 
+#include "geo2/geodb/builder/nadcon_shifts.h"
+
 namespace Vek::geo2::db
 {
 namespace
@@ -12,15 +14,17 @@ constexpr size_t selection_size = 576;
 
 namespace Vek::geo2::db
 {
-void init(const record_index& index, coordinate_manager* manager, bool build_operations)
+void init(const record_index& index, coordinate_manager* manager, bool build_operations,
+          const shift_model_lookup& models)
 {
     if (manager == nullptr)
         return;
     set_survey_unit(index, manager);
     set_angular_unit(index, manager);
-    add_datums(index, manager);
-    build_projection(index, manager);
-    add_datum_transformations(index, manager);
+    add_datums(index, manager, models);
+    build_projection(index, manager, models);
+    add_harn_base_datums(index, manager, models);
+    add_datum_transformations(index, manager, models);
     if (const auto& charts = records_of(index, record_id::chart_datum); !charts.empty())
     {
         const record_fields chart(charts.front(), chart_datum_size);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geo2/coordmgr/manager/coordinate_manager.h"
+#include "geo2/geodb/builder/shift_models.h"
 #include "geo2/geodb/reader/record_index.h"
 
 #include <cstdint>
@@ -39,20 +40,25 @@ struct length_unit_info
 length_unit_info& recognise_length_unit(double metres_per_unit, length_unit_info& info);
 
 // With build_operations set, the manager's operations are built at the end. A null manager is left alone.
-void init(const record_index& index, coordinate_manager* manager, bool build_operations);
+// The shift models give grid shifts their files and authorities; without them those shifts add nothing.
+void init(const record_index& index, coordinate_manager* manager, bool build_operations,
+          const shift_model_lookup& models = {});
 
 void set_survey_unit(const record_index& index, coordinate_manager* manager);
 void set_angular_unit(const record_index& index, coordinate_manager* manager);
-void add_datums(const record_index& index, coordinate_manager* manager);
-void add_datum_transformations(const record_index& index, coordinate_manager* manager);
-void build_projection(const record_index& index, coordinate_manager* manager);
+void add_datums(const record_index& index, coordinate_manager* manager, const shift_model_lookup& models = {});
+void add_datum_transformations(const record_index& index, coordinate_manager* manager,
+                               const shift_model_lookup& models = {});
+void build_projection(const record_index& index, coordinate_manager* manager,
+                      const shift_model_lookup& models = {});
 void set_local_grid(const record_index& index, coordinate_manager* manager);
 
 // The vertical datum of the geodetic datum that a 576-byte geoid model selection names, given its fixed
 // offset; null when the selection names no model and no offset, or no registered datum.
 vertical_datum* vertical_reference(std::span<const uint8_t> selection, coordinate_manager* manager);
 
-// The datums of the records by datum number, from 1: entry k - 1 is the last record with number k; an
-// entry without a record has an empty name.
-std::vector<geodetic_datum> datum_table(const record_index& index, const unit_of_measure& length);
+// The datums of the records by datum number, from 1, with their shift methods resolved through the
+// models: entry k - 1 is the last record with number k; an entry without a record has an empty name.
+std::vector<geodetic_datum> datum_table(const record_index& index, const unit_of_measure& length,
+                                        const shift_model_lookup& models = {});
 } // namespace Vek::geo2::db

@@ -56,6 +56,7 @@ void set_local_grid(const record_index& index, coordinate_manager* manager)
     default:
         return;
     }
+    grid.authority = {"EPSG", grid.method_code()};
     std::string name = without_trailing_space(fields.text(16, 64));
     manager->engineering = engineering_datum(name, &grid);
     const std::string projection_name = manager->component_name(component::projection, true);

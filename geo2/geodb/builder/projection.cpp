@@ -3,13 +3,19 @@
 #include "geo2/projections/methods/albers_equal_area.h"
 #include "geo2/projections/methods/american_polyconic.h"
 #include "geo2/projections/methods/cassini_soldner.h"
+#include "geo2/projections/methods/equidistant_cylindrical.h"
+#include "geo2/projections/methods/hotine_oblique_mercator.h"
 #include "geo2/projections/methods/lambert_azimuthal_equal_area.h"
 #include "geo2/projections/methods/lambert_conic_conformal.h"
 #include "geo2/projections/methods/mercator.h"
 #include "geo2/projections/methods/new_zealand_map_grid.h"
+#include "geo2/projections/methods/stereographic.h"
+#include "geo2/projections/methods/tangent_plane.h"
 #include "geo2/projections/methods/transverse_mercator.h"
+#include "geo2/grids/definitions/shift_grid.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace Vek::geo2::db
@@ -25,10 +31,17 @@ namespace parameters_id
 inline constexpr int32_t transverse_mercator = 17;
 inline constexpr int32_t mercator = 18;
 inline constexpr int32_t lambert = 19;
+inline constexpr int32_t oblique_mercator = 20;
+inline constexpr int32_t tangent_plane = 21;
 inline constexpr int32_t stereographic = 22;
+inline constexpr int32_t rectangular = 237;
 } // namespace parameters_id
 
-// Where the fields of a parameter record lie; a parallel at -1 is one the record lacks.
+constexpr int32_t plate_carree_type = 1000;
+
+// Where the fields of a parameter record lie; a field at -1 is one the record lacks. The parallels are
+// angles of degrees, minutes and seconds, the azimuth and the angles plain degrees, the height and the
+// radius lengths in the projection's unit.
 struct parameter_layout
 {
     int32_t id;
@@ -38,15 +51,22 @@ struct parameter_layout
     size_t false_northing;
     size_t false_easting;
     size_t scale;
-    int32_t parallel_1;
-    int32_t parallel_2;
+    int32_t parallel_1 = -1;
+    int32_t parallel_2 = -1;
+    int32_t azimuth = -1;
+    int32_t grid_angle = -1;
+    int32_t height = -1;
+    int32_t radius = -1;
 };
 
 constexpr parameter_layout layouts[] = {
-    {parameters_id::transverse_mercator, 64, 4, 20, 40, 48, 56, -1, -1},
-    {parameters_id::mercator, 56, 0, 16, 32, 40, 48, -1, -1},
+    {parameters_id::transverse_mercator, 64, 4, 20, 40, 48, 56},
+    {parameters_id::mercator, 56, 0, 16, 32, 40, 48},
     {parameters_id::lambert, 88, 32, 48, 64, 72, 80, 0, 16},
-    {parameters_id::stereographic, 72, 0, 16, 32, 40, 48, -1, -1},
+    {parameters_id::oblique_mercator, 104, 0, 16, 80, 88, 96, -1, -1, 64, 72},
+    {parameters_id::tangent_plane, 72, 0, 16, 48, 56, 64, -1, -1, -1, 40, 32},
+    {parameters_id::stereographic, 72, 0, 16, 32, 40, 48, 56},
+    {parameters_id::rectangular, 104, 0, 16, 32, 40, 48, 56, -1, -1, -1, -1, 88},
 };
 
 struct projection_parameters
@@ -56,7 +76,16 @@ struct projection_parameters
     double scale;
     double parallel_1 = 0.0;
     double parallel_2 = 0.0;
+    double azimuth = 0.0;
+    double grid_angle = 0.0;
+    double height = 0.0;
+    double radius = 0.0;
 };
+
+double field_or_zero(const record_fields& fields, int32_t offset, double factor)
+{
+    return offset >= 0 ? fields.f64(static_cast<size_t>(offset)) * factor : 0.0;
+}
 
 std::optional<projection_parameters> read_parameters(const record_index& index, int32_t id, double unit)
 {
@@ -76,6 +105,10 @@ std::optional<projection_parameters> read_parameters(const record_index& index, 
             values.parallel_1 = fields.dms_angle(static_cast<size_t>(layout.parallel_1)) * radians_per_degree;
         if (layout.parallel_2 >= 0)
             values.parallel_2 = fields.dms_angle(static_cast<size_t>(layout.parallel_2)) * radians_per_degree;
+        values.azimuth = field_or_zero(fields, layout.azimuth, radians_per_degree);
+        values.grid_angle = field_or_zero(fields, layout.grid_angle, radians_per_degree);
+        values.height = field_or_zero(fields, layout.height, unit);
+        values.radius = field_or_zero(fields, layout.radius, unit);
         return values;
     }
     return std::nullopt;
@@ -103,8 +136,18 @@ int32_t parameters_of_type(int32_t type)
     case 11:
     case 17:
         return parameters_id::mercator;
+    case 9:
+    case 13:
+        return parameters_id::oblique_mercator;
+    case 12:
+        return parameters_id::tangent_plane;
+    case 10:
+    case 14:
     case 18:
         return parameters_id::stereographic;
+    case 15:
+    case 16:
+        return parameters_id::rectangular;
     default:
         return 0;
     }
@@ -125,12 +168,29 @@ map_projection* make_projection(int32_t type, const datum_ellipsoid& shape, cons
     case 6:
         return new lambert_conic_conformal_2sp(shape, p.origin, p.false_origin, p.scale, p.parallel_1, p.parallel_2);
     case 7:
-        // The variant with a latitude of origin and a scale factor both given is not built here.
         if (p.origin[1] == 0.0 || std::abs(p.scale - 1.0) <= scale_tolerance)
             return new mercator(shape, p.origin, p.false_origin, p.scale);
-        return nullptr;
+        return new mercator(mercator::variant_c_from_scale(shape, p.origin, p.false_origin, p.scale));
     case 8:
         return new cassini_soldner(shape, p.origin, p.false_origin, p.scale);
+    case 9:
+        return new hotine_oblique_mercator(shape, p.origin, p.false_origin[0], p.false_origin[1], p.scale, p.azimuth,
+                                           p.grid_angle);
+    case 10:
+        if (p.parallel_1 == 0.0)
+            return new stereographic(shape, p.origin, p.false_origin, p.scale);
+        if (std::abs(p.scale - 1.0) <= scale_tolerance)
+            return new polar_stereographic(shape, p.origin[0], p.parallel_1, p.false_origin);
+        return new polar_stereographic(shape, p.origin, p.false_origin, p.scale);
+    case 12:
+        return new tangent_plane(shape, p.origin, p.false_origin, p.scale, p.height, p.grid_angle);
+    case 13:
+        return new hotine_oblique_mercator(shape, p.origin, p.false_origin, p.scale, p.azimuth, p.grid_angle);
+    case 14:
+        return new stereographic(shape, p.origin, p.false_origin, p.scale);
+    case 15:
+    case 16:
+        return new equidistant_cylindrical_spherical(shape, p.origin, p.parallel_1, p.false_origin, p.scale);
     case 11:
         return new new_zealand_map_grid(shape, p.origin, p.false_origin, p.scale);
     case 17:
@@ -153,9 +213,43 @@ map_projection* make_projection(int32_t type, const datum_ellipsoid& shape, cons
         return nullptr;
     }
 }
+// A sphere of the record's radius is the system datum's own unless that is a sphere of the same radius.
+void set_sphere_radius(map_projection& map, const datum_ellipsoid& shape, double radius)
+{
+    if (shape.semi_major_axis > 0.0 && shape.inverse_flattening() == 0.0 &&
+        std::abs(shape.semi_major_axis - radius) <= 0.0001)
+        return;
+    map.set_value(projection_parameter_id_t::radius_of_auxiliary_sphere, radius, true);
+}
+
+// The manager's angular unit when it names one of a real size, else the degree.
+unit_of_measure angle_unit_of(const coordinate_manager& manager)
+{
+    const unit_of_measure angle = resolve_unit_of_measure(manager.angular_unit, unit_kind::angle);
+    if (angle.factor > 1.5696105811844188e-11 && !angle.name.empty())
+        return angle;
+    return unit_of_measure_degree();
+}
+
+// The easting and northing difference files of the record's correction grid model when its switch is on.
+std::unique_ptr<shift_grid> model_correction_grid(const record_fields& record, const shift_model_lookup& models)
+{
+    const int16_t code = record.i16(76);
+    if (code < 1 || record.i16(78) <= 0 || !models)
+        return nullptr;
+    const shift_model_description* description = models(model_id::from_code(code));
+    if (description == nullptr || description->name.empty())
+        return nullptr;
+    auto grid = std::make_unique<shift_projected>();
+    grid->first_file = description->name + "E.BIN";
+    grid->second_file = description->name + "N.BIN";
+    grid->x_factor = grid->y_factor = grid->z_factor = -1.0;
+    grid->no_data = -999.0;
+    return grid;
+}
 } // namespace
 
-void build_projection(const record_index& index, coordinate_manager* manager)
+void build_projection(const record_index& index, coordinate_manager* manager, const shift_model_lookup& models)
 {
     if (manager == nullptr)
         return;
@@ -169,14 +263,29 @@ void build_projection(const record_index& index, coordinate_manager* manager)
     if (unit.is_equivalent(length) || std::abs(record.f64(8)) <= scale_tolerance)
         unit = length;
     const int32_t type = record.i32(0);
-    const auto parameters = read_parameters(index, parameters_of_type(type), unit.factor);
-    if (!parameters)
+    std::unique_ptr<map_projection> map;
+    if (type == plate_carree_type)
+        map = std::make_unique<plate_carree>();
+    else if (const auto parameters = read_parameters(index, parameters_of_type(type), unit.factor))
+    {
+        map.reset(make_projection(type, system->ellipsoid, *parameters));
+        if (map && (type == 15 || type == 16))
+            set_sphere_radius(*map, system->ellipsoid, parameters->radius);
+    }
+    if (!map)
         return;
-    map_projection* map = make_projection(type, system->ellipsoid, *parameters);
-    if (map == nullptr)
-        return;
+    std::unique_ptr<shift_grid> correction;
+    if (type == 14)
+        correction = std::make_unique<shift_rdnaptrans>();
+    else
+        correction = model_correction_grid(record, models);
+    map->authority = {"EPSG", map->method_code()};
     map->name = without_trailing_space(record.text(16, 60));
-    manager->projection.set_map_projection(map, false);
-    manager->set_component_name(component::projection, map->name);
+    map->set_length_unit(unit);
+    map->set_angle_unit(angle_unit_of(*manager));
+    const std::string name = map->name;
+    manager->projection.set_map_projection(map.release(), false);
+    manager->set_correction_grid(correction.get());
+    manager->set_component_name(component::projection, name);
 }
 } // namespace Vek::geo2::db

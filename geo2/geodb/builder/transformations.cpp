@@ -1,8 +1,15 @@
 #include "geo2/geodb/builder/init.h"
 
+#include "core/text/StringFunctions.h"
+#include "geo2/geodb/builder/nadcon_shifts.h"
+#include "geo2/grids/transformations/transformation_grid.h"
+#include "geo2/operations/transformations/norway_offshore_transformation.h"
+#include "geo2/operations/transformations/transformation_geographic.h"
 #include "geo2/operations/transformations/transformation_matrix.h"
 #include "geo2/operations/transformations/transformation_matrix_epoch.h"
+#include "geo2/operations/transformations/transformation_polynomial.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -100,71 +107,167 @@ shift_epochs dated_form(const record_index& index, int32_t source, int32_t targe
     return epochs;
 }
 
-std::string without_harn(std::string name)
+// The Helmert object of the record in the form m chooses; null when the rotation unit is unknown.
+std::unique_ptr<transformation_matrix> helmert_of(const record_fields& fields, const unit_of_measure& length,
+                                                  const std::optional<point3>& point, const shift_epochs& epochs,
+                                                  int32_t m)
 {
-    static const std::string harn = " (HARN)";
-    if (const auto at = name.rfind(harn); at != std::string::npos)
+    const auto rotation = rotation_unit(fields.i32(12));
+    if (!rotation)
+        return nullptr;
+    const int32_t convention = (fields.i32(8) & 1) == 0 ? rotation_convention::position_vector
+                                                           : rotation_convention::coordinate_frame;
+    const int32_t variant = fields.i32(24) >= 0 && fields.i32(24) <= 2 ? fields.i32(24) : 0;
+    const point3 translation{fields.f64(32), fields.f64(40), fields.f64(48)};
+    const point3 rotations{fields.f64(56), fields.f64(64), fields.f64(72)};
+    const double scale = fields.f64(80);
+    const method_units units{length, *rotation, unit_of_measure_part_per_million()};
+    const helmert_rates values{translation, rotations, scale};
+    if (m == dated)
+        return std::make_unique<transformation_matrix_epoch>(epochs.mode, epochs.reference, epochs.given, values,
+                                                             epochs.rates, units, convention, variant);
+    if (m == dated_about_point)
+        return std::make_unique<transformation_matrix_epoch>(epochs.mode, epochs.reference, epochs.given, values,
+                                                             point.value_or(point3{0, 0, 0}), epochs.rates, units,
+                                                             convention, variant);
+    if (m == molodensky_badekas)
+        return std::make_unique<transformation_matrix>(translation, rotations, point.value_or(point3{0, 0, 0}), scale,
+                                                       length, *rotation, units.scale, convention, variant);
+    return std::make_unique<transformation_matrix>(translation, rotations, scale, length, *rotation, units.scale,
+                                                   convention, variant);
+}
+
+// The Helmert object between the datums without their " (HARN)"; an identity only where no transformation
+// joins them yet. The methods of these numbers give the definition the model's authority.
+void add_helmert(coordinate_manager& manager, const std::string& source, const std::string& target,
+                 std::unique_ptr<transformation_matrix> helmert, int32_t method,
+                 const shift_model_description* description)
+{
+    const std::string from = without_harn(source);
+    const std::string to = without_harn(target);
+    if (from == to || (helmert->is_identity() && manager.find_transformation(from, to) != nullptr))
+        return;
+    const int32_t added = manager.add_transformation(from, to, helmert.release(), false);
+    if (method == 4 || method == 5 || method == 8)
+        set_definition_authority(authority_kind::definition, description, &manager, added);
+}
+
+int32_t norway_offshore_variant(int32_t shift_code)
+{
+    switch (shift_code)
     {
-        name.erase(at, harn.size());
-        return without_trailing_space(name);
+    case 101:
+        return 1;
+    case 201:
+        return 2;
+    default:
+        return 0;
     }
-    return name;
+}
+
+// The Irish grid polynomial runs from the Irish datum to the TM75 or TM65 side.
+void add_irish_grid(coordinate_manager& manager, std::string from, std::string to,
+                    std::unique_ptr<transformation_matrix> helmert, const shift_model_description* description)
+{
+    if (StringContainsList(to, {"TM", "75"}, true, true) || StringContainsList(to, {"TM", "65"}, true, true))
+    {
+        std::swap(from, to);
+        helmert->reverse();
+    }
+    add_with_authority(manager, from, to, make_irish_polynomial(helmert.get()), description);
+}
+
+// The grid, Norway offshore and geographic offset methods make their transformation without the matrix.
+bool needs_helmert(int32_t method)
+{
+    static constexpr int32_t without[] = {1, 2, 3, 6, 11, 12, 16};
+    return std::find(std::begin(without), std::end(without), method) == std::end(without);
 }
 } // namespace
 
-void add_datum_transformations(const record_index& index, coordinate_manager* manager)
+void add_datum_transformations(const record_index& index, coordinate_manager* manager,
+                               const shift_model_lookup& models)
 {
     if (manager == nullptr)
         return;
     const unit_of_measure length = resolve_unit_of_measure(manager->length_unit, unit_kind::length);
-    const std::vector<geodetic_datum> table = datum_table(index, length);
+    const std::vector<geodetic_datum> table = datum_table(index, length, models);
     for (const auto& data : records_of(index, record_id::datum_shift))
     {
         const record_fields fields(data, datum_shift_size);
         const int32_t source = fields.i32(0);
         const int32_t target = fields.i32(4);
-        const std::string from = without_harn(datum_name(table, *manager, source));
-        const std::string to = without_harn(datum_name(table, *manager, target));
-        if (from.empty() || to.empty() || from == to)
+        const std::string from = datum_name(table, *manager, source);
+        const std::string to = datum_name(table, *manager, target);
+        if (from.empty() || to.empty())
             continue;
-        const auto rotation = rotation_unit(fields.i32(12));
-        if (!rotation)
+        const int32_t shift_code = fields.i32(16);
+        const record_model model = record_model_of(shift_code, fields.i32(20), models);
+        const int32_t method = model.method;
+        const shift_model_description* description = model.description;
+        const auto point = evaluation_point(index, source, target);
+        int32_t m = point ? molodensky_badekas : method;
+        const shift_epochs epochs = dated_form(index, source, target, m);
+        std::unique_ptr<transformation_matrix> helmert = helmert_of(fields, length, point, epochs, m);
+        if (!helmert && needs_helmert(method))
         {
             // Read as radians, an unknown code would turn the rotations into nonsense without a word.
             std::cerr << "Vek::geo2::db::add_datum_transformations: rotation unit code " << fields.i32(12)
                       << " is unknown; the shift from " << from << " to " << to << " is left out." << std::endl;
             continue;
         }
-        const int32_t convention = (fields.i32(8) & 1) == 0 ? rotation_convention::position_vector
-                                                               : rotation_convention::coordinate_frame;
-        const int32_t variant = fields.i32(24) >= 0 && fields.i32(24) <= 2 ? fields.i32(24) : 0;
-        const point3 translation{fields.f64(32), fields.f64(40), fields.f64(48)};
-        const point3 rotations{fields.f64(56), fields.f64(64), fields.f64(72)};
-        const double scale = fields.f64(80);
-        const auto point = evaluation_point(index, source, target);
-        int32_t m = fields.i32(20);
-        if (point)
-            m = molodensky_badekas;
-        const shift_epochs epochs = dated_form(index, source, target, m);
-        const method_units units{length, *rotation, unit_of_measure_part_per_million()};
-        const helmert_rates values{translation, rotations, scale};
-        std::unique_ptr<transformation_matrix> helmert;
-        if (m == dated)
-            helmert = std::make_unique<transformation_matrix_epoch>(epochs.mode, epochs.reference, epochs.given, values,
-                                                                    epochs.rates, units, convention, variant);
-        else if (m == dated_about_point)
-            helmert = std::make_unique<transformation_matrix_epoch>(epochs.mode, epochs.reference, epochs.given, values,
-                                                                    point.value_or(point3{0, 0, 0}), epochs.rates,
-                                                                    units, convention, variant);
-        else if (m == molodensky_badekas)
-            helmert = std::make_unique<transformation_matrix>(translation, rotations, *point, scale, length, *rotation,
-                                                              units.scale, convention, variant);
-        else
-            helmert = std::make_unique<transformation_matrix>(translation, rotations, scale, length, *rotation,
-                                                              units.scale, convention, variant);
-        if (helmert->is_identity() && manager->find_transformation(from, to) != nullptr)
-            continue;
-        manager->add_transformation(from, to, helmert.release(), false);
+        const geodetic_datum* source_datum = manager->find_geodetic_datum(from);
+        const geodetic_datum* target_datum = manager->find_geodetic_datum(to);
+        switch (method)
+        {
+        case 1:
+            add_with_authority(*manager, from, to,
+                               std::make_unique<norway_offshore_transformation>(norway_offshore_variant(shift_code)),
+                               description);
+            break;
+        case 2:
+            add_nadcon_shift(*manager, from, to, description);
+            break;
+        case 3:
+            add_harn_shift(*manager, from, to, description);
+            break;
+        case 6:
+            add_with_authority(*manager, from, to, make_ostn02_transformation(manager->projection.map()),
+                               description);
+            break;
+        case 7:
+            add_irish_grid(*manager, from, to, std::move(helmert), description);
+            break;
+        case 9:
+            add_with_authority(*manager, from, to,
+                               make_rd_transformation(model_file(description), helmert.get(), source_datum,
+                                                      target_datum),
+                               description);
+            break;
+        case 11:
+            if (source_datum != nullptr && target_datum != nullptr)
+                manager->add_transformation(
+                    from, to,
+                    new transformation_geographic(source_datum->ellipsoid, target_datum->ellipsoid,
+                                                  {fields.f64(32), fields.f64(40), fields.f64(48)}, true, true),
+                    false);
+            break;
+        case 12:
+            add_with_authority(*manager, from, to, make_ntv2_transformation(model_file(description)), description);
+            break;
+        case 16:
+            add_with_authority(*manager, from, to, make_ostn15_transformation(manager->projection.map()),
+                               description);
+            break;
+        case 19:
+            add_with_authority(*manager, from, to,
+                               make_fixed_height_coordinate_frame(helmert.get(), source_datum, target_datum),
+                               description);
+            break;
+        default:
+            add_helmert(*manager, from, to, std::move(helmert), method, description);
+            break;
+        }
     }
 }
 } // namespace Vek::geo2::db

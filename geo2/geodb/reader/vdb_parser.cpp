@@ -9,7 +9,7 @@
 
 namespace Vek::geo2::db
 {
-vdb_parser::vdb_parser(const std::string& path, bool build_operations)
+vdb_parser::vdb_parser(const std::string& path, bool build_operations, const shift_model_lookup& models)
 {
     std::ifstream stream;
     if (!open_binary(path, stream))
@@ -18,6 +18,6 @@ vdb_parser::vdb_parser(const std::string& path, bool build_operations)
     record_index index;
     walk_header_entries(block, [&index](int32_t id, std::span<const uint8_t> data) { index[id].push_back(data); });
     if (index.contains(record_id::datum_ellipsoid))
-        init(index, &built, build_operations);
+        init(index, &built, build_operations, models);
 }
 } // namespace Vek::geo2::db

@@ -2,6 +2,7 @@
 // into a temporary folder: the whole ED50 / UTM set-up and its damaged variants.
 #pragma once
 
+#include "geo2/geodb/reader/vdb_parser.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
 
@@ -20,6 +21,14 @@ inline std::string database_file(const Vek::TestSupport::TempFolder& folder, con
     const std::string path = folder / (variant + ".vdb");
     Vek::TestSupport::run_python(writer_script(), {variant, path});
     return path;
+}
+
+// The manager built from the variant's file, with the shift models when given.
+inline Vek::geo2::coordinate_manager parsed(const std::string& variant, bool build_operations,
+                                            const shift_model_lookup& models = {})
+{
+    const Vek::TestSupport::TempFolder folder;
+    return vdb_parser(database_file(folder, variant), build_operations, models).manager();
 }
 
 inline std::string wkt1_text()

@@ -135,7 +135,7 @@ TEST(NorthSeaPolynomial, ReproducesTheGuidanceNoteExampleBothWays)
 }
 
 // A polynomial evaluated in degrees whose shift is its coefficients' constant terms, in the given area.
-transformation_polynomial constant_shift(double latitude_shift, double longitude_shift, double target_scaling,
+transformation_polynomial constant_polynomial_shift(double latitude_shift, double longitude_shift, double target_scaling,
                                          const area_of_use_numbers& area)
 {
     std::vector<double> a(6, 0.0);
@@ -150,7 +150,7 @@ TEST(PolynomialOperation, ScalingsAndTheAreaOfUse)
 {
     datum_pair scaled("A", datum_ellipsoid_wgs_84(), "B", datum_ellipsoid_wgs_84());
     operation* step = scaled.build(
-        new transformation_polynomial(constant_shift(1.8, 0.0, 3600.0, {-180.0, 180.0, -90.0, 90.0})));
+        new transformation_polynomial(constant_polynomial_shift(1.8, 0.0, 3600.0, {-180.0, 180.0, -90.0, 90.0})));
     const point3 moved = scaled.forward(*step, {0.1, 0.5, 0});
     EXPECT_NEAR(moved[1] / radians_per_degree - 0.5 / radians_per_degree, 0.0005, 1e-12)
         << "1.8 arc-seconds over the target scaling of 3600 is 0.0005°";

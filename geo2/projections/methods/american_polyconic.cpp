@@ -12,6 +12,34 @@ namespace
 {
 using id_t = projection_parameter_id_t;
 constexpr double pi = std::numbers::pi;
+
+// Clenshaw's sums over the multiples of 2φ from one sine and cosine of 2φ: the direct sums cost four
+// more sines or cosines per latitude, which made the projection half as fast as it need be.
+double sine_series(const std::array<double, 5>& c, double sin_2phi, double cos_2phi)
+{
+    const double t = 2 * cos_2phi;
+    double b1 = 0.0, b2 = 0.0;
+    for (size_t k = c.size() - 1; k >= 1; --k)
+    {
+        const double b = c[k] + t * b1 - b2;
+        b2 = b1;
+        b1 = b;
+    }
+    return b1 * sin_2phi;
+}
+
+double cosine_series(const std::array<double, 5>& d, double cos_2phi)
+{
+    const double t = 2 * cos_2phi;
+    double b1 = 0.0, b2 = 0.0;
+    for (size_t k = d.size() - 1; k >= 1; --k)
+    {
+        const double b = d[k] + t * b1 - b2;
+        b2 = b1;
+        b1 = b;
+    }
+    return d[0] + b1 * cos_2phi - b2;
+}
 } // namespace
 
 american_polyconic::american_polyconic(const datum_ellipsoid& shape_value, const point2& origin_value,
@@ -42,16 +70,18 @@ bool american_polyconic::affects(parameter_id id) const
 
 double american_polyconic::arc_over_a(double phi) const
 {
-    const auto& c = arc_coefficients;
-    return c[0] * phi + c[1] * std::sin(2 * phi) + c[2] * std::sin(4 * phi) + c[3] * std::sin(6 * phi) +
-           c[4] * std::sin(8 * phi);
+    const double sp = std::sin(phi), cp = std::cos(phi);
+    return arc_over_a(phi, 2 * sp * cp, cp * cp - sp * sp);
+}
+
+double american_polyconic::arc_over_a(double phi, double sin_2phi, double cos_2phi) const
+{
+    return arc_coefficients[0] * phi + sine_series(arc_coefficients, sin_2phi, cos_2phi);
 }
 
 double american_polyconic::arc_over_a_derivative(double phi) const
 {
-    const auto& d = derivative_coefficients;
-    return d[0] + d[1] * std::cos(2 * phi) + d[2] * std::cos(4 * phi) + d[3] * std::cos(6 * phi) +
-           d[4] * std::cos(8 * phi);
+    return cosine_series(derivative_coefficients, std::cos(2 * phi));
 }
 
 point3 american_polyconic::apply(const point3& input) const
@@ -65,9 +95,10 @@ point3 american_polyconic::apply(const point3& input) const
     double x = a * dl, y = -origin_arc;
     if (std::fabs(phi) >= angle_tolerance)
     {
-        const double l = dl * std::sin(phi), c = shape.prime_vertical_radius(phi) / std::tan(phi);
+        const double sp = std::sin(phi), cp = std::cos(phi);
+        const double l = dl * sp, c = shape.prime_vertical_radius_from_sin(sp) * cp / sp;
         x = c * std::sin(l);
-        y = a * arc_over_a(phi) - origin_arc + c * (1 - std::cos(l));
+        y = a * arc_over_a(phi, 2 * sp * cp, cp * cp - sp * sp) - origin_arc + c * (1 - std::cos(l));
     }
     return shift_false_origin(scale_axes({x, y, input[2]}, false), false);
 }
@@ -82,9 +113,9 @@ point3 american_polyconic::reverse_apply(const point3& input) const
     double phi = aa, c = 0.0;
     for (int32_t step = 0; step < iteration_limit && std::fabs(phi) >= angle_tolerance; ++step)
     {
-        const double sp = std::sin(phi);
-        c = std::sqrt(1 - e2 * sp * sp) * std::tan(phi);
-        const double ma = arc_over_a(phi), md = arc_over_a_derivative(phi), s = std::sin(2 * phi);
+        const double sp = std::sin(phi), cp = std::cos(phi), s = 2 * sp * cp, c2 = cp * cp - sp * sp;
+        c = std::sqrt(1 - e2 * sp * sp) * sp / cp;
+        const double ma = arc_over_a(phi, s, c2), md = cosine_series(derivative_coefficients, c2);
         const double d =
             (0.5 * (ma * ma + b) - aa * ma) * e2 * s / (2 * c) + (md * c - 2 / s) * (aa - ma) - md;
         if (std::fabs(d) < angle_tolerance)

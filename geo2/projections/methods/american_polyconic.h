@@ -32,6 +32,8 @@ public:
     // The meridian arc over a, and its derivative in latitude.
     double arc_over_a(double phi) const;
     double arc_over_a_derivative(double phi) const;
+    // The arc over a where the sine and cosine of 2φ are at hand.
+    double arc_over_a(double phi, double sin_2phi, double cos_2phi) const;
 
     double origin_arc = 0.0;
     // c0 to c8 of the arc to e^8; d0 to d8 of its derivative.

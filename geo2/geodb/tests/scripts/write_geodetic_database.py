@@ -7,8 +7,8 @@ The whole file ("ed50_utm") holds a block before and after the header block (typ
 unit (153), an entry without a record, datums ED50 (1) and WGS 84 (2) (13), a seven-parameter shift from
 ED50 to WGS 84 (206) with its evaluation point (188) and epoch records (246, 247), the projection (16) with
 its Transverse Mercator parameters (17, UTM zone 31 north on ED50), a chart datum (228) and a WKT1 text in
-a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270). "projection_N" holds projection type N instead of UTM; the other variants damage one thing or
-change one record.
+a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270). "projection_N" holds projection type N instead of UTM; the shift method variants hold one datum
+shift of each method between the datums it joins; the other variants damage one thing or change one record.
 """
 import struct
 import sys
@@ -48,8 +48,9 @@ def datum(number, name, ellipsoid, a, inverse_flattening, factor=1.0, code=0, me
             + struct.pack("<hhddd", code, method, a, factor, inverse_flattening))
 
 
-def datum_shift(source, target, translation, rotation, scale, rotation_unit=0, flags=0, method=0, variant=1):
-    return (struct.pack("<iiiiiiii", source, target, flags, rotation_unit, 0, method, variant, 0)
+def datum_shift(source, target, translation, rotation, scale, rotation_unit=0, flags=0, method=0, variant=1,
+                code=0):
+    return (struct.pack("<iiiiiiii", source, target, flags, rotation_unit, code, method, variant, 0)
             + struct.pack("<7d", *translation, *rotation, scale))
 
 
@@ -72,8 +73,8 @@ def chart_datum(code, system_model, user_model, offset):
     return b"\0" * 16 + selection + b"\0" * (1192 - 16 - 576)
 
 
-def projection(kind, name, factor=0.0):
-    return struct.pack("<iid", kind, 0, factor) + text(name, 60) + struct.pack("<hh", 0, 0)
+def projection(kind, name, factor=0.0, model=0, switch=0):
+    return struct.pack("<iid", kind, 0, factor) + text(name, 60) + struct.pack("<hh", model, switch)
 
 
 def transverse_mercator(latitude, longitude, false_northing, false_easting, scale):
@@ -97,26 +98,58 @@ def lambert(parallel_1, parallel_2, latitude, longitude, false_northing, false_e
 
 
 def stereographic(latitude, longitude, false_northing, false_easting, scale, parallel=0.0):
-    return origin_record(latitude, longitude, false_northing, false_easting, scale) + struct.pack("<d8x", parallel)
+    return origin_record(latitude, longitude, false_northing, false_easting, scale) + angle(parallel, "n", "s")
 
 
-# Projection type: its parameter record id and record, UTM's ED50 datums unchanged.
+def oblique_mercator(latitude, longitude, azimuth, grid_angle, false_northing, false_easting, scale):
+    return (angle(latitude, "n", "s") + angle(longitude, "e", "w") + b"\0" * 32
+            + struct.pack("<5d", azimuth, grid_angle, false_northing, false_easting, scale))
+
+
+def tangent_plane(latitude, longitude, height, rotation, false_northing, false_easting, scale):
+    return (angle(latitude, "n", "s") + angle(longitude, "e", "w")
+            + struct.pack("<5d", height, rotation, false_northing, false_easting, scale))
+
+
+def rectangular(latitude, longitude, false_northing, false_easting, scale, parallel, radius):
+    return (stereographic(latitude, longitude, false_northing, false_easting, scale, parallel) + b"\0" * 16
+            + struct.pack("<d8x", radius))
+
+
+# Projection file: the projection type, its parameter record id and record and the projection's unit factor,
+# UTM's ED50 datums unchanged. A letter after the type marks a second form of the type.
 PROJECTIONS = {
-    5: (19, lambert(49.0, 0.0, 49.0, 3.0, 200000.0, 600000.0, 0.9998)),
-    6: (19, lambert(44.0, 49.0, 46.5, 3.0, 6600000.0, 700000.0, 1.0)),
-    7: (18, origin_record(0.0, 3.0, 0.0, 0.0, 0.9)),
-    8: (19, lambert(0.0, 0.0, 50.0, 3.0, 50000.0, 100000.0, 1.0)),
-    17: (18, origin_record(50.0, 3.0, 0.0, 0.0, 1.0)),
-    18: (22, stereographic(52.0, 10.0, 3210000.0, 4321000.0, 1.0)),
-    19: (19, lambert(50.0, 58.0, 52.0, 4.0, 0.0, 0.0, 1.0)),
-    23: (17, transverse_mercator(-22.0, 29.0, 0.0, 0.0, 1.0)),
+    "5": (5, 19, lambert(49.0, 0.0, 49.0, 3.0, 200000.0, 600000.0, 0.9998)),
+    "6": (6, 19, lambert(44.0, 49.0, 46.5, 3.0, 6600000.0, 700000.0, 1.0)),
+    "7": (7, 18, origin_record(0.0, 3.0, 0.0, 0.0, 0.9)),
+    "7c": (7, 18, origin_record(10.0, 3.0, 1000.0, 2000.0, 0.99)),
+    "8": (8, 19, lambert(0.0, 0.0, 50.0, 3.0, 50000.0, 100000.0, 1.0)),
+    "9": (9, 20, oblique_mercator(54.0, 4.0, 30.0, 28.0, 200000.0, 500000.0, 0.9999)),
+    "10": (10, 22, stereographic(52.0, 5.0, 463000.0, 155000.0, 0.9999079)),
+    "10b": (10, 22, stereographic(90.0, 3.0, 2000000.0, 2000000.0, 1.0, 71.0)),
+    "10a": (10, 22, stereographic(90.0, 3.0, 2000000.0, 2000000.0, 0.994, 90.0)),
+    "11": (11, 18, origin_record(-41.0, 173.0, 6023150.0, 2510000.0, 1.0)),
+    "12": (12, 21, tangent_plane(52.0, 3.0, 25.0, 30.0, 1000.0, 2000.0, 1.0), 0.3048),
+    "13": (13, 20, oblique_mercator(54.0, 4.0, 30.0, 28.0, 200000.0, 500000.0, 0.9999)),
+    "14": (14, 22, stereographic(52.15616055555555, 5.38763888888889, 463000.0, 155000.0, 0.9999079)),
+    "15": (15, 237, rectangular(0.0, 3.0, 100.0, 200.0, 1.0, 30.0, 6371000.0)),
+    "17": (17, 18, origin_record(50.0, 3.0, 0.0, 0.0, 1.0)),
+    "18": (18, 22, stereographic(52.0, 10.0, 3210000.0, 4321000.0, 1.0)),
+    "19": (19, 19, lambert(50.0, 58.0, 52.0, 4.0, 0.0, 0.0, 1.0)),
+    "20": (20, 19, lambert(49.0, 0.0, 49.0, 3.0, 0.0, 0.0, 0.9998)),
+    "22": (22, 19, lambert(50.0, 58.0, 52.0, 4.0, 0.0, 0.0, 1.0000382)),
+    "23": (23, 17, transverse_mercator(-22.0, 29.0, 0.0, 0.0, 1.0)),
+    "1000": (1000, None, None),
 }
 
 
-def projected(kind):
-    record_id, record = PROJECTIONS[kind]
+def projected(key):
+    kind, record_id, record, *factor = PROJECTIONS[key]
     records = [r for r in ed50_utm_records() if r[0] not in (16, 17)]
-    return file_of(records + [(16, projection(kind, "projection %d" % kind)), (record_id, record)])
+    records.append((16, projection(kind, "projection " + key, *factor)))
+    if record_id is not None:
+        records.append((record_id, record))
+    return file_of(records)
 
 
 def local_grid(kind, name, first, first_values, second, second_values):
@@ -169,7 +202,7 @@ def ed50_utm_records(**changes):
         (188, changes.get("point", evaluation_point(0, (0.0, 0.0, 0.0)))),
         (246, changes.get("rates", rates((0.0,) * 7))),
         (247, changes.get("epochs", epochs(0, 0.0, 0.0, 0.0))),
-        (16, projection(1, "UTM zone 31N  ")),
+        (16, changes.get("projection", projection(1, "UTM zone 31N  "))),
         (17, transverse_mercator(0.0, 3.0, 0.0, 500000.0, 0.9996)),
         (228, changes.get("chart", chart_datum(0, 0, 0, 0.0))),
         (272, struct.pack("<i", 7)),
@@ -177,6 +210,54 @@ def ed50_utm_records(**changes):
     records = [r for r in records if r[1] is not None]
     records += changes.get("blob", blob_records(7, wkt1_content(WKT_TEXT), [2, 0, 1]))
     return records
+
+
+ELLIPSOIDS = {
+    "International 1924": (6378388.0, 297.0),
+    "WGS 84": (6378137.0, 298.257223563),
+    "GRS 1980": (6378137.0, 298.257222101),
+    "Clarke 1866": (6378206.4, 294.9786982),
+    "Bessel 1841": (6377397.155, 299.1528128),
+    "Airy 1830": (6377563.396, 299.3249646),
+    "Airy Modified 1849": (6377340.189, 299.3249646),
+}
+NO_SHIFT = ((0.0, 0.0, 0.0), (0.0, 0.0, 0.0), 0.0)
+RD_SHIFT = ((565.4171, 50.3319, 465.5524), (1.9342, -1.6677, 9.1019), 4.0725)
+IRISH_SHIFT = ((482.53, -130.596, 564.557), (-1.042, -0.214, -0.631), 8.15)
+
+# Shift method variants: the datums by number with their ellipsoids, the shift's datum numbers, its
+# method, shift code and parameters, and whether the British National Grid is the projection.
+SHIFT_METHODS = {
+    "norway_offshore": ([("ED50", "International 1924"), ("WGS 84", "WGS 84")], (1, 2, 1, 201, NO_SHIFT)),
+    "nadcon": ([("NAD83", "GRS 1980"), ("NAD27", "Clarke 1866"), ("NAD83 (1986)", "GRS 1980")],
+               (1, 2, 2, 7, NO_SHIFT)),
+    "harn": ([("NAD83", "GRS 1980"), ("NAD83 (HARN)", "GRS 1980")], (1, 2, 3, 8, NO_SHIFT)),
+    "harn_without_base": ([("NAD83 (HARN)", "GRS 1980"), ("WGS 84", "WGS 84")], (2, 1, 3, 8, NO_SHIFT)),
+    "ostn15": ([("OSGB 1936", "Airy 1830"), ("ETRS89", "GRS 1980")], (2, 1, 16, 0, NO_SHIFT), True),
+    "irish_grid": ([("IRENET95", "GRS 1980"), ("TM75", "Airy Modified 1849")], (1, 2, 7, 0, IRISH_SHIFT)),
+    "rd_grid": ([("Amersfoort", "Bessel 1841"), ("ETRS89", "GRS 1980")], (1, 2, 9, 0, RD_SHIFT)),
+    "bessel_matrix": ([("Amersfoort", "Bessel 1841"), ("ETRS89", "GRS 1980")], (1, 2, 19, 0, RD_SHIFT)),
+    "molodensky": ([("ED50", "International 1924"), ("WGS 84", "WGS 84")],
+                   (1, 2, 11, 0, ((-87.0, -98.0, -121.0), (0.0, 0.0, 0.0), 0.0))),
+    "ntv2_by_model": ([("DHDN", "Bessel 1841"), ("ETRS89", "GRS 1980")], (1, 2, 0, 42, NO_SHIFT)),
+    "helmert_by_model": ([("ED50", "International 1924"), ("WGS 84", "WGS 84")],
+                         (1, 2, 0, 55, ((-87.0, -98.0, -121.0), (0.0, 0.0, 0.0), 0.0))),
+    "unknown_model": ([("ED50", "International 1924"), ("WGS 84", "WGS 84")],
+                      (1, 2, 0, 77, ((-87.0, -98.0, -121.0), (0.0, 0.0, 0.0), 0.0))),
+}
+
+
+def shift_method_file(name):
+    datums, (source, target, method, code, (translation, rotation, scale)), *grid = SHIFT_METHODS[name]
+    records = [(153, survey_unit("meter", 1.0))]
+    for number, (datum_name, ellipsoid) in enumerate(datums, 1):
+        records.append((13, datum(number, datum_name, ellipsoid, *ELLIPSOIDS[ellipsoid])))
+    records.append((206, datum_shift(source, target, translation, rotation, scale, flags=1, method=method,
+                                     variant=0, code=code)))
+    if grid:
+        records += [(16, projection(1, "British National Grid")),
+                    (17, transverse_mercator(49.0, -2.0, -100000.0, 400000.0, 0.9996012717))]
+    return file_of(records)
 
 
 def header_block(records, size=None):
@@ -242,6 +323,25 @@ def variants():
             (13, datum(3, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936269, code=8903, method=8900)),
             (13, datum(4, "NAD83", "GRS 1980", 6378137.0, 298.257222101, method=3)),
             (13, datum(5, "Feet", "Feet ellipsoid", 20925646.325, 294.9786982, factor=0.3048))]),
+        "shift_edge_cases": file_of([
+            (13, datum(1, "ED50", "International 1924", 6378388.0, 297.0)),
+            (13, datum(2, "WGS 84", "WGS 84", 6378137.0, 298.257223563)),
+            (13, datum(3, "OSGB 1936", "Airy 1830", 6377563.396, 299.3249646)),
+            (206, ED50_SHIFT),
+            (206, datum_shift(1, 2, *NO_SHIFT)),
+            (206, datum_shift(1, 3, *NO_SHIFT)),
+            (206, datum_shift(0, 3, (1.0, 2.0, 3.0), (0.0, 0.0, 0.0), 0.0)),
+            (206, datum_shift(2, 9, (1.0, 2.0, 3.0), (0.0, 0.0, 0.0), 0.0))]),
+        "harn_networks": file_of([
+            (13, datum(1, "NAD83", "GRS 1980", 6378137.0, 298.257222101, code=8)),
+            (13, datum(2, "FL", "GRS 1980", 6378137.0, 298.257222101, method=3))]),
+        "rectangular_on_sphere": file_of([
+            (153, survey_unit("meter", 1.0)),
+            (13, datum(1, "Sphere", "Sphere", 6371000.0, 0.0)),
+            (16, projection(16, "Plate on sphere")),
+            (237, rectangular(0.0, 3.0, 0.0, 0.0, 1.0, 30.0, 6371000.0))]),
+        "model_correction_grid": file_of(ed50_utm_records(projection=projection(1, "UTM zone 31N", model=5,
+                                                                                switch=1))),
         "vertical_offset": file_of(ed50_utm_records(chart=chart_datum(0, 0, 0, 2.5))),
         "models_out_of_range": file_of(ed50_utm_records(chart=chart_datum(0, 999, 1999, 0.0))),
         "unknown_rotation_unit": file_of(ed50_utm_records(
@@ -255,8 +355,10 @@ def main():
         return
     name, path = sys.argv[1:]
     with open(path, "wb") as output:
-        if name.startswith("projection_"):
-            output.write(projected(int(name[len("projection_"):])))
+        if name in SHIFT_METHODS:
+            output.write(shift_method_file(name))
+        elif name.startswith("projection_"):
+            output.write(projected(name[len("projection_"):]))
         else:
             output.write(variants()[name])
 
