@@ -124,7 +124,7 @@ bool WktCrs::Parse(const std::string& text)
 
     int64_t vdatumUnitCode = 0;
     if (const wkt_object* vdatum = tree->find("VDATUM"))
-        vdatumUnitCode = UnitCodeOf(*vdatum);
+        vdatumUnitCode = epsg ? epsg->GetUnitCode(vdatum) : UnitCodeOf(*vdatum);
     vdatumUnit = vdatumUnitCode != 0;
 
     if (wkt_object* geogcs = tree->find("GEOGCS"); geogcs && geogcs->name().empty())
@@ -132,13 +132,28 @@ bool WktCrs::Parse(const std::string& text)
     CleanTree();
 
     // Codes come from the dataset's identification only; without it a system keeps the code 0 and is
-    // compared by its text.
-    if (const wkt_object* first = FirstObject())
+    // compared by its text. A system of the user's own authority keeps that code beside the EPSG one.
+    if (epsg && epsg->IdentifyCrs(tree.get(), *codes) && OwnAuthorityCode() == 0)
     {
-        projected = first->is_keyword("PROJCS") || first->find("PROJCS");
-        compound = first->is_keyword("COMPD_CS") || first->find("COMPD_CS");
+        if (codes->compoundCrsCode != 0)
+            compound = true;
+        if (codes->projectedCrsCode != 0)
+            projected = true;
+        else if (codes->geographicCrsCode != 0)
+            projected = false;
+        secondCode = codes->BestCode();
+        // The height unit of a VDATUM sets the system apart from the same system in another height unit.
+        code = secondCode + vdatumUnitCode * kVdatumUnitCodeStep;
     }
-    secondCode = OwnAuthorityCode();
+    else
+    {
+        if (const wkt_object* first = FirstObject())
+        {
+            projected = first->is_keyword("PROJCS") || first->find("PROJCS");
+            compound = first->is_keyword("COMPD_CS") || first->find("COMPD_CS");
+        }
+        secondCode = OwnAuthorityCode();
+    }
 
     primeMeridian = PrimeMeridianDegrees();
     horizontalFactor = HorizontalUnit().factor;
@@ -218,6 +233,14 @@ std::string WktCrs::BaseGeographicText() const
         return {};
     const std::string transformation = TransformationText();
     return geogcs->to_string(false) + (transformation.empty() ? "" : "," + transformation);
+}
+
+bool WktCrs::Rename(const std::string& newName)
+{
+    if (!tree || newName.empty())
+        return false;
+    Vek::geo2::EpsgDatabase::ApplyRenames(tree.get(), {{Name(), newName}});
+    return true;
 }
 
 void WktCrs::MarkOwnAuthority()

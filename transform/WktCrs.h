@@ -16,6 +16,8 @@ class WktCrs
 public:
     // The code of the empty system, built from an empty text.
     static constexpr int64_t kEmptySystemCode = 1;
+    // The code of a system with a VDATUM unit is its EPSG code plus the unit's code times this step.
+    static constexpr int64_t kVdatumUnitCodeStep = 65536;
 
     WktCrs() = default;
     // The dataset may be null: the definition then identifies no EPSG codes.
@@ -34,6 +36,8 @@ public:
     std::string Text() const;
     std::string TransformationText() const;
     std::string BaseGeographicText() const;
+    // Every system node named as the definition takes the new name; false without a tree or a name.
+    bool Rename(const std::string& newName);
     void MarkOwnAuthority();
     int64_t OwnAuthorityCode() const;
 
