@@ -1,6 +1,7 @@
 // Per-point conversion through the coordinate manager from ED50 degrees to WGS 84 UTM 31N metres (the chain
 // geographic to geocentric, seven-parameter Helmert, geocentric to geographic, then the projection) beside
 // PROJ's pipeline of the same steps, and how the manager's cost grows with the number of datums it holds.
+#include "bench/ProjPipeline.h"
 #include "geo2/coordmgr/manager/coordinate_manager.h"
 #include "geo2/items/meridians/datum_meridian.h"
 #include "geo2/operations/transformations/transformation_matrix.h"
@@ -73,28 +74,10 @@ BENCHMARK(ManagerEd50ToUtm)->Arg(0)->Arg(8)->Arg(32)->Arg(128);
 
 void ProjPipelineEd50ToUtm(benchmark::State& state)
 {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pipeline = proj_create(context,
-                               "+proj=pipeline +step +proj=cart +ellps=intl "
-                               "+step +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0 +ry=0 +rz=-0.156 +s=1.2 "
-                               "+convention=position_vector +step +inv +proj=cart +ellps=WGS84 "
-                               "+step +proj=utm +zone=31 +ellps=WGS84");
-    if (!pipeline)
-    {
-        state.SkipWithError("PROJ cannot create the pipeline");
-        proj_context_destroy(context);
-        return;
-    }
-    const auto points = Points();
-    for (auto _ : state)
-        for (const auto& p : points)
-        {
-            const PJ_COORD in = proj_coord(p[0] * degree, p[1] * degree, p[2], 0.0);
-            benchmark::DoNotOptimize(proj_trans(pipeline, PJ_FWD, in));
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
-    proj_destroy(pipeline);
-    proj_context_destroy(context);
+    std::vector<PJ_COORD> inputs;
+    for (const auto& p : Points())
+        inputs.push_back(proj_coord(p[0] * degree, p[1] * degree, p[2], 0.0));
+    RunProjPipeline(state, kEd50ToUtm31Pipeline, inputs);
 }
 BENCHMARK(ProjPipelineEd50ToUtm);
 } // namespace

@@ -27,6 +27,22 @@ struct EpsgCrsCodes
     bool horizontalIdentified = false;
     bool complete = false;
     bool fitted = false;
+
+    // The compound code, else the projected, else the geographic one; 0 when the identification is not
+    // complete.
+    int64_t BestCode() const
+    {
+        if (!complete)
+            return 0;
+        return compoundCrsCode != 0 ? compoundCrsCode : projectedCrsCode != 0 ? projectedCrsCode : geographicCrsCode;
+    }
+    // The projected code, else the geographic one; 0 when the horizontal codes are not identified.
+    int64_t HorizontalCode() const
+    {
+        if (!horizontalIdentified)
+            return 0;
+        return projectedCrsCode != 0 ? projectedCrsCode : geographicCrsCode;
+    }
 };
 
 } // namespace Vek::geo2

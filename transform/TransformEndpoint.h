@@ -1,0 +1,51 @@
+// One end of a WKT transformer: a private copy of a definition with the datum names and position kinds
+// that the conversion runs between.
+#pragma once
+
+#include "transform/WktCrs.h"
+
+#include <cstdint>
+#include <string>
+
+class TransformEndpoint : public WktCrs
+{
+public:
+    // Geographic radians with an ellipsoidal height: the kind asked for at the reference datum.
+    static constexpr uint16_t kGeographicKind = 0x112;
+
+    TransformEndpoint() = default;
+    // An endpoint without a definition, or whose manager has no reference datum, is not valid.
+    TransformEndpoint(const WktCrs* definition, bool isSource);
+    TransformEndpoint(const TransformEndpoint& other) : WktCrs() { CopyFrom(other); }
+    TransformEndpoint& operator=(const TransformEndpoint& other);
+    ~TransformEndpoint() = default;
+
+    // The definition part is copied again from the other's source definition: a completion does not travel.
+    void CopyFrom(const TransformEndpoint& other);
+    void Reset();
+    // Adds the TRANSFORM objects that lead the datum to WGS 84 and rebuilds the manager.
+    bool CompleteToWgs84();
+    // Sets the epoch (decimal year) of the endpoint's time-dependent Helmert and rebuilds its manager.
+    void SetEpoch(double year);
+
+    const WktCrs* SourceDefinition() const { return sourceDefinition; }
+    const std::string& DatumName() const { return datumName; }
+    const std::string& ReferenceDatumName() const { return referenceDatumName; }
+    void SetReferenceDatumName(const std::string& name) { referenceDatumName = name; }
+    uint16_t PositionKind() const { return positionKind; }
+    void SetPositionKind(uint16_t kind) { positionKind = kind; }
+    uint16_t ReferenceKind() const { return referenceKind; }
+    void SetReferenceKind(uint16_t kind) { referenceKind = kind; }
+    bool IsWgs84() const { return isWgs84; }
+    void SetWgs84(bool value) { isWgs84 = value; }
+    bool IsSource() const { return isSource; }
+
+private:
+    const WktCrs* sourceDefinition = nullptr;
+    std::string datumName;
+    std::string referenceDatumName;
+    uint16_t positionKind = 0;
+    uint16_t referenceKind = 0;
+    bool isWgs84 = true;
+    bool isSource = false;
+};

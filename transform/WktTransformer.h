@@ -1,0 +1,141 @@
+// The conversion of coordinates from one WKT coordinate system to another: its set-up, status and the
+// conversion of points, arrays and polylines.
+#pragma once
+
+#include "geo2/operations/transforms/combine.h"
+#include "transform/TransformEndpoint.h"
+#include "transform/WktCrs.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using TransformStatus = int32_t;
+using GridStatus = int32_t;
+
+class WktTransformer
+{
+public:
+    // Statuses; 2 and 5 are named for callers that test them, no conversion leaves them.
+    static constexpr TransformStatus kOk = 0;
+    static constexpr TransformStatus kInitialisationFailed = 1;
+    static constexpr TransformStatus kOutOfGridBounds = 2;
+    static constexpr TransformStatus kTransformationFailed = 3;
+    static constexpr TransformStatus kBadEpsgInput = 5;
+    static constexpr ::GridStatus kGridFailed = 2;
+    static constexpr ::GridStatus kEmptySystemGrid = 4;
+
+    struct Point
+    {
+        double x = 0.0;
+        double y = 0.0;
+        double z = 0.0;
+    };
+    using Polyline = std::vector<std::pair<double, double>>;
+    using PolylineList = std::list<Polyline>;
+
+    WktTransformer(Vek::geo2::EpsgDatabase* epsg);
+    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const WktCrs* source, const WktCrs* target, int32_t mode);
+    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const WktCrs* source, const WktCrs* target,
+                   int32_t transformationCode, bool option, int32_t mode);
+    WktTransformer(const WktTransformer&) = delete;
+    WktTransformer& operator=(const WktTransformer&) = delete;
+    ~WktTransformer() = default;
+
+    void Clear();
+    // Builds the transformer again from the same definitions, set-up mode, transformation code and height
+    // mode.
+    bool Reinitialise();
+
+    // Status.
+    TransformStatus Status() const { return status; }
+    ::GridStatus GridStatus() const { return gridStatus; }
+    std::string StatusText() const;
+    std::string GridStatusText() const;
+    static std::string StatusText(TransformStatus value);
+    static std::string GridStatusText(::GridStatus value);
+    void SetFailed() { status = kTransformationFailed; }
+    void NoteGridFlags(uint32_t resultWord);
+
+    // Queries and settings.
+    bool IsValid() const { return valid; }
+    bool IsInitialised() const { return initialised; }
+    bool IsCompound() const { return compound; }
+    bool IsIdentityFlag() const { return identity; }
+    int32_t HeightMode() const { return heightMode; }
+    int64_t TransformationCode() const { return transformationCode; }
+    const TransformEndpoint* Source() const { return source.get(); }
+    const TransformEndpoint* Target() const { return target.get(); }
+    double HeightScale() const;
+    std::string NonWgs84Text() const;
+    std::string TransformationText() const;
+    bool SetHeightMode(int32_t mode);
+    // The epoch (decimal year) of both endpoints' time-dependent Helmerts, under the transform lock.
+    void SetEpoch(double year);
+    bool IsIdentity(bool compareCodes) const;
+
+    // Conversions under the process-wide transform lock.
+    void TransformPoints(size_t count, double* x, double* y, double* height);
+    void TransformPoints(size_t count, double* x, double* y);
+    void TransformPoint(double& x, double& y);
+    void TransformPoint(Point& point);
+    void TransformPoint(double& x, double& y, double& height);
+    void TransformLines(PolylineList& lines);
+    bool ProbeCentre();
+    bool DetectLongitudeWrap(double xStart, double xEnd, double y);
+    bool CentrePoint(Point& point);
+
+    // For callers that already hold the lock.
+    void Transform2D(double& x, double& y);
+    void Transform3D(double& x, double& y, double& height);
+
+private:
+    void SetUp(const WktCrs* sourceDefinition, const WktCrs* targetDefinition);
+    bool Initialise(int64_t code, int32_t mode, bool option);
+    void FinishInitialisation();
+    bool InitialiseThroughManagers();
+    bool IsSimpleManager(const TransformEndpoint& endpoint) const;
+    // The datum step from the endpoint's datum transformation node; only TOWGS84 nodes are read.
+    bool SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint, bool forward);
+    // Geographic radians on the first datum's ellipsoid to geocentric, through the transformation's transform
+    // (inverted when not forward, with the datums' roles exchanged), back to geographic on the other; the
+    // source's prime meridian is applied before the chain and the target's after it.
+    bool BuildDatumChain(const Vek::geo2::transformation& transformation, const Vek::geo2::geodetic_datum& own,
+                         const Vek::geo2::geodetic_datum& reference, bool forward);
+    // Equal codes that identify the system, or two unidentified systems with equal texts.
+    bool SameSystem() const;
+    bool SameGeographicSystem() const;
+    // Through the endpoints' managers and their reference datums; the point is in internal units.
+    void ConvertThroughManagers(Vek::geo2::point3& point);
+    // The point, in internal units, through the steps or the managers; false, with the status set to
+    // failed, when it cannot be converted.
+    bool ConvertInternal(Vek::geo2::point3& point);
+
+    Vek::geo2::EpsgDatabase* epsg = nullptr;
+    bool initialised = false;
+    bool compound = false;
+    bool valid = false;
+    bool wgs84Equivalence = true;
+    bool identity = false;
+    bool longitudeWrap = false;
+    bool timeDependent = false;
+    // SameSystem taken once at set-up: comparing texts per point would cost more than converting.
+    bool sameSystem = false;
+    TransformStatus status = kOk;
+    ::GridStatus gridStatus = kOk;
+    int32_t heightMode = 0;
+    std::unique_ptr<Vek::geo2::transform> sourceProjectionStep;
+    std::unique_ptr<Vek::geo2::transform> targetProjectionStep;
+    std::unique_ptr<Vek::geo2::combine> datumStep;
+    std::unique_ptr<TransformEndpoint> source;
+    std::unique_ptr<TransformEndpoint> target;
+    int64_t transformationCode = 0;
+    std::unique_ptr<Vek::geo2::wkt::wkt_object> transformationTree;
+    // What the set-up was asked for, so that Reinitialise repeats it.
+    int64_t requestedCode = 0;
+    bool requestedOption = true;
+    int32_t setupMode = 0;
+};

@@ -1,0 +1,212 @@
+#include "transform/TransformNames.h"
+#include "transform/WktTransformer.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace
+{
+constexpr Vek::geo2::validity_t kGridFailedBit = 0x100;
+} // namespace
+
+void WktTransformer::ConvertThroughManagers(Vek::geo2::point3& point)
+{
+    // The source goes from its own datum to its reference datum, the target from there to its own.
+    const auto leg = [&](const TransformEndpoint& endpoint, bool toReference) {
+        Vek::geo2::coordinate_manager* manager = endpoint.Manager();
+        if (!manager || endpoint.IsWgs84())
+            return;
+        const std::string& fromDatum = toReference ? endpoint.DatumName() : endpoint.ReferenceDatumName();
+        const std::string& toDatum = toReference ? endpoint.ReferenceDatumName() : endpoint.DatumName();
+        const uint16_t fromKind = toReference ? endpoint.PositionKind() : endpoint.ReferenceKind();
+        const uint16_t toKind = toReference ? endpoint.ReferenceKind() : endpoint.PositionKind();
+        Vek::geo2::validity_t result = 0;
+        manager->set_position(point, fromDatum, fromKind);
+        manager->get_position(point, toDatum, toKind, result);
+        if (result & kGridFailedBit)
+            gridStatus = kGridFailed;
+        if (result == 0)
+            status = kTransformationFailed;
+    };
+    leg(*source, true);
+    leg(*target, false);
+}
+
+bool WktTransformer::ConvertInternal(Vek::geo2::point3& point)
+{
+    try
+    {
+        if (initialised)
+        {
+            if (sourceProjectionStep)
+                point = sourceProjectionStep->apply(point);
+            if (datumStep)
+                point = datumStep->apply(point);
+            if (targetProjectionStep)
+                point = targetProjectionStep->apply(point);
+        }
+        else
+            ConvertThroughManagers(point);
+        if (status == kOk && std::isfinite(point[0]) && std::isfinite(point[1]))
+            return true;
+    }
+    catch (const std::exception&)
+    {
+        // A failure leaves the caller's values as they were, never a made-up 0, 0.
+    }
+    status = kTransformationFailed;
+    return false;
+}
+
+void WktTransformer::Transform2D(double& x, double& y)
+{
+    if (!source || !target || status == kInitialisationFailed)
+    {
+        status = kTransformationFailed;
+        return;
+    }
+    status = kOk;
+    if (sameSystem)
+        return;
+    Vek::geo2::point3 p{x * source->HorizontalFactor(), y * source->HorizontalFactor(), 0.0};
+    if (!ConvertInternal(p))
+        return;
+    x = p[0] / target->HorizontalFactor();
+    y = p[1] / target->HorizontalFactor();
+    if (longitudeWrap && x < 0.0)
+        x += 360.0;
+}
+
+void WktTransformer::Transform3D(double& x, double& y, double& height)
+{
+    if (!source || !target || status == kInitialisationFailed)
+    {
+        status = kTransformationFailed;
+        return;
+    }
+    status = kOk;
+    if (sameSystem)
+        return;
+    if (initialised)
+    {
+        Transform2D(x, y);
+        if (status != kOk)
+        {
+            height = std::numeric_limits<double>::quiet_NaN();
+            return;
+        }
+        if (!compound)
+            height *= source->VerticalFactor();
+        height /= target->VerticalFactor();
+        return;
+    }
+    const double h = height * source->VerticalFactor();
+    Vek::geo2::point3 p{x * source->HorizontalFactor(), y * source->HorizontalFactor(), h};
+    if (!ConvertInternal(p))
+        return;
+    x = p[0] / target->HorizontalFactor();
+    y = p[1] / target->HorizontalFactor();
+    height = (compound || heightMode == 1 ? p[2] : h) / target->VerticalFactor();
+}
+
+void WktTransformer::TransformPoints(size_t count, double* x, double* y, double* height)
+{
+    if (!x || !y)
+        return;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const std::lock_guard lock(s_transformMutex);
+        if (height)
+            Transform3D(x[i], y[i], height[i]);
+        else
+            Transform2D(x[i], y[i]);
+    }
+}
+
+void WktTransformer::TransformPoints(size_t count, double* x, double* y)
+{
+    TransformPoints(count, x, y, nullptr);
+}
+
+void WktTransformer::TransformPoint(double& x, double& y)
+{
+    const std::lock_guard lock(s_transformMutex);
+    Transform2D(x, y);
+}
+
+void WktTransformer::TransformPoint(Point& point)
+{
+    TransformPoint(point.x, point.y, point.z);
+}
+
+void WktTransformer::TransformPoint(double& x, double& y, double& height)
+{
+    const std::lock_guard lock(s_transformMutex);
+    Transform3D(x, y, height);
+}
+
+void WktTransformer::TransformLines(PolylineList& lines)
+{
+    const std::lock_guard lock(s_transformMutex);
+    for (Polyline& line : lines)
+        for (auto& [x, y] : line)
+            Transform2D(x, y);
+}
+
+void WktTransformer::SetEpoch(double year)
+{
+    const std::lock_guard lock(s_transformMutex);
+    if (!timeDependent)
+        return;
+    source->SetEpoch(year);
+    target->SetEpoch(year);
+}
+
+bool WktTransformer::ProbeCentre()
+{
+    Point centre;
+    if (!CentrePoint(centre))
+        return false;
+    const std::lock_guard lock(s_transformMutex);
+    Transform3D(centre.x, centre.y, centre.z);
+    return true;
+}
+
+bool WktTransformer::DetectLongitudeWrap(double xStart, double xEnd, double y)
+{
+    const std::lock_guard lock(s_transformMutex);
+    if (source && target && source->IsProjected() && !target->IsProjected() && !longitudeWrap)
+    {
+        double yStart = y;
+        double yEnd = y;
+        Transform2D(xStart, yStart);
+        Transform2D(xEnd, yEnd);
+        longitudeWrap = xStart - xEnd > 180.0;
+    }
+    return longitudeWrap;
+}
+
+bool WktTransformer::CentrePoint(Point& point)
+{
+    if (!source || !target)
+        return false;
+    const Vek::geo2::wkt::wkt_object* projcs = source->Find("PROJCS");
+    if (!projcs)
+        projcs = target->Find("PROJCS");
+    if (!projcs)
+        return false;
+    const auto* meridian = projcs->child_with_value("PARAMETER", "central_meridian");
+    const auto* origin = projcs->child_with_value("PARAMETER", "latitude_of_origin");
+    if (!meridian || !origin)
+        return false;
+    Vek::geo2::point3 centre{meridian->double_value(1), origin->double_value(1), 0.0};
+    if ((source->IsProjected() || source->IsEngineering()) && source->Manager())
+    {
+        Vek::geo2::validity_t result = 0;
+        source->Manager()->set_position(centre, source->DatumName(), Vek::geo2::coordinate_type::geographic_degrees);
+        source->Manager()->get_position(centre, source->DatumName(), source->PositionKind(), result);
+    }
+    point = {centre[0], centre[1], centre[2]};
+    return true;
+}

@@ -1,0 +1,372 @@
+#include "transform/TransformCodeTables.h"
+#include "transform/TransformNames.h"
+#include "transform/WktTransformer.h"
+
+#include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/operations/transforms/geocentric_conversion.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr int32_t kCassiniSoldner = 9806;
+constexpr int32_t kAmericanPolyconic = 9818;
+constexpr uint16_t kVerticalBit = 0x20;
+constexpr int64_t kZeroShiftCode = 100;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr int32_t kNoStepWithoutTables = 4;
+} // namespace
+
+WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase) : epsg(epsgDatabase) {}
+
+WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase, const WktCrs* sourceDefinition,
+                               const WktCrs* targetDefinition, int32_t mode)
+    : WktTransformer(epsgDatabase, sourceDefinition, targetDefinition, 0, true, mode)
+{
+}
+
+WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase, const WktCrs* sourceDefinition,
+                               const WktCrs* targetDefinition, int32_t code, bool option, int32_t mode)
+    : epsg(epsgDatabase), requestedCode(code), requestedOption(option), setupMode(mode)
+{
+    SetUp(sourceDefinition, targetDefinition);
+}
+
+void WktTransformer::SetUp(const WktCrs* sourceDefinition, const WktCrs* targetDefinition)
+{
+    source = std::make_unique<TransformEndpoint>(sourceDefinition, true);
+    target = std::make_unique<TransformEndpoint>(targetDefinition, false);
+    initialised = Initialise(requestedCode, setupMode, requestedOption);
+    FinishInitialisation();
+}
+
+void WktTransformer::Clear()
+{
+    initialised = compound = valid = identity = longitudeWrap = timeDependent = sameSystem = false;
+    wgs84Equivalence = true;
+    status = kOk;
+    gridStatus = kOk;
+    heightMode = 0;
+    sourceProjectionStep.reset();
+    targetProjectionStep.reset();
+    datumStep.reset();
+    source.reset();
+    target.reset();
+    transformationCode = 0;
+    transformationTree.reset();
+}
+
+bool WktTransformer::Reinitialise()
+{
+    if (!source || !target)
+        return false;
+    const WktCrs* sourceDefinition = source->SourceDefinition();
+    const WktCrs* targetDefinition = target->SourceDefinition();
+    const int32_t keptHeightMode = heightMode;
+    Clear();
+    SetUp(sourceDefinition, targetDefinition);
+    if (valid)
+        SetHeightMode(keptHeightMode);
+    return valid;
+}
+
+void WktTransformer::FinishInitialisation()
+{
+    valid = initialised || InitialiseThroughManagers();
+    if (valid)
+    {
+        compound = source->IsCompound() || target->IsCompound();
+        sameSystem = SameSystem();
+        identity = IsIdentity(false);
+    }
+    else
+    {
+        Clear();
+        status = kInitialisationFailed;
+    }
+}
+
+bool WktTransformer::IsSimpleManager(const TransformEndpoint& endpoint) const
+{
+    const Vek::geo2::coordinate_manager* manager = endpoint.Manager();
+    if (!manager)
+        return false;
+    if (const Vek::geo2::map_projection* map = manager->projection.map())
+        if (const int32_t method = std::abs(map->method_code()); method == kCassiniSoldner || method == kAmericanPolyconic)
+            return false;
+    for (const Vek::geo2::transformation_definition& definition : manager->transformation_definitions())
+        if (const Vek::geo2::transformation* held = definition.owned_transformation())
+            if (const int32_t kind = held->transformation_kind(); kind < 0 || kind > 2)
+                return false;
+    return !manager->engineering.held_grid();
+}
+
+bool WktTransformer::SameSystem() const
+{
+    if (source->Code() != target->Code())
+        return false;
+    return source->Code() != 0 || source->Text() == target->Text();
+}
+
+bool WktTransformer::SameGeographicSystem() const
+{
+    const int64_t sourceCode = source->GeographicCode();
+    const int64_t targetCode = target->GeographicCode();
+    if (sourceCode != 0 || targetCode != 0)
+        return sourceCode == targetCode || (IsWgs84EquivalentCode(sourceCode) && IsWgs84EquivalentCode(targetCode));
+    const auto* sourceGeographic = source->Find("GEOGCS");
+    const auto* targetGeographic = target->Find("GEOGCS");
+    return sourceGeographic && targetGeographic && sourceGeographic->equals(*targetGeographic, false);
+}
+
+bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
+{
+    if (!source || !target || !source->IsValid() || !target->IsValid())
+        return false;
+    if (source->Code() == WktCrs::kEmptySystemCode || target->Code() == WktCrs::kEmptySystemCode)
+    {
+        source->SetWgs84(true);
+        target->SetWgs84(true);
+        gridStatus = kEmptySystemGrid;
+        return true;
+    }
+    if (source->HasTransformation() || target->HasTransformation() || source->IsCompound() || target->IsCompound() ||
+        !IsSimpleManager(*source) || !IsSimpleManager(*target))
+        return false;
+
+    if (source->IsProjected())
+        if (const Vek::geo2::map_projection* map = source->Manager()->projection.map())
+            sourceProjectionStep = map->inverse();
+    if (target->IsProjected())
+        if (const Vek::geo2::map_projection* map = target->Manager()->projection.map())
+            targetProjectionStep = map->clone();
+
+    // A code names a transformation of the dataset's, whose texts are not read here.
+    if (code != 0)
+        return false;
+    bool sourceUnique = true;
+    bool targetUnique = true;
+    const auto* sourceNode = source->DatumTransformationNode(sourceUnique);
+    const auto* targetNode = target->DatumTransformationNode(targetUnique);
+    if (SameGeographicSystem() && !sourceNode && !targetNode)
+    {
+        transformationCode = 0;
+        return true;
+    }
+    bool built = false;
+    if (sourceUnique && targetUnique && (sourceNode == nullptr) != (targetNode == nullptr))
+        built = sourceNode ? SetupFromNode(*sourceNode, *source, true) : SetupFromNode(*targetNode, *target, false);
+    if (!built && mode == kNoStepWithoutTables)
+        return false;
+    if (!built && !(sourceNode && targetNode))
+    {
+        // Two datums without a known shift between them meet through a shift that does nothing.
+        const Vek::geo2::wkt::wkt_object zero(null_towgs84_text);
+        if (zero.child_count() == 1)
+        {
+            if (source->IsWgs84())
+                built = SetupFromNode(*zero.child_at(0), *target, false);
+            else if (target->IsWgs84())
+                built = SetupFromNode(*zero.child_at(0), *source, true);
+        }
+        if (built)
+            transformationCode = kZeroShiftCode;
+    }
+    if (!built)
+    {
+        sourceProjectionStep.reset();
+        targetProjectionStep.reset();
+    }
+    return built;
+}
+
+bool WktTransformer::SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
+                                   bool forward)
+{
+    if (!node.is_keyword("TOWGS84") || !endpoint.Manager())
+        return false;
+    Vek::geo2::wkt::wkt_reader reader;
+    std::unique_ptr<Vek::geo2::transformation_matrix> matrix;
+    if (!reader.read_towgs84(node, matrix) || !matrix)
+        return false;
+    const Vek::geo2::coordinate_manager& manager = *endpoint.Manager();
+    const Vek::geo2::geodetic_datum* own = manager.find_geodetic_datum(endpoint.DatumName());
+    const Vek::geo2::geodetic_datum* reference = manager.find_geodetic_datum(endpoint.ReferenceDatumName());
+    return own && reference && BuildDatumChain(*matrix, *own, *reference, forward);
+}
+
+bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transformation,
+                                     const Vek::geo2::geodetic_datum& own, const Vek::geo2::geodetic_datum& reference,
+                                     bool forward)
+{
+    datumStep.reset();
+    if (transformation.transformation_kind() != Vek::geo2::transformation_kind_code::helmert)
+        return false;
+    std::unique_ptr<Vek::geo2::transform> shift = transformation.create_transform();
+    if (shift && !forward)
+        shift = shift->inverse();
+    if (!shift)
+        return false;
+    const Vek::geo2::geodetic_datum& from = forward ? own : reference;
+    const Vek::geo2::geodetic_datum& to = forward ? reference : own;
+    auto chain = std::make_unique<Vek::geo2::combine>();
+    const double sourceMeridian = source->PrimeMeridian();
+    const double targetMeridian = target->PrimeMeridian();
+    if (sourceMeridian != targetMeridian && sourceMeridian != 0.0)
+        chain->append(std::make_unique<Vek::geo2::longitude_rotation>(
+            Vek::geo2::point3{sourceMeridian * kRadiansPerDegree, 0.0, 0.0}));
+    chain->append(std::make_unique<Vek::geo2::geographic_to_geocentric>(from.ellipsoid));
+    chain->append(std::move(shift));
+    chain->append(std::make_unique<Vek::geo2::geocentric_to_geographic>(to.ellipsoid));
+    if (sourceMeridian != targetMeridian && targetMeridian != 0.0)
+        chain->append(std::make_unique<Vek::geo2::longitude_rotation>(
+            Vek::geo2::point3{-targetMeridian * kRadiansPerDegree, 0.0, 0.0}));
+    datumStep = std::move(chain);
+    return true;
+}
+
+bool WktTransformer::InitialiseThroughManagers()
+{
+    if (!source || !target)
+        return false;
+    Vek::geo2::coordinate_manager* sourceManager = source->Manager();
+    Vek::geo2::coordinate_manager* targetManager = target->Manager();
+    if (sourceManager && targetManager)
+    {
+        if (!source->IsWgs84())
+            source->CompleteToWgs84();
+        if (!target->IsWgs84())
+            target->CompleteToWgs84();
+        sourceManager = source->Manager();
+        targetManager = target->Manager();
+        const auto meetAt = [](TransformEndpoint& geographic, TransformEndpoint& other,
+                               const Vek::geo2::coordinate_manager& otherManager) {
+            if ((geographic.PositionKind() & 0xF) != 2 ||
+                otherManager.geodetic_datum_index(geographic.DatumName()) == -1)
+                return;
+            geographic.SetReferenceDatumName(geographic.DatumName());
+            other.SetReferenceDatumName(geographic.DatumName());
+            geographic.SetReferenceKind(geographic.PositionKind());
+            geographic.SetWgs84(true);
+        };
+        meetAt(*target, *source, *sourceManager);
+        meetAt(*source, *target, *targetManager);
+    }
+    if (!sourceManager || !targetManager || !sourceManager->is_prepared() || !targetManager->is_prepared())
+        return false;
+    const auto timeDependentNode = [](const TransformEndpoint& endpoint) {
+        return !endpoint.IsWgs84() && endpoint.Tree() &&
+               (endpoint.Tree()->find_named("PARAM_MT", "time_dependent_coordinate_frame") ||
+                endpoint.Tree()->find_named("PARAM_MT", "time_dependent_position_vector"));
+    };
+    timeDependent = timeDependentNode(*source) || timeDependentNode(*target);
+    return true;
+}
+
+bool WktTransformer::SetHeightMode(int32_t mode)
+{
+    heightMode = mode;
+    for (TransformEndpoint* endpoint : {source.get(), target.get()})
+    {
+        if (!endpoint)
+            continue;
+        if (mode == 1)
+            endpoint->SetPositionKind(endpoint->PositionKind() & ~kVerticalBit);
+        else if (mode == 0 && endpoint->Manager())
+            endpoint->SetPositionKind(static_cast<uint16_t>(endpoint->Manager()->available_kinds(1)));
+    }
+    identity = IsIdentity(false);
+    return identity;
+}
+
+bool WktTransformer::IsIdentity(bool compareCodes) const
+{
+    if (!source || !target)
+        return false;
+    if ((source->IsWgs84() && target->IsWgs84()) || SameSystem())
+        return true;
+    if (compareCodes && source->Codes() && target->Codes() &&
+        source->Codes()->HorizontalCode() == target->Codes()->HorizontalCode())
+        return true;
+    const bool bothEquivalent =
+        IsWgs84EquivalentCode(source->GeographicCode()) && IsWgs84EquivalentCode(target->GeographicCode());
+    if (!(bothEquivalent && !source->HasTransformation() && !target->HasTransformation()) && !SameGeographicSystem())
+        return false;
+    if (source->IsPlainGeographic() && target->IsPlainGeographic())
+        return true;
+    if (!source->Tree() || !target->Tree())
+        return false;
+    Vek::geo2::wkt::wkt_object sourceCopy = *source->Tree();
+    Vek::geo2::wkt::wkt_object targetCopy = *target->Tree();
+    for (Vek::geo2::wkt::wkt_object* copy : {&sourceCopy, &targetCopy})
+    {
+        copy->remove_all("GEOGCS");
+        RemoveAuthorities(*copy);
+    }
+    return sourceCopy.equals(targetCopy, false);
+}
+
+std::string WktTransformer::StatusText(TransformStatus value)
+{
+    switch (value)
+    {
+    case kOk: return "OK";
+    case kInitialisationFailed: return "Initialization Failed";
+    case kOutOfGridBounds: return "Out of Grid Bounds";
+    case kTransformationFailed: return "Transformation Failed";
+    case kBadEpsgInput: return "Bad EPSG Input";
+    default: return "Unknown Error";
+    }
+}
+
+std::string WktTransformer::GridStatusText(::GridStatus value)
+{
+    switch (value)
+    {
+    case kOk: return "OK";
+    case kGridFailed:
+        return "Grid transformations failed - could be out of range or grid file is not installed. Examine the WKT "
+               "string to obtain the filenames of the grid.";
+    default: return "Unknown Error";
+    }
+}
+
+std::string WktTransformer::StatusText() const
+{
+    return StatusText(status);
+}
+
+std::string WktTransformer::GridStatusText() const
+{
+    return GridStatusText(gridStatus);
+}
+
+void WktTransformer::NoteGridFlags(uint32_t resultWord)
+{
+    if (resultWord & 0x100)
+        gridStatus = kGridFailed;
+}
+
+double WktTransformer::HeightScale() const
+{
+    if (!source || !target)
+        return 1.0;
+    return target->VerticalFactor() / source->VerticalFactor();
+}
+
+std::string WktTransformer::NonWgs84Text() const
+{
+    std::string text;
+    if (!source || !target)
+        return text;
+    if (source->IsWgs84())
+        text = target->Text();
+    if (target->IsWgs84())
+        text = source->Text();
+    return text;
+}
+
+std::string WktTransformer::TransformationText() const
+{
+    return transformationTree ? transformationTree->to_string(false) : std::string();
+}

@@ -1,0 +1,26 @@
+// WKT texts of the transform tests: WGS 84 geographic and UTM systems on it.
+#pragma once
+
+#include <string>
+
+namespace transform_fixtures
+{
+inline const std::string wgs84_geographic =
+    R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)"
+    R"(UNIT["degree",0.0174532925199433]])";
+
+// ED50 with a three-parameter shift to WGS 84.
+inline const std::string ed50_towgs84 =
+    R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297],)"
+    R"(TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+
+// The UTM zone's projected system on WGS 84, in metres.
+inline std::string wgs84_utm(int zone)
+{
+    return R"(PROJCS["WGS 84 / UTM zone )" + std::to_string(zone) + R"(N",)" + wgs84_geographic +
+           R"(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",)" +
+           std::to_string(zone * 6 - 183) +
+           R"(],PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)"
+           R"(UNIT["metre",1]])";
+}
+} // namespace transform_fixtures

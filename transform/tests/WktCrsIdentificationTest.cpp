@@ -1,0 +1,109 @@
+// WKT coordinate-system definitions identified through the EPSG dataset: their codes, the VDATUM height
+// unit in the code, WGS 84 equivalence, renaming, and identified systems compared by code.
+#include "epsg/tests/EpsgTestDatasets.h"
+#include "transform/WktCrs.h"
+#include "transform/WktTransformer.h"
+#include "transform/tests/TransformFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using transform_fixtures::ed50_towgs84;
+using transform_fixtures::wgs84_geographic;
+using transform_fixtures::wgs84_utm;
+
+class WktCrsIdentification : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
+    static void TearDownTestSuite()
+    {
+        delete db;
+        db = nullptr;
+    }
+    static Vek::geo2::EpsgDatabase* db;
+};
+Vek::geo2::EpsgDatabase* WktCrsIdentification::db = nullptr;
+
+// The geographic system with a VDATUM of the given height unit.
+std::string WithVdatum(const std::string& unit)
+{
+    std::string text = wgs84_geographic;
+    text.insert(text.size() - 1, R"(,VDATUM["Mean Sea Level",)" + unit + "]");
+    return text;
+}
+
+TEST_F(WktCrsIdentification, SystemsTakeTheirIdentifiedCodes)
+{
+    const struct
+    {
+        const char* label;
+        std::string text;
+        int64_t code;
+        bool projected;
+        bool wgs84Equivalent;
+    } rows[] = {
+        {"UTM 31 north", wgs84_utm(31), 32631, true, false},
+        {"UTM 17 north", wgs84_utm(17), 32617, true, false},
+        {"WGS 84 geographic", wgs84_geographic, 4326, false, true},
+        {"ED50 with its shift", ed50_towgs84, 4230, false, false},
+    };
+    for (const auto& row : rows)
+    {
+        const WktCrs crs(db, row.text);
+        ASSERT_TRUE(crs.IsValid()) << row.label << ": " << crs.Error();
+        EXPECT_TRUE(crs.IsIdentified()) << row.label;
+        EXPECT_EQ(crs.Code(), row.code) << row.label;
+        EXPECT_EQ(crs.SecondCode(), row.code) << row.label;
+        EXPECT_EQ(crs.IsProjected(), row.projected) << row.label;
+        EXPECT_EQ(crs.IsWgs84Equivalent(), row.wgs84Equivalent) << row.label;
+        bool unique = false;
+        EXPECT_EQ(crs.DatumTransformationNode(unique) == nullptr, row.wgs84Equivalent || row.projected) << row.label;
+    }
+}
+
+TEST_F(WktCrsIdentification, TheVdatumHeightUnitIsPartOfTheCode)
+{
+    const WktCrs metres(db, WithVdatum(R"(UNIT["metre",1,AUTHORITY["EPSG","9001"]])"));
+    const WktCrs feet(db, WithVdatum(R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])"));
+    ASSERT_TRUE(metres.IsValid()) << metres.Error();
+    ASSERT_TRUE(feet.IsValid()) << feet.Error();
+    EXPECT_TRUE(metres.HasVdatumUnit());
+    EXPECT_EQ(metres.Code(), 4326 + 9001 * WktCrs::kVdatumUnitCodeStep);
+    EXPECT_EQ(feet.Code() - metres.Code(), WktCrs::kVdatumUnitCodeStep);
+    EXPECT_EQ(feet.SecondCode(), 4326);
+    EXPECT_DOUBLE_EQ(feet.VerticalFactor(), 0.3048);
+}
+
+TEST_F(WktCrsIdentification, IdentifiedSystemsCompareByCode)
+{
+    // The same zone written with an authority: another text, the same system.
+    std::string withAuthority = wgs84_utm(31);
+    withAuthority.insert(withAuthority.size() - 1, R"(,AUTHORITY["EPSG","32631"])");
+    const WktCrs plain(db, wgs84_utm(31));
+    const WktCrs stated(db, withAuthority);
+    ASSERT_NE(plain.Text(), stated.Text());
+    WktTransformer same(db, &plain, &stated, 0);
+    ASSERT_TRUE(same.IsValid());
+    EXPECT_TRUE(same.IsIdentity(false));
+
+    const WktCrs otherZone(db, wgs84_utm(32));
+    WktTransformer different(db, &plain, &otherZone, 0);
+    ASSERT_TRUE(different.IsValid());
+    EXPECT_FALSE(different.IsIdentity(false));
+}
+
+TEST_F(WktCrsIdentification, RenameGivesTheSystemNodesTheNewName)
+{
+    WktCrs crs(db, wgs84_utm(31));
+    EXPECT_FALSE(crs.Rename(""));
+    ASSERT_TRUE(crs.Rename("Site grid"));
+    EXPECT_EQ(crs.Name(), "Site grid");
+    // The base geographic system has a name of its own and keeps it.
+    EXPECT_EQ(crs.Find("GEOGCS")->name(), "WGS 84");
+
+    WktCrs empty;
+    EXPECT_FALSE(empty.Rename("Site grid"));
+}
+} // namespace

@@ -1,0 +1,281 @@
+// The WKT transformer: set-up with the empty system, identical and unidentified systems, failed set-ups,
+// status texts, the conversion of points, arrays and lines, the 0-360 longitudes, checked against PROJ's cct.
+#include "testsupport/Cct.h"
+#include "transform/tests/TransformFixtures.h"
+#include "transform/WktTransformer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using transform_fixtures::ed50_towgs84;
+using transform_fixtures::wgs84_geographic;
+using transform_fixtures::wgs84_utm;
+using Vek::TestSupport::CctPoint;
+
+const std::string rejected_text = R"(GEOGCS["X",DATUM["D",SPHEROID["S",6378137]]])";
+
+TEST(WktTransformer, TheEmptySystemAtEitherEndPassesPointsThrough)
+{
+    const WktCrs empty(nullptr, "");
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    for (const auto& [from, to] : {std::pair{&empty, &utm}, std::pair{&utm, &empty}})
+    {
+        WktTransformer transformer(nullptr, from, to, 0);
+        EXPECT_TRUE(transformer.IsValid());
+        EXPECT_TRUE(transformer.IsInitialised());
+        EXPECT_TRUE(transformer.IsIdentityFlag());
+        EXPECT_EQ(transformer.GridStatus(), WktTransformer::kEmptySystemGrid);
+        double x = 500000.0;
+        double y = 5800000.0;
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        EXPECT_EQ(x, 500000.0);
+        EXPECT_EQ(y, 5800000.0);
+    }
+}
+
+TEST(WktTransformer, IdenticalSystemsLeaveValuesAlone)
+{
+    const WktCrs a(nullptr, wgs84_utm(31));
+    const WktCrs b(nullptr, wgs84_utm(31));
+    WktTransformer transformer(nullptr, &a, &b, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_TRUE(transformer.IsIdentity(false));
+    double x = 431000.25;
+    double y = 5762000.75;
+    double h = 12.5;
+    transformer.TransformPoint(x, y, h);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_EQ(x, 431000.25);
+    EXPECT_EQ(y, 5762000.75);
+    EXPECT_EQ(h, 12.5);
+}
+
+TEST(WktTransformer, UnidentifiedSystemsAreComparedByTheirTexts)
+{
+    // Both have the code 0; they are still two different systems.
+    const WktCrs utm31(nullptr, wgs84_utm(31));
+    const WktCrs utm32(nullptr, wgs84_utm(32));
+    WktTransformer transformer(nullptr, &utm31, &utm32, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_FALSE(transformer.IsIdentity(false));
+    double x = 500000.0;
+    double y = 5800000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_LT(x, 150000.0);
+}
+
+TEST(WktTransformer, UtmToGeographicAgreesWithCct)
+{
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_TRUE(transformer.IsInitialised());
+    EXPECT_EQ(transformer.TransformationCode(), 0);
+
+    const std::vector<CctPoint> grid = {{431000.0, 5762000.0, 0.0}, {500000.0, 0.0, 0.0}, {699999.5, 7400000.0, 0.0}};
+    const auto expected = Vek::TestSupport::RunCct("+proj=utm +zone=31 +ellps=WGS84", grid, {.inverse = true});
+    ASSERT_EQ(expected.size(), grid.size());
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const CctPoint& p : grid)
+    {
+        xs.push_back(p[0]);
+        ys.push_back(p[1]);
+    }
+    transformer.TransformPoints(xs.size(), xs.data(), ys.data());
+    for (size_t i = 0; i < grid.size(); ++i)
+    {
+        // 1e-8 degrees is about a millimetre.
+        EXPECT_NEAR(xs[i], expected[i][0], 1e-8) << i;
+        EXPECT_NEAR(ys[i], expected[i][1], 1e-8) << i;
+        double x = grid[i][0];
+        double y = grid[i][1];
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(x, xs[i]);
+        EXPECT_EQ(y, ys[i]);
+    }
+
+    WktTransformer::PolylineList lines = {{{grid[0][0], grid[0][1]}, {grid[1][0], grid[1][1]}}, {{grid[2][0], grid[2][1]}}};
+    transformer.TransformLines(lines);
+    EXPECT_EQ(lines.front().back().first, xs[1]);
+    EXPECT_EQ(lines.back().front().second, ys[2]);
+}
+
+// Geographic degrees with heights from the first ellipsoid through the Helmert steps to the last one.
+std::vector<CctPoint> CctThroughGeocentric(const std::string& from, const std::string& steps, const std::string& to,
+                                           const std::vector<CctPoint>& points)
+{
+    return Vek::TestSupport::RunCct("+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart "
+                                    "+ellps=" + from + " " + steps + " +step +inv +proj=cart +ellps=" + to +
+                                        " +step +proj=unitconvert +xy_in=rad +xy_out=deg",
+                                    points);
+}
+
+TEST(WktTransformer, ASingleTowgs84IsTheDatumStepAndLeavesHeights)
+{
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    const WktCrs wgs84(nullptr, wgs84_geographic);
+    // The horizontal chain runs at height 0.
+    const std::string shift = "+step +proj=helmert +x=-87 +y=-98 +z=-121";
+    for (const bool forward : {true, false})
+    {
+        const auto expected = forward ? CctThroughGeocentric("intl", shift, "WGS84", {{3.0, 52.0, 0.0}})
+                                      : CctThroughGeocentric("WGS84", "+step +inv " + shift.substr(6), "intl",
+                                                             {{3.0, 52.0, 0.0}});
+        ASSERT_EQ(expected.size(), 1u);
+        WktTransformer transformer(nullptr, forward ? &ed50 : &wgs84, forward ? &wgs84 : &ed50, 0);
+        ASSERT_TRUE(transformer.IsValid());
+        EXPECT_TRUE(transformer.IsInitialised());
+        EXPECT_EQ(transformer.TransformationCode(), 0);
+        double x = 3.0;
+        double y = 52.0;
+        double h = 10.0;
+        transformer.TransformPoint(x, y, h);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        EXPECT_NEAR(x, expected[0][0], 1e-9) << forward;
+        EXPECT_NEAR(y, expected[0][1], 1e-9) << forward;
+        EXPECT_EQ(h, 10.0);
+    }
+}
+
+TEST(WktTransformer, TwoShiftsMeetAtWgs84ThroughTheManagersWithHeightsInHeightMode1)
+{
+    const std::string airy_towgs84 =
+        R"(GEOGCS["Airy",DATUM["Airy_Datum",SPHEROID["Airy 1830",6377563.396,299.3249646],)"
+        R"(TOWGS84[375,-111,431,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    const WktCrs airy(nullptr, airy_towgs84);
+    WktTransformer transformer(nullptr, &ed50, &airy, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_FALSE(transformer.IsInitialised());
+    const auto expected = CctThroughGeocentric(
+        "intl", "+step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=helmert +x=375 +y=-111 +z=431", "airy",
+        {{3.0, 52.0, 10.0}});
+    ASSERT_EQ(expected.size(), 1u);
+    for (const int32_t mode : {0, 1})
+    {
+        transformer.SetHeightMode(mode);
+        double x = 3.0;
+        double y = 52.0;
+        double h = 10.0;
+        transformer.TransformPoint(x, y, h);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        EXPECT_NEAR(x, expected[0][0], 1e-8);
+        EXPECT_NEAR(y, expected[0][1], 1e-8);
+        EXPECT_NEAR(h, mode == 1 ? expected[0][2] : 10.0, 1e-3) << mode;
+    }
+}
+
+TEST(WktTransformer, ACassiniSourceConvertsThroughTheManagers)
+{
+    const WktCrs cassini(nullptr, R"(PROJCS["Cassini",)" + wgs84_geographic +
+                                      R"(,PROJECTION["Cassini_Soldner"],PARAMETER["latitude_of_origin",10],)"
+                                      R"(PARAMETER["central_meridian",5],PARAMETER["false_easting",0],)"
+                                      R"(PARAMETER["false_northing",0],UNIT["metre",1]])");
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &cassini, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    EXPECT_FALSE(transformer.IsInitialised());
+    const auto expected = Vek::TestSupport::RunCct("+proj=cass +lat_0=10 +lon_0=5 +x_0=0 +y_0=0 +ellps=WGS84",
+                                                   {{10000.0, 20000.0, 0.0}}, {.inverse = true});
+    ASSERT_EQ(expected.size(), 1u);
+    double x = 10000.0;
+    double y = 20000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_NEAR(x, expected[0][0], 1e-8);
+    EXPECT_NEAR(y, expected[0][1], 1e-8);
+}
+
+TEST(WktTransformer, AFailedSetUpReportsEveryConversionAsFailed)
+{
+    const WktCrs rejected(nullptr, rejected_text);
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &rejected, &geographic, 0);
+    EXPECT_FALSE(transformer.IsValid());
+    EXPECT_EQ(transformer.Status(), WktTransformer::kInitialisationFailed);
+    EXPECT_EQ(transformer.StatusText(), "Initialization Failed");
+    double x = 1.0;
+    double y = 2.0;
+    double h = 3.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    transformer.TransformPoint(x, y, h);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(transformer.StatusText(), "Transformation Failed");
+    EXPECT_EQ(x, 1.0);
+    EXPECT_EQ(y, 2.0);
+    EXPECT_EQ(h, 3.0);
+}
+
+TEST(WktTransformer, StatusTexts)
+{
+    const struct
+    {
+        TransformStatus status;
+        const char* text;
+    } rows[] = {{0, "OK"},
+                {1, "Initialization Failed"},
+                {2, "Out of Grid Bounds"},
+                {3, "Transformation Failed"},
+                {4, "Unknown Error"},
+                {5, "Bad EPSG Input"},
+                {-1, "Unknown Error"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(WktTransformer::StatusText(row.status), row.text) << row.status;
+    EXPECT_EQ(WktTransformer::GridStatusText(0), "OK");
+    EXPECT_EQ(WktTransformer::GridStatusText(2),
+              "Grid transformations failed - could be out of range or grid file is not installed. Examine the WKT "
+              "string to obtain the filenames of the grid.");
+    EXPECT_EQ(WktTransformer::GridStatusText(4), "Unknown Error");
+}
+
+TEST(WktTransformer, LongitudesWrapOnceARowCrossesTheAntimeridian)
+{
+    const WktCrs utm(nullptr, wgs84_utm(1));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    double x = 800000.0;
+    double y = 5000000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_LT(x, 0.0);
+    // The row starts west of 180 degrees east and ends east of it.
+    EXPECT_TRUE(transformer.DetectLongitudeWrap(200000.0, 800000.0, 5000000.0));
+    const double plain = x;
+    x = 800000.0;
+    y = 5000000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_DOUBLE_EQ(x, plain + 360.0);
+}
+
+TEST(WktTransformer, ReinitialiseKeepsTheHeightMode)
+{
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    transformer.SetHeightMode(1);
+    EXPECT_TRUE(transformer.Reinitialise());
+    EXPECT_EQ(transformer.HeightMode(), 1);
+    EXPECT_TRUE(transformer.IsInitialised());
+}
+
+TEST(WktTransformer, TheCentreIsTheProjectionsOrigin)
+{
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &geographic, &utm, 0);
+    WktTransformer::Point centre;
+    ASSERT_TRUE(transformer.CentrePoint(centre));
+    EXPECT_EQ(centre.x, 3.0);
+    EXPECT_EQ(centre.y, 0.0);
+    EXPECT_TRUE(transformer.ProbeCentre());
+    EXPECT_FALSE(WktTransformer(nullptr, &geographic, &geographic, 0).CentrePoint(centre));
+}
+} // namespace
