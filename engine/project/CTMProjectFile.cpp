@@ -145,6 +145,8 @@ void CTMProjectFile::ReadProject()
 
 void CTMProjectFile::FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreateSurveyLinesLayer)
 {
+    RegisterGraphicCallbacks();
+    m_view = {};
     LoadAttributeDefinitions(bLoadAttribDefs);
     m_nView = 0;
     m_nNewLayerColour = m_nNewLayerColour2 = 14;
@@ -164,6 +166,7 @@ void CTMProjectFile::FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreat
     CheckSetsAndPoints(FALSE, nullptr);
     m_nStatus = status;
     TM_SetDirtyFlag(m_hContext, 0);
+    m_bUndoAvailable = FALSE;
 }
 
 bool CTMProjectFile::Show(int nKind, BOOL bShowMessages)

@@ -7,6 +7,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/mfc/CUIntArray.h"
+#include "platform/win32/WinGeometry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class CComboBox;
+class CTMPlotSurface;
 class CDWordArray;
 class CTMLayerListSink;
 class CTMRecordListSink;
@@ -168,6 +170,22 @@ struct sTMLineSummary
 static_assert(sizeof(sTMLineSummary) == 464 && offsetof(sTMLineSummary, count) == 344 &&
               offsetof(sTMLineSummary, x1) == 360 && offsetof(sTMLineSummary, colour) == 448 &&
               offsetof(sTMLineSummary, rec) == 456);
+
+// The current view of a project object and the element of its view stack: the world rectangle, the engine's
+// ratio of y scale to x scale, the drawing area of the last plot in pixels and whether there is a drawing.
+struct TMViewPort
+{
+    double xmin;
+    double ymin;
+    double xmax;
+    double ymax;
+    double aspect;
+    int width;
+    int height;
+    int hasData;
+    int spare1;
+    int spare2;
+};
 
 class CTMProjectFile : public CObject
 {
@@ -452,6 +470,51 @@ public:
     // each is described in pRemovals. Gives their number.
     int CheckSetsAndPoints(BOOL bRemove, CStringArray* pRemovals);
 
+    // The view: plots of the world rectangle through the engine's drawing callbacks, a stack of saved views,
+    // and the mapping between window pixels and world coordinates.
+    void Plot(CTMPlotSurface& dc, const RECT* pRect, BOOL bKeepAspect);
+    // Plots in the fixed world the engine uses for symbols of n units, without computing a view.
+    void PlotFixedWorld(CTMPlotSurface& dc, const RECT* pRect, BOOL bKeepAspect, int n);
+    // With factor 0, the engine's extents of the view made square and widened by 1.2; otherwise the
+    // current rectangle widened by the factor. Each axis spans at least 5 units times the factor.
+    void ComputeViewExtents(double dFactor);
+    // Direction 0 up, 1 down, 2 left, 3 right by the fraction of the view's size.
+    void PanView(int nDirection, double dFraction);
+    void CentreView(double x, double y);
+    void SetViewExtents(double x1, double y1, double x2, double y2);
+    void PushView();
+    BOOL PopView();
+    BOOL IsViewSizeUnset() const;
+    double GetViewRatio() const;
+    void ClientToWorld(int px, int py, double& x, double& y) const;
+    void WorldToClient(double x, double y, POINT& point) const;
+    const TMViewPort& GetView() const { return m_view; }
+
+    // The grid and display settings of the current view.
+    int GetGridSettings(BOOL& bOn, double& dx, double& dy, int& i1, int& i2);
+    // Keeps the engine's grid origin.
+    int SetGridSettings(BOOL bOn, double dx, double dy, int i1, int i2);
+    // 1 a dot, 2 and 3 a small cross; 1 when the settings cannot be read.
+    int GetPointSymbolSize();
+    // Clamped to 1..3; the point callback follows the size.
+    void SetPointSymbolSize(int n);
+
+    int UndoInit(int n);
+    int SetUndoCommand();
+    BOOL Undo();
+    BOOL IsUndoAvailable() const { return m_bUndoAvailable; }
+
+    // The drawing callbacks of every plot of the process: they draw on the surface of the plot that runs,
+    // and do nothing between plots.
+    void RegisterGraphicCallbacks();
+    static void SetPenColour(int nIndex);
+    static void MoveTo(int x, int y);
+    static void LineTo(int x, int y);
+    static void DrawDot(int x, int y);
+    static void DrawCross(int x, int y);
+    // The pen colour an engine colour index draws with; indexes from 64 up draw with the last colour.
+    static COLORREF GetPenColour(int nIndex);
+
     int m_nStatus = 0;
     char m_szProjectFile[256] = {};
     CString m_strMessage;
@@ -516,6 +579,16 @@ private:
     int StartQuickProfile(const sTMProfile& profile, int& nLines);
     BOOL ReadProfileLine(int nRecord, sTMProfile& profile, BOOL bFirst);
     int NewProfileRecords(const sTMProfile& profile, int& nLines);
+
+    // Steps 2 to 5 of a plot: the surface and a black pen taken, the clip and the drawing area set. Gives the
+    // paint rectangle and the pen to put back.
+    RECT BeginPlot(CTMPlotSurface& dc, const RECT* pRect, BOOL bKeepAspect, COLORREF& oldPen);
+    static void EndPlot(CTMPlotSurface& dc, COLORREF oldPen);
+
+    TMViewPort m_view = {};
+    CArray<TMViewPort, const TMViewPort&> m_viewStack;
+    CString m_strUndoCommand = "Undo";
+    BOOL m_bUndoAvailable = FALSE;
 
     // The path of a project another process held when this object opened it; empty when writable.
     CString m_strHeldPath;
