@@ -10,6 +10,7 @@
 #include "decoders/C3RdPartyTimeTagDecoder.h"
 #include "driverfw/base/TimeMessage.h"
 #include "driverfw/project/GeodeticFolders.h"
+#include "engine/geoid/EngineLineProjects.h"
 #include "engine/geoid/Geo2TinSurfaces.h"
 
 #include <csignal>
@@ -51,6 +52,7 @@ void InstallGeodesy()
     Vek::classicgeo::InstallShiftGridFiles();
     Vek::geo2::vgf::install_vgf_tin_reader();
     Vek::engine::InstallGeo2TinSurfaces();
+    Vek::engine::InstallEngineLineProjects();
 }
 
 int RunDriverProcess(int argc, const char* const* argv)

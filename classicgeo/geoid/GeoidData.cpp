@@ -4,6 +4,8 @@
 #include "classicgeo/geoid/GeoidOptions.h"
 #include "navmath/Rounding.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 
@@ -231,4 +233,17 @@ void CGeoidFile::Close()
 {
     if (IsOpen())
         File.Close();
+}
+
+std::string CGeoidData::LowerExtension(const char* name)
+{
+    const std::string text = name ? name : "";
+    const std::size_t dot = text.rfind('.');
+    const std::size_t separator = text.find_last_of("\\/");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return {};
+    std::string extension = text.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
 }

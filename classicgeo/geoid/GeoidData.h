@@ -7,6 +7,8 @@
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CString.h"
 
+#include <string>
+
 class CFileException;
 
 class CGeoidData : public CObject
@@ -39,6 +41,8 @@ public:
     void SetLimit(int fileIndex, double value, bool seconds);
     // The value finished with the offset and factor: v itself for a factor of 0, -999 unchanged.
     double Finish(double v, double z) const;
+    // The lower-cased text after the last dot of the file name (not of a folder); empty without one.
+    static std::string LowerExtension(const char* name);
 
     CString Name;
     double Factor = 1.0;

@@ -3,8 +3,6 @@
 #include "classicgeo/core/InterpolationKernels.h"
 #include "core/log/VLog.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -19,14 +17,7 @@ CGeoidTIN::~CGeoidTIN() = default;
 
 int CGeoidTIN::TinOptionFromName(const char* name)
 {
-    const std::string text = name ? name : "";
-    const std::size_t dot = text.rfind('.');
-    const std::size_t separator = text.find_last_of("\\/");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return -1;
-    std::string extension = text.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = LowerExtension(name);
     if (extension == "tin")
         return 40;
     if (extension == "pro")
