@@ -213,13 +213,15 @@ bool grid_loader::open_file()
 bool grid_loader::ensure_open(const std::string& name)
 {
     const std::string path = resolve_path(name);
-    if (!stream.is_open() || path != file_name)
-    {
-        reset();
-        file_name = path;
-        return open_file();
-    }
-    return true;
+    if (stream.is_open() && path == file_name)
+        return true;
+    // The reset must not forget that the name was not found inside the data folders, or the name as
+    // given would be opened from the working directory.
+    const bool found = file_exists;
+    reset();
+    file_exists = found;
+    file_name = path;
+    return open_file();
 }
 
 void grid_loader::close_file()

@@ -107,8 +107,12 @@ TEST_F(beta2007, a_grid_name_that_climbs_out_of_the_data_folders_is_not_read)
     const TestSupport::TempFolder outside;
     std::filesystem::copy_file(proj_data / "BETA2007.gsb", outside.path() / "BETA2007.gsb");
     const std::string climbing = "../../.." + std::filesystem::absolute(outside.path()).string() + "/BETA2007";
+    // From the root the climbing name also reaches the file as given: only the data folders may answer.
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path("/");
     german_road road(make_ntv2_transformation(climbing).release());
     road.pair.forward(*road.step, {10.0 * degree, 51.0 * degree, 100.0});
+    std::filesystem::current_path(working);
     EXPECT_NE(road.step->target.validity & validity::grid_failed, 0);
 }
 
