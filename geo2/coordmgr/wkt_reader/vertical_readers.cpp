@@ -122,7 +122,10 @@ bool wkt_reader::read_geoid_model(const wkt_object& given, std::unique_ptr<geoid
     }
 
     const wkt_parameter_list list = read_parameter_list(node);
+    // A model read from a definition is a model even without a code text: -1 would mark it code-less,
+    // which no geoid can be made from.
     grid_model_parameters parameters;
+    parameters.set_code(0, false);
     parameters.set_file_unit(file_unit_meters, false);
     std::string interpolation;
     std::string file_name;
