@@ -365,6 +365,51 @@ TEST(WktWriterRoundTrip, SetUpsSurviveReadWriteRead)
     }
 }
 
+// Datum shifts and heights written from what the reader built read back to the same set-up: a written
+// text, read and written again, comes out unchanged, and the shift or vertical system is still there.
+TEST(WktWriterRoundTrip, DatumShiftsAndVerticalSystemsSurviveReadWriteRead)
+{
+    const std::string towgs84_3 = R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",)"
+                                  R"(6378388,297],TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM["Greenwich",0],)"
+                                  R"(UNIT["degree",0.0174532925199433]])";
+    const std::string towgs84_7 = R"(GEOGCS["DHDN",DATUM["Deutsches_Hauptdreiecksnetz",SPHEROID["Bessel 1841",)"
+                                  R"(6377397.155,299.1528128],TOWGS84[598.1,73.7,418.2,0.202,0.045,-2.455,6.7]],)"
+                                  R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+    const std::string vertical = R"(VERT_CS["Local Height Level",VERT_DATUM["Local Height Level Model",2005],)"
+                                 R"(AXIS["height",UP],UNIT["metre",1]])";
+    struct row
+    {
+        std::string text;
+        const char* must_hold;
+        const char* label;
+    };
+    const row rows[] = {
+        {towgs84_3, "PARAM_MT[\"geocentric_translation\"", "three-parameter TOWGS84"},
+        {towgs84_7, "PARAM_MT[\"position_vector\"", "seven-parameter TOWGS84"},
+        {R"(COMPD_CS["DHDN + local height",)" + towgs84_7 + "," + vertical + "]", "VERT_CS",
+         "compound with a vertical system"},
+    };
+    for (const row& r : rows)
+        for (const int32_t mode : {0, 1})
+        {
+            wkt_reader reader;
+            coordinate_manager first;
+            ASSERT_TRUE(reader.read_crs_text(r.text, first, false)) << r.label << ": " << reader.error;
+            wkt_writer writer(mode);
+            const std::string from_text = writer.crs_wkt(first, false);
+            coordinate_manager second;
+            ASSERT_TRUE(reader.read_crs_text(from_text, second, false)) << r.label << ": " << reader.error;
+            const std::string written = writer.crs_wkt(second, false);
+            EXPECT_NE(written.find(r.must_hold), std::string::npos) << r.label << ": " << written;
+            EXPECT_EQ(written.find(",,"), std::string::npos) << r.label << ": " << written;
+            coordinate_manager third;
+            ASSERT_TRUE(reader.read_crs_text(written, third, false)) << r.label << ": " << reader.error;
+            EXPECT_EQ(writer.crs_wkt(third, false), written) << r.label << " in mode " << mode;
+            EXPECT_EQ(third.transformation_definitions().size(), first.transformation_definitions().size())
+                << r.label;
+        }
+}
+
 // Systems as PROJ's projinfo writes them: the numbers written agree with projinfo's, and projinfo reads the
 // written text back as the same EPSG system.
 TEST(WktWriterRoundTrip, ProjinfoAgreesAndAcceptsTheTexts)
