@@ -1,6 +1,10 @@
 #include "geo2/geodb/builder/shift_models.h"
 
+#include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/geodb/builder/shift_methods.h"
+
+#include <memory>
+#include <vector>
 
 namespace Vek::geo2::db
 {
@@ -15,6 +19,26 @@ authority own_code(const shift_model_description& description)
     return {"", -1};
 }
 } // namespace
+
+shift_model_lookup catalogue_shift_models()
+{
+    // The builders keep the raw pointers they are given, so each answer is kept here, made once per model.
+    auto answered = std::make_shared<std::vector<std::unique_ptr<shift_model_description>>>();
+    return [answered](const model_id& id) -> const shift_model_description* {
+        for (const auto& description : *answered)
+            if (description->id == id)
+                return description.get();
+        const auto info = wkt::shift_model_catalogue::instance().find_by_id(id);
+        if (!info)
+            return nullptr;
+        // The catalogue writes 0 for a code it was not given; the builders take -1.
+        const auto code_or_none = [](int32_t code) { return code != 0 ? code : -1; };
+        answered->push_back(std::make_unique<shift_model_description>(shift_model_description{
+            info->id, info->name, info->model_file, code_or_none(info->method_code),
+            code_or_none(info->transformation_code)}));
+        return answered->back().get();
+    };
+}
 
 record_model record_model_of(int32_t code, int32_t method, const shift_model_lookup& models)
 {

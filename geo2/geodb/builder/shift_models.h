@@ -29,6 +29,10 @@ inline std::string model_file(const shift_model_description* description)
 // The description of a model identifier, or null; the grid shift model catalogue answers it.
 using shift_model_lookup = std::function<const shift_model_description*(const model_id&)>;
 
+// The process's grid shift model catalogue as a look-up (as loaded at the library's start). A description
+// it answers stays valid while the look-up or a copy of it lives.
+shift_model_lookup catalogue_shift_models();
+
 namespace authority_kind
 {
 inline constexpr int32_t transformation = 0;

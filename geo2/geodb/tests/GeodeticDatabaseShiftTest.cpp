@@ -3,10 +3,12 @@
 // methods a shift model's description chooses, and the authority it gives; an NTv2 grid chosen through
 // its model converts as cct's hgridshift does.
 #include "GeodeticDatabaseFixtures.h"
+#include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/geodb/builder/shift_methods.h"
 #include "geo2/geodb/reader/vdb_parser.h"
 #include "geo2/grids/transformations/transformation_grid.h"
 #include "geo2/items/models/grid_settings.h"
+#include "geo2/items/settings/geodetic_settings.h"
 #include "geo2/operations/transformations/norway_offshore_transformation.h"
 #include "geo2/operations/transformations/null_transformation.h"
 #include "geo2/operations/transformations/transformation_geographic.h"
@@ -103,6 +105,35 @@ TEST(GeodeticDatabaseShift, GridMethodsReadTheFilesOfTheirModels)
         const std::string& read = grid->shift()->first_file.empty() ? grid->shift()->single_file : grid->shift()->first_file;
         EXPECT_EQ(read, file) << variant;
     }
+}
+
+// Without a look-up of its own the parser asks the catalogue the library loaded from the shift folder.
+TEST(GeodeticDatabaseShift, TheParserAsksTheProcesssShiftModelCatalogueByDefault)
+{
+    const Vek::TestSupport::TempFolder folder;
+    folder.Write("data/Shift/beta.wkt",
+                 R"w(TRANSFORM["DHDN to ETRS89 (BETA2007)",GEOGCS["DHDN",AUTHORITY["EPSG","4314"]],)w"
+                 R"(GEOGCS["ETRS89",AUTHORITY["EPSG","4258"]],PARAM_MT["NTv2",)"
+                 R"(PARAMETER["latitude_and_longitude_difference_file","BETA2007.gsb"],AUTHORITY["EPSG","9615"]],)"
+                 R"(AUTHORITY["EPSG","15948"],AUTHORITY["VEK","42"]])");
+    settings::set_paths({{settings::path_role::public_data, (folder.path() / "data").u16string()}});
+    settings::set_directories({{settings::folder_kind::shift, u"Shift"}});
+    auto& catalogue = wkt::shift_model_catalogue::instance();
+    catalogue.reset();
+    catalogue.load();
+    const coordinate_manager manager = vdb_parser(database_file(folder, "ntv2_by_model"), false).manager();
+    catalogue.reset();
+    settings::set_paths({});
+    settings::set_directories({});
+
+    const transformation_definition* definition = manager.find_transformation_definition("DHDN", "ETRS89");
+    ASSERT_NE(definition, nullptr);
+    const auto* grid = dynamic_cast<const transformation_grid*>(definition->owned_transformation());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->shift(), nullptr);
+    const std::string& read = grid->shift()->first_file.empty() ? grid->shift()->single_file : grid->shift()->first_file;
+    EXPECT_EQ(read, "BETA2007.gsb");
+    EXPECT_EQ(definition->authority.code, 42);
 }
 
 TEST(GeodeticDatabaseShift, WithoutItsModelAGridShiftAddsNothingAndAModelsHelmertStaysWithoutAuthority)
@@ -259,9 +290,10 @@ TEST_F(proj_data_folder, NtV2ShiftChosenThroughItsModelConvertsAsHgridshiftDoes)
 TEST_F(proj_data_folder, AModelFileNameThatClimbsOutOfTheDataFoldersIsNotRead)
 {
     const Vek::TestSupport::TempFolder outside;
-    std::filesystem::copy_file(proj_data / "BETA2007.gsb", outside.path() / "BETA2007.gsb");
+    // A name of its own: the same bare name inside the data folders would rightly be read there.
+    std::filesystem::copy_file(proj_data / "BETA2007.gsb", outside.path() / "OUTSIDE2007.gsb");
     const shift_model_description climbing{model_id::from_code(42), "",
-                                           "../../.." + std::filesystem::absolute(outside.path()).string() + "/BETA2007",
+                                           "../../.." + std::filesystem::absolute(outside.path()).string() + "/OUTSIDE2007",
                                            9615, 15948};
     const auto lookup = [&climbing](const model_id& id) { return id == climbing.id ? &climbing : nullptr; };
     coordinate_manager manager = parsed("ntv2_by_model", true, lookup);
