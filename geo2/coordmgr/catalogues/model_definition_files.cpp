@@ -1,6 +1,7 @@
 #include "geo2/coordmgr/catalogues/model_definition_files.h"
 
 #include "core/files/FileSystem.h"
+#include "epsg/EpsgDatabase.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,5 +37,11 @@ bool stays_inside_data_folder(const std::string& file_name)
         (file_name.size() > 1 && file_name[1] == ':'))
         return false;
     return FsIsInside("data/" + file_name, "data");
+}
+
+bool epsg_point_in_area(const std::string& area_name, double longitude, double latitude)
+{
+    area_of_use_degrees found;
+    return EpsgDatabase::instance().IsPointInArea(area_name, found, longitude, latitude);
 }
 } // namespace Vek::geo2::wkt

@@ -20,4 +20,7 @@ std::string read_definition_text(const std::string& path);
 // Whether a data file name read from a definition stays inside the folder it is looked up in: a relative
 // name without ".." leading out.
 bool stays_inside_data_folder(const std::string& file_name);
+
+// Whether the EPSG dataset finds the area of use of that name and the point (degrees) lies in it.
+bool epsg_point_in_area(const std::string& area_name, double longitude, double latitude);
 } // namespace Vek::geo2::wkt

@@ -6,11 +6,17 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace Vek::geo2::wkt
 {
+// Whether the point (degrees) lies in the area of use of that name.
+using model_area_test = std::function<bool(const std::string& area_name, double longitude, double latitude)>;
+// A longitude or latitude of this value means "no place".
+inline constexpr double no_place = -999.0;
+
 template <class T> class model_info_list
 {
 public:

@@ -2,7 +2,6 @@
 
 #include "core/log/VLog.h"
 #include "core/text/StringFunctions.h"
-#include "epsg/EpsgDatabase.h"
 #include "geo2/coordmgr/catalogues/model_definition_files.h"
 
 #include <exception>
@@ -45,11 +44,7 @@ std::vector<std::shared_ptr<shift_model_info>> load_shift_model_files()
 
 shift_model_catalogue& shift_model_catalogue::instance()
 {
-    static shift_model_catalogue catalogue(shift_file_list(), [](const std::string& area, double longitude,
-                                                                 double latitude) {
-        area_of_use_degrees found;
-        return EpsgDatabase::instance().IsPointInArea(area, found, longitude, latitude);
-    });
+    static shift_model_catalogue catalogue(shift_file_list(), epsg_point_in_area);
     return catalogue;
 }
 

@@ -22,15 +22,11 @@ shift_model_list& shift_file_list();
 // warning; the other files still load.
 std::vector<std::shared_ptr<shift_model_info>> load_shift_model_files();
 
-// A longitude or latitude of this value means "no place".
-inline constexpr double no_place = -999.0;
-
 class shift_model_catalogue
 {
 public:
     using pointer = std::shared_ptr<shift_model_info>;
-    // Whether the point (degrees) lies in the area of use of that name.
-    using area_test = std::function<bool(const std::string& area_name, double longitude, double latitude)>;
+    using area_test = model_area_test;
 
     // The process's catalogue over shift_file_list, testing areas through the EPSG dataset.
     static shift_model_catalogue& instance();

@@ -1,6 +1,7 @@
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 
 #include "core/encoding/utf_conversion.h"
+#include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/grids/geoids/geoid_registry.h"
 #include "geo2/items/bases/geo_error.h"
@@ -70,6 +71,8 @@ void geo2_init::reload()
 {
     settings::load();
     load_grid_model_settings();
+    wkt::geoid_model_catalogue::instance().reset();
+    wkt::geoid_model_catalogue::instance().load();
     wkt::shift_model_catalogue::instance().reset();
     wkt::shift_model_catalogue::instance().load();
 }
@@ -78,6 +81,7 @@ void geo2_init::release()
 {
     // The grid and TIN loader registries are released here once they exist; the settings stay.
     release_geoid_registry();
+    wkt::geoid_model_catalogue::instance().reset();
     wkt::shift_model_catalogue::instance().reset();
 }
 
@@ -142,6 +146,7 @@ void geo2_initialize()
         initializer->apply_default_folders(folders);
     // After the folders, which give the grid files their data roots.
     load_grid_model_settings();
+    wkt::geoid_model_catalogue::instance().load();
     wkt::shift_model_catalogue::instance().load();
     initializer->initialised = true;
 }

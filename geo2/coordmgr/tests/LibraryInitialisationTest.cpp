@@ -2,6 +2,7 @@
 // and without a settings file; the search for a geoid file through what start-up set; shut-down and a
 // second start-up.
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
+#include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/grids/geoids/geoid_registry.h"
 #include "geo2/items/models/grid_settings.h"
@@ -175,21 +176,34 @@ TEST_F(LibraryInitialisation, ShutDownReleasesTheGeoidForms)
 
 namespace
 {
-TEST_F(LibraryInitialisation, StartUpLoadsTheShiftModelsAndReloadReadsThemAgain)
+TEST_F(LibraryInitialisation, StartUpLoadsTheModelCataloguesAndReloadReadsThemAgain)
 {
     const auto definition = [](const std::string& name, const std::string& id) {
         return "TRANSFORM[\"" + name + "\",PARAM_MT[\"NTv2\",PARAMETER[\"latitude_and_longitude_difference_file\",\"" +
                name + ".gsb\"]],AUTHORITY[\"VEK\",\"" + id + "\"]]";
     };
+    const auto geoid_definition = [](const std::string& name, const std::string& id) {
+        return "TRANSFORM[\"" + name + "\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
+               "298.257223563]],AUTHORITY[\"EPSG\",\"4326\"]],VERT_CS[\"MSL\",VERT_DATUM[\"Mean Sea Level\",2005],"
+               "AUTHORITY[\"EPSG\",\"5714\"]],PARAM_MT[\"Geoid_Height_Model\",PARAMETER[\"geoid_model_name\",\"" +
+               name + "\"],PARAMETER[\"geoid_model_file\",\"" + name + ".gtx\"]],AUTHORITY[\"VEK\",\"" + id + "\"]]";
+    };
     write("documents/VEK/Shared/Geo/Shift/first.wkt", definition("first", "11"));
+    write("documents/VEK/Shared/Geo/Geoid/first.wkt", geoid_definition("first geoid", "21"));
     auto& catalogue = wkt::shift_model_catalogue::instance();
+    auto& geoids = wkt::geoid_model_catalogue::instance();
     geo2_initialize();
     ASSERT_NE(catalogue.find_by_name("first"), nullptr);
+    ASSERT_EQ(geoids.entries().size(), 1u);
     write("documents/VEK/Shared/Geo/Shift/second.wkt", definition("second", "12"));
+    write("documents/VEK/Shared/Geo/Geoid/second.wkt", geoid_definition("second geoid", "22"));
     EXPECT_EQ(catalogue.find_by_name("second"), nullptr) << "loaded at start-up only";
+    EXPECT_EQ(geoids.entries().size(), 1u) << "loaded at start-up only";
     geo2_init().reload();
     EXPECT_NE(catalogue.find_by_name("second"), nullptr);
+    EXPECT_EQ(geoids.entries().size(), 2u);
     geo2_shutdown();
     EXPECT_TRUE(catalogue.empty());
+    EXPECT_TRUE(geoids.empty());
 }
 } // namespace
