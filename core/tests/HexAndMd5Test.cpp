@@ -1,5 +1,5 @@
 #include "core/encoding/hex_conversion.h"
-#include "core/encoding/md5_block.h"
+#include "core/encoding/md5_digest.h"
 #include "testsupport/Files.h"
 #include "testsupport/Hex.h"
 #include "testsupport/Programs.h"
@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 namespace
@@ -41,31 +40,12 @@ TEST(HexConversion, UintToHex)
     EXPECT_EQ(Vek::uint_to_hex(4294967295u), "FFFFFFFF");
 }
 
-// The digest as RFC 1321 builds it around the block function: full blocks, then the tail padded with
-// 80, zeros and the bit length as a little-endian 64-bit number.
+// The digest, which runs the block function over the padded message, as hexadecimal text.
 std::string Md5Hex(const std::string& message)
 {
-    uint32_t state[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
-    const auto* bytes = reinterpret_cast<const uint8_t*>(message.data());
-    size_t done = 0;
-    for (; message.size() - done >= 64; done += 64)
-        md5_block_transform(state, bytes + done, state);
-    uint8_t tail[128] = {};
-    const size_t rest = message.size() - done;
-    std::memcpy(tail, bytes + done, rest);
-    tail[rest] = 0x80;
-    const size_t tailSize = rest < 56 ? 64 : 128;
-    const uint64_t bits = uint64_t(message.size()) * 8;
-    for (int k = 0; k < 8; ++k)
-        tail[tailSize - 8 + k] = static_cast<uint8_t>(bits >> (8 * k));
-    for (size_t block = 0; block < tailSize; block += 64)
-        md5_block_transform(state, tail + block, state);
-
-    std::string digest;
-    for (const uint32_t word : state)
-        for (int k = 0; k < 4; ++k)
-            digest += static_cast<char>(word >> (8 * k));
-    return Vek::TestSupport::hex(digest);
+    uint8_t digest[16];
+    Vek::md5_digest(reinterpret_cast<const uint8_t*>(message.data()), message.size(), digest);
+    return Vek::TestSupport::hex(std::span<const uint8_t>(digest));
 }
 
 std::string Md5sum(const std::string& file)

@@ -1,0 +1,119 @@
+// The tidal and chart reference levels: look-ups by position, code, name and abbreviation, the lists by
+// kind, and the names of the vertical systems built on them.
+#include "epsg/tests/EpsgTestDatasets.h"
+#include "geo2/coordmgr/wkt_services/vertical_level_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Vek::geo2;
+using namespace Vek::geo2::wkt;
+
+class VerticalLevelCatalogue : public ::testing::Test
+{
+protected:
+    EpsgDatabase closed{std::string()};
+    vertical_level_catalogue catalogue{closed};
+};
+
+std::string name_of(const vertical_level* level)
+{
+    return level == nullptr ? "(none)" : level->name;
+}
+
+TEST_F(VerticalLevelCatalogue, TableShape)
+{
+    ASSERT_EQ(catalogue.levels().size(), 38u);
+    for (size_t i = 0; i < catalogue.levels().size(); ++i)
+    {
+        const vertical_level& level = catalogue.levels()[i];
+        EXPECT_EQ(level.marked, level.code >= 1024) << level.name;
+        if (level.code < 1024)
+        {
+            EXPECT_EQ(level.code, static_cast<int64_t>(i) + 2) << level.name;
+        }
+    }
+}
+
+TEST_F(VerticalLevelCatalogue, LookUps)
+{
+    struct row
+    {
+        const vertical_level* found;
+        std::string expected;
+        const char* label;
+    };
+    const std::vector<row> rows{
+        {catalogue.find("HAT"), "Highest Astronomical Tide", "abbreviation"},
+        {catalogue.find("hat"), "(none)", "case counts"},
+        {catalogue.find(" HAT"), "(none)", "blanks count"},
+        {catalogue.find("Mean Sea Level"), "(none)", "the row is named Mean Sea"},
+        {catalogue.find("Mean Sea"), "Mean Sea", "name"},
+        {catalogue.find("UNCORRECTED"), "Instantaneous Water Level", "last row's abbreviation"},
+        {catalogue.level_at(0), "Approximate Lowest Astronomical Tide", "first position"},
+        {catalogue.level_at(37), "Instantaneous Water Level", "last position"},
+        {catalogue.level_at(38), "(none)", "past the end"},
+        {catalogue.level_at(-1), "(none)", "negative position"},
+        {catalogue.find_by_code(1080), "Lowest Astronomical Tide", "EPSG datum code"},
+        {catalogue.find_by_code(10), "Highest Normal High Water", "own code"},
+        {catalogue.find_by_code(9), "(none)", "code 9 has no row"},
+        {catalogue.find_by_code(13), "(none)", "code 13 has no row"},
+        {catalogue.find_by_code(5113), "Instantaneous Water Level", "highest code"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(name_of(r.found), r.expected) << r.label;
+}
+
+TEST_F(VerticalLevelCatalogue, ListsByKind)
+{
+    const std::vector<std::string> epsg = catalogue.names(1);
+    ASSERT_EQ(epsg.size(), 16u);
+    EXPECT_EQ(epsg.front(), "Highest Astronomical Tide");
+    EXPECT_EQ(epsg.back(), "Instantaneous Water Level");
+    EXPECT_EQ(catalogue.names(2), epsg);
+    EXPECT_EQ(catalogue.names(0).size(), 38u);
+    EXPECT_TRUE(catalogue.names(3).empty());
+    EXPECT_TRUE(catalogue.abbreviations(-1).empty());
+    const std::vector<std::string> abbreviations = catalogue.abbreviations(2);
+    ASSERT_EQ(abbreviations.size(), 16u);
+    EXPECT_EQ(abbreviations.front(), "HAT");
+    EXPECT_EQ(abbreviations[15], "UNCORRECTED");
+}
+
+TEST_F(VerticalLevelCatalogue, SystemNames)
+{
+    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    const vertical_level_catalogue with_units(db);
+    struct row
+    {
+        const vertical_level_catalogue* source;
+        std::string level;
+        epsg_code unit;
+        bool height;
+        bool identifier;
+        std::string location;
+        int32_t start;
+        int32_t years;
+        std::string expected;
+    };
+    const std::vector<row> rows{
+        {&catalogue, "Mean Lower Low Water", 9003, false, false, "", 0, 0,
+         "Mean Lower Low Water depth (ftUS)"},
+        {&catalogue, "Mean Lower Low Water", 9003, false, true, "", 0, 0, "Mean_Lower_Low_Water_depth_ftUS"},
+        {&catalogue, "Mean Sea", 9001, true, false, "Port", 1983, 19, "Mean Sea height at Port1983-2001"},
+        {&catalogue, "Low Water", 9002, true, false, "", 0, 0, "Low Water height (ft)"},
+        {&catalogue, "Low Water", 9036, true, false, "", 0, 0, "Low Water height"},
+        {&catalogue, "Low Water", (int64_t{1} << 32) + 9002, true, false, "", 0, 0, "Low Water height"},
+        {&with_units, "Low Water", 9036, true, false, "", 0, 0, "Low Water height (kilometre)"},
+        {&with_units, "Low Water", 9036, true, true, "A-B", 2000, 1,
+         "Low_Water_height_at_A_B2000_2000_kilometre"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(r.source->crs_name(r.level, r.unit, r.height, r.identifier, r.location, r.start, r.years),
+                  r.expected);
+}
+} // namespace

@@ -1,0 +1,226 @@
+#include "geo2/coordmgr/wkt_services/wkt_text_services.h"
+
+#include "core/encoding/md5_digest.h"
+#include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/coordmgr/wkt_writer/wkt_writer.h"
+#include "geo2/items/settings/geodetic_settings.h"
+#include "geo2/wkt/wkt_keywords.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace Vek::geo2::wkt
+{
+namespace
+{
+const char* const exclusion_list_header = "# VEK Exclusion list - Version 1.0";
+const char* const no_vertical_crs = "No vertical CRS found";
+const char* const manager_failed = "Error occurred creating coordinate manager";
+
+// The code of a GEOGCS node: its own EPSG authority, else the dataset's identification of the tree it
+// stands for.
+epsg_code geographic_code(EpsgDatabase& db, const wkt_object& node, const wkt_object& identified)
+{
+    if (node.child_with_value(kw_authority, authority_epsg) != nullptr)
+        return EpsgDatabase::GetAuthorityCode(&node);
+    EpsgCrsCodes codes{};
+    db.IdentifyCrs(&identified, codes);
+    return codes.geographicCrsCode;
+}
+
+void add_exclusion_line(std::string& text, epsg_code code, const std::string& reason)
+{
+    text += std::to_string(code) + ", " + reason + "\n";
+}
+} // namespace
+
+md5_bytes::~md5_bytes()
+{
+    volatile uint8_t* bytes_to_clear = bytes.data();
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes_to_clear[i] = 0;
+}
+
+md5_bytes md5_digest(const std::string& text)
+{
+    md5_bytes digest;
+    Vek::md5_digest(reinterpret_cast<const uint8_t*>(text.data()), text.size(), digest.bytes.data());
+    return digest;
+}
+
+std::string md5_hex(const std::string& text)
+{
+    static const char digits[] = "0123456789abcdef";
+    const md5_bytes digest = md5_digest(text);
+    std::string hex;
+    for (const uint8_t byte : digest.bytes)
+    {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0x0F];
+    }
+    return hex;
+}
+
+std::string tree_fingerprint(const wkt_object& tree)
+{
+    wkt_object nameless = tree;
+    nameless.clear_names();
+    return md5_hex(nameless.to_string(false));
+}
+
+std::string crs_fingerprint(coordinate_manager& manager)
+{
+    wkt_writer writer(0);
+    writer.set_extra_decimals(0);
+    wkt_object node;
+    if (!writer.write_crs(manager, node, false))
+        return {};
+    return tree_fingerprint(node);
+}
+
+bool write_text_file(const std::string& text, const std::filesystem::path& path)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+std::string check_wkt_definition(const wkt_object& tree)
+{
+    coordinate_manager manager;
+    wkt_reader reader;
+    bool read = false;
+    try
+    {
+        read = reader.read_crs(tree, manager, true);
+        manager.build_operations();
+    }
+    catch (const std::exception&)
+    {
+        read = false;
+    }
+    if (read)
+        return manager.files.report();
+    return reader.error.empty() ? manager_failed : reader.error;
+}
+
+std::vector<std::string> geoid_model_files(const std::string& text)
+{
+    std::vector<wkt_object> parameters;
+    wkt_object(text).collect_by_keyword_and_value(kw_parameter, model_param_geoid_model_file, parameters);
+    std::vector<std::string> files;
+    for (const wkt_object& parameter : parameters)
+        files.push_back(parameter.value(1));
+    return files;
+}
+
+std::string matching_geographic_crs_wkt(EpsgDatabase& db, const std::string& first, const std::string& second)
+{
+    if (first.empty() || second.empty())
+        return {};
+    const wkt_object first_tree(first);
+    const wkt_object* system = first_tree.first_child();
+    if (system == nullptr || system->keyword != kw_geogcs)
+        return {};
+    const epsg_code code = geographic_code(db, *system, first_tree);
+    if (code == 0)
+        return {};
+    std::vector<wkt_object> candidates;
+    wkt_object(second).collect_by_keyword(kw_geogcs, candidates);
+    for (const wkt_object& candidate : candidates)
+        if (geographic_code(db, candidate, candidate) == code)
+            return candidate.to_string(false);
+    return {};
+}
+
+std::filesystem::path exclusion_list_path()
+{
+    return settings::file_path(transformation_exclusion_list_file, settings::path_role::public_data,
+                               settings::folder_kind::none);
+}
+
+std::string exclusion_list_text(exclusion_list_source& source)
+{
+    std::string text = std::string(exclusion_list_header) + "\n";
+    std::vector<epsg_code> horizontal;
+    std::vector<epsg_code> vertical;
+    source.transformation_codes(horizontal, vertical);
+    for (const epsg_code code : horizontal)
+    {
+        wkt_object tree(source.transformation_wkt(code));
+        tree.underscores_to_spaces();
+        if (const std::string reason = check_wkt_definition(tree); !reason.empty())
+            add_exclusion_line(text, code, reason);
+    }
+    for (const epsg_code code : vertical)
+    {
+        const wkt_object transformation(source.vertical_transformation_wkt(code));
+        const wkt_object* system = transformation.find(kw_vert_cs);
+        const epsg_code vertical_code = EpsgDatabase::GetAuthorityCode(system);
+        if (vertical_code == 0)
+        {
+            add_exclusion_line(text, code, no_vertical_crs);
+            continue;
+        }
+        wkt_object compound = source.compound_crs_node(4326, vertical_code);
+        compound.add_child(transformation);
+        compound.underscores_to_spaces();
+        if (const std::string reason = check_wkt_definition(compound); !reason.empty())
+            add_exclusion_line(text, code, reason);
+    }
+    return text;
+}
+
+bool write_exclusion_list(exclusion_list_source& source)
+{
+    return write_exclusion_list(source, exclusion_list_path());
+}
+
+bool write_exclusion_list(exclusion_list_source& source, const std::filesystem::path& path)
+{
+    return write_text_file(exclusion_list_text(source), path);
+}
+
+bool read_exclusion_list(std::set<epsg_code>& codes)
+{
+    return read_exclusion_list(codes, exclusion_list_path());
+}
+
+bool read_exclusion_list(std::set<epsg_code>& codes, const std::filesystem::path& path)
+{
+    codes.clear();
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        codes.insert(std::atoi(line.substr(0, line.find(',')).c_str()));
+    }
+    return !in.bad();
+}
+} // namespace Vek::geo2::wkt
