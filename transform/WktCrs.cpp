@@ -11,6 +11,9 @@ using Vek::geo2::wkt::wkt_object;
 
 namespace
 {
+constexpr const char* kInvalidWktError = "The WKT string is not valid.";
+// The name style of the dataset's texts that keeps its own names.
+constexpr int32_t kDatasetNames = 0;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr std::array<const char*, 4> kSystemKeywords = {"GEOGCS", "VERT_CS", "PROJCS", "COMPD_CS"};
 
@@ -116,7 +119,7 @@ bool WktCrs::Parse(const std::string& text)
     }
     if (IsEmptyNode(parsed))
     {
-        error = "The WKT string is not valid.";
+        error = kInvalidWktError;
         return false;
     }
     tree = std::make_unique<wkt_object>(std::move(parsed));
@@ -170,6 +173,24 @@ bool WktCrs::Parse(const std::string& text)
     if (!valid)
         code = 0;
     return valid;
+}
+
+bool WktCrs::FromEpsgCode(Vek::geo2::epsg_code epsgCode)
+{
+    const std::string text = DatasetText(epsgCode, kDatasetNames);
+    if (text.empty())
+    {
+        Reset();
+        error = kInvalidWktError;
+        return false;
+    }
+    return Parse(text);
+}
+
+std::string WktCrs::DatasetText(Vek::geo2::epsg_code epsgCode, int32_t nameStyle) const
+{
+    std::string errors;
+    return epsg ? epsg->GetCrsWkt(epsgCode, false, nameStyle, errors) : std::string();
 }
 
 void WktCrs::CleanTree()

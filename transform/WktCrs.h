@@ -30,6 +30,9 @@ public:
     void Reset();
     // The valid flag; bad WKT is reported through it, the error text and a code of 0, never thrown.
     bool Parse(const std::string& text);
+    // Parses the dataset's own text of the code; a code the dataset does not know leaves an invalid
+    // definition with code 0, never the empty system.
+    bool FromEpsgCode(Vek::geo2::epsg_code epsgCode);
 
     // Text and names.
     std::string Name() const;
@@ -89,6 +92,8 @@ public:
     int64_t GeographicCode() const { return codes ? codes->geographicCrsCode : 0; }
 
 protected:
+    // The dataset's text of the code, without TOWGS84; empty when the code is unknown or there is no dataset.
+    std::string DatasetText(Vek::geo2::epsg_code epsgCode, int32_t nameStyle) const;
     // Drops the TOWGS84 of the system's own named systems and the TRANSFORM objects that lead nowhere.
     void CleanTree();
 

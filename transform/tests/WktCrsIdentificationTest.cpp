@@ -94,6 +94,42 @@ TEST_F(WktCrsIdentification, IdentifiedSystemsCompareByCode)
     EXPECT_FALSE(different.IsIdentity(false));
 }
 
+TEST_F(WktCrsIdentification, ACodeGivesTheDatasetsSystem)
+{
+    const struct
+    {
+        const char* label;
+        Vek::geo2::epsg_code code;
+        bool projected;
+    } rows[] = {
+        {"UTM 31 north", 32631, true},
+        {"WGS 84 geographic", 4326, false},
+    };
+    for (const auto& row : rows)
+    {
+        WktCrs crs(db, "");
+        ASSERT_TRUE(crs.FromEpsgCode(row.code)) << row.label << ": " << crs.Error();
+        EXPECT_TRUE(crs.IsIdentified()) << row.label;
+        EXPECT_EQ(crs.Code(), row.code) << row.label;
+        EXPECT_EQ(crs.IsProjected(), row.projected) << row.label;
+        EXPECT_NE(crs.Manager(), nullptr) << row.label;
+    }
+}
+
+TEST_F(WktCrsIdentification, AnUnknownCodeLeavesAnInvalidSystemNotTheEmptyOne)
+{
+    WktCrs crs(db, wgs84_utm(31));
+    EXPECT_FALSE(crs.FromEpsgCode(999999));
+    EXPECT_FALSE(crs.IsValid());
+    EXPECT_EQ(crs.Code(), 0);
+    EXPECT_EQ(crs.Error(), "The WKT string is not valid.");
+    EXPECT_EQ(crs.Manager(), nullptr);
+
+    WktCrs withoutDataset(nullptr, "");
+    EXPECT_FALSE(withoutDataset.FromEpsgCode(4326));
+    EXPECT_EQ(withoutDataset.Code(), 0);
+}
+
 TEST_F(WktCrsIdentification, RenameGivesTheSystemNodesTheNewName)
 {
     WktCrs crs(db, wgs84_utm(31));
