@@ -12,8 +12,12 @@ using Vek::geo2::wkt::wkt_object;
 namespace
 {
 constexpr const char* kInvalidWktError = "The WKT string is not valid.";
-// The name style of the dataset's texts that keeps its own names.
+// The name styles of the dataset's texts: its own names, or names as WKT writes them.
 constexpr int32_t kDatasetNames = 0;
+constexpr int32_t kWktNames = 1;
+// The systems that stand in for a definition the user left to be assumed.
+constexpr Vek::geo2::epsg_code kAssumedProjectedCode = 3395;
+constexpr Vek::geo2::epsg_code kWgs84GeographicCode = 4326;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr std::array<const char*, 4> kSystemKeywords = {"GEOGCS", "VERT_CS", "PROJCS", "COMPD_CS"};
 
@@ -132,6 +136,10 @@ bool WktCrs::Parse(const std::string& text)
 
     if (wkt_object* geogcs = tree->find("GEOGCS"); geogcs && geogcs->name().empty())
         geogcs->set_quoted_value(0, "Unknown Geographic");
+    if (Name() == "WP_Assumed_UTM")
+        ReplaceTree(kAssumedProjectedCode, kWktNames);
+    else if (Name() == "WG_Assumed_Geographic")
+        ReplaceTree(kWgs84GeographicCode, kWktNames);
     CleanTree();
 
     // Codes come from the dataset's identification only; without it a system keeps the code 0 and is
@@ -145,6 +153,9 @@ bool WktCrs::Parse(const std::string& text)
         else if (codes->geographicCrsCode != 0)
             projected = false;
         secondCode = codes->BestCode();
+        // Every text of plain WGS 84 comes out as the dataset's one, so that all of them compare equal.
+        if (secondCode == kWgs84GeographicCode && vdatumUnitCode == 0)
+            ReplaceTree(kWgs84GeographicCode, kDatasetNames);
         // The height unit of a VDATUM sets the system apart from the same system in another height unit.
         code = secondCode + vdatumUnitCode * kVdatumUnitCodeStep;
     }
@@ -191,6 +202,13 @@ std::string WktCrs::DatasetText(Vek::geo2::epsg_code epsgCode, int32_t nameStyle
 {
     std::string errors;
     return epsg ? epsg->GetCrsWkt(epsgCode, false, nameStyle, errors) : std::string();
+}
+
+void WktCrs::ReplaceTree(Vek::geo2::epsg_code epsgCode, int32_t nameStyle)
+{
+    const std::string text = DatasetText(epsgCode, nameStyle);
+    if (!text.empty())
+        *tree = wkt_object(text);
 }
 
 void WktCrs::CleanTree()

@@ -94,6 +94,8 @@ public:
 protected:
     // The dataset's text of the code, without TOWGS84; empty when the code is unknown or there is no dataset.
     std::string DatasetText(Vek::geo2::epsg_code epsgCode, int32_t nameStyle) const;
+    // The tree becomes the dataset's text of the code; it stays when the dataset has none.
+    void ReplaceTree(Vek::geo2::epsg_code epsgCode, int32_t nameStyle);
     // Drops the TOWGS84 of the system's own named systems and the TRANSFORM objects that lead nowhere.
     void CleanTree();
 

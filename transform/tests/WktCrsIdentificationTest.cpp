@@ -130,6 +130,57 @@ TEST_F(WktCrsIdentification, AnUnknownCodeLeavesAnInvalidSystemNotTheEmptyOne)
     EXPECT_EQ(withoutDataset.Code(), 0);
 }
 
+// The system as the dataset writes it, as a tree's compact text.
+std::string DatasetText(Vek::geo2::EpsgDatabase* db, Vek::geo2::epsg_code code, int32_t nameStyle)
+{
+    std::string errors;
+    return Vek::geo2::wkt::wkt_object(db->GetCrsWkt(code, false, nameStyle, errors)).to_string(false);
+}
+
+// The text with the first object's name replaced.
+std::string Renamed(std::string text, const std::string& oldName, const std::string& newName)
+{
+    return text.replace(text.find(oldName), oldName.size(), newName);
+}
+
+TEST_F(WktCrsIdentification, AssumedSystemsBecomeTheDatasetsStandIns)
+{
+    const struct
+    {
+        const char* label;
+        std::string text;
+        Vek::geo2::epsg_code code;
+        bool projected;
+    } rows[] = {
+        {"assumed UTM", Renamed(wgs84_utm(31), "WGS 84 / UTM zone 31N", "WP_Assumed_UTM"), 3395, true},
+        {"assumed geographic", Renamed(ed50_towgs84, "ED50", "WG_Assumed_Geographic"), 4326, false},
+    };
+    for (const auto& row : rows)
+    {
+        const WktCrs crs(db, row.text);
+        ASSERT_TRUE(crs.IsValid()) << row.label << ": " << crs.Error();
+        EXPECT_EQ(crs.Code(), row.code) << row.label;
+        EXPECT_EQ(crs.IsProjected(), row.projected) << row.label;
+        EXPECT_EQ(crs.Find("TOWGS84"), nullptr) << row.label;
+    }
+    EXPECT_EQ(WktCrs(db, rows[0].text).Text(), DatasetText(db, 3395, 1));
+}
+
+TEST_F(WktCrsIdentification, PlainWgs84TakesTheDatasetsTextUnlessItHasAVdatumUnit)
+{
+    const std::string datasetText = DatasetText(db, 4326, 0);
+    const WktCrs plain(db, wgs84_geographic);
+    ASSERT_TRUE(plain.IsValid()) << plain.Error();
+    ASSERT_NE(Vek::geo2::wkt::wkt_object(wgs84_geographic).to_string(false), datasetText);
+    EXPECT_EQ(plain.Text(), datasetText);
+    EXPECT_EQ(plain.Code(), 4326);
+
+    const WktCrs withVdatum(db, WithVdatum(R"(UNIT["metre",1,AUTHORITY["EPSG","9001"]])"));
+    ASSERT_TRUE(withVdatum.IsValid()) << withVdatum.Error();
+    EXPECT_NE(withVdatum.Find("VDATUM"), nullptr);
+    EXPECT_NE(withVdatum.Text(), datasetText);
+}
+
 TEST_F(WktCrsIdentification, RenameGivesTheSystemNodesTheNewName)
 {
     WktCrs crs(db, wgs84_utm(31));
