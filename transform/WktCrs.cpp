@@ -19,6 +19,7 @@ constexpr int32_t kWktNames = 1;
 constexpr Vek::geo2::epsg_code kAssumedProjectedCode = 3395;
 constexpr Vek::geo2::epsg_code kWgs84GeographicCode = 4326;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr std::array<const char*, 7> kTowgs84ParameterNames = {"dx", "dy", "dz", "ex", "ey", "ez", "ppm"};
 constexpr std::array<const char*, 4> kSystemKeywords = {"GEOGCS", "VERT_CS", "PROJCS", "COMPD_CS"};
 
 bool IsSystemNode(const wkt_object& node)
@@ -476,6 +477,50 @@ bool WktCrs::SetTransformationText(const std::string& text)
         tree->add_child(object);
     hasTransformation = true;
     return BuildCoordinateManager(false);
+}
+
+bool WktCrs::ConvertToWgs84Node()
+{
+    wkt_object* first = tree && tree->child_count() > 0 ? tree->first_child() : nullptr;
+    if (!first)
+        return false;
+    const wkt_object* towgs84 = first->find("TOWGS84");
+    if (!towgs84)
+        return true;
+
+    wkt_object positionVector;
+    positionVector.keyword = "PARAM_MT";
+    positionVector.add_quoted_value("position_vector");
+    bool allZero = true;
+    for (size_t i = 0; i < kTowgs84ParameterNames.size(); ++i)
+    {
+        const std::string value = towgs84->value(i);
+        const double number = std::stod(value);
+        allZero = allZero && number == 0.0;
+        wkt_object parameter;
+        parameter.keyword = "PARAMETER";
+        parameter.add_quoted_value(kTowgs84ParameterNames[i]);
+        parameter.add_unquoted_value(value);
+        positionVector.add_child(parameter);
+    }
+    if (allZero)
+    {
+        first->remove_descendant(towgs84);
+        return true;
+    }
+
+    wkt_object* geogcs = tree->find("GEOGCS");
+    if (!geogcs)
+        return true;
+    geogcs->remove_descendant(geogcs->find("TOWGS84"));
+    wkt_object transform;
+    transform.keyword = "TRANSFORM";
+    transform.add_quoted_value(geogcs->name() + "_to_WGS84");
+    transform.add_child(*geogcs);
+    transform.add_child(wkt_object(DatasetText(kWgs84GeographicCode, kDatasetNames)));
+    transform.add_child(positionVector);
+    tree->add_child(transform);
+    return true;
 }
 
 bool WktCrs::BuildCoordinateManager(bool dropOnFailure)

@@ -68,6 +68,9 @@ public:
     bool SetCode(int32_t value);
     void SetMetadata(const Vek::geo2::wkt::wkt_object& node);
     bool SetTransformationText(const std::string& text);
+    // The datum's TOWGS84 becomes a top-level TRANSFORM to WGS 84, or goes when it shifts nothing; a value
+    // that is not a number throws as std::stod does. False without a system.
+    bool ConvertToWgs84Node();
     bool BuildCoordinateManager(bool dropOnFailure);
 
     // Accessors.

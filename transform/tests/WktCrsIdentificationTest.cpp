@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <stdexcept>
+
 namespace
 {
 using transform_fixtures::ed50_towgs84;
@@ -179,6 +182,48 @@ TEST_F(WktCrsIdentification, PlainWgs84TakesTheDatasetsTextUnlessItHasAVdatumUni
     ASSERT_TRUE(withVdatum.IsValid()) << withVdatum.Error();
     EXPECT_NE(withVdatum.Find("VDATUM"), nullptr);
     EXPECT_NE(withVdatum.Text(), datasetText);
+}
+
+TEST_F(WktCrsIdentification, AShiftToWgs84BecomesATransformObject)
+{
+    WktCrs crs(db, ed50_towgs84);
+    ASSERT_TRUE(crs.ConvertToWgs84Node());
+    EXPECT_EQ(crs.Find("TOWGS84"), nullptr);
+    ASSERT_EQ(crs.Tree()->child_count(), 2u);
+    const Vek::geo2::wkt::wkt_object& transform = *crs.Tree()->child_at(1);
+    EXPECT_TRUE(transform.is_keyword("TRANSFORM"));
+    EXPECT_EQ(transform.name(), "ED50_to_WGS84");
+    ASSERT_EQ(transform.child_count(), 3u);
+    EXPECT_EQ(transform.child_at(0)->name(), "ED50");
+    EXPECT_EQ(transform.child_at(1)->to_string(false), DatasetText(db, 4326, 0));
+    const Vek::geo2::wkt::wkt_object& shift = *transform.child_at(2);
+    EXPECT_TRUE(shift.is_keyword("PARAM_MT"));
+    EXPECT_EQ(shift.name(), "position_vector");
+    const struct
+    {
+        const char* name;
+        double value;
+    } parameters[] = {{"dx", -87}, {"dy", -98}, {"dz", -121}, {"ex", 0}, {"ey", 0}, {"ez", 0}, {"ppm", 0}};
+    ASSERT_EQ(shift.child_count(), std::size(parameters));
+    for (size_t i = 0; i < std::size(parameters); ++i)
+    {
+        EXPECT_EQ(shift.child_at(i)->name(), parameters[i].name) << i;
+        EXPECT_DOUBLE_EQ(shift.child_at(i)->double_value(1), parameters[i].value) << parameters[i].name;
+    }
+}
+
+TEST_F(WktCrsIdentification, AShiftOfNothingIsDroppedAndABadValueThrows)
+{
+    WktCrs zero(db, Renamed(ed50_towgs84, "-87,-98,-121", "0,0,0"));
+    ASSERT_TRUE(zero.ConvertToWgs84Node());
+    EXPECT_EQ(zero.Find("TOWGS84"), nullptr);
+    EXPECT_EQ(zero.Tree()->child_count(), 1u);
+
+    WktCrs bad(db, Renamed(ed50_towgs84, "-87,-98,-121", "-87,x,-121"));
+    EXPECT_THROW(bad.ConvertToWgs84Node(), std::invalid_argument);
+
+    WktCrs none;
+    EXPECT_FALSE(none.ConvertToWgs84Node());
 }
 
 TEST_F(WktCrsIdentification, RenameGivesTheSystemNodesTheNewName)
