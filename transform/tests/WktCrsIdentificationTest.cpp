@@ -210,6 +210,8 @@ TEST_F(WktCrsIdentification, AShiftToWgs84BecomesATransformObject)
         EXPECT_EQ(shift.child_at(i)->name(), parameters[i].name) << i;
         EXPECT_DOUBLE_EQ(shift.child_at(i)->double_value(1), parameters[i].value) << parameters[i].name;
     }
+    // The WKT reader takes the new object as the system's way to WGS 84.
+    EXPECT_TRUE(crs.BuildCoordinateManager(false)) << crs.Error();
 }
 
 TEST_F(WktCrsIdentification, AShiftOfNothingIsDroppedAndABadValueThrows)
