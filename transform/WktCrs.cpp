@@ -11,7 +11,15 @@ using Vek::geo2::wkt::wkt_object;
 
 namespace
 {
+constexpr const char* kInvalidWktError = "The WKT string is not valid.";
+// The name styles of the dataset's texts: its own names, or names as WKT writes them.
+constexpr int32_t kDatasetNames = 0;
+constexpr int32_t kWktNames = 1;
+// The systems that stand in for a definition the user left to be assumed.
+constexpr Vek::geo2::epsg_code kAssumedProjectedCode = 3395;
+constexpr Vek::geo2::epsg_code kWgs84GeographicCode = 4326;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr std::array<const char*, 7> kTowgs84ParameterNames = {"dx", "dy", "dz", "ex", "ey", "ez", "ppm"};
 constexpr std::array<const char*, 4> kSystemKeywords = {"GEOGCS", "VERT_CS", "PROJCS", "COMPD_CS"};
 
 bool IsSystemNode(const wkt_object& node)
@@ -116,7 +124,7 @@ bool WktCrs::Parse(const std::string& text)
     }
     if (IsEmptyNode(parsed))
     {
-        error = "The WKT string is not valid.";
+        error = kInvalidWktError;
         return false;
     }
     tree = std::make_unique<wkt_object>(std::move(parsed));
@@ -129,6 +137,10 @@ bool WktCrs::Parse(const std::string& text)
 
     if (wkt_object* geogcs = tree->find("GEOGCS"); geogcs && geogcs->name().empty())
         geogcs->set_quoted_value(0, "Unknown Geographic");
+    if (Name() == "WP_Assumed_UTM")
+        ReplaceTree(kAssumedProjectedCode, kWktNames);
+    else if (Name() == "WG_Assumed_Geographic")
+        ReplaceTree(kWgs84GeographicCode, kWktNames);
     CleanTree();
 
     // Codes come from the dataset's identification only; without it a system keeps the code 0 and is
@@ -142,6 +154,9 @@ bool WktCrs::Parse(const std::string& text)
         else if (codes->geographicCrsCode != 0)
             projected = false;
         secondCode = codes->BestCode();
+        // Every text of plain WGS 84 comes out as the dataset's one, so that all of them compare equal.
+        if (secondCode == kWgs84GeographicCode && vdatumUnitCode == 0)
+            ReplaceTree(kWgs84GeographicCode, kDatasetNames);
         // The height unit of a VDATUM sets the system apart from the same system in another height unit.
         code = secondCode + vdatumUnitCode * kVdatumUnitCodeStep;
     }
@@ -170,6 +185,31 @@ bool WktCrs::Parse(const std::string& text)
     if (!valid)
         code = 0;
     return valid;
+}
+
+bool WktCrs::FromEpsgCode(Vek::geo2::epsg_code epsgCode)
+{
+    const std::string text = DatasetText(epsgCode, kDatasetNames);
+    if (text.empty())
+    {
+        Reset();
+        error = kInvalidWktError;
+        return false;
+    }
+    return Parse(text);
+}
+
+std::string WktCrs::DatasetText(Vek::geo2::epsg_code epsgCode, int32_t nameStyle) const
+{
+    std::string errors;
+    return epsg ? epsg->GetCrsWkt(epsgCode, false, nameStyle, errors) : std::string();
+}
+
+void WktCrs::ReplaceTree(Vek::geo2::epsg_code epsgCode, int32_t nameStyle)
+{
+    const std::string text = DatasetText(epsgCode, nameStyle);
+    if (!text.empty())
+        *tree = wkt_object(text);
 }
 
 void WktCrs::CleanTree()
@@ -437,6 +477,50 @@ bool WktCrs::SetTransformationText(const std::string& text)
         tree->add_child(object);
     hasTransformation = true;
     return BuildCoordinateManager(false);
+}
+
+bool WktCrs::ConvertToWgs84Node()
+{
+    wkt_object* first = tree && tree->child_count() > 0 ? tree->first_child() : nullptr;
+    if (!first)
+        return false;
+    const wkt_object* towgs84 = first->find("TOWGS84");
+    if (!towgs84)
+        return true;
+
+    wkt_object positionVector;
+    positionVector.keyword = "PARAM_MT";
+    positionVector.add_quoted_value("position_vector");
+    bool allZero = true;
+    for (size_t i = 0; i < kTowgs84ParameterNames.size(); ++i)
+    {
+        const std::string value = towgs84->value(i);
+        const double number = std::stod(value);
+        allZero = allZero && number == 0.0;
+        wkt_object parameter;
+        parameter.keyword = "PARAMETER";
+        parameter.add_quoted_value(kTowgs84ParameterNames[i]);
+        parameter.add_unquoted_value(value);
+        positionVector.add_child(parameter);
+    }
+    if (allZero)
+    {
+        first->remove_descendant(towgs84);
+        return true;
+    }
+
+    wkt_object* geogcs = tree->find("GEOGCS");
+    if (!geogcs)
+        return true;
+    geogcs->remove_descendant(geogcs->find("TOWGS84"));
+    wkt_object transform;
+    transform.keyword = "TRANSFORM";
+    transform.add_quoted_value(geogcs->name() + "_to_WGS84");
+    transform.add_child(*geogcs);
+    transform.add_child(wkt_object(DatasetText(kWgs84GeographicCode, kDatasetNames)));
+    transform.add_child(positionVector);
+    tree->add_child(transform);
+    return true;
 }
 
 bool WktCrs::BuildCoordinateManager(bool dropOnFailure)

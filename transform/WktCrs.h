@@ -30,6 +30,9 @@ public:
     void Reset();
     // The valid flag; bad WKT is reported through it, the error text and a code of 0, never thrown.
     bool Parse(const std::string& text);
+    // Parses the dataset's own text of the code; a code the dataset does not know leaves an invalid
+    // definition with code 0, never the empty system.
+    bool FromEpsgCode(Vek::geo2::epsg_code epsgCode);
 
     // Text and names.
     std::string Name() const;
@@ -65,6 +68,9 @@ public:
     bool SetCode(int32_t value);
     void SetMetadata(const Vek::geo2::wkt::wkt_object& node);
     bool SetTransformationText(const std::string& text);
+    // The datum's TOWGS84 becomes a top-level TRANSFORM to WGS 84, or goes when it shifts nothing; a value
+    // that is not a number throws as std::stod does. False without a system.
+    bool ConvertToWgs84Node();
     bool BuildCoordinateManager(bool dropOnFailure);
 
     // Accessors.
@@ -89,6 +95,10 @@ public:
     int64_t GeographicCode() const { return codes ? codes->geographicCrsCode : 0; }
 
 protected:
+    // The dataset's text of the code, without TOWGS84; empty when the code is unknown or there is no dataset.
+    std::string DatasetText(Vek::geo2::epsg_code epsgCode, int32_t nameStyle) const;
+    // The tree becomes the dataset's text of the code; it stays when the dataset has none.
+    void ReplaceTree(Vek::geo2::epsg_code epsgCode, int32_t nameStyle);
     // Drops the TOWGS84 of the system's own named systems and the TRANSFORM objects that lead nowhere.
     void CleanTree();
 
