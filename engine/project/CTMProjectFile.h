@@ -227,8 +227,8 @@ public:
     int GetImageNames(CStringArray& names);
     BOOL AddImage(const CString& strFile, double a, double b, double c, double d);
 
-    // Drawing exchange. DWG and DGN are closed formats with no reader or writer on this system, so their
-    // calls fail with TM_ERR_UNSUPPORTED and say so in m_strMessage.
+    // Drawing exchange. DXF is read and written here; DWG and DGN are closed formats with no reader or
+    // writer on this system, so their calls fail with TM_ERR_UNSUPPORTED and say so in m_strMessage.
     // The opens are true when the stored path named such a drawing and a project of the same name with
     // ".pro" has been made for it, whatever the import gave.
     BOOL OpenDwgOrDxf();
@@ -551,6 +551,9 @@ private:
     void OpenExisting(BOOL bShowMessages);
     // Makes the project beside a drawing, its name with ".pro"; false, with the status, when it cannot.
     BOOL NewProjectForDrawing(const CString& drawing);
+    // The status of reading or writing a DXF file; a failure's cause goes to m_strMessage.
+    int ImportDxf(const char* pszFile);
+    int ExportDxf(const CString& path, BOOL bSelected);
     void ReadProject();
     void FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreateSurveyLinesLayer);
     BOOL WriteUnitFactor(double dFactor);

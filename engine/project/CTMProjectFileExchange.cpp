@@ -8,6 +8,7 @@
 namespace
 {
 const char* const kNotSupported = "%s files are not supported: this system does not read or write %s";
+const char* const kExported = "Successfully exported to DXF File %s";
 const char* const kExportFailed = "Could not write DXF file %s\n(Status %d)";
 const char* const kDgnExportFailed = "Could not write DGN file %s\n(Status %d)";
 
@@ -45,22 +46,30 @@ BOOL CTMProjectFile::OpenDwgOrDxf()
 
 BOOL CTMProjectFile::ImportDwg(BOOL bDxf, const char* pszFile)
 {
-    m_nStatus = TM_ERR_UNSUPPORTED;
-    m_strMessage.Format(kNotSupported, bDxf ? "DXF" : "DWG", pszFile ? pszFile : "");
-    return FALSE;
+    if (!bDxf)
+    {
+        m_nStatus = TM_ERR_UNSUPPORTED;
+        m_strMessage.Format(kNotSupported, "DWG", pszFile ? pszFile : "");
+        return FALSE;
+    }
+    m_nStatus = ImportDxf(pszFile ? pszFile : "");
+    return m_nStatus == TM_OK;
 }
 
-BOOL CTMProjectFile::ExportDwg(BOOL bDxf, const char* pszFile, BOOL, BOOL bQuiet)
+BOOL CTMProjectFile::ExportDwg(BOOL bDxf, const char* pszFile, BOOL bSelected, BOOL bQuiet)
 {
     CString path = pszFile ? pszFile : m_szProjectFile;
     const char* extension = bDxf ? ".dxf" : ".dwg";
     if (!EndsWith(path, extension))
         path += extension;
-    m_nStatus = TM_ERR_UNSUPPORTED;
-    m_strMessage.Format(kExportFailed, path.GetString(), m_nStatus);
+    m_nStatus = bDxf ? ExportDxf(path, bSelected) : TM_ERR_UNSUPPORTED;
+    if (m_nStatus == TM_OK)
+        m_strMessage.Format(kExported, path.GetString());
+    else
+        m_strMessage.Format(kExportFailed, path.GetString(), m_nStatus);
     if (!bQuiet)
-        Show(CTMNotifier::Error, TRUE);
-    return FALSE;
+        Show(m_nStatus == TM_OK ? CTMNotifier::Information : CTMNotifier::Error, TRUE);
+    return m_nStatus == TM_OK;
 }
 
 BOOL CTMProjectFile::OpenDgn()
