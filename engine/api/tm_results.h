@@ -15,6 +15,7 @@ constexpr int TM_ERR_NOT_FOUND = 9;  // no layer, point, definition or attribute
 constexpr int TM_ERR_TYPE = 10;      // the record is not of the type the call works on
 constexpr int TM_ERR_END = 11;       // a walk or search found nothing more
 constexpr int TM_ERR_NO_UNDO = 12;   // nothing to undo
+constexpr int TM_ERR_UNSUPPORTED = 13; // a drawing format this system neither reads nor writes
 
 // Lock states of TM_NewProject, TM_ReadProject and TM_WriteProject.
 constexpr int TM_LOCK_NONE = 1;            // the project is free and now held by this context

@@ -11,6 +11,7 @@ public:
         Error,
         Warning,
         Question, // answered OK or Cancel
+        Information,
     };
 
     virtual ~CTMNotifier() = default;

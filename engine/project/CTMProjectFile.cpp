@@ -121,10 +121,7 @@ CTMProjectFile::~CTMProjectFile()
 
 void CTMProjectFile::OpenExisting(BOOL bShowMessages)
 {
-    const CString path = m_szProjectFile;
-    if (HasExtension(path, ".dxf") || HasExtension(path, ".dwg") || HasExtension(path, ".dgn"))
-        m_nStatus = TM_ERR_FORMAT; // drawing exchange is not built: such a file is never taken for a project
-    else
+    if (!OpenDwgOrDxf() && !OpenDgn())
         ReadProject();
     if (m_nStatus != TM_OK || (m_nLockStatus != TM_LOCK_NONE && m_nLockStatus != TM_LOCK_LOCAL))
     {

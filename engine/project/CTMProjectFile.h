@@ -227,6 +227,19 @@ public:
     int GetImageNames(CStringArray& names);
     BOOL AddImage(const CString& strFile, double a, double b, double c, double d);
 
+    // Drawing exchange. DXF is read and written here; DWG and DGN are closed formats with no reader or
+    // writer on this system, so their calls fail with TM_ERR_UNSUPPORTED and say so in m_strMessage.
+    // The opens are true when the stored path named such a drawing and a project of the same name with
+    // ".pro" has been made for it, whatever the import gave.
+    BOOL OpenDwgOrDxf();
+    BOOL ImportDwg(BOOL bDxf, const char* pszFile);
+    // The file, or the project's path when null, with ".dxf" or ".dwg" added when it lacks it. bSelected
+    // writes the selected records of the current view only; bQuiet leaves the result in m_strMessage.
+    BOOL ExportDwg(BOOL bDxf, const char* pszFile, BOOL bSelected, BOOL bQuiet);
+    BOOL OpenDgn();
+    BOOL ImportDgn(const char* pszDgnFile, const char* pszSecond, int a, int b, int c, int d);
+    BOOL ExportDgn(const char* pszDgnFile, const char* pszSecond, const char* pszThird);
+
     // Layers: indexes from 0, a negative index meaning the current layer where a call says so; names of at
     // most 16 characters compared without regard to case.
     int FindLayer(const char* pszName);
@@ -536,6 +549,11 @@ public:
 
 private:
     void OpenExisting(BOOL bShowMessages);
+    // Makes the project beside a drawing, its name with ".pro"; false, with the status, when it cannot.
+    BOOL NewProjectForDrawing(const CString& drawing);
+    // The status of reading or writing a DXF file; a failure's cause goes to m_strMessage.
+    int ImportDxf(const char* pszFile);
+    int ExportDxf(const CString& path, BOOL bSelected);
     void ReadProject();
     void FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreateSurveyLinesLayer);
     BOOL WriteUnitFactor(double dFactor);

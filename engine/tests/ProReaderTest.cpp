@@ -19,6 +19,7 @@ namespace ProReaderTests
 {
 using namespace Vek;
 using namespace Vek::cad;
+namespace pro = Vek::cad::pro; // other tests of the same build unit bring geo2's pro into view
 using Vek::TestSupport::TempFolder;
 
 class ProReaderTest : public ::testing::Test

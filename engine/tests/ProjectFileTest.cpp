@@ -103,18 +103,6 @@ TEST(ProjectFile, SavingAddsTheProjectExtensionWithoutChangingTheCaseOfThePath)
     EXPECT_TRUE(notifier.messages.empty());
 }
 
-TEST(ProjectFile, ADrawingFileIsNotTakenForAProjectAndItsPathIsKept)
-{
-    ScriptedNotifier notifier;
-    TempFolder folder;
-    const std::string drawing = folder.Write("Plan.DGN", "not a project");
-    CTMProjectFile project(drawing.c_str(), FALSE, TRUE, FALSE);
-    EXPECT_NE(project.m_nStatus, 0);
-    EXPECT_EQ(project.GetProjectPath(FALSE), CString(drawing));
-    ASSERT_EQ(notifier.messages.size(), 1u);
-    EXPECT_NE(notifier.messages[0].find("Could not open project file"), std::string::npos);
-}
-
 TEST(ProjectFile, AReadNoteOfNoLiveHolderIsClearedAndAnyOtherNoteStopsTheWrite)
 {
     ScriptedNotifier notifier;

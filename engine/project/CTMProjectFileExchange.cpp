@@ -1,0 +1,98 @@
+// Drawing exchange of the project object: projects opened from drawings, imports and exports.
+#include "engine/api/tm.h"
+#include "engine/project/CTMNotifier.h"
+#include "engine/project/CTMProjectFile.h"
+
+#include <cstring>
+
+namespace
+{
+const char* const kNotSupported = "%s files are not supported: this system does not read or write %s";
+const char* const kExported = "Successfully exported to DXF File %s";
+const char* const kExportFailed = "Could not write DXF file %s\n(Status %d)";
+const char* const kDgnExportFailed = "Could not write DGN file %s\n(Status %d)";
+
+// Only the extension is compared without case: the rest of the path names a file on a case-sensitive system.
+bool EndsWith(const CString& path, const char* extension)
+{
+    const int length = static_cast<int>(std::strlen(extension));
+    return path.GetLength() >= length && path.Right(length).CompareNoCase(extension) == 0;
+}
+} // namespace
+
+BOOL CTMProjectFile::NewProjectForDrawing(const CString& drawing)
+{
+    if (!SetProjectPath(drawing.Left(drawing.GetLength() - 3) + "pro"))
+    {
+        m_nStatus = TM_ERR_ARGUMENT;
+        return FALSE;
+    }
+    m_nStatus = TM_NewProject(m_hContext, m_szProjectFile, &m_nLockStatus);
+    m_nView = 0;
+    SetNewLayerColours(14, 14);
+    return m_nStatus == TM_OK;
+}
+
+BOOL CTMProjectFile::OpenDwgOrDxf()
+{
+    const CString drawing = m_szProjectFile;
+    const bool dxf = EndsWith(drawing, ".dxf");
+    if (!dxf && !EndsWith(drawing, ".dwg"))
+        return FALSE;
+    if (NewProjectForDrawing(drawing))
+        ImportDwg(dxf, drawing);
+    return TRUE;
+}
+
+BOOL CTMProjectFile::ImportDwg(BOOL bDxf, const char* pszFile)
+{
+    if (!bDxf)
+    {
+        m_nStatus = TM_ERR_UNSUPPORTED;
+        m_strMessage.Format(kNotSupported, "DWG", pszFile ? pszFile : "");
+        return FALSE;
+    }
+    m_nStatus = ImportDxf(pszFile ? pszFile : "");
+    return m_nStatus == TM_OK;
+}
+
+BOOL CTMProjectFile::ExportDwg(BOOL bDxf, const char* pszFile, BOOL bSelected, BOOL bQuiet)
+{
+    CString path = pszFile ? pszFile : m_szProjectFile;
+    const char* extension = bDxf ? ".dxf" : ".dwg";
+    if (!EndsWith(path, extension))
+        path += extension;
+    m_nStatus = bDxf ? ExportDxf(path, bSelected) : TM_ERR_UNSUPPORTED;
+    if (m_nStatus == TM_OK)
+        m_strMessage.Format(kExported, path.GetString());
+    else
+        m_strMessage.Format(kExportFailed, path.GetString(), m_nStatus);
+    if (!bQuiet)
+        Show(m_nStatus == TM_OK ? CTMNotifier::Information : CTMNotifier::Error, TRUE);
+    return m_nStatus == TM_OK;
+}
+
+BOOL CTMProjectFile::OpenDgn()
+{
+    const CString drawing = m_szProjectFile;
+    if (!EndsWith(drawing, ".dgn"))
+        return FALSE;
+    if (NewProjectForDrawing(drawing))
+        ImportDgn(drawing, "", 1, 0, 1, 0);
+    return TRUE;
+}
+
+BOOL CTMProjectFile::ImportDgn(const char* pszDgnFile, const char*, int, int, int, int)
+{
+    m_nStatus = TM_ERR_UNSUPPORTED;
+    m_strMessage.Format(kNotSupported, "DGN", pszDgnFile ? pszDgnFile : "");
+    return FALSE;
+}
+
+BOOL CTMProjectFile::ExportDgn(const char* pszDgnFile, const char*, const char*)
+{
+    m_nStatus = TM_ERR_UNSUPPORTED;
+    m_strMessage.Format(kDgnExportFailed, pszDgnFile ? pszDgnFile : "", m_nStatus);
+    Show(CTMNotifier::Error, TRUE);
+    return FALSE;
+}

@@ -1,0 +1,132 @@
+// DXF exchange of the project object: an export that ezdxf reads entity for entity and that opens as a
+// project again, a drawing ezdxf made imported, and damaged files refused with the fault named.
+#include "engine/api/tm_results.h"
+#include "engine/project/CTMProjectFile.h"
+#include "engine/tests/EngineTestSupport.h"
+
+#include "testsupport/Programs.h"
+#include "testsupport/TempFolder.h"
+
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using EngineTest::ScriptedNotifier;
+using Vek::TestSupport::TempFolder;
+
+std::string Ezdxf(const char* command, const std::string& path)
+{
+    return Vek::TestSupport::run_python(std::string(VEK_SOURCE_DIR) + "/engine/tests/scripts/dxf_ezdxf.py",
+                                        {command, path});
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The points of a layer as x,y,z and its lines as their vertices x,y, each in handle order.
+std::vector<std::string> LayerContents(CTMProjectFile& project, const char* layer)
+{
+    std::vector<std::string> contents;
+    CArray<int, int> records;
+    project.SelectLayerRecords(layer, 0, records);
+    for (int i = 0; i < records.GetSize(); ++i)
+    {
+        sTMPointInfo point = {};
+        EXPECT_TRUE(project.ReadPointInfo(records[i], point));
+        std::ostringstream text;
+        text << std::setprecision(17) << "point " << point.x << "," << point.y << "," << point.z;
+        contents.push_back(text.str());
+    }
+    project.SelectLayerRecords(layer, 1, records);
+    for (int i = 0; i < records.GetSize(); ++i)
+    {
+        sTMProfile profile;
+        EXPECT_TRUE(project.GetPlineControlPoints(records[i], profile, TRUE));
+        std::ostringstream text;
+        text << std::setprecision(17) << "line";
+        for (int p = 0; p < profile.points.GetSize(); ++p)
+            text << " " << profile.points[p].x << "," << profile.points[p].y;
+        contents.push_back(text.str());
+    }
+    return contents;
+}
+
+TEST(ProjectDxf, AnExportReadsInEzdxfWithTheSameEntitiesAndOpensAsAProjectAgain)
+{
+    TempFolder folder;
+    const std::string path = folder / "Site.pro";
+    CTMProjectFile project(path.c_str(), FALSE, FALSE, FALSE);
+    ASSERT_EQ(project.m_nStatus, 0);
+    const int soundings = project.FindOrCreateLayer("SOUNDINGS");
+    ASSERT_TRUE(project.NewPoint(500000.5, 6000000.25, -12.75, nullptr, nullptr, nullptr, 0.0, FALSE, soundings));
+    ASSERT_TRUE(project.NewPoint(500010.0, 6000020.5, -13.5, nullptr, nullptr, nullptr, 0.0, FALSE, soundings));
+    const double route[] = {500000.0, 6000000.0, 500100.5, 6000050.25, 500200.0, 6000000.0};
+    ASSERT_GT(project.NewPolylineN(route, 3, "Route A", project.FindOrCreateLayer("ROUTE")), 0);
+
+    ScriptedNotifier notifier;
+    const std::string exported = folder / "Export.DXF";
+    ASSERT_TRUE(project.ExportDwg(TRUE, exported.c_str(), FALSE, TRUE)) << project.m_strMessage.str();
+    EXPECT_EQ(project.m_strMessage.str(), "Successfully exported to DXF File " + exported);
+    EXPECT_TRUE(notifier.messages.empty());
+
+    EXPECT_EQ(Lines(Ezdxf("read", exported)),
+              (std::vector<std::string>{
+                  "point SOUNDINGS 0 500000.5,6000000.25,-12.75",
+                  "point SOUNDINGS 0 500010,6000020.5,-13.5",
+                  "polyline ROUTE 0 500000,6000000,0;500100.5,6000050.25,0;500200,6000000,0",
+              }));
+
+    CTMProjectFile reopened(exported.c_str(), FALSE, TRUE, FALSE);
+    ASSERT_EQ(reopened.m_nStatus, 0) << reopened.m_strMessage.str();
+    EXPECT_EQ(reopened.GetProjectPath(FALSE), CString(folder / "Export.pro"));
+    EXPECT_EQ(LayerContents(reopened, "SOUNDINGS"),
+              (std::vector<std::string>{"point 500000.5,6000000.25,-12.75", "point 500010,6000020.5,-13.5"}));
+    EXPECT_EQ(LayerContents(reopened, "ROUTE"),
+              std::vector<std::string>{"line 500000,6000000 500100.5,6000050.25 500200,6000000"});
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST(ProjectDxf, ADrawingEzdxfMadeImportsItsPointsLinesAndClosedPolylines)
+{
+    TempFolder folder;
+    const std::string drawing = folder / "made.dxf";
+    Ezdxf("write", drawing);
+    const std::string path = folder / "held.pro";
+    CTMProjectFile project(path.c_str(), FALSE, FALSE, FALSE);
+    ASSERT_EQ(project.m_nStatus, 0);
+    ASSERT_TRUE(project.ImportDwg(TRUE, drawing.c_str())) << project.m_strMessage.str();
+    EXPECT_EQ(LayerContents(project, "PTS"), std::vector<std::string>{"point 1.25,2.5,3.75"});
+    EXPECT_EQ(LayerContents(project, "LINES"), std::vector<std::string>{"line 0,0 10,5"});
+    EXPECT_EQ(LayerContents(project, "AREA"), std::vector<std::string>{"line 0,0 4,0 4,3 0,0"});
+    EXPECT_LT(project.FindLayer("OTHER"), 0);
+}
+
+TEST(ProjectDxf, ADamagedOrMissingDrawingIsRefusedWithItsCause)
+{
+    TempFolder folder;
+    const std::string path = folder / "held.pro";
+    CTMProjectFile project(path.c_str(), FALSE, FALSE, FALSE);
+    ASSERT_EQ(project.m_nStatus, 0);
+
+    const std::string damaged = folder.Write("damaged.dxf", "  0\nSECTION\nX2\nENTITIES\n");
+    EXPECT_FALSE(project.ImportDwg(TRUE, damaged.c_str()));
+    EXPECT_EQ(project.m_nStatus, TM_ERR_FORMAT);
+    EXPECT_EQ(project.m_strMessage.str(),
+              "Could not read DXF file " + damaged + ": DXF line 3: group code \"X2\" is not a number");
+
+    const std::string missing = folder / "missing.dxf";
+    EXPECT_FALSE(project.ImportDwg(TRUE, missing.c_str()));
+    EXPECT_EQ(project.m_nStatus, TM_ERR_FILE);
+    EXPECT_EQ(project.m_strMessage.str(), "Could not read DXF file " + missing);
+    EXPECT_EQ(project.GetObjectCount(), 0);
+}
+} // namespace
