@@ -6,6 +6,7 @@
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Vek::geo2::db
 {
@@ -24,6 +25,12 @@ void ensure_model_datum(coordinate_manager& manager, int32_t code)
         manager.ensure_grs80_datum(true);
 }
 
+// A stored name may fill its whole field without a terminator.
+template <size_t N> std::string field_text(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
 std::string epsg_crs_wkt(int32_t code)
 {
     std::string errors;
@@ -33,7 +40,7 @@ std::string epsg_crs_wkt(int32_t code)
 // The catalogue's model of that identifier (or a local model of the file) on the carrying datum, its grid
 // read on the ellipsoid of the model's own datum.
 void add_catalogue_model(coordinate_manager& manager, const std::string& carrier_name, int32_t model_code,
-                         const char* file_name, int32_t model_datum, int32_t kind)
+                         const std::string& file_name, int32_t model_datum, int32_t kind)
 {
     const auto info = wkt::geoid_model_catalogue::instance().find_or_create(model_id::from_code(model_code),
                                                                              file_name, epsg_crs_wkt);
@@ -73,10 +80,10 @@ vertical_datum* vertical_reference(std::span<const uint8_t> selection, coordinat
     if (vertical == nullptr)
         return nullptr;
     if (system)
-        add_catalogue_model(*manager, carrier_name, chosen.geoidModelId, chosen.geoidFileName,
+        add_catalogue_model(*manager, carrier_name, chosen.geoidModelId, field_text(chosen.geoidFileName),
                             chosen.geoidSourceKind, system_model_kind);
     if (user)
-        add_catalogue_model(*manager, carrier_name, chosen.levelModelId, chosen.levelFileName,
+        add_catalogue_model(*manager, carrier_name, chosen.levelModelId, field_text(chosen.levelFileName),
                             chosen.levelSourceKind, user_model_kind);
     if (offset)
         manager->add_fixed_offset(carrier_name, chosen.value1, manager->resolved_length_unit());
