@@ -1,6 +1,10 @@
 #include "geo2/geodb/builder/init.h"
 
+#include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
+#include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/geodb/builder/nadcon_shifts.h"
+
+#include <iostream>
 
 namespace Vek::geo2::db
 {
@@ -9,6 +13,15 @@ namespace
 constexpr size_t chart_datum_size = 1192;
 constexpr size_t selection_offset = 16;
 constexpr size_t selection_size = 576;
+
+// Without installed models, grid shifts and geoid heights silently fall away; saying so is the only hint.
+void report_empty_catalogues()
+{
+    if (wkt::shift_model_catalogue::instance().empty())
+        std::cerr << "Vek::geo2::db::init" << ": Encountered empty shift_model_list object." << std::endl;
+    if (wkt::geoid_model_catalogue::instance().empty())
+        std::cerr << "Vek::geo2::db::init" << ": Encountered empty geoid_model_list object." << std::endl;
+}
 } // namespace
 } // namespace Vek::geo2::db
 
@@ -17,6 +30,7 @@ namespace Vek::geo2::db
 void init(const record_index& index, coordinate_manager* manager, bool build_operations,
           const shift_model_lookup& models)
 {
+    report_empty_catalogues();
     if (manager == nullptr)
         return;
     set_survey_unit(index, manager);

@@ -39,7 +39,8 @@ struct length_unit_info
 // Fills info from the first unit of the table within 1e-12 relative of the factor; unchanged otherwise.
 length_unit_info& recognise_length_unit(double metres_per_unit, length_unit_info& info);
 
-// With build_operations set, the manager's operations are built at the end. A null manager is left alone.
+// With build_operations set, the manager's operations are built at the end. An empty shift or geoid model
+// catalogue is reported on the standard error stream first, even for a null manager, which is left alone.
 // The shift models give grid shifts their files and authorities; without them those shifts add nothing.
 void init(const record_index& index, coordinate_manager* manager, bool build_operations,
           const shift_model_lookup& models = {});
@@ -53,8 +54,8 @@ void build_projection(const record_index& index, coordinate_manager* manager,
                       const shift_model_lookup& models = {});
 void set_local_grid(const record_index& index, coordinate_manager* manager);
 
-// The vertical datum of the geodetic datum that a 576-byte geoid model selection names, given its fixed
-// offset; null when the selection names no model and no offset, or no registered datum.
+// The vertical datum of the geodetic datum that a 576-byte geoid model selection names, given the selected
+// models of the process's geoid model catalogue and its fixed offset; null when the selection names no model and no offset, or no registered datum.
 vertical_datum* vertical_reference(std::span<const uint8_t> selection, coordinate_manager* manager);
 
 // The datums of the records by datum number, from 1, with their shift methods resolved through the

@@ -2,14 +2,19 @@
 
 #include "core/survey/GeoidModelSelection.h"
 #include "database/blockfile/ByteReader.h"
+#include "epsg/EpsgDatabase.h"
+#include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Vek::geo2::db
 {
 namespace
 {
 constexpr double offset_tolerance = 2.220446049250313e-16;
+constexpr int32_t system_model_kind = 11;
+constexpr int32_t user_model_kind = 12;
 
 // A model carried on WGS 84 or GRS 1980 needs that datum in the set-up.
 void ensure_model_datum(coordinate_manager& manager, int32_t code)
@@ -18,6 +23,36 @@ void ensure_model_datum(coordinate_manager& manager, int32_t code)
         manager.ensure_reference_datum(false);
     else if (code == datum_code::grs_1980)
         manager.ensure_grs80_datum(true);
+}
+
+// A stored name may fill its whole field without a terminator.
+template <size_t N> std::string field_text(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+std::string epsg_crs_wkt(int32_t code)
+{
+    std::string errors;
+    return EpsgDatabase::instance().GetCrsWkt(code, false, 1, errors);
+}
+
+// The catalogue's model of that identifier (or a local model of the file) on the carrying datum, its grid
+// read on the ellipsoid of the model's own datum.
+void add_catalogue_model(coordinate_manager& manager, const std::string& carrier_name, int32_t model_code,
+                         const std::string& file_name, int32_t model_datum, int32_t kind)
+{
+    const auto info = wkt::geoid_model_catalogue::instance().find_or_create(model_id::from_code(model_code),
+                                                                             file_name, epsg_crs_wkt);
+    if (!info)
+        return;
+    vertical_model* model = manager.add_geoid_model(carrier_name, info->parameters(), model_datum, kind);
+    if (model == nullptr)
+        return;
+    if (model_datum == datum_code::wgs_84)
+        model->set_source_ellipsoid(datum_ellipsoid_wgs_84(), false);
+    else if (model_datum == datum_code::grs_1980)
+        model->set_source_ellipsoid(datum_ellipsoid_grs_1980(), false);
 }
 } // namespace
 
@@ -44,6 +79,12 @@ vertical_datum* vertical_reference(std::span<const uint8_t> selection, coordinat
     vertical_datum* vertical = manager->vertical_datum_for({}, carrier_name);
     if (vertical == nullptr)
         return nullptr;
+    if (system)
+        add_catalogue_model(*manager, carrier_name, chosen.geoidModelId, field_text(chosen.geoidFileName),
+                            chosen.geoidSourceKind, system_model_kind);
+    if (user)
+        add_catalogue_model(*manager, carrier_name, chosen.levelModelId, field_text(chosen.levelFileName),
+                            chosen.levelSourceKind, user_model_kind);
     if (offset)
         manager->add_fixed_offset(carrier_name, chosen.value1, manager->resolved_length_unit());
     vertical = manager->vertical_datum_for({}, carrier_name);

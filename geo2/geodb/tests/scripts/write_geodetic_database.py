@@ -67,9 +67,10 @@ def epochs(kind, reference, second_given, second_present):
     return struct.pack("<iiii3d", 1, 2, kind, 0, reference, second_given, second_present)
 
 
-def chart_datum(code, system_model, user_model, offset):
-    selection = (struct.pack("<iii", code, 0, system_model) + text("", 261) + b"\0" * 3
-                 + struct.pack("<ii", 0, user_model) + text("", 261) + b"\0" * 7 + struct.pack("<dd8x", offset, 0.0))
+def chart_datum(code, system_model, user_model, offset, system_datum=0, user_datum=0, user_file=""):
+    selection = (struct.pack("<iii", code, system_datum, system_model) + text("", 261) + b"\0" * 3
+                 + struct.pack("<ii", user_datum, user_model) + text(user_file, 261) + b"\0" * 7
+                 + struct.pack("<dd8x", offset, 0.0))
     assert len(selection) == 576
     return b"\0" * 16 + selection + b"\0" * (1192 - 16 - 576)
 
@@ -345,6 +346,8 @@ def variants():
         "model_correction_grid": file_of(ed50_utm_records(projection=projection(1, "UTM zone 31N", model=5,
                                                                                 switch=1))),
         "vertical_offset": file_of(ed50_utm_records(chart=chart_datum(0, 0, 0, 2.5))),
+        "catalogue_geoid_models": file_of(ed50_utm_records(
+            chart=chart_datum(0, 105, 1101, 0.0, system_datum=-2, user_datum=-3, user_file="lake.gtx"))),
         "models_out_of_range": file_of(ed50_utm_records(chart=chart_datum(0, 999, 1999, 0.0))),
         "unknown_rotation_unit": file_of(ed50_utm_records(
             shift=datum_shift(1, 2, (-89.5, -93.8, -123.1), (0.0, 0.0, -0.156), 1.2, rotation_unit=7))),
