@@ -5,6 +5,7 @@
 #include "classicgeo/geoid/GeoidData.h"
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidGridHeaders.h"
+#include "classicgeo/geoid/GeoidLine.h"
 #include "classicgeo/geoid/GeoidOptions.h"
 #include "classicgeo/geoid/GeoidTin.h"
 #include "core/log/VLog.h"
@@ -112,6 +113,10 @@ void CGeoidModel::ReleaseData()
         GridData->Close();
     delete GridData;
     GridData = nullptr;
+    if (LineData && LineData->IsOpen())
+        LineData->Close();
+    delete LineData;
+    LineData = nullptr;
     if (TinData && TinData->IsOpen())
         TinData->Close();
     delete TinData;
@@ -185,6 +190,8 @@ bool CGeoidModel::IsValid() const
         return DllData != nullptr;
     if (IsGridKind(CalcKind))
         return GridData != nullptr;
+    if (IsLineKind(CalcKind))
+        return LineData != nullptr;
     if (IsTinKind(CalcKind))
         return TinData != nullptr;
     return false;
@@ -198,6 +205,8 @@ bool CGeoidModel::IsReady() const
         return DllData->IsOpen();
     if (IsGridKind(CalcKind))
         return GridData->IsOpen();
+    if (IsLineKind(CalcKind))
+        return LineData->IsOpen();
     if (IsTinKind(CalcKind))
         return TinData->IsOpen();
     return true;
@@ -248,6 +257,8 @@ CString CGeoidModel::GetDataFileName() const
         data = DllData;
     else if (IsGridKind(CalcKind))
         data = GridData;
+    else if (IsLineKind(CalcKind))
+        data = LineData;
     else if (IsTinKind(CalcKind))
         data = TinData;
     return data ? ExtractFileName(data->Name, false) : ModelPath;
@@ -272,12 +283,7 @@ double CGeoidModel::GetGeoidHeight(double x, double y, double z)
     else if (IsTinKind(CalcKind))
         LastHeight = TinHeight(x, y, z);
     else if (IsLineKind(CalcKind))
-    {
-        // Survey-line models have no data object here: they answer no height.
-        if (Verbose)
-            VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, "Unable to interpolate geoid height");
-        LastHeight = kNoValue;
-    }
+        LastHeight = LineHeight(x, y, z);
     return LastHeight;
 }
 
@@ -403,6 +409,8 @@ bool CGeoidModel::LoadModelData(int modelId, int calcKind, const char* path, dou
         done = LoadDllData(-1);
     else if (IsGridKind(calcKind))
         done = LoadGridData(-1);
+    else if (IsLineKind(calcKind))
+        done = LoadLineData(-1);
     else if (IsTinKind(calcKind))
         done = LoadTinData(-1);
     if (done)
@@ -419,6 +427,8 @@ void CGeoidModel::CloseModel(int reset)
         CloseDll();
     else if (IsGridKind(CalcKind))
         CloseGrid();
+    else if (IsLineKind(CalcKind))
+        CloseLine();
     else if (IsTinKind(CalcKind))
         CloseTin();
     if (reset)

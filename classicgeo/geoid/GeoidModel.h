@@ -12,6 +12,7 @@
 class CGeoidData;
 class CGeoidDLL;
 class CGeoidGrid;
+class CGeoidLine;
 class CGeoidTIN;
 namespace Vek::classicgeo
 {
@@ -83,6 +84,10 @@ public:
     bool ApplyBinaryHeader(const Vek::classicgeo::BinaryGridHeader& header);
     virtual void CloseDll();
     virtual void CloseGrid();
+    // Opens the line project of ModelPath with the model's scaling and triangulates it with the model's
+    // DTM settings; a file option of -1 takes the entry's.
+    virtual bool LoadLineData(int fileOption);
+    virtual void CloseLine();
     // A TIN model is not imported or written here: each reports no progress beyond the start and fails.
     virtual bool ImportTin(const Vek::classicgeo::GridProgress* progress);
     virtual int WriteTinData(int ignored, int fileOption, const Vek::classicgeo::GridProgress* progress);
@@ -97,6 +102,7 @@ public:
     CString ModelPath;
     CGeoidDLL* DllData = nullptr;
     CGeoidGrid* GridData = nullptr;
+    CGeoidLine* LineData = nullptr;
     CGeoidTIN* TinData = nullptr;
     double Factor = 1.0;
     double Offset = 0.0;
@@ -123,6 +129,7 @@ private:
     bool OpenDllData(int fileOption);
     double DllHeight(double x, double y, double z);
     double GridHeight(double x, double y, double z);
+    double LineHeight(double x, double y, double z);
     double TinHeight(double x, double y, double z);
     bool LoadGridHeader(int fileOption);
     bool LoadBinaryHeader(int fileOption);

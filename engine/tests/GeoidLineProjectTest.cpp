@@ -1,7 +1,8 @@
 // Survey-line geoid data over our engine's projects: a corridor of three lines written into a working
 // project, triangulated, saved and read again gives the lines' heights; projects read with two lines, with
-// the point layer alone, and projects that cannot serve.
+// the point layer alone, and projects that cannot serve; the geoid model answering heights from its lines.
 #include "classicgeo/geoid/GeoidLine.h"
+#include "classicgeo/geoid/GeoidModel.h"
 #include "engine/geoid/EngineLineProjects.h"
 #include "engine/project/CTMProjectFile.h"
 
@@ -91,6 +92,19 @@ protected:
         }
         EXPECT_TRUE(project.SaveProject(nullptr, 1, FALSE));
         return path;
+    }
+
+    // The corridor's lines with their boundary and DTM saved as a project at path.
+    static void SaveCorridor(const std::string& path)
+    {
+        CGeoidLine line((path + ".geoid").c_str());
+        ASSERT_TRUE(line.CreateProject());
+        ASSERT_TRUE(line.SetupLines(3));
+        FillCorridor(line);
+        ASSERT_EQ(line.WriteLinesToProject(), 3);
+        ASSERT_EQ(line.WriteBoundary(10.0, 1.0), 1);
+        ASSERT_TRUE(line.BuildDtm(1, 160, 1010, false));
+        ASSERT_TRUE(line.SaveProject(path.c_str(), false));
     }
 
     static std::vector<LinePoint> Line(double y)
@@ -280,5 +294,62 @@ TEST_F(GeoidLineProject, ParsersFillTheirPointPair)
     EXPECT_EQ(sz.Current.value, 4.0);
     EXPECT_EQ(sz.Previous.z, 2.5);
     EXPECT_EQ(sz.Current.z, 2.5);
+}
+
+// The model of a line project: its lines loaded and triangulated with the model's scaling, heights inside
+// and outside the corridor, closing and reloading, and a project that is not there.
+TEST_F(GeoidLineProject, TheModelLoadsItsLinesAndAnswersHeights)
+{
+    const std::string saved = m_folder / "corridor.pro";
+    SaveCorridor(saved);
+    CGeoidModel model;
+    model.ModelId = 1;
+    model.CalcKind = 31;
+    model.Verbose = 1;
+    model.Factor = 2.0;
+    model.Offset = 0.5;
+    model.ModelPath = saved.c_str();
+    model.Info.FileOption = 31;
+    ASSERT_TRUE(model.LoadLineData(-1));
+    EXPECT_TRUE(model.IsReady());
+    EXPECT_EQ(model.GetDataFileName(), "corridor.pro");
+    EXPECT_EQ(model.LineData->FileOption, 31) << "the entry's option";
+    EXPECT_EQ(model.LineData->LineCount, 3);
+
+    const auto heightsOnTheLines = [&] {
+        for (double y : kLineY)
+            for (double x : kStations)
+                EXPECT_NEAR(model.GetGeoidHeight(x, y, 1.0), 0.5 + 2.0 * CorridorPlane(x, y) - 1.0, 1e-9)
+                    << x << " " << y;
+    };
+    heightsOnTheLines();
+    EXPECT_NEAR(model.GetGeoidHeight(60.0, 30.0, 0.0), 0.5 + 2.0 * CorridorPlane(60.0, 30.0), 1e-9);
+    EXPECT_EQ(model.GetGeoidHeight(5000.0, 5000.0, 0.0), -999.0) << "outside the DTM, without a message";
+    EXPECT_EQ(model.LastHeight, -999.0);
+
+    model.CloseModel(0);
+    EXPECT_FALSE(model.IsReady());
+    EXPECT_TRUE(model.IsValid()) << "closing keeps the object";
+    EXPECT_EQ(model.GetGeoidHeight(50.0, 20.0, 0.0), -999.0);
+
+    model.CalcKind = 30;
+    ASSERT_TRUE(model.LoadLineData(30));
+    EXPECT_EQ(model.LineData->FileOption, 30);
+    heightsOnTheLines();
+
+    model.ModelPath = (m_folder / "missing.pro").c_str();
+    EXPECT_FALSE(model.LoadLineData(-1));
+    EXPECT_EQ(model.LineData, nullptr);
+    EXPECT_FALSE(model.IsValid());
+    model.ModelPath.Empty();
+    EXPECT_FALSE(model.LoadLineData(-1));
+
+    m_capture.Stop();
+    EXPECT_EQ(m_capture.Texts(VLog::Error),
+              (std::vector<std::string>{
+                  "Unable to interpolate geoid height",
+                  std::string("Unable to open file: ") +
+                      static_cast<const char*>(CGeoidModel::AbbreviatePath((m_folder / "missing.pro").c_str())),
+              }));
 }
 } // namespace
