@@ -2,7 +2,7 @@
 // and the parser that builds a coordinate manager from the records.
 #include "FuzzScratch.h"
 #include "geo2/geodb/reader/header_records.h"
-#include "geo2/geodb/reader/read_errors.h"
+#include "core/bytes/binary_read_errors.h"
 #include "geo2/geodb/reader/vdb_parser.h"
 #include "geo2/items/bases/geo_error.h"
 

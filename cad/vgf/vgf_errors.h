@@ -1,25 +1,9 @@
-// The errors of vgf stream reading, and of reads from an in-memory byte buffer.
+// The errors of vgf stream reading; those of reads from an in-memory byte buffer are the binary readers'.
 #pragma once
 
+#include "core/bytes/binary_read_errors.h"
+
 #include <stdexcept>
-
-namespace Vek
-{
-class end_of_buffer_read_error : public std::runtime_error
-{
-public:
-    end_of_buffer_read_error() : std::runtime_error("read_checked_buffer: read past end of buffer") {}
-
-protected:
-    explicit end_of_buffer_read_error(const char* message) : std::runtime_error(message) {}
-};
-
-class array_read_error : public end_of_buffer_read_error
-{
-public:
-    array_read_error() : end_of_buffer_read_error("binary_read: array extends past the end of the input") {}
-};
-} // namespace Vek
 
 namespace Vek::vgf
 {

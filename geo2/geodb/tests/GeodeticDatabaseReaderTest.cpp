@@ -3,7 +3,7 @@
 // empty result without reading outside the file.
 #include "GeodeticDatabaseFixtures.h"
 #include "geo2/geodb/reader/header_records.h"
-#include "geo2/geodb/reader/read_errors.h"
+#include "core/bytes/binary_read_errors.h"
 #include "geo2/geodb/reader/vdb_parser.h"
 #include "geo2/items/bases/geo_error.h"
 

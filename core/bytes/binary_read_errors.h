@@ -1,5 +1,5 @@
-// The errors of the bounds-checked readers of binary files: a read past the end of a buffer, an array
-// that claims more bytes than the input holds, and a read past the end of a stream.
+// The errors of the bounds-checked readers of binary files and buffers: a read past the end of a buffer,
+// an array that claims more bytes than the input holds, and a read past the end of a stream.
 #pragma once
 
 #include <stdexcept>
