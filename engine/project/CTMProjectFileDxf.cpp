@@ -1,4 +1,4 @@
-// DXF exchange of the project object: points, polylines and survey lines with their layers.
+// DXF exchange of the project object: points, polylines with their elevation and survey lines with their layers.
 #include "engine/api/tm.h"
 #include "engine/dxf/dxf.h"
 #include "engine/project/CTMProjectFile.h"
@@ -18,6 +18,15 @@ constexpr int kTypeSet = 5;
 
 constexpr int kAllTypes = 65535;
 constexpr int kSelectMode = 3;
+
+// A polyline holds one elevation for all its points: the height its vertices share, 0 when they differ.
+double CommonHeight(const dxf::entity& e)
+{
+    for (const dxf::vertex& v : e.vertices)
+        if (v.z != e.vertices[0].z)
+            return 0.0;
+    return e.vertices[0].z;
+}
 } // namespace
 
 int CTMProjectFile::ImportDxf(const char* pszFile)
@@ -51,13 +60,20 @@ int CTMProjectFile::ImportDxf(const char* pszFile)
         }
         else
         {
-            // Engine polylines are plane: the vertices' heights are not kept.
             std::vector<double> xy;
             for (const dxf::vertex& v : e.vertices)
                 xy.insert(xy.end(), {v.x, v.y});
             if (e.closed && e.vertices.size() > 2)
                 xy.insert(xy.end(), {e.vertices[0].x, e.vertices[0].y});
-            NewPolylineN(xy.data(), static_cast<int>(xy.size() / 2), nullptr, layer);
+            const int record = NewPolylineN(xy.data(), static_cast<int>(xy.size() / 2), nullptr, layer);
+            if (const double height = CommonHeight(e); record > 0 && height != 0.0)
+            {
+                int value = 0;
+                double station = 0.0, elevation = 0.0;
+                m_nStatus = TM_PlineGetHeader(m_hContext, record, &value, &station, &elevation);
+                if (m_nStatus == TM_OK)
+                    m_nStatus = TM_PlineSetHeader(m_hContext, record, value, station, height);
+            }
         }
         if (m_nStatus != TM_OK)
             return m_nStatus;
@@ -95,8 +111,10 @@ int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected)
             e.kind = dxf::entity_kind::polyline;
             sTMProfile profile;
             GetPlineControlPoints(records[i], profile, TRUE);
+            sTMSegment first;
+            const double elevation = GetPlineSegment(records[i], first, 1) ? first.z1 : 0.0;
             for (int p = 0; p < profile.points.GetSize(); ++p)
-                e.vertices.push_back({profile.points[p].x, profile.points[p].y, 0.0});
+                e.vertices.push_back({profile.points[p].x, profile.points[p].y, elevation});
         }
         else if (info.type == kTypeSet)
         {

@@ -32,7 +32,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// The points of a layer as x,y,z and its lines as their vertices x,y, each in handle order.
+// The points of a layer as x,y,z and its lines as their elevation and vertices x,y, each in handle order.
 std::vector<std::string> LayerContents(CTMProjectFile& project, const char* layer)
 {
     std::vector<std::string> contents;
@@ -51,8 +51,10 @@ std::vector<std::string> LayerContents(CTMProjectFile& project, const char* laye
     {
         sTMProfile profile;
         EXPECT_TRUE(project.GetPlineControlPoints(records[i], profile, TRUE));
+        sTMSegment first;
+        EXPECT_TRUE(project.GetPlineSegment(records[i], first, 1));
         std::ostringstream text;
-        text << std::setprecision(17) << "line";
+        text << std::setprecision(17) << "line @" << first.z1;
         for (int p = 0; p < profile.points.GetSize(); ++p)
             text << " " << profile.points[p].x << "," << profile.points[p].y;
         contents.push_back(text.str());
@@ -70,7 +72,11 @@ TEST(ProjectDxf, AnExportReadsInEzdxfWithTheSameEntitiesAndOpensAsAProjectAgain)
     ASSERT_TRUE(project.NewPoint(500000.5, 6000000.25, -12.75, nullptr, nullptr, nullptr, 0.0, FALSE, soundings));
     ASSERT_TRUE(project.NewPoint(500010.0, 6000020.5, -13.5, nullptr, nullptr, nullptr, 0.0, FALSE, soundings));
     const double route[] = {500000.0, 6000000.0, 500100.5, 6000050.25, 500200.0, 6000000.0};
-    ASSERT_GT(project.NewPolylineN(route, 3, "Route A", project.FindOrCreateLayer("ROUTE")), 0);
+    const int line = project.NewPolylineN(route, 3, "Route A", project.FindOrCreateLayer("ROUTE"));
+    sTMSegment first;
+    ASSERT_TRUE(project.GetPlineSegment(line, first, 1));
+    first.z1 = -4.5;
+    ASSERT_TRUE(project.MovePlineSegment(line, first, 1));
 
     ScriptedNotifier notifier;
     const std::string exported = folder / "Export.DXF";
@@ -82,7 +88,7 @@ TEST(ProjectDxf, AnExportReadsInEzdxfWithTheSameEntitiesAndOpensAsAProjectAgain)
               (std::vector<std::string>{
                   "point SOUNDINGS 0 500000.5,6000000.25,-12.75",
                   "point SOUNDINGS 0 500010,6000020.5,-13.5",
-                  "polyline ROUTE 0 500000,6000000,0;500100.5,6000050.25,0;500200,6000000,0",
+                  "polyline ROUTE 0 500000,6000000,-4.5;500100.5,6000050.25,-4.5;500200,6000000,-4.5",
               }));
 
     CTMProjectFile reopened(exported.c_str(), FALSE, TRUE, FALSE);
@@ -91,11 +97,13 @@ TEST(ProjectDxf, AnExportReadsInEzdxfWithTheSameEntitiesAndOpensAsAProjectAgain)
     EXPECT_EQ(LayerContents(reopened, "SOUNDINGS"),
               (std::vector<std::string>{"point 500000.5,6000000.25,-12.75", "point 500010,6000020.5,-13.5"}));
     EXPECT_EQ(LayerContents(reopened, "ROUTE"),
-              std::vector<std::string>{"line 500000,6000000 500100.5,6000050.25 500200,6000000"});
+              std::vector<std::string>{"line @-4.5 500000,6000000 500100.5,6000050.25 500200,6000000"});
     EXPECT_TRUE(notifier.messages.empty());
 }
 
-TEST(ProjectDxf, ADrawingEzdxfMadeImportsItsPointsLinesAndClosedPolylines)
+// A polyline's vertices share the polyline's one elevation: a height they all have is kept, differing
+// heights leave it flat.
+TEST(ProjectDxf, ADrawingEzdxfMadeImportsItsPointsLinesAndPolylinesWithTheirHeight)
 {
     TempFolder folder;
     const std::string drawing = folder / "made.dxf";
@@ -105,8 +113,10 @@ TEST(ProjectDxf, ADrawingEzdxfMadeImportsItsPointsLinesAndClosedPolylines)
     ASSERT_EQ(project.m_nStatus, 0);
     ASSERT_TRUE(project.ImportDwg(TRUE, drawing.c_str())) << project.m_strMessage.str();
     EXPECT_EQ(LayerContents(project, "PTS"), std::vector<std::string>{"point 1.25,2.5,3.75"});
-    EXPECT_EQ(LayerContents(project, "LINES"), std::vector<std::string>{"line 0,0 10,5"});
-    EXPECT_EQ(LayerContents(project, "AREA"), std::vector<std::string>{"line 0,0 4,0 4,3 0,0"});
+    EXPECT_EQ(LayerContents(project, "LINES"), std::vector<std::string>{"line @0 0,0 10,5"});
+    EXPECT_EQ(LayerContents(project, "AREA"), std::vector<std::string>{"line @-2.5 0,0 4,0 4,3 0,0"});
+    EXPECT_EQ(LayerContents(project, "DEPTH"), std::vector<std::string>{"line @7.5 1,1 2,1 2,2"});
+    EXPECT_EQ(LayerContents(project, "SLOPE"), std::vector<std::string>{"line @0 1,1 2,1"});
     EXPECT_LT(project.FindLayer("OTHER"), 0);
 }
 

@@ -3,7 +3,8 @@
 
   dxf_ezdxf.py read FILE   prints one line per point, line or polyline of the model space:
                            kind layer closed x,y,z;x,y,z...
-  dxf_ezdxf.py write FILE  writes an R2010 drawing of a point, a line and a closed lightweight polyline.
+  dxf_ezdxf.py write FILE  writes an R2010 drawing of a point, a line, a closed lightweight polyline at a
+                           height, 3-D polylines at one height and at varying heights, and a circle.
 """
 import sys
 
@@ -34,7 +35,9 @@ def write(path):
     msp = doc.modelspace()
     msp.add_point((1.25, 2.5, 3.75), dxfattribs={"layer": "PTS"})
     msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "LINES"})
-    msp.add_lwpolyline([(0, 0), (4, 0), (4, 3)], close=True, dxfattribs={"layer": "AREA"})
+    msp.add_lwpolyline([(0, 0), (4, 0), (4, 3)], close=True, dxfattribs={"layer": "AREA", "elevation": -2.5})
+    msp.add_polyline3d([(1, 1, 7.5), (2, 1, 7.5), (2, 2, 7.5)], dxfattribs={"layer": "DEPTH"})
+    msp.add_polyline3d([(1, 1, 1), (2, 1, 2)], dxfattribs={"layer": "SLOPE"})
     msp.add_circle((0, 0), 2, dxfattribs={"layer": "OTHER"})
     doc.saveas(path)
 
