@@ -10,7 +10,8 @@ namespace
 struct group
 {
     int code = 0;
-    std::string_view value;
+    std::string_view value; // without the spaces around it
+    std::string_view raw;
     std::size_t line = 0; // of the code, from 1
 };
 
@@ -22,8 +23,7 @@ std::string_view trimmed(std::string_view s)
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-template <typename T>
-std::optional<T> parse(std::string_view s)
+template <typename T> std::optional<T> parse(std::string_view s)
 {
     T value{};
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
@@ -63,9 +63,15 @@ bool split(std::string_view text, std::vector<group>& groups, std::string& error
             error = at_line(i + 1, "group code " + std::to_string(*number) + " has no value");
             return false;
         }
-        groups.push_back({*number, trimmed(lines[i + 1]), i + 1});
+        groups.push_back({*number, trimmed(lines[i + 1]), lines[i + 1], i + 1});
     }
     return true;
+}
+
+// A text's own characters keep their spaces; only the line end goes.
+std::string_view without_line_end(std::string_view s)
+{
+    return !s.empty() && s.back() == '\r' ? s.substr(0, s.size() - 1) : s;
 }
 
 // One entity's groups after its type, and the numbers read from them.
@@ -85,6 +91,9 @@ public:
             const group& g = m_groups[i];
             if (g.code == 8)
                 e.layer = std::string(g.value);
+            else if ((g.code == 1 && e.kind == entity_kind::text) ||
+                     (g.code == 2 && e.kind == entity_kind::insert))
+                e.text = std::string(g.code == 1 ? without_line_end(g.raw) : g.value);
             else if (g.code == 70)
             {
                 const auto value = parse<int>(g.value);
@@ -94,12 +103,15 @@ public:
             }
             else if (g.code == 10 && e.kind == entity_kind::polyline)
                 e.vertices.emplace_back();
-            if (is_coordinate(g.code))
+            double* const field = property(e, g.code);
+            if (field || is_coordinate(g.code))
             {
                 const auto value = parse<double>(g.value);
                 if (!value)
                     return fail(g, error);
-                if (g.code == 38)
+                if (field)
+                    *field = *value;
+                else if (g.code == 38)
                     elevation = value;
                 else
                     store(e, g.code, *value);
@@ -114,6 +126,30 @@ public:
 private:
     static bool is_coordinate(int code) { return (code >= 10 && code <= 31) || code == 38; }
 
+    // The value a group code gives an entity of this kind besides its points; null for none.
+    static double* property(entity& e, int code)
+    {
+        switch (e.kind)
+        {
+        case entity_kind::text:
+            return code == 40   ? &e.size
+                   : code == 41 ? &e.width
+                   : code == 50 ? &e.rotation
+                   : code == 51 ? &e.slant
+                                : nullptr;
+        case entity_kind::circle:
+            return code == 40 ? &e.size : nullptr;
+        case entity_kind::insert:
+            return code == 41   ? &e.scale.x
+                   : code == 42 ? &e.scale.y
+                   : code == 43 ? &e.scale.z
+                   : code == 50 ? &e.rotation
+                                : nullptr;
+        default:
+            return nullptr;
+        }
+    }
+
     static bool fail(const group& g, std::string& error)
     {
         error = at_line(g.line + 1, "\"" + std::string(g.value) + "\" is not a number for group code " +
@@ -121,20 +157,21 @@ private:
         return false;
     }
 
-    // Lightweight polylines repeat 10 and 20 per vertex and give their height once in 38.
+    // Lightweight polylines repeat 10 and 20 per vertex and give their height once in 38. Only a line has a
+    // second point of its own: the 11, 21 and 31 of a text place its alignment, which its first point gives.
     static void store(entity& e, int code, double value)
     {
-        const std::size_t index = code % 10 == 1 && e.kind == entity_kind::line ? 1 : 0;
-        const std::size_t needed = index + 1;
+        const int slot = code % 10;
+        if (slot > 1 || (slot == 1 && e.kind != entity_kind::line))
+            return;
+        const std::size_t index = static_cast<std::size_t>(slot);
         if (e.kind == entity_kind::polyline)
         {
             if (e.vertices.empty())
                 e.vertices.emplace_back();
         }
-        else if (e.vertices.size() < needed)
-            e.vertices.resize(needed);
-        if (code % 10 > 1)
-            return;
+        else if (e.vertices.size() < index + 1)
+            e.vertices.resize(index + 1);
         vertex& v = e.kind == entity_kind::polyline ? e.vertices.back() : e.vertices[index];
         (code / 10 == 1 ? v.x : code / 10 == 2 ? v.y : v.z) = value;
     }
@@ -147,6 +184,23 @@ private:
 constexpr int kClosed = 1;
 constexpr int kMeshOrFaces = 16 | 64;
 constexpr int kFaceRecord = 128;
+
+std::optional<entity_kind> kind_of(std::string_view type)
+{
+    if (type == "POINT")
+        return entity_kind::point;
+    if (type == "LINE")
+        return entity_kind::line;
+    if (type == "POLYLINE" || type == "LWPOLYLINE")
+        return entity_kind::polyline;
+    if (type == "TEXT")
+        return entity_kind::text;
+    if (type == "CIRCLE")
+        return entity_kind::circle;
+    if (type == "INSERT")
+        return entity_kind::insert;
+    return std::nullopt;
+}
 } // namespace
 
 bool read(std::string_view text, drawing& d, std::string& error)
@@ -206,12 +260,9 @@ bool read(std::string_view text, drawing& d, std::string& error)
                     d.entities.push_back(std::move(*polyline));
                 polyline.reset();
                 polylineSkipped = false;
-                const bool lightweight = type == "LWPOLYLINE";
-                if (type == "POINT" || type == "LINE" || type == "POLYLINE" || lightweight)
+                if (const auto kind = kind_of(type))
                 {
-                    e.kind = type == "POINT" ? entity_kind::point
-                             : type == "LINE" ? entity_kind::line
-                                              : entity_kind::polyline;
+                    e.kind = *kind;
                     if (!fields.read(e, flags, error))
                         return false;
                     e.closed = (flags & kClosed) != 0;
