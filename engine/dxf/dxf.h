@@ -51,7 +51,8 @@ struct drawing
 std::string write(const drawing& d);
 
 // Other entities, and those inside block definitions, are passed over. False, with a message that names the
-// line, for a file that is not well-formed DXF: a group code that is no number, a value missing, a number
-// that does not parse, a vertex outside a polyline, or a file that ends before its EOF.
+// line, for a file that is not well-formed ASCII DXF: a binary DXF file, a line that holds a NUL byte or is
+// longer than any DXF value, a group code that is no number, a value missing, a number that does not parse
+// or is not finite, a vertex outside a polyline, or a file that ends before its EOF.
 bool read(std::string_view text, drawing& d, std::string& error);
 } // namespace Vek::engine::dxf

@@ -1,7 +1,9 @@
 #include "engine/dxf/dxf.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace Vek::engine::dxf
 {
@@ -23,12 +25,16 @@ std::string_view trimmed(std::string_view s)
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+// Infinities and NaN are refused with the rest: no coordinate or size of a drawing can be one.
 template <typename T> std::optional<T> parse(std::string_view s)
 {
     T value{};
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size())
         return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value))
+            return std::nullopt;
     return value;
 }
 
@@ -37,41 +43,75 @@ std::string at_line(std::size_t line, const std::string& what)
     return "DXF line " + std::to_string(line) + ": " + what;
 }
 
-bool split(std::string_view text, std::vector<group>& groups, std::string& error)
-{
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();)
-    {
-        const auto end = text.find('\n', start);
-        const auto stop = end == std::string_view::npos ? text.size() : end;
-        lines.push_back(text.substr(start, stop - start));
-        start = stop + 1;
-    }
-    for (std::size_t i = 0; i < lines.size(); i += 2)
-    {
-        const std::string_view code = trimmed(lines[i]);
-        if (code.empty() && i + 1 == lines.size())
-            break;
-        const auto number = parse<int>(code);
-        if (!number)
-        {
-            error = at_line(i + 1, "group code \"" + std::string(code) + "\" is not a number");
-            return false;
-        }
-        if (i + 1 == lines.size())
-        {
-            error = at_line(i + 1, "group code " + std::to_string(*number) + " has no value");
-            return false;
-        }
-        groups.push_back({*number, trimmed(lines[i + 1]), lines[i + 1], i + 1});
-    }
-    return true;
-}
-
 // A text's own characters keep their spaces; only the line end goes.
 std::string_view without_line_end(std::string_view s)
 {
     return !s.empty() && s.back() == '\r' ? s.substr(0, s.size() - 1) : s;
+}
+
+// Longer than any value a drawing needs: the longest text the engine holds is 4000 characters.
+constexpr std::size_t kLongestLine = 4096;
+
+// The lines of a file one at a time, each refused when no DXF line could be it.
+class line_reader
+{
+public:
+    explicit line_reader(std::string_view text) : m_text(text) {}
+
+    bool at_end() const { return m_start >= m_text.size(); }
+    // Of the line read last, from 1.
+    std::size_t number() const { return m_number; }
+
+    bool next(std::string_view& line, std::string& error)
+    {
+        const auto end = m_text.find('\n', m_start);
+        const auto stop = end == std::string_view::npos ? m_text.size() : end;
+        line = m_text.substr(m_start, stop - m_start);
+        m_start = stop + 1;
+        ++m_number;
+        if (without_line_end(line).size() > kLongestLine)
+            error = at_line(m_number, "longer than " + std::to_string(kLongestLine) + " characters");
+        else if (line.find('\0') != std::string_view::npos)
+            error = at_line(m_number, "holds a NUL byte");
+        else
+            return true;
+        return false;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_start = 0;
+    std::size_t m_number = 0;
+};
+
+bool split(std::string_view text, std::vector<group>& groups, std::string& error)
+{
+    line_reader lines(text);
+    std::string_view codeLine, valueLine;
+    while (!lines.at_end())
+    {
+        if (!lines.next(codeLine, error))
+            return false;
+        const std::size_t line = lines.number();
+        const std::string_view code = trimmed(codeLine);
+        if (code.empty() && lines.at_end())
+            break;
+        const auto number = parse<int>(code);
+        if (!number)
+        {
+            error = at_line(line, "group code \"" + std::string(code) + "\" is not a number");
+            return false;
+        }
+        if (lines.at_end())
+        {
+            error = at_line(line, "group code " + std::to_string(*number) + " has no value");
+            return false;
+        }
+        if (!lines.next(valueLine, error))
+            return false;
+        groups.push_back({*number, trimmed(valueLine), valueLine, line});
+    }
+    return true;
 }
 
 // One entity's groups after its type, and the numbers read from them.
@@ -181,6 +221,9 @@ private:
     std::size_t m_last;
 };
 
+// How a binary DXF file begins.
+constexpr std::string_view kBinarySignature = "AutoCAD Binary DXF";
+
 constexpr int kClosed = 1;
 constexpr int kMeshOrFaces = 16 | 64;
 constexpr int kFaceRecord = 128;
@@ -205,6 +248,11 @@ std::optional<entity_kind> kind_of(std::string_view type)
 
 bool read(std::string_view text, drawing& d, std::string& error)
 {
+    if (text.starts_with(kBinarySignature))
+    {
+        error = "DXF file is binary: only ASCII DXF files are read";
+        return false;
+    }
     std::vector<group> groups;
     if (!split(text, groups, error))
         return false;

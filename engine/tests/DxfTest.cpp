@@ -122,6 +122,12 @@ TEST(Dxf, LightweightPolylinesTakeTheirElevationAndOtherEntitiesArePassedOver)
     EXPECT_EQ(back.entities[0].text, "first second");
 }
 
+std::string InEntities(const std::string& groups)
+{
+    return "0\nSECTION\n2\nENTITIES\n" + groups + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A row without an error reads: counts that claim more than the file holds are not trusted.
 TEST(Dxf, DamagedFilesAreRefusedWithTheFaultNamed)
 {
     const std::string good = dxf::write(Sample());
@@ -142,17 +148,63 @@ TEST(Dxf, DamagedFilesAreRefusedWithTheFaultNamed)
         {"vertex alone", "0\nSECTION\n2\nENTITIES\n0\nVERTEX\n10\n1\n0\nEOF\n",
          "DXF line 5: VERTEX outside a POLYLINE"},
         {"empty", "", "DXF file ends before its EOF"},
+        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0", 30),
+         "DXF file is binary: only ASCII DXF files are read"},
+        {"NUL in a value", std::string("0\nSECTION\n2\nENTI\0TIES\n", 22), "DXF line 4: holds a NUL byte"},
+        {"NUL in a code", std::string("0\0\nSECTION\n", 11), "DXF line 1: holds a NUL byte"},
+        {"overlong value", "0\nSECTION\n2\n" + std::string(5000, 'A') + "\n0\nEOF\n",
+         "DXF line 4: longer than 4096 characters"},
+        {"overlong last line", "0\n" + std::string(1 << 20, 'x'), "DXF line 2: longer than 4096 characters"},
+        {"huge group code", "99999999999999999999\nX\n",
+         "DXF line 1: group code \"99999999999999999999\" is not a number"},
+        {"huge flags", InEntities("0\nPOLYLINE\n70\n4294967296\n"),
+         "DXF line 8: \"4294967296\" is not a number for group code 70"},
+        {"huge coordinate", InEntities("0\nPOINT\n10\n1e400\n"),
+         "DXF line 8: \"1e400\" is not a number for group code 10"},
+        {"NaN coordinate", InEntities("0\nLINE\n21\nnan\n"),
+         "DXF line 8: \"nan\" is not a number for group code 21"},
+        {"infinite height", InEntities("0\nTEXT\n40\ninf\n"),
+         "DXF line 8: \"inf\" is not a number for group code 40"},
+        {"huge counts",
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2147483647\n0\nENDTAB\n0\nENDSEC\n" +
+             InEntities("0\nLWPOLYLINE\n90\n2147483647\n10\n1\n20\n2\n"),
+         nullptr},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.label);
         dxf::drawing d;
         std::string error;
-        EXPECT_FALSE(dxf::read(row.text, d, error));
-        EXPECT_FALSE(error.empty());
-        if (*row.error)
+        EXPECT_EQ(dxf::read(row.text, d, error), row.error == nullptr);
+        if (row.error && *row.error)
         {
             EXPECT_EQ(error, row.error);
+        }
+        else if (row.error)
+        {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+// Every cut of a good file and every byte of it replaced by one that damages it reads, or fails with a
+// message; the sanitizers watch for the reads past an end that a fault here would make.
+TEST(Dxf, EveryCutAndDamagedByteOfAGoodFileReadsOrFailsWithAMessage)
+{
+    const std::string good = dxf::write(Sample());
+    for (std::size_t at = 0; at < good.size(); ++at)
+    {
+        std::vector<std::string> texts{good.substr(0, at)};
+        for (const char c : {'\0', '\n', '\r', 'x', '-', '9', ' '})
+            texts.push_back(good.substr(0, at) + c + good.substr(at + 1));
+        for (const std::string& text : texts)
+        {
+            dxf::drawing d;
+            std::string error;
+            if (!dxf::read(text, d, error))
+            {
+                ASSERT_FALSE(error.empty()) << "damaged at " << at;
+            }
         }
     }
 }
