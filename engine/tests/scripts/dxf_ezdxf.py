@@ -6,6 +6,7 @@
                            text layer x,y,z height rotation width oblique characters
                            circle layer x,y,z radius
                            insert layer block x,y,z xscale,yscale,zscale rotation
+                           and a line "audit: message" for each error ezdxf's audit finds.
   dxf_ezdxf.py write FILE  writes an R2010 drawing of a point, a line, a closed lightweight polyline at a
                            height, 3-D polylines at one height and at varying heights, a circle, a text, an arc
                            and an insert of a block of its own.
@@ -21,6 +22,8 @@ def fmt(points):
 
 def read(path):
     doc = ezdxf.readfile(path)
+    for error in doc.audit().errors:
+        print("audit:", error.message)
     for e in doc.modelspace():
         kind = e.dxftype()
         if kind == "POINT":
