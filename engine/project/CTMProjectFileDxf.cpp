@@ -4,7 +4,6 @@
 #include "engine/dxf/dxf.h"
 #include "engine/project/CTMProjectFile.h"
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numbers>
