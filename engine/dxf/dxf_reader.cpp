@@ -1,7 +1,9 @@
 #include "engine/dxf/dxf.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace Vek::engine::dxf
 {
@@ -10,7 +12,8 @@ namespace
 struct group
 {
     int code = 0;
-    std::string_view value;
+    std::string_view value; // without the spaces around it
+    std::string_view raw;
     std::size_t line = 0; // of the code, from 1
 };
 
@@ -22,13 +25,16 @@ std::string_view trimmed(std::string_view s)
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-template <typename T>
-std::optional<T> parse(std::string_view s)
+// Infinities and NaN are refused with the rest: no coordinate or size of a drawing can be one.
+template <typename T> std::optional<T> parse(std::string_view s)
 {
     T value{};
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size())
         return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value))
+            return std::nullopt;
     return value;
 }
 
@@ -37,33 +43,73 @@ std::string at_line(std::size_t line, const std::string& what)
     return "DXF line " + std::to_string(line) + ": " + what;
 }
 
+// A text's own characters keep their spaces; only the line end goes.
+std::string_view without_line_end(std::string_view s)
+{
+    return !s.empty() && s.back() == '\r' ? s.substr(0, s.size() - 1) : s;
+}
+
+// Longer than any value a drawing needs: the longest text the engine holds is 4000 characters.
+constexpr std::size_t kLongestLine = 4096;
+
+// The lines of a file one at a time, each refused when no DXF line could be it.
+class line_reader
+{
+public:
+    explicit line_reader(std::string_view text) : m_text(text) {}
+
+    bool at_end() const { return m_start >= m_text.size(); }
+    // Of the line read last, from 1.
+    std::size_t number() const { return m_number; }
+
+    bool next(std::string_view& line, std::string& error)
+    {
+        const auto end = m_text.find('\n', m_start);
+        const auto stop = end == std::string_view::npos ? m_text.size() : end;
+        line = m_text.substr(m_start, stop - m_start);
+        m_start = stop + 1;
+        ++m_number;
+        if (without_line_end(line).size() > kLongestLine)
+            error = at_line(m_number, "longer than " + std::to_string(kLongestLine) + " characters");
+        else if (line.find('\0') != std::string_view::npos)
+            error = at_line(m_number, "holds a NUL byte");
+        else
+            return true;
+        return false;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_start = 0;
+    std::size_t m_number = 0;
+};
+
 bool split(std::string_view text, std::vector<group>& groups, std::string& error)
 {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();)
+    line_reader lines(text);
+    std::string_view codeLine, valueLine;
+    while (!lines.at_end())
     {
-        const auto end = text.find('\n', start);
-        const auto stop = end == std::string_view::npos ? text.size() : end;
-        lines.push_back(text.substr(start, stop - start));
-        start = stop + 1;
-    }
-    for (std::size_t i = 0; i < lines.size(); i += 2)
-    {
-        const std::string_view code = trimmed(lines[i]);
-        if (code.empty() && i + 1 == lines.size())
+        if (!lines.next(codeLine, error))
+            return false;
+        const std::size_t line = lines.number();
+        const std::string_view code = trimmed(codeLine);
+        if (code.empty() && lines.at_end())
             break;
         const auto number = parse<int>(code);
         if (!number)
         {
-            error = at_line(i + 1, "group code \"" + std::string(code) + "\" is not a number");
+            error = at_line(line, "group code \"" + std::string(code) + "\" is not a number");
             return false;
         }
-        if (i + 1 == lines.size())
+        if (lines.at_end())
         {
-            error = at_line(i + 1, "group code " + std::to_string(*number) + " has no value");
+            error = at_line(line, "group code " + std::to_string(*number) + " has no value");
             return false;
         }
-        groups.push_back({*number, trimmed(lines[i + 1]), i + 1});
+        if (!lines.next(valueLine, error))
+            return false;
+        groups.push_back({*number, trimmed(valueLine), valueLine, line});
     }
     return true;
 }
@@ -85,6 +131,9 @@ public:
             const group& g = m_groups[i];
             if (g.code == 8)
                 e.layer = std::string(g.value);
+            else if ((g.code == 1 && e.kind == entity_kind::text) ||
+                     (g.code == 2 && e.kind == entity_kind::insert))
+                e.text = std::string(g.code == 1 ? without_line_end(g.raw) : g.value);
             else if (g.code == 70)
             {
                 const auto value = parse<int>(g.value);
@@ -94,12 +143,15 @@ public:
             }
             else if (g.code == 10 && e.kind == entity_kind::polyline)
                 e.vertices.emplace_back();
-            if (is_coordinate(g.code))
+            double* const field = property(e, g.code);
+            if (field || is_coordinate(g.code))
             {
                 const auto value = parse<double>(g.value);
                 if (!value)
                     return fail(g, error);
-                if (g.code == 38)
+                if (field)
+                    *field = *value;
+                else if (g.code == 38)
                     elevation = value;
                 else
                     store(e, g.code, *value);
@@ -114,6 +166,30 @@ public:
 private:
     static bool is_coordinate(int code) { return (code >= 10 && code <= 31) || code == 38; }
 
+    // The value a group code gives an entity of this kind besides its points; null for none.
+    static double* property(entity& e, int code)
+    {
+        switch (e.kind)
+        {
+        case entity_kind::text:
+            return code == 40   ? &e.size
+                   : code == 41 ? &e.width
+                   : code == 50 ? &e.rotation
+                   : code == 51 ? &e.slant
+                                : nullptr;
+        case entity_kind::circle:
+            return code == 40 ? &e.size : nullptr;
+        case entity_kind::insert:
+            return code == 41   ? &e.scale.x
+                   : code == 42 ? &e.scale.y
+                   : code == 43 ? &e.scale.z
+                   : code == 50 ? &e.rotation
+                                : nullptr;
+        default:
+            return nullptr;
+        }
+    }
+
     static bool fail(const group& g, std::string& error)
     {
         error = at_line(g.line + 1, "\"" + std::string(g.value) + "\" is not a number for group code " +
@@ -121,20 +197,21 @@ private:
         return false;
     }
 
-    // Lightweight polylines repeat 10 and 20 per vertex and give their height once in 38.
+    // Lightweight polylines repeat 10 and 20 per vertex and give their height once in 38. Only a line has a
+    // second point of its own: the 11, 21 and 31 of a text place its alignment, which its first point gives.
     static void store(entity& e, int code, double value)
     {
-        const std::size_t index = code % 10 == 1 && e.kind == entity_kind::line ? 1 : 0;
-        const std::size_t needed = index + 1;
+        const int slot = code % 10;
+        if (slot > 1 || (slot == 1 && e.kind != entity_kind::line))
+            return;
+        const std::size_t index = static_cast<std::size_t>(slot);
         if (e.kind == entity_kind::polyline)
         {
             if (e.vertices.empty())
                 e.vertices.emplace_back();
         }
-        else if (e.vertices.size() < needed)
-            e.vertices.resize(needed);
-        if (code % 10 > 1)
-            return;
+        else if (e.vertices.size() < index + 1)
+            e.vertices.resize(index + 1);
         vertex& v = e.kind == entity_kind::polyline ? e.vertices.back() : e.vertices[index];
         (code / 10 == 1 ? v.x : code / 10 == 2 ? v.y : v.z) = value;
     }
@@ -144,13 +221,38 @@ private:
     std::size_t m_last;
 };
 
+// How a binary DXF file begins.
+constexpr std::string_view kBinarySignature = "AutoCAD Binary DXF";
+
 constexpr int kClosed = 1;
 constexpr int kMeshOrFaces = 16 | 64;
 constexpr int kFaceRecord = 128;
+
+std::optional<entity_kind> kind_of(std::string_view type)
+{
+    if (type == "POINT")
+        return entity_kind::point;
+    if (type == "LINE")
+        return entity_kind::line;
+    if (type == "POLYLINE" || type == "LWPOLYLINE")
+        return entity_kind::polyline;
+    if (type == "TEXT")
+        return entity_kind::text;
+    if (type == "CIRCLE")
+        return entity_kind::circle;
+    if (type == "INSERT")
+        return entity_kind::insert;
+    return std::nullopt;
+}
 } // namespace
 
 bool read(std::string_view text, drawing& d, std::string& error)
 {
+    if (text.starts_with(kBinarySignature))
+    {
+        error = "DXF file is binary: only ASCII DXF files are read";
+        return false;
+    }
     std::vector<group> groups;
     if (!split(text, groups, error))
         return false;
@@ -206,12 +308,9 @@ bool read(std::string_view text, drawing& d, std::string& error)
                     d.entities.push_back(std::move(*polyline));
                 polyline.reset();
                 polylineSkipped = false;
-                const bool lightweight = type == "LWPOLYLINE";
-                if (type == "POINT" || type == "LINE" || type == "POLYLINE" || lightweight)
+                if (const auto kind = kind_of(type))
                 {
-                    e.kind = type == "POINT" ? entity_kind::point
-                             : type == "LINE" ? entity_kind::line
-                                              : entity_kind::polyline;
+                    e.kind = *kind;
                     if (!fields.read(e, flags, error))
                         return false;
                     e.closed = (flags & kClosed) != 0;

@@ -549,8 +549,9 @@ public:
 
 private:
     void OpenExisting(BOOL bShowMessages);
-    // Makes the project beside a drawing, its name with ".pro"; false, with the status, when it cannot.
-    BOOL NewProjectForDrawing(const CString& drawing);
+    // Names the project beside a drawing, its name with ".pro", and makes it for a readable drawing; false,
+    // with the status, when it cannot.
+    BOOL NewProjectForDrawing(const CString& drawing, bool bReadable);
     // The status of reading or writing a DXF file; a failure's cause goes to m_strMessage.
     int ImportDxf(const char* pszFile);
     int ExportDxf(const CString& path, BOOL bSelected);

@@ -1,10 +1,12 @@
-// DXF exchange of the project object: points, polylines and survey lines with their layers.
+// DXF exchange of the project object: points, polylines with their elevation, survey lines, texts and block
+// inserts with their layers; circles come in as the engine's circle polylines.
 #include "engine/api/tm.h"
 #include "engine/dxf/dxf.h"
 #include "engine/project/CTMProjectFile.h"
 
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,93 @@ namespace dxf = Vek::engine::dxf;
 
 constexpr int kTypePoint = 1;
 constexpr int kTypeLine = 3;
+constexpr int kTypeText = 4;
 constexpr int kTypeSet = 5;
+constexpr int kTypeBlockInsert = 10;
 
 constexpr int kAllTypes = 65535;
 constexpr int kSelectMode = 3;
+
+// A polyline holds one elevation for all its points: the height its vertices share, 0 when they differ.
+double CommonHeight(const dxf::entity& e)
+{
+    for (const dxf::vertex& v : e.vertices)
+        if (v.z != e.vertices[0].z)
+            return 0.0;
+    return e.vertices[0].z;
+}
+
+// The engine keeps angles in radians, as it does its link limits; drawings give degrees.
+double Radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
+
+double Degrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
+}
+
+int SetElevation(int context, int record, double height)
+{
+    int value = 0;
+    double station = 0.0, elevation = 0.0;
+    const int status = TM_PlineGetHeader(context, record, &value, &station, &elevation);
+    return status == TM_OK ? TM_PlineSetHeader(context, record, value, station, height) : status;
+}
+
+// The justification and the two free values NewText gives a text.
+constexpr int kTextJustification = 2;
+constexpr int kTextValue2 = 2;
+
+int TextFromDrawing(int context, const dxf::entity& e, int layer, int colour, int view)
+{
+    const dxf::vertex& v = e.vertices[0];
+    int record = 0;
+    return TM_NewTextRec(context, v.x, v.y, v.z, e.size, Radians(e.rotation), e.width, Radians(e.slant),
+                         kTextJustification, layer, colour, view, 0, 0, kTextValue2, 0,
+                         static_cast<int>(e.text.size()), e.text.c_str(), &record);
+}
+
+int BlockInsertFromDrawing(int context, const dxf::entity& e, int layer, int colour)
+{
+    const dxf::vertex& v = e.vertices[0];
+    int record = 0;
+    return TM_NewBlockInsert(context, 0, e.text.c_str(), layer, colour, 0, 1, v.x, v.y, v.z, e.scale.x,
+                             e.scale.y, e.scale.z, Radians(e.rotation), &record);
+}
+
+int ReadText(int context, int record, int length, dxf::entity& e)
+{
+    std::vector<char> text(static_cast<std::size_t>(length) + 2);
+    int justification = 0, font = 0, value1 = 0, value2 = 0;
+    dxf::vertex v;
+    double angle = 0.0, slant = 0.0;
+    const int status =
+        TM_GetTextRec(context, record, static_cast<int>(text.size()), &justification, &font, &value1, &value2,
+                      &v.x, &v.y, &v.z, &e.size, &angle, &e.width, &slant, text.data());
+    e.kind = dxf::entity_kind::text;
+    e.vertices.push_back(v);
+    e.rotation = Degrees(angle);
+    e.slant = Degrees(slant);
+    e.text = text.data();
+    return status;
+}
+
+int ReadBlockInsert(int context, int record, dxf::entity& e)
+{
+    char block[TM_BLOCK_NAME_SIZE] = {};
+    int value1 = 0, value2 = 0;
+    dxf::vertex v;
+    double rotation = 0.0;
+    const int status = TM_GetBlockInsert(context, record, block, &value1, &value2, &v.x, &v.y, &v.z,
+                                         &e.scale.x, &e.scale.y, &e.scale.z, &rotation);
+    e.kind = dxf::entity_kind::insert;
+    e.vertices.push_back(v);
+    e.rotation = Degrees(rotation);
+    e.text = block;
+    return status;
+}
 } // namespace
 
 int CTMProjectFile::ImportDxf(const char* pszFile)
@@ -44,20 +129,42 @@ int CTMProjectFile::ImportDxf(const char* pszFile)
         const int layer = FindOrCreateLayer(e.layer.c_str());
         if (m_nStatus != TM_OK)
             return m_nStatus;
-        if (e.kind == dxf::entity_kind::point)
+        const dxf::vertex& v = e.vertices[0];
+        switch (e.kind)
         {
-            const dxf::vertex& v = e.vertices[0];
+        case dxf::entity_kind::point:
             NewPoint(v.x, v.y, v.z, nullptr, nullptr, nullptr, 0.0, FALSE, layer);
-        }
-        else
+            break;
+        case dxf::entity_kind::text:
+            // The engine holds no empty text.
+            if (!e.text.empty())
+                m_nStatus = TextFromDrawing(m_hContext, e, layer, GetLayerColour(layer), m_nView);
+            break;
+        case dxf::entity_kind::insert:
+            m_nStatus = BlockInsertFromDrawing(m_hContext, e, layer, GetLayerColour(layer));
+            break;
+        case dxf::entity_kind::circle:
+            if (e.size > 0.0)
+            {
+                int record = 0;
+                m_nStatus = TM_CreatePlineCircle(m_hContext, v.x, v.y, e.size, m_nView, layer, &record);
+                if (m_nStatus == TM_OK && v.z != 0.0)
+                    m_nStatus = SetElevation(m_hContext, record, v.z);
+            }
+            break;
+        case dxf::entity_kind::line:
+        case dxf::entity_kind::polyline:
         {
-            // Engine polylines are plane: the vertices' heights are not kept.
             std::vector<double> xy;
-            for (const dxf::vertex& v : e.vertices)
-                xy.insert(xy.end(), {v.x, v.y});
+            for (const dxf::vertex& p : e.vertices)
+                xy.insert(xy.end(), {p.x, p.y});
             if (e.closed && e.vertices.size() > 2)
-                xy.insert(xy.end(), {e.vertices[0].x, e.vertices[0].y});
-            NewPolylineN(xy.data(), static_cast<int>(xy.size() / 2), nullptr, layer);
+                xy.insert(xy.end(), {v.x, v.y});
+            const int record = NewPolylineN(xy.data(), static_cast<int>(xy.size() / 2), nullptr, layer);
+            if (const double height = CommonHeight(e); record > 0 && height != 0.0)
+                m_nStatus = SetElevation(m_hContext, record, height);
+            break;
+        }
         }
         if (m_nStatus != TM_OK)
             return m_nStatus;
@@ -95,8 +202,10 @@ int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected)
             e.kind = dxf::entity_kind::polyline;
             sTMProfile profile;
             GetPlineControlPoints(records[i], profile, TRUE);
+            sTMSegment first;
+            const double elevation = GetPlineSegment(records[i], first, 1) ? first.z1 : 0.0;
             for (int p = 0; p < profile.points.GetSize(); ++p)
-                e.vertices.push_back({profile.points[p].x, profile.points[p].y, 0.0});
+                e.vertices.push_back({profile.points[p].x, profile.points[p].y, elevation});
         }
         else if (info.type == kTypeSet)
         {
@@ -109,6 +218,13 @@ int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected)
                     e.vertices.push_back({segments[s].x1, segments[s].y1, segments[s].z1});
                 e.vertices.push_back({segments[s].x2, segments[s].y2, segments[s].z2});
             }
+        }
+        else if (info.type == kTypeText || info.type == kTypeBlockInsert)
+        {
+            m_nStatus = info.type == kTypeText ? ReadText(m_hContext, records[i], info.count, e)
+                                               : ReadBlockInsert(m_hContext, records[i], e);
+            if (m_nStatus != TM_OK)
+                return m_nStatus;
         }
         if (!e.vertices.empty())
             drawing.entities.push_back(std::move(e));

@@ -20,16 +20,20 @@ bool EndsWith(const CString& path, const char* extension)
 }
 } // namespace
 
-BOOL CTMProjectFile::NewProjectForDrawing(const CString& drawing)
+// A drawing this system cannot read gets no project: nothing would fill it, and a later write would leave
+// an empty project beside the drawing.
+BOOL CTMProjectFile::NewProjectForDrawing(const CString& drawing, bool bReadable)
 {
     if (!SetProjectPath(drawing.Left(drawing.GetLength() - 3) + "pro"))
     {
         m_nStatus = TM_ERR_ARGUMENT;
         return FALSE;
     }
-    m_nStatus = TM_NewProject(m_hContext, m_szProjectFile, &m_nLockStatus);
     m_nView = 0;
     SetNewLayerColours(14, 14);
+    if (!bReadable)
+        return TRUE;
+    m_nStatus = TM_NewProject(m_hContext, m_szProjectFile, &m_nLockStatus);
     return m_nStatus == TM_OK;
 }
 
@@ -39,7 +43,7 @@ BOOL CTMProjectFile::OpenDwgOrDxf()
     const bool dxf = EndsWith(drawing, ".dxf");
     if (!dxf && !EndsWith(drawing, ".dwg"))
         return FALSE;
-    if (NewProjectForDrawing(drawing))
+    if (NewProjectForDrawing(drawing, dxf))
         ImportDwg(dxf, drawing);
     return TRUE;
 }
@@ -77,7 +81,7 @@ BOOL CTMProjectFile::OpenDgn()
     const CString drawing = m_szProjectFile;
     if (!EndsWith(drawing, ".dgn"))
         return FALSE;
-    if (NewProjectForDrawing(drawing))
+    if (NewProjectForDrawing(drawing, false))
         ImportDgn(drawing, "", 1, 0, 1, 0);
     return TRUE;
 }

@@ -6,6 +6,7 @@
 
 #include "testsupport/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -14,7 +15,18 @@ namespace
 using EngineTest::ScriptedNotifier;
 using Vek::TestSupport::TempFolder;
 
-TEST(DrawingExchange, OpeningADwgOrDgnMakesTheProjectBesideItAndReportsTheRefusedImport)
+std::vector<std::string> FolderContents(const TempFolder& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The project is named beside the drawing but not made: nothing is held, and a write leaves no empty
+// project behind.
+TEST(DrawingExchange, OpeningADwgOrDgnNamesTheProjectBesideItAndReportsTheRefusedImport)
 {
     struct Row
     {
@@ -34,6 +46,10 @@ TEST(DrawingExchange, OpeningADwgOrDgnMakesTheProjectBesideItAndReportsTheRefuse
         ASSERT_EQ(notifier.messages.size(), 1u);
         EXPECT_EQ(notifier.messages[0].rfind("Could not open project file " + (folder / row.project), 0), 0u);
         EXPECT_NE(notifier.messages[0].find("(13)"), std::string::npos);
+        EXPECT_EQ(FolderContents(folder), std::vector<std::string>{row.drawing});
+
+        EXPECT_FALSE(project.SaveProject(nullptr, 0, FALSE));
+        EXPECT_EQ(FolderContents(folder), std::vector<std::string>{row.drawing});
     }
 }
 
@@ -59,11 +75,13 @@ TEST(DrawingExchange, DwgAndDgnCallsFailWithTheUnsupportedStatusAndSaySo)
     ScriptedNotifier notifier;
     EXPECT_FALSE(project.ExportDgn(dgn.c_str(), "", ""));
     EXPECT_EQ(project.m_nStatus, TM_ERR_UNSUPPORTED);
-    EXPECT_EQ(notifier.messages, std::vector<std::string>{"Could not write DGN file " + dgn + "\n(Status 13)"});
+    EXPECT_EQ(notifier.messages,
+              std::vector<std::string>{"Could not write DGN file " + dgn + "\n(Status 13)"});
 
     notifier.messages.clear();
     EXPECT_FALSE(project.ExportDwg(FALSE, (folder / "out").c_str(), FALSE, TRUE));
-    EXPECT_EQ(project.m_strMessage.str(), "Could not write DXF file " + (folder / "out.dwg") + "\n(Status 13)");
+    EXPECT_EQ(project.m_strMessage.str(),
+              "Could not write DXF file " + (folder / "out.dwg") + "\n(Status 13)");
     EXPECT_TRUE(notifier.messages.empty());
     EXPECT_FALSE(project.ExportDwg(FALSE, nullptr, FALSE, FALSE));
     EXPECT_EQ(notifier.messages,

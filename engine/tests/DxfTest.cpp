@@ -10,13 +10,42 @@ namespace
 {
 namespace dxf = Vek::engine::dxf;
 
+dxf::entity Make(dxf::entity_kind kind, const char* layer, std::vector<dxf::vertex> vertices)
+{
+    dxf::entity e;
+    e.kind = kind;
+    e.layer = layer;
+    e.vertices = std::move(vertices);
+    return e;
+}
+
+dxf::entity Text(const char* layer, dxf::vertex at, const char* text, double size)
+{
+    dxf::entity e = Make(dxf::entity_kind::text, layer, {at});
+    e.text = text;
+    e.size = size;
+    return e;
+}
+
 dxf::drawing Sample()
 {
     dxf::drawing d;
-    d.entities.push_back({dxf::entity_kind::point, "SOUNDINGS", {{1.5, -2.25, 3.125}}, false});
-    d.entities.push_back({dxf::entity_kind::line, "0", {{0, 0, 0}, {10, 20, 5}}, false});
-    d.entities.push_back(
-        {dxf::entity_kind::polyline, "ROUTE", {{500000.1, 6000000.2, -1}, {500100.3, 6000050.4, -2}, {1, 2, 3}}, true});
+    d.entities.push_back(Make(dxf::entity_kind::point, "SOUNDINGS", {{1.5, -2.25, 3.125}}));
+    d.entities.push_back(Make(dxf::entity_kind::line, "0", {{0, 0, 0}, {10, 20, 5}}));
+    dxf::entity& route =
+        d.entities.emplace_back(Make(dxf::entity_kind::polyline, "ROUTE",
+                                     {{500000.1, 6000000.2, -1}, {500100.3, 6000050.4, -2}, {1, 2, 3}}));
+    route.closed = true;
+    dxf::entity& text = d.entities.emplace_back(Text("NOTES", {10.5, 20.25, -3}, "  Wreck, 12.5 m  ", 2.5));
+    text.rotation = 30;
+    text.width = 0.75;
+    text.slant = 15;
+    d.entities.push_back(Make(dxf::entity_kind::circle, "0", {{5, 6, 7}}));
+    d.entities.back().size = 12.5;
+    dxf::entity& insert = d.entities.emplace_back(Make(dxf::entity_kind::insert, "BUOYS", {{100, 200, 0}}));
+    insert.text = "BUOY_RED";
+    insert.rotation = 90;
+    insert.scale = {2, 3, 1};
     return d;
 }
 
@@ -29,6 +58,14 @@ void ExpectSame(const dxf::drawing& a, const dxf::drawing& b)
         EXPECT_EQ(a.entities[i].kind, b.entities[i].kind);
         EXPECT_EQ(a.entities[i].layer, b.entities[i].layer);
         EXPECT_EQ(a.entities[i].closed, b.entities[i].closed);
+        EXPECT_EQ(a.entities[i].text, b.entities[i].text);
+        EXPECT_EQ(a.entities[i].size, b.entities[i].size);
+        EXPECT_EQ(a.entities[i].rotation, b.entities[i].rotation);
+        EXPECT_EQ(a.entities[i].width, b.entities[i].width);
+        EXPECT_EQ(a.entities[i].slant, b.entities[i].slant);
+        EXPECT_EQ(a.entities[i].scale.x, b.entities[i].scale.x);
+        EXPECT_EQ(a.entities[i].scale.y, b.entities[i].scale.y);
+        EXPECT_EQ(a.entities[i].scale.z, b.entities[i].scale.z);
         ASSERT_EQ(a.entities[i].vertices.size(), b.entities[i].vertices.size());
         for (std::size_t v = 0; v < a.entities[i].vertices.size(); ++v)
         {
@@ -47,7 +84,7 @@ TEST(Dxf, AWrittenDrawingReadsBackWithItsEntitiesLayersAndExactCoordinates)
     std::string error;
     ASSERT_TRUE(dxf::read(text, back, error)) << error;
     ExpectSame(d, back);
-    EXPECT_EQ(back.layers, (std::vector<std::string>{"0", "ROUTE", "SOUNDINGS"}));
+    EXPECT_EQ(back.layers, (std::vector<std::string>{"0", "BUOYS", "NOTES", "ROUTE", "SOUNDINGS"}));
 
     std::string crlf;
     for (char c : text)
@@ -57,19 +94,40 @@ TEST(Dxf, AWrittenDrawingReadsBackWithItsEntitiesLayersAndExactCoordinates)
     ExpectSame(d, fromCrlf);
 }
 
+// A block's own entities, arcs and a text's alignment point are not read; a line break in a text is not
+// written into the file.
 TEST(Dxf, LightweightPolylinesTakeTheirElevationAndOtherEntitiesArePassedOver)
 {
-    const std::string text = "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  8\nC\n 10\n1\n 20\n1\n 40\n5\n"
-                             "  0\nLWPOLYLINE\n  8\nL\n 90\n2\n 70\n1\n 38\n7.5\n 10\n1\n 20\n2\n 10\n3\n 20\n4\n"
-                             "  0\nENDSEC\n  0\nEOF\n";
+    const std::string text =
+        "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n  0\nPOINT\n 10\n9\n 20\n9\n"
+        "  0\nENDBLK\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n  0\nARC\n  8\nC\n 10\n1\n 20\n1\n 40\n5\n"
+        "  0\nLWPOLYLINE\n  8\nL\n 90\n2\n 70\n1\n 38\n7.5\n 10\n1\n 20\n2\n 10\n3\n 20\n4\n"
+        "  0\nTEXT\n  8\nT\n 10\n1\n 20\n2\n 40\n3\n  1\nMid\r\n 72\n1\n 11\n8\n 21\n9\n"
+        "  0\nENDSEC\n  0\nEOF\n";
     dxf::drawing d;
     std::string error;
     ASSERT_TRUE(dxf::read(text, d, error)) << error;
     dxf::drawing expected;
-    expected.entities.push_back({dxf::entity_kind::polyline, "L", {{1, 2, 7.5}, {3, 4, 7.5}}, true});
+    expected.entities.push_back(Make(dxf::entity_kind::polyline, "L", {{1, 2, 7.5}, {3, 4, 7.5}}));
+    expected.entities.back().closed = true;
+    expected.entities.push_back(Text("T", {1, 2, 0}, "Mid", 3));
     ExpectSame(expected, d);
+
+    dxf::drawing twoLines;
+    twoLines.entities.push_back(Text("0", {0, 0, 0}, "first\nsecond", 1));
+    dxf::drawing back;
+    ASSERT_TRUE(dxf::read(dxf::write(twoLines), back, error)) << error;
+    ASSERT_EQ(back.entities.size(), 1u);
+    EXPECT_EQ(back.entities[0].text, "first second");
 }
 
+std::string InEntities(const std::string& groups)
+{
+    return "0\nSECTION\n2\nENTITIES\n" + groups + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A row without an error reads: counts that claim more than the file holds are not trusted.
 TEST(Dxf, DamagedFilesAreRefusedWithTheFaultNamed)
 {
     const std::string good = dxf::write(Sample());
@@ -82,23 +140,71 @@ TEST(Dxf, DamagedFilesAreRefusedWithTheFaultNamed)
     const Row rows[] = {
         {"truncated", good.substr(0, good.size() / 2), ""},
         {"no EOF", good.substr(0, good.rfind("0\nEOF")), "DXF file ends before its EOF"},
-        {"code not a number", "  0\nSECTION\nX2\nENTITIES\n", "DXF line 3: group code \"X2\" is not a number"},
+        {"code not a number", "  0\nSECTION\nX2\nENTITIES\n",
+         "DXF line 3: group code \"X2\" is not a number"},
         {"value missing", "  0\nSECTION\n  2", "DXF line 3: group code 2 has no value"},
         {"bad number", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1.5x\n0\nEOF\n",
          "DXF line 8: \"1.5x\" is not a number for group code 10"},
-        {"vertex alone", "0\nSECTION\n2\nENTITIES\n0\nVERTEX\n10\n1\n0\nEOF\n", "DXF line 5: VERTEX outside a POLYLINE"},
+        {"vertex alone", "0\nSECTION\n2\nENTITIES\n0\nVERTEX\n10\n1\n0\nEOF\n",
+         "DXF line 5: VERTEX outside a POLYLINE"},
         {"empty", "", "DXF file ends before its EOF"},
+        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0", 30),
+         "DXF file is binary: only ASCII DXF files are read"},
+        {"NUL in a value", std::string("0\nSECTION\n2\nENTI\0TIES\n", 22), "DXF line 4: holds a NUL byte"},
+        {"NUL in a code", std::string("0\0\nSECTION\n", 11), "DXF line 1: holds a NUL byte"},
+        {"overlong value", "0\nSECTION\n2\n" + std::string(5000, 'A') + "\n0\nEOF\n",
+         "DXF line 4: longer than 4096 characters"},
+        {"overlong last line", "0\n" + std::string(1 << 20, 'x'), "DXF line 2: longer than 4096 characters"},
+        {"huge group code", "99999999999999999999\nX\n",
+         "DXF line 1: group code \"99999999999999999999\" is not a number"},
+        {"huge flags", InEntities("0\nPOLYLINE\n70\n4294967296\n"),
+         "DXF line 8: \"4294967296\" is not a number for group code 70"},
+        {"huge coordinate", InEntities("0\nPOINT\n10\n1e400\n"),
+         "DXF line 8: \"1e400\" is not a number for group code 10"},
+        {"NaN coordinate", InEntities("0\nLINE\n21\nnan\n"),
+         "DXF line 8: \"nan\" is not a number for group code 21"},
+        {"infinite height", InEntities("0\nTEXT\n40\ninf\n"),
+         "DXF line 8: \"inf\" is not a number for group code 40"},
+        {"huge counts",
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2147483647\n0\nENDTAB\n0\nENDSEC\n" +
+             InEntities("0\nLWPOLYLINE\n90\n2147483647\n10\n1\n20\n2\n"),
+         nullptr},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.label);
         dxf::drawing d;
         std::string error;
-        EXPECT_FALSE(dxf::read(row.text, d, error));
-        EXPECT_FALSE(error.empty());
-        if (*row.error)
+        EXPECT_EQ(dxf::read(row.text, d, error), row.error == nullptr);
+        if (row.error && *row.error)
         {
             EXPECT_EQ(error, row.error);
+        }
+        else if (row.error)
+        {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+// Every cut of a good file and every byte of it replaced by one that damages it reads, or fails with a
+// message; the sanitizers watch for the reads past an end that a fault here would make.
+TEST(Dxf, EveryCutAndDamagedByteOfAGoodFileReadsOrFailsWithAMessage)
+{
+    const std::string good = dxf::write(Sample());
+    for (std::size_t at = 0; at < good.size(); ++at)
+    {
+        std::vector<std::string> texts{good.substr(0, at)};
+        for (const char c : {'\0', '\n', '\r', 'x', '-', '9', ' '})
+            texts.push_back(good.substr(0, at) + c + good.substr(at + 1));
+        for (const std::string& text : texts)
+        {
+            dxf::drawing d;
+            std::string error;
+            if (!dxf::read(text, d, error))
+            {
+                ASSERT_FALSE(error.empty()) << "damaged at " << at;
+            }
         }
     }
 }

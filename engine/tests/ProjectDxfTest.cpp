@@ -1,5 +1,6 @@
 // DXF exchange of the project object: an export that ezdxf reads entity for entity and that opens as a
 // project again, a drawing ezdxf made imported, and damaged files refused with the fault named.
+#include "engine/api/tm_records.h"
 #include "engine/api/tm_results.h"
 #include "engine/project/CTMProjectFile.h"
 #include "engine/tests/EngineTestSupport.h"
@@ -8,6 +9,7 @@
 #include "testsupport/TempFolder.h"
 
 #include <iomanip>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,29 +34,64 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// The points of a layer as x,y,z and its lines as their vertices x,y, each in handle order.
+double Degrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
+}
+
+// The records of a layer in handle order: points as x,y,z, lines as their elevation and vertices x,y, texts
+// as position, height, angle in degrees, width, slant in degrees and characters, inserts as block, position,
+// scales and rotation in degrees.
 std::vector<std::string> LayerContents(CTMProjectFile& project, const char* layer)
 {
     std::vector<std::string> contents;
     CArray<int, int> records;
-    project.SelectLayerRecords(layer, 0, records);
+    project.SelectLayerRecords(layer, 4, records);
     for (int i = 0; i < records.GetSize(); ++i)
     {
-        sTMPointInfo point = {};
-        EXPECT_TRUE(project.ReadPointInfo(records[i], point));
+        sTMRecInfo info = {};
+        EXPECT_TRUE(project.GetRecInfo(records[i], info));
         std::ostringstream text;
-        text << std::setprecision(17) << "point " << point.x << "," << point.y << "," << point.z;
-        contents.push_back(text.str());
-    }
-    project.SelectLayerRecords(layer, 1, records);
-    for (int i = 0; i < records.GetSize(); ++i)
-    {
-        sTMProfile profile;
-        EXPECT_TRUE(project.GetPlineControlPoints(records[i], profile, TRUE));
-        std::ostringstream text;
-        text << std::setprecision(17) << "line";
-        for (int p = 0; p < profile.points.GetSize(); ++p)
-            text << " " << profile.points[p].x << "," << profile.points[p].y;
+        text << std::setprecision(12);
+        if (info.type == 1)
+        {
+            sTMPointInfo point = {};
+            EXPECT_TRUE(project.ReadPointInfo(records[i], point));
+            text << "point " << point.x << "," << point.y << "," << point.z;
+        }
+        else if (info.type == 3)
+        {
+            sTMProfile profile;
+            EXPECT_TRUE(project.GetPlineControlPoints(records[i], profile, TRUE));
+            sTMSegment first;
+            EXPECT_TRUE(project.GetPlineSegment(records[i], first, 1));
+            text << "line @" << first.z1;
+            for (int p = 0; p < profile.points.GetSize(); ++p)
+                text << " " << profile.points[p].x << "," << profile.points[p].y;
+        }
+        else if (info.type == 4)
+        {
+            int justification = 0, font = 0, value1 = 0, value2 = 0;
+            double x = 0, y = 0, z = 0, height = 0, angle = 0, width = 0, slant = 0;
+            char characters[TM_TEXT_LIMIT + 1] = {};
+            EXPECT_EQ(TM_GetTextRec(project.m_hContext, records[i], sizeof characters, &justification, &font,
+                                    &value1, &value2, &x, &y, &z, &height, &angle, &width, &slant,
+                                    characters),
+                      TM_OK);
+            text << "text " << x << "," << y << "," << z << " " << height << " " << Degrees(angle) << " "
+                 << width << " " << Degrees(slant) << " " << characters;
+        }
+        else if (info.type == 10)
+        {
+            char block[TM_BLOCK_NAME_SIZE] = {};
+            int value1 = 0, value2 = 0;
+            double x = 0, y = 0, z = 0, sx = 0, sy = 0, sz = 0, rotation = 0;
+            EXPECT_EQ(TM_GetBlockInsert(project.m_hContext, records[i], block, &value1, &value2, &x, &y, &z,
+                                        &sx, &sy, &sz, &rotation),
+                      TM_OK);
+            text << "insert " << block << " " << x << "," << y << "," << z << " " << sx << "," << sy << ","
+                 << sz << " " << Degrees(rotation);
+        }
         contents.push_back(text.str());
     }
     return contents;
@@ -67,10 +104,22 @@ TEST(ProjectDxf, AnExportReadsInEzdxfWithTheSameEntitiesAndOpensAsAProjectAgain)
     CTMProjectFile project(path.c_str(), FALSE, FALSE, FALSE);
     ASSERT_EQ(project.m_nStatus, 0);
     const int soundings = project.FindOrCreateLayer("SOUNDINGS");
-    ASSERT_TRUE(project.NewPoint(500000.5, 6000000.25, -12.75, nullptr, nullptr, nullptr, 0.0, FALSE, soundings));
-    ASSERT_TRUE(project.NewPoint(500010.0, 6000020.5, -13.5, nullptr, nullptr, nullptr, 0.0, FALSE, soundings));
+    ASSERT_TRUE(
+        project.NewPoint(500000.5, 6000000.25, -12.75, nullptr, nullptr, nullptr, 0.0, FALSE, soundings));
+    ASSERT_TRUE(
+        project.NewPoint(500010.0, 6000020.5, -13.5, nullptr, nullptr, nullptr, 0.0, FALSE, soundings));
     const double route[] = {500000.0, 6000000.0, 500100.5, 6000050.25, 500200.0, 6000000.0};
-    ASSERT_GT(project.NewPolylineN(route, 3, "Route A", project.FindOrCreateLayer("ROUTE")), 0);
+    const int line = project.NewPolylineN(route, 3, "Route A", project.FindOrCreateLayer("ROUTE"));
+    sTMSegment first;
+    ASSERT_TRUE(project.GetPlineSegment(line, first, 1));
+    first.z1 = -4.5;
+    ASSERT_TRUE(project.MovePlineSegment(line, first, 1));
+    const int notes = project.FindOrCreateLayer("NOTES");
+    ASSERT_TRUE(project.NewText(500050.0, 6000025.0, -2.0, "  Wreck, 12.5 m", notes));
+    int insert = 0;
+    ASSERT_EQ(TM_NewBlockInsert(project.m_hContext, 0, "BUOY_RED", notes, 3, 0, 1, 500060.0, 6000030.0, 0.0,
+                                2.0, 3.0, 1.0, std::numbers::pi / 2, &insert),
+              TM_OK);
 
     ScriptedNotifier notifier;
     const std::string exported = folder / "Export.DXF";
@@ -82,7 +131,9 @@ TEST(ProjectDxf, AnExportReadsInEzdxfWithTheSameEntitiesAndOpensAsAProjectAgain)
               (std::vector<std::string>{
                   "point SOUNDINGS 0 500000.5,6000000.25,-12.75",
                   "point SOUNDINGS 0 500010,6000020.5,-13.5",
-                  "polyline ROUTE 0 500000,6000000,0;500100.5,6000050.25,0;500200,6000000,0",
+                  "polyline ROUTE 0 500000,6000000,-4.5;500100.5,6000050.25,-4.5;500200,6000000,-4.5",
+                  "text NOTES 500050,6000025,-2 3 0 1 0   Wreck, 12.5 m",
+                  "insert NOTES BUOY_RED 500060,6000030,0 2,3,1 90",
               }));
 
     CTMProjectFile reopened(exported.c_str(), FALSE, TRUE, FALSE);
@@ -91,11 +142,17 @@ TEST(ProjectDxf, AnExportReadsInEzdxfWithTheSameEntitiesAndOpensAsAProjectAgain)
     EXPECT_EQ(LayerContents(reopened, "SOUNDINGS"),
               (std::vector<std::string>{"point 500000.5,6000000.25,-12.75", "point 500010,6000020.5,-13.5"}));
     EXPECT_EQ(LayerContents(reopened, "ROUTE"),
-              std::vector<std::string>{"line 500000,6000000 500100.5,6000050.25 500200,6000000"});
+              std::vector<std::string>{"line @-4.5 500000,6000000 500100.5,6000050.25 500200,6000000"});
+    EXPECT_EQ(LayerContents(reopened, "NOTES"),
+              (std::vector<std::string>{"text 500050,6000025,-2 3 0 1 0   Wreck, 12.5 m",
+                                        "insert BUOY_RED 500060,6000030,0 2,3,1 90"}));
     EXPECT_TRUE(notifier.messages.empty());
 }
 
-TEST(ProjectDxf, ADrawingEzdxfMadeImportsItsPointsLinesAndClosedPolylines)
+// A polyline's vertices share the polyline's one elevation: a height they all have is kept, differing
+// heights leave it flat. A circle becomes the engine's circle polyline; an insert keeps its block's name
+// but not the block's own entities, and arcs, which the engine has nothing for, are passed over.
+TEST(ProjectDxf, ADrawingEzdxfMadeImportsItsEntitiesWithTheirHeight)
 {
     TempFolder folder;
     const std::string drawing = folder / "made.dxf";
@@ -105,9 +162,18 @@ TEST(ProjectDxf, ADrawingEzdxfMadeImportsItsPointsLinesAndClosedPolylines)
     ASSERT_EQ(project.m_nStatus, 0);
     ASSERT_TRUE(project.ImportDwg(TRUE, drawing.c_str())) << project.m_strMessage.str();
     EXPECT_EQ(LayerContents(project, "PTS"), std::vector<std::string>{"point 1.25,2.5,3.75"});
-    EXPECT_EQ(LayerContents(project, "LINES"), std::vector<std::string>{"line 0,0 10,5"});
-    EXPECT_EQ(LayerContents(project, "AREA"), std::vector<std::string>{"line 0,0 4,0 4,3 0,0"});
-    EXPECT_LT(project.FindLayer("OTHER"), 0);
+    EXPECT_EQ(LayerContents(project, "LINES"), std::vector<std::string>{"line @0 0,0 10,5"});
+    EXPECT_EQ(LayerContents(project, "AREA"), std::vector<std::string>{"line @-2.5 0,0 4,0 4,3 0,0"});
+    EXPECT_EQ(LayerContents(project, "DEPTH"), std::vector<std::string>{"line @7.5 1,1 2,1 2,2"});
+    EXPECT_EQ(LayerContents(project, "SLOPE"), std::vector<std::string>{"line @0 1,1 2,1"});
+    EXPECT_EQ(LayerContents(project, "NOTES"),
+              std::vector<std::string>{"text 10,20,-3 2.5 30 0.75 15 Wreck 12 m"});
+    EXPECT_EQ(LayerContents(project, "BUOYS"), std::vector<std::string>{"insert BUOY 100,200,5 2,3,1 90"});
+    const std::vector<std::string> circle = LayerContents(project, "OTHER");
+    ASSERT_EQ(circle.size(), 1u);
+    EXPECT_EQ(circle[0].rfind("line @1.5 0,2 ", 0), 0u) << circle[0];
+    EXPECT_LT(project.FindLayer("ARCS"), 0);
+    EXPECT_LT(project.FindLayer("BLOCKED"), 0);
 }
 
 TEST(ProjectDxf, ADamagedOrMissingDrawingIsRefusedWithItsCause)
