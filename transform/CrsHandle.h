@@ -80,6 +80,12 @@ private:
     std::shared_ptr<const WktCrs> definition;
 };
 
+// A handle to the process-wide transform manager's definition of the text; a text that does not parse
+// gives an invalid definition.
+void CrsHandleFromWkt(const std::string& text, CrsHandle& handle);
+// The same for the installed catalogue's text of the code; an unknown code gives the empty system.
+void CrsHandleFromCatalogueCode(int32_t code, CrsHandle& handle);
+
 // The lower 32 bits of a 64-bit code: the part the transform manager files definitions and transformers
 // under.
 inline int32_t LowerCodeHalf(int64_t code)
