@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -194,6 +196,43 @@ TEST_F(TransformManagerTest, TheBaseGeographicTransformersAreRemembered)
     WktTransformer* fromBase = manager.GetTransformerFromBaseGeographic(&utm);
     ASSERT_NE(fromBase, nullptr);
     EXPECT_EQ(fromBase, manager.GetTransformer(4326, 32631));
+}
+
+TEST_F(TransformManagerTest, ABaseGeographicTransformerThatFailedIsNotTriedAgain)
+{
+    const std::string rejected = R"(GEOGCS["Bad",DATUM["D",SPHEROID["S",6378137]]])";
+    const CrsHandle bad = Handle(rejected);
+    ASSERT_FALSE(bad.IsValid());
+    EXPECT_EQ(manager.GetTransformerToBaseGeographic(bad), nullptr);
+    // The code now names a usable system, and the pair itself can be built; the null stays remembered.
+    const int32_t code = LowerCodeHalf(bad.Code());
+    const std::string usable = OwnSystem("Usable", 6378300);
+    catalogue.FileText(usable, code);
+    ASSERT_EQ(manager.GetCrsCode(usable), code);
+    ASSERT_NE(manager.GetTransformer(code, code), nullptr);
+    EXPECT_EQ(manager.GetTransformerToBaseGeographic(bad), nullptr);
+}
+
+TEST_F(TransformManagerTest, DefinitionsMayBeObtainedFromSeveralThreads)
+{
+    const std::vector<std::string> texts = {wgs84_utm(31), wgs84_geographic, OwnSystem("Mine", 6378300),
+                                            ed50_towgs84, wgs84_utm(32)};
+    std::vector<std::vector<std::shared_ptr<WktCrs>>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back(
+            [&]
+            {
+                for (int round = 0; round < 3; ++round)
+                    for (const std::string& text : texts)
+                        result.push_back(manager.ObtainCrs(text));
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result, results.front());
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(results.front()[i], results.front()[i + texts.size()]) << texts[i];
 }
 
 TEST_F(TransformManagerTest, TheUtmTransformerTakesTheZoneAndHemisphereOfThePosition)
