@@ -104,6 +104,13 @@ TEST_F(RasterBoundsTest, TheBoxAgreesWithGdalsWarperToWithinOneCell)
         {"geographic to UTM 31 north", 4326, 32631, {2.0, 4.0, 51.5, 53.0}, 100, 75},
         {"geographic to UTM 19 south", 4326, 32719, {-71.5, -69.5, -34.5, -33.0}, 80, 60},
         {"UTM 32 north to UTM 31 north", 32632, 32631, {250000, 300000, 5700000, 5760000}, 25, 30},
+        {"UTM 19 south to geographic, west of Greenwich",
+         32719,
+         4326,
+         {330000, 370000, 6280000, 6320000},
+         40,
+         40},
+        {"UTM 33 south up to the equator", 32733, 4326, {480000, 520000, 9950000, 10000000}, 20, 25},
     };
     for (const auto& row : rows)
     {
