@@ -18,7 +18,6 @@ public:
     // through every handle that still holds it.
     explicit CrsHandle(std::shared_ptr<const WktCrs> crs) : definition(std::move(crs)) {}
 
-    bool IsEmpty() const { return !definition; }
     const WktCrs* Definition() const { return definition.get(); }
 
     // Texts, compact WKT.
