@@ -263,4 +263,40 @@ TEST_F(EpsgTransformationWkt, VerticalOffsetsInMetresAgreeWithProjinfo)
             EXPECT_EQ(errors, "") << asked;
         }
 }
+
+TEST_F(EpsgTransformationWkt, GeoidModelsReadBackAsVerticalModels)
+{
+    struct row
+    {
+        epsg_code code;
+        bool substitute;
+        epsg_code horizontal;
+        const char* format;
+    };
+    // NAD83(2011) 3D (6319) has its geographic 2D system 6318.
+    const row rows[] = {{6326, true, 6318, "LLDLLD"},
+                        {6326, false, 6319, "LLDLLD"},
+                        {7001, false, 4937, "GTX"},
+                        {6648, false, 4955, "NRCan"}};
+    for (const row& r : rows)
+    {
+        std::string errors;
+        const std::string text = db.GetVerticalTransformationWkt(r.code, 0, r.substitute, errors);
+        const wkt_object tree(text);
+        EXPECT_EQ(authority_code(tree.find("GEOGCS")), r.horizontal) << r.code;
+        const wkt_object* format = tree.find("PARAM_MT")->child_with_value("PARAMETER", "file_format");
+        ASSERT_NE(format, nullptr) << text;
+        EXPECT_EQ(format->value(1), r.format) << r.code;
+        EXPECT_EQ(errors, "No parameters. ") << r.code;
+
+        wkt_reader reader;
+        coordinate_manager manager;
+        vertical_datum datum;
+        EXPECT_TRUE(reader.read_vertical_transformation(tree, datum, manager))
+            << r.code << ": " << reader.error << "\n"
+            << text;
+        EXPECT_EQ(datum.models().size(), 1u) << r.code;
+        EXPECT_EQ(datum.transformation_reference().authority.code, r.code);
+    }
+}
 } // namespace
