@@ -2,7 +2,6 @@
 #include "epsg/EpsgStatement.h"
 #include "epsg/EpsgTransformationElements.h"
 #include "geo2/items/angles/packed_angles.h"
-#include <cstdlib>
 
 namespace Vek::geo2
 {
@@ -113,7 +112,7 @@ std::string EpsgDatabase::GetTransformationWkt(epsg_code code, int32_t form, std
                                                epsg_code substitutedCrs)
 {
     const double sign = code < 0 ? -1.0 : 1.0;
-    const epsg_code absolute = std::llabs(code);
+    const epsg_code absolute = AbsoluteCode(code);
     std::string text;
     TransformationRow row;
     std::vector<ParameterValueRow> parameters;
@@ -192,7 +191,7 @@ std::string EpsgDatabase::GetVerticalTransformationWkt(epsg_code code, int32_t f
                                                        bool substituteGeographic2d, std::string& errors)
 {
     double sign = code < 0 ? -1.0 : 1.0;
-    const epsg_code absolute = std::llabs(code);
+    const epsg_code absolute = AbsoluteCode(code);
     std::string text;
     TransformationRow row;
     std::vector<ParameterValueRow> parameters;
@@ -281,7 +280,7 @@ bool EpsgDatabase::DescribeTransformation(epsg_code code, std::string& title, st
                                           std::string& areaName, std::string& wkt, std::string& errors,
                                           epsg_code& methodCode)
 {
-    const epsg_code absolute = std::llabs(code);
+    const epsg_code absolute = AbsoluteCode(code);
     EpsgStatement statement({absolute});
     if (!Prepare(statement,
                  "SELECT coord_op_name,coord_tfm_version,area_of_use_code,coord_op_method_code,"
