@@ -14,6 +14,10 @@ constexpr epsg_code kPackedDmsIntegerUnit = 9121;
 constexpr epsg_code kMetreUnit = 9001;
 constexpr epsg_code kArcSecondUnit = 9104;
 constexpr epsg_code kPartsPerMillionUnit = 9202;
+constexpr epsg_code kMetresPerYearUnit = 1042;
+constexpr epsg_code kArcSecondsPerYearUnit = 1043;
+constexpr epsg_code kPartsPerMillionPerYearUnit = 1041;
+constexpr epsg_code kYearUnit = 1029;
 constexpr epsg_code kVerticalOffsetParameter = 8603;
 constexpr epsg_code kVerticalOffsetMethod = 9616;
 constexpr const char* kNotReversible = "Not Reversible. Original order used. ";
@@ -25,7 +29,7 @@ struct ParameterRule
 };
 
 // The unit a parameter is written in and whether a reversal changes its sign: the evaluation point of a
-// Molodensky-Badekas transformation stays where it is.
+// Molodensky-Badekas transformation and the reference epoch stay where they are.
 ParameterRule RuleOf(epsg_code parameter)
 {
     switch (parameter)
@@ -44,6 +48,20 @@ ParameterRule RuleOf(epsg_code parameter)
     case 8618:
     case 8667:
         return {kMetreUnit, false};
+    // The rates and the reference epoch of the time-dependent methods of the geographic domain, which the
+    // readers take in metres, arc-seconds and parts per million a year, and in years.
+    case 1040:
+    case 1041:
+    case 1042:
+        return {kMetresPerYearUnit, true};
+    case 1043:
+    case 1044:
+    case 1045:
+        return {kArcSecondsPerYearUnit, true};
+    case 1046:
+        return {kPartsPerMillionPerYearUnit, true};
+    case 1047:
+        return {kYearUnit, false};
     default:
         return {};
     }

@@ -21,6 +21,15 @@ INSERT INTO epsg_unitofmeasure VALUES (9104, 'arc-second', 'angle', 9101, 3.1415
 INSERT INTO epsg_unitofmeasure VALUES (9109, 'microradian', 'angle', 9101, 1, 1000000);
 INSERT INTO epsg_unitofmeasure VALUES (9201, 'unity', 'scale', 9201, 1, 1);
 INSERT INTO epsg_unitofmeasure VALUES (9202, 'parts per million', 'scale', 9201, 1, 1000000);
+INSERT INTO epsg_unitofmeasure VALUES (1027, 'millimetres per year', 'length', 9001, 3.16887651727315e-11, 1);
+INSERT INTO epsg_unitofmeasure VALUES (1042, 'metres per year', 'length', 9001, 3.16887651727315e-08, 1);
+INSERT INTO epsg_unitofmeasure VALUES (1029, 'year', 'time', 1040, 31556925.445, 1);
+INSERT INTO epsg_coordoperationmethod VALUES (1054, 'Time-dependent Position Vector tfm (geog2D)');
+INSERT INTO epsg_coordoperationparam VALUES (1047, 'Parameter reference epoch');
+INSERT INTO epsg_coordoperation VALUES (7007, 'Test time-dependent', 'transformation', 4326, 4979, 1054, 1, 1262, 'T7');
+INSERT INTO epsg_coordoperationparamvalue VALUES (7007, 1054, 1040, 1.5, 1027, NULL);
+INSERT INTO epsg_coordoperationparamvalue VALUES (7007, 1054, 1047, 2010, 1029, NULL);
+INSERT INTO epsg_coordoperationparamvalue VALUES (7007, 1054, 8605, 20, 9001, NULL);
 INSERT INTO epsg_coordoperationmethod VALUES (9606, 'Position Vector transformation (geog2D domain)');
 INSERT INTO epsg_coordoperationmethod VALUES (9615, 'NTv2');
 INSERT INTO epsg_coordoperationmethod VALUES (9613, 'NADCON');
@@ -106,6 +115,23 @@ TEST_F(EpsgTransformationTexts, ValuesInTextUnitsAndReversedWithTheirSigns)
         EXPECT_EQ(values.at("ppm"), row.sign * 2.0) << row.label;
         EXPECT_EQ(values.at("cx"), 100.0) << row.label << ": the evaluation point keeps its sign";
         EXPECT_EQ(errors, "") << row.label;
+    }
+}
+
+// Rates stored in millimetres a year are written in metres a year, which the reader takes them in, and
+// change sign with the values; the reference epoch keeps its year.
+TEST_F(EpsgTransformationTexts, RatesOfTimeDependentGeographicMethodsInMetresAYear)
+{
+    for (const double sign : {1.0, -1.0})
+    {
+        std::string errors;
+        const std::string text = db.GetTransformationWkt(sign > 0 ? 7007 : -7007, 0, errors);
+        EXPECT_NE(text.find(R"(PARAM_MT["time_dependent_position_vector",)"), std::string::npos) << text;
+        const auto values = ParameterValues(text);
+        EXPECT_NEAR(values.at("rate_dx"), sign * 0.0015, 1e-15) << text;
+        EXPECT_EQ(values.at("dx"), sign * 20.0);
+        EXPECT_EQ(values.at("t_0"), 2010.0);
+        EXPECT_EQ(errors, "");
     }
 }
 
