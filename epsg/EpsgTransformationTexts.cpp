@@ -67,19 +67,14 @@ ParameterRule RuleOf(epsg_code parameter)
     }
 }
 
-bool EndsWith(const std::string& text, const char* ending)
-{
-    return text.ends_with(ending);
-}
-
 // The grid-file parameter named by its file's ending, for files whose parameter has no name.
 std::string GridFileParameterName(const std::string& file)
 {
-    if (EndsWith(file, ".las"))
+    if (file.ends_with(".las"))
         return "latitude_difference_file";
-    if (EndsWith(file, ".los"))
+    if (file.ends_with(".los"))
         return "longitude_difference_file";
-    if (EndsWith(file, ".gsb") || EndsWith(file, ".bin"))
+    if (file.ends_with(".gsb") || file.ends_with(".bin"))
         return "latitude_and_longitude_difference_file";
     return {};
 }
@@ -89,7 +84,7 @@ std::string GeoidFileFormat(const std::string& file)
 {
     for (const auto& [ending, format] : {std::pair{".bin", "LLDLLD"}, std::pair{".byn", "NRCan"},
                                          std::pair{".grd", "DSBB"}, std::pair{".gtx", "GTX"}})
-        if (EndsWith(file, ending))
+        if (file.ends_with(ending))
             return format;
     return {};
 }
