@@ -34,7 +34,6 @@ int CGeoidModel::WriteLineData(int, int, const Vek::classicgeo::GridProgress* pr
         else
         {
             ReportProgress(progress, 0, 4, 0);
-            LineData->CountLayerRecords(-1);
             LineData->WriteLinesToProject();
             ReportProgress(progress, 1, -1, 0);
             LineData->WriteBoundary(BoundaryOffset, BoundaryExtension);
