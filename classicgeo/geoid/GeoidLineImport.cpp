@@ -219,8 +219,11 @@ bool CGeoidModel::ImportLineFile(const Vek::classicgeo::GridProgress* progress)
     }
     if (!LineData)
         LineData = new CGeoidLine(ModelPath);
-    // The source of an earlier import of the same file may still be open: it is read again from its start.
-    if (!LineData->CGeoidFile::IsOpen() && !LineData->Open(nullptr, static_cast<UINT>(Info.DataType)))
+    // The source is only read: of the entry's open flags the text or binary type counts, so that no flag
+    // creates or empties it. The source of an earlier import of the same file may still be open: it is read
+    // again from its start.
+    const UINT type = static_cast<UINT>(Info.DataType) & (CFile::typeText | CFile::typeBinary);
+    if (!LineData->CGeoidFile::IsOpen() && !LineData->Open(nullptr, CFile::modeRead | type))
     {
         Report("Unable to open file: %s", ModelPath);
         delete LineData;

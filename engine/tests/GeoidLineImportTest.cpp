@@ -297,10 +297,13 @@ TEST_F(GeoidLineImport, CrossSectionSourcesGiveTheHeightsOfTheirSections)
 TEST_F(GeoidLineImport, ImportsAndWritesThatFailSayWhy)
 {
     Vek::TestSupport::LogCapture capture;
-    CGeoidModel& model = Source("missing.txt", "", 30);
-    model.ModelPath = (m_folder / "none/missing.txt").c_str();
+    CGeoidModel& model = Source("written.txt", "", 30);
+    model.ModelPath = (m_folder / "missing.txt").c_str();
+    // An entry without its open flags gives all of them: the missing source is still not made.
+    model.Info.DataType = -1;
     EXPECT_FALSE(model.ImportLineFile(nullptr));
     EXPECT_EQ(model.LineData, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "missing.txt"));
     EXPECT_EQ(model.WriteLineData(0, 0, nullptr), 0) << "nothing to write";
 
     // A source without points, short enough to count its progress in lines.
@@ -321,6 +324,6 @@ TEST_F(GeoidLineImport, ImportsAndWritesThatFailSayWhy)
     EXPECT_EQ(capture.Texts(VLog::Error),
               std::vector<std::string>{
                   std::string("Unable to open file: ") +
-                  CGeoidModel::AbbreviatePath((m_folder / "none/missing.txt").c_str()).GetString()});
+                  CGeoidModel::AbbreviatePath((m_folder / "missing.txt").c_str()).GetString()});
 }
 } // namespace
