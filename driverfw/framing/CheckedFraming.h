@@ -34,7 +34,8 @@ struct Candidate
 // to accept(message) and consumed whether taken or not; an unfinished one ends the search, unless a whole
 // message follows it, for then its start was formed by chance from other bytes and it is passed like a
 // bad one. Consumed bytes leave the buffer; what stays may be the start of a message still arriving.
-// accept must not change the buffer. True when accept took a message.
+// accept must not change the buffer. True when accept took a message. A bad candidate's byte is counted as
+// garbage, an unfinished one passed over as a cut message.
 template <class Check, class Accept>
 bool FrameNextMessage(DecoderBuffer& buffer, size_t smallest, Check&& check, Accept&& accept)
 {
@@ -50,6 +51,7 @@ bool FrameNextMessage(DecoderBuffer& buffer, size_t smallest, Check&& check, Acc
     // The next whole message behind an unfinished one, once looked for.
     size_t whole = 0;
     bool taken = false;
+    RejectionCounts& rejections = buffer.Rejections();
     while (!taken && held.size() - at >= smallest)
     {
         const std::span<const uint8_t> bytes = held.subspan(at);
@@ -60,7 +62,10 @@ bool FrameNextMessage(DecoderBuffer& buffer, size_t smallest, Check&& check, Acc
                 whole = nextWhole(at + 1);
             if (whole == held.size())
                 break;
+            ++rejections.cut;
         }
+        else if (candidate.check == FrameCheck::Bad)
+            ++rejections.garbageBytes;
         if (candidate.check != FrameCheck::Whole)
         {
             ++at;
