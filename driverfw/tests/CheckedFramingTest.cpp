@@ -35,7 +35,8 @@ Candidate Check(std::span<const uint8_t> bytes)
         return {FrameCheck::Unfinished};
     const uint8_t sum =
         std::accumulate(bytes.begin() + 2, bytes.begin() + static_cast<ptrdiff_t>(length) - 1, uint8_t{0});
-    return sum == bytes[length - 1] ? Candidate{FrameCheck::Whole, length} : Candidate{FrameCheck::Bad};
+    return sum == bytes[length - 1] ? Candidate{FrameCheck::Whole, length}
+                                    : Candidate{FrameCheck::BadChecksum};
 }
 
 Octets Join(std::initializer_list<Octets> parts)
@@ -54,8 +55,8 @@ struct Row
     Octets taken;
     // The bytes kept after the last datagram.
     int kept;
-    // What the framing counted as refused: a bad sum is only a bad candidate to it, so its bytes are
-    // garbage; a false start passed over is a message cut short.
+    // What the framing counted as refused: a bad sum where a message was due is a checksum failure and
+    // the rest of its bytes garbage; a false start passed over is a message cut short.
     RejectionCounts rejected = {};
 };
 
@@ -77,7 +78,16 @@ TEST(CheckedFraming, ResyncsTakesWholeMessagesAndKeepsOneStillArriving)
          {1},
          0},
         {"two messages in one datagram", {Join({one, two})}, {1, 2}, 0},
-        {"a bad sum passed by one byte", {Join({badSum, two})}, {2}, 0, {.garbageBytes = badSum.size()}},
+        {"a bad sum passed by one byte",
+         {Join({badSum, two})},
+         {2},
+         0,
+         {.checksum = 1, .garbageBytes = badSum.size() - 1}},
+        {"a bad sum behind garbage is garbage",
+         {Join({{0x13}, badSum, two})},
+         {2},
+         0,
+         {.garbageBytes = 1 + badSum.size()}},
         {"a refused message consumed", {Join({refused, two})}, {2}, 0},
         {"a false start before a whole message",
          {Join({falseStart, one})},
