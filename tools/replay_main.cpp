@@ -37,7 +37,9 @@ std::string Usage()
            "  decoder an observation definition of the type with the tag text (a polled sensor's addresses:\n"
            "  46:P1R2), in the order given. --updated-only leaves out what a message did not update. --json\n"
            "  prints one JSON object per line, with the units of the values that have one.\n"
-           "  A summary (datagrams, dropped, messages, resets) goes to standard error.\n"
+           "  A summary goes to standard error: datagrams, dropped, messages, resets and, for a sensor\n"
+           "  whose stream is framed, what the framing refused: checksum failures, messages cut short,\n"
+           "  headers of a bad length and bytes of garbage passed over.\n"
            "  KEYWORD, in any letter case, one of the sensors this build decodes:\n" +
            Vek::driver::DecodableKeywordList("    ") +
            "  or NMEA: CAPTURE is an NMEA 0183 log, one sentence a line (a logger's time stamp before the "
@@ -205,7 +207,10 @@ int main(int argc, char** argv)
         Vek::tools::Replay(std::cout, *decoder, datagrams, useSensorTime, print);
     std::cout.flush();
     std::cerr << "vek_replay: " << summary.datagrams << " datagrams, " << summary.dropped << " dropped, "
-              << summary.messages << " messages, " << summary.resets << " resets\n";
+              << summary.messages << " messages, " << summary.resets << " resets";
+    if (summary.rejections)
+        std::cerr << ", " << Vek::framing::RejectionText(*summary.rejections);
+    std::cerr << '\n';
     if (cut != bytes.size())
     {
         std::cerr << "vek_replay: " << path << " is cut at byte " << cut << " of " << bytes.size()
