@@ -171,6 +171,63 @@ TEST_F(MultibeamChannelTest, ASlotStorePingIsCopiedWholeAsTheGettersWouldFillIt)
     }
 }
 
+// Offered entries are written straight into the block and are only good until the decoder decodes again: a
+// head not updated in the next round writes nothing, so the entries the decoder has replaced never reach
+// its block.
+TEST_F(MultibeamChannelTest, OfferedEntriesGoStraightToTheBlockAndAreNotKeptPastTheirRound)
+{
+    Add(definitions, Head(1, "A", tag));
+    Add(definitions, Head(2, "B", tag));
+    CDrvInputMultibeamX channel;
+    ASSERT_TRUE(channel.OnCmdInit(definitions, &buffer, 100));
+    Vek::obs::MultibeamObsStore<2> store;
+    Vek::obs::MultibeamSlot& a = store.m_multibeamSlots[0];
+    Vek::obs::MultibeamSlot& b = store.m_multibeamSlots[1];
+    const auto number = [](Vek::obs::MultibeamSlot& slot, int count, int32_t first)
+    {
+        slot.beams.assign(std::size_t(count), sEchoSounderBeamEntry{});
+        for (int j = 0; j < count; ++j)
+            slot.beams[std::size_t(j)].beamNumber = first + j;
+    };
+    a.updated = true;
+    a.name = "A";
+    a.pingNumber = 1;
+    number(a, 5, 1);
+    b.name = "B";
+    EXPECT_EQ(channel.UpdateFromDecoder(store), std::set<CString>{"A"});
+    EXPECT_TRUE(Write(channel));
+
+    a.updated = false;
+    number(a, 5, 99);
+    b.updated = true;
+    b.pingNumber = 2;
+    number(b, 3, 7);
+    EXPECT_EQ(channel.UpdateFromDecoder(store), std::set<CString>{"B"});
+    EXPECT_TRUE(Write(channel));
+    EXPECT_EQ(channel.FindHead("A")->header.beamCount, 0u);
+
+    struct Expected
+    {
+        uint32_t block;
+        int pingNumber;
+        uint32_t beams;
+        int32_t lastBeam;
+    };
+    ASSERT_TRUE(buffer.Lock());
+    for (const Expected& e : {Expected{0, 1, 5, 5}, Expected{1, 2, 3, 9}})
+    {
+        const char* data = buffer.GetBuffer().block_data(e.block);
+        sMbePingHeader header{};
+        sEchoSounderBeamEntry last{};
+        std::memcpy(&header, data, sizeof header);
+        std::memcpy(&last, data + sizeof header + (e.beams - 1) * sizeof last, sizeof last);
+        EXPECT_EQ(header.pingNumber, e.pingNumber) << e.block;
+        EXPECT_EQ(header.beamCount, e.beams) << e.block;
+        EXPECT_EQ(last.beamNumber, e.lastBeam) << e.block;
+    }
+    buffer.Unlock();
+}
+
 TEST_F(MultibeamChannelTest, OnlyUpdatedKnownSystemsAreCopiedAndOnlyNamedHeadsWritten)
 {
     Add(definitions, Head(1, "A", tag));
