@@ -24,7 +24,7 @@ bool CDrvInputMultibeamMProf::UpdateFromDecoder(IMechanicalProfiler& profiler)
         return false;
     const bool done = found->second.AddPoints(profiler);
     if (done)
-        ConvertScan(FindHead(name), found->second, profiler);
+        ConvertScan(HeadToFill(name), found->second, profiler);
     return done;
 }
 

@@ -110,6 +110,16 @@ bool CDrvInputMultibeamX::OnCmdInit(const CObsDefList& definitions, CIpcBufferCl
 
 std::set<CString> CDrvInputMultibeamX::UpdateFromDecoder(IMultibeamDecoder& decoder)
 {
+    // The decoder has decoded since the last round and may have replaced the entries it offered then: a
+    // head still pointing at them keeps no beams until its next ping, which its block already holds.
+    for (auto& [name, head] : m_heads)
+    {
+        if (!head.offered)
+            continue;
+        head.offered = nullptr;
+        head.ping.header.beamCount = 0;
+        head.ping.beams.SetSize(0);
+    }
     std::set<CString> updated;
     for (int i = 0; i < decoder.GetMultibeamSystemCount(); ++i)
     {
@@ -134,14 +144,9 @@ std::set<CString> CDrvInputMultibeamX::UpdateFromDecoder(IMultibeamDecoder& deco
         // A negative count from a confused decoder is a ping without beams.
         const int count = decoder.GetBeamCount(i);
         header.beamCount = count > 0 ? static_cast<uint32_t>(count) : 0;
-        const sEchoSounderBeamEntry* entries = header.beamCount > 0 ? decoder.GetBeamEntries(i) : nullptr;
-        if (entries)
-        {
-            ping.beams.SetSize(header.beamCount);
-            std::memcpy(static_cast<void*>(ping.beams.GetData()), entries,
-                        size_t{header.beamCount} * sizeof(sEchoSounderBeamEntry));
+        found->second.offered = header.beamCount > 0 ? decoder.GetBeamEntries(i) : nullptr;
+        if (found->second.offered)
             continue;
-        }
         ResizeZeroed(ping.beams, header.beamCount);
         FillBeams(decoder, i, ping);
     }
@@ -156,7 +161,7 @@ bool CDrvInputMultibeamX::UpdateIpcBlocks(CIpcBufferClient& buffer, const SYSTEM
     {
         if ((heads && !heads->contains(name)) || head.blockNumber == 0)
             continue;
-        if (WriteHeadUpdate(head.blockNumber, head.ping, buffer, receiveTime))
+        if (WriteHeadUpdate(head, buffer, receiveTime))
             written = true;
     }
     if (written)
@@ -164,18 +169,22 @@ bool CDrvInputMultibeamX::UpdateIpcBlocks(CIpcBufferClient& buffer, const SYSTEM
     return written;
 }
 
-bool CDrvInputMultibeamX::WriteHeadUpdate(int blockNumber, sMbePing& ping, CIpcBufferClient& buffer,
+bool CDrvInputMultibeamX::WriteHeadUpdate(sMbeHead& head, CIpcBufferClient& buffer,
                                           const SYSTEMTIME& receiveTime)
 {
+    sMbePing& ping = head.ping;
     const uint32_t maximum = static_cast<uint16_t>(m_maxBeams);
     if (ping.header.beamCount > maximum)
     {
         ping.header.beamCount = maximum;
-        ping.beams.SetSize(maximum);
+        if (!head.offered)
+            ping.beams.SetSize(maximum);
     }
     const uint32_t n = ping.header.beamCount;
     if (n == 0)
         return false;
+    const int blockNumber = head.blockNumber;
+    const sEchoSounderBeamEntry* beams = head.offered ? head.offered : ping.beams.GetData();
     const int beamBytes = static_cast<int>(n * sizeof(sEchoSounderBeamEntry));
     try
     {
@@ -183,8 +192,7 @@ bool CDrvInputMultibeamX::WriteHeadUpdate(int blockNumber, sMbePing& ping, CIpcB
         const auto index = static_cast<uint32_t>(blockNumber - 1);
         if (m_ringMode)
         {
-            if (!buffer.AddRingRecord(blockNumber, &ping.header, sizeof ping.header, ping.beams.GetData(),
-                                      beamBytes))
+            if (!buffer.AddRingRecord(blockNumber, &ping.header, sizeof ping.header, beams, beamBytes))
                 return false;
         }
         else
@@ -196,7 +204,7 @@ bool CDrvInputMultibeamX::WriteHeadUpdate(int blockNumber, sMbePing& ping, CIpcB
             char* data = ipc.block_data(index);
             if (!buffer.WriteBlock(blockNumber, &ping.header, sizeof ping.header))
                 return false;
-            buffer.CopyToBlock(blockNumber, data + sizeof(sMbePingHeader), ping.beams.GetData(), beamBytes);
+            buffer.CopyToBlock(blockNumber, data + sizeof(sMbePingHeader), beams, beamBytes);
             ipc.set_record_count(index, 1);
         }
         buffer.SetBlockTime(blockNumber, receiveTime);
@@ -216,5 +224,24 @@ bool CDrvInputMultibeamX::WriteHeadUpdate(int blockNumber, sMbePing& ping, CIpcB
 sMbePing* CDrvInputMultibeamX::FindHead(const CString& slotName)
 {
     const auto found = m_heads.find(slotName);
-    return found == m_heads.end() ? nullptr : &found->second.ping;
+    if (found == m_heads.end())
+        return nullptr;
+    sMbeHead& head = found->second;
+    if (head.offered)
+    {
+        head.ping.beams.SetSize(head.ping.header.beamCount);
+        std::memcpy(static_cast<void*>(head.ping.beams.GetData()), head.offered,
+                    size_t{head.ping.header.beamCount} * sizeof(sEchoSounderBeamEntry));
+        head.offered = nullptr;
+    }
+    return &head.ping;
+}
+
+sMbePing* CDrvInputMultibeamX::HeadToFill(const CString& slotName)
+{
+    const auto found = m_heads.find(slotName);
+    if (found == m_heads.end())
+        return nullptr;
+    found->second.offered = nullptr;
+    return &found->second.ping;
 }

@@ -1,4 +1,7 @@
 // The multibeam channel: one block per multibeam head holding its latest ping, or a ring of its last 25.
+// A ping a decoder offers as ready entries goes straight from them into the block; the entries are only
+// valid until the decoder decodes again, so UpdateIpcBlocks follows UpdateFromDecoder before that, and a
+// head not updated in the next round keeps none of them.
 #pragma once
 
 #include "obs/interfaces/IMultibeamDecoder.h"
@@ -26,6 +29,9 @@ struct sMbeHead
     int32_t systemId = 0;
     CString slotName;
     sMbePing ping;
+    // The decoder's own entries of the ping updated in this round, written to the block without a copy of
+    // ours; null when ping.beams holds the beams.
+    const sEchoSounderBeamEntry* offered = nullptr;
 };
 
 class CDrvInputMultibeamX
@@ -43,17 +49,21 @@ public:
     // The head table and the event are built even when the buffer is missing or cannot be locked.
     bool OnCmdInit(const CObsDefList& definitions, CIpcBufferClient* buffer, int maxBeams);
     std::set<CString> UpdateFromDecoder(IMultibeamDecoder& decoder);
-    // Every head when heads is null.
+    // Every head when heads is null; a head whose last ping came as entries of an earlier round writes
+    // nothing.
     bool UpdateIpcBlocks(CIpcBufferClient& buffer, const SYSTEMTIME& receiveTime,
                          const std::set<CString>* heads);
-    bool WriteHeadUpdate(int blockNumber, sMbePing& ping, CIpcBufferClient& buffer,
-                         const SYSTEMTIME& receiveTime);
+    // The head's ping with beams of its own, taken from the decoder's entries when this round offered them.
     sMbePing* FindHead(const CString& slotName);
 
 protected:
     std::map<CString, sMbeHead>& Heads() { return m_heads; }
+    // The head's ping for a caller that fills every beam itself.
+    sMbePing* HeadToFill(const CString& slotName);
 
 private:
+    bool WriteHeadUpdate(sMbeHead& head, CIpcBufferClient& buffer, const SYSTEMTIME& receiveTime);
+
     bool m_ringMode = false;
     std::unique_ptr<CIpcEvent> m_event;
     int m_maxBeams = 0;

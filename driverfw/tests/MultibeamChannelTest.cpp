@@ -171,6 +171,64 @@ TEST_F(MultibeamChannelTest, ASlotStorePingIsCopiedWholeAsTheGettersWouldFillIt)
     }
 }
 
+// Offered entries are written straight into the block, or the ring, and are only good until the decoder
+// decodes again: a head not updated in the next round writes nothing, so the entries the decoder has
+// replaced never reach its block and a ring gets no second copy of the ping.
+TEST_F(MultibeamChannelTest, OfferedEntriesGoStraightToTheBlockAndAreNotKeptPastTheirRound)
+{
+    Add(definitions, Head(1, "A", tag));
+    Add(definitions, Head(2, "B", tag));
+    const auto number = [](Vek::obs::MultibeamSlot& slot, int count, int32_t first)
+    {
+        slot.beams.assign(std::size_t(count), sEchoSounderBeamEntry{});
+        for (int j = 0; j < count; ++j)
+            slot.beams[std::size_t(j)].beamNumber = first + j;
+    };
+    for (const bool ring : {false, true})
+    {
+        const std::string output = VekTest::unique("offered");
+        CIpcBufferClient blocks(output.c_str(), 1);
+        CDrvInputMultibeamX channel;
+        channel.SetRingMode(ring);
+        ASSERT_TRUE(channel.OnCmdInit(definitions, &blocks, 100));
+        const auto write = [&]
+        {
+            EXPECT_TRUE(blocks.Lock());
+            const bool written = channel.UpdateIpcBlocks(blocks, Now(), nullptr);
+            blocks.Unlock();
+            return written;
+        };
+        Vek::obs::MultibeamObsStore<2> store;
+        Vek::obs::MultibeamSlot& a = store.m_multibeamSlots[0];
+        Vek::obs::MultibeamSlot& b = store.m_multibeamSlots[1];
+        a.updated = true;
+        a.name = "A";
+        a.pingNumber = 1;
+        number(a, 5, 1);
+        b.name = "B";
+        EXPECT_EQ(channel.UpdateFromDecoder(store), std::set<CString>{"A"});
+        EXPECT_TRUE(write());
+
+        a.updated = false;
+        number(a, 5, 99);
+        b.updated = true;
+        b.pingNumber = 2;
+        number(b, 3, 7);
+        EXPECT_EQ(channel.UpdateFromDecoder(store), std::set<CString>{"B"});
+        EXPECT_TRUE(write());
+        EXPECT_EQ(channel.FindHead("A")->header.beamCount, 0u);
+
+        const std::vector<std::string> lines = ReadSonarBlocks(output);
+        ASSERT_EQ(lines.size(), 4u) << "ring " << ring;
+        EXPECT_NE(lines[0].find(" records=1 "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("ping=1 beams=5 first=(1 "), std::string::npos) << lines[1];
+        EXPECT_NE(lines[1].find(" last=(5 "), std::string::npos) << lines[1];
+        EXPECT_NE(lines[2].find(" records=1 "), std::string::npos) << lines[2];
+        EXPECT_NE(lines[3].find("ping=2 beams=3 first=(7 "), std::string::npos) << lines[3];
+        EXPECT_NE(lines[3].find(" last=(9 "), std::string::npos) << lines[3];
+    }
+}
+
 TEST_F(MultibeamChannelTest, OnlyUpdatedKnownSystemsAreCopiedAndOnlyNamedHeadsWritten)
 {
     Add(definitions, Head(1, "A", tag));

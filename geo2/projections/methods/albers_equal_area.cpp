@@ -15,10 +15,31 @@ constexpr double flat_cone = 1e-8;
 // How far past the pole rounding may carry the sine of a reverse authalic latitude.
 constexpr double sine_rounding = 1e-10;
 
+// The series ends where its next term is below 1e-20 of q: e^20 for e up to 0.1, beyond every geodetic
+// ellipsoid's 0.082.
+constexpr double series_eccentricity = 0.1;
+
 double squared_m(double phi, double e)
 {
     const double s = std::sin(phi);
     return std::cos(phi) * std::cos(phi) / (1.0 - e * e * s * s);
+}
+
+// s / (1 - e^2 s^2) and atanh(e s) / e, both sums of e^2k s^(2k+1), give
+// q = (1 - e^2) s sum (2k + 2) / (2k + 1) (e^2 s^2)^k.
+std::array<double, 10> authalic_q_series(double e)
+{
+    std::array<double, 10> a{};
+    if (e > series_eccentricity)
+        return a;
+    const double e2 = e * e;
+    double power = 1.0 - e2;
+    for (std::size_t k = 0; k < a.size(); ++k)
+    {
+        a[k] = power * double(2 * k + 2) / double(2 * k + 1);
+        power *= e2;
+    }
+    return a;
 }
 } // namespace
 
@@ -36,6 +57,7 @@ albers_equal_area::albers_equal_area(const datum_ellipsoid& shape_value, const p
 void albers_equal_area::update()
 {
     q_pole = n = c = a_over_n = rho0 = 0.0;
+    q_series = authalic_q_series(shape.eccentricity);
     const double phi1 = further(id_t::standard_parallel_1), phi2 = further(id_t::standard_parallel_2);
     if (std::fabs(phi1 - phi2) <= flat_cone)
         return;
@@ -67,13 +89,26 @@ point3 albers_equal_area::apply(const point3& input) const
     if (degenerate())
         throw undefined_result(result_not_defined_message, input);
     // A negative square would give NaN coordinates that look like a result downstream.
-    const double radicand = c - n * authalic_q(input[1], shape.eccentricity);
+    const double radicand = c - n * q_of(input[1]);
     if (radicand < 0)
         throw undefined_result(result_not_defined_message, input);
     const double rho = std::sqrt(radicand) * a_over_n;
     const double theta = n * wrap_longitude(input[0] - origin[0]);
     return shift_false_origin(
         scale_axes({rho * std::sin(theta), rho0 - rho * std::cos(theta), input[2]}, false), false);
+}
+
+double albers_equal_area::q_of(double phi) const
+{
+    const double s = std::sin(phi);
+    // The pole keeps q_pole itself, which the cone constants and the reverse use.
+    if (q_series[0] == 0.0 || std::fabs(s) == 1.0)
+        return authalic_q_from_sine(s, shape.eccentricity);
+    const double t = s * s;
+    double sum = q_series.back();
+    for (std::size_t k = q_series.size() - 1; k-- > 0;)
+        sum = sum * t + q_series[k];
+    return s * sum;
 }
 
 point3 albers_equal_area::reverse_apply(const point3& input) const

@@ -5,6 +5,8 @@
 #include "geo2/projections/base/map_projection.h"
 #include "geo2/projections/base/reverse_projection.h"
 
+#include <array>
+
 namespace Vek::geo2
 {
 class albers_equal_area : public map_projection
@@ -35,11 +37,15 @@ public:
     double c = 0.0;
     double a_over_n = 0.0;
     double rho0 = 0.0;
+    // q as s (a0 + a1 s^2 + ... ) in s = sin(phi): the logarithm and the two divisions of its closed form
+    // folded into one polynomial; empty (all 0) for an eccentricity too large for the series to close.
+    std::array<double, 10> q_series{};
 
 protected:
     std::string fixed_method_name() const override { return "Albers Conic Equal Area"; }
     point3 reverse_apply(const point3& input) const;
     bool degenerate() const;
+    double q_of(double phi) const;
 };
 
 class reverse_albers_equal_area : public reverse_projection<albers_equal_area>

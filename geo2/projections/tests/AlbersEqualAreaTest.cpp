@@ -1,9 +1,11 @@
 #include "geo2/operations/errors/geo_errors.h"
+#include "geo2/projections/math/projection_math.h"
 #include "geo2/projections/methods/albers_equal_area.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 using namespace Vek::geo2;
@@ -65,6 +67,34 @@ TEST(AlbersEqualAreaTest, PointsWithoutARealRadiusAreRefused)
     cone.c = cone.n * cone.q_pole / 2;
     EXPECT_THROW(cone.apply({-90 * deg, 80 * deg, 0}), undefined_result);
     EXPECT_NO_THROW(cone.apply({-90 * deg, -80 * deg, 0}));
+}
+
+// The forward takes q from a polynomial up to an eccentricity of 0.1 and from the closed form beyond: the
+// radius it gives holds q = (c - (rho n / a)^2) / n of the closed form on either side of the hand-over,
+// from pole to pole, and refuses the same points.
+TEST(AlbersEqualAreaTest, TheAuthalicSeriesAgreesWithTheClosedFormOnEitherSideOfItsEccentricity)
+{
+    const double inverse_flattenings[] = {298.257222101, 199.9, 199.0, 49.5};
+    const double latitudes[] = {-90, -89.9999, -60, -12.5, -1e-7, 0, 1e-7, 33, 75, 89.9999, 90};
+    for (const double inverse_flattening : inverse_flattenings)
+    {
+        const datum_ellipsoid shape("test", 6378137.0, inverse_flattening);
+        const albers_equal_area cone(shape, {20 * deg, 0}, {0, 0}, 1.0, 60 * deg, 10 * deg);
+        for (const double latitude : latitudes)
+        {
+            const double phi = latitude * deg;
+            const double radicand = cone.c - cone.n * authalic_q(phi, shape.eccentricity);
+            if (radicand < 0)
+            {
+                EXPECT_THROW(cone.apply({50 * deg, phi, 0}), undefined_result) << latitude;
+                continue;
+            }
+            const point3 p = cone.apply({50 * deg, phi, 0});
+            const double rho = std::hypot(p[0], cone.rho0 - p[1]) / cone.a_over_n;
+            EXPECT_NEAR((cone.c - rho * rho) / cone.n, authalic_q(phi, shape.eccentricity), 2e-13)
+                << "1/f " << inverse_flattening << " latitude " << latitude;
+        }
+    }
 }
 
 TEST(AlbersEqualAreaTest, LongitudeIsWrappedOnceBeforeTheCone)

@@ -1,0 +1,158 @@
+// vek_udp_bench: the bare UDP receiver that scripts/bench-drivers measures the drivers against, and the
+// paced sender of its sustained stream.
+//
+//   vek_udp_bench receive PORT
+//   vek_udp_bench send CAPTURE PORT RATE SECONDS
+//
+// receive takes datagrams on a loopback port as cheaply as a process can: one poll, then recv until the
+// socket is empty; on SIGTERM or SIGINT it prints how many it took. send sends the datagrams of a capture
+// (each behind its 32-bit little-endian length) round and round to a loopback port, RATE a second for
+// SECONDS, each millisecond's share in one sendmmsg burst, and prints how many it sent and in what time.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+volatile std::sig_atomic_t g_stop = 0;
+
+void Stop(int)
+{
+    g_stop = 1;
+}
+
+sockaddr_in Loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+int Receive(int port)
+{
+    struct sigaction action = {};
+    action.sa_handler = Stop;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    const sockaddr_in address = Loopback(port);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    {
+        std::fprintf(stderr, "vek_udp_bench: cannot bind port %d: %s\n", port, std::strerror(errno));
+        return 1;
+    }
+    char datagram[65536];
+    long long received = 0;
+    pollfd waiting{fd, POLLIN, 0};
+    while (!g_stop)
+    {
+        if (::poll(&waiting, 1, -1) <= 0)
+            continue;
+        while (::recv(fd, datagram, sizeof datagram, 0) >= 0)
+            ++received;
+    }
+    std::printf("received %lld\n", received);
+    return 0;
+}
+
+std::vector<std::string> ReadCapture(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> datagrams;
+    for (std::size_t at = 0; at + 4 <= data.size();)
+    {
+        uint32_t size = 0;
+        for (int k = 3; k >= 0; --k)
+            size = size << 8 | static_cast<unsigned char>(data[at + std::size_t(k)]);
+        if (size == 0 || at + 4 + size > data.size())
+            break;
+        datagrams.push_back(data.substr(at + 4, size));
+        at += 4 + size;
+    }
+    return datagrams;
+}
+
+int Send(const char* capture, int port, double rate, double seconds)
+{
+    const std::vector<std::string> datagrams = ReadCapture(capture);
+    if (datagrams.empty() || rate <= 0 || seconds <= 0)
+    {
+        std::fprintf(stderr, "vek_udp_bench: no datagrams in %s, or no rate or time\n", capture);
+        return 1;
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const sockaddr_in address = Loopback(port);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    {
+        std::fprintf(stderr, "vek_udp_bench: cannot reach port %d: %s\n", port, std::strerror(errno));
+        return 1;
+    }
+    constexpr std::size_t burst = 256;
+    std::vector<iovec> pieces(burst);
+    std::vector<mmsghdr> messages(burst);
+    const auto total = static_cast<long long>(rate * seconds);
+    long long sent = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto tick = begin; sent < total; tick += std::chrono::milliseconds(1))
+    {
+        std::this_thread::sleep_until(tick);
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const long long due = std::min(total, static_cast<long long>(elapsed * rate));
+        while (sent < due)
+        {
+            const std::size_t count = std::min<std::size_t>(burst, std::size_t(due - sent));
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                const std::string& d = datagrams[(std::size_t(sent) + k) % datagrams.size()];
+                pieces[k] = {const_cast<char*>(d.data()), d.size()};
+                messages[k] = {};
+                messages[k].msg_hdr.msg_iov = &pieces[k];
+                messages[k].msg_hdr.msg_iovlen = 1;
+            }
+            const int done = ::sendmmsg(fd, messages.data(), unsigned(count), 0);
+            if (done <= 0)
+            {
+                // A full send buffer on loopback: try again at the next tick.
+                if (errno == EAGAIN || errno == ENOBUFS)
+                    break;
+                std::fprintf(stderr, "vek_udp_bench: send failed: %s\n", std::strerror(errno));
+                return 1;
+            }
+            sent += done;
+        }
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::printf("sent %lld in %.3f s\n", sent, elapsed);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "receive" && argc == 3)
+        return Receive(std::atoi(argv[2]));
+    if (mode == "send" && argc == 6)
+        return Send(argv[2], std::atoi(argv[3]), std::atof(argv[4]), std::atof(argv[5]));
+    std::fprintf(stderr, "usage: vek_udp_bench receive PORT\n"
+                         "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n");
+    return 2;
+}
