@@ -2,6 +2,7 @@
 // conversion of points, arrays and polylines.
 #pragma once
 
+#include "geo2/grids/operations/grid_position_operation.h"
 #include "geo2/operations/transforms/combine.h"
 #include "transform/TransformEndpoint.h"
 #include "transform/WktCrs.h"
@@ -73,6 +74,13 @@ public:
     std::string NonWgs84Text() const;
     std::string TransformationText() const;
     bool SetHeightMode(int32_t mode);
+    // The datum step becomes the TRANSFORM of the text, inverted unless forward; a grid transformation
+    // becomes the grid operation instead (forward only). Nothing changes without a datum step or grid
+    // operation to replace.
+    bool SetDatumTransformationText(const std::string& text, bool forward);
+    // The EPSG area that the set-up chose its transformation in; the dataset's user area when it is
+    // 100000.
+    int64_t AreaCode() const { return areaCode; }
     // The epoch (decimal year) of both endpoints' time-dependent Helmerts, under the transform lock.
     void SetEpoch(double year);
     bool IsIdentity(bool compareCodes) const;
@@ -98,13 +106,30 @@ private:
     void FinishInitialisation();
     bool InitialiseThroughManagers();
     bool IsSimpleManager(const TransformEndpoint& endpoint) const;
-    // The datum step from the endpoint's datum transformation node; only TOWGS84 nodes are read.
-    bool SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint, bool forward);
-    // Geographic radians on the first datum's ellipsoid to geocentric, through the transformation's transform
-    // (inverted when not forward, with the datums' roles exchanged), back to geographic on the other; the
-    // source's prime meridian is applied before the chain and the target's after it.
-    bool BuildDatumChain(const Vek::geo2::transformation& transformation, const Vek::geo2::geodetic_datum& own,
-                         const Vek::geo2::geodetic_datum& reference, bool forward);
+    // The area the transformations are looked for in: the projected endpoint's, else the one that is not
+    // the world, else the intersection of both areas of use as the dataset's user area.
+    void ChooseArea();
+    // The datum step from the endpoint's TOWGS84 or TRANSFORM node; the follow-up flag is set for a grid
+    // transformation.
+    bool SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
+                       bool forward, bool& verticalFollowUp);
+    // A Helmert-type transformation becomes the datum step: geographic radians on the first datum's
+    // ellipsoid to geocentric, through the transform (inverted when not forward, with the datums' roles
+    // exchanged), back to geographic on the other; the source's prime meridian is applied before the chain
+    // and the target's after it. A grid transformation becomes the grid operation, forward only.
+    bool BuildDatumChain(const Vek::geo2::transformation& transformation,
+                         const Vek::geo2::geodetic_datum* first, const Vek::geo2::geodetic_datum* second,
+                         bool forward);
+    // BuildDatumChain of the transformation a TRANSFORM node reads into, between its own two datums.
+    bool BuildFromTransformNode(const Vek::geo2::wkt::wkt_object& node, bool forward, bool& isGrid);
+    bool TakeGridOperation(const Vek::geo2::transformation& transformation, bool forward);
+    // The grid shift covering the point, in geographic radians, applied to it; false, with the point as it
+    // was, where no grid holds a value.
+    bool ApplyGrid(Vek::geo2::point3& point);
+    // The middle of the box both endpoints' EPSG areas of use cover, in degrees.
+    bool CommonAreaCentre(Vek::geo2::point3& centre) const;
+    // The central meridian and latitude of origin of the source's projection, else the target's.
+    bool ProjectionOrigin(Vek::geo2::point3& centre) const;
     // Equal codes that identify the system, or two unidentified systems with equal texts.
     bool SameSystem() const;
     bool SameGeographicSystem() const;
@@ -130,9 +155,12 @@ private:
     std::unique_ptr<Vek::geo2::transform> sourceProjectionStep;
     std::unique_ptr<Vek::geo2::transform> targetProjectionStep;
     std::unique_ptr<Vek::geo2::combine> datumStep;
+    const Vek::geo2::bounded_shift* currentGridShift = nullptr;
+    std::unique_ptr<Vek::geo2::grid_position_operation> gridOperation;
     std::unique_ptr<TransformEndpoint> source;
     std::unique_ptr<TransformEndpoint> target;
     int64_t transformationCode = 0;
+    int64_t areaCode = Vek::geo2::EpsgDatabase::kUserDefinedAreaCode;
     std::unique_ptr<Vek::geo2::wkt::wkt_object> transformationTree;
     // What the set-up was asked for, so that Reinitialise repeats it.
     int64_t requestedCode = 0;

@@ -3,6 +3,8 @@
 #include "transform/WktTransformer.h"
 
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/grids/transformations/transformation_grid.h"
+#include "geo2/operations/transformations/transformation_definition.h"
 #include "geo2/operations/transforms/geocentric_conversion.h"
 
 #include <cstdlib>
@@ -15,6 +17,13 @@ constexpr uint16_t kVerticalBit = 0x20;
 constexpr int64_t kZeroShiftCode = 100;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kNoStepWithoutTables = 4;
+constexpr int64_t kUserArea = Vek::geo2::EpsgDatabase::kUserDefinedAreaCode;
+constexpr int64_t kWorldArea = 1262;
+
+int64_t AreaOf(const TransformEndpoint& endpoint)
+{
+    return endpoint.Codes() ? endpoint.Codes()->areaOfUseCode : 0;
+}
 } // namespace
 
 WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase) : epsg(epsgDatabase) {}
@@ -50,9 +59,12 @@ void WktTransformer::Clear()
     sourceProjectionStep.reset();
     targetProjectionStep.reset();
     datumStep.reset();
+    currentGridShift = nullptr;
+    gridOperation.reset();
     source.reset();
     target.reset();
     transformationCode = 0;
+    areaCode = kUserArea;
     transformationTree.reset();
 }
 
@@ -92,7 +104,8 @@ bool WktTransformer::IsSimpleManager(const TransformEndpoint& endpoint) const
     if (!manager)
         return false;
     if (const Vek::geo2::map_projection* map = manager->projection.map())
-        if (const int32_t method = std::abs(map->method_code()); method == kCassiniSoldner || method == kAmericanPolyconic)
+        if (const int32_t method = std::abs(map->method_code());
+            method == kCassiniSoldner || method == kAmericanPolyconic)
             return false;
     for (const Vek::geo2::transformation_definition& definition : manager->transformation_definitions())
         if (const Vek::geo2::transformation* held = definition.owned_transformation())
@@ -113,7 +126,8 @@ bool WktTransformer::SameGeographicSystem() const
     const int64_t sourceCode = source->GeographicCode();
     const int64_t targetCode = target->GeographicCode();
     if (sourceCode != 0 || targetCode != 0)
-        return sourceCode == targetCode || (IsWgs84EquivalentCode(sourceCode) && IsWgs84EquivalentCode(targetCode));
+        return sourceCode == targetCode ||
+               (IsWgs84EquivalentCode(sourceCode) && IsWgs84EquivalentCode(targetCode));
     const auto* sourceGeographic = source->Find("GEOGCS");
     const auto* targetGeographic = target->Find("GEOGCS");
     return sourceGeographic && targetGeographic && sourceGeographic->equals(*targetGeographic, false);
@@ -130,8 +144,8 @@ bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
         gridStatus = kEmptySystemGrid;
         return true;
     }
-    if (source->HasTransformation() || target->HasTransformation() || source->IsCompound() || target->IsCompound() ||
-        !IsSimpleManager(*source) || !IsSimpleManager(*target))
+    if (source->HasTransformation() || target->HasTransformation() || source->IsCompound() ||
+        target->IsCompound() || !IsSimpleManager(*source) || !IsSimpleManager(*target))
         return false;
 
     if (source->IsProjected())
@@ -140,6 +154,7 @@ bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
     if (target->IsProjected())
         if (const Vek::geo2::map_projection* map = target->Manager()->projection.map())
             targetProjectionStep = map->clone();
+    ChooseArea();
 
     // A code names a transformation of the dataset's, whose texts are not read here.
     if (code != 0)
@@ -154,8 +169,10 @@ bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
         return true;
     }
     bool built = false;
+    bool verticalFollowUp = false;
     if (sourceUnique && targetUnique && (sourceNode == nullptr) != (targetNode == nullptr))
-        built = sourceNode ? SetupFromNode(*sourceNode, *source, true) : SetupFromNode(*targetNode, *target, false);
+        built = sourceNode ? SetupFromNode(*sourceNode, *source, true, verticalFollowUp)
+                           : SetupFromNode(*targetNode, *target, false, verticalFollowUp);
     if (!built && mode == kNoStepWithoutTables)
         return false;
     if (!built && !(sourceNode && targetNode))
@@ -165,9 +182,9 @@ bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
         if (zero.child_count() == 1)
         {
             if (source->IsWgs84())
-                built = SetupFromNode(*zero.child_at(0), *target, false);
+                built = SetupFromNode(*zero.child_at(0), *target, false, verticalFollowUp);
             else if (target->IsWgs84())
-                built = SetupFromNode(*zero.child_at(0), *source, true);
+                built = SetupFromNode(*zero.child_at(0), *source, true, verticalFollowUp);
         }
         if (built)
             transformationCode = kZeroShiftCode;
@@ -180,35 +197,91 @@ bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
     return built;
 }
 
-bool WktTransformer::SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
-                                   bool forward)
+void WktTransformer::ChooseArea()
 {
-    if (!node.is_keyword("TOWGS84") || !endpoint.Manager())
+    const int64_t sourceArea = AreaOf(*source);
+    const int64_t targetArea = AreaOf(*target);
+    areaCode = kUserArea;
+    if (sourceProjectionStep)
+        areaCode = sourceArea;
+    if (targetProjectionStep)
+        areaCode = targetArea;
+    if (areaCode == kUserArea)
+    {
+        if (sourceArea == kWorldArea)
+            areaCode = targetArea;
+        else if (targetArea == kWorldArea)
+            areaCode = sourceArea;
+    }
+    if (areaCode != kUserArea || !epsg)
+        return;
+    using Vek::unit::degrees;
+    const Vek::geo2::area_of_use_degrees world(degrees(-180.0), degrees(180.0), degrees(-90.0),
+                                               degrees(90.0));
+    Vek::geo2::area_of_use_degrees sourceBox = world;
+    Vek::geo2::area_of_use_degrees targetBox = world;
+    if (!epsg->GetAreaOfUse(sourceArea, sourceBox))
+        sourceBox = world;
+    if (!epsg->GetAreaOfUse(targetArea, targetBox))
+        targetBox = world;
+    // The user area is the dataset's, shared by every set-up: one that finds no common box must not search
+    // in the box the set-up before it left.
+    Vek::geo2::AreaBox common{-180.0, -90.0, 180.0, 90.0};
+    IntersectAreasOfUse(sourceBox, targetBox, common);
+    epsg->SetUserDefinedArea(common.west, common.east, common.south, common.north);
+}
+
+bool WktTransformer::SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
+                                   bool forward, bool& verticalFollowUp)
+{
+    verticalFollowUp = false;
+    const Vek::geo2::coordinate_manager* manager = endpoint.Manager();
+    if (!manager)
+        return false;
+    if (node.is_keyword("TRANSFORM"))
+        return BuildFromTransformNode(node, forward, verticalFollowUp);
+    if (!node.is_keyword("TOWGS84"))
         return false;
     Vek::geo2::wkt::wkt_reader reader;
     std::unique_ptr<Vek::geo2::transformation_matrix> matrix;
     if (!reader.read_towgs84(node, matrix) || !matrix)
         return false;
-    const Vek::geo2::coordinate_manager& manager = *endpoint.Manager();
-    const Vek::geo2::geodetic_datum* own = manager.find_geodetic_datum(endpoint.DatumName());
-    const Vek::geo2::geodetic_datum* reference = manager.find_geodetic_datum(endpoint.ReferenceDatumName());
-    return own && reference && BuildDatumChain(*matrix, *own, *reference, forward);
+    return BuildDatumChain(*matrix, manager->find_geodetic_datum(endpoint.DatumName()),
+                           manager->find_geodetic_datum(endpoint.ReferenceDatumName()), forward);
+}
+
+bool WktTransformer::BuildFromTransformNode(const Vek::geo2::wkt::wkt_object& node, bool forward,
+                                            bool& isGrid)
+{
+    isGrid = false;
+    Vek::geo2::coordinate_manager datums;
+    Vek::geo2::transformation_definition definition;
+    Vek::geo2::wkt::wkt_reader reader;
+    if (!reader.read_transformation(node, definition, &datums) || !definition.owned_transformation())
+        return false;
+    const Vek::geo2::transformation& read = *definition.owned_transformation();
+    isGrid = read.transformation_kind() == Vek::geo2::transformation_kind_code::grid_shift;
+    return BuildDatumChain(read, datums.find_geodetic_datum(definition.source_datum.name),
+                           datums.find_geodetic_datum(definition.target_datum.name), forward);
 }
 
 bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transformation,
-                                     const Vek::geo2::geodetic_datum& own, const Vek::geo2::geodetic_datum& reference,
-                                     bool forward)
+                                     const Vek::geo2::geodetic_datum* first,
+                                     const Vek::geo2::geodetic_datum* second, bool forward)
 {
     datumStep.reset();
-    if (transformation.transformation_kind() != Vek::geo2::transformation_kind_code::helmert)
+    if (transformation.transformation_kind() == Vek::geo2::transformation_kind_code::grid_shift)
+        return TakeGridOperation(transformation, forward);
+    if (transformation.transformation_kind() != Vek::geo2::transformation_kind_code::helmert || !first ||
+        !second)
         return false;
     std::unique_ptr<Vek::geo2::transform> shift = transformation.create_transform();
     if (shift && !forward)
         shift = shift->inverse();
     if (!shift)
         return false;
-    const Vek::geo2::geodetic_datum& from = forward ? own : reference;
-    const Vek::geo2::geodetic_datum& to = forward ? reference : own;
+    const Vek::geo2::geodetic_datum& from = forward ? *first : *second;
+    const Vek::geo2::geodetic_datum& to = forward ? *second : *first;
     auto chain = std::make_unique<Vek::geo2::combine>();
     const double sourceMeridian = source->PrimeMeridian();
     const double targetMeridian = target->PrimeMeridian();
@@ -223,6 +296,44 @@ bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transforma
             Vek::geo2::point3{-targetMeridian * kRadiansPerDegree, 0.0, 0.0}));
     datumStep = std::move(chain);
     return true;
+}
+
+bool WktTransformer::TakeGridOperation(const Vek::geo2::transformation& transformation, bool forward)
+{
+    // The grid is applied to geographic positions only, and only in the direction it was made for.
+    const auto* grid = dynamic_cast<const Vek::geo2::transformation_grid*>(&transformation);
+    if (!forward || !grid || !grid->shift() ||
+        (grid->shift()->type_code & Vek::geo2::coordinate_type::projected))
+        return false;
+    std::unique_ptr<Vek::geo2::operation> made = grid->shift()->create_operation();
+    auto* position = dynamic_cast<Vek::geo2::grid_position_operation*>(made.get());
+    if (!position)
+        return false;
+    made.release();
+    gridOperation.reset(position);
+    currentGridShift = nullptr;
+    source->SetReferenceKind(TransformEndpoint::kGeographicKind);
+    return true;
+}
+
+bool WktTransformer::SetDatumTransformationText(const std::string& text, bool forward)
+{
+    if (!initialised || (!datumStep && !gridOperation))
+        return false;
+    const Vek::geo2::wkt::wkt_object parsed(text);
+    const Vek::geo2::wkt::wkt_object* node =
+        parsed.is_keyword("TRANSFORM") ? &parsed : parsed.find("TRANSFORM");
+    if (!node)
+        return false;
+    // A text that builds nothing leaves the steps the transformer had, never none at all.
+    std::unique_ptr<Vek::geo2::combine> keptStep = std::move(datumStep);
+    std::unique_ptr<Vek::geo2::grid_position_operation> keptGrid = std::move(gridOperation);
+    bool isGrid = false;
+    if (BuildFromTransformNode(*node, forward, isGrid))
+        return true;
+    datumStep = std::move(keptStep);
+    gridOperation = std::move(keptGrid);
+    return false;
 }
 
 bool WktTransformer::InitialiseThroughManagers()
@@ -240,7 +351,8 @@ bool WktTransformer::InitialiseThroughManagers()
         sourceManager = source->Manager();
         targetManager = target->Manager();
         const auto meetAt = [](TransformEndpoint& geographic, TransformEndpoint& other,
-                               const Vek::geo2::coordinate_manager& otherManager) {
+                               const Vek::geo2::coordinate_manager& otherManager)
+        {
             if ((geographic.PositionKind() & 0xF) != 2 ||
                 otherManager.geodetic_datum_index(geographic.DatumName()) == -1)
                 return;
@@ -254,7 +366,8 @@ bool WktTransformer::InitialiseThroughManagers()
     }
     if (!sourceManager || !targetManager || !sourceManager->is_prepared() || !targetManager->is_prepared())
         return false;
-    const auto timeDependentNode = [](const TransformEndpoint& endpoint) {
+    const auto timeDependentNode = [](const TransformEndpoint& endpoint)
+    {
         return !endpoint.IsWgs84() && endpoint.Tree() &&
                (endpoint.Tree()->find_named("PARAM_MT", "time_dependent_coordinate_frame") ||
                 endpoint.Tree()->find_named("PARAM_MT", "time_dependent_position_vector"));
@@ -290,7 +403,8 @@ bool WktTransformer::IsIdentity(bool compareCodes) const
         return true;
     const bool bothEquivalent =
         IsWgs84EquivalentCode(source->GeographicCode()) && IsWgs84EquivalentCode(target->GeographicCode());
-    if (!(bothEquivalent && !source->HasTransformation() && !target->HasTransformation()) && !SameGeographicSystem())
+    if (!(bothEquivalent && !source->HasTransformation() && !target->HasTransformation()) &&
+        !SameGeographicSystem())
         return false;
     if (source->IsPlainGeographic() && target->IsPlainGeographic())
         return true;
@@ -310,12 +424,18 @@ std::string WktTransformer::StatusText(TransformStatus value)
 {
     switch (value)
     {
-    case kOk: return "OK";
-    case kInitialisationFailed: return "Initialization Failed";
-    case kOutOfGridBounds: return "Out of Grid Bounds";
-    case kTransformationFailed: return "Transformation Failed";
-    case kBadEpsgInput: return "Bad EPSG Input";
-    default: return "Unknown Error";
+    case kOk:
+        return "OK";
+    case kInitialisationFailed:
+        return "Initialization Failed";
+    case kOutOfGridBounds:
+        return "Out of Grid Bounds";
+    case kTransformationFailed:
+        return "Transformation Failed";
+    case kBadEpsgInput:
+        return "Bad EPSG Input";
+    default:
+        return "Unknown Error";
     }
 }
 
@@ -323,11 +443,14 @@ std::string WktTransformer::GridStatusText(::GridStatus value)
 {
     switch (value)
     {
-    case kOk: return "OK";
+    case kOk:
+        return "OK";
     case kGridFailed:
-        return "Grid transformations failed - could be out of range or grid file is not installed. Examine the WKT "
+        return "Grid transformations failed - could be out of range or grid file is not installed. Examine "
+               "the WKT "
                "string to obtain the filenames of the grid.";
-    default: return "Unknown Error";
+    default:
+        return "Unknown Error";
     }
 }
 
