@@ -84,6 +84,10 @@ public:
     // The epoch (decimal year) of both endpoints' time-dependent Helmerts, under the transform lock.
     void SetEpoch(double year);
     bool IsIdentity(bool compareCodes) const;
+    // The EPSG transformation (negative: run backwards) whose datum step stands in where the grid operation
+    // holds no value; 0 does nothing.
+    void SetupSecondTransformation(int64_t code);
+    int64_t SecondCode() const { return secondCode; }
 
     // Conversions under the process-wide transform lock.
     void TransformPoints(size_t count, double* x, double* y, double* height);
@@ -109,6 +113,14 @@ private:
     // The area the transformations are looked for in: the projected endpoint's, else the one that is not
     // the world, else the intersection of both areas of use as the dataset's user area.
     void ChooseArea();
+    // The datum step of the pair: the given EPSG code, the default tables, a single datum transformation
+    // node, the EPSG search either way, then a node or the shift of nothing; false when none applies.
+    bool ChooseDatumStep(int64_t code, int32_t mode, bool option);
+    // The dataset's TRANSFORM text of the code; empty without a dataset or for an unknown code.
+    std::string TransformationWkt(int64_t code) const;
+    // The dataset's best transformation without grid files between two geographic systems; 0 when none.
+    int64_t FindTransformation(int64_t from, int64_t to, int64_t area) const;
+    static bool ReadsHelmert(const Vek::geo2::wkt::wkt_object& node);
     // The datum step from the endpoint's TOWGS84 or TRANSFORM node; the follow-up flag is set for a grid
     // transformation.
     bool SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
@@ -162,6 +174,8 @@ private:
     int64_t transformationCode = 0;
     int64_t areaCode = Vek::geo2::EpsgDatabase::kUserDefinedAreaCode;
     std::unique_ptr<Vek::geo2::wkt::wkt_object> transformationTree;
+    int64_t secondCode = 0;
+    std::unique_ptr<Vek::geo2::wkt::wkt_object> secondTree;
     // What the set-up was asked for, so that Reinitialise repeats it.
     int64_t requestedCode = 0;
     bool requestedOption = true;

@@ -19,6 +19,7 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kNoStepWithoutTables = 4;
 constexpr int64_t kUserArea = Vek::geo2::EpsgDatabase::kUserDefinedAreaCode;
 constexpr int64_t kWorldArea = 1262;
+constexpr int64_t kWgs84Code = 4326;
 
 int64_t AreaOf(const TransformEndpoint& endpoint)
 {
@@ -66,6 +67,8 @@ void WktTransformer::Clear()
     transformationCode = 0;
     areaCode = kUserArea;
     transformationTree.reset();
+    secondCode = 0;
+    secondTree.reset();
 }
 
 bool WktTransformer::Reinitialise()
@@ -133,7 +136,7 @@ bool WktTransformer::SameGeographicSystem() const
     return sourceGeographic && targetGeographic && sourceGeographic->equals(*targetGeographic, false);
 }
 
-bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
+bool WktTransformer::Initialise(int64_t code, int32_t mode, bool option)
 {
     if (!source || !target || !source->IsValid() || !target->IsValid())
         return false;
@@ -155,46 +158,184 @@ bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
         if (const Vek::geo2::map_projection* map = target->Manager()->projection.map())
             targetProjectionStep = map->clone();
     ChooseArea();
-
-    // A code names a transformation of the dataset's, whose texts are not read here.
-    if (code != 0)
-        return false;
-    bool sourceUnique = true;
-    bool targetUnique = true;
-    const auto* sourceNode = source->DatumTransformationNode(sourceUnique);
-    const auto* targetNode = target->DatumTransformationNode(targetUnique);
-    if (SameGeographicSystem() && !sourceNode && !targetNode)
-    {
-        transformationCode = 0;
-        return true;
-    }
-    bool built = false;
-    bool verticalFollowUp = false;
-    if (sourceUnique && targetUnique && (sourceNode == nullptr) != (targetNode == nullptr))
-        built = sourceNode ? SetupFromNode(*sourceNode, *source, true, verticalFollowUp)
-                           : SetupFromNode(*targetNode, *target, false, verticalFollowUp);
-    if (!built && mode == kNoStepWithoutTables)
-        return false;
-    if (!built && !(sourceNode && targetNode))
-    {
-        // Two datums without a known shift between them meet through a shift that does nothing.
-        const Vek::geo2::wkt::wkt_object zero(null_towgs84_text);
-        if (zero.child_count() == 1)
-        {
-            if (source->IsWgs84())
-                built = SetupFromNode(*zero.child_at(0), *target, false, verticalFollowUp);
-            else if (target->IsWgs84())
-                built = SetupFromNode(*zero.child_at(0), *source, true, verticalFollowUp);
-        }
-        if (built)
-            transformationCode = kZeroShiftCode;
-    }
+    const bool built = ChooseDatumStep(code, mode, option);
     if (!built)
     {
         sourceProjectionStep.reset();
         targetProjectionStep.reset();
+        datumStep.reset();
+        gridOperation.reset();
+        transformationTree.reset();
+        secondTree.reset();
+        secondCode = 0;
     }
     return built;
+}
+
+bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
+{
+    const int64_t sourceCode = source->GeographicCode();
+    const int64_t targetCode = target->GeographicCode();
+    const int64_t reverseArea = areaCode == kUserArea                          ? kUserArea
+                                : sourceProjectionStep || targetProjectionStep ? areaCode
+                                                                               : AreaOf(*target);
+    int64_t secondDefault = 0;
+    const auto reverseDefault = [&]
+    { return DefaultTransformationCode(epsg, targetCode, sourceCode, reverseArea, secondDefault); };
+
+    int64_t chosen = 0;
+    bool forward = true;
+    bool goReverse = false;
+    if (code != 0)
+    {
+        if (TransformationWkt(code).empty())
+            return false;
+        chosen = code;
+        forward = option;
+    }
+    else
+    {
+        bool sourceUnique = true;
+        bool targetUnique = true;
+        const auto* sourceNode = source->DatumTransformationNode(sourceUnique);
+        const auto* targetNode = target->DatumTransformationNode(targetUnique);
+        if (!sourceNode && !targetNode && SameGeographicSystem())
+        {
+            transformationCode = 0;
+            return true;
+        }
+        if (const int64_t fromTables =
+                DefaultTransformationCode(epsg, sourceCode, targetCode, areaCode, secondDefault))
+            chosen = fromTables;
+        else if (reverseDefault() != 0)
+            goReverse = true;
+        else
+        {
+            if (sourceUnique && targetUnique)
+            {
+                bool unused = false;
+                if ((sourceNode == nullptr) != (targetNode == nullptr) &&
+                    (sourceNode ? SetupFromNode(*sourceNode, *source, true, unused)
+                                : SetupFromNode(*targetNode, *target, false, unused)))
+                    return true;
+                if (mode == kNoStepWithoutTables)
+                    return false;
+            }
+            chosen = FindTransformation(sourceCode, targetCode, areaCode);
+            goReverse = chosen == 0;
+        }
+    }
+
+    bool built = false;
+    bool verticalFollowUp = false;
+    int64_t followUpArea = areaCode;
+    if (!goReverse)
+    {
+        transformationTree = std::make_unique<Vek::geo2::wkt::wkt_object>(TransformationWkt(chosen));
+        if (const auto* node = transformationTree->find("TRANSFORM"))
+            built = BuildFromTransformNode(*node, forward, verticalFollowUp);
+    }
+    else
+    {
+        // A default that runs only the other way is not run backwards here: the managers take the pair.
+        if (reverseDefault() != 0)
+            return false;
+        followUpArea = reverseArea;
+        chosen = FindTransformation(targetCode, sourceCode, reverseArea);
+        if (chosen != 0)
+        {
+            transformationTree = std::make_unique<Vek::geo2::wkt::wkt_object>(TransformationWkt(chosen));
+            const auto* node = transformationTree->find("TRANSFORM");
+            bool isGrid = false;
+            if (node && ReadsHelmert(*node))
+                built = BuildFromTransformNode(*node, false, isGrid);
+            else
+                transformationTree.reset();
+        }
+    }
+
+    if (!built)
+    {
+        bool sourceUnique = true;
+        bool targetUnique = true;
+        const auto* sourceNode = source->DatumTransformationNode(sourceUnique);
+        const auto* targetNode = target->DatumTransformationNode(targetUnique);
+        if (sourceUnique && targetUnique)
+        {
+            if (sourceNode && targetNode)
+                return false;
+            bool unused = false;
+            if (sourceNode || targetNode)
+                built = sourceNode ? SetupFromNode(*sourceNode, *source, true, unused)
+                                   : SetupFromNode(*targetNode, *target, false, unused);
+        }
+        if (!built)
+        {
+            // Two datums without a known shift between them meet through a shift that does nothing.
+            const Vek::geo2::wkt::wkt_object zero(null_towgs84_text);
+            bool unused = false;
+            if (zero.child_count() == 1)
+            {
+                if (source->IsWgs84())
+                    built = SetupFromNode(*zero.child_at(0), *target, false, unused);
+                else if (target->IsWgs84())
+                    built = SetupFromNode(*zero.child_at(0), *source, true, unused);
+            }
+            if (built)
+                chosen = kZeroShiftCode;
+        }
+    }
+    if (!built)
+        return false;
+    transformationCode = chosen;
+
+    if (verticalFollowUp)
+    {
+        // Where the grid holds no value, a transformation without grid files between the same systems
+        // stands in.
+        int64_t fallback = FindTransformation(sourceCode, targetCode, followUpArea);
+        if (fallback == 0 && IsWgs84EquivalentCode(targetCode))
+            fallback = FindTransformation(sourceCode, kWgs84Code, followUpArea);
+        SetupSecondTransformation(fallback);
+    }
+    return true;
+}
+
+std::string WktTransformer::TransformationWkt(int64_t code) const
+{
+    if (!epsg || code == 0)
+        return {};
+    std::string errors;
+    return epsg->GetTransformationWkt(code, 0, errors);
+}
+
+int64_t WktTransformer::FindTransformation(int64_t from, int64_t to, int64_t area) const
+{
+    if (!epsg || from == 0 || to == 0)
+        return 0;
+    std::string version;
+    return epsg->FindTransformation(from, to, area, 0, version);
+}
+
+bool WktTransformer::ReadsHelmert(const Vek::geo2::wkt::wkt_object& node)
+{
+    Vek::geo2::transformation_definition definition;
+    Vek::geo2::wkt::wkt_reader reader;
+    return reader.read_transformation(node, definition, nullptr) && definition.owned_transformation() &&
+           definition.owned_transformation()->transformation_kind() ==
+               Vek::geo2::transformation_kind_code::helmert;
+}
+
+void WktTransformer::SetupSecondTransformation(int64_t code)
+{
+    if (code == 0)
+        return;
+    secondTree = std::make_unique<Vek::geo2::wkt::wkt_object>(TransformationWkt(std::abs(code)));
+    secondCode = code;
+    // The grid operation stays: the second transformation stands in only where the grid has no value.
+    bool isGrid = false;
+    if (const auto* node = secondTree->find("TRANSFORM"))
+        BuildFromTransformNode(*node, code > 0, isGrid);
 }
 
 void WktTransformer::ChooseArea()

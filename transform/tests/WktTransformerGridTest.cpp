@@ -1,6 +1,5 @@
 // The WKT transformer's grid operation: an NTv2 transformation as its datum step, checked against PROJ's
 // hgridshift inside the grid, and failure reported for points outside it.
-#include "geo2/items/models/grid_settings.h"
 #include "testsupport/Cct.h"
 #include "transform/WktTransformer.h"
 #include "transform/tests/TransformFixtures.h"
@@ -13,7 +12,8 @@ namespace
 {
 using transform_fixtures::wgs84_geographic;
 
-const std::filesystem::path grid_folder = "/usr/share/proj";
+using transform_fixtures::ProjDataGrids;
+const std::filesystem::path& grid_folder = ProjDataGrids::folder;
 
 const std::string dhdn_towgs84 =
     R"(GEOGCS["DHDN",DATUM["Deutsches_Hauptdreiecksnetz",SPHEROID["Bessel 1841",6377397.155,299.1528128],)"
@@ -26,22 +26,6 @@ const std::string beta2007_transform =
     R"(GEOGCS["ETRS89",DATUM["European_Terrestrial_Reference_System_1989",SPHEROID["GRS 1980",6378137,)"
     R"(298.257222101]]],PARAM_MT["NTv2",PARAMETER["latitude_and_longitude_difference_file","BETA2007.gsb"]]])";
 
-// The grid files of Debian's proj-data for the life of a test.
-class GridFolder
-{
-public:
-    GridFolder() : saved(Vek::geo2::current_grid_settings())
-    {
-        Vek::geo2::current_grid_settings().data_roots = {grid_folder};
-    }
-    ~GridFolder() { Vek::geo2::current_grid_settings() = saved; }
-    GridFolder(const GridFolder&) = delete;
-    GridFolder& operator=(const GridFolder&) = delete;
-
-private:
-    Vek::geo2::grid_settings saved;
-};
-
 class WktTransformerGrid : public ::testing::Test
 {
 protected:
@@ -51,7 +35,7 @@ protected:
             GTEST_SKIP() << "proj-data is not installed";
     }
 
-    GridFolder grids;
+    ProjDataGrids grids;
     const WktCrs dhdn{nullptr, dhdn_towgs84};
     const WktCrs wgs84{nullptr, wgs84_geographic};
 };

@@ -1,0 +1,148 @@
+// The EPSG way of the WKT transformer: a given transformation code, the default tables, the search in
+// either direction and the transformation without grid files that stands in outside a grid, checked
+// against PROJ's pipelines of the same EPSG transformations.
+#include "epsg/tests/EpsgTestDatasets.h"
+#include "testsupport/Cct.h"
+#include "transform/WktTransformer.h"
+#include "transform/tests/TransformFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+using transform_fixtures::ProjDataGrids;
+using Vek::TestSupport::CctPoint;
+
+class WktTransformerEpsg : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
+    static void TearDownTestSuite()
+    {
+        delete db;
+        db = nullptr;
+    }
+
+    static std::unique_ptr<WktCrs> System(Vek::geo2::epsg_code code)
+    {
+        auto crs = std::make_unique<WktCrs>(db, "");
+        EXPECT_TRUE(crs->FromEpsgCode(code)) << code << ": " << crs->Error();
+        return crs;
+    }
+
+    static Vek::geo2::EpsgDatabase* db;
+    ProjDataGrids grids;
+};
+Vek::geo2::EpsgDatabase* WktTransformerEpsg::db = nullptr;
+
+// PROJ's pipeline of an EPSG transformation, in longitude, latitude order.
+std::string ProjPipeline(Vek::geo2::epsg_code code)
+{
+    std::string pipeline = Vek::TestSupport::run_program(
+        {"projinfo", "-o", "PROJ", "-q", "-k", "operation", "--single-line", "EPSG:" + std::to_string(code)});
+    const std::string swap = "+step +proj=axisswap +order=2,1";
+    for (size_t at = pipeline.find(swap); at != std::string::npos; at = pipeline.find(swap))
+        pipeline.erase(at, swap.size());
+    return pipeline;
+}
+
+TEST_F(WktTransformerEpsg, TheStepComesFromTheCodeTheTablesOrTheSearch)
+{
+    const struct
+    {
+        Vek::geo2::epsg_code source;
+        Vek::geo2::epsg_code target;
+        int32_t code;
+        int32_t mode;
+        bool initialised;
+        int64_t transformation;
+        const char* label;
+    } rows[] = {
+        {4267, 4326, 0, 0, true, 1241, "NAD27 in its own area takes the default 1241"},
+        {4277, 4326, 0, 0, true, 7709, "OSGB36 takes the default 7709"},
+        {4230, 4326, 0, 0, true, 1133, "ED50 is found by the search"},
+        {4326, 4230, 0, 0, true, 1133, "the search finds ED50's the other way round"},
+        {4314, 4258, 15948, 0, true, 15948, "a given code"},
+        {4326, 4267, 0, 0, false, 0, "a default only the other way leaves the pair to the managers"},
+        {4230, 4326, 0, 4, false, 0, "mode 4 wants the tables or a node"},
+        {4314, 4258, 999999, 0, false, 0, "an unknown code"},
+    };
+    for (const auto& row : rows)
+    {
+        const auto source = System(row.source);
+        const auto target = System(row.target);
+        WktTransformer transformer(db, source.get(), target.get(), row.code, true, row.mode);
+        EXPECT_TRUE(transformer.IsValid()) << row.label;
+        EXPECT_EQ(transformer.IsInitialised(), row.initialised) << row.label;
+        EXPECT_EQ(transformer.TransformationCode(), row.transformation) << row.label;
+        EXPECT_EQ(transformer.TransformationText().empty(), !row.initialised) << row.label;
+    }
+}
+
+TEST_F(WktTransformerEpsg, ASearchedTransformationAgreesWithProjBothWays)
+{
+    const auto ed50 = System(4230);
+    const auto wgs84 = System(4326);
+    const std::vector<CctPoint> points = {{10.0, 51.0, 0.0}, {-5.5, 40.25, 0.0}, {24.0, 70.0, 0.0}};
+    const std::string pipeline = ProjPipeline(1133);
+    for (const bool forward : {true, false})
+    {
+        const auto expected = Vek::TestSupport::RunCct(pipeline, points, {.inverse = !forward});
+        ASSERT_EQ(expected.size(), points.size());
+        WktTransformer transformer(db, forward ? ed50.get() : wgs84.get(), forward ? wgs84.get() : ed50.get(),
+                                   0);
+        ASSERT_TRUE(transformer.IsInitialised());
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            double x = points[i][0];
+            double y = points[i][1];
+            transformer.TransformPoint(x, y);
+            EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+            EXPECT_NEAR(x, expected[i][0], 1e-9) << forward << " " << i;
+            EXPECT_NEAR(y, expected[i][1], 1e-9) << forward << " " << i;
+        }
+    }
+}
+
+TEST_F(WktTransformerEpsg, OutsideTheGridTheTransformationWithoutGridFilesStandsIn)
+{
+    if (!std::filesystem::exists(ProjDataGrids::folder / "BETA2007.gsb"))
+        GTEST_SKIP() << "proj-data is not installed";
+    const auto dhdn = System(4314);
+    const auto etrs89 = System(4258);
+    WktTransformer transformer(db, dhdn.get(), etrs89.get(), 15948, true, 0);
+    ASSERT_TRUE(transformer.IsInitialised());
+    ASSERT_NE(transformer.SecondCode(), 0);
+
+    // Inside the grid, then east and west of it.
+    const std::vector<CctPoint> points = {{10.0, 51.0, 0.0}, {20.0, 52.0, 0.0}, {2.0, 48.0, 0.0}};
+    const auto grid = Vek::TestSupport::RunCct(
+        "+proj=hgridshift +grids=" + (ProjDataGrids::folder / "BETA2007.gsb").string(), points);
+    const auto helmert = Vek::TestSupport::RunCct(ProjPipeline(transformer.SecondCode()), points);
+    ASSERT_EQ(grid.size(), points.size());
+    ASSERT_EQ(helmert.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const CctPoint& expected = i == 0 ? grid[i] : helmert[i];
+        // A tenth of a millimetre on the grid, a millimetre for the seven-parameter Helmert.
+        const double tolerance = i == 0 ? 1e-9 : 1e-8;
+        double x = points[i][0];
+        double y = points[i][1];
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk) << i;
+        EXPECT_NEAR(x, expected[0], tolerance) << i;
+        EXPECT_NEAR(y, expected[1], tolerance) << i;
+    }
+    EXPECT_EQ(transformer.GridStatus(), WktTransformer::kOk);
+
+    // Built again, the transformer keeps the code it was given.
+    ASSERT_TRUE(transformer.Reinitialise());
+    EXPECT_EQ(transformer.TransformationCode(), 15948);
+    double x = 10.0;
+    double y = 51.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_NEAR(x, grid[0][0], 1e-9);
+}
+} // namespace
