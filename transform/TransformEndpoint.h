@@ -41,6 +41,11 @@ public:
     bool IsSource() const { return isSource; }
 
 private:
+    // The dataset's TRANSFORM texts that lead the geographic system to WGS 84, comma-joined onto the text:
+    // the default tables, the search to WGS 84, through ETRS89, else through NAD83. True when they reach
+    // WGS 84 itself.
+    bool AppendWayToWgs84(std::string& text) const;
+
     const WktCrs* sourceDefinition = nullptr;
     std::string datumName;
     std::string referenceDatumName;

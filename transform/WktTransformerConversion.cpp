@@ -28,9 +28,10 @@ void WktTransformer::ConvertThroughManagers(Vek::geo2::point3& point)
         Vek::geo2::validity_t result = 0;
         manager->set_position(point, fromDatum, fromKind);
         manager->get_position(point, toDatum, toKind, result);
+        // A grid that failed leaves the point its error policy gave, not a converted one.
         if (result & kGridFailedBit)
             gridStatus = kGridFailed;
-        if (result == 0)
+        if (result == 0 || (result & kGridFailedBit))
             status = kTransformationFailed;
     };
     leg(*source, true);

@@ -3,6 +3,7 @@
 // against PROJ's pipelines of the same EPSG transformations.
 #include "epsg/tests/EpsgTestDatasets.h"
 #include "testsupport/Cct.h"
+#include "transform/TransformCodeTables.h"
 #include "transform/WktTransformer.h"
 #include "transform/tests/TransformFixtures.h"
 
@@ -144,5 +145,87 @@ TEST_F(WktTransformerEpsg, OutsideTheGridTheTransformationWithoutGridFilesStands
     double y = 51.0;
     transformer.TransformPoint(x, y);
     EXPECT_NEAR(x, grid[0][0], 1e-9);
+}
+// The EPSG codes of the endpoint's top-level TRANSFORM objects, in order.
+std::vector<int64_t> TransformCodes(const WktCrs& crs)
+{
+    std::vector<int64_t> codes;
+    for (const Vek::geo2::wkt::wkt_object& child : crs.Tree()->children())
+        if (child.is_keyword("TRANSFORM"))
+            if (const auto* authority = child.child("AUTHORITY"))
+                codes.push_back(std::stoll(authority->value(1)));
+    return codes;
+}
+
+TEST_F(WktTransformerEpsg, EndpointsAreLedToWgs84ByTheDefaultTables)
+{
+    const struct
+    {
+        Vek::geo2::epsg_code code;
+        std::vector<int64_t> transformations;
+    } rows[] = {{4277, {7709, 1149}}, {4267, {1241, 1188}}};
+    for (const auto& row : rows)
+    {
+        const auto definition = System(row.code);
+        TransformEndpoint endpoint(definition.get(), true);
+        ASSERT_TRUE(endpoint.CompleteToWgs84()) << row.code;
+        EXPECT_EQ(TransformCodes(endpoint), row.transformations) << row.code;
+        EXPECT_EQ(endpoint.ReferenceDatumName(), Wgs84DatumName(endpoint.Manager())) << row.code;
+        EXPECT_NE(endpoint.Manager()->geodetic_datum_index(endpoint.ReferenceDatumName()), -1) << row.code;
+        // Once it carries its TRANSFORM objects, the endpoint is not completed again.
+        EXPECT_TRUE(endpoint.CompleteToWgs84()) << row.code;
+        EXPECT_EQ(TransformCodes(endpoint), row.transformations) << row.code;
+    }
+}
+
+TEST_F(WktTransformerEpsg, ThroughTheManagersTheSystemsMeetAtWgs84AsProjDoes)
+{
+    // Mode 4 leaves a pair without a default or a node to the managers.
+    const auto ed50 = System(4230);
+    const auto etrs89 = System(4258);
+    WktTransformer transformer(db, ed50.get(), etrs89.get(), 0, true, 4);
+    ASSERT_TRUE(transformer.IsValid());
+    ASSERT_FALSE(transformer.IsInitialised());
+    const std::vector<int64_t> there = TransformCodes(*transformer.Source());
+    const std::vector<int64_t> back = TransformCodes(*transformer.Target());
+    ASSERT_FALSE(there.empty());
+
+    std::vector<CctPoint> expected = {{10.0, 51.0, 0.0}, {-3.5, 40.25, 0.0}};
+    const std::vector<CctPoint> points = expected;
+    for (const int64_t code : there)
+        expected = Vek::TestSupport::RunCct(ProjPipeline(code), expected);
+    for (auto code = back.rbegin(); code != back.rend(); ++code)
+        expected = Vek::TestSupport::RunCct(ProjPipeline(*code), expected, {.inverse = true});
+    ASSERT_EQ(expected.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        double x = points[i][0];
+        double y = points[i][1];
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk) << i;
+        EXPECT_NEAR(x, expected[i][0], 1e-8) << i;
+        EXPECT_NEAR(y, expected[i][1], 1e-8) << i;
+    }
+}
+
+TEST_F(WktTransformerEpsg, AGridThatFailsOnTheManagersWayFailsThePoint)
+{
+    // OSGB36 reaches WGS 84 through the OSTN15 grid, which proj-data ships in another format.
+    if (std::filesystem::exists(ProjDataGrids::folder / "OSTN15_NTv2_OSGBtoETRS.gsb"))
+        GTEST_SKIP() << "the OSTN15 grid is installed";
+    const auto ed50 = System(4230);
+    const auto osgb36 = System(4277);
+    WktTransformer transformer(db, ed50.get(), osgb36.get(), 0, true, 4);
+    ASSERT_TRUE(transformer.IsValid());
+    ASSERT_FALSE(transformer.IsInitialised());
+    double x = -1.5;
+    double y = 52.5;
+    double h = 10.0;
+    transformer.TransformPoint(x, y, h);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(transformer.GridStatus(), WktTransformer::kGridFailed);
+    EXPECT_EQ(x, -1.5);
+    EXPECT_EQ(y, 52.5);
+    EXPECT_EQ(h, 10.0);
 }
 } // namespace
