@@ -2,6 +2,8 @@
 
 #include "transform/TransformNames.h"
 
+#include "geo2/operations/transformations/transformation_matrix.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -199,4 +201,24 @@ double NormalisedLongitude(double longitude)
 {
     const double wrapped = std::remainder(longitude, 360.0);
     return wrapped == -180.0 && longitude > 0.0 ? 180.0 : wrapped;
+}
+
+bool HelmertToWgs84Parameters(const Vek::geo2::transformation& transformation, double (&parameters)[7])
+{
+    const auto* matrix = dynamic_cast<const Vek::geo2::transformation_matrix*>(&transformation);
+    if (!matrix || matrix->transformation_kind() != Vek::geo2::transformation_kind_code::helmert)
+        return false;
+    const double metres = matrix->length_unit.factor / Vek::geo2::unit_of_measure_meter().factor;
+    const double arcSeconds = matrix->angle_unit.factor / Vek::geo2::unit_of_measure_arcsecond().factor;
+    const double partsPerMillion =
+        matrix->scale_unit.factor / Vek::geo2::unit_of_measure_part_per_million().factor;
+    // The matrix keeps its rotations in its own convention; TOWGS84 reads them as position vector ones.
+    const double sense = matrix->convention == Vek::geo2::rotation_convention::position_vector ? 1.0 : -1.0;
+    for (size_t k = 0; k < 3; ++k)
+    {
+        parameters[k] = matrix->translation[k] * metres;
+        parameters[k + 3] = sense * matrix->rotation[k] * arcSeconds;
+    }
+    parameters[6] = matrix->scale_difference * partsPerMillion;
+    return true;
 }

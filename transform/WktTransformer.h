@@ -88,6 +88,14 @@ public:
     // holds no value; 0 does nothing.
     void SetupSecondTransformation(int64_t code);
     int64_t SecondCode() const { return secondCode; }
+    // The Helmert to WGS 84 of the source, else of the target, as TOWGS84 writes it
+    // (HelmertToWgs84Parameters), for the first that is not WGS 84 and whose manager leads there by one
+    // Helmert; false when neither does.
+    bool HelmertParameters(double (&parameters)[7]) const;
+    // The dataset's best transformation between the two codes, grid files included, that covers most of the
+    // box (degrees), which becomes the dataset's user area; 0 when none does.
+    int64_t FindTransformationInBox(double west, double east, double south, double north, int64_t sourceCode,
+                                    int64_t targetCode) const;
 
     // Conversions under the process-wide transform lock.
     void TransformPoints(size_t count, double* x, double* y, double* height);

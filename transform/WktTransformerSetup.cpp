@@ -20,6 +20,8 @@ constexpr int32_t kNoStepWithoutTables = 4;
 constexpr int64_t kUserArea = Vek::geo2::EpsgDatabase::kUserDefinedAreaCode;
 constexpr int64_t kWorldArea = 1262;
 constexpr int64_t kWgs84Code = 4326;
+constexpr int32_t kWithGridFiles = 1;
+constexpr double kMostOfTheArea = 0.75;
 
 int64_t AreaOf(const TransformEndpoint& endpoint)
 {
@@ -559,6 +561,29 @@ bool WktTransformer::IsIdentity(bool compareCodes) const
         RemoveAuthorities(*copy);
     }
     return sourceCopy.equals(targetCopy, false);
+}
+
+bool WktTransformer::HelmertParameters(double (&parameters)[7]) const
+{
+    for (const TransformEndpoint* endpoint : {source.get(), target.get()})
+    {
+        if (!endpoint || endpoint->IsWgs84() || !endpoint->Manager())
+            continue;
+        if (const auto matrix = endpoint->Manager()->matrix_to_reference_datum())
+            return HelmertToWgs84Parameters(*matrix, parameters);
+    }
+    return false;
+}
+
+int64_t WktTransformer::FindTransformationInBox(double west, double east, double south, double north,
+                                                int64_t sourceCode, int64_t targetCode) const
+{
+    if (!epsg)
+        return 0;
+    epsg->SetUserDefinedArea(west, east, south, north);
+    std::string version;
+    return epsg->FindTransformationWithOverlap(sourceCode, targetCode, kUserArea, kWithGridFiles, version,
+                                               kMostOfTheArea);
 }
 
 std::string WktTransformer::StatusText(TransformStatus value)

@@ -228,4 +228,21 @@ TEST_F(WktTransformerEpsg, AGridThatFailsOnTheManagersWayFailsThePoint)
     EXPECT_EQ(y, 52.5);
     EXPECT_EQ(h, 10.0);
 }
+TEST_F(WktTransformerEpsg, ATransformationIsFoundForTheBoxItCovers)
+{
+    const auto dhdn = System(4314);
+    const auto wgs84 = System(4326);
+    const WktTransformer transformer(db, dhdn.get(), wgs84.get(), 0);
+    // Over Germany DHDN has a transformation to WGS 84; over Australia it has none.
+    const int64_t found = transformer.FindTransformationInBox(6.0, 14.0, 47.5, 55.0, 4314, 4326);
+    EXPECT_NE(found, 0);
+    db->LoadAreas();
+    Vek::geo2::area_of_use_degrees area;
+    ASSERT_TRUE(db->GetAreaOfUse(Vek::geo2::EpsgDatabase::kUserDefinedAreaCode, area));
+    EXPECT_EQ(area.west.value(), 6.0);
+    EXPECT_EQ(area.east.value(), 14.0);
+    EXPECT_EQ(area.south.value(), 47.5);
+    EXPECT_EQ(area.north.value(), 55.0);
+    EXPECT_EQ(transformer.FindTransformationInBox(115.0, 150.0, -40.0, -12.0, 4314, 4326), 0);
+}
 } // namespace
