@@ -40,11 +40,12 @@ std::vector<WktTransformer::Point> Points()
     return points;
 }
 
-void Convert(benchmark::State& state, const std::string& sourceText, const std::string& targetText, bool locked)
+void Convert(benchmark::State& state, const std::string& sourceText, const std::string& targetText,
+             bool locked)
 {
     const WktCrs source(nullptr, sourceText);
     const WktCrs target(nullptr, targetText);
-    WktTransformer transformer(nullptr, &source, &target, 0);
+    WktTransformer transformer(nullptr, nullptr, &source, &target, 0);
     if (!transformer.IsValid())
     {
         state.SkipWithError("the transformer cannot be set up");

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         }
     const WktCrs source(dataset.get(), texts[0]);
     const WktCrs target(dataset.get(), texts[1]);
-    WktTransformer transformer(dataset.get(), &source, &target, 0);
+    WktTransformer transformer(dataset.get(), nullptr, &source, &target, 0);
     if (!transformer.IsValid())
     {
         std::fprintf(stderr, "vek_wkt_convert: %s%s%s\n", transformer.StatusText().c_str(),

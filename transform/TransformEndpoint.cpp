@@ -3,6 +3,10 @@
 #include "transform/TransformCodeTables.h"
 #include "transform/TransformNames.h"
 
+#include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
+#include "geo2/coordmgr/wkt_writer/wkt_writer.h"
+#include "geo2/grids/geoids/geoid_model.h"
+
 namespace
 {
 constexpr int64_t kWgs84Code = 4326;
@@ -68,7 +72,7 @@ void TransformEndpoint::Reset()
     *this = TransformEndpoint();
 }
 
-bool TransformEndpoint::CompleteToWgs84()
+bool TransformEndpoint::CompleteToWgs84(const Vek::geo2::wkt::geoid_model_catalogue* geoids)
 {
     if (!codes || !manager)
         return false;
@@ -76,12 +80,18 @@ bool TransformEndpoint::CompleteToWgs84()
         return manager->is_prepared();
     std::string text;
     bool leadsToWgs84 = false;
+    const int64_t area = projected ? codes->areaOfUseCode : Vek::geo2::EpsgDatabase::kUserDefinedAreaCode;
     if (epsg && codes->BestCode() != 0)
-        leadsToWgs84 = AppendWayToWgs84(text);
-    if (epsg && codes->verticalCrsCode != 0 && text.empty() && codes->geographicCrsCode != kWgs84Code)
+        leadsToWgs84 = AppendWayToWgs84(text, area);
+    if (epsg && codes->verticalCrsCode != 0)
     {
-        std::string errors;
-        text = epsg->GetNullGeocentricTranslationWkt(0, codes->geographicCrsCode, kWgs84Code, errors);
+        if (text.empty() && codes->geographicCrsCode != kWgs84Code)
+        {
+            std::string errors;
+            text = epsg->GetNullGeocentricTranslationWkt(0, codes->geographicCrsCode, kWgs84Code, errors);
+        }
+        if (geoids)
+            AppendGeoidModel(*geoids, area, text);
     }
     if (text.empty() || !tree)
         return false;
@@ -96,10 +106,9 @@ bool TransformEndpoint::CompleteToWgs84()
     return built;
 }
 
-bool TransformEndpoint::AppendWayToWgs84(std::string& text) const
+bool TransformEndpoint::AppendWayToWgs84(std::string& text, int64_t area) const
 {
     const int64_t geographic = codes->geographicCrsCode;
-    const int64_t area = projected ? codes->areaOfUseCode : Vek::geo2::EpsgDatabase::kUserDefinedAreaCode;
     std::string errors;
     std::string version;
     const auto append = [&](int64_t transformation)
@@ -147,6 +156,30 @@ bool TransformEndpoint::AppendWayToWgs84(std::string& text) const
         }
     }
     return false;
+}
+
+void TransformEndpoint::AppendGeoidModel(const Vek::geo2::wkt::geoid_model_catalogue& geoids, int64_t area,
+                                         std::string& text) const
+{
+    const int64_t id = DefaultGeoidModelId(epsg, codes->verticalCrsCode, kWgs84Code, area);
+    if (id == 0)
+        return;
+    const auto description = geoids.find_by_id(Vek::geo2::model_id{static_cast<uint64_t>(id), 0});
+    if (!description)
+        return;
+    const Vek::geo2::geoid_model model(description->parameters(), wgs84_datum_name, 0);
+    if (!model.is_valid() || !model.create_operation())
+        return;
+    Vek::geo2::wkt::wkt_writer writer(1);
+    const std::string geoid = writer.geoid_model_wkt(model);
+    std::string errors;
+    const std::string geographic = epsg->GetCrsWkt(kWgs84Code, false, 0, errors);
+    const std::string vertical = epsg->GetCrsWkt(codes->verticalCrsCode, false, 0, errors);
+    if (geoid.empty() || geographic.empty() || vertical.empty())
+        return;
+    if (!text.empty())
+        text += ',';
+    text += "TRANSFORM[\"2D_to_3D_transformation\"," + geoid + "," + geographic + "," + vertical + "]";
 }
 
 void TransformEndpoint::SetEpoch(double year)

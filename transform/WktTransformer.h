@@ -38,10 +38,13 @@ public:
     using Polyline = std::vector<std::pair<double, double>>;
     using PolylineList = std::list<Polyline>;
 
-    WktTransformer(Vek::geo2::EpsgDatabase* epsg);
-    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const WktCrs* source, const WktCrs* target, int32_t mode);
-    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const WktCrs* source, const WktCrs* target,
-                   int32_t transformationCode, bool option, int32_t mode);
+    // The dataset and the geoid catalogue may be null: the set-up then uses neither.
+    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const Vek::geo2::wkt::geoid_model_catalogue* geoids);
+    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const Vek::geo2::wkt::geoid_model_catalogue* geoids,
+                   const WktCrs* source, const WktCrs* target, int32_t mode);
+    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const Vek::geo2::wkt::geoid_model_catalogue* geoids,
+                   const WktCrs* source, const WktCrs* target, int32_t transformationCode, bool option,
+                   int32_t mode);
     WktTransformer(const WktTransformer&) = delete;
     WktTransformer& operator=(const WktTransformer&) = delete;
     ~WktTransformer() = default;
@@ -160,6 +163,7 @@ private:
     bool ConvertInternal(Vek::geo2::point3& point);
 
     Vek::geo2::EpsgDatabase* epsg = nullptr;
+    const Vek::geo2::wkt::geoid_model_catalogue* geoidCatalogue = nullptr;
     bool initialised = false;
     bool compound = false;
     bool valid = false;

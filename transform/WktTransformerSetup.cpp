@@ -29,17 +29,25 @@ int64_t AreaOf(const TransformEndpoint& endpoint)
 }
 } // namespace
 
-WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase) : epsg(epsgDatabase) {}
-
-WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase, const WktCrs* sourceDefinition,
-                               const WktCrs* targetDefinition, int32_t mode)
-    : WktTransformer(epsgDatabase, sourceDefinition, targetDefinition, 0, true, mode)
+WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase,
+                               const Vek::geo2::wkt::geoid_model_catalogue* geoids)
+    : epsg(epsgDatabase), geoidCatalogue(geoids)
 {
 }
 
-WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase, const WktCrs* sourceDefinition,
-                               const WktCrs* targetDefinition, int32_t code, bool option, int32_t mode)
-    : epsg(epsgDatabase), requestedCode(code), requestedOption(option), setupMode(mode)
+WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase,
+                               const Vek::geo2::wkt::geoid_model_catalogue* geoids,
+                               const WktCrs* sourceDefinition, const WktCrs* targetDefinition, int32_t mode)
+    : WktTransformer(epsgDatabase, geoids, sourceDefinition, targetDefinition, 0, true, mode)
+{
+}
+
+WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase,
+                               const Vek::geo2::wkt::geoid_model_catalogue* geoids,
+                               const WktCrs* sourceDefinition, const WktCrs* targetDefinition, int32_t code,
+                               bool option, int32_t mode)
+    : epsg(epsgDatabase), geoidCatalogue(geoids), requestedCode(code), requestedOption(option),
+      setupMode(mode)
 {
     SetUp(sourceDefinition, targetDefinition);
 }
@@ -488,9 +496,9 @@ bool WktTransformer::InitialiseThroughManagers()
     if (sourceManager && targetManager)
     {
         if (!source->IsWgs84())
-            source->CompleteToWgs84();
+            source->CompleteToWgs84(geoidCatalogue);
         if (!target->IsWgs84())
-            target->CompleteToWgs84();
+            target->CompleteToWgs84(geoidCatalogue);
         sourceManager = source->Manager();
         targetManager = target->Manager();
         const auto meetAt = [](TransformEndpoint& geographic, TransformEndpoint& other,

@@ -108,13 +108,13 @@ TEST(HelmertToWgs84Parameters, TheTransformerGivesTheShiftOfItsNonWgs84End)
     const double expected[7] = {-89.5, -93.8, -123.1, 0.1, 0.2, -0.156, 1.2};
     for (const auto& [from, to] : {std::pair{&ed50, &wgs84}, std::pair{&wgs84, &ed50}})
     {
-        const WktTransformer transformer(nullptr, from, to, 0);
+        const WktTransformer transformer(nullptr, nullptr, from, to, 0);
         double parameters[7] = {};
         ASSERT_TRUE(transformer.HelmertParameters(parameters));
         for (size_t k = 0; k < 7; ++k)
             EXPECT_NEAR(parameters[k], expected[k], 1e-12) << k;
     }
-    const WktTransformer plain(nullptr, &wgs84, &wgs84, 0);
+    const WktTransformer plain(nullptr, nullptr, &wgs84, &wgs84, 0);
     double parameters[7] = {};
     EXPECT_FALSE(plain.HelmertParameters(parameters));
 }

@@ -56,7 +56,7 @@ TEST_F(WktTransformerArea, TheProjectedEndOrTheOneThatIsNotTheWorldGivesTheArea)
     {
         const auto source = System(row.source);
         const auto target = System(row.target);
-        WktTransformer transformer(db, source.get(), target.get(), 0);
+        WktTransformer transformer(db, nullptr, source.get(), target.get(), 0);
         ASSERT_TRUE(transformer.IsValid()) << row.label;
         EXPECT_EQ(transformer.AreaCode(), row.area) << row.label;
     }
@@ -80,7 +80,7 @@ TEST_F(WktTransformerArea, TwoGeographicSystemsSearchInTheBoxBothCover)
     };
     for (const auto& row : rows)
     {
-        WktTransformer transformer(db, row.source, row.target, 0);
+        WktTransformer transformer(db, nullptr, row.source, row.target, 0);
         const auto area = UserArea();
         for (size_t i = 0; i < area.size(); ++i)
             EXPECT_DOUBLE_EQ(area[i], row.area[i]) << row.source->Name() << " " << i;
@@ -107,7 +107,7 @@ TEST_F(WktTransformerArea, TheCentreIsTheMiddleOfTheCommonArea)
     {
         const auto source = System(row.source);
         const auto target = System(row.target);
-        WktTransformer transformer(db, source.get(), target.get(), 0);
+        WktTransformer transformer(db, nullptr, source.get(), target.get(), 0);
         WktTransformer::Point centre;
         ASSERT_TRUE(transformer.CentrePoint(centre)) << row.label;
         EXPECT_NEAR(centre.x, row.longitude, 1e-9) << row.label;
@@ -118,7 +118,7 @@ TEST_F(WktTransformerArea, TheCentreIsTheMiddleOfTheCommonArea)
     // Areas that do not meet, and no projection to fall back on.
     const auto canada = System(4617);
     const auto etrs89 = System(4258);
-    WktTransformer apart(db, canada.get(), etrs89.get(), 0);
+    WktTransformer apart(db, nullptr, canada.get(), etrs89.get(), 0);
     WktTransformer::Point centre;
     EXPECT_FALSE(apart.CentrePoint(centre));
 }
@@ -128,7 +128,7 @@ TEST_F(WktTransformerArea, AProjectedSourceGetsTheCentreInItsOwnCoordinates)
     // Gauss-Krüger zone 3 and DHDN: the common area is the zone's.
     const auto zone = System(31467);
     const auto dhdn = System(4314);
-    WktTransformer transformer(db, zone.get(), dhdn.get(), 0);
+    WktTransformer transformer(db, nullptr, zone.get(), dhdn.get(), 0);
     WktTransformer::Point centre;
     ASSERT_TRUE(transformer.CentrePoint(centre));
     const auto expected =

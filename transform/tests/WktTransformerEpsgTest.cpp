@@ -2,6 +2,7 @@
 // either direction and the transformation without grid files that stands in outside a grid, checked
 // against PROJ's pipelines of the same EPSG transformations.
 #include "epsg/tests/EpsgTestDatasets.h"
+#include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "testsupport/Cct.h"
 #include "transform/TransformCodeTables.h"
 #include "transform/WktTransformer.h"
@@ -74,7 +75,7 @@ TEST_F(WktTransformerEpsg, TheStepComesFromTheCodeTheTablesOrTheSearch)
     {
         const auto source = System(row.source);
         const auto target = System(row.target);
-        WktTransformer transformer(db, source.get(), target.get(), row.code, true, row.mode);
+        WktTransformer transformer(db, nullptr, source.get(), target.get(), row.code, true, row.mode);
         EXPECT_TRUE(transformer.IsValid()) << row.label;
         EXPECT_EQ(transformer.IsInitialised(), row.initialised) << row.label;
         EXPECT_EQ(transformer.TransformationCode(), row.transformation) << row.label;
@@ -92,8 +93,8 @@ TEST_F(WktTransformerEpsg, ASearchedTransformationAgreesWithProjBothWays)
     {
         const auto expected = Vek::TestSupport::RunCct(pipeline, points, {.inverse = !forward});
         ASSERT_EQ(expected.size(), points.size());
-        WktTransformer transformer(db, forward ? ed50.get() : wgs84.get(), forward ? wgs84.get() : ed50.get(),
-                                   0);
+        WktTransformer transformer(db, nullptr, forward ? ed50.get() : wgs84.get(),
+                                   forward ? wgs84.get() : ed50.get(), 0);
         ASSERT_TRUE(transformer.IsInitialised());
         for (size_t i = 0; i < points.size(); ++i)
         {
@@ -113,7 +114,7 @@ TEST_F(WktTransformerEpsg, OutsideTheGridTheTransformationWithoutGridFilesStands
         GTEST_SKIP() << "proj-data is not installed";
     const auto dhdn = System(4314);
     const auto etrs89 = System(4258);
-    WktTransformer transformer(db, dhdn.get(), etrs89.get(), 15948, true, 0);
+    WktTransformer transformer(db, nullptr, dhdn.get(), etrs89.get(), 15948, true, 0);
     ASSERT_TRUE(transformer.IsInitialised());
     ASSERT_NE(transformer.SecondCode(), 0);
 
@@ -168,12 +169,12 @@ TEST_F(WktTransformerEpsg, EndpointsAreLedToWgs84ByTheDefaultTables)
     {
         const auto definition = System(row.code);
         TransformEndpoint endpoint(definition.get(), true);
-        ASSERT_TRUE(endpoint.CompleteToWgs84()) << row.code;
+        ASSERT_TRUE(endpoint.CompleteToWgs84(nullptr)) << row.code;
         EXPECT_EQ(TransformCodes(endpoint), row.transformations) << row.code;
         EXPECT_EQ(endpoint.ReferenceDatumName(), Wgs84DatumName(endpoint.Manager())) << row.code;
         EXPECT_NE(endpoint.Manager()->geodetic_datum_index(endpoint.ReferenceDatumName()), -1) << row.code;
         // Once it carries its TRANSFORM objects, the endpoint is not completed again.
-        EXPECT_TRUE(endpoint.CompleteToWgs84()) << row.code;
+        EXPECT_TRUE(endpoint.CompleteToWgs84(nullptr)) << row.code;
         EXPECT_EQ(TransformCodes(endpoint), row.transformations) << row.code;
     }
 }
@@ -183,7 +184,7 @@ TEST_F(WktTransformerEpsg, ThroughTheManagersTheSystemsMeetAtWgs84AsProjDoes)
     // Mode 4 leaves a pair without a default or a node to the managers.
     const auto ed50 = System(4230);
     const auto etrs89 = System(4258);
-    WktTransformer transformer(db, ed50.get(), etrs89.get(), 0, true, 4);
+    WktTransformer transformer(db, nullptr, ed50.get(), etrs89.get(), 0, true, 4);
     ASSERT_TRUE(transformer.IsValid());
     ASSERT_FALSE(transformer.IsInitialised());
     const std::vector<int64_t> there = TransformCodes(*transformer.Source());
@@ -215,7 +216,7 @@ TEST_F(WktTransformerEpsg, AGridThatFailsOnTheManagersWayFailsThePoint)
         GTEST_SKIP() << "the OSTN15 grid is installed";
     const auto ed50 = System(4230);
     const auto osgb36 = System(4277);
-    WktTransformer transformer(db, ed50.get(), osgb36.get(), 0, true, 4);
+    WktTransformer transformer(db, nullptr, ed50.get(), osgb36.get(), 0, true, 4);
     ASSERT_TRUE(transformer.IsValid());
     ASSERT_FALSE(transformer.IsInitialised());
     double x = -1.5;
@@ -232,7 +233,7 @@ TEST_F(WktTransformerEpsg, ATransformationIsFoundForTheBoxItCovers)
 {
     const auto dhdn = System(4314);
     const auto wgs84 = System(4326);
-    const WktTransformer transformer(db, dhdn.get(), wgs84.get(), 0);
+    const WktTransformer transformer(db, nullptr, dhdn.get(), wgs84.get(), 0);
     // Over Germany DHDN has a transformation to WGS 84; over Australia it has none.
     const int64_t found = transformer.FindTransformationInBox(6.0, 14.0, 47.5, 55.0, 4314, 4326);
     EXPECT_NE(found, 0);
@@ -244,5 +245,75 @@ TEST_F(WktTransformerEpsg, ATransformationIsFoundForTheBoxItCovers)
     EXPECT_EQ(area.south.value(), 47.5);
     EXPECT_EQ(area.north.value(), 55.0);
     EXPECT_EQ(transformer.FindTransformationInBox(115.0, 150.0, -40.0, -12.0, 4314, 4326), 0);
+}
+// A catalogue of one geoid model under the identifier the default table gives EGM2008 heights. proj-data
+// ships the EGM96 grid only, which stands in for EGM2008's here.
+class GeoidStandIn
+{
+public:
+    GeoidStandIn()
+        : files(
+              []
+              {
+                  return std::vector{std::make_shared<Vek::geo2::wkt::geoid_model_info>(
+                      R"(TRANSFORM["EGM",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+                      R"(AUTHORITY["EPSG","4326"]],VERT_CS["EGM2008 height",VERT_DATUM["EGM2008 geoid",2005],)"
+                      R"(AUTHORITY["EPSG","3855"]],PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","EGM"],)"
+                      R"(PARAMETER["interpolation_method","bilinear"],PARAMETER["geoid_model_file","egm96_15.gtx"],)"
+                      R"(PARAMETER["file_format","gtx"],UNIT["metre",1]],)"
+                      R"(AUTHORITY["VEK","15"]])")};
+              }),
+          listed([] { return std::vector<std::shared_ptr<Vek::geo2::wkt::geoid_model_info>>(); }),
+          catalogue(files, listed, [](const std::string&, double, double) { return true; })
+    {
+        catalogue.load();
+    }
+
+    Vek::geo2::wkt::geoid_model_info_list files;
+    Vek::geo2::wkt::geoid_model_info_list listed;
+    Vek::geo2::wkt::geoid_model_catalogue catalogue;
+};
+
+TEST_F(WktTransformerEpsg, AHeightSystemIsLedToTheEllipsoidByItsDefaultGeoidModel)
+{
+    if (!std::filesystem::exists(ProjDataGrids::folder / "egm96_15.gtx"))
+        GTEST_SKIP() << "proj-data is not installed";
+    const GeoidStandIn geoids;
+    ASSERT_NE(geoids.catalogue.find_by_id(Vek::geo2::model_id{15, 0}), nullptr);
+    // World Mercator with EGM2008 heights, and World Mercator alone with ellipsoidal heights.
+    const auto compound = System(6893);
+    const auto mercator = System(3395);
+    const std::vector<CctPoint> places = {{10.0, 51.0, 100.0}, {-70.5, -33.25, 20.0}, {179.5, 10.0, 0.0}};
+    const auto grid = Vek::TestSupport::RunCct("+proj=merc +ellps=WGS84", places);
+    const auto ellipsoidal = Vek::TestSupport::RunCct(
+        "+proj=vgridshift +multiplier=1 +grids=" + (ProjDataGrids::folder / "egm96_15.gtx").string(), places);
+    ASSERT_EQ(grid.size(), places.size());
+    ASSERT_EQ(ellipsoidal.size(), places.size());
+    for (const bool forward : {true, false})
+    {
+        WktTransformer transformer(db, &geoids.catalogue, forward ? compound.get() : mercator.get(),
+                                   forward ? mercator.get() : compound.get(), 0);
+        ASSERT_TRUE(transformer.IsValid());
+        EXPECT_FALSE(transformer.IsInitialised());
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            double x = grid[i][0];
+            double y = grid[i][1];
+            double h = forward ? places[i][2] : ellipsoidal[i][2];
+            transformer.TransformPoint(x, y, h);
+            EXPECT_EQ(transformer.Status(), WktTransformer::kOk) << forward << " " << i;
+            EXPECT_NEAR(x, grid[i][0], 1e-3) << forward << " " << i;
+            EXPECT_NEAR(y, grid[i][1], 1e-3) << forward << " " << i;
+            EXPECT_NEAR(h, forward ? ellipsoidal[i][2] : places[i][2], 1e-3) << forward << " " << i;
+        }
+    }
+
+    // Without the catalogue the height system has no way to the ellipsoid.
+    WktTransformer without(db, nullptr, compound.get(), mercator.get(), 0);
+    double x = grid[0][0];
+    double y = grid[0][1];
+    double h = 100.0;
+    without.TransformPoint(x, y, h);
+    EXPECT_NE(h, ellipsoidal[0][2]);
 }
 } // namespace

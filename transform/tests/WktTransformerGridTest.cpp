@@ -42,7 +42,7 @@ protected:
 
 TEST_F(WktTransformerGrid, TheGridReplacesTheHelmertAndAgreesWithHgridshift)
 {
-    WktTransformer transformer(nullptr, &dhdn, &wgs84, 0);
+    WktTransformer transformer(nullptr, nullptr, &dhdn, &wgs84, 0);
     ASSERT_TRUE(transformer.IsInitialised());
     ASSERT_TRUE(transformer.SetDatumTransformationText(beta2007_transform, true));
 
@@ -68,7 +68,7 @@ TEST_F(WktTransformerGrid, TheGridReplacesTheHelmertAndAgreesWithHgridshift)
 
 TEST_F(WktTransformerGrid, APointOutsideTheGridFailsAndKeepsItsValues)
 {
-    WktTransformer transformer(nullptr, &dhdn, &wgs84, 0);
+    WktTransformer transformer(nullptr, nullptr, &dhdn, &wgs84, 0);
     ASSERT_TRUE(transformer.SetDatumTransformationText(beta2007_transform, true));
     // West of Germany, then the antimeridian and the south pole.
     const std::vector<std::array<double, 2>> outside = {
@@ -104,7 +104,7 @@ TEST_F(WktTransformerGrid, APointOutsideTheGridFailsAndKeepsItsValues)
 
 TEST_F(WktTransformerGrid, AMissingGridFileFailsEveryPoint)
 {
-    WktTransformer transformer(nullptr, &dhdn, &wgs84, 0);
+    WktTransformer transformer(nullptr, nullptr, &dhdn, &wgs84, 0);
     std::string missing = beta2007_transform;
     missing.replace(missing.find("BETA2007.gsb"), 12, "NOSUCHGRID.gsb");
     ASSERT_TRUE(transformer.SetDatumTransformationText(missing, true));
@@ -118,7 +118,7 @@ TEST_F(WktTransformerGrid, AMissingGridFileFailsEveryPoint)
 
 TEST_F(WktTransformerGrid, ATextThatBuildsNothingKeepsTheStepItWasToReplace)
 {
-    WktTransformer transformer(nullptr, &dhdn, &wgs84, 0);
+    WktTransformer transformer(nullptr, nullptr, &dhdn, &wgs84, 0);
     double before_x = 10.0;
     double before_y = 51.0;
     transformer.TransformPoint(before_x, before_y);
@@ -140,7 +140,7 @@ TEST_F(WktTransformerGrid, ATextThatBuildsNothingKeepsTheStepItWasToReplace)
         R"(GEOGCS["Airy",DATUM["Airy_Datum",SPHEROID["Airy 1830",6377563.396,299.3249646],)"
         R"(TOWGS84[375,-111,431,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
     const WktCrs other(nullptr, airy);
-    WktTransformer managers(nullptr, &dhdn, &other, 0);
+    WktTransformer managers(nullptr, nullptr, &dhdn, &other, 0);
     ASSERT_FALSE(managers.IsInitialised());
     EXPECT_FALSE(managers.SetDatumTransformationText(beta2007_transform, true));
     EXPECT_FALSE(managers.IsInitialised());
