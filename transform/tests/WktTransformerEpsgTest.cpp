@@ -146,7 +146,17 @@ TEST_F(WktTransformerEpsg, OutsideTheGridTheTransformationWithoutGridFilesStands
     double y = 51.0;
     transformer.TransformPoint(x, y);
     EXPECT_NEAR(x, grid[0][0], 1e-9);
+
+    // Height mode 2 leaves the grid aside: the stand-in converts inside the grid too.
+    transformer.SetHeightMode(2);
+    x = 10.0;
+    y = 51.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_NEAR(x, helmert[0][0], 1e-8);
+    EXPECT_NEAR(y, helmert[0][1], 1e-8);
 }
+
 // The EPSG codes of the endpoint's top-level TRANSFORM objects, in order.
 std::vector<int64_t> TransformCodes(const WktCrs& crs)
 {
