@@ -242,7 +242,10 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
     if (!goReverse)
     {
         transformationTree = std::make_unique<Vek::geo2::wkt::wkt_object>(TransformationWkt(chosen));
-        if (const auto* node = transformationTree->find("TRANSFORM"))
+        // The text of a negative code runs backwards by its values; a grid file cannot, and is not run
+        // the way it was made for on the other system's coordinates.
+        if (const auto* node = transformationTree->find("TRANSFORM");
+            node && (chosen > 0 || ReadsHelmert(*node)))
             built = BuildFromTransformNode(*node, forward, verticalFollowUp);
     }
     else
@@ -266,6 +269,9 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
 
     if (!built)
     {
+        // What stands in next is no transformation of the dataset's: neither its text nor its code stays.
+        transformationTree.reset();
+        chosen = 0;
         bool sourceUnique = true;
         bool targetUnique = true;
         const auto* sourceNode = source->DatumTransformationNode(sourceUnique);

@@ -70,6 +70,7 @@ TEST_F(WktTransformerEpsg, TheStepComesFromTheCodeTheTablesOrTheSearch)
         {4326, 4267, 0, 0, false, 0, "a default only the other way leaves the pair to the managers"},
         {4230, 4326, 0, 4, false, 0, "mode 4 wants the tables or a node"},
         {4314, 4258, 999999, 0, false, 0, "an unknown code"},
+        {4258, 4314, -15948, 0, false, 0, "a grid given backwards"},
     };
     for (const auto& row : rows)
     {
