@@ -169,13 +169,20 @@ std::vector<int64_t> TransformCodes(const WktCrs& crs)
     return codes;
 }
 
-TEST_F(WktTransformerEpsg, EndpointsAreLedToWgs84ByTheDefaultTables)
+TEST_F(WktTransformerEpsg, EndpointsAreLedToWgs84ByTheDefaultTablesOrThroughEtrs89)
 {
     const struct
     {
         Vek::geo2::epsg_code code;
         std::vector<int64_t> transformations;
-    } rows[] = {{4277, {7709, 1149}}, {4267, {1241, 1188}}};
+    } rows[] = {
+        {4277, {7709, 1149}},
+        {4267, {1241, 1188}},
+        // DB_REF has a transformation to ETRS89 only, which 1149 leads on to WGS 84.
+        {5681, {5826, 1149}},
+    };
+    // Geographic systems are completed in the dataset's user area: Germany, where DB_REF is used.
+    db->SetUserDefinedArea(5.86, 15.04, 47.27, 55.09);
     for (const auto& row : rows)
     {
         const auto definition = System(row.code);
