@@ -179,7 +179,6 @@ private:
     std::unique_ptr<Vek::geo2::transform> sourceProjectionStep;
     std::unique_ptr<Vek::geo2::transform> targetProjectionStep;
     std::unique_ptr<Vek::geo2::combine> datumStep;
-    const Vek::geo2::bounded_shift* currentGridShift = nullptr;
     std::unique_ptr<Vek::geo2::grid_position_operation> gridOperation;
     std::unique_ptr<TransformEndpoint> source;
     std::unique_ptr<TransformEndpoint> target;

@@ -80,7 +80,6 @@ bool WktTransformer::ConvertInternal(Vek::geo2::point3& point)
 bool WktTransformer::ApplyGrid(Vek::geo2::point3& point)
 {
     Vek::geo2::bounded_shift* shift = gridOperation->shift_at(point);
-    currentGridShift = shift;
     Vek::geo2::point3 moved = point;
     if (!shift || !shift->prepare_at(moved))
         return false;

@@ -70,7 +70,6 @@ void WktTransformer::Clear()
     sourceProjectionStep.reset();
     targetProjectionStep.reset();
     datumStep.reset();
-    currentGridShift = nullptr;
     gridOperation.reset();
     source.reset();
     target.reset();
@@ -468,7 +467,6 @@ bool WktTransformer::TakeGridOperation(const Vek::geo2::transformation& transfor
         return false;
     made.release();
     gridOperation.reset(position);
-    currentGridShift = nullptr;
     source->SetReferenceKind(TransformEndpoint::kGeographicKind);
     return true;
 }
