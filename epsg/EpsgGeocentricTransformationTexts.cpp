@@ -1,7 +1,6 @@
 #include "epsg/EpsgDatabase.h"
 #include "epsg/EpsgStatement.h"
 #include "epsg/EpsgTransformationElements.h"
-#include <cstdlib>
 #include <optional>
 
 namespace Vek::geo2
@@ -70,7 +69,7 @@ bool HasUnit(const EpsgDatabase& db, epsg_code code)
 std::string GeocentricText(EpsgDatabase& db, epsg_code code, int32_t form, std::optional<double> epoch,
                            std::string& errors)
 {
-    const epsg_code absolute = std::llabs(code);
+    const epsg_code absolute = AbsoluteCode(code);
     std::string text;
     EpsgDatabase::TransformationRow row;
     std::vector<EpsgDatabase::ParameterValueRow> parameters;

@@ -3,6 +3,7 @@
 #pragma once
 #include "epsg/EpsgDatabase.h"
 #include "geo2/wkt/number_text.h"
+#include <limits>
 #include <string>
 
 namespace Vek::geo2::transformation_text
@@ -32,6 +33,15 @@ inline std::string ParamMtClosing(double accuracy, epsg_code methodCode)
 {
     return "PARAMETER[\"transformation_accuracy\"," + wkt::number_text(accuracy, -1, kExtraDecimals) + "]," +
            EpsgDatabase::AuthorityWkt(methodCode) + "],";
+}
+
+// The code of the transformation a signed code names; 0, which names none, for the one negative code
+// without a positive counterpart.
+inline epsg_code AbsoluteCode(epsg_code code)
+{
+    if (code == std::numeric_limits<epsg_code>::min())
+        return 0;
+    return code < 0 ? -code : code;
 }
 
 // Appends the element and its comma; nothing for an element that could not be built.

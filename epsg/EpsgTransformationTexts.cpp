@@ -2,7 +2,6 @@
 #include "epsg/EpsgStatement.h"
 #include "epsg/EpsgTransformationElements.h"
 #include "geo2/items/angles/packed_angles.h"
-#include <cstdlib>
 
 namespace Vek::geo2
 {
@@ -15,6 +14,10 @@ constexpr epsg_code kPackedDmsIntegerUnit = 9121;
 constexpr epsg_code kMetreUnit = 9001;
 constexpr epsg_code kArcSecondUnit = 9104;
 constexpr epsg_code kPartsPerMillionUnit = 9202;
+constexpr epsg_code kMetresPerYearUnit = 1042;
+constexpr epsg_code kArcSecondsPerYearUnit = 1043;
+constexpr epsg_code kPartsPerMillionPerYearUnit = 1041;
+constexpr epsg_code kYearUnit = 1029;
 constexpr epsg_code kVerticalOffsetParameter = 8603;
 constexpr epsg_code kVerticalOffsetMethod = 9616;
 constexpr const char* kNotReversible = "Not Reversible. Original order used. ";
@@ -26,7 +29,7 @@ struct ParameterRule
 };
 
 // The unit a parameter is written in and whether a reversal changes its sign: the evaluation point of a
-// Molodensky-Badekas transformation stays where it is.
+// Molodensky-Badekas transformation and the reference epoch stay where they are.
 ParameterRule RuleOf(epsg_code parameter)
 {
     switch (parameter)
@@ -45,24 +48,33 @@ ParameterRule RuleOf(epsg_code parameter)
     case 8618:
     case 8667:
         return {kMetreUnit, false};
+    // The rates and the reference epoch of the time-dependent methods of the geographic domain, which the
+    // readers take in metres, arc-seconds and parts per million a year, and in years.
+    case 1040:
+    case 1041:
+    case 1042:
+        return {kMetresPerYearUnit, true};
+    case 1043:
+    case 1044:
+    case 1045:
+        return {kArcSecondsPerYearUnit, true};
+    case 1046:
+        return {kPartsPerMillionPerYearUnit, true};
+    case 1047:
+        return {kYearUnit, false};
     default:
         return {};
     }
 }
 
-bool EndsWith(const std::string& text, const char* ending)
-{
-    return text.ends_with(ending);
-}
-
 // The grid-file parameter named by its file's ending, for files whose parameter has no name.
 std::string GridFileParameterName(const std::string& file)
 {
-    if (EndsWith(file, ".las"))
+    if (file.ends_with(".las"))
         return "latitude_difference_file";
-    if (EndsWith(file, ".los"))
+    if (file.ends_with(".los"))
         return "longitude_difference_file";
-    if (EndsWith(file, ".gsb") || EndsWith(file, ".bin"))
+    if (file.ends_with(".gsb") || file.ends_with(".bin"))
         return "latitude_and_longitude_difference_file";
     return {};
 }
@@ -72,7 +84,7 @@ std::string GeoidFileFormat(const std::string& file)
 {
     for (const auto& [ending, format] : {std::pair{".bin", "LLDLLD"}, std::pair{".byn", "NRCan"},
                                          std::pair{".grd", "DSBB"}, std::pair{".gtx", "GTX"}})
-        if (EndsWith(file, ending))
+        if (file.ends_with(ending))
             return format;
     return {};
 }
@@ -113,7 +125,7 @@ std::string EpsgDatabase::GetTransformationWkt(epsg_code code, int32_t form, std
                                                epsg_code substitutedCrs)
 {
     const double sign = code < 0 ? -1.0 : 1.0;
-    const epsg_code absolute = std::llabs(code);
+    const epsg_code absolute = AbsoluteCode(code);
     std::string text;
     TransformationRow row;
     std::vector<ParameterValueRow> parameters;
@@ -192,7 +204,7 @@ std::string EpsgDatabase::GetVerticalTransformationWkt(epsg_code code, int32_t f
                                                        bool substituteGeographic2d, std::string& errors)
 {
     double sign = code < 0 ? -1.0 : 1.0;
-    const epsg_code absolute = std::llabs(code);
+    const epsg_code absolute = AbsoluteCode(code);
     std::string text;
     TransformationRow row;
     std::vector<ParameterValueRow> parameters;
@@ -281,7 +293,7 @@ bool EpsgDatabase::DescribeTransformation(epsg_code code, std::string& title, st
                                           std::string& areaName, std::string& wkt, std::string& errors,
                                           epsg_code& methodCode)
 {
-    const epsg_code absolute = std::llabs(code);
+    const epsg_code absolute = AbsoluteCode(code);
     EpsgStatement statement({absolute});
     if (!Prepare(statement,
                  "SELECT coord_op_name,coord_tfm_version,area_of_use_code,coord_op_method_code,"

@@ -67,6 +67,8 @@ const std::set<std::string> listed_projection_name_parts = {"Transverse Mercator
 
 const std::set<std::string> wkt1_crs_keywords = {"COMPD_CS", "FITTED_CS", "GEOCCS",  "GEOGCS",
                                                  "LOCAL_CS", "PROJCS",    "VERT_CS", "VDATUM"};
-const std::set<std::string> wkt2_crs_keywords = {"GEODCRS", "GEODETICCRS", "PROJCRS", "PROJECTEDCRS", "COMPOUNDCRS"};
+// WKT 2 of 2019 writes geographic systems as GEOGCRS, which the earlier edition did not have.
+const std::set<std::string> wkt2_crs_keywords = {"GEODCRS", "GEODETICCRS",  "GEOGCRS",    "GEOGRAPHICCRS",
+                                                 "PROJCRS", "PROJECTEDCRS", "COMPOUNDCRS"};
 
 std::mutex s_transformMutex;

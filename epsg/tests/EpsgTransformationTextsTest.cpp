@@ -2,6 +2,7 @@
 #include "epsg/tests/EpsgTestDatasets.h"
 #include "geo2/wkt/wkt_object.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -20,6 +21,15 @@ INSERT INTO epsg_unitofmeasure VALUES (9104, 'arc-second', 'angle', 9101, 3.1415
 INSERT INTO epsg_unitofmeasure VALUES (9109, 'microradian', 'angle', 9101, 1, 1000000);
 INSERT INTO epsg_unitofmeasure VALUES (9201, 'unity', 'scale', 9201, 1, 1);
 INSERT INTO epsg_unitofmeasure VALUES (9202, 'parts per million', 'scale', 9201, 1, 1000000);
+INSERT INTO epsg_unitofmeasure VALUES (1027, 'millimetres per year', 'length', 9001, 3.16887651727315e-11, 1);
+INSERT INTO epsg_unitofmeasure VALUES (1042, 'metres per year', 'length', 9001, 3.16887651727315e-08, 1);
+INSERT INTO epsg_unitofmeasure VALUES (1029, 'year', 'time', 1040, 31556925.445, 1);
+INSERT INTO epsg_coordoperationmethod VALUES (1054, 'Time-dependent Position Vector tfm (geog2D)');
+INSERT INTO epsg_coordoperationparam VALUES (1047, 'Parameter reference epoch');
+INSERT INTO epsg_coordoperation VALUES (7007, 'Test time-dependent', 'transformation', 4326, 4979, 1054, 1, 1262, 'T7');
+INSERT INTO epsg_coordoperationparamvalue VALUES (7007, 1054, 1040, 1.5, 1027, NULL);
+INSERT INTO epsg_coordoperationparamvalue VALUES (7007, 1054, 1047, 2010, 1029, NULL);
+INSERT INTO epsg_coordoperationparamvalue VALUES (7007, 1054, 8605, 20, 9001, NULL);
 INSERT INTO epsg_coordoperationmethod VALUES (9606, 'Position Vector transformation (geog2D domain)');
 INSERT INTO epsg_coordoperationmethod VALUES (9615, 'NTv2');
 INSERT INTO epsg_coordoperationmethod VALUES (9613, 'NADCON');
@@ -91,21 +101,38 @@ TEST_F(EpsgTransformationTexts, ValuesInTextUnitsAndReversedWithTheirSigns)
     for (const Row& row : rows)
     {
         std::string errors;
-    const std::string text = db.GetTransformationWkt(row.code, 0, errors);
-    EXPECT_TRUE(text.starts_with(row.first)) << row.label << ": " << text;
-    EXPECT_TRUE(text.ends_with(R"(PARAMETER["transformation_accuracy",2],AUTHORITY["EPSG","9606"]],)"
-                               R"(AUTHORITY["EPSG","7001"]])"))
-        << row.label << ": " << text;
-    EXPECT_NE(text.find(R"(PARAM_MT["position_vector",)"), std::string::npos) << row.label;
-    EXPECT_EQ(text.find(",,"), std::string::npos) << row.label << ": " << text;
-    const auto values = ParameterValues(text);
-    EXPECT_NEAR(values.at("dx"), row.sign * 0.3048, 1e-12) << row.label;
-    EXPECT_EQ(values.at("dy"), row.sign * 4.0) << row.label << ": the later row of a name wins";
-    EXPECT_NEAR(values.at("ex"), row.sign * arcSecondsPerMicroradian, 1e-12) << row.label;
-    EXPECT_EQ(values.at("ppm"), row.sign * 2.0) << row.label;
-    EXPECT_EQ(values.at("cx"), 100.0) << row.label << ": the evaluation point keeps its sign";
-    EXPECT_EQ(errors, "") << row.label;
+        const std::string text = db.GetTransformationWkt(row.code, 0, errors);
+        EXPECT_TRUE(text.starts_with(row.first)) << row.label << ": " << text;
+        EXPECT_TRUE(text.ends_with(R"(PARAMETER["transformation_accuracy",2],AUTHORITY["EPSG","9606"]],)"
+                                   R"(AUTHORITY["EPSG","7001"]])"))
+            << row.label << ": " << text;
+        EXPECT_NE(text.find(R"(PARAM_MT["position_vector",)"), std::string::npos) << row.label;
+        EXPECT_EQ(text.find(",,"), std::string::npos) << row.label << ": " << text;
+        const auto values = ParameterValues(text);
+        EXPECT_NEAR(values.at("dx"), row.sign * 0.3048, 1e-12) << row.label;
+        EXPECT_EQ(values.at("dy"), row.sign * 4.0) << row.label << ": the later row of a name wins";
+        EXPECT_NEAR(values.at("ex"), row.sign * arcSecondsPerMicroradian, 1e-12) << row.label;
+        EXPECT_EQ(values.at("ppm"), row.sign * 2.0) << row.label;
+        EXPECT_EQ(values.at("cx"), 100.0) << row.label << ": the evaluation point keeps its sign";
+        EXPECT_EQ(errors, "") << row.label;
+    }
 }
+
+// Rates stored in millimetres a year are written in metres a year, which the reader takes them in, and
+// change sign with the values; the reference epoch keeps its year.
+TEST_F(EpsgTransformationTexts, RatesOfTimeDependentGeographicMethodsInMetresAYear)
+{
+    for (const double sign : {1.0, -1.0})
+    {
+        std::string errors;
+        const std::string text = db.GetTransformationWkt(sign > 0 ? 7007 : -7007, 0, errors);
+        EXPECT_NE(text.find(R"(PARAM_MT["time_dependent_position_vector",)"), std::string::npos) << text;
+        const auto values = ParameterValues(text);
+        EXPECT_NEAR(values.at("rate_dx"), sign * 0.0015, 1e-15) << text;
+        EXPECT_EQ(values.at("dx"), sign * 20.0);
+        EXPECT_EQ(values.at("t_0"), 2010.0);
+        EXPECT_EQ(errors, "");
+    }
 }
 
 TEST_F(EpsgTransformationTexts, GridFilesByFormAndByEnding)
@@ -147,6 +174,13 @@ TEST_F(EpsgTransformationTexts, NotFoundAndNotReversed)
     EXPECT_EQ(db.GetGeocentricTransformationWkt(999, 0, errors), "");
     EXPECT_EQ(db.GetVerticalTransformationWkt(999, 0, false, errors), "");
     EXPECT_EQ(errors, "kept. No transform found. No transform found. No transform found. ");
+    // The most negative code has no positive counterpart to name.
+    errors.clear();
+    const epsg_code lowest = std::numeric_limits<epsg_code>::min();
+    EXPECT_EQ(db.GetTransformationWkt(lowest, 0, errors), "");
+    EXPECT_EQ(db.GetVerticalTransformationWkt(lowest, 0, false, errors), "");
+    EXPECT_EQ(db.GetTransformationWktAtEpoch(lowest, 0, 2000.0, errors), "");
+    EXPECT_EQ(errors, "No transform found. No transform found. No transform found. ");
 
     // A geocentric method is always written forward; the caller that asked for the reverse is told so.
     errors.clear();
@@ -160,11 +194,12 @@ TEST_F(EpsgTransformationTexts, VerticalTextsPutTheMethodBeforeTheSystems)
 {
     std::string errors;
     const std::string geoid = db.GetVerticalTransformationWkt(7004, 0, false, errors);
-    EXPECT_TRUE(geoid.starts_with(R"(TRANSFORM["Test_geoid",PARAM_MT["Geoid_Height_Model",)"
-                                  R"(PARAMETER["geoid_model_file","geoid.gtx"],PARAMETER["file_format","GTX"],)"
-                                  R"(PARAMETER["interpolation_method","spline"],)"
-                                  R"(PARAMETER["transformation_accuracy",0.25],AUTHORITY["EPSG","9665"]],)"
-                                  R"(GEOGCS["WGS_84_3D",)"))
+    EXPECT_TRUE(
+        geoid.starts_with(R"(TRANSFORM["Test_geoid",PARAM_MT["Geoid_Height_Model",)"
+                          R"(PARAMETER["geoid_model_file","geoid.gtx"],PARAMETER["file_format","GTX"],)"
+                          R"(PARAMETER["interpolation_method","spline"],)"
+                          R"(PARAMETER["transformation_accuracy",0.25],AUTHORITY["EPSG","9665"]],)"
+                          R"(GEOGCS["WGS_84_3D",)"))
         << geoid;
     EXPECT_TRUE(geoid.ends_with(R"(AUTHORITY["EPSG","5714"]],AUTHORITY["EPSG","7004"]])")) << geoid;
     EXPECT_EQ(errors, "No parameters. ");
@@ -175,24 +210,27 @@ TEST_F(EpsgTransformationTexts, VerticalTextsPutTheMethodBeforeTheSystems)
 
     errors.clear();
     const std::string unknown = db.GetVerticalTransformationWkt(7006, 0, false, errors);
-    EXPECT_NE(unknown.find(R"(PARAMETER["geoid_model_file","geoid.xyz"],PARAMETER["transformation_accuracy",1],)"),
-              std::string::npos)
+    EXPECT_NE(
+        unknown.find(R"(PARAMETER["geoid_model_file","geoid.xyz"],PARAMETER["transformation_accuracy",1],)"),
+        std::string::npos)
         << unknown;
     EXPECT_EQ(errors, "File format unknown. No parameters. ");
 
     // The offset of 5001 is stored in feet; reversed, the target comes first and the offset changes sign.
     errors.clear();
     const std::string offset = db.GetVerticalTransformationWkt(-5001, 0, false, errors);
-    EXPECT_TRUE(offset.starts_with(R"(TRANSFORM["MSL_depth_to_height",PARAM_MT["Fixed_Height_Offset",)"
-                                   R"(PARAMETER["vertical_offset",-0.762],PARAMETER["transformation_accuracy",500],)"
-                                   R"(AUTHORITY["EPSG","9616"]],VERT_CS["MSL_height",)"))
+    EXPECT_TRUE(
+        offset.starts_with(R"(TRANSFORM["MSL_depth_to_height",PARAM_MT["Fixed_Height_Offset",)"
+                           R"(PARAMETER["vertical_offset",-0.762],PARAMETER["transformation_accuracy",500],)"
+                           R"(AUTHORITY["EPSG","9616"]],VERT_CS["MSL_height",)"))
         << offset;
     EXPECT_EQ(errors, "");
 
     errors.clear();
-    EXPECT_NE(db.GetVerticalTransformationWkt(7004, 1, false, errors)
-                  .find(R"(GEOGTRAN["Test_geoid",METHOD["Geoid_Height_Model"],PARAMETER["geoid.gtx",0],GEOGCS[)"),
-              std::string::npos);
+    EXPECT_NE(
+        db.GetVerticalTransformationWkt(7004, 1, false, errors)
+            .find(R"(GEOGTRAN["Test_geoid",METHOD["Geoid_Height_Model"],PARAMETER["geoid.gtx",0],GEOGCS[)"),
+        std::string::npos);
 }
 
 TEST_F(EpsgTransformationTexts, GeographicSubstitutionTakesThe2dSystemOfA3dSource)

@@ -7,7 +7,7 @@ Usage: projinfo_wkt1_reference.py crs CODE...    -> code TAB single-line WKT1_GD
                                                     rotations), tab-separated
        projinfo_wkt1_reference.py operation CODE... -> code TAB method TAB source TAB target, then a
                                                     TAB and "parameter=value" for each Helmert value, rate,
-                                                    epoch and evaluation point, in metres, arc-seconds and
+                                                    epoch, evaluation point and vertical offset, in metres, arc-seconds and
                                                     parts per million (per year for rates) and years
 """
 import json
@@ -58,7 +58,7 @@ def operation(code):
     fields = [data["method"]["id"]["code"], data["source_crs"]["id"]["code"], data["target_crs"]["id"]["code"]]
     for parameter in data.get("parameters", []):
         number = parameter["id"]["code"]
-        if 1040 <= number <= 1047 or number in (8605, 8606, 8607, 8608, 8609, 8610, 8611, 8617, 8618, 8667):
+        if 1040 <= number <= 1047 or number in (8603, 8605, 8606, 8607, 8608, 8609, 8610, 8611, 8617, 8618, 8667):
             fields.append(f"{number}={in_text_units(number, parameter['value'], parameter['unit'])!r}")
     return fields
 

@@ -1,0 +1,244 @@
+// The catalogue's text files: a header line, then nested sections of one-line WKT entries.
+#include "transform/catalogue/CoordinateSystemCatalogue.h"
+
+#include "geo2/coordmgr/wkt_services/wkt_text_services.h"
+#include "geo2/items/settings/geodetic_settings.h"
+
+#include <boost/algorithm/string/predicate.hpp>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+const std::string kHeaderStart = "<Sallowmere Coordinate System File Version";
+const char* const kHeaderFormat = "<Sallowmere Coordinate System File Version - Version %lf>";
+const std::string kSectionStart = "<dir=\"";
+const std::string kSectionEnd = "</dir>";
+constexpr double kSystemFileVersionLimit = 2.0;
+constexpr double kUserFileVersionLimit = 1.0;
+
+std::string HeaderLine(double version)
+{
+    char header[160];
+    std::snprintf(header, sizeof header, "<Sallowmere Coordinate System File Version - Version %lf>\n",
+                  version);
+    return header;
+}
+
+// The line without its line end and trailing blanks, and without leading blanks and tabs.
+std::string TrimmedLine(const std::string& line)
+{
+    const size_t last = line.find_last_not_of("\r\n ");
+    if (last == std::string::npos)
+        return {};
+    const size_t first = line.find_first_not_of(" \t");
+    return first > last ? std::string() : line.substr(first, last - first + 1);
+}
+
+// The export file's systems: the common geographic ones, the UTM zones of WGS 84 north and south, then
+// the polar and world systems.
+std::vector<int32_t> ExportCodes()
+{
+    std::vector<int32_t> codes = {4267, 4269, 4326, 4258};
+    for (int32_t zone = 1; zone <= 60; ++zone)
+    {
+        codes.push_back(32600 + zone);
+        codes.push_back(32700 + zone);
+    }
+    codes.insert(codes.end(), {5041, 5042, 3395, 3031, 32661});
+    return codes;
+}
+
+// Holds an exclusive lock on the file's lock file while it lives, so that writers of one file in several
+// processes take turns.
+class FileLock
+{
+public:
+    explicit FileLock(const std::string& path)
+        : descriptor(::open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0600))
+    {
+        if (descriptor >= 0 && ::flock(descriptor, LOCK_EX) != 0)
+        {
+            ::close(descriptor);
+            descriptor = -1;
+        }
+    }
+    ~FileLock()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool Held() const { return descriptor >= 0; }
+
+private:
+    int descriptor;
+};
+} // namespace
+
+int CoordinateSystemCatalogue::ReadFile(int kind)
+{
+    const std::string* path = kind == kSystemFile ? &systemPath : kind == kUserFile ? &userPath : nullptr;
+    std::ifstream in;
+    if (path != nullptr && !path->empty())
+        in.open(*path, std::ios::binary);
+    if (!in.is_open())
+    {
+        lastError = kOpenError;
+        if (kind == kUserFile && !userPath.empty())
+        {
+            std::error_code error;
+            userFileRefused = std::filesystem::exists(userPath, error) || error;
+        }
+        return -1;
+    }
+
+    std::string line;
+    const bool gotFirst = static_cast<bool>(std::getline(in, line));
+    double version = 0.0;
+    // A file without the header is still read; only a header line is not content.
+    const bool header = gotFirst && boost::starts_with(line, kHeaderStart);
+    if (header && std::sscanf(line.c_str(), kHeaderFormat, &version) != 1)
+        version = 0.0;
+    if (version > (kind == kSystemFile ? kSystemFileVersionLimit : kUserFileVersionLimit))
+    {
+        if (kind == kUserFile)
+            userFileRefused = true;
+        return -1;
+    }
+    if (kind == kUserFile)
+        userFileRefused = false;
+
+    if (rootSection == nullptr)
+        CreateSection({}, nullptr);
+    if (commonVerticalSection == nullptr)
+        CreateSection(kCommonVerticalSectionName, rootSection);
+    CatalogueSection* current = rootSection;
+    int depth = 0;
+    bool skipping = false;
+    bool pending = gotFirst && !header;
+    while (pending || std::getline(in, line))
+    {
+        pending = false;
+        const std::string text = TrimmedLine(line);
+        if (text.empty())
+            continue;
+        if (boost::starts_with(text, kSectionStart))
+        {
+            const size_t quote = text.find('"', kSectionStart.size());
+            const std::string name =
+                text.substr(kSectionStart.size(),
+                            quote == std::string::npos ? std::string::npos : quote - kSectionStart.size());
+            if (depth == 0)
+            {
+                const bool userName = name == kCommonSectionName || name == kUserSectionName ||
+                                      name == kUserVerticalSectionName;
+                skipping = kind == kSystemFile ? userName : !userName;
+            }
+            // A nested empty section stays a section of its own, so that the file reads back as written.
+            if (!skipping)
+                current = CreateSection(name, current);
+            ++depth;
+            continue;
+        }
+        if (boost::starts_with(text, kSectionEnd))
+        {
+            // A section end without its start closes nothing.
+            if (depth == 0)
+                continue;
+            if (!skipping)
+                current = current->parent;
+            if (--depth == 0)
+                skipping = false;
+            continue;
+        }
+        if (skipping)
+            continue;
+        if (current == userSection && userSection != nullptr)
+        {
+            const bool known =
+                std::any_of(userSection->entries.begin(), userSection->entries.end(),
+                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, text); });
+            if (known)
+                continue;
+            if (IsTrivialCrs(text))
+            {
+                lastError = kTrivialUserError;
+                continue;
+            }
+            AddEntry(text, current, true, true);
+        }
+        else
+            AddEntry(text, current, true, false);
+    }
+    return 0;
+}
+
+void CoordinateSystemCatalogue::WriteSection(std::string& out, const CatalogueSection& section,
+                                             int& indent) const
+{
+    out.append(static_cast<size_t>(indent), ' ').append(kSectionStart).append(section.name).append("\">\n");
+    indent += 2;
+    for (const CatalogueEntry* entry : section.entries)
+        if (entry->persist)
+            out.append(static_cast<size_t>(indent), ' ').append(entry->text).append("\n");
+    for (const CatalogueSection* subsection : section.subsections)
+        WriteSection(out, *subsection, indent);
+    indent -= 2;
+    out.append(static_cast<size_t>(indent), ' ').append(kSectionEnd).append("\n");
+}
+
+bool CoordinateSystemCatalogue::ReplaceFile(const std::string& path, const std::string& text)
+{
+    if (path.empty())
+        return false;
+    const FileLock lock(path);
+    return lock.Held() && Vek::geo2::wkt::write_text_file(text, path);
+}
+
+int CoordinateSystemCatalogue::WriteUserFile()
+{
+    if (userFileRefused)
+        return -1;
+    std::string out = HeaderLine(1.0);
+    int indent = 0;
+    for (const CatalogueSection* section : {commonSection, userSection, userVerticalSection})
+        if (section != nullptr)
+            WriteSection(out, *section, indent);
+    return ReplaceFile(userPath, out) ? 0 : -1;
+}
+
+int CoordinateSystemCatalogue::WriteExportFile()
+{
+    if (epsg != nullptr)
+        epsg->SetNamePrefixMode(1);
+    CatalogueSection common;
+    common.name = kCommonSectionName;
+    std::vector<CatalogueEntry> entries;
+    for (const int32_t code : ExportCodes())
+    {
+        std::string errors;
+        CatalogueEntry& entry = entries.emplace_back();
+        entry.epsgCode = code;
+        entry.text = epsg != nullptr ? epsg->GetCrsWkt(code, false, 0, errors) : std::string();
+    }
+    if (epsg != nullptr)
+        epsg->SetNamePrefixMode(0);
+    for (CatalogueEntry& entry : entries)
+        common.entries.push_back(&entry);
+
+    std::string out = HeaderLine(1.0);
+    int indent = 0;
+    WriteSection(out, common, indent);
+    CatalogueSection emptyUser;
+    emptyUser.name = kUserSectionName;
+    WriteSection(out, userSection != nullptr ? *userSection : emptyUser, indent);
+    if (userVerticalSection != nullptr)
+        WriteSection(out, *userVerticalSection, indent);
+    return ReplaceFile(exportPath, out) ? static_cast<int>(entries.size()) : -1;
+}

@@ -1,0 +1,139 @@
+// Dialect tests and rewriting of WKT texts before the catalogue matches or stores them.
+#include "geo2/wkt/wkt_object.h"
+#include "transform/catalogue/CoordinateSystemCatalogue.h"
+#include "transform/tests/CatalogueFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using catalogue_fixtures::DatasetCatalogueTest;
+using Vek::geo2::wkt::wkt_object;
+
+class CatalogueRewriting : public DatasetCatalogueTest
+{
+};
+
+TEST(CatalogueTextTests, Wkt1KeywordsAndProjectionNames)
+{
+    const struct
+    {
+        const char* text;
+        bool wkt1;
+    } rows[] = {
+        {R"(  GEOGCS ["WGS 84"])", true}, {R"(VDATUM["x"])", true}, {R"(geogcs["WGS 84"])", false},
+        {R"(GEODCRS["WGS 84"])", false},  {"GEOGCS", false},        {"", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CoordinateSystemCatalogue::IsWkt1(row.text), row.wkt1) << row.text;
+    EXPECT_TRUE(CoordinateSystemCatalogue::IsKnownProjectionName("Mercator"));
+    EXPECT_TRUE(
+        CoordinateSystemCatalogue::IsKnownProjectionName("My Transverse Mercator (North Oriented) grid"));
+    EXPECT_FALSE(CoordinateSystemCatalogue::IsKnownProjectionName("WGS 84 / World Mercator"));
+}
+
+TEST(CatalogueTextTests, ProjectionAliasesApplyOnce)
+{
+    wkt_object tree(R"(PROJCS["x",GEOGCS["g"],PROJECTION["Gauss_Kruger"]])");
+    EXPECT_TRUE(CoordinateSystemCatalogue::ApplyProjectionAliases(tree));
+    EXPECT_EQ(tree.find("PROJECTION")->value(0), "Transverse Mercator");
+    EXPECT_FALSE(CoordinateSystemCatalogue::ApplyProjectionAliases(tree));
+    wkt_object none(R"(GEOGCS["g"])");
+    EXPECT_FALSE(CoordinateSystemCatalogue::ApplyProjectionAliases(none));
+}
+
+TEST(CatalogueTextTests, NamePrefixesAreReplaced)
+{
+    const struct
+    {
+        const char* prefix;
+        const char* name;
+        const char* result;
+    } rows[] = {
+        {"GCS_", "WG_WGS_84", "GCS_WGS_84"},
+        {"GCS_", "WGS_84", "GCS_WGS_84"},
+        {"D_", "D_WGS_1984", "D_WGS_1984"},
+        {"D_", "XY_Datum", "D_XY_Datum"},
+    };
+    for (const auto& row : rows)
+    {
+        std::string name = row.name;
+        CoordinateSystemCatalogue::ReplaceNamePrefix(row.prefix, name);
+        EXPECT_EQ(name, row.result) << row.name;
+    }
+    EXPECT_EQ(CoordinateSystemCatalogue::ApplyEsriPrefixes(
+                  R"(GEOGCS["WG_WGS_84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]]])"),
+              R"(GEOGCS["GCS_WGS_84",DATUM["D_WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]]])");
+    EXPECT_EQ(CoordinateSystemCatalogue::ApplyEsriPrefixes(R"(VDATUM["x"])"), "");
+}
+
+TEST(CatalogueTextTests, GeoidModelFilesOfTinModelsTakeTheLocalTemplate)
+{
+    const std::string pro = R"(TRANSFORM["t",GEOGCS["g"],VERT_CS["v"],)"
+                            R"(PARAM_MT["Geoid",PARAMETER["geoid_model_file","river.pro"]]])";
+    wkt_object tree(pro);
+    CoordinateSystemCatalogue::UpdateGeoidTransforms(nullptr, tree);
+    const wkt_object* model = tree.find("PARAM_MT");
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(model->find_named("PARAMETER", "file_format"), nullptr);
+    EXPECT_EQ(model->find_named("PARAMETER", "geoid_model_file")->value(1), "river.pro");
+
+    const std::string complete =
+        R"(TRANSFORM["t",GEOGCS["g"],VERT_CS["v"],PARAM_MT["Geoid",)"
+        R"(PARAMETER["geoid_model_file","river.pro"],PARAMETER["file_format","x"]]])";
+    wkt_object kept(complete);
+    EXPECT_FALSE(CoordinateSystemCatalogue::UpdateGeoidTransforms(nullptr, kept));
+    EXPECT_EQ(kept, wkt_object(complete));
+}
+
+TEST_F(CatalogueRewriting, UniqueNamesCountOnFromTwo)
+{
+    const auto catalogue = Catalogue();
+    catalogue->Load();
+    const std::string text = R"(GEOGCS["Site",DATUM["D",SPHEROID["S",6378137,298]]])";
+    const std::string second = R"(GEOGCS["Site 2",DATUM["D",SPHEROID["S",6378137,299]]])";
+    ASSERT_NE(catalogue->AddUserEntry(text), nullptr);
+    ASSERT_NE(catalogue->AddUserEntry(second), nullptr);
+    EXPECT_EQ(catalogue->MakeUniqueName("Site", true), "Site 3");
+    EXPECT_EQ(catalogue->MakeUniqueName("Site", false), "Site");
+    EXPECT_EQ(catalogue->MakeUniqueName("Elsewhere", true), "Elsewhere");
+}
+
+TEST_F(CatalogueRewriting, Wkt2SystemsBecomeTheCatalogueTextOfTheirCode)
+{
+    const auto catalogue = Catalogue();
+    wkt_object geographic3d(R"(GEODCRS["WGS 84",ID["EPSG",4979]])");
+    ASSERT_TRUE(catalogue->ConvertWkt2(geographic3d));
+    EXPECT_EQ(geographic3d.to_string(false), catalogue->WktByCode(4326));
+
+    wkt_object named(R"(PROJCRS["WGS 84 / UTM zone 31N",BASEGEOGCRS["WGS 84"]])");
+    ASSERT_TRUE(catalogue->ConvertWkt2(named));
+    EXPECT_EQ(named.to_string(false), catalogue->WktByCode(32631));
+
+    const std::string unknown = R"(PROJCRS["Nowhere Grid",BASEGEOGCRS["WGS 84"]])";
+    wkt_object kept(unknown);
+    EXPECT_FALSE(catalogue->ConvertWkt2(kept));
+    EXPECT_EQ(kept, wkt_object(unknown));
+}
+
+TEST_F(CatalogueRewriting, GeocentricSystemsBecomeGeographicInDegrees)
+{
+    const auto catalogue = Catalogue();
+    std::string result;
+    ASSERT_TRUE(catalogue->GeocentricToGeographic(
+        R"(GEOCCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)"
+        R"(UNIT["metre",1],AXIS["Geocentric X",OTHER],AXIS["Geocentric Y",OTHER],AXIS["Geocentric Z",NORTH]])",
+        result));
+    const wkt_object tree(result);
+    const wkt_object* system = tree.find("GEOGCS");
+    ASSERT_NE(system, nullptr) << result;
+    std::vector<wkt_object> axes;
+    system->collect_by_keyword("AXIS", axes);
+    ASSERT_EQ(axes.size(), 2u) << result;
+    EXPECT_EQ(axes[0].value(1), "NORTH");
+    EXPECT_EQ(axes[1].value(1), "EAST");
+    ASSERT_NE(system->child("UNIT"), nullptr) << result;
+    EXPECT_EQ(system->child("UNIT")->value(0), "degree");
+    EXPECT_FALSE(catalogue->GeocentricToGeographic(R"(GEOGCS["g"])", result));
+}
+} // namespace
