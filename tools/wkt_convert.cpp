@@ -1,24 +1,29 @@
 // vek_wkt_convert: converts points read from standard input from one WKT coordinate system to another.
 #include "core/system/StandardOptions.h"
+#include "epsg/EpsgDatabase.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 namespace
 {
 constexpr const char* kUsage =
-    "usage: vek_wkt_convert SOURCE TARGET\n"
+    "usage: vek_wkt_convert [--epsg DATASET] SOURCE TARGET\n"
     "  SOURCE and TARGET are WKT texts, or @FILE for a file holding one; an empty text is the empty system,\n"
-    "  which passes points through. Reads one point a line from standard input, \"x y\" or \"x y height\" in\n"
-    "  the source's units (longitude before latitude), and writes \"x y height\" in the target's, or the\n"
-    "  transformer's status text for a point it cannot convert. Exit codes: 0 every point converted, 1 the\n"
-    "  systems cannot be set up or a point failed (the status text on standard error), 2 a bad command line\n"
-    "  or a file that cannot be read.\n";
+    "  which passes points through. With an EPSG dataset the systems are identified in it and the datum\n"
+    "  step may be one of its transformations; without one only the texts' own shifts are used. Reads one\n"
+    "  point a line from standard input, \"x y\" or \"x y height\" in the source's units (longitude before\n"
+    "  latitude), and writes \"x y height\" in the target's, or the transformer's status text for a point "
+    "it\n"
+    "  cannot convert. Exit codes: 0 every point converted, 1 the systems cannot be set up or a point "
+    "failed\n"
+    "  (the status text on standard error), 2 a bad command line or a file that cannot be read.\n";
 
 bool ReadDefinition(const std::string& argument, std::string& text)
 {
@@ -43,26 +48,39 @@ int main(int argc, char** argv)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_wkt_convert", kUsage))
         return 0;
-    if (argc != 3)
+    const bool withDataset = argc == 5 && std::string(argv[1]) == "--epsg";
+    if (argc != 3 && !withDataset)
     {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    std::string texts[2];
-    for (int i = 0; i < 2; ++i)
-        if (!ReadDefinition(argv[i + 1], texts[i]))
+    std::unique_ptr<Vek::geo2::EpsgDatabase> dataset;
+    if (withDataset)
+    {
+        dataset = std::make_unique<Vek::geo2::EpsgDatabase>(argv[2]);
+        if (!dataset->IsOpen())
         {
-            std::fprintf(stderr, "vek_wkt_convert: %s cannot be read\n", argv[i + 1] + 1);
+            std::fprintf(stderr, "vek_wkt_convert: %s cannot be opened: %s\n", argv[2],
+                         dataset->LastError().c_str());
             return 2;
         }
-    const WktCrs source(nullptr, texts[0]);
-    const WktCrs target(nullptr, texts[1]);
-    WktTransformer transformer(nullptr, &source, &target, 0);
+    }
+    char** definitions = argv + (withDataset ? 3 : 1);
+    std::string texts[2];
+    for (int i = 0; i < 2; ++i)
+        if (!ReadDefinition(definitions[i], texts[i]))
+        {
+            std::fprintf(stderr, "vek_wkt_convert: %s cannot be read\n", definitions[i] + 1);
+            return 2;
+        }
+    const WktCrs source(dataset.get(), texts[0]);
+    const WktCrs target(dataset.get(), texts[1]);
+    WktTransformer transformer(dataset.get(), nullptr, &source, &target, 0);
     if (!transformer.IsValid())
     {
         std::fprintf(stderr, "vek_wkt_convert: %s%s%s\n", transformer.StatusText().c_str(),
-                     source.Error().empty() ? "" : ": ", source.Error().empty() ? target.Error().c_str()
-                                                                                  : source.Error().c_str());
+                     source.Error().empty() ? "" : ": ",
+                     source.Error().empty() ? target.Error().c_str() : source.Error().c_str());
         return 1;
     }
     int result = 0;

@@ -2,8 +2,11 @@
 
 #include "transform/TransformNames.h"
 
+#include "geo2/operations/transformations/transformation_matrix.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace
 {
@@ -37,7 +40,8 @@ int64_t Nad27Transformation(Vek::geo2::EpsgDatabase* epsg, int64_t areaCode)
 
 bool IsWgs84EquivalentCode(int64_t code)
 {
-    static constexpr std::array<int64_t, 10> fixed = {4326, 4269, 4258, 6318, 4759, 6783, 6322, 6325, 4140, 4617};
+    static constexpr std::array<int64_t, 10> fixed = {4326, 4269, 4258, 6318, 4759,
+                                                      6783, 6322, 6325, 4140, 4617};
     static constexpr std::array<int64_t, 72> table = {
         4130, 4176, 4764, 4172, 4190, 4694, 5340, 4667, 4283, 4762, 5264, 5354, 5246, 4617, 4558,
         4640, 5489, 6135, 5360, 4686, 4046, 5365, 4761, 5393, 4180, 4258, 5593, 4173, 4151, 4171,
@@ -70,7 +74,8 @@ int64_t DefaultTransformationCode(Vek::geo2::EpsgDatabase* epsg, int64_t sourceC
         if (!epsg)
             return 0;
         std::string version;
-        const int64_t found = epsg->FindTransformationWithOverlap(4269, 4152, areaCode, 1, version, kMostOfTheArea);
+        const int64_t found =
+            epsg->FindTransformationWithOverlap(4269, 4152, areaCode, 1, version, kMostOfTheArea);
         if (found != 0)
             secondCode = 1188;
         return found;
@@ -96,27 +101,45 @@ int64_t DefaultGeoidModelId(Vek::geo2::EpsgDatabase* epsg, int64_t verticalCode,
         return 0;
     switch (PlainCode(verticalCode))
     {
-    case 3855: return 15;
-    case 5773: return 4;
-    case 5798: return 14;
-    case 5709: return 2;
-    case 5783: return 9;
-    case 5701: return Overlap(epsg, areaCode, 2792) > kMostOfTheArea ? 30 : 0;
-    case 5613: return 28;
-    case 5718: return 27;
-    case 5799: return 26;
-    case 5711: return 12;
-    case 5713: return 84;
-    case 6647: return 87;
-    case 5730: return 5;
-    case 5621: return 18;
-    case 5720: return 61;
-    case 5721: return 62;
+    case 3855:
+        return 15;
+    case 5773:
+        return 4;
+    case 5798:
+        return 14;
+    case 5709:
+        return 2;
+    case 5783:
+        return 9;
+    case 5701:
+        return Overlap(epsg, areaCode, 2792) > kMostOfTheArea ? 30 : 0;
+    case 5613:
+        return 28;
+    case 5718:
+        return 27;
+    case 5799:
+        return 26;
+    case 5711:
+        return 12;
+    case 5713:
+        return 84;
+    case 6647:
+        return 87;
+    case 5730:
+        return 5;
+    case 5621:
+        return 18;
+    case 5720:
+        return 61;
+    case 5721:
+        return 62;
     case 5703:
     case 6358:
     case 6357:
-    case 6360: return 92;
-    default: return 0;
+    case 6360:
+        return 92;
+    default:
+        return 0;
     }
 }
 
@@ -154,4 +177,48 @@ std::string Wgs84DatumName(const Vek::geo2::coordinate_manager* manager)
 void RemoveAuthorities(Vek::geo2::wkt::wkt_object& tree)
 {
     tree.remove_all("AUTHORITY");
+}
+
+bool IntersectAreasOfUse(const Vek::geo2::area_of_use_degrees& first,
+                         const Vek::geo2::area_of_use_degrees& second, Vek::geo2::AreaBox& common)
+{
+    using Vek::geo2::AreaBox;
+    AreaBox a{first.west.value(), first.south.value(), first.east.value(), first.north.value()};
+    AreaBox b{second.west.value(), second.south.value(), second.east.value(), second.north.value()};
+    if (!AreaBox::Overlaps(a, b))
+    {
+        for (AreaBox* box : {&a, &b})
+            if (box->east > 180.0)
+                *box -= {360.0, 0.0};
+        if (!AreaBox::Overlaps(a, b))
+            return false;
+    }
+    common = AreaBox::Intersection(a, b);
+    return true;
+}
+
+double NormalisedLongitude(double longitude)
+{
+    const double wrapped = std::remainder(longitude, 360.0);
+    return wrapped == -180.0 && longitude > 0.0 ? 180.0 : wrapped;
+}
+
+bool HelmertToWgs84Parameters(const Vek::geo2::transformation& transformation, double (&parameters)[7])
+{
+    const auto* matrix = dynamic_cast<const Vek::geo2::transformation_matrix*>(&transformation);
+    if (!matrix || matrix->transformation_kind() != Vek::geo2::transformation_kind_code::helmert)
+        return false;
+    const double metres = matrix->length_unit.factor / Vek::geo2::unit_of_measure_meter().factor;
+    const double arcSeconds = matrix->angle_unit.factor / Vek::geo2::unit_of_measure_arcsecond().factor;
+    const double partsPerMillion =
+        matrix->scale_unit.factor / Vek::geo2::unit_of_measure_part_per_million().factor;
+    // The matrix keeps its rotations in its own convention; TOWGS84 reads them as position vector ones.
+    const double sense = matrix->convention == Vek::geo2::rotation_convention::position_vector ? 1.0 : -1.0;
+    for (size_t k = 0; k < 3; ++k)
+    {
+        parameters[k] = matrix->translation[k] * metres;
+        parameters[k + 3] = sense * matrix->rotation[k] * arcSeconds;
+    }
+    parameters[6] = matrix->scale_difference * partsPerMillion;
+    return true;
 }

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+namespace Vek::geo2::wkt
+{
+class geoid_model_catalogue;
+}
+
 class TransformEndpoint : public WktCrs
 {
 public:
@@ -23,8 +28,9 @@ public:
     // The definition part is copied again from the other's source definition: a completion does not travel.
     void CopyFrom(const TransformEndpoint& other);
     void Reset();
-    // Adds the TRANSFORM objects that lead the datum to WGS 84 and rebuilds the manager.
-    bool CompleteToWgs84();
+    // Adds the TRANSFORM objects that lead the datum to WGS 84, and a vertical system's geoid model from the
+    // catalogue (may be null), and rebuilds the manager.
+    bool CompleteToWgs84(const Vek::geo2::wkt::geoid_model_catalogue* geoids);
     // Sets the epoch (decimal year) of the endpoint's time-dependent Helmert and rebuilds its manager.
     void SetEpoch(double year);
 
@@ -41,6 +47,15 @@ public:
     bool IsSource() const { return isSource; }
 
 private:
+    // The dataset's TRANSFORM texts that lead the geographic system to WGS 84, comma-joined onto the text:
+    // the default tables, the search to WGS 84, through ETRS89, else through NAD83. True when they reach
+    // WGS 84 itself.
+    bool AppendWayToWgs84(std::string& text, int64_t area) const;
+    // The TRANSFORM of the default geoid model of the vertical system over WGS 84, when the catalogue
+    // describes it and it can be built.
+    void AppendGeoidModel(const Vek::geo2::wkt::geoid_model_catalogue& geoids, int64_t area,
+                          std::string& text) const;
+
     const WktCrs* sourceDefinition = nullptr;
     std::string datumName;
     std::string referenceDatumName;

@@ -2,6 +2,7 @@
 // conversion of points, arrays and polylines.
 #pragma once
 
+#include "geo2/grids/operations/grid_position_operation.h"
 #include "geo2/operations/transforms/combine.h"
 #include "transform/TransformEndpoint.h"
 #include "transform/WktCrs.h"
@@ -37,10 +38,13 @@ public:
     using Polyline = std::vector<std::pair<double, double>>;
     using PolylineList = std::list<Polyline>;
 
-    WktTransformer(Vek::geo2::EpsgDatabase* epsg);
-    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const WktCrs* source, const WktCrs* target, int32_t mode);
-    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const WktCrs* source, const WktCrs* target,
-                   int32_t transformationCode, bool option, int32_t mode);
+    // The dataset and the geoid catalogue may be null: the set-up then uses neither.
+    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const Vek::geo2::wkt::geoid_model_catalogue* geoids);
+    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const Vek::geo2::wkt::geoid_model_catalogue* geoids,
+                   const WktCrs* source, const WktCrs* target, int32_t mode);
+    WktTransformer(Vek::geo2::EpsgDatabase* epsg, const Vek::geo2::wkt::geoid_model_catalogue* geoids,
+                   const WktCrs* source, const WktCrs* target, int32_t transformationCode, bool option,
+                   int32_t mode);
     WktTransformer(const WktTransformer&) = delete;
     WktTransformer& operator=(const WktTransformer&) = delete;
     ~WktTransformer() = default;
@@ -73,9 +77,28 @@ public:
     std::string NonWgs84Text() const;
     std::string TransformationText() const;
     bool SetHeightMode(int32_t mode);
+    // The datum step becomes the TRANSFORM of the text, inverted unless forward; a grid transformation
+    // becomes the grid operation instead (forward only). Nothing changes without a datum step or grid
+    // operation to replace.
+    bool SetDatumTransformationText(const std::string& text, bool forward);
+    // The EPSG area that the set-up chose its transformation in; the dataset's user area when it is
+    // 100000.
+    int64_t AreaCode() const { return areaCode; }
     // The epoch (decimal year) of both endpoints' time-dependent Helmerts, under the transform lock.
     void SetEpoch(double year);
     bool IsIdentity(bool compareCodes) const;
+    // The EPSG transformation (negative: run backwards) whose datum step stands in where the grid operation
+    // holds no value; 0 does nothing.
+    void SetupSecondTransformation(int64_t code);
+    int64_t SecondCode() const { return secondCode; }
+    // The Helmert to WGS 84 of the source, else of the target, as TOWGS84 writes it
+    // (HelmertToWgs84Parameters), for the first that is not WGS 84 and whose manager leads there by one
+    // Helmert; false when neither does.
+    bool HelmertParameters(double (&parameters)[7]) const;
+    // The dataset's best transformation between the two codes, grid files included, that covers most of the
+    // box (degrees), which becomes the dataset's user area; 0 when none does.
+    int64_t FindTransformationInBox(double west, double east, double south, double north, int64_t sourceCode,
+                                    int64_t targetCode) const;
 
     // Conversions under the process-wide transform lock.
     void TransformPoints(size_t count, double* x, double* y, double* height);
@@ -98,13 +121,38 @@ private:
     void FinishInitialisation();
     bool InitialiseThroughManagers();
     bool IsSimpleManager(const TransformEndpoint& endpoint) const;
-    // The datum step from the endpoint's datum transformation node; only TOWGS84 nodes are read.
-    bool SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint, bool forward);
-    // Geographic radians on the first datum's ellipsoid to geocentric, through the transformation's transform
-    // (inverted when not forward, with the datums' roles exchanged), back to geographic on the other; the
-    // source's prime meridian is applied before the chain and the target's after it.
-    bool BuildDatumChain(const Vek::geo2::transformation& transformation, const Vek::geo2::geodetic_datum& own,
-                         const Vek::geo2::geodetic_datum& reference, bool forward);
+    // The area the transformations are looked for in: the projected endpoint's, else the one that is not
+    // the world, else the intersection of both areas of use as the dataset's user area.
+    void ChooseArea();
+    // The datum step of the pair: the given EPSG code, the default tables, a single datum transformation
+    // node, the EPSG search either way, then a node or the shift of nothing; false when none applies.
+    bool ChooseDatumStep(int64_t code, int32_t mode, bool option);
+    // The dataset's TRANSFORM text of the code; empty without a dataset or for an unknown code.
+    std::string TransformationWkt(int64_t code) const;
+    // The dataset's best transformation without grid files between two geographic systems; 0 when none.
+    int64_t FindTransformation(int64_t from, int64_t to, int64_t area) const;
+    static bool ReadsHelmert(const Vek::geo2::wkt::wkt_object& node);
+    // The datum step from the endpoint's TOWGS84 or TRANSFORM node; the follow-up flag is set for a grid
+    // transformation.
+    bool SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
+                       bool forward, bool& verticalFollowUp);
+    // A Helmert-type transformation becomes the datum step: geographic radians on the first datum's
+    // ellipsoid to geocentric, through the transform (inverted when not forward, with the datums' roles
+    // exchanged), back to geographic on the other; the source's prime meridian is applied before the chain
+    // and the target's after it. A grid transformation becomes the grid operation, forward only.
+    bool BuildDatumChain(const Vek::geo2::transformation& transformation,
+                         const Vek::geo2::geodetic_datum* first, const Vek::geo2::geodetic_datum* second,
+                         bool forward);
+    // BuildDatumChain of the transformation a TRANSFORM node reads into, between its own two datums.
+    bool BuildFromTransformNode(const Vek::geo2::wkt::wkt_object& node, bool forward, bool& isGrid);
+    bool TakeGridOperation(const Vek::geo2::transformation& transformation, bool forward);
+    // The grid shift covering the point, in geographic radians, applied to it; false, with the point as it
+    // was, where no grid holds a value.
+    bool ApplyGrid(Vek::geo2::point3& point);
+    // The middle of the box both endpoints' EPSG areas of use cover, in degrees.
+    bool CommonAreaCentre(Vek::geo2::point3& centre) const;
+    // The central meridian and latitude of origin of the source's projection, else the target's.
+    bool ProjectionOrigin(Vek::geo2::point3& centre) const;
     // Equal codes that identify the system, or two unidentified systems with equal texts.
     bool SameSystem() const;
     bool SameGeographicSystem() const;
@@ -115,6 +163,7 @@ private:
     bool ConvertInternal(Vek::geo2::point3& point);
 
     Vek::geo2::EpsgDatabase* epsg = nullptr;
+    const Vek::geo2::wkt::geoid_model_catalogue* geoidCatalogue = nullptr;
     bool initialised = false;
     bool compound = false;
     bool valid = false;
@@ -130,10 +179,14 @@ private:
     std::unique_ptr<Vek::geo2::transform> sourceProjectionStep;
     std::unique_ptr<Vek::geo2::transform> targetProjectionStep;
     std::unique_ptr<Vek::geo2::combine> datumStep;
+    std::unique_ptr<Vek::geo2::grid_position_operation> gridOperation;
     std::unique_ptr<TransformEndpoint> source;
     std::unique_ptr<TransformEndpoint> target;
     int64_t transformationCode = 0;
+    int64_t areaCode = Vek::geo2::EpsgDatabase::kUserDefinedAreaCode;
     std::unique_ptr<Vek::geo2::wkt::wkt_object> transformationTree;
+    int64_t secondCode = 0;
+    std::unique_ptr<Vek::geo2::wkt::wkt_object> secondTree;
     // What the set-up was asked for, so that Reinitialise repeats it.
     int64_t requestedCode = 0;
     bool requestedOption = true;

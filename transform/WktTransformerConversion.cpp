@@ -1,8 +1,11 @@
+#include "transform/TransformCodeTables.h"
 #include "transform/TransformNames.h"
 #include "transform/WktTransformer.h"
 
+#include "geo2/grids/shifts/grid_position_shift.h"
+#include "geo2/operations/errors/geo_errors.h"
+
 #include <cmath>
-#include <limits>
 #include <mutex>
 
 namespace
@@ -13,7 +16,8 @@ constexpr Vek::geo2::validity_t kGridFailedBit = 0x100;
 void WktTransformer::ConvertThroughManagers(Vek::geo2::point3& point)
 {
     // The source goes from its own datum to its reference datum, the target from there to its own.
-    const auto leg = [&](const TransformEndpoint& endpoint, bool toReference) {
+    const auto leg = [&](const TransformEndpoint& endpoint, bool toReference)
+    {
         Vek::geo2::coordinate_manager* manager = endpoint.Manager();
         if (!manager || endpoint.IsWgs84())
             return;
@@ -24,9 +28,10 @@ void WktTransformer::ConvertThroughManagers(Vek::geo2::point3& point)
         Vek::geo2::validity_t result = 0;
         manager->set_position(point, fromDatum, fromKind);
         manager->get_position(point, toDatum, toKind, result);
+        // A grid that failed leaves the point its error policy gave, not a converted one.
         if (result & kGridFailedBit)
             gridStatus = kGridFailed;
-        if (result == 0)
+        if (result == 0 || (result & kGridFailedBit))
             status = kTransformationFailed;
     };
     leg(*source, true);
@@ -41,7 +46,20 @@ bool WktTransformer::ConvertInternal(Vek::geo2::point3& point)
         {
             if (sourceProjectionStep)
                 point = sourceProjectionStep->apply(point);
-            if (datumStep)
+            bool gridUsed = false;
+            if (gridOperation && heightMode != 2)
+            {
+                gridUsed = ApplyGrid(point);
+                // Outside every grid only a datum step of its own may stand in: a point passed on unshifted
+                // would be off by the whole datum shift.
+                if (!gridUsed && !datumStep)
+                {
+                    gridStatus = kGridFailed;
+                    status = kTransformationFailed;
+                    return false;
+                }
+            }
+            if (!gridUsed && datumStep)
                 point = datumStep->apply(point);
             if (targetProjectionStep)
                 point = targetProjectionStep->apply(point);
@@ -57,6 +75,35 @@ bool WktTransformer::ConvertInternal(Vek::geo2::point3& point)
     }
     status = kTransformationFailed;
     return false;
+}
+
+bool WktTransformer::ApplyGrid(Vek::geo2::point3& point)
+{
+    Vek::geo2::bounded_shift* shift = gridOperation->shift_at(point);
+    Vek::geo2::point3 moved = point;
+    if (!shift || !shift->prepare_at(moved))
+        return false;
+    Vek::geo2::point3 shifted;
+    try
+    {
+        shifted = shift->apply(moved);
+    }
+    catch (const Vek::geo2::geo_error&)
+    {
+        return false;
+    }
+    // The correction found on the grid's edge is carried back to the point as given.
+    for (size_t k = 0; k < 2; ++k)
+        shifted[k] += point[k] - moved[k];
+    shifted[2] = point[2];
+    if (!std::isfinite(shifted[0]) || !std::isfinite(shifted[1]))
+        return false;
+    if (const auto* position = dynamic_cast<const Vek::geo2::grid_position_shift*>(shift);
+        position && std::abs(position->no_data.x) > Vek::geo2::grid_unset_tolerance &&
+        point[0] - shifted[0] == position->no_data.x && point[1] - shifted[1] == position->no_data.y)
+        return false;
+    point = shifted;
+    return true;
 }
 
 void WktTransformer::Transform2D(double& x, double& y)
@@ -92,10 +139,7 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
     {
         Transform2D(x, y);
         if (status != kOk)
-        {
-            height = std::numeric_limits<double>::quiet_NaN();
             return;
-        }
         if (!compound)
             height *= source->VerticalFactor();
         height /= target->VerticalFactor();
@@ -187,10 +231,28 @@ bool WktTransformer::DetectLongitudeWrap(double xStart, double xEnd, double y)
     return longitudeWrap;
 }
 
-bool WktTransformer::CentrePoint(Point& point)
+bool WktTransformer::CommonAreaCentre(Vek::geo2::point3& centre) const
 {
-    if (!source || !target)
+    const Vek::geo2::EpsgCrsCodes* sourceCodes = source->Codes();
+    const Vek::geo2::EpsgCrsCodes* targetCodes = target->Codes();
+    if (!epsg || !sourceCodes || !targetCodes || sourceCodes->areaOfUseCode == 0 ||
+        targetCodes->areaOfUseCode == 0)
         return false;
+    Vek::geo2::area_of_use_degrees sourceArea;
+    Vek::geo2::area_of_use_degrees targetArea;
+    Vek::geo2::AreaBox common;
+    if (!epsg->GetAreaOfUse(sourceCodes->areaOfUseCode, sourceArea) ||
+        !epsg->GetAreaOfUse(targetCodes->areaOfUseCode, targetArea) ||
+        !IntersectAreasOfUse(sourceArea, targetArea, common))
+        return false;
+    // Areas across the antimeridian are stored with east beyond 180: their middle may lie there too.
+    centre = {NormalisedLongitude((common.west + common.east) / 2.0), (common.south + common.north) / 2.0,
+              0.0};
+    return true;
+}
+
+bool WktTransformer::ProjectionOrigin(Vek::geo2::point3& centre) const
+{
     const Vek::geo2::wkt::wkt_object* projcs = source->Find("PROJCS");
     if (!projcs)
         projcs = target->Find("PROJCS");
@@ -200,11 +262,22 @@ bool WktTransformer::CentrePoint(Point& point)
     const auto* origin = projcs->child_with_value("PARAMETER", "latitude_of_origin");
     if (!meridian || !origin)
         return false;
-    Vek::geo2::point3 centre{meridian->double_value(1), origin->double_value(1), 0.0};
+    centre = {meridian->double_value(1), origin->double_value(1), 0.0};
+    return true;
+}
+
+bool WktTransformer::CentrePoint(Point& point)
+{
+    if (!source || !target)
+        return false;
+    Vek::geo2::point3 centre;
+    if (!CommonAreaCentre(centre) && !ProjectionOrigin(centre))
+        return false;
     if ((source->IsProjected() || source->IsEngineering()) && source->Manager())
     {
         Vek::geo2::validity_t result = 0;
-        source->Manager()->set_position(centre, source->DatumName(), Vek::geo2::coordinate_type::geographic_degrees);
+        source->Manager()->set_position(centre, source->DatumName(),
+                                        Vek::geo2::coordinate_type::geographic_degrees);
         source->Manager()->get_position(centre, source->DatumName(), source->PositionKind(), result);
     }
     point = {centre[0], centre[1], centre[2]};

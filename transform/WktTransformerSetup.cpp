@@ -3,6 +3,8 @@
 #include "transform/WktTransformer.h"
 
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/grids/transformations/transformation_grid.h"
+#include "geo2/operations/transformations/transformation_definition.h"
 #include "geo2/operations/transforms/geocentric_conversion.h"
 
 #include <cstdlib>
@@ -15,19 +17,37 @@ constexpr uint16_t kVerticalBit = 0x20;
 constexpr int64_t kZeroShiftCode = 100;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kNoStepWithoutTables = 4;
+constexpr int64_t kUserArea = Vek::geo2::EpsgDatabase::kUserDefinedAreaCode;
+constexpr int64_t kWorldArea = 1262;
+constexpr int64_t kWgs84Code = 4326;
+constexpr int32_t kWithGridFiles = 1;
+constexpr double kMostOfTheArea = 0.75;
+
+int64_t AreaOf(const TransformEndpoint& endpoint)
+{
+    return endpoint.Codes() ? endpoint.Codes()->areaOfUseCode : 0;
+}
 } // namespace
 
-WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase) : epsg(epsgDatabase) {}
-
-WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase, const WktCrs* sourceDefinition,
-                               const WktCrs* targetDefinition, int32_t mode)
-    : WktTransformer(epsgDatabase, sourceDefinition, targetDefinition, 0, true, mode)
+WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase,
+                               const Vek::geo2::wkt::geoid_model_catalogue* geoids)
+    : epsg(epsgDatabase), geoidCatalogue(geoids)
 {
 }
 
-WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase, const WktCrs* sourceDefinition,
-                               const WktCrs* targetDefinition, int32_t code, bool option, int32_t mode)
-    : epsg(epsgDatabase), requestedCode(code), requestedOption(option), setupMode(mode)
+WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase,
+                               const Vek::geo2::wkt::geoid_model_catalogue* geoids,
+                               const WktCrs* sourceDefinition, const WktCrs* targetDefinition, int32_t mode)
+    : WktTransformer(epsgDatabase, geoids, sourceDefinition, targetDefinition, 0, true, mode)
+{
+}
+
+WktTransformer::WktTransformer(Vek::geo2::EpsgDatabase* epsgDatabase,
+                               const Vek::geo2::wkt::geoid_model_catalogue* geoids,
+                               const WktCrs* sourceDefinition, const WktCrs* targetDefinition, int32_t code,
+                               bool option, int32_t mode)
+    : epsg(epsgDatabase), geoidCatalogue(geoids), requestedCode(code), requestedOption(option),
+      setupMode(mode)
 {
     SetUp(sourceDefinition, targetDefinition);
 }
@@ -50,10 +70,14 @@ void WktTransformer::Clear()
     sourceProjectionStep.reset();
     targetProjectionStep.reset();
     datumStep.reset();
+    gridOperation.reset();
     source.reset();
     target.reset();
     transformationCode = 0;
+    areaCode = kUserArea;
     transformationTree.reset();
+    secondCode = 0;
+    secondTree.reset();
 }
 
 bool WktTransformer::Reinitialise()
@@ -92,7 +116,8 @@ bool WktTransformer::IsSimpleManager(const TransformEndpoint& endpoint) const
     if (!manager)
         return false;
     if (const Vek::geo2::map_projection* map = manager->projection.map())
-        if (const int32_t method = std::abs(map->method_code()); method == kCassiniSoldner || method == kAmericanPolyconic)
+        if (const int32_t method = std::abs(map->method_code());
+            method == kCassiniSoldner || method == kAmericanPolyconic)
             return false;
     for (const Vek::geo2::transformation_definition& definition : manager->transformation_definitions())
         if (const Vek::geo2::transformation* held = definition.owned_transformation())
@@ -113,13 +138,14 @@ bool WktTransformer::SameGeographicSystem() const
     const int64_t sourceCode = source->GeographicCode();
     const int64_t targetCode = target->GeographicCode();
     if (sourceCode != 0 || targetCode != 0)
-        return sourceCode == targetCode || (IsWgs84EquivalentCode(sourceCode) && IsWgs84EquivalentCode(targetCode));
+        return sourceCode == targetCode ||
+               (IsWgs84EquivalentCode(sourceCode) && IsWgs84EquivalentCode(targetCode));
     const auto* sourceGeographic = source->Find("GEOGCS");
     const auto* targetGeographic = target->Find("GEOGCS");
     return sourceGeographic && targetGeographic && sourceGeographic->equals(*targetGeographic, false);
 }
 
-bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
+bool WktTransformer::Initialise(int64_t code, int32_t mode, bool option)
 {
     if (!source || !target || !source->IsValid() || !target->IsValid())
         return false;
@@ -130,8 +156,8 @@ bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
         gridStatus = kEmptySystemGrid;
         return true;
     }
-    if (source->HasTransformation() || target->HasTransformation() || source->IsCompound() || target->IsCompound() ||
-        !IsSimpleManager(*source) || !IsSimpleManager(*target))
+    if (source->HasTransformation() || target->HasTransformation() || source->IsCompound() ||
+        target->IsCompound() || !IsSimpleManager(*source) || !IsSimpleManager(*target))
         return false;
 
     if (source->IsProjected())
@@ -140,75 +166,278 @@ bool WktTransformer::Initialise(int64_t code, int32_t mode, bool /*option*/)
     if (target->IsProjected())
         if (const Vek::geo2::map_projection* map = target->Manager()->projection.map())
             targetProjectionStep = map->clone();
-
-    // A code names a transformation of the dataset's, whose texts are not read here.
-    if (code != 0)
-        return false;
-    bool sourceUnique = true;
-    bool targetUnique = true;
-    const auto* sourceNode = source->DatumTransformationNode(sourceUnique);
-    const auto* targetNode = target->DatumTransformationNode(targetUnique);
-    if (SameGeographicSystem() && !sourceNode && !targetNode)
-    {
-        transformationCode = 0;
-        return true;
-    }
-    bool built = false;
-    if (sourceUnique && targetUnique && (sourceNode == nullptr) != (targetNode == nullptr))
-        built = sourceNode ? SetupFromNode(*sourceNode, *source, true) : SetupFromNode(*targetNode, *target, false);
-    if (!built && mode == kNoStepWithoutTables)
-        return false;
-    if (!built && !(sourceNode && targetNode))
-    {
-        // Two datums without a known shift between them meet through a shift that does nothing.
-        const Vek::geo2::wkt::wkt_object zero(null_towgs84_text);
-        if (zero.child_count() == 1)
-        {
-            if (source->IsWgs84())
-                built = SetupFromNode(*zero.child_at(0), *target, false);
-            else if (target->IsWgs84())
-                built = SetupFromNode(*zero.child_at(0), *source, true);
-        }
-        if (built)
-            transformationCode = kZeroShiftCode;
-    }
+    ChooseArea();
+    const bool built = ChooseDatumStep(code, mode, option);
     if (!built)
     {
         sourceProjectionStep.reset();
         targetProjectionStep.reset();
+        datumStep.reset();
+        gridOperation.reset();
+        transformationTree.reset();
+        secondTree.reset();
+        secondCode = 0;
     }
     return built;
 }
 
-bool WktTransformer::SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
-                                   bool forward)
+bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
 {
-    if (!node.is_keyword("TOWGS84") || !endpoint.Manager())
+    const int64_t sourceCode = source->GeographicCode();
+    const int64_t targetCode = target->GeographicCode();
+    const int64_t reverseArea = areaCode == kUserArea                          ? kUserArea
+                                : sourceProjectionStep || targetProjectionStep ? areaCode
+                                                                               : AreaOf(*target);
+    int64_t secondDefault = 0;
+    const auto reverseDefault = [&]
+    { return DefaultTransformationCode(epsg, targetCode, sourceCode, reverseArea, secondDefault); };
+
+    int64_t chosen = 0;
+    bool forward = true;
+    bool goReverse = false;
+    if (code != 0)
+    {
+        if (TransformationWkt(code).empty())
+            return false;
+        chosen = code;
+        forward = option;
+    }
+    else
+    {
+        bool sourceUnique = true;
+        bool targetUnique = true;
+        const auto* sourceNode = source->DatumTransformationNode(sourceUnique);
+        const auto* targetNode = target->DatumTransformationNode(targetUnique);
+        if (!sourceNode && !targetNode && SameGeographicSystem())
+        {
+            transformationCode = 0;
+            return true;
+        }
+        if (const int64_t fromTables =
+                DefaultTransformationCode(epsg, sourceCode, targetCode, areaCode, secondDefault))
+            chosen = fromTables;
+        else if (reverseDefault() != 0)
+            goReverse = true;
+        else
+        {
+            if (sourceUnique && targetUnique)
+            {
+                bool unused = false;
+                if ((sourceNode == nullptr) != (targetNode == nullptr) &&
+                    (sourceNode ? SetupFromNode(*sourceNode, *source, true, unused)
+                                : SetupFromNode(*targetNode, *target, false, unused)))
+                    return true;
+                if (mode == kNoStepWithoutTables)
+                    return false;
+            }
+            chosen = FindTransformation(sourceCode, targetCode, areaCode);
+            goReverse = chosen == 0;
+        }
+    }
+
+    bool built = false;
+    bool verticalFollowUp = false;
+    int64_t followUpArea = areaCode;
+    if (!goReverse)
+    {
+        transformationTree = std::make_unique<Vek::geo2::wkt::wkt_object>(TransformationWkt(chosen));
+        // The text of a negative code runs backwards by its values; a grid file cannot, and is not run
+        // the way it was made for on the other system's coordinates.
+        if (const auto* node = transformationTree->find("TRANSFORM");
+            node && (chosen > 0 || ReadsHelmert(*node)))
+            built = BuildFromTransformNode(*node, forward, verticalFollowUp);
+    }
+    else
+    {
+        // A default that runs only the other way is not run backwards here: the managers take the pair.
+        if (reverseDefault() != 0)
+            return false;
+        followUpArea = reverseArea;
+        chosen = FindTransformation(targetCode, sourceCode, reverseArea);
+        if (chosen != 0)
+        {
+            transformationTree = std::make_unique<Vek::geo2::wkt::wkt_object>(TransformationWkt(chosen));
+            const auto* node = transformationTree->find("TRANSFORM");
+            bool isGrid = false;
+            if (node && ReadsHelmert(*node))
+                built = BuildFromTransformNode(*node, false, isGrid);
+            else
+                transformationTree.reset();
+        }
+    }
+
+    if (!built)
+    {
+        // What stands in next is no transformation of the dataset's: neither its text nor its code stays.
+        transformationTree.reset();
+        chosen = 0;
+        bool sourceUnique = true;
+        bool targetUnique = true;
+        const auto* sourceNode = source->DatumTransformationNode(sourceUnique);
+        const auto* targetNode = target->DatumTransformationNode(targetUnique);
+        if (sourceUnique && targetUnique)
+        {
+            if (sourceNode && targetNode)
+                return false;
+            bool unused = false;
+            if (sourceNode || targetNode)
+                built = sourceNode ? SetupFromNode(*sourceNode, *source, true, unused)
+                                   : SetupFromNode(*targetNode, *target, false, unused);
+        }
+        if (!built)
+        {
+            // Two datums without a known shift between them meet through a shift that does nothing.
+            const Vek::geo2::wkt::wkt_object zero(null_towgs84_text);
+            bool unused = false;
+            if (zero.child_count() == 1)
+            {
+                if (source->IsWgs84())
+                    built = SetupFromNode(*zero.child_at(0), *target, false, unused);
+                else if (target->IsWgs84())
+                    built = SetupFromNode(*zero.child_at(0), *source, true, unused);
+            }
+            if (built)
+                chosen = kZeroShiftCode;
+        }
+    }
+    if (!built)
+        return false;
+    transformationCode = chosen;
+
+    if (verticalFollowUp)
+    {
+        // Where the grid holds no value, a transformation without grid files between the same systems
+        // stands in.
+        int64_t fallback = FindTransformation(sourceCode, targetCode, followUpArea);
+        if (fallback == 0 && IsWgs84EquivalentCode(targetCode))
+            fallback = FindTransformation(sourceCode, kWgs84Code, followUpArea);
+        SetupSecondTransformation(fallback);
+    }
+    return true;
+}
+
+std::string WktTransformer::TransformationWkt(int64_t code) const
+{
+    if (!epsg || code == 0)
+        return {};
+    std::string errors;
+    return epsg->GetTransformationWkt(code, 0, errors);
+}
+
+int64_t WktTransformer::FindTransformation(int64_t from, int64_t to, int64_t area) const
+{
+    if (!epsg || from == 0 || to == 0)
+        return 0;
+    std::string version;
+    return epsg->FindTransformation(from, to, area, 0, version);
+}
+
+bool WktTransformer::ReadsHelmert(const Vek::geo2::wkt::wkt_object& node)
+{
+    Vek::geo2::transformation_definition definition;
+    Vek::geo2::wkt::wkt_reader reader;
+    return reader.read_transformation(node, definition, nullptr) && definition.owned_transformation() &&
+           definition.owned_transformation()->transformation_kind() ==
+               Vek::geo2::transformation_kind_code::helmert;
+}
+
+void WktTransformer::SetupSecondTransformation(int64_t code)
+{
+    if (code == 0)
+        return;
+    secondTree = std::make_unique<Vek::geo2::wkt::wkt_object>(TransformationWkt(std::abs(code)));
+    secondCode = code;
+    // The grid operation stays: the second transformation stands in only where the grid has no value.
+    bool isGrid = false;
+    if (const auto* node = secondTree->find("TRANSFORM"))
+        BuildFromTransformNode(*node, code > 0, isGrid);
+}
+
+void WktTransformer::ChooseArea()
+{
+    const int64_t sourceArea = AreaOf(*source);
+    const int64_t targetArea = AreaOf(*target);
+    areaCode = kUserArea;
+    if (sourceProjectionStep)
+        areaCode = sourceArea;
+    if (targetProjectionStep)
+        areaCode = targetArea;
+    if (areaCode == kUserArea)
+    {
+        if (sourceArea == kWorldArea)
+            areaCode = targetArea;
+        else if (targetArea == kWorldArea)
+            areaCode = sourceArea;
+    }
+    if (areaCode != kUserArea || !epsg)
+        return;
+    using Vek::unit::degrees;
+    const Vek::geo2::area_of_use_degrees world(degrees(-180.0), degrees(180.0), degrees(-90.0),
+                                               degrees(90.0));
+    Vek::geo2::area_of_use_degrees sourceBox = world;
+    Vek::geo2::area_of_use_degrees targetBox = world;
+    if (!epsg->GetAreaOfUse(sourceArea, sourceBox))
+        sourceBox = world;
+    if (!epsg->GetAreaOfUse(targetArea, targetBox))
+        targetBox = world;
+    // The user area is the dataset's, shared by every set-up: one that finds no common box must not search
+    // in the box the set-up before it left.
+    Vek::geo2::AreaBox common{-180.0, -90.0, 180.0, 90.0};
+    IntersectAreasOfUse(sourceBox, targetBox, common);
+    epsg->SetUserDefinedArea(common.west, common.east, common.south, common.north);
+}
+
+bool WktTransformer::SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
+                                   bool forward, bool& verticalFollowUp)
+{
+    verticalFollowUp = false;
+    const Vek::geo2::coordinate_manager* manager = endpoint.Manager();
+    if (!manager)
+        return false;
+    if (node.is_keyword("TRANSFORM"))
+        return BuildFromTransformNode(node, forward, verticalFollowUp);
+    if (!node.is_keyword("TOWGS84"))
         return false;
     Vek::geo2::wkt::wkt_reader reader;
     std::unique_ptr<Vek::geo2::transformation_matrix> matrix;
     if (!reader.read_towgs84(node, matrix) || !matrix)
         return false;
-    const Vek::geo2::coordinate_manager& manager = *endpoint.Manager();
-    const Vek::geo2::geodetic_datum* own = manager.find_geodetic_datum(endpoint.DatumName());
-    const Vek::geo2::geodetic_datum* reference = manager.find_geodetic_datum(endpoint.ReferenceDatumName());
-    return own && reference && BuildDatumChain(*matrix, *own, *reference, forward);
+    return BuildDatumChain(*matrix, manager->find_geodetic_datum(endpoint.DatumName()),
+                           manager->find_geodetic_datum(endpoint.ReferenceDatumName()), forward);
+}
+
+bool WktTransformer::BuildFromTransformNode(const Vek::geo2::wkt::wkt_object& node, bool forward,
+                                            bool& isGrid)
+{
+    isGrid = false;
+    Vek::geo2::coordinate_manager datums;
+    Vek::geo2::transformation_definition definition;
+    Vek::geo2::wkt::wkt_reader reader;
+    if (!reader.read_transformation(node, definition, &datums) || !definition.owned_transformation())
+        return false;
+    const Vek::geo2::transformation& read = *definition.owned_transformation();
+    isGrid = read.transformation_kind() == Vek::geo2::transformation_kind_code::grid_shift;
+    return BuildDatumChain(read, datums.find_geodetic_datum(definition.source_datum.name),
+                           datums.find_geodetic_datum(definition.target_datum.name), forward);
 }
 
 bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transformation,
-                                     const Vek::geo2::geodetic_datum& own, const Vek::geo2::geodetic_datum& reference,
-                                     bool forward)
+                                     const Vek::geo2::geodetic_datum* first,
+                                     const Vek::geo2::geodetic_datum* second, bool forward)
 {
     datumStep.reset();
-    if (transformation.transformation_kind() != Vek::geo2::transformation_kind_code::helmert)
+    if (transformation.transformation_kind() == Vek::geo2::transformation_kind_code::grid_shift)
+        return TakeGridOperation(transformation, forward);
+    if (transformation.transformation_kind() != Vek::geo2::transformation_kind_code::helmert || !first ||
+        !second)
         return false;
     std::unique_ptr<Vek::geo2::transform> shift = transformation.create_transform();
     if (shift && !forward)
         shift = shift->inverse();
     if (!shift)
         return false;
-    const Vek::geo2::geodetic_datum& from = forward ? own : reference;
-    const Vek::geo2::geodetic_datum& to = forward ? reference : own;
+    const Vek::geo2::geodetic_datum& from = forward ? *first : *second;
+    const Vek::geo2::geodetic_datum& to = forward ? *second : *first;
     auto chain = std::make_unique<Vek::geo2::combine>();
     const double sourceMeridian = source->PrimeMeridian();
     const double targetMeridian = target->PrimeMeridian();
@@ -225,6 +454,43 @@ bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transforma
     return true;
 }
 
+bool WktTransformer::TakeGridOperation(const Vek::geo2::transformation& transformation, bool forward)
+{
+    // The grid is applied to geographic positions only, and only in the direction it was made for.
+    const auto* grid = dynamic_cast<const Vek::geo2::transformation_grid*>(&transformation);
+    if (!forward || !grid || !grid->shift() ||
+        (grid->shift()->type_code & Vek::geo2::coordinate_type::projected))
+        return false;
+    std::unique_ptr<Vek::geo2::operation> made = grid->shift()->create_operation();
+    auto* position = dynamic_cast<Vek::geo2::grid_position_operation*>(made.get());
+    if (!position)
+        return false;
+    made.release();
+    gridOperation.reset(position);
+    source->SetReferenceKind(TransformEndpoint::kGeographicKind);
+    return true;
+}
+
+bool WktTransformer::SetDatumTransformationText(const std::string& text, bool forward)
+{
+    if (!initialised || (!datumStep && !gridOperation))
+        return false;
+    const Vek::geo2::wkt::wkt_object parsed(text);
+    const Vek::geo2::wkt::wkt_object* node =
+        parsed.is_keyword("TRANSFORM") ? &parsed : parsed.find("TRANSFORM");
+    if (!node)
+        return false;
+    // A text that builds nothing leaves the steps the transformer had, never none at all.
+    std::unique_ptr<Vek::geo2::combine> keptStep = std::move(datumStep);
+    std::unique_ptr<Vek::geo2::grid_position_operation> keptGrid = std::move(gridOperation);
+    bool isGrid = false;
+    if (BuildFromTransformNode(*node, forward, isGrid))
+        return true;
+    datumStep = std::move(keptStep);
+    gridOperation = std::move(keptGrid);
+    return false;
+}
+
 bool WktTransformer::InitialiseThroughManagers()
 {
     if (!source || !target)
@@ -234,13 +500,14 @@ bool WktTransformer::InitialiseThroughManagers()
     if (sourceManager && targetManager)
     {
         if (!source->IsWgs84())
-            source->CompleteToWgs84();
+            source->CompleteToWgs84(geoidCatalogue);
         if (!target->IsWgs84())
-            target->CompleteToWgs84();
+            target->CompleteToWgs84(geoidCatalogue);
         sourceManager = source->Manager();
         targetManager = target->Manager();
         const auto meetAt = [](TransformEndpoint& geographic, TransformEndpoint& other,
-                               const Vek::geo2::coordinate_manager& otherManager) {
+                               const Vek::geo2::coordinate_manager& otherManager)
+        {
             if ((geographic.PositionKind() & 0xF) != 2 ||
                 otherManager.geodetic_datum_index(geographic.DatumName()) == -1)
                 return;
@@ -254,7 +521,8 @@ bool WktTransformer::InitialiseThroughManagers()
     }
     if (!sourceManager || !targetManager || !sourceManager->is_prepared() || !targetManager->is_prepared())
         return false;
-    const auto timeDependentNode = [](const TransformEndpoint& endpoint) {
+    const auto timeDependentNode = [](const TransformEndpoint& endpoint)
+    {
         return !endpoint.IsWgs84() && endpoint.Tree() &&
                (endpoint.Tree()->find_named("PARAM_MT", "time_dependent_coordinate_frame") ||
                 endpoint.Tree()->find_named("PARAM_MT", "time_dependent_position_vector"));
@@ -290,7 +558,8 @@ bool WktTransformer::IsIdentity(bool compareCodes) const
         return true;
     const bool bothEquivalent =
         IsWgs84EquivalentCode(source->GeographicCode()) && IsWgs84EquivalentCode(target->GeographicCode());
-    if (!(bothEquivalent && !source->HasTransformation() && !target->HasTransformation()) && !SameGeographicSystem())
+    if (!(bothEquivalent && !source->HasTransformation() && !target->HasTransformation()) &&
+        !SameGeographicSystem())
         return false;
     if (source->IsPlainGeographic() && target->IsPlainGeographic())
         return true;
@@ -306,16 +575,45 @@ bool WktTransformer::IsIdentity(bool compareCodes) const
     return sourceCopy.equals(targetCopy, false);
 }
 
+bool WktTransformer::HelmertParameters(double (&parameters)[7]) const
+{
+    for (const TransformEndpoint* endpoint : {source.get(), target.get()})
+    {
+        if (!endpoint || endpoint->IsWgs84() || !endpoint->Manager())
+            continue;
+        if (const auto matrix = endpoint->Manager()->matrix_to_reference_datum())
+            return HelmertToWgs84Parameters(*matrix, parameters);
+    }
+    return false;
+}
+
+int64_t WktTransformer::FindTransformationInBox(double west, double east, double south, double north,
+                                                int64_t sourceCode, int64_t targetCode) const
+{
+    if (!epsg)
+        return 0;
+    epsg->SetUserDefinedArea(west, east, south, north);
+    std::string version;
+    return epsg->FindTransformationWithOverlap(sourceCode, targetCode, kUserArea, kWithGridFiles, version,
+                                               kMostOfTheArea);
+}
+
 std::string WktTransformer::StatusText(TransformStatus value)
 {
     switch (value)
     {
-    case kOk: return "OK";
-    case kInitialisationFailed: return "Initialization Failed";
-    case kOutOfGridBounds: return "Out of Grid Bounds";
-    case kTransformationFailed: return "Transformation Failed";
-    case kBadEpsgInput: return "Bad EPSG Input";
-    default: return "Unknown Error";
+    case kOk:
+        return "OK";
+    case kInitialisationFailed:
+        return "Initialization Failed";
+    case kOutOfGridBounds:
+        return "Out of Grid Bounds";
+    case kTransformationFailed:
+        return "Transformation Failed";
+    case kBadEpsgInput:
+        return "Bad EPSG Input";
+    default:
+        return "Unknown Error";
     }
 }
 
@@ -323,11 +621,14 @@ std::string WktTransformer::GridStatusText(::GridStatus value)
 {
     switch (value)
     {
-    case kOk: return "OK";
+    case kOk:
+        return "OK";
     case kGridFailed:
-        return "Grid transformations failed - could be out of range or grid file is not installed. Examine the WKT "
+        return "Grid transformations failed - could be out of range or grid file is not installed. Examine "
+               "the WKT "
                "string to obtain the filenames of the grid.";
-    default: return "Unknown Error";
+    default:
+        return "Unknown Error";
     }
 }
 

@@ -330,7 +330,7 @@ bool CoordinateSystemCatalogue::NeedsTransformation(const std::string& source, c
 {
     const WktCrs from(epsg, source);
     const WktCrs to(epsg, target);
-    const WktTransformer transformer(epsg, &from, &to, 0);
+    const WktTransformer transformer(epsg, nullptr, &from, &to, 0);
     return transformer.IsValid() && !transformer.IsIdentity(flag);
 }
 
@@ -339,6 +339,6 @@ double CoordinateSystemCatalogue::VerticalUnitRatio(const std::string& source,
 {
     const WktCrs from(epsg, source);
     const WktCrs to(epsg, target);
-    const WktTransformer transformer(epsg, &from, &to, 0);
+    const WktTransformer transformer(epsg, nullptr, &from, &to, 0);
     return transformer.IsValid() ? transformer.HeightScale() : 1.0;
 }

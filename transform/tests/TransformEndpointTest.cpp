@@ -1,6 +1,10 @@
 // Transform endpoints: datum names and kinds taken from the definition's manager, copies that start again
-// from the source definition, and the epoch of a time-dependent Helmert.
+// from the source definition, the epoch of a time-dependent Helmert, and their Helmert as TOWGS84 writes it.
 #include "transform/TransformEndpoint.h"
+#include "geo2/operations/transformations/null_transformation.h"
+#include "geo2/operations/transformations/transformation_matrix.h"
+#include "transform/TransformCodeTables.h"
+#include "transform/WktTransformer.h"
 #include "transform/tests/TransformFixtures.h"
 
 #include <gtest/gtest.h>
@@ -58,5 +62,60 @@ TEST(TransformEndpoint, SetEpochWritesTheYearIntoTheTimeDependentHelmert)
     // A copy starts again from the cached definition, without the epoch.
     const TransformEndpoint copy(endpoint);
     EXPECT_EQ(copy.Find("PARAM_MT")->child_with_value("PARAMETER", "t"), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(HelmertToWgs84Parameters, GivesTowgs84sUnitsAndRotationSense)
+{
+    using namespace Vek::geo2;
+    // Millimetres, milliarc-seconds and parts per billion; a coordinate-frame matrix turns the other way.
+    const unit_of_measure milliarcsecond(4.84813681109536e-09, unit_kind::angle);
+    const unit_of_measure part_per_billion(1e-9, unit_kind::scale);
+    const transformation_matrix frame({1000.0, -2000.0, 3500.0}, {100.0, -200.0, 1500.0}, 2500.0,
+                                      unit_of_measure_millimeter(), milliarcsecond, part_per_billion,
+                                      rotation_convention::coordinate_frame, matrix_form::affine_zyx);
+    const transformation_matrix vector({1.0, -2.0, 3.5}, {0.1, -0.2, 1.5}, 2.5, unit_of_measure_meter(),
+                                       unit_of_measure_arcsecond(), unit_of_measure_part_per_million(),
+                                       rotation_convention::position_vector, matrix_form::affine_zyx);
+    const struct
+    {
+        const transformation_matrix* matrix;
+        std::array<double, 7> expected;
+    } rows[] = {{&frame, {1.0, -2.0, 3.5, -0.1, 0.2, -1.5, 2.5}},
+                {&vector, {1.0, -2.0, 3.5, 0.1, -0.2, 1.5, 2.5}}};
+    for (const auto& row : rows)
+    {
+        double parameters[7] = {};
+        ASSERT_TRUE(HelmertToWgs84Parameters(*row.matrix, parameters));
+        for (size_t k = 0; k < 7; ++k)
+            EXPECT_NEAR(parameters[k], row.expected[k], 1e-12) << k;
+    }
+    double parameters[7] = {};
+    EXPECT_FALSE(
+        HelmertToWgs84Parameters(null_transformation(coordinate_type::geocentric_metres), parameters));
+}
+
+TEST(HelmertToWgs84Parameters, TheTransformerGivesTheShiftOfItsNonWgs84End)
+{
+    const std::string towgs84 = "TOWGS84[-89.5,-93.8,-123.1,0.1,0.2,-0.156,1.2]";
+    std::string text = ed50_towgs84;
+    text.replace(text.find("TOWGS84["), text.find(']', text.find("TOWGS84[")) - text.find("TOWGS84[") + 1,
+                 towgs84);
+    const WktCrs ed50(nullptr, text);
+    const WktCrs wgs84(nullptr, wgs84_geographic);
+    const double expected[7] = {-89.5, -93.8, -123.1, 0.1, 0.2, -0.156, 1.2};
+    for (const auto& [from, to] : {std::pair{&ed50, &wgs84}, std::pair{&wgs84, &ed50}})
+    {
+        const WktTransformer transformer(nullptr, nullptr, from, to, 0);
+        double parameters[7] = {};
+        ASSERT_TRUE(transformer.HelmertParameters(parameters));
+        for (size_t k = 0; k < 7; ++k)
+            EXPECT_NEAR(parameters[k], expected[k], 1e-12) << k;
+    }
+    const WktTransformer plain(nullptr, nullptr, &wgs84, &wgs84, 0);
+    double parameters[7] = {};
+    EXPECT_FALSE(plain.HelmertParameters(parameters));
 }
 } // namespace

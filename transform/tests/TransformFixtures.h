@@ -1,6 +1,9 @@
-// WKT texts of the transform tests: WGS 84 geographic and UTM systems on it.
+// WKT texts of the transform tests, WGS 84 geographic and UTM systems on it, and proj-data's grid folder.
 #pragma once
 
+#include "geo2/items/models/grid_settings.h"
+
+#include <filesystem>
 #include <string>
 
 namespace transform_fixtures
@@ -23,4 +26,22 @@ inline std::string wgs84_utm(int zone)
            R"(],PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)"
            R"(UNIT["metre",1]])";
 }
+
+// The grid files of Debian's proj-data as the data folder, for the life of the object.
+class ProjDataGrids
+{
+public:
+    static inline const std::filesystem::path folder = "/usr/share/proj";
+
+    ProjDataGrids() : saved(Vek::geo2::current_grid_settings())
+    {
+        Vek::geo2::current_grid_settings().data_roots = {folder};
+    }
+    ~ProjDataGrids() { Vek::geo2::current_grid_settings() = saved; }
+    ProjDataGrids(const ProjDataGrids&) = delete;
+    ProjDataGrids& operator=(const ProjDataGrids&) = delete;
+
+private:
+    Vek::geo2::grid_settings saved;
+};
 } // namespace transform_fixtures

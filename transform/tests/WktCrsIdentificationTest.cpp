@@ -62,7 +62,8 @@ TEST_F(WktCrsIdentification, SystemsTakeTheirIdentifiedCodes)
         EXPECT_EQ(crs.IsProjected(), row.projected) << row.label;
         EXPECT_EQ(crs.IsWgs84Equivalent(), row.wgs84Equivalent) << row.label;
         bool unique = false;
-        EXPECT_EQ(crs.DatumTransformationNode(unique) == nullptr, row.wgs84Equivalent || row.projected) << row.label;
+        EXPECT_EQ(crs.DatumTransformationNode(unique) == nullptr, row.wgs84Equivalent || row.projected)
+            << row.label;
     }
 }
 
@@ -87,12 +88,12 @@ TEST_F(WktCrsIdentification, IdentifiedSystemsCompareByCode)
     const WktCrs plain(db, wgs84_utm(31));
     const WktCrs stated(db, withAuthority);
     ASSERT_NE(plain.Text(), stated.Text());
-    WktTransformer same(db, &plain, &stated, 0);
+    WktTransformer same(db, nullptr, &plain, &stated, 0);
     ASSERT_TRUE(same.IsValid());
     EXPECT_TRUE(same.IsIdentity(false));
 
     const WktCrs otherZone(db, wgs84_utm(32));
-    WktTransformer different(db, &plain, &otherZone, 0);
+    WktTransformer different(db, nullptr, &plain, &otherZone, 0);
     ASSERT_TRUE(different.IsValid());
     EXPECT_FALSE(different.IsIdentity(false));
 }

@@ -1,8 +1,8 @@
 // The WKT transformer: set-up with the empty system, identical and unidentified systems, failed set-ups,
 // status texts, the conversion of points, arrays and lines, the 0-360 longitudes, checked against PROJ's cct.
+#include "transform/WktTransformer.h"
 #include "testsupport/Cct.h"
 #include "transform/tests/TransformFixtures.h"
-#include "transform/WktTransformer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(WktTransformer, TheEmptySystemAtEitherEndPassesPointsThrough)
     const WktCrs utm(nullptr, wgs84_utm(31));
     for (const auto& [from, to] : {std::pair{&empty, &utm}, std::pair{&utm, &empty}})
     {
-        WktTransformer transformer(nullptr, from, to, 0);
+        WktTransformer transformer(nullptr, nullptr, from, to, 0);
         EXPECT_TRUE(transformer.IsValid());
         EXPECT_TRUE(transformer.IsInitialised());
         EXPECT_TRUE(transformer.IsIdentityFlag());
@@ -41,7 +41,7 @@ TEST(WktTransformer, IdenticalSystemsLeaveValuesAlone)
 {
     const WktCrs a(nullptr, wgs84_utm(31));
     const WktCrs b(nullptr, wgs84_utm(31));
-    WktTransformer transformer(nullptr, &a, &b, 0);
+    WktTransformer transformer(nullptr, nullptr, &a, &b, 0);
     ASSERT_TRUE(transformer.IsValid());
     EXPECT_TRUE(transformer.IsIdentity(false));
     double x = 431000.25;
@@ -59,7 +59,7 @@ TEST(WktTransformer, UnidentifiedSystemsAreComparedByTheirTexts)
     // Both have the code 0; they are still two different systems.
     const WktCrs utm31(nullptr, wgs84_utm(31));
     const WktCrs utm32(nullptr, wgs84_utm(32));
-    WktTransformer transformer(nullptr, &utm31, &utm32, 0);
+    WktTransformer transformer(nullptr, nullptr, &utm31, &utm32, 0);
     ASSERT_TRUE(transformer.IsValid());
     EXPECT_FALSE(transformer.IsIdentity(false));
     double x = 500000.0;
@@ -73,13 +73,15 @@ TEST(WktTransformer, UtmToGeographicAgreesWithCct)
 {
     const WktCrs utm(nullptr, wgs84_utm(31));
     const WktCrs geographic(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    WktTransformer transformer(nullptr, nullptr, &utm, &geographic, 0);
     ASSERT_TRUE(transformer.IsValid());
     EXPECT_TRUE(transformer.IsInitialised());
     EXPECT_EQ(transformer.TransformationCode(), 0);
 
-    const std::vector<CctPoint> grid = {{431000.0, 5762000.0, 0.0}, {500000.0, 0.0, 0.0}, {699999.5, 7400000.0, 0.0}};
-    const auto expected = Vek::TestSupport::RunCct("+proj=utm +zone=31 +ellps=WGS84", grid, {.inverse = true});
+    const std::vector<CctPoint> grid = {
+        {431000.0, 5762000.0, 0.0}, {500000.0, 0.0, 0.0}, {699999.5, 7400000.0, 0.0}};
+    const auto expected =
+        Vek::TestSupport::RunCct("+proj=utm +zone=31 +ellps=WGS84", grid, {.inverse = true});
     ASSERT_EQ(expected.size(), grid.size());
     std::vector<double> xs;
     std::vector<double> ys;
@@ -101,20 +103,23 @@ TEST(WktTransformer, UtmToGeographicAgreesWithCct)
         EXPECT_EQ(y, ys[i]);
     }
 
-    WktTransformer::PolylineList lines = {{{grid[0][0], grid[0][1]}, {grid[1][0], grid[1][1]}}, {{grid[2][0], grid[2][1]}}};
+    WktTransformer::PolylineList lines = {{{grid[0][0], grid[0][1]}, {grid[1][0], grid[1][1]}},
+                                          {{grid[2][0], grid[2][1]}}};
     transformer.TransformLines(lines);
     EXPECT_EQ(lines.front().back().first, xs[1]);
     EXPECT_EQ(lines.back().front().second, ys[2]);
 }
 
 // Geographic degrees with heights from the first ellipsoid through the Helmert steps to the last one.
-std::vector<CctPoint> CctThroughGeocentric(const std::string& from, const std::string& steps, const std::string& to,
-                                           const std::vector<CctPoint>& points)
+std::vector<CctPoint> CctThroughGeocentric(const std::string& from, const std::string& steps,
+                                           const std::string& to, const std::vector<CctPoint>& points)
 {
-    return Vek::TestSupport::RunCct("+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart "
-                                    "+ellps=" + from + " " + steps + " +step +inv +proj=cart +ellps=" + to +
-                                        " +step +proj=unitconvert +xy_in=rad +xy_out=deg",
-                                    points);
+    return Vek::TestSupport::RunCct(
+        "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart "
+        "+ellps=" +
+            from + " " + steps + " +step +inv +proj=cart +ellps=" + to +
+            " +step +proj=unitconvert +xy_in=rad +xy_out=deg",
+        points);
 }
 
 TEST(WktTransformer, ASingleTowgs84IsTheDatumStepAndLeavesHeights)
@@ -129,7 +134,7 @@ TEST(WktTransformer, ASingleTowgs84IsTheDatumStepAndLeavesHeights)
                                       : CctThroughGeocentric("WGS84", "+step +inv " + shift.substr(6), "intl",
                                                              {{3.0, 52.0, 0.0}});
         ASSERT_EQ(expected.size(), 1u);
-        WktTransformer transformer(nullptr, forward ? &ed50 : &wgs84, forward ? &wgs84 : &ed50, 0);
+        WktTransformer transformer(nullptr, nullptr, forward ? &ed50 : &wgs84, forward ? &wgs84 : &ed50, 0);
         ASSERT_TRUE(transformer.IsValid());
         EXPECT_TRUE(transformer.IsInitialised());
         EXPECT_EQ(transformer.TransformationCode(), 0);
@@ -151,12 +156,12 @@ TEST(WktTransformer, TwoShiftsMeetAtWgs84ThroughTheManagersWithHeightsInHeightMo
         R"(TOWGS84[375,-111,431,0,0,0,0]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
     const WktCrs ed50(nullptr, ed50_towgs84);
     const WktCrs airy(nullptr, airy_towgs84);
-    WktTransformer transformer(nullptr, &ed50, &airy, 0);
+    WktTransformer transformer(nullptr, nullptr, &ed50, &airy, 0);
     ASSERT_TRUE(transformer.IsValid());
     EXPECT_FALSE(transformer.IsInitialised());
     const auto expected = CctThroughGeocentric(
-        "intl", "+step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=helmert +x=375 +y=-111 +z=431", "airy",
-        {{3.0, 52.0, 10.0}});
+        "intl", "+step +proj=helmert +x=-87 +y=-98 +z=-121 +step +inv +proj=helmert +x=375 +y=-111 +z=431",
+        "airy", {{3.0, 52.0, 10.0}});
     ASSERT_EQ(expected.size(), 1u);
     for (const int32_t mode : {0, 1})
     {
@@ -179,7 +184,7 @@ TEST(WktTransformer, ACassiniSourceConvertsThroughTheManagers)
                                       R"(PARAMETER["central_meridian",5],PARAMETER["false_easting",0],)"
                                       R"(PARAMETER["false_northing",0],UNIT["metre",1]])");
     const WktCrs geographic(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, &cassini, &geographic, 0);
+    WktTransformer transformer(nullptr, nullptr, &cassini, &geographic, 0);
     ASSERT_TRUE(transformer.IsValid());
     EXPECT_FALSE(transformer.IsInitialised());
     const auto expected = Vek::TestSupport::RunCct("+proj=cass +lat_0=10 +lon_0=5 +x_0=0 +y_0=0 +ellps=WGS84",
@@ -197,7 +202,7 @@ TEST(WktTransformer, AFailedSetUpReportsEveryConversionAsFailed)
 {
     const WktCrs rejected(nullptr, rejected_text);
     const WktCrs geographic(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, &rejected, &geographic, 0);
+    WktTransformer transformer(nullptr, nullptr, &rejected, &geographic, 0);
     EXPECT_FALSE(transformer.IsValid());
     EXPECT_EQ(transformer.Status(), WktTransformer::kInitialisationFailed);
     EXPECT_EQ(transformer.StatusText(), "Initialization Failed");
@@ -230,9 +235,10 @@ TEST(WktTransformer, StatusTexts)
     for (const auto& row : rows)
         EXPECT_EQ(WktTransformer::StatusText(row.status), row.text) << row.status;
     EXPECT_EQ(WktTransformer::GridStatusText(0), "OK");
-    EXPECT_EQ(WktTransformer::GridStatusText(2),
-              "Grid transformations failed - could be out of range or grid file is not installed. Examine the WKT "
-              "string to obtain the filenames of the grid.");
+    EXPECT_EQ(
+        WktTransformer::GridStatusText(2),
+        "Grid transformations failed - could be out of range or grid file is not installed. Examine the WKT "
+        "string to obtain the filenames of the grid.");
     EXPECT_EQ(WktTransformer::GridStatusText(4), "Unknown Error");
 }
 
@@ -240,7 +246,7 @@ TEST(WktTransformer, LongitudesWrapOnceARowCrossesTheAntimeridian)
 {
     const WktCrs utm(nullptr, wgs84_utm(1));
     const WktCrs geographic(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    WktTransformer transformer(nullptr, nullptr, &utm, &geographic, 0);
     ASSERT_TRUE(transformer.IsValid());
     double x = 800000.0;
     double y = 5000000.0;
@@ -259,7 +265,7 @@ TEST(WktTransformer, ReinitialiseKeepsTheHeightMode)
 {
     const WktCrs utm(nullptr, wgs84_utm(31));
     const WktCrs geographic(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    WktTransformer transformer(nullptr, nullptr, &utm, &geographic, 0);
     transformer.SetHeightMode(1);
     EXPECT_TRUE(transformer.Reinitialise());
     EXPECT_EQ(transformer.HeightMode(), 1);
@@ -270,12 +276,12 @@ TEST(WktTransformer, TheCentreIsTheProjectionsOrigin)
 {
     const WktCrs utm(nullptr, wgs84_utm(31));
     const WktCrs geographic(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, &geographic, &utm, 0);
+    WktTransformer transformer(nullptr, nullptr, &geographic, &utm, 0);
     WktTransformer::Point centre;
     ASSERT_TRUE(transformer.CentrePoint(centre));
     EXPECT_EQ(centre.x, 3.0);
     EXPECT_EQ(centre.y, 0.0);
     EXPECT_TRUE(transformer.ProbeCentre());
-    EXPECT_FALSE(WktTransformer(nullptr, &geographic, &geographic, 0).CentrePoint(centre));
+    EXPECT_FALSE(WktTransformer(nullptr, nullptr, &geographic, &geographic, 0).CentrePoint(centre));
 }
 } // namespace
