@@ -27,7 +27,8 @@ public:
     // The source code in the upper half, the target code in the lower half.
     static uint64_t MakeTransformerKey(int32_t sourceCode, int32_t targetCode);
 
-    TransformManager(EpsgDatabase* epsg, TransformCatalogue* catalogue);
+    TransformManager(EpsgDatabase* epsg, const wkt::geoid_model_catalogue* geoids,
+                     TransformCatalogue* catalogue);
     TransformManager(const TransformManager&) = delete;
     TransformManager& operator=(const TransformManager&) = delete;
     virtual ~TransformManager();
@@ -100,6 +101,7 @@ private:
     void ReinitialiseUsers(int32_t code);
 
     EpsgDatabase* epsg = nullptr;
+    const wkt::geoid_model_catalogue* geoids = nullptr;
     TransformCatalogue* catalogue = nullptr;
     std::map<uint64_t, TransformerSlot> transformers;
     std::map<int32_t, std::shared_ptr<WktCrs>> definitions;

@@ -3,8 +3,10 @@
 namespace Vek::geo2
 {
 
-TransformManager::TransformManager(EpsgDatabase* epsgDatabase, TransformCatalogue* crsCatalogue)
-    : epsg(epsgDatabase), catalogue(crsCatalogue)
+TransformManager::TransformManager(EpsgDatabase* epsgDatabase,
+                                   const wkt::geoid_model_catalogue* geoidCatalogue,
+                                   TransformCatalogue* crsCatalogue)
+    : epsg(epsgDatabase), geoids(geoidCatalogue), catalogue(crsCatalogue)
 {
 }
 

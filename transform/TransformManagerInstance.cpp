@@ -1,5 +1,7 @@
 #include "transform/TransformManager.h"
 
+#include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
+
 #include <atomic>
 #include <stdexcept>
 
@@ -27,13 +29,15 @@ namespace Vek::geo2
 TransformManager& TransformManager::Instance()
 {
     // A static whose construction throws is constructed again by the next call.
-    static TransformManager manager(&EpsgDatabase::instance(), &InstalledTransformCatalogue());
+    static TransformManager manager(&EpsgDatabase::instance(), &wkt::geoid_model_catalogue::instance(),
+                                    &InstalledTransformCatalogue());
     return manager;
 }
 
 std::unique_ptr<TransformManager> TransformManager::CreateSeparate()
 {
-    return std::make_unique<TransformManager>(&EpsgDatabase::instance(), &InstalledTransformCatalogue());
+    return std::make_unique<TransformManager>(
+        &EpsgDatabase::instance(), &wkt::geoid_model_catalogue::instance(), &InstalledTransformCatalogue());
 }
 
 } // namespace Vek::geo2

@@ -160,7 +160,7 @@ WktTransformer* TransformManager::BuildTransformer(int32_t sourceCode, int32_t t
     slot.target = DefinitionForTransformer(targetCode);
     if (!slot.source || !slot.target)
         return nullptr;
-    slot.transformer = std::make_unique<WktTransformer>(epsg, slot.source.get(), slot.target.get(),
+    slot.transformer = std::make_unique<WktTransformer>(epsg, geoids, slot.source.get(), slot.target.get(),
                                                         transformationCode, option, mode);
     if (!slot.transformer->IsValid())
         slot.transformer.reset();

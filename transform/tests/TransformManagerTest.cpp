@@ -52,7 +52,7 @@ protected:
     }
     static Vek::geo2::EpsgDatabase* db;
     TestCatalogue catalogue{db};
-    TransformManager manager{db, &catalogue};
+    TransformManager manager{db, nullptr, &catalogue};
 };
 Vek::geo2::EpsgDatabase* TransformManagerTest::db = nullptr;
 
