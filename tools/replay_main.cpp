@@ -2,6 +2,7 @@
 // value of every observation interface after each decode that reports new data.
 #include "core/system/StandardOptions.h"
 #include "driver/DecodableKeywords.h"
+#include "driver/DriverMain.h"
 #include "tools/controller/CaptureFile.h"
 #include "tools/replay/Capture.h"
 #include "tools/replay/NmeaReplay.h"
@@ -112,6 +113,9 @@ int main(int argc, char** argv)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_replay", Usage()))
         return 0;
+    // The decoders replayed are the driver's: whatever geodesy they reach finds the services the driver's
+    // process has.
+    Vek::driver::InstallGeodesy();
     long long chunk = 0, start = 0, interval = 100;
     bool stream = false;
     bool useSensorTime = false;
