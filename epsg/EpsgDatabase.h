@@ -181,8 +181,11 @@ public:
     std::string GetMethodName(epsg_code methodCode) const;
     // The PARAMETER elements, each followed by a comma; a file parameter's value is written as an empty
     // quoted text. With the unit, the UNIT element of the "UNIT" entry's code follows, with its comma.
+    // The keys in fileReferences are grid files listed by name: their value is a number whatever the
+    // name holds, so a file called "geoid_file.gtx" is listed like "geoid.gtx".
     std::string GetParametersWkt(epsg_code methodCode, const ProjectionParameterMap& parameters,
-                                 std::string& errors, bool withUnit = false) const;
+                                 std::string& errors, bool withUnit = false,
+                                 const std::set<std::string>& fileReferences = {}) const;
     // The text as a quoted WKT value, its quotation marks doubled.
     static std::string Quote(const std::string& text);
 

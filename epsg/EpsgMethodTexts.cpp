@@ -81,7 +81,8 @@ std::string EpsgDatabase::GetMethodName(epsg_code methodCode) const
 }
 
 std::string EpsgDatabase::GetParametersWkt(epsg_code, const ProjectionParameterMap& parameters,
-                                           std::string& errors, bool withUnit) const
+                                           std::string& errors, bool withUnit,
+                                           const std::set<std::string>& fileReferences) const
 {
     if (parameters.empty())
     {
@@ -94,8 +95,8 @@ std::string EpsgDatabase::GetParametersWkt(epsg_code, const ProjectionParameterM
         if (name == kUnitParameterKey)
             continue;
         text += "PARAMETER[" + Quote(name) + ",";
-        text += name.find("file") != std::string::npos ? Quote({})
-                                                       : wkt::number_text(value, -1, kTextExtraDecimals);
+        const bool fileParameter = name.find("file") != std::string::npos && !fileReferences.contains(name);
+        text += fileParameter ? Quote({}) : wkt::number_text(value, -1, kTextExtraDecimals);
         text += "],";
     }
     const auto unit = parameters.find(kUnitParameterKey);

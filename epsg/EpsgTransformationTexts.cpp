@@ -152,6 +152,7 @@ std::string EpsgDatabase::GetTransformationWkt(epsg_code code, int32_t form, std
             AppendElement(text, sign < 0.0 ? source : target);
             text += MethodNode(form, GetMethodKeyword(row.methodCode));
             ProjectionParameterMap values;
+            std::set<std::string> fileReferences;
             for (const ParameterValueRow& parameter : parameters)
             {
                 const auto named = normalizedParameterNames.find(parameter.parameterCode);
@@ -160,6 +161,7 @@ std::string EpsgDatabase::GetTransformationWkt(epsg_code code, int32_t form, std
                     if (form != kTransformForm)
                     {
                         values[parameter.fileReference] = 0.0;
+                        fileReferences.insert(parameter.fileReference);
                         continue;
                     }
                     const std::string name = named != normalizedParameterNames.end()
@@ -188,7 +190,7 @@ std::string EpsgDatabase::GetTransformationWkt(epsg_code code, int32_t form, std
                         name = alias->second;
                 values[name] = rule.signed_ ? value * sign : value;
             }
-            text += GetParametersWkt(row.methodCode, values, errors);
+            text += GetParametersWkt(row.methodCode, values, errors, false, fileReferences);
             if (form == kTransformForm)
                 text += ParamMtClosing(row.accuracy, row.methodCode);
         }
@@ -237,6 +239,7 @@ std::string EpsgDatabase::GetVerticalTransformationWkt(epsg_code code, int32_t f
             text += MethodNode(form, methodName);
             std::string format;
             ProjectionParameterMap values;
+            std::set<std::string> fileReferences;
             for (const ParameterValueRow& parameter : parameters)
             {
                 if (!parameter.fileReference.empty())
@@ -244,6 +247,7 @@ std::string EpsgDatabase::GetVerticalTransformationWkt(epsg_code code, int32_t f
                     if (form != kTransformForm)
                     {
                         values[parameter.fileReference] = 0.0;
+                        fileReferences.insert(parameter.fileReference);
                         continue;
                     }
                     text += TextParameter("geoid_model_file", parameter.fileReference);
@@ -273,7 +277,7 @@ std::string EpsgDatabase::GetVerticalTransformationWkt(epsg_code code, int32_t f
             if (form == kTransformForm && !format.empty())
                 text +=
                     TextParameter("file_format", format) + TextParameter("interpolation_method", "spline");
-            text += GetParametersWkt(row.methodCode, values, errors);
+            text += GetParametersWkt(row.methodCode, values, errors, false, fileReferences);
             if (form == kTransformForm)
                 text += ParamMtClosing(row.accuracy, row.methodCode);
             const std::string source = GetCrsWkt(row.sourceCode, false, 0, errors);

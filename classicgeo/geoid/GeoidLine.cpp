@@ -199,6 +199,7 @@ void CGeoidLine::ReleaseProject()
     Project.reset();
     RemoveWorkFolder();
     DtmId = LineLayer = PointLayer = -1;
+    ProjectFromFile = false;
     FileOption = LineOptionFromName("");
 }
 
@@ -289,6 +290,7 @@ bool CGeoidLine::ReadProject(const char* path, bool report)
             VLog::Log(VLog::Error, problem, kPointLayerName);
         return false;
     }
+    ProjectFromFile = true;
     if (LineLayer >= 0 && AllocateLines())
         LineCount = Project->ReadLines(LineLayer, Lines.data(), 3);
     return LineCount > 0 || PointLayer >= 0;

@@ -79,6 +79,8 @@ public:
     int DtmId = -1;
     int LineLayer = -1;
     int PointLayer = -1;
+    // The project was read from a file: its lines and its boundary stand in it already.
+    bool ProjectFromFile = false;
     std::unique_ptr<Vek::classicgeo::GeoidLineProject> Project;
     std::array<std::unique_ptr<Vek::classicgeo::GeoidSurveyLine>, 3> Lines;
     // The SZ line's name and setting.

@@ -34,9 +34,14 @@ int CGeoidModel::WriteLineData(int, int, const Vek::classicgeo::GridProgress* pr
         else
         {
             ReportProgress(progress, 0, 4, 0);
-            LineData->WriteLinesToProject();
+            // A project read whole or loaded holds the lines it was read from and its boundary: written
+            // again, every one of them would stand in it twice.
+            const bool write = !LineData->ProjectFromFile;
+            if (write)
+                LineData->WriteLinesToProject();
             ReportProgress(progress, 1, -1, 0);
-            LineData->WriteBoundary(BoundaryOffset, BoundaryExtension);
+            if (write)
+                LineData->WriteBoundary(BoundaryOffset, BoundaryExtension);
             ReportProgress(progress, 2, -1, 0);
             LineData->BuildDtm(DtmLayerFlag, DtmLinkAngle, DtmLinkDistance, false);
             ReportProgress(progress, 3, -1, 0);

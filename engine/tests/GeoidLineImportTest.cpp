@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -221,6 +222,51 @@ TEST_F(GeoidLineImport, TheSourceIsReadByItsExtension)
     }
     // The project read whole has its DTM: the model answers without writing it again.
     ExpectLineHeights(m_model);
+}
+
+// A project read whole, or loaded, already holds its lines and its boundary: written again it holds each
+// of them once, and answers the same heights.
+TEST_F(GeoidLineImport, AProjectReadWholeIsWrittenWithoutDoublingItsRecords)
+{
+    {
+        CGeoidModel& model = Source("corridor.geoid", CorridorSimrad(), 33);
+        ASSERT_TRUE(model.ImportLineFile(nullptr));
+        ASSERT_TRUE(model.WriteModelData((m_folder / "saved.pro").c_str(), nullptr, -1, nullptr));
+    }
+    // The sets on the survey-line layer and on the point layer.
+    const auto records = [](const std::string& path)
+    {
+        CGeoidLine project(path.c_str());
+        EXPECT_TRUE(project.ReadProject(path.c_str(), false)) << path;
+        return std::pair{project.CountLayerRecords(project.LineLayer),
+                         project.CountLayerRecords(project.PointLayer)};
+    };
+    const std::string saved = m_folder / "saved.pro";
+    // Three lines; five sections and the boundary.
+    ASSERT_EQ(records(saved), std::pair(3, 6));
+
+    const struct
+    {
+        const char* name;
+        bool loaded;
+    } rows[] = {{"whole.pro", false}, {"loaded.pro", true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CGeoidModel& model = Source(row.name, m_folder.Read("saved.pro"), 31);
+        ASSERT_TRUE(row.loaded ? model.LoadLineData(-1) : model.ImportLineFile(nullptr));
+        const std::string written = m_folder / (std::string("written-") + row.name);
+        ASSERT_TRUE(model.WriteModelData(written.c_str(), nullptr, -1, nullptr));
+        EXPECT_EQ(records(written), records(saved));
+
+        CGeoidModel reloaded;
+        reloaded.ModelId = 5;
+        reloaded.CalcKind = 31;
+        reloaded.ModelPath = written.c_str();
+        ASSERT_TRUE(reloaded.LoadLineData(-1));
+        EXPECT_EQ(reloaded.LineData->LineCount, 3);
+        ExpectLineHeights(reloaded);
+    }
 }
 
 // Sources of cross sections: an SZ line file gives the two outer lines, a river cross-section table the

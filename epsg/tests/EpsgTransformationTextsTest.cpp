@@ -60,6 +60,10 @@ INSERT INTO epsg_coordoperationparamvalue VALUES (7003, 9613, 8658, NULL, NULL, 
 INSERT INTO epsg_coordoperationparamvalue VALUES (7004, 9665, 8666, NULL, NULL, 'geoid.gtx');
 INSERT INTO epsg_coordoperationparamvalue VALUES (7005, 1031, 8605, 10, 9001, NULL);
 INSERT INTO epsg_coordoperationparamvalue VALUES (7006, 9665, 8666, NULL, NULL, 'geoid.xyz');
+INSERT INTO epsg_coordoperation VALUES (7008, 'Test NTv2 file', 'transformation', 4326, 4979, 9615, 1, 1262, 'T8');
+INSERT INTO epsg_coordoperation VALUES (7009, 'Test geoid file', 'transformation', 4979, 5714, 9665, 1, 1262, 'T9');
+INSERT INTO epsg_coordoperationparamvalue VALUES (7008, 9615, 8656, NULL, NULL, 'shift_file.gsb');
+INSERT INTO epsg_coordoperationparamvalue VALUES (7009, 9665, 8666, NULL, NULL, 'geoid_file.gtx');
 )sql";
 
 class EpsgTransformationTexts : public ::testing::Test
@@ -164,6 +168,33 @@ TEST_F(EpsgTransformationTexts, GridFilesByFormAndByEnding)
         const std::string text = db.GetTransformationWkt(row.code, row.form, errors);
         EXPECT_NE(text.find(row.contains), std::string::npos) << row.label << ": " << text;
         EXPECT_EQ(errors, row.errors) << row.label;
+    }
+}
+
+// A GEOGTRAN lists its grid files by name with the number 0, also when the name holds "file", which
+// would otherwise make it a file parameter with an empty text for its value.
+TEST_F(EpsgTransformationTexts, GeogtranListsEveryFileWithANumber)
+{
+    struct Row
+    {
+        const char* label;
+        epsg_code code;
+        bool vertical;
+        const char* contains;
+    };
+    const Row rows[] = {
+        {"a grid shift", 7008, false,
+         R"(METHOD["ntv2"],PARAMETER["shift_file.gsb",0],AUTHORITY["EPSG","7008"]])"},
+        {"a geoid model", 7009, true,
+         R"(METHOD["Geoid_Height_Model"],PARAMETER["geoid_file.gtx",0],GEOGCS[)"},
+    };
+    for (const Row& row : rows)
+    {
+        std::string errors;
+        const std::string text = row.vertical ? db.GetVerticalTransformationWkt(row.code, 1, false, errors)
+                                              : db.GetTransformationWkt(row.code, 1, errors);
+        EXPECT_NE(text.find(row.contains), std::string::npos) << row.label << ": " << text;
+        EXPECT_EQ(errors, "") << row.label;
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
+#include <string>
 
 namespace Vek::geo2::db
 {
@@ -37,18 +39,46 @@ std::string epsg_crs_wkt(int32_t code)
     return EpsgDatabase::instance().GetCrsWkt(code, false, 1, errors);
 }
 
+// A model the set-up asks for but cannot have leaves its heights on another reference: that must be seen.
+void report_left_out(int32_t model_code, const std::string& file_name, int32_t kind,
+                     const std::string& reason)
+{
+    std::cerr << "Vek::geo2::db::vertical_reference: " << (kind == user_model_kind ? "level" : "geoid")
+              << " model " << model_code;
+    if (!file_name.empty())
+        std::cerr << " of file '" << file_name << "'";
+    std::cerr << " is left out: " << reason << '.' << std::endl;
+}
+
 // The catalogue's model of that identifier (or a local model of the file) on the carrying datum, its grid
 // read on the ellipsoid of the model's own datum.
 void add_catalogue_model(coordinate_manager& manager, const std::string& carrier_name, int32_t model_code,
                          const std::string& file_name, int32_t model_datum, int32_t kind)
 {
+    // A local model stands between systems of the dataset; those it lacks are the reason it cannot be made.
+    std::string missing;
+    const auto systems = [&missing](int32_t code)
+    {
+        std::string text = epsg_crs_wkt(code);
+        if (text.empty())
+            missing += (missing.empty() ? "" : ", ") + std::to_string(code);
+        return text;
+    };
     const auto info = wkt::geoid_model_catalogue::instance().find_or_create(model_id::from_code(model_code),
-                                                                             file_name, epsg_crs_wkt);
+                                                                            file_name, systems);
     if (!info)
+    {
+        report_left_out(model_code, file_name, kind, "the geoid model catalogue holds no such model");
         return;
+    }
     vertical_model* model = manager.add_geoid_model(carrier_name, info->parameters(), model_datum, kind);
     if (model == nullptr)
+    {
+        report_left_out(model_code, file_name, kind,
+                        missing.empty() ? "its definition describes no geoid that can be computed"
+                                        : "the EPSG dataset of the set-up folder gives no system " + missing);
         return;
+    }
     if (model_datum == datum_code::wgs_84)
         model->set_source_ellipsoid(datum_ellipsoid_wgs_84(), false);
     else if (model_datum == datum_code::grs_1980)

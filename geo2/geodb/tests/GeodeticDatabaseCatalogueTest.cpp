@@ -1,6 +1,7 @@
 // The builder over the process's model catalogues loaded from a temporary data tree: what it reports when a
 // catalogue is empty, and the geoid models that the chart datum's selection takes from the geoid catalogue.
 #include "GeodeticDatabaseFixtures.h"
+#include "epsg/EpsgDatabase.h"
 #include "epsg/tests/EpsgTestDatasets.h"
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
@@ -136,13 +137,21 @@ TEST_F(ProcessCatalogues, ChartDatumTakesItsGeoidModelsFromTheGeoidCatalogue)
     EXPECT_EQ(manager.geodetic_datums().size(), 3u);
 }
 
-TEST_F(ProcessCatalogues, AModelTheCatalogueDoesNotHoldAddsNothing)
+TEST_F(ProcessCatalogues, AModelTheCatalogueDoesNotHoldAddsNothingAndIsReported)
 {
     load(false, false);
+    ::testing::internal::CaptureStderr();
     coordinate_manager manager = parsed("catalogue_geoid_models", false);
+    const std::string reported = ::testing::internal::GetCapturedStderr();
     vertical_datum* vertical = manager.system_vertical_datum();
     ASSERT_NE(vertical, nullptr);
     EXPECT_TRUE(vertical->models().empty());
+    EXPECT_EQ(reported,
+              empty_shift + empty_geoid +
+                  "Vek::geo2::db::vertical_reference: geoid model 105 is left out: the geoid model "
+                  "catalogue holds no such model.\n"
+                  "Vek::geo2::db::vertical_reference: level model 1101 of file 'lake.gtx' is left out: "
+                  "the geoid model catalogue holds no such model.\n");
 }
 
 TEST_F(ProcessCatalogues, ChartDatumMakesLocalModelsOfItsFileNames)
@@ -179,5 +188,26 @@ TEST_F(ProcessCatalogues, ChartDatumMakesLocalModelsOfItsFileNames)
         EXPECT_NEAR(model.source_ellipsoid().inverse_flattening(), expected[i].inverse_flattening, 1e-9) << i;
     }
     EXPECT_TRUE(wkt::geoid_model_catalogue::instance().all().empty()) << "the local models join no catalogue";
+}
+
+// Without the dataset in the set-up folder the local models have no systems to stand between: each one left
+// out says so, with its file.
+TEST_F(ProcessCatalogues, LocalModelsWithoutTheirSystemsAreReported)
+{
+    load(false, false);
+    // Another test may have left the process's dataset open; closed, it gives no system.
+    Vek::geo2::EpsgDatabase::instance().Close();
+    ::testing::internal::CaptureStderr();
+    coordinate_manager manager = parsed("local_geoid_models", false);
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    vertical_datum* vertical = manager.system_vertical_datum();
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_TRUE(vertical->models().empty());
+    EXPECT_EQ(reported,
+              empty_shift + empty_geoid +
+                  "Vek::geo2::db::vertical_reference: geoid model 900 of file 'harbour.vgfvom' is left "
+                  "out: the EPSG dataset of the set-up folder gives no system 4326, 5714.\n"
+                  "Vek::geo2::db::vertical_reference: level model 1900 of file 'lake.vgfvom' is left "
+                  "out: the EPSG dataset of the set-up folder gives no system 4326, 5714.\n");
 }
 } // namespace
