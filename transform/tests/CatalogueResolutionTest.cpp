@@ -133,4 +133,21 @@ TEST_F(CatalogueResolution, TheCacheKeepsOnlyTheLatestTexts)
         ASSERT_EQ(catalogue->ResolveCrs(std::string(blanks, ' ') + input, true), utm) << blanks;
     EXPECT_EQ(catalogue->ResolveCacheSize(), CoordinateSystemCatalogue::kResolveCacheLimit);
 }
+
+TEST_F(CatalogueResolution, TheLegacyResolutionFindsUsersNamesAndCodes)
+{
+    const auto catalogue = Catalogue();
+    const std::string utm = catalogue->WktByCode(32631);
+    const std::string added = catalogue->ResolveCrsLegacy(harbourGrid, true);
+    EXPECT_EQ(added, harbourGrid);
+    EXPECT_EQ(catalogue->UserEntryCount(), 1);
+    EXPECT_NE(folder.Read("user_coords.dat").find("Harbour Grid"), std::string::npos);
+    std::string renamed = harbourGrid;
+    renamed.replace(renamed.find("Harbour Grid"), 12, "Renamed Grid");
+    EXPECT_EQ(catalogue->ResolveCrsLegacy(renamed, true), harbourGrid) << "the user's equivalent";
+    EXPECT_EQ(catalogue->ResolveCrsLegacy(Projinfo("WKT1_GDAL", "EPSG:32631"), true), utm);
+    catalogue->SetLastError({});
+    EXPECT_EQ(catalogue->ResolveCrsLegacy("no WKT", true), "");
+    EXPECT_FALSE(catalogue->LastError().empty());
+}
 } // namespace
