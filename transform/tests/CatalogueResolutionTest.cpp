@@ -105,6 +105,12 @@ TEST_F(CatalogueResolution, AShiftedVariantOfACommonSystemLeavesTheCommonEntryAl
     EXPECT_EQ(catalogue->WktByCode(4326), common);
     EXPECT_EQ(catalogue->ResolveCrs(" " + shifted, true), resolved);
     EXPECT_EQ(catalogue->WktByCode(4326), common);
+
+    // A user entry that the text matches exactly, identified as the common system.
+    const std::string own = std::string(shifted).replace(shifted.find("1,2,3"), 5, "4,5,6");
+    ASSERT_NE(catalogue->AddUserEntry(own), nullptr);
+    EXPECT_EQ(catalogue->ResolveCrs(own, true), own);
+    EXPECT_EQ(catalogue->WktByCode(4326), common);
 }
 
 TEST_F(CatalogueResolution, FailuresAreReportedEachTimeAndNotRemembered)
