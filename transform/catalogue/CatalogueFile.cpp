@@ -120,7 +120,9 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
         CreateSection(kCommonVerticalSectionName, rootSection);
     CatalogueSection* current = rootSection;
     int depth = 0;
+    // Skipping covers a whole section: it ends when the depth is back where the skipped section began.
     bool skipping = false;
+    int skipDepth = 0;
     bool pending = gotFirst && !header;
     while (pending || std::getline(in, line))
     {
@@ -139,10 +141,25 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
                 const bool userName = name == kCommonSectionName || name == kUserSectionName ||
                                       name == kUserVerticalSectionName;
                 skipping = kind == kSystemFile ? userName : !userName;
+                skipDepth = 0;
             }
-            // A nested empty section stays a section of its own, so that the file reads back as written.
+            // Deeper sections are left out, so that no hostile file nests the tree beyond what the
+            // recursive walks over it can take.
+            if (!skipping && depth >= kMaxSectionDepth)
+            {
+                skipping = true;
+                skipDepth = depth;
+            }
             if (!skipping)
-                current = CreateSection(name, current);
+            {
+                // A top-level section of a name with a meaning takes in a later one of the same name, whose
+                // entries would otherwise never be written again. A nested empty section stays a section of
+                // its own, so that the file reads back as written.
+                CatalogueSection** named = depth == 0 ? SectionSlot(name) : nullptr;
+                current = named != nullptr && *named != nullptr && (*named)->parent == rootSection
+                              ? *named
+                              : CreateSection(name, current);
+            }
             ++depth;
             continue;
         }
@@ -153,7 +170,7 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
                 continue;
             if (!skipping)
                 current = current->parent;
-            if (--depth == 0)
+            if (--depth == skipDepth)
                 skipping = false;
             continue;
         }
