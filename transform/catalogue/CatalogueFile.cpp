@@ -3,6 +3,7 @@
 
 #include "geo2/coordmgr/wkt_services/wkt_text_services.h"
 #include "geo2/items/settings/geodetic_settings.h"
+#include "geo2/wkt/wkt_object.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 
@@ -178,9 +179,12 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
             continue;
         if (current == userSection && userSection != nullptr)
         {
+            // Compared in the form the entry is stored in, so that a line that differs only in blanks
+            // outside quotes is the same entry on this read as on the next.
+            const std::string printed = Vek::geo2::wkt::wkt_object(text).to_string(false);
             const bool known =
                 std::any_of(userSection->entries.begin(), userSection->entries.end(),
-                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, text); });
+                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, printed); });
             if (known)
                 continue;
             if (IsTrivialCrs(text))

@@ -167,6 +167,7 @@ TEST_F(CatalogueFile, UserSectionDropsDuplicatesAndTrivialSystems)
 {
     std::string lower = projected;
     lower.replace(lower.find("Local Grid"), 10, "local grid");
+    lower.replace(lower.find(",PROJECTION"), 1, " , ");
     const auto catalogue =
         ReadUser(header + "<dir=\"User-Defined Coordinate Systems\">\n" + projected + "\n" + lower + "\n" +
                  R"(PROJCS["Mercator",)" + geographic + "]\n</dir>\n");
