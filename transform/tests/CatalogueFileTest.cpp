@@ -231,6 +231,21 @@ TEST_F(CatalogueFile, SectionsNestedTooDeepAreLeftOut)
     EXPECT_EQ(catalogue->FindInSection(catalogue->UserSection(), 4326), nullptr);
 }
 
+TEST_F(CatalogueFile, AUserLineOfACommonCodeListsTheCommonEntryOnEveryRead)
+{
+    const std::string bare = R"(GEOGCS["Bare",AUTHORITY["EPSG","4326"]])";
+    const auto first =
+        ReadUser(header + "<dir=\"Common Coordinate Systems\">\n" + bare +
+                 "\n</dir>\n<dir=\"User-Defined Coordinate Systems\">\n" + epsgGeographic + "\n</dir>\n");
+    EXPECT_EQ(first->UserEntry(0), first->CommonEntry(0));
+    ASSERT_EQ(first->WriteUserFile(), 0);
+    const std::string written = folder.Read("user_coords.dat");
+    const auto second = ReadUser(written);
+    EXPECT_EQ(second->UserEntryCount(), 1);
+    ASSERT_EQ(second->WriteUserFile(), 0);
+    EXPECT_EQ(folder.Read("user_coords.dat"), written);
+}
+
 TEST_F(CatalogueFile, SectionsWhoseNamesCannotBeWrittenAreLeftOut)
 {
     const auto catalogue =
