@@ -170,22 +170,23 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
         if (current == userSection && userSection != nullptr)
         {
             // Tested in the form the entry is stored in, so that this read and the next of what is written
-            // agree: lines that differ only in blanks outside quotes are one entry, and text after the
-            // first object, which is not stored, does not count.
-            // A line of a code filed already lists that entry, whose text is what is written, so only a
-            // new entry is tested for being trivial.
+            // agree: lines that differ only in blanks outside quotes are one entry, text after the first
+            // object is not stored, and a line of a common entry's code lists that entry, whose text stays.
             const Vek::geo2::wkt::wkt_object tree(text);
-            const std::string printed = tree.to_string(false);
-            const bool known = std::any_of(userSection->entries.begin(), userSection->entries.end(),
-                                           [&](const CatalogueEntry* entry)
-                                           { return boost::iequals(entry->text, printed); });
-            if (known)
-                continue;
             const Vek::geo2::wkt::wkt_object* first = tree.child_count() == 0 ? nullptr : tree.child_at(0);
             const Vek::geo2::wkt::wkt_object* authority =
                 first == nullptr ? nullptr : first->child_with_value("AUTHORITY", epsg_authority);
-            const bool filed = authority != nullptr && idMap.contains(authority->int_value(1));
-            if (!filed && IsTrivialCrs(printed))
+            const auto filed = authority == nullptr ? idMap.end() : idMap.find(authority->int_value(1));
+            const bool common = filed != idMap.end() && commonSection != nullptr &&
+                                std::find(filed->second->sections.begin(), filed->second->sections.end(),
+                                          commonSection) != filed->second->sections.end();
+            const std::string stored = common ? filed->second->text : tree.to_string(false);
+            const bool known =
+                std::any_of(userSection->entries.begin(), userSection->entries.end(),
+                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, stored); });
+            if (known)
+                continue;
+            if (IsTrivialCrs(stored))
             {
                 lastError = kTrivialUserError;
                 continue;
