@@ -44,6 +44,7 @@ TEST_F(CatalogueResolution, ProjTextsOfEpsgSystemsResolveToTheCommonEntries)
         {"WKT 1", Projinfo("WKT1_GDAL", "EPSG:32631"), utm},
         {"WKT 2", Projinfo("WKT2_2019", "EPSG:32631"), utm},
         {"WKT 2 of 2015", Projinfo("WKT2_2015", "EPSG:32631"), utm},
+        {"WKT 1 of ESRI", Projinfo("WKT1_ESRI", "EPSG:32631"), utm},
         {"geocentric", Projinfo("WKT1_GDAL", "EPSG:4978"), geographic},
         {"WKT 2 geographic 3D", Projinfo("WKT2_2015", "EPSG:4979"), geographic},
         {"WKT 2 of 2019 geographic 3D", Projinfo("WKT2_2019", "EPSG:4979"), geographic},
