@@ -114,6 +114,17 @@ TEST_F(CatalogueResolution, AShiftedVariantOfACommonSystemLeavesTheCommonEntryAl
     EXPECT_EQ(catalogue->WktByCode(4326), common);
 }
 
+TEST_F(CatalogueResolution, ATextOfACommonSystemUnderTheSuitesOwnCodeLeavesTheCommonEntryAlone)
+{
+    const auto catalogue = Catalogue();
+    const std::string utm = catalogue->WktByCode(32631);
+    ASSERT_FALSE(utm.empty());
+    const std::string own = utm.substr(0, utm.size() - 1) + R"(,AUTHORITY["WEPSG","77"]])";
+    EXPECT_FALSE(catalogue->ResolveCrs(own, true).empty()) << catalogue->LastError();
+    EXPECT_EQ(catalogue->WktByCode(32631), utm);
+    EXPECT_EQ(folder.Read("user_coords.dat").find("WEPSG"), std::string::npos);
+}
+
 TEST_F(CatalogueResolution, FailuresAreReportedEachTimeAndNotRemembered)
 {
     const auto catalogue = Catalogue();
