@@ -249,6 +249,59 @@ public:
     void AppendCatalogueEntries(std::vector<std::string>& entries, EpsgStatement& statement, const std::string& kind,
                                 std::set<std::string>& names);
 
+    // The transformation and parameter-value rows the transformation texts are built from.
+    struct TransformationRow
+    {
+        epsg_code code = 0;
+        std::string name;
+        epsg_code sourceCode = 0;
+        epsg_code targetCode = 0;
+        epsg_code areaCode = 0;
+        epsg_code methodCode = 0;
+        double accuracy = 0.0;
+    };
+    struct ParameterValueRow
+    {
+        epsg_code parameterCode = 0;
+        double value = 0.0;
+        std::string fileReference;
+        epsg_code unitCode = 0;
+    };
+    // A failed preparation of the transformation query is recorded, one of the parameter query is not.
+    bool QueryTransformationRow(epsg_code code, TransformationRow& row);
+    bool QueryParameterValueRows(epsg_code code, std::vector<ParameterValueRow>& rows);
+
+    // WKT texts of EPSG transformations, form 0 TRANSFORM with a PARAM_MT, form 1 GEOGTRAN with a METHOD.
+    // A negative code asks for the transformation in reverse: the systems change places and the values
+    // change sign, for the methods that can be reversed so. Problems are appended to the errors; an empty
+    // text means the transformation was not found. A system code equal to the substituted one is
+    // written as the system whose longitude rotation leads to it.
+    std::string GetTransformationWkt(epsg_code code, int32_t form, std::string& errors,
+                                     epsg_code substitutedCrs = 0);
+    // A geoid model or a fixed height offset; the substitution writes a geographic 3D source as its
+    // geographic 2D system.
+    std::string GetVerticalTransformationWkt(epsg_code code, int32_t form, bool substituteGeographic2d,
+                                             std::string& errors);
+    // Transformations of geocentric methods, always forward.
+    std::string GetGeocentricTransformationWkt(epsg_code code, int32_t form, std::string& errors);
+    // A time-dependent Helmert transformation with its values at the epoch (a decimal year from 1980 on).
+    std::string GetTransformationWktAtEpoch(epsg_code code, int32_t form, double epoch, std::string& errors);
+    // Every parameter of the method with the value 0, between the two systems.
+    std::string GetMethodTemplateWkt(const std::string& name, int32_t form, epsg_code methodCode,
+                                     epsg_code sourceCode, epsg_code targetCode, std::string& errors);
+    // A geocentric translation of zero; empty for equal systems.
+    std::string GetNullGeocentricTranslationWkt(int32_t form, epsg_code sourceCode, epsg_code targetCode,
+                                                std::string& errors);
+    // Title, accuracy, area name, method and TRANSFORM text of a transformation; false when not found.
+    bool DescribeTransformation(epsg_code code, std::string& title, std::string& accuracy,
+                                std::string& areaName, std::string& wkt, std::string& errors,
+                                epsg_code& methodCode);
+    // The two systems, the geocentric texts of the transformations and the null translations of the
+    // pairs, joined by commas; a piece that could not be written is left out.
+    std::string GetTransformationSetWkt(epsg_code sourceCode, epsg_code targetCode,
+                                        const std::vector<epsg_code>& transformations, const CodePairs& pairs,
+                                        std::string& errors);
+
     // The codes of all transformations, those from or to a vertical system apart from the others.
     bool ListTransformationCodes(std::vector<epsg_code>& horizontal, std::vector<epsg_code>& vertical);
     // Column 0 of every row of a query given as SQL text; a statement that would change the dataset is

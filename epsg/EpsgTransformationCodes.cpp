@@ -47,4 +47,22 @@ bool EpsgDatabase::QueryCodes(const std::string& sql, std::vector<epsg_code>& co
         codes.push_back(statement.Int(0));
     return true;
 }
+
+std::string EpsgDatabase::GetTransformationSetWkt(epsg_code sourceCode, epsg_code targetCode,
+                                                  const std::vector<epsg_code>& transformations,
+                                                  const CodePairs& pairs, std::string& errors)
+{
+    std::vector<std::string> pieces{GetCrsWkt(sourceCode, false, 0, errors),
+                                    GetCrsWkt(targetCode, false, 0, errors)};
+    for (const epsg_code code : transformations)
+        pieces.push_back(GetGeocentricTransformationWkt(code, 0, errors));
+    for (const auto& [source, target] : pairs)
+        pieces.push_back(GetNullGeocentricTranslationWkt(0, source, target, errors));
+    // A piece that could not be written is left out, never left as an empty element between two commas.
+    std::string text;
+    for (const std::string& piece : pieces)
+        if (!piece.empty())
+            text += (text.empty() ? "" : ",") + piece;
+    return text;
+}
 } // namespace Vek::geo2

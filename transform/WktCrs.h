@@ -66,6 +66,7 @@ public:
 
     // Changes.
     bool SetCode(int32_t value);
+    void SetSecondCode(int64_t value) { secondCode = value; }
     void SetMetadata(const Vek::geo2::wkt::wkt_object& node);
     bool SetTransformationText(const std::string& text);
     // The datum's TOWGS84 becomes a top-level TRANSFORM to WGS 84, or goes when it shifts nothing; a value

@@ -29,6 +29,12 @@ INSERT INTO epsg_coordoperation VALUES (6008, 'Back by grid', 'transformation', 
 INSERT INTO epsg_coordoperation VALUES (6009, 'Useless', 'transformation', 4277, 4979, 9603, 2000000, 1262, 'U', NULL, 0);
 INSERT INTO epsg_coordoperation VALUES (6010, 'Hub to WGS 84', 'transformation', 5332, 4978, 1033, 0.1, 1262, 'H', NULL, 0);
 INSERT INTO epsg_coordoperation VALUES (6011, 'Local to hub', 'transformation', 7000, 5332, 1031, 1, 1262, 'L', NULL, 0);
+INSERT INTO epsg_coordoperation VALUES (6012, 'Own area, poor', 'transformation', 7001, 4979, 9603, 1500, 2374, 'A1', NULL, 0);
+INSERT INTO epsg_coordoperation VALUES (6013, 'World, 1000 better', 'transformation', 7001, 4979, 9603, 500, 1262, 'W1', NULL, 0);
+INSERT INTO epsg_coordoperation VALUES (6014, 'Own area, less poor', 'transformation', 7001, 4326, 9603, 1400, 2374, 'A2', NULL, 0);
+INSERT INTO epsg_coordoperation VALUES (6015, 'World, 900 better', 'transformation', 7001, 4326, 9603, 500, 1262, 'W2', NULL, 0);
+INSERT INTO epsg_coordoperation VALUES (6016, 'First of equals', 'transformation', 7001, 4258, 9603, 7, 1262, 'E1', NULL, 0);
+INSERT INTO epsg_coordoperation VALUES (6017, 'Second of equals', 'transformation', 7001, 4258, 9606, 7, 1262, 'E2', NULL, 0);
 )sql";
 
 class EpsgTransformationSearch : public ::testing::Test
@@ -63,6 +69,9 @@ TEST_F(EpsgTransformationSearch, BestCandidateByMethodSetAreaAndAccuracy)
         {"a matching area beats a better accuracy; the earlier of equals wins", 4277, 4326, 2374, 0, 6002,
          "C"},
         {"an unstated accuracy still wins on its own area", 4277, 4326, 1412, 0, 6005, "T"},
+        {"the area bonus loses to a candidate more than 999 more accurate", 7001, 4979, 2374, 0, 6013, "W1"},
+        {"and wins against one less than 999 more accurate", 7001, 4326, 2374, 0, 6014, "A2"},
+        {"without an area the first of equal accuracies wins", 7001, 4258, 0, 0, 6016, "E1"},
         {"any source into the target", 0, 4277, 0, 0, 6007, "B"},
         {"the source to any target", 4277, 0, 0, 1, 6003, "G"},
         {"the rotated source's twin is a source too", 4807, 4326, 0, 0, 6006, "P"},

@@ -37,7 +37,7 @@ CREATE TABLE epsg_coordoperationmethod (coord_op_method_code INTEGER PRIMARY KEY
   coord_op_method_name TEXT);
 CREATE TABLE epsg_coordoperationparam (parameter_code INTEGER PRIMARY KEY, parameter_name TEXT);
 CREATE TABLE epsg_coordoperationparamvalue (coord_op_code INTEGER, coord_op_method_code INTEGER,
-  parameter_code INTEGER, parameter_value REAL, uom_code INTEGER);
+  parameter_code INTEGER, parameter_value REAL, uom_code INTEGER, param_value_file_ref TEXT);
 CREATE TABLE epsg_coordoperationparamusage (coord_op_method_code INTEGER, parameter_code INTEGER,
   sort_order INTEGER);
 CREATE TABLE epsg_coordinatesystem (coord_sys_code INTEGER PRIMARY KEY, coord_sys_name TEXT,
@@ -146,6 +146,11 @@ def build(out, src):
 
     methods, parameters, usages = {}, {}, {}
 
+    def add_value(op, method, code, value, uom, file_ref):
+        usages.setdefault((method, code), len([k for k in usages if k[0] == method]) + 1)
+        out.execute("INSERT INTO epsg_coordoperationparamvalue VALUES (?,?,?,?,?,?)",
+                    (op, method, code, value, uom, file_ref))
+
     def add_parameters(op, method, row, width):
         for i in range(7):
             p = row[i * width:(i + 1) * width]
@@ -154,9 +159,7 @@ def build(out, src):
             code, name, value, uom = int(p[0]), p[1], p[2], p[3]
             if name is not None:
                 parameters.setdefault(code, name)
-            usages.setdefault((method, code), len([k for k in usages if k[0] == method]) + 1)
-            out.execute("INSERT INTO epsg_coordoperationparamvalue VALUES (?,?,?,?,?)",
-                        (op, method, code, value, uom))
+            add_value(op, method, code, value, uom, None)
 
     areas = first_area(src, "conversion")
     param_cols = ",".join(f"param{i}_code,NULL,param{i}_value,param{i}_uom_code" for i in range(1, 8))
@@ -182,10 +185,13 @@ def build(out, src):
         out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'transformation',?,?,?,?,?,?,?,?)",
                     (op, row[1], row[4], row[5], method, row[6], areas.get(op), row[7], row[8], row[9]))
         add_parameters(op, method, row[10:], 4)
+    # Grid transformations name their methods themselves, and proj.db lists no such method apart.
+    method_of = {"helmert_transformation": "m.name", "grid_transformation": "COALESCE(m.name, t.method_name)"}
     for table in ("helmert_transformation", "grid_transformation"):
         areas = first_area(src, table)
         for op, name, method, method_name, source, target, accuracy, version, remarks, deprecated in src.execute(
-                f"SELECT t.code, t.name, t.method_code, m.name, t.source_crs_code, t.target_crs_code, t.accuracy, "
+                f"SELECT t.code, t.name, t.method_code, {method_of[table]}, t.source_crs_code, t.target_crs_code, "
+                "t.accuracy, "
                 "t.operation_version, t.description, t.deprecated "
                 f"FROM {table} t LEFT JOIN coordinate_operation_method m ON m.auth_name=t.method_auth_name "
                 "AND m.code=t.method_code WHERE t.auth_name='EPSG' AND t.method_auth_name='EPSG'"):
@@ -194,18 +200,43 @@ def build(out, src):
             out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'transformation',?,?,?,?,?,?,?,?)",
                         (int(op), name, source, target, method, accuracy, areas.get(int(op)), version, remarks,
                          deprecated))
-    # The seven Helmert parameters by their EPSG parameter codes, in their stored units.
-    helmert = ((8605, "tx", "translation_uom_code"), (8606, "ty", "translation_uom_code"),
+    # The Helmert parameters by their EPSG parameter codes, in their stored units: the seven values, the
+    # rates of the time-dependent methods with their reference epoch, and the Molodensky-Badekas
+    # evaluation point. The rates and the epoch come first, as in the EPSG dataset, whose codes they have.
+    helmert = ((1040, "rate_tx", "rate_translation_uom_code"), (1041, "rate_ty", "rate_translation_uom_code"),
+               (1042, "rate_tz", "rate_translation_uom_code"), (1043, "rate_rx", "rate_rotation_uom_code"),
+               (1044, "rate_ry", "rate_rotation_uom_code"), (1045, "rate_rz", "rate_rotation_uom_code"),
+               (1046, "rate_scale_difference", "rate_scale_difference_uom_code"),
+               (1047, "epoch", "epoch_uom_code"),
+               (8605, "tx", "translation_uom_code"), (8606, "ty", "translation_uom_code"),
                (8607, "tz", "translation_uom_code"), (8608, "rx", "rotation_uom_code"),
                (8609, "ry", "rotation_uom_code"), (8610, "rz", "rotation_uom_code"),
-               (8611, "scale_difference", "scale_difference_uom_code"))
+               (8611, "scale_difference", "scale_difference_uom_code"),
+               (8617, "px", "pivot_uom_code"), (8618, "py", "pivot_uom_code"), (8667, "pz", "pivot_uom_code"))
+    # proj.db keeps the Helmert values in columns, without their parameters' EPSG names.
+    for code, name in ((1040, "Rate of change of X-axis translation"), (1041, "Rate of change of Y-axis translation"),
+                       (1042, "Rate of change of Z-axis translation"), (1043, "Rate of change of X-axis rotation"),
+                       (1044, "Rate of change of Y-axis rotation"), (1045, "Rate of change of Z-axis rotation"),
+                       (1046, "Rate of change of Scale difference"), (1047, "Parameter reference epoch"),
+                       (8605, "X-axis translation"), (8606, "Y-axis translation"), (8607, "Z-axis translation"),
+                       (8608, "X-axis rotation"), (8609, "Y-axis rotation"), (8610, "Z-axis rotation"),
+                       (8611, "Scale difference"), (8617, "Ordinate 1 of evaluation point"),
+                       (8618, "Ordinate 2 of evaluation point"), (8667, "Ordinate 3 of evaluation point")):
+        parameters.setdefault(code, name)
     columns = ",".join(f"{value},{unit}" for _, value, unit in helmert)
     for row in src.execute(f"SELECT code, method_code, {columns} FROM helmert_transformation "
                            "WHERE auth_name='EPSG' AND method_auth_name='EPSG'"):
         for i, (parameter, _, _) in enumerate(helmert):
             if row[2 + 2 * i] is not None:
-                out.execute("INSERT INTO epsg_coordoperationparamvalue VALUES (?,?,?,?,?)",
-                            (int(row[0]), int(row[1]), parameter, row[2 + 2 * i], row[3 + 2 * i]))
+                add_value(int(row[0]), int(row[1]), parameter, row[2 + 2 * i], row[3 + 2 * i], None)
+    # Grid files are parameters without a value whose file reference names the file.
+    for row in src.execute("SELECT code, method_code, grid_param_code, grid_param_name, grid_name, grid2_param_code, "
+                           "grid2_param_name, grid2_name FROM grid_transformation "
+                           "WHERE auth_name='EPSG' AND method_auth_name='EPSG'"):
+        for code, name, file_ref in (row[2:5], row[5:8]):
+            if code is not None and file_ref:
+                parameters.setdefault(int(code), name)
+                add_value(int(row[0]), int(row[1]), int(code), None, None, file_ref)
     for code, name in src.execute("SELECT code, name FROM coordinate_operation_method WHERE auth_name='EPSG'"):
         methods[int(code)] = name
 

@@ -2,6 +2,7 @@
 
 #include "core/log/VLog.h"
 #include "epsg/EpsgDatabase.h"
+#include "geo2/coordmgr/catalogues/local_height_levels.h"
 #include "geo2/coordmgr/catalogues/model_definition_files.h"
 
 #include <exception>
@@ -51,9 +52,13 @@ geoid_model_info_list& geoid_file_list()
 
 geoid_model_info_list& geoid_model_list_file_list()
 {
-    // The WKT layer does not yet turn list entries into model definitions, so the list holds none.
-    static geoid_model_info_list list([]
-                                      { return load_geoid_model_list_models(geoid_file_list(), nullptr); });
+    static geoid_model_info_list list(
+        []
+        {
+            return load_geoid_model_list_models(
+                geoid_file_list(), [](const geoid_model_list_entry& entry)
+                { return local_height_level_wkt(EpsgDatabase::instance(), entry); });
+        });
     return list;
 }
 
@@ -148,7 +153,8 @@ geoid_model_catalogue::pointer geoid_model_catalogue::find_by_code(int32_t code)
 
 geoid_model_catalogue::pointer geoid_model_catalogue::find_by_file_name(const std::string& file_name) const
 {
-    return find_first([&file_name](const geoid_model_info& info) { return info.file_name_iequals(file_name); });
+    return find_first([&file_name](const geoid_model_info& info)
+                      { return info.file_name_iequals(file_name); });
 }
 
 std::string geoid_model_catalogue::file_name_of(const model_id& id) const

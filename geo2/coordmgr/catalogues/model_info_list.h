@@ -57,6 +57,12 @@ public:
         return entries_.empty();
     }
 
+    size_t size() const
+    {
+        std::shared_lock lock(mutex);
+        return entries_.size();
+    }
+
     std::vector<pointer> entries() const
     {
         std::shared_lock lock(mutex);

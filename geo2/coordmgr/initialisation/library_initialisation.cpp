@@ -2,6 +2,7 @@
 
 #include "core/encoding/utf_conversion.h"
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
+#include "geo2/coordmgr/catalogues/predefined_catalogue.h"
 #include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/grids/geoids/geoid_registry.h"
 #include "geo2/items/bases/geo_error.h"
@@ -81,6 +82,7 @@ void geo2_init::release()
 {
     // The grid and TIN loader registries are released here once they exist; the settings stay.
     release_geoid_registry();
+    wkt::predefined_catalogue::instance().reset();
     wkt::geoid_model_catalogue::instance().reset();
     wkt::shift_model_catalogue::instance().reset();
 }
@@ -148,6 +150,7 @@ void geo2_initialize()
     load_grid_model_settings();
     wkt::geoid_model_catalogue::instance().load();
     wkt::shift_model_catalogue::instance().load();
+    wkt::predefined_catalogue::instance().load();
     initializer->initialised = true;
 }
 

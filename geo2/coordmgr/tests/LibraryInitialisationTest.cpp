@@ -3,6 +3,7 @@
 // second start-up.
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
+#include "geo2/coordmgr/catalogues/predefined_catalogue.h"
 #include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/grids/geoids/geoid_registry.h"
 #include "geo2/items/models/grid_settings.h"
@@ -190,11 +191,14 @@ TEST_F(LibraryInitialisation, StartUpLoadsTheModelCataloguesAndReloadReadsThemAg
     };
     write("documents/VEK/Shared/Geo/Shift/first.wkt", definition("first", "11"));
     write("documents/VEK/Shared/Geo/Geoid/first.wkt", geoid_definition("first geoid", "21"));
+    write("documents/VEK/Shared/Geo/Setup/predefined_info.wkt", "1|4326|0|0|first system|x|0|0\n");
     auto& catalogue = wkt::shift_model_catalogue::instance();
     auto& geoids = wkt::geoid_model_catalogue::instance();
+    auto& predefined = wkt::predefined_catalogue::instance();
     geo2_initialize();
     ASSERT_NE(catalogue.find_by_name("first"), nullptr);
     ASSERT_EQ(geoids.entries().size(), 1u);
+    ASSERT_NE(predefined.find_by_name("first system"), nullptr);
     write("documents/VEK/Shared/Geo/Shift/second.wkt", definition("second", "12"));
     write("documents/VEK/Shared/Geo/Geoid/second.wkt", geoid_definition("second geoid", "22"));
     EXPECT_EQ(catalogue.find_by_name("second"), nullptr) << "loaded at start-up only";
@@ -205,5 +209,7 @@ TEST_F(LibraryInitialisation, StartUpLoadsTheModelCataloguesAndReloadReadsThemAg
     geo2_shutdown();
     EXPECT_TRUE(catalogue.empty());
     EXPECT_TRUE(geoids.empty());
+    EXPECT_TRUE(predefined.empty());
+    EXPECT_EQ(predefined.find_by_code(1), nullptr);
 }
 } // namespace

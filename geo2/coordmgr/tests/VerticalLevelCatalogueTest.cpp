@@ -116,4 +116,57 @@ TEST_F(VerticalLevelCatalogue, SystemNames)
         EXPECT_EQ(r.source->crs_name(r.level, r.unit, r.height, r.identifier, r.location, r.start, r.years),
                   r.expected);
 }
+
+TEST_F(VerticalLevelCatalogue, SystemsAssembledFromTheLevelWhenTheDatasetHasNone)
+{
+    EXPECT_EQ(catalogue.vertical_crs_wkt("ALAT", 9001, true, false, "", 0, 0),
+              R"(VERT_CS["Approximate Lowest Astronomical Tide height",VERT_DATUM["Approximate Lowest )"
+              R"(Astronomical Tide",2006,AUTHORITY["VEK","2"]],,AXIS["height",UP]])")
+        << "a closed dataset gives no unit, and the comma before it stays";
+    EXPECT_EQ(catalogue.vertical_crs_wkt("LAT", 9001, false, false, "", 0, 0),
+              R"(VERT_CS["Lowest Astronomical Tide depth",,,AXIS["depth",DOWN]])")
+        << "nor the datum of an EPSG level";
+    EXPECT_EQ(catalogue.vertical_crs_wkt("Mean Sea Level", 9001, true, false, "", 0, 0), "");
+
+    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    const vertical_level_catalogue open(db);
+    std::string errors;
+    const std::string metre = db.GetUnitWkt(9001, errors);
+    ASSERT_FALSE(metre.empty());
+    EXPECT_EQ(open.vertical_crs_wkt("ALAT", 9001, true, false, "Port", 0, 0),
+              R"(VERT_CS["Approximate Lowest Astronomical Tide height at Port",VERT_DATUM["Approximate )"
+              R"(Lowest Astronomical Tide",2006,AUTHORITY["VEK","2"]],)" +
+                  metre + R"(,AXIS["height",UP]])");
+    EXPECT_EQ(open.vertical_crs_wkt("HAT", 9002, false, true, "", 0, 0),
+              R"(VERT_CS["Highest_Astronomical_Tide_depth_ft",)" + db.GetVerticalDatumWkt(1082, errors) +
+                  "," + db.GetUnitWkt(9002, errors) + R"(,AXIS["depth",DOWN]])")
+        << "an EPSG level's datum comes from the dataset";
+}
+
+TEST_F(VerticalLevelCatalogue, TheDatasetsOwnSystemWhenItHoldsOne)
+{
+    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    const vertical_level_catalogue open(db);
+    std::string errors;
+    const struct
+    {
+        const char* level;
+        bool height;
+        epsg_code crs;
+    } rows[] = {{"MSL", true, 5714}, {"Mean Sea", false, 5715}, {"LAT", false, 5861}};
+    for (const auto& r : rows)
+    {
+        const std::string expected = db.GetVerticalCrsWkt(r.crs, errors);
+        ASSERT_FALSE(expected.empty()) << r.crs;
+        EXPECT_EQ(open.vertical_crs_wkt(r.level, 9001, r.height, false, "ignored", 1990, 19), expected)
+            << r.level;
+    }
+}
+
+TEST_F(VerticalLevelCatalogue, OneCatalogueForTheProcess)
+{
+    vertical_level_catalogue& process = vertical_level_catalogue::instance();
+    EXPECT_EQ(&process, &vertical_level_catalogue::instance());
+    EXPECT_EQ(process.find("MSL")->code, 5100);
+}
 } // namespace

@@ -1,12 +1,20 @@
 #include "geo2/coordmgr/wkt_services/vertical_level_catalogue.h"
 
 #include "geo2/items/units/unit_of_measure.h"
+#include "geo2/wkt/wkt_keywords.h"
 
 namespace Vek::geo2::wkt
 {
 namespace
 {
 constexpr int64_t first_epsg_datum_code = 1024;
+constexpr int32_t own_datum_type = 2006;
+} // namespace
+
+vertical_level_catalogue& vertical_level_catalogue::instance()
+{
+    static vertical_level_catalogue catalogue(EpsgDatabase::instance());
+    return catalogue;
 }
 
 vertical_level_catalogue::vertical_level_catalogue(EpsgDatabase& db)
@@ -121,5 +129,32 @@ std::string vertical_level_catalogue::crs_name(const std::string& level_name, ep
     if (identifier)
         EpsgDatabase::NormalizeName({}, name, 0);
     return name;
+}
+
+std::string vertical_level_catalogue::vertical_crs_wkt(const std::string& level_text, epsg_code unit_code,
+                                                       bool height, bool identifier,
+                                                       const std::string& location, int32_t epoch_start,
+                                                       int32_t epoch_years) const
+{
+    const vertical_level* level = find(level_text);
+    if (level == nullptr)
+        return {};
+    std::string errors;
+    if (const epsg_code code = dataset.FindVerticalCrsCode(level->code, unit_code, height); code != 0)
+        return dataset.GetVerticalCrsWkt(code, errors);
+    const std::string datum = level->code < first_epsg_datum_code
+                                  ? kw_vert_datum + "[" + EpsgDatabase::Quote(level->name) + "," +
+                                        std::to_string(own_datum_type) + "," + kw_authority + "[" +
+                                        EpsgDatabase::Quote(authority_vek) + "," +
+                                        EpsgDatabase::Quote(std::to_string(level->code)) + "]]"
+                                  : dataset.GetVerticalDatumWkt(level->code, errors);
+    const std::string axis = kw_axis + "[" +
+                             (height ? EpsgDatabase::Quote(param_height) + "," + axis_up
+                                     : EpsgDatabase::Quote(param_depth) + "," + axis_down) +
+                             "]";
+    return kw_vert_cs + "[" +
+           EpsgDatabase::Quote(
+               crs_name(level->name, unit_code, height, identifier, location, epoch_start, epoch_years)) +
+           "," + datum + "," + dataset.GetUnitWkt(unit_code, errors) + "," + axis + "]";
 }
 } // namespace Vek::geo2::wkt

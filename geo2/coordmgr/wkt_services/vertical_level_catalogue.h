@@ -22,6 +22,9 @@ struct vertical_level
 class vertical_level_catalogue
 {
 public:
+    // The process's catalogue over the process's dataset, created on first use.
+    static vertical_level_catalogue& instance();
+
     // The dataset is not owned.
     explicit vertical_level_catalogue(EpsgDatabase& db);
 
@@ -38,6 +41,13 @@ public:
     // and the unit; the identifier form keeps only letters, digits, "+" and single underscores.
     std::string crs_name(const std::string& level_name, epsg_code unit_code, bool height, bool identifier,
                          const std::string& location, int32_t epoch_start, int32_t epoch_years) const;
+
+    // The "VERT_CS" of the level of that name or abbreviation in the unit, with a height (UP) or depth
+    // (DOWN) axis: the dataset's system when it holds one on the level's datum, else one assembled from the
+    // level; empty for an unknown level.
+    std::string vertical_crs_wkt(const std::string& level_text, epsg_code unit_code, bool height,
+                                 bool identifier, const std::string& location, int32_t epoch_start,
+                                 int32_t epoch_years) const;
 
     const std::vector<vertical_level>& levels() const { return table; }
 

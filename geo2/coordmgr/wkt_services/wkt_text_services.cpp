@@ -2,7 +2,9 @@
 
 #include "core/encoding/md5_digest.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/coordmgr/wkt_services/wkt_tree_edits.h"
 #include "geo2/coordmgr/wkt_writer/wkt_writer.h"
+#include "geo2/grids/geoids/geoid_model.h"
 #include "geo2/items/settings/geodetic_settings.h"
 #include "geo2/wkt/wkt_keywords.h"
 
@@ -27,6 +29,14 @@ epsg_code geographic_code(EpsgDatabase& db, const wkt_object& node, const wkt_ob
     EpsgCrsCodes codes{};
     db.IdentifyCrs(&identified, codes);
     return codes.geographicCrsCode;
+}
+
+constexpr int32_t transform_form = 0;
+
+std::string crs_wkt(EpsgDatabase& db, epsg_code code)
+{
+    std::string errors;
+    return db.GetCrsWkt(code, false, 1, errors);
 }
 
 void add_exclusion_line(std::string& text, epsg_code code, const std::string& reason)
@@ -155,6 +165,104 @@ std::string matching_geographic_crs_wkt(EpsgDatabase& db, const std::string& fir
     return {};
 }
 
+std::string transformation_wkt(EpsgDatabase& db, const geoid_model_catalogue& geoids,
+                               const shift_model_catalogue& shifts, epsg_code code,
+                               epsg_code new_geographic_code, epsg_code old_geographic_code)
+{
+    const auto narrow = static_cast<int32_t>(code);
+    if (narrow == code)
+    {
+        if (const auto shift = shifts.find_by_code(narrow))
+        {
+            if (new_geographic_code == 0 || old_geographic_code == 0)
+                return shift->wkt();
+            return retarget_shift_model_wkt(shift->wkt(), crs_wkt(db, new_geographic_code),
+                                            old_geographic_code);
+        }
+        if (const auto geoid = geoids.find_by_code(narrow))
+            return geoid->wkt();
+    }
+    std::string errors;
+    return db.GetTransformationWkt(code, transform_form, errors, old_geographic_code);
+}
+
+std::string vertical_transformation_wkt(EpsgDatabase& db, const geoid_model_catalogue& geoids, epsg_code code)
+{
+    if (const auto narrow = static_cast<int32_t>(code); narrow == code)
+        if (const auto geoid = geoids.find_by_code(narrow))
+            return geoid->wkt();
+    std::string errors;
+    return db.GetVerticalTransformationWkt(code, transform_form, true, errors);
+}
+
+wkt_object compound_crs_node(EpsgDatabase& db, epsg_code horizontal_code, epsg_code vertical_code)
+{
+    if (const epsg_code compound = db.FindCompoundCrsCode(horizontal_code, vertical_code); compound != 0)
+        return wkt_object(crs_wkt(db, compound));
+    std::string errors;
+    const std::string horizontal = crs_wkt(db, horizontal_code);
+    const std::string vertical = db.GetVerticalCrsWkt(vertical_code, errors);
+    if (horizontal.empty() || vertical.empty())
+        return {};
+    const auto first_name = [](const std::string& text)
+    {
+        const wkt_object tree(text);
+        return tree.first_child() == nullptr ? std::string() : tree.first_child()->name();
+    };
+    return wkt_object(kw_compd_cs + "[" +
+                      EpsgDatabase::Quote(first_name(horizontal) + " + " + first_name(vertical)) + "," +
+                      horizontal + "," + vertical + "]");
+}
+
+size_t complete_geoid_model_parameters(coordinate_manager& manager, const geoid_model_catalogue& geoids)
+{
+    for (vertical_datum& vertical : manager.vertical_datums)
+        for (const auto& model : vertical.models())
+        {
+            auto* wrapped = dynamic_cast<geoid_model*>(model.get());
+            if (wrapped == nullptr || wrapped->held_geoid() == nullptr)
+                continue;
+            const std::unique_ptr<geoid> copy = wrapped->held_geoid()->clone();
+            if (copy->code() != 0 || copy->file_name().empty())
+                continue;
+            if (const auto found = geoids.find_by_file_name(copy->file_name()))
+            {
+                copy->set_code(found->identifier.code(), false);
+                wrapped->set_geoid(copy.get(), true);
+            }
+        }
+    return manager.vertical_datums.size();
+}
+
+dataset_exclusion_list_source::dataset_exclusion_list_source(EpsgDatabase& db,
+                                                             const geoid_model_catalogue& geoid_models,
+                                                             const shift_model_catalogue& shift_models)
+    : dataset(db), geoids(geoid_models), shifts(shift_models)
+{
+}
+
+void dataset_exclusion_list_source::transformation_codes(std::vector<epsg_code>& horizontal,
+                                                         std::vector<epsg_code>& vertical)
+{
+    dataset.ListTransformationCodes(horizontal, vertical);
+}
+
+std::string dataset_exclusion_list_source::transformation_wkt(epsg_code code)
+{
+    return wkt::transformation_wkt(dataset, geoids, shifts, code, 0, 0);
+}
+
+std::string dataset_exclusion_list_source::vertical_transformation_wkt(epsg_code code)
+{
+    return wkt::vertical_transformation_wkt(dataset, geoids, code);
+}
+
+wkt_object dataset_exclusion_list_source::compound_crs_node(epsg_code horizontal_code,
+                                                            epsg_code vertical_code)
+{
+    return wkt::compound_crs_node(dataset, horizontal_code, vertical_code);
+}
+
 std::filesystem::path exclusion_list_path()
 {
     return settings::file_path(transformation_exclusion_list_file, settings::path_role::public_data,
@@ -196,6 +304,13 @@ std::string exclusion_list_text(exclusion_list_source& source)
 bool write_exclusion_list(exclusion_list_source& source)
 {
     return write_exclusion_list(source, exclusion_list_path());
+}
+
+bool write_exclusion_list(EpsgDatabase& db, const geoid_model_catalogue& geoids,
+                          const shift_model_catalogue& shifts)
+{
+    dataset_exclusion_list_source source(db, geoids, shifts);
+    return write_exclusion_list(source);
 }
 
 bool write_exclusion_list(exclusion_list_source& source, const std::filesystem::path& path)

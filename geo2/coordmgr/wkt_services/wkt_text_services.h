@@ -3,6 +3,8 @@
 #pragma once
 
 #include "epsg/EpsgDatabase.h"
+#include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
+#include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/coordmgr/manager/coordinate_manager.h"
 #include "geo2/wkt/wkt_object.h"
 
@@ -50,6 +52,23 @@ std::vector<std::string> geoid_model_files(const std::string& text);
 std::string matching_geographic_crs_wkt(EpsgDatabase& db, const std::string& first,
                                         const std::string& second);
 
+// The transformation of the code: a shift model's (between the new geographic system and the other one
+// when both codes are given, in place of the old one), else a geoid model's, else the dataset's (written
+// with the old geographic system as the one its longitude rotation leads to).
+std::string transformation_wkt(EpsgDatabase& db, const geoid_model_catalogue& geoids,
+                               const shift_model_catalogue& shifts, epsg_code code,
+                               epsg_code new_geographic_code, epsg_code old_geographic_code);
+// A geoid model's transformation of the code, else the dataset's vertical transformation.
+std::string vertical_transformation_wkt(EpsgDatabase& db, const geoid_model_catalogue& geoids,
+                                        epsg_code code);
+// The dataset's compound system of the two, else a "COMPD_CS" of the two systems named after both; empty
+// when the dataset lacks either.
+wkt_object compound_crs_node(EpsgDatabase& db, epsg_code horizontal_code, epsg_code vertical_code);
+
+// Gives each geoid model of the manager's vertical datums that has no code but a data file the code of the
+// catalogue's model of that file; the number of vertical datums.
+size_t complete_geoid_model_parameters(coordinate_manager& manager, const geoid_model_catalogue& geoids);
+
 // What the exclusion list is written from: the codes of the transformations, without and with a vertical
 // system, and their definitions.
 class exclusion_list_source
@@ -64,11 +83,33 @@ public:
     virtual wkt_object compound_crs_node(epsg_code horizontal_code, epsg_code vertical_code) = 0;
 };
 
+// The dataset's transformations with the model catalogues' definitions of them.
+class dataset_exclusion_list_source : public exclusion_list_source
+{
+public:
+    // None of them is owned.
+    dataset_exclusion_list_source(EpsgDatabase& db, const geoid_model_catalogue& geoid_models,
+                                  const shift_model_catalogue& shift_models);
+
+    void transformation_codes(std::vector<epsg_code>& horizontal, std::vector<epsg_code>& vertical) override;
+    std::string transformation_wkt(epsg_code code) override;
+    std::string vertical_transformation_wkt(epsg_code code) override;
+    wkt_object compound_crs_node(epsg_code horizontal_code, epsg_code vertical_code) override;
+
+private:
+    EpsgDatabase& dataset;
+    const geoid_model_catalogue& geoids;
+    const shift_model_catalogue& shifts;
+};
+
 // "transformation_exclusion_list.dat" in the public geodetic data folder.
 std::filesystem::path exclusion_list_path();
 // The header and one line per transformation that cannot be set up here, with the reason.
 std::string exclusion_list_text(exclusion_list_source& source);
 bool write_exclusion_list(exclusion_list_source& source);
+// From the dataset and the model catalogues.
+bool write_exclusion_list(EpsgDatabase& db, const geoid_model_catalogue& geoids,
+                          const shift_model_catalogue& shifts);
 bool write_exclusion_list(exclusion_list_source& source, const std::filesystem::path& path);
 // The set holds the listed codes; false, with the set empty, when the file is missing or unreadable.
 bool read_exclusion_list(std::set<epsg_code>& codes);

@@ -1,6 +1,7 @@
 // The builder over the process's model catalogues loaded from a temporary data tree: what it reports when a
 // catalogue is empty, and the geoid models that the chart datum's selection takes from the geoid catalogue.
 #include "GeodeticDatabaseFixtures.h"
+#include "epsg/tests/EpsgTestDatasets.h"
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/geodb/builder/init.h"
@@ -94,12 +95,12 @@ TEST_F(ProcessCatalogues, InitReportsEachEmptyCatalogueEvenWithoutAManager)
         std::filesystem::remove_all(folder.path() / "data");
         load(r.shift, r.geoid);
         coordinate_manager manager;
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         init({}, nullptr, false);
-        const std::string without_manager = testing::internal::GetCapturedStderr();
-        testing::internal::CaptureStderr();
+        const std::string without_manager = ::testing::internal::GetCapturedStderr();
+        ::testing::internal::CaptureStderr();
         init({}, &manager, false);
-        const std::string with_manager = testing::internal::GetCapturedStderr();
+        const std::string with_manager = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(without_manager, r.expected) << label;
         EXPECT_EQ(with_manager, r.expected) << label;
     }
@@ -142,5 +143,41 @@ TEST_F(ProcessCatalogues, AModelTheCatalogueDoesNotHoldAddsNothing)
     vertical_datum* vertical = manager.system_vertical_datum();
     ASSERT_NE(vertical, nullptr);
     EXPECT_TRUE(vertical->models().empty());
+}
+
+TEST_F(ProcessCatalogues, ChartDatumMakesLocalModelsOfItsFileNames)
+{
+    // The local models stand between systems of the process's dataset.
+    std::filesystem::create_directories(folder.path() / "data/Setup");
+    std::filesystem::copy_file(Vek::geo2::testing::ProjDataset(),
+                               folder.path() / "data/Setup/EPSGGeodeticDataset.db");
+    load(false, false);
+    settings::set_directories({{settings::folder_kind::shift, u"Shift"},
+                               {settings::folder_kind::geoid, u"Geoid"},
+                               {settings::folder_kind::setup, u"Setup"}});
+    coordinate_manager manager = parsed("local_geoid_models", false);
+    vertical_datum* vertical = manager.system_vertical_datum();
+    ASSERT_NE(vertical, nullptr);
+    struct expected_model
+    {
+        int32_t kind;
+        int32_t code;
+        const char* file;
+        double inverse_flattening;
+    };
+    const expected_model expected[] = {
+        {11, 900, "harbour.vgfvom", 298.257223563},
+        {12, 1900, "lake.vgfvom", 298.257222101},
+    };
+    ASSERT_EQ(vertical->models().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        const vertical_model& model = *vertical->models()[i];
+        EXPECT_EQ(model.model_type(), expected[i].kind) << i;
+        EXPECT_EQ(model.code(), expected[i].code) << i;
+        EXPECT_EQ(model.file_name(), expected[i].file) << "the bare name of the engine project's model file";
+        EXPECT_NEAR(model.source_ellipsoid().inverse_flattening(), expected[i].inverse_flattening, 1e-9) << i;
+    }
+    EXPECT_TRUE(wkt::geoid_model_catalogue::instance().all().empty()) << "the local models join no catalogue";
 }
 } // namespace

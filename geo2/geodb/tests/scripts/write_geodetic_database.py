@@ -67,8 +67,9 @@ def epochs(kind, reference, second_given, second_present):
     return struct.pack("<iiii3d", 1, 2, kind, 0, reference, second_given, second_present)
 
 
-def chart_datum(code, system_model, user_model, offset, system_datum=0, user_datum=0, user_file=""):
-    selection = (struct.pack("<iii", code, system_datum, system_model) + text("", 261) + b"\0" * 3
+def chart_datum(code, system_model, user_model, offset, system_datum=0, user_datum=0, user_file="",
+                system_file=""):
+    selection = (struct.pack("<iii", code, system_datum, system_model) + text(system_file, 261) + b"\0" * 3
                  + struct.pack("<ii", user_datum, user_model) + text(user_file, 261) + b"\0" * 7
                  + struct.pack("<dd8x", offset, 0.0))
     assert len(selection) == 576
@@ -348,6 +349,9 @@ def variants():
         "vertical_offset": file_of(ed50_utm_records(chart=chart_datum(0, 0, 0, 2.5))),
         "catalogue_geoid_models": file_of(ed50_utm_records(
             chart=chart_datum(0, 105, 1101, 0.0, system_datum=-2, user_datum=-3, user_file="lake.gtx"))),
+        "local_geoid_models": file_of(ed50_utm_records(
+            chart=chart_datum(0, 900, 1900, 0.0, system_datum=-2, user_datum=-3,
+                              system_file="C:\\Survey\\harbour.pro", user_file="/levels/lake.vgfvom"))),
         "models_out_of_range": file_of(ed50_utm_records(chart=chart_datum(0, 999, 1999, 0.0))),
         "unknown_rotation_unit": file_of(ed50_utm_records(
             shift=datum_shift(1, 2, (-89.5, -93.8, -123.1), (0.0, 0.0, -0.156), 1.2, rotation_unit=7))),

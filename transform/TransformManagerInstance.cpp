@@ -1,0 +1,39 @@
+#include "transform/TransformManager.h"
+
+#include <atomic>
+#include <stdexcept>
+
+namespace
+{
+std::atomic<TransformCatalogueProvider> s_catalogueProvider = nullptr;
+} // namespace
+
+void InstallTransformCatalogue(TransformCatalogueProvider provider)
+{
+    s_catalogueProvider = provider;
+}
+
+TransformCatalogue& InstalledTransformCatalogue()
+{
+    const TransformCatalogueProvider provider = s_catalogueProvider;
+    if (!provider)
+        throw std::runtime_error("No coordinate-system catalogue is installed");
+    return provider();
+}
+
+namespace Vek::geo2
+{
+
+TransformManager& TransformManager::Instance()
+{
+    // A static whose construction throws is constructed again by the next call.
+    static TransformManager manager(&EpsgDatabase::instance(), &InstalledTransformCatalogue());
+    return manager;
+}
+
+std::unique_ptr<TransformManager> TransformManager::CreateSeparate()
+{
+    return std::make_unique<TransformManager>(&EpsgDatabase::instance(), &InstalledTransformCatalogue());
+}
+
+} // namespace Vek::geo2
