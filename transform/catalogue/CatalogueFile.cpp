@@ -2,12 +2,14 @@
 #include "transform/catalogue/CoordinateSystemCatalogue.h"
 
 #include "geo2/coordmgr/wkt_services/wkt_text_services.h"
-#include "geo2/items/settings/geodetic_settings.h"
+#include "geo2/wkt/wkt_object.h"
+#include "transform/TransformNames.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/file.h>
 #include <unistd.h>
@@ -37,20 +39,6 @@ std::string TrimmedLine(const std::string& line)
         return {};
     const size_t first = line.find_first_not_of(" \t");
     return first > last ? std::string() : line.substr(first, last - first + 1);
-}
-
-// The export file's systems: the common geographic ones, the UTM zones of WGS 84 north and south, then
-// the polar and world systems.
-std::vector<int32_t> ExportCodes()
-{
-    std::vector<int32_t> codes = {4267, 4269, 4326, 4258};
-    for (int32_t zone = 1; zone <= 60; ++zone)
-    {
-        codes.push_back(32600 + zone);
-        codes.push_back(32700 + zone);
-    }
-    codes.insert(codes.end(), {5041, 5042, 3395, 3031, 32661});
-    return codes;
 }
 
 // Holds an exclusive lock on the file's lock file while it lives, so that writers of one file in several
@@ -120,7 +108,9 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
         CreateSection(kCommonVerticalSectionName, rootSection);
     CatalogueSection* current = rootSection;
     int depth = 0;
+    // Skipping covers a whole section: it ends when the depth is back where the skipped section began.
     bool skipping = false;
+    int skipDepth = 0;
     bool pending = gotFirst && !header;
     while (pending || std::getline(in, line))
     {
@@ -139,10 +129,28 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
                 const bool userName = name == kCommonSectionName || name == kUserSectionName ||
                                       name == kUserVerticalSectionName;
                 skipping = kind == kSystemFile ? userName : !userName;
+                skipDepth = 0;
             }
-            // A nested empty section stays a section of its own, so that the file reads back as written.
-            if (!skipping)
-                current = CreateSection(name, current);
+            // Deeper sections are left out, so that no hostile file nests the tree beyond what the
+            // recursive walks over it can take; so are sections whose names the file cannot hold again.
+            CatalogueSection* opened = nullptr;
+            if (!skipping && depth < kMaxSectionDepth)
+            {
+                // A top-level section of a name with a meaning takes in a later one of the same name, whose
+                // entries would otherwise never be written again. A nested empty section stays a section of
+                // its own, so that the file reads back as written.
+                CatalogueSection** named = depth == 0 ? SectionSlot(name) : nullptr;
+                opened = named != nullptr && *named != nullptr && (*named)->parent == rootSection
+                             ? *named
+                             : CreateSection(name, current);
+            }
+            if (opened != nullptr)
+                current = opened;
+            else if (!skipping)
+            {
+                skipping = true;
+                skipDepth = depth;
+            }
             ++depth;
             continue;
         }
@@ -153,7 +161,7 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
                 continue;
             if (!skipping)
                 current = current->parent;
-            if (--depth == 0)
+            if (--depth == skipDepth)
                 skipping = false;
             continue;
         }
@@ -161,12 +169,24 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
             continue;
         if (current == userSection && userSection != nullptr)
         {
+            // Tested in the form the entry is stored in, so that this read and the next of what is written
+            // agree: lines that differ only in blanks outside quotes are one entry, text after the first
+            // object is not stored, and a line of a common entry's code lists that entry, whose text stays.
+            const Vek::geo2::wkt::wkt_object tree(text);
+            const Vek::geo2::wkt::wkt_object* first = tree.child_count() == 0 ? nullptr : tree.child_at(0);
+            const Vek::geo2::wkt::wkt_object* authority =
+                first == nullptr ? nullptr : first->child_with_value("AUTHORITY", epsg_authority);
+            const auto filed = authority == nullptr ? idMap.end() : idMap.find(authority->int_value(1));
+            const bool common = filed != idMap.end() && commonSection != nullptr &&
+                                std::find(filed->second->sections.begin(), filed->second->sections.end(),
+                                          commonSection) != filed->second->sections.end();
+            const std::string stored = common ? filed->second->text : tree.to_string(false);
             const bool known =
                 std::any_of(userSection->entries.begin(), userSection->entries.end(),
-                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, text); });
+                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, stored); });
             if (known)
                 continue;
-            if (IsTrivialCrs(text))
+            if (IsTrivialCrs(stored))
             {
                 lastError = kTrivialUserError;
                 continue;
@@ -220,7 +240,7 @@ int CoordinateSystemCatalogue::WriteExportFile()
     CatalogueSection common;
     common.name = kCommonSectionName;
     std::vector<CatalogueEntry> entries;
-    for (const int32_t code : ExportCodes())
+    for (const int32_t code : CommonEpsgCodes())
     {
         std::string errors;
         CatalogueEntry& entry = entries.emplace_back();

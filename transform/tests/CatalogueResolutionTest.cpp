@@ -44,6 +44,7 @@ TEST_F(CatalogueResolution, ProjTextsOfEpsgSystemsResolveToTheCommonEntries)
         {"WKT 1", Projinfo("WKT1_GDAL", "EPSG:32631"), utm},
         {"WKT 2", Projinfo("WKT2_2019", "EPSG:32631"), utm},
         {"WKT 2 of 2015", Projinfo("WKT2_2015", "EPSG:32631"), utm},
+        {"WKT 1 of ESRI", Projinfo("WKT1_ESRI", "EPSG:32631"), utm},
         {"geocentric", Projinfo("WKT1_GDAL", "EPSG:4978"), geographic},
         {"WKT 2 geographic 3D", Projinfo("WKT2_2015", "EPSG:4979"), geographic},
         {"WKT 2 of 2019 geographic 3D", Projinfo("WKT2_2019", "EPSG:4979"), geographic},
@@ -105,6 +106,23 @@ TEST_F(CatalogueResolution, AShiftedVariantOfACommonSystemLeavesTheCommonEntryAl
     EXPECT_EQ(catalogue->WktByCode(4326), common);
     EXPECT_EQ(catalogue->ResolveCrs(" " + shifted, true), resolved);
     EXPECT_EQ(catalogue->WktByCode(4326), common);
+
+    // A user entry that the text matches exactly, identified as the common system.
+    const std::string own = std::string(shifted).replace(shifted.find("1,2,3"), 5, "4,5,6");
+    ASSERT_NE(catalogue->AddUserEntry(own), nullptr);
+    EXPECT_EQ(catalogue->ResolveCrs(own, true), own);
+    EXPECT_EQ(catalogue->WktByCode(4326), common);
+}
+
+TEST_F(CatalogueResolution, ATextOfACommonSystemUnderTheSuitesOwnCodeLeavesTheCommonEntryAlone)
+{
+    const auto catalogue = Catalogue();
+    const std::string utm = catalogue->WktByCode(32631);
+    ASSERT_FALSE(utm.empty());
+    const std::string own = utm.substr(0, utm.size() - 1) + R"(,AUTHORITY["WEPSG","77"]])";
+    EXPECT_FALSE(catalogue->ResolveCrs(own, true).empty()) << catalogue->LastError();
+    EXPECT_EQ(catalogue->WktByCode(32631), utm);
+    EXPECT_EQ(folder.Read("user_coords.dat").find("WEPSG"), std::string::npos);
 }
 
 TEST_F(CatalogueResolution, FailuresAreReportedEachTimeAndNotRemembered)
@@ -132,5 +150,22 @@ TEST_F(CatalogueResolution, TheCacheKeepsOnlyTheLatestTexts)
     for (size_t blanks = 0; blanks < CoordinateSystemCatalogue::kResolveCacheLimit + 10; ++blanks)
         ASSERT_EQ(catalogue->ResolveCrs(std::string(blanks, ' ') + input, true), utm) << blanks;
     EXPECT_EQ(catalogue->ResolveCacheSize(), CoordinateSystemCatalogue::kResolveCacheLimit);
+}
+
+TEST_F(CatalogueResolution, TheLegacyResolutionFindsUsersNamesAndCodes)
+{
+    const auto catalogue = Catalogue();
+    const std::string utm = catalogue->WktByCode(32631);
+    const std::string added = catalogue->ResolveCrsLegacy(harbourGrid, true);
+    EXPECT_EQ(added, harbourGrid);
+    EXPECT_EQ(catalogue->UserEntryCount(), 1);
+    EXPECT_NE(folder.Read("user_coords.dat").find("Harbour Grid"), std::string::npos);
+    std::string renamed = harbourGrid;
+    renamed.replace(renamed.find("Harbour Grid"), 12, "Renamed Grid");
+    EXPECT_EQ(catalogue->ResolveCrsLegacy(renamed, true), harbourGrid) << "the user's equivalent";
+    EXPECT_EQ(catalogue->ResolveCrsLegacy(Projinfo("WKT1_GDAL", "EPSG:32631"), true), utm);
+    catalogue->SetLastError({});
+    EXPECT_EQ(catalogue->ResolveCrsLegacy("no WKT", true), "");
+    EXPECT_FALSE(catalogue->LastError().empty());
 }
 } // namespace
