@@ -1,3 +1,4 @@
+#include "transform/ConversionInput.h"
 #include "transform/TransformNames.h"
 #include "transform/WktTransformer.h"
 
@@ -67,9 +68,14 @@ void WktTransformer::Transform2D(double& x, double& y)
         return;
     }
     status = kOk;
+    Vek::geo2::point3 p;
+    if (!ToConvertibleInput(*source, x, y, 0.0, p))
+    {
+        status = kTransformationFailed;
+        return;
+    }
     if (sameSystem)
         return;
-    Vek::geo2::point3 p{x * source->HorizontalFactor(), y * source->HorizontalFactor(), 0.0};
     if (!ConvertInternal(p))
         return;
     x = p[0] / target->HorizontalFactor();
@@ -86,6 +92,13 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
         return;
     }
     status = kOk;
+    const double h = height * source->VerticalFactor();
+    Vek::geo2::point3 p;
+    if (!ToConvertibleInput(*source, x, y, h, p))
+    {
+        status = kTransformationFailed;
+        return;
+    }
     if (sameSystem)
         return;
     if (initialised)
@@ -101,8 +114,6 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
         height /= target->VerticalFactor();
         return;
     }
-    const double h = height * source->VerticalFactor();
-    Vek::geo2::point3 p{x * source->HorizontalFactor(), y * source->HorizontalFactor(), h};
     if (!ConvertInternal(p))
         return;
     x = p[0] / target->HorizontalFactor();

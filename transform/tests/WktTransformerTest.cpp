@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -279,3 +280,90 @@ TEST(WktTransformer, TheCentreIsTheProjectionsOrigin)
     EXPECT_FALSE(WktTransformer(nullptr, &geographic, &geographic, 0).CentrePoint(centre));
 }
 } // namespace
+
+// Points off the earth or not numbers: every conversion refuses them and leaves the values as they were,
+// whatever the systems, also identical ones and the empty system (whose coordinates have no range).
+TEST(WktTransformer, PointsOffTheEarthOrNotNumbersAreRefusedAndLeftAlone)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs empty(nullptr, "");
+    const struct
+    {
+        const WktCrs* source;
+        const WktCrs* target;
+        double x;
+        double y;
+        bool refused;
+    } rows[] = {{&geographic, &utm, 3.0, 95.0, true},       {&geographic, &utm, 3.0, -95.0, true},
+                {&geographic, &utm, 3.0, 90.000001, true},  {&geographic, &utm, 600.0, 50.0, true},
+                {&geographic, &utm, -361.0, 50.0, true},    {&geographic, &utm, nan, 50.0, true},
+                {&geographic, &utm, 3.0, inf, true},        {&geographic, &ed50, 0.0, 95.0, true},
+                {&ed50, &geographic, -inf, 50.0, true},     {&utm, &geographic, nan, 5000000.0, true},
+                {&utm, &utm, 500000.0, nan, true},          {&empty, &utm, nan, 0.0, true},
+                {&empty, &utm, 3.0, 95.0, false},           {&geographic, &utm, 360.0, 90.0, false}};
+    for (const auto& row : rows)
+    {
+        WktTransformer transformer(nullptr, row.source, row.target, 0);
+        ASSERT_TRUE(transformer.IsValid());
+        double x = row.x;
+        double y = row.y;
+        double h = 7.5;
+        transformer.TransformPoint(x, y, h);
+        EXPECT_EQ(transformer.Status(), row.refused ? WktTransformer::kTransformationFailed : WktTransformer::kOk)
+            << row.x << ' ' << row.y;
+        EXPECT_EQ(h, 7.5) << row.x << ' ' << row.y;
+        if (!row.refused)
+            continue;
+        WktTransformer::PolylineList lines = {{{row.x, row.y}}};
+        transformer.TransformLines(lines);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+        for (const auto& [resultX, resultY] : {std::pair{x, y}, lines.front().front()})
+        {
+            EXPECT_TRUE(std::isnan(row.x) ? std::isnan(resultX) : resultX == row.x) << row.x << ' ' << row.y;
+            EXPECT_TRUE(std::isnan(row.y) ? std::isnan(resultY) : resultY == row.y) << row.x << ' ' << row.y;
+        }
+    }
+}
+
+// The degree factor of WKT texts puts 90 degrees a hair past the pole: it must still be this pole, on the
+// northern and the southern side of the equator, through a projection and through a datum step.
+TEST(WktTransformer, ThePolesStayOnTheirSide)
+{
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    const WktCrs north(nullptr, wgs84_utm(31));
+    const std::string northing = R"(false_northing",0)";
+    std::string southText = wgs84_utm(33);
+    southText.replace(southText.find(northing), northing.size(), R"(false_northing",10000000)");
+    const WktCrs south(nullptr, southText);
+    const std::vector<CctPoint> poles = {{3.0, 90.0, 0.0}, {3.0, -90.0, 0.0}, {15.0, 90.0, 0.0}, {15.0, -90.0, 0.0}};
+    const auto utmNorth = Vek::TestSupport::RunCct("+proj=utm +zone=31 +ellps=WGS84", {poles[0], poles[1]});
+    const auto utmSouth = Vek::TestSupport::RunCct("+proj=utm +zone=33 +south +ellps=WGS84", {poles[2], poles[3]});
+    const auto shifted = CctThroughGeocentric("WGS84", "+step +inv +proj=helmert +x=-87 +y=-98 +z=-121", "intl",
+                                              {poles[0], poles[1]});
+    ASSERT_EQ(utmNorth.size() + utmSouth.size() + shifted.size(), 6u);
+    const struct
+    {
+        const WktCrs* target;
+        CctPoint point;
+        CctPoint expected;
+        double tolerance;
+    } rows[] = {{&north, poles[0], utmNorth[0], 1e-3}, {&north, poles[1], utmNorth[1], 1e-3},
+                {&south, poles[2], utmSouth[0], 1e-3}, {&south, poles[3], utmSouth[1], 1e-3},
+                {&ed50, poles[0], shifted[0], 1e-8},   {&ed50, poles[1], shifted[1], 1e-8}};
+    for (const auto& row : rows)
+    {
+        WktTransformer transformer(nullptr, &geographic, row.target, 0);
+        ASSERT_TRUE(transformer.IsValid());
+        double x = row.point[0];
+        double y = row.point[1];
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        EXPECT_NEAR(x, row.expected[0], row.tolerance) << row.point[0] << ' ' << row.point[1];
+        EXPECT_NEAR(y, row.expected[1], row.tolerance) << row.point[0] << ' ' << row.point[1];
+    }
+}
