@@ -35,11 +35,15 @@ UPS_GRID_POINTS = [(2000000.0, 2000000.0), (2000000.0, 1000000.0), (3000000.0, 3
 # Either side of the equator in a southern zone, and northings past both poles.
 SOUTH_GRID_POINTS = [(500000.0, 10000000.0), (400000.0, 6000000.0), (600000.0, 10500000.0),
                      (500000.0, 1000000.0), (300000.0, 9999999.5), (500000.0, 10001965.7293)]
+# Grid coordinates far outside any zone: some PROJ still converts, others it refuses.
+FAR_GRID_POINTS = [(5000000.0, 5000000.0), (-3000000.0, 0.0), (500000.0, 20000000.0), (500000.0, -20000000.0),
+                   (1e30, 0.0), (0.0, 1e30), (1e17, 1e17)]
 NOT_FINITE = ["nan 50", "3 nan", "inf 50", "-inf 50", "3 inf", "nan nan", "-nan 1"]
 
 WGS84 = "+proj=longlat +datum=WGS84"
 ED50 = "+proj=longlat +ellps=intl +towgs84=-87,-98,-121"
 ED50_UTM60 = "+proj=utm +zone=60 +ellps=intl +towgs84=-87,-98,-121"
+AIRY = "+proj=longlat +ellps=airy +towgs84=375,-111,431"
 ED50_UTM31_7 = "+proj=utm +zone=31 +ellps=intl +towgs84=-89.5,-93.8,-123.1,0,0,-0.156,1.2"
 
 
@@ -128,6 +132,12 @@ cases = [
      cs2cs(ED50, WGS84, DATUM_POINTS), 1e-8, True),
     ("WGS 84 to TOWGS84 geographic at the limits", wkt("wgs84"), wkt("ed50_towgs84"), DATUM_POINTS,
      cs2cs(WGS84, ED50, DATUM_POINTS), 1e-8, True),
+    ("two TOWGS84 systems through the managers at the limits", wkt("ed50_towgs84"), wkt("airy_towgs84"),
+     DATUM_POINTS, cs2cs(ED50, AIRY, DATUM_POINTS), 1e-8, True),
+    ("UTM zone 31N far outside its zone", wkt("wgs84_utm31"), wkt("wgs84"), FAR_GRID_POINTS,
+     cs2cs("+proj=utm +zone=31 +datum=WGS84", WGS84, FAR_GRID_POINTS), 1e-8, True),
+    ("UPS North far outside its zone", wkt("wgs84_ups_north"), wkt("wgs84"), FAR_GRID_POINTS,
+     cs2cs("+proj=ups +datum=WGS84", WGS84, FAR_GRID_POINTS), 1e-8, True),
     ("TOWGS84 UTM zone 60N across the antimeridian", wkt("ed50_utm60_towgs84"), wkt("wgs84"),
      [(800000.0, 5000000.0), (900000.0, 5500000.0), (834000.0, -2000000.0)],
      cs2cs(ED50_UTM60, WGS84, [(800000.0, 5000000.0), (900000.0, 5500000.0), (834000.0, -2000000.0)]),
