@@ -191,9 +191,11 @@ bool WktTransformer::DetectLongitudeWrap(double xStart, double xEnd, double y)
     {
         double yStart = y;
         double yEnd = y;
+        // An end that does not convert keeps its grid value, which says nothing about the antimeridian.
         Transform2D(xStart, yStart);
+        const bool startConverted = status == kOk;
         Transform2D(xEnd, yEnd);
-        longitudeWrap = xStart - xEnd > 180.0;
+        longitudeWrap = startConverted && status == kOk && xStart - xEnd > 180.0;
     }
     return longitudeWrap;
 }

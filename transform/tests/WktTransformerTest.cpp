@@ -256,6 +256,21 @@ TEST(WktTransformer, LongitudesWrapOnceARowCrossesTheAntimeridian)
     EXPECT_DOUBLE_EQ(x, plain + 360.0);
 }
 
+TEST(WktTransformer, ARowEndThatDoesNotConvertSetsNoWrap)
+{
+    const WktCrs utm(nullptr, wgs84_utm(1));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    // Unconverted metres less a longitude are no crossing of the antimeridian.
+    EXPECT_FALSE(transformer.DetectLongitudeWrap(1e30, 800000.0, 5000000.0));
+    EXPECT_FALSE(transformer.DetectLongitudeWrap(200000.0, -1e30, 5000000.0));
+    double x = 800000.0;
+    double y = 5000000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_LT(x, 0.0);
+}
+
 TEST(WktTransformer, ReinitialiseKeepsTheHeightMode)
 {
     const WktCrs utm(nullptr, wgs84_utm(31));
