@@ -3,7 +3,6 @@
 #include "transform/WktTransformer.h"
 
 #include <cmath>
-#include <limits>
 #include <mutex>
 
 namespace
@@ -105,10 +104,7 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
     {
         Transform2D(x, y);
         if (status != kOk)
-        {
-            height = std::numeric_limits<double>::quiet_NaN();
             return;
-        }
         if (!compound)
             height *= source->VerticalFactor();
         height /= target->VerticalFactor();
@@ -125,6 +121,7 @@ void WktTransformer::TransformPoints(size_t count, double* x, double* y, double*
 {
     if (!x || !y)
         return;
+    bool failed = false;
     for (size_t i = 0; i < count; ++i)
     {
         const std::lock_guard lock(s_transformMutex);
@@ -132,7 +129,11 @@ void WktTransformer::TransformPoints(size_t count, double* x, double* y, double*
             Transform3D(x[i], y[i], height[i]);
         else
             Transform2D(x[i], y[i]);
+        failed = failed || status != kOk;
     }
+    // A point that failed keeps its values among converted ones: the status after the last point tells of it.
+    if (failed)
+        status = kTransformationFailed;
 }
 
 void WktTransformer::TransformPoints(size_t count, double* x, double* y)
@@ -160,9 +161,15 @@ void WktTransformer::TransformPoint(double& x, double& y, double& height)
 void WktTransformer::TransformLines(PolylineList& lines)
 {
     const std::lock_guard lock(s_transformMutex);
+    bool failed = false;
     for (Polyline& line : lines)
         for (auto& [x, y] : line)
+        {
             Transform2D(x, y);
+            failed = failed || status != kOk;
+        }
+    if (failed)
+        status = kTransformationFailed;
 }
 
 void WktTransformer::SetEpoch(double year)

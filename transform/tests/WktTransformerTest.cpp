@@ -344,6 +344,42 @@ TEST(WktTransformer, PointsOffTheEarthOrNotNumbersAreRefusedAndLeftAlone)
     }
 }
 
+// A point in the middle that does not convert keeps its values, heights too, and the status after the whole
+// array or list says that one failed; the others are converted as one by one.
+TEST(WktTransformer, ArraysAndLinesReportAPointThatFailed)
+{
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    double x[] = {431000.0, 1e30, 500000.0};
+    double y[] = {5762000.0, 0.0, 0.0};
+    double h[] = {1.0, 2.0, 3.0};
+    transformer.TransformPoints(3, x, y, h);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(x[1], 1e30);
+    EXPECT_EQ(y[1], 0.0);
+    EXPECT_EQ(h[1], 2.0);
+    double single[] = {500000.0, 0.0, 3.0};
+    transformer.TransformPoint(single[0], single[1], single[2]);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_EQ(x[2], single[0]);
+    EXPECT_EQ(y[2], single[1]);
+    EXPECT_EQ(h[2], single[2]);
+    EXPECT_NEAR(x[0], 3.0, 2.0);
+
+    double x2[] = {1e30, 500000.0};
+    double y2[] = {0.0, 0.0};
+    transformer.TransformPoints(2, x2, y2);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(x2[1], single[0]);
+    WktTransformer::PolylineList lines = {{{431000.0, 5762000.0}, {1e30, 0.0}}, {{500000.0, 0.0}}};
+    transformer.TransformLines(lines);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(lines.front().back().first, 1e30);
+    EXPECT_EQ(lines.back().front().first, single[0]);
+}
+
 // The degree factor of WKT texts puts 90 degrees a hair past the pole: it must still be this pole, on the
 // northern and the southern side of the equator, through a projection and through a datum step.
 TEST(WktTransformer, ThePolesStayOnTheirSide)
