@@ -1,4 +1,4 @@
-#include "transform/ConversionInput.h"
+#include "transform/ConversionRange.h"
 #include "transform/TransformNames.h"
 #include "transform/WktTransformer.h"
 
@@ -77,6 +77,7 @@ void WktTransformer::Transform2D(double& x, double& y)
         return;
     if (!ConvertInternal(p))
         return;
+    KeepLongitudeInHalfTurn(*target, p);
     x = p[0] / target->HorizontalFactor();
     y = p[1] / target->HorizontalFactor();
     if (longitudeWrap && x < 0.0)
@@ -112,6 +113,7 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
     }
     if (!ConvertInternal(p))
         return;
+    KeepLongitudeInHalfTurn(*target, p);
     x = p[0] / target->HorizontalFactor();
     y = p[1] / target->HorizontalFactor();
     height = (compound || heightMode == 1 ? p[2] : h) / target->VerticalFactor();

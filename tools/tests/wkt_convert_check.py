@@ -5,7 +5,7 @@ usage: wkt_convert_check.py VEK_WKT_CONVERT WKT_FOLDER
 
 Each case converts the same points with our program and with PROJ and fails when a coordinate differs by
 more than a millimetre (1e-8 degrees or 1 mm in metres), longitudes compared round the circle and not at
-the poles. A point that
+the poles, but never beyond 180 degrees. A point that
 PROJ refuses must be refused by ours too, and the other way round. Identical systems and the empty system
 must give back their input unchanged. Coordinates that are not numbers or infinite are refused by every
 case, whatever the systems.
@@ -25,8 +25,9 @@ LIMIT_POINTS = [(3.0, 95.0), (3.0, -95.0), (3.0, 90.0), (3.0, -90.0), (3.0, 89.9
                 (-200.0, 50.0), (-357.0, 50.0), (359.9999, -45.0), (600.0, 50.0), (-600.0, 50.0)]
 ANTIMERIDIAN_POINTS = [(179.9999, 50.0), (-179.9999, 50.0), (180.0, 50.0), (-180.0, 50.0), (179.9999, -50.0),
                        (-179.9999, -50.0), (180.0, 0.0)]
-# Helmert steps at the poles, across the antimeridian, and beyond them.
-DATUM_POINTS = ANTIMERIDIAN_POINTS + [(10.0, 90.0), (10.0, -90.0), (10.0, 89.99999), (-170.0, -89.99999),
+# Helmert steps at the poles, across the antimeridian, and beyond them; a rotation to the Paris meridian
+# takes the longitudes of a degree or two east of the antimeridian across it.
+DATUM_POINTS = ANTIMERIDIAN_POINTS + [(-179.0, 50.0), (-178.5, -30.0), (10.0, 90.0), (10.0, -90.0), (10.0, 89.99999), (-170.0, -89.99999),
                                       (0.0, 95.0), (0.0, -95.0), (200.0, 50.0), (-200.0, -50.0)]
 POLAR_POINTS = [(0.0, 90.0), (45.0, 85.0), (-135.0, 70.0), (179.9999, 85.0), (-179.9999, 85.0), (180.0, 80.0),
                 (90.0, 60.0), (10.0, 95.0)]
@@ -44,6 +45,7 @@ WGS84 = "+proj=longlat +datum=WGS84"
 ED50 = "+proj=longlat +ellps=intl +towgs84=-87,-98,-121"
 ED50_UTM60 = "+proj=utm +zone=60 +ellps=intl +towgs84=-87,-98,-121"
 AIRY = "+proj=longlat +ellps=airy +towgs84=375,-111,431"
+NTF_PARIS = "+proj=longlat +ellps=clrk80ign +pm=2.33722917 +towgs84=-168,-60,320"
 ED50_UTM31_7 = "+proj=utm +zone=31 +ellps=intl +towgs84=-89.5,-93.8,-123.1,0,0,-0.156,1.2"
 
 
@@ -93,7 +95,10 @@ def wkt(name):
 def differences(got, expected, geographic):
     if not geographic:
         return [abs(a - b) for a, b in zip(got, expected)]
-    # Longitudes round the circle; at a pole every longitude names the same point.
+    # Longitudes round the circle but within a half turn of the prime meridian, as PROJ gives them; at a pole
+    # every longitude names the same point.
+    if abs(got[0]) > 180.0 + 1e-9:
+        return [math.inf]
     d = abs(got[0] - expected[0])
     longitude = 0.0 if abs(expected[1]) >= 90.0 - 1e-9 else min(d, abs(d - 360.0))
     return [longitude, abs(got[1] - expected[1])]
@@ -132,6 +137,12 @@ cases = [
      cs2cs(ED50, WGS84, DATUM_POINTS), 1e-8, True),
     ("WGS 84 to TOWGS84 geographic at the limits", wkt("wgs84"), wkt("ed50_towgs84"), DATUM_POINTS,
      cs2cs(WGS84, ED50, DATUM_POINTS), 1e-8, True),
+    ("WGS 84 to the Paris meridian at the limits", wkt("wgs84"), wkt("ntf_paris_towgs84"), DATUM_POINTS,
+     cs2cs(WGS84, NTF_PARIS, DATUM_POINTS), 1e-8, True),
+    ("the Paris meridian to WGS 84 at the limits", wkt("ntf_paris_towgs84"), wkt("wgs84"), DATUM_POINTS,
+     cs2cs(NTF_PARIS, WGS84, DATUM_POINTS), 1e-8, True),
+    ("the Paris meridian through the managers at the limits", wkt("ed50_towgs84"), wkt("ntf_paris_towgs84"),
+     DATUM_POINTS, cs2cs(ED50, NTF_PARIS, DATUM_POINTS), 1e-8, True),
     ("two TOWGS84 systems through the managers at the limits", wkt("ed50_towgs84"), wkt("airy_towgs84"),
      DATUM_POINTS, cs2cs(ED50, AIRY, DATUM_POINTS), 1e-8, True),
     ("UTM zone 31N far outside its zone", wkt("wgs84_utm31"), wkt("wgs84"), FAR_GRID_POINTS,

@@ -1,6 +1,7 @@
 // The WKT transformer: set-up with the empty system, identical and unidentified systems, failed set-ups,
 // status texts, the conversion of points, arrays and lines, the 0-360 longitudes, checked against PROJ's cct.
 #include "testsupport/Cct.h"
+#include "testsupport/Programs.h"
 #include "transform/tests/TransformFixtures.h"
 #include "transform/WktTransformer.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace
 {
@@ -17,6 +19,12 @@ using transform_fixtures::wgs84_utm;
 using Vek::TestSupport::CctPoint;
 
 const std::string rejected_text = R"(GEOGCS["X",DATUM["D",SPHEROID["S",6378137]]])";
+
+// Paris longitudes in grads, with a shift to WGS 84; its prime meridian is given in degrees.
+const std::string ntf_paris_grads =
+    R"wkt(GEOGCS["NTF (Paris)",DATUM["Nouvelle_Triangulation_Francaise_Paris",SPHEROID["Clarke 1880 (IGN)",)wkt"
+    R"wkt(6378249.2,293.4660212936269],TOWGS84[-168,-60,320,0,0,0,0]],PRIMEM["Paris",2.33722917],)wkt"
+    R"wkt(UNIT["grad",0.01570796326794897]])wkt";
 
 TEST(WktTransformer, TheEmptySystemAtEitherEndPassesPointsThrough)
 {
@@ -306,6 +314,7 @@ TEST(WktTransformer, PointsOffTheEarthOrNotNumbersAreRefusedAndLeftAlone)
     const WktCrs ed50(nullptr, ed50_towgs84);
     const WktCrs utm(nullptr, wgs84_utm(31));
     const WktCrs empty(nullptr, "");
+    const WktCrs grads(nullptr, ntf_paris_grads);
     const struct
     {
         const WktCrs* source;
@@ -319,7 +328,9 @@ TEST(WktTransformer, PointsOffTheEarthOrNotNumbersAreRefusedAndLeftAlone)
                 {&geographic, &utm, 3.0, inf, true},        {&geographic, &ed50, 0.0, 95.0, true},
                 {&ed50, &geographic, -inf, 50.0, true},     {&utm, &geographic, nan, 5000000.0, true},
                 {&utm, &utm, 500000.0, nan, true},          {&empty, &utm, nan, 0.0, true},
-                {&empty, &utm, 3.0, 95.0, false},           {&geographic, &utm, 360.0, 90.0, false}};
+                {&empty, &utm, 3.0, 95.0, false},           {&geographic, &utm, 360.0, 90.0, false},
+                {&grads, &geographic, 0.0, 100.0001, true}, {&grads, &geographic, 401.0, 50.0, true},
+                {&grads, &geographic, 0.0, -100.0, false},  {&grads, &geographic, 400.0, 95.0, false}};
     for (const auto& row : rows)
     {
         WktTransformer transformer(nullptr, row.source, row.target, 0);
@@ -378,6 +389,34 @@ TEST(WktTransformer, ArraysAndLinesReportAPointThatFailed)
     EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
     EXPECT_EQ(lines.front().back().first, 1e30);
     EXPECT_EQ(lines.back().front().first, single[0]);
+}
+
+// A longitude near the antimeridian turned to the Paris meridian stays within its half turn, as PROJ gives it.
+TEST(WktTransformer, ALongitudeTurnedToAnotherMeridianStaysWithinItsHalfTurn)
+{
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    const WktCrs grads(nullptr, ntf_paris_grads);
+    WktTransformer transformer(nullptr, &geographic, &grads, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    const auto run = Vek::TestSupport::run_program_streams(
+        {"cs2cs", "-f", "%.12f", "+proj=longlat", "+datum=WGS84", "+to", "+proj=longlat", "+ellps=clrk80ign",
+         "+pm=2.33722917", "+towgs84=-168,-60,320"},
+        "-179.9 45\n179.9 -45\n");
+    std::istringstream reference(run.out);
+    for (const double latitude : {45.0, -45.0})
+    {
+        double expectedX = 0.0;
+        double expectedY = 0.0;
+        ASSERT_TRUE(reference >> expectedX >> expectedY);
+        reference.ignore(100, '\n');
+        double x = latitude > 0.0 ? -179.9 : 179.9;
+        double y = latitude;
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        // cs2cs gives degrees; the target counts 400 grads a turn.
+        EXPECT_NEAR(x, expectedX / 0.9, 1e-8) << latitude;
+        EXPECT_NEAR(y, expectedY / 0.9, 1e-8) << latitude;
+    }
 }
 
 // The degree factor of WKT texts puts 90 degrees a hair past the pole: it must still be this pole, on the

@@ -1,4 +1,4 @@
-#include "transform/ConversionInput.h"
+#include "transform/ConversionRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,4 +29,11 @@ bool ToConvertibleInput(const TransformEndpoint& source, double x, double y, dou
     }
     point = p;
     return true;
+}
+
+void KeepLongitudeInHalfTurn(const TransformEndpoint& target, Vek::geo2::point3& point)
+{
+    if ((target.PositionKind() & kKindMask) == Vek::geo2::coordinate_type::geographic &&
+        std::fabs(point[0]) > std::numbers::pi)
+        point[0] = std::remainder(point[0], kTurn);
 }

@@ -1,4 +1,4 @@
-// The point a conversion starts from, and the points it refuses before any step sees them.
+// The ranges of a conversion: the points it refuses before any step sees them, and the longitudes it gives.
 #pragma once
 
 #include "geo2/operations/positions/coordinate_types.h"
@@ -11,3 +11,8 @@
 // source's horizontal units, the height already in internal units.
 bool ToConvertibleInput(const TransformEndpoint& source, double x, double y, double height,
                         Vek::geo2::point3& point);
+
+// A geographic target's longitude, in internal units, brought back into the half turn either side of its
+// prime meridian when the steps left it beyond: a rotation to a prime meridian other than Greenwich adds to a
+// longitude already near the antimeridian.
+void KeepLongitudeInHalfTurn(const TransformEndpoint& target, Vek::geo2::point3& point);
