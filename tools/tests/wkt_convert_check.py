@@ -19,10 +19,13 @@ program, folder = sys.argv[1], sys.argv[2]
 GRID_POINTS = [(431000.0, 5762000.0), (500000.0, 0.0), (699999.5, 7400000.0), (300000.25, 4000000.75)]
 GEOGRAPHIC_POINTS = [(3.0, 52.0), (-8.5, 40.25), (25.0, 70.0), (0.001, 36.5)]
 # Latitudes at, just inside and beyond the poles, the far side of the equator, and longitudes past 180
-# degrees either way or given from 0 to 360, up to a turn; 600 degrees is beyond what PROJ takes.
+# degrees either way or given from 0 to 360, up to a turn; 600 degrees is beyond what PROJ takes. Far off
+# the central meridian of zone 31 the grid must still agree, up to the edge of PROJ's domain, and beyond it
+# be refused.
 LIMIT_POINTS = [(3.0, 95.0), (3.0, -95.0), (3.0, 90.0), (3.0, -90.0), (3.0, 89.9999), (3.0, -89.9999),
                 (3.0, 90.000001), (3.0, -10.0), (3.0, -0.0000001), (183.0, 50.0), (357.0, 50.0),
-                (-200.0, 50.0), (-357.0, 50.0), (359.9999, -45.0), (600.0, 50.0), (-600.0, 50.0)]
+                (-200.0, 50.0), (-357.0, 50.0), (359.9999, -45.0), (600.0, 50.0), (-600.0, 50.0),
+                (73.0, 10.0), (83.0, 0.0), (84.5, 1.0), (86.0, 0.0), (92.9, 0.0)]
 ANTIMERIDIAN_POINTS = [(179.9999, 50.0), (-179.9999, 50.0), (180.0, 50.0), (-180.0, 50.0), (179.9999, -50.0),
                        (-179.9999, -50.0), (180.0, 0.0)]
 # Helmert steps at the poles, across the antimeridian, and beyond them; a rotation to the Paris meridian
