@@ -4,8 +4,8 @@
 usage: wkt_convert_check.py VEK_WKT_CONVERT WKT_FOLDER
 
 Each case converts the same points with our program and with PROJ and fails when a coordinate differs by
-more than a millimetre (1e-8 degrees or 1 mm in metres), longitudes compared round the circle and not at
-the poles, but never beyond 180 degrees. A point that
+more than a millimetre (1e-8 degrees or 1 mm in metres), longitudes compared round the circle but never
+beyond 180 degrees. A point that
 PROJ refuses must be refused by ours too, and the other way round. Identical systems and the empty system
 must give back their input unchanged. Coordinates that are not numbers or infinite are refused by every
 case, whatever the systems.
@@ -98,13 +98,12 @@ def wkt(name):
 def differences(got, expected, geographic):
     if not geographic:
         return [abs(a - b) for a, b in zip(got, expected)]
-    # Longitudes round the circle but within a half turn of the prime meridian, as PROJ gives them; at a pole
-    # every longitude names the same point.
+    # Longitudes round the circle but within a half turn of the prime meridian, as PROJ gives them, the
+    # poles' too.
     if abs(got[0]) > 180.0 + 1e-9:
         return [math.inf]
     d = abs(got[0] - expected[0])
-    longitude = 0.0 if abs(expected[1]) >= 90.0 - 1e-9 else min(d, abs(d - 360.0))
-    return [longitude, abs(got[1] - expected[1])]
+    return [min(d, abs(d - 360.0)), abs(got[1] - expected[1])]
 
 
 # Label, source, target, points, PROJ's results, tolerance, whether the target is geographic.
