@@ -5,10 +5,9 @@ usage: wkt_convert_check.py VEK_WKT_CONVERT WKT_FOLDER
 
 Each case converts the same points with our program and with PROJ and fails when a coordinate differs by
 more than a millimetre (1e-8 degrees or 1 mm in metres), longitudes compared round the circle but never
-beyond 180 degrees. A point that
-PROJ refuses must be refused by ours too, and the other way round. Identical systems and the empty system
-must give back their input unchanged. Coordinates that are not numbers or infinite are refused by every
-case, whatever the systems.
+beyond 180 degrees. A point that PROJ refuses must be refused by ours too, and the other way round.
+Identical systems and the empty system must give back their input unchanged. Coordinates that are not
+numbers or infinite are refused by every case, whatever the systems.
 """
 import math
 import subprocess
@@ -30,8 +29,9 @@ ANTIMERIDIAN_POINTS = [(179.9999, 50.0), (-179.9999, 50.0), (180.0, 50.0), (-180
                        (-179.9999, -50.0), (180.0, 0.0)]
 # Helmert steps at the poles, across the antimeridian, and beyond them; a rotation to the Paris meridian
 # takes the longitudes of a degree or two east of the antimeridian across it.
-DATUM_POINTS = ANTIMERIDIAN_POINTS + [(-179.0, 50.0), (-178.5, -30.0), (10.0, 90.0), (10.0, -90.0), (10.0, 89.99999), (-170.0, -89.99999),
-                                      (0.0, 95.0), (0.0, -95.0), (200.0, 50.0), (-200.0, -50.0)]
+DATUM_POINTS = ANTIMERIDIAN_POINTS + [(-179.0, 50.0), (-178.5, -30.0), (10.0, 90.0), (10.0, -90.0),
+                                      (10.0, 89.99999), (-170.0, -89.99999), (0.0, 95.0), (0.0, -95.0),
+                                      (200.0, 50.0), (-200.0, -50.0)]
 POLAR_POINTS = [(0.0, 90.0), (45.0, 85.0), (-135.0, 70.0), (179.9999, 85.0), (-179.9999, 85.0), (180.0, 80.0),
                 (90.0, 60.0), (10.0, 95.0)]
 UPS_GRID_POINTS = [(2000000.0, 2000000.0), (2000000.0, 1000000.0), (3000000.0, 3000000.0),
