@@ -5,6 +5,7 @@
 #include "transform/WktTransformer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -41,6 +42,18 @@ bool ReadDefinition(const std::string& argument, std::string& text)
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
     return true;
+}
+
+// A number as strtod reads it, so that "nan" and "inf" reach the transformer, which refuses them, instead of
+// the line being dropped and the results no longer lining up with the points.
+bool ReadNumber(std::istringstream& fields, double& value)
+{
+    std::string word;
+    if (!(fields >> word))
+        return false;
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0';
 }
 } // namespace
 
@@ -90,9 +103,10 @@ int main(int argc, char** argv)
         double x = 0.0;
         double y = 0.0;
         double height = 0.0;
-        if (!(fields >> x >> y))
+        if (!ReadNumber(fields, x) || !ReadNumber(fields, y))
             continue;
-        fields >> height;
+        if (!ReadNumber(fields, height))
+            height = 0.0;
         transformer.TransformPoint(x, y, height);
         if (transformer.Status() == WktTransformer::kOk)
             std::printf("%.10f %.10f %.4f\n", x, y, height);

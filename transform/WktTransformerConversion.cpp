@@ -1,3 +1,4 @@
+#include "transform/ConversionRange.h"
 #include "transform/TransformCodeTables.h"
 #include "transform/TransformNames.h"
 #include "transform/WktTransformer.h"
@@ -114,11 +115,17 @@ void WktTransformer::Transform2D(double& x, double& y)
         return;
     }
     status = kOk;
+    Vek::geo2::point3 p;
+    if (!ToConvertibleInput(*source, x, y, 0.0, p))
+    {
+        status = kTransformationFailed;
+        return;
+    }
     if (sameSystem)
         return;
-    Vek::geo2::point3 p{x * source->HorizontalFactor(), y * source->HorizontalFactor(), 0.0};
     if (!ConvertInternal(p))
         return;
+    KeepLongitudeInHalfTurn(*target, p);
     x = p[0] / target->HorizontalFactor();
     y = p[1] / target->HorizontalFactor();
     if (longitudeWrap && x < 0.0)
@@ -133,6 +140,13 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
         return;
     }
     status = kOk;
+    const double h = height * source->VerticalFactor();
+    Vek::geo2::point3 p;
+    if (!ToConvertibleInput(*source, x, y, h, p))
+    {
+        status = kTransformationFailed;
+        return;
+    }
     if (sameSystem)
         return;
     if (initialised)
@@ -145,10 +159,9 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
         height /= target->VerticalFactor();
         return;
     }
-    const double h = height * source->VerticalFactor();
-    Vek::geo2::point3 p{x * source->HorizontalFactor(), y * source->HorizontalFactor(), h};
     if (!ConvertInternal(p))
         return;
+    KeepLongitudeInHalfTurn(*target, p);
     x = p[0] / target->HorizontalFactor();
     y = p[1] / target->HorizontalFactor();
     height = (compound || heightMode == 1 ? p[2] : h) / target->VerticalFactor();
@@ -158,6 +171,7 @@ void WktTransformer::TransformPoints(size_t count, double* x, double* y, double*
 {
     if (!x || !y)
         return;
+    bool failed = false;
     for (size_t i = 0; i < count; ++i)
     {
         const std::lock_guard lock(s_transformMutex);
@@ -165,7 +179,11 @@ void WktTransformer::TransformPoints(size_t count, double* x, double* y, double*
             Transform3D(x[i], y[i], height[i]);
         else
             Transform2D(x[i], y[i]);
+        failed = failed || status != kOk;
     }
+    // A point that failed keeps its values among converted ones: the status after the last point tells of it.
+    if (failed)
+        status = kTransformationFailed;
 }
 
 void WktTransformer::TransformPoints(size_t count, double* x, double* y)
@@ -193,9 +211,15 @@ void WktTransformer::TransformPoint(double& x, double& y, double& height)
 void WktTransformer::TransformLines(PolylineList& lines)
 {
     const std::lock_guard lock(s_transformMutex);
+    bool failed = false;
     for (Polyline& line : lines)
         for (auto& [x, y] : line)
+        {
             Transform2D(x, y);
+            failed = failed || status != kOk;
+        }
+    if (failed)
+        status = kTransformationFailed;
 }
 
 void WktTransformer::SetEpoch(double year)
@@ -224,9 +248,11 @@ bool WktTransformer::DetectLongitudeWrap(double xStart, double xEnd, double y)
     {
         double yStart = y;
         double yEnd = y;
+        // An end that does not convert keeps its grid value, which says nothing about the antimeridian.
         Transform2D(xStart, yStart);
+        const bool startConverted = status == kOk;
         Transform2D(xEnd, yEnd);
-        longitudeWrap = xStart - xEnd > 180.0;
+        longitudeWrap = startConverted && status == kOk && xStart - xEnd > 180.0;
     }
     return longitudeWrap;
 }

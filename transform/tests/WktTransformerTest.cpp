@@ -2,11 +2,14 @@
 // status texts, the conversion of points, arrays and lines, the 0-360 longitudes, checked against PROJ's cct.
 #include "transform/WktTransformer.h"
 #include "testsupport/Cct.h"
+#include "testsupport/Programs.h"
 #include "transform/tests/TransformFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 namespace
 {
@@ -16,6 +19,12 @@ using transform_fixtures::wgs84_utm;
 using Vek::TestSupport::CctPoint;
 
 const std::string rejected_text = R"(GEOGCS["X",DATUM["D",SPHEROID["S",6378137]]])";
+
+// Paris longitudes in grads, with a shift to WGS 84; its prime meridian is given in degrees.
+const std::string ntf_paris_grads =
+    R"wkt(GEOGCS["NTF (Paris)",DATUM["Nouvelle_Triangulation_Francaise_Paris",SPHEROID["Clarke 1880 (IGN)",)wkt"
+    R"wkt(6378249.2,293.4660212936269],TOWGS84[-168,-60,320,0,0,0,0]],PRIMEM["Paris",2.33722917],)wkt"
+    R"wkt(UNIT["grad",0.01570796326794897]])wkt";
 
 TEST(WktTransformer, TheEmptySystemAtEitherEndPassesPointsThrough)
 {
@@ -261,6 +270,21 @@ TEST(WktTransformer, LongitudesWrapOnceARowCrossesTheAntimeridian)
     EXPECT_DOUBLE_EQ(x, plain + 360.0);
 }
 
+TEST(WktTransformer, ARowEndThatDoesNotConvertSetsNoWrap)
+{
+    const WktCrs utm(nullptr, wgs84_utm(1));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    // Unconverted metres less a longitude are no crossing of the antimeridian.
+    EXPECT_FALSE(transformer.DetectLongitudeWrap(1e30, 800000.0, 5000000.0));
+    EXPECT_FALSE(transformer.DetectLongitudeWrap(200000.0, -1e30, 5000000.0));
+    double x = 800000.0;
+    double y = 5000000.0;
+    transformer.TransformPoint(x, y);
+    EXPECT_LT(x, 0.0);
+}
+
 TEST(WktTransformer, ReinitialiseKeepsTheHeightMode)
 {
     const WktCrs utm(nullptr, wgs84_utm(31));
@@ -285,3 +309,157 @@ TEST(WktTransformer, TheCentreIsTheProjectionsOrigin)
     EXPECT_FALSE(WktTransformer(nullptr, nullptr, &geographic, &geographic, 0).CentrePoint(centre));
 }
 } // namespace
+
+// Points off the earth or not numbers: every conversion refuses them and leaves the values as they were,
+// whatever the systems, also identical ones and the empty system (whose coordinates have no range).
+TEST(WktTransformer, PointsOffTheEarthOrNotNumbersAreRefusedAndLeftAlone)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs empty(nullptr, "");
+    const WktCrs grads(nullptr, ntf_paris_grads);
+    const struct
+    {
+        const WktCrs* source;
+        const WktCrs* target;
+        double x;
+        double y;
+        bool refused;
+    } rows[] = {{&geographic, &utm, 3.0, 95.0, true},       {&geographic, &utm, 3.0, -95.0, true},
+                {&geographic, &utm, 3.0, 90.000001, true},  {&geographic, &utm, 600.0, 50.0, true},
+                {&geographic, &utm, -361.0, 50.0, true},    {&geographic, &utm, nan, 50.0, true},
+                {&geographic, &utm, 3.0, inf, true},        {&geographic, &ed50, 0.0, 95.0, true},
+                {&ed50, &geographic, -inf, 50.0, true},     {&utm, &geographic, nan, 5000000.0, true},
+                {&utm, &utm, 500000.0, nan, true},          {&empty, &utm, nan, 0.0, true},
+                {&empty, &utm, 3.0, 95.0, false},           {&geographic, &utm, 360.0, 90.0, false},
+                {&grads, &geographic, 0.0, 100.0001, true}, {&grads, &geographic, 401.0, 50.0, true},
+                {&grads, &geographic, 0.0, -100.0, false},  {&grads, &geographic, 400.0, 95.0, false}};
+    for (const auto& row : rows)
+    {
+        WktTransformer transformer(nullptr, row.source, row.target, 0);
+        ASSERT_TRUE(transformer.IsValid());
+        double x = row.x;
+        double y = row.y;
+        double h = 7.5;
+        transformer.TransformPoint(x, y, h);
+        EXPECT_EQ(transformer.Status(), row.refused ? WktTransformer::kTransformationFailed : WktTransformer::kOk)
+            << row.x << ' ' << row.y;
+        EXPECT_EQ(h, 7.5) << row.x << ' ' << row.y;
+        if (!row.refused)
+            continue;
+        WktTransformer::PolylineList lines = {{{row.x, row.y}}};
+        transformer.TransformLines(lines);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+        for (const auto& [resultX, resultY] : {std::pair{x, y}, lines.front().front()})
+        {
+            EXPECT_TRUE(std::isnan(row.x) ? std::isnan(resultX) : resultX == row.x) << row.x << ' ' << row.y;
+            EXPECT_TRUE(std::isnan(row.y) ? std::isnan(resultY) : resultY == row.y) << row.x << ' ' << row.y;
+        }
+    }
+}
+
+// A point in the middle that does not convert keeps its values, heights too, and the status after the whole
+// array or list says that one failed; the others are converted as one by one.
+TEST(WktTransformer, ArraysAndLinesReportAPointThatFailed)
+{
+    const WktCrs utm(nullptr, wgs84_utm(31));
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    double x[] = {431000.0, 1e30, 500000.0};
+    double y[] = {5762000.0, 0.0, 0.0};
+    double h[] = {1.0, 2.0, 3.0};
+    transformer.TransformPoints(3, x, y, h);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(x[1], 1e30);
+    EXPECT_EQ(y[1], 0.0);
+    EXPECT_EQ(h[1], 2.0);
+    double single[] = {500000.0, 0.0, 3.0};
+    transformer.TransformPoint(single[0], single[1], single[2]);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+    EXPECT_EQ(x[2], single[0]);
+    EXPECT_EQ(y[2], single[1]);
+    EXPECT_EQ(h[2], single[2]);
+    EXPECT_NEAR(x[0], 3.0, 2.0);
+
+    double x2[] = {1e30, 500000.0};
+    double y2[] = {0.0, 0.0};
+    transformer.TransformPoints(2, x2, y2);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(x2[1], single[0]);
+    WktTransformer::PolylineList lines = {{{431000.0, 5762000.0}, {1e30, 0.0}}, {{500000.0, 0.0}}};
+    transformer.TransformLines(lines);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(lines.front().back().first, 1e30);
+    EXPECT_EQ(lines.back().front().first, single[0]);
+}
+
+// A longitude near the antimeridian turned to the Paris meridian stays within its half turn, as PROJ gives it.
+TEST(WktTransformer, ALongitudeTurnedToAnotherMeridianStaysWithinItsHalfTurn)
+{
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    const WktCrs grads(nullptr, ntf_paris_grads);
+    WktTransformer transformer(nullptr, &geographic, &grads, 0);
+    ASSERT_TRUE(transformer.IsValid());
+    const auto run = Vek::TestSupport::run_program_streams(
+        {"cs2cs", "-f", "%.12f", "+proj=longlat", "+datum=WGS84", "+to", "+proj=longlat", "+ellps=clrk80ign",
+         "+pm=2.33722917", "+towgs84=-168,-60,320"},
+        "-179.9 45\n179.9 -45\n");
+    std::istringstream reference(run.out);
+    for (const double latitude : {45.0, -45.0})
+    {
+        double expectedX = 0.0;
+        double expectedY = 0.0;
+        ASSERT_TRUE(reference >> expectedX >> expectedY);
+        reference.ignore(100, '\n');
+        double x = latitude > 0.0 ? -179.9 : 179.9;
+        double y = latitude;
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        // cs2cs gives degrees; the target counts 400 grads a turn.
+        EXPECT_NEAR(x, expectedX / 0.9, 1e-8) << latitude;
+        EXPECT_NEAR(y, expectedY / 0.9, 1e-8) << latitude;
+    }
+}
+
+// The degree factor of WKT texts puts 90 degrees a hair past the pole: it must still be this pole, on the
+// northern and the southern side of the equator, through a projection and through a datum step.
+TEST(WktTransformer, ThePolesStayOnTheirSide)
+{
+    const WktCrs geographic(nullptr, wgs84_geographic);
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    const WktCrs north(nullptr, wgs84_utm(31));
+    const std::string northing = R"(false_northing",0)";
+    std::string southText = wgs84_utm(33);
+    southText.replace(southText.find(northing), northing.size(), R"(false_northing",10000000)");
+    const WktCrs south(nullptr, southText);
+    const std::vector<CctPoint> poles = {{3.0, 90.0, 0.0}, {3.0, -90.0, 0.0}, {15.0, 90.0, 0.0}, {15.0, -90.0, 0.0}};
+    const auto utmNorth = Vek::TestSupport::RunCct("+proj=utm +zone=31 +ellps=WGS84", {poles[0], poles[1]});
+    const auto utmSouth = Vek::TestSupport::RunCct("+proj=utm +zone=33 +south +ellps=WGS84", {poles[2], poles[3]});
+    const auto shifted = CctThroughGeocentric("WGS84", "+step +inv +proj=helmert +x=-87 +y=-98 +z=-121", "intl",
+                                              {poles[0], poles[1]});
+    ASSERT_EQ(utmNorth.size() + utmSouth.size() + shifted.size(), 6u);
+    const struct
+    {
+        const WktCrs* target;
+        CctPoint point;
+        CctPoint expected;
+        double tolerance;
+    } rows[] = {{&north, poles[0], utmNorth[0], 1e-3}, {&north, poles[1], utmNorth[1], 1e-3},
+                {&south, poles[2], utmSouth[0], 1e-3}, {&south, poles[3], utmSouth[1], 1e-3},
+                {&ed50, poles[0], shifted[0], 1e-8},   {&ed50, poles[1], shifted[1], 1e-8}};
+    for (const auto& row : rows)
+    {
+        WktTransformer transformer(nullptr, &geographic, row.target, 0);
+        ASSERT_TRUE(transformer.IsValid());
+        double x = row.point[0];
+        double y = row.point[1];
+        transformer.TransformPoint(x, y);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        EXPECT_NEAR(x, row.expected[0], row.tolerance) << row.point[0] << ' ' << row.point[1];
+        EXPECT_NEAR(y, row.expected[1], row.tolerance) << row.point[0] << ' ' << row.point[1];
+    }
+}

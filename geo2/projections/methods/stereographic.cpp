@@ -175,7 +175,10 @@ point3 polar_stereographic::reverse_raw(const point3& input) const
     const point3 p = scale_axes(shift_false_origin(grid, true), true);
     const double rho = std::sqrt(p[0] * p[0] + p[1] * p[1]);
     const double chi = pole_sign * (pi / 2 - 2 * std::atan(rho / rho_factor));
-    const double lambda = wrap_longitude_loose(origin[0] + std::atan2(p[0], -pole_sign * p[1]));
+    // The pole itself takes the central meridian, as PROJ gives it; atan2 of two zeros would pick a side by
+    // the signs of the zeros alone.
+    const double lambda =
+        rho == 0.0 ? origin[0] : wrap_longitude_loose(origin[0] + std::atan2(p[0], -pole_sign * p[1]));
     return {lambda, latitude_from_conformal(chi, shape.eccentricity), p[2]};
 }
 

@@ -14,6 +14,9 @@ using id_t = projection_parameter_id_t;
 constexpr double pi = std::numbers::pi;
 constexpr double utm_angle_tolerance = 8.993206178094346e-10;
 constexpr double utm_length_tolerance = 2e-4;
+// PROJ's edge of the domain: beyond this eta, about 82 degrees off the central meridian on the equator, the
+// series no longer converges and PROJ refuses the point.
+constexpr double eta_limit = 2.623395162778;
 
 double half_turn_toward(double x)
 {
@@ -32,9 +35,9 @@ double_angles double_angles_of(double xi, double eta)
     return {std::sin(2 * xi), std::cos(2 * xi), (ex - 1 / ex) / 2, (ex + 1 / ex) / 2};
 }
 
-// Adds h1 sin 2z + ... + h4 sin 8z to z = (xi, eta), summed by Clenshaw's recurrence on the complex angle
-// so that the four harmonics need no sine or hyperbolic function of their own.
-std::pair<double, double> add_krueger_series(const std::array<double, 4>& h, double xi, double eta,
+// Adds h1 sin 2z + ... + h6 sin 12z to z = (xi, eta), summed by Clenshaw's recurrence on the complex angle
+// so that the six harmonics need no sine or hyperbolic function of their own.
+std::pair<double, double> add_krueger_series(const std::array<double, 6>& h, double xi, double eta,
                                              const double_angles& d, double sign)
 {
     // 2 cos 2z = ar + i ai drives the recurrence.
@@ -105,13 +108,19 @@ transverse_mercator_base::transverse_mercator_base(const datum_ellipsoid& shape_
 void transverse_mercator_base::derive_series()
 {
     const double f = shape.flattening, e = shape.eccentricity;
-    const double n = f / (2 - f), n2 = n * n, n3 = n2 * n, n4 = n3 * n;
-    series_radius = shape.semi_major_axis / (1 + n) * (1 + n2 / 4 + n4 / 64);
-    forward_series = {n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180,
-                      13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440, 61 * n3 / 240 - 103 * n4 / 140,
-                      49561 * n4 / 161280};
-    reverse_series = {n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360, n2 / 48 + n3 / 15 - 437 * n4 / 1440,
-                      17 * n3 / 480 - 37 * n4 / 840, 4397 * n4 / 161280};
+    const double n = f / (2 - f), n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    series_radius = shape.semi_major_axis / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+    // Karney (2011), equations 35 and 36.
+    forward_series = {n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800,
+                      13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360,
+                      61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440,
+                      49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600,
+                      34729 * n5 / 80640 - 3418889 * n6 / 1995840, 212378941 * n6 / 319334400};
+    reverse_series = {n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800,
+                      n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720,
+                      17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720,
+                      4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600,
+                      4583 * n5 / 161280 - 108847 * n6 / 3991680, 20648693 * n6 / 638668800};
     // The geodetic latitude from the conformal one in n, carried to n^6 (Karney 2011): its error stays
     // below a unit in the last place, so the reverse needs no iteration.
     latitude_series = {n * (2 + n * (-2.0 / 3 + n * (-2 + n * (116.0 / 45 + n * (26.0 / 45 - n * 2854.0 / 675))))),
@@ -128,7 +137,7 @@ void transverse_mercator_base::derive_series()
     const double q0 = std::asinh(std::tan(phi0)) - e * std::atanh(e * std::sin(phi0));
     const double beta0 = std::atan(std::sinh(q0));
     double xi0 = beta0;
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < forward_series.size(); ++i)
         xi0 += forward_series[i] * std::sin(2.0 * (i + 1) * beta0);
     origin_arc = series_radius * xi0;
 }
@@ -162,6 +171,8 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
     const double_angles d{2 * tan_beta * cos_dl / r2, (cos_dl * cos_dl - tan_beta * tan_beta) / r2,
                           2 * sin_dl * secant / r2, (1 + tan_beta * tan_beta + sin_dl * sin_dl) / r2};
     auto [xi, eta] = add_krueger_series(forward_series, xi0, eta0, d, 1.0);
+    if (std::fabs(eta) > eta_limit)
+        throw undefined_result(result_not_defined_message, input);
     if (far && std::fabs(xi) < near_pole_latitude)
         xi = (north || xi >= 0 ? pi : -pi) - xi;
     return shift_false_origin(
@@ -172,7 +183,7 @@ point3 transverse_mercator_base::reverse_raw(const point3& input) const
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     const double eta1 = p[0] / series_radius, xi1 = (p[1] + origin_arc) / series_radius;
-    if (!std::isfinite(xi1) || !std::isfinite(eta1))
+    if (!std::isfinite(xi1) || !std::isfinite(eta1) || std::fabs(eta1) > eta_limit)
         throw undefined_result(result_not_defined_message, input);
     const auto [xi0, eta0] = add_krueger_series(reverse_series, xi1, eta1, double_angles_of(xi1, eta1), -1.0);
     const double sinh_eta0 = std::sinh(eta0), sin_xi0 = std::sin(xi0), cos_xi0 = std::cos(xi0);

@@ -1,5 +1,5 @@
 // The transverse Mercator family (EPSG 9807, the zoned grid system 9824 and the south-orientated 9808):
-// Krüger series in the third flattening to n^4, UTM recognition, closed-form convergence and point scale.
+// Krüger series in the third flattening to n^6, UTM recognition, closed-form convergence and point scale.
 #pragma once
 
 #include "geo2/projections/base/map_projection.h"
@@ -20,8 +20,10 @@ public:
     bool north = true;
     double series_radius = 0.0;
     double origin_arc = 0.0;
-    std::array<double, 4> forward_series{};
-    std::array<double, 4> reverse_series{};
+    // To n^6, as PROJ carries them: the n^4 series of the guidance note drifts by a millimetre 55 degrees
+    // off the central meridian and by a kilometre at 80, where PROJ still converts.
+    std::array<double, 6> forward_series{};
+    std::array<double, 6> reverse_series{};
     // Geodetic from conformal latitude: the reverse's closed form of what the isometric latitude solves.
     std::array<double, 6> latitude_series{};
 

@@ -87,6 +87,29 @@ TEST(StereographicTest, OriginAndScale)
     }
 }
 
+TEST(StereographicTest, ThePoleReversesToTheCentralMeridian)
+{
+    // UPS south, variant B south of the equator and variant B north: PROJ's cct -I gives each pole's grid
+    // point the central meridian.
+    const struct
+    {
+        int set;
+        double easting;
+        double northing;
+        double longitude;
+        double latitude;
+    } rows[] = {{2, 2000000, 2000000, 0, -90}, {3, 6000000, 6000000, 70, -90}, {4, 0, 0, -45, 90}};
+    for (const auto& row : rows)
+    {
+        const point3 pole = stere_set(row.set)->inverse()->apply({row.easting, row.northing, 0});
+        EXPECT_NEAR(pole[0] / deg, row.longitude, 1e-12) << row.set;
+        EXPECT_NEAR(pole[1] / deg, row.latitude, 1e-12) << row.set;
+    }
+    const datum_ellipsoid wgs = datum_ellipsoid_wgs_84();
+    const polar_stereographic ups_north(wgs, {0, 90 * deg}, {2000000, 2000000}, 0.994);
+    EXPECT_EQ(ups_north.inverse()->apply({2000000, 2000000, 0})[0], 0.0);
+}
+
 TEST(StereographicTest, PolarVariantsAndUps)
 {
     const datum_ellipsoid wgs = datum_ellipsoid_wgs_84();

@@ -1,6 +1,7 @@
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/operations/transformations/projection_operation.h"
 #include "geo2/projections/methods/transverse_mercator.h"
+#include "testsupport/Cct.h"
 #include "testsupport/ReferenceRows.h"
 
 #include <gtest/gtest.h>
@@ -155,10 +156,52 @@ TEST(TransverseMercatorTest, NinetyDegreesOffTheMeridianHasNoResult)
 {
     const transverse_mercator tm(datum_ellipsoid_wgs_84(), {0, 0}, {0, 0}, 1.0);
     EXPECT_THROW(tm.apply({std::numbers::pi / 2 + 5e-9, 0.1, 0}), undefined_result);
-    EXPECT_NO_THROW(tm.apply({91 * deg, 0.1, 0}));
+    EXPECT_NO_THROW(tm.apply({100 * deg, 30 * deg, 0}));
     EXPECT_THROW(tm.apply({std::nan(""), 0.1, 0}), undefined_result);
     EXPECT_THROW(tm.inverse()->apply({0.0, std::nan(""), 0}), undefined_result);
     EXPECT_THROW(tm.inverse()->apply({HUGE_VAL, 0.0, 0}), undefined_result);
+}
+
+// Far off the central meridian, where the series of the guidance note drifts by millimetres to kilometres,
+// the grid agrees with PROJ's to a millimetre both ways, and a point PROJ refuses as outside the domain (about
+// 82 degrees off on the equator) is refused too instead of coming out as some huge easting.
+TEST(TransverseMercatorTest, FarOffTheMeridianAgreesWithProjOrIsRefused)
+{
+    const std::string utm = "+proj=utm +zone=31 +ellps=WGS84";
+    std::vector<Vek::TestSupport::CctPoint> points;
+    for (const double offset : {50.0, 65.0, 75.0, 80.0, 81.5, 81.8, 83.0, 89.0})
+        for (const double latitude : {0.0, 1.0, 10.0, -30.0})
+            points.push_back({3.0 + offset, latitude, 0.0});
+    const auto grids = Vek::TestSupport::RunCct(utm, points, {.decimals = 6});
+    ASSERT_EQ(grids.size(), points.size());
+    // The two series are no exact inverses this far out: the reverse is held to PROJ's reverse.
+    const auto backs = Vek::TestSupport::RunCct(utm, grids, {.inverse = true});
+    ASSERT_EQ(backs.size(), points.size());
+    const transverse_mercator tm = tmerc_set(1);
+    const auto reverse = tm.inverse();
+    size_t refused = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const std::string label = std::to_string(points[i][0]) + ", " + std::to_string(points[i][1]);
+        const point3 geographic{points[i][0] * deg, points[i][1] * deg, 0};
+        if (!std::isfinite(grids[i][0]))
+        {
+            ++refused;
+            EXPECT_THROW(tm.apply(geographic), undefined_result) << label;
+            continue;
+        }
+        const point3 grid = tm.apply(geographic);
+        EXPECT_NEAR(grid[0], grids[i][0], 1e-3) << label;
+        EXPECT_NEAR(grid[1], grids[i][1], 1e-3) << label;
+        const point3 back = reverse->apply({grids[i][0], grids[i][1], 0});
+        EXPECT_NEAR(longitude_difference(back[0] / deg, backs[i][0]), 0.0, 1e-8) << label;
+        EXPECT_NEAR(back[1] / deg, backs[i][1], 1e-8) << label;
+    }
+    EXPECT_GT(refused, 4u);
+    EXPECT_LT(refused, points.size() - 12);
+    // Eastings past the domain's edge are no grid of any point.
+    EXPECT_THROW(reverse->apply({500000.0 + 1.7e7, 0.0, 0}), undefined_result);
+    EXPECT_NO_THROW(reverse->apply({500000.0 + 1.6e7, 0.0, 0}));
 }
 
 TEST(TransverseMercatorTest, FarSideFoldsOverTheNorthPoleAndComesBack)

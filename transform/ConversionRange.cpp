@@ -1,0 +1,39 @@
+#include "transform/ConversionRange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+// PROJ's own allowance past a pole. The degree factor of WKT texts, 0.0174532925199433, puts 90 degrees a
+// few 1e-16 past pi / 2, where the tangent of the projections changes sign and the pole becomes the other.
+constexpr double kAngleTolerance = 1e-12;
+constexpr double kQuarterTurn = std::numbers::pi / 2;
+// The projections wrap a longitude into their half turn only once, so more than a turn would go astray.
+constexpr double kTurn = 2 * std::numbers::pi;
+constexpr uint16_t kKindMask = 0xF;
+} // namespace
+
+bool ToConvertibleInput(const TransformEndpoint& source, double x, double y, double height,
+                        Vek::geo2::point3& point)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return false;
+    Vek::geo2::point3 p{x * source.HorizontalFactor(), y * source.HorizontalFactor(), height};
+    if ((source.PositionKind() & kKindMask) == Vek::geo2::coordinate_type::geographic)
+    {
+        if (std::fabs(p[1]) > kQuarterTurn + kAngleTolerance || std::fabs(p[0]) > kTurn + kAngleTolerance)
+            return false;
+        p[1] = std::clamp(p[1], -kQuarterTurn, kQuarterTurn);
+    }
+    point = p;
+    return true;
+}
+
+void KeepLongitudeInHalfTurn(const TransformEndpoint& target, Vek::geo2::point3& point)
+{
+    if ((target.PositionKind() & kKindMask) == Vek::geo2::coordinate_type::geographic &&
+        std::fabs(point[0]) > std::numbers::pi)
+        point[0] = std::remainder(point[0], kTurn);
+}
