@@ -3,6 +3,7 @@
 
 #include "geo2/coordmgr/wkt_services/wkt_text_services.h"
 #include "geo2/items/settings/geodetic_settings.h"
+#include "geo2/wkt/wkt_object.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 
@@ -120,7 +121,9 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
         CreateSection(kCommonVerticalSectionName, rootSection);
     CatalogueSection* current = rootSection;
     int depth = 0;
+    // Skipping covers a whole section: it ends when the depth is back where the skipped section began.
     bool skipping = false;
+    int skipDepth = 0;
     bool pending = gotFirst && !header;
     while (pending || std::getline(in, line))
     {
@@ -139,10 +142,25 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
                 const bool userName = name == kCommonSectionName || name == kUserSectionName ||
                                       name == kUserVerticalSectionName;
                 skipping = kind == kSystemFile ? userName : !userName;
+                skipDepth = 0;
             }
-            // A nested empty section stays a section of its own, so that the file reads back as written.
+            // Deeper sections are left out, so that no hostile file nests the tree beyond what the
+            // recursive walks over it can take.
+            if (!skipping && depth >= kMaxSectionDepth)
+            {
+                skipping = true;
+                skipDepth = depth;
+            }
             if (!skipping)
-                current = CreateSection(name, current);
+            {
+                // A top-level section of a name with a meaning takes in a later one of the same name, whose
+                // entries would otherwise never be written again. A nested empty section stays a section of
+                // its own, so that the file reads back as written.
+                CatalogueSection** named = depth == 0 ? SectionSlot(name) : nullptr;
+                current = named != nullptr && *named != nullptr && (*named)->parent == rootSection
+                              ? *named
+                              : CreateSection(name, current);
+            }
             ++depth;
             continue;
         }
@@ -153,7 +171,7 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
                 continue;
             if (!skipping)
                 current = current->parent;
-            if (--depth == 0)
+            if (--depth == skipDepth)
                 skipping = false;
             continue;
         }
@@ -161,9 +179,12 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
             continue;
         if (current == userSection && userSection != nullptr)
         {
+            // Compared in the form the entry is stored in, so that a line that differs only in blanks
+            // outside quotes is the same entry on this read as on the next.
+            const std::string printed = Vek::geo2::wkt::wkt_object(text).to_string(false);
             const bool known =
                 std::any_of(userSection->entries.begin(), userSection->entries.end(),
-                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, text); });
+                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, printed); });
             if (known)
                 continue;
             if (IsTrivialCrs(text))

@@ -2,7 +2,6 @@
 #include "transform/catalogue/CoordinateSystemCatalogue.h"
 
 #include "geo2/wkt/wkt_object.h"
-#include "geo2/wkt/wkt_text_functions.h"
 #include "transform/TransformNames.h"
 #include "transform/WktCrs.h"
 
@@ -13,19 +12,6 @@ using Vek::geo2::wkt::wkt_object;
 namespace
 {
 const std::string kAddError = "Could not add Coordinate Reference System. It may be an invalid WKT string. ";
-
-void NameUnnamedVerticalSystems(wkt_object& node)
-{
-    if (node.is_keyword("VERT_CS") && node.value(0).empty())
-    {
-        if (node.value_count() == 0)
-            node.add_quoted_value(unnamed_vertical_cs_name);
-        else
-            node.set_quoted_value(0, unnamed_vertical_cs_name);
-    }
-    for (size_t i = 0; i < node.child_count(); ++i)
-        NameUnnamedVerticalSystems(*node.child_at(i));
-}
 
 // The EPSG route may be taken: nothing in the text leads the system elsewhere than the dataset's system.
 bool MayStandForEpsgSystem(const wkt_object& tree, const Vek::geo2::EpsgCrsCodes& codes)
@@ -83,7 +69,7 @@ std::string CoordinateSystemCatalogue::ResolveCrsText(const std::string& text, i
     if (std::any_of(resolveCache.begin(), resolveCache.end(),
                     [&](const auto& item) { return item.second == text; }))
         return text;
-    std::string work = Vek::geo2::wkt::compact_wkt(text);
+    std::string work = CompactWkt(text);
     if (work.empty())
         return {};
 
@@ -93,7 +79,7 @@ std::string CoordinateSystemCatalogue::ResolveCrsText(const std::string& text, i
     ApplyProjectionAliases(tree);
     ConvertWkt2(tree);
     UpdateGeoidTransforms(geoids, tree);
-    NameUnnamedVerticalSystems(tree);
+    NameUnnamedVerticalSystems(tree, unnamed_vertical_cs_name);
     work = tree.to_string(false);
 
     Vek::geo2::EpsgCrsCodes codes;
@@ -174,4 +160,43 @@ std::string CoordinateSystemCatalogue::ResolveCrsText(const std::string& text, i
     CompleteEntry(resolved);
     RememberResolved(text, work);
     return work;
+}
+
+std::string CoordinateSystemCatalogue::ResolveCrsLegacy(const std::string& text, bool persist)
+{
+    if (const auto cached = resolveCache.find(text); cached != resolveCache.end())
+        return cached->second;
+    const WktCrs definition(epsg, text);
+    if (definition.IsValid())
+    {
+        if (IsKnownProjectionName(NameOfText(text)))
+            return ResolveCrsText(text, (persist ? kResolvePersist : 0) | kResolveKeepStored);
+        if (const CatalogueEntry* equivalent = FindUserEquivalent(text); equivalent != nullptr)
+        {
+            RememberResolved(text, equivalent->text);
+            return equivalent->text;
+        }
+        const CatalogueEntry* entry = FindByName(NameOfText(text));
+        if (entry == nullptr)
+        {
+            entry = AddEntry(text, userSection, persist, true);
+            if (entry == nullptr)
+                return {};
+            if (persist)
+                WriteUserFile();
+        }
+        RememberResolved(text, entry->text);
+        return entry->text;
+    }
+    const wkt_object* first = definition.FirstObject();
+    const wkt_object* authority =
+        first == nullptr ? nullptr : first->child_with_value("AUTHORITY", epsg_authority);
+    if (authority != nullptr && IsWkt1(text))
+        if (const CatalogueEntry* entry = FindByCode(authority->int_value(1), nullptr); entry != nullptr)
+        {
+            RememberResolved(text, entry->text);
+            return entry->text;
+        }
+    lastError = kAddError + definition.Error();
+    return {};
 }

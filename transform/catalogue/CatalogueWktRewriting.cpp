@@ -7,7 +7,9 @@
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
 #include "geo2/coordmgr/wkt_writer/wkt_writer.h"
 #include "geo2/items/models/grid_model_codes.h"
+#include "geo2/wkt/wkt_formatter.h"
 #include "geo2/wkt/wkt_object.h"
+#include "geo2/wkt/wkt_text_functions.h"
 #include "transform/TransformNames.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
@@ -36,6 +38,16 @@ bool HasParameterNamed(const wkt_object& node, const std::string& name)
     return node.find_named("PARAMETER", name) != nullptr;
 }
 } // namespace
+
+std::string PrettyWkt(const std::string& text)
+{
+    return Vek::geo2::wkt::wkt_formatter().format(text);
+}
+
+std::string CompactWkt(const std::string& text)
+{
+    return Vek::geo2::wkt::compact_wkt(text);
+}
 
 bool CoordinateSystemCatalogue::IsWkt1(const std::string& text)
 {
@@ -206,6 +218,27 @@ bool CoordinateSystemCatalogue::UpdateGeoidTransforms(
             changed = UpdateGeoidModelNode(geoidModels, *parameters) || changed;
     }
     return changed;
+}
+
+void CoordinateSystemCatalogue::NameUnnamedVerticalSystems(wkt_object& node, const std::string& name)
+{
+    if (node.is_keyword("VERT_CS") && node.value(0).empty())
+    {
+        if (node.value_count() == 0)
+            node.add_quoted_value(name);
+        else
+            node.set_quoted_value(0, name);
+    }
+    for (size_t i = 0; i < node.child_count(); ++i)
+        NameUnnamedVerticalSystems(*node.child_at(i), name);
+}
+
+bool CoordinateSystemCatalogue::NameVerticalSystems(const std::string& text, std::string& result)
+{
+    wkt_object tree(text);
+    NameUnnamedVerticalSystems(tree, "Unnamed_Vert_CS");
+    result = tree.to_string(false);
+    return true;
 }
 
 void CoordinateSystemCatalogue::ReplaceNamePrefix(const std::string& newPrefix, std::string& name)

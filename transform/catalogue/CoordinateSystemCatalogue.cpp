@@ -115,6 +115,21 @@ CoordinateSystemCatalogue::CoordinateSystemCatalogue(const CoordinateSystemCatal
 
 CoordinateSystemCatalogue::~CoordinateSystemCatalogue() = default;
 
+CatalogueSection** CoordinateSystemCatalogue::SectionSlot(const std::string& name)
+{
+    if (name == kCommonSectionName)
+        return &commonSection;
+    if (name == kUserSectionName)
+        return &userSection;
+    if (name == kCommonVerticalSectionName)
+        return &commonVerticalSection;
+    if (name == kUserVerticalSectionName)
+        return &userVerticalSection;
+    if (name == kVerticalSystemsSectionName)
+        return &verticalSystemsSection;
+    return nullptr;
+}
+
 int CoordinateSystemCatalogue::EntryCount(const CatalogueSection* section)
 {
     return section == nullptr ? 0 : static_cast<int>(section->entries.size());
@@ -196,18 +211,13 @@ CatalogueSection* CoordinateSystemCatalogue::CreateSection(const std::string& na
     ownedSections.push_back(std::make_unique<CatalogueSection>());
     CatalogueSection* section = ownedSections.back().get();
     section->name = name;
-    if (name.empty())
-        rootSection = parent == nullptr ? section : rootSection;
-    else if (name == kCommonSectionName)
-        commonSection = section;
-    else if (name == kUserSectionName)
-        userSection = section;
-    else if (name == kCommonVerticalSectionName)
-        commonVerticalSection = section;
-    else if (name == kUserVerticalSectionName)
-        userVerticalSection = section;
-    else if (name == kVerticalSystemsSectionName)
-        verticalSystemsSection = section;
+    if (name.empty() && parent == nullptr)
+        rootSection = section;
+    // Only top-level sections have a meaning of their own: a nested one of such a name is a grouping
+    // section and would otherwise be written twice, once in its place and once at the top.
+    else if (CatalogueSection** named = SectionSlot(name);
+             named != nullptr && parent != nullptr && parent == rootSection)
+        *named = section;
     if (parent != nullptr)
     {
         section->parent = parent;

@@ -19,6 +19,10 @@ class geoid_model_catalogue;
 class wkt_object;
 } // namespace Vek::geo2::wkt
 
+// The text laid out one keyword a line, and the text without white space outside quotes.
+std::string PrettyWkt(const std::string& text);
+std::string CompactWkt(const std::string& text);
+
 class CoordinateSystemCatalogue
 {
 public:
@@ -41,6 +45,8 @@ public:
     static constexpr int32_t kFirstUserId = 32767;
     // How many resolved texts are remembered; the oldest is forgotten first.
     static constexpr size_t kResolveCacheLimit = 256;
+    // Sections nested deeper in a file are left out with what they hold.
+    static constexpr int kMaxSectionDepth = 64;
 
     // Created once, also under concurrent first calls; a creation that throws is tried again by the next
     // call. The catalogue has no lock of its own: its callers serialise their calls.
@@ -75,7 +81,8 @@ public:
     // for no section. An entry listed in the common section keeps its text when a text of the same code
     // is added elsewhere with replace.
     CatalogueEntry* AddEntry(const std::string& text, CatalogueSection* section, bool persist, bool replace);
-    // Null for a name the files cannot hold (a double quote or a line break).
+    // Null for a name the files cannot hold (a double quote or a line break). A section of a name with a
+    // meaning of its own becomes the catalogue's section of that name when it is created under the root.
     CatalogueSection* CreateSection(const std::string& name, CatalogueSection* parent);
     // Without a section, out of every section; the entry stays filed under its id.
     void RemoveEntry(CatalogueEntry* entry, CatalogueSection* section);
@@ -165,6 +172,8 @@ public:
                                       Vek::geo2::wkt::wkt_object& tree);
     static bool UpdateGeoidModelNode(const Vek::geo2::wkt::geoid_model_catalogue* geoidModels,
                                      Vek::geo2::wkt::wkt_object& node);
+    // Always true: every unnamed VERT_CS of the text is named "Unnamed_Vert_CS" in the result.
+    static bool NameVerticalSystems(const std::string& text, std::string& result);
     static void ReplaceNamePrefix(const std::string& newPrefix, std::string& name);
     static std::string ApplyEsriPrefixes(const std::string& text);
     void RenameInTree(Vek::geo2::wkt::wkt_object& tree, const std::string& oldName,
@@ -188,12 +197,18 @@ public:
     // Empty when the text cannot be resolved; the last error then says why. Failures are not remembered,
     // so a text that fails because of something since mended resolves on a later call.
     std::string ResolveCrsText(const std::string& text, int flags);
+    // The older resolution: a known user system or name, else a new user entry.
+    std::string ResolveCrsLegacy(const std::string& text, bool persist);
     size_t ResolveCacheSize() const { return resolveCache.size(); }
 
 private:
     // The geographic 2D system of a geocentric or geographic 3D one: the system it derives from, else the
     // geographic 2D system of its datum; 0 when there is none.
     Vek::geo2::epsg_code Geographic2dCode(Vek::geo2::epsg_code code, const std::string& kind) const;
+    // Every VERT_CS in the tree without a name takes the name.
+    static void NameUnnamedVerticalSystems(Vek::geo2::wkt::wkt_object& node, const std::string& name);
+    // The member that points at the top-level section of the name; null for other names.
+    CatalogueSection** SectionSlot(const std::string& name);
     static int EntryCount(const CatalogueSection* section);
     static CatalogueEntry* EntryAt(const CatalogueSection* section, int index);
     // Runs the first-use load when it has not run.

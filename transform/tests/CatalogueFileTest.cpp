@@ -167,6 +167,7 @@ TEST_F(CatalogueFile, UserSectionDropsDuplicatesAndTrivialSystems)
 {
     std::string lower = projected;
     lower.replace(lower.find("Local Grid"), 10, "local grid");
+    lower.replace(lower.find(",PROJECTION"), 1, " , ");
     const auto catalogue =
         ReadUser(header + "<dir=\"User-Defined Coordinate Systems\">\n" + projected + "\n" + lower + "\n" +
                  R"(PROJCS["Mercator",)" + geographic + "]\n</dir>\n");
@@ -185,6 +186,49 @@ TEST_F(CatalogueFile, TextsTheFileCannotHoldAreRefused)
     EXPECT_FALSE(catalogue->SetEntryText(catalogue->UserEntry(0), broken));
     ASSERT_EQ(catalogue->WriteUserFile(), 0);
     EXPECT_EQ(folder.Read("user_coords.dat"), userFile);
+}
+
+TEST_F(CatalogueFile, RepeatedAndNestedSectionNamesKeepEveryEntry)
+{
+    const std::string second =
+        R"(PROJCS["Second Grid",)" + geographic +
+        R"(,PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",15],UNIT["metre",1]])";
+    const auto catalogue =
+        ReadUser(header + "<dir=\"User-Defined Coordinate Systems\">\n" + projected +
+                 "\n</dir>\n<dir=\"Common Coordinate Systems\">\n<dir=\"User-Defined Coordinate "
+                 "Systems\">\n" +
+                 epsgGeographic + "\n</dir>\n</dir>\n<dir=\"User-Defined Coordinate Systems\">\n" + second +
+                 "\n</dir>\n");
+    EXPECT_EQ(catalogue->UserEntryCount(), 2);
+    EXPECT_EQ(catalogue->UserSection()->parent, catalogue->RootSection());
+    ASSERT_EQ(catalogue->WriteUserFile(), 0);
+    const std::string written = folder.Read("user_coords.dat");
+    EXPECT_EQ(written,
+              header +
+                  "<dir=\"Common Coordinate Systems\">\n  <dir=\"User-Defined Coordinate Systems\">\n    " +
+                  epsgGeographic + "\n  </dir>\n</dir>\n<dir=\"User-Defined Coordinate Systems\">\n  " +
+                  projected + "\n  " + second + "\n</dir>\n");
+    const auto again = ReadUser(written);
+    ASSERT_EQ(again->WriteUserFile(), 0);
+    EXPECT_EQ(folder.Read("user_coords.dat"), written);
+}
+
+TEST_F(CatalogueFile, SectionsNestedTooDeepAreLeftOut)
+{
+    const int levels = 20000;
+    std::string content = header + "<dir=\"User-Defined Coordinate Systems\">\n";
+    for (int level = 1; level <= levels; ++level)
+        content += "<dir=\"g\">\n" + std::string(level == 10 || level == levels ? projected + "\n" : "");
+    for (int level = 0; level <= levels; ++level)
+        content += "</dir>\n";
+    content += "<dir=\"User-Defined Vertical Datums\">\n" + vdatum + "\n</dir>\n";
+    const auto catalogue = ReadUser(content);
+    EXPECT_EQ(catalogue->IdMap().size(), 2u) << "the entry ten levels down and the vertical datum";
+    EXPECT_EQ(catalogue->UserVerticalEntryCount(), 1);
+    ASSERT_EQ(catalogue->WriteUserFile(), 0);
+    std::vector<CatalogueEntry*> list;
+    EXPECT_EQ(catalogue->SearchByName("local", list), 1);
+    EXPECT_EQ(catalogue->FindInSection(catalogue->UserSection(), 4326), nullptr);
 }
 
 TEST_F(CatalogueFile, EntriesNotPersistedLeaveTheirSectionWritten)

@@ -105,6 +105,12 @@ TEST_F(CatalogueResolution, AShiftedVariantOfACommonSystemLeavesTheCommonEntryAl
     EXPECT_EQ(catalogue->WktByCode(4326), common);
     EXPECT_EQ(catalogue->ResolveCrs(" " + shifted, true), resolved);
     EXPECT_EQ(catalogue->WktByCode(4326), common);
+
+    // A user entry that the text matches exactly, identified as the common system.
+    const std::string own = std::string(shifted).replace(shifted.find("1,2,3"), 5, "4,5,6");
+    ASSERT_NE(catalogue->AddUserEntry(own), nullptr);
+    EXPECT_EQ(catalogue->ResolveCrs(own, true), own);
+    EXPECT_EQ(catalogue->WktByCode(4326), common);
 }
 
 TEST_F(CatalogueResolution, FailuresAreReportedEachTimeAndNotRemembered)
@@ -132,5 +138,22 @@ TEST_F(CatalogueResolution, TheCacheKeepsOnlyTheLatestTexts)
     for (size_t blanks = 0; blanks < CoordinateSystemCatalogue::kResolveCacheLimit + 10; ++blanks)
         ASSERT_EQ(catalogue->ResolveCrs(std::string(blanks, ' ') + input, true), utm) << blanks;
     EXPECT_EQ(catalogue->ResolveCacheSize(), CoordinateSystemCatalogue::kResolveCacheLimit);
+}
+
+TEST_F(CatalogueResolution, TheLegacyResolutionFindsUsersNamesAndCodes)
+{
+    const auto catalogue = Catalogue();
+    const std::string utm = catalogue->WktByCode(32631);
+    const std::string added = catalogue->ResolveCrsLegacy(harbourGrid, true);
+    EXPECT_EQ(added, harbourGrid);
+    EXPECT_EQ(catalogue->UserEntryCount(), 1);
+    EXPECT_NE(folder.Read("user_coords.dat").find("Harbour Grid"), std::string::npos);
+    std::string renamed = harbourGrid;
+    renamed.replace(renamed.find("Harbour Grid"), 12, "Renamed Grid");
+    EXPECT_EQ(catalogue->ResolveCrsLegacy(renamed, true), harbourGrid) << "the user's equivalent";
+    EXPECT_EQ(catalogue->ResolveCrsLegacy(Projinfo("WKT1_GDAL", "EPSG:32631"), true), utm);
+    catalogue->SetLastError({});
+    EXPECT_EQ(catalogue->ResolveCrsLegacy("no WKT", true), "");
+    EXPECT_FALSE(catalogue->LastError().empty());
 }
 } // namespace

@@ -136,4 +136,76 @@ TEST_F(CatalogueRewriting, GeocentricSystemsBecomeGeographicInDegrees)
     EXPECT_EQ(system->child("UNIT")->value(0), "degree");
     EXPECT_FALSE(catalogue->GeocentricToGeographic(R"(GEOGCS["g"])", result));
 }
+
+TEST(CatalogueTextTests, UnitsAreCopiedWithTheirAuthority)
+{
+    const std::string feet = R"(PROJCS["p",GEOGCS["g"],UNIT["metre",1,AUTHORITY["EPSG","9001"]]])";
+    const struct
+    {
+        const char* label;
+        std::string other;
+        std::string unit;
+    } rows[] = {
+        {"with authority", R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])",
+         R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])"},
+        {"without authority", R"(VERT_CS["v",UNIT["fathom",1.8288]])", R"(UNIT["fathom",1.8288])"},
+    };
+    for (const auto& row : rows)
+    {
+        std::string text = feet;
+        CoordinateSystemCatalogue::CopyUnit(text, row.other);
+        EXPECT_EQ(CoordinateSystemCatalogue::UnitText(text), row.unit) << row.label;
+    }
+    std::string plain = R"(PROJCS["p",GEOGCS["g"],UNIT["metre",1]])";
+    CoordinateSystemCatalogue::CopyUnit(plain, R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])");
+    EXPECT_EQ(CoordinateSystemCatalogue::UnitText(plain), R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])");
+    std::string kept = R"(VDATUM["v"])";
+    CoordinateSystemCatalogue::CopyUnit(kept, R"(UNIT["foot",0.3048])");
+    EXPECT_EQ(kept, R"(VDATUM["v"])");
+}
+
+TEST(CatalogueTextTests, UnnamedVerticalSystemsAreNamed)
+{
+    std::string result;
+    EXPECT_TRUE(CoordinateSystemCatalogue::NameVerticalSystems(
+        R"(COMPD_CS["c",GEOGCS["g"],VERT_CS["",VERT_DATUM["d",2005]]])", result));
+    EXPECT_EQ(result, R"(COMPD_CS["c",GEOGCS["g"],VERT_CS["Unnamed_Vert_CS",VERT_DATUM["d",2005]]])");
+    EXPECT_EQ(CompactWkt(" GEOGCS [ \"a b\" ] "), R"(GEOGCS["a b"])");
+    EXPECT_NE(PrettyWkt(R"(GEOGCS["g",DATUM["d"]])").find('\n'), std::string::npos);
+}
+
+TEST_F(CatalogueRewriting, TransformerComparisonsOfTwoTexts)
+{
+    const auto catalogue = Catalogue();
+    const std::string utm = catalogue->WktByCode(32631);
+    const std::string geographic = catalogue->WktByCode(4326);
+    EXPECT_FALSE(catalogue->NeedsTransformation(utm, utm, false));
+    EXPECT_TRUE(catalogue->NeedsTransformation(utm, geographic, false));
+    const std::string metres =
+        geographic.substr(0, geographic.size() - 1) + R"(,VDATUM["MSL",UNIT["metre",1]]])";
+    const std::string feet =
+        geographic.substr(0, geographic.size() - 1) + R"(,VDATUM["MSL",UNIT["foot",0.3048]]])";
+    EXPECT_NEAR(catalogue->VerticalUnitRatio(metres, feet), 0.3048, 1e-12)
+        << "the target unit over the source unit";
+    EXPECT_EQ(catalogue->VerticalUnitRatio("not wkt", feet), 1.0);
+}
+
+TEST_F(CatalogueRewriting, OnlyTextsThatLeadNowhereElseStandForTheirEpsgEntry)
+{
+    const auto catalogue = Catalogue();
+    const std::string geographic = catalogue->WktByCode(4326);
+    Vek::geo2::EpsgCrsCodes codes;
+    ASSERT_TRUE(db->IdentifyCrsText(geographic, codes));
+    const CatalogueEntry* entry = catalogue->FindEpsgEntryFor(codes, wkt_object(geographic));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->id, 4326);
+    const std::string shifted =
+        R"(GEOGCS["Shifted",DATUM["D",SPHEROID["S",6378137,298],TOWGS84[1,2,3,0,0,0,0]]])";
+    EXPECT_EQ(catalogue->FindEpsgEntryFor(codes, wkt_object(shifted)), nullptr);
+    std::string prefixed = shifted;
+    prefixed.replace(prefixed.find("Shifted"), 7, "WG_Shifted");
+    EXPECT_EQ(catalogue->FindEpsgEntryFor(codes, wkt_object(prefixed)), entry);
+    EXPECT_EQ(catalogue->FindEpsgEntryFor(Vek::geo2::EpsgCrsCodes{}, wkt_object(geographic)), nullptr);
+    EXPECT_EQ(catalogue->BestEpsgCode(catalogue->WktByCode(32631)), 32631);
+}
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -167,5 +169,50 @@ TEST_F(CatalogueEntries, IdsComeFromAuthoritiesUnitsAndTheCounter)
     for (const char* bad : {"", "GEOGCS[\"open\""})
         EXPECT_EQ(catalogue->AddEntry(bad, user, true, false), nullptr) << bad;
     EXPECT_EQ(catalogue->AddEntry(localGeographic, nullptr, true, false), nullptr);
+}
+
+TEST_F(CatalogueLoad, TheExportFileHoldsTheFixedSystemsAndTheUserSections)
+{
+    const auto catalogue = Catalogue();
+    catalogue->Load();
+    ASSERT_NE(catalogue->AddUserEntry(localGeographic), nullptr);
+    EXPECT_EQ(catalogue->WriteExportFile(), 129);
+    EXPECT_EQ(db->NamePrefixMode(), 0);
+    const std::string written = folder.Read("wm_user_coords.dat");
+    EXPECT_EQ(written.substr(0, header.size()), header);
+    EXPECT_NE(written.find("<dir=\"User-Defined Coordinate Systems\">\n  " + localGeographic + "\n</dir>\n"),
+              std::string::npos);
+    EXPECT_NE(written.find("<dir=\"User-Defined Vertical Datums\">\n</dir>\n"), std::string::npos);
+
+    const auto reader = MakeCatalogue(folder, nullptr);
+    std::filesystem::rename(folder / "wm_user_coords.dat", folder / "user_coords.dat");
+    ASSERT_EQ(reader->ReadFile(CoordinateSystemCatalogue::kUserFile), 0);
+    EXPECT_EQ(reader->CommonEntryCount(), 129);
+    EXPECT_EQ(reader->CommonEntry(0)->epsgCode, 4267);
+    EXPECT_EQ(reader->CommonEntry(128)->epsgCode, 32661);
+    EXPECT_EQ(reader->UserEntryCount(), 1);
+}
+
+TEST_F(CatalogueLoad, ACopyReadsItsFilesOnFirstUse)
+{
+    const auto catalogue = Catalogue();
+    ASSERT_FALSE(catalogue->WktByCode(4326).empty());
+    const CoordinateSystemCatalogue copy(*catalogue);
+    EXPECT_EQ(copy.RootSection(), nullptr);
+    EXPECT_FALSE(copy.IsLoaded());
+    CoordinateSystemCatalogue second(copy);
+    EXPECT_EQ(second.WktByCode(4326), catalogue->WktByCode(4326));
+}
+
+TEST(CatalogueInstance, ConcurrentFirstCallsShareOneCatalogue)
+{
+    std::vector<CoordinateSystemCatalogue*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = &CoordinateSystemCatalogue::Instance(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const CoordinateSystemCatalogue* catalogue : seen)
+        EXPECT_EQ(catalogue, seen.front());
 }
 } // namespace
