@@ -145,21 +145,24 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
                 skipDepth = 0;
             }
             // Deeper sections are left out, so that no hostile file nests the tree beyond what the
-            // recursive walks over it can take.
-            if (!skipping && depth >= kMaxSectionDepth)
-            {
-                skipping = true;
-                skipDepth = depth;
-            }
-            if (!skipping)
+            // recursive walks over it can take; so are sections whose names the file cannot hold again.
+            CatalogueSection* opened = nullptr;
+            if (!skipping && depth < kMaxSectionDepth)
             {
                 // A top-level section of a name with a meaning takes in a later one of the same name, whose
                 // entries would otherwise never be written again. A nested empty section stays a section of
                 // its own, so that the file reads back as written.
                 CatalogueSection** named = depth == 0 ? SectionSlot(name) : nullptr;
-                current = named != nullptr && *named != nullptr && (*named)->parent == rootSection
-                              ? *named
-                              : CreateSection(name, current);
+                opened = named != nullptr && *named != nullptr && (*named)->parent == rootSection
+                             ? *named
+                             : CreateSection(name, current);
+            }
+            if (opened != nullptr)
+                current = opened;
+            else if (!skipping)
+            {
+                skipping = true;
+                skipDepth = depth;
             }
             ++depth;
             continue;
@@ -179,15 +182,16 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
             continue;
         if (current == userSection && userSection != nullptr)
         {
-            // Compared in the form the entry is stored in, so that a line that differs only in blanks
-            // outside quotes is the same entry on this read as on the next.
+            // Tested in the form the entry is stored in, so that this read and the next of what is written
+            // agree: lines that differ only in blanks outside quotes are one entry, and text after the
+            // first object, which is not stored, does not count.
             const std::string printed = Vek::geo2::wkt::wkt_object(text).to_string(false);
-            const bool known =
-                std::any_of(userSection->entries.begin(), userSection->entries.end(),
-                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, printed); });
+            const bool known = std::any_of(userSection->entries.begin(), userSection->entries.end(),
+                                           [&](const CatalogueEntry* entry)
+                                           { return boost::iequals(entry->text, printed); });
             if (known)
                 continue;
-            if (IsTrivialCrs(text))
+            if (IsTrivialCrs(printed))
             {
                 lastError = kTrivialUserError;
                 continue;

@@ -231,6 +231,16 @@ TEST_F(CatalogueFile, SectionsNestedTooDeepAreLeftOut)
     EXPECT_EQ(catalogue->FindInSection(catalogue->UserSection(), 4326), nullptr);
 }
 
+TEST_F(CatalogueFile, SectionsWhoseNamesCannotBeWrittenAreLeftOut)
+{
+    const auto catalogue =
+        ReadUser(header + "<dir=\"User-Defined Coordinate Systems\">\n<dir=\"Carriage\rReturn\">\n" +
+                 epsgGeographic + "\n<dir=\"Inner\">\n</dir>\n</dir>\n" + projected + "\n</dir>\n");
+    EXPECT_EQ(catalogue->UserEntryCount(), 1);
+    EXPECT_TRUE(catalogue->UserSection()->subsections.empty());
+    EXPECT_EQ(catalogue->IdMap().size(), 1u);
+}
+
 TEST_F(CatalogueFile, EntriesNotPersistedLeaveTheirSectionWritten)
 {
     const auto catalogue = ReadUser(userFile);
