@@ -93,7 +93,7 @@ Candidate FrameAt(std::span<const uint8_t> bytes)
         return {FrameCheck::Unfinished};
     const uint16_t crc = CANPP::Crc(bytes.subspan(CANPP::kHeaderLength, length));
     if (crc != static_cast<uint16_t>(bytes[3] | bytes[4] << 8))
-        return {FrameCheck::Bad};
+        return {FrameCheck::BadChecksum};
     return {FrameCheck::Whole, CANPP::kHeaderLength + length};
 }
 } // namespace

@@ -94,9 +94,11 @@ Vek::framing::Candidate FrameAt(std::span<const BYTE> bytes)
     using Vek::framing::FrameCheck;
     const std::span<const BYTE> window = bytes.first(CF180::kMessageLength);
     const bool syncLast = window[CF180::kMessageLength - 1] == CF180::kSync;
-    if ((syncLast || window[0] == CF180::kSync) && CF180::ValidateChecksum(Canonical(window)))
-        return {FrameCheck::Whole, CF180::kMessageLength};
-    return {FrameCheck::Bad};
+    if (!syncLast && window[0] != CF180::kSync)
+        return {FrameCheck::Bad};
+    if (!CF180::ValidateChecksum(Canonical(window)))
+        return {FrameCheck::BadChecksum};
+    return {FrameCheck::Whole, CF180::kMessageLength};
 }
 } // namespace
 

@@ -198,7 +198,7 @@ bool CGSOF::DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime)
         return false;
     }
     m_eDecodeState = 0;
-    if (m_buffer.GetSize() < 9 || !CheckPacket(m_header, m_buffer.Span()))
+    if (!CheckPacket(m_header, m_buffer.Span()))
     {
         m_buffer.RemoveAll();
         return false;
@@ -214,15 +214,37 @@ bool CGSOF::DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime)
 
 bool CGSOF::CheckPacket(PacketHeader& header, std::span<const BYTE> buffer)
 {
-    if (buffer.size() < 4)
+    // Each datagram is one packet: what is wrong with one that is refused is counted as the framers count
+    // for the stream decoders.
+    Vek::framing::RejectionCounts& rejections = m_buffer.Rejections();
+    if (buffer.empty() || buffer[0] != kStx)
+    {
+        rejections.garbageBytes += buffer.size();
         return false;
+    }
+    if (buffer.size() < 4)
+    {
+        ++rejections.cut;
+        return false;
+    }
     header.stx = buffer[0];
     header.status = buffer[1];
     header.packetType = buffer[2];
     header.length = buffer[3];
     const size_t n = header.length;
-    if (header.stx != kStx || header.packetType != kReportPacket || n < 3 || buffer.size() != n + 6)
+    // Packets of other kinds are no fault of the stream: the receiver may be set to send them too.
+    if (header.packetType != kReportPacket)
         return false;
+    if (n < 3 || buffer.size() > n + 6)
+    {
+        ++rejections.badLength;
+        return false;
+    }
+    if (buffer.size() < n + 6)
+    {
+        ++rejections.cut;
+        return false;
+    }
     header.transmission = buffer[4];
     header.pageIndex = buffer[5];
     header.maxPageIndex = buffer[6];
@@ -232,7 +254,10 @@ bool CGSOF::CheckPacket(PacketHeader& header, std::span<const BYTE> buffer)
     for (size_t i = 1; i <= 3 + n; ++i)
         sum += buffer[i];
     if (header.etx != kEtx || header.checksum != static_cast<BYTE>(sum))
+    {
+        ++rejections.checksum;
         return false;
+    }
 
     // Pages of another transmission never join the report being received, and a report that outgrows
     // every possible page is dropped rather than held.

@@ -9,6 +9,7 @@
 #include "driver/DriverLog.h"
 #include "driver/PacketizedOptions.h"
 #include "driver/QuantityTags.h"
+#include "driverfw/framing/RejectionCounts.h"
 #include "driverfw/logging/LogFolder.h"
 #include "platform/win32/Registry.h"
 
@@ -204,6 +205,9 @@ int CDrvVEKCounted::OnCmdSettings()
 int CDrvVEKCounted::OnCmdExit()
 {
     VLog::Log(VLog::Info, "%s", "CDrvVEKCounted::OnCmdExit");
+    if (m_pDecoder)
+        VLog::Log(VLog::Info, "the decoder refused %s",
+                  Vek::framing::RejectionText(m_pDecoder->GetRejections()).c_str());
     return CDrvUdpClient::OnCmdExit();
 }
 
@@ -237,8 +241,8 @@ void CDrvVEKCounted::SetUpPacketizedDecoder()
     const std::string base(ToValidFileName(name, true, ' '));
     Vek::driver::PrepareLogFile(Vek::logging::LogFilesFolder(m_ProjectSettings) + base + ".log");
     logger->OpenLogFile(base, m_pRegistry.get(), false, Vek::driver::DriverLogFlags());
-    if (m_Options.LogLevel >= 0)
-        VLog::SetLevel(std::max(m_Options.LogLevel, 1));
+    // A stored level of 0 quiets the information and warnings alone: errors still reach standard error.
+    VLog::SetLevel(std::max(m_Options.LogLevel >= 0 ? m_Options.LogLevel : VLog::GetLevel(), 1));
     std::unique_ptr<CountedDecoder> decoder =
         MakeCountedDecoder(type, m_Options.Options, logger.get(), m_DecoderRecord);
     m_pCountedDecoder = std::move(decoder);

@@ -9,6 +9,7 @@
 // output buffer at each update for the watch time (default 0), sends EXIT and ends with the driver's
 // exit code.
 #include "core/system/StandardOptions.h"
+#include "driver/DriverMain.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/net/UdpSocket.h"
 #include "tools/controller/CaptureFile.h"
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <sstream>
 #include <string>
@@ -69,8 +71,43 @@ int DriverEnded(Vek::tools::Controller& controller)
     return exit_code != 0 ? exit_code : 1;
 }
 
+// How long the driver may still take over the last datagram of a replay before its count is closed.
+constexpr DWORD kLastUpdateMs = 500;
+
+// The rows of a replay and what they show in all.
+class ReplayRows
+{
+public:
+    // Prints the row of the output buffer as the driver's update left it.
+    void Print(Vek::tools::Controller& controller)
+    {
+        const std::vector<Vek::tools::OutputBlock> blocks = controller.read_output();
+        ++m_updates;
+        const SYSTEMTIME receiver = Vek::tools::ReceiverTime(blocks);
+        if (receiver.wYear != 0 && std::memcmp(&receiver, &m_lastReceiverTime, sizeof receiver) != 0)
+            ++m_receiverTimes;
+        m_lastReceiverTime = receiver;
+        std::printf("%s", Vek::tools::ObservationTableRow(blocks).c_str());
+    }
+
+    // What the controller sees: the driver's refusals are not in its output buffer, so a datagram without
+    // an update is either a page of a longer report or one the driver refused.
+    void PrintSummary(size_t sent) const
+    {
+        std::printf("replayed %zu datagrams: %d updates of the output buffer, %d with a new receiver time; "
+                    "%zu datagrams were pages of longer reports or refused by the driver\n",
+                    sent, m_updates, m_receiverTimes, sent - std::min(sent, static_cast<size_t>(m_updates)));
+    }
+
+private:
+    int m_updates = 0;
+    int m_receiverTimes = 0;
+    SYSTEMTIME m_lastReceiverTime{};
+};
+
 // Sends each datagram to the driver's port at its time, rate a second, and prints a row of what the
-// driver decoded at each update in between. False when the driver ended or a stop signal came.
+// driver decoded at each update in between and after the last. False when the driver ended or a stop
+// signal came.
 bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Datagram>& datagrams, int port,
             double rate)
 {
@@ -80,7 +117,7 @@ bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Da
         std::chrono::duration<double>(1.0 / rate));
     std::printf("%s", Vek::tools::ObservationTableHeader().c_str());
     auto due = std::chrono::steady_clock::now();
-    int updates = 0;
+    ReplayRows rows;
     for (const Vek::tools::Datagram& datagram : datagrams)
     {
         sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
@@ -92,14 +129,16 @@ bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Da
                 return false;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
             if (controller.wait_for_update(static_cast<DWORD>(std::max<long long>(left, 1))))
-            {
-                ++updates;
-                std::printf("%s", Vek::tools::ObservationTableRow(controller.read_output()).c_str());
-            }
+                rows.Print(controller);
         }
     }
-    // A datagram without a row was a page of a longer report, or one the driver refused.
-    std::printf("replayed %zu datagrams: %d updates of the output buffer\n", datagrams.size(), updates);
+    while (controller.wait_for_update(kLastUpdateMs))
+    {
+        if (g_stop || !controller.driver_running())
+            return false;
+        rows.Print(controller);
+    }
+    rows.PrintSummary(datagrams.size());
     return true;
 }
 
@@ -254,6 +293,9 @@ int main(int argc, char** argv)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_controller", kUsage))
         return 0;
+    // The definition libraries linked here hold the geodesy: its services are those of every program, though
+    // the controller converts no coordinates itself.
+    Vek::driver::InstallGeodesy();
     // Each line reaches a pipe as it is printed, not when the controller ends.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     struct sigaction action

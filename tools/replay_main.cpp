@@ -2,6 +2,7 @@
 // value of every observation interface after each decode that reports new data.
 #include "core/system/StandardOptions.h"
 #include "driver/DecodableKeywords.h"
+#include "driver/DriverMain.h"
 #include "tools/controller/CaptureFile.h"
 #include "tools/replay/Capture.h"
 #include "tools/replay/NmeaReplay.h"
@@ -36,7 +37,9 @@ std::string Usage()
            "  decoder an observation definition of the type with the tag text (a polled sensor's addresses:\n"
            "  46:P1R2), in the order given. --updated-only leaves out what a message did not update. --json\n"
            "  prints one JSON object per line, with the units of the values that have one.\n"
-           "  A summary (datagrams, dropped, messages, resets) goes to standard error.\n"
+           "  A summary goes to standard error: datagrams, dropped, messages, resets and, for a sensor\n"
+           "  whose stream is framed, what the framing refused: checksum failures, messages cut short,\n"
+           "  headers of a bad length and bytes of garbage passed over.\n"
            "  KEYWORD, in any letter case, one of the sensors this build decodes:\n" +
            Vek::driver::DecodableKeywordList("    ") +
            "  or NMEA: CAPTURE is an NMEA 0183 log, one sentence a line (a logger's time stamp before the "
@@ -112,6 +115,9 @@ int main(int argc, char** argv)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_replay", Usage()))
         return 0;
+    // The decoders replayed are the driver's: whatever geodesy they reach finds the services the driver's
+    // process has.
+    Vek::driver::InstallGeodesy();
     long long chunk = 0, start = 0, interval = 100;
     bool stream = false;
     bool useSensorTime = false;
@@ -201,7 +207,10 @@ int main(int argc, char** argv)
         Vek::tools::Replay(std::cout, *decoder, datagrams, useSensorTime, print);
     std::cout.flush();
     std::cerr << "vek_replay: " << summary.datagrams << " datagrams, " << summary.dropped << " dropped, "
-              << summary.messages << " messages, " << summary.resets << " resets\n";
+              << summary.messages << " messages, " << summary.resets << " resets";
+    if (summary.rejections)
+        std::cerr << ", " << Vek::framing::RejectionText(*summary.rejections);
+    std::cerr << '\n';
     if (cut != bytes.size())
     {
         std::cerr << "vek_replay: " << path << " is cut at byte " << cut << " of " << bytes.size()

@@ -352,6 +352,15 @@ void CGeoidModel::Report(const char* format, const CString& path) const
         VLog::LogWithFlags(VLog::CallMessageBox, VLog::Error, format, AbbreviatePath(path).GetString());
 }
 
+bool CGeoidModel::TakeModelPath(const char* path, CString CGeoidInfo::*fallback)
+{
+    if (path && *path)
+        ModelPath = path;
+    if (!IsExplicitPathKind(CalcKind) && ModelPath.IsEmpty())
+        ModelPath = Info.*fallback;
+    return !ModelPath.IsEmpty();
+}
+
 bool CGeoidModel::PrepareData(int& modelId, int& calcKind, const char* path, double factor, double offset,
                               CString CGeoidInfo::*fallback)
 {
@@ -364,11 +373,7 @@ bool CGeoidModel::PrepareData(int& modelId, int& calcKind, const char* path, dou
     if (offset == 0 || factor == 0)
         offset = Offset;
     Info = CGeoidInfo(modelId);
-    if (path && *path)
-        ModelPath = path;
-    if (!IsExplicitPathKind(CalcKind) && ModelPath.IsEmpty())
-        ModelPath = Info.*fallback;
-    if (ModelPath.IsEmpty())
+    if (!TakeModelPath(path, fallback))
         return false;
     Factor = factor;
     Offset = offset;
@@ -387,6 +392,8 @@ bool CGeoidModel::ImportModel(int modelId, int calcKind, const char* path, doubl
         done = ImportDll(progress);
     else if (IsGridKind(calcKind))
         done = ImportGridFile(progress);
+    else if (IsLineKind(calcKind))
+        done = ImportLineFile(progress);
     else if (IsTinKind(calcKind))
         done = ImportTin(progress);
     if (done)
@@ -395,6 +402,23 @@ bool CGeoidModel::ImportModel(int modelId, int calcKind, const char* path, doubl
         CalcKind = calcKind;
     }
     return done;
+}
+
+bool CGeoidModel::WriteModelData(const char* path, const double* limits, int fileOption,
+                                 const Vek::classicgeo::GridProgress* progress)
+{
+    if (ModelId < 0 || CalcKind < 0 || !TakeModelPath(path, &CGeoidInfo::GeoidFile))
+        return false;
+    int written = 0;
+    if (CalcKind == 1)
+        written = WriteDllData(0, fileOption, progress);
+    else if (IsGridKind(CalcKind))
+        written = WriteGridData(limits, fileOption, progress);
+    else if (IsLineKind(CalcKind))
+        written = WriteLineData(0, fileOption, progress);
+    else if (IsTinKind(CalcKind))
+        written = WriteTinData(0, fileOption, progress);
+    return written > 0;
 }
 
 bool CGeoidModel::LoadModelData(int modelId, int calcKind, const char* path, double factor, double offset,

@@ -62,6 +62,11 @@ public:
     virtual double GetGeoidHeightAt(const double* values, int count);
     virtual bool ImportModel(int modelId, int calcKind, const char* path, double factor, double offset,
                              const Vek::classicgeo::GridProgress* progress);
+    // Writes the model's working file by its kind; the path as an import takes it, with the entry's working
+    // file when there is none. The limits and option are those of the grid write; false when nothing was
+    // written.
+    virtual bool WriteModelData(const char* path, const double* limits, int fileOption,
+                                const Vek::classicgeo::GridProgress* progress);
     virtual bool LoadModelData(int modelId, int calcKind, const char* path, double factor, double offset,
                                const Vek::classicgeo::GridProgress* progress);
     virtual void CloseModel(int reset);
@@ -84,6 +89,12 @@ public:
     bool ApplyBinaryHeader(const Vek::classicgeo::BinaryGridHeader& header);
     virtual void CloseDll();
     virtual void CloseGrid();
+    // Reads the survey-line source of ModelPath in the entry's data layout into the line object, which
+    // stays open and answers heights; true when points were read (a project: when it has a DTM).
+    virtual bool ImportLineFile(const Vek::classicgeo::GridProgress* progress);
+    // The line object's lines, their boundary and DTM saved as the project ModelPath; the object is deleted
+    // after. Bytes of the project file, 0 on failure.
+    virtual int WriteLineData(int ignored, int fileOption, const Vek::classicgeo::GridProgress* progress);
     // Opens the line project of ModelPath with the model's scaling and triangulates it with the model's
     // DTM settings; a file option of -1 takes the entry's.
     virtual bool LoadLineData(int fileOption);
@@ -139,6 +150,9 @@ private:
     CGeoidGrid* CreateOutput(const CString& fileName, UINT openFlags) const;
     void WriteFailed(CGeoidGrid* output) const;
 
+    // A given path becomes ModelPath; otherwise an empty one takes the entry's fallback unless the kind names
+    // its path. False when ModelPath stays empty.
+    bool TakeModelPath(const char* path, CString CGeoidInfo::*fallback);
     // Steps 1 to 5 of an import or load: the model id and kind, factor and offset, entry and path.
     bool PrepareData(int& modelId, int& calcKind, const char* path, double factor, double offset,
                      CString CGeoidInfo::*fallback);

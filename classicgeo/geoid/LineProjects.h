@@ -34,6 +34,16 @@ public:
     virtual bool RemoveSection(int i) = 0;
 };
 
+// Reads a river cross-section table into a project's geoid layers, one text line at a time; what it read
+// stays in the project when it goes.
+class GeoidCrossSectionReader
+{
+public:
+    virtual ~GeoidCrossSectionReader() = default;
+    virtual void ReadLine(const std::string& line) = 0;
+    virtual int CrossLineCount() const = 0;
+};
+
 class GeoidLineProject
 {
 public:
@@ -58,6 +68,8 @@ public:
     virtual std::optional<double> DtmHeight(int dtm, double x, double y) = 0;
     virtual int ObjectCount() = 0;
     virtual bool Save(const std::string& path) = 0;
+    // A reader of the cross-section table at path into this project.
+    virtual std::unique_ptr<GeoidCrossSectionReader> NewCrossSectionReader(const std::string& path) = 0;
 };
 
 class GeoidLineProjects

@@ -264,6 +264,27 @@ TEST_F(Anpp, FramesPacketsAcrossDatagrams)
     }
 }
 
+// A packet whose CRC fails where a packet was due is a checksum failure; the bytes passed over after its
+// first, and before a packet found behind garbage, are garbage.
+TEST_F(Anpp, RefusedBytesAreCountedByReason)
+{
+    const Bytes state = ShortState(0x02, 1714521600, 0.9, 0.1f);
+    const Bytes bad = EncodeAnpp(20, Bytes(100, 1), true);
+    const Bytes junk(7, 1);
+    CANPP decoder(0, true);
+    const Bytes stream = Join({bad, state, junk, state});
+    decoder.AppendData(stream.data(), static_cast<int>(stream.size()));
+    int packets = 0;
+    while (decoder.Decode(&received, false))
+    {
+        ++packets;
+        decoder.ResetKeepingBytes();
+    }
+    EXPECT_EQ(packets, 2);
+    EXPECT_EQ(decoder.GetRejections(),
+              (Vek::framing::RejectionCounts{.checksum = 1, .garbageBytes = bad.size() - 1 + junk.size()}));
+}
+
 TEST_F(Anpp, ShortStateIsWidenedAndSpatialTakesDeviationsFromTheirPacket)
 {
     CANPP decoder(0, true);

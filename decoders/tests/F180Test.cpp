@@ -165,6 +165,10 @@ TEST_F(F180, MessagesThatFailTheirChecks)
         EXPECT_EQ(checked.Decode(&received, false), c.decoded) << c.name;
         EXPECT_EQ(checked.IsPosObsUpdated(0), c.valid) << c.name;
         EXPECT_EQ(checked.HasRoll(0), c.valid) << c.name;
+        // Only the sums are the framing's to refuse; the other checks are the decoder's.
+        EXPECT_EQ(checked.GetRejections(),
+                  (Vek::framing::RejectionCounts{.checksum = c.message == badSum ? 1u : 0u}))
+            << c.name;
     }
 }
 

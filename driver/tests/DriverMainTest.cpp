@@ -1,7 +1,9 @@
 #include "driver/DriverMain.h"
 
 #include "classicgeo/files/GeodeticEnvironment.h"
+#include "classicgeo/geoid/GeoidLine.h"
 #include "classicgeo/geoid/GeoidTin.h"
+#include "classicgeo/geoid/LineProjects.h"
 #include "core/system/InstallSlot.h"
 #include "database/maintenance/DefinitionMaintenance.h"
 #include "database/maintenance/ShiftGridFiles.h"
@@ -54,6 +56,43 @@ TEST(DriverStartUp, InstallsTheReaderOfVgfTinModels)
     Vek::driver::InstallGeodesy();
     EXPECT_EQ(load(), 1u);
     Vek::geo2::set_tin_model_reader("vgf", {});
+}
+
+// Before the start-up a survey-line model cannot make its working project; after it the lines of a
+// corridor go into one of our engine's projects, whose DTM answers the lines' heights.
+TEST(DriverStartUp, InstallsTheProjectsOfSurveyLineModels)
+{
+    const Vek::ScopedInstall noProjects(Vek::classicgeo::SetGeoidLineProjects, nullptr);
+    CGeoidLine line("corridor.geoid");
+    EXPECT_FALSE(line.CreateProject());
+    EXPECT_FALSE(line.SetupLines(3));
+    Vek::driver::InstallGeodesy();
+    ASSERT_TRUE(line.CreateProject());
+    ASSERT_TRUE(line.SetupLines(3));
+    const auto height = [](double x, double y) { return 3.0 + 0.02 * x - 0.01 * y; };
+    // Each line's points as a set of the triangulated layer and as the points of the line.
+    for (int i = 0; i < 3; ++i)
+    {
+        sGeoidPointPair pair;
+        int record = -1;
+        for (const double x : {0.0, 50.0, 100.0})
+        {
+            pair.Previous = pair.Current;
+            pair.Current = {x, 20.0 * i, height(x, 20.0 * i), x, 0.0};
+            if (x == 50.0)
+                record = line.CreateLineRecord("KP", pair);
+            else if (x == 100.0)
+            {
+                EXPECT_TRUE(line.AppendRecordPoint(record, pair, 0));
+            }
+            line.AddPointToLine(i, pair, 0);
+        }
+    }
+    EXPECT_EQ(line.WriteLinesToProject(), 3);
+    EXPECT_EQ(line.WriteBoundary(10.0, 1.0), 1);
+    ASSERT_TRUE(line.BuildDtm(1, 160, 1010, false));
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{50.0, 20.0}, std::pair{100.0, 40.0}})
+        EXPECT_NEAR(line.GetValue(x, y, 0.0), height(x, y), 1e-9) << x << " " << y;
 }
 
 // A vgf TIN model in a data folder answers the classic geoid model's heights from its triangles' planes

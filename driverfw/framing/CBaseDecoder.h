@@ -34,6 +34,8 @@ public:
     int FindSyncPattern(const CByteArray& sequence) const;
     // False, with nothing removed, for a count below 0 or beyond the size.
     bool RemoveLeadingBytes(int count);
+    // What the framing refused since the decoder was made, resets included.
+    const Vek::framing::RejectionCounts& GetRejections() const { return m_buffer.Rejections(); }
 
     // True when the last decode step produced a complete, valid message.
     bool m_bMessageDecoded = false;

@@ -58,7 +58,7 @@ int CCountedVarSizeDecoder::FindPatternIndex()
         const int found = FindSyncPattern(m_patterns[i].syncBytes);
         if (found >= 0)
         {
-            RemoveLeadingBytes(found);
+            m_buffer.SkipGarbage(static_cast<size_t>(found));
             return static_cast<int>(i);
         }
         m_absentAt[i] = appended;
@@ -71,11 +71,12 @@ void CCountedVarSizeDecoder::DropUnmatchable()
     size_t longest = 0;
     for (const SyncPattern& pattern : m_patterns)
         longest = std::max(longest, static_cast<size_t>(pattern.syncBytes.GetSize()));
-    m_buffer.KeepLast(longest > 0 ? longest - 1 : 0);
+    m_buffer.KeepLastSkippingGarbage(longest > 0 ? longest - 1 : 0);
 }
 
 void CCountedVarSizeDecoder::Resync()
 {
+    ++m_buffer.Rejections().badLength;
     m_buffer.RemoveLeading(1);
     m_nState = 0;
     m_nBodyLength = 0;
@@ -161,6 +162,7 @@ bool CCountedVarSizeDecoder::DropFramedBytes(int count)
 {
     if (!m_bRecordFramed || count < 1 || count > GetRecordLength())
         return false;
+    ++m_buffer.Rejections().cut;
     m_bRecordFramed = false;
     RemoveLeadingBytes(count);
     m_nBodyLength = 0;

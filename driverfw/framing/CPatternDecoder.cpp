@@ -17,10 +17,10 @@ bool CPatternDecoder::SyncToPattern()
     const int found = FindSyncPattern(m_pattern);
     if (found >= 0)
     {
-        RemoveLeadingBytes(found);
+        m_buffer.SkipGarbage(static_cast<size_t>(found));
         return true;
     }
-    m_buffer.KeepLast(static_cast<size_t>(patternLength - 1));
+    m_buffer.KeepLastSkippingGarbage(static_cast<size_t>(patternLength - 1));
     return false;
 }
 
@@ -34,6 +34,7 @@ bool CPatternDecoder::DecodeSizedMessages(const char* decoderName, const FrameAt
             return false;
         if (size < 0)
         {
+            ++m_buffer.Rejections().badLength;
             RemoveLeadingBytes(1);
             continue;
         }
@@ -41,6 +42,7 @@ bool CPatternDecoder::DecodeSizedMessages(const char* decoderName, const FrameAt
         if (m_bValidateChecksum && !checksumMatches(message))
         {
             VLog::Log(VLog::Error, "%s Checksum validation failed. Aborting decoding", decoderName);
+            ++m_buffer.Rejections().checksum;
             RemoveLeadingBytes(1);
             continue;
         }

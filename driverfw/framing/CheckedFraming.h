@@ -20,6 +20,8 @@ enum class FrameCheck : uint8_t
     Unfinished,
     // No message starts here.
     Bad,
+    // A message's header stands here, but its checksum fails: passed over like Bad.
+    BadChecksum,
 };
 
 struct Candidate
@@ -34,7 +36,10 @@ struct Candidate
 // to accept(message) and consumed whether taken or not; an unfinished one ends the search, unless a whole
 // message follows it, for then its start was formed by chance from other bytes and it is passed like a
 // bad one. Consumed bytes leave the buffer; what stays may be the start of a message still arriving.
-// accept must not change the buffer. True when accept took a message.
+// accept must not change the buffer. True when accept took a message. A bad candidate's byte is counted as
+// garbage, an unfinished one passed over as a cut message, and one whose checksum fails as a checksum
+// failure where a message was due (at the front of the buffer or behind a whole one), else as garbage:
+// a header formed by chance inside other bytes fails its checksum too.
 template <class Check, class Accept>
 bool FrameNextMessage(DecoderBuffer& buffer, size_t smallest, Check&& check, Accept&& accept)
 {
@@ -50,6 +55,8 @@ bool FrameNextMessage(DecoderBuffer& buffer, size_t smallest, Check&& check, Acc
     // The next whole message behind an unfinished one, once looked for.
     size_t whole = 0;
     bool taken = false;
+    RejectionCounts& rejections = buffer.Rejections();
+    size_t due = 0;
     while (!taken && held.size() - at >= smallest)
     {
         const std::span<const uint8_t> bytes = held.subspan(at);
@@ -60,7 +67,12 @@ bool FrameNextMessage(DecoderBuffer& buffer, size_t smallest, Check&& check, Acc
                 whole = nextWhole(at + 1);
             if (whole == held.size())
                 break;
+            ++rejections.cut;
         }
+        else if (candidate.check == FrameCheck::BadChecksum && at == due)
+            ++rejections.checksum;
+        else if (candidate.check != FrameCheck::Whole)
+            ++rejections.garbageBytes;
         if (candidate.check != FrameCheck::Whole)
         {
             ++at;
@@ -68,6 +80,7 @@ bool FrameNextMessage(DecoderBuffer& buffer, size_t smallest, Check&& check, Acc
         }
         taken = accept(bytes.first(candidate.length));
         at += candidate.length;
+        due = at;
     }
     buffer.RemoveLeading(at);
     return taken;

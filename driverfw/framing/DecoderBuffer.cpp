@@ -50,6 +50,20 @@ void DecoderBuffer::KeepLast(size_t count)
         RemoveLeading(size - count);
 }
 
+void DecoderBuffer::SkipGarbage(size_t count)
+{
+    const size_t skipped = std::min(count, m_bytes.size() - m_start);
+    m_rejections.garbageBytes += skipped;
+    RemoveLeading(skipped);
+}
+
+void DecoderBuffer::KeepLastSkippingGarbage(size_t count)
+{
+    const size_t size = m_bytes.size() - m_start;
+    if (size > count)
+        SkipGarbage(size - count);
+}
+
 ptrdiff_t FindBytes(std::span<const uint8_t> bytes, std::span<const uint8_t> pattern, size_t from)
 {
     if (from > bytes.size())

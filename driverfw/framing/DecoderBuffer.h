@@ -1,6 +1,9 @@
 // The bytes a decoder has received and not yet consumed, oldest first: appends at the back, removals at
-// the front in constant time, so that framing many messages out of one datagram stays linear.
+// the front in constant time, so that framing many messages out of one datagram stays linear. The framers
+// count here what they refuse, so that every decoder built on them counts alike.
 #pragma once
+
+#include "driverfw/framing/RejectionCounts.h"
 
 #include "platform/win32/WinTypes.h"
 
@@ -29,6 +32,13 @@ public:
     void RemoveAll();
     // Drops the oldest bytes so that at most count remain.
     void KeepLast(size_t count);
+    // RemoveLeading and KeepLast of bytes that begin no message, counted as garbage.
+    void SkipGarbage(size_t count);
+    void KeepLastSkippingGarbage(size_t count);
+
+    // Kept across RemoveAll: a decoder's reset does not undo what it refused.
+    RejectionCounts& Rejections() { return m_rejections; }
+    const RejectionCounts& Rejections() const { return m_rejections; }
 
     // Bytes appended since construction: a search that failed stays failed while this is unchanged,
     // because removals cannot create an occurrence.
@@ -38,6 +48,7 @@ private:
     std::vector<uint8_t> m_bytes;
     size_t m_start = 0;
     uint64_t m_appended = 0;
+    RejectionCounts m_rejections;
 };
 
 // The first start position at or after from where pattern occurs in bytes; -1 when none. An empty

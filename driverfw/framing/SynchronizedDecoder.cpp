@@ -36,10 +36,10 @@ bool SynchronizedDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             const int found = FindSyncPattern(pattern);
             if (found < 0)
             {
-                m_buffer.KeepLast(static_cast<size_t>(patternLength - 1));
+                m_buffer.KeepLastSkippingGarbage(static_cast<size_t>(patternLength - 1));
                 return decoded;
             }
-            RemoveLeadingBytes(found);
+            m_buffer.SkipGarbage(static_cast<size_t>(found));
             m_nSyncState = 1;
             break;
         }

@@ -12,6 +12,7 @@ namespace
 using Vek::framing::Candidate;
 using Vek::framing::DecoderBuffer;
 using Vek::framing::FrameCheck;
+using Vek::framing::RejectionCounts;
 using Octets = std::vector<uint8_t>;
 
 // A format known by a check at its start: 0xA5, a length byte, the payload and the byte sum of the payload.
@@ -34,7 +35,8 @@ Candidate Check(std::span<const uint8_t> bytes)
         return {FrameCheck::Unfinished};
     const uint8_t sum =
         std::accumulate(bytes.begin() + 2, bytes.begin() + static_cast<ptrdiff_t>(length) - 1, uint8_t{0});
-    return sum == bytes[length - 1] ? Candidate{FrameCheck::Whole, length} : Candidate{FrameCheck::Bad};
+    return sum == bytes[length - 1] ? Candidate{FrameCheck::Whole, length}
+                                    : Candidate{FrameCheck::BadChecksum};
 }
 
 Octets Join(std::initializer_list<Octets> parts)
@@ -53,6 +55,9 @@ struct Row
     Octets taken;
     // The bytes kept after the last datagram.
     int kept;
+    // What the framing counted as refused: a bad sum where a message was due is a checksum failure and
+    // the rest of its bytes garbage; a false start passed over is a message cut short.
+    RejectionCounts rejected = {};
 };
 
 // Every datagram appended in turn and framed until no message is taken; a payload starting with 0xEE is
@@ -67,15 +72,28 @@ TEST(CheckedFraming, ResyncsTakesWholeMessagesAndKeepsOneStillArriving)
     // A start byte and a length that claims more than follows, formed by chance.
     const Octets falseStart{kStart, 200, 0x10};
     const Row rows[] = {
-        {"garbage before a message", {Join({{0x00, 0x13, 0x99}, one})}, {1}, 0},
+        {"garbage before a message", {Join({{0x00, 0x13, 0x99}, one})}, {1}, 0, {.garbageBytes = 3}},
         {"a message split over two datagrams",
          {Octets(one.begin(), one.begin() + 3), Octets(one.begin() + 3, one.end())},
          {1},
          0},
         {"two messages in one datagram", {Join({one, two})}, {1, 2}, 0},
-        {"a bad sum passed by one byte", {Join({badSum, two})}, {2}, 0},
+        {"a bad sum passed by one byte",
+         {Join({badSum, two})},
+         {2},
+         0,
+         {.checksum = 1, .garbageBytes = badSum.size() - 1}},
+        {"a bad sum behind garbage is garbage",
+         {Join({{0x13}, badSum, two})},
+         {2},
+         0,
+         {.garbageBytes = 1 + badSum.size()}},
         {"a refused message consumed", {Join({refused, two})}, {2}, 0},
-        {"a false start before a whole message", {Join({falseStart, one})}, {1}, 0},
+        {"a false start before a whole message",
+         {Join({falseStart, one})},
+         {1},
+         0,
+         {.cut = 1, .garbageBytes = falseStart.size() - 1}},
         {"a false start with no whole message behind it kept",
          {Join({falseStart, Octets(one.begin(), one.end() - 1)})},
          {},
@@ -105,6 +123,7 @@ TEST(CheckedFraming, ResyncsTakesWholeMessagesAndKeepsOneStillArriving)
         }
         EXPECT_EQ(taken, row.taken) << row.name;
         EXPECT_EQ(buffer.GetSize(), row.kept) << row.name;
+        EXPECT_EQ(buffer.Rejections(), row.rejected) << row.name;
     }
 }
 } // namespace

@@ -61,21 +61,33 @@ TEST(CountedFraming, StreamsGiveTheirRecords)
         const char* name;
         std::vector<std::string> datagrams;
         std::vector<std::string> records;
+        // A bad length counts once, and the rest of its false header up to the next sync as garbage.
+        Vek::framing::RejectionCounts rejected = {};
     };
     const Case cases[] = {
-        {"leading garbage", {"01 02 AA BB 06 00 10 20"}, {"aa bb 06 00 10 20"}},
+        {"leading garbage", {"01 02 AA BB 06 00 10 20"}, {"aa bb 06 00 10 20"}, {.garbageBytes = 2}},
         {"split in the header", {"AA BB 06", "00 10 20"}, {"aa bb 06 00 10 20"}},
-        {"split in the sync", {"00 AA", "BB 05 00 33"}, {"aa bb 05 00 33"}},
+        {"split in the sync", {"00 AA", "BB 05 00 33"}, {"aa bb 05 00 33"}, {.garbageBytes = 1}},
         {"split in the body", {"AA BB 07 00 01", "02", "03 AA BB"}, {"aa bb 07 00 01 02 03"}},
         {"several in one datagram",
          {"AA BB 04 00 AA BB 05 00 01 FF AA BB 06 00 02 03"},
-         {"aa bb 04 00", "aa bb 05 00 01", "aa bb 06 00 02 03"}},
-        {"garbage between records", {"AA BB 04 00 99 98 AA BB 05 00 01"}, {"aa bb 04 00", "aa bb 05 00 01"}},
+         {"aa bb 04 00", "aa bb 05 00 01", "aa bb 06 00 02 03"},
+         {.garbageBytes = 1}},
+        {"garbage between records",
+         {"AA BB 04 00 99 98 AA BB 05 00 01"},
+         {"aa bb 04 00", "aa bb 05 00 01"},
+         {.garbageBytes = 2}},
         // A false sync whose length is bad loses one byte, not the record behind it.
-        {"length 0", {"AA BB 00 00 AA BB 05 00 01"}, {"aa bb 05 00 01"}},
-        {"length below the header", {"AA BB 03 00 AA BB 04 00"}, {"aa bb 04 00"}},
-        {"length beyond the maximum", {"AA BB 41 00 AA BB 05 00 01"}, {"aa bb 05 00 01"}},
-        {"length 0xFFFF", {"AA BB FF FF AA BB 04 00"}, {"aa bb 04 00"}},
+        {"length 0", {"AA BB 00 00 AA BB 05 00 01"}, {"aa bb 05 00 01"}, {.badLength = 1, .garbageBytes = 3}},
+        {"length below the header",
+         {"AA BB 03 00 AA BB 04 00"},
+         {"aa bb 04 00"},
+         {.badLength = 1, .garbageBytes = 3}},
+        {"length beyond the maximum",
+         {"AA BB 41 00 AA BB 05 00 01"},
+         {"aa bb 05 00 01"},
+         {.badLength = 1, .garbageBytes = 3}},
+        {"length 0xFFFF", {"AA BB FF FF AA BB 04 00"}, {"aa bb 04 00"}, {.badLength = 1, .garbageBytes = 3}},
     };
     for (const Case& c : cases)
     {
@@ -84,7 +96,20 @@ TEST(CountedFraming, StreamsGiveTheirRecords)
         for (const std::string& datagram : c.datagrams)
             collector.Push(datagram);
         EXPECT_EQ(collector.records, c.records) << c.name;
+        EXPECT_EQ(collector.GetRejections(), c.rejected) << c.name;
     }
+}
+
+// A record a decoder finds cut short counts as cut, and a reset keeps what was refused before it.
+TEST(CountedFraming, CutRecordsAreCountedAcrossResets)
+{
+    RecordCollector collector;
+    collector.SetPattern(Pattern());
+    collector.AppendData(Bytes("AA BB 06 00 AA BB").data(), 6);
+    ASSERT_TRUE(collector.IsRecordComplete());
+    ASSERT_TRUE(collector.DropFramedBytes(4));
+    collector.Reset();
+    EXPECT_EQ(collector.GetRejections(), (Vek::framing::RejectionCounts{.cut = 1}));
 }
 
 // Every complete message of a datagram is decoded in the call that brings its last byte, with that

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 
 namespace
 {
@@ -91,6 +92,61 @@ TEST(PatternDecoder, GarbageWithoutPatternDoesNotAccumulate)
         decoder.SyncToPattern();
     }
     EXPECT_EQ(decoder.m_buffer.GetSize(), 1);
+}
+
+// Messages "AA <length> <payload> <sum of the bytes before it>" through the sized framing; a length below
+// 3 names no message.
+class SizedMessageDecoder : public PatternDecoder
+{
+public:
+    SizedMessageDecoder() : PatternDecoder("AA") {}
+
+    bool Decode(SYSTEMTIME*, bool) override
+    {
+        return DecodeSizedMessages(
+            "sized",
+            [](std::span<const uint8_t> held) -> int64_t {
+                return held.size() < 2 ? 0 : held[1] < 3 ? -1 : held.size() < held[1] ? 0 : held[1];
+            },
+            [](std::span<const uint8_t> message)
+            { return std::accumulate(message.begin(), message.end() - 1, uint8_t{0}) == message.back(); },
+            [this](std::span<const uint8_t> message)
+            {
+                taken.push_back(message[2]);
+                return true;
+            });
+    }
+
+    std::vector<uint8_t> taken;
+};
+
+// A failed checksum and a bad length count once each and pass over one byte; the rest of their bytes
+// before the next pattern count as garbage.
+TEST(PatternDecoder, SizedFramingCountsWhatItRefuses)
+{
+    struct Case
+    {
+        const char* name;
+        const char* stream;
+        std::vector<uint8_t> taken;
+        Vek::framing::RejectionCounts rejected;
+    };
+    const Case cases[] = {
+        {"garbage before a message", "01 02 03 AA 04 07 B5", {7}, {.garbageBytes = 3}},
+        {"a failed checksum", "AA 04 07 00 AA 04 08 B6", {8}, {.checksum = 1, .garbageBytes = 3}},
+        {"a bad length", "AA 01 AA 04 09 B7", {9}, {.badLength = 1, .garbageBytes = 1}},
+        {"a message still arriving", "AA 04 07", {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SizedMessageDecoder decoder;
+        decoder.Append(c.stream);
+        while (decoder.Decode(nullptr, false))
+        {
+        }
+        EXPECT_EQ(decoder.taken, c.taken) << c.name;
+        EXPECT_EQ(decoder.GetRejections(), c.rejected) << c.name;
+    }
 }
 
 TEST(BaseDecoder, Searches)

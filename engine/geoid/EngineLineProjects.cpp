@@ -1,6 +1,7 @@
 #include "engine/geoid/EngineLineProjects.h"
 
 #include "cad/surveyline/CSurveyLine.h"
+#include "engine/project/CProfil2000.h"
 #include "engine/project/CTMProjectFile.h"
 
 #include <filesystem>
@@ -45,6 +46,23 @@ public:
 
 private:
     CSurveyLine m_line;
+};
+
+// The geoid mode of the river cross-section import: its model goes into the project when it goes.
+class CrossSectionReader : public Vek::classicgeo::GeoidCrossSectionReader
+{
+public:
+    CrossSectionReader(CTMProjectFile& project, const std::string& path) : m_reader(&project, true)
+    {
+        m_reader.m_strImportFile = path.c_str();
+    }
+
+    void ReadLine(const std::string& line) override { m_reader.ProcessLine(line.c_str()); }
+
+    int CrossLineCount() const override { return m_reader.GetCounter(CProfil2000::kGeoidProfiles); }
+
+private:
+    CProfil2000 m_reader;
 };
 
 class LineProject : public Vek::classicgeo::GeoidLineProject
@@ -145,6 +163,12 @@ public:
     int ObjectCount() override { return m_project.GetObjectCount(); }
 
     bool Save(const std::string& path) override { return m_project.SaveProject(path.c_str(), 1, FALSE); }
+
+    std::unique_ptr<Vek::classicgeo::GeoidCrossSectionReader>
+    NewCrossSectionReader(const std::string& path) override
+    {
+        return std::make_unique<CrossSectionReader>(m_project, path);
+    }
 
 private:
     CTMProjectFile m_project;

@@ -3,27 +3,52 @@
 #include "driverfw/base/TimeTagRecord.h"
 #include "driverfw/channels/CDrvInputNavObs.h"
 #include "driverfw/channels/CDrvInputPosObs.h"
+#include "driverfw/channels/CDrvInputTimetag.h"
 #include "driverfw/channels/CDrvInputVruObs.h"
 #include "obs/records/NavObsRecord.h"
 #include "obs/records/PosObsRecord.h"
+#include "obs/records/TimetagObsRecord.h"
 #include "obs/records/VruObsRecord.h"
 
 #include <cstdio>
 
+namespace
+{
+constexpr int kTimeWidth = 23;
+
+// "2024-02-07 23:59:42.000", or blanks for a time of no year (none read).
+std::string TimeField(const SYSTEMTIME& t)
+{
+    if (t.wYear == 0)
+        return std::string(kTimeWidth, ' ');
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, t.wSecond, t.wMilliseconds);
+    return text;
+}
+} // namespace
+
 namespace Vek::tools
 {
+
+SYSTEMTIME ReceiverTime(const std::vector<OutputBlock>& blocks)
+{
+    sTimetagObsRecord record{};
+    FirstRecord(blocks, CDrvInputTimetag::BT_TIMETAG, record);
+    return record.tag;
+}
 
 std::string ObservationTableHeader()
 {
     // The widths of the row's fields, each name above its unit.
-    constexpr const char* kFormat = "%-23s %12s %13s %8s %8s %7s %7s %7s\n";
+    constexpr const char* kFormat = "%-23s %-23s %12s %13s %8s %8s %7s %7s %7s\n";
     char text[256];
     std::string header;
-    std::snprintf(text, sizeof text, kFormat, "time tag", "latitude", "longitude", "height", "heading",
-                  "roll", "pitch", "heave");
+    std::snprintf(text, sizeof text, kFormat, "arrival", "receiver time", "latitude", "longitude", "height",
+                  "heading", "roll", "pitch", "heave");
     header += text;
-    std::snprintf(text, sizeof text, kFormat, "(UTC, host)", "(deg)", "(deg)", "(m)", "(deg)", "(deg)",
-                  "(deg)", "(m)");
+    std::snprintf(text, sizeof text, kFormat, "(UTC, host)", "(UTC, receiver)", "(deg)", "(deg)", "(m)",
+                  "(deg)", "(deg)", "(deg)", "(m)");
     return header + text;
 }
 
@@ -31,16 +56,10 @@ std::string ObservationTableRow(const std::vector<OutputBlock>& blocks)
 {
     char text[160];
     std::string row;
-    TimeTagRecord tag{};
-    if (FirstRecord(blocks, kTimeTagBlockType, tag))
-    {
-        const SYSTEMTIME& t = tag.time;
-        std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay,
-                      t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
-        row += text;
-    }
-    else
-        row += std::string(23, ' ');
+    TimeTagRecord arrival{};
+    FirstRecord(blocks, kTimeTagBlockType, arrival);
+    row += TimeField(arrival.time);
+    row += ' ' + TimeField(ReceiverTime(blocks));
     sPosObsRecord position{};
     if (FirstRecord(blocks, CDrvInputPosObs::BT_POS_OBS, position))
         std::snprintf(text, sizeof text, " %12.7f %13.7f %8.2f", position.latitude, position.longitude,

@@ -1,5 +1,5 @@
-// The decoded observations of an output buffer as rows of a readable table: the time tag and the first
-// position, navigation and motion records.
+// The decoded observations of an output buffer as rows of a readable table: the arrival time, the
+// sensor's own time tag and the first position, navigation and motion records.
 #pragma once
 
 #include "tools/controller/Controller.h"
@@ -21,6 +21,9 @@ template <class Record> bool FirstRecord(const std::vector<OutputBlock>& blocks,
         }
     return false;
 }
+
+// The sensor's own time of the time-tag channel's record; a time of year 0 when there is none.
+SYSTEMTIME ReceiverTime(const std::vector<OutputBlock>& blocks);
 
 // Two lines: the columns' names and their units.
 std::string ObservationTableHeader();

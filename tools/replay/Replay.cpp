@@ -100,6 +100,11 @@ void StreamDecoderReplay::Reset()
     m_decoder->Reset();
 }
 
+std::optional<Vek::framing::RejectionCounts> StreamDecoderReplay::Rejections() const
+{
+    return m_decoder->GetRejections();
+}
+
 DecoderInterfaces StreamDecoderReplay::Interfaces()
 {
     CBaseDecoder* d = m_decoder.get();
@@ -286,6 +291,7 @@ ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vecto
             decoder.Reset();
         }
     }
+    summary.rejections = decoder.Rejections();
     return summary;
 }
 } // namespace Vek::tools

@@ -1,12 +1,14 @@
 // Feeds recorded datagrams to one decoder in the driver's call sequence and prints what it decodes.
 #pragma once
 
+#include "driverfw/framing/RejectionCounts.h"
 #include "tools/replay/Capture.h"
 #include "tools/replay/ObservationPrinter.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,6 +37,8 @@ public:
     // What the driver does after an error left the decoder.
     virtual void Reset() = 0;
     virtual DecoderInterfaces Interfaces() = 0;
+    // What the framing refused so far; none for a decoder that frames no stream.
+    virtual std::optional<Vek::framing::RejectionCounts> Rejections() const { return std::nullopt; }
 };
 
 // A stream decoder of a driver type, through the driver's own decode step: the bytes appended to its
@@ -50,6 +54,7 @@ public:
               const std::function<void()>& handOver) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
+    std::optional<Vek::framing::RejectionCounts> Rejections() const override;
 
 private:
     const Vek::driver::DecoderRow& m_row;
@@ -106,6 +111,8 @@ struct ReplaySummary
     int dropped = 0;
     int messages = 0;
     int resets = 0;
+    // What the decoder's framing refused, when it frames a stream.
+    std::optional<Vek::framing::RejectionCounts> rejections;
 };
 
 // The same replay printed with the options.

@@ -3,6 +3,7 @@
 #include "core/system/StandardOptions.h"
 #include "driver/DecodableKeywords.h"
 #include "driver/DecoderTypes.h"
+#include "driverfw/settings/CVEKRegistry.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/win32/NamedObject.h"
@@ -24,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -315,6 +318,28 @@ TEST_F(ReplayProgramTest, StandardInputAndAnyLetterCaseReplayAlike)
     EXPECT_EQ(piped.err, full.err);
 }
 
+// The summary names what the decoder's framing refused: the capture's bad checksums and cut pages, and
+// datagrams of garbage, of a length no packet has and cut short read from standard input.
+TEST_F(ReplayProgramTest, TheSummaryCountsWhatTheFramingRefused)
+{
+    EXPECT_NE(full.err.find(" 0 resets, 2 checksum failures, 2 cut, 0 bad lengths, 0 bytes of garbage\n"),
+              std::string::npos)
+        << full.err;
+    std::string refused;
+    for (const std::string& datagram :
+         {std::string("\x55\x55\x55", 3), std::string("\x02\x00\x40\x02\x00\x00\x00\x00", 8),
+          std::string("\x02\x00\x40\x05\x00\x00\x00", 7)})
+    {
+        const auto size = static_cast<uint32_t>(datagram.size());
+        refused += std::string{static_cast<char>(size), 0, 0, 0} + datagram;
+    }
+    const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "GSOF", "-"}, refused);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "vek_replay: 3 datagrams, 0 dropped, 0 messages, 0 resets, 0 checksum failures, 1 cut, "
+              "1 bad lengths, 3 bytes of garbage\n");
+}
+
 TEST_F(ReplayProgramTest, ACutCaptureReplaysUpToTheCutAndSaysWhere)
 {
     const std::string cutBytes = bytes.substr(0, 3000);
@@ -460,10 +485,30 @@ TEST_F(ProgramRunTest, TheRatePacesTheReplayAndTheLogStaysInItsFile)
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_GE(took, std::chrono::milliseconds(10 * (datagrams.size() - 1)));
     EXPECT_EQ(first.out.find("INFO"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("(UTC, host)"), std::string::npos) << "the units under the names: " << first.out;
-    EXPECT_NE(first.out.find("replayed " + std::to_string(datagrams.size()) + " datagrams: "),
-              std::string::npos)
-        << first.out;
+    EXPECT_NE(first.out.find("\n(UTC, host)             (UTC, receiver) "), std::string::npos)
+        << "the units under the names: " << first.out;
+    // Each row's receiver time is one of the capture's reports, a second apart from 23:59:42 UTC on.
+    const std::regex row(
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) .*)");
+    std::set<std::string> receiverTimes;
+    for (const std::string& line : Lines(first.out))
+        if (std::smatch match; std::regex_match(line, match, row))
+            receiverTimes.insert(match[1]);
+    ASSERT_FALSE(receiverTimes.empty()) << first.out;
+    EXPECT_GE(*receiverTimes.begin(), "2024-02-07 23:59:42.000") << first.out;
+    EXPECT_LE(*receiverTimes.rbegin(), "2024-02-08 00:00:11.000") << first.out;
+    for (const std::string& time : receiverTimes)
+        EXPECT_TRUE(time.ends_with(".000")) << time;
+    // The controller counts what it sees: updates and the reports among them with a new receiver time.
+    const std::regex summary(
+        "replayed " + std::to_string(datagrams.size()) +
+        R"( datagrams: (\d+) updates of the output buffer, (\d+) with a new receiver time; )"
+        R"((\d+) datagrams were pages of longer reports or refused by the driver\n)");
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(first.out, counts, summary)) << first.out;
+    EXPECT_EQ(std::stoul(counts[2]), receiverTimes.size());
+    EXPECT_EQ(std::stoul(counts[1]) + std::stoul(counts[3]), datagrams.size());
+    EXPECT_LE(receiverTimes.size(), 30u);
     struct stat status
     {
     };
@@ -471,6 +516,10 @@ TEST_F(ProgramRunTest, TheRatePacesTheReplayAndTheLogStaysInItsFile)
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     const std::string firstLog = FileText(LogFile());
     EXPECT_NE(firstLog.find("INFO"), std::string::npos) << "level 2 logs information";
+    EXPECT_NE(
+        firstLog.find("the decoder refused 2 checksum failures, 2 cut, 0 bad lengths, 0 bytes of garbage"),
+        std::string::npos)
+        << firstLog;
 
     const ProgramRun second = run_program_streams(arguments);
     EXPECT_EQ(second.status, 0) << second.err;
@@ -494,6 +543,70 @@ TEST_F(ProgramRunTest, TheDriversErrorsReachStandardError)
     const size_t at = run.err.find(said);
     EXPECT_NE(at, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << "said once: " << run.err;
+}
+
+// A packetized type logs through its own logger, whose stored level of 0 quiets the file; its errors (here
+// the checksum of every datagram failing) still reach standard error without --log-level.
+TEST_F(ProgramRunTest, APacketizedTypeSaysItsErrorsAtAStoredLevelOfZero)
+{
+    {
+        CVEKRegistry registry("vek_sensor_driver", 2, 3, HKEY_CURRENT_USER, false);
+        ASSERT_NE(registry.WriteInt("Log level", 0), 0);
+    }
+    std::vector<Vek::tools::Datagram> recorded;
+    ASSERT_TRUE(
+        Vek::tools::ReadCapture(std::string(VEK_DECODER_FIXTURES) + "/SEAPATH_BIN26/capture.cap", recorded));
+    ASSERT_FALSE(recorded.empty());
+    Vek::tools::Datagram corrupt = recorded.front();
+    corrupt.back() ^= 0x5A;
+    // Repeated, as the first may come before the driver's socket is bound.
+    const std::string capture = hive.folder().path().string() + "/corrupt.cap";
+    ASSERT_TRUE(Vek::tools::WriteCapture(capture, std::vector<Vek::tools::Datagram>(10, corrupt)));
+    const ProgramRun run =
+        run_program_streams({VEK_CONTROLLER_PROGRAM, Description(FreeUdpPort()), "--replay", capture, "--",
+                             VEK_DRIVER_PROGRAM, "SEAPATH_BIN26"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("vek_sensor_driver: error: Checksum validation failed. Message rejected.\n"),
+              std::string::npos)
+        << run.err;
+}
+
+// A refused input ends a program with its exit code, never with a signal that dumps a core: run where
+// core files are allowed and written into the working folder, none appears there.
+TEST_F(ProgramRunTest, RefusedInputLeavesNoCoreFile)
+{
+    const std::string planted = Vek::Win32::NamedObject::file_name(output + "_MUX1");
+    const int fd = ::shm_open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::fchmod(fd, 0666);
+    ::close(fd);
+    const std::string garbage = hive.folder().Write("garbage.cap", std::string(8, '\xFF'));
+    const std::string empty = hive.folder().Write("empty.vdb", "");
+    const std::vector<std::vector<std::string>> runs = {
+        {VEK_DRIVER_PROGRAM, "BOGUS"},
+        {VEK_DRIVER_PROGRAM, "GSOF"},
+        {VEK_CONTROLLER_PROGRAM, Description(0), "--", VEK_DRIVER_PROGRAM, "GSOF"},
+        {VEK_REPLAY_PROGRAM, "GSOF", garbage},
+        {VEK_DUMP_DATABASE_PROGRAM, empty},
+    };
+    const std::filesystem::path work = hive.folder().path() / "work";
+    std::filesystem::create_directory(work);
+    for (const std::vector<std::string>& arguments : runs)
+    {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        std::vector<std::string> shell = {"/bin/sh", "-c",
+                                          "ulimit -c unlimited 2>/dev/null || ulimit -c \"$(ulimit -H -c)\"; "
+                                          "cd \"$0\" && exec \"$@\"",
+                                          work.string()};
+        shell.insert(shell.end(), arguments.begin(), arguments.end());
+        const ProgramRun run = run_program_streams(shell);
+        EXPECT_GT(run.status, 0) << run.err;
+        EXPECT_LT(run.status, 128) << "ended by a signal: " << run.err;
+    }
+    ::shm_unlink(planted.c_str());
+    for (const auto& entry : std::filesystem::directory_iterator(work))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("core")) << entry.path();
+    ExpectNoCrashLog();
 }
 
 // SIGTERM during a watch: the controller has printed its lines as they came, tells the driver to end,

@@ -2,13 +2,14 @@
 #include "transform/catalogue/CoordinateSystemCatalogue.h"
 
 #include "geo2/coordmgr/wkt_services/wkt_text_services.h"
-#include "geo2/items/settings/geodetic_settings.h"
 #include "geo2/wkt/wkt_object.h"
+#include "transform/TransformNames.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/file.h>
 #include <unistd.h>
@@ -38,20 +39,6 @@ std::string TrimmedLine(const std::string& line)
         return {};
     const size_t first = line.find_first_not_of(" \t");
     return first > last ? std::string() : line.substr(first, last - first + 1);
-}
-
-// The export file's systems: the common geographic ones, the UTM zones of WGS 84 north and south, then
-// the polar and world systems.
-std::vector<int32_t> ExportCodes()
-{
-    std::vector<int32_t> codes = {4267, 4269, 4326, 4258};
-    for (int32_t zone = 1; zone <= 60; ++zone)
-    {
-        codes.push_back(32600 + zone);
-        codes.push_back(32700 + zone);
-    }
-    codes.insert(codes.end(), {5041, 5042, 3395, 3031, 32661});
-    return codes;
 }
 
 // Holds an exclusive lock on the file's lock file while it lives, so that writers of one file in several
@@ -183,15 +170,23 @@ int CoordinateSystemCatalogue::ReadFile(int kind)
         if (current == userSection && userSection != nullptr)
         {
             // Tested in the form the entry is stored in, so that this read and the next of what is written
-            // agree: lines that differ only in blanks outside quotes are one entry, and text after the
-            // first object, which is not stored, does not count.
-            const std::string printed = Vek::geo2::wkt::wkt_object(text).to_string(false);
-            const bool known = std::any_of(userSection->entries.begin(), userSection->entries.end(),
-                                           [&](const CatalogueEntry* entry)
-                                           { return boost::iequals(entry->text, printed); });
+            // agree: lines that differ only in blanks outside quotes are one entry, text after the first
+            // object is not stored, and a line of a common entry's code lists that entry, whose text stays.
+            const Vek::geo2::wkt::wkt_object tree(text);
+            const Vek::geo2::wkt::wkt_object* first = tree.child_count() == 0 ? nullptr : tree.child_at(0);
+            const Vek::geo2::wkt::wkt_object* authority =
+                first == nullptr ? nullptr : first->child_with_value("AUTHORITY", epsg_authority);
+            const auto filed = authority == nullptr ? idMap.end() : idMap.find(authority->int_value(1));
+            const bool common = filed != idMap.end() && commonSection != nullptr &&
+                                std::find(filed->second->sections.begin(), filed->second->sections.end(),
+                                          commonSection) != filed->second->sections.end();
+            const std::string stored = common ? filed->second->text : tree.to_string(false);
+            const bool known =
+                std::any_of(userSection->entries.begin(), userSection->entries.end(),
+                            [&](const CatalogueEntry* entry) { return boost::iequals(entry->text, stored); });
             if (known)
                 continue;
-            if (IsTrivialCrs(printed))
+            if (IsTrivialCrs(stored))
             {
                 lastError = kTrivialUserError;
                 continue;
@@ -245,7 +240,7 @@ int CoordinateSystemCatalogue::WriteExportFile()
     CatalogueSection common;
     common.name = kCommonSectionName;
     std::vector<CatalogueEntry> entries;
-    for (const int32_t code : ExportCodes())
+    for (const int32_t code : CommonEpsgCodes())
     {
         std::string errors;
         CatalogueEntry& entry = entries.emplace_back();

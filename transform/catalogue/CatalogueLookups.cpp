@@ -109,9 +109,8 @@ CatalogueEntry* CoordinateSystemCatalogue::FindInSection(CatalogueSection* secti
             return entry;
         }
     for (CatalogueSection* subsection : section->subsections)
-        if (subsection != rootSection)
-            if (CatalogueEntry* entry = FindInSection(subsection, id))
-                return entry;
+        if (CatalogueEntry* entry = FindInSection(subsection, id))
+            return entry;
     return nullptr;
 }
 

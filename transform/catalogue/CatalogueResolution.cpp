@@ -92,6 +92,9 @@ std::string CoordinateSystemCatalogue::ResolveCrsText(const std::string& text, i
         EnsureLoadedWithSystemFile();
         match = FindInSection(rootSection, static_cast<int32_t>(codes.BestCode()));
     }
+    // Loaded here too, so that the first resolution after a start compares the user file's systems as
+    // every later one does.
+    EnsureLoaded();
     if (match == nullptr && userSection != nullptr)
         for (CatalogueEntry* entry : userSection->entries)
             if (wkt_object(entry->text).equals(tree, true))

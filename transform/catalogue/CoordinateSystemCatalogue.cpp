@@ -25,11 +25,6 @@ const std::string CoordinateSystemCatalogue::kTrivialUserError = "Trivial CRS fo
 
 namespace
 {
-// The folder kind of the set-up data and the path role of the application data in the geodetic settings.
-constexpr auto kSetupDataFolder = static_cast<Vek::geo2::settings::folder_kind>(4);
-constexpr auto kApplicationDataRole = static_cast<Vek::geo2::settings::path_role>(6);
-constexpr auto kPlainFolder = static_cast<Vek::geo2::settings::folder_kind>(0);
-
 const char* const kDefaultVerticalDatums[] = {
     R"(VDATUM["WD_Undefined",UNIT["ignored",0]])",
     R"(VDATUM["WD_Unspecified_Meters",UNIT["meter",1.0]])",
@@ -37,20 +32,6 @@ const char* const kDefaultVerticalDatums[] = {
     R"(VDATUM["WD_Unspecified_US_Survey_Feet",UNIT["us_survey_foot",0.3048006096012192]])",
     R"(VDATUM["WD_Unspecified_Fathoms",UNIT["fathom",1.8288]])",
 };
-
-// The EPSG systems every catalogue holds, in the order they are seeded: the common geographic systems,
-// the UTM zones of WGS 84 north and south, then the polar and world systems.
-std::vector<int32_t> SeedCodes()
-{
-    std::vector<int32_t> codes = {4267, 4269, 4326, 4258};
-    for (int32_t zone = 1; zone <= 60; ++zone)
-    {
-        codes.push_back(32600 + zone);
-        codes.push_back(32700 + zone);
-    }
-    codes.insert(codes.end(), {4258, 5041, 5042, 3395, 3031, 32661});
-    return codes;
-}
 
 bool HasLineBreak(const std::string& text)
 {
@@ -75,6 +56,22 @@ struct CatalogueDeleter
 };
 } // namespace
 
+const std::vector<int32_t>& CoordinateSystemCatalogue::CommonEpsgCodes()
+{
+    static const std::vector<int32_t> codes = []
+    {
+        std::vector<int32_t> list = {4267, 4269, 4326, 4258};
+        for (int32_t zone = 1; zone <= 60; ++zone)
+        {
+            list.push_back(32600 + zone);
+            list.push_back(32700 + zone);
+        }
+        list.insert(list.end(), {5041, 5042, 3395, 3031, 32661});
+        return list;
+    }();
+    return codes;
+}
+
 CoordinateSystemCatalogue& CoordinateSystemCatalogue::Instance()
 {
     static std::mutex creation;
@@ -90,9 +87,11 @@ std::unique_ptr<CoordinateSystemCatalogue> CoordinateSystemCatalogue::Create()
     namespace settings = Vek::geo2::settings;
     return std::make_unique<CoordinateSystemCatalogue>(
         &Vek::geo2::EpsgDatabase::instance(), &Vek::geo2::wkt::geoid_model_catalogue::instance(),
-        settings::find_file(kSystemFileName, kSetupDataFolder).string(),
-        settings::file_path(kUserFileName, kApplicationDataRole, kPlainFolder).string(),
-        settings::file_path(kExportFileName, kApplicationDataRole, kPlainFolder).string());
+        settings::find_file(kSystemFileName, settings::folder_kind::setup).string(),
+        settings::file_path(kUserFileName, settings::path_role::app_data, settings::folder_kind::none)
+            .string(),
+        settings::file_path(kExportFileName, settings::path_role::app_data, settings::folder_kind::none)
+            .string());
 }
 
 CoordinateSystemCatalogue::CoordinateSystemCatalogue(Vek::geo2::EpsgDatabase* epsgDataset,
@@ -378,7 +377,7 @@ int CoordinateSystemCatalogue::SeedCommonFromEpsg()
     if (commonSection == nullptr)
         CreateSection(kCommonSectionName, rootSection);
     int count = 0;
-    for (const int32_t code : SeedCodes())
+    for (const int32_t code : CommonEpsgCodes())
         count = AddEpsgEntry(code, count);
     for (const char* name : {"WG_Assumed_Geographic", "WP_Assumed_UTM"})
         if (CatalogueEntry* entry = FindByNameInSection(name, commonSection, true); entry != nullptr)

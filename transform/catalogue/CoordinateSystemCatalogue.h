@@ -48,6 +48,10 @@ public:
     // Sections nested deeper in a file are left out with what they hold.
     static constexpr int kMaxSectionDepth = 64;
 
+    // The EPSG systems every catalogue is seeded with and the export file holds, in that order: the common
+    // geographic systems, the UTM zones of WGS 84 north and south in turn, then the polar and world systems.
+    static const std::vector<int32_t>& CommonEpsgCodes();
+
     // Created once, also under concurrent first calls; a creation that throws is tried again by the next
     // call. The catalogue has no lock of its own: its callers serialise their calls.
     static CoordinateSystemCatalogue& Instance();

@@ -231,6 +231,36 @@ TEST_F(CatalogueFile, SectionsNestedTooDeepAreLeftOut)
     EXPECT_EQ(catalogue->FindInSection(catalogue->UserSection(), 4326), nullptr);
 }
 
+TEST_F(CatalogueFile, AUserLineOfACommonCodeIsTestedInTheCommonEntrysText)
+{
+    const std::string mine =
+        R"(GEOGCS["Mine",DATUM["Mine_Datum",SPHEROID["S",6378137,298]],AUTHORITY["EPSG","4326"]])";
+    const std::string bare = R"(GEOGCS["Bare",AUTHORITY["EPSG","4326"]])";
+    const struct
+    {
+        const char* label;
+        std::string common;
+        int userEntries;
+    } rows[] = {
+        {"a common entry of a whole system", epsgGeographic, 1},
+        {"a trivial common entry", bare, 0},
+    };
+    for (const auto& row : rows)
+    {
+        const auto first =
+            ReadUser(header + "<dir=\"Common Coordinate Systems\">\n" + row.common +
+                     "\n</dir>\n<dir=\"User-Defined Coordinate Systems\">\n" + mine + "\n</dir>\n");
+        EXPECT_EQ(first->UserEntryCount(), row.userEntries) << row.label;
+        EXPECT_EQ(first->CommonEntry(0)->text, row.common) << row.label;
+        ASSERT_EQ(first->WriteUserFile(), 0) << row.label;
+        const std::string written = folder.Read("user_coords.dat");
+        const auto second = ReadUser(written);
+        EXPECT_EQ(second->UserEntryCount(), row.userEntries) << row.label;
+        ASSERT_EQ(second->WriteUserFile(), 0) << row.label;
+        EXPECT_EQ(folder.Read("user_coords.dat"), written) << row.label;
+    }
+}
+
 TEST_F(CatalogueFile, SectionsWhoseNamesCannotBeWrittenAreLeftOut)
 {
     const auto catalogue =

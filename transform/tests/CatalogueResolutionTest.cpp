@@ -44,6 +44,7 @@ TEST_F(CatalogueResolution, ProjTextsOfEpsgSystemsResolveToTheCommonEntries)
         {"WKT 1", Projinfo("WKT1_GDAL", "EPSG:32631"), utm},
         {"WKT 2", Projinfo("WKT2_2019", "EPSG:32631"), utm},
         {"WKT 2 of 2015", Projinfo("WKT2_2015", "EPSG:32631"), utm},
+        {"WKT 1 of ESRI", Projinfo("WKT1_ESRI", "EPSG:32631"), utm},
         {"geocentric", Projinfo("WKT1_GDAL", "EPSG:4978"), geographic},
         {"WKT 2 geographic 3D", Projinfo("WKT2_2015", "EPSG:4979"), geographic},
         {"WKT 2 of 2019 geographic 3D", Projinfo("WKT2_2019", "EPSG:4979"), geographic},
@@ -111,6 +112,17 @@ TEST_F(CatalogueResolution, AShiftedVariantOfACommonSystemLeavesTheCommonEntryAl
     ASSERT_NE(catalogue->AddUserEntry(own), nullptr);
     EXPECT_EQ(catalogue->ResolveCrs(own, true), own);
     EXPECT_EQ(catalogue->WktByCode(4326), common);
+}
+
+TEST_F(CatalogueResolution, ATextOfACommonSystemUnderTheSuitesOwnCodeLeavesTheCommonEntryAlone)
+{
+    const auto catalogue = Catalogue();
+    const std::string utm = catalogue->WktByCode(32631);
+    ASSERT_FALSE(utm.empty());
+    const std::string own = utm.substr(0, utm.size() - 1) + R"(,AUTHORITY["WEPSG","77"]])";
+    EXPECT_FALSE(catalogue->ResolveCrs(own, true).empty()) << catalogue->LastError();
+    EXPECT_EQ(catalogue->WktByCode(32631), utm);
+    EXPECT_EQ(folder.Read("user_coords.dat").find("WEPSG"), std::string::npos);
 }
 
 TEST_F(CatalogueResolution, FailuresAreReportedEachTimeAndNotRemembered)
