@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -105,8 +106,9 @@ TEST_F(CatalogueAccessTest, TheManagerAndTheCatalogueServeSeveralThreads)
     EXPECT_EQ(codes.front()[2], 32640);
 }
 
-// A project whose set-up is an EPSG system reads back as the catalogue's entry of that system, adding no
-// user system; a file that gives no text does not reach the catalogue.
+// A project whose set-up is a common system reads back as the common entry, adding no user system. One
+// that is not common becomes a user entry filed under its EPSG code for this run, not written to the user
+// file. A file that gives no text does not reach the catalogue.
 TEST_F(CatalogueAccessTest, AProjectsTextBecomesTheCataloguesEntry)
 {
     using Vek::geo2::db::fixtures::database_file;
@@ -118,10 +120,16 @@ TEST_F(CatalogueAccessTest, AProjectsTextBecomesTheCataloguesEntry)
     EXPECT_EQ(Vek::geo2::db::read_crs_wkt(database_file(folder, "wgs84_utm31"), 0), utm)
         << catalogue->LastError();
     EXPECT_EQ(catalogue->UserEntryCount(), userEntries);
+
     const std::string ed50 = Vek::geo2::db::read_crs_wkt(database_file(folder, "ed50_utm"), 0);
     ASSERT_FALSE(ed50.empty()) << catalogue->LastError();
+    EXPECT_EQ(catalogue->UserEntryCount(), userEntries + 1);
     EXPECT_EQ(ed50, catalogue->WktByCode(23031));
     EXPECT_NE(ed50.find(R"(AUTHORITY["EPSG","23031"])"), std::string::npos) << ed50;
+    const std::filesystem::path userFile = folder / "user_coords.dat";
+    EXPECT_FALSE(std::filesystem::exists(userFile) &&
+                 folder.Read("user_coords.dat").find("ED50") != std::string::npos);
+
     EXPECT_EQ(Vek::geo2::db::read_crs_wkt(database_file(folder, "no_header_block"), 0), "");
     EXPECT_EQ(catalogue->ResolveCacheSize(), 2u);
 }
