@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 namespace
 {
@@ -28,6 +29,16 @@ std::string ReadAll(const std::filesystem::path& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::filesystem::path path = Vek::fuzz::ScratchPath("vek_fuzz_crs_catalogue");
+    // The scratch file and the writer's lock file beside it go with the process.
+    static const struct ScratchRemoval
+    {
+        ~ScratchRemoval()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path.string() + ".lock", ignored);
+            std::filesystem::remove(path, ignored);
+        }
+    } removal;
     Vek::fuzz::WriteScratchFile(path, data, size);
     CoordinateSystemCatalogue first(nullptr, nullptr, {}, path.string(), {});
     if (first.ReadFile(CoordinateSystemCatalogue::kUserFile) != 0)

@@ -1,5 +1,7 @@
 // Catalogue look-ups by name, code, words and text, and the queries over names and sections.
 #include "geo2/wkt/wkt_object.h"
+#include "transform/TransformManager.h"
+#include "transform/catalogue/CatalogueForTransforms.h"
 #include "transform/catalogue/CoordinateSystemCatalogue.h"
 #include "transform/tests/CatalogueFixtures.h"
 
@@ -140,5 +142,34 @@ TEST(CatalogueQueries, SectionPathsNamesAndAuthorities)
     EXPECT_TRUE(CoordinateSystemCatalogue::SetVekAuthorityCode(system, 43, true));
     EXPECT_EQ(CoordinateSystemCatalogue::VekAuthorityCode(system), 43);
     EXPECT_FALSE(CoordinateSystemCatalogue::SetVekAuthorityCode(system, 0, true));
+}
+
+TEST_F(CatalogueLookups, TheTransformManagerFindsItsSystemsThroughTheCatalogue)
+{
+    const auto catalogue = Catalogue();
+    CatalogueForTransforms adapter(*catalogue);
+    const std::string utm = catalogue->WktByCode(32631);
+    EXPECT_EQ(adapter.CodeForWkt(utm), 32631);
+    ASSERT_TRUE(adapter.FindByCode(32631).has_value());
+    EXPECT_EQ(adapter.FindByCode(32631)->text, utm);
+    EXPECT_EQ(adapter.FindByName("WGS_84_UTM_zone_31N")->id, 32631);
+    EXPECT_FALSE(adapter.FindByCode(999999).has_value());
+
+    Vek::geo2::TransformManager manager(db, &adapter);
+    EXPECT_EQ(manager.GetCrsCode(utm), 32631);
+    EXPECT_EQ(manager.FindCrsCodeByName("WGS_84_UTM_zone_31N"), 32631);
+    const std::string harbour = localProjected;
+    const int32_t code = manager.GetCrsCode(harbour);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(manager.GetCrsCode(harbour), code);
+    EXPECT_EQ(catalogue->UserEntry(catalogue->UserEntryCount() - 1)->id, code);
+}
+TEST(CatalogueForTransformsInstall, TheProcessCatalogueIsInstalledForTheTransformManager)
+{
+    CatalogueForTransforms::Install();
+    auto* installed = dynamic_cast<CatalogueForTransforms*>(&InstalledTransformCatalogue());
+    EXPECT_NE(installed, nullptr);
+    EXPECT_EQ(&InstalledTransformCatalogue(), installed);
+    InstallTransformCatalogue(nullptr);
 }
 } // namespace
