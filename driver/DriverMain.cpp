@@ -12,6 +12,7 @@
 #include "driverfw/project/GeodeticFolders.h"
 #include "engine/geoid/EngineLineProjects.h"
 #include "engine/geoid/Geo2TinSurfaces.h"
+#include "transform/CatalogueAccess.h"
 
 #include <csignal>
 #include <cstdio>
@@ -53,6 +54,7 @@ void InstallGeodesy()
     Vek::geo2::vgf::install_vgf_tin_reader();
     Vek::engine::InstallGeo2TinSurfaces();
     Vek::engine::InstallEngineLineProjects();
+    InstallCoordinateSystemCatalogue();
 }
 
 int RunDriverProcess(int argc, const char* const* argv)

@@ -10,9 +10,9 @@ namespace
 std::atomic<TransformCatalogueProvider> s_catalogueProvider = nullptr;
 } // namespace
 
-void InstallTransformCatalogue(TransformCatalogueProvider provider)
+TransformCatalogueProvider InstallTransformCatalogue(TransformCatalogueProvider provider)
 {
-    s_catalogueProvider = provider;
+    return s_catalogueProvider.exchange(provider);
 }
 
 TransformCatalogue& InstalledTransformCatalogue()

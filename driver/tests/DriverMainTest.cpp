@@ -7,13 +7,17 @@
 #include "core/system/InstallSlot.h"
 #include "database/maintenance/DefinitionMaintenance.h"
 #include "database/maintenance/ShiftGridFiles.h"
+#include "geo2/geodb/reader/crs_catalogue.h"
 #include "geo2/grids/tin/tin_model_loaders.h"
 #include "geo2/items/models/grid_settings.h"
 #include "testsupport/TempFolder.h"
+#include "transform/CatalogueAccess.h"
 
 #include "cad/tests/VgfBlocks.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace
 {
@@ -115,5 +119,18 @@ TEST(DriverStartUp, ClassicTinGeoidDataReadsVgfModels)
     EXPECT_EQ(tin.GetValue(150.0, 20.0, 0.0), -999.0);
     Vek::geo2::set_tin_model_reader("vgf", {});
     Vek::geo2::current_grid_settings() = saved;
+}
+
+// The project texts of the geodetic database and the transform manager's codes go through the one
+// coordinate-system catalogue of the process once it has started.
+TEST(DriverStartUp, InstallsTheCoordinateSystemCatalogue)
+{
+    const Vek::ScopedInstall noManagerCatalogue(InstallTransformCatalogue, TransformCatalogueProvider{});
+    const Vek::ScopedInstall noDatabaseCatalogue(Vek::geo2::db::install_crs_catalogue, nullptr);
+    EXPECT_EQ(Vek::geo2::db::installed_crs_catalogue(), nullptr);
+    EXPECT_THROW(InstalledTransformCatalogue(), std::runtime_error);
+    Vek::driver::InstallGeodesy();
+    EXPECT_EQ(Vek::geo2::db::installed_crs_catalogue(), &CatalogueAccess::Process());
+    EXPECT_EQ(&InstalledTransformCatalogue(), &CatalogueAccess::Process());
 }
 } // namespace

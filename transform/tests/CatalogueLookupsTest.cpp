@@ -1,7 +1,7 @@
 // Catalogue look-ups by name, code, words and text, and the queries over names and sections.
 #include "geo2/wkt/wkt_object.h"
+#include "transform/CatalogueAccess.h"
 #include "transform/TransformManager.h"
-#include "transform/catalogue/CatalogueForTransforms.h"
 #include "transform/catalogue/CoordinateSystemCatalogue.h"
 #include "transform/tests/CatalogueFixtures.h"
 
@@ -147,7 +147,7 @@ TEST(CatalogueQueries, SectionPathsNamesAndAuthorities)
 TEST_F(CatalogueLookups, TheTransformManagerFindsItsSystemsThroughTheCatalogue)
 {
     const auto catalogue = Catalogue();
-    CatalogueForTransforms adapter(*catalogue);
+    CatalogueAccess adapter(*catalogue);
     const std::string utm = catalogue->WktByCode(32631);
     EXPECT_EQ(adapter.CodeForWkt(utm), 32631);
     ASSERT_TRUE(adapter.FindByCode(32631).has_value());
@@ -163,13 +163,5 @@ TEST_F(CatalogueLookups, TheTransformManagerFindsItsSystemsThroughTheCatalogue)
     EXPECT_NE(code, 0);
     EXPECT_EQ(manager.GetCrsCode(harbour), code);
     EXPECT_EQ(catalogue->UserEntry(catalogue->UserEntryCount() - 1)->id, code);
-}
-TEST(CatalogueForTransformsInstall, TheProcessCatalogueIsInstalledForTheTransformManager)
-{
-    CatalogueForTransforms::Install();
-    auto* installed = dynamic_cast<CatalogueForTransforms*>(&InstalledTransformCatalogue());
-    EXPECT_NE(installed, nullptr);
-    EXPECT_EQ(&InstalledTransformCatalogue(), installed);
-    InstallTransformCatalogue(nullptr);
 }
 } // namespace

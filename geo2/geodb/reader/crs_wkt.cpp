@@ -1,6 +1,7 @@
 #include "geo2/geodb/reader/crs_wkt.h"
 
 #include "geo2/coordmgr/wkt_writer/wkt_writer.h"
+#include "geo2/geodb/reader/crs_catalogue.h"
 #include "geo2/geodb/reader/header_records.h"
 #include "geo2/geodb/reader/vdb_parser.h"
 
@@ -26,7 +27,7 @@ std::string crs_wkt_from_records(const std::string& path)
     return writer.crs_wkt(manager, false);
 }
 
-std::string read_crs_wkt(const std::string& path)
+std::string read_crs_wkt(const std::string& path, uint8_t flag)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
@@ -36,6 +37,9 @@ std::string read_crs_wkt(const std::string& path)
     std::string result = read_wkt1_blob(records);
     if (result.find('[') == std::string::npos)
         result = crs_wkt_from_records(path);
-    return result;
+    if (result.empty())
+        return result;
+    crs_catalogue* catalogue = installed_crs_catalogue();
+    return catalogue == nullptr ? result : catalogue->canonical_crs_wkt(result, flag);
 }
 } // namespace Vek::geo2::db

@@ -2,8 +2,10 @@
 // holds WKT, else the text written from the records, which reads back to the same conversion and which
 // PROJ's projinfo reads with the records' parameters.
 #include "GeodeticDatabaseFixtures.h"
+#include "core/system/InstallSlot.h"
 #include "geo2/coordmgr/tests/CoordinateManagerFixtures.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/geodb/reader/crs_catalogue.h"
 #include "geo2/geodb/reader/crs_wkt.h"
 #include "geo2/wkt/wkt_keywords.h"
 #include "geo2/wkt/wkt_object.h"
@@ -12,6 +14,8 @@
 
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -116,7 +120,42 @@ TEST(GeodeticDatabaseCrsWkt, ReadCrsWktTakesTheStoredTextElseTheRecordsText)
     };
     const Vek::TestSupport::TempFolder folder;
     for (const Row& row : rows)
-        EXPECT_EQ(read_crs_wkt(database_file(folder, row.variant)), row.expected) << row.variant;
-    EXPECT_EQ(read_crs_wkt(folder / "missing.vdb"), "");
+        EXPECT_EQ(read_crs_wkt(database_file(folder, row.variant), 0), row.expected) << row.variant;
+    EXPECT_EQ(read_crs_wkt(folder / "missing.vdb", 0), "");
+}
+
+// Answers every text with a fixed text and remembers what it was asked.
+class answering_catalogue : public crs_catalogue
+{
+public:
+    explicit answering_catalogue(std::string text) : answer(std::move(text)) {}
+    std::string canonical_crs_wkt(const std::string& text, uint8_t flag) override
+    {
+        asked.emplace_back(text, flag);
+        return answer;
+    }
+    std::string answer;
+    std::vector<std::pair<std::string, uint8_t>> asked;
+};
+
+// The catalogue's answer is the result, an empty one too; a file that gives no text asks nothing.
+TEST(GeodeticDatabaseCrsWkt, ReadCrsWktHandsTheTextAndFlagToTheInstalledCatalogue)
+{
+    const Vek::TestSupport::TempFolder folder;
+    const std::string stored = database_file(folder, "ed50_utm");
+    const std::string from_records = database_file(folder, "without_wkt1");
+    for (const std::string answer : {"PROJCS[\"resolved\"]", ""})
+    {
+        answering_catalogue catalogue(answer);
+        const Vek::ScopedInstall install(install_crs_catalogue, static_cast<crs_catalogue*>(&catalogue));
+        EXPECT_EQ(read_crs_wkt(stored, 1), answer);
+        EXPECT_EQ(read_crs_wkt(from_records, 0), answer);
+        EXPECT_EQ(read_crs_wkt(database_file(folder, "no_header_block"), 0), "");
+        EXPECT_EQ(read_crs_wkt(folder / "missing.vdb", 0), "");
+        const std::vector<std::pair<std::string, uint8_t>> expected{{wkt1_text(), 1}, {records_text(), 0}};
+        EXPECT_EQ(catalogue.asked, expected) << answer;
+    }
+    EXPECT_EQ(installed_crs_catalogue(), nullptr);
+    EXPECT_EQ(read_crs_wkt(stored, 0), wkt1_text());
 }
 } // namespace

@@ -8,8 +8,9 @@ unit (153), an entry without a record, datums ED50 (1) and WGS 84 (2) (13), a se
 ED50 to WGS 84 (206) with its evaluation point (188) and epoch records (246, 247), the projection (16) with
 its Transverse Mercator parameters (17, UTM zone 31 north on ED50), a chart datum (228) and a WKT1 text in
 a BLOB of three chunks stored in the order 2, 0, 1 (272, 269, 270); "without_wkt1" is that file without the
-WKT1 text. "projection_N" holds projection type N instead of UTM; the shift method variants hold one datum
-shift of each method between the datums it joins; the other variants damage one thing or change one record.
+WKT1 text, and "wgs84_utm31" holds the WKT1 text of WGS 84 / UTM zone 31N in one chunk instead.
+"projection_N" holds projection type N instead of UTM; the shift method variants hold one datum shift of
+each method between the datums it joins; the other variants damage one thing or change one record.
 """
 import struct
 import sys
@@ -21,6 +22,12 @@ WKT_TEXT = ('PROJCS["ED50 / UTM zone 31N",GEOGCS["ED50",DATUM["European_Datum_19
             'PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],'
             'PARAMETER["central_meridian",3],PARAMETER["scale_factor",0.9996],'
             'PARAMETER["false_easting",500000],PARAMETER["false_northing",0],UNIT["metre",1]]')
+WGS84_UTM31_TEXT = ('PROJCS["WGS 84 / UTM zone 31N",GEOGCS["WGS 84",DATUM["WGS_1984",'
+                    'SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],'
+                    'UNIT["degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],'
+                    'PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",3],'
+                    'PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],'
+                    'PARAMETER["false_northing",0],UNIT["metre",1]]')
 # Padded so that the BLOB needs three chunks.
 WKT_TEXT = WKT_TEXT + " " * (2 * CHUNK + 100 - len(WKT_TEXT))
 
@@ -279,6 +286,7 @@ def variants():
     return {
         "ed50_utm": whole,
         "without_wkt1": file_of([r for r in ed50_utm_records(blob=[]) if r[0] != 272]),
+        "wgs84_utm31": file_of(ed50_utm_records(blob=blob_records(7, wkt1_content(WGS84_UTM31_TEXT), [0]))),
         "no_header_block": container([block(5, b"before"), block(9, b"after")]),
         "empty_header_block": container([block(5, b"before"), block(33, b""), block(9, b"after")]),
         "negative_directory_count": container([block(5, b"before"), block(9, b"after")], count=-1),
