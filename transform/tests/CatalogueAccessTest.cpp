@@ -35,7 +35,7 @@ class CatalogueAccessTest : public catalogue_fixtures::DatasetCatalogueTest
 protected:
     std::unique_ptr<CoordinateSystemCatalogue> catalogue = Catalogue();
     CatalogueAccess access{*catalogue};
-    TransformManager manager{db, &access};
+    TransformManager manager{db, nullptr, &access};
 };
 
 TEST_F(CatalogueAccessTest, TheManagerTakesCodesNamesAndTextsFromTheCatalogue)

@@ -155,7 +155,7 @@ TEST_F(CatalogueLookups, TheTransformManagerFindsItsSystemsThroughTheCatalogue)
     EXPECT_EQ(adapter.FindByName("WGS_84_UTM_zone_31N")->id, 32631);
     EXPECT_FALSE(adapter.FindByCode(999999).has_value());
 
-    Vek::geo2::TransformManager manager(db, &adapter);
+    Vek::geo2::TransformManager manager(db, nullptr, &adapter);
     EXPECT_EQ(manager.GetCrsCode(utm), 32631);
     EXPECT_EQ(manager.FindCrsCodeByName("WGS_84_UTM_zone_31N"), 32631);
     const std::string harbour = localProjected;
