@@ -274,7 +274,7 @@ TEST(WktTransformer, ARowEndThatDoesNotConvertSetsNoWrap)
 {
     const WktCrs utm(nullptr, wgs84_utm(1));
     const WktCrs geographic(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    WktTransformer transformer(nullptr, nullptr, &utm, &geographic, 0);
     ASSERT_TRUE(transformer.IsValid());
     // Unconverted metres less a longitude are no crossing of the antimeridian.
     EXPECT_FALSE(transformer.DetectLongitudeWrap(1e30, 800000.0, 5000000.0));
@@ -339,7 +339,7 @@ TEST(WktTransformer, PointsOffTheEarthOrNotNumbersAreRefusedAndLeftAlone)
                 {&grads, &geographic, 0.0, -100.0, false},  {&grads, &geographic, 400.0, 95.0, false}};
     for (const auto& row : rows)
     {
-        WktTransformer transformer(nullptr, row.source, row.target, 0);
+        WktTransformer transformer(nullptr, nullptr, row.source, row.target, 0);
         ASSERT_TRUE(transformer.IsValid());
         double x = row.x;
         double y = row.y;
@@ -367,7 +367,7 @@ TEST(WktTransformer, ArraysAndLinesReportAPointThatFailed)
 {
     const WktCrs utm(nullptr, wgs84_utm(31));
     const WktCrs geographic(nullptr, wgs84_geographic);
-    WktTransformer transformer(nullptr, &utm, &geographic, 0);
+    WktTransformer transformer(nullptr, nullptr, &utm, &geographic, 0);
     ASSERT_TRUE(transformer.IsValid());
     double x[] = {431000.0, 1e30, 500000.0};
     double y[] = {5762000.0, 0.0, 0.0};
@@ -402,7 +402,7 @@ TEST(WktTransformer, ALongitudeTurnedToAnotherMeridianStaysWithinItsHalfTurn)
 {
     const WktCrs geographic(nullptr, wgs84_geographic);
     const WktCrs grads(nullptr, ntf_paris_grads);
-    WktTransformer transformer(nullptr, &geographic, &grads, 0);
+    WktTransformer transformer(nullptr, nullptr, &geographic, &grads, 0);
     ASSERT_TRUE(transformer.IsValid());
     const auto run = Vek::TestSupport::run_program_streams(
         {"cs2cs", "-f", "%.12f", "+proj=longlat", "+datum=WGS84", "+to", "+proj=longlat", "+ellps=clrk80ign",
@@ -453,7 +453,7 @@ TEST(WktTransformer, ThePolesStayOnTheirSide)
                 {&ed50, poles[0], shifted[0], 1e-8},   {&ed50, poles[1], shifted[1], 1e-8}};
     for (const auto& row : rows)
     {
-        WktTransformer transformer(nullptr, &geographic, row.target, 0);
+        WktTransformer transformer(nullptr, nullptr, &geographic, row.target, 0);
         ASSERT_TRUE(transformer.IsValid());
         double x = row.point[0];
         double y = row.point[1];
