@@ -6,7 +6,9 @@
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 using namespace Vek::decoders::gsof;
 using Vek::framing::FieldReader;
@@ -591,12 +593,28 @@ void CGSOF::FillTimeTagSlot()
     tag.text = CString();
     if (!tag.valid)
         return;
+    // With its offset bit the tag is already the receiver's UTC.
     const SYSTEMTIME utc =
-        GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, m_currentTime.utcOffset);
-    tag.text.Format("[#%02d wk %d, sec %.2lf, leap %d sec, flags: %s, %s UTC]\n", 16, m_currentTime.week,
-                    m_currentTime.milliseconds * 0.001, m_currentTime.utcOffset,
-                    ToBinaryString(m_currentTime.flags).c_str(),
-                    static_cast<const char*>(SystemTimeOfDayText(utc, 1, ':')));
+        (m_currentTime.flags & 2) != 0
+            ? tag.time
+            : GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, m_currentTime.utcOffset);
+    // Put together piece by piece: through printf it was the dearest step of a datagram's decoding.
+    // to_chars with a precision rounds as printf's "%.2f" does.
+    char seconds[32];
+    const auto written = std::to_chars(seconds, seconds + sizeof seconds, m_currentTime.milliseconds * 0.001,
+                                       std::chars_format::fixed, 2);
+    std::string text = "[#16 wk ";
+    text += std::to_string(m_currentTime.week);
+    text += ", sec ";
+    text.append(seconds, written.ptr);
+    text += ", leap ";
+    text += std::to_string(m_currentTime.utcOffset);
+    text += " sec, flags: ";
+    text += ToBinaryString(m_currentTime.flags);
+    text += ", ";
+    text += SystemTimeOfDayText(utc, 1, ':').GetString();
+    text += " UTC]\n";
+    tag.text = text.c_str();
 }
 
 std::unique_ptr<CBaseDecoder> CGSOF::Make(const Vek::framing::StreamDecoderSettings& settings)

@@ -1,8 +1,10 @@
 #include "core/time/TimeConversions.h"
 #include "core/tests/TimeTestHelpers.h"
+#include "platform/win32/TimeFunctions.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -180,6 +182,26 @@ TEST(TimeConversions, ElapsedSecondsHasTenMicrosecondResolutionAndNoOverflow)
     const int64_t ticks = 200LL * 86400 * 10000000;
     EXPECT_EQ(ElapsedSeconds(0, ticks), 200.0 * 86400);
     EXPECT_EQ(ElapsedSeconds(ticks, 0), -200.0 * 86400);
+}
+
+TEST(TimeConversions, CurrentUtcTimeIsTheSystemClockToTheMillisecond)
+{
+    // Between two readings of the calendar clock, on the same day as one of them (a midnight between
+    // them may come once, never twice).
+    for (int i = 0; i < 200; ++i)
+    {
+        SYSTEMTIME before, after;
+        GetSystemTime(&before);
+        const CVEKTime now = CurrentUtcTime();
+        GetSystemTime(&after);
+        const CVEKTime first(SystemTimeToMjdTime(before));
+        const CVEKTime last(SystemTimeToMjdTime(after));
+        ASSERT_GE(now - first, 0.0);
+        ASSERT_GE(last - now, 0.0);
+        ASSERT_TRUE(now.GetDay() == first.GetDay() || now.GetDay() == last.GetDay());
+        const double milliseconds = now.GetSeconds() * 1000.0;
+        ASSERT_NEAR(milliseconds, std::round(milliseconds), 1e-6);
+    }
 }
 
 TEST(TimeConversions, ClockAndZoneConversions)

@@ -125,9 +125,20 @@ void GetTimeFields(const CVEKTime& time, int& year, int& month, int& day, int& h
 
 CVEKTime CurrentUtcTime()
 {
-    SYSTEMTIME now;
-    GetSystemTime(&now);
-    return ToTime(now);
+    // Straight from the clock's seconds, as the calendar fields of GetSystemTime would give them: a driver
+    // reads the clock several times for each datagram, and the fields are only taken apart again.
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    int64_t days = now.tv_sec / 86400;
+    int64_t second = now.tv_sec % 86400;
+    if (second < 0)
+    {
+        second += 86400;
+        --days;
+    }
+    const int millisecond = static_cast<int>(now.tv_nsec / 1000000);
+    return CVEKTime(MjdTime{static_cast<int32_t>(days + UnixEpochMjd), 0,
+                            static_cast<double>(second) + millisecond * 0.001});
 }
 
 CVEKTime CurrentLocalTime()

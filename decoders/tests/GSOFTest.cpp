@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -237,6 +239,24 @@ TEST_F(GSOF, TimeTagAndItsText)
     decoder.Reset();
     ASSERT_TRUE(PushReport(GsofCurrentTime(kWeek, ms, 17, 1)));
     EXPECT_TRUE(Same(decoder.GetTimeTag(0), Gps(kWeek, ms, 18.0)));
+    // The text gives the receiver's UTC by its own offset all the same.
+    EXPECT_EQ(decoder.GetTimeTagText(0),
+              "[#16 wk 2300, sec 345600.00, leap 17 sec, flags: 1, 23:59:43.0 UTC]\n");
+}
+
+TEST_F(GSOF, TimeTagTextRoundsSecondsAsPrintf)
+{
+    // Milliseconds ending in 5 lie just above or below the half hundredth as doubles: the text rounds the
+    // double as "%.2f" does, both ways.
+    for (const uint32_t ms : {0u, 5u, 1005u, 1025u, 1045u, 2675u, 345600005u, 604799995u, 604799999u})
+    {
+        decoder.Reset();
+        ASSERT_TRUE(PushReport(GsofCurrentTime(kWeek, ms, 18, 3)));
+        char seconds[40];
+        std::snprintf(seconds, sizeof seconds, ", sec %.2f, ", ms * 0.001);
+        EXPECT_NE(std::string(decoder.GetTimeTagText(0).GetString()).find(seconds), std::string::npos)
+            << ms << " " << decoder.GetTimeTagText(0).GetString();
+    }
 }
 
 TEST_F(GSOF, RateLimitPassesOnePositionInTen)

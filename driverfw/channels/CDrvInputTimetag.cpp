@@ -33,6 +33,10 @@ int64_t DelayCounts(int64_t frequency, double delay)
 
 void MoveBack(SYSTEMTIME& time, double seconds)
 {
+    // The times moved are the time type's own fields, which come back unchanged from a move by nothing:
+    // a datagram without a transmission delay need not take them through it.
+    if (seconds == 0.0)
+        return;
     CVEKTime moved(SystemTimeToMjdTime(time));
     moved -= seconds;
     time = TimeToSystemTime(moved);

@@ -108,9 +108,7 @@ Datagram UdpSocket::receive(void* buffer, uint32_t length)
             m_error == EAGAIN || m_error == EWOULDBLOCK ? ReceiveStatus::WouldBlock : ReceiveStatus::Failed;
         return result;
     }
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &sender.sin_addr, text, sizeof text);
-    result.sender_address = text;
+    result.sender_address = ipv4_text(sender.sin_addr.s_addr);
     result.sender_port = ntohs(sender.sin_port);
     result.size = static_cast<uint32_t>(got);
     result.status = static_cast<size_t>(got) > length ? ReceiveStatus::Truncated : ReceiveStatus::Received;
@@ -157,6 +155,26 @@ uint16_t UdpSocket::local_port() const
     if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
         return 0;
     return ntohs(local.sin_port);
+}
+
+std::string ipv4_text(uint32_t network_order)
+{
+    // inet_ntop formats through sprintf, a cost on every datagram received.
+    const uint32_t host = ntohl(network_order);
+    char text[INET_ADDRSTRLEN];
+    char* at = text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const unsigned octet = (host >> shift) & 0xFFu;
+        if (octet >= 100)
+            *at++ = static_cast<char>('0' + octet / 100);
+        if (octet >= 10)
+            *at++ = static_cast<char>('0' + octet / 10 % 10);
+        *at++ = static_cast<char>('0' + octet % 10);
+        if (shift > 0)
+            *at++ = '.';
+    }
+    return std::string(text, at);
 }
 
 bool parse_ipv4(const std::string& text, uint32_t& network_order)

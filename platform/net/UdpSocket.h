@@ -66,6 +66,8 @@ private:
     int m_error = 0;
 };
 
+// The dotted text of an IPv4 address, as inet_ntop writes it.
+std::string ipv4_text(uint32_t network_order);
 // The IPv4 address of a dotted text; false for anything else (host names included).
 bool parse_ipv4(const std::string& text, uint32_t& network_order);
 } // namespace Vek::Net
