@@ -144,6 +144,8 @@ public:
                                      const Vek::geo2::wkt::wkt_object& tree);
     std::string WktByName(const std::string& name);
     std::string WktByCode(int32_t id);
+    // The text filed under the entry's id, completed: the entry's own text may not be complete yet.
+    std::string WktByCodeOf(const CatalogueEntry& entry);
     std::string WktForEpsgCode(int32_t code);
     std::string WktFromIdMap(int32_t id) const;
     static std::string UtmZoneName(const std::string& baseName, int zone, int hemisphere);
@@ -163,6 +165,7 @@ public:
     static bool SetVekAuthorityCode(Vek::geo2::wkt::wkt_object* node, int32_t code, bool replace);
     int64_t BestEpsgCode(const std::string& text);
     std::string UnitWkt(int32_t unitCode) const;
+    EpsgDatasetVersion EpsgVersion() const;
     static int NameMatchScore(const std::string& lowerName, const std::vector<std::string>& words);
 
     // Tests and rewriting of WKT texts.
