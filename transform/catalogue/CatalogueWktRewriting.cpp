@@ -5,6 +5,7 @@
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "geo2/coordmgr/epsg_names/epsg_names.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/coordmgr/wkt_services/wkt_text_services.h"
 #include "geo2/coordmgr/wkt_writer/wkt_writer.h"
 #include "geo2/items/models/grid_model_codes.h"
 #include "geo2/wkt/wkt_formatter.h"
@@ -36,6 +37,29 @@ wkt_object* SystemNode(wkt_object& tree)
 bool HasParameterNamed(const wkt_object& node, const std::string& name)
 {
     return node.find_named("PARAMETER", name) != nullptr;
+}
+
+// A set-up written with its datum shift as TOWGS84 leaves out the transformation to its vertical system,
+// and with it the geoid model the text named: it is appended, before a closing METADATA.
+void KeepVerticalTransform(Vek::geo2::wkt::wkt_writer& writer, Vek::geo2::coordinate_manager& manager,
+                           wkt_object& written)
+{
+    for (const wkt_object& object : written.children())
+        if (object.keyword == "TRANSFORM" && object.find("VERT_CS") != nullptr)
+            return;
+    const Vek::geo2::vertical_datum* vertical = manager.vertical_datum_by_code(manager.system_datum_index());
+    wkt_object transform;
+    if (vertical == nullptr || !writer.write_vertical_transform(*vertical, manager, transform))
+        return;
+    std::vector<wkt_object> closing;
+    while (written.child_count() != 0 && written.child_at(written.child_count() - 1)->keyword == "METADATA")
+    {
+        closing.insert(closing.begin(), *written.child_at(written.child_count() - 1));
+        written.remove_child(written.child_count() - 1);
+    }
+    written.add_child(transform);
+    for (const wkt_object& object : closing)
+        written.add_child(object);
 }
 } // namespace
 
@@ -340,12 +364,18 @@ bool CoordinateSystemCatalogue::Normalise(std::string& text) const
         return false;
     if (epsg != nullptr)
         Vek::geo2::apply_epsg_names(*epsg, manager, Vek::geo2::authority({}, -1));
+    if (geoids != nullptr)
+        Vek::geo2::wkt::complete_geoid_model_parameters(manager, *geoids);
     Vek::geo2::wkt::wkt_writer writer(0);
     writer.metadata = reader.metadata;
-    const std::string written = writer.crs_wkt(manager, true);
-    if (written.empty())
+    wkt_object written;
+    if (!writer.write_crs(manager, written, true))
         return false;
-    text = written;
+    KeepVerticalTransform(writer, manager, written);
+    const std::string compact = written.to_string(false);
+    if (compact.empty())
+        return false;
+    text = compact;
     return true;
 }
 
