@@ -39,6 +39,42 @@ bool HasParameterNamed(const wkt_object& node, const std::string& name)
     return node.find_named("PARAMETER", name) != nullptr;
 }
 
+bool IsEpsgAuthority(const Vek::geo2::authority& authority)
+{
+    return Vek::geo2::authority_is_valid(authority) && authority.name == epsg_authority;
+}
+
+// The names a user gave a system and its projection, before the dataset's naming.
+struct OwnNames
+{
+    std::string system;
+    std::string projection;
+};
+
+// A system that only bears the name of its geographic system, as a geographic system with a vertical
+// transformation does, has no name of its own to keep.
+OwnNames OwnNamesOf(const Vek::geo2::coordinate_manager& manager)
+{
+    std::string system = manager.component_name(Vek::geo2::component::system, false);
+    if (system == manager.component_name(Vek::geo2::component::geodetic_datum, true))
+        system.clear();
+    return {system, manager.component_name(Vek::geo2::component::projection, false)};
+}
+
+// The dataset names what it knows; a system or projection it does not know would otherwise be named after
+// its parts ("Harbour Geo / Transverse Mercator"), and the only name its user knows it by would be lost.
+// It keeps its own name, in the readable form the dataset's naming gives names it has no entry for.
+void KeepOwnNames(const OwnNames& names, Vek::geo2::coordinate_manager& manager)
+{
+    using Vek::geo2::component::projection;
+    using Vek::geo2::component::system;
+    if (!names.system.empty() && !IsEpsgAuthority(manager.component_authority(system, true)))
+        manager.set_component_name(system, Vek::geo2::canonical_name(names.system));
+    if (!names.projection.empty() && manager.projection.map() != nullptr &&
+        !IsEpsgAuthority(manager.component_authority(projection, false)))
+        manager.set_component_name(projection, Vek::geo2::canonical_name(names.projection));
+}
+
 // A set-up written with its datum shift as TOWGS84 leaves out the transformation to its vertical system,
 // and with it the geoid model the text named: it is appended, before a closing METADATA.
 void KeepVerticalTransform(Vek::geo2::wkt::wkt_writer& writer, Vek::geo2::coordinate_manager& manager,
@@ -363,7 +399,11 @@ bool CoordinateSystemCatalogue::Normalise(std::string& text) const
     if (!reader.read_crs_text(text, manager, false))
         return false;
     if (epsg != nullptr)
+    {
+        const OwnNames names = OwnNamesOf(manager);
         Vek::geo2::apply_epsg_names(*epsg, manager, Vek::geo2::authority({}, -1));
+        KeepOwnNames(names, manager);
+    }
     if (geoids != nullptr)
         Vek::geo2::wkt::complete_geoid_model_parameters(manager, *geoids);
     Vek::geo2::wkt::wkt_writer writer(0);

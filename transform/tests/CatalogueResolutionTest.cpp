@@ -66,6 +66,7 @@ TEST_F(CatalogueResolution, ANewUserSystemIsAddedOnceUnderAUniqueName)
     const std::string first = catalogue->ResolveCrs(neighbour, true);
     ASSERT_FALSE(first.empty()) << catalogue->LastError();
     const std::string name = CoordinateSystemCatalogue::NameOfText(first);
+    EXPECT_EQ(name, "Harbour Grid") << "the user's own name of a system the dataset does not know";
 
     const std::string resolved = catalogue->ResolveCrs(harbourGrid, true);
     ASSERT_FALSE(resolved.empty()) << catalogue->LastError();

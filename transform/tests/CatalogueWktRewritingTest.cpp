@@ -277,4 +277,37 @@ TEST_F(CatalogueNormalising, GeoidModelsTakeTheCodeOfTheirFileAndStayInTheText)
         EXPECT_EQ(code != nullptr && code->value(1) == "77", row.coded) << text;
     }
 }
+
+TEST_F(CatalogueNormalising, SystemsTheDatasetDoesNotKnowKeepTheirOwnNames)
+{
+    const std::string harbourGeo =
+        R"(GEOGCS["Harbour Geo",DATUM["Harbour_Datum",SPHEROID["International 1924",6378388,297]],)"
+        R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+    const std::string grid = R"(,PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",9],)"
+                             R"(PARAMETER["scale_factor",1],UNIT["metre",1])";
+    const auto catalogue = Catalogue();
+    std::string utm = catalogue->WktByCode(32631);
+    utm.replace(utm.find("WGS_84_UTM_zone_31N"), 19, "My UTM");
+    struct Row
+    {
+        std::string text;
+        std::string keyword;
+        std::string name;
+    };
+    const std::vector<Row> rows{
+        {R"(PROJCS["Harbour Grid",)" + harbourGeo + grid + "]", "PROJCS", "Harbour Grid"},
+        {R"(PROJCS["WP_Harbour_Grid",)" + harbourGeo + grid + "]", "PROJCS", "Harbour Grid"},
+        {R"(COMPD_CS["Harbour Heights",PROJCS["Harbour Grid",)" + harbourGeo + grid + "]," + mslHeight + "]",
+         "COMPD_CS", "Harbour Heights"},
+        {utm, "PROJCS", "WGS 84 / UTM zone 31N"},
+    };
+    for (const Row& row : rows)
+    {
+        std::string text = row.text;
+        ASSERT_TRUE(catalogue->Normalise(text)) << row.text;
+        const wkt_object tree(text);
+        ASSERT_NE(tree.find(row.keyword), nullptr) << text;
+        EXPECT_EQ(tree.find(row.keyword)->name(), row.name) << text;
+    }
+}
 } // namespace
