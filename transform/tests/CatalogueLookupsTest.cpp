@@ -98,9 +98,9 @@ TEST_F(CatalogueLookups, TheDatasetVersionIsItsLatestHistoryRow)
     std::filesystem::copy_file(Vek::geo2::testing::ProjDataset(), copy);
     sqlite3* connection = nullptr;
     ASSERT_EQ(sqlite3_open(copy.c_str(), &connection), SQLITE_OK);
-    const int inserted = sqlite3_exec(
-        connection, "INSERT INTO epsg_versionhistory VALUES (999999,'2031-02-03','12.4.7');", nullptr, nullptr,
-        nullptr);
+    const int inserted =
+        sqlite3_exec(connection, "INSERT INTO epsg_versionhistory VALUES (999999,'2031-02-03','12.4.7');",
+                     nullptr, nullptr, nullptr);
     sqlite3_close(connection);
     ASSERT_EQ(inserted, SQLITE_OK);
 

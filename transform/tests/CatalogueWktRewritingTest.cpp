@@ -243,8 +243,8 @@ protected:
     void SetUp() override { geoids.load(); }
     std::unique_ptr<CoordinateSystemCatalogue> WithGeoids()
     {
-        return std::make_unique<CoordinateSystemCatalogue>(db, &geoids, folder / "wm_coords.wkt",
-                                                           folder / "user_coords.dat", folder / "wm_user_coords.dat");
+        return std::make_unique<CoordinateSystemCatalogue>(
+            db, &geoids, folder / "wm_coords.wkt", folder / "user_coords.dat", folder / "wm_user_coords.dat");
     }
 
     geoid_model_info_list files{[] { return std::vector{std::make_shared<geoid_model_info>(seaModel)}; }};
