@@ -126,6 +126,25 @@ TEST_F(CatalogueResolution, ATextOfACommonSystemUnderTheSuitesOwnCodeLeavesTheCo
     EXPECT_EQ(folder.Read("user_coords.dat").find("WEPSG"), std::string::npos);
 }
 
+TEST_F(CatalogueResolution, AUserSystemNamedLikeACommonOneLeavesTheCommonEntryAlone)
+{
+    // A common system of the user file that the dataset does not know, and a user's system of its name
+    // on another grid: the name finds the common entry first, whose text is not the user's to change.
+    folder.Write("user_coords.dat", catalogue_fixtures::header + "<dir=\"Common Coordinate Systems\">\n  " +
+                                        harbourGrid + "\n</dir>\n");
+    const auto catalogue = Catalogue();
+    catalogue->Load();
+    ASSERT_EQ(catalogue->FindByName("Harbour Grid")->text, harbourGrid);
+    const std::string own = std::string(harbourGrid).replace(harbourGrid.find("9.5"), 3, "7");
+    ASSERT_NE(catalogue->AddUserEntry(own), nullptr);
+
+    const std::string resolved = catalogue->ResolveCrs(own, true);
+    EXPECT_FALSE(resolved.empty()) << catalogue->LastError();
+    EXPECT_EQ(catalogue->FindByName("Harbour Grid")->text, harbourGrid);
+    EXPECT_EQ(catalogue->ResolveCrs(own, true), resolved);
+    EXPECT_EQ(catalogue->FindByName("Harbour Grid")->text, harbourGrid);
+}
+
 TEST_F(CatalogueResolution, FailuresAreReportedEachTimeAndNotRemembered)
 {
     const auto catalogue = Catalogue();
