@@ -189,6 +189,9 @@ public:
     bool ApplyEpsgCodesAndNames(const Vek::geo2::EpsgCrsCodes& codes, Vek::geo2::wkt::wkt_object& tree) const;
     std::string Canonicalise(const std::string& text) const;
     static void CopyUnit(std::string& text, const std::string& other);
+    // The text as the coordinate manager reads and writes it, named after the dataset where the dataset
+    // knows its parts, with the codes of its geoid models from the geoid model catalogue; a system the
+    // dataset does not know keeps its own name. False, and the text unchanged, when it does not read.
     bool Normalise(std::string& text) const;
     std::string MakeUniqueName(const std::string& name, bool flag);
     bool NeedsTransformation(const std::string& source, const std::string& target, bool flag) const;
