@@ -192,10 +192,16 @@ bool ReprojectRasterBounds(TransformManager& manager, RasterBounds& target, cons
     const double dy = (yMax - yMin) / (rows - 1);
     std::fprintf(stderr, "RBP: inCellSize x,y = [%lf, %lf]\n", dx, dy);
 
+    // The cell edges of a geographic raster whose cells are centred on a pole lie past it, and so does the
+    // walk's step beyond the far edge: their latitudes are held at the pole, which is where the raster
+    // ends. A sample cell that would reach past the pole is measured towards the equator instead.
+    const bool geographicSource = sourceCrs.IsGeographic();
+    const auto onEarth = [geographicSource](double y)
+    { return geographicSource ? std::clamp(y, -90.0, 90.0) : y; };
     double x1 = (columns / 2) * dx + xMin;
     double y1 = (rows / 2) * dy + yMin;
     double x2 = x1 + dx;
-    double y2 = y1 + dy;
+    double y2 = onEarth(y1 + dy) == y1 + dy ? y1 + dy : y1 - dy;
     if (!converter.Convert(x1, y1) || !converter.Convert(x2, y2))
         return false;
     const double ox = std::abs(x2 - x1);
@@ -209,8 +215,8 @@ bool ReprojectRasterBounds(TransformManager& manager, RasterBounds& target, cons
 
     const double ex0 = xMin - dx / 2;
     const double ex1 = xMax + dx / 2;
-    const double ey0 = yMin - dy / 2;
-    const double ey1 = yMax + dy / 2;
+    const double ey0 = onEarth(yMin - dy / 2);
+    const double ey1 = onEarth(yMax + dy / 2);
     std::printf("RBP: center-center bounds xmin, xmax, ymin, ymax = {%lf, %lf, %lf, %lf}\n", xMin, xMax, yMin,
                 yMax);
     std::printf("RBP: edge-to-edge bounds  xmin, xmax, ymin, ymax = {%lf, %lf, %lf, %lf}\n", ex0, ex1, ey0,
@@ -239,8 +245,11 @@ bool ReprojectRasterBounds(TransformManager& manager, RasterBounds& target, cons
         return true;
     };
     for (int64_t i = 0; i <= int64_t{rows} + 1; ++i)
-        if (!widenWith(ex0, ey0 + static_cast<double>(i) * dy, ex1, ey0 + static_cast<double>(i) * dy))
+    {
+        const double y = onEarth(yMin - dy / 2 + static_cast<double>(i) * dy);
+        if (!widenWith(ex0, y, ex1, y))
             return false;
+    }
     for (int64_t i = 0; i <= int64_t{columns} + 1; ++i)
         if (!widenWith(ex0 + static_cast<double>(i) * dx, ey0, ex0 + static_cast<double>(i) * dx, ey1))
             return false;

@@ -239,6 +239,11 @@ std::string CoordinateSystemCatalogue::WktByCode(int32_t id)
     return entry == nullptr ? std::string() : entry->text;
 }
 
+std::string CoordinateSystemCatalogue::WktByCodeOf(const CatalogueEntry& entry)
+{
+    return WktByCode(entry.id);
+}
+
 std::string CoordinateSystemCatalogue::WktForEpsgCode(int32_t code)
 {
     std::string errors;
@@ -383,4 +388,12 @@ std::string CoordinateSystemCatalogue::UnitWkt(int32_t unitCode) const
 {
     std::string errors;
     return epsg == nullptr ? std::string() : epsg->GetUnitWkt(unitCode, errors);
+}
+
+EpsgDatasetVersion CoordinateSystemCatalogue::EpsgVersion() const
+{
+    EpsgDatasetVersion version;
+    if (epsg != nullptr)
+        version.number = epsg->GetVersion(version.text);
+    return version;
 }

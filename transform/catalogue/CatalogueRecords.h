@@ -43,3 +43,11 @@ struct CatalogueSection
     std::vector<CatalogueSection*> subsections;
     CatalogueSection* parent = nullptr;
 };
+
+// The EPSG dataset's version as the dataset states it.
+struct EpsgDatasetVersion
+{
+    // The leading decimal number of the version: 9.8 for 9.8.15; 0 when the dataset names none.
+    double number = 0.0;
+    std::string text;
+};

@@ -5,6 +5,7 @@
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "geo2/coordmgr/epsg_names/epsg_names.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
+#include "geo2/coordmgr/wkt_services/wkt_text_services.h"
 #include "geo2/coordmgr/wkt_writer/wkt_writer.h"
 #include "geo2/items/models/grid_model_codes.h"
 #include "geo2/wkt/wkt_formatter.h"
@@ -36,6 +37,65 @@ wkt_object* SystemNode(wkt_object& tree)
 bool HasParameterNamed(const wkt_object& node, const std::string& name)
 {
     return node.find_named("PARAMETER", name) != nullptr;
+}
+
+bool IsEpsgAuthority(const Vek::geo2::authority& authority)
+{
+    return Vek::geo2::authority_is_valid(authority) && authority.name == epsg_authority;
+}
+
+// The names a user gave a system and its projection, before the dataset's naming.
+struct OwnNames
+{
+    std::string system;
+    std::string projection;
+};
+
+// A system that only bears the name of its geographic system, as a geographic system with a vertical
+// transformation does, has no name of its own to keep.
+OwnNames OwnNamesOf(const Vek::geo2::coordinate_manager& manager)
+{
+    std::string system = manager.component_name(Vek::geo2::component::system, false);
+    if (system == manager.component_name(Vek::geo2::component::geodetic_datum, true))
+        system.clear();
+    return {system, manager.component_name(Vek::geo2::component::projection, false)};
+}
+
+// The dataset names what it knows; a system or projection it does not know would otherwise be named after
+// its parts ("Harbour Geo / Transverse Mercator"), and the only name its user knows it by would be lost.
+// It keeps its own name, in the readable form the dataset's naming gives names it has no entry for.
+void KeepOwnNames(const OwnNames& names, Vek::geo2::coordinate_manager& manager)
+{
+    using Vek::geo2::component::projection;
+    using Vek::geo2::component::system;
+    if (!names.system.empty() && !IsEpsgAuthority(manager.component_authority(system, true)))
+        manager.set_component_name(system, Vek::geo2::canonical_name(names.system));
+    if (!names.projection.empty() && manager.projection.map() != nullptr &&
+        !IsEpsgAuthority(manager.component_authority(projection, false)))
+        manager.set_component_name(projection, Vek::geo2::canonical_name(names.projection));
+}
+
+// A set-up written with its datum shift as TOWGS84 leaves out the transformation to its vertical system,
+// and with it the geoid model the text named: it is appended, before a closing METADATA.
+void KeepVerticalTransform(Vek::geo2::wkt::wkt_writer& writer, Vek::geo2::coordinate_manager& manager,
+                           wkt_object& written)
+{
+    for (const wkt_object& object : written.children())
+        if (object.keyword == "TRANSFORM" && object.find("VERT_CS") != nullptr)
+            return;
+    const Vek::geo2::vertical_datum* vertical = manager.vertical_datum_by_code(manager.system_datum_index());
+    wkt_object transform;
+    if (vertical == nullptr || !writer.write_vertical_transform(*vertical, manager, transform))
+        return;
+    std::vector<wkt_object> closing;
+    while (written.child_count() != 0 && written.child_at(written.child_count() - 1)->keyword == "METADATA")
+    {
+        closing.insert(closing.begin(), *written.child_at(written.child_count() - 1));
+        written.remove_child(written.child_count() - 1);
+    }
+    written.add_child(transform);
+    for (const wkt_object& object : closing)
+        written.add_child(object);
 }
 } // namespace
 
@@ -339,13 +399,23 @@ bool CoordinateSystemCatalogue::Normalise(std::string& text) const
     if (!reader.read_crs_text(text, manager, false))
         return false;
     if (epsg != nullptr)
+    {
+        const OwnNames names = OwnNamesOf(manager);
         Vek::geo2::apply_epsg_names(*epsg, manager, Vek::geo2::authority({}, -1));
+        KeepOwnNames(names, manager);
+    }
+    if (geoids != nullptr)
+        Vek::geo2::wkt::complete_geoid_model_parameters(manager, *geoids);
     Vek::geo2::wkt::wkt_writer writer(0);
     writer.metadata = reader.metadata;
-    const std::string written = writer.crs_wkt(manager, true);
-    if (written.empty())
+    wkt_object written;
+    if (!writer.write_crs(manager, written, true))
         return false;
-    text = written;
+    KeepVerticalTransform(writer, manager, written);
+    const std::string compact = written.to_string(false);
+    if (compact.empty())
+        return false;
+    text = compact;
     return true;
 }
 

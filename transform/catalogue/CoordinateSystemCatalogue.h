@@ -144,6 +144,8 @@ public:
                                      const Vek::geo2::wkt::wkt_object& tree);
     std::string WktByName(const std::string& name);
     std::string WktByCode(int32_t id);
+    // The text filed under the entry's id, completed: the entry's own text may not be complete yet.
+    std::string WktByCodeOf(const CatalogueEntry& entry);
     std::string WktForEpsgCode(int32_t code);
     std::string WktFromIdMap(int32_t id) const;
     static std::string UtmZoneName(const std::string& baseName, int zone, int hemisphere);
@@ -163,6 +165,7 @@ public:
     static bool SetVekAuthorityCode(Vek::geo2::wkt::wkt_object* node, int32_t code, bool replace);
     int64_t BestEpsgCode(const std::string& text);
     std::string UnitWkt(int32_t unitCode) const;
+    EpsgDatasetVersion EpsgVersion() const;
     static int NameMatchScore(const std::string& lowerName, const std::vector<std::string>& words);
 
     // Tests and rewriting of WKT texts.
@@ -186,6 +189,9 @@ public:
     bool ApplyEpsgCodesAndNames(const Vek::geo2::EpsgCrsCodes& codes, Vek::geo2::wkt::wkt_object& tree) const;
     std::string Canonicalise(const std::string& text) const;
     static void CopyUnit(std::string& text, const std::string& other);
+    // The text as the coordinate manager reads and writes it, named after the dataset where the dataset
+    // knows its parts, with the codes of its geoid models from the geoid model catalogue; a system the
+    // dataset does not know keeps its own name. False, and the text unchanged, when it does not read.
     bool Normalise(std::string& text) const;
     std::string MakeUniqueName(const std::string& name, bool flag);
     bool NeedsTransformation(const std::string& source, const std::string& target, bool flag) const;

@@ -6,6 +6,9 @@
 #include "transform/tests/CatalogueFixtures.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -74,6 +77,38 @@ TEST_F(CatalogueLookups, WordSearchScoresNamesByWordsFoundAndLettersLeft)
         EXPECT_EQ(CoordinateSystemCatalogue::NameMatchScore(row.name, row.words), row.score) << row.name;
     EXPECT_EQ(CoordinateSystemCatalogue::NameMatchScore("u" + std::string(200, 'x'), {"u"}), 0);
     EXPECT_LT(CoordinateSystemCatalogue::NameMatchScore("u" + std::string(250, 'x'), {"u"}), 0);
+}
+
+TEST_F(CatalogueLookups, TextsByTheIdARecordCarriesLoadAndComplete)
+{
+    const auto catalogue = Catalogue();
+    CatalogueEntry stale;
+    stale.id = 32631;
+    const std::string text = catalogue->WktByCodeOf(stale);
+    EXPECT_TRUE(catalogue->IsLoaded());
+    EXPECT_NE(text.find(R"(AUTHORITY["EPSG","32631"]])"), std::string::npos) << text;
+    EXPECT_EQ(text, catalogue->WktByCode(32631));
+    stale.id = 32000;
+    EXPECT_EQ(catalogue->WktByCodeOf(stale), "");
+}
+
+TEST_F(CatalogueLookups, TheDatasetVersionIsItsLatestHistoryRow)
+{
+    const std::string copy = folder / "dataset.db";
+    std::filesystem::copy_file(Vek::geo2::testing::ProjDataset(), copy);
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(copy.c_str(), &connection), SQLITE_OK);
+    const int inserted =
+        sqlite3_exec(connection, "INSERT INTO epsg_versionhistory VALUES (999999,'2031-02-03','12.4.7');",
+                     nullptr, nullptr, nullptr);
+    sqlite3_close(connection);
+    ASSERT_EQ(inserted, SQLITE_OK);
+
+    Vek::geo2::EpsgDatabase dataset(copy);
+    const EpsgDatasetVersion version = MakeCatalogue(folder, &dataset)->EpsgVersion();
+    EXPECT_DOUBLE_EQ(version.number, 12.4);
+    EXPECT_EQ(version.text, "EPSG Geodetic Database v12.4.7, Release Date: 2031-02-03");
+    EXPECT_EQ(MakeCatalogue(folder, nullptr)->EpsgVersion().text, "");
 }
 
 TEST_F(CatalogueLookups, CodeForWktFilesANewTextOnceAndWritesNothing)

@@ -66,6 +66,7 @@ TEST_F(CatalogueResolution, ANewUserSystemIsAddedOnceUnderAUniqueName)
     const std::string first = catalogue->ResolveCrs(neighbour, true);
     ASSERT_FALSE(first.empty()) << catalogue->LastError();
     const std::string name = CoordinateSystemCatalogue::NameOfText(first);
+    EXPECT_EQ(name, "Harbour Grid") << "the user's own name of a system the dataset does not know";
 
     const std::string resolved = catalogue->ResolveCrs(harbourGrid, true);
     ASSERT_FALSE(resolved.empty()) << catalogue->LastError();
@@ -123,6 +124,25 @@ TEST_F(CatalogueResolution, ATextOfACommonSystemUnderTheSuitesOwnCodeLeavesTheCo
     EXPECT_FALSE(catalogue->ResolveCrs(own, true).empty()) << catalogue->LastError();
     EXPECT_EQ(catalogue->WktByCode(32631), utm);
     EXPECT_EQ(folder.Read("user_coords.dat").find("WEPSG"), std::string::npos);
+}
+
+TEST_F(CatalogueResolution, AUserSystemNamedLikeACommonOneLeavesTheCommonEntryAlone)
+{
+    // A common system of the user file that the dataset does not know, and a user's system of its name
+    // on another grid: the name finds the common entry first, whose text is not the user's to change.
+    folder.Write("user_coords.dat", catalogue_fixtures::header + "<dir=\"Common Coordinate Systems\">\n  " +
+                                        harbourGrid + "\n</dir>\n");
+    const auto catalogue = Catalogue();
+    catalogue->Load();
+    ASSERT_EQ(catalogue->FindByName("Harbour Grid")->text, harbourGrid);
+    const std::string own = std::string(harbourGrid).replace(harbourGrid.find("9.5"), 3, "7");
+    ASSERT_NE(catalogue->AddUserEntry(own), nullptr);
+
+    const std::string resolved = catalogue->ResolveCrs(own, true);
+    EXPECT_FALSE(resolved.empty()) << catalogue->LastError();
+    EXPECT_EQ(catalogue->FindByName("Harbour Grid")->text, harbourGrid);
+    EXPECT_EQ(catalogue->ResolveCrs(own, true), resolved);
+    EXPECT_EQ(catalogue->FindByName("Harbour Grid")->text, harbourGrid);
 }
 
 TEST_F(CatalogueResolution, FailuresAreReportedEachTimeAndNotRemembered)

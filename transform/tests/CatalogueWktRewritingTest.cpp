@@ -1,9 +1,13 @@
 // Dialect tests and rewriting of WKT texts before the catalogue matches or stores them.
+#include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "geo2/wkt/wkt_object.h"
 #include "transform/catalogue/CoordinateSystemCatalogue.h"
 #include "transform/tests/CatalogueFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -207,5 +211,103 @@ TEST_F(CatalogueRewriting, OnlyTextsThatLeadNowhereElseStandForTheirEpsgEntry)
     EXPECT_EQ(catalogue->FindEpsgEntryFor(codes, wkt_object(prefixed)), entry);
     EXPECT_EQ(catalogue->FindEpsgEntryFor(Vek::geo2::EpsgCrsCodes{}, wkt_object(geographic)), nullptr);
     EXPECT_EQ(catalogue->BestEpsgCode(catalogue->WktByCode(32631)), 32631);
+}
+} // namespace
+
+namespace
+{
+using Vek::geo2::wkt::geoid_model_info;
+using Vek::geo2::wkt::geoid_model_info_list;
+
+const std::string wgs84Geographic =
+    R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)"
+    R"(UNIT["degree",0.0174532925199433],AUTHORITY["EPSG","4326"]])";
+const std::string mslHeight = R"(VERT_CS["MSL height",VERT_DATUM["Mean Sea Level",2005]])";
+// The geoid model catalogue's one model, 77, of the file sea.gtx.
+const std::string seaModel =
+    R"(TRANSFORM["Sea geoid",)" + wgs84Geographic + "," + mslHeight +
+    R"(,PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_file","sea.gtx"],PARAMETER["file_format","gtx"],)"
+    R"(PARAMETER["interpolation_method","bilinear"]],AUTHORITY["EPSG","9999"],AUTHORITY["VEK","77"]])";
+
+// A geographic system with heights over the geoid model of the file, which names no model code.
+std::string HeightsOverGeoidFile(const std::string& file)
+{
+    return wgs84Geographic + R"(,TRANSFORM["To MSL",)" + wgs84Geographic + "," + mslHeight +
+           R"(,PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_file",")" + file +
+           R"("],PARAMETER["file_format","gtx"],PARAMETER["interpolation_method","bilinear"]]])";
+}
+
+class CatalogueNormalising : public DatasetCatalogueTest
+{
+protected:
+    void SetUp() override { geoids.load(); }
+    std::unique_ptr<CoordinateSystemCatalogue> WithGeoids()
+    {
+        return std::make_unique<CoordinateSystemCatalogue>(
+            db, &geoids, folder / "wm_coords.wkt", folder / "user_coords.dat", folder / "wm_user_coords.dat");
+    }
+
+    geoid_model_info_list files{[] { return std::vector{std::make_shared<geoid_model_info>(seaModel)}; }};
+    geoid_model_info_list list{[] { return std::vector<std::shared_ptr<geoid_model_info>>{}; }};
+    Vek::geo2::wkt::geoid_model_catalogue geoids{files, list, nullptr};
+};
+
+TEST_F(CatalogueNormalising, GeoidModelsTakeTheCodeOfTheirFileAndStayInTheText)
+{
+    struct Row
+    {
+        std::string file;
+        bool withGeoids;
+        bool coded;
+    };
+    const std::vector<Row> rows{
+        {"SEA.gtx", true, true}, {"land.gtx", true, false}, {"sea.gtx", false, false}};
+    for (const Row& row : rows)
+    {
+        const auto catalogue = row.withGeoids ? WithGeoids() : Catalogue();
+        std::string text = HeightsOverGeoidFile(row.file);
+        ASSERT_TRUE(catalogue->Normalise(text)) << row.file;
+        const wkt_object tree(text);
+        ASSERT_NE(tree.find("COMPD_CS"), nullptr) << text;
+        EXPECT_EQ(tree.find("COMPD_CS")->name(), "WGS 84 + MSL height");
+        const wkt_object* model = tree.find("PARAM_MT");
+        ASSERT_NE(model, nullptr) << "the geoid model is kept: " << text;
+        EXPECT_EQ(model->find_named("PARAMETER", "geoid_model_file")->value(1), row.file);
+        const wkt_object* code = model->find_named("PARAMETER", "vek_id");
+        EXPECT_EQ(code != nullptr && code->value(1) == "77", row.coded) << text;
+    }
+}
+
+TEST_F(CatalogueNormalising, SystemsTheDatasetDoesNotKnowKeepTheirOwnNames)
+{
+    const std::string harbourGeo =
+        R"(GEOGCS["Harbour Geo",DATUM["Harbour_Datum",SPHEROID["International 1924",6378388,297]],)"
+        R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+    const std::string grid = R"(,PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",9],)"
+                             R"(PARAMETER["scale_factor",1],UNIT["metre",1])";
+    const auto catalogue = Catalogue();
+    std::string utm = catalogue->WktByCode(32631);
+    utm.replace(utm.find("WGS_84_UTM_zone_31N"), 19, "My UTM");
+    struct Row
+    {
+        std::string text;
+        std::string keyword;
+        std::string name;
+    };
+    const std::vector<Row> rows{
+        {R"(PROJCS["Harbour Grid",)" + harbourGeo + grid + "]", "PROJCS", "Harbour Grid"},
+        {R"(PROJCS["WP_Harbour_Grid",)" + harbourGeo + grid + "]", "PROJCS", "Harbour Grid"},
+        {R"(COMPD_CS["Harbour Heights",PROJCS["Harbour Grid",)" + harbourGeo + grid + "]," + mslHeight + "]",
+         "COMPD_CS", "Harbour Heights"},
+        {utm, "PROJCS", "WGS 84 / UTM zone 31N"},
+    };
+    for (const Row& row : rows)
+    {
+        std::string text = row.text;
+        ASSERT_TRUE(catalogue->Normalise(text)) << row.text;
+        const wkt_object tree(text);
+        ASSERT_NE(tree.find(row.keyword), nullptr) << text;
+        EXPECT_EQ(tree.find(row.keyword)->name(), row.name) << text;
+    }
 }
 } // namespace

@@ -1,6 +1,6 @@
 // Raster bounds reprojection: boxes checked against GDAL's warper (gdalwarp_bounds.py), both hemispheres
-// and both directions, the antimeridian, the polar rule against PROJ's cct, and the refusals: too few
-// cells, a cell size of 0 and points that do not convert.
+// and both directions, cells centred on the poles, the antimeridian, the polar rule against PROJ's cct,
+// and the refusals: too few cells, a cell size of 0 and points that do not convert.
 #include "transform/RasterBounds.h"
 #include "epsg/tests/EpsgTestDatasets.h"
 #include "testsupport/Cct.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <sstream>
 
@@ -138,6 +139,65 @@ TEST_F(RasterBoundsTest, TheBoxAgreesWithGdalsWarperToWithinOneCell)
         EXPECT_NEAR(target.xMax + cell / 2, gdal.east, cell) << row.label;
         EXPECT_NEAR(target.yMin - cell / 2, gdal.south, cell) << row.label;
         EXPECT_NEAR(target.yMax + cell / 2, gdal.north, cell) << row.label;
+    }
+}
+
+// Cells centred on a pole have their edges, the sample cell's far corner and the walk's last step past it.
+// The box reaches the pole, and GDAL's warper agrees to within two cells: the curvature near the pole
+// makes the one-step edge walk and GDAL's outward rounding each differ by up to a cell.
+TEST_F(RasterBoundsTest, CellsCentredOnAPoleReachThePole)
+{
+    const struct
+    {
+        const char* label;
+        int64_t targetCode;
+        Edges edges;
+        int32_t columns;
+        int32_t rows;
+        // Where the pole lies in the target system.
+        double poleX;
+        double poleY;
+    } rows[] = {
+        {"north pole to arctic polar stereographic", 3995, {0.0, 10.0, 79.5, 90.5}, 10, 11, 0.0, 0.0},
+        {"south pole to antarctic polar stereographic", 3031, {-30.0, -20.0, -90.5, -79.5}, 10, 11, 0.0, 0.0},
+        {"two rows, the second on the north pole, to arctic polar stereographic",
+         3995,
+         {0.0, 10.0, 88.5, 90.5},
+         10,
+         2,
+         0.0,
+         0.0},
+        // The scaled meridian arc from the equator to the pole.
+        {"north pole to UTM 31 north", 32631, {0.0, 6.0, 83.5, 90.5}, 6, 7, 500000.0, 9997964.943},
+    };
+    for (const auto& row : rows)
+    {
+        const RasterBounds source = CentreBox(row.edges, row.columns, row.rows, EpsgText(4326));
+        RasterBounds target;
+        target.system = EpsgText(row.targetCode);
+        int32_t outRows = 0;
+        int32_t outColumns = 0;
+        double cell = 0.0;
+        ASSERT_TRUE(
+            ReprojectRasterBounds(manager, target, source, row.rows, row.columns, outRows, outColumns, cell))
+            << row.label;
+        ASSERT_TRUE(std::isfinite(cell) && cell > 0.0) << row.label;
+        ASSERT_TRUE(std::isfinite(target.xMin) && std::isfinite(target.xMax) && std::isfinite(target.yMin) &&
+                    std::isfinite(target.yMax))
+            << row.label;
+        const Edges ours{target.xMin - cell / 2, target.xMax + cell / 2, target.yMin - cell / 2,
+                         target.yMax + cell / 2};
+        EXPECT_LE(ours.west - cell, row.poleX) << row.label;
+        EXPECT_GE(ours.east + cell, row.poleX) << row.label;
+        EXPECT_LE(ours.south - cell, row.poleY) << row.label;
+        EXPECT_GE(ours.north + cell, row.poleY) << row.label;
+
+        const Edges gdal = GdalWarpEdges("EPSG:4326", "EPSG:" + std::to_string(row.targetCode), row.edges,
+                                         row.columns, row.rows, cell);
+        EXPECT_NEAR(ours.west, gdal.west, 2 * cell) << row.label;
+        EXPECT_NEAR(ours.east, gdal.east, 2 * cell) << row.label;
+        EXPECT_NEAR(ours.south, gdal.south, 2 * cell) << row.label;
+        EXPECT_NEAR(ours.north, gdal.north, 2 * cell) << row.label;
     }
 }
 

@@ -4,6 +4,7 @@ raster at a given cell size: the outside reference of the raster bounds reprojec
 Arguments: source SRS, target SRS, west, north, east, south edges of the source, its columns and rows,
 and the target cell size. Prints "west east south north columns rows" of the warped raster.
 """
+import os
 import sys
 
 from osgeo import gdal, osr
@@ -24,7 +25,16 @@ def main():
     source.SetGeoTransform((west, (east - west) / columns, 0.0, north, 0.0, (south - north) / rows))
     source.SetProjection(srs.ExportToWkt())
 
-    warped = gdal.Warp("", source, format="VRT", dstSRS=target_srs, xRes=cell, yRes=cell)
+    # Edges past a pole make PROJ complain on the error stream for every such sample, which the warper
+    # then leaves out.
+    saved = os.dup(2)
+    with open(os.devnull, "w") as quiet:
+        os.dup2(quiet.fileno(), 2)
+    try:
+        warped = gdal.Warp("", source, format="VRT", dstSRS=target_srs, xRes=cell, yRes=cell)
+    finally:
+        os.dup2(saved, 2)
+        os.close(saved)
     x0, dx, _, y0, _, dy = warped.GetGeoTransform()
     width, height = warped.RasterXSize, warped.RasterYSize
     print(x0, x0 + dx * width, y0 + dy * height, y0, width, height)
