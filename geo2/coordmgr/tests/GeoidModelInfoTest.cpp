@@ -14,14 +14,15 @@ namespace
 using namespace Vek::geo2;
 using Vek::geo2::wkt::geoid_model_info;
 
-const std::string geogcs = R"(GEOGCS["ETRS89",DATUM["ETRS_1989",SPHEROID["GRS 1980",6378137,298.257222101]],)"
-                           R"(AUTHORITY["EPSG","4258"]])";
-const std::string vert_cs = R"(VERT_CS["NAP height",VERT_DATUM["NAP",2005],AUTHORITY["EPSG","5709"]])";
+const std::string etrs89_geogcs =
+    R"(GEOGCS["ETRS89",DATUM["ETRS_1989",SPHEROID["GRS 1980",6378137,298.257222101]],)"
+    R"(AUTHORITY["EPSG","4258"]])";
+const std::string nap_vert_cs = R"(VERT_CS["NAP height",VERT_DATUM["NAP",2005],AUTHORITY["EPSG","5709"]])";
 
 std::string definition(const std::string& operation, const std::string& transform_name = "Model (2018)",
                        const std::string& authorities = R"(,AUTHORITY["VEK","900"])")
 {
-    return R"(TRANSFORM[")" + transform_name + R"(",)" + geogcs + "," + vert_cs + "," + operation +
+    return R"(TRANSFORM[")" + transform_name + R"(",)" + etrs89_geogcs + "," + nap_vert_cs + "," + operation +
            authorities + "]";
 }
 
@@ -128,10 +129,10 @@ TEST(GeoidModelInfo, Identifiers)
 TEST(GeoidModelInfo, RejectedDefinitionsLeaveItEmpty)
 {
     const std::vector<std::string> texts{
-        R"(TRANSFORM["t",)" + geogcs + "," + geoid_operation("") + "]",
-        R"(TRANSFORM["t",)" + vert_cs + "," + geoid_operation("") + "]",
-        R"(TRANSFORM["t",)" + geogcs + "," + vert_cs + "]",
-        geogcs,
+        R"(TRANSFORM["t",)" + etrs89_geogcs + "," + geoid_operation("") + "]",
+        R"(TRANSFORM["t",)" + nap_vert_cs + "," + geoid_operation("") + "]",
+        R"(TRANSFORM["t",)" + etrs89_geogcs + "," + nap_vert_cs + "]",
+        etrs89_geogcs,
         "",
         "TRANSFORM[\"t\",",
     };

@@ -10,29 +10,33 @@
 
 namespace
 {
+using Vek::geo2::grid_model_parameter_id_t;
 using Vek::geo2::grid_model_parameters;
 using Vek::geo2::model_id;
 using Vek::geo2::wkt::shift_model_info;
-using id_t = Vek::geo2::grid_model_parameter_id_t;
+using id_t = grid_model_parameter_id_t;
 
-const std::string dhdn = R"(GEOGCS["DHDN",DATUM["Deutsches_Hauptdreiecksnetz",SPHEROID["Bessel 1841",6377397.155,)"
-                         R"(299.1528128,AUTHORITY["EPSG","7004"]]],AUTHORITY["EPSG","4314"]])";
-const std::string etrs89 = R"(GEOGCS["ETRS89",DATUM["European_Terrestrial_Reference_System_1989",SPHEROID["GRS 1980",)"
-                           R"(6378137,298.257222101,AUTHORITY["EPSG","7019"]]],AUTHORITY["EPSG","4258"]])";
+const std::string coded_dhdn =
+    R"(GEOGCS["DHDN",DATUM["Deutsches_Hauptdreiecksnetz",SPHEROID["Bessel 1841",6377397.155,)"
+    R"(299.1528128,AUTHORITY["EPSG","7004"]]],AUTHORITY["EPSG","4314"]])";
+const std::string coded_etrs89 =
+    R"(GEOGCS["ETRS89",DATUM["European_Terrestrial_Reference_System_1989",SPHEROID["GRS 1980",)"
+    R"(6378137,298.257222101,AUTHORITY["EPSG","7019"]]],AUTHORITY["EPSG","4258"]])";
 const std::string ntv2_method = R"(PARAM_MT["NTv2",PARAMETER["latitude_and_longitude_difference_file","BETA2007.gsb"],)"
                                 R"(PARAMETER["transformation_accuracy",0.1],AUTHORITY["EPSG","9615"]])";
 
-std::string transform(const std::string& body, const std::string& vek = R"(,AUTHORITY["VEK","1234"])")
+std::string shift_transform(const std::string& body, const std::string& vek = R"(,AUTHORITY["VEK","1234"])")
 {
     return R"w(TRANSFORM["DHDN to ETRS89 (BETA2007)",)w" + body + vek + "]";
 }
 
-const std::string beta2007 = transform(dhdn + "," + etrs89 + "," + ntv2_method + R"(,AUTHORITY["EPSG","15948"])");
+const std::string beta2007_shift =
+    shift_transform(coded_dhdn + "," + coded_etrs89 + "," + ntv2_method + R"(,AUTHORITY["EPSG","15948"])");
 
 TEST(ShiftModelInfo, ReadsAnNtv2DefinitionWholeAndWritesItBackWithoutItsOwnAuthority)
 {
     shift_model_info info;
-    ASSERT_TRUE(info.parse(beta2007));
+    ASSERT_TRUE(info.parse(beta2007_shift));
     EXPECT_EQ(info.name, "DHDN to ETRS89 (BETA2007)");
     EXPECT_EQ(info.transform_name, info.name);
     EXPECT_EQ(info.id, model_id::from_code(1234));
@@ -50,14 +54,16 @@ TEST(ShiftModelInfo, ReadsAnNtv2DefinitionWholeAndWritesItBackWithoutItsOwnAutho
     EXPECT_NEAR(info.target_ellipsoid.inverse_flattening(), 298.257222101, 1e-9);
     EXPECT_TRUE(info.has_accuracy);
     EXPECT_DOUBLE_EQ(info.accuracy, 0.1);
-    EXPECT_EQ(info.wkt_text, beta2007);
-    EXPECT_EQ(info.wkt(), transform(dhdn + "," + etrs89 + "," + ntv2_method + R"(,AUTHORITY["EPSG","15948"])", ""));
+    EXPECT_EQ(info.wkt_text, beta2007_shift);
+    EXPECT_EQ(info.wkt(),
+              shift_transform(
+                  coded_dhdn + "," + coded_etrs89 + "," + ntv2_method + R"(,AUTHORITY["EPSG","15948"])", ""));
 
-    const std::string uncoded = transform(R"(GEOGCS["A"],GEOGCS["B"],)" + ntv2_method);
+    const std::string uncoded = shift_transform(R"(GEOGCS["A"],GEOGCS["B"],)" + ntv2_method);
     EXPECT_EQ(shift_model_info(uncoded).wkt(), uncoded) << "a model between uncoded systems keeps its text";
 
     shift_model_info without_code;
-    ASSERT_TRUE(without_code.parse(transform(dhdn + "," + etrs89 + "," + ntv2_method)));
+    ASSERT_TRUE(without_code.parse(shift_transform(coded_dhdn + "," + coded_etrs89 + "," + ntv2_method)));
     EXPECT_EQ(without_code.wkt(), without_code.wkt_text) << "kept byte for byte";
 }
 
@@ -82,14 +88,16 @@ TEST(ShiftModelInfo, TheIdentifierIsDecimalBelowNineCharactersAndHexadecimalFrom
     for (const auto& r : rows)
     {
         shift_model_info info;
-        EXPECT_EQ(info.parse(transform(ntv2_method, std::string(R"(,AUTHORITY["VEK",")") + r.written + "\"]")),
+        EXPECT_EQ(info.parse(
+                      shift_transform(ntv2_method, std::string(R"(,AUTHORITY["VEK",")") + r.written + "\"]")),
                   r.accepted)
             << r.written;
         EXPECT_EQ(info.id_is_code, r.is_code) << r.written;
         EXPECT_EQ(info.id.to_string(), r.id) << r.written;
     }
     shift_model_info info;
-    EXPECT_THROW(info.parse(transform(ntv2_method, R"(,AUTHORITY["VEK","12345678z"])")), Vek::hex_error);
+    EXPECT_THROW(info.parse(shift_transform(ntv2_method, R"(,AUTHORITY["VEK","12345678z"])")),
+                 Vek::hex_error);
     EXPECT_FALSE(info.parse(ntv2_method)) << "no TRANSFORM";
 }
 
@@ -125,8 +133,9 @@ TEST(ShiftModelInfo, DataFilesOfOneModelShareOneKey)
         EXPECT_EQ(shift_model_info::parameter_file_key(r.parameter, r.value), r.key) << r.parameter << " " << r.value;
 
     shift_model_info nadcon;
-    ASSERT_TRUE(nadcon.parse(transform(R"(PARAM_MT["NADCON",PARAMETER["latitude_difference_file","NADCON.LAS"],)"
-                                       R"(PARAMETER["longitude_difference_file","other.los"]])")));
+    ASSERT_TRUE(nadcon.parse(
+        shift_transform(R"(PARAM_MT["NADCON",PARAMETER["latitude_difference_file","NADCON.LAS"],)"
+                        R"(PARAMETER["longitude_difference_file","other.los"]])")));
     EXPECT_EQ(nadcon.model_file, "NADCON") << "the first file parameter decides";
     EXPECT_TRUE(nadcon.matches_file("nadcon.los"));
     EXPECT_TRUE(nadcon.matches_file("/data/NADCON.las"));
@@ -146,16 +155,17 @@ TEST(ShiftModelInfo, GeographicSystemsAfterTheFirstAllGoToTheTarget)
         const char* ellipsoid;
         double a;
     } rows[] = {
-        {"third system", dhdn + "," + etrs89 + "," + osgb + "," + ntv2_method, "OSGB 1936", 4277, "Airy 1830",
-         6377563.396},
-        {"unreadable spheroid", dhdn + R"(,GEOGCS["X",DATUM["D",SPHEROID["Odd"]]],)" + ntv2_method, "X", 0, "Odd",
+        {"third system", coded_dhdn + "," + coded_etrs89 + "," + osgb + "," + ntv2_method, "OSGB 1936", 4277,
+         "Airy 1830", 6377563.396},
+        {"unreadable spheroid", coded_dhdn + R"(,GEOGCS["X",DATUM["D",SPHEROID["Odd"]]],)" + ntv2_method, "X",
+         0, "Odd", -1.0},
+        {"no spheroid", coded_dhdn + R"(,GEOGCS["Y",AUTHORITY["EPSG","9"]],)" + ntv2_method, "Y", 9, "",
          -1.0},
-        {"no spheroid", dhdn + R"(,GEOGCS["Y",AUTHORITY["EPSG","9"]],)" + ntv2_method, "Y", 9, "", -1.0},
     };
     for (const auto& r : rows)
     {
         shift_model_info info;
-        ASSERT_TRUE(info.parse(transform(r.body))) << r.label;
+        ASSERT_TRUE(info.parse(shift_transform(r.body))) << r.label;
         EXPECT_EQ(info.target_crs_name, r.target) << r.label;
         EXPECT_EQ(info.target_crs_code, r.code) << r.label;
         EXPECT_EQ(info.target_ellipsoid.name, r.ellipsoid) << r.label;
@@ -166,7 +176,7 @@ TEST(ShiftModelInfo, GeographicSystemsAfterTheFirstAllGoToTheTarget)
 TEST(ShiftModelInfo, AChainCountsOnlyThroughItsGridShiftStep)
 {
     shift_model_info with_step;
-    ASSERT_TRUE(with_step.parse(transform(
+    ASSERT_TRUE(with_step.parse(shift_transform(
         R"(CONCAT_MT[PARAM_MT["Affine",PARAMETER["a_file","wrong.gsb"]],)"
         R"(PARAM_MT["grid_shift",PARAMETER["latitude_and_longitude_difference_file","chain.gsb"],)"
         R"(AUTHORITY["EPSG","9615"]]])")));
@@ -175,7 +185,8 @@ TEST(ShiftModelInfo, AChainCountsOnlyThroughItsGridShiftStep)
     EXPECT_EQ(with_step.model_file, "chain.gsb");
 
     shift_model_info without_step;
-    ASSERT_TRUE(without_step.parse(transform(R"(CONCAT_MT[PARAM_MT["Affine",PARAMETER["a_file","x.gsb"]]])")));
+    ASSERT_TRUE(
+        without_step.parse(shift_transform(R"(CONCAT_MT[PARAM_MT["Affine",PARAMETER["a_file","x.gsb"]]])")));
     EXPECT_EQ(without_step.method_name, "");
     EXPECT_EQ(without_step.model_file, "");
     EXPECT_EQ(without_step.id, model_id::from_code(1234));
@@ -198,7 +209,7 @@ TEST(ShiftModelInfo, AProjectedModelIsWrittenAsItsSystemCarryingTheShift)
 
 TEST(ShiftModelInfo, TheGridModelDefinitionCarriesTheDescription)
 {
-    shift_model_info info(beta2007);
+    shift_model_info info(beta2007_shift);
     info.definition_file = "/data/shift/beta2007.wkt";
     info.area_name = "Germany";
     const grid_model_parameters model = info.parameters();
@@ -222,7 +233,7 @@ TEST(ShiftModelInfo, TheGridModelDefinitionCarriesTheDescription)
 
     // Systems known by name alone: the source ellipsoid by the source name, the target's by the target name,
     // each to its own parameter.
-    shift_model_info by_name(transform(R"(GEOGCS["ETRS89"],GEOGCS["WGS 84"],)" + ntv2_method));
+    shift_model_info by_name(shift_transform(R"(GEOGCS["ETRS89"],GEOGCS["WGS 84"],)" + ntv2_method));
     const grid_model_parameters named = by_name.parameters();
     EXPECT_EQ(named.source_ellipsoid().name, "GRS 1980");
     EXPECT_TRUE(named.has_value(id_t::source_ellipsoid));
@@ -230,7 +241,7 @@ TEST(ShiftModelInfo, TheGridModelDefinitionCarriesTheDescription)
     EXPECT_EQ(named.target_ellipsoid().name, "WGS 84");
     EXPECT_TRUE(named.has_value(id_t::target_ellipsoid));
 
-    shift_model_info unnamed(transform(dhdn + "," + etrs89 + "," + ntv2_method, ""));
+    shift_model_info unnamed(shift_transform(coded_dhdn + "," + coded_etrs89 + "," + ntv2_method, ""));
     EXPECT_TRUE(unnamed.id.is_zero());
     EXPECT_TRUE(unnamed.parameters() == grid_model_parameters());
 }

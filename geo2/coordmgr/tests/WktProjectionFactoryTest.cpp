@@ -27,14 +27,14 @@ using namespace Vek::geo2;
 using Vek::geo2::wkt::wkt_object;
 using Vek::geo2::wkt::wkt_parameter_list;
 
-wkt_parameter_list list_of(const std::string& parameters)
+wkt_parameter_list parameters_of(const std::string& parameters)
 {
     return Vek::geo2::wkt::read_parameter_list(*wkt_object("X[" + parameters + "]").child_at(0));
 }
 
 std::unique_ptr<map_projection> create(const std::string& method, const std::string& parameters)
 {
-    return Vek::geo2::wkt::create_map_projection(datum_ellipsoid_wgs_84(), method, list_of(parameters),
+    return Vek::geo2::wkt::create_map_projection(datum_ellipsoid_wgs_84(), method, parameters_of(parameters),
                                                  unit_of_measure_degree(), unit_of_measure_meter(),
                                                  unit_of_measure_unity());
 }
@@ -110,9 +110,9 @@ TEST(WktProjectionFactory, PlainMercator1SPIsTheWebFormOnlyWhenSaidOrOnASphere)
     };
     for (const auto& row : rows)
     {
-        const auto map = Vek::geo2::wkt::create_map_projection(row.shape, "Mercator_1SP", list_of(""),
-                                                               unit_of_measure_degree(), unit_of_measure_meter(),
-                                                               unit_of_measure_unity(), row.web_named);
+        const auto map = Vek::geo2::wkt::create_map_projection(
+            row.shape, "Mercator_1SP", parameters_of(""), unit_of_measure_degree(), unit_of_measure_meter(),
+            unit_of_measure_unity(), row.web_named);
         ASSERT_NE(map, nullptr) << row.label;
         EXPECT_EQ(std::type_index(typeid(*map)), row.expected) << row.label;
     }

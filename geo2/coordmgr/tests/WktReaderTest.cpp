@@ -15,7 +15,7 @@ using namespace Vek::geo2;
 using Vek::geo2::wkt::wkt_object;
 using Vek::geo2::wkt::wkt_reader;
 
-constexpr double degree = std::numbers::pi / 180.0;
+constexpr double one_degree = std::numbers::pi / 180.0;
 
 const std::string ed50 = R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297,)"
                          R"(AUTHORITY["EPSG","7022"]],AUTHORITY["EPSG","6230"]],PRIMEM["Greenwich",0],)"
@@ -54,11 +54,11 @@ TEST(WktReader, ReadsAProjectedSystemIntoTheManager)
     const auto* map = dynamic_cast<const transverse_mercator*>(manager.projection.map());
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->name, "Transverse_Mercator");
-    EXPECT_NEAR(map->origin[0], 3.0 * degree, 1e-15);
+    EXPECT_NEAR(map->origin[0], 3.0 * one_degree, 1e-15);
     EXPECT_NEAR(map->scale_factor, 0.9996, 1e-15);
     EXPECT_NEAR(map->false_origin[0], 500000.0, 1e-9);
     EXPECT_NEAR(manager.length_unit.factor, 1.0, 1e-15);
-    EXPECT_NEAR(manager.angular_unit.factor, degree, 1e-15);
+    EXPECT_NEAR(manager.angular_unit.factor, one_degree, 1e-15);
 }
 
 TEST(WktReader, FailuresAppendTheirMessagesInOrder)
@@ -141,8 +141,8 @@ TEST(WktReader, AnAreaBecomesTheItemsAreaInRadians)
     datum_ellipsoid item;
     ASSERT_TRUE(reader.read_item_area(*wkt_object(R"(X[AREA["North Sea",BBOX[-10,2,49,61]]])").child_at(0), item));
     EXPECT_EQ(item.area.name, "North Sea");
-    EXPECT_NEAR(item.area.west.value(), -10.0 * degree, 1e-15);
-    EXPECT_NEAR(item.area.north.value(), 61.0 * degree, 1e-15);
+    EXPECT_NEAR(item.area.west.value(), -10.0 * one_degree, 1e-15);
+    EXPECT_NEAR(item.area.north.value(), 61.0 * one_degree, 1e-15);
     EXPECT_FALSE(reader.read_item_area(*wkt_object(R"(X[AREA["no box"]])").child_at(0), item));
 }
 
@@ -222,13 +222,13 @@ TEST(WktReader, APrimeMeridianIsInDegreesWhateverTheSystemsAngularUnit)
     const geodetic_datum* datum = manager.find_geodetic_datum("NTF (Paris)");
     ASSERT_NE(datum, nullptr);
     EXPECT_EQ(datum_name, "NTF (Paris)");
-    EXPECT_NEAR(datum->prime_meridian.longitude, 2.33722917 * degree, 1e-15);
+    EXPECT_NEAR(datum->prime_meridian.longitude, 2.33722917 * one_degree, 1e-15);
     EXPECT_EQ(datum->prime_meridian.authority.code, 8903);
     EXPECT_NEAR(manager.angular_unit.factor, 0.015707963267949, 1e-15);
 
     coordinate_manager plain;
     ASSERT_TRUE(reader.read_geographic_crs_text(R"(GEOGCS["G",DATUM["D"]])", datum_name, plain));
-    EXPECT_NEAR(plain.angular_unit.factor, degree, 1e-15);
+    EXPECT_NEAR(plain.angular_unit.factor, one_degree, 1e-15);
     // A DATUM without SPHEROID keeps the WGS 84 ellipsoid.
     EXPECT_NEAR(plain.geodetic_datum_at(0)->ellipsoid.semi_major_axis, 6378137.0, 1e-9);
 }

@@ -20,14 +20,15 @@ using namespace Vek::geo2;
 using namespace Vek::geo2::wkt;
 using Vek::TestSupport::TempFolder;
 
-const std::string ed50 =
+const std::string services_ed50 =
     R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297]],)"
     R"(AUTHORITY["EPSG","4230"]])";
-const std::string wgs84 = R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
-                          R"(AUTHORITY["EPSG","4326"]])";
-const std::string unknown_method =
-    R"(TRANSFORM["t",)" + ed50 + "," + wgs84 + R"(,PARAM_MT["no_such_method",PARAMETER["dx",1]]])";
-const std::string helmert = R"(TRANSFORM["h",)" + ed50 + "," + wgs84 +
+const std::string services_wgs84 =
+    R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+    R"(AUTHORITY["EPSG","4326"]])";
+const std::string unknown_method = R"(TRANSFORM["t",)" + services_ed50 + "," + services_wgs84 +
+                                   R"(,PARAM_MT["no_such_method",PARAMETER["dx",1]]])";
+const std::string helmert = R"(TRANSFORM["h",)" + services_ed50 + "," + services_wgs84 +
                             R"(,PARAM_MT["position_vector",PARAMETER["dx",-87],PARAMETER["dy",-98]]])";
 
 std::string md5sum(const TempFolder& folder, const std::string& text)
@@ -67,7 +68,7 @@ TEST(WktTextServices, FingerprintsIgnoreNames)
         return crs_fingerprint(manager);
     };
     const std::string utm =
-        R"(PROJCS["UTM 31",)" + wgs84 +
+        R"(PROJCS["UTM 31",)" + services_wgs84 +
         R"(,PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",3],)"
         R"(PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],UNIT["metre",1]])";
     std::string renamed = utm;
@@ -143,7 +144,7 @@ public:
     wkt_object compound_crs_node(epsg_code horizontal_code, epsg_code vertical_code) override
     {
         compound_codes = {horizontal_code, vertical_code};
-        return wkt_object(R"(COMPD_CS["WGS 84 + h",)" + wgs84 +
+        return wkt_object(R"(COMPD_CS["WGS 84 + h",)" + services_wgs84 +
                           R"(,VERT_CS["h",VERT_DATUM["d",2005],AUTHORITY["EPSG","5703"]]])");
     }
     std::pair<epsg_code, epsg_code> compound_codes;
@@ -197,14 +198,16 @@ TEST(WktTextServices, GeoidModelFilesInDepthFirstOrder)
 TEST(WktTextServices, MatchingGeographicSystem)
 {
     EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
-    const std::string pair = R"(TRANSFORM["t",)" + ed50 + "," + wgs84 + "]";
-    EXPECT_EQ(matching_geographic_crs_wkt(db, wgs84, pair), wkt_object(wgs84).to_string(false));
-    EXPECT_EQ(matching_geographic_crs_wkt(db, ed50, pair), wkt_object(ed50).to_string(false));
+    const std::string pair = R"(TRANSFORM["t",)" + services_ed50 + "," + services_wgs84 + "]";
+    EXPECT_EQ(matching_geographic_crs_wkt(db, services_wgs84, pair),
+              wkt_object(services_wgs84).to_string(false));
+    EXPECT_EQ(matching_geographic_crs_wkt(db, services_ed50, pair),
+              wkt_object(services_ed50).to_string(false));
     const std::string unmarked =
         R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]]])";
-    EXPECT_EQ(matching_geographic_crs_wkt(db, unmarked, pair), wkt_object(wgs84).to_string(false))
+    EXPECT_EQ(matching_geographic_crs_wkt(db, unmarked, pair), wkt_object(services_wgs84).to_string(false))
         << "the first system identified by the dataset";
-    EXPECT_EQ(matching_geographic_crs_wkt(db, wgs84, R"(TRANSFORM["t",)" + ed50 + "]"), "");
+    EXPECT_EQ(matching_geographic_crs_wkt(db, services_wgs84, R"(TRANSFORM["t",)" + services_ed50 + "]"), "");
     EXPECT_EQ(matching_geographic_crs_wkt(db, pair, pair), "") << "the first text must be a GEOGCS";
     EXPECT_EQ(matching_geographic_crs_wkt(db, "", pair), "");
 }

@@ -21,16 +21,17 @@ using namespace Vek::geo2;
 using Vek::geo2::wkt::wkt_object;
 using Vek::geo2::wkt::wkt_reader;
 
-const std::string ed50 =
+const std::string bare_ed50 =
     R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297]]])";
-const std::string wgs84 = R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]]])";
+const std::string bare_wgs84 =
+    R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]]])";
 const std::string helmert_values =
     R"(PARAMETER["dx",-87],PARAMETER["dy",-98],PARAMETER["dz",-121],)"
     R"(PARAMETER["ex",0.1],PARAMETER["ey",0.2],PARAMETER["ez",0.3],PARAMETER["ppm",1])";
 
-std::string transform(const std::string& method_element, const std::string& authority = {})
+std::string transform_text(const std::string& method_element, const std::string& authority = {})
 {
-    return R"(TRANSFORM["",)" + ed50 + "," + wgs84 + "," + method_element + authority + "]";
+    return R"(TRANSFORM["",)" + bare_ed50 + "," + bare_wgs84 + "," + method_element + authority + "]";
 }
 
 template <class T> const T* as(const transformation* read)
@@ -160,7 +161,8 @@ TEST(WktTransformationDefinition, MethodsByNameOrCode)
         wkt_reader reader;
         transformation_definition definition;
         coordinate_manager manager;
-        const bool read = reader.read_transformation(wkt_object(transform(r.text)), definition, &manager);
+        const bool read =
+            reader.read_transformation(wkt_object(transform_text(r.text)), definition, &manager);
         EXPECT_EQ(read, r.check != nullptr) << r.label << ": " << reader.error;
         EXPECT_EQ(reader.error, r.error) << r.label;
         if (r.check == nullptr)
@@ -200,7 +202,7 @@ TEST(WktTransformationDefinition, MolodenskyAndOffsetsAgreeWithCct)
     {
         wkt_reader reader;
         transformation_definition definition;
-        ASSERT_TRUE(reader.read_transformation(wkt_object(transform(r.element)), definition, nullptr))
+        ASSERT_TRUE(reader.read_transformation(wkt_object(transform_text(r.element)), definition, nullptr))
             << r.label << ": " << reader.error;
         const std::unique_ptr<Vek::geo2::transform> step =
             definition.owned_transformation()->create_transform();
@@ -223,9 +225,10 @@ TEST(WktTransformationDefinition, AccuracyAndMethodAuthority)
     wkt_reader reader;
     transformation_definition definition;
     ASSERT_TRUE(reader.read_transformation(
-        wkt_object(transform(R"(PARAM_MT["Position_Vector",)" + helmert_values +
-                                 R"(,PARAMETER["transformation_accuracy",1.5],AUTHORITY["epsg","9606"]])",
-                             R"(,AUTHORITY["EPSG","1311"])")),
+        wkt_object(
+            transform_text(R"(PARAM_MT["Position_Vector",)" + helmert_values +
+                               R"(,PARAMETER["transformation_accuracy",1.5],AUTHORITY["epsg","9606"]])",
+                           R"(,AUTHORITY["EPSG","1311"])")),
         definition, nullptr))
         << reader.error;
     const transformation* read = definition.owned_transformation();
@@ -280,9 +283,10 @@ TEST(WktTransformationDefinition, BothSystemsAreNeededAndKnownDatumsAreNotRegist
     wkt_reader reader;
     transformation_definition definition;
     coordinate_manager manager;
-    EXPECT_FALSE(reader.read_transformation(
-        wkt_object(R"(TRANSFORM["t",)" + ed50 + R"(,PARAM_MT["position_vector",)" + helmert_values + "]]"),
-        definition, &manager));
+    EXPECT_FALSE(
+        reader.read_transformation(wkt_object(R"(TRANSFORM["t",)" + bare_ed50 +
+                                              R"(,PARAM_MT["position_vector",)" + helmert_values + "]]"),
+                                   definition, &manager));
     EXPECT_EQ(reader.error, "Transformation definition does not have both from and to datum (geog_cs). ");
 
     reader.error.clear();
@@ -304,7 +308,8 @@ TEST(WktTransformationDefinition, RootDispatchRegistersTheDefinition)
     wkt_reader reader;
     coordinate_manager manager;
     ASSERT_TRUE(reader.read_crs_text(
-        ed50 + "," + transform(R"(PARAM_MT["position_vector",)" + helmert_values + "]"), manager, false))
+        bare_ed50 + "," + transform_text(R"(PARAM_MT["position_vector",)" + helmert_values + "]"), manager,
+        false))
         << reader.error;
     EXPECT_NE(manager.find_transformation_definition("ED50", "WGS 84"), nullptr);
 }
@@ -333,7 +338,8 @@ TEST(WktTransformationDefinition, MalformedNumbersNeverThrow)
         {
             wkt_reader reader;
             transformation_definition definition;
-            EXPECT_NO_THROW(reader.read_transformation(wkt_object(transform(element)), definition, nullptr))
+            EXPECT_NO_THROW(
+                reader.read_transformation(wkt_object(transform_text(element)), definition, nullptr))
                 << element;
         }
     }

@@ -16,11 +16,12 @@ namespace
 using namespace Vek::geo2;
 using namespace Vek::geo2::wkt;
 
-const std::string ed50 =
+const std::string edited_ed50 =
     R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297]],)"
     R"(AUTHORITY["EPSG","4230"]])";
-const std::string wgs84 = R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
-                          R"(AUTHORITY["EPSG","4326"]])";
+const std::string edited_wgs84 =
+    R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+    R"(AUTHORITY["EPSG","4326"]])";
 const std::string etrf = R"(GEOGCS["ETRF2000",DATUM["ETRF2000",SPHEROID["GRS 1980",6378137,298.257222101]]])";
 const std::string dated_values =
     R"(PARAMETER["dx",446.448],PARAMETER["dy",-125.157],PARAMETER["dz",542.06],)"
@@ -73,27 +74,27 @@ TEST(WktTreeEdits, AuthorityAndKeywordRemoval)
 TEST(WktTreeEdits, TrailingMetadata)
 {
     const std::string metadata = R"(METADATA["m",PARAMETER["t",2015.5]])";
-    wkt_object tree(wgs84 + "," + metadata);
+    wkt_object tree(edited_wgs84 + "," + metadata);
     wkt_object taken;
     ASSERT_TRUE(take_metadata(tree, taken));
     EXPECT_EQ(taken.to_string(false), metadata);
-    EXPECT_EQ(tree.to_string(false), compact(wgs84));
+    EXPECT_EQ(tree.to_string(false), compact(edited_wgs84));
     EXPECT_FALSE(remove_metadata(tree));
 
-    wkt_object inner(metadata + "," + wgs84);
+    wkt_object inner(metadata + "," + edited_wgs84);
     EXPECT_FALSE(remove_metadata(inner)) << "metadata that is not last stays";
     EXPECT_EQ(inner.child_count(), 2u);
 
     const wkt_object replacement(R"(METADATA["n"])");
-    wkt_object replaced(wgs84 + "," + metadata);
+    wkt_object replaced(edited_wgs84 + "," + metadata);
     EXPECT_TRUE(replace_metadata(replaced, replacement));
-    EXPECT_EQ(replaced.to_string(false), compact(wgs84 + R"(,METADATA["n"])"));
+    EXPECT_EQ(replaced.to_string(false), compact(edited_wgs84 + R"(,METADATA["n"])"));
 
     wkt_object only(metadata);
     EXPECT_FALSE(replace_metadata(only, replacement));
     EXPECT_EQ(only.child_count(), 0u) << "the only child is removed and nothing appended";
 
-    wkt_object node(wgs84);
+    wkt_object node(edited_wgs84);
     EXPECT_FALSE(remove_metadata(*node.first_child())) << "not a container";
 }
 
@@ -138,27 +139,27 @@ TEST(WktTreeEdits, ProjectionNames)
 TEST(WktTreeEdits, RetargetedShiftModel)
 {
     const std::string model =
-        R"(TRANSFORM["shift",)" + ed50 + "," + wgs84 +
+        R"(TRANSFORM["shift",)" + edited_ed50 + "," + edited_wgs84 +
         R"(,PARAM_MT["ntv2",PARAMETER["latitude_and_longitude_difference_file","a.gsb"]]])";
     EXPECT_EQ(retarget_shift_model_wkt(model, etrf, 4258), compact(model)) << "no child carries the old code";
     EXPECT_EQ(retarget_shift_model_wkt(R"(METADATA["x"],)" + model, etrf, 4326),
-              compact(R"(TRANSFORM["shift",)" + ed50 + "," + etrf +
+              compact(R"(TRANSFORM["shift",)" + edited_ed50 + "," + etrf +
                       R"(,PARAM_MT["ntv2",PARAMETER["latitude_and_longitude_difference_file","a.gsb"]]])"))
         << "the target replaced; what lies outside the transformation dropped";
-    EXPECT_EQ(retarget_shift_model_wkt(wgs84, etrf, 4326), "");
-    EXPECT_EQ(retarget_shift_model_wkt(R"(TRANSFORM["t",)" + etrf + "]", wgs84, 0),
+    EXPECT_EQ(retarget_shift_model_wkt(edited_wgs84, etrf, 4326), "");
+    EXPECT_EQ(retarget_shift_model_wkt(R"(TRANSFORM["t",)" + etrf + "]", edited_wgs84, 0),
               compact(R"(TRANSFORM["t",)" + etrf + "]"))
         << "a system without an EPSG code is never the old one";
 }
 
 TEST(WktTreeEdits, EpochUpdateReplacesOnlyTheFirstTimeDependentTransformation)
 {
-    const std::string first = R"(TRANSFORM["a",)" + ed50 + "," + wgs84 +
+    const std::string first = R"(TRANSFORM["a",)" + edited_ed50 + "," + edited_wgs84 +
                               R"(,PARAM_MT["time_dependent_position_vector",)" + dated_values +
                               R"(],AUTHORITY["EPSG","1234"]])";
-    const std::string second = R"(TRANSFORM["b",)" + wgs84 + "," + etrf +
+    const std::string second = R"(TRANSFORM["b",)" + edited_wgs84 + "," + etrf +
                                R"(,PARAM_MT["time_dependent_position_vector",)" + dated_values + "]]";
-    std::string text = ed50 + "," + first + "," + second;
+    std::string text = edited_ed50 + "," + first + "," + second;
     ASSERT_TRUE(update_time_dependent_transformation(text, 2020.0)) << text;
 
     const wkt_object tree(text);
@@ -182,7 +183,7 @@ TEST(WktTreeEdits, EpochUpdateReplacesOnlyTheFirstTimeDependentTransformation)
     EXPECT_NEAR(matrix->translation[0], 446.448 + 0.01 * 10, 1e-6);
     EXPECT_NEAR(matrix->translation[2], 542.06 - 0.03 * 10, 1e-6);
 
-    std::string plain = ed50 + R"(,TRANSFORM["c",)" + ed50 + "," + wgs84 +
+    std::string plain = edited_ed50 + R"(,TRANSFORM["c",)" + edited_ed50 + "," + edited_wgs84 +
                         R"(,PARAM_MT["position_vector",PARAMETER["dx",1]]])";
     const std::string before = plain;
     EXPECT_FALSE(update_time_dependent_transformation(plain, 2020.0));
@@ -199,7 +200,7 @@ TEST(WktTreeEdits, ReplacingParametersWithoutATimeDependentTransformation)
 
 TEST(WktTreeEdits, ApplyingAnEpochRewritesTheSetUp)
 {
-    std::string text = ed50 + R"(,TRANSFORM["a",)" + ed50 + "," + wgs84 +
+    std::string text = edited_ed50 + R"(,TRANSFORM["a",)" + edited_ed50 + "," + edited_wgs84 +
                        R"(,PARAM_MT["time_dependent_position_vector",)" + dated_values + "]]";
     ASSERT_TRUE(apply_epoch(text, 2020.0)) << text;
     EXPECT_EQ(text.find("time_dependent"), std::string::npos) << text;
@@ -207,8 +208,8 @@ TEST(WktTreeEdits, ApplyingAnEpochRewritesTheSetUp)
     coordinate_manager manager;
     EXPECT_TRUE(reader.read_crs_text(text, manager, true)) << reader.error << text;
 
-    std::string plain = ed50;
+    std::string plain = edited_ed50;
     EXPECT_FALSE(apply_epoch(plain, 2020.0));
-    EXPECT_EQ(plain, ed50);
+    EXPECT_EQ(plain, edited_ed50);
 }
 } // namespace

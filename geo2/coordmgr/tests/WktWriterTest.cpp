@@ -24,11 +24,11 @@ using Vek::geo2::wkt::wkt_object;
 using Vek::geo2::wkt::wkt_reader;
 using Vek::geo2::wkt::wkt_writer;
 
-const std::string ed50 =
+const std::string written_ed50 =
     R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297,)"
     R"(AUTHORITY["EPSG","7022"]],AUTHORITY["EPSG","6230"]],PRIMEM["Greenwich",0],)"
     R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9122"]],AUTHORITY["EPSG","4230"]])";
-const std::string utm31 = R"(PROJCS["ED50 / UTM zone 31N",)" + ed50 +
+const std::string utm31 = R"(PROJCS["ED50 / UTM zone 31N",)" + written_ed50 +
                           R"(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],)"
                           R"(PARAMETER["central_meridian",3],PARAMETER["scale_factor",0.9996],)"
                           R"(PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)"
@@ -310,7 +310,7 @@ TEST(WktWriterRoundTrip, SetUpsSurviveReadWriteRead)
         const char* label;
     };
     const row rows[] = {
-        {ed50, 0, "geographic"},
+        {written_ed50, 0, "geographic"},
         {utm31, 0, "projected"},
         {utm31, 1, "projected in mode 1"},
         {lcc, 0, "Lambert conic 2SP"},
@@ -319,7 +319,7 @@ TEST(WktWriterRoundTrip, SetUpsSurviveReadWriteRead)
         {quoted, 0, "names holding quotation marks"},
         {fitted, 1, "engineering grid over a projected system"},
         {fitted, 0, "engineering grid in mode 0"},
-        {ed50, 1, "geographic in mode 1"},
+        {written_ed50, 1, "geographic in mode 1"},
         {lcc, 1, "Lambert conic 2SP in mode 1"},
     };
     for (const row& r : rows)

@@ -336,9 +336,9 @@ TEST(GeodeticDatabaseBuilder, DamagedDatumSetUpsAreReported)
     };
     for (const row& r : rows)
     {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const coordinate_manager manager = parsed(r.variant, false);
-        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string errors = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(manager.geodetic_datums().size(), r.datums) << r.variant;
         EXPECT_EQ(manager.find_transformation("ED50", "WGS 84") != nullptr, r.transformation) << r.variant;
         EXPECT_NE(errors.find(r.message), std::string::npos) << r.variant << ": " << errors;

@@ -23,7 +23,7 @@ using namespace Vek::geo2;
 using namespace Vek::geo2::db;
 using namespace Vek::geo2::db::fixtures;
 
-const std::vector<point3> north_sea_points{
+const std::vector<point3> crs_check_points{
     {3.0, 52.0, 0.0}, {0.5, 55.25, 0.0}, {5.75, 61.5, 0.0}, {2.0, 50.1, 0.0}};
 
 std::string records_text()
@@ -79,10 +79,10 @@ TEST(GeodeticDatabaseCrsWkt, WrittenTextReadsBackToTheSameConversion)
     ASSERT_NE(manager.system_datum(), nullptr);
     const std::string datum = manager.system_datum()->name;
     const auto expected = Vek::geo2::fixtures::cs2cs(
-        "+proj=longlat +ellps=intl +no_defs", "+proj=utm +zone=31 +ellps=intl +no_defs", north_sea_points);
-    ASSERT_EQ(expected.size(), north_sea_points.size());
-    const auto answers = Vek::geo2::fixtures::grid_answers(manager, north_sea_points, datum, datum);
-    for (size_t i = 0; i < north_sea_points.size(); ++i)
+        "+proj=longlat +ellps=intl +no_defs", "+proj=utm +zone=31 +ellps=intl +no_defs", crs_check_points);
+    ASSERT_EQ(expected.size(), crs_check_points.size());
+    const auto answers = Vek::geo2::fixtures::grid_answers(manager, crs_check_points, datum, datum);
+    for (size_t i = 0; i < crs_check_points.size(); ++i)
     {
         EXPECT_NE(answers[i].status, 0) << i;
         EXPECT_NEAR(answers[i].grid[0], expected[i][0], 0.001) << i;

@@ -253,7 +253,7 @@ TEST(GeodeticDatabaseShift, OtherMethodsKeepTheirVariants)
 }
 
 // The data folders hold Debian's proj-data while the test runs.
-class proj_data_folder : public testing::Test
+class proj_data_folder : public ::testing::Test
 {
 protected:
     void SetUp() override

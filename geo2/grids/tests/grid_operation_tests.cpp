@@ -22,7 +22,7 @@ using grid_tests::expect_like_cct;
 using grid_tests::lon_lat;
 using grid_tests::world_points;
 
-const std::filesystem::path proj_data = "/usr/share/proj";
+const std::filesystem::path operation_proj_data = "/usr/share/proj";
 constexpr double degree = std::numbers::pi / 180.0;
 constexpr coordinate_type_t height_type = 0x112;
 constexpr coordinate_type_t position_type = 0x112;
@@ -32,10 +32,10 @@ class proj_data_grids : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(proj_data / "egm96_15.gtx"))
+        if (!std::filesystem::exists(operation_proj_data / "egm96_15.gtx"))
             GTEST_SKIP() << "proj-data is not installed";
     }
-    grid_tests::data_roots roots{{proj_data}};
+    grid_tests::data_roots roots{{operation_proj_data}};
 };
 
 TEST_F(proj_data_grids, geoid_heights_agree_with_vgridshift_both_ways)
@@ -44,16 +44,23 @@ TEST_F(proj_data_grids, geoid_heights_agree_with_vgridshift_both_ways)
     ASSERT_EQ(op.shift_entries().size(), 1u);
     EXPECT_EQ(op.type_code, 0x2F0);
     EXPECT_EQ(op.source.type, height_type);
-    expect_like_cct(op, height_type, "+proj=vgridshift +grids=" + (proj_data / "egm96_15.gtx").string(),
+    expect_like_cct(op, height_type,
+                    "+proj=vgridshift +grids=" + (operation_proj_data / "egm96_15.gtx").string(),
                     world_points);
 }
 
 TEST_F(proj_data_grids, positions_in_the_southern_hemisphere_agree_with_hgridshift_both_ways)
 {
     grid_position_operation op(0x212, 0, -1, "ntv2", {}, 0.0, "nzgd2kgrid0005.gsb", "");
-    expect_like_cct(op, position_type, "+proj=hgridshift +grids=" + (proj_data / "nzgd2kgrid0005.gsb").string(),
-                    {{174.76, -36.85}, {172.63, -43.53}, {166.3, -46.2}, {178.02, -37.7}, {170.5, -45.87},
-                     {179.9, -47.9}, {166.05, -34.1}});
+    expect_like_cct(op, position_type,
+                    "+proj=hgridshift +grids=" + (operation_proj_data / "nzgd2kgrid0005.gsb").string(),
+                    {{174.76, -36.85},
+                     {172.63, -43.53},
+                     {166.3, -46.2},
+                     {178.02, -37.7},
+                     {170.5, -45.87},
+                     {179.9, -47.9},
+                     {166.05, -34.1}});
 }
 
 TEST_F(proj_data_grids, nested_ntv2_grids_use_the_child_that_holds_the_point_as_hgridshift_does)
@@ -61,8 +68,8 @@ TEST_F(proj_data_grids, nested_ntv2_grids_use_the_child_that_holds_the_point_as_
     const TestSupport::TempFolder folder;
     const std::string nested = (folder.path() / "nested.gsb").string();
     TestSupport::run_python(std::string(VEK_SOURCE_DIR) + "/geo2/grids/tests/scripts/make_nested_ntv2.py",
-                            {(proj_data / "ntf_r93.gsb").string(), nested});
-    grid_tests::data_roots with_fixture({proj_data, folder.path()});
+                            {(operation_proj_data / "ntf_r93.gsb").string(), nested});
+    grid_tests::data_roots with_fixture({operation_proj_data, folder.path()});
     grid_position_operation op(0x212, 0, -1, "ntv2", {}, 0.0, "nested.gsb", "");
     ASSERT_EQ(op.shift_entries().size(), 1u);
     const bounded_shift& parent = *op.shift_entries()[0];

@@ -18,7 +18,7 @@ namespace Vek::geo2
 {
 namespace
 {
-constexpr double degree = std::numbers::pi / 180.0;
+constexpr double shift_degree = std::numbers::pi / 180.0;
 
 class fixture_geoid : public testing::Test
 {
@@ -31,12 +31,12 @@ protected:
 
 TEST_F(fixture_geoid, a_longitude_one_turn_off_is_wrapped_before_the_limit_test)
 {
-    point3 p{(10.5 + 360.0) * degree, 41.0 * degree, 0.0};
+    point3 p{(10.5 + 360.0) * shift_degree, 41.0 * shift_degree, 0.0};
     EXPECT_EQ(shift().source_type(), 0x1F0) << "limits and turns in radians";
     EXPECT_TRUE(shift().contains(p));
     EXPECT_EQ(op.shift_at(p), &shift());
     ASSERT_TRUE(shift().prepare_at(p));
-    EXPECT_NEAR(p[0], 10.5 * degree, 1e-12);
+    EXPECT_NEAR(p[0], 10.5 * shift_degree, 1e-12);
     EXPECT_NEAR(shift().apply(p)[2], -(100.0 * 2 + 2 + 0.25), 1e-9);
 }
 
@@ -55,16 +55,18 @@ TEST_F(fixture_geoid, a_position_just_off_the_grid_is_snapped_onto_its_edge)
                          row{11.0, 40.0 - 0.011 * y_step, false, "1.1 % south"},
                          row{12.0 + 0.01 * x_step * 0.99, 40.0 - 0.005 * y_step, true, "at a corner"}})
     {
-        point3 p{r.lon * degree, r.lat * degree, 0.0};
+        point3 p{r.lon * shift_degree, r.lat * shift_degree, 0.0};
         ASSERT_EQ(shift().prepare_at(p), r.accepted) << r.label;
         if (r.accepted)
         {
-            EXPECT_TRUE(p[0] >= 10.0 * degree - 1e-15 && p[0] <= 12.0 * degree + 1e-15) << r.label;
-            EXPECT_TRUE(p[1] >= 40.0 * degree - 1e-15 && p[1] <= 43.0 * degree + 1e-15) << r.label;
+            EXPECT_TRUE(p[0] >= 10.0 * shift_degree - 1e-15 && p[0] <= 12.0 * shift_degree + 1e-15)
+                << r.label;
+            EXPECT_TRUE(p[1] >= 40.0 * shift_degree - 1e-15 && p[1] <= 43.0 * shift_degree + 1e-15)
+                << r.label;
         }
     }
     // Through the operation the edge value is carried back to the unmoved position.
-    const point3 west{(10.0 - 0.005 * x_step) * degree, 41.0 * degree, 50.0};
+    const point3 west{(10.0 - 0.005 * x_step) * shift_degree, 41.0 * shift_degree, 50.0};
     const position_item& out = op.forward(position_item("", 0x112, west));
     EXPECT_EQ(out.coordinate[0], west[0]);
     EXPECT_NEAR(out.coordinate[2], 50.0 - (200.0 + 0.25), 1e-9);
@@ -78,7 +80,7 @@ TEST(grid_shift_snapping, an_outside_factor_of_zero_snaps_nothing)
     settings.default_outside_factor = 0.0;
     grid_height_operation op(0x212, 0, -1, "gtx", {}, 0.0, "geoid_le.gtx");
     settings.default_outside_factor = saved;
-    point3 p{(10.0 - 0.001 * 0.25) * degree, 41.0 * degree, 0.0};
+    point3 p{(10.0 - 0.001 * 0.25) * shift_degree, 41.0 * shift_degree, 0.0};
     EXPECT_FALSE(op.height_shift(0)->prepare_at(p));
 }
 
@@ -91,7 +93,7 @@ TEST_F(fixture_geoid, without_value_limits_the_plausible_range_is_the_check)
 
 TEST_F(fixture_geoid, missing_values_take_the_no_data_value)
 {
-    point3 p{10.5 * degree, 41.0 * degree, 0.0};
+    point3 p{10.5 * shift_degree, 41.0 * shift_degree, 0.0};
     ASSERT_TRUE(shift().prepare_at(p));
     shift().no_data = {-5.0};
     shift().set_values(std::vector<offset_height<double>>(10, {1.0}));
@@ -102,7 +104,7 @@ TEST_F(fixture_geoid, missing_values_take_the_no_data_value)
 
 TEST_F(fixture_geoid, copies_share_the_grid_and_the_inverse_undoes_the_shift)
 {
-    point3 p{10.6 * degree, 41.3 * degree, 20.0};
+    point3 p{10.6 * shift_degree, 41.3 * shift_degree, 20.0};
     ASSERT_TRUE(shift().prepare_at(p));
     const auto copy = shift().clone();
     const point3 shifted = shift().apply(p);
@@ -121,7 +123,7 @@ TEST(grid_shift_inverse, undoes_a_position_shift_instead_of_repeating_it)
     grid_position_shift& shift = *op.position_shift(0);
     for (const auto& [lon, lat] : std::vector<std::pair<double, double>>{{2.3, 48.8}, {-4.2, 47.9}, {9.1, 42.4}})
     {
-        point3 p{lon * degree, lat * degree, 5.0};
+        point3 p{lon * shift_degree, lat * shift_degree, 5.0};
         ASSERT_TRUE(shift.prepare_at(p));
         const point3 shifted = shift.apply(p);
         const point3 back = shift.inverse()->apply(shifted);
@@ -235,8 +237,8 @@ TEST(grid_shift_operation, of_overlapping_grids_the_first_holding_the_point_stri
         grid_height_shift shift(model);
         shift.name = name;
         op.add_shift(shift, "");
-        op.shifts.back()->bounded_shift::set_bounds(west * degree, east * degree, 0.0, 40.0 * degree,
-                                                    43.0 * degree, 0.0);
+        op.shifts.back()->bounded_shift::set_bounds(west * shift_degree, east * shift_degree, 0.0,
+                                                    40.0 * shift_degree, 43.0 * shift_degree, 0.0);
     }
     struct row
     {
@@ -246,13 +248,14 @@ TEST(grid_shift_operation, of_overlapping_grids_the_first_holding_the_point_stri
     for (const row& r : {row{11.0, "west"}, row{13.0, "east"}, row{12.0, "wide"}, row{9.0, "wide"},
                          row{10.0, "wide"}})
     {
-        const bounded_shift* found = op.shift_at({r.lon * degree, 41.0 * degree, 0.0});
+        const bounded_shift* found = op.shift_at({r.lon * shift_degree, 41.0 * shift_degree, 0.0});
         ASSERT_NE(found, nullptr) << r.lon;
         EXPECT_EQ(found->name, r.expected) << r.lon;
     }
     op.shifts.pop_back();
-    EXPECT_EQ(op.shift_at({12.0 * degree, 41.0 * degree, 0.0})->name, "west") << "on both edges: the first";
-    EXPECT_EQ(op.shift_at({16.0 * degree, 41.0 * degree, 0.0}), nullptr);
+    EXPECT_EQ(op.shift_at({12.0 * shift_degree, 41.0 * shift_degree, 0.0})->name, "west")
+        << "on both edges: the first";
+    EXPECT_EQ(op.shift_at({16.0 * shift_degree, 41.0 * shift_degree, 0.0}), nullptr);
 }
 } // namespace
 } // namespace Vek::geo2

@@ -12,7 +12,7 @@ namespace Vek::geo2
 {
 namespace
 {
-constexpr double degree = std::numbers::pi / 180.0;
+constexpr double definition_degree = std::numbers::pi / 180.0;
 
 shift_projected fixture_shift()
 {
@@ -35,7 +35,7 @@ TEST(projection_definition, builds_the_projection_followed_by_its_grid_correctio
 
     // The operation is named after the projection's ellipsoid.
     const std::string wgs84 = datum_ellipsoid().name;
-    const point3 geographic{0.001 * degree, 0.0475 * degree, 12.0};
+    const point3 geographic{0.001 * definition_degree, 0.0475 * definition_degree, 12.0};
     const point3 projected = tm.apply(geographic);
     ASSERT_TRUE(projected[0] > 1000.0 && projected[0] < 1800.0 && projected[1] > 5000.0 && projected[1] < 5500.0);
     auto plain = definition.create_operation();

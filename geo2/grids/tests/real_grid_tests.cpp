@@ -10,7 +10,7 @@ namespace
 using namespace Vek::geo2;
 using Vek::geo2::grid_tests::data_roots;
 
-const std::filesystem::path proj_data = "/usr/share/proj";
+const std::filesystem::path real_proj_data = "/usr/share/proj";
 
 std::vector<std::array<int, 2>> sample_nodes(const grid_loader& grid)
 {
@@ -49,9 +49,9 @@ class ntv2_grid : public testing::TestWithParam<const char*>
 TEST_P(ntv2_grid, whole_and_windowed_reads_agree_with_gdal)
 {
     const std::string name = GetParam();
-    if (!std::filesystem::exists(proj_data / name))
+    if (!std::filesystem::exists(real_proj_data / name))
         GTEST_SKIP() << "proj-data is not installed";
-    data_roots roots({proj_data});
+    data_roots roots({real_proj_data});
     auto grid = grid_tests::prepared("ntv2", name);
     ASSERT_TRUE(grid->is_header_loaded());
     std::vector<double> xs, ys;
@@ -59,8 +59,8 @@ TEST_P(ntv2_grid, whole_and_windowed_reads_agree_with_gdal)
     ASSERT_EQ(xs.size(), std::size_t{grid->columns()} * grid->rows());
 
     const auto nodes = sample_nodes(*grid);
-    const auto latitudes = grid_tests::gdal_nodes((proj_data / name).string(), 1, nodes);
-    const auto longitudes = grid_tests::gdal_nodes((proj_data / name).string(), 2, nodes);
+    const auto latitudes = grid_tests::gdal_nodes((real_proj_data / name).string(), 1, nodes);
+    const auto longitudes = grid_tests::gdal_nodes((real_proj_data / name).string(), 2, nodes);
     ASSERT_EQ(latitudes.size(), nodes.size() + 2);
     EXPECT_EQ(latitudes[0], grid->rows());
     EXPECT_EQ(latitudes[1], grid->columns());
@@ -83,14 +83,15 @@ TEST_P(ntv2_grid, whole_and_windowed_reads_agree_with_gdal)
         [&](uint32_t c, uint32_t r) { return grid->read_data_around(c, r, window_x, window_y); });
 }
 
-INSTANTIATE_TEST_SUITE_P(proj_data, ntv2_grid,
-                         testing::Values("BETA2007.gsb", "ntf_r93.gsb", "CHENYX06.gsb", "nzgd2kgrid0005.gsb"));
+INSTANTIATE_TEST_SUITE_P(real_proj_data, ntv2_grid,
+                         testing::Values("BETA2007.gsb", "ntf_r93.gsb", "CHENYX06.gsb",
+                                         "nzgd2kgrid0005.gsb"));
 
 TEST(ntv2_grid, walks_to_every_subgrid_of_a_multi_grid_file)
 {
-    if (!std::filesystem::exists(proj_data / "nzgd2kgrid0005.gsb"))
+    if (!std::filesystem::exists(real_proj_data / "nzgd2kgrid0005.gsb"))
         GTEST_SKIP() << "proj-data is not installed";
-    data_roots roots({proj_data});
+    data_roots roots({real_proj_data});
     auto grid = grid_tests::prepared("ntv2", "nzgd2kgrid0005.gsb");
     ASSERT_TRUE(grid->is_header_loaded());
     ASSERT_GE(grid->subgrid_count(), 1);
@@ -106,9 +107,9 @@ TEST(ntv2_grid, walks_to_every_subgrid_of_a_multi_grid_file)
 
 TEST(gtx_grid, big_endian_geoid_reads_whole_and_windowed_as_gdal_does)
 {
-    if (!std::filesystem::exists(proj_data / "egm96_15.gtx"))
+    if (!std::filesystem::exists(real_proj_data / "egm96_15.gtx"))
         GTEST_SKIP() << "proj-data is not installed";
-    data_roots roots({proj_data});
+    data_roots roots({real_proj_data});
     auto grid = grid_tests::prepared("gtx", "egm96_15.gtx");
     ASSERT_TRUE(grid->is_header_loaded());
     EXPECT_EQ(grid->order(), -1);
@@ -120,7 +121,7 @@ TEST(gtx_grid, big_endian_geoid_reads_whole_and_windowed_as_gdal_does)
     ASSERT_TRUE(grid->read_data(heights));
 
     const auto nodes = sample_nodes(*grid);
-    const auto reference = grid_tests::gdal_nodes((proj_data / "egm96_15.gtx").string(), 1, nodes);
+    const auto reference = grid_tests::gdal_nodes((real_proj_data / "egm96_15.gtx").string(), 1, nodes);
     ASSERT_EQ(reference.size(), nodes.size() + 2);
     for (std::size_t k = 0; k < nodes.size(); ++k)
         EXPECT_EQ(heights[nodes[k][0] + std::size_t{1440} * nodes[k][1]], reference[k + 2]) << "node " << k;

@@ -19,8 +19,8 @@ namespace Vek::geo2
 {
 namespace
 {
-const std::filesystem::path proj_data = "/usr/share/proj";
-constexpr double degree = fixtures::radians_per_degree;
+const std::filesystem::path transformation_proj_data = "/usr/share/proj";
+constexpr double transformation_degree = fixtures::radians_per_degree;
 
 transformation_matrix dhdn_translations()
 {
@@ -36,7 +36,7 @@ struct german_road
         step = pair.build(given);
     }
 
-    grid_tests::data_roots roots{{proj_data}};
+    grid_tests::data_roots roots{{transformation_proj_data}};
     fixtures::datum_pair pair;
     operation* step;
 };
@@ -46,7 +46,7 @@ class beta2007 : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(proj_data / "BETA2007.gsb"))
+        if (!std::filesystem::exists(transformation_proj_data / "BETA2007.gsb"))
             GTEST_SKIP() << "proj-data is not installed";
     }
 };
@@ -56,18 +56,20 @@ TEST_F(beta2007, ntv2_transformation_agrees_with_hgridshift_both_ways)
     german_road road(make_ntv2_transformation("BETA2007").release());
     const std::vector<point3> points{{6.1, 50.8, 100.0},  {13.4, 52.5, 100.0}, {11.58, 48.14, 100.0},
                                      {9.99, 53.55, 100.0}, {7.6, 47.6, 100.0},  {14.9, 51.1, 100.0}};
-    const std::string grid = "+proj=hgridshift +grids=" + (proj_data / "BETA2007.gsb").string();
+    const std::string grid =
+        "+proj=hgridshift +grids=" + (transformation_proj_data / "BETA2007.gsb").string();
     for (bool inverse : {false, true})
     {
         const auto reference = TestSupport::RunCct(grid, points, {.inverse = inverse});
         ASSERT_EQ(reference.size(), points.size());
         for (std::size_t k = 0; k < points.size(); ++k)
         {
-            const point3 p{points[k][0] * degree, points[k][1] * degree, points[k][2]};
+            const point3 p{points[k][0] * transformation_degree, points[k][1] * transformation_degree,
+                           points[k][2]};
             const point3 got = inverse ? road.pair.reverse(*road.step, p) : road.pair.forward(*road.step, p);
             const std::string label = (inverse ? "reverse " : "forward ") + std::to_string(k);
-            EXPECT_NEAR(got[0] / degree, reference[k][0], 1e-9) << label;
-            EXPECT_NEAR(got[1] / degree, reference[k][1], 1e-9) << label;
+            EXPECT_NEAR(got[0] / transformation_degree, reference[k][0], 1e-9) << label;
+            EXPECT_NEAR(got[1] / transformation_degree, reference[k][1], 1e-9) << label;
             EXPECT_NEAR(got[2], 100.0, 1e-6) << label;
         }
     }
@@ -82,7 +84,7 @@ TEST_F(beta2007, the_companion_gives_heights_on_the_grid_and_stands_in_off_it)
     with_helmert->set_companion(&helmert);
     german_road both(with_helmert.release());
 
-    const point3 on_grid{10.0 * degree, 51.0 * degree, 100.0};
+    const point3 on_grid{10.0 * transformation_degree, 51.0 * transformation_degree, 100.0};
     const point3 grid_result = grid_only.pair.forward(*grid_only.step, on_grid);
     const point3 helmert_result = helmert_only.pair.forward(*helmert_only.step, on_grid);
     const point3 combined = both.pair.forward(*both.step, on_grid);
@@ -91,7 +93,7 @@ TEST_F(beta2007, the_companion_gives_heights_on_the_grid_and_stands_in_off_it)
     EXPECT_NEAR(combined[2], helmert_result[2], 1e-4) << "the companion gives the height";
     EXPECT_GT(std::fabs(helmert_result[2] - 100.0), 0.1) << "a height the grid alone would not give";
 
-    const point3 off_grid{30.0 * degree, 10.0 * degree, 50.0};
+    const point3 off_grid{30.0 * transformation_degree, 10.0 * transformation_degree, 50.0};
     const point3 stand_in = both.pair.forward(*both.step, off_grid);
     EXPECT_EQ(both.step->target.validity & validity::invalid_marks, 0);
     EXPECT_LT(fixtures::ground_distance(stand_in, helmert_only.pair.forward(*helmert_only.step, off_grid)), 1e-4);
@@ -105,13 +107,13 @@ TEST_F(beta2007, the_companion_gives_heights_on_the_grid_and_stands_in_off_it)
 TEST_F(beta2007, a_grid_name_that_climbs_out_of_the_data_folders_is_not_read)
 {
     const TestSupport::TempFolder outside;
-    std::filesystem::copy_file(proj_data / "BETA2007.gsb", outside.path() / "BETA2007.gsb");
+    std::filesystem::copy_file(transformation_proj_data / "BETA2007.gsb", outside.path() / "BETA2007.gsb");
     const std::string climbing = "../../.." + std::filesystem::absolute(outside.path()).string() + "/BETA2007";
     // From the root the climbing name also reaches the file as given: only the data folders may answer.
     const std::filesystem::path working = std::filesystem::current_path();
     std::filesystem::current_path("/");
     german_road road(make_ntv2_transformation(climbing).release());
-    road.pair.forward(*road.step, {10.0 * degree, 51.0 * degree, 100.0});
+    road.pair.forward(*road.step, {10.0 * transformation_degree, 51.0 * transformation_degree, 100.0});
     std::filesystem::current_path(working);
     EXPECT_NE(road.step->target.validity & validity::grid_failed, 0);
 }

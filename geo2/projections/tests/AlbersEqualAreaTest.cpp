@@ -1,6 +1,7 @@
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/math/projection_math.h"
 #include "geo2/projections/methods/albers_equal_area.h"
+#include "geo2/projections/tests/Angles.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
-
 // The PROJ definitions of make_projection_reference.py.
 std::unique_ptr<map_projection> aea_set(int set)
 {

@@ -1,5 +1,6 @@
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/methods/american_polyconic.h"
+#include "geo2/projections/tests/Angles.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
-
 std::unique_ptr<map_projection> poly(const datum_ellipsoid& shape, double lon0, double lat0, double fe,
                                      double fn)
 {

@@ -1,5 +1,6 @@
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/methods/cassini_soldner.h"
+#include "geo2/projections/tests/Angles.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
 // The Clarke link of the Trinidad grid.
 constexpr double link = 0.201166195164;
 

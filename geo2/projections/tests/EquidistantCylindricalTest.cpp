@@ -1,5 +1,6 @@
 #include "geo2/projections/math/projection_math.h"
 #include "geo2/projections/methods/equidistant_cylindrical.h"
+#include "geo2/projections/tests/Angles.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
 using id_t = projection_parameter_id_t;
 
 // The PROJ definitions of make_projection_reference.py: PROJ's eqc is the spherical form.

@@ -1,4 +1,5 @@
 #include "geo2/projections/methods/hotine_oblique_mercator.h"
+#include "geo2/projections/tests/Angles.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
-
 datum_ellipsoid everest_1967()
 {
     return datum_ellipsoid("Everest 1830 (1967 Definition)", 6377298.556, 300.8017);

@@ -1,4 +1,5 @@
 #include "geo2/projections/methods/lambert_azimuthal_equal_area.h"
+#include "geo2/projections/tests/Angles.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
 using aspect_t = lambert_azimuthal_equal_area::aspect_t;
 
 std::unique_ptr<lambert_azimuthal_equal_area> laea(const datum_ellipsoid& shape, double lon0, double lat0,

@@ -1,4 +1,5 @@
 #include "geo2/projections/methods/lambert_conic_conformal.h"
+#include "geo2/projections/tests/Angles.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,7 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
 constexpr double us_foot = 1200.0 / 3937.0;
-
-double dms(double d, double m, double s)
-{
-    return (std::fabs(d) + m / 60 + s / 3600) * (d < 0 ? -1 : 1) * deg;
-}
 
 // The PROJ definitions of make_projection_reference.py.
 std::unique_ptr<map_projection> lcc_set(int set)

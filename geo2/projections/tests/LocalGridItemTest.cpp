@@ -1,6 +1,7 @@
 // The parameter layer of the local and engineering grids: values, flags, texts, announcements, equality.
 #include "geo2/projections/methods/engineering_datum.h"
 #include "geo2/projections/methods/local_grids.h"
+#include "geo2/projections/tests/Angles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@ using namespace Vek::geo2;
 namespace
 {
 using id = local_grid_parameter_id_t;
-constexpr double quarter_turn = std::numbers::pi / 2.0;
 
 TEST(LocalGridItemTest, EveryIdHasItsKindAndTextForm)
 {

@@ -1,5 +1,6 @@
 #include "geo2/operations/datums/engineering_datum_operation.h"
 #include "geo2/projections/methods/local_grids.h"
+#include "geo2/projections/tests/Angles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double quarter_turn = std::numbers::pi / 2.0;
-
 void expect_point(const point3& actual, const point3& expected, double tolerance, const char* label)
 {
     for (int axis = 0; axis < 3; ++axis)

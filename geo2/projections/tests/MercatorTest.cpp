@@ -1,5 +1,6 @@
 #include "geo2/projections/methods/mercator.h"
 #include "geo2/projections/math/projection_math.h"
+#include "geo2/projections/tests/Angles.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
-
 // The PROJ definitions of make_projection_reference.py.
 std::unique_ptr<map_projection> merc_set(int set)
 {

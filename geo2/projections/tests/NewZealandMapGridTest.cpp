@@ -1,5 +1,6 @@
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/methods/new_zealand_map_grid.h"
+#include "geo2/projections/tests/Angles.h"
 #include "geo2/projections/tests/ProjectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
-
 // Over the main islands and the Chatham Islands across the antimeridian, against PROJ's nzmg; the two
 // Newton steps of the reverse return every point to 1e-8 degree (a millimetre).
 TEST(NewZealandMapGridTest, GridAgreesWithProj)

@@ -1,5 +1,6 @@
 #include "geo2/projections/math/geodesics.h"
 #include "geo2/projections/math/projection_math.h"
+#include "geo2/projections/tests/Angles.h"
 #include "testsupport/ReferenceRows.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@ using namespace Vek::geo2;
 namespace
 {
 constexpr double pi = std::numbers::pi;
-constexpr double deg = pi / 180.0;
 
 TEST(ProjectionMathTest, UtmZonesAndCentralMeridians)
 {

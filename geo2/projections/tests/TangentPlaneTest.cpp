@@ -1,5 +1,6 @@
 #include "geo2/projections/methods/tangent_plane.h"
 
+#include "geo2/projections/tests/Angles.h"
 #include "testsupport/Cct.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
 using id_t = projection_parameter_id_t;
 
 struct origin_case

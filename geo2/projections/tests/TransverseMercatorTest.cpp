@@ -1,6 +1,7 @@
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/operations/transformations/projection_operation.h"
 #include "geo2/projections/methods/transverse_mercator.h"
+#include "geo2/projections/tests/Angles.h"
 #include "testsupport/Cct.h"
 #include "testsupport/ReferenceRows.h"
 
@@ -14,8 +15,6 @@ using namespace Vek::geo2;
 
 namespace
 {
-constexpr double deg = std::numbers::pi / 180.0;
-
 datum_ellipsoid shape_named(const std::string& name)
 {
     if (name == "GRS80")
