@@ -14,6 +14,7 @@
 
 namespace
 {
+constexpr const char* kNotAPoint = "Not a point";
 constexpr const char* kUsage =
     "usage: vek_wkt_convert [--epsg DATASET] SOURCE TARGET\n"
     "  SOURCE and TARGET are WKT texts, or @FILE for a file holding one; an empty text is the empty system,\n"
@@ -22,8 +23,8 @@ constexpr const char* kUsage =
     "  point a line from standard input, \"x y\" or \"x y height\" in the source's units (longitude before\n"
     "  latitude), and writes \"x y height\" in the target's, or the transformer's status text for a point "
     "it\n"
-    "  cannot convert. Exit codes: 0 every point converted, 1 the systems cannot be set up or a point "
-    "failed\n"
+    "  cannot convert (\"Not a point\" for a line that holds no two numbers; blank lines are passed over).\n"
+    "  Exit codes: 0 every point converted, 1 the systems cannot be set up or a point failed\n"
     "  (the status text on standard error), 2 a bad command line or a file that cannot be read.\n";
 
 bool ReadDefinition(const std::string& argument, std::string& text)
@@ -104,7 +105,16 @@ int main(int argc, char** argv)
         double y = 0.0;
         double height = 0.0;
         if (!ReadNumber(fields, x) || !ReadNumber(fields, y))
+        {
+            // A blank line holds no point; any other line answers with a line of its own, so that the
+            // output keeps lining up with the input.
+            if (line.find_first_not_of(" \t\r") == std::string::npos)
+                continue;
+            std::printf("%s\n", kNotAPoint);
+            std::fprintf(stderr, "vek_wkt_convert: %s: %s\n", line.c_str(), kNotAPoint);
+            result = 1;
             continue;
+        }
         if (!ReadNumber(fields, height))
             height = 0.0;
         transformer.TransformPoint(x, y, height);
