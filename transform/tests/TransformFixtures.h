@@ -1,7 +1,14 @@
-// WKT texts of the transform tests, WGS 84 geographic and UTM systems on it, and proj-data's grid folder.
+// WKT texts of the transform tests, WGS 84 geographic and UTM systems on it, proj-data's grid folder, and a
+// test suite over the EPSG dataset built from Debian's proj.db.
 #pragma once
 
+#include "epsg/tests/EpsgTestDatasets.h"
 #include "geo2/items/models/grid_settings.h"
+#include "transform/WktCrs.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 #include <filesystem>
 #include <string>
@@ -43,5 +50,27 @@ public:
 
 private:
     Vek::geo2::grid_settings saved;
+};
+
+// A suite whose tests share one EPSG dataset built from proj.db, opened once for the suite.
+class ProjDatasetSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
+    static void TearDownTestSuite()
+    {
+        delete db;
+        db = nullptr;
+    }
+
+    // The dataset's own text of the code, parsed.
+    static std::unique_ptr<WktCrs> System(Vek::geo2::epsg_code code)
+    {
+        auto crs = std::make_unique<WktCrs>(db, "");
+        EXPECT_TRUE(crs->FromEpsgCode(code)) << code << ": " << crs->Error();
+        return crs;
+    }
+
+    static inline Vek::geo2::EpsgDatabase* db = nullptr;
 };
 } // namespace transform_fixtures

@@ -1,30 +1,16 @@
 // The EPSG areas of the WKT transformer's set-up: the area its transformations are looked for in, the
 // dataset's user area, and the centre of the area both systems are used in, across the antimeridian too.
-#include "epsg/tests/EpsgTestDatasets.h"
 #include "testsupport/Cct.h"
 #include "transform/WktTransformer.h"
+#include "transform/tests/TransformFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class WktTransformerArea : public ::testing::Test
+class WktTransformerArea : public transform_fixtures::ProjDatasetSuite
 {
 protected:
-    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
-    static void TearDownTestSuite()
-    {
-        delete db;
-        db = nullptr;
-    }
-
-    static std::unique_ptr<WktCrs> System(Vek::geo2::epsg_code code)
-    {
-        auto crs = std::make_unique<WktCrs>(db, "");
-        EXPECT_TRUE(crs->FromEpsgCode(code)) << code << ": " << crs->Error();
-        return crs;
-    }
-
     // The dataset's user area as west, east, south, north.
     static std::array<double, 4> UserArea()
     {
@@ -33,10 +19,7 @@ protected:
         EXPECT_TRUE(db->GetAreaOfUse(Vek::geo2::EpsgDatabase::kUserDefinedAreaCode, area));
         return {area.west.value(), area.east.value(), area.south.value(), area.north.value()};
     }
-
-    static Vek::geo2::EpsgDatabase* db;
 };
-Vek::geo2::EpsgDatabase* WktTransformerArea::db = nullptr;
 
 TEST_F(WktTransformerArea, TheProjectedEndOrTheOneThatIsNotTheWorldGivesTheArea)
 {

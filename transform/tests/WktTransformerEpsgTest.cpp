@@ -1,7 +1,6 @@
 // The EPSG way of the WKT transformer: a given transformation code, the default tables, the search in
 // either direction and the transformation without grid files that stands in outside a grid, checked
 // against PROJ's pipelines of the same EPSG transformations.
-#include "epsg/tests/EpsgTestDatasets.h"
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "testsupport/Cct.h"
 #include "transform/TransformCodeTables.h"
@@ -17,27 +16,11 @@ namespace
 using transform_fixtures::ProjDataGrids;
 using Vek::TestSupport::CctPoint;
 
-class WktTransformerEpsg : public ::testing::Test
+class WktTransformerEpsg : public transform_fixtures::ProjDatasetSuite
 {
 protected:
-    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
-    static void TearDownTestSuite()
-    {
-        delete db;
-        db = nullptr;
-    }
-
-    static std::unique_ptr<WktCrs> System(Vek::geo2::epsg_code code)
-    {
-        auto crs = std::make_unique<WktCrs>(db, "");
-        EXPECT_TRUE(crs->FromEpsgCode(code)) << code << ": " << crs->Error();
-        return crs;
-    }
-
-    static Vek::geo2::EpsgDatabase* db;
     ProjDataGrids grids;
 };
-Vek::geo2::EpsgDatabase* WktTransformerEpsg::db = nullptr;
 
 // PROJ's pipeline of an EPSG transformation, in longitude, latitude order.
 std::string ProjPipeline(Vek::geo2::epsg_code code)
