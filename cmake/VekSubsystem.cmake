@@ -41,8 +41,8 @@ function(vek_subsystem)
   if(VEK_BUILD_TESTS AND tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} vek_testsupport GTest::gmock GTest::gtest_main)
-    # GoogleTest's headers dominate the compile time of small test files.
-    target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+    # GoogleTest's headers dominate the compile time of small test files; testsupport/ builds them once.
+    target_precompile_headers(${name}_tests REUSE_FROM vek_testsupport)
     if(ARG_UNITY_TESTS)
       set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
