@@ -10,7 +10,7 @@ class EpsgAreas : public ::testing::Test
 {
 protected:
     Vek::TestSupport::TempFolder folder;
-    EpsgDatabase db{Vek::geo2::testing::MakeEdgeCaseDataset(folder)};
+    EpsgDatabase db{Vek::geo2::fixtures::MakeEdgeCaseDataset(folder)};
     Vek::geo2::area_of_use_degrees area;
 };
 

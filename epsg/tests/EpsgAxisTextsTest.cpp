@@ -7,7 +7,7 @@ namespace
 using Vek::geo2::epsg_code;
 using Vek::geo2::EpsgDatabase;
 
-using EpsgAxisTexts = Vek::geo2::testing::EdgeCaseDatasetTest;
+using EpsgAxisTexts = Vek::geo2::fixtures::EdgeCaseDatasetTest;
 
 TEST_F(EpsgAxisTexts, AxesAndUnitOfDescriptions)
 {

@@ -5,7 +5,7 @@
 namespace
 {
 using Vek::geo2::EpsgDatabase;
-namespace testing = Vek::geo2::testing;
+namespace fixtures = Vek::geo2::fixtures;
 
 TEST(EpsgCatalogueExport, RegionsOfAreaNames)
 {
@@ -29,10 +29,10 @@ protected:
     Vek::TestSupport::TempFolder folder;
     std::string dataset = [this]
     {
-        const std::string path = testing::MakeEdgeCaseDataset(folder);
+        const std::string path = fixtures::MakeEdgeCaseDataset(folder);
         // A deprecated system, a code too large, a 3D system named as its 2D base and a projected name met
         // twice.
-        testing::RunSqlScript(path, R"(
+        fixtures::RunSqlScript(path, R"(
 ALTER TABLE epsg_coordinatereferencesystem ADD COLUMN deprecated INTEGER DEFAULT 0;
 INSERT INTO epsg_coordinatereferencesystem VALUES (4999, 'Old', 1262, 'geographic 2D', NULL, 6326, NULL, NULL, NULL, NULL, 1);
 INSERT INTO epsg_coordinatereferencesystem VALUES (40000, 'Big', 1262, 'geographic 2D', NULL, 6326, NULL, NULL, NULL, NULL, 0);
@@ -51,7 +51,7 @@ TEST_F(EpsgCatalogueExportFile, WritesTheKindAndRegionGroups)
     const std::string path = folder / "catalogue.txt";
     const size_t conversions = db.ConversionMethodCodes().size();
     ASSERT_TRUE(db.ExportCoordinateSystemCatalogue(path)) << db.LastError();
-    EXPECT_EQ(testing::ReadTextFile(path), testing::ReadTextFile(VEK_TEST_DATA_DIR "/edge_catalogue.txt"));
+    EXPECT_EQ(fixtures::ReadTextFile(path), fixtures::ReadTextFile(VEK_TEST_DATA_DIR "/edge_catalogue.txt"));
     EXPECT_EQ(db.ConversionMethodCodes().size(), conversions);
 }
 

@@ -8,7 +8,7 @@ namespace
 using Vek::geo2::EpsgDatabase;
 using Vek::geo2::epsg_code;
 
-using EpsgCodeLookups = Vek::geo2::testing::EdgeCaseDatasetTest;
+using EpsgCodeLookups = Vek::geo2::fixtures::EdgeCaseDatasetTest;
 
 TEST_F(EpsgCodeLookups, GeocentricAndGeographic3dSystemsAlongTheSourceLinks)
 {

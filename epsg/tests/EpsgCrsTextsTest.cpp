@@ -68,7 +68,7 @@ std::map<std::string, double> Parameters(const wkt_object& tree)
 class EpsgCrsTextsAgainstProjinfo : public ::testing::Test
 {
 protected:
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
 };
 
 TEST_F(EpsgCrsTextsAgainstProjinfo, Towgs84HoldsTheChosenTransformationsParameters)
@@ -172,7 +172,7 @@ TEST_F(EpsgCrsTextsAgainstProjinfo, ShapesByKindAndPrefixMode)
     EXPECT_TRUE(compound.ends_with(R"(]],AUTHORITY["EPSG","9705"]])")) << compound;
 }
 
-using EpsgCrsTextsEdgeCases = Vek::geo2::testing::EdgeCaseDatasetTest;
+using EpsgCrsTextsEdgeCases = Vek::geo2::fixtures::EdgeCaseDatasetTest;
 
 TEST_F(EpsgCrsTextsEdgeCases, MissingPiecesLeaveNoEmptyElementAndAreReported)
 {

@@ -16,7 +16,7 @@ class EpsgEdgeCases : public ::testing::Test
 {
 protected:
     TempFolder folder;
-    EpsgDatabase db{Vek::geo2::testing::MakeEdgeCaseDataset(folder)};
+    EpsgDatabase db{Vek::geo2::fixtures::MakeEdgeCaseDataset(folder)};
 };
 
 TEST(EpsgDatabaseOpen, AnEmptyPathOpensNothingAndRecordsNothing)
@@ -50,7 +50,7 @@ TEST(EpsgDatabaseOpen, AMissingFileIsRecordedAsCantOpen)
 TEST(EpsgDatabaseOpen, TheDatasetIsNeverWritten)
 {
     TempFolder folder;
-    EpsgDatabase db(Vek::geo2::testing::MakeEdgeCaseDataset(folder));
+    EpsgDatabase db(Vek::geo2::fixtures::MakeEdgeCaseDataset(folder));
     ASSERT_TRUE(db.IsOpen());
     EXPECT_NE(sqlite3_exec(db.Handle(), "DELETE FROM epsg_area;", nullptr, nullptr, nullptr), SQLITE_OK);
 }

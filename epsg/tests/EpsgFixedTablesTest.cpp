@@ -59,7 +59,7 @@ TEST(EpsgFixedTables, CanonicalDatumNames)
 // The rewritten names are found among the datums of the dataset built from proj.db.
 TEST(EpsgFixedTables, CanonicalNamesFindTheDatumsOfTheRealDataset)
 {
-    const EpsgDatabase db(Vek::geo2::testing::ProjDataset());
+    const EpsgDatabase db(Vek::geo2::fixtures::ProjDataset());
     const std::pair<const char*, Vek::geo2::epsg_code> rows[] = {{"D_North_American_1983", 6269},
                                                                  {"NAD83", 6269},
                                                                  {"ED50", 6230},

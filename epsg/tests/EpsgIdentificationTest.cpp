@@ -58,7 +58,7 @@ std::string MostSpecific(const EpsgCrsCodes& codes)
 class EpsgIdentification : public ::testing::Test
 {
 protected:
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
 };
 
 TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)

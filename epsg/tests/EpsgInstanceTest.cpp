@@ -18,7 +18,7 @@ TEST(EpsgInstance, FoldersSetAfterTheFirstCallAreStillSearched)
     EXPECT_FALSE(empty.CachesLoaded());
 
     std::filesystem::create_directories(folder.path() / "support/Setup");
-    std::filesystem::copy_file(Vek::geo2::testing::MakeEdgeCaseDataset(folder),
+    std::filesystem::copy_file(Vek::geo2::fixtures::MakeEdgeCaseDataset(folder),
                                folder.path() / "support/Setup/EPSGGeodeticDataset.db");
     settings::set_paths({{settings::path_role::support, (folder.path() / "support").u16string()}});
     settings::set_directories({{settings::folder_kind::setup, u"Setup"}});

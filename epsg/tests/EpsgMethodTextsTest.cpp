@@ -6,7 +6,7 @@ namespace
 {
 using Vek::geo2::epsg_code;
 using Vek::geo2::EpsgDatabase;
-using namespace Vek::geo2::testing;
+using namespace Vek::geo2::fixtures;
 
 class EpsgMethodTexts : public ::testing::Test
 {

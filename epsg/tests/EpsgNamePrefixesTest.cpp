@@ -5,7 +5,7 @@
 namespace
 {
 using Vek::geo2::EpsgDatabase;
-using Vek::geo2::testing::ProjDataset;
+using Vek::geo2::fixtures::ProjDataset;
 
 TEST(EpsgNamePrefixes, ModesSetPrefixesAndStyle)
 {

@@ -51,7 +51,7 @@ class EpsgNameLookups : public ::testing::Test
 {
 protected:
     Vek::TestSupport::TempFolder folder;
-    EpsgDatabase db{Vek::geo2::testing::MakeEdgeCaseDataset(folder)};
+    EpsgDatabase db{Vek::geo2::fixtures::MakeEdgeCaseDataset(folder)};
 };
 
 TEST_F(EpsgNameLookups, CrsCodesByNameWithExportPrefixes)

@@ -8,7 +8,7 @@ namespace
 using Vek::geo2::epsg_code;
 using Vek::geo2::EpsgDatabase;
 
-using EpsgParameters = Vek::geo2::testing::EdgeCaseDatasetTest;
+using EpsgParameters = Vek::geo2::fixtures::EdgeCaseDatasetTest;
 
 TEST_F(EpsgParameters, KeywordsGiveTheCodeOfTheMethodsGroup)
 {
@@ -139,7 +139,7 @@ TEST(EpsgParameterCheck, AFailedQueryIsTheReport)
 {
     Vek::TestSupport::TempFolder folder;
     const std::string path = folder / "empty.db";
-    Vek::geo2::testing::RunSqlScript(path, "CREATE TABLE other (x INTEGER);");
+    Vek::geo2::fixtures::RunSqlScript(path, "CREATE TABLE other (x INTEGER);");
     EpsgDatabase db(path);
     ASSERT_TRUE(db.IsOpen());
     EXPECT_EQ(db.CheckParameterValues(9807, {}, 0), "SQLITE_ERROR");

@@ -13,7 +13,7 @@ using Map = EpsgDatabase::ProjectionParameterMap;
 class EpsgProjectionMatching : public ::testing::Test
 {
 protected:
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
 };
 
 TEST(EpsgProjectionParameters, NormalisedToOneFormPerDefinition)
@@ -172,7 +172,7 @@ TEST(EpsgProjectionMatchChoice, UtmNamesThenShorterNamesThenTheFirst)
     for (const Row& row : rows)
     {
         const Vek::TestSupport::TempFolder folder;
-        const std::string path = Vek::geo2::testing::MakeEdgeCaseDataset(folder);
+        const std::string path = Vek::geo2::fixtures::MakeEdgeCaseDataset(folder);
         std::string sql = "ALTER TABLE epsg_coordinatereferencesystem ADD COLUMN deprecated INTEGER DEFAULT 0;"
                           "INSERT INTO epsg_coordoperation VALUES (40001,'Grid','conversion',NULL,NULL,9807,NULL,1262);"
                           "INSERT INTO epsg_coordoperationparamvalue VALUES (40001,9807,8802,3,9102);"
@@ -181,7 +181,7 @@ TEST(EpsgProjectionMatchChoice, UtmNamesThenShorterNamesThenTheFirst)
             sql += "INSERT INTO epsg_coordinatereferencesystem VALUES (" + std::to_string(candidate.code) + ",'" +
                    candidate.name + "',1262,'projected',4400,NULL,4326,40001,NULL,NULL," +
                    std::to_string(candidate.deprecated) + ");";
-        Vek::geo2::testing::RunSqlScript(path, sql);
+        Vek::geo2::fixtures::RunSqlScript(path, sql);
         EpsgDatabase db(path);
         EpsgCrsCodes codes;
         codes.geographicCrsCode = 4326;

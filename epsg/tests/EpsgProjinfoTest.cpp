@@ -57,7 +57,7 @@ std::string DescriptionValue(const std::string& description, const std::string& 
 class EpsgAgainstProjinfo : public ::testing::Test
 {
 protected:
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
 
     // The dataset's description of the system's axes names them and their directions as projinfo does;
     // the direction of the first axis of projinfo's WKT is the one it describes, where that WKT has axes.
@@ -117,7 +117,7 @@ protected:
 // One test case, so that only one shard pays for the reference program's runs.
 TEST_F(EpsgAgainstProjinfo, NamesKindsAreasEllipsoidsAndAxisUnits)
 {
-    const auto rows = ReferenceRows(Vek::geo2::testing::ProjDataset());
+    const auto rows = ReferenceRows(Vek::geo2::fixtures::ProjDataset());
     size_t listed = 0;
     for (const auto& row : rows)
         if (row.at(0) == "N")

@@ -36,7 +36,7 @@ protected:
     }
 
     TempFolder folder;
-    std::string dataset = Vek::geo2::testing::MakeEdgeCaseDataset(folder);
+    std::string dataset = Vek::geo2::fixtures::MakeEdgeCaseDataset(folder);
 };
 
 TEST_F(EpsgRebuild, TheRebuiltDatasetDumpsAsTheScriptRunByTheSqliteShell)

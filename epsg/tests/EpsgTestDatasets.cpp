@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace Vek::geo2::testing
+namespace Vek::geo2::fixtures
 {
 void RunSqlScript(const std::string& databasePath, const std::string& script)
 {
@@ -34,4 +34,4 @@ std::string MakeEdgeCaseDataset(const Vek::TestSupport::TempFolder& folder)
     RunSqlScript(path, ReadTextFile(VEK_TEST_DATA_DIR "/edge_cases.sql"));
     return path;
 }
-} // namespace Vek::geo2::testing
+} // namespace Vek::geo2::fixtures

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace Vek::geo2::testing
+namespace Vek::geo2::fixtures
 {
 // Runs an SQL script into a new database file; throws when the script fails.
 void RunSqlScript(const std::string& databasePath, const std::string& script);
@@ -33,4 +33,4 @@ protected:
     Vek::TestSupport::TempFolder folder;
     EpsgDatabase db{MakeEdgeCaseDataset(folder)};
 };
-} // namespace Vek::geo2::testing
+} // namespace Vek::geo2::fixtures

@@ -6,7 +6,7 @@ namespace
 {
 using Vek::geo2::epsg_code;
 using Vek::geo2::EpsgDatabase;
-using namespace Vek::geo2::testing;
+using namespace Vek::geo2::fixtures;
 using Codes = std::vector<epsg_code>;
 
 class EpsgTransformationCodes : public ::testing::Test

@@ -6,7 +6,7 @@ namespace
 {
 using Vek::geo2::epsg_code;
 using Vek::geo2::EpsgDatabase;
-using namespace Vek::geo2::testing;
+using namespace Vek::geo2::fixtures;
 
 // Candidates between 4277 and 4326 that differ in method, accuracy and area, a source on a non-Greenwich
 // meridian (4807, rotated to 4275), and a geocentric pair chained through the hub 5332.

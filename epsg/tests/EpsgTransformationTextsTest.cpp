@@ -9,7 +9,7 @@ namespace
 using Vek::geo2::epsg_code;
 using Vek::geo2::EpsgDatabase;
 using Vek::geo2::wkt::wkt_object;
-using namespace Vek::geo2::testing;
+using namespace Vek::geo2::fixtures;
 
 // Transformations whose texts show the unit, sign, file and method rules: a position vector Helmert in
 // feet and microradians about an evaluation point, grid shifts named only by their files, a geoid model and

@@ -10,7 +10,7 @@ using Vek::geo2::epsg_code;
 class EpsgVerticalNames : public ::testing::Test
 {
 protected:
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
 };
 
 TEST_F(EpsgVerticalNames, DatumsAndSystemsByTheWordsOfTheirNames)

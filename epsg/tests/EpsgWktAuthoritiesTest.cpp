@@ -12,7 +12,7 @@ using Vek::geo2::wkt::wkt_object;
 class EpsgWktAuthorities : public ::testing::Test
 {
 protected:
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
 
     std::string Compact(const wkt_object& root) { return root.to_string(false); }
 };

@@ -27,7 +27,7 @@ inline std::unique_ptr<CoordinateSystemCatalogue> MakeCatalogue(const Vek::TestS
 class DatasetCatalogueTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
+    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::fixtures::ProjDataset()); }
     static void TearDownTestSuite()
     {
         delete db;

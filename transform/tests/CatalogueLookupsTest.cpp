@@ -95,7 +95,7 @@ TEST_F(CatalogueLookups, TextsByTheIdARecordCarriesLoadAndComplete)
 TEST_F(CatalogueLookups, TheDatasetVersionIsItsLatestHistoryRow)
 {
     const std::string copy = folder / "dataset.db";
-    std::filesystem::copy_file(Vek::geo2::testing::ProjDataset(), copy);
+    std::filesystem::copy_file(Vek::geo2::fixtures::ProjDataset(), copy);
     sqlite3* connection = nullptr;
     ASSERT_EQ(sqlite3_open(copy.c_str(), &connection), SQLITE_OK);
     const int inserted =

@@ -58,7 +58,7 @@ Edges GdalWarpEdges(const std::string& sourceSrs, const std::string& targetSrs, 
 class RasterBoundsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
+    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::fixtures::ProjDataset()); }
     static void TearDownTestSuite()
     {
         delete db;

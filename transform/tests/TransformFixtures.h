@@ -56,7 +56,7 @@ private:
 class ProjDatasetSuite : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
+    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::fixtures::ProjDataset()); }
     static void TearDownTestSuite()
     {
         delete db;

@@ -38,7 +38,7 @@ std::string Ed50ShiftedBy(int dx)
 class TransformManagerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
+    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::fixtures::ProjDataset()); }
     static void TearDownTestSuite()
     {
         delete db;

@@ -65,7 +65,7 @@ private:
 inline void InstallProcessCatalogue()
 {
     namespace settings = Vek::geo2::settings;
-    const std::filesystem::path dataset = Vek::geo2::testing::ProjDataset();
+    const std::filesystem::path dataset = Vek::geo2::fixtures::ProjDataset();
     settings::set_paths({{settings::path_role::support, dataset.parent_path().parent_path().u16string()}});
     settings::set_directories({{settings::folder_kind::setup, dataset.parent_path().filename().u16string()}});
     static TestCatalogue catalogue(&Vek::geo2::EpsgDatabase::instance());

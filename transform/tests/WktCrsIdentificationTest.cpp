@@ -19,7 +19,7 @@ using transform_fixtures::wgs84_utm;
 class WktCrsIdentification : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::testing::ProjDataset()); }
+    static void SetUpTestSuite() { db = new Vek::geo2::EpsgDatabase(Vek::geo2::fixtures::ProjDataset()); }
     static void TearDownTestSuite()
     {
         delete db;

@@ -12,7 +12,7 @@ using namespace Vek::geo2;
 class EpsgNames : public ::testing::Test
 {
 protected:
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
 };
 
 const std::string tm_body = R"(PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],)"

@@ -99,7 +99,7 @@ bool sign_changes(epsg_code parameter)
 class EpsgTransformationWkt : public ::testing::Test
 {
 protected:
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
 };
 
 TEST_F(EpsgTransformationWkt, HelmertValuesAgreeWithProjinfoAndReadBack)

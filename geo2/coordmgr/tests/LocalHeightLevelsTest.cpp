@@ -55,7 +55,7 @@ geoid_model_list_entry entry_of(int32_t number, const std::string& interpolation
 class LocalHeightLevels : public ::testing::Test
 {
 protected:
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
     TempFolder folder;
     const std::string list_path = folder.Write("GEOIDMODELS.xml", level_list);
     const entry_number_filter keep_all = [](int32_t) { return false; };
@@ -190,7 +190,7 @@ protected:
             R"(AUTHORITY["EPSG","5714"]],PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_file",)"
             R"("file.gtx"]],AUTHORITY["VEK","998"]])");
         std::filesystem::create_directories(folder.path() / "data/Setup");
-        std::filesystem::copy_file(Vek::geo2::testing::ProjDataset(),
+        std::filesystem::copy_file(Vek::geo2::fixtures::ProjDataset(),
                                    folder.path() / "data/Setup/EPSGGeodeticDataset.db");
         settings::set_paths({{settings::path_role::public_data, (folder.path() / "data").u16string()}});
         settings::set_directories(

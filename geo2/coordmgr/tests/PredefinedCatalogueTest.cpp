@@ -90,7 +90,7 @@ protected:
 
     std::string wkt(const std::string& fields) { return entry(fields).wkt(db, geoids, shifts); }
 
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
     shift_model_list shift_list{[] { return std::vector{std::make_shared<shift_model_info>(beta2007)}; }};
     shift_model_catalogue shifts{shift_list, nullptr};
     geoid_model_info_list geoid_files{[]

@@ -86,7 +86,7 @@ TEST_F(VerticalLevelCatalogue, ListsByKind)
 
 TEST_F(VerticalLevelCatalogue, SystemNames)
 {
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
     const vertical_level_catalogue with_units(db);
     struct row
     {
@@ -128,7 +128,7 @@ TEST_F(VerticalLevelCatalogue, SystemsAssembledFromTheLevelWhenTheDatasetHasNone
         << "nor the datum of an EPSG level";
     EXPECT_EQ(catalogue.vertical_crs_wkt("Mean Sea Level", 9001, true, false, "", 0, 0), "");
 
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
     const vertical_level_catalogue open(db);
     std::string errors;
     const std::string metre = db.GetUnitWkt(9001, errors);
@@ -145,7 +145,7 @@ TEST_F(VerticalLevelCatalogue, SystemsAssembledFromTheLevelWhenTheDatasetHasNone
 
 TEST_F(VerticalLevelCatalogue, TheDatasetsOwnSystemWhenItHoldsOne)
 {
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
     const vertical_level_catalogue open(db);
     std::string errors;
     const struct

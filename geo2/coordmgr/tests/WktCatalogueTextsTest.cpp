@@ -47,7 +47,7 @@ protected:
         return node == nullptr ? 0 : EpsgDatabase::GetAuthorityCode(node);
     }
 
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
     shift_model_list shift_list{[] { return std::vector{std::make_shared<shift_model_info>(beta_model)}; }};
     shift_model_catalogue shifts{shift_list, nullptr};
     geoid_model_info_list geoid_files{[]

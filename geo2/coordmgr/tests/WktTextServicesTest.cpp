@@ -197,7 +197,7 @@ TEST(WktTextServices, GeoidModelFilesInDepthFirstOrder)
 
 TEST(WktTextServices, MatchingGeographicSystem)
 {
-    EpsgDatabase db{Vek::geo2::testing::ProjDataset()};
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
     const std::string pair = R"(TRANSFORM["t",)" + services_ed50 + "," + services_wgs84 + "]";
     EXPECT_EQ(matching_geographic_crs_wkt(db, services_wgs84, pair),
               wkt_object(services_wgs84).to_string(false));

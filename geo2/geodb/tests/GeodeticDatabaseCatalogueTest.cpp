@@ -158,7 +158,7 @@ TEST_F(ProcessCatalogues, ChartDatumMakesLocalModelsOfItsFileNames)
 {
     // The local models stand between systems of the process's dataset.
     std::filesystem::create_directories(folder.path() / "data/Setup");
-    std::filesystem::copy_file(Vek::geo2::testing::ProjDataset(),
+    std::filesystem::copy_file(Vek::geo2::fixtures::ProjDataset(),
                                folder.path() / "data/Setup/EPSGGeodeticDataset.db");
     load(false, false);
     settings::set_directories({{settings::folder_kind::shift, u"Shift"},

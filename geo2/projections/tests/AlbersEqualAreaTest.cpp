@@ -35,7 +35,7 @@ std::unique_ptr<map_projection> aea_set(int set)
 // cone, against PROJ's aea; the reverse returns every point, a pole to 2e-5 degree.
 TEST(AlbersEqualAreaTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(8, aea_set, 1e-9, 2e-5), 180);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(8, aea_set, 1e-9, 2e-5), 180);
 }
 
 TEST(AlbersEqualAreaTest, EqualParallelsLeaveNoCone)

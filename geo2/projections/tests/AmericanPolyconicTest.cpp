@@ -36,7 +36,7 @@ std::unique_ptr<map_projection> poly_set(int set)
 // a pole to 2e-5 degree.
 TEST(AmericanPolyconicTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(21, poly_set, 1e-8, 2e-5), 120);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(21, poly_set, 1e-8, 2e-5), 120);
 }
 
 TEST(AmericanPolyconicTest, EquatorAndOriginArc)

@@ -38,14 +38,14 @@ TEST(CassiniSoldnerTest, GuidanceNoteExample)
 {
     const auto trinidad = cass(datum_ellipsoid("Clarke 1858", 31706587.88 * link, 294.2606764),
                                -(61 + 20.0 / 60), 10 + 26.5 / 60, 430000.00 * link, 325000.00 * link);
-    Vek::geo2::testing::check_example(*trinidad, -62, 10, 66644.94, 82536.22, link);
+    Vek::geo2::fixtures::check_example(*trinidad, -62, 10, 66644.94, 82536.22, link);
 }
 
 // Within 5 degrees of the central meridian, on both hemispheres, across the antimeridian and up to half a
 // degree from the poles, against PROJ's cass; the fifth-order expansions return the point to 2e-6 degree.
 TEST(CassiniSoldnerTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(12, cass_set, 2e-6), 120);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(12, cass_set, 2e-6), 120);
 }
 
 TEST(CassiniSoldnerTest, PointsBeyondAQuarterTurnGoOverThePole)

@@ -38,15 +38,15 @@ std::unique_ptr<map_projection> ellipsoidal_set(int set)
 
 TEST(EquidistantCylindricalTest, GuidanceNoteExample)
 {
-    Vek::geo2::testing::check_example(*ellipsoidal_set(1), 10, 55, 1113194.91, 6097230.31);
+    Vek::geo2::fixtures::check_example(*ellipsoidal_set(1), 10, 55, 1113194.91, 6097230.31);
 }
 
 // Both poles, the equator and the antimeridian: the spherical form against PROJ's eqc, the ellipsoidal
 // form against GeodSolve's meridian distances; the reverse returns every point.
 TEST(EquidistantCylindricalTest, GridsAgreeWithProjAndGeodesics)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(10, spherical_set), 84);
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(11, ellipsoidal_set), 84);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(10, spherical_set), 84);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(11, ellipsoidal_set), 84);
 }
 
 TEST(EquidistantCylindricalTest, LatitudeOfOriginSetsTheParallelNotTheNorthing)

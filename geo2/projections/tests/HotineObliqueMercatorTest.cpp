@@ -62,7 +62,7 @@ TEST(HotineObliqueMercatorTest, GuidanceNoteExamplesOfBothVariants)
                                        static_cast<const map_projection*>(&variant_a)})
     {
         SCOPED_TRACE(grid->method_code());
-        Vek::geo2::testing::check_example(*grid, lon, lat, 679245.73, 596562.78);
+        Vek::geo2::fixtures::check_example(*grid, lon, lat, 679245.73, 596562.78);
     }
     EXPECT_EQ(variant_b->method_code(), 9815);
     EXPECT_EQ(variant_b->method_name(), "Oblique Mercator");
@@ -75,13 +75,13 @@ TEST(HotineObliqueMercatorTest, GuidanceNoteExamplesOfBothVariants)
 // reverse returns every point, a pole to 1e-6 degree.
 TEST(HotineObliqueMercatorTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(23, omerc_set, 1e-9, 1e-6), 21);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(23, omerc_set, 1e-9, 1e-6), 21);
 }
 
 // The Swiss grid and a southern one across the antimeridian, against PROJ's somerc.
 TEST(HotineObliqueMercatorTest, SwissGridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(24, somerc_set, 1e-9), 10);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(24, somerc_set, 1e-9), 10);
     const auto swiss = somerc_set(1);
     EXPECT_EQ(swiss->method_code(), 9814);
     EXPECT_EQ(swiss->method_name(), "Swiss Oblique Cylindrical");

@@ -40,14 +40,14 @@ std::unique_ptr<map_projection> laea_set(int set)
 
 TEST(LambertAzimuthalEqualAreaTest, GuidanceNoteExample)
 {
-    Vek::geo2::testing::check_example(*laea_set(1), 5, 50, 3962799.45, 2999718.85);
+    Vek::geo2::fixtures::check_example(*laea_set(1), 5, 50, 3962799.45, 2999718.85);
 }
 
 // The oblique aspect on both hemispheres and across the antimeridian, both polar aspects out to the far
 // pole, and a sphere, against PROJ's laea; the reverse returns every point, a pole to 2e-6 degree.
 TEST(LambertAzimuthalEqualAreaTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(9, laea_set, 1e-9, 2e-6), 168);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(9, laea_set, 1e-9, 2e-6), 168);
 }
 
 TEST(LambertAzimuthalEqualAreaTest, AspectFollowsTheLatitudeOfOrigin)

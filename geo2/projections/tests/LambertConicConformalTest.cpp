@@ -49,7 +49,7 @@ TEST(LambertConicConformalTest, GuidanceNoteExamples)
 // PROJ's lcc; the reverse returns every point but the apex.
 TEST(LambertConicConformalTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(6, lcc_set), 85);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(6, lcc_set), 85);
 }
 
 TEST(LambertConicConformalTest, TwoEqualParallelsAreTheOneParallelProjection)

@@ -46,7 +46,7 @@ TEST(MercatorTest, GuidanceNoteExamples)
 // returns the point.
 TEST(MercatorTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(5, merc_set), 144);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(5, merc_set), 144);
 }
 
 TEST(MercatorTest, ScaleSelection)

@@ -19,7 +19,7 @@ namespace
 TEST(NewZealandMapGridTest, GridAgreesWithProj)
 {
     const auto defining = [](int) { return std::make_unique<new_zealand_map_grid>(); };
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(22, defining, 1e-8), 30);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(22, defining, 1e-8), 30);
 }
 
 TEST(NewZealandMapGridTest, DefiningGrid)

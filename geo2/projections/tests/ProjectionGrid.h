@@ -14,7 +14,7 @@
 #include <numbers>
 #include <string>
 
-namespace Vek::geo2::testing
+namespace Vek::geo2::fixtures
 {
 // The number of rows checked.
 template <class MAKE>
@@ -55,4 +55,4 @@ inline void check_example(const map_projection& forward, double longitude, doubl
     EXPECT_NEAR(back[0], longitude * deg, 1e-9);
     EXPECT_NEAR(back[1], latitude * deg, 1e-9);
 }
-} // namespace Vek::geo2::testing
+} // namespace Vek::geo2::fixtures

@@ -59,7 +59,7 @@ TEST(StereographicTest, GuidanceNoteExamples)
 // of the reverse turned the longitude by half a turn).
 TEST(StereographicTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::testing::check_reference_grid(7, stere_set), 126);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(7, stere_set), 126);
 }
 
 TEST(StereographicTest, OriginAndScale)
