@@ -234,7 +234,8 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
         result = PostReceive();
         break;
     case StateWait:
-        result = m_pSocket->WaitForReceive(std::min(waitMs, m_pSocket->GetReceiveTimeLeftMs()), GetCommandFd());
+        result =
+            m_pSocket->WaitForReceive(std::min(waitMs, m_pSocket->GetReceiveTimeLeftMs()), GetCommandFd());
         // Woken by a command, which the next pass takes, or by the time-out.
         if (result == CVEKSocket::RecvPending && m_pCommandWake)
             m_pCommandWake->Drain();
