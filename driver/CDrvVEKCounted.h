@@ -78,6 +78,8 @@ public:
     int ProcessData(int initialise) override;
     // Each pass of the loop gives a polled sensor its turn.
     void OnIdle(int count) override;
+    // A polled sensor answers only when asked: the loop passes at the receive wait's pace to ask it.
+    DWORD GetLongestWaitMs() const override;
 
     void ReadRegistrySettings();
     void SetUpPacketizedDecoder();

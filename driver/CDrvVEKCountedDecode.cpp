@@ -364,6 +364,11 @@ void CDrvVEKCounted::OnIdle(int count)
     PollSensor();
 }
 
+DWORD CDrvVEKCounted::GetLongestWaitMs() const
+{
+    return m_pRow && m_pRow->stream.poll ? kReceiveWaitMs : CDrvUdpClient::GetLongestWaitMs();
+}
+
 void CDrvVEKCounted::PollSensor()
 {
     if (!m_pRow || !m_pRow->stream.poll || !m_pDecoder || !m_pSocket)

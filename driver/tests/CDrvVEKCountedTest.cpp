@@ -466,6 +466,16 @@ TEST_F(Driver, TiltTracWithoutASensorAddressSendsNoRequest)
     EXPECT_EQ(static_cast<TiltTracDecoder*>(driver->GetDecoder())->GetBytesToRead(), 0) << "no request pending";
 }
 
+// A polled sensor answers only when asked, so its driver's loop must not sleep until a datagram comes, as
+// every other driver's does.
+TEST_F(Driver, OnlyAPolledSensorsLoopIsPacedWhileNothingComes)
+{
+    Start(Options(13), {Definition(501, 92, "3")});
+    EXPECT_EQ(driver->GetLongestWaitMs(), CDrvUdpClient::kReceiveWaitMs) << "TiltTrac";
+    Start(Options(35));
+    EXPECT_EQ(driver->GetLongestWaitMs(), INFINITE) << "GSOF";
+}
+
 TEST_F(Driver, EachMultibeamTypeDeliversItsPingToTheMultibeamBlock)
 {
     constexpr int kMultibeam = 54;

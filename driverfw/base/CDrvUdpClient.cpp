@@ -5,8 +5,11 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/TimeFunctions.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 
@@ -15,6 +18,7 @@ CDrvUdpClient::CDrvUdpClient() = default;
 CDrvUdpClient::~CDrvUdpClient()
 {
     CloseSocket();
+    m_pCommandWake.reset();
 }
 
 void CDrvUdpClient::CloseSocket()
@@ -30,19 +34,30 @@ void CDrvUdpClient::CloseSocket()
 
 void CDrvUdpClient::Run()
 {
-    while (RunPass())
+    while (RunPass(GetLongestWaitMs()))
     {
     }
     CloseSocket();
+    m_pCommandWake.reset();
 }
 
-bool CDrvUdpClient::RunPass()
+DWORD CDrvUdpClient::GetLongestWaitMs() const
 {
+    return INFINITE;
+}
+
+bool CDrvUdpClient::RunPass(DWORD waitMs)
+{
+    if (!m_pCommandWake)
+    {
+        if (const HANDLE commandEvent = m_pChannel->GetEventHandle(EVT_NEW_SETTINGS))
+            m_pCommandWake = std::make_unique<Vek::driverfw::CommandWake>(commandEvent);
+    }
+    // Without the command event nothing would end a sleep: sleep only as long as a receive used to wait.
+    if (!m_pCommandWake)
+        waitMs = std::min(waitMs, kReceiveWaitMs);
     DWORD result = WAIT_TIMEOUT;
-    // Until the first command there is no socket to receive on: sleep on the command channel for as long as
-    // a receive would wait, instead of passing round at full speed.
-    const DWORD commandWaitMs = m_nState == StateIdle ? kReceiveWaitMs : 0;
-    if (m_pChannel->WaitForEvent(EVT_NEW_SETTINGS, commandWaitMs, result) && result == WAIT_OBJECT_0)
+    if (m_pChannel->WaitForEvent(EVT_NEW_SETTINGS, 0, result) && result == WAIT_OBJECT_0)
     {
         const int code = m_pChannel->ReadCommand();
         Dispatch(code);
@@ -51,9 +66,24 @@ bool CDrvUdpClient::RunPass()
         if (code == CMD_EXIT)
             return false;
     }
-    OnIssueBind();
+    // After the look at the event, so that a command set from here on wakes this pass's sleep.
+    if (m_pCommandWake)
+        m_pCommandWake->Rearm();
+    OnIssueBind(waitMs);
     OnIdle(0);
     return true;
+}
+
+void CDrvUdpClient::WaitForCommand(DWORD waitMs)
+{
+    pollfd entry{GetCommandFd(), POLLIN, 0};
+    const int pollMs = waitMs == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(waitMs, INT32_MAX));
+    int ready;
+    while ((ready = ::poll(&entry, 1, pollMs)) < 0 && errno == EINTR)
+    {
+    }
+    if (ready > 0 && m_pCommandWake)
+        m_pCommandWake->Drain();
 }
 
 void CDrvUdpClient::Dispatch(int code)
@@ -162,11 +192,15 @@ int CDrvUdpClient::OnCmdFixUpdate()
 
 void CDrvUdpClient::OnIdle(int) {}
 
-void CDrvUdpClient::OnIssueBind()
+void CDrvUdpClient::OnIssueBind(DWORD waitMs)
 {
     int result = 0;
     switch (m_nState)
     {
+    case StateIdle:
+        // Until the first command there is no socket to receive on.
+        WaitForCommand(waitMs);
+        return;
     case StateCreate:
     {
         CloseSocket();
@@ -187,7 +221,7 @@ void CDrvUdpClient::OnIssueBind()
         if (!bound)
         {
             // Paced as a receive wait, so a port that stays busy does not spin the processor.
-            Sleep(kReceiveWaitMs);
+            WaitForCommand(std::min(waitMs, kReceiveWaitMs));
             return;
         }
         if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
@@ -200,7 +234,11 @@ void CDrvUdpClient::OnIssueBind()
         result = PostReceive();
         break;
     case StateWait:
-        result = m_pSocket->WaitForReceive(kReceiveWaitMs);
+        result =
+            m_pSocket->WaitForReceive(std::min(waitMs, m_pSocket->GetReceiveTimeLeftMs()), GetCommandFd());
+        // Woken by a command, which the next pass takes, or by the time-out.
+        if (result == CVEKSocket::RecvPending && m_pCommandWake)
+            m_pCommandWake->Drain();
         break;
     default:
         return;

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "driverfw/base/CDrvBaseSocket.h"
+#include "driverfw/command/CommandWake.h"
 #include "driverfw/socket/CVEKSocket.h"
+
+#include <memory>
 
 class CDrvUdpClient : public CDrvBaseSocket
 {
@@ -16,6 +19,8 @@ public:
         StatePost = 9,
         StateCreate = 13,
     };
+    // How long a pass of RunPass waits unless told otherwise, and the pace of a create step that keeps
+    // failing.
     static constexpr DWORD kReceiveWaitMs = 10;
     // The most datagrams one pass takes before it looks at the command channel again.
     static constexpr int kDatagramsPerPass = 256;
@@ -26,12 +31,16 @@ public:
     CDrvUdpClient();
     ~CDrvUdpClient() override;
 
-    // Polls a command, runs one receive step and the idle hook per pass, until CMD_EXIT; then closes the
-    // socket.
+    // Takes a command, runs one receive step and the idle hook per pass, until CMD_EXIT; then closes the
+    // socket. A pass sleeps until a datagram or a command comes, within GetLongestWaitMs.
     void Run() override;
-    // One pass of Run; false after CMD_EXIT was handled.
-    bool RunPass();
-    void OnIssueBind();
+    // One pass of Run that waits at most waitMs (INFINITE: until a datagram, a command or the socket's
+    // receive time-out); false after CMD_EXIT was handled.
+    bool RunPass(DWORD waitMs = kReceiveWaitMs);
+    // How long Run's passes may sleep while nothing comes: no limit, unless the derived driver has work of
+    // its own to do in OnIdle while its sensor is silent.
+    virtual DWORD GetLongestWaitMs() const;
+    void OnIssueBind(DWORD waitMs);
 
     int OnCmdInit() override;
     int OnCmdExit() override;
@@ -62,6 +71,10 @@ protected:
     void ReportBindResult(bool bound);
     // Posts a receive into the data buffer: completed when a datagram waits, else pending.
     int PostReceive();
+    // Sleeps until a command comes or waitMs has passed.
+    void WaitForCommand(DWORD waitMs);
+    // The descriptor that is readable while a command waits; -1 when the command event is missing.
+    int GetCommandFd() const { return m_pCommandWake ? m_pCommandWake->GetFd() : -1; }
 
     CVEKSocket* m_pSocket = nullptr;
     int32_t m_nState = StateIdle;
@@ -71,4 +84,6 @@ protected:
     CString m_MulticastGroup;
     int32_t m_nReceiveBufferSize = 0x40000;
     bool m_bBound = true;
+    // Started with the first pass.
+    std::unique_ptr<Vek::driverfw::CommandWake> m_pCommandWake;
 };

@@ -4,11 +4,11 @@
 #include "ipc/IpcEvent.h"
 #include "platform/win32/Synch.h"
 
+#include <chrono>
+
 namespace
 {
 constexpr const char* kChangedEventName = "Console_Global_Settings";
-// A stop wakes the watcher at once; only a stop that races with the start of its sleep waits this long.
-constexpr DWORD kStopFallbackMs = 1000;
 // Every process waiting on the event wakes for one signal; the pause lets them all see it before it is
 // reset.
 constexpr int kPauseBeforeResetMs = 100;
@@ -22,8 +22,18 @@ void CProjectSettings::StartWatcher(int watch)
         return;
     m_changedEvent = std::make_unique<CIpcEvent>(kChangedEventName);
     m_stopRequested = false;
+    m_watcherEnded = false;
     m_stopping = false;
-    m_watcher = std::thread(ProjectSettingsWatcherProc, this);
+    m_watcher = std::thread(
+        [this]
+        {
+            ProjectSettingsWatcherProc(this);
+            {
+                const std::lock_guard lock(m_stopLock);
+                m_watcherEnded = true;
+            }
+            m_stopSignal.notify_all();
+        });
 }
 
 bool CProjectSettings::WaitForStop(int milliseconds)
@@ -40,11 +50,20 @@ void CProjectSettings::StopWatcher()
         m_stopRequested = true;
     }
     m_stopping = true;
-    if (m_changedEvent)
-        WakeEventWaiters(m_changedEvent->GetHandle());
     m_stopSignal.notify_all();
     if (m_watcher.joinable())
+    {
+        // The watcher sleeps on the event without a time-out, and a wake that comes between its last look at
+        // the stop and the start of its sleep is lost: wake it again until it has ended.
+        std::unique_lock lock(m_stopLock);
+        while (!m_watcherEnded)
+        {
+            WakeEventWaiters(m_changedEvent->GetHandle());
+            m_stopSignal.wait_for(lock, std::chrono::milliseconds(1));
+        }
+        lock.unlock();
         m_watcher.join();
+    }
     m_changedEvent.reset();
 }
 
@@ -56,8 +75,7 @@ UINT ProjectSettingsWatcherProc(CProjectSettings* settings)
     for (;;)
     {
         const DWORD result =
-            retry ? WAIT_OBJECT_0
-                  : WaitForEventUnlessAbandoned(changed, kStopFallbackMs, settings->m_stopping);
+            retry ? WAIT_OBJECT_0 : WaitForEventUnlessAbandoned(changed, INFINITE, settings->m_stopping);
         if (result == WAIT_OBJECT_0)
         {
             if (!retry)

@@ -2,8 +2,12 @@
 
 #include "core/log/VLog.h"
 #include "core/time/TimeConversions.h"
+#include "platform/win32/WinError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
@@ -166,11 +170,12 @@ int CVEKSocket::RecvFrom(void* buffer, int length, CString& senderAddress, UINT&
     return result;
 }
 
-int CVEKSocket::WaitForReceive(DWORD timeoutMs)
+int CVEKSocket::WaitForReceive(DWORD timeoutMs, int wakeFd)
 {
     if (!m_receivePending)
         return RecvFailed;
-    if (!m_socket.wait_readable(static_cast<int>(timeoutMs)))
+    const int pollMs = timeoutMs == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(timeoutMs, INT_MAX));
+    if (!m_socket.wait_readable(pollMs, wakeFd))
     {
         if (m_socket.error() != 0)
         {
@@ -190,6 +195,15 @@ int CVEKSocket::WaitForReceive(DWORD timeoutMs)
     if (result == RecvCompleted && m_bytesReceived == 0)
         return RecvFailed;
     return result;
+}
+
+DWORD CVEKSocket::GetReceiveTimeLeftMs() const
+{
+    if (m_receiveTimeout == 0.0)
+        return INFINITE;
+    const double left = m_receiveTimeout - (CurrentUtcTime() - m_postedTime);
+    // One millisecond past the time-out, as a receive only times out once more than it has passed.
+    return left <= 0.0 ? 0 : static_cast<DWORD>(std::min(std::ceil(left * 1000.0) + 1.0, 4.0e9));
 }
 
 bool CVEKSocket::IsTimedOut(const CVEKTime& since, double seconds)

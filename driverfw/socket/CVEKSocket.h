@@ -42,7 +42,11 @@ public:
     // completes it into the same buffer, which must stay valid until then or until Close. A datagram
     // larger than length is dropped with an error in the log and never reaches the buffer.
     int RecvFrom(void* buffer, int length, CString& senderAddress, UINT& senderPort, int flags);
-    int WaitForReceive(DWORD timeoutMs);
+    // Waits up to timeoutMs (INFINITE: no limit) for the posted receive. A wake descriptor that becomes
+    // readable ends the wait early with RecvPending and stays readable.
+    int WaitForReceive(DWORD timeoutMs, int wakeFd = -1);
+    // Milliseconds until the pending receive times out, rounded up; INFINITE without a receive time-out.
+    DWORD GetReceiveTimeLeftMs() const;
     // Sends one datagram to a dotted address and a port of 1..65535; 1 when it went whole.
     int SendTo(const void* data, int length, const CString& address, int port);
     void Close();

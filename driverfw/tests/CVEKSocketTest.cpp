@@ -7,9 +7,13 @@
 
 #include <cerrno>
 
+#include <chrono>
 #include <netinet/in.h>
 #include <string>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -154,6 +158,47 @@ TEST(CVEKSocket, APendingReceiveFailsOnceOlderThanItsTimeOut)
     for (int i = 0; i < 100 && result == CVEKSocket::RecvPending; ++i)
         result = s.socket.WaitForReceive(10);
     EXPECT_EQ(result, CVEKSocket::RecvFailed);
+}
+
+// The loop waits for its socket and its command descriptor in one wait without a time-out: the descriptor
+// must end the wait, be left readable for its owner, and a datagram must still complete it.
+TEST(CVEKSocket, AReadableWakeDescriptorEndsAnEndlessWaitAndIsLeftReadable)
+{
+    BoundSocket s;
+    const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ASSERT_GE(wake, 0);
+    char buffer[16] = {};
+    CString sender;
+    UINT port = 0;
+    ASSERT_EQ(s.socket.RecvFrom(buffer, sizeof buffer, sender, port, 0), CVEKSocket::RecvPending);
+    const uint64_t one = 1;
+    ASSERT_EQ(::write(wake, &one, sizeof one), 8);
+    EXPECT_EQ(s.socket.WaitForReceive(INFINITE, wake), CVEKSocket::RecvPending);
+    EXPECT_TRUE(s.socket.IsReceivePending());
+    uint64_t count = 0;
+    EXPECT_EQ(::read(wake, &count, sizeof count), 8) << "still readable";
+
+    SendTo(static_cast<uint16_t>(s.port), "datagram");
+    EXPECT_EQ(s.socket.WaitForReceive(INFINITE, wake), CVEKSocket::RecvCompleted);
+    EXPECT_EQ(std::string(buffer, s.socket.GetBytesReceived()), "datagram");
+    ::close(wake);
+}
+
+TEST(CVEKSocket, TheTimeLeftRunsToTheReceiveTimeOutAndIsEndlessWithoutOne)
+{
+    BoundSocket s;
+    EXPECT_EQ(s.socket.GetReceiveTimeLeftMs(), INFINITE);
+    s.socket.SetReceiveTimeout(30.0);
+    char buffer[4];
+    CString sender;
+    UINT port = 0;
+    ASSERT_EQ(s.socket.RecvFrom(buffer, sizeof buffer, sender, port, 0), CVEKSocket::RecvPending);
+    const DWORD left = s.socket.GetReceiveTimeLeftMs();
+    EXPECT_GT(left, 20000u);
+    EXPECT_LE(left, 30001u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    s.socket.SetReceiveTimeout(0.001);
+    EXPECT_EQ(s.socket.GetReceiveTimeLeftMs(), 0u) << "past: no wait at all";
 }
 
 TEST(CVEKSocket, JoinsAndLeavesAMulticastGroupOnLoopback)

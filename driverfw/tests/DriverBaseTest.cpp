@@ -204,6 +204,136 @@ TEST_F(DriverBase, ADriverWaitingForItsFirstCommandSleepsOnTheCommandChannel)
     loop.join();
 }
 
+// A free port for a driver that runs on its own thread, whose socket the test must not touch.
+uint16_t FreePort()
+{
+    Vek::Net::UdpSocket probe;
+    probe.open();
+    probe.bind(0, "127.0.0.1");
+    return probe.local_port();
+}
+
+// Sends a command as the controller does and waits for its acknowledgement.
+bool SendCommand(CChildProcess& controller, int code)
+{
+    controller.WriteCommand(code);
+    return controller.SendSettingsAndWait(5000) == 1;
+}
+
+// The driver's own loop on a thread, ended by EXIT unless the test ended it.
+class RunningLoop
+{
+public:
+    RunningLoop(CDrvUdpClient& driver, CChildProcess& controller)
+        : m_controller(controller), m_thread([&driver] { driver.Run(); })
+    {
+    }
+    ~RunningLoop()
+    {
+        if (m_thread.joinable())
+            Join();
+    }
+    bool Join()
+    {
+        const bool acknowledged = SendCommand(m_controller, CMD_EXIT);
+        m_thread.join();
+        return acknowledged;
+    }
+
+private:
+    CChildProcess& m_controller;
+    std::thread m_thread;
+};
+
+// Datagrams to a port every 200 microseconds from a thread, while it lives.
+class DatagramStream
+{
+public:
+    explicit DatagramStream(uint16_t port)
+        : m_thread(
+              [this, port]
+              {
+                  Vek::Net::UdpSocket socket;
+                  socket.open();
+                  while (!m_stop.load())
+                  {
+                      socket.send_to("x", 1, "127.0.0.1", port);
+                      ++m_sent;
+                      std::this_thread::sleep_for(std::chrono::microseconds(200));
+                  }
+              })
+    {
+        while (m_sent.load() < 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~DatagramStream()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_sent{0};
+    std::thread m_thread;
+};
+
+// Run sleeps without a time-out: the command must end its sleep, whether the socket is silent or streams,
+// and each of a quick series must be taken once and acknowledged, none lost between two sleeps.
+TEST_F(DriverBase, RunTakesEveryCommandWhileTheSocketIsSilentAndWhileItStreams)
+{
+    SystemFields fields;
+    fields.port = FreePort();
+    WriteSettings(fields, output);
+    {
+        RunningLoop loop(*driver, *controller);
+        ASSERT_TRUE(SendCommand(*controller, CMD_INIT));
+        int sent = 0;
+        for (; sent < 50; ++sent)
+            ASSERT_TRUE(SendCommand(*controller, CMD_SETTINGS)) << "silent, command " << sent;
+        {
+            const DatagramStream stream(static_cast<uint16_t>(fields.port));
+            for (; sent < 100; ++sent)
+            {
+                ASSERT_TRUE(SendCommand(*controller, CMD_SETTINGS)) << "streaming, command " << sent;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        EXPECT_TRUE(loop.Join()) << "EXIT";
+    }
+    EXPECT_EQ(driver->settings, 100);
+    EXPECT_GT(driver->datagrams.size(), 0u);
+}
+
+// An idle driver sleeps until a datagram or a command comes: its loop makes no pass without one.
+TEST_F(DriverBase, AnIdleDriverMakesNoPassWithoutADatagramOrACommand)
+{
+    SystemFields fields;
+    fields.port = FreePort();
+    WriteSettings(fields, output);
+    RunningLoop loop(*driver, *controller);
+    ASSERT_TRUE(SendCommand(*controller, CMD_INIT));
+    // The passes that bind the socket and post the receive, before the driver goes to sleep.
+    int before = driver->passes.load();
+    for (int settle = 0; settle < 20; ++settle)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int now = driver->passes.load();
+        if (now == before)
+            break;
+        before = now;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(driver->passes.load(), before) << "passes in a quiet half second";
+
+    SendTo(static_cast<uint16_t>(fields.port), "wake");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (driver->passes.load() == before && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(loop.Join()) << "EXIT";
+    EXPECT_EQ(driver->datagrams, std::vector<std::string>{"wake"});
+}
+
 TEST_F(DriverBase, SettingsBeforeInitInitialisesFirstOnce)
 {
     WriteSettings({}, output);

@@ -107,6 +107,16 @@ TEST_F(ProjectSettingsWatcher, AChangeAnnouncedWhileTheLastIsHandledIsReadToo)
     EXPECT_TRUE(RootBecomes(settings, "/third"));
 }
 
+// The watcher sleeps on the event without a time-out: a stop must end it also when it comes just as the
+// watcher starts, or goes to, sleep.
+TEST_F(ProjectSettingsWatcher, StopsAtOnceHoweverSoonAfterItsStart)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        const CProjectSettings settings(1, 0);
+    }
+}
+
 TEST_F(ProjectSettingsWatcher, StopsWhileTheEventStaysSet)
 {
     NamedEvent changed(kChangedEvent, true, false);

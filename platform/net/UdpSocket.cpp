@@ -130,22 +130,24 @@ bool UdpSocket::send_to(const void* data, uint32_t length, const std::string& ad
            fail();
 }
 
-bool UdpSocket::wait_readable(int timeout_ms)
+bool UdpSocket::wait_readable(int timeout_ms, int wake_fd)
 {
-    pollfd entry{m_fd, POLLIN, 0};
+    pollfd entries[2] = {{m_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    const nfds_t count = wake_fd >= 0 ? 2 : 1;
     int ready;
-    while ((ready = ::poll(&entry, 1, timeout_ms)) < 0 && errno == EINTR)
+    while ((ready = ::poll(entries, count, timeout_ms)) < 0 && errno == EINTR)
     {
     }
     if (ready < 0)
         return fail();
     m_error = 0;
-    if (ready > 0 && (entry.revents & (POLLERR | POLLNVAL)) && !(entry.revents & POLLIN))
+    const pollfd& entry = entries[0];
+    if ((entry.revents & (POLLERR | POLLNVAL)) && !(entry.revents & POLLIN))
     {
         m_error = entry.revents & POLLNVAL ? EBADF : EIO;
         return false;
     }
-    return ready > 0;
+    return entry.revents != 0;
 }
 
 uint16_t UdpSocket::local_port() const

@@ -52,7 +52,9 @@ public:
     // Sends one datagram to a dotted address.
     bool send_to(const void* data, uint32_t length, const std::string& address, uint16_t port);
     // True when a datagram waits, false when the time passed first or the wait failed (error() non-zero).
-    bool wait_readable(int timeout_ms);
+    // A negative time-out waits without limit. A wake descriptor that becomes readable ends the wait too,
+    // with false and no error: it is left readable for its owner.
+    bool wait_readable(int timeout_ms, int wake_fd = -1);
 
     // The port the socket is bound to (host order), 0 when unknown.
     uint16_t local_port() const;
