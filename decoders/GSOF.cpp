@@ -2,7 +2,6 @@
 
 #include "core/text/TextCharacters.h"
 #include "core/time/TimeConversions.h"
-#include "core/time/TimeTexts.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
 
@@ -24,11 +23,6 @@ const char* const kBlockSuffixes[13] = {"HEADING", "TOT_SPEED", "TRK_ANGLE", "VE
                                         "VELO_E",  "VELO_D",    "ACC_X",     "ACC_Y",     "ACC_Z",
                                         "ROT_X",   "ROT_Y",     "ROT_Z"};
 const char* const kInsNames[kInsCount] = {"REFERENCE", "VESSEL", "SENSOR1", "SENSOR2"};
-
-bool IsZero(const SYSTEMTIME& time)
-{
-    return time.wYear == 0;
-}
 
 double Hypot(float a, float b)
 {
@@ -82,6 +76,45 @@ void ReadLatLonHeight(const FieldReader& f, LatLonHeight& s)
     s.latitude = f.F64(0) * kDegreesPerRadian;
     s.longitude = f.F64(8) * kDegreesPerRadian;
     s.height = f.F64(16);
+}
+
+void AppendTwoDigits(std::string& text, int value)
+{
+    text += static_cast<char>('0' + value / 10 % 10);
+    text += static_cast<char>('0' + value % 10);
+}
+
+// The seconds of the week as "%.2f" writes milliseconds * 0.001: to the nearest hundredth, and a millisecond
+// ending in 5 up or down as its double lies above or below the half, to even when it is the half exactly
+// (fma gives the sign of the double's distance from it without rounding).
+void AppendSecondsOfWeek(std::string& text, uint32_t milliseconds)
+{
+    uint64_t hundredths = milliseconds / 10;
+    const uint32_t rest = milliseconds % 10;
+    if (rest > 5)
+        ++hundredths;
+    else if (rest == 5)
+    {
+        const double above = std::fma(milliseconds * 0.001, 1000.0, -static_cast<double>(milliseconds));
+        if (above > 0.0 || (above == 0.0 && hundredths % 2 == 1))
+            ++hundredths;
+    }
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr);
+    text += '.';
+    AppendTwoDigits(text, static_cast<int>(hundredths % 100));
+}
+
+// "hh:mm:ss.s" of a time of a date, as SystemTimeOfDayText with one decimal writes it.
+void AppendTimeOfDay(std::string& text, const SYSTEMTIME& time)
+{
+    AppendTwoDigits(text, time.wHour);
+    text += ':';
+    AppendTwoDigits(text, time.wMinute);
+    text += ':';
+    AppendTwoDigits(text, time.wSecond);
+    text += '.';
+    text += static_cast<char>('0' + time.wMilliseconds / 100 % 10);
 }
 
 // The INS slot (0 to 3) of an INS navigation or RMS record type; -1 for other types.
@@ -159,7 +192,7 @@ void CGSOF::Reset()
     m_eDecodeState = 0;
     m_received = 0;
     m_header = PacketHeader{};
-    m_reportTime = SYSTEMTIME{};
+    m_hasReportTime = false;
     m_positionTime = PositionTime{};
     m_latLonHeight = LatLonHeight{};
     m_velocity = Velocity{};
@@ -205,8 +238,8 @@ bool CGSOF::DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime)
         m_buffer.RemoveAll();
         return false;
     }
-    if (useMessageTime && !IsZero(m_reportTime))
-        m_observationTime = m_reportTime;
+    if (useMessageTime && m_hasReportTime)
+        m_observationTime = GpsToSystemTime(m_reportWeek, m_reportMilliseconds, m_dLeapSeconds);
     else if (dataTime != nullptr)
         m_observationTime = *dataTime;
     else
@@ -381,8 +414,11 @@ bool CGSOF::DecodeRecord(BYTE type, std::span<const BYTE> data)
 
 void CGSOF::SetReportTime(uint16_t week, uint32_t milliseconds)
 {
-    if (IsZero(m_reportTime))
-        m_reportTime = GpsToSystemTime(week, milliseconds, m_dLeapSeconds);
+    if (m_hasReportTime)
+        return;
+    m_hasReportTime = true;
+    m_reportWeek = week;
+    m_reportMilliseconds = milliseconds;
 }
 
 void CGSOF::EvaluatePositionUpdates()
@@ -514,10 +550,19 @@ void CGSOF::FillNavigationSlots()
     const bool positionTime = (m_received & kBitPositionTime) != 0;
     const bool insAny = (m_received & kBitInsAny) != 0;
     const bool battery = (m_received & kBitBattery) != 0;
-    const bool fixedUpdated[13] = {true,         insAny,       insAny,   positionTime, positionTime,
-                                   positionTime, positionTime, velocity, velocity,     velocity,
+    const bool fixedUpdated[13] = {true,
+                                   insAny,
+                                   insAny,
+                                   positionTime,
+                                   positionTime,
+                                   positionTime,
+                                   positionTime,
+                                   velocity,
+                                   velocity,
+                                   velocity,
                                    (m_received & kBitAttitude) != 0 && (m_attitude.flags & 4) != 0,
-                                   battery,      battery};
+                                   battery,
+                                   battery};
     for (int i = 0; i < 13; ++i)
     {
         m_navSlots[i].value = fixed[i];
@@ -537,12 +582,18 @@ void CGSOF::FillNavigationSlots()
                                    n.velocityNorth, n.velocityEast,  n.velocityDown, n.accelerationX,
                                    n.accelerationY, n.accelerationZ, n.rateX,        n.rateY,
                                    n.rateZ};
-        const double stdDevs[13] = {r.heading,       Hypot(r.velocityNorth, r.velocityEast),
-                                    0.0,             r.velocityDown,
-                                    r.velocityNorth, r.velocityEast,
-                                    r.velocityDown,  0.0,
-                                    0.0,             0.0,
-                                    0.0,             0.0,
+        const double stdDevs[13] = {r.heading,
+                                    Hypot(r.velocityNorth, r.velocityEast),
+                                    0.0,
+                                    r.velocityDown,
+                                    r.velocityNorth,
+                                    r.velocityEast,
+                                    r.velocityDown,
+                                    0.0,
+                                    0.0,
+                                    0.0,
+                                    0.0,
+                                    0.0,
                                     0.0};
         const bool updated = (m_received & kInsBits[ins]) != 0;
         for (int k = 0; k < 13; ++k)
@@ -586,33 +637,54 @@ void CGSOF::FillMotionSlots()
 
 void CGSOF::FillTimeTagSlot()
 {
+    m_timeTagSlots[0].valid = (m_received & kBitCurrentTime) != 0 && (m_currentTime.flags & 1) != 0;
+    m_timeTagComplete = false;
+}
+
+SYSTEMTIME CGSOF::GetTimeTag(int index)
+{
+    CompleteTimeTag();
+    return TimeTagStore::GetTimeTag(index);
+}
+
+CString CGSOF::GetTimeTagText(int index)
+{
+    CompleteTimeTag();
+    return TimeTagStore::GetTimeTagText(index);
+}
+
+void CGSOF::CompleteTimeTag()
+{
+    if (m_timeTagComplete)
+        return;
+    m_timeTagComplete = true;
     Vek::obs::TimeTagSlot& tag = m_timeTagSlots[0];
-    tag.valid = (m_received & kBitCurrentTime) != 0 && (m_currentTime.flags & 1) != 0;
     const double offset = (m_currentTime.flags & 2) != 0 ? m_currentTime.utcOffset : m_dLeapSeconds;
     tag.time = GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, offset);
     tag.text = CString();
     if (!tag.valid)
         return;
-    // With its offset bit the tag is already the receiver's UTC.
+    // With its offset bit the tag is already the receiver's UTC; so is it when the driver's leap seconds are
+    // the receiver's.
     const SYSTEMTIME utc =
-        (m_currentTime.flags & 2) != 0
+        offset == m_currentTime.utcOffset
             ? tag.time
             : GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, m_currentTime.utcOffset);
-    // Put together piece by piece: through printf it was the dearest step of a datagram's decoding.
-    // to_chars with a precision rounds as printf's "%.2f" does.
-    char seconds[32];
-    const auto written = std::to_chars(seconds, seconds + sizeof seconds, m_currentTime.milliseconds * 0.001,
-                                       std::chars_format::fixed, 2);
-    std::string text = "[#16 wk ";
-    text += std::to_string(m_currentTime.week);
+    // Put together piece by piece in one allocation: through printf, and then through the general number
+    // and time texts, it was the dearest step of a datagram's decoding.
+    char number[8];
+    std::string text;
+    text.reserve(96);
+    text += "[#16 wk ";
+    text.append(number, std::to_chars(number, number + sizeof number, m_currentTime.week).ptr);
     text += ", sec ";
-    text.append(seconds, written.ptr);
+    AppendSecondsOfWeek(text, m_currentTime.milliseconds);
     text += ", leap ";
-    text += std::to_string(m_currentTime.utcOffset);
+    text.append(number, std::to_chars(number, number + sizeof number, m_currentTime.utcOffset).ptr);
     text += " sec, flags: ";
     text += ToBinaryString(m_currentTime.flags);
     text += ", ";
-    text += SystemTimeOfDayText(utc, 1, ':').GetString();
+    AppendTimeOfDay(text, utc);
     text += " UTC]\n";
     tag.text = text.c_str();
 }

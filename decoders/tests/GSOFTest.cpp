@@ -1,7 +1,9 @@
 #include "decoders/GSOF.h"
 #include "decoders/tests/GsofEncoder.h"
 
+#include "core/text/TextCharacters.h"
 #include "core/time/TimeConversions.h"
+#include "core/time/TimeTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,60 @@ TEST_F(GSOF, TimeTagAndItsText)
     // The text gives the receiver's UTC by its own offset all the same.
     EXPECT_EQ(decoder.GetTimeTagText(0),
               "[#16 wk 2300, sec 345600.00, leap 17 sec, flags: 1, 23:59:43.0 UTC]\n");
+}
+
+TEST_F(GSOF, TimeTagIsMadeFromTheLastFillWhenAsked)
+{
+    // The tag and its text as they were made for every datagram: the tag by the offset bit's offset or the
+    // driver's leap seconds, the text's time of day by the receiver's own offset.
+    const auto eager = [](uint16_t week, uint32_t ms, uint16_t utcOffset, uint8_t flags)
+    {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", ms * 0.001);
+        return "[#16 wk " + std::to_string(week) + ", sec " + seconds + ", leap " +
+               std::to_string(utcOffset) + " sec, flags: " + ToBinaryString(flags) + ", " +
+               SystemTimeOfDayText(Gps(week, ms, utcOffset), 1, ':').GetString() + " UTC]\n";
+    };
+    struct Row
+    {
+        const char* what;
+        uint16_t week;
+        uint32_t ms;
+        uint16_t utcOffset;
+        uint8_t flags;
+    };
+    const Row rows[] = {
+        {"zero", 0, 0, 18, 1},
+        {"zero with offset bit", 0, 0, 0, 3},
+        {"last millisecond of the week", kWeek, 604799999u, 18, 1},
+        {"first of the next week", kWeek + 1, 0, 18, 1},
+        {"midnight less one", kWeek, 86400000u + 17999u, 18, 1},
+        {"midnight", kWeek, 86400000u + 18000u, 18, 1},
+        {"year end, receiver and driver agree", 2295, 86410000u, 18, 1},
+        {"year end, they differ", 2295, 86410000u, 17, 1},
+        {"year end, offset bit", 2295, 86410000u, 19, 3},
+        {"across the last leap second", 1930, 17500u, 17, 1},
+        {"beyond a week", kWeek, 4294967295u, 18, 1},
+        {"seconds a half hundredth exactly, to even below", kWeek, 125u, 18, 1},
+        {"seconds a half hundredth exactly, to even above", kWeek, 375u, 18, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        // A report read by no one leaves nothing behind for the next.
+        decoder.Reset();
+        ASSERT_TRUE(PushReport(GsofCurrentTime(kWeek, 1234, 15, 3)));
+        decoder.Reset();
+        ASSERT_TRUE(PushReport(GsofCurrentTime(row.week, row.ms, row.utcOffset, row.flags), 2));
+        EXPECT_EQ(decoder.GetTimeTagText(0), eager(row.week, row.ms, row.utcOffset, row.flags).c_str());
+        const double offset = (row.flags & 2) != 0 ? row.utcOffset : 18.0;
+        EXPECT_TRUE(Same(decoder.GetTimeTag(0), Gps(row.week, row.ms, offset)));
+    }
+    // After a reset the tag is that of no record, whatever was decoded and read before.
+    decoder.Reset();
+    EXPECT_FALSE(decoder.IsTimeTagValid(0));
+    EXPECT_EQ(decoder.GetTimeTagText(0), "");
+    EXPECT_TRUE(Same(decoder.GetTimeTag(0), Gps(0, 0, 18.0)));
 }
 
 TEST_F(GSOF, TimeTagTextRoundsSecondsAsPrintf)
