@@ -532,80 +532,56 @@ void CGSOF::FillPositionSlots()
 
 void CGSOF::FillNavigationSlots()
 {
+    // Each slot is written once, time and all, in one pass over the slots.
+    const SYSTEMTIME time = m_observationTime;
+    const auto fill = [&](int index, double value, double stdDev, bool updated)
+    {
+        Vek::obs::NavSlot& slot = m_navSlots[index];
+        slot.value = value;
+        slot.stdDev = stdDev;
+        slot.updated = updated;
+        slot.time = time;
+    };
     const int first = FirstInsPresent();
-    const double fixed[13] = {static_cast<double>(m_header.status),
-                              first < 0 ? 0.0 : m_ins[first].alignment,
-                              first < 0 ? 0.0 : m_ins[first].gnssQuality,
-                              static_cast<double>(m_positionTime.satellites),
-                              static_cast<double>(m_positionTime.flags1),
-                              static_cast<double>(m_positionTime.flags2),
-                              static_cast<double>(m_positionTime.initCount),
-                              m_velocity.speed,
-                              m_velocity.heading,
-                              m_velocity.verticalVelocity,
-                              m_attitude.yaw,
-                              static_cast<double>(m_battery.percent),
-                              m_battery.hoursLeft};
     const bool velocity = (m_received & kBitVelocity) != 0 && (m_velocity.flags & 1) != 0;
     const bool positionTime = (m_received & kBitPositionTime) != 0;
     const bool insAny = (m_received & kBitInsAny) != 0;
     const bool battery = (m_received & kBitBattery) != 0;
-    const bool fixedUpdated[13] = {true,
-                                   insAny,
-                                   insAny,
-                                   positionTime,
-                                   positionTime,
-                                   positionTime,
-                                   positionTime,
-                                   velocity,
-                                   velocity,
-                                   velocity,
-                                   (m_received & kBitAttitude) != 0 && (m_attitude.flags & 4) != 0,
-                                   battery,
-                                   battery};
-    for (int i = 0; i < 13; ++i)
-    {
-        m_navSlots[i].value = fixed[i];
-        m_navSlots[i].stdDev = 0.0;
-        m_navSlots[i].updated = fixedUpdated[i];
-    }
-    m_navSlots[0].stdDev = m_header.transmission;
-    for (int i = 7; i <= 9; ++i)
-        m_navSlots[i].stdDev = m_velocity.flags;
-    m_navSlots[10].stdDev = m_attitude.yawVariance * kDegreesPerRadian;
+    fill(0, m_header.status, m_header.transmission, true);
+    fill(1, first < 0 ? 0.0 : m_ins[first].alignment, 0.0, insAny);
+    fill(2, first < 0 ? 0.0 : m_ins[first].gnssQuality, 0.0, insAny);
+    fill(3, m_positionTime.satellites, 0.0, positionTime);
+    fill(4, m_positionTime.flags1, 0.0, positionTime);
+    fill(5, m_positionTime.flags2, 0.0, positionTime);
+    fill(6, m_positionTime.initCount, 0.0, positionTime);
+    fill(7, m_velocity.speed, m_velocity.flags, velocity);
+    fill(8, m_velocity.heading, m_velocity.flags, velocity);
+    fill(9, m_velocity.verticalVelocity, m_velocity.flags, velocity);
+    fill(10, m_attitude.yaw, m_attitude.yawVariance * kDegreesPerRadian,
+         (m_received & kBitAttitude) != 0 && (m_attitude.flags & 4) != 0);
+    fill(11, m_battery.percent, 0.0, battery);
+    fill(12, m_battery.hoursLeft, 0.0, battery);
 
     for (int ins = 0; ins < kInsCount; ++ins)
     {
         const InsNavigation& n = m_ins[ins];
         const InsRms& r = m_rms[ins];
-        const double values[13] = {n.heading,       n.totalSpeed,    n.trackAngle,   n.velocityDown,
-                                   n.velocityNorth, n.velocityEast,  n.velocityDown, n.accelerationX,
-                                   n.accelerationY, n.accelerationZ, n.rateX,        n.rateY,
-                                   n.rateZ};
-        const double stdDevs[13] = {r.heading,
-                                    Hypot(r.velocityNorth, r.velocityEast),
-                                    0.0,
-                                    r.velocityDown,
-                                    r.velocityNorth,
-                                    r.velocityEast,
-                                    r.velocityDown,
-                                    0.0,
-                                    0.0,
-                                    0.0,
-                                    0.0,
-                                    0.0,
-                                    0.0};
         const bool updated = (m_received & kInsBits[ins]) != 0;
-        for (int k = 0; k < 13; ++k)
-        {
-            Vek::obs::NavSlot& slot = m_navSlots[13 + 13 * ins + k];
-            slot.value = values[k];
-            slot.stdDev = stdDevs[k];
-            slot.updated = updated;
-        }
+        const int at = 13 + 13 * ins;
+        fill(at + 0, n.heading, r.heading, updated);
+        fill(at + 1, n.totalSpeed, Hypot(r.velocityNorth, r.velocityEast), updated);
+        fill(at + 2, n.trackAngle, 0.0, updated);
+        fill(at + 3, n.velocityDown, r.velocityDown, updated);
+        fill(at + 4, n.velocityNorth, r.velocityNorth, updated);
+        fill(at + 5, n.velocityEast, r.velocityEast, updated);
+        fill(at + 6, n.velocityDown, r.velocityDown, updated);
+        fill(at + 7, n.accelerationX, 0.0, updated);
+        fill(at + 8, n.accelerationY, 0.0, updated);
+        fill(at + 9, n.accelerationZ, 0.0, updated);
+        fill(at + 10, n.rateX, 0.0, updated);
+        fill(at + 11, n.rateY, 0.0, updated);
+        fill(at + 12, n.rateZ, 0.0, updated);
     }
-    for (Vek::obs::NavSlot& slot : m_navSlots)
-        slot.time = m_observationTime;
 }
 
 void CGSOF::FillMotionSlots()
