@@ -1,13 +1,13 @@
 #include "decoders/GSOF.h"
 
-#include "core/text/TextCharacters.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 using namespace Vek::decoders::gsof;
 using Vek::framing::FieldReader;
@@ -78,16 +78,34 @@ void ReadLatLonHeight(const FieldReader& f, LatLonHeight& s)
     s.height = f.F64(16);
 }
 
-void AppendTwoDigits(std::string& text, int value)
+// The writers of the time tag's text into a buffer long enough for any, each giving the end of what it wrote.
+char* PutText(char* at, std::string_view text)
 {
-    text += static_cast<char>('0' + value / 10 % 10);
-    text += static_cast<char>('0' + value % 10);
+    return std::copy(text.begin(), text.end(), at);
+}
+
+char* PutTwoDigits(char* at, int value)
+{
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
+}
+
+// As ToBinaryString writes it: no leading zeros, "0" for none.
+char* PutBinary(char* at, uint32_t value)
+{
+    int bit = 31;
+    while (bit > 0 && (value >> bit) == 0)
+        --bit;
+    for (; bit >= 0; --bit)
+        *at++ = static_cast<char>('0' + ((value >> bit) & 1u));
+    return at;
 }
 
 // The seconds of the week as "%.2f" writes milliseconds * 0.001: to the nearest hundredth, and a millisecond
 // ending in 5 up or down as its double lies above or below the half, to even when it is the half exactly
 // (fma gives the sign of the double's distance from it without rounding).
-void AppendSecondsOfWeek(std::string& text, uint32_t milliseconds)
+char* PutSecondsOfWeek(char* at, uint32_t milliseconds)
 {
     uint64_t hundredths = milliseconds / 10;
     const uint32_t rest = milliseconds % 10;
@@ -99,22 +117,22 @@ void AppendSecondsOfWeek(std::string& text, uint32_t milliseconds)
         if (above > 0.0 || (above == 0.0 && hundredths % 2 == 1))
             ++hundredths;
     }
-    char digits[24];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr);
-    text += '.';
-    AppendTwoDigits(text, static_cast<int>(hundredths % 100));
+    at = std::to_chars(at, at + 20, hundredths / 100).ptr;
+    *at++ = '.';
+    return PutTwoDigits(at, static_cast<int>(hundredths % 100));
 }
 
 // "hh:mm:ss.s" of a time of a date, as SystemTimeOfDayText with one decimal writes it.
-void AppendTimeOfDay(std::string& text, const SYSTEMTIME& time)
+char* PutTimeOfDay(char* at, const SYSTEMTIME& time)
 {
-    AppendTwoDigits(text, time.wHour);
-    text += ':';
-    AppendTwoDigits(text, time.wMinute);
-    text += ':';
-    AppendTwoDigits(text, time.wSecond);
-    text += '.';
-    text += static_cast<char>('0' + time.wMilliseconds / 100 % 10);
+    at = PutTwoDigits(at, time.wHour);
+    *at++ = ':';
+    at = PutTwoDigits(at, time.wMinute);
+    *at++ = ':';
+    at = PutTwoDigits(at, time.wSecond);
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + time.wMilliseconds / 100 % 10);
+    return at;
 }
 
 // The INS slot (0 to 3) of an INS navigation or RMS record type; -1 for other types.
@@ -646,23 +664,21 @@ void CGSOF::CompleteTimeTag()
         offset == m_currentTime.utcOffset
             ? tag.time
             : GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, m_currentTime.utcOffset);
-    // Put together piece by piece in one allocation: through printf, and then through the general number
-    // and time texts, it was the dearest step of a datagram's decoding.
-    char number[8];
-    std::string text;
-    text.reserve(96);
-    text += "[#16 wk ";
-    text.append(number, std::to_chars(number, number + sizeof number, m_currentTime.week).ptr);
-    text += ", sec ";
-    AppendSecondsOfWeek(text, m_currentTime.milliseconds);
-    text += ", leap ";
-    text.append(number, std::to_chars(number, number + sizeof number, m_currentTime.utcOffset).ptr);
-    text += " sec, flags: ";
-    text += ToBinaryString(m_currentTime.flags);
-    text += ", ";
-    AppendTimeOfDay(text, utc);
-    text += " UTC]\n";
-    tag.text = text.c_str();
+    // Put together piece by piece in a buffer: through printf, and then through the general number and time
+    // texts, it was the dearest step of a datagram's decoding. The longest is under 90 characters.
+    char text[128];
+    char* at = PutText(text, "[#16 wk ");
+    at = std::to_chars(at, at + 8, m_currentTime.week).ptr;
+    at = PutText(at, ", sec ");
+    at = PutSecondsOfWeek(at, m_currentTime.milliseconds);
+    at = PutText(at, ", leap ");
+    at = std::to_chars(at, at + 8, m_currentTime.utcOffset).ptr;
+    at = PutText(at, " sec, flags: ");
+    at = PutBinary(at, m_currentTime.flags);
+    at = PutText(at, ", ");
+    at = PutTimeOfDay(at, utc);
+    at = PutText(at, " UTC]\n");
+    tag.text = CString(std::string_view(text, static_cast<size_t>(at - text)));
 }
 
 std::unique_ptr<CBaseDecoder> CGSOF::Make(const Vek::framing::StreamDecoderSettings& settings)

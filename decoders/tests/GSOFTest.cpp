@@ -280,6 +280,8 @@ TEST_F(GSOF, TimeTagIsMadeFromTheLastFillWhenAsked)
         {"beyond a week", kWeek, 4294967295u, 18, 1},
         {"seconds a half hundredth exactly, to even below", kWeek, 125u, 18, 1},
         {"seconds a half hundredth exactly, to even above", kWeek, 375u, 18, 1},
+        {"flags with a gap", kWeek, 1000u, 18, 5},
+        {"every flag", kWeek, 1000u, 18, 0xFF},
     };
     for (const Row& row : rows)
     {
