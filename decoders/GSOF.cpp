@@ -206,6 +206,12 @@ CGSOF::CGSOF(double leapSeconds, int maxPositionRate)
 
 void CGSOF::Reset()
 {
+    ClearReport();
+    FillSlots();
+}
+
+void CGSOF::ClearReport()
+{
     CBaseDecoder::Reset();
     m_eDecodeState = 0;
     m_received = 0;
@@ -220,7 +226,6 @@ void CGSOF::Reset()
     m_ins.fill(InsNavigation{});
     m_record70 = LatLonHeight{};
     m_positionUpdated.fill(false);
-    FillSlots();
 }
 
 SYSTEMTIME CGSOF::GpsToSystemTime(uint16_t week, uint32_t milliseconds, double leapSeconds)
@@ -698,7 +703,8 @@ bool CGSOF::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing:
     sink.Navigation(decoder);
     sink.Position(decoder);
     sink.HandOver();
-    // Its datagram is one whole message, still in the buffer: nothing is left to keep.
-    decoder.Reset();
+    // Its datagram is one whole message, still in the buffer: nothing is left to keep. The next datagram's
+    // decode fills every slot, refused or not.
+    decoder.ClearReport();
     return false;
 }

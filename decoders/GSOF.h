@@ -142,7 +142,8 @@ inline constexpr size_t kNavSlots = 65;
 inline constexpr size_t kVruSlots = 6;
 } // namespace Vek::decoders::gsof
 
-// The slots are filled from the decoded records after every packet and every reset; only the count of
+// The slots are filled from the decoded records after every packet and every reset (but the reset after a
+// hand-over, whose slots no one reads before the next packet fills every one of them); only the count of
 // navigation values, which follows the INS solutions present, and the time tag's time and text, which
 // most datagrams' readers never ask for, are computed when asked.
 class CGSOF : public CPatternDecoder,
@@ -202,6 +203,8 @@ public:
     Vek::decoders::gsof::LatLonHeight m_record70;
 
 private:
+    // Reset but for the slots.
+    void ClearReport();
     bool DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime);
     // Decodes one record whose data runs to the end of the report; false when its fields do not fit.
     bool DecodeRecord(BYTE type, std::span<const BYTE> data);
