@@ -660,7 +660,7 @@ void CGSOF::CompleteTimeTag()
     Vek::obs::TimeTagSlot& tag = m_timeTagSlots[0];
     const double offset = (m_currentTime.flags & 2) != 0 ? m_currentTime.utcOffset : m_dLeapSeconds;
     tag.time = GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, offset);
-    tag.text = CString();
+    tag.text = "";
     if (!tag.valid)
         return;
     // With its offset bit the tag is already the receiver's UTC; so is it when the driver's leap seconds are
@@ -683,7 +683,9 @@ void CGSOF::CompleteTimeTag()
     at = PutText(at, ", ");
     at = PutTimeOfDay(at, utc);
     at = PutText(at, " UTC]\n");
-    tag.text = CString(std::string_view(text, static_cast<size_t>(at - text)));
+    *at = '\0';
+    // Assigned over the slot's text, whose storage then serves datagram after datagram.
+    tag.text = text;
 }
 
 std::unique_ptr<CBaseDecoder> CGSOF::Make(const Vek::framing::StreamDecoderSettings& settings)
