@@ -1,14 +1,13 @@
 #include "decoders/GSOF.h"
 
-#include "core/text/TextCharacters.h"
 #include "core/time/TimeConversions.h"
-#include "core/time/TimeTexts.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 using namespace Vek::decoders::gsof;
 using Vek::framing::FieldReader;
@@ -24,11 +23,6 @@ const char* const kBlockSuffixes[13] = {"HEADING", "TOT_SPEED", "TRK_ANGLE", "VE
                                         "VELO_E",  "VELO_D",    "ACC_X",     "ACC_Y",     "ACC_Z",
                                         "ROT_X",   "ROT_Y",     "ROT_Z"};
 const char* const kInsNames[kInsCount] = {"REFERENCE", "VESSEL", "SENSOR1", "SENSOR2"};
-
-bool IsZero(const SYSTEMTIME& time)
-{
-    return time.wYear == 0;
-}
 
 double Hypot(float a, float b)
 {
@@ -82,6 +76,63 @@ void ReadLatLonHeight(const FieldReader& f, LatLonHeight& s)
     s.latitude = f.F64(0) * kDegreesPerRadian;
     s.longitude = f.F64(8) * kDegreesPerRadian;
     s.height = f.F64(16);
+}
+
+// The writers of the time tag's text into a buffer long enough for any, each giving the end of what it wrote.
+char* PutText(char* at, std::string_view text)
+{
+    return std::copy(text.begin(), text.end(), at);
+}
+
+char* PutTwoDigits(char* at, int value)
+{
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
+}
+
+// As ToBinaryString writes it: no leading zeros, "0" for none.
+char* PutBinary(char* at, uint32_t value)
+{
+    int bit = 31;
+    while (bit > 0 && (value >> bit) == 0)
+        --bit;
+    for (; bit >= 0; --bit)
+        *at++ = static_cast<char>('0' + ((value >> bit) & 1u));
+    return at;
+}
+
+// The seconds of the week as "%.2f" writes milliseconds * 0.001: to the nearest hundredth, and a millisecond
+// ending in 5 up or down as its double lies above or below the half, to even when it is the half exactly
+// (fma gives the sign of the double's distance from it without rounding).
+char* PutSecondsOfWeek(char* at, uint32_t milliseconds)
+{
+    uint64_t hundredths = milliseconds / 10;
+    const uint32_t rest = milliseconds % 10;
+    if (rest > 5)
+        ++hundredths;
+    else if (rest == 5)
+    {
+        const double above = std::fma(milliseconds * 0.001, 1000.0, -static_cast<double>(milliseconds));
+        if (above > 0.0 || (above == 0.0 && hundredths % 2 == 1))
+            ++hundredths;
+    }
+    at = std::to_chars(at, at + 20, hundredths / 100).ptr;
+    *at++ = '.';
+    return PutTwoDigits(at, static_cast<int>(hundredths % 100));
+}
+
+// "hh:mm:ss.s" of a time of a date, as SystemTimeOfDayText with one decimal writes it.
+char* PutTimeOfDay(char* at, const SYSTEMTIME& time)
+{
+    at = PutTwoDigits(at, time.wHour);
+    *at++ = ':';
+    at = PutTwoDigits(at, time.wMinute);
+    *at++ = ':';
+    at = PutTwoDigits(at, time.wSecond);
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + time.wMilliseconds / 100 % 10);
+    return at;
 }
 
 // The INS slot (0 to 3) of an INS navigation or RMS record type; -1 for other types.
@@ -155,11 +206,17 @@ CGSOF::CGSOF(double leapSeconds, int maxPositionRate)
 
 void CGSOF::Reset()
 {
+    ClearReport();
+    FillSlots();
+}
+
+void CGSOF::ClearReport()
+{
     CBaseDecoder::Reset();
     m_eDecodeState = 0;
     m_received = 0;
     m_header = PacketHeader{};
-    m_reportTime = SYSTEMTIME{};
+    m_hasReportTime = false;
     m_positionTime = PositionTime{};
     m_latLonHeight = LatLonHeight{};
     m_velocity = Velocity{};
@@ -169,7 +226,6 @@ void CGSOF::Reset()
     m_ins.fill(InsNavigation{});
     m_record70 = LatLonHeight{};
     m_positionUpdated.fill(false);
-    FillSlots();
 }
 
 SYSTEMTIME CGSOF::GpsToSystemTime(uint16_t week, uint32_t milliseconds, double leapSeconds)
@@ -205,8 +261,8 @@ bool CGSOF::DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime)
         m_buffer.RemoveAll();
         return false;
     }
-    if (useMessageTime && !IsZero(m_reportTime))
-        m_observationTime = m_reportTime;
+    if (useMessageTime && m_hasReportTime)
+        m_observationTime = GpsToSystemTime(m_reportWeek, m_reportMilliseconds, m_dLeapSeconds);
     else if (dataTime != nullptr)
         m_observationTime = *dataTime;
     else
@@ -381,8 +437,11 @@ bool CGSOF::DecodeRecord(BYTE type, std::span<const BYTE> data)
 
 void CGSOF::SetReportTime(uint16_t week, uint32_t milliseconds)
 {
-    if (IsZero(m_reportTime))
-        m_reportTime = GpsToSystemTime(week, milliseconds, m_dLeapSeconds);
+    if (m_hasReportTime)
+        return;
+    m_hasReportTime = true;
+    m_reportWeek = week;
+    m_reportMilliseconds = milliseconds;
 }
 
 void CGSOF::EvaluatePositionUpdates()
@@ -496,65 +555,56 @@ void CGSOF::FillPositionSlots()
 
 void CGSOF::FillNavigationSlots()
 {
+    // Each slot is written once, time and all, in one pass over the slots.
+    const SYSTEMTIME time = m_observationTime;
+    const auto fill = [&](int index, double value, double stdDev, bool updated)
+    {
+        Vek::obs::NavSlot& slot = m_navSlots[index];
+        slot.value = value;
+        slot.stdDev = stdDev;
+        slot.updated = updated;
+        slot.time = time;
+    };
     const int first = FirstInsPresent();
-    const double fixed[13] = {static_cast<double>(m_header.status),
-                              first < 0 ? 0.0 : m_ins[first].alignment,
-                              first < 0 ? 0.0 : m_ins[first].gnssQuality,
-                              static_cast<double>(m_positionTime.satellites),
-                              static_cast<double>(m_positionTime.flags1),
-                              static_cast<double>(m_positionTime.flags2),
-                              static_cast<double>(m_positionTime.initCount),
-                              m_velocity.speed,
-                              m_velocity.heading,
-                              m_velocity.verticalVelocity,
-                              m_attitude.yaw,
-                              static_cast<double>(m_battery.percent),
-                              m_battery.hoursLeft};
     const bool velocity = (m_received & kBitVelocity) != 0 && (m_velocity.flags & 1) != 0;
     const bool positionTime = (m_received & kBitPositionTime) != 0;
     const bool insAny = (m_received & kBitInsAny) != 0;
     const bool battery = (m_received & kBitBattery) != 0;
-    const bool fixedUpdated[13] = {true,         insAny,       insAny,   positionTime, positionTime,
-                                   positionTime, positionTime, velocity, velocity,     velocity,
-                                   (m_received & kBitAttitude) != 0 && (m_attitude.flags & 4) != 0,
-                                   battery,      battery};
-    for (int i = 0; i < 13; ++i)
-    {
-        m_navSlots[i].value = fixed[i];
-        m_navSlots[i].stdDev = 0.0;
-        m_navSlots[i].updated = fixedUpdated[i];
-    }
-    m_navSlots[0].stdDev = m_header.transmission;
-    for (int i = 7; i <= 9; ++i)
-        m_navSlots[i].stdDev = m_velocity.flags;
-    m_navSlots[10].stdDev = m_attitude.yawVariance * kDegreesPerRadian;
+    fill(0, m_header.status, m_header.transmission, true);
+    fill(1, first < 0 ? 0.0 : m_ins[first].alignment, 0.0, insAny);
+    fill(2, first < 0 ? 0.0 : m_ins[first].gnssQuality, 0.0, insAny);
+    fill(3, m_positionTime.satellites, 0.0, positionTime);
+    fill(4, m_positionTime.flags1, 0.0, positionTime);
+    fill(5, m_positionTime.flags2, 0.0, positionTime);
+    fill(6, m_positionTime.initCount, 0.0, positionTime);
+    fill(7, m_velocity.speed, m_velocity.flags, velocity);
+    fill(8, m_velocity.heading, m_velocity.flags, velocity);
+    fill(9, m_velocity.verticalVelocity, m_velocity.flags, velocity);
+    fill(10, m_attitude.yaw, m_attitude.yawVariance * kDegreesPerRadian,
+         (m_received & kBitAttitude) != 0 && (m_attitude.flags & 4) != 0);
+    fill(11, m_battery.percent, 0.0, battery);
+    fill(12, m_battery.hoursLeft, 0.0, battery);
 
     for (int ins = 0; ins < kInsCount; ++ins)
     {
         const InsNavigation& n = m_ins[ins];
         const InsRms& r = m_rms[ins];
-        const double values[13] = {n.heading,       n.totalSpeed,    n.trackAngle,   n.velocityDown,
-                                   n.velocityNorth, n.velocityEast,  n.velocityDown, n.accelerationX,
-                                   n.accelerationY, n.accelerationZ, n.rateX,        n.rateY,
-                                   n.rateZ};
-        const double stdDevs[13] = {r.heading,       Hypot(r.velocityNorth, r.velocityEast),
-                                    0.0,             r.velocityDown,
-                                    r.velocityNorth, r.velocityEast,
-                                    r.velocityDown,  0.0,
-                                    0.0,             0.0,
-                                    0.0,             0.0,
-                                    0.0};
         const bool updated = (m_received & kInsBits[ins]) != 0;
-        for (int k = 0; k < 13; ++k)
-        {
-            Vek::obs::NavSlot& slot = m_navSlots[13 + 13 * ins + k];
-            slot.value = values[k];
-            slot.stdDev = stdDevs[k];
-            slot.updated = updated;
-        }
+        const int at = 13 + 13 * ins;
+        fill(at + 0, n.heading, r.heading, updated);
+        fill(at + 1, n.totalSpeed, Hypot(r.velocityNorth, r.velocityEast), updated);
+        fill(at + 2, n.trackAngle, 0.0, updated);
+        fill(at + 3, n.velocityDown, r.velocityDown, updated);
+        fill(at + 4, n.velocityNorth, r.velocityNorth, updated);
+        fill(at + 5, n.velocityEast, r.velocityEast, updated);
+        fill(at + 6, n.velocityDown, r.velocityDown, updated);
+        fill(at + 7, n.accelerationX, 0.0, updated);
+        fill(at + 8, n.accelerationY, 0.0, updated);
+        fill(at + 9, n.accelerationZ, 0.0, updated);
+        fill(at + 10, n.rateX, 0.0, updated);
+        fill(at + 11, n.rateY, 0.0, updated);
+        fill(at + 12, n.rateZ, 0.0, updated);
     }
-    for (Vek::obs::NavSlot& slot : m_navSlots)
-        slot.time = m_observationTime;
 }
 
 void CGSOF::FillMotionSlots()
@@ -586,35 +636,56 @@ void CGSOF::FillMotionSlots()
 
 void CGSOF::FillTimeTagSlot()
 {
+    m_timeTagSlots[0].valid = (m_received & kBitCurrentTime) != 0 && (m_currentTime.flags & 1) != 0;
+    m_timeTagComplete = false;
+}
+
+SYSTEMTIME CGSOF::GetTimeTag(int index)
+{
+    CompleteTimeTag();
+    return TimeTagStore::GetTimeTag(index);
+}
+
+CString CGSOF::GetTimeTagText(int index)
+{
+    CompleteTimeTag();
+    return TimeTagStore::GetTimeTagText(index);
+}
+
+void CGSOF::CompleteTimeTag()
+{
+    if (m_timeTagComplete)
+        return;
+    m_timeTagComplete = true;
     Vek::obs::TimeTagSlot& tag = m_timeTagSlots[0];
-    tag.valid = (m_received & kBitCurrentTime) != 0 && (m_currentTime.flags & 1) != 0;
     const double offset = (m_currentTime.flags & 2) != 0 ? m_currentTime.utcOffset : m_dLeapSeconds;
     tag.time = GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, offset);
-    tag.text = CString();
+    tag.text = "";
     if (!tag.valid)
         return;
-    // With its offset bit the tag is already the receiver's UTC.
+    // With its offset bit the tag is already the receiver's UTC; so is it when the driver's leap seconds are
+    // the receiver's.
     const SYSTEMTIME utc =
-        (m_currentTime.flags & 2) != 0
+        offset == m_currentTime.utcOffset
             ? tag.time
             : GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, m_currentTime.utcOffset);
-    // Put together piece by piece: through printf it was the dearest step of a datagram's decoding.
-    // to_chars with a precision rounds as printf's "%.2f" does.
-    char seconds[32];
-    const auto written = std::to_chars(seconds, seconds + sizeof seconds, m_currentTime.milliseconds * 0.001,
-                                       std::chars_format::fixed, 2);
-    std::string text = "[#16 wk ";
-    text += std::to_string(m_currentTime.week);
-    text += ", sec ";
-    text.append(seconds, written.ptr);
-    text += ", leap ";
-    text += std::to_string(m_currentTime.utcOffset);
-    text += " sec, flags: ";
-    text += ToBinaryString(m_currentTime.flags);
-    text += ", ";
-    text += SystemTimeOfDayText(utc, 1, ':').GetString();
-    text += " UTC]\n";
-    tag.text = text.c_str();
+    // Put together piece by piece in a buffer: through printf, and then through the general number and time
+    // texts, it was the dearest step of a datagram's decoding. The longest is under 90 characters.
+    char text[128];
+    char* at = PutText(text, "[#16 wk ");
+    at = std::to_chars(at, at + 8, m_currentTime.week).ptr;
+    at = PutText(at, ", sec ");
+    at = PutSecondsOfWeek(at, m_currentTime.milliseconds);
+    at = PutText(at, ", leap ");
+    at = std::to_chars(at, at + 8, m_currentTime.utcOffset).ptr;
+    at = PutText(at, " sec, flags: ");
+    at = PutBinary(at, m_currentTime.flags);
+    at = PutText(at, ", ");
+    at = PutTimeOfDay(at, utc);
+    at = PutText(at, " UTC]\n");
+    *at = '\0';
+    // Assigned over the slot's text, whose storage then serves datagram after datagram.
+    tag.text = text;
 }
 
 std::unique_ptr<CBaseDecoder> CGSOF::Make(const Vek::framing::StreamDecoderSettings& settings)
@@ -634,7 +705,8 @@ bool CGSOF::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing:
     sink.Navigation(decoder);
     sink.Position(decoder);
     sink.HandOver();
-    // Its datagram is one whole message, still in the buffer: nothing is left to keep.
-    decoder.Reset();
+    // Its datagram is one whole message, still in the buffer: nothing is left to keep. The next datagram's
+    // decode fills every slot, refused or not.
+    decoder.ClearReport();
     return false;
 }

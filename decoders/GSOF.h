@@ -142,8 +142,10 @@ inline constexpr size_t kNavSlots = 65;
 inline constexpr size_t kVruSlots = 6;
 } // namespace Vek::decoders::gsof
 
-// The slots are filled from the decoded records after every packet and every reset; only the count of
-// navigation values, which follows the INS solutions present, is computed when asked.
+// The slots are filled from the decoded records after every packet and every reset (but the reset after a
+// hand-over, whose slots no one reads before the next packet fills every one of them); only the count of
+// navigation values, which follows the INS solutions present, and the time tag's time and text, which
+// most datagrams' readers never ask for, are computed when asked.
 class CGSOF : public CPatternDecoder,
               public Vek::obs::NavObsStore<Vek::decoders::gsof::kNavSlots>,
               public Vek::obs::PosObsStore<Vek::decoders::gsof::kPositionSlots>,
@@ -179,6 +181,8 @@ public:
     size_t PendingReportSize() const { return m_report.size(); }
 
     int GetNavObsCount() override;
+    SYSTEMTIME GetTimeTag(int index) override;
+    CString GetTimeTagText(int index) override;
 
     int m_eDecodeState = 0;
     CEndianReader m_reader{1};
@@ -186,7 +190,6 @@ public:
     double m_dMinPositionInterval;
     uint32_t m_received = 0;
     Vek::decoders::gsof::PacketHeader m_header;
-    SYSTEMTIME m_reportTime{};
 
     Vek::decoders::gsof::PositionTime m_positionTime;
     Vek::decoders::gsof::LatLonHeight m_latLonHeight;
@@ -200,6 +203,8 @@ public:
     Vek::decoders::gsof::LatLonHeight m_record70;
 
 private:
+    // Reset but for the slots.
+    void ClearReport();
     bool DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime);
     // Decodes one record whose data runs to the end of the report; false when its fields do not fit.
     bool DecodeRecord(BYTE type, std::span<const BYTE> data);
@@ -212,14 +217,22 @@ private:
     void FillNavigationSlots();
     void FillMotionSlots();
     void FillTimeTagSlot();
+    // The time and text of the time tag from the record last decoded, once after each fill.
+    void CompleteTimeTag();
     bool PassesRateLimit(int index, uint32_t milliseconds);
     // The INS record that gives the alignment and GNSS quality: the first present; -1 for none.
     int FirstInsPresent() const;
 
     SYSTEMTIME m_observationTime{};
+    // The GPS time of the report's first record that has one, made a SYSTEMTIME only when the message time
+    // is used.
+    bool m_hasReportTime = false;
+    uint16_t m_reportWeek = 0;
+    uint32_t m_reportMilliseconds = 0;
     std::array<bool, kPositionCount> m_positionUpdated{};
     std::array<double, kPositionCount> m_lastPositionSeconds{};
     // The joined pages of the report being received, and the transmission number they belong to.
     std::vector<BYTE> m_report;
     int m_reportTransmission = -1;
+    bool m_timeTagComplete = false;
 };

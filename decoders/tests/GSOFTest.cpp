@@ -1,13 +1,17 @@
 #include "decoders/GSOF.h"
 #include "decoders/tests/GsofEncoder.h"
 
+#include "core/text/TextCharacters.h"
 #include "core/time/TimeConversions.h"
+#include "core/time/TimeTexts.h"
+#include "obs/interfaces/IMessageSink.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -242,6 +246,142 @@ TEST_F(GSOF, TimeTagAndItsText)
     // The text gives the receiver's UTC by its own offset all the same.
     EXPECT_EQ(decoder.GetTimeTagText(0),
               "[#16 wk 2300, sec 345600.00, leap 17 sec, flags: 1, 23:59:43.0 UTC]\n");
+}
+
+TEST_F(GSOF, TimeTagIsMadeFromTheLastFillWhenAsked)
+{
+    // The tag and its text as they were made for every datagram: the tag by the offset bit's offset or the
+    // driver's leap seconds, the text's time of day by the receiver's own offset.
+    const auto eager = [](uint16_t week, uint32_t ms, uint16_t utcOffset, uint8_t flags)
+    {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", ms * 0.001);
+        return "[#16 wk " + std::to_string(week) + ", sec " + seconds + ", leap " +
+               std::to_string(utcOffset) + " sec, flags: " + ToBinaryString(flags) + ", " +
+               SystemTimeOfDayText(Gps(week, ms, utcOffset), 1, ':').GetString() + " UTC]\n";
+    };
+    struct Row
+    {
+        const char* what;
+        uint16_t week;
+        uint32_t ms;
+        uint16_t utcOffset;
+        uint8_t flags;
+    };
+    const Row rows[] = {
+        {"zero", 0, 0, 18, 1},
+        {"zero with offset bit", 0, 0, 0, 3},
+        {"last millisecond of the week", kWeek, 604799999u, 18, 1},
+        {"first of the next week", kWeek + 1, 0, 18, 1},
+        {"midnight less one", kWeek, 86400000u + 17999u, 18, 1},
+        {"midnight", kWeek, 86400000u + 18000u, 18, 1},
+        {"year end, receiver and driver agree", 2295, 86410000u, 18, 1},
+        {"year end, they differ", 2295, 86410000u, 17, 1},
+        {"year end, offset bit", 2295, 86410000u, 19, 3},
+        {"across the last leap second", 1930, 17500u, 17, 1},
+        {"beyond a week", kWeek, 4294967295u, 18, 1},
+        {"seconds a half hundredth exactly, to even below", kWeek, 125u, 18, 1},
+        {"seconds a half hundredth exactly, to even above", kWeek, 375u, 18, 1},
+        {"flags with a gap", kWeek, 1000u, 18, 5},
+        {"every flag", kWeek, 1000u, 18, 0xFF},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        // A report read by no one leaves nothing behind for the next.
+        decoder.Reset();
+        ASSERT_TRUE(PushReport(GsofCurrentTime(kWeek, 1234, 15, 3)));
+        decoder.Reset();
+        ASSERT_TRUE(PushReport(GsofCurrentTime(row.week, row.ms, row.utcOffset, row.flags), 2));
+        EXPECT_EQ(decoder.GetTimeTagText(0), eager(row.week, row.ms, row.utcOffset, row.flags).c_str());
+        const double offset = (row.flags & 2) != 0 ? row.utcOffset : 18.0;
+        EXPECT_TRUE(Same(decoder.GetTimeTag(0), Gps(row.week, row.ms, offset)));
+    }
+    // After a reset the tag is that of no record, whatever was decoded and read before.
+    decoder.Reset();
+    EXPECT_FALSE(decoder.IsTimeTagValid(0));
+    EXPECT_EQ(decoder.GetTimeTagText(0), "");
+    EXPECT_TRUE(Same(decoder.GetTimeTag(0), Gps(0, 0, 18.0)));
+}
+
+// Everything the channels read of the decoder's slots, as one text.
+std::string SlotsText(CGSOF& decoder)
+{
+    std::string text;
+    char field[160];
+    for (int i = 0; i < CGSOF::kPositionCount; ++i)
+    {
+        std::snprintf(field, sizeof field, "P%d %d %.9g %.9g %.9g %d %.9g %.9g %.9g %.9g|", i,
+                      decoder.IsPosObsUpdated(i), decoder.GetLatitude(i), decoder.GetLongitude(i),
+                      decoder.GetHeight(i), decoder.GetFixQuality(i), decoder.GetPositionStdDev(i),
+                      decoder.GetLatitudeStdDev(i), decoder.GetHeightStdDev(i),
+                      decoder.GetErrorEllipseMajor(i));
+        text += field;
+    }
+    for (int i = 0; i < CGSOF::kNavCount; ++i)
+    {
+        std::snprintf(field, sizeof field, "N%d %d %.9g %.9g|", i, decoder.IsNavObsUpdated(i),
+                      decoder.GetNavObsValue(i), decoder.GetNavObsStdDev(i));
+        text += field;
+    }
+    for (int i = 0; i < CGSOF::kVruCount; ++i)
+    {
+        std::snprintf(field, sizeof field, "V%d %d %.9g %.9g %.9g %.9g|", i, decoder.IsVruObsUpdated(i),
+                      decoder.GetRoll(i), decoder.GetPitch(i), decoder.GetHeave(i), decoder.GetRollStdDev(i));
+        text += field;
+    }
+    const SYSTEMTIME tag = decoder.GetTimeTag(0);
+    std::snprintf(field, sizeof field, "T %d %d-%d-%d %d:%d:%d.%d ", decoder.IsTimeTagValid(0), tag.wYear,
+                  tag.wMonth, tag.wDay, tag.wHour, tag.wMinute, tag.wSecond, tag.wMilliseconds);
+    return text + field + decoder.GetTimeTagText(0).GetString();
+}
+
+TEST_F(GSOF, HandOverLeavesNothingForTheNextDatagram)
+{
+    // After its hand-over the decode step leaves the slots to the next datagram's fill: what each datagram
+    // shows, and what a refused one leaves, is what a decoder reset after every report shows.
+    class Sink : public Vek::obs::MessageSinkBase
+    {
+    public:
+        explicit Sink(CGSOF& decoder) : m_decoder(decoder) {}
+        void HandOver() override { shown.push_back(SlotsText(m_decoder)); }
+        std::vector<std::string> shown;
+
+    private:
+        CGSOF& m_decoder;
+    };
+    GsofInsSolution vessel;
+    vessel.latitude = -33.5;
+    const GsofBytes everything = Cat(
+        {GsofPositionTime(kWeek, 100200, 17), GsofLatLonHeight(2, 0.9, -0.05, 43.25),
+         GsofVelocity(1, 3.5f, 1.5f, -0.25f), GsofPositionSigma(0.5f, 0.3f, 0.4f, 0.7f, 0.9f, 0.2f, 33.0f),
+         GsofIns(63, vessel), GsofRms(64, GsofInsRms{}), GsofCurrentTime(kWeek, 100200, 18, 3)});
+    const GsofBytes timeOnly = GsofPositionTime(kWeek, 100400, 12);
+    // A report of more than one packet is handed over at its last.
+    std::vector<GsofBytes> datagrams;
+    uint8_t transmission = 0;
+    for (const GsofBytes* report : {&everything, &timeOnly, &everything, &timeOnly})
+        for (const GsofBytes& packet : GsofPackets(*report, ++transmission))
+            datagrams.push_back(packet);
+    datagrams.push_back(GsofBytes{0x00, 0x01});
+
+    Sink sink(decoder);
+    CGSOF reference(18.0, 0);
+    std::vector<std::string> expected;
+    for (const GsofBytes& datagram : datagrams)
+    {
+        decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
+        EXPECT_FALSE(CGSOF::Step(decoder, received, Vek::framing::StreamDecodeOptions{}, sink));
+        reference.AppendData(datagram.data(), static_cast<int>(datagram.size()));
+        if (reference.Decode(&received, false))
+        {
+            expected.push_back(SlotsText(reference));
+            reference.Reset();
+        }
+    }
+    EXPECT_EQ(sink.shown.size(), 4u);
+    EXPECT_EQ(sink.shown, expected);
+    EXPECT_EQ(SlotsText(decoder), SlotsText(reference)) << "after the refused datagram";
 }
 
 TEST_F(GSOF, TimeTagTextRoundsSecondsAsPrintf)

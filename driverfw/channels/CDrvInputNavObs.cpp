@@ -77,7 +77,7 @@ bool CDrvInputNavObs::UpdateFromDecoder(INavObsDecoder& decoder, const Vek::obs:
              m_navObsMap, decoder.UsesNameLookup(), decoder.GetNavObsCount(),
              [&](const char*name, int&index) { return decoder.FindNavObs(name, index); },
              [&](int index) { return decoder.GetNavObsName(index); },
-             [&](int index) { return decoder.IsNavObsUpdated(index); }))
+             [&](int index) { return decoder.IsNavObsUpdated(index); }, m_navSlotMap))
     {
         sNavObsRecord& record = entry->record;
         record.time = TimeToSystemTime(Vek::driverfw::DecoderTime(decoder.GetNavObsTime(i), m_alignTime));

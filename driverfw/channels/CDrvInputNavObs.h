@@ -11,6 +11,8 @@
 #include "platform/mfc/CMap.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CIpcBufferClient;
 class CObsDefList;
@@ -51,6 +53,8 @@ public:
 
 private:
     CMap<CString, const char*, CNavObsWrapper*, CNavObsWrapper*> m_navObsMap;
+    // The updated slots of the datagram, in storage kept from one to the next.
+    std::vector<std::pair<int, CNavObsWrapper*>> m_navSlotMap;
     int m_navBlock = 0;
     bool m_alignTime = true;
 };

@@ -87,7 +87,7 @@ bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* u
              m_posObsMap, decoder.UsesNameLookup(), decoder.GetPosObsCount(),
              [&](const char*name, int&index) { return decoder.FindPosObs(name, index); },
              [&](int index) { return decoder.GetPosObsName(index); },
-             [&](int index) { return decoder.IsPosObsUpdated(index); }))
+             [&](int index) { return decoder.IsPosObsUpdated(index); }, m_posSlotMap))
     {
         sPosObsRecord& record = entry->record;
         CVEKTime utc = Vek::driverfw::DecoderTime(decoder.GetPosObsTime(i), m_alignTime);

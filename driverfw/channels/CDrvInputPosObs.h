@@ -8,6 +8,9 @@
 #include "obs/records/PosObsRecord.h"
 #include "platform/mfc/CMap.h"
 
+#include <utility>
+#include <vector>
+
 class CIpcBufferClient;
 class CObsDefList;
 class CSysDefList;
@@ -46,6 +49,8 @@ public:
 
 private:
     CMap<CString, const char*, CPosObs*, CPosObs*> m_posObsMap;
+    // The updated slots of the datagram, in storage kept from one to the next.
+    std::vector<std::pair<int, CPosObs*>> m_posSlotMap;
     int m_posBlock = 0;
     bool m_alignTime = true;
 };

@@ -13,13 +13,13 @@ namespace Vek::driverfw
 // With name look-up the decoder is asked for each entry's slot id; otherwise each updated decoder slot's
 // name is looked up in the table (exactly, with case). Only updated indices are kept; a later entry for
 // the same index replaces an earlier one. Runs for every datagram: a slot that was not updated costs no
-// name and no look-up.
+// name and no look-up, and the map is made in the caller's vector, whose storage serves every datagram.
 template <class Entry, class Find, class Name, class Updated>
-std::vector<std::pair<int, Entry*>> BuildSlotMap(const CMap<CString, const char*, Entry*, Entry*>& table,
-                                                 bool nameLookup, int count, Find find, Name name,
-                                                 Updated updated)
+const std::vector<std::pair<int, Entry*>>&
+BuildSlotMap(const CMap<CString, const char*, Entry*, Entry*>& table, bool nameLookup, int count, Find find,
+             Name name, Updated updated, std::vector<std::pair<int, Entry*>>& slots)
 {
-    std::vector<std::pair<int, Entry*>> slots;
+    slots.clear();
     if (nameLookup)
     {
         POSITION position = table.GetStartPosition();

@@ -5,6 +5,12 @@
 
 namespace Vek::framing
 {
+namespace
+{
+// The most storage an emptied buffer keeps: more than any datagram of the stream sensors.
+constexpr size_t kKeptCapacity = 64 * 1024;
+} // namespace
+
 bool DecoderBuffer::StartsWith(std::span<const uint8_t> bytes) const
 {
     const std::span<const uint8_t> held = Span();
@@ -39,7 +45,10 @@ void DecoderBuffer::RemoveLeading(size_t count)
 void DecoderBuffer::RemoveAll()
 {
     m_bytes.clear();
-    m_bytes.shrink_to_fit();
+    // The storage of an ordinary message serves the next, without an allocation each; a large one's is
+    // given back.
+    if (m_bytes.capacity() > kKeptCapacity)
+        m_bytes.shrink_to_fit();
     m_start = 0;
 }
 

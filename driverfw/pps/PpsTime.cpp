@@ -112,14 +112,19 @@ void GetPpsTimeEx(SYSTEMTIME* time, int64_t* counter, int64_t* frequency, SYSTEM
     const CVEKTime now = Now();
     timespec monotonic{};
     ::clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    // Without a pulse the pulse time is the time itself, converted once for both.
+    const SYSTEMTIME nowFields = TimeToSystemTime(now);
     if (time)
-        *time = TimeToSystemTime(now);
+        *time = nowFields;
     if (counter)
         *counter = static_cast<int64_t>(monotonic.tv_sec) * 1000000000 + monotonic.tv_nsec;
     if (frequency)
         *frequency = 1000000000;
     if (pulseTime)
-        *pulseTime = TimeToSystemTime(PpsDevice::Instance().LastPulse(now).value_or(now));
+    {
+        const std::optional<CVEKTime> pulse = PpsDevice::Instance().LastPulse(now);
+        *pulseTime = pulse ? TimeToSystemTime(*pulse) : nowFields;
+    }
 }
 
 namespace Vek::pps

@@ -18,7 +18,8 @@ std::vector<std::pair<int, int>> Matched(const SlotTable& table, bool nameLookup
                                          const std::vector<std::string>& names,
                                          const std::vector<bool>& updated, int* nameCalls)
 {
-    const auto slots = Vek::driverfw::BuildSlotMap(
+    std::vector<std::pair<int, SlotEntry*>> storage;
+    const auto& slots = Vek::driverfw::BuildSlotMap(
         table, nameLookup, static_cast<int>(names.size()),
         [&](const char* key, int& index)
         {
@@ -32,7 +33,7 @@ std::vector<std::pair<int, int>> Matched(const SlotTable& table, bool nameLookup
             ++*nameCalls;
             return CString(names[static_cast<std::size_t>(index)].c_str());
         },
-        [&](int index) { return updated[static_cast<std::size_t>(index)]; });
+        [&](int index) { return updated[static_cast<std::size_t>(index)]; }, storage);
     std::vector<std::pair<int, int>> result;
     for (const auto& [index, entry] : slots)
         result.emplace_back(index, entry->id);
@@ -60,14 +61,16 @@ TEST(SlotMap, UpdatedSlotsInIndexOrderOnePerIndex)
     SlotTable twice;
     twice.SetAt("A", &a);
     twice.SetAt("a2", &b);
-    const auto once = Vek::driverfw::BuildSlotMap(
+    // What an earlier datagram left in the storage is no part of the map.
+    std::vector<std::pair<int, SlotEntry*>> storage{{7, &c}};
+    const auto& once = Vek::driverfw::BuildSlotMap(
         twice, true, 2,
         [](const char*, int& index)
         {
             index = 1;
             return true;
         },
-        [](int) { return CString(); }, [](int) { return true; });
+        [](int) { return CString(); }, [](int) { return true; }, storage);
     ASSERT_EQ(once.size(), 1u);
     EXPECT_EQ(once[0].first, 1);
 }
