@@ -362,6 +362,26 @@ TEST_F(NamedObjects, AnAbandonedWaitEndsWithoutSettingTheEvent)
     EXPECT_EQ(kept.load(), WAIT_OBJECT_0);
 }
 
+// Closing a handle while another thread waits on it (undefined on Windows) must not pull the event from
+// under the wait: the waiter still wakes for a set through another handle.
+TEST_F(NamedObjects, AHandleClosedDuringAWaitLeavesTheWaitWhole)
+{
+    const std::string name = unique("closed");
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
+    HANDLE other = OpenEventA(0, FALSE, name.c_str());
+    ASSERT_NE(event, nullptr);
+    ASSERT_NE(other, nullptr);
+    const std::atomic<bool> never{false};
+    std::atomic<DWORD> result{0};
+    std::thread waiter([&] { result = WaitForEventUnlessAbandoned(event, 60000, never); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(CloseHandle(event));
+    EXPECT_TRUE(SetEvent(other));
+    waiter.join();
+    EXPECT_EQ(result.load(), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(other));
+}
+
 // A setter yields the processor only when the set woke someone: for both kinds of event, a set without a
 // sleeper says so, and a set with one sleeping says it woke it.
 TEST_F(NamedObjects, ASetTellsWhetherItWokeASleeper)

@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Error.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 
@@ -74,10 +75,12 @@ bool bad_open_name(LPCSTR name)
     return true;
 }
 
-template <class T> T* object_of(HANDLE handle)
+// Shares the handle's ownership of the object, so that a handle closed on another thread during a call
+// (a wait, above all) does not destroy the object under it.
+template <class T> std::shared_ptr<T> object_of(HANDLE handle)
 {
     auto object = find_handle_as<Waitable<T>>(handle);
-    return object ? &object->get() : nullptr;
+    return object ? std::shared_ptr<T>(object, &object->get()) : nullptr;
 }
 
 // Views by address; each keeps the named object it shows alive.
@@ -109,7 +112,7 @@ HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name)
 
 BOOL ReleaseMutex(HANDLE mutex)
 {
-    auto* object = object_of<NamedMutex>(mutex);
+    const auto object = object_of<NamedMutex>(mutex);
     return object && object->release();
 }
 
@@ -128,7 +131,7 @@ HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name)
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
 {
-    auto* object = object_of<NamedSemaphore>(semaphore);
+    const auto object = object_of<NamedSemaphore>(semaphore);
     return object && object->release(releaseCount, previousCount);
 }
 
@@ -147,7 +150,7 @@ HANDLE OpenEventA(DWORD, BOOL, LPCSTR name)
 
 BOOL SetEvent(HANDLE event)
 {
-    auto* object = object_of<NamedEvent>(event);
+    const auto object = object_of<NamedEvent>(event);
     if (object)
         object->set();
     return object != nullptr;
@@ -155,7 +158,7 @@ BOOL SetEvent(HANDLE event)
 
 BOOL SetEventAndYieldToWaiter(HANDLE event)
 {
-    auto* object = object_of<NamedEvent>(event);
+    const auto object = object_of<NamedEvent>(event);
     if (object && object->set())
         sched_yield();
     return object != nullptr;
@@ -163,7 +166,7 @@ BOOL SetEventAndYieldToWaiter(HANDLE event)
 
 BOOL ResetEvent(HANDLE event)
 {
-    auto* object = object_of<NamedEvent>(event);
+    const auto object = object_of<NamedEvent>(event);
     if (object)
         object->reset();
     return object != nullptr;
@@ -171,13 +174,13 @@ BOOL ResetEvent(HANDLE event)
 
 DWORD WaitForEventUnlessAbandoned(HANDLE event, DWORD timeout_ms, const std::atomic<bool>& abandon)
 {
-    auto* object = object_of<NamedEvent>(event);
+    const auto object = object_of<NamedEvent>(event);
     return object ? object->wait(timeout_ms, abandon) : WAIT_FAILED;
 }
 
 BOOL WakeEventWaiters(HANDLE event)
 {
-    auto* object = object_of<NamedEvent>(event);
+    const auto object = object_of<NamedEvent>(event);
     if (object)
         object->wake_waiters();
     return object != nullptr;
