@@ -100,6 +100,10 @@ int32_t UtmZoneOfLongitude(double longitude);
 int64_t UtmCrsCodeForPosition(Vek::geo2::EpsgDatabase& epsg, const CrsHandle& handle, double longitude,
                               double latitude);
 int64_t UtmCrsCodeForPosition(const CrsHandle& handle, double longitude, double latitude);
+// The EPSG code of the UTM system for a position in degrees on the geographic system of the code, else on
+// WGS 84; 0 when the dataset has neither.
+int64_t UtmZoneCrsCode(Vek::geo2::EpsgDatabase& epsg, int64_t geographicCode, double longitude,
+                       double latitude);
 // The zone description the EPSG dataset's zone look-up takes: the zone number, then "N" north of the
 // equator and "S" on and south of it.
 std::string UtmZoneDescription(int32_t zone, double latitude);

@@ -80,6 +80,12 @@ int64_t UtmCrsCodeForPosition(Vek::geo2::EpsgDatabase& epsg, const CrsHandle& ha
     const int64_t geographicCode = handle.Codes()->geographicCrsCode;
     if (!handle.IsGeographic())
         return geographicCode;
+    return UtmZoneCrsCode(epsg, geographicCode, longitude, latitude);
+}
+
+int64_t UtmZoneCrsCode(Vek::geo2::EpsgDatabase& epsg, int64_t geographicCode, double longitude,
+                       double latitude)
+{
     const std::string zone = UtmZoneDescription(UtmZoneOfLongitude(longitude), latitude);
     if (const int64_t code = epsg.FindZoneCrsCode(zone, geographicCode, kUtmFamily, ""); code != 0)
         return code;

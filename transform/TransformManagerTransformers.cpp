@@ -4,9 +4,6 @@ namespace Vek::geo2
 {
 namespace
 {
-constexpr epsg_code kWgs84GeographicCode = 4326;
-const std::string kUtmFamily = "UTM";
-
 int32_t CodeOf(const CrsHandle& handle)
 {
     return LowerCodeHalf(handle.Code());
@@ -119,11 +116,8 @@ WktTransformer* TransformManager::GetUtmTransformer(const CrsHandle* handle, dou
 {
     if (!handle || !handle->IsGeographic() || !epsg)
         return nullptr;
-    const std::string zone = UtmZoneDescription(UtmZoneOfLongitude(longitude), latitude);
     const epsg_code geographicCode = handle->Codes() ? handle->Codes()->geographicCrsCode : 0;
-    epsg_code zoneCode = epsg->FindZoneCrsCode(zone, geographicCode, kUtmFamily, "");
-    if (zoneCode == 0)
-        zoneCode = epsg->FindZoneCrsCode(zone, kWgs84GeographicCode, kUtmFamily, "");
+    const epsg_code zoneCode = UtmZoneCrsCode(*epsg, geographicCode, longitude, latitude);
     if (zoneCode == 0)
         return nullptr;
     return GetTransformer(CodeOf(*handle), LowerCodeHalf(zoneCode));

@@ -189,8 +189,6 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
                                 : sourceProjectionStep || targetProjectionStep ? areaCode
                                                                                : AreaOf(*target);
     int64_t secondDefault = 0;
-    const auto reverseDefault = [&]
-    { return DefaultTransformationCode(epsg, targetCode, sourceCode, reverseArea, secondDefault); };
 
     int64_t chosen = 0;
     bool forward = true;
@@ -216,8 +214,9 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
         if (const int64_t fromTables =
                 DefaultTransformationCode(epsg, sourceCode, targetCode, areaCode, secondDefault))
             chosen = fromTables;
-        else if (reverseDefault() != 0)
-            goReverse = true;
+        // A default that runs only the other way is not run backwards here: the managers take the pair.
+        else if (DefaultTransformationCode(epsg, targetCode, sourceCode, reverseArea, secondDefault) != 0)
+            return false;
         else
         {
             if (sourceUnique && targetUnique)
@@ -249,9 +248,6 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
     }
     else
     {
-        // A default that runs only the other way is not run backwards here: the managers take the pair.
-        if (reverseDefault() != 0)
-            return false;
         followUpArea = reverseArea;
         chosen = FindTransformation(targetCode, sourceCode, reverseArea);
         if (chosen != 0)
