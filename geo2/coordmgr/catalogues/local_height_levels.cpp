@@ -2,6 +2,7 @@
 
 #include "core/log/VLog.h"
 #include "core/text/TextCharacters.h"
+#include "geo2/coordmgr/catalogues/local_model_wkt.h"
 #include "geo2/coordmgr/wkt_writer/wkt_writer.h"
 #include "geo2/grids/geoids/geoid_model.h"
 #include "geo2/grids/geoids/geoid_registry.h"
@@ -32,10 +33,6 @@ constexpr std::array<std::pair<const char*, epsg_code>, 8> datum_codes{{
     {"ETRS89", 4258},
     {"GDA94", 4283},
 }};
-
-const char* const local_height_level_system =
-    R"(VERT_CS["Local Height Level",VERT_DATUM["Local Height Level Model",2005],AXIS["height",UP],)"
-    R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]]])";
 
 grid_model_parameters parameters_of(const geoid_model_list_entry& entry)
 {
@@ -90,7 +87,7 @@ wkt_object local_height_level_node(EpsgDatabase& db, const geoid_model_list_entr
     add_epsg_crs(db, transform,
                  geographic_crs_code_of_datum(entry.text(static_cast<int32_t>(id_t::source_ellipsoid))));
     if (kind == vertical_model_kind::height_correction_model)
-        transform.add_child(wkt_object(local_height_level_system));
+        transform.add_child(wkt_object(local_height_level_crs_wkt));
     add_epsg_crs(db, transform, msl_height_code);
     return transform;
 }

@@ -51,9 +51,7 @@ std::string local_model_definition(int32_t template_number, const std::string& f
     transform.add_child(filled_template(template_number, bare));
     transform.add_child(wkt_object(crs_wkt(4326)));
     if (level)
-        transform.add_child(wkt_object(R"(VERT_CS["Local Height Level",VERT_DATUM["Local Height Level Model",2005],)"
-                                       R"(AXIS["height",UP],)" +
-                                       meter + "]"));
+        transform.add_child(wkt_object(local_height_level_crs_wkt));
     transform.add_child(wkt_object(crs_wkt(5714)));
     wkt_object authority;
     authority.keyword = kw_authority;

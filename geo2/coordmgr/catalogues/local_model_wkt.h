@@ -15,6 +15,11 @@ inline constexpr int32_t local_level_model_template = 1900;
 // is written as a quoted value, so no character of it can change the text's structure.
 std::string local_model_wkt(int32_t template_number, const std::string& file_name);
 
+// The fixed vertical system of the local height level models, between a level model and EPSG 5714.
+inline constexpr const char* local_height_level_crs_wkt =
+    R"(VERT_CS["Local Height Level",VERT_DATUM["Local Height Level Model",2005],AXIS["height",UP],)"
+    R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]]])";
+
 // The WKT of a system by its EPSG code.
 using crs_wkt_source = std::function<std::string(int32_t code)>;
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,15 @@ public:
     {
         std::shared_lock lock(mutex);
         return entries_.size();
+    }
+
+    // Throws std::out_of_range at or beyond size.
+    pointer at(size_t position) const
+    {
+        std::shared_lock lock(mutex);
+        if (position >= entries_.size())
+            throw std::out_of_range("invalid vector<T> subscript");
+        return entries_[position];
     }
 
     std::vector<pointer> entries() const

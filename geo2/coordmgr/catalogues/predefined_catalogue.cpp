@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <mutex>
-#include <stdexcept>
 
 namespace Vek::geo2::wkt
 {
@@ -72,14 +71,6 @@ void predefined_catalogue::reset()
     std::unique_lock lock(index_mutex);
     by_code.clear();
     by_name.clear();
-}
-
-predefined_catalogue::pointer predefined_catalogue::at(size_t position) const
-{
-    const std::vector<pointer> list = records.entries();
-    if (position >= list.size())
-        throw std::out_of_range("invalid vector<T> subscript");
-    return list[position];
 }
 
 predefined_catalogue::pointer predefined_catalogue::find_by_code(int32_t code) const

@@ -50,7 +50,7 @@ public:
     size_t size() const { return records.size(); }
     std::vector<pointer> entries() const { return records.entries(); }
     // Throws std::out_of_range at or beyond size.
-    pointer at(size_t position) const;
+    pointer at(size_t position) const { return records.at(position); }
     pointer find_by_code(int32_t code) const;
     // Exact text.
     pointer find_by_name(const std::string& name) const;

@@ -220,13 +220,12 @@ size_t complete_geoid_model_parameters(coordinate_manager& manager, const geoid_
         for (const auto& model : vertical.models())
         {
             auto* wrapped = dynamic_cast<geoid_model*>(model.get());
-            if (wrapped == nullptr || wrapped->held_geoid() == nullptr)
+            const geoid* held = wrapped == nullptr ? nullptr : wrapped->held_geoid();
+            if (held == nullptr || held->code() != 0 || held->file_name().empty())
                 continue;
-            const std::unique_ptr<geoid> copy = wrapped->held_geoid()->clone();
-            if (copy->code() != 0 || copy->file_name().empty())
-                continue;
-            if (const auto found = geoids.find_by_file_name(copy->file_name()))
+            if (const auto found = geoids.find_by_file_name(held->file_name()))
             {
+                const std::unique_ptr<geoid> copy = held->clone();
                 copy->set_code(found->identifier.code(), false);
                 wrapped->set_geoid(copy.get(), true);
             }
