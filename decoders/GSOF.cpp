@@ -1,5 +1,7 @@
 #include "decoders/GSOF.h"
 
+#include "core/text/TextCharacters.h"
+#include "core/time/ClockText.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
@@ -78,61 +80,10 @@ void ReadLatLonHeight(const FieldReader& f, LatLonHeight& s)
     s.height = f.F64(16);
 }
 
-// The writers of the time tag's text into a buffer long enough for any, each giving the end of what it wrote.
+// Writes text at a place of a buffer long enough for it and gives the end of what it wrote.
 char* PutText(char* at, std::string_view text)
 {
     return std::copy(text.begin(), text.end(), at);
-}
-
-char* PutTwoDigits(char* at, int value)
-{
-    at[0] = static_cast<char>('0' + value / 10 % 10);
-    at[1] = static_cast<char>('0' + value % 10);
-    return at + 2;
-}
-
-// As ToBinaryString writes it: no leading zeros, "0" for none.
-char* PutBinary(char* at, uint32_t value)
-{
-    int bit = 31;
-    while (bit > 0 && (value >> bit) == 0)
-        --bit;
-    for (; bit >= 0; --bit)
-        *at++ = static_cast<char>('0' + ((value >> bit) & 1u));
-    return at;
-}
-
-// The seconds of the week as "%.2f" writes milliseconds * 0.001: to the nearest hundredth, and a millisecond
-// ending in 5 up or down as its double lies above or below the half, to even when it is the half exactly
-// (fma gives the sign of the double's distance from it without rounding).
-char* PutSecondsOfWeek(char* at, uint32_t milliseconds)
-{
-    uint64_t hundredths = milliseconds / 10;
-    const uint32_t rest = milliseconds % 10;
-    if (rest > 5)
-        ++hundredths;
-    else if (rest == 5)
-    {
-        const double above = std::fma(milliseconds * 0.001, 1000.0, -static_cast<double>(milliseconds));
-        if (above > 0.0 || (above == 0.0 && hundredths % 2 == 1))
-            ++hundredths;
-    }
-    at = std::to_chars(at, at + 20, hundredths / 100).ptr;
-    *at++ = '.';
-    return PutTwoDigits(at, static_cast<int>(hundredths % 100));
-}
-
-// "hh:mm:ss.s" of a time of a date, as SystemTimeOfDayText with one decimal writes it.
-char* PutTimeOfDay(char* at, const SYSTEMTIME& time)
-{
-    at = PutTwoDigits(at, time.wHour);
-    *at++ = ':';
-    at = PutTwoDigits(at, time.wMinute);
-    *at++ = ':';
-    at = PutTwoDigits(at, time.wSecond);
-    *at++ = '.';
-    *at++ = static_cast<char>('0' + time.wMilliseconds / 100 % 10);
-    return at;
 }
 
 // The INS slot (0 to 3) of an INS navigation or RMS record type; -1 for other types.
@@ -669,19 +620,21 @@ void CGSOF::CompleteTimeTag()
         offset == m_currentTime.utcOffset
             ? tag.time
             : GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, m_currentTime.utcOffset);
-    // Put together piece by piece in a buffer: through printf, and then through the general number and time
-    // texts, it was the dearest step of a datagram's decoding. The longest is under 90 characters.
+    // Put together piece by piece in a buffer, without printf or the CString time texts: through them it was
+    // the dearest step of a datagram's decoding. The longest is under 90 characters.
     char text[128];
     char* at = PutText(text, "[#16 wk ");
     at = std::to_chars(at, at + 8, m_currentTime.week).ptr;
     at = PutText(at, ", sec ");
-    at = PutSecondsOfWeek(at, m_currentTime.milliseconds);
+    // As "%.2f" writes it.
+    at = std::to_chars(at, at + 24, m_currentTime.milliseconds * 0.001, std::chars_format::fixed, 2).ptr;
     at = PutText(at, ", leap ");
     at = std::to_chars(at, at + 8, m_currentTime.utcOffset).ptr;
     at = PutText(at, " sec, flags: ");
-    at = PutBinary(at, m_currentTime.flags);
+    at = PutText(at, ToBinaryString(m_currentTime.flags));
     at = PutText(at, ", ");
-    at = PutTimeOfDay(at, utc);
+    at = PutText(at,
+                 Vek::core::ClockText(utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds * 1000, 1, ':'));
     at = PutText(at, " UTC]\n");
     *at = '\0';
     // Assigned over the slot's text, whose storage then serves datagram after datagram.
