@@ -92,7 +92,8 @@ std::vector<std::string> ReadCapture(const char* path)
 int Send(const char* capture, int port, double rate, double seconds)
 {
     const std::vector<std::string> datagrams = ReadCapture(capture);
-    if (datagrams.empty() || rate <= 0 || seconds <= 0)
+    // Written so that a rate or time that is not a number, or a count past any run, is refused too.
+    if (datagrams.empty() || !(rate > 0 && seconds > 0 && rate * seconds < 1e15))
     {
         std::fprintf(stderr, "vek_udp_bench: no datagrams in %s, or no rate or time\n", capture);
         return 1;
@@ -143,15 +144,36 @@ int Send(const char* capture, int port, double rate, double seconds)
     std::printf("sent %lld in %.3f s\n", sent, elapsed);
     return 0;
 }
+
+// A port of 1 to 65535 written whole: atoi would take "abc" as port 0, a port the system picks, on
+// which the receiver would wait for nothing.
+bool ParsePort(const char* text, int& port)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    port = static_cast<int>(value);
+    return end != text && *end == '\0' && value >= 1 && value <= 65535;
+}
+
+bool ParseNumber(const char* text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "receive" && argc == 3)
-        return Receive(std::atoi(argv[2]));
-    if (mode == "send" && argc == 6)
-        return Send(argv[2], std::atoi(argv[3]), std::atof(argv[4]), std::atof(argv[5]));
+    int port = 0;
+    double rate = 0.0;
+    double seconds = 0.0;
+    if (mode == "receive" && argc == 3 && ParsePort(argv[2], port))
+        return Receive(port);
+    if (mode == "send" && argc == 6 && ParsePort(argv[3], port) && ParseNumber(argv[4], rate) &&
+        ParseNumber(argv[5], seconds))
+        return Send(argv[2], port, rate, seconds);
     std::fprintf(stderr, "usage: vek_udp_bench receive PORT\n"
                          "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n");
     return 2;
