@@ -8,6 +8,8 @@
 // socket is empty; on SIGTERM or SIGINT it prints how many it took. send sends the datagrams of a capture
 // (each behind its 32-bit little-endian length) round and round to a loopback port, RATE a second for
 // SECONDS, each millisecond's share in one sendmmsg burst, and prints how many it sent and in what time.
+#include "tools/controller/CaptureFile.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -16,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -71,31 +71,15 @@ int Receive(int port)
     return 0;
 }
 
-std::vector<std::string> ReadCapture(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> datagrams;
-    for (std::size_t at = 0; at + 4 <= data.size();)
-    {
-        uint32_t size = 0;
-        for (int k = 3; k >= 0; --k)
-            size = size << 8 | static_cast<unsigned char>(data[at + std::size_t(k)]);
-        if (size == 0 || at + 4 + size > data.size())
-            break;
-        datagrams.push_back(data.substr(at + 4, size));
-        at += 4 + size;
-    }
-    return datagrams;
-}
-
 int Send(const char* capture, int port, double rate, double seconds)
 {
-    const std::vector<std::string> datagrams = ReadCapture(capture);
+    std::vector<Vek::tools::Datagram> datagrams;
     // Written so that a rate or time that is not a number, or a count past any run, is refused too.
-    if (datagrams.empty() || !(rate > 0 && seconds > 0 && rate * seconds < 1e15))
+    if (!Vek::tools::ReadCapture(capture, datagrams) || datagrams.empty() ||
+        !(rate > 0 && seconds > 0 && rate * seconds < 1e15))
     {
-        std::fprintf(stderr, "vek_udp_bench: no datagrams in %s, or no rate or time\n", capture);
+        std::fprintf(stderr, "vek_udp_bench: %s is no whole capture with datagrams, or no rate or time\n",
+                     capture);
         return 1;
     }
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -122,8 +106,8 @@ int Send(const char* capture, int port, double rate, double seconds)
             const std::size_t count = std::min<std::size_t>(burst, std::size_t(due - sent));
             for (std::size_t k = 0; k < count; ++k)
             {
-                const std::string& d = datagrams[(std::size_t(sent) + k) % datagrams.size()];
-                pieces[k] = {const_cast<char*>(d.data()), d.size()};
+                Vek::tools::Datagram& d = datagrams[(std::size_t(sent) + k) % datagrams.size()];
+                pieces[k] = {d.data(), d.size()};
                 messages[k] = {};
                 messages[k].msg_hdr.msg_iov = &pieces[k];
                 messages[k].msg_hdr.msg_iovlen = 1;
