@@ -8,6 +8,8 @@
 // socket is empty; on SIGTERM or SIGINT it prints how many it took. send sends the datagrams of a capture
 // (each behind its 32-bit little-endian length) round and round to a loopback port, RATE a second for
 // SECONDS, each millisecond's share in one sendmmsg burst, and prints how many it sent and in what time.
+#include "tools/controller/CaptureFile.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -16,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -71,30 +71,15 @@ int Receive(int port)
     return 0;
 }
 
-std::vector<std::string> ReadCapture(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> datagrams;
-    for (std::size_t at = 0; at + 4 <= data.size();)
-    {
-        uint32_t size = 0;
-        for (int k = 3; k >= 0; --k)
-            size = size << 8 | static_cast<unsigned char>(data[at + std::size_t(k)]);
-        if (size == 0 || at + 4 + size > data.size())
-            break;
-        datagrams.push_back(data.substr(at + 4, size));
-        at += 4 + size;
-    }
-    return datagrams;
-}
-
 int Send(const char* capture, int port, double rate, double seconds)
 {
-    const std::vector<std::string> datagrams = ReadCapture(capture);
-    if (datagrams.empty() || rate <= 0 || seconds <= 0)
+    std::vector<Vek::tools::Datagram> datagrams;
+    // Written so that a rate or time that is not a number, or a count past any run, is refused too.
+    if (!Vek::tools::ReadCapture(capture, datagrams) || datagrams.empty() ||
+        !(rate > 0 && seconds > 0 && rate * seconds < 1e15))
     {
-        std::fprintf(stderr, "vek_udp_bench: no datagrams in %s, or no rate or time\n", capture);
+        std::fprintf(stderr, "vek_udp_bench: %s is no whole capture with datagrams, or no rate or time\n",
+                     capture);
         return 1;
     }
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -121,8 +106,8 @@ int Send(const char* capture, int port, double rate, double seconds)
             const std::size_t count = std::min<std::size_t>(burst, std::size_t(due - sent));
             for (std::size_t k = 0; k < count; ++k)
             {
-                const std::string& d = datagrams[(std::size_t(sent) + k) % datagrams.size()];
-                pieces[k] = {const_cast<char*>(d.data()), d.size()};
+                Vek::tools::Datagram& d = datagrams[(std::size_t(sent) + k) % datagrams.size()];
+                pieces[k] = {d.data(), d.size()};
                 messages[k] = {};
                 messages[k].msg_hdr.msg_iov = &pieces[k];
                 messages[k].msg_hdr.msg_iovlen = 1;
@@ -143,15 +128,36 @@ int Send(const char* capture, int port, double rate, double seconds)
     std::printf("sent %lld in %.3f s\n", sent, elapsed);
     return 0;
 }
+
+// A port of 1 to 65535 written whole: atoi would take "abc" as port 0, a port the system picks, on
+// which the receiver would wait for nothing.
+bool ParsePort(const char* text, int& port)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    port = static_cast<int>(value);
+    return end != text && *end == '\0' && value >= 1 && value <= 65535;
+}
+
+bool ParseNumber(const char* text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "receive" && argc == 3)
-        return Receive(std::atoi(argv[2]));
-    if (mode == "send" && argc == 6)
-        return Send(argv[2], std::atoi(argv[3]), std::atof(argv[4]), std::atof(argv[5]));
+    int port = 0;
+    double rate = 0.0;
+    double seconds = 0.0;
+    if (mode == "receive" && argc == 3 && ParsePort(argv[2], port))
+        return Receive(port);
+    if (mode == "send" && argc == 6 && ParsePort(argv[3], port) && ParseNumber(argv[4], rate) &&
+        ParseNumber(argv[5], seconds))
+        return Send(argv[2], port, rate, seconds);
     std::fprintf(stderr, "usage: vek_udp_bench receive PORT\n"
                          "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n");
     return 2;

@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "  point a line from standard input, \"x y\" or \"x y height\" in the source's units (longitude before\n"
     "  latitude), and writes \"x y height\" in the target's, or the transformer's status text for a point "
     "it\n"
-    "  cannot convert (\"Not a point\" for a line that holds no two numbers; blank lines are passed over).\n"
+    "  cannot convert (\"Not a point\" for a line that holds no two numbers or a height that is none;\n"
+    "  blank lines are passed over).\n"
     "  Exit codes: 0 every point converted, 1 the systems cannot be set up or a point failed\n"
     "  (the status text on standard error), 2 a bad command line or a file that cannot be read.\n";
 
@@ -47,11 +48,8 @@ bool ReadDefinition(const std::string& argument, std::string& text)
 
 // A number as strtod reads it, so that "nan" and "inf" reach the transformer, which refuses them, instead of
 // the line being dropped and the results no longer lining up with the points.
-bool ReadNumber(std::istringstream& fields, double& value)
+bool ParseNumber(const std::string& word, double& value)
 {
-    std::string word;
-    if (!(fields >> word))
-        return false;
     char* end = nullptr;
     value = std::strtod(word.c_str(), &end);
     return end != word.c_str() && *end == '\0';
@@ -104,7 +102,11 @@ int main(int argc, char** argv)
         double x = 0.0;
         double y = 0.0;
         double height = 0.0;
-        if (!ReadNumber(fields, x) || !ReadNumber(fields, y))
+        // A height that is given must be a number too, not taken as 0.
+        std::string words[3];
+        fields >> words[0] >> words[1] >> words[2];
+        if (!ParseNumber(words[0], x) || !ParseNumber(words[1], y) ||
+            (!words[2].empty() && !ParseNumber(words[2], height)))
         {
             // A blank line holds no point; any other line answers with a line of its own, so that the
             // output keeps lining up with the input.
@@ -115,8 +117,6 @@ int main(int argc, char** argv)
             result = 1;
             continue;
         }
-        if (!ReadNumber(fields, height))
-            height = 0.0;
         transformer.TransformPoint(x, y, height);
         if (transformer.Status() == WktTransformer::kOk)
             std::printf("%.10f %.10f %.4f\n", x, y, height);

@@ -213,11 +213,13 @@ for label, source, target, points, expected, tolerance, geographic, *options in 
         print(f"{label}: {NOT_FINITE} gave {refused}")
         failed += 1
     print(f"{label}: {len(points)} points checked")
-# A line without two numbers answers "Not a point" in its place and fails the run; a blank line holds no point.
-bad_lines = subprocess.run([program, wkt("wgs84"), wkt("wgs84_utm31")], input="abc\n\n3 52\n", capture_output=True,
-                           text=True)
-if (bad_lines.returncode != 1 or bad_lines.stdout.splitlines()[0] != "Not a point"
-        or len(bad_lines.stdout.splitlines()) != 2 or "abc: Not a point" not in bad_lines.stderr):
+# A line without two numbers, or with a height that is none, answers "Not a point" in its place and fails the
+# run; a blank line holds no point.
+bad_lines = subprocess.run([program, wkt("wgs84"), wkt("wgs84_utm31")], input="abc\n\n3 52\n3 52 x\n",
+                           capture_output=True, text=True)
+if (bad_lines.returncode != 1 or bad_lines.stdout.splitlines()[0::2] != ["Not a point"] * 2
+        or len(bad_lines.stdout.splitlines()) != 3 or "abc: Not a point" not in bad_lines.stderr
+        or "3 52 x: Not a point" not in bad_lines.stderr):
     print(f"a line without a point: exit {bad_lines.returncode}, {bad_lines.stdout!r}, {bad_lines.stderr!r}")
     failed += 1
 sys.exit(1 if failed else 0)
