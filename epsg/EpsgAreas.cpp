@@ -29,11 +29,6 @@ std::string WithoutCountryPrefixes(std::string name)
             name.erase(at, prefix.size());
     return name;
 }
-
-AreaBox BoxOf(const area_of_use_degrees& area)
-{
-    return {area.west.value(), area.south.value(), area.east.value(), area.north.value()};
-}
 } // namespace
 
 bool EpsgDatabase::GetAreaOfUseByName(const std::string& name, area_of_use_degrees& area)
@@ -80,20 +75,12 @@ double EpsgDatabase::AreaOverlapFraction(epsg_code a, epsg_code b)
     const auto second = areaCache.find(b);
     if (first == areaCache.end() || second == areaCache.end())
         return 0.0;
-    AreaBox boxA = BoxOf(first->second);
-    AreaBox boxB = BoxOf(second->second);
-    if (!AreaBox::Overlaps(boxA, boxB))
-    {
-        if (boxA.east > 180.0)
-            boxA -= {360.0, 0.0};
-        if (boxB.east > 180.0)
-            boxB -= {360.0, 0.0};
-        if (!AreaBox::Overlaps(boxA, boxB))
-            return 0.0;
-    }
-    if (boxA.Area() == 0.0 || boxB.Area() == 0.0)
+    const AreaBox boxA = AreaBox::Of(first->second);
+    const AreaBox boxB = AreaBox::Of(second->second);
+    const std::optional<AreaBox> common = AreaBox::Overlap(boxA, boxB);
+    if (!common || boxA.Area() == 0.0 || boxB.Area() == 0.0)
         return 0.0;
-    return AreaBox::Intersection(boxA, boxB).Area() / boxA.Area();
+    return common->Area() / boxA.Area();
 }
 
 void EpsgDatabase::SetUserDefinedArea(double west, double east, double south, double north)
