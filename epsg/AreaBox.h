@@ -3,7 +3,9 @@
 #include "geo2/items/areas/area_of_use.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace Vek::geo2
 {
@@ -35,23 +37,65 @@ struct AreaBox
         return !(a.west >= b.east || b.west >= a.east || a.south >= b.north || b.south >= a.north);
     }
 
-    // The part two boxes share, none when they do not overlap. Boxes that do not overlap as they stand are
-    // compared once more with each box that runs past 180 moved a turn west, so that a box across the
-    // antimeridian meets one just west of 180 as it stands and one just east of -180 after the move.
-    static std::optional<AreaBox> Overlap(AreaBox a, AreaBox b)
+    // The pieces two boxes share. The second box is laid over the first as it
+    // stands and a turn east and west, so that a box across the antimeridian meets a box on either side of
+    // it, or the whole world, in every piece it covers; pieces that meet at the antimeridian are one piece.
+    static std::vector<AreaBox> Pieces(const AreaBox& a, const AreaBox& b)
     {
-        if (!Overlaps(a, b))
+        std::vector<AreaBox> pieces;
+        for (const double turn : {0.0, 360.0, -360.0})
         {
-            for (AreaBox* box : {&a, &b})
-                if (box->east > 180.0)
-                {
-                    box->west -= 360.0;
-                    box->east -= 360.0;
-                }
-            if (!Overlaps(a, b))
-                return std::nullopt;
+            const AreaBox moved{b.west + turn, b.south, b.east + turn, b.north};
+            if (Overlaps(a, moved))
+                pieces.push_back(Intersection(a, moved));
         }
-        return Intersection(a, b);
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const AreaBox& p, const AreaBox& q) { return p.west < q.west; });
+        for (std::size_t i = 0; i + 1 < pieces.size();)
+        {
+            if (pieces[i].east == pieces[i + 1].west)
+            {
+                pieces[i].east = pieces[i + 1].east;
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            }
+            else
+                ++i;
+        }
+        // The edges of a whole turn are one meridian: pieces at both run on into each other across it.
+        if (pieces.size() > 1 && a.east - a.west >= 360.0 && pieces.front().west == a.west &&
+            pieces.back().east == a.east)
+        {
+            pieces.back().east = pieces.front().east + 360.0;
+            pieces.erase(pieces.begin());
+        }
+        // A piece wholly east of 180 is named by its longitudes west of it, as the dataset's areas are.
+        for (AreaBox& piece : pieces)
+            if (piece.west >= 180.0)
+            {
+                piece.west -= 360.0;
+                piece.east -= 360.0;
+            }
+        return pieces;
+    }
+
+    // The part two boxes share, none when they do not overlap; of two pieces apart (a box across the
+    // antimeridian over a wide one that stops short of it on both sides), the larger.
+    static std::optional<AreaBox> Overlap(const AreaBox& a, const AreaBox& b)
+    {
+        const std::vector<AreaBox> pieces = Pieces(a, b);
+        if (pieces.empty())
+            return std::nullopt;
+        return *std::max_element(pieces.begin(), pieces.end(),
+                                 [](const AreaBox& p, const AreaBox& q) { return p.Area() < q.Area(); });
+    }
+
+    // The area two boxes share, in square degrees: every piece counts.
+    static double OverlapArea(const AreaBox& a, const AreaBox& b)
+    {
+        double area = 0.0;
+        for (const AreaBox& piece : Pieces(a, b))
+            area += piece.Area();
+        return area;
     }
 };
 } // namespace Vek::geo2

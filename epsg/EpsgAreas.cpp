@@ -8,11 +8,20 @@ namespace
 {
 const std::map<std::string, epsg_code>& NamedAreas()
 {
-    static const std::map<std::string, epsg_code> areas{
-        {"CONUS", 2374},       {"USA", 2374},         {"Corsica", 1327},          {"South Korea", 1135},
-        {"Nederland", 1172},   {"Noordzee", 2330},    {"Eastern USA", 2948},      {"Central USA", 2949},
-        {"Western USA", 2950}, {"Northern Ireland", 2530}, {"Earth", 1262},       {"PR/VI", 1335},
-        {"Republic of Ireland", 3744}, {"Great Britain", 2792}};
+    static const std::map<std::string, epsg_code> areas{{"CONUS", 2374},
+                                                        {"USA", 2374},
+                                                        {"Corsica", 1327},
+                                                        {"South Korea", 1135},
+                                                        {"Nederland", 1172},
+                                                        {"Noordzee", 2330},
+                                                        {"Eastern USA", 2948},
+                                                        {"Central USA", 2949},
+                                                        {"Western USA", 2950},
+                                                        {"Northern Ireland", 2530},
+                                                        {"Earth", 1262},
+                                                        {"PR/VI", 1335},
+                                                        {"Republic of Ireland", 3744},
+                                                        {"Great Britain", 2792}};
     return areas;
 }
 
@@ -77,10 +86,9 @@ double EpsgDatabase::AreaOverlapFraction(epsg_code a, epsg_code b)
         return 0.0;
     const AreaBox boxA = AreaBox::Of(first->second);
     const AreaBox boxB = AreaBox::Of(second->second);
-    const std::optional<AreaBox> common = AreaBox::Overlap(boxA, boxB);
-    if (!common || boxA.Area() == 0.0 || boxB.Area() == 0.0)
+    if (boxA.Area() == 0.0 || boxB.Area() == 0.0)
         return 0.0;
-    return common->Area() / boxA.Area();
+    return AreaBox::OverlapArea(boxA, boxB) / boxA.Area();
 }
 
 void EpsgDatabase::SetUserDefinedArea(double west, double east, double south, double north)

@@ -48,6 +48,11 @@ TEST(AreaBoxOverlap, AcrossTheAntimeridianAndBothHemispheres)
          std::nullopt},
         {"across the equator", BoxFromLimits(0, 10, -20, 5), BoxFromLimits(5, 15, -5, 20),
          AreaBox{5, -5, 10, 5}},
+        {"across, by the whole world", across, BoxFromLimits(-180, 180, -90, 90), AreaBox{170, -10, 190, 10}},
+        {"the whole world, by one across", BoxFromLimits(-180, 180, -90, 90), across,
+         AreaBox{170, -10, 190, 10}},
+        {"across, by a wide box stopping short of 180 on both sides", across,
+         BoxFromLimits(-175, 177, -10, 10), AreaBox{170, -10, 177, 10}},
     };
     for (const Row& row : rows)
     {
@@ -60,5 +65,28 @@ TEST(AreaBoxOverlap, AcrossTheAntimeridianAndBothHemispheres)
         EXPECT_EQ(common->east, row.common->east) << row.what;
         EXPECT_EQ(common->north, row.common->north) << row.what;
     }
+}
+
+// A box across the antimeridian may share two pieces with another: both count.
+TEST(AreaBoxOverlap, EveryPieceCountsInTheSharedArea)
+{
+    const AreaBox across = BoxFromLimits(170, -170, -10, 10);
+    const AreaBox world = BoxFromLimits(-180, 180, -90, 90);
+    struct Row
+    {
+        const char* what;
+        AreaBox a;
+        AreaBox b;
+        double area;
+    };
+    const Row rows[] = {
+        {"across, by the whole world", across, world, 400.0},
+        {"the whole world, by one across", world, across, 400.0},
+        {"across, by a wide box stopping short of 180 on both sides", across, BoxFromLimits(-175, 177, 0, 10),
+         (7.0 + 5.0) * 10.0},
+        {"apart", across, BoxFromLimits(0, 10, 0, 10), 0.0},
+    };
+    for (const Row& row : rows)
+        EXPECT_DOUBLE_EQ(AreaBox::OverlapArea(row.a, row.b), row.area) << row.what;
 }
 } // namespace
