@@ -23,17 +23,17 @@ constexpr int64_t kSearched = -1;
 class WktTransformerEpsg : public transform_fixtures::ProjDatasetSuite
 {
 protected:
-    // The dataset's transformations from one system to the other by a three- or seven-parameter Helmert
-    // shift, whichever release of proj.db it was built from.
-    static std::vector<Vek::geo2::epsg_code> HelmertTransformations(Vek::geo2::epsg_code source,
-                                                                    Vek::geo2::epsg_code target)
+    // The dataset's transformations from one system to the other, whichever release of proj.db it was built
+    // from; with the Helmert condition only those by a three- or seven-parameter Helmert shift.
+    static std::vector<Vek::geo2::epsg_code> Transformations(Vek::geo2::epsg_code source,
+                                                             Vek::geo2::epsg_code target, bool helmert)
     {
         std::vector<Vek::geo2::epsg_code> codes;
         EXPECT_TRUE(db->QueryCodes("SELECT coord_op_code FROM epsg_coordoperation WHERE "
                                    "coord_op_type='transformation' AND source_crs_code=" +
                                        std::to_string(source) +
                                        " AND target_crs_code=" + std::to_string(target) +
-                                       " AND coord_op_method_code IN (9603,9606,9607)",
+                                       (helmert ? " AND coord_op_method_code IN (9603,9606,9607)" : ""),
                                    codes));
         return codes;
     }
@@ -107,7 +107,7 @@ TEST_F(WktTransformerEpsg, TheStepComesFromTheCodeTheTablesOrTheSearch)
         {4314, 4258, 999999, 0, false, 0, "an unknown code"},
         {4258, 4314, -15948, 0, false, 0, "a grid given backwards"},
     };
-    const auto ed50Shifts = HelmertTransformations(4230, 4326);
+    const auto ed50Shifts = Transformations(4230, 4326, true);
     ASSERT_FALSE(ed50Shifts.empty());
     std::vector<int64_t> searched;
     for (const auto& row : rows)
@@ -228,9 +228,10 @@ TEST_F(WktTransformerEpsg, EndpointsAreLedToWgs84ByTheDefaultTablesOrThroughEtrs
     } rows[] = {
         {4277, {7709, 1149}},
         {4267, {1241, 1188}},
-        // DB_REF has a transformation to ETRS89 only, which 1149 leads on to WGS 84.
-        {5681, {5826, 1149}},
+        // DB_REF has a transformation to ETRS89 only (5826 in proj-data 9.1), which 1149 leads on to WGS 84.
+        {5681, {kSearched, 1149}},
     };
+    const auto dbRefToEtrs89 = Transformations(5681, 4258, false);
     // Geographic systems are completed in the dataset's user area: Germany, where DB_REF is used.
     db->SetUserDefinedArea(5.86, 15.04, 47.27, 55.09);
     for (const auto& row : rows)
@@ -238,12 +239,18 @@ TEST_F(WktTransformerEpsg, EndpointsAreLedToWgs84ByTheDefaultTablesOrThroughEtrs
         const auto definition = System(row.code);
         TransformEndpoint endpoint(definition.get(), true);
         ASSERT_TRUE(endpoint.CompleteToWgs84(nullptr)) << row.code;
-        EXPECT_EQ(TransformCodes(endpoint), row.transformations) << row.code;
+        std::vector<int64_t> expected = row.transformations;
+        const std::vector<int64_t> codes = TransformCodes(endpoint);
+        // The searched step is whichever of the dataset's transformations to ETRS89 the search chose.
+        if (expected.front() == kSearched && !codes.empty() &&
+            std::find(dbRefToEtrs89.begin(), dbRefToEtrs89.end(), codes.front()) != dbRefToEtrs89.end())
+            expected.front() = codes.front();
+        EXPECT_EQ(codes, expected) << row.code;
         EXPECT_EQ(endpoint.ReferenceDatumName(), Wgs84DatumName(endpoint.Manager())) << row.code;
         EXPECT_NE(endpoint.Manager()->geodetic_datum_index(endpoint.ReferenceDatumName()), -1) << row.code;
         // Once it carries its TRANSFORM objects, the endpoint is not completed again.
         EXPECT_TRUE(endpoint.CompleteToWgs84(nullptr)) << row.code;
-        EXPECT_EQ(TransformCodes(endpoint), row.transformations) << row.code;
+        EXPECT_EQ(TransformCodes(endpoint), expected) << row.code;
     }
 }
 
