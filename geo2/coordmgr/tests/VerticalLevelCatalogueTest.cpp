@@ -184,6 +184,25 @@ TEST_F(VerticalLevelCatalogue, TheDatasetsOwnSystemWhenItHoldsOne)
     }
 }
 
+// The dataset's only system on a level's datum is a height in metres: a system asked for in another unit is
+// assembled in that unit instead of answered with it.
+TEST_F(VerticalLevelCatalogue, ADatasetSystemInAnotherUnitIsNotTaken)
+{
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
+    const vertical_level_catalogue open(db);
+    std::string errors;
+    const std::string kilometre = db.GetUnitWkt(9036, errors);
+    ASSERT_FALSE(kilometre.empty());
+    for (const bool height : {true, false})
+    {
+        const std::string text = open.vertical_crs_wkt("HAT", 9036, height, false, "", 0, 0);
+        EXPECT_NE(text, db.GetVerticalCrsWkt(5872, errors)) << height;
+        EXPECT_NE(text.find(kilometre), std::string::npos) << text;
+        EXPECT_NE(text.find(height ? R"(AXIS["height",UP])" : R"(AXIS["depth",DOWN])"), std::string::npos)
+            << text;
+    }
+}
+
 TEST_F(VerticalLevelCatalogue, OneCatalogueForTheProcess)
 {
     vertical_level_catalogue& process = vertical_level_catalogue::instance();
