@@ -8,11 +8,20 @@ namespace
 {
 const std::map<std::string, epsg_code>& NamedAreas()
 {
-    static const std::map<std::string, epsg_code> areas{
-        {"CONUS", 2374},       {"USA", 2374},         {"Corsica", 1327},          {"South Korea", 1135},
-        {"Nederland", 1172},   {"Noordzee", 2330},    {"Eastern USA", 2948},      {"Central USA", 2949},
-        {"Western USA", 2950}, {"Northern Ireland", 2530}, {"Earth", 1262},       {"PR/VI", 1335},
-        {"Republic of Ireland", 3744}, {"Great Britain", 2792}};
+    static const std::map<std::string, epsg_code> areas{{"CONUS", 2374},
+                                                        {"USA", 2374},
+                                                        {"Corsica", 1327},
+                                                        {"South Korea", 1135},
+                                                        {"Nederland", 1172},
+                                                        {"Noordzee", 2330},
+                                                        {"Eastern USA", 2948},
+                                                        {"Central USA", 2949},
+                                                        {"Western USA", 2950},
+                                                        {"Northern Ireland", 2530},
+                                                        {"Earth", 1262},
+                                                        {"PR/VI", 1335},
+                                                        {"Republic of Ireland", 3744},
+                                                        {"Great Britain", 2792}};
     return areas;
 }
 
@@ -28,11 +37,6 @@ std::string WithoutCountryPrefixes(std::string name)
         for (size_t at = name.find(prefix); at != std::string::npos; at = name.find(prefix, at))
             name.erase(at, prefix.size());
     return name;
-}
-
-AreaBox BoxOf(const area_of_use_degrees& area)
-{
-    return {area.west.value(), area.south.value(), area.east.value(), area.north.value()};
 }
 } // namespace
 
@@ -80,20 +84,11 @@ double EpsgDatabase::AreaOverlapFraction(epsg_code a, epsg_code b)
     const auto second = areaCache.find(b);
     if (first == areaCache.end() || second == areaCache.end())
         return 0.0;
-    AreaBox boxA = BoxOf(first->second);
-    AreaBox boxB = BoxOf(second->second);
-    if (!AreaBox::Overlaps(boxA, boxB))
-    {
-        if (boxA.east > 180.0)
-            boxA -= {360.0, 0.0};
-        if (boxB.east > 180.0)
-            boxB -= {360.0, 0.0};
-        if (!AreaBox::Overlaps(boxA, boxB))
-            return 0.0;
-    }
+    const AreaBox boxA = AreaBox::Of(first->second);
+    const AreaBox boxB = AreaBox::Of(second->second);
     if (boxA.Area() == 0.0 || boxB.Area() == 0.0)
         return 0.0;
-    return AreaBox::Intersection(boxA, boxB).Area() / boxA.Area();
+    return AreaBox::OverlapArea(boxA, boxB) / boxA.Area();
 }
 
 void EpsgDatabase::SetUserDefinedArea(double west, double east, double south, double north)

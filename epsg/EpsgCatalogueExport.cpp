@@ -66,10 +66,10 @@ void EpsgDatabase::AppendCatalogueEntries(std::vector<std::string>& entries, Eps
         const bool is3d = kind == kGeographic3dKind;
         if (is3d && baseCode == 0)
             continue;
-        const std::string prefix = kind == kGeographic2dKind ? namePrefixes.geographic
-                                   : kind == kProjectedKind  ? namePrefixes.projected
-                                   : kind == kVerticalKind   ? namePrefixes.vertical
-                                   : kind == kCompoundKind   ? namePrefixes.compound
+        const std::string prefix = kind == kGeographic2dKind ? Prefixes().geographic
+                                   : kind == kProjectedKind  ? Prefixes().projected
+                                   : kind == kVerticalKind   ? Prefixes().vertical
+                                   : kind == kCompoundKind   ? Prefixes().compound
                                                              : std::string();
         const std::string keyword = kind == kProjectedKind  ? "PROJCS"
                                     : kind == kVerticalKind ? "VERT_CS"

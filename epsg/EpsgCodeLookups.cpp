@@ -84,7 +84,8 @@ epsg_code EpsgDatabase::FindVerticalCrsForDatum(epsg_code datumCode, const std::
                                                 epsg_code unitCode)
 {
     const epsg_code coordinateSystem = VerticalCoordinateSystem(unitCode, direction);
-    std::string sql = "SELECT coord_ref_sys_code,coord_sys_code FROM epsg_coordinatereferencesystem WHERE datum_code=?";
+    std::string sql =
+        "SELECT coord_ref_sys_code,coord_sys_code FROM epsg_coordinatereferencesystem WHERE datum_code=?";
     std::vector<EpsgStatement::Value> values{datumCode};
     if (coordinateSystem != 0)
     {
@@ -104,7 +105,12 @@ epsg_code EpsgDatabase::FindVerticalCrsCode(epsg_code datumCode, epsg_code unitC
 {
     if (connection == nullptr)
         return 0;
-    return FindVerticalCrsForDatum(datumCode, up ? "UP" : "DOWN", unitCode);
+    // Without a coordinate system of that unit and direction the datum's search would answer with whatever
+    // single system the datum has, in metres or the other direction.
+    const char* direction = up ? "UP" : "DOWN";
+    if (VerticalCoordinateSystem(unitCode, direction) == 0)
+        return 0;
+    return FindVerticalCrsForDatum(datumCode, direction, unitCode);
 }
 
 epsg_code EpsgDatabase::FindPrimeMeridianCode(const std::string& name) const

@@ -138,7 +138,7 @@ std::string EpsgDatabase::GetGeographicCrsWkt(const CrsRow& row, epsg_code areaC
                                               int32_t nameStyle, std::string& errors)
 {
     const std::string name = nameStyle == kWktNameStyle
-                                 ? NormalizedName(namePrefixes.geographic, row.name, exportNameStyle)
+                                 ? NormalizedName(Prefixes().geographic, row.name, ExportNameStyle())
                                  : row.name;
     std::string text = "GEOGCS[" + Quote(name) + ",";
     DatumRow datum;
@@ -218,7 +218,7 @@ std::string EpsgDatabase::GetProjectedCrsWkt(const CrsRow& row, bool addTowgs84,
         return {};
     }
     std::string text =
-        "PROJCS[" + Quote(NormalizedName(namePrefixes.projected, row.name, exportNameStyle)) + ",";
+        "PROJCS[" + Quote(NormalizedName(Prefixes().projected, row.name, ExportNameStyle())) + ",";
     text += GetGeographicCrsWkt(base, row.areaCode, addTowgs84, nameStyle, errors) + ",";
     const auto conversion = conversionMethodCodes.find(row.conversionCode);
     if (conversion == conversionMethodCodes.end())
@@ -260,7 +260,7 @@ std::string EpsgDatabase::GetCompoundCrsWkt(const CrsRow& row, bool addTowgs84, 
         errors += "No horizontal system added - may be an unsupported 3D CRS.";
     if (horizontalText.empty())
         return {};
-    std::string text = "COMPD_CS[" + Quote(NormalizedName(namePrefixes.compound, row.name, exportNameStyle)) +
+    std::string text = "COMPD_CS[" + Quote(NormalizedName(Prefixes().compound, row.name, ExportNameStyle())) +
                        "," + horizontalText;
     if (const std::string vertical = GetVerticalCrsWkt(row.verticalCode, errors); !vertical.empty())
         text += "," + vertical;
@@ -278,7 +278,7 @@ std::string EpsgDatabase::GetVerticalCrsWkt(epsg_code code, std::string& errors)
     if (row.datumCode == 0 || row.coordinateSystemCode == 0)
         return {};
     std::string text =
-        "VERT_CS[" + Quote(NormalizedName(namePrefixes.vertical, row.name, exportNameStyle)) + ",";
+        "VERT_CS[" + Quote(NormalizedName(Prefixes().vertical, row.name, ExportNameStyle())) + ",";
     AppendElement(text, GetVerticalDatumWkt(row.datumCode, errors));
     epsg_code unitCode = 0;
     text += GetAxesWkt(GetCoordinateSystemName(row.coordinateSystemCode), unitCode, errors);
@@ -295,7 +295,7 @@ std::string EpsgDatabase::GetVerticalDatumWkt(epsg_code datumCode, std::string& 
         return {};
     }
     const char* type = datum.scope.starts_with(kHydrographyScope) ? "2006" : "2005";
-    return "VERT_DATUM[" + Quote(NormalizedName(namePrefixes.vertical, datum.name, exportNameStyle)) + "," +
+    return "VERT_DATUM[" + Quote(NormalizedName(Prefixes().vertical, datum.name, ExportNameStyle())) + "," +
            type + "," + AuthorityWkt(datumCode) + "]";
 }
 
@@ -303,7 +303,7 @@ std::string EpsgDatabase::GetDatumWkt(const DatumRow& datum, epsg_code crsCode, 
                                       bool addTowgs84, std::string& errors)
 {
     std::string text =
-        "DATUM[" + Quote(NormalizedName(namePrefixes.datum, datum.name, exportNameStyle)) + ",";
+        "DATUM[" + Quote(NormalizedName(Prefixes().datum, datum.name, ExportNameStyle())) + ",";
     if (addTowgs84)
     {
         const auto rotated = longitudeRotationTargets.find(crsCode);

@@ -324,8 +324,24 @@ public:
     // title-style names; any other mode is only remembered.
     void SetNamePrefixMode(int32_t mode);
     int32_t NamePrefixMode() const { return namePrefixMode; }
-    const NamePrefixes& Prefixes() const { return namePrefixes; }
-    int32_t ExportNameStyle() const { return exportNameStyle; }
+    // The prefixes and name style the texts are written with: those of mode 0 on a thread that holds
+    // PlainNames for this dataset, those of the mode set otherwise.
+    const NamePrefixes& Prefixes() const;
+    int32_t ExportNameStyle() const;
+    // While it lives, the texts its thread writes from the dataset have the names of mode 0, whatever mode
+    // is set; the mode and other threads' texts stay as they are, so builds on several threads need not
+    // take turns over the setting.
+    class PlainNames
+    {
+    public:
+        explicit PlainNames(const EpsgDatabase& db);
+        ~PlainNames();
+        PlainNames(const PlainNames&) = delete;
+        PlainNames& operator=(const PlainNames&) = delete;
+
+    private:
+        const EpsgDatabase* previous;
+    };
     // The description of a coordinate system, as GetAxesWkt reads it; empty when there is none.
     std::string GetCoordinateSystemName(epsg_code code);
 

@@ -183,7 +183,7 @@ std::string EpsgDatabase::GetNullGeocentricTranslationWkt(int32_t form, epsg_cod
         return {};
     std::string text =
         Opening(form, NormalizedName({}, QueryCrsName(sourceCode) + "_TO_" + QueryCrsName(targetCode),
-                                     exportNameStyle));
+                                     ExportNameStyle()));
     AppendElement(text, GetCrsWkt(sourceCode, false, 1, errors));
     AppendElement(text, GetCrsWkt(targetCode, false, 1, errors));
     if (form != kTransformForm)

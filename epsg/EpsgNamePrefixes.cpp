@@ -3,6 +3,33 @@
 
 namespace Vek::geo2
 {
+namespace
+{
+// The dataset whose texts this thread writes with plain names, if any.
+thread_local const EpsgDatabase* plainNamesDataset = nullptr;
+} // namespace
+
+EpsgDatabase::PlainNames::PlainNames(const EpsgDatabase& db) : previous(plainNamesDataset)
+{
+    plainNamesDataset = &db;
+}
+
+EpsgDatabase::PlainNames::~PlainNames()
+{
+    plainNamesDataset = previous;
+}
+
+const EpsgDatabase::NamePrefixes& EpsgDatabase::Prefixes() const
+{
+    static const NamePrefixes none;
+    return plainNamesDataset == this ? none : namePrefixes;
+}
+
+int32_t EpsgDatabase::ExportNameStyle() const
+{
+    return plainNamesDataset == this ? 0 : exportNameStyle;
+}
+
 void EpsgDatabase::SetNamePrefixMode(int32_t mode)
 {
     namePrefixMode = mode;

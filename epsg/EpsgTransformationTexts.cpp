@@ -99,7 +99,7 @@ bool EpsgDatabase::QueryTransformationRow(epsg_code code, TransformationRow& row
         !statement.Step())
         return false;
     row = {code,
-           NormalizedName({}, statement.Text(0), exportNameStyle),
+           NormalizedName({}, statement.Text(0), ExportNameStyle()),
            statement.Int(1),
            statement.Int(2),
            statement.Int(3),

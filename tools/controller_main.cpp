@@ -193,10 +193,16 @@ int Run(int argc, char** argv)
             commands = argv[++i];
         else if (word == "--replay" && i + 1 < argc)
             replay_path = argv[++i];
-        else if (word == "--rate" && i + 1 < argc)
-            rate = std::atof(argv[++i]);
-        else if (word == "--watch" && i + 1 < argc)
-            watch = std::atof(argv[++i]);
+        else if ((word == "--rate" || word == "--watch") && i + 1 < argc)
+        {
+            const std::string text = argv[++i];
+            if (!Vek::cli::ParseNumber(text, word == "--rate" ? rate : watch))
+            {
+                std::fprintf(stderr, "vek_controller: %s needs a number, not \"%s\"\n", word.c_str(),
+                             text.c_str());
+                return Usage();
+            }
+        }
         else if (description_path.empty() && !word.starts_with("-"))
             description_path = word;
         else

@@ -8,6 +8,7 @@
 // socket is empty; on SIGTERM or SIGINT it prints how many it took. send sends the datagrams of a capture
 // (each behind its 32-bit little-endian length) round and round to a loopback port, RATE a second for
 // SECONDS, each millisecond's share in one sendmmsg burst, and prints how many it sent and in what time.
+#include "core/system/StandardOptions.h"
 #include "tools/controller/CaptureFile.h"
 
 #include <arpa/inet.h>
@@ -139,12 +140,6 @@ bool ParsePort(const char* text, int& port)
     return end != text && *end == '\0' && value >= 1 && value <= 65535;
 }
 
-bool ParseNumber(const char* text, double& value)
-{
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0';
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,8 +150,8 @@ int main(int argc, char** argv)
     double seconds = 0.0;
     if (mode == "receive" && argc == 3 && ParsePort(argv[2], port))
         return Receive(port);
-    if (mode == "send" && argc == 6 && ParsePort(argv[3], port) && ParseNumber(argv[4], rate) &&
-        ParseNumber(argv[5], seconds))
+    if (mode == "send" && argc == 6 && ParsePort(argv[3], port) && Vek::cli::ParseNumber(argv[4], rate) &&
+        Vek::cli::ParseNumber(argv[5], seconds))
         return Send(argv[2], port, rate, seconds);
     std::fprintf(stderr, "usage: vek_udp_bench receive PORT\n"
                          "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n");

@@ -179,24 +179,6 @@ void RemoveAuthorities(Vek::geo2::wkt::wkt_object& tree)
     tree.remove_all("AUTHORITY");
 }
 
-bool IntersectAreasOfUse(const Vek::geo2::area_of_use_degrees& first,
-                         const Vek::geo2::area_of_use_degrees& second, Vek::geo2::AreaBox& common)
-{
-    using Vek::geo2::AreaBox;
-    AreaBox a{first.west.value(), first.south.value(), first.east.value(), first.north.value()};
-    AreaBox b{second.west.value(), second.south.value(), second.east.value(), second.north.value()};
-    if (!AreaBox::Overlaps(a, b))
-    {
-        for (AreaBox* box : {&a, &b})
-            if (box->east > 180.0)
-                *box -= {360.0, 0.0};
-        if (!AreaBox::Overlaps(a, b))
-            return false;
-    }
-    common = AreaBox::Intersection(a, b);
-    return true;
-}
-
 double NormalisedLongitude(double longitude)
 {
     const double wrapped = std::remainder(longitude, 360.0);

@@ -2,7 +2,6 @@
 // position kinds and Helmert parameters.
 #pragma once
 
-#include "epsg/AreaBox.h"
 #include "epsg/EpsgDatabase.h"
 #include "geo2/coordmgr/manager/coordinate_manager.h"
 #include "geo2/operations/transformations/transformation.h"
@@ -29,9 +28,5 @@ void RemoveAuthorities(Vek::geo2::wkt::wkt_object& tree);
 // A Helmert transformation's seven parameters as TOWGS84 writes them: translations in metres, rotations in
 // arc-seconds in the position-vector sense, scale in parts per million. False for any other transformation.
 bool HelmertToWgs84Parameters(const Vek::geo2::transformation& transformation, double (&parameters)[7]);
-// The box both areas of use cover, in degrees; an area stored across the antimeridian (east beyond 180) is
-// tried again a turn further west. False when they do not meet.
-bool IntersectAreasOfUse(const Vek::geo2::area_of_use_degrees& first,
-                         const Vek::geo2::area_of_use_degrees& second, Vek::geo2::AreaBox& common);
 // The longitude in degrees brought into -180 to 180.
 double NormalisedLongitude(double longitude);

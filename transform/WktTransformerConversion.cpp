@@ -3,11 +3,13 @@
 #include "transform/TransformNames.h"
 #include "transform/WktTransformer.h"
 
+#include "epsg/AreaBox.h"
 #include "geo2/grids/shifts/grid_position_shift.h"
 #include "geo2/operations/errors/geo_errors.h"
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -266,13 +268,15 @@ bool WktTransformer::CommonAreaCentre(Vek::geo2::point3& centre) const
         return false;
     Vek::geo2::area_of_use_degrees sourceArea;
     Vek::geo2::area_of_use_degrees targetArea;
-    Vek::geo2::AreaBox common;
     if (!epsg->GetAreaOfUse(sourceCodes->areaOfUseCode, sourceArea) ||
-        !epsg->GetAreaOfUse(targetCodes->areaOfUseCode, targetArea) ||
-        !IntersectAreasOfUse(sourceArea, targetArea, common))
+        !epsg->GetAreaOfUse(targetCodes->areaOfUseCode, targetArea))
+        return false;
+    using Vek::geo2::AreaBox;
+    const std::optional<AreaBox> common = AreaBox::Overlap(AreaBox::Of(sourceArea), AreaBox::Of(targetArea));
+    if (!common)
         return false;
     // Areas across the antimeridian are stored with east beyond 180: their middle may lie there too.
-    centre = {NormalisedLongitude((common.west + common.east) / 2.0), (common.south + common.north) / 2.0,
+    centre = {NormalisedLongitude((common->west + common->east) / 2.0), (common->south + common->north) / 2.0,
               0.0};
     return true;
 }

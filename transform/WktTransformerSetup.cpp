@@ -2,6 +2,7 @@
 #include "transform/TransformNames.h"
 #include "transform/WktTransformer.h"
 
+#include "epsg/AreaBox.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
 #include "geo2/grids/transformations/transformation_grid.h"
 #include "geo2/operations/transformations/transformation_definition.h"
@@ -378,8 +379,9 @@ void WktTransformer::ChooseArea()
         targetBox = world;
     // The user area is the dataset's, shared by every set-up: one that finds no common box must not search
     // in the box the set-up before it left.
-    Vek::geo2::AreaBox common{-180.0, -90.0, 180.0, 90.0};
-    IntersectAreasOfUse(sourceBox, targetBox, common);
+    using Vek::geo2::AreaBox;
+    const AreaBox common = AreaBox::Overlap(AreaBox::Of(sourceBox), AreaBox::Of(targetBox))
+                               .value_or(AreaBox{-180.0, -90.0, 180.0, 90.0});
     epsg->SetUserDefinedArea(common.west, common.east, common.south, common.north);
 }
 

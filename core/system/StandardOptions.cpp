@@ -1,5 +1,7 @@
 #include "core/system/StandardOptions.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +33,16 @@ bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view 
             return true;
     }
     return false;
+}
+
+bool ParseNumber(std::string_view text, double& value)
+{
+    double read = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
 }
 
 std::string SystemReason(std::string_view what, int error)

@@ -17,6 +17,10 @@ bool AnswersStandardOption(std::string_view argument, std::string_view program, 
 bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program,
                             std::string_view usage);
 
+// Whether the whole text is a finite number, which it then gives; garbage, a trailing word, "nan" and
+// "inf" are refused instead of being read as 0 or reaching an integer cast.
+bool ParseNumber(std::string_view text, double& value);
+
 // "<what>: <the system's text of error>", for messages that name a file or a port and the reason.
 std::string SystemReason(std::string_view what, int error);
 } // namespace Vek::cli

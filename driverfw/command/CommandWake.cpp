@@ -4,7 +4,6 @@
 #include "platform/win32/Synch.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <sys/eventfd.h>
 #include <system_error>
@@ -24,16 +23,7 @@ CommandWake::~CommandWake()
 {
     m_stopping.store(true);
     RearmWaiting();
-    {
-        // A wake that comes between the thread's last look at the stop and the start of its sleep is lost:
-        // wake it again until it has ended. It leaves with the first wake but for that narrow race.
-        std::unique_lock lock(m_doneLock);
-        while (!m_done)
-        {
-            WakeEventWaiters(m_event);
-            m_doneSignal.wait_for(lock, std::chrono::milliseconds(1));
-        }
-    }
+    WakeEventWaiters(m_event);
     m_thread.join();
     ::close(m_fd);
 }
@@ -67,10 +57,5 @@ void CommandWake::Watch()
         while (m_armed.load(std::memory_order_acquire) == 0)
             Vek::Win32::futex_wait(m_armed, 0, Vek::Win32::Deadline(INFINITE));
     }
-    {
-        const std::lock_guard lock(m_doneLock);
-        m_done = true;
-    }
-    m_doneSignal.notify_all();
 }
 } // namespace Vek::driverfw

@@ -5,9 +5,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 namespace Vek::driverfw
@@ -43,9 +41,6 @@ private:
     int m_fd = -1;
     std::atomic<uint32_t> m_armed{1};
     std::atomic<bool> m_stopping{false};
-    std::mutex m_doneLock;
-    std::condition_variable m_doneSignal;
-    bool m_done = false;
     std::thread m_thread;
 };
 } // namespace Vek::driverfw

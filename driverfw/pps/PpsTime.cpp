@@ -2,6 +2,7 @@
 
 #include "core/time/TimeConversions.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/TimeFunctions.h"
 
 #include <atomic>
 #include <cerrno>
@@ -57,8 +58,9 @@ public:
         m_opened = false;
     }
 
-    // The UTC time of the last pulse, when one came within the last two seconds of now.
-    std::optional<CVEKTime> LastPulse(const CVEKTime& now)
+    // The UTC time of the last pulse, when one came within the last two seconds of now (read only when a
+    // device is open: a driver asks for every datagram).
+    std::optional<CVEKTime> LastPulse(std::optional<CVEKTime> now = std::nullopt)
     {
         std::lock_guard lock(m_mutex);
         if (!m_opened)
@@ -75,7 +77,7 @@ public:
         if (::ioctl(m_fd, PPS_FETCH, &data) != 0 || data.info.assert_sequence == 0)
             return std::nullopt;
         const CVEKTime pulse(static_cast<double>(data.info.assert_tu.sec) + data.info.assert_tu.nsec * 1e-9);
-        const double age = now - pulse;
+        const double age = now.value_or(Now()) - pulse;
         if (age < 0.0 || age > 2.0)
             return std::nullopt;
         return pulse;
@@ -98,13 +100,18 @@ private:
 
 void GetPpsTime(SYSTEMTIME* time)
 {
-    if (time)
-        *time = TimeToSystemTime(Now());
+    if (time == nullptr)
+        return;
+    // The system clock's fields come straight from the clock, without the round trip through a time.
+    if (const Vek::pps::Clock clock = g_clock.load())
+        *time = TimeToSystemTime(clock());
+    else
+        GetSystemTime(time);
 }
 
 int IsPpsValid()
 {
-    return PpsDevice::Instance().LastPulse(Now()).has_value() ? 1 : 0;
+    return PpsDevice::Instance().LastPulse().has_value() ? 1 : 0;
 }
 
 void GetPpsTimeEx(SYSTEMTIME* time, int64_t* counter, int64_t* frequency, SYSTEMTIME* pulseTime)

@@ -80,8 +80,6 @@ private:
     std::mutex m_stopLock;
     std::condition_variable m_stopSignal;
     bool m_stopRequested = false;
-    // Set under m_stopLock when the watcher thread has left its body.
-    bool m_watcherEnded = false;
     // Read by the watcher's wait on the shared event, which a stop wakes without setting it.
     std::atomic<bool> m_stopping{false};
     std::thread m_watcher;

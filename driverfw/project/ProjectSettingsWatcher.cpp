@@ -22,18 +22,8 @@ void CProjectSettings::StartWatcher(int watch)
         return;
     m_changedEvent = std::make_unique<CIpcEvent>(kChangedEventName);
     m_stopRequested = false;
-    m_watcherEnded = false;
     m_stopping = false;
-    m_watcher = std::thread(
-        [this]
-        {
-            ProjectSettingsWatcherProc(this);
-            {
-                const std::lock_guard lock(m_stopLock);
-                m_watcherEnded = true;
-            }
-            m_stopSignal.notify_all();
-        });
+    m_watcher = std::thread(ProjectSettingsWatcherProc, this);
 }
 
 bool CProjectSettings::WaitForStop(int milliseconds)
@@ -53,15 +43,8 @@ void CProjectSettings::StopWatcher()
     m_stopSignal.notify_all();
     if (m_watcher.joinable())
     {
-        // The watcher sleeps on the event without a time-out, and a wake that comes between its last look at
-        // the stop and the start of its sleep is lost: wake it again until it has ended.
-        std::unique_lock lock(m_stopLock);
-        while (!m_watcherEnded)
-        {
-            WakeEventWaiters(m_changedEvent->GetHandle());
-            m_stopSignal.wait_for(lock, std::chrono::milliseconds(1));
-        }
-        lock.unlock();
+        // The watcher sleeps on the event without a time-out: the wake ends that sleep.
+        WakeEventWaiters(m_changedEvent->GetHandle());
         m_watcher.join();
     }
     m_changedEvent.reset();

@@ -59,7 +59,8 @@ int CVEKSocket::SendTo(const void* data, int length, const CString& address, int
 {
     if (length < 0 || port < 1 || port > 0xFFFF)
         return RefuseArguments("sendto");
-    if (!m_socket.send_to(data, static_cast<uint32_t>(length), address.GetString(), static_cast<uint16_t>(port)))
+    if (!m_socket.send_to(data, static_cast<uint32_t>(length), address.GetString(),
+                          static_cast<uint16_t>(port)))
     {
         ReportError("sendto");
         return 0;
@@ -151,7 +152,9 @@ int CVEKSocket::TakeDatagram()
 int CVEKSocket::RecvFrom(void* buffer, int length, CString& senderAddress, UINT& senderPort, int flags)
 {
     m_bytesReceived = 0;
-    m_postedTime = CurrentUtcTime();
+    // Read only for a receive time-out, and the clock is read for every datagram otherwise.
+    if (m_receiveTimeout != 0.0)
+        m_postedTime = CurrentUtcTime();
     m_postedBuffer = buffer;
     m_postedLength = length > 0 ? static_cast<uint32_t>(length) : 0;
     if (flags != 0 || !m_socket.is_open())
@@ -195,6 +198,13 @@ int CVEKSocket::WaitForReceive(DWORD timeoutMs, int wakeFd)
     if (result == RecvCompleted && m_bytesReceived == 0)
         return RecvFailed;
     return result;
+}
+
+void CVEKSocket::SetReceiveTimeout(double seconds)
+{
+    if (seconds != 0.0 && m_receiveTimeout == 0.0 && m_receivePending)
+        m_postedTime = CurrentUtcTime();
+    m_receiveTimeout = seconds;
 }
 
 DWORD CVEKSocket::GetReceiveTimeLeftMs() const

@@ -59,7 +59,8 @@ public:
     const CString& GetSenderAddress() const { return m_senderAddress; }
     uint16_t GetSenderPort() const { return m_senderPort; }
     double GetReceiveTimeout() const { return m_receiveTimeout; }
-    void SetReceiveTimeout(double seconds) { m_receiveTimeout = seconds; }
+    // A time-out set while a receive waits runs from now.
+    void SetReceiveTimeout(double seconds);
     bool IsReceivePending() const { return m_receivePending != 0; }
     // The bound port, 0 when none; binding port 0 lets the system choose one.
     int GetLocalPort() const { return m_socket.local_port(); }

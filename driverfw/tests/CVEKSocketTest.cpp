@@ -201,6 +201,21 @@ TEST(CVEKSocket, TheTimeLeftRunsToTheReceiveTimeOutAndIsEndlessWithoutOne)
     EXPECT_EQ(s.socket.GetReceiveTimeLeftMs(), 0u) << "past: no wait at all";
 }
 
+// A receive posted without a time-out reads no clock; a time-out set while it waits runs from then.
+TEST(CVEKSocket, ATimeOutSetWhileAReceiveWaitsRunsFromThen)
+{
+    BoundSocket s;
+    char buffer[4];
+    CString sender;
+    UINT port = 0;
+    ASSERT_EQ(s.socket.RecvFrom(buffer, sizeof buffer, sender, port, 0), CVEKSocket::RecvPending);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    s.socket.SetReceiveTimeout(30.0);
+    const DWORD left = s.socket.GetReceiveTimeLeftMs();
+    EXPECT_GT(left, 20000u);
+    EXPECT_LE(left, 30001u);
+}
+
 TEST(CVEKSocket, JoinsAndLeavesAMulticastGroupOnLoopback)
 {
     BoundSocket s;

@@ -1,6 +1,7 @@
 #include "driverfw/pps/PpsTime.h"
 
 #include "core/time/TimeConversions.h"
+#include "platform/win32/TimeFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,24 @@ TEST(PpsTime, StampsWithTheClockAndIsNotValidWithoutADevice)
     EXPECT_EQ(frequency, 1000000000);
     EXPECT_GT(counter, 0);
     EXPECT_EQ(std::memcmp(&pulse, &stamp, sizeof stamp), 0) << "no pulse: the time now";
+}
+
+// Without a clock of its own the stamp is the system clock's, read between the two around it.
+TEST(PpsTime, WithoutAnInjectedClockTheStampIsTheSystemClocks)
+{
+    SYSTEMTIME before{};
+    SYSTEMTIME stamp{};
+    SYSTEMTIME after{};
+    GetSystemTime(&before);
+    GetPpsTime(&stamp);
+    GetSystemTime(&after);
+    const CVEKTime first(SystemTimeToMjdTime(before));
+    const CVEKTime taken(SystemTimeToMjdTime(stamp));
+    const CVEKTime last(SystemTimeToMjdTime(after));
+    ASSERT_TRUE(taken.IsValid());
+    EXPECT_LE(first - taken, 0.0);
+    EXPECT_LE(taken - last, 0.0);
+    EXPECT_EQ(stamp.wDayOfWeek, TimeToSystemTime(taken).wDayOfWeek);
 }
 
 TEST(PpsTime, ADeviceThatIsNotThereOrNoPpsDeviceIsNotValid)

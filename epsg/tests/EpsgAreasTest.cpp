@@ -49,9 +49,9 @@ TEST_F(EpsgAreas, PointsAcrossTheAntimeridian)
         double latitude;
         bool inside;
     };
-    for (const Row& row : {Row{"A", -175, 0, true}, Row{"A", 175, 0, true}, Row{"A", 160, 0, false},
-                           Row{"Far west", 200, 5, true}, Row{"Far west", 200, 20, false},
-                           Row{"Nowhere", 0, 0, false}})
+    for (const Row& row :
+         {Row{"A", -175, 0, true}, Row{"A", 175, 0, true}, Row{"A", 160, 0, false},
+          Row{"Far west", 200, 5, true}, Row{"Far west", 200, 20, false}, Row{"Nowhere", 0, 0, false}})
         EXPECT_EQ(db.IsPointInArea(row.area, area, row.longitude, row.latitude), row.inside)
             << row.area << " " << row.longitude;
 }
@@ -78,6 +78,10 @@ TEST_F(EpsgAreas, TheUserDefinedArea)
     EXPECT_EQ(user.east.value(), 190.0);
     EXPECT_EQ(user.authority.code, 100000);
     EXPECT_FALSE(db.AreasLoaded());
+    // Both halves lie in the world: the area is covered whole, not up to 180.
+    EXPECT_NEAR(db.AreaOverlapFraction(EpsgDatabase::kUserDefinedAreaCode, 1262), 1.0, 1e-12);
+    EXPECT_NEAR(db.AreaOverlapFraction(1262, EpsgDatabase::kUserDefinedAreaCode), 200.0 / (360.0 * 180.0),
+                1e-15);
     db.SetUserDefinedArea(-10, 10, 40, 60);
     EXPECT_NEAR(db.AreaOverlapFraction(EpsgDatabase::kUserDefinedAreaCode, 1262), 1.0, 1e-12);
     EXPECT_EQ(db.AreaCache().at(EpsgDatabase::kUserDefinedAreaCode).south.value(), 40.0);

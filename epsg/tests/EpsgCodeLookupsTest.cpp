@@ -5,8 +5,8 @@
 
 namespace
 {
-using Vek::geo2::EpsgDatabase;
 using Vek::geo2::epsg_code;
+using Vek::geo2::EpsgDatabase;
 
 using EpsgCodeLookups = Vek::geo2::fixtures::EdgeCaseDatasetTest;
 
@@ -48,6 +48,12 @@ TEST_F(EpsgCodeLookups, VerticalSystemsByUnitAndDirection)
     EXPECT_EQ(db.FindVerticalCrsForDatum(5100, "UP", 9002), 0);
     EXPECT_EQ(db.FindVerticalCrsCode(5100, 9001, false), 5715);
     EXPECT_EQ(EpsgDatabase("").FindVerticalCrsCode(5100, 9001, true), 0);
+    // A datum with one system, a height in metres: the datum's search takes it for any other unit, the
+    // search for a unit and direction does not.
+    EXPECT_EQ(db.FindVerticalCrsForDatum(5199, "DOWN", 9036), 5716);
+    EXPECT_EQ(db.FindVerticalCrsCode(5199, 9001, true), 5716);
+    EXPECT_EQ(db.FindVerticalCrsCode(5199, 9036, false), 0);
+    EXPECT_EQ(db.FindVerticalCrsCode(5199, 9036, true), 0);
 }
 
 TEST_F(EpsgCodeLookups, NamesWithAndWithoutPrefixes)

@@ -2,6 +2,8 @@
 #include "epsg/tests/EpsgTestDatasets.h"
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 using Vek::geo2::EpsgDatabase;
@@ -35,6 +37,31 @@ TEST(EpsgNamePrefixes, ModesSetPrefixesAndStyle)
     db.SetNamePrefixMode(1);
     EXPECT_EQ(db.Prefixes().vertical, "WV_");
     EXPECT_EQ(db.Prefixes().compound, "WC_");
+}
+
+TEST(EpsgNamePrefixes, PlainNamesHoldOnlyForTheirThreadAndDataset)
+{
+    EpsgDatabase db(ProjDataset());
+    EpsgDatabase other(ProjDataset());
+    db.SetNamePrefixMode(2);
+    other.SetNamePrefixMode(2);
+    std::string errors;
+    const std::string prefixed = db.GetCrsWkt(4326, false, 1, errors);
+    ASSERT_NE(prefixed.find(R"(GEOGCS["GCS_)"), std::string::npos) << prefixed;
+    std::string plain;
+    std::string elsewhere;
+    {
+        const EpsgDatabase::PlainNames scope(db);
+        plain = db.GetCrsWkt(4326, false, 1, errors);
+        std::thread([&] { elsewhere = db.GetCrsWkt(4326, false, 1, errors); }).join();
+        EXPECT_EQ(other.GetCrsWkt(4326, false, 1, errors), prefixed) << "another dataset keeps its mode";
+        EXPECT_EQ(db.NamePrefixMode(), 2);
+    }
+    EXPECT_EQ(plain.find("GCS_"), std::string::npos) << plain;
+    EXPECT_EQ(elsewhere, prefixed) << "another thread keeps the mode";
+    EXPECT_EQ(db.GetCrsWkt(4326, false, 1, errors), prefixed) << "the mode holds again once the scope ends";
+    db.SetNamePrefixMode(0);
+    EXPECT_EQ(db.GetCrsWkt(4326, false, 1, errors), plain) << "the names of mode 0";
 }
 
 TEST(EpsgNamePrefixes, CoordinateSystemDescriptionsReadAsAxes)

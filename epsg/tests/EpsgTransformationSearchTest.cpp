@@ -2,6 +2,10 @@
 #include "epsg/tests/EpsgTestDatasets.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 using Vek::geo2::epsg_code;
@@ -165,14 +169,65 @@ TEST_F(EpsgTransformationSearch, AreaCentres)
     }
 }
 
+// The codes column 0 of the query gives over the dataset.
+std::vector<epsg_code> SearchQueryCodes(EpsgDatabase& db, const std::string& sql)
+{
+    std::vector<epsg_code> codes;
+    EXPECT_TRUE(db.QueryCodes(sql, codes)) << sql;
+    return codes;
+}
+
+// The dataset's transformations from OSGB36 to WGS 84 by one of the methods, with the condition added.
+std::vector<epsg_code> OsgbToWgs84Codes(EpsgDatabase& db, const EpsgDatabase::CodeSet& methods,
+                                        const std::string& condition)
+{
+    std::string list;
+    for (const epsg_code method : methods)
+        list += (list.empty() ? "" : ",") + std::to_string(method);
+    return SearchQueryCodes(
+        db, "SELECT coord_op_code FROM epsg_coordoperation WHERE coord_op_type='transformation' AND "
+            "source_crs_code=4277 AND target_crs_code=4326 AND coord_op_method_code IN (" +
+                list + ")" + condition);
+}
+
+std::string AccuracyQuery(epsg_code code)
+{
+    return "(SELECT coord_op_accuracy FROM epsg_coordoperation WHERE coord_op_code=" + std::to_string(code) +
+           ")";
+}
+
 TEST(EpsgTransformationSearchProj, OsgbToWgs84)
 {
+    // Which transformation wins changes with proj.db's release; what wins must be one of the pair's by a
+    // method of the set asked for, with no more accurate one beside it.
     EpsgDatabase db(ProjDataset());
     std::string version;
-    EXPECT_EQ(db.FindTransformation(4277, 4326, 0, 0, version), 1314);
-    EXPECT_EQ(version, "UKOOA-Pet");
-    EXPECT_EQ(db.FindTransformation(4277, 4326, 0, 1, version), 5339);
-    EXPECT_EQ(db.FindTransformation(4277, 4326, 2395, 0, version), 1196);
-    EXPECT_EQ(db.FindTransformationEitherWay(4326, 4277, 0, 0, version), 1314);
+    const epsg_code helmert = db.FindTransformation(4277, 4326, 0, 0, version);
+    EXPECT_FALSE(version.empty());
+    const auto withoutGrids = OsgbToWgs84Codes(db, EpsgDatabase::s_transformationMethodCodes, "");
+    EXPECT_NE(std::find(withoutGrids.begin(), withoutGrids.end(), helmert), withoutGrids.end()) << helmert;
+    EXPECT_EQ(OsgbToWgs84Codes(db, EpsgDatabase::s_transformationMethodCodes,
+                               " AND coord_op_accuracy>0 AND coord_op_accuracy<" + AccuracyQuery(helmert)),
+              std::vector<epsg_code>())
+        << helmert;
+
+    const epsg_code anyMethod = db.FindTransformation(4277, 4326, 0, 1, version);
+    const auto withGrids = OsgbToWgs84Codes(db, EpsgDatabase::s_transformationAndGridMethodCodes, "");
+    EXPECT_NE(std::find(withGrids.begin(), withGrids.end(), anyMethod), withGrids.end()) << anyMethod;
+    EXPECT_EQ(OsgbToWgs84Codes(db, EpsgDatabase::s_transformationAndGridMethodCodes,
+                               " AND coord_op_accuracy>0 AND coord_op_accuracy<" + AccuracyQuery(anyMethod)),
+              std::vector<epsg_code>())
+        << anyMethod;
+
+    // In England the transformation found is one used over most of England.
+    const epsg_code england = db.FindTransformation(4277, 4326, 2395, 0, version);
+    EXPECT_NE(std::find(withoutGrids.begin(), withoutGrids.end(), england), withoutGrids.end()) << england;
+    const auto area =
+        SearchQueryCodes(db, "SELECT area_of_use_code FROM epsg_coordoperation WHERE coord_op_code=" +
+                                 std::to_string(england));
+    ASSERT_EQ(area.size(), 1u);
+    EXPECT_GT(db.AreaOverlapFraction(2395, area[0]), 0.75) << england;
+
+    EXPECT_EQ(db.FindTransformationEitherWay(4326, 4277, 0, 0, version), helmert);
 }
 } // namespace

@@ -29,7 +29,7 @@ void Deadline::start(DWORD timeout_ms)
 
 bool Deadline::expired() const
 {
-    return !m_infinite && to_ns(now()) >= to_ns(m_at);
+    return m_immediate || (!m_infinite && to_ns(now()) >= to_ns(m_at));
 }
 
 timespec Deadline::remaining() const

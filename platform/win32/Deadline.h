@@ -10,10 +10,12 @@ namespace Vek::Win32
 class Deadline
 {
 public:
-    // INFINITE (and every time-out that converts to it) never expires.
-    explicit Deadline(DWORD timeout_ms) : m_infinite(timeout_ms == INFINITE_MS)
+    // INFINITE (and every time-out that converts to it) never expires; 0 has expired from the start, which
+    // a look without waiting learns without reading the clock (the driver's loop looks at its command
+    // event on every pass).
+    explicit Deadline(DWORD timeout_ms) : m_infinite(timeout_ms == INFINITE_MS), m_immediate(timeout_ms == 0)
     {
-        if (!m_infinite)
+        if (!m_infinite && !m_immediate)
             start(timeout_ms);
     }
 
@@ -37,6 +39,7 @@ private:
     DWORD finite_remaining_ms(DWORD cap_ms) const;
 
     bool m_infinite;
-    timespec m_at{};
+    bool m_immediate;
+    timespec m_at{}; // the clock's start for an immediate deadline: long past
 };
 } // namespace Vek::Win32

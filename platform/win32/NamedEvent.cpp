@@ -6,8 +6,10 @@
 
 namespace Vek::Win32
 {
-// The payload of an event. Bit 0 of the state is "set"; the bits above count the set operations, so
-// that the waiters of a manual-reset event that is set and at once reset still all see it was set.
+// The payload of an event, one word that the sleepers wait on. Bit 0 is "set"; bits 1 to 15 count the
+// wakes without a set, so that a wake between a waiter's look at its reason to leave and the start of its
+// sleep still ends that sleep; the bits above count the set operations, so that the waiters of a
+// manual-reset event that is set and at once reset still all see it was set.
 struct EventState
 {
     std::atomic<uint32_t> state;
@@ -18,7 +20,14 @@ struct EventState
 namespace
 {
 constexpr uint32_t kSet = 1;
-constexpr uint32_t kSetCount = 2;
+constexpr uint32_t kWakeCount = 2;
+constexpr uint32_t kWakeBits = 0xFFFE;
+constexpr uint32_t kSetCount = 0x10000;
+
+uint32_t SetsOf(uint32_t state)
+{
+    return state & ~(kSet | kWakeBits);
+}
 } // namespace
 
 NamedEvent::NamedEvent(const std::string& name, bool manual_reset, bool initially_set, bool open_only)
@@ -45,12 +54,12 @@ DWORD NamedEvent::wait(DWORD timeout_ms, const std::atomic<bool>& abandon)
 {
     const Deadline deadline(timeout_ms);
     uint32_t seen = m_state->state.load();
-    const uint32_t sets_before = seen & ~kSet;
+    const uint32_t sets_before = SetsOf(seen);
     for (;;)
     {
         if (m_state->manual_reset)
         {
-            if ((seen & kSet) || (seen & ~kSet) != sets_before)
+            if ((seen & kSet) || SetsOf(seen) != sets_before)
                 return WAIT_OBJECT_0;
         }
         else if ((seen & kSet) && m_state->state.compare_exchange_strong(seen, seen & ~kSet))
@@ -87,6 +96,10 @@ bool NamedEvent::set()
 
 void NamedEvent::wake_waiters()
 {
+    uint32_t old = m_state->state.load();
+    while (!m_state->state.compare_exchange_weak(old, (old & ~kWakeBits) | ((old + kWakeCount) & kWakeBits)))
+    {
+    }
     futex_wake(m_state->state, INT32_MAX);
 }
 

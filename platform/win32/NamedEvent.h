@@ -24,7 +24,7 @@ public:
     // waiter it releases), or WAIT_TIMEOUT.
     DWORD wait(DWORD timeout_ms);
     // As wait, but also WAIT_TIMEOUT as soon as abandon is true and wake_waiters was called after it
-    // became true; a wake that races with the start of the sleep is caught at the time-out.
+    // became true, however close that wake comes to the start of the sleep.
     DWORD wait(DWORD timeout_ms, const std::atomic<bool>& abandon);
     // Wakes this event's sleepers in every process without setting it: the others sleep again.
     void wake_waiters();

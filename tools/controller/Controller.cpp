@@ -28,6 +28,8 @@ Controller::~Controller() = default;
 
 bool Controller::write_settings(const SettingsDescription& description)
 {
+    if (description.output_name != m_output_name)
+        m_output.reset();
     m_output_name = description.output_name;
     return WriteSettingsBlocks(*m_channel->GetSettingsBuffer(), description);
 }
@@ -88,7 +90,9 @@ bool Controller::wait_for_update(DWORD timeout_ms)
 std::vector<OutputBlock> Controller::read_output()
 {
     std::vector<OutputBlock> blocks;
-    CIpcBufferClient output(m_output_name.c_str(), 0);
+    if (!m_output)
+        m_output = std::make_unique<CIpcBufferClient>(m_output_name.c_str(), 0);
+    CIpcBufferClient& output = *m_output;
     if (!output.Lock())
         return blocks;
     const Vek::MultiIPCBuffer& buffer = output.GetBuffer();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "driverfw/command/CChildProcess.h"
+#include "ipc/IpcBufferClient.h"
 #include "tools/controller/SettingsDescription.h"
 
 #include <memory>
@@ -50,6 +51,9 @@ public:
 private:
     std::unique_ptr<CChildProcess> m_channel;
     std::string m_output_name;
+    // Opened at the first read and kept: a watcher reads at every update, and opening the named buffer
+    // each time cost more than the driver's whole update. A kept reader follows the driver's resizes.
+    std::unique_ptr<CIpcBufferClient> m_output;
 };
 
 // One line per block: "block 1 type 26 records 1/20 bytes time ..." and, for a time-tag block, its record.

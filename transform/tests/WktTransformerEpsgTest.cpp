@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -16,11 +17,61 @@ namespace
 using transform_fixtures::ProjDataGrids;
 using Vek::TestSupport::CctPoint;
 
+// A row's transformation that the search chooses from the dataset, not one the row names.
+constexpr int64_t kSearched = -1;
+
 class WktTransformerEpsg : public transform_fixtures::ProjDatasetSuite
 {
 protected:
+    // The dataset's transformations from one system to the other, whichever release of proj.db it was built
+    // from; with the Helmert condition only those by a three- or seven-parameter Helmert shift.
+    static std::vector<Vek::geo2::epsg_code> Transformations(Vek::geo2::epsg_code source,
+                                                             Vek::geo2::epsg_code target, bool helmert)
+    {
+        std::vector<Vek::geo2::epsg_code> codes;
+        EXPECT_TRUE(db->QueryCodes("SELECT coord_op_code FROM epsg_coordoperation WHERE "
+                                   "coord_op_type='transformation' AND source_crs_code=" +
+                                       std::to_string(source) +
+                                       " AND target_crs_code=" + std::to_string(target) +
+                                       (helmert ? " AND coord_op_method_code IN (9603,9606,9607)" : ""),
+                                   codes));
+        return codes;
+    }
+
+    static Vek::geo2::epsg_code AreaOfTransformation(int64_t code)
+    {
+        std::vector<Vek::geo2::epsg_code> areas;
+        EXPECT_TRUE(db->QueryCodes("SELECT area_of_use_code FROM epsg_coordoperation WHERE coord_op_code=" +
+                                       std::to_string(code),
+                                   areas));
+        return areas.size() == 1 ? areas[0] : 0;
+    }
+
     ProjDataGrids grids;
 };
+
+// What the search must find for ED50 and WGS 84 in any release of proj.db: one of the dataset's Helmert
+// shifts from ED50 to WGS 84 (the direction EPSG gives them in), used over as much of the area the set-up
+// searches in as the best of them: over three quarters of it if one is, else over a quarter if one is.
+void ExpectSearchedEd50Shift(const WktTransformer& transformer,
+                             const std::vector<Vek::geo2::epsg_code>& shifts,
+                             Vek::geo2::EpsgDatabase& dataset, Vek::geo2::epsg_code area, const char* label)
+{
+    const int64_t found = transformer.TransformationCode();
+    EXPECT_NE(std::find(shifts.begin(), shifts.end(), found), shifts.end()) << label << ": " << found;
+    double best = 0.0;
+    for (const Vek::geo2::epsg_code shift : shifts)
+    {
+        std::vector<Vek::geo2::epsg_code> areas;
+        ASSERT_TRUE(dataset.QueryCodes(
+            "SELECT area_of_use_code FROM epsg_coordoperation WHERE coord_op_code=" + std::to_string(shift),
+            areas));
+        ASSERT_EQ(areas.size(), 1u) << shift;
+        best = std::max(best, dataset.AreaOverlapFraction(transformer.AreaCode(), areas[0]));
+    }
+    const double floor = best > 0.75 ? 0.75 : best > 0.25 ? 0.25 : 0.0;
+    EXPECT_GT(dataset.AreaOverlapFraction(transformer.AreaCode(), area), floor) << label << ": " << found;
+}
 
 // PROJ's pipeline of an EPSG transformation, in longitude, latitude order.
 std::string ProjPipeline(Vek::geo2::epsg_code code)
@@ -45,16 +96,20 @@ TEST_F(WktTransformerEpsg, TheStepComesFromTheCodeTheTablesOrTheSearch)
         int64_t transformation;
         const char* label;
     } rows[] = {
+        // The search's answer depends on the release of proj.db: kSearched stands for the one checked below.
         {4267, 4326, 0, 0, true, 1241, "NAD27 in its own area takes the default 1241"},
         {4277, 4326, 0, 0, true, 7709, "OSGB36 takes the default 7709"},
-        {4230, 4326, 0, 0, true, 1133, "ED50 is found by the search"},
-        {4326, 4230, 0, 0, true, 1133, "the search finds ED50's the other way round"},
+        {4230, 4326, 0, 0, true, kSearched, "ED50 is found by the search"},
+        {4326, 4230, 0, 0, true, kSearched, "the search finds ED50's the other way round"},
         {4314, 4258, 15948, 0, true, 15948, "a given code"},
         {4326, 4267, 0, 0, false, 0, "a default only the other way leaves the pair to the managers"},
         {4230, 4326, 0, 4, false, 0, "mode 4 wants the tables or a node"},
         {4314, 4258, 999999, 0, false, 0, "an unknown code"},
         {4258, 4314, -15948, 0, false, 0, "a grid given backwards"},
     };
+    const auto ed50Shifts = Transformations(4230, 4326, true);
+    ASSERT_FALSE(ed50Shifts.empty());
+    std::vector<int64_t> searched;
     for (const auto& row : rows)
     {
         const auto source = System(row.source);
@@ -62,9 +117,19 @@ TEST_F(WktTransformerEpsg, TheStepComesFromTheCodeTheTablesOrTheSearch)
         WktTransformer transformer(db, nullptr, source.get(), target.get(), row.code, true, row.mode);
         EXPECT_TRUE(transformer.IsValid()) << row.label;
         EXPECT_EQ(transformer.IsInitialised(), row.initialised) << row.label;
-        EXPECT_EQ(transformer.TransformationCode(), row.transformation) << row.label;
+        if (row.transformation == kSearched)
+        {
+            ExpectSearchedEd50Shift(transformer, ed50Shifts, *db,
+                                    AreaOfTransformation(transformer.TransformationCode()), row.label);
+            searched.push_back(transformer.TransformationCode());
+        }
+        else
+            EXPECT_EQ(transformer.TransformationCode(), row.transformation) << row.label;
         EXPECT_EQ(transformer.TransformationText().empty(), !row.initialised) << row.label;
     }
+    // Either way round the search settles on the same transformation.
+    ASSERT_EQ(searched.size(), 2u);
+    EXPECT_EQ(searched[0], searched[1]);
 }
 
 TEST_F(WktTransformerEpsg, ASearchedTransformationAgreesWithProjBothWays)
@@ -72,14 +137,16 @@ TEST_F(WktTransformerEpsg, ASearchedTransformationAgreesWithProjBothWays)
     const auto ed50 = System(4230);
     const auto wgs84 = System(4326);
     const std::vector<CctPoint> points = {{10.0, 51.0, 0.0}, {-5.5, 40.25, 0.0}, {24.0, 70.0, 0.0}};
-    const std::string pipeline = ProjPipeline(1133);
     for (const bool forward : {true, false})
     {
-        const auto expected = Vek::TestSupport::RunCct(pipeline, points, {.inverse = !forward});
-        ASSERT_EQ(expected.size(), points.size());
         WktTransformer transformer(db, nullptr, forward ? ed50.get() : wgs84.get(),
                                    forward ? wgs84.get() : ed50.get(), 0);
         ASSERT_TRUE(transformer.IsInitialised());
+        // PROJ's pipeline of whichever transformation this release's dataset led the search to.
+        ASSERT_GT(transformer.TransformationCode(), 0);
+        const auto expected = Vek::TestSupport::RunCct(ProjPipeline(transformer.TransformationCode()), points,
+                                                       {.inverse = !forward});
+        ASSERT_EQ(expected.size(), points.size());
         for (size_t i = 0; i < points.size(); ++i)
         {
             double x = points[i][0];
@@ -161,9 +228,10 @@ TEST_F(WktTransformerEpsg, EndpointsAreLedToWgs84ByTheDefaultTablesOrThroughEtrs
     } rows[] = {
         {4277, {7709, 1149}},
         {4267, {1241, 1188}},
-        // DB_REF has a transformation to ETRS89 only, which 1149 leads on to WGS 84.
-        {5681, {5826, 1149}},
+        // DB_REF has a transformation to ETRS89 only (5826 in proj-data 9.1), which 1149 leads on to WGS 84.
+        {5681, {kSearched, 1149}},
     };
+    const auto dbRefToEtrs89 = Transformations(5681, 4258, false);
     // Geographic systems are completed in the dataset's user area: Germany, where DB_REF is used.
     db->SetUserDefinedArea(5.86, 15.04, 47.27, 55.09);
     for (const auto& row : rows)
@@ -171,12 +239,18 @@ TEST_F(WktTransformerEpsg, EndpointsAreLedToWgs84ByTheDefaultTablesOrThroughEtrs
         const auto definition = System(row.code);
         TransformEndpoint endpoint(definition.get(), true);
         ASSERT_TRUE(endpoint.CompleteToWgs84(nullptr)) << row.code;
-        EXPECT_EQ(TransformCodes(endpoint), row.transformations) << row.code;
+        std::vector<int64_t> expected = row.transformations;
+        const std::vector<int64_t> codes = TransformCodes(endpoint);
+        // The searched step is whichever of the dataset's transformations to ETRS89 the search chose.
+        if (expected.front() == kSearched && !codes.empty() &&
+            std::find(dbRefToEtrs89.begin(), dbRefToEtrs89.end(), codes.front()) != dbRefToEtrs89.end())
+            expected.front() = codes.front();
+        EXPECT_EQ(codes, expected) << row.code;
         EXPECT_EQ(endpoint.ReferenceDatumName(), Wgs84DatumName(endpoint.Manager())) << row.code;
         EXPECT_NE(endpoint.Manager()->geodetic_datum_index(endpoint.ReferenceDatumName()), -1) << row.code;
         // Once it carries its TRANSFORM objects, the endpoint is not completed again.
         EXPECT_TRUE(endpoint.CompleteToWgs84(nullptr)) << row.code;
-        EXPECT_EQ(TransformCodes(endpoint), row.transformations) << row.code;
+        EXPECT_EQ(TransformCodes(endpoint), expected) << row.code;
     }
 }
 

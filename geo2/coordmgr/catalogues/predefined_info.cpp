@@ -57,23 +57,6 @@ int32_t epsg_authority_code(const wkt_object& node)
     return authority == nullptr ? 0 : authority->int_value(1);
 }
 
-// The dataset's name prefixes stay off while an entry is built, whatever ends the build.
-class prefixes_off
-{
-public:
-    explicit prefixes_off(EpsgDatabase& db) : dataset(db), saved(db.NamePrefixMode())
-    {
-        dataset.SetNamePrefixMode(0);
-    }
-    ~prefixes_off() { dataset.SetNamePrefixMode(saved); }
-    prefixes_off(const prefixes_off&) = delete;
-    prefixes_off& operator=(const prefixes_off&) = delete;
-
-private:
-    EpsgDatabase& dataset;
-    int32_t saved;
-};
-
 // Appends the geographic system of the transformation that is not the system's own, and the
 // transformation with its two geographic systems first; nothing unless the transformation has two.
 void add_transformation(std::vector<std::string>& parts, const std::string& transformation,
@@ -146,7 +129,8 @@ std::string predefined_info::wkt(EpsgDatabase& db, const geoid_model_catalogue& 
 {
     if (code == 0)
         return {};
-    const prefixes_off off(db);
+    // Names without prefixes, on this thread only: the dataset's mode is shared with its other users.
+    const EpsgDatabase::PlainNames plain(db);
     std::string errors;
     std::string transformation;
     if (transformation_code != 0)

@@ -22,7 +22,7 @@ public:
 
     // The system, then the other geographic system and the transformation when there is one, then the
     // geoid or height model when there is one, and the entry's METADATA; empty for code 0. The dataset's
-    // name prefixes are off while it is built, so no two builds may run at once.
+    // names are written without prefixes whatever its mode, which the build neither reads nor changes.
     std::string wkt(EpsgDatabase& db, const geoid_model_catalogue& geoids,
                     const shift_model_catalogue& shifts) const;
 

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -165,6 +167,62 @@ TEST_F(PredefinedEntries, EpsgSystemAndTransformation)
     EXPECT_EQ(top_level(wkt("9|999999|0|0|No such system|ignored|0|0")),
               (std::vector<std::string>{"METADATA:No such system"}))
         << "a code the dataset lacks leaves only the metadata";
+}
+
+// The text before the METADATA element, whose time stamp differs from build to build.
+std::string without_metadata(const std::string& text)
+{
+    return text.substr(0, text.rfind("," + std::string(kw_metadata) + "["));
+}
+
+TEST_F(PredefinedEntries, BuildsOnSeveralThreadsLeaveTheDatasetsNamesAlone)
+{
+    const std::vector<predefined_info> entries{entry("8|31467|0|1777|Gauss-Kruger zone 3|ignored|42|0"),
+                                               entry("6|0|0|0|Shifted|" + etrs89 + "|42|77"),
+                                               entry("10|4326|0|0|WGS 84|ignored|0|0")};
+    std::vector<std::string> alone;
+    for (const predefined_info& info : entries)
+        alone.push_back(without_metadata(info.wkt(db, geoids, shifts)));
+    db.SetNamePrefixMode(2);
+    ASSERT_EQ(without_metadata(entries[0].wkt(db, geoids, shifts)), alone[0]) << "the mode set is not used";
+
+    constexpr int builders = 4;
+    constexpr int rounds = 20;
+    std::atomic<int> running{builders};
+    std::atomic<int> mode_changes{0};
+    std::thread watcher(
+        [&]
+        {
+            while (running.load() > 0)
+                if (db.NamePrefixMode() != 2 || db.ExportNameStyle() != 4)
+                    ++mode_changes;
+        });
+    std::vector<std::vector<std::string>> built(builders);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < builders; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < rounds; ++round)
+                    for (const predefined_info& info : entries)
+                        built[t].push_back(without_metadata(info.wkt(db, geoids, shifts)));
+                --running;
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    watcher.join();
+
+    EXPECT_EQ(mode_changes.load(), 0) << "the mode seen by the dataset's other users while the builds ran";
+    for (int t = 0; t < builders; ++t)
+    {
+        ASSERT_EQ(built[t].size(), rounds * entries.size());
+        for (size_t k = 0; k < built[t].size(); ++k)
+            ASSERT_EQ(built[t][k], alone[k % entries.size()]) << "thread " << t << ", build " << k;
+    }
+    EXPECT_EQ(db.NamePrefixMode(), 2);
+    std::string errors;
+    EXPECT_NE(db.GetCrsWkt(4326, false, 1, errors).find(R"(GEOGCS["GCS_)"), std::string::npos)
+        << "the mode still names the dataset's own texts";
 }
 
 class PredefinedCatalogue : public PredefinedEntries

@@ -1,6 +1,8 @@
 // The tidal and chart reference levels: look-ups by position, code, name and abbreviation, the lists by
 // kind, and the names of the vertical systems built on them.
 #include "epsg/tests/EpsgTestDatasets.h"
+#include "geo2/coordmgr/wkt_reader/wkt_parameter_list.h"
+#include "geo2/coordmgr/wkt_reader/wkt_reader.h"
 #include "geo2/coordmgr/wkt_services/vertical_level_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -119,13 +121,6 @@ TEST_F(VerticalLevelCatalogue, SystemNames)
 
 TEST_F(VerticalLevelCatalogue, SystemsAssembledFromTheLevelWhenTheDatasetHasNone)
 {
-    EXPECT_EQ(catalogue.vertical_crs_wkt("ALAT", 9001, true, false, "", 0, 0),
-              R"(VERT_CS["Approximate Lowest Astronomical Tide height",VERT_DATUM["Approximate Lowest )"
-              R"(Astronomical Tide",2006,AUTHORITY["VEK","2"]],,AXIS["height",UP]])")
-        << "a closed dataset gives no unit, and the comma before it stays";
-    EXPECT_EQ(catalogue.vertical_crs_wkt("LAT", 9001, false, false, "", 0, 0),
-              R"(VERT_CS["Lowest Astronomical Tide depth",,,AXIS["depth",DOWN]])")
-        << "nor the datum of an EPSG level";
     EXPECT_EQ(catalogue.vertical_crs_wkt("Mean Sea Level", 9001, true, false, "", 0, 0), "");
 
     EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
@@ -133,14 +128,40 @@ TEST_F(VerticalLevelCatalogue, SystemsAssembledFromTheLevelWhenTheDatasetHasNone
     std::string errors;
     const std::string metre = db.GetUnitWkt(9001, errors);
     ASSERT_FALSE(metre.empty());
-    EXPECT_EQ(open.vertical_crs_wkt("ALAT", 9001, true, false, "Port", 0, 0),
+    const std::string alat = open.vertical_crs_wkt("ALAT", 9001, true, false, "Port", 0, 0);
+    EXPECT_EQ(alat,
               R"(VERT_CS["Approximate Lowest Astronomical Tide height at Port",VERT_DATUM["Approximate )"
               R"(Lowest Astronomical Tide",2006,AUTHORITY["VEK","2"]],)" +
                   metre + R"(,AXIS["height",UP]])");
+    wkt_reader reader;
+    vertical_datum read;
+    EXPECT_TRUE(reader.read_vertical_cs(container_element(wkt_object(alat)), read)) << reader.error;
+    EXPECT_EQ(read.identity.name, "Approximate Lowest Astronomical Tide");
     EXPECT_EQ(open.vertical_crs_wkt("HAT", 9002, false, true, "", 0, 0),
               R"(VERT_CS["Highest_Astronomical_Tide_depth_ft",)" + db.GetVerticalDatumWkt(1082, errors) +
                   "," + db.GetUnitWkt(9002, errors) + R"(,AXIS["depth",DOWN]])")
         << "an EPSG level's datum comes from the dataset";
+}
+
+// A reader takes an empty unit element for metres and an empty datum for a nameless one, so no system is
+// written without either.
+TEST_F(VerticalLevelCatalogue, NoSystemWithoutTheDatumOrUnit)
+{
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
+    const vertical_level_catalogue open(db);
+    const struct
+    {
+        const vertical_level_catalogue* source;
+        const char* level;
+        epsg_code unit;
+        const char* label;
+    } rows[] = {
+        {&catalogue, "ALAT", 9002, "a closed dataset has no unit, and a reader would take metres"},
+        {&catalogue, "LAT", 9001, "nor the datum of an EPSG level"},
+        {&open, "ALAT", 9999, "a unit the dataset lacks"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.source->vertical_crs_wkt(r.level, r.unit, true, false, "", 0, 0), "") << r.label;
 }
 
 TEST_F(VerticalLevelCatalogue, TheDatasetsOwnSystemWhenItHoldsOne)
@@ -160,6 +181,25 @@ TEST_F(VerticalLevelCatalogue, TheDatasetsOwnSystemWhenItHoldsOne)
         ASSERT_FALSE(expected.empty()) << r.crs;
         EXPECT_EQ(open.vertical_crs_wkt(r.level, 9001, r.height, false, "ignored", 1990, 19), expected)
             << r.level;
+    }
+}
+
+// The dataset's only system on a level's datum is a height in metres: a system asked for in another unit is
+// assembled in that unit instead of answered with it.
+TEST_F(VerticalLevelCatalogue, ADatasetSystemInAnotherUnitIsNotTaken)
+{
+    EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
+    const vertical_level_catalogue open(db);
+    std::string errors;
+    const std::string kilometre = db.GetUnitWkt(9036, errors);
+    ASSERT_FALSE(kilometre.empty());
+    for (const bool height : {true, false})
+    {
+        const std::string text = open.vertical_crs_wkt("HAT", 9036, height, false, "", 0, 0);
+        EXPECT_NE(text, db.GetVerticalCrsWkt(5872, errors)) << height;
+        EXPECT_NE(text.find(kilometre), std::string::npos) << text;
+        EXPECT_NE(text.find(height ? R"(AXIS["height",UP])" : R"(AXIS["depth",DOWN])"), std::string::npos)
+            << text;
     }
 }
 

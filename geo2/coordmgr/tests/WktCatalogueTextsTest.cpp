@@ -82,6 +82,17 @@ TEST_F(CatalogueTexts, TransformationsFromTheModelsBeforeTheDataset)
         << "a code beyond 32 bits is no model's";
 }
 
+TEST_F(CatalogueTexts, NoShiftModelRetargetedOntoAMissingGeographicSystem)
+{
+    const struct
+    {
+        epsg_code system;
+        const char* label;
+    } rows[] = {{999999, "a code the dataset does not hold"}, {27700, "a projected system"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(transformation_wkt(db, geoids, shifts, 15948, r.system, 4314), "") << r.label;
+}
+
 TEST_F(CatalogueTexts, VerticalTransformations)
 {
     EXPECT_EQ(vertical_transformation_wkt(db, geoids, 9999), geoids.find_by_code(9999)->wkt());

@@ -148,6 +148,10 @@ std::string vertical_level_catalogue::vertical_crs_wkt(const std::string& level_
                                         EpsgDatabase::Quote(authority_vek) + "," +
                                         EpsgDatabase::Quote(std::to_string(level->code)) + "]]"
                                   : dataset.GetVerticalDatumWkt(level->code, errors);
+    const std::string unit = dataset.GetUnitWkt(unit_code, errors);
+    // Empty elements are no WKT: other readers refuse the text, and ours would take the unit for metres.
+    if (datum.empty() || unit.empty())
+        return {};
     const std::string axis = kw_axis + "[" +
                              (height ? EpsgDatabase::Quote(param_height) + "," + axis_up
                                      : EpsgDatabase::Quote(param_depth) + "," + axis_down) +
@@ -155,6 +159,6 @@ std::string vertical_level_catalogue::vertical_crs_wkt(const std::string& level_
     return kw_vert_cs + "[" +
            EpsgDatabase::Quote(
                crs_name(level->name, unit_code, height, identifier, location, epoch_start, epoch_years)) +
-           "," + datum + "," + dataset.GetUnitWkt(unit_code, errors) + "," + axis + "]";
+           "," + datum + "," + unit + "," + axis + "]";
 }
 } // namespace Vek::geo2::wkt

@@ -44,7 +44,7 @@ public:
 
     // The "VERT_CS" of the level of that name or abbreviation in the unit, with a height (UP) or depth
     // (DOWN) axis: the dataset's system when it holds one on the level's datum, else one assembled from the
-    // level; empty for an unknown level.
+    // level; empty for an unknown level, and when the dataset lacks the unit or the EPSG datum of the level.
     std::string vertical_crs_wkt(const std::string& level_text, epsg_code unit_code, bool height,
                                  bool identifier, const std::string& location, int32_t epoch_start,
                                  int32_t epoch_years) const;

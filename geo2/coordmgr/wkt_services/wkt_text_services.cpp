@@ -176,8 +176,12 @@ std::string transformation_wkt(EpsgDatabase& db, const geoid_model_catalogue& ge
         {
             if (new_geographic_code == 0 || old_geographic_code == 0)
                 return shift->wkt();
-            return retarget_shift_model_wkt(shift->wkt(), crs_wkt(db, new_geographic_code),
-                                            old_geographic_code);
+            // Without a geographic system of the new code the model would lose one of its two systems.
+            const std::string new_system = crs_wkt(db, new_geographic_code);
+            const wkt_object parsed(new_system);
+            if (parsed.first_child() == nullptr || parsed.first_child()->keyword != kw_geogcs)
+                return {};
+            return retarget_shift_model_wkt(shift->wkt(), new_system, old_geographic_code);
         }
         if (const auto geoid = geoids.find_by_code(narrow))
             return geoid->wkt();

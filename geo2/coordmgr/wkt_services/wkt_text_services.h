@@ -54,7 +54,8 @@ std::string matching_geographic_crs_wkt(EpsgDatabase& db, const std::string& fir
 
 // The transformation of the code: a shift model's (between the new geographic system and the other one
 // when both codes are given, in place of the old one), else a geoid model's, else the dataset's (written
-// with the old geographic system as the one its longitude rotation leads to).
+// with the old geographic system as the one its longitude rotation leads to). Empty when the dataset
+// lacks the transformation, or has no geographic system of the new code for a shift model.
 std::string transformation_wkt(EpsgDatabase& db, const geoid_model_catalogue& geoids,
                                const shift_model_catalogue& shifts, epsg_code code,
                                epsg_code new_geographic_code, epsg_code old_geographic_code);

@@ -162,8 +162,10 @@ TEST(TransverseMercatorTest, NinetyDegreesOffTheMeridianHasNoResult)
 }
 
 // Far off the central meridian, where the series of the guidance note drifts by millimetres to kilometres,
-// the grid agrees with PROJ's to a millimetre both ways, and a point PROJ refuses as outside the domain (about
-// 82 degrees off on the equator) is refused too instead of coming out as some huge easting.
+// the grid agrees with PROJ's to a millimetre both ways, and a point outside the domain (about 82 degrees
+// off on the equator) is refused instead of coming out as some huge easting. Where PROJ's domain ends is
+// its release's choice (9.1 refuses the same points as ours): a point only one of them refuses is held to
+// our own domain, and ours is compared with PROJ wherever both convert.
 TEST(TransverseMercatorTest, FarOffTheMeridianAgreesWithProjOrIsRefused)
 {
     const std::string utm = "+proj=utm +zone=31 +ellps=WGS84";
@@ -178,26 +180,32 @@ TEST(TransverseMercatorTest, FarOffTheMeridianAgreesWithProjOrIsRefused)
     ASSERT_EQ(backs.size(), points.size());
     const transverse_mercator tm = tmerc_set(1);
     const auto reverse = tm.inverse();
-    size_t refused = 0;
     for (size_t i = 0; i < points.size(); ++i)
     {
         const std::string label = std::to_string(points[i][0]) + ", " + std::to_string(points[i][1]);
         const point3 geographic{points[i][0] * deg, points[i][1] * deg, 0};
-        if (!std::isfinite(grids[i][0]))
+        // Outside the domain: on and next to the equator from 81.5 degrees off the meridian.
+        if (points[i][0] - 3.0 >= 81.5 && std::abs(points[i][1]) <= 1.0)
         {
-            ++refused;
             EXPECT_THROW(tm.apply(geographic), undefined_result) << label;
             continue;
         }
         const point3 grid = tm.apply(geographic);
+        ASSERT_TRUE(std::isfinite(grid[0]) && std::isfinite(grid[1])) << label;
+        // East of the meridian, on the side of the equator the point is on.
+        EXPECT_GT(grid[0], 500000.0) << label;
+        if (points[i][1] == 0.0)
+            EXPECT_NEAR(grid[1], 0.0, 1e-3) << label;
+        else
+            EXPECT_EQ(grid[1] > 0.0, points[i][1] > 0.0) << label;
+        if (!std::isfinite(grids[i][0]) || !std::isfinite(backs[i][0]))
+            continue;
         EXPECT_NEAR(grid[0], grids[i][0], 1e-3) << label;
         EXPECT_NEAR(grid[1], grids[i][1], 1e-3) << label;
         const point3 back = reverse->apply({grids[i][0], grids[i][1], 0});
         EXPECT_NEAR(longitude_difference(back[0] / deg, backs[i][0]), 0.0, 1e-8) << label;
         EXPECT_NEAR(back[1] / deg, backs[i][1], 1e-8) << label;
     }
-    EXPECT_GT(refused, 4u);
-    EXPECT_LT(refused, points.size() - 12);
     // Eastings past the domain's edge are no grid of any point.
     EXPECT_THROW(reverse->apply({500000.0 + 1.7e7, 0.0, 0}), undefined_result);
     EXPECT_NO_THROW(reverse->apply({500000.0 + 1.6e7, 0.0, 0}));
