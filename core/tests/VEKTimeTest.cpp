@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -182,6 +184,37 @@ TEST(CVEKTime, MillisecondFieldsRollIntoTheNextDay)
     int us;
     DaySeconds(60369, 45296.9999999).GetTimeOfDayUs(h, mi, s, us);
     EXPECT_EQ(std::make_tuple(h, mi, s, us), std::make_tuple(12, 34, 56, 999999));
+}
+
+// The fields of a time of day are its whole milliseconds taken apart, as the split in seconds that the texts
+// use gives them: every millisecond of the first seconds, of the seconds around each hour and of the end of
+// the day, halves of a millisecond, and values spread over the day.
+TEST(CVEKTime, TimeOfDayFieldsAreThoseOfTheSplitInSeconds)
+{
+    std::vector<double> seconds;
+    for (int ms = 0; ms < 3000; ++ms)
+        seconds.push_back(ms * 0.001);
+    for (int hour = 1; hour <= 24; ++hour)
+        for (int ms = -2000; ms < 2000; ++ms)
+            if (hour * 3600000 + ms < 86400000)
+                seconds.push_back(hour * 3600.0 + ms * 0.001);
+    for (int i = 0; i < 20000; ++i)
+    {
+        seconds.push_back(std::fmod(i * 4.3219876543, 86400.0));
+        seconds.push_back(std::floor(i * 4.3219876543) + 0.0005);
+    }
+    int y, mo, d, wd, h, mi, s, ms;
+    for (const double value : seconds)
+    {
+        DaySeconds(60369, value).GetDateTimeMs(y, mo, d, wd, h, mi, s, ms);
+        int hour, minute, second, millisecond;
+        const double rounded = Vek::core::RoundedToMilliseconds(value);
+        if (rounded >= 86400.0)
+            continue; // rolls into the next day, as the test above shows
+        Vek::core::MillisecondFields(rounded, hour, minute, second, millisecond);
+        ASSERT_EQ(std::make_tuple(h, mi, s, ms), std::make_tuple(hour, minute, second, millisecond))
+            << std::setprecision(17) << value;
+    }
 }
 
 TEST(CVEKTime, FormatTimeOfDay)

@@ -184,19 +184,31 @@ void CVEKTime::GetDateTimeMs(int& year, int& month, int& day, int& weekday, int&
     year = month = day = weekday = hour = minute = second = millisecond = 0;
     if (!HasDate() || !(std::fabs(m_seconds) < MaxSplitSeconds))
         return;
-    double rounded = Vek::core::RoundedToMilliseconds(m_seconds);
+    // The day is split in whole milliseconds by integer arithmetic: the chain of double divisions of a
+    // split in seconds was most of this call, which a driver makes several times for each datagram.
+    constexpr double MillisecondsPerDay = SecondsPerDay * 1000.0;
+    double milliseconds = std::floor(m_seconds * 1000.0 + 0.5);
     int64_t date = m_day;
-    if (rounded >= SecondsPerDay)
+    if (milliseconds >= MillisecondsPerDay)
     {
-        const double days = std::floor(rounded / SecondsPerDay);
+        const double days = std::floor(milliseconds / MillisecondsPerDay);
         date += static_cast<int64_t>(days);
-        rounded -= days * SecondsPerDay;
+        milliseconds -= days * MillisecondsPerDay;
         if (date > LastCalendarMjd)
             return;
     }
     MjdToDate(static_cast<int32_t>(date), year, month, day);
     weekday = WeekdayOf(static_cast<int32_t>(date));
-    Vek::core::MillisecondFields(rounded, hour, minute, second, millisecond);
+    if (milliseconds < 0.0)
+    {
+        Vek::core::MillisecondFields(milliseconds * 0.001, hour, minute, second, millisecond);
+        return;
+    }
+    const auto ms = static_cast<int32_t>(milliseconds);
+    hour = ms / 3600000;
+    minute = ms / 60000 % 60;
+    second = ms / 1000 % 60;
+    millisecond = ms % 1000;
 }
 
 void CVEKTime::GetTimeOfDayUs(int& hour, int& minute, int& second, int& microsecond) const
