@@ -6,10 +6,10 @@
 
 namespace Vek::Win32
 {
-// The payload of an event, one word that the sleepers wait on. Bit 0 is "set"; bits 1 to 15 count the
-// wakes without a set, so that a wake between a waiter's look at its reason to leave and the start of its
-// sleep still ends that sleep; the bits above count the set operations, so that the waiters of a
-// manual-reset event that is set and at once reset still all see it was set.
+// The payload of an event, one word that the sleepers wait on. Bit 0 is "set"; bits 1 to 7 count the
+// wakes without a set (rare: a stop), so that a wake between a waiter's look at its reason to leave and
+// the start of its sleep still ends that sleep; bits 8 to 31 count the set operations, so that the waiters
+// of a manual-reset event that is set and at once reset still all see it was set.
 struct EventState
 {
     std::atomic<uint32_t> state;
@@ -21,8 +21,8 @@ namespace
 {
 constexpr uint32_t kSet = 1;
 constexpr uint32_t kWakeCount = 2;
-constexpr uint32_t kWakeBits = 0xFFFE;
-constexpr uint32_t kSetCount = 0x10000;
+constexpr uint32_t kWakeBits = 0xFE;
+constexpr uint32_t kSetCount = 0x100;
 
 uint32_t SetsOf(uint32_t state)
 {
