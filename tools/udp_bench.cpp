@@ -1,17 +1,24 @@
-// vek_udp_bench: the bare UDP receiver that scripts/bench-drivers measures the drivers against, and the
-// paced sender of its sustained stream.
+// vek_udp_bench: the two floors that scripts/bench-drivers measures the drivers against, and the paced
+// sender of its sustained stream.
 //
 //   vek_udp_bench receive PORT
+//   vek_udp_bench handover PORT
 //   vek_udp_bench send CAPTURE PORT RATE SECONDS
 //
 // receive takes datagrams on a loopback port as cheaply as a process can: one poll, then recv until the
-// socket is empty; on SIGTERM or SIGINT it prints how many it took. send sends the datagrams of a capture
+// socket is empty; on SIGTERM or SIGINT it prints how many it took. handover does, for each datagram, the
+// least that a driver must do to hand it to a host process: it waits for its socket and a command
+// descriptor in one poll, stamps the datagram with the system clock, copies it into a ring shared with a
+// peer process that sleeps until it is told, and when the peer sleeps, wakes it and yields the processor
+// to it; the peer copies the newest record out. send sends the datagrams of a capture
 // (each behind its 32-bit little-endian length) round and round to a loopback port, RATE a second for
 // SECONDS, each millisecond's share in one sendmmsg burst, and prints how many it sent and in what time.
 #include "core/system/StandardOptions.h"
 #include "tools/controller/CaptureFile.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,10 +26,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <linux/futex.h>
 #include <netinet/in.h>
+#include <new>
 #include <poll.h>
+#include <sched.h>
 #include <string>
+#include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -45,7 +61,9 @@ sockaddr_in Loopback(int port)
     return address;
 }
 
-int Receive(int port)
+// A non-blocking socket bound to the loopback port, with SIGTERM and SIGINT ending the receiving loop;
+// -1 when the port cannot be bound, which it says.
+int BindReceiver(int port)
 {
     struct sigaction action = {};
     action.sa_handler = Stop;
@@ -56,8 +74,16 @@ int Receive(int port)
     if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
     {
         std::fprintf(stderr, "vek_udp_bench: cannot bind port %d: %s\n", port, std::strerror(errno));
-        return 1;
+        return -1;
     }
+    return fd;
+}
+
+int Receive(int port)
+{
+    const int fd = BindReceiver(port);
+    if (fd < 0)
+        return 1;
     char datagram[65536];
     long long received = 0;
     pollfd waiting{fd, POLLIN, 0};
@@ -68,6 +94,87 @@ int Receive(int port)
         while (::recv(fd, datagram, sizeof datagram, 0) >= 0)
             ++received;
     }
+    std::printf("received %lld\n", received);
+    return 0;
+}
+
+// The memory that the hand-over shares with its peer: a ring of stamped records, the number of the
+// newest, and the word the peer sleeps on with whether it sleeps.
+struct HandOverRing
+{
+    struct Record
+    {
+        timespec stamp;
+        char data[240];
+    };
+    std::atomic<uint32_t> signalled;
+    std::atomic<uint32_t> sleeping;
+    std::atomic<uint32_t> newest;
+    Record records[64];
+};
+
+long Futex(std::atomic<uint32_t>& word, int operation, uint32_t value)
+{
+    return ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), operation, value, nullptr, nullptr, 0);
+}
+
+[[noreturn]] void Peer(HandOverRing& ring)
+{
+    HandOverRing::Record copy;
+    for (;;)
+    {
+        ring.sleeping.store(1);
+        Futex(ring.signalled, FUTEX_WAIT, 0);
+        ring.sleeping.store(0);
+        ring.signalled.store(0);
+        std::memcpy(&copy, &ring.records[ring.newest.load() % 64], sizeof copy);
+        // Keeps the copy, which nothing reads, from being left out.
+        asm volatile("" : : "r"(&copy) : "memory");
+    }
+}
+
+int HandOver(int port)
+{
+    const int fd = BindReceiver(port);
+    const int commands = ::eventfd(0, EFD_NONBLOCK);
+    void* shared = ::mmap(nullptr, sizeof(HandOverRing), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (fd < 0 || commands < 0 || shared == MAP_FAILED)
+        return 1;
+    auto& ring = *new (shared) HandOverRing{};
+    const pid_t peer = ::fork();
+    if (peer < 0)
+        return 1;
+    if (peer == 0)
+    {
+        // The peer ends with the receiver however that ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        Peer(ring);
+    }
+    char datagram[65536];
+    long long received = 0;
+    pollfd waiting[2] = {{fd, POLLIN, 0}, {commands, POLLIN, 0}};
+    while (!g_stop)
+    {
+        if (::poll(waiting, 2, -1) <= 0)
+            continue;
+        ssize_t size;
+        while ((size = ::recv(fd, datagram, sizeof datagram, 0)) >= 0)
+        {
+            ++received;
+            HandOverRing::Record& record = ring.records[(ring.newest.load() + 1) % 64];
+            ::clock_gettime(CLOCK_REALTIME, &record.stamp);
+            std::memcpy(record.data, datagram, std::min<std::size_t>(std::size_t(size), sizeof record.data));
+            ring.newest.fetch_add(1);
+            ring.signalled.store(1);
+            if (ring.sleeping.load() != 0)
+            {
+                Futex(ring.signalled, FUTEX_WAKE, 1);
+                sched_yield();
+            }
+        }
+    }
+    ::kill(peer, SIGKILL);
+    ::waitpid(peer, nullptr, 0);
     std::printf("received %lld\n", received);
     return 0;
 }
@@ -150,10 +257,13 @@ int main(int argc, char** argv)
     double seconds = 0.0;
     if (mode == "receive" && argc == 3 && ParsePort(argv[2], port))
         return Receive(port);
+    if (mode == "handover" && argc == 3 && ParsePort(argv[2], port))
+        return HandOver(port);
     if (mode == "send" && argc == 6 && ParsePort(argv[3], port) && Vek::cli::ParseNumber(argv[4], rate) &&
         Vek::cli::ParseNumber(argv[5], seconds))
         return Send(argv[2], port, rate, seconds);
     std::fprintf(stderr, "usage: vek_udp_bench receive PORT\n"
+                         "       vek_udp_bench handover PORT\n"
                          "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n");
     return 2;
 }

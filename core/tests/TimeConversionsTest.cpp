@@ -235,3 +235,29 @@ TEST(TimeConversions, ClockAndZoneConversions)
 }
 
 } // namespace
+
+// The date of the day converted last is remembered both ways; a run of days that comes back to an earlier
+// one, across a month, a year and a leap day, gives every day its own date and its own day number.
+TEST(TimeConversions, DaysAskedInTurnKeepTheirOwnDates)
+{
+    const struct
+    {
+        int32_t day;
+        int year, month, date, weekday;
+    } days[] = {{60369, 2024, 2, 29, 4}, {60370, 2024, 3, 1, 5},  {60369, 2024, 2, 29, 4},
+                {60309, 2023, 12, 31, 0}, {60310, 2024, 1, 1, 1}, {60309, 2023, 12, 31, 0},
+                {51544, 2000, 1, 1, 6},   {60369, 2024, 2, 29, 4}};
+    for (const auto& expected : days)
+    {
+        SCOPED_TRACE(expected.day);
+        for (const double seconds : {0.0, 43200.5, 86399.0})
+        {
+            const SYSTEMTIME fields = TimeToSystemTime(DaySeconds(expected.day, seconds));
+            EXPECT_EQ(std::make_tuple(fields.wYear, fields.wMonth, fields.wDay, fields.wDayOfWeek),
+                      std::make_tuple(expected.year, expected.month, expected.date, expected.weekday));
+            const MjdTime back = SystemTimeToMjdTime(fields);
+            EXPECT_EQ(back.day, expected.day);
+            EXPECT_EQ(back.seconds, seconds);
+        }
+    }
+}

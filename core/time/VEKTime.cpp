@@ -1,6 +1,7 @@
 #include "core/time/VEKTime.h"
 
 #include "core/archive/IArchive.h"
+#include "platform/win32/LastResult.h"
 
 #include <algorithm>
 #include <climits>
@@ -44,6 +45,28 @@ int WeekdayOf(int32_t day)
 {
     const int weekday = (day + 3) % 7;
     return weekday < 0 ? weekday + 7 : weekday;
+}
+
+struct DateOfDay
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int weekday = 0;
+};
+
+// A driver splits times of the same day several times for each datagram.
+const DateOfDay& DateAndWeekdayOf(int32_t mjd)
+{
+    thread_local Vek::platform::LastResult<int32_t, DateOfDay> last;
+    return last.Of(mjd,
+                   [](int32_t day)
+                   {
+                       DateOfDay date;
+                       MjdToDate(day, date.year, date.month, date.day);
+                       date.weekday = WeekdayOf(day);
+                       return date;
+                   });
 }
 
 } // namespace
@@ -197,8 +220,11 @@ void CVEKTime::GetDateTimeMs(int& year, int& month, int& day, int& weekday, int&
         if (date > LastCalendarMjd)
             return;
     }
-    MjdToDate(static_cast<int32_t>(date), year, month, day);
-    weekday = WeekdayOf(static_cast<int32_t>(date));
+    const DateOfDay& fields = DateAndWeekdayOf(static_cast<int32_t>(date));
+    year = fields.year;
+    month = fields.month;
+    day = fields.day;
+    weekday = fields.weekday;
     if (milliseconds < 0.0)
     {
         Vek::core::MillisecondFields(milliseconds * 0.001, hour, minute, second, millisecond);

@@ -114,8 +114,13 @@ TEST(TimeFunctions, UtcCalendarIsTheCLibrarys)
                                  2147483648, -11644473600, 32503680000, -62135596800, 910692730085};
     std::mt19937_64 random(20261214);
     std::uniform_int_distribution<int64_t> any(-11644473600, 910692730085);
-    for (int i = 0; i < 200000; ++i)
-        seconds.push_back(any(random));
+    // Each followed by a time of its own day or the next, then by its own again: the date of the day asked
+    // last is remembered, and must never be another day's.
+    for (int i = 0; i < 100000; ++i)
+    {
+        const int64_t value = any(random);
+        seconds.insert(seconds.end(), {value, value + 3600, value});
+    }
     for (const int64_t value : seconds)
     {
         const time_t t = static_cast<time_t>(value);

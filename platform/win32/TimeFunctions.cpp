@@ -1,5 +1,7 @@
 #include "platform/win32/TimeFunctions.h"
 
+#include "platform/win32/LastResult.h"
+
 #include <time.h>
 
 namespace
@@ -176,6 +178,31 @@ int64_t DaysFromCivil(int64_t year, int month, int day)
     const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + dayOfEra - 719468;
 }
+
+// The date of a day counted from 1970-01-01: the inverse of DaysFromCivil.
+struct CivilDate
+{
+    int64_t year = 0;
+    int month = 0;
+    int day = 0;
+    int yearDay = 0;
+};
+
+CivilDate CivilDateOfDay(int64_t days)
+{
+    const int64_t shifted = days + 719468;
+    const int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const int64_t dayOfEra = shifted - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    CivilDate date;
+    date.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    date.year = yearOfEra + era * 400 + (date.month <= 2);
+    date.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    date.yearDay = static_cast<int>(days - DaysFromCivil(date.year, 1, 1));
+    return date;
+}
 } // namespace
 
 struct tm Vek::platform::UtcFields(int64_t secondsSince1970)
@@ -187,24 +214,18 @@ struct tm Vek::platform::UtcFields(int64_t secondsSince1970)
         second += 86400;
         --days;
     }
-    const int64_t shifted = days + 719468;
-    const int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
-    const int64_t dayOfEra = shifted - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-    const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-    const int64_t year = yearOfEra + era * 400 + (month <= 2);
+    thread_local LastResult<int64_t, CivilDate> lastDate;
+    const CivilDate& date = lastDate.Of(days, CivilDateOfDay);
     struct tm fields = {};
-    fields.tm_year = static_cast<int>(year - 1900);
-    fields.tm_mon = month - 1;
-    fields.tm_mday = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    fields.tm_year = static_cast<int>(date.year - 1900);
+    fields.tm_mon = date.month - 1;
+    fields.tm_mday = date.day;
     fields.tm_hour = static_cast<int>(second / 3600);
     fields.tm_min = static_cast<int>(second / 60 % 60);
     fields.tm_sec = static_cast<int>(second % 60);
     // 1970-01-01 was a Thursday.
     fields.tm_wday = static_cast<int>(((days + 4) % 7 + 7) % 7);
-    fields.tm_yday = static_cast<int>(days - DaysFromCivil(year, 1, 1));
+    fields.tm_yday = date.yearDay;
     return fields;
 }
 
