@@ -117,16 +117,13 @@ uint64_t MultiIPCBuffer::data_start() const
     return header_bytes(header().block_count);
 }
 
-void MultiIPCBuffer::check_index(uint32_t index) const
-{
-    if (index >= header().block_count)
-        invalid_block();
-}
-
 const IpcBlockDescriptor& MultiIPCBuffer::raw_descriptor(uint32_t index) const
 {
-    check_index(index);
-    return *reinterpret_cast<const IpcBlockDescriptor*>(mapped_bytes() + header_bytes(index));
+    const auto& h = header();
+    if (index >= h.block_count)
+        invalid_block();
+    return *reinterpret_cast<const IpcBlockDescriptor*>(reinterpret_cast<const char*>(&h) +
+                                                        header_bytes(index));
 }
 
 uint32_t MultiIPCBuffer::block_count() const
@@ -157,12 +154,17 @@ const IpcBlockDescriptor& MultiIPCBuffer::descriptor(uint32_t index) const
 IpcBlockDescriptor& MultiIPCBuffer::descriptor(uint32_t index)
 {
     auto& d = const_cast<IpcBlockDescriptor&>(raw_descriptor(index));
+    count_change(d);
+    return d;
+}
+
+void MultiIPCBuffer::count_change(IpcBlockDescriptor& d)
+{
     if (m_lock.is_exclusive())
     {
         ++d.change_count;
         m_modified = true;
     }
-    return d;
 }
 
 int32_t MultiIPCBuffer::block_type(uint32_t index) const
@@ -231,15 +233,16 @@ const char* MultiIPCBuffer::record_data(uint32_t index, uint32_t record) const
     const auto& d = raw_descriptor(index);
     if (record >= d.size / d.record_size)
         invalid_record();
-    return block_data(index) + uint64_t(record) * d.record_size;
+    return mapped_bytes() + data_start() + d.data_offset + uint64_t(record) * d.record_size;
 }
 
 char* MultiIPCBuffer::record_data(uint32_t index, uint32_t record)
 {
-    const auto& d = raw_descriptor(index);
+    auto& d = const_cast<IpcBlockDescriptor&>(raw_descriptor(index));
     if (record >= d.size / d.record_size)
         invalid_record();
-    return block_data(index) + uint64_t(record) * d.record_size;
+    count_change(d);
+    return mapped_bytes() + data_start() + d.data_offset + uint64_t(record) * d.record_size;
 }
 
 bool MultiIPCBuffer::contains_block_data(const void* address, uint64_t length) const

@@ -88,8 +88,9 @@ protected:
 private:
     const IpcBufferHeader& header() const;
     IpcBufferHeader& header();
-    void check_index(uint32_t index) const;
     const IpcBlockDescriptor& raw_descriptor(uint32_t index) const;
+    // A write through d under the exclusive lock changes its block.
+    void count_change(IpcBlockDescriptor& d);
     bool layout_fits() const;
     uint64_t data_start() const;
 
