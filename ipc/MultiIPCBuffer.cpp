@@ -28,11 +28,6 @@ MjdTime unset_time()
     return MjdTime{0, 0, -1.0};
 }
 
-[[noreturn]] void invalid_block()
-{
-    throw std::out_of_range("IPCBuffer: Invalid block index");
-}
-
 [[noreturn]] void invalid_record()
 {
     throw std::out_of_range("IPCBuffer: Invalid record index");
@@ -65,6 +60,16 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
 }
 
 MultiIPCBuffer::~MultiIPCBuffer() = default;
+
+void MultiIPCBuffer::invalid_block()
+{
+    throw std::out_of_range("IPCBuffer: Invalid block index");
+}
+
+void MultiIPCBuffer::corrupt_layout()
+{
+    throw std::runtime_error("IPCBuffer: Corrupt buffer layout");
+}
 
 void MultiIPCBuffer::after_lock()
 {
@@ -100,13 +105,6 @@ bool MultiIPCBuffer::layout_fits() const
     return true;
 }
 
-const IpcBufferHeader& MultiIPCBuffer::header() const
-{
-    if (!m_layout_ok)
-        throw std::runtime_error("IPCBuffer: Corrupt buffer layout");
-    return *reinterpret_cast<const IpcBufferHeader*>(mapped_bytes());
-}
-
 IpcBufferHeader& MultiIPCBuffer::header()
 {
     return const_cast<IpcBufferHeader&>(std::as_const(*this).header());
@@ -115,20 +113,6 @@ IpcBufferHeader& MultiIPCBuffer::header()
 uint64_t MultiIPCBuffer::data_start() const
 {
     return header_bytes(header().block_count);
-}
-
-const IpcBlockDescriptor& MultiIPCBuffer::raw_descriptor(uint32_t index) const
-{
-    const auto& h = header();
-    if (index >= h.block_count)
-        invalid_block();
-    return *reinterpret_cast<const IpcBlockDescriptor*>(reinterpret_cast<const char*>(&h) +
-                                                        header_bytes(index));
-}
-
-uint32_t MultiIPCBuffer::block_count() const
-{
-    return header().block_count;
 }
 
 uint32_t MultiIPCBuffer::change_count() const
@@ -190,22 +174,6 @@ uint32_t MultiIPCBuffer::block_change_count(uint32_t index) const
 bool MultiIPCBuffer::is_ring_block(uint32_t index) const
 {
     return (raw_descriptor(index).flags & IpcBlockFlags::Ring) != 0;
-}
-
-uint32_t MultiIPCBuffer::record_size(uint32_t index) const
-{
-    return raw_descriptor(index).record_size;
-}
-
-uint32_t MultiIPCBuffer::record_count(uint32_t index) const
-{
-    return raw_descriptor(index).record_count;
-}
-
-uint32_t MultiIPCBuffer::capacity(uint32_t index) const
-{
-    const auto& d = raw_descriptor(index);
-    return d.size / d.record_size;
 }
 
 uint32_t MultiIPCBuffer::latest_record_index(uint32_t index) const
