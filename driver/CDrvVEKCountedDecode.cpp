@@ -67,7 +67,7 @@ int CDrvVEKCounted::ProcessData(int initialise)
     m_nHandOvers = 0;
     m_updateDue.reset();
     DecodeDatagram();
-    if (m_nHandOvers == 0)
+    if (m_nHandOvers == 0 && VLog::WouldLog(VLog::Debug))
         VLog::Log(VLog::Debug, "No data was decoded");
     return m_nDatagramResult;
 }
@@ -94,7 +94,8 @@ void CDrvVEKCounted::WriteUpdates(uint32_t bits)
     // The update rate is a property of the datagram: its messages are all written or all skipped.
     if (!m_updateDue)
     {
-        VLog::Log(VLog::Debug, "Checking update rate");
+        if (VLog::WouldLog(VLog::Debug))
+            VLog::Log(VLog::Debug, "Checking update rate");
         m_updateDue = IsUpdateDue();
     }
     if (!*m_updateDue)

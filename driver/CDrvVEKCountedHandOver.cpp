@@ -6,12 +6,16 @@
 
 bool CDrvVEKCounted::UpdateIpcBlocks(uint32_t bits, int& result)
 {
-    VLog::Log(VLog::Debug, "Locking IPC Buffers");
+    // Once for the three lines: this runs for every datagram, and debug lines are rarely wanted.
+    const bool trace = VLog::WouldLog(VLog::Debug);
+    if (trace)
+        VLog::Log(VLog::Debug, "Locking IPC Buffers");
     if (!m_pOutputBuffer || !m_pOutputBuffer->Lock())
         return false;
     CIpcBufferClient& output = *m_pOutputBuffer;
     SYSTEMTIME latest{};
-    VLog::Log(VLog::Debug, "Updating ICP Blocks");
+    if (trace)
+        VLog::Log(VLog::Debug, "Updating ICP Blocks");
     const auto due = [bits](uint32_t bit, int32_t channelResult)
     { return (bits & bit) != 0 && channelResult != 0; };
 
@@ -46,6 +50,7 @@ bool CDrvVEKCounted::UpdateIpcBlocks(uint32_t bits, int& result)
         CDrvInputAdcp::UpdateIpcBlock(output, m_ArrivalTime, &m_AdcpUpdates);
 
     output.Unlock();
-    VLog::Log(VLog::Debug, "Unlocking IPC Buffers");
+    if (trace)
+        VLog::Log(VLog::Debug, "Unlocking IPC Buffers");
     return true;
 }

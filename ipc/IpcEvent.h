@@ -5,6 +5,13 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
+#include <memory>
+
+namespace Vek::Win32
+{
+class NamedEvent;
+}
+
 class CIpcEvent : public CObject
 {
     DECLARE_DYNAMIC(CIpcEvent)
@@ -16,10 +23,20 @@ public:
     CIpcEvent(const CIpcEvent&) = delete;
     CIpcEvent& operator=(const CIpcEvent&) = delete;
 
-    // For the owner's SetEvent; the waiting process resets it.
+    // For waits on several objects and for a thread that watches the event. The handle is this object's,
+    // open until it is gone; the calls below act on the event it named when it was opened.
     HANDLE GetHandle() const { return m_event; }
+
+    // SetEvent, ResetEvent and WaitForSingleObject on the handle, without looking the handle up on every
+    // datagram. False, or WAIT_FAILED, when the event could not be made.
+    bool Set();
+    // Set, then a yield of the processor when a waiter slept on the event (SetEventAndYieldToWaiter).
+    bool SetAndYieldToWaiter();
+    bool Reset();
+    DWORD Wait(DWORD timeoutMs);
 
 private:
     CString m_name;
     HANDLE m_event;
+    std::shared_ptr<Vek::Win32::NamedEvent> m_object;
 };

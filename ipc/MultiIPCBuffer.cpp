@@ -28,11 +28,6 @@ MjdTime unset_time()
     return MjdTime{0, 0, -1.0};
 }
 
-[[noreturn]] void invalid_block()
-{
-    throw std::out_of_range("IPCBuffer: Invalid block index");
-}
-
 [[noreturn]] void invalid_record()
 {
     throw std::out_of_range("IPCBuffer: Invalid record index");
@@ -65,6 +60,16 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
 }
 
 MultiIPCBuffer::~MultiIPCBuffer() = default;
+
+void MultiIPCBuffer::invalid_block()
+{
+    throw std::out_of_range("IPCBuffer: Invalid block index");
+}
+
+void MultiIPCBuffer::corrupt_layout()
+{
+    throw std::runtime_error("IPCBuffer: Corrupt buffer layout");
+}
 
 void MultiIPCBuffer::after_lock()
 {
@@ -100,13 +105,6 @@ bool MultiIPCBuffer::layout_fits() const
     return true;
 }
 
-const IpcBufferHeader& MultiIPCBuffer::header() const
-{
-    if (!m_layout_ok)
-        throw std::runtime_error("IPCBuffer: Corrupt buffer layout");
-    return *reinterpret_cast<const IpcBufferHeader*>(mapped_bytes());
-}
-
 IpcBufferHeader& MultiIPCBuffer::header()
 {
     return const_cast<IpcBufferHeader&>(std::as_const(*this).header());
@@ -115,23 +113,6 @@ IpcBufferHeader& MultiIPCBuffer::header()
 uint64_t MultiIPCBuffer::data_start() const
 {
     return header_bytes(header().block_count);
-}
-
-void MultiIPCBuffer::check_index(uint32_t index) const
-{
-    if (index >= header().block_count)
-        invalid_block();
-}
-
-const IpcBlockDescriptor& MultiIPCBuffer::raw_descriptor(uint32_t index) const
-{
-    check_index(index);
-    return *reinterpret_cast<const IpcBlockDescriptor*>(mapped_bytes() + header_bytes(index));
-}
-
-uint32_t MultiIPCBuffer::block_count() const
-{
-    return header().block_count;
 }
 
 uint32_t MultiIPCBuffer::change_count() const
@@ -157,12 +138,17 @@ const IpcBlockDescriptor& MultiIPCBuffer::descriptor(uint32_t index) const
 IpcBlockDescriptor& MultiIPCBuffer::descriptor(uint32_t index)
 {
     auto& d = const_cast<IpcBlockDescriptor&>(raw_descriptor(index));
+    count_change(d);
+    return d;
+}
+
+void MultiIPCBuffer::count_change(IpcBlockDescriptor& d)
+{
     if (m_lock.is_exclusive())
     {
         ++d.change_count;
         m_modified = true;
     }
-    return d;
 }
 
 int32_t MultiIPCBuffer::block_type(uint32_t index) const
@@ -190,22 +176,6 @@ bool MultiIPCBuffer::is_ring_block(uint32_t index) const
     return (raw_descriptor(index).flags & IpcBlockFlags::Ring) != 0;
 }
 
-uint32_t MultiIPCBuffer::record_size(uint32_t index) const
-{
-    return raw_descriptor(index).record_size;
-}
-
-uint32_t MultiIPCBuffer::record_count(uint32_t index) const
-{
-    return raw_descriptor(index).record_count;
-}
-
-uint32_t MultiIPCBuffer::capacity(uint32_t index) const
-{
-    const auto& d = raw_descriptor(index);
-    return d.size / d.record_size;
-}
-
 uint32_t MultiIPCBuffer::latest_record_index(uint32_t index) const
 {
     const auto& d = raw_descriptor(index);
@@ -231,15 +201,16 @@ const char* MultiIPCBuffer::record_data(uint32_t index, uint32_t record) const
     const auto& d = raw_descriptor(index);
     if (record >= d.size / d.record_size)
         invalid_record();
-    return block_data(index) + uint64_t(record) * d.record_size;
+    return mapped_bytes() + data_start() + d.data_offset + uint64_t(record) * d.record_size;
 }
 
 char* MultiIPCBuffer::record_data(uint32_t index, uint32_t record)
 {
-    const auto& d = raw_descriptor(index);
+    auto& d = const_cast<IpcBlockDescriptor&>(raw_descriptor(index));
     if (record >= d.size / d.record_size)
         invalid_record();
-    return block_data(index) + uint64_t(record) * d.record_size;
+    count_change(d);
+    return mapped_bytes() + data_start() + d.data_offset + uint64_t(record) * d.record_size;
 }
 
 bool MultiIPCBuffer::contains_block_data(const void* address, uint64_t length) const

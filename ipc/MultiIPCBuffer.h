@@ -86,14 +86,54 @@ protected:
     void before_unlock() override;
 
 private:
+    [[noreturn]] static void invalid_block();
+    [[noreturn]] static void corrupt_layout();
+    // Inline with the accessors below: a channel's block write asks for them once a field.
     const IpcBufferHeader& header() const;
     IpcBufferHeader& header();
-    void check_index(uint32_t index) const;
     const IpcBlockDescriptor& raw_descriptor(uint32_t index) const;
+    // A write through d under the exclusive lock changes its block.
+    void count_change(IpcBlockDescriptor& d);
     bool layout_fits() const;
     uint64_t data_start() const;
 
     bool m_modified = false;
     bool m_layout_ok = false;
 };
+
+inline const IpcBufferHeader& MultiIPCBuffer::header() const
+{
+    if (!m_layout_ok)
+        corrupt_layout();
+    return *reinterpret_cast<const IpcBufferHeader*>(mapped_bytes());
+}
+
+inline const IpcBlockDescriptor& MultiIPCBuffer::raw_descriptor(uint32_t index) const
+{
+    const auto& h = header();
+    if (index >= h.block_count)
+        invalid_block();
+    return reinterpret_cast<const IpcBlockDescriptor*>(reinterpret_cast<const char*>(&h) + sizeof h)[index];
+}
+
+inline uint32_t MultiIPCBuffer::block_count() const
+{
+    return header().block_count;
+}
+
+inline uint32_t MultiIPCBuffer::record_size(uint32_t index) const
+{
+    return raw_descriptor(index).record_size;
+}
+
+inline uint32_t MultiIPCBuffer::record_count(uint32_t index) const
+{
+    return raw_descriptor(index).record_count;
+}
+
+inline uint32_t MultiIPCBuffer::capacity(uint32_t index) const
+{
+    const auto& d = raw_descriptor(index);
+    return d.size / d.record_size;
+}
 } // namespace Vek

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace Vek
 {
@@ -24,9 +25,9 @@ SharedMemory::SharedMemory(const std::string& name, uint64_t size, const void* i
 
         if (size == 0)
             return;
-        m_mapping = std::make_unique<Win32::FileMapping>(name, size);
+        keep_mapping(std::make_unique<Win32::FileMapping>(name, size));
         if (!m_mapping->already_existed() && initial)
-            std::memcpy(m_mapping->data(), initial, size);
+            std::memcpy(m_address, initial, size);
     }
     catch (const Win32::Win32Error&)
     {
@@ -39,7 +40,7 @@ std::unique_ptr<SharedMemory> SharedMemory::open_existing(const std::string& nam
     std::unique_ptr<SharedMemory> segment(new SharedMemory());
     try
     {
-        segment->m_mapping = std::make_unique<Win32::FileMapping>(name, 0, true);
+        segment->keep_mapping(std::make_unique<Win32::FileMapping>(name, 0, true));
     }
     catch (const Win32::Win32Error&)
     {
@@ -50,19 +51,16 @@ std::unique_ptr<SharedMemory> SharedMemory::open_existing(const std::string& nam
 
 SharedMemory::~SharedMemory() = default;
 
+void SharedMemory::keep_mapping(std::unique_ptr<Win32::FileMapping> mapping)
+{
+    m_mapping = std::move(mapping);
+    m_address = m_mapping->data();
+    m_size = m_mapping->size();
+}
+
 void SharedMemory::share_with_holders_of(const SharedMemory& other)
 {
     if (m_mapping && other.m_mapping)
         m_mapping->object()->share_with_holders_of(*other.m_mapping->object());
-}
-
-void* SharedMemory::address() const
-{
-    return m_mapping ? m_mapping->data() : nullptr;
-}
-
-uint64_t SharedMemory::size() const
-{
-    return m_mapping ? m_mapping->size() : 0;
 }
 } // namespace Vek

@@ -25,15 +25,19 @@ public:
     SharedMemory(const SharedMemory&) = delete;
     SharedMemory& operator=(const SharedMemory&) = delete;
 
-    void* address() const;
+    // Both are kept from the opening: the buffers ask for them on every field they touch.
+    void* address() const { return m_address; }
     // The segment's real size, which the process that created it chose; 0 without a segment.
-    uint64_t size() const;
+    uint64_t size() const { return m_size; }
     // Makes every process that holds other a holder of this segment too (NamedObject::share_with_holders_of).
     void share_with_holders_of(const SharedMemory& other);
 
 private:
     SharedMemory() = default;
+    void keep_mapping(std::unique_ptr<Win32::FileMapping> mapping);
 
     std::unique_ptr<Win32::FileMapping> m_mapping;
+    void* m_address = nullptr;
+    uint64_t m_size = 0;
 };
 } // namespace Vek

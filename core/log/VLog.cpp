@@ -57,20 +57,26 @@ void CloseFileWithBanner(LogStateData& state);
 
 // Lives until the very end of the process so that objects destroyed late may still log; the stop banner is
 // written by an exit handler registered when the state is first used.
+LogStateData& State();
+
+// Out of line, so that the level check of every filtered message is a few loads, without the registers that
+// building the state needs.
+[[gnu::noinline]] LogStateData* CreateState()
+{
+    auto* created = new LogStateData;
+    std::atexit(
+        []
+        {
+            LogStateData& s = State();
+            std::lock_guard lock(s.mutex);
+            CloseFileWithBanner(s);
+        });
+    return created;
+}
+
 LogStateData& State()
 {
-    static LogStateData* state = []
-    {
-        auto* created = new LogStateData;
-        std::atexit(
-            []
-            {
-                LogStateData& s = State();
-                std::lock_guard lock(s.mutex);
-                CloseFileWithBanner(s);
-            });
-        return created;
-    }();
+    static LogStateData* const state = CreateState();
     return *state;
 }
 

@@ -402,7 +402,7 @@ public:
         uint8_t reply[4] = {0x41, static_cast<uint8_t>(reading >> 8), static_cast<uint8_t>(reading & 0xFF), 0};
         const auto x = static_cast<uint8_t>(reply[0] ^ reply[1] ^ reply[2]);
         reply[3] = static_cast<uint8_t>((x & 0x0F) ^ (x >> 4));
-        m_socket.send_to(reply, sizeof reply, got.sender_address, got.sender_port);
+        m_socket.send_to(reply, sizeof reply, got.sender_address(), got.sender_port);
     }
 
     std::vector<int> asked;

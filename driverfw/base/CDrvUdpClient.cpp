@@ -262,9 +262,7 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
 
 int CDrvUdpClient::PostReceive()
 {
-    CString sender;
-    UINT port = 0;
-    return m_pSocket->RecvFrom(m_pDataBuffer, m_nBytesToRead, sender, port, 0);
+    return m_pSocket->Receive(m_pDataBuffer, m_nBytesToRead, 0);
 }
 
 void CDrvUdpClient::ReportBindResult(bool bound)

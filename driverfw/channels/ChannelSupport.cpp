@@ -3,7 +3,6 @@
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/ObsDef.h"
 #include "ipc/IpcEvent.h"
-#include "platform/win32/Synch.h"
 
 namespace Vek::driverfw
 {
@@ -35,7 +34,7 @@ void SignalUpdate(const std::unique_ptr<CIpcEvent>& event)
 {
     if (!event)
         return;
-    SetEventAndYieldToWaiter(event->GetHandle());
+    event->SetAndYieldToWaiter();
 }
 
 int AddChannelBlock(CIpcBufferClient& buffer, int type, int records, int recordSize)

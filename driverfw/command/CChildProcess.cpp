@@ -107,9 +107,14 @@ void CChildProcess::CreateEvents()
         m_events[static_cast<INT_PTR>(i)] = new CIpcEvent(m_key + kEventSuffixes[i]);
 }
 
+CIpcEvent& CChildProcess::Event(int index) const
+{
+    return *static_cast<CIpcEvent*>(m_events[index]);
+}
+
 HANDLE CChildProcess::Handle(int index) const
 {
-    return static_cast<CIpcEvent*>(m_events[index])->GetHandle();
+    return Event(index).GetHandle();
 }
 
 bool CChildProcess::SetsEvent(int index) const
@@ -121,14 +126,14 @@ BOOL CChildProcess::SetEvent(int index)
 {
     if (index < 0 || index > 5 || !SetsEvent(index))
         return 0;
-    return SetEventAndYieldToWaiter(Handle(index));
+    return Event(index).SetAndYieldToWaiter();
 }
 
 BOOL CChildProcess::ResetEvent(int index)
 {
     if (index < 0 || index > 5 || SetsEvent(index))
         return 0;
-    return ::ResetEvent(Handle(index));
+    return Event(index).Reset();
 }
 
 HANDLE CChildProcess::GetEventHandle(int index) const
@@ -144,7 +149,7 @@ int CChildProcess::WaitForEvent(int index, DWORD timeoutMs, DWORD& result)
         throw CInvalidArgException();
     if (SetsEvent(index))
         return 0;
-    result = WaitForSingleObject(Handle(index), timeoutMs);
+    result = Event(index).Wait(timeoutMs);
     return 1;
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <sys/types.h>
 
+class CIpcEvent;
+
 constexpr int EVT_UPDATE_READY = 0;
 constexpr int EVT_TRIGGER_DSP = 1;
 constexpr int EVT_NEW_SETTINGS = 2;
@@ -89,6 +91,7 @@ public:
 
 private:
     void CreateEvents();
+    CIpcEvent& Event(int index) const;
     HANDLE Handle(int index) const;
     // Whether this side sets (or, for the other operations, resets and waits on) the event.
     bool SetsEvent(int index) const;

@@ -127,15 +127,16 @@ int CVEKSocket::TakeDatagram()
         case Vek::Net::ReceiveStatus::Received:
             m_receivePending = 0;
             m_bytesReceived = datagram.size;
-            m_senderAddress = datagram.sender_address.c_str();
+            m_senderIpv4 = datagram.sender_ipv4;
             m_senderPort = datagram.sender_port;
+            m_hasSender = true;
             return RecvCompleted;
         case Vek::Net::ReceiveStatus::Truncated:
             // The tail is lost: a cut datagram would decode into wrong values.
             VLog::Log(VLog::Error,
                       "CVEKSocket: dropped a datagram of %u bytes from %s:%u, larger than the %u "
                       "bytes to read",
-                      datagram.size, datagram.sender_address.c_str(), datagram.sender_port, m_postedLength);
+                      datagram.size, datagram.sender_address().c_str(), datagram.sender_port, m_postedLength);
             continue;
         case Vek::Net::ReceiveStatus::WouldBlock:
             m_receivePending = 1;
@@ -151,6 +152,17 @@ int CVEKSocket::TakeDatagram()
 
 int CVEKSocket::RecvFrom(void* buffer, int length, CString& senderAddress, UINT& senderPort, int flags)
 {
+    const int result = Receive(buffer, length, flags);
+    if (result == RecvCompleted)
+    {
+        senderAddress = GetSenderAddress();
+        senderPort = m_senderPort;
+    }
+    return result;
+}
+
+int CVEKSocket::Receive(void* buffer, int length, int flags)
+{
     m_bytesReceived = 0;
     // Read only for a receive time-out, and the clock is read for every datagram otherwise.
     if (m_receiveTimeout != 0.0)
@@ -164,13 +176,18 @@ int CVEKSocket::RecvFrom(void* buffer, int length, CString& senderAddress, UINT&
             VLog::Log(VLog::Error, "%s returned %d", "WSARecvFrom", m_lastError);
         return RecvFailed;
     }
-    const int result = TakeDatagram();
-    if (result == RecvCompleted)
+    return TakeDatagram();
+}
+
+const CString& CVEKSocket::GetSenderAddress() const
+{
+    if (m_hasSender && (!m_hasSenderText || m_senderTextIpv4 != m_senderIpv4))
     {
-        senderAddress = m_senderAddress;
-        senderPort = m_senderPort;
+        m_senderAddress = Vek::Net::ipv4_text(m_senderIpv4).c_str();
+        m_senderTextIpv4 = m_senderIpv4;
+        m_hasSenderText = true;
     }
-    return result;
+    return m_senderAddress;
 }
 
 int CVEKSocket::WaitForReceive(DWORD timeoutMs, int wakeFd)

@@ -42,6 +42,8 @@ public:
     // completes it into the same buffer, which must stay valid until then or until Close. A datagram
     // larger than length is dropped with an error in the log and never reaches the buffer.
     int RecvFrom(void* buffer, int length, CString& senderAddress, UINT& senderPort, int flags);
+    // RecvFrom without copying the sender out: GetSenderAddress and GetSenderPort give it.
+    int Receive(void* buffer, int length, int flags);
     // Waits up to timeoutMs (INFINITE: no limit) for the posted receive. A wake descriptor that becomes
     // readable ends the wait early with RecvPending and stays readable.
     int WaitForReceive(DWORD timeoutMs, int wakeFd = -1);
@@ -56,7 +58,8 @@ public:
 
     int GetLastError() const { return m_lastError; }
     uint32_t GetBytesReceived() const { return m_bytesReceived; }
-    const CString& GetSenderAddress() const { return m_senderAddress; }
+    // The sender of the last datagram, dotted; empty before the first.
+    const CString& GetSenderAddress() const;
     uint16_t GetSenderPort() const { return m_senderPort; }
     double GetReceiveTimeout() const { return m_receiveTimeout; }
     // A time-out set while a receive waits runs from now.
@@ -75,7 +78,12 @@ private:
     uint32_t m_bytesReceived = 0;
     double m_receiveTimeout = 0.0;
     uint16_t m_senderPort = 0;
-    CString m_senderAddress;
+    uint32_t m_senderIpv4 = 0; // network order
+    bool m_hasSender = false;
+    // The dotted text of m_senderTextIpv4, made when read: a stream comes from one sender.
+    mutable bool m_hasSenderText = false;
+    mutable uint32_t m_senderTextIpv4 = 0;
+    mutable CString m_senderAddress;
     int m_logErrors;
     Vek::Net::UdpSocket m_socket;
     int m_receivePending = 0;

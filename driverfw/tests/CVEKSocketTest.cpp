@@ -111,6 +111,36 @@ TEST(CVEKSocket, AWaitingDatagramCompletesThePostAtOnceAndLaterOnesThroughTheWai
     }
 }
 
+// The sender's text is made only when read, so it must follow every change of sender, through
+// GetSenderAddress and RecvFrom alike.
+TEST(CVEKSocket, TheSenderAddressFollowsTheSenderOfTheLastDatagram)
+{
+    BoundSocket s;
+    EXPECT_STREQ(s.socket.GetSenderAddress(), "") << "no datagram yet";
+    char buffer[16] = {};
+    for (const char* from : {"127.0.0.2", "127.0.0.2", "127.0.0.1", "127.0.0.3"})
+    {
+        Vek::Net::UdpSocket sender;
+        ASSERT_TRUE(sender.open() && sender.bind(0, from)) << from;
+        ASSERT_TRUE(sender.send_to("x", 1, "127.0.0.1", static_cast<uint16_t>(s.port))) << from;
+        int result = s.socket.Receive(buffer, sizeof buffer, 0);
+        if (result == CVEKSocket::RecvPending)
+            result = s.socket.WaitForReceive(1000);
+        ASSERT_EQ(result, CVEKSocket::RecvCompleted) << from;
+        EXPECT_STREQ(s.socket.GetSenderAddress(), from);
+        EXPECT_EQ(s.socket.GetSenderPort(), sender.local_port()) << from;
+    }
+    Vek::Net::UdpSocket sender;
+    ASSERT_TRUE(sender.open() && sender.bind(0, "127.0.0.4"));
+    ASSERT_TRUE(sender.send_to("y", 1, "127.0.0.1", static_cast<uint16_t>(s.port)));
+    CString address;
+    UINT port = 0;
+    // Loopback queues the datagram before send_to returns.
+    ASSERT_EQ(s.socket.RecvFrom(buffer, sizeof buffer, address, port, 0), CVEKSocket::RecvCompleted);
+    EXPECT_STREQ(address, "127.0.0.4");
+    EXPECT_EQ(port, sender.local_port());
+}
+
 TEST(CVEKSocket, ADatagramLargerThanTheBufferIsDroppedAndLoggedNeverDelivered)
 {
     BoundSocket s;

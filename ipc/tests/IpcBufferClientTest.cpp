@@ -182,4 +182,40 @@ TEST_F(IpcBufferClientTest, EventsAnnounceToEveryOpener)
     event.reset();
     CloseHandle(waiter);
 }
+
+// The event keeps the object its handle named, so its own calls must reach every other opener of the
+// name, and its end must still close the handle.
+TEST_F(IpcBufferClientTest, EventCallsActOnTheNamedEventUntilItEnds)
+{
+    auto event = std::make_unique<CIpcEvent>(unique("EVT_FIX_READY").c_str());
+    HANDLE other = OpenEventA(EVENT_ALL_ACCESS, FALSE, unique("EVT_FIX_READY").c_str());
+    ASSERT_NE(other, nullptr);
+
+    EXPECT_TRUE(event->Set());
+    EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(event->Reset());
+    EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(event->Wait(0), WAIT_TIMEOUT);
+    EXPECT_TRUE(SetEvent(other));
+    EXPECT_EQ(event->Wait(0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ResetEvent(other));
+    EXPECT_TRUE(event->SetAndYieldToWaiter());
+    EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0);
+
+    HANDLE closed = event->GetHandle();
+    event.reset();
+    EXPECT_FALSE(SetEvent(closed)) << "the handle ends with the event";
+    EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0) << "the other opener keeps the event";
+    CloseHandle(other);
+}
+
+TEST_F(IpcBufferClientTest, OnlyAnEventHandleGivesAnEvent)
+{
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, unique("MUX_NOT_EVENT").c_str());
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(Vek::Win32::event_of(mutex), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    CloseHandle(mutex);
+    EXPECT_EQ(Vek::Win32::event_of(mutex), nullptr) << "closed";
+}
 } // namespace

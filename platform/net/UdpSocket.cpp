@@ -93,6 +93,11 @@ int UdpSocket::receive_buffer_size() const
     return size;
 }
 
+std::string Datagram::sender_address() const
+{
+    return ipv4_text(sender_ipv4);
+}
+
 Datagram UdpSocket::receive(void* buffer, uint32_t length)
 {
     Datagram result;
@@ -108,7 +113,7 @@ Datagram UdpSocket::receive(void* buffer, uint32_t length)
             m_error == EAGAIN || m_error == EWOULDBLOCK ? ReceiveStatus::WouldBlock : ReceiveStatus::Failed;
         return result;
     }
-    result.sender_address = ipv4_text(sender.sin_addr.s_addr);
+    result.sender_ipv4 = sender.sin_addr.s_addr;
     result.sender_port = ntohs(sender.sin_port);
     result.size = static_cast<uint32_t>(got);
     result.status = static_cast<size_t>(got) > length ? ReceiveStatus::Truncated : ReceiveStatus::Received;

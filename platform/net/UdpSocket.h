@@ -20,8 +20,11 @@ struct Datagram
     ReceiveStatus status = ReceiveStatus::Failed;
     // Bytes in the buffer; for Truncated the datagram's real length.
     uint32_t size = 0;
-    std::string sender_address; // dotted
-    uint16_t sender_port = 0;   // host order
+    uint32_t sender_ipv4 = 0; // network order
+    uint16_t sender_port = 0; // host order
+
+    // Dotted; made only when asked for, as most receivers never look at it.
+    std::string sender_address() const;
 };
 
 class UdpSocket

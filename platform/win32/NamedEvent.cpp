@@ -24,6 +24,8 @@ constexpr uint32_t kWakeCount = 2;
 constexpr uint32_t kWakeBits = 0xFE;
 constexpr uint32_t kSetCount = 0x100;
 
+const std::atomic<bool> kNeverAbandoned{false};
+
 uint32_t SetsOf(uint32_t state)
 {
     return state & ~(kSet | kWakeBits);
@@ -46,8 +48,11 @@ NamedEvent::NamedEvent(const std::string& name, bool manual_reset, bool initiall
 
 DWORD NamedEvent::wait(DWORD timeout_ms)
 {
-    static const std::atomic<bool> never{false};
-    return wait(timeout_ms, never);
+    // The driver's loop looks at its command event on every pass: a look at a manual-reset event is the
+    // set bit alone.
+    if (timeout_ms == 0 && m_state->manual_reset)
+        return (m_state->state.load() & kSet) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    return wait(timeout_ms, kNeverAbandoned);
 }
 
 DWORD NamedEvent::wait(DWORD timeout_ms, const std::atomic<bool>& abandon)

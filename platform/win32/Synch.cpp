@@ -186,6 +186,11 @@ BOOL WakeEventWaiters(HANDLE event)
     return object != nullptr;
 }
 
+std::shared_ptr<Vek::Win32::NamedEvent> Vek::Win32::event_of(HANDLE event)
+{
+    return object_of<NamedEvent>(event);
+}
+
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh,
                           DWORD maximumSizeLow, LPCSTR name)
 {

@@ -9,6 +9,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <atomic>
+#include <memory>
 
 // Security attributes are not modelled: every object is private to the user (mode 0600); pass null.
 struct SECURITY_ATTRIBUTES;
@@ -47,6 +48,14 @@ BOOL WakeEventWaiters(HANDLE event);
 // Our own: SetEvent, then a yield of the processor only when a waiter slept on the event, so that a woken
 // reader runs before the setter writes on, and a set that nobody waits for costs no system call.
 BOOL SetEventAndYieldToWaiter(HANDLE event);
+
+namespace Vek::Win32
+{
+class NamedEvent;
+// Our own: the event a handle names (null, with ERROR_INVALID_HANDLE, for any other handle), for an owner
+// of the handle that sets or waits on it often: the object outlives the handle as long as it is held.
+std::shared_ptr<NamedEvent> event_of(HANDLE event);
+} // namespace Vek::Win32
 
 // Only page-file-backed mappings (file = INVALID_HANDLE_VALUE) exist here.
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
