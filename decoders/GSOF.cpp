@@ -462,13 +462,13 @@ void CGSOF::NameSlots()
 
 void CGSOF::FillSlots()
 {
-    FillPositionSlots();
-    FillNavigationSlots();
-    FillMotionSlots();
+    SetPosSlotsPending();
+    SetNavSlotsPending();
+    SetVruSlotsPending();
     FillTimeTagSlot();
 }
 
-void CGSOF::FillPositionSlots()
+void CGSOF::FillPosSlotsOnRead()
 {
     for (int i = 0; i < kInsCount; ++i)
     {
@@ -504,7 +504,7 @@ void CGSOF::FillPositionSlots()
     }
 }
 
-void CGSOF::FillNavigationSlots()
+void CGSOF::FillNavSlotsOnRead()
 {
     // Each slot is written once, time and all, in one pass over the slots.
     const SYSTEMTIME time = m_observationTime;
@@ -558,7 +558,7 @@ void CGSOF::FillNavigationSlots()
     }
 }
 
-void CGSOF::FillMotionSlots()
+void CGSOF::FillVruSlotsOnRead()
 {
     for (int i = 0; i < kInsCount; ++i)
     {
@@ -659,7 +659,7 @@ bool CGSOF::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing:
     sink.Position(decoder);
     sink.HandOver();
     // Its datagram is one whole message, still in the buffer: nothing is left to keep. The next datagram's
-    // decode fills every slot, refused or not.
+    // decode leaves every slot to be filled again, refused or not.
     decoder.ClearReport();
     return false;
 }

@@ -88,12 +88,26 @@ public:
     std::array<PosSlot, N> m_posSlots{};
 
 protected:
-    const PosSlot& PosSlotAt(int index) const { return SlotAt(m_posSlots, index); }
+    // A decoder whose slots cost more to fill than most datagrams' readers ask for marks them pending when
+    // it has decoded; the first read then fills them, through FillPosSlotsOnRead.
+    const PosSlot& PosSlotAt(int index)
+    {
+        if (m_posSlotsPending)
+        {
+            m_posSlotsPending = false;
+            FillPosSlotsOnRead();
+        }
+        return SlotAt(m_posSlots, index);
+    }
+    void SetPosSlotsPending() { m_posSlotsPending = true; }
+    virtual void FillPosSlotsOnRead() {}
 
 private:
     template <class T, size_t M> static T Entry(const std::array<T, M>& entries, int entry, T outside)
     {
         return entry >= 0 && static_cast<size_t>(entry) < M ? entries[static_cast<size_t>(entry)] : outside;
     }
+
+    bool m_posSlotsPending = false;
 };
 } // namespace Vek::obs

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace
 {
 // A decoder of two slots of each kind, filled as a decoder fills them while decoding.
@@ -197,5 +199,70 @@ TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
     }
     EXPECT_EQ(d.GetBeamEntries(1), nullptr);
     EXPECT_EQ(d.GetBeamEntries(5), nullptr);
+}
+
+// A decoder that leaves its slots to be filled on the first read: each fill writes the datagram's number.
+struct FilledOnRead : Vek::obs::PosObsStore<1>, Vek::obs::NavObsStore<1>, Vek::obs::VruObsStore<1>
+{
+    void Decoded()
+    {
+        ++datagram;
+        SetPosSlotsPending();
+        SetNavSlotsPending();
+        SetVruSlotsPending();
+    }
+    void FillPosSlotsOnRead() override
+    {
+        m_posSlots[0].latitude = ++fills[0];
+        m_posSlots[0].height = datagram;
+    }
+    void FillNavSlotsOnRead() override
+    {
+        m_navSlots[0].value = ++fills[1];
+        m_navSlots[0].stdDev = datagram;
+    }
+    void FillVruSlotsOnRead() override
+    {
+        m_vruSlots[0].roll = ++fills[2];
+        m_vruSlots[0].pitch = datagram;
+    }
+
+    int datagram = 0;
+    std::array<int, 3> fills{};
+};
+
+// Each kind is filled once, on its first read after a decode, whichever getter (or index) reads it first,
+// and never for a kind no one reads.
+TEST(SlotStores, PendingSlotsAreFilledOnceOnTheirFirstRead)
+{
+    const struct
+    {
+        int kind;
+        double (*read)(FilledOnRead&, int);
+        double (*second)(FilledOnRead&);
+    } cases[] = {
+        {0, [](FilledOnRead& d, int i) { return d.GetLatitude(i); },
+         [](FilledOnRead& d) { return d.GetHeight(0); }},
+        {1, [](FilledOnRead& d, int i) { return d.GetNavObsValue(i); },
+         [](FilledOnRead& d) { return d.GetNavObsStdDev(0); }},
+        {2, [](FilledOnRead& d, int i) { return d.GetRoll(i); },
+         [](FilledOnRead& d) { return d.GetPitch(0); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        FilledOnRead d;
+        d.Decoded();
+        d.Decoded();
+        EXPECT_EQ(c.read(d, 5), 0.0);
+        EXPECT_EQ(c.read(d, 0), 1.0);
+        EXPECT_EQ(c.second(d), 2.0);
+        d.Decoded();
+        EXPECT_EQ(c.second(d), 3.0);
+        EXPECT_EQ(c.read(d, 0), 2.0);
+        std::array<int, 3> expected{};
+        expected[static_cast<size_t>(c.kind)] = 2;
+        EXPECT_EQ(d.fills, expected);
+    }
 }
 } // namespace
