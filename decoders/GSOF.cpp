@@ -1,7 +1,5 @@
 #include "decoders/GSOF.h"
 
-#include "core/text/TextCharacters.h"
-#include "core/time/ClockText.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
@@ -84,6 +82,27 @@ void ReadLatLonHeight(const FieldReader& f, LatLonHeight& s)
 char* PutText(char* at, std::string_view text)
 {
     return std::copy(text.begin(), text.end(), at);
+}
+
+// The digits of value with zeros before them up to width, as "%0*d" writes a value that is not negative.
+char* PutPadded(char* at, unsigned value, int width)
+{
+    char digits[16];
+    char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (int zeros = width - static_cast<int>(end - digits); zeros > 0; --zeros)
+        *at++ = '0';
+    return std::copy(digits, end, at);
+}
+
+// The bits of value from the highest set one, "0" for none.
+char* PutBinary(char* at, unsigned value)
+{
+    int bit = 31;
+    while (bit > 0 && (value >> bit) == 0)
+        --bit;
+    for (; bit >= 0; --bit)
+        *at++ = static_cast<char>('0' + ((value >> bit) & 1u));
+    return at;
 }
 
 // The INS slot (0 to 3) of an INS navigation or RMS record type; -1 for other types.
@@ -177,6 +196,25 @@ void CGSOF::ClearReport()
     m_ins.fill(InsNavigation{});
     m_record70 = LatLonHeight{};
     m_positionUpdated.fill(false);
+}
+
+char* Vek::decoders::gsof::PutSecondsText(char* at, uint32_t milliseconds)
+{
+    uint64_t hundredths = milliseconds / 10;
+    if (milliseconds % 10 == 5)
+    {
+        // The double lies on the half hundredth, or just above or below it: which, its exact difference from
+        // the thousandths tells (the fused multiply-add rounds only that small difference, keeping its sign).
+        const double seconds = milliseconds * 0.001;
+        const double above = std::fma(seconds, 1000.0, -static_cast<double>(milliseconds));
+        if (above > 0.0 || (above == 0.0 && hundredths % 2 != 0))
+            ++hundredths;
+    }
+    else if (milliseconds % 10 > 5)
+        ++hundredths;
+    at = std::to_chars(at, at + 12, hundredths / 100).ptr;
+    *at++ = '.';
+    return PutPadded(at, static_cast<unsigned>(hundredths % 100), 2);
 }
 
 SYSTEMTIME CGSOF::GpsToSystemTime(uint16_t week, uint32_t milliseconds, double leapSeconds)
@@ -620,21 +658,27 @@ void CGSOF::CompleteTimeTag()
         offset == m_currentTime.utcOffset
             ? tag.time
             : GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, m_currentTime.utcOffset);
-    // Put together piece by piece in a buffer, without printf or the CString time texts: through them it was
-    // the dearest step of a datagram's decoding. The longest is under 90 characters.
+    // Put together piece by piece in a buffer, of integer digits only and with no string made on the way:
+    // through printf, the double's digits and the shared time texts it was the dearest step of a datagram's
+    // decoding. The longest is under 100 characters.
     char text[128];
     char* at = PutText(text, "[#16 wk ");
     at = std::to_chars(at, at + 8, m_currentTime.week).ptr;
     at = PutText(at, ", sec ");
-    // As "%.2f" writes it.
-    at = std::to_chars(at, at + 24, m_currentTime.milliseconds * 0.001, std::chars_format::fixed, 2).ptr;
+    at = PutSecondsText(at, m_currentTime.milliseconds);
     at = PutText(at, ", leap ");
     at = std::to_chars(at, at + 8, m_currentTime.utcOffset).ptr;
     at = PutText(at, " sec, flags: ");
-    at = PutText(at, ToBinaryString(m_currentTime.flags));
+    at = PutBinary(at, m_currentTime.flags);
     at = PutText(at, ", ");
-    at = PutText(at,
-                 Vek::core::ClockText(utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds * 1000, 1, ':'));
+    // The time of day to the tenth, tenths cut off, as the clock texts write it.
+    at = PutPadded(at, utc.wHour, 2);
+    *at++ = ':';
+    at = PutPadded(at, utc.wMinute, 2);
+    *at++ = ':';
+    at = PutPadded(at, utc.wSecond, 2);
+    *at++ = '.';
+    at = PutPadded(at, utc.wMilliseconds / 100u, 1);
     at = PutText(at, " UTC]\n");
     *at = '\0';
     // Assigned over the slot's text, whose storage then serves datagram after datagram.

@@ -137,6 +137,10 @@ inline constexpr std::array<uint32_t, kInsCount> kRmsBits{4096, 16384, 65536, 26
 // The largest report: every page index with its largest page. A longer joined report is garbage.
 inline constexpr size_t kMaxReportSize = 256 * 252;
 
+// Writes milliseconds * 0.001 as "%.2f" writes that double (a tie between hundredths to even) and gives
+// the end of what it wrote: at most 10 characters.
+char* PutSecondsText(char* at, uint32_t milliseconds);
+
 inline constexpr size_t kPositionSlots = 6;
 inline constexpr size_t kNavSlots = 65;
 inline constexpr size_t kVruSlots = 6;
