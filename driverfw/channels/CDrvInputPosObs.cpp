@@ -6,6 +6,7 @@
 #include "driverfw/channels/ChannelSupport.h"
 #include "driverfw/channels/SlotMap.h"
 
+#include <algorithm>
 #include <cstring>
 
 CDrvInputPosObs::~CDrvInputPosObs()
@@ -135,15 +136,13 @@ bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* u
         record.ellipseMinor = static_cast<float>(decoder.GetErrorEllipseMinor(i));
         record.ellipseOrientation = static_cast<float>(decoder.GetErrorEllipseOrientation(i));
         record.satelliteCount = decoder.GetSatelliteCount(i);
-        for (int k = 0; k < 12; ++k)
-            record.satelliteIds[k] = decoder.GetSatelliteId(i, k);
-        for (int k = 0; k < 9; ++k)
-            record.stationIds[k] = decoder.GetReferenceStationId(i, k);
-        for (int k = 0; k < 6; ++k)
-        {
-            record.qualityTypes[k] = decoder.GetDopType(i, k);
-            record.qualityValues[k] = static_cast<float>(decoder.GetDopValue(i, k));
-        }
+        PosObsEntries entries;
+        decoder.GetPosObsEntries(i, entries);
+        std::copy(entries.satellites.begin(), entries.satellites.end(), record.satelliteIds);
+        std::copy(entries.referenceStations.begin(), entries.referenceStations.end(), record.stationIds);
+        std::copy(entries.dopTypes.begin(), entries.dopTypes.end(), record.qualityTypes);
+        for (size_t k = 0; k < entries.dopValues.size(); ++k)
+            record.qualityValues[k] = static_cast<float>(entries.dopValues[k]);
         CompletePositionErrors(&record, false);
         updated = true;
     }

@@ -4,6 +4,18 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
+#include <array>
+#include <cstddef>
+
+// The entry lists of one slot, taken in one call.
+struct PosObsEntries
+{
+    std::array<int, 12> satellites{};
+    std::array<int, 6> dopTypes{};
+    std::array<double, 6> dopValues{};
+    std::array<int, 9> referenceStations{};
+};
+
 class IPosObsDecoder
 {
 public:
@@ -44,6 +56,19 @@ public:
     virtual double GetDopValue(int index, int entry) = 0;
     // entry < 9.
     virtual int GetReferenceStationId(int index, int entry) = 0;
+    // Every entry of a slot at once, as the entry getters give them one by one.
+    virtual void GetPosObsEntries(int index, PosObsEntries& entries)
+    {
+        for (size_t k = 0; k < entries.satellites.size(); ++k)
+            entries.satellites[k] = GetSatelliteId(index, static_cast<int>(k));
+        for (size_t k = 0; k < entries.dopTypes.size(); ++k)
+        {
+            entries.dopTypes[k] = GetDopType(index, static_cast<int>(k));
+            entries.dopValues[k] = GetDopValue(index, static_cast<int>(k));
+        }
+        for (size_t k = 0; k < entries.referenceStations.size(); ++k)
+            entries.referenceStations[k] = GetReferenceStationId(index, static_cast<int>(k));
+    }
 
     // UTC and GPS time base; by default the all-zero time of the interface.
     virtual SYSTEMTIME GetPosObsTime(int) { return m_time; }

@@ -100,6 +100,15 @@ protected:
         return SlotAt(m_posSlots, index);
     }
     void SetPosSlotsPending() { m_posSlotsPending = true; }
+    // The slot's entries in one copy, for a decoder whose entry getters are the store's own.
+    void CopyPosSlotEntries(int index, PosObsEntries& entries)
+    {
+        const PosSlot& slot = PosSlotAt(index);
+        entries.satellites = slot.satellites;
+        entries.dopTypes = slot.dopTypes;
+        entries.dopValues = slot.dopValues;
+        entries.referenceStations = slot.referenceStations;
+    }
     virtual void FillPosSlotsOnRead() {}
 
 private:

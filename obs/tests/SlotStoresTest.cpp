@@ -201,6 +201,42 @@ TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
     EXPECT_EQ(d.GetBeamEntries(5), nullptr);
 }
 
+// A store decoder whose entry getters are the store's own, so that it answers the entries in one copy.
+struct EntriesInOneCopy : TwoOfEach
+{
+    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
+};
+
+// The entries of one call are those the entry getters give one by one, from the store's copy and from the
+// interface's own loop alike: for a filled slot, an empty one and indices outside the slots.
+TEST(SlotStores, EntriesInOneCallAreThoseOfTheEntryGetters)
+{
+    EntriesInOneCopy d;
+    for (int index : {1, 0, -1, 2})
+    {
+        SCOPED_TRACE(index);
+        PosObsEntries copied;
+        PosObsEntries looped;
+        for (PosObsEntries* entries : {&copied, &looped})
+        {
+            entries->satellites.fill(99);
+            entries->dopTypes.fill(99);
+            entries->dopValues.fill(99.0);
+            entries->referenceStations.fill(99);
+        }
+        d.GetPosObsEntries(index, copied);
+        d.IPosObsDecoder::GetPosObsEntries(index, looped);
+        EXPECT_EQ(copied.satellites, looped.satellites);
+        EXPECT_EQ(copied.dopTypes, looped.dopTypes);
+        EXPECT_EQ(copied.dopValues, looped.dopValues);
+        EXPECT_EQ(copied.referenceStations, looped.referenceStations);
+        EXPECT_EQ(copied.satellites[11], index == 1 ? 31 : 0);
+        EXPECT_EQ(copied.dopTypes[5], index == 1 ? 2 : -1);
+        EXPECT_EQ(copied.dopValues[5], index == 1 ? 0.8 : 0.0);
+        EXPECT_EQ(copied.referenceStations[8], index == 1 ? 7 : 0);
+    }
+}
+
 // A decoder that leaves its slots to be filled on the first read: each fill writes the datagram's number.
 struct FilledOnRead : Vek::obs::PosObsStore<1>, Vek::obs::NavObsStore<1>, Vek::obs::VruObsStore<1>
 {
