@@ -297,10 +297,11 @@ bool CGSOF::CheckPacket(PacketHeader& header, std::span<const BYTE> buffer)
     header.maxPageIndex = buffer[6];
     header.checksum = buffer[4 + n];
     header.etx = buffer[5 + n];
-    unsigned sum = 0;
+    // Summed in bytes, as the checksum is: the loop then adds sixteen at a time.
+    BYTE sum = 0;
     for (size_t i = 1; i <= 3 + n; ++i)
-        sum += buffer[i];
-    if (header.etx != kEtx || header.checksum != static_cast<BYTE>(sum))
+        sum = static_cast<BYTE>(sum + buffer[i]);
+    if (header.etx != kEtx || header.checksum != sum)
     {
         ++rejections.checksum;
         return false;
