@@ -87,6 +87,13 @@ char* PutText(char* at, std::string_view text)
 // The digits of value with zeros before them up to width, as "%0*d" writes a value that is not negative.
 char* PutPadded(char* at, unsigned value, int width)
 {
+    // The two digits of a time of day's fields and of the hundredths, written straight.
+    if (width == 2 && value < 100)
+    {
+        at[0] = static_cast<char>('0' + value / 10);
+        at[1] = static_cast<char>('0' + value % 10);
+        return at + 2;
+    }
     char digits[16];
     char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     for (int zeros = width - static_cast<int>(end - digits); zeros > 0; --zeros)
