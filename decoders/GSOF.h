@@ -187,7 +187,8 @@ public:
     size_t PendingReportSize() const { return m_report.size(); }
 
     int GetNavObsCount() override;
-    // Its entry getters are the store's own: the entries go in one copy.
+    // Its position getters are the store's own: values and entries go in one copy each.
+    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
     void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
     SYSTEMTIME GetTimeTag(int index) override;
     CString GetTimeTagText(int index) override;

@@ -16,6 +16,28 @@ struct PosObsEntries
     std::array<int, 9> referenceStations{};
 };
 
+// What a channel copies of one slot besides its entries, taken in one call: the position only when
+// geographic (its height 0.0 without one), the quality figures and the two times.
+struct PosObsValues
+{
+    SYSTEMTIME time{};
+    SYSTEMTIME gpsTime{};
+    bool geographic = false;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double height = 0.0;
+    int fixQuality = 0;
+    double stdDev = 0.0;
+    double correctionAge = 0.0;
+    double latitudeStdDev = 0.0;
+    double longitudeStdDev = 0.0;
+    double heightStdDev = 0.0;
+    double ellipseMajor = 0.0;
+    double ellipseMinor = 0.0;
+    double ellipseOrientation = 0.0;
+    int satelliteCount = 0;
+};
+
 class IPosObsDecoder
 {
 public:
@@ -68,6 +90,30 @@ public:
         }
         for (size_t k = 0; k < entries.referenceStations.size(); ++k)
             entries.referenceStations[k] = GetReferenceStationId(index, static_cast<int>(k));
+    }
+
+    // Every value of a slot at once, as the getters give them one by one.
+    virtual void GetPosObsValues(int index, PosObsValues& values)
+    {
+        values.time = GetPosObsTime(index);
+        values.gpsTime = GetPosObsGpsTime(index);
+        values.geographic = IsGeographic(index);
+        if (values.geographic)
+        {
+            values.latitude = GetLatitude(index);
+            values.longitude = GetLongitude(index);
+            values.height = HasHeight(index) ? GetHeight(index) : 0.0;
+        }
+        values.fixQuality = GetFixQuality(index);
+        values.stdDev = GetPositionStdDev(index);
+        values.correctionAge = GetCorrectionAge(index);
+        values.latitudeStdDev = GetLatitudeStdDev(index);
+        values.longitudeStdDev = GetLongitudeStdDev(index);
+        values.heightStdDev = GetHeightStdDev(index);
+        values.ellipseMajor = GetErrorEllipseMajor(index);
+        values.ellipseMinor = GetErrorEllipseMinor(index);
+        values.ellipseOrientation = GetErrorEllipseOrientation(index);
+        values.satelliteCount = GetSatelliteCount(index);
     }
 
     // UTC and GPS time base; by default the all-zero time of the interface.

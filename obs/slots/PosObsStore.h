@@ -100,6 +100,30 @@ protected:
         return SlotAt(m_posSlots, index);
     }
     void SetPosSlotsPending() { m_posSlotsPending = true; }
+    // The slot's values in one copy, for a decoder whose getters (HasHeight too) are the store's own.
+    void CopyPosSlotValues(int index, PosObsValues& values)
+    {
+        const PosSlot& slot = PosSlotAt(index);
+        values.time = slot.time;
+        values.gpsTime = slot.gpsTime;
+        values.geographic = slot.geographic;
+        if (slot.geographic)
+        {
+            values.latitude = slot.latitude;
+            values.longitude = slot.longitude;
+            values.height = slot.height;
+        }
+        values.fixQuality = slot.fixQuality;
+        values.stdDev = slot.stdDev;
+        values.correctionAge = slot.correctionAge;
+        values.latitudeStdDev = slot.latitudeStdDev;
+        values.longitudeStdDev = slot.longitudeStdDev;
+        values.heightStdDev = slot.heightStdDev;
+        values.ellipseMajor = slot.ellipseMajor;
+        values.ellipseMinor = slot.ellipseMinor;
+        values.ellipseOrientation = slot.ellipseOrientation;
+        values.satelliteCount = slot.satelliteCount;
+    }
     // The slot's entries in one copy, for a decoder whose entry getters are the store's own.
     void CopyPosSlotEntries(int index, PosObsEntries& entries)
     {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -201,11 +203,60 @@ TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
     EXPECT_EQ(d.GetBeamEntries(5), nullptr);
 }
 
-// A store decoder whose entry getters are the store's own, so that it answers the entries in one copy.
+// A store decoder whose position getters are the store's own, so that it answers values and entries in one
+// copy each; its slot 0 is a grid position.
 struct EntriesInOneCopy : TwoOfEach
 {
+    EntriesInOneCopy()
+    {
+        m_posSlots[0].geographic = false;
+        m_posSlots[0].grid = true;
+        m_posSlots[0].latitude = 9.0;
+        m_posSlots[0].easting = 500000.0;
+        m_posSlots[0].satelliteCount = 5;
+    }
+    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
     void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
 };
+
+// The values of one call are those the getters give one by one, from the store's copy and from the
+// interface's own reads alike: for a geographic slot, a grid one (no position) and indices outside the slots.
+TEST(SlotStores, ValuesInOneCallAreThoseOfTheGetters)
+{
+    EntriesInOneCopy d;
+    const auto text = [](const PosObsValues& v)
+    {
+        char line[400];
+        std::snprintf(line, sizeof line, "%d-%d %d:%d %d %g %g %g %d %g %g %g %g %g %g %g %g %d",
+                      v.time.wYear, v.time.wDay, v.gpsTime.wSecond, v.gpsTime.wMilliseconds, v.geographic,
+                      v.latitude, v.longitude, v.height, v.fixQuality, v.stdDev, v.correctionAge,
+                      v.latitudeStdDev, v.longitudeStdDev, v.heightStdDev, v.ellipseMajor, v.ellipseMinor,
+                      v.ellipseOrientation, v.satelliteCount);
+        return std::string(line);
+    };
+    const struct
+    {
+        int index;
+        const char* expected;
+    } cases[] = {
+        {1, "2024-0 18:0 1 52.5 4.25 12.5 4 0 0 0 0 0.03 0 0 30 0"},
+        {0, "0-0 0:0 0 -1 -1 -1 0 0 0 0 0 0 0 0 0 5"},
+        {-1, "0-0 0:0 1 0 0 0 0 0 0 0 0 0 0 0 0 0"},
+        {2, "0-0 0:0 1 0 0 0 0 0 0 0 0 0 0 0 0 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        PosObsValues copied;
+        PosObsValues read;
+        copied.latitude = copied.longitude = copied.height = read.latitude = read.longitude = read.height =
+            -1.0;
+        d.GetPosObsValues(c.index, copied);
+        d.IPosObsDecoder::GetPosObsValues(c.index, read);
+        EXPECT_EQ(text(copied), c.expected);
+        EXPECT_EQ(text(read), c.expected);
+    }
+}
 
 // The entries of one call are those the entry getters give one by one, from the store's copy and from the
 // interface's own loop alike: for a filled slot, an empty one and indices outside the slots.
