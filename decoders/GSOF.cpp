@@ -679,7 +679,7 @@ void CGSOF::CompleteTimeTag()
     at = PutText(at, " sec, flags: ");
     at = PutBinary(at, m_currentTime.flags);
     at = PutText(at, ", ");
-    // The time of day to the tenth, tenths cut off, as the clock texts write it.
+    // The time of day to the tenth of a second, cut rather than rounded, as the clock texts write it.
     at = PutPadded(at, utc.wHour, 2);
     *at++ = ':';
     at = PutPadded(at, utc.wMinute, 2);
