@@ -1,7 +1,5 @@
 #include "decoders/GSOF.h"
 
-#include "core/text/TextCharacters.h"
-#include "core/time/ClockText.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
@@ -84,6 +82,34 @@ void ReadLatLonHeight(const FieldReader& f, LatLonHeight& s)
 char* PutText(char* at, std::string_view text)
 {
     return std::copy(text.begin(), text.end(), at);
+}
+
+// The digits of value with zeros before them up to width, as "%0*d" writes a value that is not negative.
+char* PutPadded(char* at, unsigned value, int width)
+{
+    // The two digits of a time of day's fields and of the hundredths, written straight.
+    if (width == 2 && value < 100)
+    {
+        at[0] = static_cast<char>('0' + value / 10);
+        at[1] = static_cast<char>('0' + value % 10);
+        return at + 2;
+    }
+    char digits[16];
+    char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (int zeros = width - static_cast<int>(end - digits); zeros > 0; --zeros)
+        *at++ = '0';
+    return std::copy(digits, end, at);
+}
+
+// The bits of value from the highest set one, "0" for none.
+char* PutBinary(char* at, unsigned value)
+{
+    int bit = 31;
+    while (bit > 0 && (value >> bit) == 0)
+        --bit;
+    for (; bit >= 0; --bit)
+        *at++ = static_cast<char>('0' + ((value >> bit) & 1u));
+    return at;
 }
 
 // The INS slot (0 to 3) of an INS navigation or RMS record type; -1 for other types.
@@ -179,6 +205,25 @@ void CGSOF::ClearReport()
     m_positionUpdated.fill(false);
 }
 
+char* Vek::decoders::gsof::PutSecondsText(char* at, uint32_t milliseconds)
+{
+    uint64_t hundredths = milliseconds / 10;
+    if (milliseconds % 10 == 5)
+    {
+        // The double lies on the half hundredth, or just above or below it: which, its exact difference from
+        // the thousandths tells (the fused multiply-add rounds only that small difference, keeping its sign).
+        const double seconds = milliseconds * 0.001;
+        const double above = std::fma(seconds, 1000.0, -static_cast<double>(milliseconds));
+        if (above > 0.0 || (above == 0.0 && hundredths % 2 != 0))
+            ++hundredths;
+    }
+    else if (milliseconds % 10 > 5)
+        ++hundredths;
+    at = std::to_chars(at, at + 12, hundredths / 100).ptr;
+    *at++ = '.';
+    return PutPadded(at, static_cast<unsigned>(hundredths % 100), 2);
+}
+
 SYSTEMTIME CGSOF::GpsToSystemTime(uint16_t week, uint32_t milliseconds, double leapSeconds)
 {
     CVEKTime time;
@@ -259,10 +304,11 @@ bool CGSOF::CheckPacket(PacketHeader& header, std::span<const BYTE> buffer)
     header.maxPageIndex = buffer[6];
     header.checksum = buffer[4 + n];
     header.etx = buffer[5 + n];
-    unsigned sum = 0;
+    // Summed in bytes, as the checksum is: the loop then adds sixteen at a time.
+    BYTE sum = 0;
     for (size_t i = 1; i <= 3 + n; ++i)
-        sum += buffer[i];
-    if (header.etx != kEtx || header.checksum != static_cast<BYTE>(sum))
+        sum = static_cast<BYTE>(sum + buffer[i]);
+    if (header.etx != kEtx || header.checksum != sum)
     {
         ++rejections.checksum;
         return false;
@@ -462,13 +508,13 @@ void CGSOF::NameSlots()
 
 void CGSOF::FillSlots()
 {
-    FillPositionSlots();
-    FillNavigationSlots();
-    FillMotionSlots();
+    SetPosSlotsPending();
+    SetNavSlotsPending();
+    SetVruSlotsPending();
     FillTimeTagSlot();
 }
 
-void CGSOF::FillPositionSlots()
+void CGSOF::FillPosSlotsOnRead()
 {
     for (int i = 0; i < kInsCount; ++i)
     {
@@ -504,7 +550,7 @@ void CGSOF::FillPositionSlots()
     }
 }
 
-void CGSOF::FillNavigationSlots()
+void CGSOF::FillNavSlotsOnRead()
 {
     // Each slot is written once, time and all, in one pass over the slots.
     const SYSTEMTIME time = m_observationTime;
@@ -558,7 +604,7 @@ void CGSOF::FillNavigationSlots()
     }
 }
 
-void CGSOF::FillMotionSlots()
+void CGSOF::FillVruSlotsOnRead()
 {
     for (int i = 0; i < kInsCount; ++i)
     {
@@ -620,21 +666,27 @@ void CGSOF::CompleteTimeTag()
         offset == m_currentTime.utcOffset
             ? tag.time
             : GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, m_currentTime.utcOffset);
-    // Put together piece by piece in a buffer, without printf or the CString time texts: through them it was
-    // the dearest step of a datagram's decoding. The longest is under 90 characters.
+    // Put together piece by piece in a buffer, of integer digits only and with no string made on the way:
+    // through printf, the double's digits and the shared time texts it was the dearest step of a datagram's
+    // decoding. The longest is under 100 characters.
     char text[128];
     char* at = PutText(text, "[#16 wk ");
     at = std::to_chars(at, at + 8, m_currentTime.week).ptr;
     at = PutText(at, ", sec ");
-    // As "%.2f" writes it.
-    at = std::to_chars(at, at + 24, m_currentTime.milliseconds * 0.001, std::chars_format::fixed, 2).ptr;
+    at = PutSecondsText(at, m_currentTime.milliseconds);
     at = PutText(at, ", leap ");
     at = std::to_chars(at, at + 8, m_currentTime.utcOffset).ptr;
     at = PutText(at, " sec, flags: ");
-    at = PutText(at, ToBinaryString(m_currentTime.flags));
+    at = PutBinary(at, m_currentTime.flags);
     at = PutText(at, ", ");
-    at = PutText(at,
-                 Vek::core::ClockText(utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds * 1000, 1, ':'));
+    // The time of day to the tenth of a second, cut rather than rounded, as the clock texts write it.
+    at = PutPadded(at, utc.wHour, 2);
+    *at++ = ':';
+    at = PutPadded(at, utc.wMinute, 2);
+    *at++ = ':';
+    at = PutPadded(at, utc.wSecond, 2);
+    *at++ = '.';
+    at = PutPadded(at, utc.wMilliseconds / 100u, 1);
     at = PutText(at, " UTC]\n");
     *at = '\0';
     // Assigned over the slot's text, whose storage then serves datagram after datagram.
@@ -659,7 +711,7 @@ bool CGSOF::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing:
     sink.Position(decoder);
     sink.HandOver();
     // Its datagram is one whole message, still in the buffer: nothing is left to keep. The next datagram's
-    // decode fills every slot, refused or not.
+    // decode leaves every slot to be filled again, refused or not.
     decoder.ClearReport();
     return false;
 }

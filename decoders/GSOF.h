@@ -137,15 +137,21 @@ inline constexpr std::array<uint32_t, kInsCount> kRmsBits{4096, 16384, 65536, 26
 // The largest report: every page index with its largest page. A longer joined report is garbage.
 inline constexpr size_t kMaxReportSize = 256 * 252;
 
+// Writes milliseconds * 0.001 as "%.2f" writes that double (a tie between hundredths to even) and gives
+// the end of what it wrote: at most 10 characters.
+char* PutSecondsText(char* at, uint32_t milliseconds);
+
 inline constexpr size_t kPositionSlots = 6;
 inline constexpr size_t kNavSlots = 65;
 inline constexpr size_t kVruSlots = 6;
 } // namespace Vek::decoders::gsof
 
-// The slots are filled from the decoded records after every packet and every reset (but the reset after a
-// hand-over, whose slots no one reads before the next packet fills every one of them); only the count of
-// navigation values, which follows the INS solutions present, and the time tag's time and text, which
-// most datagrams' readers never ask for, are computed when asked.
+// The slots show the decoded records as they stand after every datagram and every reset (but the reset
+// after a hand-over, whose slots no one reads before the next datagram). The position, navigation and
+// motion slots are filled on their first read after a datagram or reset: a driver reads only the kinds it
+// has channels for, and nothing after a datagram that completed no report. The count of navigation values,
+// which follows the INS solutions present, and the time tag's time and text, which most datagrams' readers
+// never ask for, are computed when asked.
 class CGSOF : public CPatternDecoder,
               public Vek::obs::NavObsStore<Vek::decoders::gsof::kNavSlots>,
               public Vek::obs::PosObsStore<Vek::decoders::gsof::kPositionSlots>,
@@ -181,6 +187,9 @@ public:
     size_t PendingReportSize() const { return m_report.size(); }
 
     int GetNavObsCount() override;
+    // Its position getters are the store's own: values and entries go in one copy each.
+    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
     SYSTEMTIME GetTimeTag(int index) override;
     CString GetTimeTagText(int index) override;
 
@@ -212,10 +221,11 @@ private:
     // Applies the rate limit once per report, so that repeated questions give the same answer.
     void EvaluatePositionUpdates();
     void NameSlots();
+    // Marks the slots to be filled on their first read; the time tag's validity is set at once.
     void FillSlots();
-    void FillPositionSlots();
-    void FillNavigationSlots();
-    void FillMotionSlots();
+    void FillPosSlotsOnRead() override;
+    void FillNavSlotsOnRead() override;
+    void FillVruSlotsOnRead() override;
     void FillTimeTagSlot();
     // The time and text of the time tag from the record last decoded, once after each fill.
     void CompleteTimeTag();

@@ -399,6 +399,30 @@ TEST_F(GSOF, TimeTagTextRoundsSecondsAsPrintf)
     }
 }
 
+// The seconds are written from integers: they must read as "%.2f" of the double for every millisecond of
+// the first minutes, and on runs spread over the whole range, each with its ties and near ties.
+TEST(GsofSecondsText, ReadsAsPrintfOfTheDouble)
+{
+    std::vector<uint32_t> values;
+    for (uint32_t ms = 0; ms < 300000u; ++ms)
+        values.push_back(ms);
+    for (uint64_t start = 300000u; start < 4294967296u; start += 9999991u)
+        for (uint64_t ms = start; ms < start + 20 && ms < 4294967296u; ++ms)
+            values.push_back(static_cast<uint32_t>(ms));
+    values.push_back(4294967295u);
+    size_t wrong = 0;
+    for (const uint32_t ms : values)
+    {
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%.2f", ms * 0.001);
+        char text[16] = {};
+        *Vek::decoders::gsof::PutSecondsText(text, ms) = '\0';
+        if (std::string(text) != expected && ++wrong <= 5)
+            ADD_FAILURE() << ms << ": " << text << " for " << expected;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(GSOF, RateLimitPassesOnePositionInTen)
 {
     CGSOF limited(18.0, 1);

@@ -6,6 +6,7 @@
 #include "driverfw/channels/ChannelSupport.h"
 #include "driverfw/channels/SlotMap.h"
 
+#include <algorithm>
 #include <cstring>
 
 CDrvInputPosObs::~CDrvInputPosObs()
@@ -90,8 +91,10 @@ bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* u
              [&](int index) { return decoder.IsPosObsUpdated(index); }, m_posSlotMap))
     {
         sPosObsRecord& record = entry->record;
-        CVEKTime utc = Vek::driverfw::DecoderTime(decoder.GetPosObsTime(i), m_alignTime);
-        CVEKTime gps = Vek::driverfw::DecoderTime(decoder.GetPosObsGpsTime(i), m_alignTime);
+        PosObsValues values;
+        decoder.GetPosObsValues(i, values);
+        CVEKTime utc = Vek::driverfw::DecoderTime(values.time, m_alignTime);
+        CVEKTime gps = Vek::driverfw::DecoderTime(values.gpsTime, m_alignTime);
         if (utc.IsValid() && !gps.IsValid())
             gps = utc + offset;
         else if (gps.IsValid() && !utc.IsValid())
@@ -100,11 +103,11 @@ bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* u
         record.gpsTime = gps.GetGpsTime();
 
         bool converted = false;
-        if (decoder.IsGeographic(i))
+        if (values.geographic)
         {
-            record.latitude = decoder.GetLatitude(i);
-            record.longitude = decoder.GetLongitude(i);
-            record.height = decoder.HasHeight(i) ? decoder.GetHeight(i) : 0.0;
+            record.latitude = values.latitude;
+            record.longitude = values.longitude;
+            record.height = values.height;
             converted = true;
         }
         else if (transform)
@@ -125,25 +128,23 @@ bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* u
                 record.heightUnit = 0;
         }
 
-        record.fixQuality = decoder.GetFixQuality(i);
-        record.positionStdDev = static_cast<float>(decoder.GetPositionStdDev(i));
-        record.correctionAge = static_cast<float>(decoder.GetCorrectionAge(i));
-        record.latitudeStdDev = static_cast<float>(decoder.GetLatitudeStdDev(i));
-        record.longitudeStdDev = static_cast<float>(decoder.GetLongitudeStdDev(i));
-        record.heightStdDev = static_cast<float>(decoder.GetHeightStdDev(i));
-        record.ellipseMajor = static_cast<float>(decoder.GetErrorEllipseMajor(i));
-        record.ellipseMinor = static_cast<float>(decoder.GetErrorEllipseMinor(i));
-        record.ellipseOrientation = static_cast<float>(decoder.GetErrorEllipseOrientation(i));
-        record.satelliteCount = decoder.GetSatelliteCount(i);
-        for (int k = 0; k < 12; ++k)
-            record.satelliteIds[k] = decoder.GetSatelliteId(i, k);
-        for (int k = 0; k < 9; ++k)
-            record.stationIds[k] = decoder.GetReferenceStationId(i, k);
-        for (int k = 0; k < 6; ++k)
-        {
-            record.qualityTypes[k] = decoder.GetDopType(i, k);
-            record.qualityValues[k] = static_cast<float>(decoder.GetDopValue(i, k));
-        }
+        record.fixQuality = values.fixQuality;
+        record.positionStdDev = static_cast<float>(values.stdDev);
+        record.correctionAge = static_cast<float>(values.correctionAge);
+        record.latitudeStdDev = static_cast<float>(values.latitudeStdDev);
+        record.longitudeStdDev = static_cast<float>(values.longitudeStdDev);
+        record.heightStdDev = static_cast<float>(values.heightStdDev);
+        record.ellipseMajor = static_cast<float>(values.ellipseMajor);
+        record.ellipseMinor = static_cast<float>(values.ellipseMinor);
+        record.ellipseOrientation = static_cast<float>(values.ellipseOrientation);
+        record.satelliteCount = values.satelliteCount;
+        PosObsEntries entries;
+        decoder.GetPosObsEntries(i, entries);
+        std::copy(entries.satellites.begin(), entries.satellites.end(), record.satelliteIds);
+        std::copy(entries.referenceStations.begin(), entries.referenceStations.end(), record.stationIds);
+        std::copy(entries.dopTypes.begin(), entries.dopTypes.end(), record.qualityTypes);
+        for (size_t k = 0; k < entries.dopValues.size(); ++k)
+            record.qualityValues[k] = static_cast<float>(entries.dopValues[k]);
         CompletePositionErrors(&record, false);
         updated = true;
     }

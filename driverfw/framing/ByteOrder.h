@@ -5,14 +5,52 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Vek::framing
 {
+inline uint16_t ByteSwapped(uint16_t value)
+{
+    return __builtin_bswap16(value);
+}
+inline uint32_t ByteSwapped(uint32_t value)
+{
+    return __builtin_bswap32(value);
+}
+inline uint64_t ByteSwapped(uint64_t value)
+{
+    return __builtin_bswap64(value);
+}
+
+// The word of T at p in the given byte order, in one load and at most one swap; no alignment needed.
+template <class T> T LoadWord(const uint8_t* p, bool bigEndian)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return bigEndian == (std::endian::native == std::endian::big) ? value : ByteSwapped(value);
+}
+
 // The unsigned value of width bytes (1 to 8) at p; no alignment needed.
 constexpr uint64_t LoadUnsigned(const uint8_t* p, size_t width, bool bigEndian)
 {
+    // Every field of every datagram is read through here: whole words in one load.
+    if (!std::is_constant_evaluated())
+    {
+        switch (width)
+        {
+        case 2:
+            return LoadWord<uint16_t>(p, bigEndian);
+        case 4:
+            return LoadWord<uint32_t>(p, bigEndian);
+        case 8:
+            return LoadWord<uint64_t>(p, bigEndian);
+        default:
+            break;
+        }
+    }
     uint64_t value = 0;
     for (size_t i = 0; i < width; ++i)
     {

@@ -239,6 +239,32 @@ TEST(EndianReader, ValuesOfBothByteOrders)
     EXPECT_EQ(ReadBigEndianUInt32(b("01 02 03 04").data()), 0x01020304u);
 }
 
+// Whole words are loaded at once: every width, in both orders and at every alignment, reads as the bytes
+// one by one.
+TEST(LoadUnsigned, ReadsAsTheBytesOneByOne)
+{
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 24; ++i)
+        bytes.push_back(static_cast<uint8_t>(0x81 + 37 * i));
+    for (size_t width = 1; width <= 8; ++width)
+        for (size_t offset = 0; offset < 8; ++offset)
+        {
+            uint64_t big = 0;
+            uint64_t little = 0;
+            for (size_t i = 0; i < width; ++i)
+            {
+                big = big << 8 | bytes[offset + i];
+                little |= uint64_t{bytes[offset + i]} << (8 * i);
+            }
+            EXPECT_EQ(Vek::framing::LoadUnsigned(bytes.data() + offset, width, true), big)
+                << width << "@" << offset;
+            EXPECT_EQ(Vek::framing::LoadUnsigned(bytes.data() + offset, width, false), little)
+                << width << "@" << offset;
+        }
+    static constexpr uint8_t kWord[2] = {0x12, 0x34};
+    static_assert(Vek::framing::LoadUnsigned(kWord, 2, true) == 0x1234);
+}
+
 TEST(FieldReader, ReadsInsideTheMessageAndRefusesBeyondIt)
 {
     const std::vector<uint8_t> bytes = Bytes("01 80 00 00 FF");

@@ -4,6 +4,40 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
+#include <array>
+#include <cstddef>
+
+// The entry lists of one slot, taken in one call.
+struct PosObsEntries
+{
+    std::array<int, 12> satellites{};
+    std::array<int, 6> dopTypes{};
+    std::array<double, 6> dopValues{};
+    std::array<int, 9> referenceStations{};
+};
+
+// What a channel copies of one slot besides its entries, taken in one call: the position only when
+// geographic (its height 0.0 without one), the quality figures and the two times.
+struct PosObsValues
+{
+    SYSTEMTIME time{};
+    SYSTEMTIME gpsTime{};
+    bool geographic = false;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double height = 0.0;
+    int fixQuality = 0;
+    double stdDev = 0.0;
+    double correctionAge = 0.0;
+    double latitudeStdDev = 0.0;
+    double longitudeStdDev = 0.0;
+    double heightStdDev = 0.0;
+    double ellipseMajor = 0.0;
+    double ellipseMinor = 0.0;
+    double ellipseOrientation = 0.0;
+    int satelliteCount = 0;
+};
+
 class IPosObsDecoder
 {
 public:
@@ -44,6 +78,43 @@ public:
     virtual double GetDopValue(int index, int entry) = 0;
     // entry < 9.
     virtual int GetReferenceStationId(int index, int entry) = 0;
+    // Every entry of a slot at once, as the entry getters give them one by one.
+    virtual void GetPosObsEntries(int index, PosObsEntries& entries)
+    {
+        for (size_t k = 0; k < entries.satellites.size(); ++k)
+            entries.satellites[k] = GetSatelliteId(index, static_cast<int>(k));
+        for (size_t k = 0; k < entries.dopTypes.size(); ++k)
+        {
+            entries.dopTypes[k] = GetDopType(index, static_cast<int>(k));
+            entries.dopValues[k] = GetDopValue(index, static_cast<int>(k));
+        }
+        for (size_t k = 0; k < entries.referenceStations.size(); ++k)
+            entries.referenceStations[k] = GetReferenceStationId(index, static_cast<int>(k));
+    }
+
+    // Every value of a slot at once, as the getters give them one by one.
+    virtual void GetPosObsValues(int index, PosObsValues& values)
+    {
+        values.time = GetPosObsTime(index);
+        values.gpsTime = GetPosObsGpsTime(index);
+        values.geographic = IsGeographic(index);
+        if (values.geographic)
+        {
+            values.latitude = GetLatitude(index);
+            values.longitude = GetLongitude(index);
+            values.height = HasHeight(index) ? GetHeight(index) : 0.0;
+        }
+        values.fixQuality = GetFixQuality(index);
+        values.stdDev = GetPositionStdDev(index);
+        values.correctionAge = GetCorrectionAge(index);
+        values.latitudeStdDev = GetLatitudeStdDev(index);
+        values.longitudeStdDev = GetLongitudeStdDev(index);
+        values.heightStdDev = GetHeightStdDev(index);
+        values.ellipseMajor = GetErrorEllipseMajor(index);
+        values.ellipseMinor = GetErrorEllipseMinor(index);
+        values.ellipseOrientation = GetErrorEllipseOrientation(index);
+        values.satelliteCount = GetSatelliteCount(index);
+    }
 
     // UTC and GPS time base; by default the all-zero time of the interface.
     virtual SYSTEMTIME GetPosObsTime(int) { return m_time; }

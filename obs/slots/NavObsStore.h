@@ -32,6 +32,21 @@ public:
     std::array<NavSlot, N> m_navSlots{};
 
 protected:
-    const NavSlot& NavSlotAt(int index) const { return SlotAt(m_navSlots, index); }
+    // A decoder whose slots cost more to fill than most datagrams' readers ask for marks them pending when
+    // it has decoded; the first read then fills them, through FillNavSlotsOnRead.
+    const NavSlot& NavSlotAt(int index)
+    {
+        if (m_navSlotsPending)
+        {
+            m_navSlotsPending = false;
+            FillNavSlotsOnRead();
+        }
+        return SlotAt(m_navSlots, index);
+    }
+    void SetNavSlotsPending() { m_navSlotsPending = true; }
+    virtual void FillNavSlotsOnRead() {}
+
+private:
+    bool m_navSlotsPending = false;
 };
 } // namespace Vek::obs

@@ -88,12 +88,59 @@ public:
     std::array<PosSlot, N> m_posSlots{};
 
 protected:
-    const PosSlot& PosSlotAt(int index) const { return SlotAt(m_posSlots, index); }
+    // A decoder whose slots cost more to fill than most datagrams' readers ask for marks them pending when
+    // it has decoded; the first read then fills them, through FillPosSlotsOnRead.
+    const PosSlot& PosSlotAt(int index)
+    {
+        if (m_posSlotsPending)
+        {
+            m_posSlotsPending = false;
+            FillPosSlotsOnRead();
+        }
+        return SlotAt(m_posSlots, index);
+    }
+    void SetPosSlotsPending() { m_posSlotsPending = true; }
+    // The slot's values in one copy, for a decoder whose getters (HasHeight too) are the store's own.
+    void CopyPosSlotValues(int index, PosObsValues& values)
+    {
+        const PosSlot& slot = PosSlotAt(index);
+        values.time = slot.time;
+        values.gpsTime = slot.gpsTime;
+        values.geographic = slot.geographic;
+        if (slot.geographic)
+        {
+            values.latitude = slot.latitude;
+            values.longitude = slot.longitude;
+            values.height = slot.height;
+        }
+        values.fixQuality = slot.fixQuality;
+        values.stdDev = slot.stdDev;
+        values.correctionAge = slot.correctionAge;
+        values.latitudeStdDev = slot.latitudeStdDev;
+        values.longitudeStdDev = slot.longitudeStdDev;
+        values.heightStdDev = slot.heightStdDev;
+        values.ellipseMajor = slot.ellipseMajor;
+        values.ellipseMinor = slot.ellipseMinor;
+        values.ellipseOrientation = slot.ellipseOrientation;
+        values.satelliteCount = slot.satelliteCount;
+    }
+    // The slot's entries in one copy, for a decoder whose entry getters are the store's own.
+    void CopyPosSlotEntries(int index, PosObsEntries& entries)
+    {
+        const PosSlot& slot = PosSlotAt(index);
+        entries.satellites = slot.satellites;
+        entries.dopTypes = slot.dopTypes;
+        entries.dopValues = slot.dopValues;
+        entries.referenceStations = slot.referenceStations;
+    }
+    virtual void FillPosSlotsOnRead() {}
 
 private:
     template <class T, size_t M> static T Entry(const std::array<T, M>& entries, int entry, T outside)
     {
         return entry >= 0 && static_cast<size_t>(entry) < M ? entries[static_cast<size_t>(entry)] : outside;
     }
+
+    bool m_posSlotsPending = false;
 };
 } // namespace Vek::obs

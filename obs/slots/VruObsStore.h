@@ -47,6 +47,21 @@ public:
     std::array<VruSlot, N> m_vruSlots{};
 
 protected:
-    const VruSlot& VruSlotAt(int index) const { return SlotAt(m_vruSlots, index); }
+    // A decoder whose slots cost more to fill than most datagrams' readers ask for marks them pending when
+    // it has decoded; the first read then fills them, through FillVruSlotsOnRead.
+    const VruSlot& VruSlotAt(int index)
+    {
+        if (m_vruSlotsPending)
+        {
+            m_vruSlotsPending = false;
+            FillVruSlotsOnRead();
+        }
+        return SlotAt(m_vruSlots, index);
+    }
+    void SetVruSlotsPending() { m_vruSlotsPending = true; }
+    virtual void FillVruSlotsOnRead() {}
+
+private:
+    bool m_vruSlotsPending = false;
 };
 } // namespace Vek::obs

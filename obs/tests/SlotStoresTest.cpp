@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <string>
+
 namespace
 {
 // A decoder of two slots of each kind, filled as a decoder fills them while decoding.
@@ -197,5 +201,155 @@ TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
     }
     EXPECT_EQ(d.GetBeamEntries(1), nullptr);
     EXPECT_EQ(d.GetBeamEntries(5), nullptr);
+}
+
+// A store decoder whose position getters are the store's own, so that it answers values and entries in one
+// copy each; its slot 0 is a grid position.
+struct EntriesInOneCopy : TwoOfEach
+{
+    EntriesInOneCopy()
+    {
+        m_posSlots[0].geographic = false;
+        m_posSlots[0].grid = true;
+        m_posSlots[0].latitude = 9.0;
+        m_posSlots[0].easting = 500000.0;
+        m_posSlots[0].satelliteCount = 5;
+    }
+    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
+};
+
+// The values of one call are those the getters give one by one, from the store's copy and from the
+// interface's own reads alike: for a geographic slot, a grid one (no position) and indices outside the slots.
+TEST(SlotStores, ValuesInOneCallAreThoseOfTheGetters)
+{
+    EntriesInOneCopy d;
+    const auto text = [](const PosObsValues& v)
+    {
+        char line[400];
+        std::snprintf(line, sizeof line, "%d-%d %d:%d %d %g %g %g %d %g %g %g %g %g %g %g %g %d",
+                      v.time.wYear, v.time.wDay, v.gpsTime.wSecond, v.gpsTime.wMilliseconds, v.geographic,
+                      v.latitude, v.longitude, v.height, v.fixQuality, v.stdDev, v.correctionAge,
+                      v.latitudeStdDev, v.longitudeStdDev, v.heightStdDev, v.ellipseMajor, v.ellipseMinor,
+                      v.ellipseOrientation, v.satelliteCount);
+        return std::string(line);
+    };
+    const struct
+    {
+        int index;
+        const char* expected;
+    } cases[] = {
+        {1, "2024-0 18:0 1 52.5 4.25 12.5 4 0 0 0 0 0.03 0 0 30 0"},
+        {0, "0-0 0:0 0 -1 -1 -1 0 0 0 0 0 0 0 0 0 5"},
+        {-1, "0-0 0:0 1 0 0 0 0 0 0 0 0 0 0 0 0 0"},
+        {2, "0-0 0:0 1 0 0 0 0 0 0 0 0 0 0 0 0 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        PosObsValues copied;
+        PosObsValues read;
+        copied.latitude = copied.longitude = copied.height = read.latitude = read.longitude = read.height =
+            -1.0;
+        d.GetPosObsValues(c.index, copied);
+        d.IPosObsDecoder::GetPosObsValues(c.index, read);
+        EXPECT_EQ(text(copied), c.expected);
+        EXPECT_EQ(text(read), c.expected);
+    }
+}
+
+// The entries of one call are those the entry getters give one by one, from the store's copy and from the
+// interface's own loop alike: for a filled slot, an empty one and indices outside the slots.
+TEST(SlotStores, EntriesInOneCallAreThoseOfTheEntryGetters)
+{
+    EntriesInOneCopy d;
+    for (int index : {1, 0, -1, 2})
+    {
+        SCOPED_TRACE(index);
+        PosObsEntries copied;
+        PosObsEntries looped;
+        for (PosObsEntries* entries : {&copied, &looped})
+        {
+            entries->satellites.fill(99);
+            entries->dopTypes.fill(99);
+            entries->dopValues.fill(99.0);
+            entries->referenceStations.fill(99);
+        }
+        d.GetPosObsEntries(index, copied);
+        d.IPosObsDecoder::GetPosObsEntries(index, looped);
+        EXPECT_EQ(copied.satellites, looped.satellites);
+        EXPECT_EQ(copied.dopTypes, looped.dopTypes);
+        EXPECT_EQ(copied.dopValues, looped.dopValues);
+        EXPECT_EQ(copied.referenceStations, looped.referenceStations);
+        EXPECT_EQ(copied.satellites[11], index == 1 ? 31 : 0);
+        EXPECT_EQ(copied.dopTypes[5], index == 1 ? 2 : -1);
+        EXPECT_EQ(copied.dopValues[5], index == 1 ? 0.8 : 0.0);
+        EXPECT_EQ(copied.referenceStations[8], index == 1 ? 7 : 0);
+    }
+}
+
+// A decoder that leaves its slots to be filled on the first read: each fill writes the datagram's number.
+struct FilledOnRead : Vek::obs::PosObsStore<1>, Vek::obs::NavObsStore<1>, Vek::obs::VruObsStore<1>
+{
+    void Decoded()
+    {
+        ++datagram;
+        SetPosSlotsPending();
+        SetNavSlotsPending();
+        SetVruSlotsPending();
+    }
+    void FillPosSlotsOnRead() override
+    {
+        m_posSlots[0].latitude = ++fills[0];
+        m_posSlots[0].height = datagram;
+    }
+    void FillNavSlotsOnRead() override
+    {
+        m_navSlots[0].value = ++fills[1];
+        m_navSlots[0].stdDev = datagram;
+    }
+    void FillVruSlotsOnRead() override
+    {
+        m_vruSlots[0].roll = ++fills[2];
+        m_vruSlots[0].pitch = datagram;
+    }
+
+    int datagram = 0;
+    std::array<int, 3> fills{};
+};
+
+// Each kind is filled once, on its first read after a decode, whichever getter (or index) reads it first,
+// and never for a kind no one reads.
+TEST(SlotStores, PendingSlotsAreFilledOnceOnTheirFirstRead)
+{
+    const struct
+    {
+        int kind;
+        double (*read)(FilledOnRead&, int);
+        double (*second)(FilledOnRead&);
+    } cases[] = {
+        {0, [](FilledOnRead& d, int i) { return d.GetLatitude(i); },
+         [](FilledOnRead& d) { return d.GetHeight(0); }},
+        {1, [](FilledOnRead& d, int i) { return d.GetNavObsValue(i); },
+         [](FilledOnRead& d) { return d.GetNavObsStdDev(0); }},
+        {2, [](FilledOnRead& d, int i) { return d.GetRoll(i); },
+         [](FilledOnRead& d) { return d.GetPitch(0); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        FilledOnRead d;
+        d.Decoded();
+        d.Decoded();
+        EXPECT_EQ(c.read(d, 5), 0.0);
+        EXPECT_EQ(c.read(d, 0), 1.0);
+        EXPECT_EQ(c.second(d), 2.0);
+        d.Decoded();
+        EXPECT_EQ(c.second(d), 3.0);
+        EXPECT_EQ(c.read(d, 0), 2.0);
+        std::array<int, 3> expected{};
+        expected[static_cast<size_t>(c.kind)] = 2;
+        EXPECT_EQ(d.fills, expected);
+    }
 }
 } // namespace
