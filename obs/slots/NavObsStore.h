@@ -3,6 +3,7 @@
 #pragma once
 
 #include "obs/interfaces/INavObsDecoder.h"
+#include "obs/slots/PendingFill.h"
 #include "obs/slots/SlotAt.h"
 
 #include <array>
@@ -36,17 +37,13 @@ protected:
     // it has decoded; the first read then fills them, through FillNavSlotsOnRead.
     const NavSlot& NavSlotAt(int index)
     {
-        if (m_navSlotsPending)
-        {
-            m_navSlotsPending = false;
-            FillNavSlotsOnRead();
-        }
+        m_navFill.BeforeRead([this] { FillNavSlotsOnRead(); });
         return SlotAt(m_navSlots, index);
     }
-    void SetNavSlotsPending() { m_navSlotsPending = true; }
+    void SetNavSlotsPending() { m_navFill.Raise(); }
     virtual void FillNavSlotsOnRead() {}
 
 private:
-    bool m_navSlotsPending = false;
+    PendingFill m_navFill;
 };
 } // namespace Vek::obs

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "obs/interfaces/IPosObsDecoder.h"
+#include "obs/slots/PendingFill.h"
 #include "obs/slots/SlotAt.h"
 
 #include <array>
@@ -92,14 +93,10 @@ protected:
     // it has decoded; the first read then fills them, through FillPosSlotsOnRead.
     const PosSlot& PosSlotAt(int index)
     {
-        if (m_posSlotsPending)
-        {
-            m_posSlotsPending = false;
-            FillPosSlotsOnRead();
-        }
+        m_posFill.BeforeRead([this] { FillPosSlotsOnRead(); });
         return SlotAt(m_posSlots, index);
     }
-    void SetPosSlotsPending() { m_posSlotsPending = true; }
+    void SetPosSlotsPending() { m_posFill.Raise(); }
     // The slot's values in one copy, for a decoder whose getters (HasHeight too) are the store's own.
     void CopyPosSlotValues(int index, PosObsValues& values)
     {
@@ -141,6 +138,6 @@ private:
         return entry >= 0 && static_cast<size_t>(entry) < M ? entries[static_cast<size_t>(entry)] : outside;
     }
 
-    bool m_posSlotsPending = false;
+    PendingFill m_posFill;
 };
 } // namespace Vek::obs

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "obs/interfaces/IVruObsDecoder.h"
+#include "obs/slots/PendingFill.h"
 #include "obs/slots/SlotAt.h"
 
 #include <array>
@@ -51,17 +52,13 @@ protected:
     // it has decoded; the first read then fills them, through FillVruSlotsOnRead.
     const VruSlot& VruSlotAt(int index)
     {
-        if (m_vruSlotsPending)
-        {
-            m_vruSlotsPending = false;
-            FillVruSlotsOnRead();
-        }
+        m_vruFill.BeforeRead([this] { FillVruSlotsOnRead(); });
         return SlotAt(m_vruSlots, index);
     }
-    void SetVruSlotsPending() { m_vruSlotsPending = true; }
+    void SetVruSlotsPending() { m_vruFill.Raise(); }
     virtual void FillVruSlotsOnRead() {}
 
 private:
-    bool m_vruSlotsPending = false;
+    PendingFill m_vruFill;
 };
 } // namespace Vek::obs
