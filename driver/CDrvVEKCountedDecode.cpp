@@ -59,9 +59,10 @@ int CDrvVEKCounted::ProcessData(int initialise)
     }
     if (!m_bSettingsRead && !(m_pRow && m_pRow->decodesBeforeSettings))
         return 0;
-    GetSystemTime(&m_ArrivalTime);
     if (m_SysDef.timeStampingMode != kTimeFromMessageMode)
-        ::GetPpsTime(&m_PpsTime);
+        GetPpsAndSystemTime(&m_PpsTime, &m_ArrivalTime);
+    else
+        GetSystemTime(&m_ArrivalTime);
     ApplyLatency();
     m_nDatagramResult = 0;
     m_nHandOvers = 0;

@@ -289,8 +289,7 @@ bool CDrvUdpClient::AcceptSender()
 
 int CDrvUdpClient::HandleDatagram()
 {
-    ::GetPpsTime(&m_PpsTime);
-    GetSystemTime(&m_ArrivalTime);
+    GetPpsAndSystemTime(&m_PpsTime, &m_ArrivalTime);
     if (!ApplyTimeMessage())
         return 1;
     if (ProcessData(0))

@@ -109,6 +109,19 @@ void GetPpsTime(SYSTEMTIME* time)
         GetSystemTime(time);
 }
 
+void GetPpsAndSystemTime(SYSTEMTIME* ppsTime, SYSTEMTIME* systemTime)
+{
+    if (g_clock.load() || ppsTime == nullptr || systemTime == nullptr)
+    {
+        GetPpsTime(ppsTime);
+        if (systemTime)
+            GetSystemTime(systemTime);
+        return;
+    }
+    GetSystemTime(systemTime);
+    *ppsTime = *systemTime;
+}
+
 int IsPpsValid()
 {
     return PpsDevice::Instance().LastPulse().has_value() ? 1 : 0;

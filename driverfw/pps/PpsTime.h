@@ -13,6 +13,9 @@
 
 // The UTC time now, to the millisecond.
 void GetPpsTime(SYSTEMTIME* time);
+// GetPpsTime and GetSystemTime of one moment, for a datagram's two stamps: the system clock is read once
+// when it is the clock of both.
+void GetPpsAndSystemTime(SYSTEMTIME* ppsTime, SYSTEMTIME* systemTime);
 // Non-zero while the PPS source delivers valid times.
 int IsPpsValid();
 // The time now, a monotonic counter and its counts per second, and the UTC time of the last pulse (the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace
 {
@@ -64,6 +65,27 @@ TEST(PpsTime, WithoutAnInjectedClockTheStampIsTheSystemClocks)
     EXPECT_LE(first - taken, 0.0);
     EXPECT_LE(taken - last, 0.0);
     EXPECT_EQ(stamp.wDayOfWeek, TimeToSystemTime(taken).wDayOfWeek);
+}
+
+// A datagram's two stamps: one moment of the system clock, or the injected clock's PPS time beside the
+// system clock's own.
+TEST(PpsTime, BothStampsOfOneMoment)
+{
+    SYSTEMTIME before{};
+    SYSTEMTIME pps{};
+    SYSTEMTIME system{};
+    SYSTEMTIME after{};
+    GetSystemTime(&before);
+    GetPpsAndSystemTime(&pps, &system);
+    GetSystemTime(&after);
+    EXPECT_EQ(std::memcmp(&pps, &system, sizeof pps), 0);
+    EXPECT_LE(CVEKTime(SystemTimeToMjdTime(before)) - CVEKTime(SystemTimeToMjdTime(system)), 0.0);
+    EXPECT_LE(CVEKTime(SystemTimeToMjdTime(system)) - CVEKTime(SystemTimeToMjdTime(after)), 0.0);
+
+    InjectedClock clock;
+    GetPpsAndSystemTime(&pps, &system);
+    EXPECT_EQ(std::make_tuple(pps.wYear, pps.wSecond, pps.wMilliseconds), std::make_tuple(2023, 20, 250));
+    EXPECT_GE(system.wYear, after.wYear);
 }
 
 TEST(PpsTime, ADeviceThatIsNotThereOrNoPpsDeviceIsNotValid)
