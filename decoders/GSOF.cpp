@@ -18,6 +18,8 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr BYTE kStx = 0x02;
 constexpr BYTE kEtx = 0x03;
 constexpr BYTE kReportPacket = 0x40;
+constexpr int64_t kMillisecondsPerDay = 86400000;
+constexpr double kMaxIntegerLeapSeconds = 604800.0;
 
 const char* const kBlockSuffixes[13] = {"HEADING", "TOT_SPEED", "TRK_ANGLE", "VER_SPEED", "VELO_N",
                                         "VELO_E",  "VELO_D",    "ACC_X",     "ACC_Y",     "ACC_Z",
@@ -226,9 +228,43 @@ char* Vek::decoders::gsof::PutSecondsText(char* at, uint32_t milliseconds)
 
 SYSTEMTIME CGSOF::GpsToSystemTime(uint16_t week, uint32_t milliseconds, double leapSeconds)
 {
-    CVEKTime time;
-    time.SetGpsWeekSeconds(week, milliseconds * 0.001);
-    return TimeToSystemTime(time - leapSeconds);
+    // Whole leap seconds, as receivers and settings give them, are taken in integer milliseconds: the time
+    // type's way, through seconds in doubles, libm and the calendar split, was the dearest step of a
+    // report's time tag. For leaps within a week its doubles stay far from the half milliseconds it rounds
+    // at, so both ways give the same fields; any other leap still goes the time type's way.
+    if (!(std::fabs(leapSeconds) <= kMaxIntegerLeapSeconds) ||
+        static_cast<double>(static_cast<int32_t>(leapSeconds)) != leapSeconds)
+    {
+        CVEKTime time;
+        time.SetGpsWeekSeconds(week, milliseconds * 0.001);
+        return TimeToSystemTime(time - leapSeconds);
+    }
+    const int64_t sinceEpoch = int64_t{week} * 7 * kMillisecondsPerDay + milliseconds -
+                               int64_t{static_cast<int32_t>(leapSeconds)} * 1000;
+    int64_t days = sinceEpoch / kMillisecondsPerDay;
+    int64_t ofDay = sinceEpoch % kMillisecondsPerDay;
+    if (ofDay < 0)
+    {
+        ofDay += kMillisecondsPerDay;
+        --days;
+    }
+    const auto mjd = static_cast<int32_t>(VekTimeConstants::GpsEpochMjd + days);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    MjdToDate(mjd, year, month, day);
+    const auto ms = static_cast<uint32_t>(ofDay);
+    SYSTEMTIME result{};
+    result.wYear = static_cast<WORD>(year);
+    result.wMonth = static_cast<WORD>(month);
+    // Day 0 of the GPS weeks was a Sunday, weekday 0.
+    result.wDayOfWeek = static_cast<WORD>((days % 7 + 7) % 7);
+    result.wDay = static_cast<WORD>(day);
+    result.wHour = static_cast<WORD>(ms / 3600000u);
+    result.wMinute = static_cast<WORD>(ms / 60000u % 60u);
+    result.wSecond = static_cast<WORD>(ms / 1000u % 60u);
+    result.wMilliseconds = static_cast<WORD>(ms % 1000u);
+    return result;
 }
 
 bool CGSOF::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
@@ -657,9 +693,11 @@ void CGSOF::CompleteTimeTag()
     Vek::obs::TimeTagSlot& tag = m_timeTagSlots[0];
     const double offset = (m_currentTime.flags & 2) != 0 ? m_currentTime.utcOffset : m_dLeapSeconds;
     tag.time = GpsToSystemTime(m_currentTime.week, m_currentTime.milliseconds, offset);
-    tag.text = "";
     if (!tag.valid)
+    {
+        tag.text.Empty();
         return;
+    }
     // With its offset bit the tag is already the receiver's UTC; so is it when the driver's leap seconds are
     // the receiver's.
     const SYSTEMTIME utc =

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,88 @@ TEST_F(GSOF, TimeTagIsMadeFromTheLastFillWhenAsked)
     EXPECT_FALSE(decoder.IsTimeTagValid(0));
     EXPECT_EQ(decoder.GetTimeTagText(0), "");
     EXPECT_TRUE(Same(decoder.GetTimeTag(0), Gps(0, 0, 18.0)));
+}
+
+// Every field of the record, the weekday too, as one text.
+std::string CalendarText(const SYSTEMTIME& t)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u w%u", t.wYear, t.wMonth, t.wDay,
+                  t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, t.wDayOfWeek);
+    return text;
+}
+
+TEST(GsofGpsTime, GivesTheTimeTypesFieldsAtEveryEdge)
+{
+    // The decoder converts whole leap seconds in integer milliseconds and others through the time type,
+    // which the reference Gps() goes through for all.
+    struct Row
+    {
+        const char* what;
+        uint16_t week;
+        uint32_t ms;
+        double leap;
+        const char* expected;
+    };
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const char* const none = "0000-00-00 00:00:00.000 w0";
+    const Row rows[] = {
+        {"GPS epoch", 0, 0, 0.0, "1980-01-06 00:00:00.000 w0"},
+        {"before the epoch by the leap seconds", 0, 0, 18.0, "1980-01-05 23:59:42.000 w6"},
+        {"a week before the epoch", 0, 0, 604800.0, "1979-12-30 00:00:00.000 w0"},
+        {"a negative leap second", 0, 0, -1.0, "1980-01-06 00:00:01.000 w0"},
+        {"last of week 1023", 1023, 604799999u, 18.0, "1999-08-21 23:59:41.999 w6"},
+        {"first rollover", 1024, 0, 18.0, "1999-08-21 23:59:42.000 w6"},
+        {"last of week 2047", 2047, 604799999u, 37.0, "2019-04-06 23:59:22.999 w6"},
+        {"second rollover", 2048, 0, 0.0, "2019-04-07 00:00:00.000 w0"},
+        {"midnight less a millisecond", kWeek, 86417999u, 18.0, "2024-02-04 23:59:59.999 w0"},
+        {"midnight", kWeek, 86418000u, 18.0, "2024-02-05 00:00:00.000 w1"},
+        {"a negative leap second reaching midnight", kWeek, 86399000u, -1.0, "2024-02-05 00:00:00.000 w1"},
+        {"year end", 1930, 16999u, 17.0, "2016-12-31 23:59:59.999 w6"},
+        {"new year", 1930, 17000u, 17.0, "2017-01-01 00:00:00.000 w0"},
+        {"end of a leap day", 2095, 17999u, 18.0, "2020-02-29 23:59:59.999 w6"},
+        {"after a leap day", 2095, 18000u, 18.0, "2020-03-01 00:00:00.000 w0"},
+        {"milliseconds beyond the week", kWeek, 4294967295u, 18.0, "2024-03-24 17:02:29.295 w0"},
+        {"last week", 65535, 604799999u, 0.0, "3236-01-12 23:59:59.999 w6"},
+        {"largest receiver offset", kWeek, 0, 65535.0, "2024-02-03 05:47:45.000 w6"},
+        {"a week ahead", kWeek, 0, -604800.0, "2024-02-11 00:00:00.000 w0"},
+        {"beyond a week", kWeek, 0, 604801.0, "2024-01-27 23:59:59.000 w6"},
+        {"fractional", kWeek, 1000u, 17.5, "2024-02-03 23:59:43.500 w6"},
+        {"fractional negative", kWeek, 1000u, -0.25, "2024-02-04 00:00:01.250 w0"},
+        {"NaN", kWeek, 1000u, kNaN, none},
+        {"infinite", kWeek, 1000u, kInf, none},
+        {"infinite negative", kWeek, 1000u, -kInf, none},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(CalendarText(CGSOF::GpsToSystemTime(row.week, row.ms, row.leap)), row.expected);
+        EXPECT_EQ(CalendarText(Gps(row.week, row.ms, row.leap)), row.expected);
+    }
+
+    // A sweep over the weeks and milliseconds of a receiver, and either side of every midnight the leap
+    // seconds move.
+    const uint16_t weeks[] = {0, 1, 1023, 1024, 1930, 2047, 2048, kWeek, 65535};
+    const double leaps[] = {0.0, 17.0, 18.0, 37.0, -1.0, 65535.0};
+    for (const uint16_t week : weeks)
+        for (const double leap : leaps)
+        {
+            const auto compare = [&](int64_t ms)
+            {
+                if (ms < 0 || ms > 4294967295)
+                    return;
+                const auto at = static_cast<uint32_t>(ms);
+                ASSERT_EQ(CalendarText(CGSOF::GpsToSystemTime(week, at, leap)),
+                          CalendarText(Gps(week, at, leap)))
+                    << week << " " << at << " " << leap;
+            };
+            for (int64_t ms = 0; ms <= 4294967295; ms += 999983)
+                compare(ms);
+            for (int64_t day = 0; day <= 50; ++day)
+                for (int64_t ms = -1; ms <= 1; ++ms)
+                    compare(day * 86400000 + static_cast<int64_t>(leap) * 1000 + ms);
+        }
 }
 
 // Everything the channels read of the decoder's slots, as one text.
