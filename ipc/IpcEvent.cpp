@@ -19,14 +19,6 @@ CIpcEvent::~CIpcEvent()
     m_event = nullptr;
 }
 
-bool CIpcEvent::Set()
-{
-    if (!m_object)
-        return false;
-    m_object->set();
-    return true;
-}
-
 bool CIpcEvent::SetAndYieldToWaiter()
 {
     if (!m_object)

@@ -28,9 +28,9 @@ public:
     HANDLE GetHandle() const { return m_event; }
 
     // SetEvent, ResetEvent and WaitForSingleObject on the handle, without looking the handle up on every
-    // datagram. False, or WAIT_FAILED, when the event could not be made.
-    bool Set();
-    // Set, then a yield of the processor when a waiter slept on the event (SetEventAndYieldToWaiter).
+    // datagram. False, or WAIT_FAILED, when the event could not be made. A set yields the processor only
+    // when a waiter slept on the event, so that a woken reader runs before the setter writes on, and a set
+    // that nobody waits for costs no system call.
     bool SetAndYieldToWaiter();
     bool Reset();
     DWORD Wait(DWORD timeoutMs);

@@ -196,21 +196,25 @@ char* MultiIPCBuffer::block_data(uint32_t index)
     return mapped_bytes() + data_start() + d.data_offset;
 }
 
-const char* MultiIPCBuffer::record_data(uint32_t index, uint32_t record) const
+const char* MultiIPCBuffer::record_address(const IpcBlockDescriptor& d, uint32_t record) const
 {
-    const auto& d = raw_descriptor(index);
     if (record >= d.size / d.record_size)
         invalid_record();
     return mapped_bytes() + data_start() + d.data_offset + uint64_t(record) * d.record_size;
 }
 
+const char* MultiIPCBuffer::record_data(uint32_t index, uint32_t record) const
+{
+    return record_address(raw_descriptor(index), record);
+}
+
 char* MultiIPCBuffer::record_data(uint32_t index, uint32_t record)
 {
     auto& d = const_cast<IpcBlockDescriptor&>(raw_descriptor(index));
-    if (record >= d.size / d.record_size)
-        invalid_record();
+    // A record index outside the block changes nothing, not even the block's change count.
+    char* const address = const_cast<char*>(record_address(d, record));
     count_change(d);
-    return mapped_bytes() + data_start() + d.data_offset + uint64_t(record) * d.record_size;
+    return address;
 }
 
 bool MultiIPCBuffer::contains_block_data(const void* address, uint64_t length) const

@@ -94,6 +94,8 @@ private:
     const IpcBlockDescriptor& raw_descriptor(uint32_t index) const;
     // A write through d under the exclusive lock changes its block.
     void count_change(IpcBlockDescriptor& d);
+    // The record's bytes in d's block; throws for a record outside it.
+    const char* record_address(const IpcBlockDescriptor& d, uint32_t record) const;
     bool layout_fits() const;
     uint64_t data_start() const;
 

@@ -136,19 +136,24 @@ long Futex(std::atomic<uint32_t>& word, int operation, uint32_t value)
 int HandOver(int port)
 {
     const int fd = BindReceiver(port);
+    if (fd < 0)
+        return 1;
     const int commands = ::eventfd(0, EFD_NONBLOCK);
-    void* shared = ::mmap(nullptr, sizeof(HandOverRing), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (fd < 0 || commands < 0 || shared == MAP_FAILED)
-        return 1;
-    auto& ring = *new (shared) HandOverRing{};
-    const pid_t peer = ::fork();
+    void* shared =
+        ::mmap(nullptr, sizeof(HandOverRing), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    // Made before the fork, so that the peer sees it whole.
+    HandOverRing* ring = shared == MAP_FAILED ? nullptr : new (shared) HandOverRing{};
+    const pid_t peer = commands < 0 || ring == nullptr ? -1 : ::fork();
     if (peer < 0)
+    {
+        std::fprintf(stderr, "vek_udp_bench: cannot start the hand-over's peer: %s\n", std::strerror(errno));
         return 1;
+    }
     if (peer == 0)
     {
         // The peer ends with the receiver however that ends.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        Peer(ring);
+        Peer(*ring);
     }
     char datagram[65536];
     long long received = 0;
@@ -161,14 +166,14 @@ int HandOver(int port)
         while ((size = ::recv(fd, datagram, sizeof datagram, 0)) >= 0)
         {
             ++received;
-            HandOverRing::Record& record = ring.records[(ring.newest.load() + 1) % 64];
+            HandOverRing::Record& record = ring->records[(ring->newest.load() + 1) % 64];
             ::clock_gettime(CLOCK_REALTIME, &record.stamp);
             std::memcpy(record.data, datagram, std::min<std::size_t>(std::size_t(size), sizeof record.data));
-            ring.newest.fetch_add(1);
-            ring.signalled.store(1);
-            if (ring.sleeping.load() != 0)
+            ring->newest.fetch_add(1);
+            ring->signalled.store(1);
+            if (ring->sleeping.load() != 0)
             {
-                Futex(ring.signalled, FUTEX_WAKE, 1);
+                Futex(ring->signalled, FUTEX_WAKE, 1);
                 sched_yield();
             }
         }

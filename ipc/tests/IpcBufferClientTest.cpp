@@ -191,7 +191,7 @@ TEST_F(IpcBufferClientTest, EventCallsActOnTheNamedEventUntilItEnds)
     HANDLE other = OpenEventA(EVENT_ALL_ACCESS, FALSE, unique("EVT_FIX_READY").c_str());
     ASSERT_NE(other, nullptr);
 
-    EXPECT_TRUE(event->Set());
+    EXPECT_TRUE(event->SetAndYieldToWaiter());
     EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0);
     EXPECT_TRUE(event->Reset());
     EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_TIMEOUT);

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 
 namespace
 {
@@ -153,14 +152,6 @@ BOOL SetEvent(HANDLE event)
     const auto object = object_of<NamedEvent>(event);
     if (object)
         object->set();
-    return object != nullptr;
-}
-
-BOOL SetEventAndYieldToWaiter(HANDLE event)
-{
-    const auto object = object_of<NamedEvent>(event);
-    if (object && object->set())
-        sched_yield();
     return object != nullptr;
 }
 

@@ -45,9 +45,6 @@ BOOL ResetEvent(HANDLE event);
 // setting the event for every other process.
 DWORD WaitForEventUnlessAbandoned(HANDLE event, DWORD timeout_ms, const std::atomic<bool>& abandon);
 BOOL WakeEventWaiters(HANDLE event);
-// Our own: SetEvent, then a yield of the processor only when a waiter slept on the event, so that a woken
-// reader runs before the setter writes on, and a set that nobody waits for costs no system call.
-BOOL SetEventAndYieldToWaiter(HANDLE event);
 
 namespace Vek::Win32
 {
