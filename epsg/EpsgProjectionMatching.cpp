@@ -4,7 +4,9 @@
 #include "geo2/wkt/number_text.h"
 #include "geo2/wkt/wkt_keywords.h"
 #include "geo2/wkt/wkt_object.h"
+#include "geo2/wkt/wkt_text_functions.h"
 #include <algorithm>
+#include <cmath>
 
 namespace Vek::geo2
 {
@@ -18,6 +20,8 @@ constexpr epsg_code kMercator1sp = 9804;
 constexpr epsg_code kMercator2sp = 9805;
 constexpr epsg_code kPseudoMercator = 1024;
 constexpr epsg_code kLambertAzimuthal = 9820;
+constexpr epsg_code kAlbers = 9822;
+constexpr epsg_code kPolarStereographicB = 9829;
 constexpr const char* kXyPlaneRotation = "xy_plane_rotation";
 constexpr const char* kRectifiedGridAngle = "rectified_grid_angle";
 
@@ -117,10 +121,21 @@ void EpsgDatabase::NormalizeProjectionParameters(const std::vector<epsg_code>& m
         const epsg_code method = methodCodes.front();
         if (method == kLambertConic1sp || method == kMercator1sp)
             parameters.erase("standard_parallel_1");
-        if (method == kLambertAzimuthal)
+        // WKT1 producers write both these methods' origins under the centre's names.
+        if (method == kLambertAzimuthal || method == kAlbers)
         {
             MoveEntry(parameters, "central_meridian", "longitude_of_center");
             MoveEntry(parameters, "latitude_of_origin", "latitude_of_center");
+        }
+        // Mercator 1SP has its natural origin on the equator, which WKT1 texts leave unsaid.
+        if (method == kMercator1sp && !parameters.contains("latitude_of_origin"))
+            parameters["latitude_of_origin"] = 0.0;
+        // The dataset gives the web form no scale factor; texts that call it Mercator_1SP write one of 1.
+        if (method == kPseudoMercator)
+        {
+            const auto scale = parameters.find("scale_factor");
+            if (scale != parameters.end() && scale->second == 1.0)
+                parameters.erase(scale);
         }
         if ((method == kMercator1sp || method == kMercator2sp || method == kPseudoMercator) &&
             IsZeroMercator(parameters))
@@ -130,6 +145,12 @@ void EpsgDatabase::NormalizeProjectionParameters(const std::vector<epsg_code>& m
                           {"false_northing", 0.0},
                           {"latitude_of_origin", 0.0}};
     }
+    // A polar stereographic of a standard parallel (variant B) is written in WKT1 with that parallel as
+    // its latitude of origin; at a pole the latitude of origin is variant A's own.
+    const auto origin = parameters.find("latitude_of_origin");
+    if (std::find(methodCodes.begin(), methodCodes.end(), kPolarStereographicB) != methodCodes.end() &&
+        origin != parameters.end() && std::abs(origin->second) < 90.0 && !parameters.contains("standard_parallel_1"))
+        MoveEntry(parameters, "latitude_of_origin", "standard_parallel_1");
     const auto azimuth = parameters.find("azimuth");
     if (azimuth != parameters.end() && !parameters.contains(kRectifiedGridAngle))
         parameters[kRectifiedGridAngle] = azimuth->second;
@@ -161,7 +182,12 @@ void EpsgDatabase::MatchProjectedCrs(const wkt::wkt_object& projcs, EpsgCrsCodes
     const wkt::wkt_object* projection = projcs.find(wkt::kw_projection);
     if (projection == nullptr || codes.geographicCrsCode == 0)
         return;
-    const std::vector<epsg_code> methods = FindMethodCodes(projection->name());
+    std::vector<epsg_code> methods = FindMethodCodes(projection->name());
+    // A Mercator whose PROJ string projects on a sphere is the web form, however the method is named.
+    const wkt::wkt_object* extension = projcs.child(wkt::kw_extension);
+    if (std::find(methods.begin(), methods.end(), kPseudoMercator) != methods.end() && extension != nullptr &&
+        extension->value_count() > 1 && wkt::proj_string_is_sphere(extension->value(1)))
+        methods = {kPseudoMercator};
     ProjectionParameterMap stated;
     for (const wkt::wkt_object& child : projcs.children())
         if (child.keyword == wkt::kw_parameter)

@@ -25,6 +25,8 @@ constexpr const char* kUsage =
     "it\n"
     "  cannot convert (\"Not a point\" for a line that holds no two numbers or a height that is none;\n"
     "  blank lines are passed over).\n"
+    "  Heights are not converted between vertical systems: where the two systems' height parts differ,\n"
+    "  standard error says so and the height is written as given.\n"
     "  Exit codes: 0 every point converted, 1 the systems cannot be set up or a point failed\n"
     "  (the status text on standard error), 2 a bad command line or a file that cannot be read.\n";
 
@@ -44,6 +46,37 @@ bool ReadDefinition(const std::string& argument, std::string& text)
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
     return true;
+}
+
+// The name of the system's vertical part; empty without one.
+std::string VerticalName(const WktCrs& crs)
+{
+    const Vek::geo2::wkt::wkt_object* vertical = crs.Find("VERT_CS");
+    return vertical ? vertical->name() : std::string();
+}
+
+// This program passes no geoid models to the transformer, so a height between two different vertical systems
+// (or to or from none) is written as it was read: the user is told so once, instead of reading a geoid height
+// as an ellipsoidal one.
+void NoteUnconvertedHeights(const WktCrs& source, const WktCrs& target)
+{
+    const std::string from = VerticalName(source);
+    const std::string to = VerticalName(target);
+    if (from == to)
+        return;
+    if (to.empty())
+        std::fprintf(stderr,
+                     "vek_wkt_convert: the target has no height system: heights in %s are written as given, "
+                     "its geoid model is not applied\n",
+                     from.c_str());
+    else if (from.empty())
+        std::fprintf(stderr,
+                     "vek_wkt_convert: the source has no height system: heights are written as given, not in "
+                     "%s\n",
+                     to.c_str());
+    else
+        std::fprintf(stderr, "vek_wkt_convert: heights in %s are written as given, not converted to %s\n",
+                     from.c_str(), to.c_str());
 }
 
 // A number as strtod reads it, so that "nan" and "inf" reach the transformer, which refuses them, instead of
@@ -95,6 +128,7 @@ int main(int argc, char** argv)
                      source.Error().empty() ? target.Error().c_str() : source.Error().c_str());
         return 1;
     }
+    NoteUnconvertedHeights(source, target);
     int result = 0;
     for (std::string line; std::getline(std::cin, line);)
     {

@@ -76,7 +76,9 @@ bool TransformEndpoint::CompleteToWgs84(const Vek::geo2::wkt::geoid_model_catalo
 {
     if (!codes || !manager)
         return false;
-    if (tree && tree->find("TRANSFORM"))
+    // A datum that already leads to WGS 84, by a TRANSFORM or by its own TOWGS84, keeps that way: the
+    // dataset's (perhaps a grid this program cannot find) would replace what the text says.
+    if (tree && (tree->find("TRANSFORM") || tree->find("TOWGS84")))
         return manager->is_prepared();
     std::string text;
     bool leadsToWgs84 = false;

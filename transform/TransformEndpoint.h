@@ -29,7 +29,8 @@ public:
     void CopyFrom(const TransformEndpoint& other);
     void Reset();
     // Adds the TRANSFORM objects that lead the datum to WGS 84, and a vertical system's geoid model from the
-    // catalogue (may be null), and rebuilds the manager.
+    // catalogue (may be null), and rebuilds the manager; a datum whose text already leads there (a TRANSFORM
+    // or a TOWGS84) keeps its way.
     bool CompleteToWgs84(const Vek::geo2::wkt::geoid_model_catalogue* geoids);
     // Sets the epoch (decimal year) of the endpoint's time-dependent Helmert and rebuilds its manager.
     void SetEpoch(double year);

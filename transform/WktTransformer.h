@@ -1,5 +1,13 @@
 // The conversion of coordinates from one WKT coordinate system to another: its set-up, status and the
 // conversion of points, arrays and polylines.
+//
+// Helmert datum steps and their rotations: a TOWGS84 node is read in the Position Vector convention, a
+// TRANSFORM text (the dataset's included) in the convention its method names, Coordinate Frame or Position
+// Vector. Both are built with the exact rotation matrix (rotations about x, y and z in turn), unless a
+// TRANSFORM's parameters name the small-angle matrix ("helmert_ra", or "variant_rc" with the scale on its
+// diagonal), which is EPSG's and PROJ's formula. For the rotations of real datum shifts the exact and the
+// small-angle matrix part by 0.1 to 3 mm on the ground; the steps through the coordinate managers use the
+// managers' own Helmerts, read the same way.
 #pragma once
 
 #include "geo2/grids/operations/grid_position_operation.h"

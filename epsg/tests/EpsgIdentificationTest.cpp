@@ -171,6 +171,49 @@ TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)
         {"datum of two current geographic systems",
          R"(GEOGCS["x",DATUM["y",SPHEROID["GRS 1980",6378137,298.257222101],AUTHORITY["EPSG","1036"]]])", 0, 0, 0,
          0, false, nullptr},
+        // projinfo's WKT1 texts of the systems, their AUTHORITY nodes removed and the systems renamed.
+        {"polar stereographic south of a standard parallel, renamed",
+         R"(PROJCS["Renamed 3031",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+         R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],PROJECTION["Polar_Stereographic"],)"
+         R"(PARAMETER["latitude_of_origin",-71],PARAMETER["central_meridian",0],PARAMETER["false_easting",0],)"
+         R"(PARAMETER["false_northing",0],UNIT["metre",1]])",
+         4326, 3031, 0, 0, true, "EPSG:3031"},
+        {"polar stereographic north of a standard parallel, renamed",
+         R"(PROJCS["Renamed 3413",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+         R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],PROJECTION["Polar_Stereographic"],)"
+         R"(PARAMETER["latitude_of_origin",70],PARAMETER["central_meridian",-45],PARAMETER["false_easting",0],)"
+         R"(PARAMETER["false_northing",0],UNIT["metre",1]])",
+         4326, 3413, 0, 0, true, "EPSG:3413"},
+        {"Albers of Australia by its centre, renamed",
+         R"(PROJCS["Renamed 3577",GEOGCS["GDA94",DATUM["Geocentric_Datum_of_Australia_1994",)"
+         R"(SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)"
+         R"(PROJECTION["Albers_Conic_Equal_Area"],PARAMETER["latitude_of_center",0],)"
+         R"(PARAMETER["longitude_of_center",132],PARAMETER["standard_parallel_1",-18],)"
+         R"(PARAMETER["standard_parallel_2",-36],PARAMETER["false_easting",0],PARAMETER["false_northing",0],)"
+         R"(UNIT["metre",1],AXIS["Easting",EAST],AXIS["Northing",NORTH]])",
+         4283, 3577, 0, 0, true, "EPSG:3577"},
+        {"web Mercator written as Mercator_1SP on a sphere, renamed",
+         R"(PROJCS["Renamed 3857",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+         R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],PROJECTION["Mercator_1SP"],)"
+         R"(PARAMETER["central_meridian",0],PARAMETER["scale_factor",1],PARAMETER["false_easting",0],)"
+         R"(PARAMETER["false_northing",0],UNIT["metre",1],AXIS["Easting",EAST],AXIS["Northing",NORTH],)"
+         R"(EXTENSION["PROJ4","+proj=merc +a=6378137 +b=6378137 +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +k=1 +units=m )"
+         R"(+nadgrids=@null +wktext +no_defs"]])",
+         4326, 3857, 0, 0, true, "EPSG:3857"},
+        {"Albers of the conterminous United States by its centre, renamed",
+         R"(PROJCS["Renamed 5070",GEOGCS["NAD83",DATUM["North_American_Datum_1983",)"
+         R"(SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)"
+         R"(PROJECTION["Albers_Conic_Equal_Area"],PARAMETER["latitude_of_center",23],)"
+         R"(PARAMETER["longitude_of_center",-96],PARAMETER["standard_parallel_1",29.5],)"
+         R"(PARAMETER["standard_parallel_2",45.5],PARAMETER["false_easting",0],PARAMETER["false_northing",0],)"
+         R"(UNIT["metre",1],AXIS["Easting",EAST],AXIS["Northing",NORTH]])",
+         4269, 5070, 0, 0, true, "EPSG:5070"},
+        {"World Mercator is not the web form",
+         R"(PROJCS["Renamed 3395",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
+         R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],PROJECTION["Mercator_1SP"],)"
+         R"(PARAMETER["central_meridian",0],PARAMETER["scale_factor",1],PARAMETER["false_easting",0],)"
+         R"(PARAMETER["false_northing",0],UNIT["metre",1]])",
+         4326, 3395, 0, 0, true, "EPSG:3395"},
         {"unknown",
          R"(GEOGCS["Unknown",DATUM["Unknown datum",SPHEROID["foo",6378000,300]],PRIMEM["Greenwich",0],)"
          R"(UNIT["degree",0.0174532925199433]])",

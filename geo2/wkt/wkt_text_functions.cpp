@@ -3,8 +3,31 @@
 #include "geo2/wkt/wkt_characters.h"
 #include "geo2/wkt/wkt_lexer.h"
 
+#include <charconv>
+#include <optional>
+#include <sstream>
+
 namespace Vek::geo2::wkt
 {
+namespace
+{
+// The number of a "+key=value" word of a PROJ string; none when the key is absent or its value no number.
+std::optional<double> proj_string_number(const std::string& text, const std::string& key)
+{
+    std::istringstream words(text);
+    const std::string prefix = "+" + key + "=";
+    for (std::string word; words >> word;)
+        if (word.starts_with(prefix))
+        {
+            double x = 0.0;
+            const char* end = word.data() + word.size();
+            const auto [at, fault] = std::from_chars(word.data() + prefix.size(), end, x);
+            if (fault == std::errc() && at == end)
+                return x;
+        }
+    return std::nullopt;
+}
+} // namespace
 
 std::string compact_wkt(const std::string& text)
 {
@@ -58,6 +81,13 @@ std::string quoted_words_identifier(const std::string& text)
             in_run = false;
     }
     return result;
+}
+
+bool proj_string_is_sphere(const std::string& text)
+{
+    const std::optional<double> a = proj_string_number(text, "a");
+    const std::optional<double> b = proj_string_number(text, "b");
+    return a && b && *a == *b;
 }
 
 } // namespace Vek::geo2::wkt

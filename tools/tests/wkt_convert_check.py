@@ -294,6 +294,55 @@ cases = [
 ]
 
 
+# Methods at the edges of their domains, on the WKT1 texts projinfo writes for the EPSG systems (proj-bin
+# 9.1, committed so that the check does not hang on proj-data's release): a point a method has no answer
+# for is refused, never given as a latitude beyond a pole or a coordinate without meaning.
+NZMG = "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl"
+POLYCONIC = "+proj=poly +lat_0=0 +lon_0=-54 +x_0=5000000 +y_0=10000000 +ellps=GRS80"
+SOLDNER = "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=40000 +y_0=10000 +ellps=bessel"
+LAMBERT93 = "+proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 +ellps=GRS80"
+LV95 = "+proj=somerc +lat_0=46.9524055555556 +lon_0=7.43958333333333 +k_0=1 +x_0=2600000 +y_0=1200000 +ellps=bessel"
+SOLDNER_TOWGS84 = SOLDNER + " +towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7"
+EDGE_CASES = [
+    ("NZMG where its series reach no latitude", wkt("nzgd49_nzmg"), wkt("nzgd49"),
+     [(0.0, 0.0), (2510000.0, 6023150.0), (2700000.0, 6500000.0), (1e30, 0.0)], NZMG, "+proj=longlat +ellps=intl",
+     1e-8, True),
+    ("polyconic where its iteration finds no latitude", wkt("sirgas2000_polyconic"), wkt("sirgas2000"),
+     [(0.0, 0.0), (5000000.0, 10000000.0), (5500000.0, 9000000.0), (5000000.0, 4e7)], POLYCONIC,
+     "+proj=longlat +ellps=GRS80", 1e-8, True),
+    ("polyconic meridians half a turn away", wkt("sirgas2000"), wkt("sirgas2000_polyconic"),
+     [(180.0, -14.335), (126.0, 20.0), (-150.0, -5.0), (36.0, 0.5), (-54.0, -14.335)], "+proj=longlat +ellps=GRS80",
+     POLYCONIC, 1e-3, False),
+    ("Cassini far beyond its meridian", wkt("dhdn_soldner_berlin"), wkt("dhdn"),
+     [(1e30, 0.0), (40000.0, 10000.0), (25000.0, 31000.0), (0.0, 1e30)], SOLDNER, "+proj=longlat +ellps=bessel",
+     1e-8, True),
+    ("equidistant cylindrical northings beyond the poles", wkt("wgs84_equidistant_cylindrical"), wkt("wgs84"),
+     [(0.0, -15000000.0), (0.0, 15000000.0), (1000000.0, 0.0), (-2e7, 0.0)],
+     "+proj=eqc +lat_ts=0 +lat_0=0 +lon_0=0 +x_0=0 +y_0=0 +datum=WGS84", WGS84, 1e-8, True),
+    ("Lambert conic at both poles", wkt("rgf93"), wkt("rgf93_lambert93"),
+     [(0.26, -90.0), (3.0, 90.0), (3.0, 46.5), (-10.0, -60.0)], "+proj=longlat +ellps=GRS80", LAMBERT93, 1e-3, False),
+    ("Mercator at both poles", wkt("wgs84"), wkt("wgs84_world_mercator"),
+     [(0.0, 90.0), (0.0, -90.0), (10.0, 89.5), (-170.0, -85.0)], WGS84, "+proj=merc +lon_0=0 +k=1 +datum=WGS84",
+     1e-3, False),
+    ("Hotine variant B at the north pole", wkt("ch1903plus"), wkt("ch1903plus_lv95"),
+     [(8.225, 46.95), (6.0, 45.5), (8.225, 90.0), (-100.0, 89.5)], "+proj=longlat +ellps=bessel", LV95, 1e-3, False),
+    ("Soldner Berlin with its TOWGS84", wkt("wgs84"), wkt("dhdn_soldner_berlin_towgs84"),
+     [(13.4, 52.5), (13.6272036666667, 52.4186482777778), (13.1, 52.7)], WGS84, SOLDNER_TOWGS84, 1e-3, False),
+    ("Soldner Berlin with its TOWGS84 through the EPSG dataset", wkt("wgs84"), wkt("dhdn_soldner_berlin_towgs84"),
+     [(13.4, 52.5), (13.6272036666667, 52.4186482777778), (13.1, 52.7)], WGS84, SOLDNER_TOWGS84, 1e-3, False,
+     EPSG),
+]
+cases += [(label, source, target, points, cs2cs(proj_source, proj_target, points, 12 if geographic else 6),
+           tolerance, geographic, *options)
+          for label, source, target, points, proj_source, proj_target, tolerance, geographic, *options
+          in EDGE_CASES]
+# PROJ converts these, to latitudes beyond the poles or to northings of floating point's own tan(pi/2).
+# (PROJ's eqc is the spherical form, EPSG 4087's the ellipsoidal one: they agree on the equator only.)
+EDGE["equidistant cylindrical northings beyond the poles"] = {(0.0, -15000000.0): REFUSED,
+                                                              (0.0, 15000000.0): REFUSED}
+EDGE["polyconic where its iteration finds no latitude"] = {(5000000.0, 4e7): REFUSED}
+EDGE["Mercator at both poles"] = {(0.0, 90.0): REFUSED, (0.0, -90.0): REFUSED}
+
 def mismatches(label, points, got, expected, tolerance, geographic):
     if len(got) != len(expected):
         return [f"{label}: {len(got)} results for {len(expected)} points"]
@@ -340,5 +389,65 @@ if (bad_lines.returncode != 1 or bad_lines.stdout.splitlines()[0::2] != ["Not a 
         or len(bad_lines.stdout.splitlines()) != 3 or "abc: Not a point" not in bad_lines.stderr
         or "3 52 x: Not a point" not in bad_lines.stderr):
     print(f"a line without a point: exit {bad_lines.returncode}, {bad_lines.stdout!r}, {bad_lines.stderr!r}")
+    failed += 1
+# A refused point fails the run, and standard error names the point and its status.
+pole = subprocess.run([program, wkt("rgf93"), wkt("rgf93_lambert93")], input="3 46.5\n0.26 -90\n",
+                      capture_output=True, text=True)
+if (pole.returncode != 1 or pole.stdout.splitlines()[1] != "Transformation Failed"
+        or "0.26 -90: Transformation Failed" not in pole.stderr):
+    print(f"a point at the pole a cone opens to: exit {pole.returncode}, {pole.stdout!r}, {pole.stderr!r}")
+    failed += 1
+
+# Beyond the oblique pole, 43 degrees south of Bern's parallel, the Swiss grid continues round its cylinder:
+# the south pole lies half a turn along it and comes back as the pole. PROJ's somerc folds that half onto
+# the near one by an arcsine, which gives the pole the easting of Bern (2600000), the grid position of
+# 3.66 degrees north on Bern's meridian, and takes it back there.
+south = subprocess.run([program, wkt("ch1903plus"), wkt("ch1903plus_lv95")], input="8.225 -90\n",
+                       capture_output=True, text=True)
+back = subprocess.run([program, wkt("ch1903plus_lv95"), wkt("ch1903plus")], input=south.stdout,
+                      capture_output=True, text=True)
+if south.returncode != 0 or back.returncode != 0 or abs(float(back.stdout.split()[1]) + 90.0) > 1e-9:
+    print(f"the south pole through the Swiss grid: {south.stdout!r} back to {back.stdout!r}")
+    failed += 1
+
+
+def edited(name, old, new):
+    with open(os.path.join(folder, name + ".wkt")) as text:
+        original = text.read().strip()
+    if old not in original:
+        sys.exit(f"{name}.wkt holds no {old}")
+    return original.replace(old, new)
+
+
+# Definitions the system cannot honour are refused before any point, with a message that names what is
+# wrong: a method it does not have (never another oblique projection in its place), parameters that are not
+# finite or lie beyond what the method holds, an axis that is no length, a datum shift bigger than the earth.
+UTM31 = "wgs84_utm31"
+REFUSED_DEFINITIONS = [
+    ("Laborde's method", wkt("tananarive_laborde"), "Laborde_Oblique_Mercator"),
+    ("an infinite scale factor", edited(UTM31, '"scale_factor",0.9996', '"scale_factor",inf'), "scale_factor"),
+    ("a false easting beyond floating point", edited(UTM31, '"false_easting",500000', '"false_easting",1e400'),
+     "false_easting"),
+    ("a negative semi-major axis", edited(UTM31, "6378137,", "-6378137,"), "Semi-major axis -6378137"),
+    ("a latitude of origin beyond the pole", edited(UTM31, '"latitude_of_origin",0', '"latitude_of_origin",100'),
+     "latitude_of_origin 100"),
+    ("a translation bigger than the earth", edited("ed50_utm31_towgs84", "TOWGS84[-89.5", "TOWGS84[1e300"),
+     "TOWGS84 value 1 1e300"),
+]
+for label, definition, named in REFUSED_DEFINITIONS:
+    for options in ((), EPSG):
+        run = subprocess.run([program, *options, definition, wkt("wgs84")], input="431000 5762000\n",
+                             capture_output=True, text=True)
+        if run.returncode != 1 or run.stdout or named not in run.stderr:
+            print(f"{label}{' with the dataset' if options else ''}: exit {run.returncode}, {run.stdout!r}, "
+                  f"{run.stderr!r}")
+            failed += 1
+# A compound system's geoid heights towards a system without heights: the height is written as given and
+# standard error says what was not applied.
+compound = subprocess.run([program, wkt("wgs84_egm96"), wkt("wgs84")], input="10.5 45.5 0\n",
+                          capture_output=True, text=True)
+if (compound.returncode != 0 or compound.stdout.split()[:2] != ["10.5000000000", "45.5000000000"]
+        or "no height system" not in compound.stderr or "EGM96 height" not in compound.stderr):
+    print(f"a compound system's heights: exit {compound.returncode}, {compound.stdout!r}, {compound.stderr!r}")
     failed += 1
 sys.exit(1 if failed else 0)

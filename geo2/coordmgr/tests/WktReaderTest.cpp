@@ -75,9 +75,29 @@ TEST(WktReader, FailuresAppendTheirMessagesInOrder)
          "Projected CRS. Creation of Projected Survey CRS failed. ",
          "nested failure"},
         {R"(PROJCS["P",)" + ed50 + R"(,PROJECTION["Krovak"]])",
-         "Projection could not be created. Projection could not be created. Creation of Projected Survey CRS "
-         "failed. ",
+         "Projection could not be created. Method Krovak is not supported. Projection could not be created. "
+         "Creation of Projected Survey CRS failed. ",
          "unknown method"},
+        {R"(PROJCS["P",)" + ed50 + R"(,PROJECTION["Laborde_Oblique_Mercator"]])",
+         "Projection could not be created. Method Laborde_Oblique_Mercator is not supported. Projection could "
+         "not be created. Creation of Projected Survey CRS failed. ",
+         "Laborde's method, never Hotine's in its place"},
+        {R"(PROJCS["P",)" + ed50 + R"(,PROJECTION["Transverse_Mercator"],PARAMETER["false_easting",1e400]])",
+         "Projection could not be created. Parameter false_easting 1e400 is not a finite number. Projection could "
+         "not be created. Creation of Projected Survey CRS failed. ",
+         "false easting beyond a double"},
+        {R"(PROJCS["P",)" + ed50 + R"(,PROJECTION["Mercator_1SP"],PARAMETER["scale_factor",-1]])",
+         "Projection could not be created. Parameter scale_factor -1 is not a positive scale. Projection could not "
+         "be created. Creation of Projected Survey CRS failed. ",
+         "negative scale factor"},
+        {R"(GEOGCS["X",DATUM["D",SPHEROID["S",6378137,0.5]]])",
+         "Inverse flattening 0.5 of ellipsoid S gives no ellipsoid. Could not construct Geographic CRSCreation of "
+         "Geographic Survey CRS failed. ",
+         "flattening beyond a flat disc"},
+        {R"(GEOGCS["X",DATUM["D",SPHEROID["S",6378137,298.257223563],TOWGS84[0,0,0,0,0,0,nan]]])",
+         "TOWGS84 value 7 nan is not a finite number. Could not construct Geographic CRSCreation of Geographic "
+         "Survey CRS failed. ",
+         "scale difference that is not a number"},
         {broken_spheroid + "," + R"(GEOGCS["Y",PRIMEM["Greenwich"]])",
          "Not enough parameters in ellipsoid. Could not construct Geographic CRSCreation of Geographic Survey CRS "
          "failed. Not enough parameters in meridian. Could not construct Geographic CRSCreation of Geographic "
@@ -114,13 +134,18 @@ TEST(WktReader, HostileTextsReadWithoutHarm)
     const std::string huge_projection = R"(PROJCS["P",)" + ed50 +
                                         R"(,PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",1e308],)"
                                         R"(PARAMETER["scale_factor",1e400],PARAMETER["false_easting",-1e999]])";
-    for (const std::string& text : {huge, unknown, huge_projection})
+    for (const std::string& text : {unknown, huge_projection})
     {
         wkt_reader reader;
         coordinate_manager manager;
         reader.read_crs_text(text, manager, true);
         EXPECT_NE(manager.geodetic_datum_at(0), nullptr) << text;
     }
+    // An ellipsoid of axes beyond floating point is no ellipsoid: refused, naming the axis.
+    wkt_reader reader;
+    coordinate_manager manager;
+    EXPECT_FALSE(reader.read_crs_text(huge, manager, true));
+    EXPECT_NE(reader.error.find("Semi-major axis 1e999"), std::string::npos) << reader.error;
 }
 
 TEST(WktReader, AddsToTheTransformManagerOnlyWhatReadWhole)

@@ -4,6 +4,8 @@
 #include "geo2/wkt/wkt_keywords.h"
 #include "geo2/wkt/wkt_units.h"
 
+#include <cmath>
+
 namespace Vek::geo2::wkt
 {
 namespace
@@ -74,6 +76,14 @@ bool wkt_reader::read_spheroid(const wkt_object& given, datum_ellipsoid& target)
         read_wkt_unit(*found, unit);
     const double a = node.double_value(1);
     const double v = node.double_value(2);
+    // An axis that is no length, or a flattening that leaves no ellipsoid, would give every point a
+    // meaningless position rather than none.
+    if (!(std::isfinite(a * unit.factor) && a > 0.0))
+        return append_error("Semi-major axis " + node.value(1) + " of ellipsoid " + node.name() +
+                            " is not a positive length. ");
+    if (!(std::isfinite(v * unit.factor) && (v == 0.0 || (v > 1.0 && (v <= 1000.0 || v <= a)))))
+        return append_error("Inverse flattening " + node.value(2) + " of ellipsoid " + node.name() +
+                            " gives no ellipsoid. ");
     const ellipsoid shape = v > 1000.0 ? ellipsoid_from_axes(a * unit.factor, v * unit.factor)
                                        : ellipsoid(a * unit.factor, v);
     target = datum_ellipsoid(node.name(), shape);

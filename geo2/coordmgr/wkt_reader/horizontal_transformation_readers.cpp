@@ -7,11 +7,21 @@
 #include "geo2/wkt/wkt_keywords.h"
 #include "geo2/wkt/wkt_units.h"
 
+#include <array>
+#include <cmath>
+
 namespace Vek::geo2::wkt
 {
 namespace
 {
 constexpr size_t towgs84_value_count = 7;
+// What a shift between two datums of the earth can hold: translations within the earth's radius (metres),
+// rotations within half a turn (arc-seconds), a scale that keeps lengths positive (parts per million).
+constexpr std::array<double, towgs84_value_count> towgs84_limits = {6371007.0, 6371007.0, 6371007.0, 648000.0,
+                                                                    648000.0,  648000.0,  999999.0};
+constexpr std::array<const char*, towgs84_value_count> towgs84_limit_texts = {
+    "the earth's radius", "the earth's radius", "the earth's radius", "half a turn", "half a turn",
+    "half a turn",        "a positive scale"};
 
 point3 as_point(const std::array<double, 3>& values)
 {
@@ -110,6 +120,14 @@ bool wkt_reader::read_towgs84(const wkt_object& given, std::unique_ptr<transform
     if (node.value_count() != towgs84_value_count)
         return append_error("Construction of matrix transformation from towgs84 failed. ");
     const auto number = [&](size_t i) { return StringToDouble(node.value(i), 0.0); };
+    for (size_t i = 0; i < towgs84_value_count; ++i)
+    {
+        const std::string named = "TOWGS84 value " + std::to_string(i + 1) + " " + node.value(i);
+        if (!std::isfinite(number(i)) || number_text_overflows(node.value(i)))
+            return append_error(named + " is not a finite number. ");
+        if (std::fabs(number(i)) > towgs84_limits[i])
+            return append_error(named + " is beyond " + towgs84_limit_texts[i] + ". ");
+    }
     out = std::make_unique<transformation_matrix>(
         point3{number(0), number(1), number(2)}, point3{number(3), number(4), number(5)}, number(6),
         unit_of_measure_meter(), unit_of_measure_arcsecond(), unit_of_measure_part_per_million(),

@@ -42,6 +42,8 @@ public:
     }
 
     std::unique_ptr<map_projection> create() const;
+    // Why the definition cannot be honoured, naming the parameter or method; empty when it can.
+    const std::string& refusal() const { return refused; }
 
 private:
     bool has(const std::string& word) const { return name.find(word) != std::string::npos; }
@@ -67,15 +69,41 @@ private:
         if (found == list.end())
             return absent;
         const double x = found->number();
-        if (unit_is_valid(found->unit))
-            return x * found->unit.factor;
-        if (unit_is_valid(fallback))
-            return x * fallback.factor;
-        return x;
+        const double value = unit_is_valid(found->unit) ? x * found->unit.factor
+                             : unit_is_valid(fallback)  ? x * fallback.factor
+                                                        : x;
+        if (!std::isfinite(value) || number_text_overflows(found->value))
+            refuse("Parameter " + parameter + " " + found->value + " is not a finite number");
+        return value;
     }
-    double angle(const std::string& parameter) const { return in_unit(parameter, angle_unit, 0.0); }
+    double angle(const std::string& parameter) const
+    {
+        const double value = in_unit(parameter, angle_unit, 0.0);
+        if (is_latitude(parameter) && std::abs(value) > right_angle + pole_tolerance)
+            refuse("Parameter " + parameter + " " + list.find(parameter)->value + " lies beyond a pole");
+        return value;
+    }
     double length(const std::string& parameter) const { return in_unit(parameter, length_unit, 0.0); }
-    double k() const { return in_unit(param_scale_factor, scale_unit, 1.0); }
+    double k() const
+    {
+        const double value = in_unit(param_scale_factor, scale_unit, 1.0);
+        if (!(value > 0.0))
+            refuse("Parameter " + param_scale_factor + " " + list.find(param_scale_factor)->value +
+                   " is not a positive scale");
+        return value;
+    }
+    static bool is_latitude(const std::string& parameter)
+    {
+        return parameter == param_latitude_of_origin || parameter == param_latitude_of_center ||
+               parameter == param_latitude_of_false_origin || parameter == param_standard_parallel_1 ||
+               parameter == param_standard_parallel_2 || parameter == param_latitude_of_standard_parallel;
+    }
+    // The first reason is kept: it names what the user has to mend first.
+    void refuse(const std::string& reason) const
+    {
+        if (refused.empty())
+            refused = reason;
+    }
     point2 origin() const { return {angle(param_central_meridian), angle(param_latitude_of_origin)}; }
     point2 centre() const { return {angle(param_longitude_of_center), angle(param_latitude_of_center)}; }
     // Lambert azimuthal and Albers texts of some producers place the origin by its centre.
@@ -112,6 +140,7 @@ private:
     std::string name;
     bool web_named;
     char variant = 0;
+    mutable std::string refused;
 };
 
 // Form 'a' variant A, 'b' variant B, 's' the Swiss form: variant B with the initial line due east.
@@ -260,7 +289,12 @@ std::unique_ptr<map_projection> projection_factory::create() const
     static const std::string openstreetmap = "openstreetmap";
     static const std::string popular = "popular";
     static const std::string visualization = "visualization";
+    static const std::string laborde = "laborde";
 
+    // Laborde's oblique Mercator names "oblique" and "mercator" as Hotine's does, but is another
+    // projection: converting by Hotine's would move points by tens of kilometres.
+    if (has(laborde))
+        return nullptr;
     if (has(proj_mercator))
         return mercator_family();
     if (has(proj_british_national_grid))
@@ -306,9 +340,24 @@ std::unique_ptr<map_projection> create_map_projection(const datum_ellipsoid& ell
                                                       const wkt_parameter_list& parameters,
                                                       const unit_of_measure& angle_unit,
                                                       const unit_of_measure& length_unit,
-                                                      const unit_of_measure& scale_unit, bool web_named)
+                                                      const unit_of_measure& scale_unit, bool web_named,
+                                                      std::string* refusal)
 {
-    return projection_factory(ellipsoid, method, parameters, angle_unit, length_unit, scale_unit, web_named)
-        .create();
+    const projection_factory factory(ellipsoid, method, parameters, angle_unit, length_unit, scale_unit,
+                                     web_named);
+    std::unique_ptr<map_projection> map = factory.create();
+    if (map == nullptr)
+    {
+        if (refusal)
+            *refusal = "Method " + method + " is not supported";
+        return nullptr;
+    }
+    if (!factory.refusal().empty())
+    {
+        if (refusal)
+            *refusal = factory.refusal();
+        return nullptr;
+    }
+    return map;
 }
 } // namespace Vek::geo2::wkt

@@ -10,13 +10,17 @@
 
 namespace Vek::geo2::wkt
 {
-// Null when the name is not recognised; parameters that are missing read as 0 (1 for the scale factor).
-// The units stand in for parameters that carry no valid unit of their own. A Mercator_1SP on the equator
-// with no offsets is the web form only when the text around the method says so (web_named) or the
-// ellipsoid is a sphere; the same parameters also describe the ordinary Mercator on WGS 84.
+// Null when the name is not recognised (Laborde's oblique Mercator among them, never replaced by Hotine's),
+// or when a parameter the method reads is not a finite number, a latitude lies beyond a pole or the scale
+// factor is not positive; the refusal then says why, naming the method or the parameter. Parameters that
+// are missing read as 0 (1 for the scale factor). The units stand in for parameters that carry no valid
+// unit of their own. A Mercator_1SP on the equator with no offsets is the web form only when the text
+// around the method says so (web_named) or the ellipsoid is a sphere; the same parameters also describe the
+// ordinary Mercator on WGS 84.
 std::unique_ptr<map_projection> create_map_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
                                                       const wkt_parameter_list& parameters,
                                                       const unit_of_measure& angle_unit,
                                                       const unit_of_measure& length_unit,
-                                                      const unit_of_measure& scale_unit, bool web_named = false);
+                                                      const unit_of_measure& scale_unit, bool web_named = false,
+                                                      std::string* refusal = nullptr);
 } // namespace Vek::geo2::wkt

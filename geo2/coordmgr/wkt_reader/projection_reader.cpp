@@ -2,35 +2,16 @@
 #include "geo2/coordmgr/wkt_reader/projection_factory.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
 #include "geo2/wkt/wkt_keywords.h"
+#include "geo2/wkt/wkt_text_functions.h"
 #include "geo2/wkt/wkt_units.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <optional>
-#include <sstream>
 
 namespace Vek::geo2::wkt
 {
 namespace
 {
-// The number of a "+key=value" word of a PROJ string.
-std::optional<double> proj_string_number(const std::string& text, const std::string& key)
-{
-    std::istringstream words(text);
-    const std::string prefix = "+" + key + "=";
-    for (std::string word; words >> word;)
-        if (word.starts_with(prefix))
-        {
-            double x = 0.0;
-            const char* end = word.data() + word.size();
-            const auto [at, fault] = std::from_chars(word.data() + prefix.size(), end, x);
-            if (fault == std::errc() && at == end)
-                return x;
-        }
-    return std::nullopt;
-}
-
 // Whether a projected system says it is the web form of Mercator: by its name, or by a PROJ string
 // that projects on a sphere while the system's own ellipsoid is not one.
 bool names_web_mercator(const wkt_object& projcs, const datum_ellipsoid& ellipsoid)
@@ -43,10 +24,7 @@ bool names_web_mercator(const wkt_object& projcs, const datum_ellipsoid& ellipso
     const wkt_object* extension = projcs.child(kw_extension);
     if (extension == nullptr || extension->value_count() < 2 || ellipsoid.eccentricity == 0.0)
         return false;
-    const std::string definition = extension->value(1);
-    const std::optional<double> a = proj_string_number(definition, "a");
-    const std::optional<double> b = proj_string_number(definition, "b");
-    return a && b && *a == *b;
+    return proj_string_is_sphere(extension->value(1));
 }
 } // namespace
 
@@ -86,11 +64,12 @@ std::unique_ptr<map_projection> wkt_reader::create_projection(const datum_ellips
                                                               const unit_of_measure& length_unit,
                                                               const unit_of_measure& scale_unit, bool web_named)
 {
-    std::unique_ptr<map_projection> map =
-        create_map_projection(ellipsoid, method, parameters, angle_unit, length_unit, scale_unit, web_named);
+    std::string refusal;
+    std::unique_ptr<map_projection> map = create_map_projection(ellipsoid, method, parameters, angle_unit,
+                                                                length_unit, scale_unit, web_named, &refusal);
     if (map == nullptr)
     {
-        append_error("Projection could not be created. ");
+        append_error("Projection could not be created. " + refusal + ". ");
         return nullptr;
     }
     map->name = method;

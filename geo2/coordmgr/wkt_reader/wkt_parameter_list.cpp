@@ -8,8 +8,10 @@
 #include "geo2/wkt/wkt_units.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace Vek::geo2::wkt
@@ -101,6 +103,13 @@ wkt_parameter_list read_parameter_list(const wkt_object& node)
         list.push_back(record);
     }
     return list;
+}
+
+bool number_text_overflows(const std::string& text)
+{
+    errno = 0;
+    const double x = std::strtod(text.c_str(), nullptr);
+    return errno == ERANGE && std::isinf(x);
 }
 
 double effective_data_mask(double written)

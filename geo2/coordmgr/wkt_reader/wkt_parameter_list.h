@@ -61,6 +61,10 @@ wkt_parameter_list read_parameter_list(const wkt_object& node);
 // in unity is not a number.
 bool normalise_scale_factor(wkt_parameter& record);
 
+// Whether the text writes a number beyond what a double holds, which reads as 0 where a value is read
+// with a default.
+bool number_text_overflows(const std::string& text);
+
 // A data mask written as 0, 9999 or 999999 means "no data" in the grid settings' own mask value.
 double effective_data_mask(double written);
 

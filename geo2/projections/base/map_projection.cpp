@@ -1,8 +1,10 @@
 #include "geo2/projections/base/map_projection.h"
 
+#include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/math/projection_math.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Vek::geo2
 {
@@ -35,6 +37,17 @@ point3 map_projection::shift_false_origin(const point3& p, bool remove) const
 {
     const double sign = remove ? -1.0 : 1.0;
     return {p[0] + sign * false_origin[0], p[1] + sign * false_origin[1], p[2]};
+}
+
+point3 map_projection::checked_geographic(const point3& result, const point3& input)
+{
+    constexpr double quarter_turn = std::numbers::pi / 2;
+    const double beyond = std::fabs(result[1]) - quarter_turn;
+    if (!std::isfinite(result[0]) || !(beyond <= angle_tolerance))
+        throw undefined_result(result_not_defined_message, input);
+    if (beyond <= 0.0)
+        return result;
+    return {result[0], std::copysign(quarter_turn, result[1]), result[2]};
 }
 
 const transform* map_projection::forward_projection(std::unique_ptr<transform>& holder) const

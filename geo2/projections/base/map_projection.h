@@ -50,6 +50,10 @@ public:
     // The axis factors, or with inverse their reciprocals.
     point3 scale_axes(const point3& p, bool inverse) const;
     point3 shift_false_origin(const point3& p, bool remove) const;
+    // The geographic point a reverse conversion found, with a latitude a rounding step past a pole put on
+    // the pole; throws undefined_result for the input when the latitude lies beyond a pole or either
+    // angle is not a number, so that no grid point off the ellipsoid comes back as a position.
+    static point3 checked_geographic(const point3& result, const point3& input);
 
 protected:
     map_projection() = default;

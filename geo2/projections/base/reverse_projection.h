@@ -1,5 +1,5 @@
 // The reverse of a map projection: the same definition, converting from the grid back to the ellipsoid
-// through the forward class's reverse_apply.
+// through the forward class's reverse_apply, whose answer beyond a pole is refused.
 #pragma once
 
 #include "geo2/projections/base/map_projection.h"
@@ -14,7 +14,10 @@ public:
     using FORWARD::FORWARD;
     explicit reverse_projection(const FORWARD& forward) : FORWARD(forward) {}
 
-    point3 apply(const point3& input) const override { return this->reverse_apply(input); }
+    point3 apply(const point3& input) const override
+    {
+        return map_projection::checked_geographic(this->reverse_apply(input), input);
+    }
     std::unique_ptr<transform> inverse() const override
     {
         return std::make_unique<FORWARD>(static_cast<const FORWARD&>(*this));

@@ -12,6 +12,8 @@ namespace
 {
 using id_t = projection_parameter_id_t;
 constexpr double pi = std::numbers::pi;
+// The last step of the reverse latitude iteration beyond which it has not settled: 0.6 m.
+constexpr double settled_change = 1e-7;
 
 // Clenshaw's sums over the multiples of 2φ from one sine and cosine of 2φ: the direct sums cost four
 // more sines or cosines per latitude, which made the projection half as fast as it need be.
@@ -87,11 +89,8 @@ double american_polyconic::arc_over_a_derivative(double phi) const
 point3 american_polyconic::apply(const point3& input) const
 {
     const double a = shape.semi_major_axis;
-    double dl = wrap_longitude(input[0] - origin[0]), phi = input[1];
-    if (std::fabs(std::fabs(dl) - pi / 2) <= 1e-8)
-        throw undefined_result(result_not_defined_message, input);
-    if (std::fabs(dl) > pi / 2)
-        fold_over_pole(dl, phi);
+    // Every meridian is drawn, the far ones too: a difference over a quarter turn needs no special form.
+    const double dl = wrap_longitude(input[0] - origin[0]), phi = input[1];
     double x = a * dl, y = -origin_arc;
     if (std::fabs(phi) >= angle_tolerance)
     {
@@ -110,7 +109,7 @@ point3 american_polyconic::reverse_apply(const point3& input) const
     if (std::fabs(origin_arc + p[1]) < 1e-4)
         return {wrap_longitude_loose(origin[0] + p[0] / a), 0.0, p[2]};
     const double aa = (origin_arc + p[1]) / a, b = aa * aa + (p[0] / a) * (p[0] / a);
-    double phi = aa, c = 0.0;
+    double phi = aa, c = 0.0, change = 0.0;
     for (int32_t step = 0; step < iteration_limit && std::fabs(phi) >= angle_tolerance; ++step)
     {
         const double sp = std::sin(phi), cp = std::cos(phi), s = 2 * sp * cp, c2 = cp * cp - sp * sp;
@@ -120,20 +119,23 @@ point3 american_polyconic::reverse_apply(const point3& input) const
             (0.5 * (ma * ma + b) - aa * ma) * e2 * s / (2 * c) + (md * c - 2 / s) * (aa - ma) - md;
         if (std::fabs(d) < angle_tolerance)
             break;
-        const double change = (aa * (ma * c + 1) - ma - 0.5 * (ma * ma + b) * c) / d;
+        change = (aa * (ma * c + 1) - ma - 0.5 * (ma * ma + b) * c) / d;
         phi -= change;
         if (std::fabs(change) < angle_tolerance)
             break;
     }
-    // Just off the equator's own branch above, the iteration can end at once with a latitude too small to
+    // A grid point that has no latitude sends the iteration off without end (by whole radians a step);
+    // towards a pole it only creeps, by hundredths of a micro-radian when the steps run out, to either side
+    // of the pole. Just off the equator's own branch above it can end at once with a latitude too small to
     // divide by.
+    if (!(std::fabs(change) <= settled_change))
+        throw undefined_result(result_not_defined_message, input);
+    if (std::fabs(phi) > pi / 2 && std::fabs(phi) - pi / 2 <= settled_change)
+        phi = std::copysign(pi / 2, phi);
     const double sp = std::sin(phi), sine_of_l = p[0] * c / a;
     if (c == 0.0 || std::fabs(sp) < angle_tolerance || std::fabs(sine_of_l) > 1)
         throw undefined_result(result_not_defined_message, input);
-    double dl = std::asin(sine_of_l) / sp;
-    if (std::fabs(phi) > pi / 2)
-        fold_over_pole(dl, phi);
-    return {wrap_longitude_loose(origin[0] + dl), phi, p[2]};
+    return {wrap_longitude_loose(origin[0] + std::asin(sine_of_l) / sp), phi, p[2]};
 }
 
 std::unique_ptr<transform> american_polyconic::inverse() const

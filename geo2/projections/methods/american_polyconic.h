@@ -1,5 +1,5 @@
 // The American polyconic projection (EPSG 9818): each parallel a circle of its own cone, true to scale
-// along the central meridian, with points beyond a quarter turn of longitude taken over the pole.
+// along the central meridian, every meridian drawn (EPSG Guidance Note 7-2, as PROJ's poly).
 #pragma once
 
 #include "geo2/projections/base/map_projection.h"
@@ -17,7 +17,6 @@ public:
                        const point2& false_origin_value, double k);
     american_polyconic(const american_polyconic&) = default;
 
-    // Throws undefined_result a quarter turn from the central meridian.
     point3 apply(const point3& input) const override;
     std::unique_ptr<transform> clone() const override { return std::make_unique<american_polyconic>(*this); }
     std::unique_ptr<transform> inverse() const override;
@@ -42,8 +41,8 @@ public:
 
 protected:
     std::string fixed_method_name() const override { return "Polyconic"; }
-    // Throws undefined_result where the grid point has no latitude off the equator to divide by, or lies
-    // beyond the reach of the projection.
+    // Throws undefined_result where the grid point has no latitude off the equator to divide by, where the
+    // latitude's iteration does not settle, or where the point lies beyond the reach of the projection.
     point3 reverse_apply(const point3& input) const;
 };
 

@@ -1,5 +1,6 @@
 #include "geo2/projections/methods/lambert_conic_conformal.h"
 
+#include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/math/projection_math.h"
 
 #include <cmath>
@@ -33,6 +34,10 @@ point3 lambert_conic_conformal_base::forward_raw(const point3& input) const
     // The pole at the apex of the cone maps to the apex: for a southern cone t^n only nears 0 there, as
     // tan(pi/2) is finite in floating point.
     const bool apex = n < 0 && input[1] <= -pi / 2;
+    // The pole the cone opens to lies at an infinite radius.
+    const double towards_opening = n < 0 ? input[1] : -input[1];
+    if (!(towards_opening < pi / 2 - angle_tolerance))
+        throw undefined_result(result_not_defined_message, input);
     const double r = apex ? 0.0 : a_f * std::pow(conformal_t(input[1], shape.eccentricity), n);
     const double theta = n * wrap_longitude(input[0] - origin[0]) - theta_offset;
     return shift_false_origin(scale_axes({r * std::sin(theta), r0 - r * std::cos(theta), input[2]}, false),

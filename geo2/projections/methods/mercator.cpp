@@ -1,5 +1,6 @@
 #include "geo2/projections/methods/mercator.h"
 
+#include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/math/projection_math.h"
 
 #include <cmath>
@@ -12,6 +13,13 @@ namespace
 using id_t = projection_parameter_id_t;
 constexpr double pi = std::numbers::pi;
 constexpr double parameter_zero = 2.220446049250313e-16;
+
+// The poles lie at infinite northings, where floating point would still give a number at one of them.
+void refuse_pole(double phi, const point3& input)
+{
+    if (!(std::fabs(phi) < pi / 2 - angle_tolerance))
+        throw undefined_result(result_not_defined_message, input);
+}
 } // namespace
 
 mercator::mercator(const datum_ellipsoid& shape_value, const point2& origin_value,
@@ -89,6 +97,7 @@ std::string mercator::fixed_method_name() const
 
 point3 mercator::forward_raw(const point3& input) const
 {
+    refuse_pole(input[1], input);
     const double a = shape.semi_major_axis;
     point3 p = shift_false_origin(scale_axes({a * wrap_longitude(input[0] - origin[0]),
                                               a * isometric_latitude(input[1], shape.eccentricity), input[2]},
@@ -171,6 +180,7 @@ void pseudo_mercator::mark_constructed(int32_t variant_value, double standard_pa
 
 point3 pseudo_mercator::apply(const point3& input) const
 {
+    refuse_pole(input[1] - origin[1], input);
     const double r = radius();
     return shift_false_origin(scale_axes({r * wrap_longitude(input[0] - origin[0]),
                                           r * spherical_isometric_latitude(input[1] - origin[1]), input[2]},
@@ -182,8 +192,9 @@ point3 pseudo_mercator::reverse_raw(const point3& input) const
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     const double r = radius();
-    return {wrap_longitude_loose(origin[0] + p[0] / r),
-            origin[1] + latitude_from_spherical_isometric(p[1] / r), p[2]};
+    return checked_geographic(
+        {wrap_longitude_loose(origin[0] + p[0] / r), origin[1] + latitude_from_spherical_isometric(p[1] / r), p[2]},
+        input);
 }
 
 std::unique_ptr<transform> pseudo_mercator::inverse() const

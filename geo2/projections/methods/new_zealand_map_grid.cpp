@@ -16,6 +16,8 @@ using complex = std::complex<double>;
 constexpr double deg = std::numbers::pi / 180.0;
 // Latitude differences in units of 10^5 arc-seconds per degree.
 constexpr double units_per_degree = 0.036;
+// A Newton step on the grid over the semi-major axis; 1e-10 is 0.6 mm.
+constexpr double settled_step = 1e-10;
 
 // The published coefficients, lowest power first.
 constexpr std::array<double, 10> a_coefficients = {0.6399175073, -0.1358797613, 0.063294409, -0.02526853,
@@ -109,6 +111,10 @@ point3 new_zealand_map_grid::reverse_apply(const point3& input) const
     complex zeta = power_series(c_coefficients, z);
     for (int step = 0; step < 2; ++step)
         zeta = newton_step(z, zeta);
+    // Over New Zealand two steps leave the point settled to far below a millimetre; where a third would
+    // still move it, the series hold no answer for the grid point and the two steps give a place anywhere.
+    if (!(std::abs(newton_step(z, zeta) - zeta) <= settled_step))
+        throw undefined_result(result_not_defined_message, input);
     const double dphi = power_series(d_coefficients, zeta.real());
     return {wrap_longitude_loose(origin[0] + zeta.imag()), origin[1] + dphi / units_per_degree * deg, p[2]};
 }

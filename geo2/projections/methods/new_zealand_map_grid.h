@@ -41,6 +41,8 @@ public:
 
 protected:
     std::string fixed_method_name() const override { return "New Zealand Map Grid"; }
+    // Two Newton steps, as published; throws undefined_result where they have not settled, far from New
+    // Zealand, where the series hold no answer.
     point3 reverse_apply(const point3& input) const;
 };
 

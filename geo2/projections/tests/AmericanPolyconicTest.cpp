@@ -55,22 +55,30 @@ TEST(AmericanPolyconicTest, EquatorAndOriginArc)
     EXPECT_EQ(projection->inverse()->method_code(), -9818);
 }
 
-// A quarter turn from the central meridian is refused; beyond it a point is taken over the pole and comes
-// back from the reverse.
-TEST(AmericanPolyconicTest, PointsBeyondAQuarterTurnGoOverThePole)
+// Meridians a quarter turn and more from the central one are drawn as any other, on their own side of
+// it; the reverse's iteration finds no latitude for their grid points (in PROJ neither), and refuses them
+// rather than answer with another point.
+TEST(AmericanPolyconicTest, FarMeridiansStayOnTheirSide)
 {
     const auto projection = poly(datum_ellipsoid_wgs_84(), 0, 0, 0, 0);
-    EXPECT_THROW(projection->apply({90 * deg, 40 * deg, 0}), undefined_result);
-    const point3 folded = projection->apply({(90 + 0.57) * deg, 40 * deg, 0});
-    const point3 mirrored = projection->apply({(90 - 0.57) * deg, 140 * deg, 0});
-    EXPECT_NEAR(folded[0], mirrored[0], 1e-6);
-    EXPECT_NEAR(folded[1], mirrored[1], 1e-6);
-    for (const point2& g : {point2{120, 40}, point2{-150, -65}, point2{100.5, 10}})
+    for (const point2& g : {point2{90, 40}, point2{-90, 40}, point2{120, 20}, point2{-150, -15}, point2{179.5, 5}})
     {
-        const point3 back = projection->inverse()->apply(projection->apply({g[0] * deg, g[1] * deg, 0}));
-        EXPECT_NEAR(back[0] / deg, g[0], 1e-9) << g[0];
-        EXPECT_NEAR(back[1] / deg, g[1], 1e-9) << g[1];
+        const point3 grid = projection->apply({g[0] * deg, g[1] * deg, 0});
+        EXPECT_EQ(grid[0] > 0, g[0] > 0) << g[0];
+        EXPECT_THROW(projection->inverse()->apply(grid), undefined_result) << g[0];
     }
+    const point3 near = projection->inverse()->apply(projection->apply({60 * deg, 40 * deg, 0}));
+    EXPECT_NEAR(near[0] / deg, 60, 1e-9);
+    EXPECT_NEAR(near[1] / deg, 40, 1e-9);
+}
+
+// A grid point whose latitude the iteration cannot find (it runs off beyond the poles) is refused, never
+// given as a latitude past 90 degrees.
+TEST(AmericanPolyconicTest, GridPointsWithoutALatitudeAreRefused)
+{
+    const auto projection = poly(datum_ellipsoid_international_1924(), -54, 0, 5000000, 10000000);
+    EXPECT_THROW(projection->inverse()->apply({0, 0, 0}), undefined_result);
+    EXPECT_THROW(projection->inverse()->apply({5000000, 3e7, 0}), undefined_result);
 }
 
 // A grid point a hair off the equator's own branch, where the latitude found is too small to divide by,

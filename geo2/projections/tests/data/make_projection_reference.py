@@ -34,8 +34,8 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
       cct with the PROJ definition CASS_SETS[set], within 5 degrees of the central meridian where the
       expansions hold
   21 set longitude latitude easting northing
-      cct with the PROJ definition POLY_SETS[set], within 80 degrees of the central meridian (beyond a
-      quarter turn this system takes points over the pole, PROJ does not)
+      cct with the PROJ definition POLY_SETS[set], within 80 degrees of the central meridian (farther, the
+      reverse's arcsine misses the meridians of the high latitudes, in PROJ too)
   22 1 longitude latitude easting northing
       cct with PROJ's nzmg (the defining grid) over NZMG_LONGITUDES and NZMG_LATITUDES, the Chatham Islands
       across the antimeridian
