@@ -229,5 +229,21 @@ TEST(ProjectDgn, FilesAndDrawingsItCannotTakeAreRefusedWithTheCause)
     EXPECT_FALSE(project.ExportDgn(nowhere.c_str(), "", ""));
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_THAT(notifier.messages[0], StartsWith("Could not write DGN file " + nowhere + "\n(Status 5)\n"));
+
+    // A file of that name outlives a failed export: the drawing is written beside it and renamed when whole.
+    const std::string kept = folder.Write("kept.dgn", "the drawing before");
+    EXPECT_FALSE(project.ExportDgn(kept.c_str(), "", ""));
+    EXPECT_EQ(folder.Read("kept.dgn"), "the drawing before");
+
+    // A folder of that name stays a folder, and no part of a drawing is left beside it.
+    CTMProjectFile near((folder / "near.pro").c_str(), FALSE, FALSE, FALSE);
+    ASSERT_EQ(near.m_nStatus, 0);
+    ASSERT_TRUE(near.NewPoint(1.0, 2.0, 3.0, nullptr, nullptr, nullptr, 0.0, FALSE, near.FindOrCreateLayer("NEAR")));
+    const std::filesystem::path taken = folder.path() / "taken.dgn";
+    std::filesystem::create_directory(taken);
+    EXPECT_FALSE(near.ExportDgn(taken.c_str(), "", ""));
+    EXPECT_EQ(near.m_nStatus, TM_ERR_FILE);
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "taken.dgn.part"));
 }
 } // namespace

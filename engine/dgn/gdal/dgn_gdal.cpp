@@ -8,8 +8,10 @@
 #include <ogr_api.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -433,9 +435,11 @@ bool write_file(const char* path, const dxf::drawing& all, std::string& error, s
                              nullptr};
     const std::string originOption = "ORIGIN=" + origin;
     options[5] = originOption.c_str();
+    // Written beside and renamed when whole, so that a failed export leaves a file of that name as it was.
+    const std::string part = std::string(path) + ".part";
     bool written = false;
     {
-        dataset file(GDALCreate(driver, path, 0, 0, 0, GDT_Unknown, const_cast<char**>(options)));
+        dataset file(GDALCreate(driver, part.c_str(), 0, 0, 0, GDT_Unknown, const_cast<char**>(options)));
         if (!file)
         {
             error = quiet_errors::last("GDAL could not create the DGN file");
@@ -466,9 +470,13 @@ bool write_file(const char* path, const dxf::drawing& all, std::string& error, s
         error = quiet_errors::last("GDAL could not finish the DGN file");
         written = false;
     }
-    // A file cut short is no drawing: nothing is left of a failed write.
+    if (written && std::rename(part.c_str(), path) != 0)
+    {
+        error = std::string("the written file could not take the name: ") + std::strerror(errno);
+        written = false;
+    }
     if (!written)
-        std::remove(path);
+        std::remove(part.c_str());
     return written;
 }
 } // namespace
