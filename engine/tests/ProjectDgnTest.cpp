@@ -218,10 +218,9 @@ TEST(ProjectDgn, FilesAndDrawingsItCannotTakeAreRefusedWithTheCause)
     const std::string far = folder / "far.dgn";
     EXPECT_FALSE(project.ExportDgn(far.c_str(), "", ""));
     EXPECT_EQ(notifier.messages,
-              std::vector<std::string>{"Could not write DGN file " + far + "\n(Status 5)\nCould not write DGN file " +
-                                       far +
-                                       ": the drawing spans more than DGN's 2147 km on either side of its centre "
-                                       "at 1 mm resolution"});
+              std::vector<std::string>{"Could not write DGN file " + far +
+                                       "\n(Status 5)\nThe drawing spans more than DGN's 2147 km on either side of "
+                                       "its centre at 1 mm resolution"});
     EXPECT_FALSE(std::filesystem::exists(far));
 
     notifier.messages.clear();

@@ -259,7 +259,7 @@ bool assign_levels(const dxf::drawing& d, std::map<std::string, int>& levels, st
             ++next;
         if (next > kHighestLevel)
         {
-            error = "the drawing has more layers than DGN's " + std::to_string(kHighestLevel) + " levels";
+            error = "The drawing has more layers than DGN's " + std::to_string(kHighestLevel) + " levels";
             return false;
         }
         levels[e.layer] = next;
@@ -283,7 +283,7 @@ bool find_centre(const dxf::drawing& d, dxf::vertex& centre, bool& heights, std:
             {
                 if (!std::isfinite(values[axis]))
                 {
-                    error = "a coordinate of the drawing is not finite";
+                    error = "A coordinate of the drawing is not finite";
                     return false;
                 }
                 low[axis] = std::min(low[axis], values[axis]);
@@ -299,7 +299,7 @@ bool find_centre(const dxf::drawing& d, dxf::vertex& centre, bool& heights, std:
         middle[axis] = std::round((low[axis] + high[axis]) / 2.0);
         if (std::max(high[axis] - middle[axis], middle[axis] - low[axis]) / kResolution > kLargestUnits)
         {
-            error = "the drawing spans more than DGN's 2147 km on either side of its centre at 1 mm resolution";
+            error = "The drawing spans more than DGN's 2147 km on either side of its centre at 1 mm resolution";
             return false;
         }
     }
@@ -472,7 +472,7 @@ bool write_file(const char* path, const dxf::drawing& all, std::string& error, s
     }
     if (written && std::rename(part.c_str(), path) != 0)
     {
-        error = std::string("the written file could not take the name: ") + std::strerror(errno);
+        error = std::string("The written file could not take its name: ") + std::strerror(errno);
         written = false;
     }
     if (!written)
@@ -520,10 +520,5 @@ extern "C" __attribute__((visibility("default"))) bool vek_dgn_write(const char*
 {
     register_drivers();
     const quiet_errors quiet;
-    if (!write_file(path, *d, *error, *notes))
-    {
-        *error = std::string("Could not write DGN file ") + path + ": " + *error;
-        return false;
-    }
-    return true;
+    return write_file(path, *d, *error, *notes);
 }
