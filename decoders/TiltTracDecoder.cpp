@@ -116,6 +116,7 @@ void TiltTracDecoder::Reset()
     for (auto& [address, sensor] : m_sensors)
         sensor.status = kNoReading;
     m_buffer.RemoveAll();
+    m_requestState = 0;
 }
 
 bool TiltTracDecoder::Interrogate()

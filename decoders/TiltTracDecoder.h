@@ -61,7 +61,9 @@ public:
     // request for the next sensor, taken out of the buffer so that the reply arrives in an empty one.
     static std::vector<uint8_t> Poll(CBaseDecoder& decoder);
 
-    // Every reading becomes missing and the buffer is emptied; the polling position stays.
+    // Every reading becomes missing, the buffer is emptied and a pending request is given up, so that a
+    // driver initialised again asks at once instead of waiting out the reply timeout; the polling
+    // position stays.
     void Reset() override;
     void Dump() override {}
     // Decodes the reply to the pending request with the time given; false without a request pending (the

@@ -1,9 +1,11 @@
 #include "decoders/XsensMTi.h"
 
+#include "decoders/SlopeChangeHistory.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "navmath/AngleNormalize.h"
 
 #include <array>
+#include <mutex>
 
 namespace
 {
@@ -21,6 +23,52 @@ enum MessageId : int32_t
     kOutputModeAck = 209,
     kOutputSettingsAck = 211,
 };
+
+enum RequestId : int
+{
+    kRequestConfiguration = 12,
+    kGoToMeasurement = 16,
+    kGoToConfig = 48,
+    kResetDevice = 64,
+    kSetOutputMode = 208,
+    kSetOutputSettings = 210,
+    kSetSkipFactor = 212,
+};
+
+// The data of the request, none for an id or a skip factor the device does not take.
+std::optional<std::vector<BYTE>> RequestData(int messageId, int parameter)
+{
+    if (parameter == CMTi::kRequestWithoutData &&
+        (messageId == kRequestConfiguration || messageId == kGoToMeasurement || messageId == kGoToConfig ||
+         messageId == kResetDevice || messageId == kSetOutputMode || messageId == kSetOutputSettings))
+        return std::vector<BYTE>{};
+    const auto bits = static_cast<uint32_t>(parameter);
+    switch (messageId)
+    {
+    case kSetOutputMode:
+    {
+        const uint32_t kept = CMTi::kModeTemperature | CMTi::kModeCalibrated | CMTi::kModeOrientation |
+                              CMTi::kModeAuxiliary;
+        return std::vector<BYTE>{
+            0, static_cast<BYTE>((bits & CMTi::kModeRawInertial) != 0 ? CMTi::kModeTemperature : bits & kept)};
+    }
+    case kSetOutputSettings:
+    {
+        uint32_t sent = bits & CMTi::kSettingsSampleCounter;
+        if ((bits & CMTi::kSettingsEuler) != 0)
+            sent |= CMTi::kSettingsEuler;
+        else if ((bits & CMTi::kSettingsMatrix) != 0)
+            sent |= CMTi::kSettingsMatrix;
+        return std::vector<BYTE>{0, 0, 0, static_cast<BYTE>(sent)};
+    }
+    case kSetSkipFactor:
+        if (parameter < 0 || parameter > 0xFFFF)
+            return std::nullopt;
+        return std::vector<BYTE>{static_cast<BYTE>(parameter >> 8), static_cast<BYTE>(parameter & 0xFF)};
+    default:
+        return std::nullopt;
+    }
+}
 
 bool WithinHalfTurn(double angle)
 {
@@ -234,6 +282,29 @@ bool CMTi::DecodeMeasurement(std::span<const BYTE> data)
         }
     }
     return true;
+}
+
+std::vector<BYTE> CMTi::BuildCommand(int messageId, int parameter)
+{
+    const std::optional<std::vector<BYTE>> data = RequestData(messageId, parameter);
+    if (!data)
+        return {};
+    std::vector<BYTE> request{kPreamble, kBusId, static_cast<BYTE>(messageId), static_cast<BYTE>(data->size())};
+    request.insert(request.end(), data->begin(), data->end());
+    unsigned sum = 0;
+    for (size_t i = 1; i < request.size(); ++i)
+        sum += request[i];
+    request.push_back(static_cast<BYTE>(0x100 - (sum & 0xFF)));
+    m_nDeviceMode = kConfiguration;
+    return request;
+}
+
+std::optional<double> CMTi::SlopeChange(double value, double time)
+{
+    static std::mutex guard;
+    static CSlopeChangeHistory history;
+    const std::lock_guard lock(guard);
+    return history.Add(value, time);
 }
 
 CString CMTi::GetNavObsName(int index)

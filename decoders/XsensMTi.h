@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <vector>
 
 class CMTi : public CPatternDecoder, public INavObsDecoder, public IVruObsDecoder
 {
@@ -29,8 +31,14 @@ public:
     static constexpr uint32_t kModeTemperature = 0x1;
     static constexpr uint32_t kModeCalibrated = 0x2;
     static constexpr uint32_t kModeOrientation = 0x4;
+    static constexpr uint32_t kModeAuxiliary = 0x8;
     static constexpr uint32_t kModeRawInertial = 0x4000;
+    static constexpr uint32_t kSettingsSampleCounter = 0x1;
     static constexpr uint32_t kSettingsEuler = 0x4;
+    static constexpr uint32_t kSettingsMatrix = 0x8;
+
+    // The parameter that asks for a request without data.
+    static constexpr int kRequestWithoutData = 255;
 
     enum DeviceMode : int32_t
     {
@@ -68,6 +76,18 @@ public:
     bool DecodeFramed(const SYSTEMTIME& time);
     // True when 0xFF, the id, the length, the data and the checksum byte add up to 0 modulo 256.
     static bool ChecksumHolds(std::span<const BYTE> message);
+
+    // The request to the device: with parameter 255, the one without data of ids 12, 16, 48, 64, 208 or
+    // 210; else, for id 208, the output mode (the parameter's bits 0x1, 0x2, 0x4 and 0x8, or 1 for raw
+    // inertial data); for id 210, the output settings (the parameter's bit 0x1, and its Euler angles before
+    // its matrix); for id 212, the skip factor (0 to 65535). Empty for any other id or skip factor. A
+    // request built puts the device mode to configuration.
+    std::vector<BYTE> BuildCommand(int messageId, int parameter);
+
+    // The change of slope of a value in time over the last three samples of one history for the process:
+    // value and time are added, and the difference of the two successive slopes divided by the time
+    // between their midpoints comes out once three samples are held.
+    static std::optional<double> SlopeChange(double value, double time);
 
     // INavObsDecoder: the heading, the accelerations and the rotation rates.
     int GetNavObsCount() override { return 7; }

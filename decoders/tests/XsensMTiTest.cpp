@@ -164,6 +164,57 @@ TEST_F(MTi, ControlMessagesMoveTheDeviceModeAndFramingResyncs)
     EXPECT_EQ(decoder.GetBytesToRead(), 13);
 }
 
+// Requests to the device, the bytes worked out by hand from its message layout: the checksum byte makes
+// 0xFF, the id, the length and the data add up to 0 modulo 256.
+TEST_F(MTi, CommandsAreTheDevicesRequestsWithTheirChecksum)
+{
+    struct Row
+    {
+        const char* label;
+        int id;
+        int parameter;
+        Bytes expected;
+    };
+    const Row rows[] = {
+        {"request configuration", 12, 255, {0xFA, 0xFF, 0x0C, 0x00, 0xF5}},
+        {"go to measurement", 16, 255, {0xFA, 0xFF, 0x10, 0x00, 0xF1}},
+        {"go to configuration", 48, 255, {0xFA, 0xFF, 0x30, 0x00, 0xD1}},
+        {"reset", 64, 255, {0xFA, 0xFF, 0x40, 0x00, 0xC1}},
+        {"request output mode", 208, 255, {0xFA, 0xFF, 0xD0, 0x00, 0x31}},
+        {"request output settings", 210, 255, {0xFA, 0xFF, 0xD2, 0x00, 0x2F}},
+        {"output mode calibrated and orientation", 208, 0x6, {0xFA, 0xFF, 0xD0, 0x02, 0x00, 0x06, 0x29}},
+        {"output mode keeps its four low bits", 208, 0xF0F, {0xFA, 0xFF, 0xD0, 0x02, 0x00, 0x0F, 0x20}},
+        {"output mode raw inertial", 208, 0x4006, {0xFA, 0xFF, 0xD0, 0x02, 0x00, 0x01, 0x2E}},
+        {"settings sample counter and Euler", 210, 0x5, {0xFA, 0xFF, 0xD2, 0x04, 0x00, 0x00, 0x00, 0x05, 0x26}},
+        {"settings Euler before matrix", 210, 0xC, {0xFA, 0xFF, 0xD2, 0x04, 0x00, 0x00, 0x00, 0x04, 0x27}},
+        {"settings matrix", 210, 0x8, {0xFA, 0xFF, 0xD2, 0x04, 0x00, 0x00, 0x00, 0x08, 0x23}},
+        {"settings quaternion", 210, 0x0, {0xFA, 0xFF, 0xD2, 0x04, 0x00, 0x00, 0x00, 0x00, 0x2B}},
+        {"skip factor", 212, 9, {0xFA, 0xFF, 0xD4, 0x02, 0x00, 0x09, 0x22}},
+        {"skip factor 255 is a skip factor", 212, 255, {0xFA, 0xFF, 0xD4, 0x02, 0x00, 0xFF, 0x2C}},
+        {"skip factor above one byte", 212, 300, {0xFA, 0xFF, 0xD4, 0x02, 0x01, 0x2C, 0xFE}},
+        {"negative skip factor", 212, -1, {}},
+        {"skip factor beyond two bytes", 212, 0x10000, {}},
+        {"configuration is no request", 13, 255, {}},
+        {"measurement is no request", 50, 6, {}},
+        {"request configuration takes no parameter", 12, 0, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        CMTi device(9);
+        device.m_nDeviceMode = CMTi::kMeasuring;
+        const Bytes request = device.BuildCommand(row.id, row.parameter);
+        EXPECT_EQ(request, row.expected);
+        if (row.expected.empty())
+        {
+            EXPECT_EQ(device.m_nDeviceMode, CMTi::kMeasuring);
+            continue;
+        }
+        EXPECT_TRUE(CMTi::ChecksumHolds(request));
+        EXPECT_EQ(device.m_nDeviceMode, CMTi::kConfiguration);
+    }
+}
+
 // The five recordings are all of the MTData2 form, which this decoder does not decode: each of their 100
 // messages is framed with its checksum holding and passed over as an unknown message.
 TEST(MTiRecordings, MTData2MessagesAreFramedAndPassedOverAsUnknown)

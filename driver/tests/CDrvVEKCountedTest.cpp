@@ -386,8 +386,8 @@ public:
 
     uint16_t Port() const { return m_socket.local_port(); }
 
-    // Answers the request waiting, if any.
-    void Serve()
+    // Takes the request waiting, if any, and answers it unless told to stay silent.
+    void Serve(bool answer = true)
     {
         uint8_t request[16];
         const Vek::Net::Datagram got = m_socket.receive(request, sizeof request);
@@ -398,6 +398,8 @@ public:
         const int address = request[0] - 0x20;
         asked.push_back(address);
         times.push_back(std::chrono::steady_clock::now());
+        if (!answer)
+            return;
         const uint16_t reading = m_readings.count(address) ? m_readings.at(address) : 0;
         uint8_t reply[4] = {0x41, static_cast<uint8_t>(reading >> 8), static_cast<uint8_t>(reading & 0xFF), 0};
         const auto x = static_cast<uint8_t>(reply[0] ^ reply[1] ^ reply[2]);
@@ -446,6 +448,42 @@ TEST_F(Driver, TiltTracSensorsAnswerTheDriversPollsAndTheirReadingsReachTheMotio
     const auto rotation = Read<sNavObsRecord>(driver->GetNavBlock());
     EXPECT_EQ(rotation.id, 503);
     EXPECT_DOUBLE_EQ(rotation.value, 271.2);
+}
+
+// A controller that initialises the driver again while a sensor has not answered is served at once: the
+// request left unanswered does not wait out its reply timeout first.
+TEST_F(Driver, TiltTracAsksAgainAtOnceWhenInitialisedWhileARequestIsUnanswered)
+{
+    TiltTracSensors sensors(std::map<int, uint16_t>{{1, 125}});
+    adjustSystem = [&](sSysDef& system)
+    {
+        const uint8_t address[4] = {127, 0, 0, 2};
+        std::memcpy(&system.parameter8, address, sizeof address);
+        system.parameter24 = sensors.Port();
+    };
+    Start(Options(13), {Definition(503, 92, "1")});
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (sensors.asked.empty() && std::chrono::steady_clock::now() < end)
+    {
+        driver->RunPass();
+        sensors.Serve(false);
+    }
+    ASSERT_EQ(sensors.asked.size(), 1u);
+
+    const auto initialised = std::chrono::steady_clock::now();
+    Command(CMD_INIT);
+    end = initialised + std::chrono::seconds(3);
+    while (sensors.asked.size() < 2 && std::chrono::steady_clock::now() < end)
+    {
+        driver->RunPass();
+        sensors.Serve();
+    }
+    ASSERT_EQ(sensors.asked, (std::vector<int>{1, 1}));
+    EXPECT_LT(std::chrono::duration<double>(sensors.times[1] - initialised).count(),
+              TiltTracDecoder::kReplyTimeout / 2);
+    while (Read<sNavObsRecord>(driver->GetNavBlock()).id != 503 && std::chrono::steady_clock::now() < end)
+        driver->RunPass();
+    EXPECT_DOUBLE_EQ(Read<sNavObsRecord>(driver->GetNavBlock()).value, 12.5);
 }
 
 // Without an address the driver has nowhere to send its requests: it says so once and asks nothing.

@@ -24,6 +24,11 @@ class CTMLayerListSink;
 class CTMRecordListSink;
 class CTMNotifier;
 
+namespace Vek::engine::dxf
+{
+struct drawing;
+}
+
 struct sTMLayerInfo
 {
     int index;
@@ -227,10 +232,11 @@ public:
     int GetImageNames(CStringArray& names);
     BOOL AddImage(const CString& strFile, double a, double b, double c, double d);
 
-    // Drawing exchange. DXF is read and written here; DWG and DGN are closed formats with no reader or
-    // writer on this system, so their calls fail with TM_ERR_UNSUPPORTED and say so in m_strMessage.
-    // The opens are true when the stored path named such a drawing and a project of the same name with
-    // ".pro" has been made for it, whatever the import gave.
+    // Drawing exchange. DXF is read and written here, DGN (v7) through GDAL; DWG is a closed format with
+    // no reader or writer on this system, so its calls fail with TM_ERR_UNSUPPORTED and say so in
+    // m_strMessage. The opens are true when the stored path named such a drawing and a project of the same
+    // name with ".pro" has been made for it, whatever the import gave. The DGN calls take the drawing's
+    // levels as layers; their second and third names and their four numbers are not used.
     BOOL OpenDwgOrDxf();
     BOOL ImportDwg(BOOL bDxf, const char* pszFile);
     // The file, or the project's path when null, with ".dxf" or ".dwg" added when it lacks it. bSelected
@@ -555,6 +561,10 @@ private:
     // The status of reading or writing a DXF file; a failure's cause goes to m_strMessage.
     int ImportDxf(const char* pszFile);
     int ExportDxf(const CString& path, BOOL bSelected);
+    // The drawing's entities as the project's records, and the records of the current view (or the
+    // selected ones) as a drawing: the part that DXF and DGN exchange share.
+    int ImportDrawing(const Vek::engine::dxf::drawing& drawing);
+    int CollectDrawing(BOOL bSelected, Vek::engine::dxf::drawing& drawing);
     void ReadProject();
     void FinishOpen(BOOL bCreated, BOOL bLoadAttribDefs, BOOL bCreateSurveyLinesLayer);
     BOOL WriteUnitFactor(double dFactor);

@@ -121,6 +121,11 @@ int CTMProjectFile::ImportDxf(const char* pszFile)
         m_strMessage.Format("Could not read DXF file %s: %s", pszFile, error.c_str());
         return TM_ERR_FORMAT;
     }
+    return ImportDrawing(drawing);
+}
+
+int CTMProjectFile::ImportDrawing(const dxf::drawing& drawing)
+{
     m_nStatus = TM_OK;
     for (const dxf::entity& e : drawing.entities)
     {
@@ -174,6 +179,17 @@ int CTMProjectFile::ImportDxf(const char* pszFile)
 
 int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected)
 {
+    dxf::drawing drawing;
+    if (const int status = CollectDrawing(bSelected, drawing); status != TM_OK)
+        return status;
+    std::ofstream out(path.GetString(), std::ios::binary | std::ios::trunc);
+    out << dxf::write(drawing);
+    out.close();
+    return out ? TM_OK : TM_ERR_FILE;
+}
+
+int CTMProjectFile::CollectDrawing(BOOL bSelected, dxf::drawing& drawing)
+{
     if (!bSelected)
     {
         m_nStatus = TM_SelectByView(m_hContext, m_nView, kAllTypes, 0, kSelectMode, 0);
@@ -182,7 +198,6 @@ int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected)
     }
     CArray<int, int> records;
     WalkSelection(records);
-    dxf::drawing drawing;
     for (int i = 0; i < records.GetSize(); ++i)
     {
         sTMRecInfo info = {};
@@ -229,8 +244,5 @@ int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected)
         if (!e.vertices.empty())
             drawing.entities.push_back(std::move(e));
     }
-    std::ofstream out(path.GetString(), std::ios::binary | std::ios::trunc);
-    out << dxf::write(drawing);
-    out.close();
-    return out ? TM_OK : TM_ERR_FILE;
+    return TM_OK;
 }

@@ -1,16 +1,17 @@
 // Drawing exchange of the project object: projects opened from drawings, imports and exports.
 #include "engine/api/tm.h"
+#include "engine/dgn/dgn.h"
 #include "engine/project/CTMNotifier.h"
 #include "engine/project/CTMProjectFile.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
 const char* const kNotSupported = "%s files are not supported: this system does not read or write %s";
 const char* const kExported = "Successfully exported to DXF File %s";
 const char* const kExportFailed = "Could not write DXF file %s\n(Status %d)";
-const char* const kDgnExportFailed = "Could not write DGN file %s\n(Status %d)";
 
 // Only the extension is compared without case: the rest of the path names a file on a case-sensitive system.
 bool EndsWith(const CString& path, const char* extension)
@@ -69,6 +70,8 @@ BOOL CTMProjectFile::ExportDwg(BOOL bDxf, const char* pszFile, BOOL bSelected, B
     m_nStatus = bDxf ? ExportDxf(path, bSelected) : TM_ERR_UNSUPPORTED;
     if (m_nStatus == TM_OK)
         m_strMessage.Format(kExported, path.GetString());
+    else if (!bDxf)
+        m_strMessage.Format(kNotSupported, "DWG", path.GetString());
     else
         m_strMessage.Format(kExportFailed, path.GetString(), m_nStatus);
     if (!bQuiet)
@@ -81,22 +84,9 @@ BOOL CTMProjectFile::OpenDgn()
     const CString drawing = m_szProjectFile;
     if (!EndsWith(drawing, ".dgn"))
         return FALSE;
-    if (NewProjectForDrawing(drawing, false))
+    // Without the DGN module the import is refused, and no project is made that it would leave empty.
+    std::string unavailable;
+    if (NewProjectForDrawing(drawing, Vek::engine::dgn::available(unavailable)))
         ImportDgn(drawing, "", 1, 0, 1, 0);
     return TRUE;
-}
-
-BOOL CTMProjectFile::ImportDgn(const char* pszDgnFile, const char*, int, int, int, int)
-{
-    m_nStatus = TM_ERR_UNSUPPORTED;
-    m_strMessage.Format(kNotSupported, "DGN", pszDgnFile ? pszDgnFile : "");
-    return FALSE;
-}
-
-BOOL CTMProjectFile::ExportDgn(const char* pszDgnFile, const char*, const char*)
-{
-    m_nStatus = TM_ERR_UNSUPPORTED;
-    m_strMessage.Format(kDgnExportFailed, pszDgnFile ? pszDgnFile : "", m_nStatus);
-    Show(CTMNotifier::Error, TRUE);
-    return FALSE;
 }

@@ -1,5 +1,5 @@
-// Drawing exchange of the project object: DWG and DGN refused with their status, projects made beside
-// drawings, and the export's file name and messages.
+// Drawing exchange of the project object: DWG refused with its status, projects named beside drawings, and
+// the export's file name and messages.
 #include "engine/api/tm_results.h"
 #include "engine/project/CTMProjectFile.h"
 #include "engine/tests/EngineTestSupport.h"
@@ -26,14 +26,14 @@ std::vector<std::string> FolderContents(const TempFolder& folder)
 
 // The project is named beside the drawing but not made: nothing is held, and a write leaves no empty
 // project behind.
-TEST(DrawingExchange, OpeningADwgOrDgnNamesTheProjectBesideItAndReportsTheRefusedImport)
+TEST(DrawingExchange, OpeningADwgNamesTheProjectBesideItAndReportsTheRefusedImport)
 {
     struct Row
     {
         const char* drawing;
         const char* project;
     };
-    const Row rows[] = {{"Plan.DWG", "Plan.pro"}, {"Site.dgn", "Site.pro"}};
+    const Row rows[] = {{"Plan.DWG", "Plan.pro"}, {"site.dwg", "site.pro"}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.drawing);
@@ -53,39 +53,29 @@ TEST(DrawingExchange, OpeningADwgOrDgnNamesTheProjectBesideItAndReportsTheRefuse
     }
 }
 
-TEST(DrawingExchange, DwgAndDgnCallsFailWithTheUnsupportedStatusAndSaySo)
+TEST(DrawingExchange, DwgCallsFailWithTheUnsupportedStatusAndSaySo)
 {
     TempFolder folder;
     const std::string path = folder / "held.pro";
     CTMProjectFile project(path.c_str(), FALSE, FALSE, FALSE);
     ASSERT_EQ(project.m_nStatus, 0);
     const std::string dwg = folder / "in.dwg";
-    const std::string dgn = folder / "in.dgn";
 
     EXPECT_FALSE(project.ImportDwg(FALSE, dwg.c_str()));
     EXPECT_EQ(project.m_nStatus, TM_ERR_UNSUPPORTED);
     EXPECT_EQ(project.m_strMessage.str(),
               "DWG files are not supported: this system does not read or write " + dwg);
 
-    EXPECT_FALSE(project.ImportDgn(dgn.c_str(), "", 1, 0, 1, 0));
-    EXPECT_EQ(project.m_nStatus, TM_ERR_UNSUPPORTED);
-    EXPECT_EQ(project.m_strMessage.str(),
-              "DGN files are not supported: this system does not read or write " + dgn);
-
     ScriptedNotifier notifier;
-    EXPECT_FALSE(project.ExportDgn(dgn.c_str(), "", ""));
-    EXPECT_EQ(project.m_nStatus, TM_ERR_UNSUPPORTED);
-    EXPECT_EQ(notifier.messages,
-              std::vector<std::string>{"Could not write DGN file " + dgn + "\n(Status 13)"});
-
-    notifier.messages.clear();
     EXPECT_FALSE(project.ExportDwg(FALSE, (folder / "out").c_str(), FALSE, TRUE));
+    EXPECT_EQ(project.m_nStatus, TM_ERR_UNSUPPORTED);
     EXPECT_EQ(project.m_strMessage.str(),
-              "Could not write DXF file " + (folder / "out.dwg") + "\n(Status 13)");
+              "DWG files are not supported: this system does not read or write " + (folder / "out.dwg"));
     EXPECT_TRUE(notifier.messages.empty());
     EXPECT_FALSE(project.ExportDwg(FALSE, nullptr, FALSE, FALSE));
-    EXPECT_EQ(notifier.messages,
-              std::vector<std::string>{"Could not write DXF file " + path + ".dwg\n(Status 13)"});
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{
+                                     "DWG files are not supported: this system does not read or write " + path +
+                                     ".dwg"});
     EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
 }
 } // namespace
