@@ -79,7 +79,7 @@ CGeographicPoint& ProjAlbers::Unproject(const CGridPoint& in, CGeographicPoint& 
         kEpsilon * (std::fabs(rho0) + std::fabs(in.northing) + std::fabs(falseNorthing) + std::fabs(in.easting) +
                     std::fabs(falseEasting));
     const double sinBetaRounding =
-        4.0 * (2.0 * f * positionRounding / std::fabs(aOverN) + 2.0 * kEpsilon * (std::fabs(C) + f * f)) /
+        4.0 * (2.0 * std::fabs(f) * positionRounding / std::fabs(aOverN) + 2.0 * kEpsilon * (std::fabs(C) + f * f)) /
         std::fabs(n * qPole);
     const double latitude = 1.0 - std::fabs(sinBeta) <= sinBetaRounding
                                 ? std::copysign(std::numbers::pi / 2.0, sinBeta)
