@@ -1,6 +1,7 @@
 // Reading WKT into both trees, timed over growing texts so that the complexity fit shows whether the
-// time grows with the size alone: a compound system whose projection has ever more parameters, and a
-// catalogue of definitions up to a megabyte.
+// time grows with the size alone: a compound system whose projection has ever more parameters, a catalogue
+// of definitions up to a megabyte, and the read-only document turned into the mutable tree at growing
+// depths, where a node copied into each of its ancestors would cost in proportion to the depth.
 #include "geo2/wkt/const_wkt_object.h"
 #include "geo2/wkt/wkt_object.h"
 
@@ -72,5 +73,21 @@ void BM_WktDocumentToTree(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_WktDocumentToTree)->RangeMultiplier(4)->Range(4096, 1 << 20)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// 4,000 parameters below the given number of nested nodes, about 80 KB whatever the depth.
+void BM_WktDocumentToTreeAtDepth(benchmark::State& state)
+{
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += "NODE" + std::to_string(i) + "[\"n\",";
+    for (int i = 0; i < 4000; ++i)
+        text += "PARAMETER[\"p\"," + std::to_string(i) + "],";
+    text += "LAST[1]" + std::string(static_cast<size_t>(state.range(0)), ']');
+    const const_wkt_object document(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.to_wkt_object().child_count());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_WktDocumentToTreeAtDepth)->Arg(4)->Arg(16)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 } // namespace
