@@ -17,12 +17,13 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
-// std::cerr and std::clog into a dropping buffer for the rest of the process.
+// std::cerr and std::clog into a dropping buffer for the rest of the process. The buffer is never destroyed:
+// the streams flush it at exit, after the statics of this program are gone.
 inline void DropStandardErrorStreams()
 {
-    static DroppingBuffer dropped;
-    std::cerr.rdbuf(&dropped);
-    std::clog.rdbuf(&dropped);
+    static DroppingBuffer* const dropped = new DroppingBuffer;
+    std::cerr.rdbuf(dropped);
+    std::clog.rdbuf(dropped);
 }
 
 // The log signal's slots (the driver's echo of errors to standard error among them) replaced by one that
