@@ -23,9 +23,11 @@ inline std::filesystem::path ScratchPath(const std::string& stem)
 }
 
 // Replaces the file's bytes without a stream's buffer, which would cost more than the few bytes it carries.
+// Overwritten, then cut to its length: truncating first would hand the memory file's pages back only to take
+// them again.
 inline void WriteScratchFile(const std::filesystem::path& path, const uint8_t* data, size_t size)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         __builtin_trap();
     for (size_t at = 0; at < size;)
@@ -35,6 +37,8 @@ inline void WriteScratchFile(const std::filesystem::path& path, const uint8_t* d
             __builtin_trap();
         at += static_cast<size_t>(written);
     }
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0)
+        __builtin_trap();
     close(fd);
 }
 } // namespace Vek::fuzz

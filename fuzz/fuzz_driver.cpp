@@ -5,9 +5,12 @@
 #include "database/lists/ObsDefList.h"
 #include "driver/CDrvVEKCounted.h"
 #include "driver/DecoderTypes.h"
+#include "driverfw/framing/CBaseDecoder.h"
 #include "driverfw/command/SettingsBuffer.h"
 #include "driverfw/tests/DriverTestSupport.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzQuiet.h"
+#include "obs/interfaces/CountedDecoder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,11 +37,15 @@ public:
             std::memcpy(m_pDataBuffer, datagram.data(), m_nReceivedSize);
         HandleDatagram();
     }
-    // Each input starts from a fresh decoder state, as after the controlling process's INIT.
+    // Each input starts from a fresh decoder state, as after the controlling process's INIT; the receive
+    // buffer INIT sizes is the same for every input of the type, and stays.
     void Restart()
     {
         m_nReceivedSize = 0;
-        ProcessData(1);
+        if (CBaseDecoder* decoder = GetDecoder())
+            decoder->Reset();
+        if (CountedDecoder* decoder = GetCountedDecoder())
+            decoder->Reset();
     }
 };
 
@@ -119,6 +126,8 @@ std::vector<Rig>& Rigs()
             if (rig.driver->GetDecoder() || rig.driver->GetCountedDecoder())
                 built.push_back(std::move(rig));
         }
+        // Decoder errors are logged for every bad datagram: the driver echoes them to standard error.
+        Vek::fuzz::DropLogSignal();
         return built;
     }();
     return rigs;

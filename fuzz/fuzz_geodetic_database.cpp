@@ -1,5 +1,6 @@
 // Fuzz target of the project database's geodetic set-up readers: the header records with the WKT1 BLOB,
 // and the parser that builds a coordinate manager from the records.
+#include "FuzzQuiet.h"
 #include "FuzzScratch.h"
 #include "geo2/geodb/reader/header_records.h"
 #include "core/bytes/binary_read_errors.h"
@@ -11,7 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::filesystem::path path = Vek::fuzz::ScratchPath("fuzz_geodetic_database");
+    // The builder reports every damaged set-up on std::cerr.
+    static const std::filesystem::path path = []
+    {
+        Vek::fuzz::DropStandardErrorStreams();
+        return Vek::fuzz::ScratchPath("fuzz_geodetic_database");
+    }();
     Vek::fuzz::WriteScratchFile(path, data, size);
     Vek::geo2::db::header_record_map map;
     if (Vek::geo2::db::read_header_records(path.string(), map))

@@ -30,8 +30,12 @@ void ReadEverything(PingDSPDecoder& decoder)
     {
         const int count = decoder.GetChannelSampleCount(channel);
         Check(count >= 0);
-        std::vector<uint16_t> samples(static_cast<size_t>(count) + 1);
-        Check(decoder.GetChannelSamples(channel, samples.data(), static_cast<int>(samples.size())) == count);
+        // One buffer for the process: zero-filling a new one per channel and datagram cost more than the
+        // decoding.
+        static std::vector<uint16_t> samples;
+        if (samples.size() < static_cast<size_t>(count) + 1)
+            samples.resize(static_cast<size_t>(count) + 1);
+        Check(decoder.GetChannelSamples(channel, samples.data(), count + 1) == count);
         decoder.GetChannelFloat9(channel);
     }
     for (int i = 0; i < decoder.GetPosObsCount(); ++i)

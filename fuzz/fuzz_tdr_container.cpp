@@ -1,8 +1,9 @@
-// Fuzz target of the TDR container reader: the header with and without the tag scan, a walk over the tags,
-// and the vgf model read from the container.
+// Fuzz target of the TDR container reader: the header with or without the tag scan and a walk over the
+// tags, or the vgf model read from the container.
 #include "cad/model/elements.h"
 #include "cad/tdr/tdr_file.h"
 #include "fuzz/FuzzScratch.h"
+#include "fuzz/FuzzWays.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::filesystem::path path = Vek::fuzz::ScratchPath("fuzz_tdr_container");
     Vek::fuzz::WriteScratchFile(path, data, size);
+    // One reading per input (all three in the seed replay): each opens its own file stream.
     for (const bool skip_scan : {false, true})
     {
+        if (!Vek::fuzz::RunsWay(size / 2, skip_scan ? 1 : 0, 3))
+            continue;
         tdr_file file(size % 2 == 0);
         if (file.open(path.string(), "rb") != 0)
             __builtin_trap();
@@ -26,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             file.skip_tag(tag_size);
         }
     }
+    if (!Vek::fuzz::RunsWay(size / 2, 2, 3))
+        return 0;
     try
     {
         const Vek::cad::group model(path.wstring());

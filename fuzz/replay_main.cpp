@@ -1,5 +1,7 @@
 // Runs a fuzz target once over every file of the seed folders named on the command line, so that
 // the ordinary test build replays every seed as a regression test.
+#include "fuzz/FuzzWays.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::sort(seeds.begin(), seeds.end());
+    Vek::fuzz::everyWay = true;
     for (const auto& seed : seeds)
     {
         std::ifstream file(seed, std::ios::binary);

@@ -18,26 +18,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr int kMaxIterations = 25;
 constexpr int kMaxSeriesTerms = 20;
 
-double ReducedLatitude(const CEllipsoid& e, double lat)
-{
-    if (std::fabs(lat) >= kPoleLimit)
-        return lat;
-    return std::atan(e.semiMinorAxis / e.semiMajorAxis * std::tan(lat));
-}
-
-double GeodeticLatitude(const CEllipsoid& e, double beta)
-{
-    if (std::fabs(beta) >= kPoleLimit)
-        return beta;
-    return std::atan(e.semiMajorAxis / e.semiMinorAxis * std::tan(beta));
-}
-
-// asin of sin(beta1) / cos(alpha0), the start's distance from the node of the auxiliary great circle.
-double NodeDistance(double beta1, double cosAlpha0)
-{
-    return std::asin(std::clamp(std::sin(beta1) / cosAlpha0, -1.0, 1.0));
-}
-
 double WrappedTwoPi(double angle)
 {
     WrapAngleTwoPi(angle);
@@ -133,41 +113,18 @@ void SphericalDirect(double beta1, double lambda1, double alpha, double sigma, d
         std::atan2(-std::sin(omega) * cb, std::sqrt(1.0 - x * x) * sb - std::cos(omega) * x * cb));
 }
 
-void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double alpha1, double s,
-                    double tol, double& lat2, double& lon2, double& alpha2)
+void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double alpha1, double s, double,
+                    double& lat2, double& lon2, double& alpha2)
 {
     const double a = ellipsoid.semiMajorAxis;
-    const double b = ellipsoid.semiMinorAxis;
-    const double ep2 = ellipsoid.secondEccentricitySquared;
-    const double beta1 = ReducedLatitude(ellipsoid, lat1);
-    const double sinAlpha0 = std::sin(alpha1) * std::cos(beta1);
-    const double cosAlpha0 = std::sqrt(1.0 - sinAlpha0 * sinAlpha0);
-    // Along the equator the auxiliary arc is measured from the start longitude.
-    const double sigma1 = std::fabs(cosAlpha0) > 1e-8 ? NodeDistance(beta1, cosAlpha0) : lon1;
-
-    double target = s / b;
-    const double alpha = WrappedTwoPi(alpha1);
-    // sigma grows northwards along the auxiliary great circle.
-    if (alpha > kPi / 2.0 && alpha < 3.0 * kPi / 2.0)
-        target = -target;
-
-    double sigma2 = sigma1 + target;
-    for (int i = 0; i < kMaxIterations; ++i)
-    {
-        const double miss = GeodesicSeries(0, ep2, a / b, cosAlpha0, sigma1, sigma2, tol) - target;
-        sigma2 -= miss;
-        if (std::fabs(miss) <= tol)
-            break;
-    }
-
-    double beta2 = 0.0;
-    SphericalDirect(beta1, lon1, alpha, std::fabs(sigma2 - sigma1), beta2, lon2, alpha2);
-    lat2 = GeodeticLatitude(ellipsoid, beta2);
-    lon2 -= std::fabs(GeodesicSeries(1, ep2, a / b, cosAlpha0, sigma1, sigma2, tol)) * sinAlpha0 * (b / a);
-    while (lon2 > kPi)
-        lon2 -= 2.0 * kPi;
-    while (lon2 < -kPi)
-        lon2 += 2.0 * kPi;
+    const GeographicLib::Geodesic geodesic(a, (a - ellipsoid.semiMinorAxis) / a);
+    constexpr double kToDegrees = 180.0 / kPi;
+    double latitude = 0.0, longitude = 0.0, azimuth2 = 0.0;
+    geodesic.Direct(lat1 * kToDegrees, lon1 * kToDegrees, alpha1 * kToDegrees, s, latitude, longitude, azimuth2);
+    lat2 = latitude / kToDegrees;
+    lon2 = longitude / kToDegrees;
+    // The reverse azimuth in degrees first: 180 is added exactly there, and 213 degrees stays 213.
+    alpha2 = WrappedTwoPi(std::remainder(azimuth2 + 180.0, 360.0) / kToDegrees);
 }
 
 void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, double lat2, double lon2, double,

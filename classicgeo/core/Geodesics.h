@@ -1,12 +1,12 @@
 // Geodesics on a classic ellipsoid: the direct and inverse problems and the intersection of two
 // geodesics.
 //
-// Direct: Bessel's auxiliary sphere with the distance and longitude integrals summed as binomial series in
-// e'2 cos2(alpha0) sin2(sigma) (up to 20 terms, each integral of sin^2n done by its recurrence), as in
-// Vincenty (1975), Survey Review 23(176) 88-93, and Rainsford (1955), Bulletin Geodesique 38. Inverse:
-// Karney's method (J. Geodesy 87 (2013) 43-55) through GeographicLib, accurate to 15 nm for every pair of
-// points, nearly antipodal, along the equator, at the poles or a millimetre apart alike; a longitude
-// iteration on the auxiliary sphere does not converge near the antipode of the start.
+// Direct and inverse: Karney's method (J. Geodesy 87 (2013) 43-55) through GeographicLib, accurate to
+// 15 nm for every line, nearly antipodal, along the equator, over or at a pole or a micrometre long alike;
+// a longitude iteration on the auxiliary sphere does not converge near the antipode of the start, and a
+// series in sigma loses the direction of a line a few micrometres long. Bessel's auxiliary sphere with the
+// distance and longitude integrals as binomial series in e'2 cos2(alpha0) sin2(sigma) (Vincenty (1975),
+// Survey Review 23(176) 88-93; Rainsford (1955), Bulletin Geodesique 38) remains as its building blocks.
 // Angles are radians (azimuths clockwise from north, in [0, 2 pi)), lengths the ellipsoid's axis units.
 #pragma once
 
@@ -25,7 +25,8 @@ void SphericalInverse(double beta1, double lambda1, double beta2, double lambda2
 void SphericalDirect(double beta1, double lambda1, double alpha, double sigma, double& beta2, double& lambda2,
                      double& alpha2);
 
-// alpha2 is the reverse azimuth: from the reached point back towards the start.
+// alpha2 is the reverse azimuth: from the reached point back towards the start. A line over a pole carries
+// on beyond it. tol is not needed, as for the inverse.
 void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double alpha1, double s,
                     double tol, double& lat2, double& lon2, double& alpha2);
 // alpha2 is the reverse azimuth at the second point, towards the first. tol is not needed: the method

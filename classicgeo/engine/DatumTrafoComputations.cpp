@@ -152,6 +152,12 @@ int CDatumTrafo::ComputeProjectionFactors(int system, int kind)
         side.scaleEast = chord(e - d, n, e + d, n);
         side.scaleNorth = chord(e, n - d, e, n + d);
     }
+    // A projection that refuses the point's neighbourhood gives no scale: the neutral ones stay.
+    if (!std::isfinite(side.scaleEast) || !std::isfinite(side.scaleNorth))
+    {
+        side.scaleEast = side.scaleNorth = 1.0;
+        return 0;
+    }
     side.convergence = projection->GetConvergence(side.geographic);
     for (double* k : {&side.scaleEast, &side.scaleNorth})
         if (std::fabs(*k) < 0.001)

@@ -6,8 +6,9 @@
 #include "classicgeo/projections/LatitudeFunctions.h"
 #include "classicgeo/projections/ProjectionConventions.h"
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <ostream>
 
 namespace
@@ -70,10 +71,20 @@ CGeographicPoint& ProjAlbers::Unproject(const CGridPoint& in, CGeographicPoint& 
     const double sinBeta = (C - f * f) / n / qPole;
     if (std::fabs(sinBeta) > 1.0 + kPoleSlack)
         return out;
-    const double beta = std::asin(std::clamp(sinBeta, -1.0, 1.0));
     const double theta = f == 0.0 ? 0.0 : std::atan2(x, y);
-    return StoreGeographic(InverseAuthalicLatitude(beta, e, 0), theta / n + longitudeOfOrigin, in.height,
-                           out);
+    // Next to a pole the latitude goes with the square root of sin beta's distance from 1, so the rounding
+    // of the grid position alone moves it by decimetres: within that rounding the position is the pole.
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    const double positionRounding =
+        kEpsilon * (std::fabs(rho0) + std::fabs(in.northing) + std::fabs(falseNorthing) + std::fabs(in.easting) +
+                    std::fabs(falseEasting));
+    const double sinBetaRounding =
+        4.0 * (2.0 * std::fabs(f) * positionRounding / std::fabs(aOverN) + 2.0 * kEpsilon * (std::fabs(C) + f * f)) /
+        std::fabs(n * qPole);
+    const double latitude = 1.0 - std::fabs(sinBeta) <= sinBetaRounding
+                                ? std::copysign(std::numbers::pi / 2.0, sinBeta)
+                                : InverseAuthalicLatitude(std::asin(sinBeta), e, 0);
+    return StoreGeographic(latitude, theta / n + longitudeOfOrigin, in.height, out);
 }
 
 std::ostream& ProjAlbers::Print(std::ostream& out) const

@@ -89,7 +89,9 @@ double ProjLambert1::GridAngle(double longitude) const
 
 double ProjLambert1::GetConvergence(const CGeographicPoint& point)
 {
-    return std::remainder(GridAngle(point.longitude), 2.0 * kPi);
+    const double gamma = std::remainder(GridAngle(point.longitude), 2.0 * kPi);
+    // Eastings that grow westwards mirror the grid, and with it the angle to true north.
+    return variant == 2 ? -gamma : gamma;
 }
 
 std::ostream& ProjLambert1::Print(std::ostream& out) const

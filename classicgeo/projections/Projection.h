@@ -53,6 +53,8 @@ public:
                                  double* convergence2, double* arcToChord2);
     // Grid length over geodesic length; 1.0 when it cannot be computed.
     virtual double GetLineScaleFactor(const CGridPoint& p1, const CGridPoint& p2);
+    // Grid length over geodesic length along the meridian through the point; NaN where the projection
+    // refuses a point 100 m north or south of it.
     virtual double GetPointScaleFactor(const CGeographicPoint& point);
     virtual std::ostream& Print(std::ostream& out) const;
 

@@ -9,6 +9,7 @@
 #include "platform/unit/Unit.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -57,14 +58,20 @@ double CProjection::GetPointScaleFactor(const CGeographicPoint& point)
     CGeographicPoint south(point), north(point);
     south.latitude -= kScaleStep;
     north.latitude += kScaleStep;
-    CGridPoint p1(point.datum), p2(point.datum);
+    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+    CGridPoint p1(kNoValue, kNoValue, 0.0), p2(kNoValue, kNoValue, 0.0);
     GeoToGrid(south, p1);
     GeoToGrid(north, p2);
-    double scale = 1.0;
-    return CProjection::ComputeLineScale(1, p1, p2, &scale, nullptr, nullptr, nullptr, nullptr, nullptr) &
-                   0x01
-               ? scale
-               : 1.0;
+    const double gridDistance = std::hypot(p2.easting - p1.easting, p2.northing - p1.northing);
+    // An end the projection refused leaves no scale to give.
+    if (!std::isfinite(gridDistance))
+        return kNoValue;
+    // The two geographic ends are exact: taking them back through GridToGeo would measure the inverse's
+    // truncation instead (2.8e-5 for Cassini 15 degrees from its meridian).
+    double s = 0.0, azimuth12 = 0.0, azimuth21 = 0.0;
+    GeodesicInverse(*ellipsoid, south.latitude, south.longitude, north.latitude, north.longitude,
+                    kGeodesicTolerance, s, azimuth12, azimuth21);
+    return s == 0.0 ? kNoValue : gridDistance / s;
 }
 
 double CProjection::GetLineScaleFactor(const CGridPoint& p1, const CGridPoint& p2)

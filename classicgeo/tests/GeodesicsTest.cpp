@@ -48,15 +48,6 @@ TEST(Geodesics, DirectReturnsTheInversesEndPoint)
     EXPECT_NEAR(back, azi2, 1e-12);
 }
 
-TEST(Geodesics, DueNorthPastThePoleStopsAtThePole)
-{
-    double lat, lon, back;
-    GeodesicDirect(kWgs84, 80 * kDeg, 0.3, 0.0, 3000000.0, kTol, lat, lon, back);
-    EXPECT_EQ(lat, kPi / 2);
-    EXPECT_EQ(lon, 0.3);
-    EXPECT_EQ(back, kPi);
-}
-
 TEST(Geodesics, StayBoundedNearTheAntipode)
 {
     // Pairs on which the longitude iteration does not converge: it stops after its rounds with

@@ -1,6 +1,6 @@
 // Geocentric conversions and geodesics on WGS 84 against GeographicLib's CartConvert and GeodSolve
-// (data/*_reference.txt, made by data/make_geodesy_reference.py), the geodesic inverse also where it is
-// hard (data/geodesic_edge_reference.txt).
+// (data/*_reference.txt, made by data/make_geodesy_reference.py), the geodesic inverse and direct also where
+// they are hard (data/geodesic_edge_reference.txt, data/geodesic_direct_edge_reference.txt).
 #include "classicgeo/core/Ellipsoid.h"
 #include "classicgeo/core/Geodesics.h"
 #include "classicgeo/tests/Angles.h"
@@ -111,9 +111,6 @@ TEST(GeographicLibReference, GeodesicDirect)
 {
     for (const auto& r : LoadRows("geodesic_reference.txt"))
     {
-        // A start due north or south that passes a pole stops at the pole (Geodesics test).
-        if (std::sin(r[4] * kDeg) == 0.0 && r[1] != r[3])
-            continue;
         double lat2, lon2, azi2;
         GeodesicDirect(kWgs84Ellipsoid, r[0] * kDeg, r[1] * kDeg, r[4] * kDeg, r[6], kReferenceTol, lat2,
                        lon2, azi2);
@@ -122,6 +119,28 @@ TEST(GeographicLibReference, GeodesicDirect)
                             std::remainder(lon2 - r[3] * kDeg, 2.0 * std::numbers::pi);
         EXPECT_LT(std::hypot(north, east), 5e-5) << Label(r, 4);
         EXPECT_LT(AzimuthGap(azi2, r[5] * kDeg + std::numbers::pi, r[6]), 5e-5) << Label(r, 4);
+    }
+}
+
+TEST(GeographicLibReference, GeodesicDirectOfHardProblems)
+{
+    // From and over a pole, along the equator beyond half of it, lines of a micrometre: the point to 1e-9 m
+    // across the Earth's surface and the reverse azimuth to 1e-9 degree (GeodSolve prints 12 decimals).
+    const auto rows = LoadRows("geodesic_direct_edge_reference.txt");
+    ASSERT_EQ(rows.size(), 16u);
+    for (const auto& r : rows)
+    {
+        double lat2 = -1, lon2 = -1, azi2 = -1;
+        GeodesicDirect(kWgs84Ellipsoid, r[0] * kDeg, r[1] * kDeg, r[2] * kDeg, r[3], kReferenceTol, lat2, lon2,
+                       azi2);
+        const double north = kWgs84Ellipsoid.MeridianRadius(std::sin(lat2)) * (lat2 - r[4] * kDeg);
+        const double east = kWgs84Ellipsoid.PrimeVerticalRadius(std::sin(lat2)) * std::cos(lat2) *
+                            std::remainder(lon2 - r[5] * kDeg, 2.0 * std::numbers::pi);
+        EXPECT_LT(std::hypot(north, east), 1e-6) << Label(r, 4) << lat2 / kDeg << " " << lon2 / kDeg;
+        EXPECT_LT(AzimuthGap(azi2, r[6] * kDeg + std::numbers::pi, 1.0), 1e-9 * kDeg) << Label(r, 4) << azi2 / kDeg;
+        EXPECT_GE(azi2, 0.0);
+        EXPECT_LT(azi2, 2.0 * std::numbers::pi);
+        EXPECT_LE(std::fabs(lon2), std::numbers::pi);
     }
 }
 } // namespace

@@ -77,12 +77,15 @@ TEST(ProjectionEdges, AgreeWithProjOrFail)
             EXPECT_NEAR(grid.easting, r[kOut1], r[kTolerance]) << label.str();
             EXPECT_NEAR(grid.northing, r[kOut2], r[kTolerance]) << label.str();
             const CGeographicPoint at = At(*projection, r[kIn1], r[kIn2]);
+            // PROJ prints 8 decimals and takes the scale by numerical derivatives.
             if (r[kConvergence] < kUnchecked)
             {
-                // PROJ prints 8 decimals and takes the scale by numerical derivatives.
                 EXPECT_NEAR(AngleDifference(projection->GetConvergence(at) / kDeg, r[kConvergence]), 0.0,
                             2e-8)
                     << label.str();
+            }
+            if (r[kScale] < kUnchecked)
+            {
                 EXPECT_NEAR(projection->GetPointScaleFactor(at) / r[kScale], 1.0, 1e-6) << label.str();
             }
         }

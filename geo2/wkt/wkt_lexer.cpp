@@ -27,6 +27,8 @@ wkt_token_list wkt_lexer::tokenize(const std::string& text)
     max_depth_ = 0;
     int32_t depth = 0;
     wkt_token_list tokens;
+    // About one token in five characters of a definition: most texts then fill the list without regrowing.
+    tokens.reserve(text.size() / 5 + 16);
     wkt_tokenizer tokenizer(text);
     for (;;)
     {

@@ -7,6 +7,7 @@
 #include "geo2/wkt/wkt_text_functions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vek::geo2::wkt
 {
@@ -139,6 +140,22 @@ wkt_object* wkt_object::add_child(const wkt_object& node)
     return &children_.back();
 }
 
+wkt_object* wkt_object::add_child(wkt_object&& node)
+{
+    if (node.is_container())
+    {
+        // Taken out first: the container may lie inside this node's subtree, which the appends move.
+        std::vector<wkt_object> parts = std::move(node.children_);
+        node.children_.clear();
+        wkt_object* last = nullptr;
+        for (wkt_object& part : parts)
+            last = add_child(std::move(part));
+        return last;
+    }
+    children_.push_back(std::move(node));
+    return &children_.back();
+}
+
 void wkt_object::add_child_from_text(const std::string& keyword_text, const std::string& text)
 {
     const std::string stripped = strip_wkt_whitespace(text);
@@ -146,7 +163,7 @@ void wkt_object::add_child_from_text(const std::string& keyword_text, const std:
         return;
     wkt_object parsed(stripped);
     parsed.keyword = keyword_text;
-    add_child(parsed);
+    add_child(std::move(parsed));
 }
 
 void wkt_object::remove_child(size_t index)

@@ -64,6 +64,8 @@ public:
     // Appends a deep copy and returns it; a container contributes its children, and the last copy added
     // is returned (null when it had none).
     wkt_object* add_child(const wkt_object& node);
+    // The same, moving the node and its subtree in instead of copying them.
+    wkt_object* add_child(wkt_object&& node);
     // Parses the text, white space outside quotes and bytes of 128 and above removed, into a new child
     // with the keyword whose children are the text's top-level objects.
     void add_child_from_text(const std::string& keyword, const std::string& text);

@@ -8,6 +8,9 @@ Writes three files, one case per line, angles in degrees, lengths in metres:
                            (GeodSolve -i; azi2 is the forward azimuth at the second point)
   geodesic_edge_reference.txt  the same columns for the hard inverse problems: nearly antipodal points,
                            long equatorial lines, lines of a millimetre to a few metres, poles, +-180
+  geodesic_direct_edge_reference.txt  lat1 lon1 azi1 s12  lat2 lon2 azi2
+                           (GeodSolve; the hard direct problems: from and over a pole, along the equator
+                           beyond half of it, lines of a micrometre)
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_geodesy_reference.py
 """
 import random
@@ -83,6 +86,21 @@ def geodesic_edge_cases():
     ]
 
 
+def geodesic_direct_edge_cases():
+    return [
+        # from a pole, and over one
+        (90.0, 0.0, 0.0, 1000000.0), (-90.0, 10.0, 180.0, 1000000.0), (80.0, 17.188733853924695, 0.0, 3000000.0),
+        (-85.0, -170.0, 180.0, 2500000.0), (89.99999, 30.0, 0.0, 10.0), (45.0, 0.0, 0.0, 20003931.4586),
+        # along the equator, up to and beyond half of it
+        (0.0, 0.0, 90.0, 20000000.0), (0.0, 0.0, 270.0, 20000000.0), (0.0, 170.0, 90.0, 30000000.0),
+        (0.0, 0.0, 90.0, 1000.0),
+        # a micrometre to a millimetre
+        (10.0, 20.0, 33.0, 1e-06), (10.0, 20.0, 213.0, 1e-06), (-60.0, -120.0, 301.5, 1e-05), (52.0, 4.0, 1.0, 0.001),
+        # long lines across the antimeridian
+        (60.0, 170.0, 80.0, 3000000.0), (-30.0, -175.0, 250.0, 15000000.0),
+    ]
+
+
 def main():
     rng = random.Random(20261213)
     cart = cartesian_cases()
@@ -103,6 +121,14 @@ def main():
     result = [[float(v) for v in row.split()] for row in out.splitlines()]
     write("geodesic_edge_reference.txt", "%s; WGS 84; made by make_geodesy_reference.py" % version("GeodSolve"),
           [c + tuple(r) for c, r in zip(edge, result)])
+
+    direct = geodesic_direct_edge_cases()
+    text = "".join(" ".join("%.12f" % v for v in case) + "\n" for case in direct)
+    out = subprocess.run(["GeodSolve", "-p", "12"], input=text, capture_output=True, text=True, check=True).stdout
+    result = [[float(v) for v in row.split()] for row in out.splitlines()]
+    write("geodesic_direct_edge_reference.txt",
+          "%s; WGS 84; made by make_geodesy_reference.py" % version("GeodSolve"),
+          [c + tuple(r) for c, r in zip(direct, result)])
 
 
 if __name__ == "__main__":

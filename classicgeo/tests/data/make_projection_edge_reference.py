@@ -66,7 +66,11 @@ def geo(lats, lons):
 # to the poles in the equal-area projections: its q at the pole less q, and its inverse authalic series;
 # ConicProj's southern cones are laid out otherwise and are not used); "pole" is the inverse's tolerance
 # within 0.01 degree of a pole: Albers' meridian scale vanishes there, and a millimetre of northing moves
-# the latitude by 1e-5 degree.
+# the latitude by 1e-5 degree, while the pole itself comes back exactly; "west" is the false easting of a
+# west orientated grid, which PROJ has not: its definition has no false easting, and E = west - x;
+# "scale" asks proj -V for the meridian scale alone, of a projection whose convergence is the numerical one
+# of a 6 m step north (off PROJ's by up to 3e-5 degree); "forward" leaves out taking the forward points back
+# (Cassini's inverse series parts from PROJ's by 1e-4 degree 15 degrees from its meridian).
 #
 # Points more than 90 degrees of longitude from a transverse Mercator's or a polyconic's central meridian
 # are left out: those projections carry them over a chosen pole, where PROJ continues its formulas. The
@@ -102,6 +106,9 @@ CASES = [
      "+proj=lcc +lat_0=90 +lon_0=%r +lat_1=49.833333333333336 +lat_2=51.166666666666664 +x_0=150000.01256"
      " +y_0=5400088.4378" % BELGIUM_LON0,
      geo((49.5, 50.5, 51.5, -10), (2.5, 4.36, 6.4, -170)), [], {"distortion": True}),
+    (20, "WGS84", (-60, 20, 500000, 1000000, 1, -60, 0),
+     "+proj=lcc +lat_1=-60 +lat_0=-60 +lon_0=20 +k_0=1 +x_0=0 +y_0=1000000",
+     geo((-60, -40, -75), (10, 20, 30)), [], {"distortion": True, "west": 500000}),
     (5, "clrk66", (18, -77, 250000, 150000, 1, 18, 0),
      "+proj=lcc +lat_1=18 +lat_0=18 +lon_0=-77 +k_0=1 +x_0=250000 +y_0=150000",
      geo((89.998, 89.9999, 90, -89, -90), (-77, 100)), [], {"distortion": True}),
@@ -115,10 +122,19 @@ CASES = [
     # New Zealand Map Grid: the Chatham Islands across the antimeridian, longitudes written either way.
     (11, "intl", (-41, 173, 2510000, 6023150, 1, 0, 0), "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000"
      " +y_0=6023150", geo((-43.95, -44.3), (-176.5, 183.5, -176.2)) + geo((-41,), (173, -187)), [], {}),
+    (11, "intl", (-41, 173, 2510000, 6023150, 1, 0, 0), "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000"
+     " +y_0=6023150", geo((-35, -41, -47), (167, 173, 178.5)), [], {"scale": True}),
+    # Cassini on Clarke 1866 about Trinidad's meridian, far to its west and south: the point scale along
+    # the meridian.
+    (8, "clrk66", (10.441666666666666, -61.333333333333336, 86501.46392052, 65379.0134283, 1, 0, 0),
+     "+proj=cass +lat_0=10.441666666666666 +lon_0=-61.333333333333336 +x_0=86501.46392052 +y_0=65379.0134283",
+     geo((0, 10.5, -20), (-76.333333333333336, -61.333333333333336, -56)), [], {"scale": True, "forward": True}),
     # Polyconic far from its central meridian, where the inverse iteration no longer finds the latitude.
     (17, "clrk66", (0, -54, 5000000, 10000000, 1, 0, 0), "+proj=poly +lat_0=0 +lon_0=-54 +x_0=5000000"
      " +y_0=10000000", geo((-6, -2, 3, 7), (16, 26, 36)),
-     grid((5000000, 15000000, 25000000, -20000000), (8000000, 14000000)), {}),
+     grid((5000000, 15000000, 25000000, -20000000), (8000000, 14000000)), {"scale": True}),
+    (17, "clrk66", (0, -54, 5000000, 10000000, 1, 0, 0), "+proj=poly +lat_0=0 +lon_0=-54 +x_0=5000000"
+     " +y_0=10000000", geo((-20, 10, 45), (35, -143)), [], {"scale": True, "forward": True}),
     # Albers and Lambert azimuthal equal-area at and next to the poles.
     (19, "clrk66", (23, -96, 0, 0, 1, 29.5, 45.5), "+proj=aea +lat_0=23 +lon_0=-96 +lat_1=29.5 +lat_2=45.5",
      geo((90, 89.99999, 89, -89, -90), (-96, 84, 0)), grid((0, 1000, -3000000), (0, 5000000, 6000000, 8000000)),
@@ -199,22 +215,29 @@ def main():
             a, rf = ELLIPSOIDS[name]
             definition = "%s +a=%r +rf=%r" % (proj, a, rf)
             head = (type_code, a, rf) + tuple(params)
+            west = options.get("west")
             fwd = cct(definition, [(lon, lat) for lat, lon in forward], False)
+            if west is not None:
+                fwd = [(west - r[0], r[1]) if r else None for r in fwd]
             if "exact" in options:
                 exact = conic_exact(options["exact"], a, rf, params, [(lon, lat) for lat, lon in forward], False)
                 fwd = [e if r else None for r, e in zip(fwd, exact)]
             for (lat, lon), result in zip(forward, fwd):
                 conv, scale = UNCHECKED, UNCHECKED
-                if result and options.get("distortion") and abs(lat) <= 80:
+                if result and (options.get("distortion") or options.get("scale")) and abs(lat) <= 80:
                     measured = distortion(definition, lat, lon)
                     if measured:
                         conv, scale = measured
+                        if west is not None:
+                            conv = -conv
+                        if options.get("scale"):
+                            conv = UNCHECKED
                 values = tuple(result) + (conv, scale) if result else (0, 0, 0, 0)
                 row = head + (0, int(result is not None), 1e-3, lat, lon) + values
                 out.write(" ".join(repr(float(v)) for v in row) + "\n")
             # Each grid position PROJ gave is taken back as well.
-            inverse = list(inverse) + [tuple(r) for r in fwd if r]
-            back = cct(definition, inverse, True)
+            inverse = list(inverse) + ([] if options.get("forward") else [tuple(r) for r in fwd if r])
+            back = cct(definition, [(west - e, n) for e, n in inverse] if west is not None else inverse, True)
             if "exact" in options:
                 exact = conic_exact(options["exact"], a, rf, params, inverse, True)
                 back = [e if r and abs(r[1]) <= 90 else None for r, e in zip(back, exact)]
@@ -226,6 +249,8 @@ def main():
                 tolerance = options.get("tolerance", 1e-9)
                 if result and abs(result[1]) > 89.99:
                     tolerance = options.get("pole", tolerance)
+                    if "exact" in options and abs(result[1]) == 90:
+                        tolerance = 1e-12
                 row = head + (1, int(result is not None), tolerance, e, n) + values
                 out.write(" ".join(repr(float(v)) for v in row) + "\n")
 

@@ -75,6 +75,13 @@ struct shift_epochs
     helmert_rates rates;
 };
 
+// Whether an epoch is a year from 1900 on. The year is the epoch's whole part; NaN and values no 64-bit
+// integer holds are no year at all (the test is made on the double, before any conversion).
+bool year_from_1900(double epoch)
+{
+    return epoch >= 1900.0 && epoch < 9223372036854775808.0;
+}
+
 // Turns the form m into the dated one when the shift has an epoch record of a known kind; the epoch
 // records count only when the file holds both kinds.
 shift_epochs dated_form(const record_index& index, int32_t source, int32_t target, int32_t& m)
@@ -91,14 +98,14 @@ shift_epochs dated_form(const record_index& index, int32_t source, int32_t targe
     if (m != dated && m != dated_about_point)
         m = dated;
     const double reference = record->f64(16);
-    if (static_cast<int64_t>(reference) < 1900)
+    if (!year_from_1900(reference))
         return epochs;
     epochs.mode = kind;
     epochs.reference = reference;
     if (kind == epoch_mode::time_specific)
         epochs.given = reference;
     else if (const double second = record->f64(kind == epoch_mode::at_given_epoch ? 24 : 32);
-             static_cast<int64_t>(second) >= 1900)
+             year_from_1900(second))
         epochs.given = second;
     if (const auto rates = first_of(index, record_id::datum_rates, rates_size, source, target))
         epochs.rates = {{rates->f64(32), rates->f64(40), rates->f64(48)},

@@ -361,6 +361,9 @@ const shift_form shift_forms[] = {
     {"evaluation_point", false, 0, 0.0, 0.0, true},
     {"dated_shift", true, 1, 2000.0, 2010.0, false},
     {"dated_before_1900", true, 0, 0.0, 0.0, false},
+    {"dated_beyond_any_year", true, 0, 0.0, 0.0, false},
+    {"dated_not_a_number", true, 0, 0.0, 0.0, false},
+    {"given_beyond_any_year", true, 1, 2000.0, 0.0, false},
     {"epochs_without_rates", false, 0, 0.0, 0.0, false},
 };
 

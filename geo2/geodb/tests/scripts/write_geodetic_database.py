@@ -320,6 +320,10 @@ def variants():
         "dated_shift": file_of(ed50_utm_records(
             epochs=epochs(1, 2000.0, 2010.0, 0.0), rates=rates((0.01, 0.02, 0.03, 0.0, 0.0, 0.001, 0.0001)))),
         "dated_before_1900": file_of(ed50_utm_records(epochs=epochs(1, 1899.5, 2010.0, 0.0))),
+        "dated_beyond_any_year": file_of(ed50_utm_records(epochs=epochs(1, 1.42e189, 2010.0, 0.0))),
+        "dated_not_a_number": file_of(ed50_utm_records(epochs=epochs(1, float("nan"), 2010.0, 0.0))),
+        "given_beyond_any_year": file_of(ed50_utm_records(
+            epochs=epochs(1, 2000.0, -1e300, 0.0), rates=rates((0.01, 0.02, 0.03, 0.0, 0.0, 0.001, 0.0001)))),
         "epochs_without_rates": file_of(ed50_utm_records(epochs=epochs(1, 2000.0, 2010.0, 0.0), rates=None)),
         "construction_grid": with_local_grid(local_grid(
             1001, "Local Construction Grid", (100.0, 200.0, 5.0), (30.0, 0.0, 0.0),
