@@ -6,6 +6,7 @@
 
 #include "testsupport/TempFolder.h"
 
+#include <cstring>
 #include <string>
 
 namespace
