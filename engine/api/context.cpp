@@ -3,6 +3,7 @@
 #include "engine/api/tm_results.h"
 #include "engine/store/failure.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -120,5 +121,11 @@ std::string text_in(const char* text, std::size_t limit)
 {
     require(text != nullptr, TM_ERR_ARGUMENT);
     return std::string(text, ::strnlen(text, limit));
+}
+
+void require_finite(std::initializer_list<double> values)
+{
+    for (const double v : values)
+        require(std::isfinite(v), TM_ERR_ARGUMENT);
 }
 } // namespace Vek::engine

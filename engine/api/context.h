@@ -9,6 +9,7 @@
 #include "engine/undo/undo_stack.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -61,6 +62,9 @@ bool destroy_context(int handle);
 void copy_out(const std::string& text, char* buffer, std::size_t size);
 // A caller's text, at most limit characters of it.
 std::string text_in(const char* text, std::size_t limit);
+// Refuses a coordinate, height, size or angle that is infinite or NaN: one such value stored spoils every
+// DTM, extent and link computed with it.
+void require_finite(std::initializer_list<double> values);
 template <class T> void out(T* target, const T& value)
 {
     if (target)

@@ -116,6 +116,7 @@ int TM_QuickProfile(int context, int, const char* layers, double x1, double y1, 
                     int* lines, double* length)
 {
     return changing_project(context, [&](Vek::engine::context& c) {
+        require_finite({x1, y1, x2, y2});
         const std::string filter = text_in(layers, layer_name_length);
         const int32_t only = filter == "*" ? -1 : c.data.find_layer(filter);
         require(filter == "*" || only >= 0, TM_ERR_NOT_FOUND);

@@ -120,6 +120,7 @@ int TM_AddLine2Polyseg(int context, int polyseg, int, int, double x1, double y1,
                        double z2)
 {
     return with_context(context, [&](Vek::engine::context& c) {
+        require_finite({x1, y1, z1, x2, y2, z2});
         find_polyseg(c, polyseg).elements.push_back(polyseg_element{x1, y1, z1, x2, y2, z2});
     });
 }

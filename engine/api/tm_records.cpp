@@ -52,6 +52,7 @@ std::string counted_text(const char* text, int length, std::size_t limit)
 
 int32_t add_point(context& c, double x, double y, double z, int layer, int view, std::string name = {})
 {
+    require_finite({x, y, z});
     record r = new_record(record_type::point, c, layer, view);
     r.x = x;
     r.y = y;
@@ -205,6 +206,9 @@ int TM_PutPtArray(int context, const double* x, const double* y, const double* z
 {
     return changing_project(context, [&](Vek::engine::context& c) {
         require(x && y && z && count >= 0, TM_ERR_ARGUMENT);
+        // All or none: a bad point in the middle leaves none of the block stored.
+        for (int i = 0; i < count; ++i)
+            require_finite({x[i], y[i], z[i]});
         int done = 0;
         for (; done < count; ++done)
         {
@@ -251,6 +255,7 @@ int TM_GetPtXyz(int context, int pointNumber, double* x, double* y, double* z)
 int TM_PutPtXyz(int context, int pointNumber, double x, double y, double z)
 {
     return changing_project(context, [&](Vek::engine::context& c) {
+        require_finite({x, y, z});
         Vek::engine::record& p = point_by_number(c, pointNumber);
         p.x = x;
         p.y = y;
@@ -290,7 +295,10 @@ int TM_NewPlineRec(int context, int layer, int view, int count, const double* xy
         require(xy != nullptr && count >= 1, TM_ERR_ARGUMENT);
         Vek::engine::record r = new_record(record_type::polyline, c, layer, view);
         for (int i = 0; i < count; ++i)
+        {
+            require_finite({xy[2 * i], xy[2 * i + 1]});
             r.vertices.push_back(vertex_xy{xy[2 * i], xy[2 * i + 1]});
+        }
         out(record, c.add(std::move(r)));
     });
 }
@@ -299,6 +307,7 @@ int TM_CreatePlineCircle(int context, double x, double y, double radius, int vie
 {
     return changing_project(context, [&](Vek::engine::context& c) {
         require(radius > 0, TM_ERR_ARGUMENT);
+        require_finite({x, y, radius});
         Vek::engine::record r = new_record(record_type::polyline, c, layer, view);
         constexpr int steps = 72;
         for (int i = 0; i <= steps; ++i)
@@ -324,6 +333,7 @@ int TM_PlineGetCp(int context, int record, int index, double* x, double* y)
 int TM_PlineAddCp(int context, int record, int index, double x, double y)
 {
     return changing_project(context, [&](Vek::engine::context& c) {
+        require_finite({x, y});
         Vek::engine::record& r = c.data.live(record, record_type::polyline);
         check_range(index, index, r.vertices.size() + 1);
         r.vertices.insert(r.vertices.begin() + (index - 1), vertex_xy{x, y});
@@ -342,6 +352,7 @@ int TM_PlineDeleteCp(int context, int record, int index)
 int TM_PlineMoveCp(int context, int record, int index, double x, double y)
 {
     return changing_project(context, [&](Vek::engine::context& c) {
+        require_finite({x, y});
         Vek::engine::record& r = c.data.live(record, record_type::polyline);
         check_range(index, index, r.vertices.size());
         r.vertices[index - 1] = vertex_xy{x, y};
@@ -361,6 +372,7 @@ int TM_PlineGetHeader(int context, int record, int* value, double* station, doub
 int TM_PlineSetHeader(int context, int record, int value, double station, double elevation)
 {
     return changing_project(context, [&](Vek::engine::context& c) {
+        require_finite({station, elevation});
         line(c, record).header = line_header{value, station, elevation};
     });
 }
@@ -456,6 +468,7 @@ int TM_NewTextRec(int context, double x, double y, double z, double height, doub
                   int value2, int, int length, const char* text, int* record)
 {
     return changing_project(context, [&](Vek::engine::context& c) {
+        require_finite({x, y, z, height, angle, width, slant});
         Vek::engine::record r = new_record(record_type::text, c, layer, view);
         r.colour = colour;
         r.text = text_body{{justification, font, value1, value2},
@@ -489,6 +502,7 @@ int TM_ModifyTextRec(int context, int record, int justification, int font, int v
                      const char* text)
 {
     return changing_project(context, [&](Vek::engine::context& c) {
+        require_finite({x, y, z, height, angle, width, slant});
         text_body t{{justification, font, value1, value2},
                     {x, y, z, height, angle, width, slant},
                     counted_text(text, length, TM_TEXT_LIMIT)};
@@ -502,6 +516,7 @@ int TM_NewBlockInsert(int context, int info7, const char* block, int layer, int 
                       int* record)
 {
     return changing_project(context, [&](Vek::engine::context& c) {
+        require_finite({x, y, z, scaleX, scaleY, scaleZ, rotation});
         Vek::engine::record r = new_record(record_type::block_insert, c, layer, 0);
         r.info7 = info7;
         r.colour = colour;
@@ -531,6 +546,7 @@ int TM_ModifyBlockInsert(int context, int record, const char* block, int value1,
                          double z, double scaleX, double scaleY, double scaleZ, double rotation)
 {
     return changing_project(context, [&](Vek::engine::context& c) {
+        require_finite({x, y, z, scaleX, scaleY, scaleZ, rotation});
         block_insert_body b{text_in(block, TM_BLOCK_NAME_SIZE - 1),
                             {value1, value2},
                             {x, y, z, scaleX, scaleY, scaleZ, rotation}};

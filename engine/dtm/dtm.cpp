@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -19,6 +20,10 @@ using geo2::tin_vertex;
 
 // Barycentric weights may fall this far below 0 for a position on a side shared by two triangles.
 constexpr double kInsideTolerance = 1e-12;
+// A position computed on a side at map coordinates (a side's midpoint, where a section crosses the DTM's
+// edge) lies up to a few units in the last place of its coordinates off that side; at half a million metres
+// that is more than the tolerance above across a narrow triangle.
+constexpr double kPlaceUnits = 8.0;
 
 // More levels than this would be a mistaken interval, not a drawing.
 constexpr double kMaximumLevels = 100000.0;
@@ -152,6 +157,8 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
 
 std::optional<dtm_height> height_at(const store& data, const dtm& surface, double x, double y)
 {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return std::nullopt;
     for (std::size_t i = 0; i < surface.triangles.size(); ++i)
     {
         std::array<const record*, 3> c{};
@@ -164,7 +171,15 @@ std::optional<dtm_height> height_at(const store& data, const dtm& surface, doubl
         const double w0 = ((c[1]->y - c[2]->y) * (x - c[2]->x) + (c[2]->x - c[1]->x) * (y - c[2]->y)) / d;
         const double w1 = ((c[2]->y - c[0]->y) * (x - c[2]->x) + (c[0]->x - c[2]->x) * (y - c[2]->y)) / d;
         const double w2 = 1.0 - w0 - w1;
-        if (w0 < -kInsideTolerance || w1 < -kInsideTolerance || w2 < -kInsideTolerance)
+        // A weight is the distance from the opposite side over the triangle's height there, so an offset
+        // of the position weighs the side's length over twice the area.
+        double size = std::max(std::abs(x), std::abs(y));
+        for (const record* r : c)
+            size = std::max({size, std::abs(r->x), std::abs(r->y)});
+        const double offset = kPlaceUnits * std::numeric_limits<double>::epsilon() * size / std::abs(d);
+        const auto outside = [&](double w, const record& a, const record& b)
+        { return w < -(kInsideTolerance + offset * std::hypot(b.x - a.x, b.y - a.y)); };
+        if (outside(w0, *c[1], *c[2]) || outside(w1, *c[2], *c[0]) || outside(w2, *c[0], *c[1]))
             continue;
         return dtm_height{w0 * c[0]->z + w1 * c[1]->z + w2 * c[2]->z, surface.triangles[i],
                           static_cast<int32_t>(i + 1)};
@@ -270,6 +285,7 @@ std::vector<contour_line> contours(const store& data, const dtm& surface, double
         const double level = reference + k * interval;
         std::map<side_key, vertex_xy> crossings;
         std::vector<std::pair<side_key, side_key>> pieces;
+        std::set<std::pair<side_key, side_key>> seen;
         for (const auto& c : triangles)
         {
             std::vector<side_key> crossed;
@@ -279,15 +295,29 @@ std::vector<contour_line> contours(const store& data, const dtm& surface, double
                 const record& b = *c[(i + 1) % 3];
                 if ((a.z > level) == (b.z > level))
                     continue;
-                const side_key side = side_of(a.point_number, b.point_number);
-                const record& lower = a.point_number < b.point_number ? a : b;
-                const record& upper = a.point_number < b.point_number ? b : a;
-                const double f = (level - lower.z) / (upper.z - lower.z);
-                crossings.emplace(
-                    side, vertex_xy{lower.x + f * (upper.x - lower.x), lower.y + f * (upper.y - lower.y)});
-                crossed.push_back(side);
+                // The two sides that meet at a corner on the level cross there: keyed by the corner, the
+                // crossing is one vertex of the line, not two at one place.
+                const record& below = a.z > level ? b : a;
+                side_key side;
+                if (below.z == level)
+                {
+                    side = side_of(below.point_number, below.point_number);
+                    crossings.emplace(side, vertex_xy{below.x, below.y});
+                }
+                else
+                {
+                    side = side_of(a.point_number, b.point_number);
+                    const record& lower = a.point_number < b.point_number ? a : b;
+                    const record& upper = a.point_number < b.point_number ? b : a;
+                    const double f = (level - lower.z) / (upper.z - lower.z);
+                    crossings.emplace(
+                        side, vertex_xy{lower.x + f * (upper.x - lower.x), lower.y + f * (upper.y - lower.y)});
+                }
+                if (std::find(crossed.begin(), crossed.end(), side) == crossed.end())
+                    crossed.push_back(side);
             }
-            if (crossed.size() == 2)
+            // A side on the level between two higher triangles is one piece of the line, not two.
+            if (crossed.size() == 2 && seen.insert(std::minmax(crossed[0], crossed[1])).second)
                 pieces.emplace_back(crossed[0], crossed[1]);
         }
         for (contour_line& line : chain(level, pieces, crossings))

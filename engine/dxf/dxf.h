@@ -50,7 +50,9 @@ struct drawing
 // insert names is defined, empty, in its blocks. Line breaks in texts and names become spaces.
 std::string write(const drawing& d);
 
-// Other entities, and those inside block definitions, are passed over. False, with a message that names the
+// Other entities, and those inside block definitions, are passed over. A point an entity leaves out is the
+// origin; a POLYLINE whose SEQEND is missing ends at what comes next; a carriage return inside a name or a
+// text reads as a space, as it is written. False, with a message that names the
 // line, for a file that is not well-formed ASCII DXF: a binary DXF file, a line that holds a NUL byte or is
 // longer than any DXF value, a group code that is no number, a value missing, a number that does not parse
 // or is not finite, a vertex outside a polyline, or a file that ends before its EOF.

@@ -1,5 +1,6 @@
 #include "engine/dxf/dxf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -47,6 +48,15 @@ std::string at_line(std::size_t line, const std::string& what)
 std::string_view without_line_end(std::string_view s)
 {
     return !s.empty() && s.back() == '\r' ? s.substr(0, s.size() - 1) : s;
+}
+
+// No DXF line can hold a line break, so the writer turns one inside a name or a text into a space; a carriage
+// return inside a value reads the same way, and what reads writes back to the same drawing.
+std::string value_text(std::string_view s)
+{
+    std::string text(s);
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
 }
 
 // Longer than any value a drawing needs: the longest text the engine holds is 4000 characters.
@@ -130,10 +140,10 @@ public:
         {
             const group& g = m_groups[i];
             if (g.code == 8)
-                e.layer = std::string(g.value);
+                e.layer = value_text(g.value);
             else if ((g.code == 1 && e.kind == entity_kind::text) ||
                      (g.code == 2 && e.kind == entity_kind::insert))
-                e.text = std::string(g.code == 1 ? without_line_end(g.raw) : g.value);
+                e.text = value_text(g.code == 1 ? without_line_end(g.raw) : g.value);
             else if (g.code == 70)
             {
                 const auto value = parse<int>(g.value);
@@ -157,6 +167,9 @@ public:
                     store(e, g.code, *value);
             }
         }
+        // A point an entity leaves out is the origin, as other readers take it and as it is written.
+        if (e.kind != entity_kind::polyline)
+            e.vertices.resize(e.kind == entity_kind::line ? 2 : 1);
         if (elevation)
             for (vertex& v : e.vertices)
                 v.z = *elevation;
@@ -260,6 +273,14 @@ bool read(std::string_view text, drawing& d, std::string& error)
     std::string_view section;
     std::optional<entity> polyline; // a POLYLINE whose vertices are being read
     bool polylineSkipped = false;
+    // A POLYLINE ends at its SEQEND, or at whatever comes next when a writer left the SEQEND out.
+    const auto end_polyline = [&]
+    {
+        if (polyline)
+            d.entities.push_back(std::move(*polyline));
+        polyline.reset();
+        polylineSkipped = false;
+    };
     for (std::size_t i = 0; i < groups.size();)
     {
         const group& start = groups[i];
@@ -272,6 +293,8 @@ bool read(std::string_view text, drawing& d, std::string& error)
             continue;
         }
         const std::string_view type = start.value;
+        if (type != "VERTEX")
+            end_polyline();
         if (type == "EOF")
             return true;
         if (type == "SECTION")
@@ -282,7 +305,7 @@ bool read(std::string_view text, drawing& d, std::string& error)
         {
             for (std::size_t g = i + 1; g < next; ++g)
                 if (groups[g].code == 2)
-                    d.layers.emplace_back(groups[g].value);
+                    d.layers.push_back(value_text(groups[g].value));
         }
         else if (section == "ENTITIES")
         {
@@ -300,31 +323,24 @@ bool read(std::string_view text, drawing& d, std::string& error)
                 if (!fields.read(e, flags, error))
                     return false;
                 if (polyline && !(flags & kFaceRecord))
-                    polyline->vertices.push_back(e.vertices.empty() ? vertex{} : e.vertices[0]);
+                    polyline->vertices.push_back(e.vertices[0]);
             }
-            else
+            else if (const auto kind = kind_of(type))
             {
-                if (polyline)
-                    d.entities.push_back(std::move(*polyline));
-                polyline.reset();
-                polylineSkipped = false;
-                if (const auto kind = kind_of(type))
+                e.kind = *kind;
+                if (!fields.read(e, flags, error))
+                    return false;
+                e.closed = (flags & kClosed) != 0;
+                if (type == "POLYLINE")
                 {
-                    e.kind = *kind;
-                    if (!fields.read(e, flags, error))
-                        return false;
-                    e.closed = (flags & kClosed) != 0;
-                    if (type == "POLYLINE")
-                    {
-                        e.vertices.clear();
-                        if (flags & kMeshOrFaces)
-                            polylineSkipped = true;
-                        else
-                            polyline = std::move(e);
-                    }
+                    e.vertices.clear();
+                    if (flags & kMeshOrFaces)
+                        polylineSkipped = true;
                     else
-                        d.entities.push_back(std::move(e));
+                        polyline = std::move(e);
                 }
+                else
+                    d.entities.push_back(std::move(e));
             }
         }
         i = next;

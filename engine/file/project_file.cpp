@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -21,10 +22,36 @@ std::vector<uint8_t> load_file(const std::string& path)
     return bytes;
 }
 
-void save_file(const std::string& path, const std::vector<uint8_t>& bytes)
+namespace
 {
-    const std::string temporary = path + ".~tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// As many links as the kernel follows in one path before it calls it a loop.
+constexpr int kMostLinks = 40;
+} // namespace
+
+std::string link_target(const std::string& path)
+{
+    std::filesystem::path file(path);
+    std::error_code error;
+    for (int links = 0; links < kMostLinks && std::filesystem::is_symlink(file, error); ++links)
+    {
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error)
+            break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file.string();
+}
+
+void save_file(const std::string& path, std::span<const uint8_t> bytes)
+{
+    const std::string target = link_target(path);
+    std::error_code error;
+    // A loop of links names no file to write.
+    require(!std::filesystem::is_symlink(target, error), TM_ERR_FILE);
+    const std::string temporary = target + ".~tmp" + std::to_string(::getpid());
+    // A file of that name is a remnant of a crashed write, or a link planted to redirect this one.
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     require(fd >= 0, TM_ERR_FILE);
     std::size_t done = 0;
     while (done < bytes.size())
@@ -38,7 +65,7 @@ void save_file(const std::string& path, const std::vector<uint8_t>& bytes)
     }
     const bool written = done == bytes.size() && ::fsync(fd) == 0;
     ::close(fd);
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0)
     {
         std::remove(temporary.c_str());
         throw failure(TM_ERR_FILE);

@@ -5,6 +5,7 @@
 #include "engine/store/failure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -17,6 +18,14 @@ namespace ff = file_format;
 void check(bool condition)
 {
     require(condition, TM_ERR_FORMAT);
+}
+
+// No coordinate, height, size or angle the engine stores is infinite or NaN; one in a file is damage.
+double finite(byte_cursor& in)
+{
+    const double value = in.get<double>();
+    check(std::isfinite(value));
+    return value;
 }
 
 void read_settings(byte_cursor& in, project& p)
@@ -123,8 +132,8 @@ line_header read_line_header(byte_cursor& in)
 {
     line_header h;
     h.value = in.get<int32_t>();
-    h.station = in.get<double>();
-    h.elevation = in.get<double>();
+    h.station = finite(in);
+    h.elevation = finite(in);
     return h;
 }
 
@@ -149,9 +158,9 @@ record read_record(byte_cursor& in, const project& p)
     case record_type::point:
         r.point_number = in.get<int32_t>();
         check(r.point_number > 0);
-        r.x = in.get<double>();
-        r.y = in.get<double>();
-        r.z = in.get<double>();
+        r.x = finite(in);
+        r.y = finite(in);
+        r.z = finite(in);
         r.labelled = in.get_flag();
         for (double& v : r.label.reals)
             v = in.get<double>();
@@ -166,8 +175,8 @@ record read_record(byte_cursor& in, const project& p)
         r.vertices.resize(count);
         for (vertex_xy& v : r.vertices)
         {
-            v.x = in.get<double>();
-            v.y = in.get<double>();
+            v.x = finite(in);
+            v.y = finite(in);
         }
         break;
     }
@@ -188,7 +197,7 @@ record read_record(byte_cursor& in, const project& p)
         for (int32_t& v : r.text.ints)
             v = in.get<int32_t>();
         for (double& v : r.text.reals)
-            v = in.get<double>();
+            v = finite(in);
         r.text.text = in.get_text(ff::max_text);
         break;
     case record_type::block_insert:
@@ -196,7 +205,7 @@ record read_record(byte_cursor& in, const project& p)
         for (int32_t& v : r.insert.ints)
             v = in.get<int32_t>();
         for (double& v : r.insert.reals)
-            v = in.get<double>();
+            v = finite(in);
         break;
     case record_type::table:
     case record_type::attribute:

@@ -1,6 +1,7 @@
 #include "engine/lock/project_lock.h"
 
 #include "engine/api/tm_results.h"
+#include "engine/file/project_file.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -101,7 +102,7 @@ std::string project_lock::lock_file(const std::string& path)
 std::string project_lock::key_of(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::filesystem::path absolute = std::filesystem::absolute(link_target(path), error);
     if (error)
         return path;
     std::filesystem::path folder = std::filesystem::weakly_canonical(absolute.parent_path(), error);
@@ -112,7 +113,7 @@ std::string project_lock::key_of(const std::string& path)
 
 bool project_lock::held_by_another_process(const std::string& path)
 {
-    const std::string key = key_of(lock_file(path));
+    const std::string key = key_of(lock_file(link_target(path)));
     std::lock_guard guard(g_mutex);
     if (hold_table().contains(key))
         return false;
@@ -123,8 +124,10 @@ bool project_lock::held_by_another_process(const std::string& path)
     return false;
 }
 
-int project_lock::acquire(const std::string& path)
+int project_lock::acquire(const std::string& project)
 {
+    // A link to a project is held as the project it points to, and its note is written beside that one.
+    const std::string path = link_target(project);
     // Paths that share a lock file (a project and its ".~pr" copy) share the hold.
     const std::string key = key_of(lock_file(path));
     if (key == m_key)

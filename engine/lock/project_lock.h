@@ -25,8 +25,8 @@ public:
     // TM_LOCK_NONE when this context now holds it, TM_LOCK_LOCAL when another context of this process already
     // did (this one shares the hold), TM_LOCK_OTHER when another process holds it (nothing held),
     // TM_LOCK_UNREADABLE when the hold or its note cannot be made. A context holds at most one project: a
-    // hold on another path is given up.
-    int acquire(const std::string& path);
+    // hold on another path is given up. A symbolic link is held as the file it points to, which path() gives.
+    int acquire(const std::string& project);
     void release();
 
     bool holds() const { return !m_key.empty(); }
@@ -41,7 +41,7 @@ public:
 
     // The lock file of a project path: the path up to its last dot, then ".plk".
     static std::string lock_file(const std::string& path);
-    // The absolute form of a path with the links of its folder resolved.
+    // The absolute form of a path with its links, and those of its folder, resolved.
     static std::string key_of(const std::string& path);
 
 private:

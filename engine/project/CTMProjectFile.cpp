@@ -1,6 +1,7 @@
 #include "engine/project/CTMProjectFile.h"
 
 #include "engine/api/tm.h"
+#include "engine/file/project_file.h"
 #include "engine/lock/project_lock.h"
 #include "engine/project/CTMNotifier.h"
 
@@ -177,7 +178,8 @@ BOOL CTMProjectFile::ReleaseReadLock()
     const std::string path = m_szProjectFile;
     if (path.find('.') == std::string::npos)
         return TRUE;
-    const std::string lockFile = Vek::engine::project_lock::lock_file(path);
+    // Beside the project itself when the path is a link to it.
+    const std::string lockFile = Vek::engine::project_lock::lock_file(Vek::engine::link_target(path));
     if (!Exists(lockFile.c_str()))
         return TRUE;
     std::ifstream file(lockFile);

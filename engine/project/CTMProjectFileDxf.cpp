@@ -2,7 +2,9 @@
 // inserts with their layers; circles come in as the engine's circle polylines.
 #include "engine/api/tm.h"
 #include "engine/dxf/dxf.h"
+#include "engine/file/project_file.h"
 #include "engine/project/CTMProjectFile.h"
+#include "engine/store/failure.h"
 
 #include <fstream>
 #include <iterator>
@@ -70,6 +72,17 @@ int BlockInsertFromDrawing(int context, const dxf::entity& e, int layer, int col
     int record = 0;
     return TM_NewBlockInsert(context, 0, e.text.c_str(), layer, colour, 0, 1, v.x, v.y, v.z, e.scale.x,
                              e.scale.y, e.scale.z, Radians(e.rotation), &record);
+}
+
+// The engine closes a line by ending it on its first point; a drawing flags the polyline closed (group 70
+// bit 1) and leaves the repeated point out, so that other programs fill and hatch it as a closed shape.
+void FlagClosed(dxf::entity& e)
+{
+    const std::vector<dxf::vertex>& v = e.vertices;
+    if (v.size() < 4 || v.front().x != v.back().x || v.front().y != v.back().y || v.front().z != v.back().z)
+        return;
+    e.closed = true;
+    e.vertices.pop_back();
 }
 
 int ReadText(int context, int record, int length, dxf::entity& e)
@@ -163,10 +176,13 @@ int CTMProjectFile::ImportDrawing(const dxf::drawing& drawing)
             std::vector<double> xy;
             for (const dxf::vertex& p : e.vertices)
                 xy.insert(xy.end(), {p.x, p.y});
-            if (e.closed && e.vertices.size() > 2)
+            const bool closed = e.closed && e.vertices.size() > 2;
+            if (closed)
                 xy.insert(xy.end(), {v.x, v.y});
             const int record = NewPolylineN(xy.data(), static_cast<int>(xy.size() / 2), nullptr, layer);
-            if (const double height = CommonHeight(e); record > 0 && height != 0.0)
+            if (record > 0 && closed)
+                m_nStatus = TM_CloseRec(m_hContext, record);
+            if (const double height = CommonHeight(e); record > 0 && m_nStatus == TM_OK && height != 0.0)
                 m_nStatus = SetElevation(m_hContext, record, height);
             break;
         }
@@ -182,10 +198,19 @@ int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected)
     dxf::drawing drawing;
     if (const int status = CollectDrawing(bSelected, drawing); status != TM_OK)
         return status;
-    std::ofstream out(path.GetString(), std::ios::binary | std::ios::trunc);
-    out << dxf::write(drawing);
-    out.close();
-    return out ? TM_OK : TM_ERR_FILE;
+    // Through a temporary file and a rename, as the project itself: a failed or interrupted export leaves
+    // the drawing that was there whole.
+    const std::string text = dxf::write(drawing);
+    try
+    {
+        Vek::engine::save_file(path.GetString(),
+                               {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    }
+    catch (const Vek::engine::failure& f)
+    {
+        return f.code();
+    }
+    return TM_OK;
 }
 
 int CTMProjectFile::CollectDrawing(BOOL bSelected, dxf::drawing& drawing)
@@ -241,6 +266,8 @@ int CTMProjectFile::CollectDrawing(BOOL bSelected, dxf::drawing& drawing)
             if (m_nStatus != TM_OK)
                 return m_nStatus;
         }
+        if (e.kind == dxf::entity_kind::polyline)
+            FlagClosed(e);
         if (!e.vertices.empty())
             drawing.entities.push_back(std::move(e));
     }

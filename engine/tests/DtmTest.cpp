@@ -10,7 +10,9 @@
 #include "testsupport/TempFolder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -210,6 +212,74 @@ TEST_F(ProjectDtm, HeightsEqualScipysLinearInterpolationAndOutsideKeepTheNoValue
     EXPECT_GT(outside, 20);
 }
 
+// At map coordinates a side's midpoint lies a few units in the last place off the side; across a narrow
+// triangle of the hull that is more than an absolute tolerance on the weights allows.
+TEST_F(ProjectDtm, HeightsOnTheDtmsEdgeAreFoundAtMapCoordinates)
+{
+    const double sliver[3][3] = {{500043.074492464, 6500099.905875548, -62.51377865773145},
+                                 {500001.38189223176, 6500099.697964845, 2.263659398614214},
+                                 {500024.62764524866, 6500099.775809199, -38.079655561641744}};
+    for (const double east : {500000.0, 0.0})
+    {
+        SCOPED_TRACE(east);
+        const int layer = project.FindOrCreateLayer(east == 0.0 ? "MAP" : "ORIGIN");
+        for (const auto& p : sliver)
+            PutPoint(p[0] - east, p[1] - (east == 0.0 ? 0.0 : 6500000.0), p[2], layer);
+        int start = 0;
+        ASSERT_TRUE(project.DtmLink(layer, &start));
+        const double x = east == 0.0 ? 500022.22819234786 : (sliver[0][0] - east + sliver[1][0] - east) / 2;
+        const double y = east == 0.0 ? 6500099.801920197 : (sliver[0][1] + sliver[1][1]) / 2 - 6500000.0;
+        double z = 0.0;
+        ASSERT_TRUE(project.GetDtmElevation(start, x, y, &z, nullptr, nullptr, nullptr));
+        EXPECT_NEAR(z, (sliver[0][2] + sliver[1][2]) / 2, 1e-6);
+    }
+
+    // Every side's midpoint of a cloud at UTM coordinates, the hull's slivers among them.
+    const int cloud = project.FindOrCreateLayer("CLOUD");
+    uint64_t state = 12345;
+    const auto next = [&state]
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    std::map<int, std::array<double, 3>> at;
+    for (int i = 0; i < 400; ++i)
+    {
+        const double x = 500000.0 + 100.0 * next(), y = 6500000.0 + 100.0 * next(), z = -50.0 * next();
+        at[PutPoint(x, y, z, cloud)] = {x, y, z};
+    }
+    int start = 0;
+    ASSERT_TRUE(project.DtmLink(cloud, &start));
+    int sides = 0, lost = 0;
+    for (const auto& [number, a] : at)
+    {
+        int count = 0;
+        ASSERT_EQ(TM_NumLinksAtPnt(project.m_hContext, number, &count), TM_OK);
+        for (int i = 1; i <= count; ++i)
+        {
+            int other = 0;
+            ASSERT_EQ(TM_LinkPnt(project.m_hContext, number, i, &other), TM_OK);
+            if (other < number)
+                continue;
+            const std::array<double, 3>& b = at.at(other);
+            ++sides;
+            double z = 0.0;
+            if (!project.GetDtmElevation(start, (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, &z, nullptr, nullptr,
+                                         nullptr))
+                ++lost;
+            else
+                EXPECT_NEAR(z, (a[2] + b[2]) / 2, 1e-6);
+        }
+    }
+    EXPECT_GT(sides, 1000);
+    EXPECT_EQ(lost, 0);
+
+    double z = 1.0;
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_FALSE(project.GetDtmElevation(start, bad, 6500050.0, &z, nullptr, nullptr, nullptr)) << bad;
+    EXPECT_FALSE(project.GetDtmElevation(start, 500050.0, 6500000.0 - 1e-3, &z, nullptr, nullptr, nullptr));
+}
+
 TEST_F(ProjectDtm, ContoursAgreeWithMatplotlibOnTheSameTriangles)
 {
     for (const auto& [seed, interval, level] : {std::tuple{5, 7.0, 1.0}, std::tuple{11, 2.5, 0.0}})
@@ -294,6 +364,33 @@ TEST_F(SquareDtm, AnExistingContourLayerIsReplacedOnlyWhenTheUserAgrees)
         EXPECT_EQ(lines.size(), 4u);
         EXPECT_TRUE(project.IsDtmLinked(surveyLayer));
     }
+}
+
+// A square at 0 (south) and 20 (north) around a centre at 10: the contour at 10 runs through the centre,
+// which it holds once, and the one at 0 along the south side, which it draws once.
+TEST_F(ProjectDtm, AContourThroughAPointAtItsLevelHoldsThatPointOnce)
+{
+    for (const auto& p : {std::array{-10.0, -10.0, 0.0}, std::array{10.0, -10.0, 0.0}, std::array{10.0, 10.0, 20.0},
+                          std::array{-10.0, 10.0, 20.0}, std::array{0.0, 0.0, 10.0}})
+        PutPoint(p[0], p[1], p[2], surveyLayer);
+    ScriptedNotifier notifier{{true}};
+    ASSERT_TRUE(project.GenerateContours(surveyLayer, 0.0, 0.0, 10.0, 0.0));
+    std::map<double, std::vector<std::vector<double>>> lines;
+    for (auto& [level, xy] : LinesOn(project.FindLayer("CONT")))
+    {
+        // One direction for the comparison: west to east.
+        if (xy.size() >= 2 && xy[0] > xy[xy.size() - 2])
+            for (std::size_t i = 0, j = xy.size() - 2; i < j; i += 2, j -= 2)
+            {
+                std::swap(xy[i], xy[j]);
+                std::swap(xy[i + 1], xy[j + 1]);
+            }
+        lines[level].push_back(xy);
+    }
+    EXPECT_EQ(lines, (std::map<double, std::vector<std::vector<double>>>{
+                         {0.0, {{-10, -10, 10, -10}}},
+                         {10.0, {{-10, 0, 0, 0, 10, 0}}},
+                     }));
 }
 
 TEST_F(SquareDtm, TheLinkStateIsAskedOncePerLayerUntilTheLayersAreReset)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -125,6 +127,91 @@ TEST(Dxf, LightweightPolylinesTakeTheirElevationAndOtherEntitiesArePassedOver)
 std::string InEntities(const std::string& groups)
 {
     return "0\nSECTION\n2\nENTITIES\n" + groups + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::string FuzzSeed(const char* name)
+{
+    std::ifstream in(std::string(VEK_SOURCE_DIR) + "/fuzz/seeds/dxf/" + name, std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the writer cannot put on a line (a carriage return inside a name or a text) reads as the space it
+// writes, so that the text it writes reads back to the same drawing and writes again to the same text.
+TEST(Dxf, ADrawingThatReadsWritesToATextThatReadsBackToTheSameDrawing)
+{
+    struct Row
+    {
+        const char* label;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"found by fuzzing: two layers that differ in a CR and a control byte", FuzzSeed("carriage_return_in_names.dxf")},
+        {"CR inside a layer, a text and a block name",
+         InEntities("0\nPOINT\n8\nA\rB\n10\n1\n0\nTEXT\n8\nT\n1\n x\ry \r\n0\nINSERT\n8\nI\n2\nB\rC\n")},
+        {"CR inside a layer table's name",
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nZ\rZ\n0\nENDTAB\n0\nENDSEC\n" +
+             InEntities("")},
+        {"layer names of bytes above 0x7F",
+         InEntities("0\nPOINT\n8\nROUTE\xcc\xcc\n10\n1\n0\nPOINT\n8\nROUTE\x7f\n10\n2\n")},
+        {"repeated coordinate groups",
+         InEntities("0\nPOINT\n8\n0\n10\n1\n10\n2\n20\n3\n20\n4\n0\nLWPOLYLINE\n8\nL\n20\n5\n10\n1\n"
+                    "10\n2\n20\n3\n30\n9\n0\nLINE\n11\n1\n11\n2\n10\n3\n")},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        dxf::drawing first;
+        std::string error;
+        ASSERT_TRUE(dxf::read(row.text, first, error)) << error;
+        const std::string written = dxf::write(first);
+        dxf::drawing second;
+        ASSERT_TRUE(dxf::read(written, second, error)) << error;
+        ExpectSame(first, second);
+        EXPECT_EQ(dxf::write(second), written);
+    }
+    dxf::drawing d;
+    std::string error;
+    ASSERT_TRUE(dxf::read(rows[1].text, d, error)) << error;
+    ASSERT_EQ(d.entities.size(), 3u);
+    EXPECT_EQ(d.entities[0].layer, "A B");
+    EXPECT_EQ(d.entities[1].text, " x y ");
+    EXPECT_EQ(d.entities[2].text, "B C");
+    dxf::drawing table;
+    ASSERT_TRUE(dxf::read(rows[2].text, table, error)) << error;
+    EXPECT_EQ(table.layers, std::vector<std::string>{"Z Z"});
+}
+
+// Other readers take a POLYLINE whose SEQEND is missing; so does ours, ending it at what comes next.
+TEST(Dxf, APolylineWithoutItsSeqendEndsAtWhatComesNext)
+{
+    const std::string polyline = "0\nPOLYLINE\n8\nL\n66\n1\n0\nVERTEX\n8\nL\n10\n1\n20\n1\n"
+                                 "0\nVERTEX\n8\nL\n10\n2\n20\n2\n";
+    struct Row
+    {
+        const char* label;
+        std::string text;
+        std::size_t entities;
+    };
+    const Row rows[] = {
+        {"the section's end", InEntities(polyline), 1},
+        {"another entity", InEntities(polyline + "0\nPOINT\n8\nP\n10\n5\n"), 2},
+        {"another polyline", InEntities(polyline + polyline + "0\nSEQEND\n"), 2},
+        {"the file's end", "0\nSECTION\n2\nENTITIES\n" + polyline + "0\nEOF\n", 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        dxf::drawing d;
+        std::string error;
+        ASSERT_TRUE(dxf::read(row.text, d, error)) << error;
+        ASSERT_EQ(d.entities.size(), row.entities);
+        EXPECT_EQ(d.entities[0].kind, dxf::entity_kind::polyline);
+        EXPECT_EQ(d.entities[0].layer, "L");
+        ASSERT_EQ(d.entities[0].vertices.size(), 2u);
+        EXPECT_EQ(d.entities[0].vertices[1].x, 2.0);
+        EXPECT_EQ(d.entities[0].vertices[1].y, 2.0);
+    }
 }
 
 // A row without an error reads: counts that claim more than the file holds are not trusted.

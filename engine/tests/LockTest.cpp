@@ -121,6 +121,58 @@ TEST(EngineLock, WritingUnderANewNameMovesTheHoldAndItsNote)
     EXPECT_EQ(lock, TM_LOCK_NONE);
 }
 
+// A project opened or written through a symbolic link, or a chain of them, is the file the links point to:
+// one hold, one note beside that file, and a save that leaves the links in place.
+TEST(EngineLock, ALinkToAProjectIsHeldAndWrittenAsTheProjectItPointsTo)
+{
+    TempFolder folder;
+    const std::string real = folder / "real.pro";
+    write_empty_project(real);
+    std::filesystem::create_directory(folder / "links");
+    const std::string alias = folder / "links/alias.pro";
+    std::filesystem::create_symlink("../real.pro", alias);
+    const std::string chain = folder / "chain.pro";
+    std::filesystem::create_symlink(alias, chain);
+    {
+        Holder holder(real);
+        for (const std::string& path : {alias, chain})
+        {
+            SCOPED_TRACE(path);
+            Context c;
+            int lock = 0;
+            ASSERT_EQ(TM_ReadProject(c, path.c_str(), &lock), TM_OK);
+            EXPECT_EQ(lock, TM_LOCK_OTHER);
+            EXPECT_EQ(TM_WriteProject(c, 1, path.c_str(), &lock), TM_ERR_LOCKED);
+            EXPECT_TRUE(std::filesystem::is_symlink(path));
+        }
+    }
+    {
+        Holder holder(alias);
+        Context c;
+        int lock = 0;
+        ASSERT_EQ(TM_ReadProject(c, real.c_str(), &lock), TM_OK);
+        EXPECT_EQ(lock, TM_LOCK_OTHER);
+    }
+
+    Context c;
+    int lock = 0, point = 0;
+    ASSERT_EQ(TM_ReadProject(c, chain.c_str(), &lock), TM_OK);
+    EXPECT_EQ(lock, TM_LOCK_NONE);
+    EXPECT_TRUE(std::filesystem::exists(folder / "real.plk"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "links/alias.plk"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "chain.plk"));
+    ASSERT_EQ(TM_NewPtRec(c, 1, 2, 3, 0, 0, 0, nullptr, &point), TM_OK);
+    ASSERT_EQ(TM_WriteProject(c, 1, chain.c_str(), &lock), TM_OK);
+    EXPECT_TRUE(std::filesystem::is_symlink(chain));
+    EXPECT_TRUE(std::filesystem::is_symlink(alias));
+    Context reader;
+    ASSERT_EQ(TM_ReadProject(reader, real.c_str(), &lock), TM_OK);
+    EXPECT_EQ(lock, TM_LOCK_LOCAL);
+    int count = 0;
+    ASSERT_EQ(TM_GetObjectCount(reader, &count), TM_OK);
+    EXPECT_EQ(count, 1);
+}
+
 TEST(EngineLock, TheLockFileTakesThePlaceOfTheLastExtension)
 {
     EXPECT_EQ(Vek::engine::project_lock::lock_file("/a/b.c/survey.pro"), "/a/b.c/survey.plk");

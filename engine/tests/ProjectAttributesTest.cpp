@@ -36,7 +36,12 @@ TEST_F(ProjectAttributes, PointAndLineValuesGoBackAndForthAndTheScaleFlagIgnores
     ASSERT_TRUE(project.SetPointAttributes(point, written));
     sTMPointAttr read{};
     ASSERT_TRUE(project.GetPointAttributes(point, read));
-    EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
+    EXPECT_EQ(read.kp, written.kp);
+    EXPECT_EQ(read.radius1, written.radius1);
+    EXPECT_EQ(read.radius2, written.radius2);
+    EXPECT_EQ(read.setrec, written.setrec);
+    EXPECT_EQ(read.attr1, written.attr1);
+    EXPECT_EQ(read.attr2, written.attr2);
 
     struct Row
     {

@@ -5,9 +5,12 @@
 #include "engine/project/CTMProjectFile.h"
 #include "engine/tests/EngineTestSupport.h"
 
+#include "testsupport/Files.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempFolder.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iomanip>
 #include <numbers>
 #include <sstream>
@@ -174,6 +177,56 @@ TEST(ProjectDxf, ADrawingEzdxfMadeImportsItsEntitiesWithTheirHeight)
     EXPECT_EQ(circle[0].rfind("line @1.5 0,2 ", 0), 0u) << circle[0];
     EXPECT_LT(project.FindLayer("ARCS"), 0);
     EXPECT_LT(project.FindLayer("BLOCKED"), 0);
+}
+
+// A closed line and a closed survey line are flagged closed (group 70 bit 1) without the repeated first point
+// and open as closed lines again. The export writes a new file and renames it over the old: a hard link to
+// the old drawing keeps it, a symbolic link is written through, and a folder in the way is reported.
+TEST(ProjectDxf, ClosedLinesAreFlaggedClosedAndTheDrawingIsWrittenAsANewFile)
+{
+    TempFolder folder;
+    CTMProjectFile project((folder / "site.pro").c_str(), FALSE, FALSE, FALSE);
+    ASSERT_EQ(project.m_nStatus, 0);
+    const double square[] = {0, 0, 10, 0, 10, 10, 0, 10};
+    const int area = project.NewPolylineN(square, 4, nullptr, project.FindOrCreateLayer("AREA"));
+    ASSERT_EQ(TM_CloseRec(project.m_hContext, area), TM_OK);
+    const double open[] = {0, 0, 5, 5, 0, 5};
+    ASSERT_GT(project.NewPolylineN(open, 3, nullptr, project.FindOrCreateLayer("OPEN")), 0);
+    const double xs[] = {20, 30, 30}, ys[] = {0, 0, 10}, zs[] = {-1, -2, -3};
+    const int loop = project.NewSetFromArrays(xs, ys, zs, 3, "Loop", project.FindOrCreateLayer("LOOP"), -1);
+    ASSERT_GT(loop, 0);
+    ASSERT_EQ(TM_CloseRec(project.m_hContext, loop), TM_OK);
+
+    const std::string exported = folder.Write("closed.dxf", "the old drawing");
+    std::filesystem::create_hard_link(exported, folder / "kept.dxf");
+    ASSERT_TRUE(project.ExportDwg(TRUE, exported.c_str(), FALSE, TRUE)) << project.m_strMessage.str();
+    EXPECT_EQ(Vek::TestSupport::read_file(folder / "kept.dxf"), "the old drawing");
+    const std::vector<std::string> drawn{
+        "polyline AREA 1 0,0,0;10,0,0;10,10,0;0,10,0",
+        "polyline OPEN 0 0,0,0;5,5,0;0,5,0",
+        "point LOOP 0 20,0,-1",
+        "point LOOP 0 30,0,-2",
+        "point LOOP 0 30,10,-3",
+        "polyline LOOP 1 20,0,-1;30,0,-2;30,10,-3",
+    };
+    EXPECT_EQ(Lines(Ezdxf("read", exported)), drawn);
+
+    CTMProjectFile reopened(exported.c_str(), FALSE, TRUE, FALSE);
+    ASSERT_EQ(reopened.m_nStatus, 0) << reopened.m_strMessage.str();
+    EXPECT_EQ(LayerContents(reopened, "AREA"), std::vector<std::string>{"line @0 0,0 10,0 10,10 0,10 0,0"});
+    const std::string link = folder / "link.dxf";
+    const std::string again = folder / "again.dxf";
+    std::filesystem::create_symlink(again, link);
+    ASSERT_TRUE(reopened.ExportDwg(TRUE, link.c_str(), FALSE, TRUE)) << reopened.m_strMessage.str();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const std::vector<std::string> back = Lines(Ezdxf("read", again));
+    EXPECT_EQ(std::count(back.begin(), back.end(), drawn[0]), 1) << "the closed line comes back closed";
+
+    std::filesystem::create_directory(folder / "busy.dxf");
+    EXPECT_FALSE(reopened.ExportDwg(TRUE, (folder / "busy.dxf").c_str(), FALSE, TRUE));
+    EXPECT_EQ(reopened.m_strMessage.str(), "Could not write DXF file " + folder / "busy.dxf" + "\n(Status 5)");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".~tmp"), std::string::npos) << entry.path();
 }
 
 TEST(ProjectDxf, ADamagedOrMissingDrawingIsRefusedWithItsCause)

@@ -7,6 +7,7 @@
 
 #include "testsupport/Files.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -136,6 +137,30 @@ TEST(ProjectReader, RefusesRecordsThatBreakTheStore)
         {"an isolated layer outside the layers", [](project& p) { p.isolate_layer = 9; }},
         {"two definitions of one name", [](project& p) { p.definitions.push_back(p.definitions[0]); }},
         {"a name with a zero byte", [](project& p) { p.records[0].name = std::string("a\0b", 3); }},
+        {"a point's x of NaN", [](project& p) { p.records[0].x = std::nan(""); }},
+        {"a point's infinite height", [](project& p) { p.records[0].z = -HUGE_VAL; }},
+        {"a set's elevation of NaN", [](project& p) { p.records[1].header.elevation = std::nan(""); }},
+        {"a polyline's infinite vertex",
+         [](project& p)
+         {
+             p.records[2] = record{};
+             p.records[2].type = record_type::polyline;
+             p.records[2].vertices = {{1.0, 2.0}, {HUGE_VAL, 0.0}};
+         }},
+        {"a text's position of NaN",
+         [](project& p)
+         {
+             p.records[2] = record{};
+             p.records[2].type = record_type::text;
+             p.records[2].text = text_body{{}, {0.0, std::nan("")}, "T"};
+         }},
+        {"an insert's infinite scale",
+         [](project& p)
+         {
+             p.records[2] = record{};
+             p.records[2].type = record_type::block_insert;
+             p.records[2].insert = block_insert_body{"B", {}, {0.0, 0.0, 0.0, HUGE_VAL}};
+         }},
     };
     for (const Row& row : rows)
     {

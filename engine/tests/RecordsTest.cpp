@@ -2,8 +2,10 @@
 // layers that go away, and the selection with its walk.
 #include "engine/tests/EngineTestSupport.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -290,5 +292,75 @@ TEST_F(EngineRecords, TextsAndBlockInsertsKeepTheirValues)
     EXPECT_EQ(TM_GetTextRec(c, insert, 10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                             nullptr, nullptr, nullptr, nullptr, buffer),
               TM_ERR_TYPE);
+}
+
+// No call stores an infinite or NaN coordinate, height, size or angle, and a refused block of points
+// stores none of them; what was stored before stays as it was.
+TEST_F(EngineRecords, NonFiniteValuesAreRefusedWhereTheyEnter)
+{
+    const int p = point(1, 2);
+    const double good[] = {0, 0, 1, 1};
+    int pointRecord = 0, line = 0, set = 0, text = 0, insert = 0;
+    ASSERT_EQ(TM_PtNum2PtRec(c, p, &pointRecord), TM_OK);
+    ASSERT_EQ(TM_NewPlineRec(c, 0, 0, 2, good, &line), TM_OK);
+    ASSERT_EQ(TM_NewSetRec(c, 0, 0, 1, &p, &set), TM_OK);
+    ASSERT_EQ(TM_NewTextRec(c, 1, 2, 3, 3, 0, 1, 0, 2, 0, 15, 0, 0, 0, 2, 0, 1, "T", &text), TM_OK);
+    ASSERT_EQ(TM_NewBlockInsert(c, 0, "B", 0, 5, 1, 0, 1, 2, 3, 1, 1, 1, 0, &insert), TM_OK);
+    int count = 0;
+    ASSERT_EQ(TM_GetObjectCount(c, &count), TM_OK);
+    const std::string before = EngineTest::dump_record(c, pointRecord) + EngineTest::dump_record(c, line) +
+                               EngineTest::dump_record(c, set) + EngineTest::dump_record(c, text) +
+                               EngineTest::dump_record(c, insert);
+
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+    {
+        SCOPED_TRACE(bad);
+        const double xs[] = {5, bad, 6}, ys[] = {5, 5, 5}, zs[] = {0, 0, 0};
+        const double badLine[] = {0, 0, 1, bad};
+        int made = 0;
+        const std::vector<std::pair<const char*, std::function<int()>>> calls = {
+            {"point x", [&] { return TM_NewPtRec(c, bad, 0, 0, 0, 0, 0, nullptr, &made); }},
+            {"point y", [&] { return TM_NewPtRec(c, 0, bad, 0, 0, 0, 0, nullptr, &made); }},
+            {"point height", [&] { return TM_NewPtRec(c, 0, 0, bad, 0, 0, 0, nullptr, &made); }},
+            {"moved point", [&] { return TM_PutPtXyz(c, p, 0, 0, bad); }},
+            {"block of points",
+             [&]
+             {
+                 int written = -1;
+                 return TM_PutPtArray(c, xs, ys, zs, nullptr, 3, 0, 0, 0, 0, 0, 1, 0, nullptr, &written,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+             }},
+            {"line vertex", [&] { return TM_NewPlineRec(c, 0, 0, 2, badLine, &made); }},
+            {"added vertex", [&] { return TM_PlineAddCp(c, line, 1, bad, 0); }},
+            {"moved vertex", [&] { return TM_PlineMoveCp(c, line, 1, 0, bad); }},
+            {"circle radius", [&] { return TM_CreatePlineCircle(c, 0, 0, bad, 0, 0, &made); }},
+            {"circle centre", [&] { return TM_CreatePlineCircle(c, bad, 0, 1, 0, 0, &made); }},
+            {"line elevation", [&] { return TM_PlineSetHeader(c, set, 0, 0, bad); }},
+            {"text height",
+             [&] { return TM_NewTextRec(c, 1, 2, 3, bad, 0, 1, 0, 2, 0, 15, 0, 0, 0, 2, 0, 1, "T", &made); }},
+            {"modified text", [&] { return TM_ModifyTextRec(c, text, 1, 0, 0, 0, bad, 6, 7, 2, 0, 1, 0, 1, "T"); }},
+            {"insert scale",
+             [&] { return TM_NewBlockInsert(c, 0, "B", 0, 5, 1, 0, 1, 2, 3, bad, 1, 1, 0, &made); }},
+            {"modified insert", [&] { return TM_ModifyBlockInsert(c, insert, "B", 1, 0, 1, 2, 3, 1, 1, 1, bad); }},
+            {"polysegment",
+             [&]
+             {
+                 int polyseg = 0;
+                 EXPECT_EQ(TM_NewPolyseg(c, &polyseg), TM_OK);
+                 const int status = TM_AddLine2Polyseg(c, polyseg, 0, 0, 0, 0, 0, bad, 1, 0);
+                 TM_DeletePolyseg(c, polyseg);
+                 return status;
+             }},
+        };
+        for (const auto& [label, call] : calls)
+            EXPECT_EQ(call(), TM_ERR_ARGUMENT) << label;
+        int now = 0;
+        ASSERT_EQ(TM_GetObjectCount(c, &now), TM_OK);
+        EXPECT_EQ(now, count);
+    }
+    EXPECT_EQ(EngineTest::dump_record(c, pointRecord) + EngineTest::dump_record(c, line) +
+                  EngineTest::dump_record(c, set) +
+                  EngineTest::dump_record(c, text) + EngineTest::dump_record(c, insert),
+              before);
 }
 } // namespace
