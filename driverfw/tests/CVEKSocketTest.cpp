@@ -178,6 +178,9 @@ TEST(CVEKSocket, DatagramsTakenTogetherAreHandedOutOneByOneAsEachReceiveAsks)
                 {"127.0.0.3", "third", 8, true},
                 {"127.0.0.2", "", 8, true},
                 {"127.0.0.2", "fifth", 64, true}};
+    // The system starts stamping arrivals a moment after the first socket asks; until then it stamps a
+    // datagram when it is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (const auto& row : rows)
     {
         Vek::Net::UdpSocket sender;

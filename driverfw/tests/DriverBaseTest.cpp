@@ -539,7 +539,8 @@ TEST_F(DriverBase, ABurstWakesTheControllerOnceAndEachDatagramKeepsItsTime)
                 }
             }
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Also lets the system start stamping arrivals, which it does a moment after the first socket asks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     constexpr int kBurst = 40;
     SendTo(port, "first");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

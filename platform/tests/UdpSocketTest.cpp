@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -47,6 +49,9 @@ TEST(UdpSocketBatch, TakesWhatWaitsInOneCallWithEachDatagramsSenderAndTime)
     batch.reserve(4, 8);
     EXPECT_EQ(receiver.receive(batch), Vek::Net::ReceiveStatus::WouldBlock);
     EXPECT_EQ(batch.size(), 0u);
+    // The system starts stamping arrivals a moment after the first socket asks; until then it stamps a
+    // datagram when it is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     timespec before{};
     ::clock_gettime(CLOCK_REALTIME, &before);
