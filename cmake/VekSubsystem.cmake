@@ -27,6 +27,7 @@ function(vek_subsystem)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    vek_unity_groups(${name} ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
@@ -51,6 +52,31 @@ function(vek_subsystem)
       VEK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     vek_add_test_shards(${name}_tests ${tests})
   endif()
+endfunction()
+
+# Compiles a library's sources in unity groups of up to eight files, each group one translation unit: a
+# source alone spends most of its compile on the headers it shares with its neighbours. scripts/unity-groups
+# makes the groups so that no file-scope name of one file meets another's; it runs at every configure,
+# which a new source brings about, and scripts/test configures before it builds. Without Universal Ctags
+# each source compiles alone.
+function(vek_unity_groups target)
+  if(NOT VEK_UNITY_LIBRARIES)
+    return()
+  endif()
+  find_program(VEK_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  execute_process(COMMAND ${VEK_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/unity-groups 8 ${ARGN}
+    OUTPUT_VARIABLE groups ERROR_VARIABLE problem RESULT_VARIABLE failed)
+  if(failed)
+    message(STATUS "${target}: each source compiles alone (${problem})")
+    return()
+  endif()
+  string(REPLACE "\n" ";" groups "${groups}")
+  foreach(line IN LISTS groups)
+    if(line MATCHES "^([0-9]+)\t(.+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
 # Runs a GoogleTest executable as a few CTest tests, each one shard of its cases, instead of one

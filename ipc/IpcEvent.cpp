@@ -1,5 +1,6 @@
 #include "ipc/IpcEvent.h"
 
+#include "ipc/IpcEventBurst.h"
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/Synch.h"
 
@@ -13,6 +14,7 @@ CIpcEvent::CIpcEvent(const CString& name)
 
 CIpcEvent::~CIpcEvent()
 {
+    CIpcEventBurst::Forget(*this);
     m_object.reset();
     if (m_event)
         CloseHandle(m_event);
@@ -23,9 +25,14 @@ bool CIpcEvent::SetAndYieldToWaiter()
 {
     if (!m_object)
         return false;
-    if (m_object->set())
+    if (!CIpcEventBurst::HoldBack(*this) && m_object->set())
         Sleep(0);
     return true;
+}
+
+bool CIpcEvent::SetAndWake()
+{
+    return m_object && m_object->set();
 }
 
 bool CIpcEvent::Reset()

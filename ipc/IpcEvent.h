@@ -30,8 +30,11 @@ public:
     // SetEvent, ResetEvent and WaitForSingleObject on the handle, without looking the handle up on every
     // datagram. False, or WAIT_FAILED, when the event could not be made. A set yields the processor only
     // when a waiter slept on the event, so that a woken reader runs before the setter writes on, and a set
-    // that nobody waits for costs no system call.
+    // that nobody waits for costs no system call. While a CIpcEventBurst of this thread lives, the set is
+    // made at its end.
     bool SetAndYieldToWaiter();
+    // Sets the event now and wakes its waiters; true when one slept on it.
+    bool SetAndWake();
     bool Reset();
     DWORD Wait(DWORD timeoutMs);
 

@@ -1,12 +1,13 @@
 // vek_udp_bench: the two floors that scripts/bench-drivers measures the drivers against, and the paced
 // sender of its sustained stream.
 //
-//   vek_udp_bench receive PORT
+//   vek_udp_bench receive PORT [BUFFER]
 //   vek_udp_bench handover PORT
 //   vek_udp_bench send CAPTURE PORT RATE SECONDS
 //
 // receive takes datagrams on a loopback port as cheaply as a process can: one poll, then recv until the
-// socket is empty; on SIGTERM or SIGINT it prints how many it took. handover does, for each datagram, the
+// socket is empty; on SIGTERM or SIGINT it prints how many it took. BUFFER raises its socket's receive
+// buffer to that many bytes, as the driver raises its own, so that the losses of the two compare. handover does, for each datagram, the
 // least that a driver must do to hand it to a host process: it waits for its socket and a command
 // descriptor in one poll, stamps the datagram with the system clock, copies it into a ring shared with a
 // peer process that sleeps until it is told, and when the peer sleeps, wakes it and yields the processor
@@ -79,11 +80,14 @@ int BindReceiver(int port)
     return fd;
 }
 
-int Receive(int port)
+int Receive(int port, int buffer)
 {
     const int fd = BindReceiver(port);
     if (fd < 0)
         return 1;
+    // As the driver does: past the system's ceiling where the process may, else up to it.
+    if (buffer > 0 && ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &buffer, sizeof buffer) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     char datagram[65536];
     long long received = 0;
     pollfd waiting{fd, POLLIN, 0};
@@ -261,13 +265,17 @@ int main(int argc, char** argv)
     double rate = 0.0;
     double seconds = 0.0;
     if (mode == "receive" && argc == 3 && ParsePort(argv[2], port))
-        return Receive(port);
+        return Receive(port, 0);
+    double buffer = 0.0;
+    if (mode == "receive" && argc == 4 && ParsePort(argv[2], port) && Vek::cli::ParseNumber(argv[3], buffer) &&
+        buffer >= 1 && buffer <= INT32_MAX)
+        return Receive(port, static_cast<int>(buffer));
     if (mode == "handover" && argc == 3 && ParsePort(argv[2], port))
         return HandOver(port);
     if (mode == "send" && argc == 6 && ParsePort(argv[3], port) && Vek::cli::ParseNumber(argv[4], rate) &&
         Vek::cli::ParseNumber(argv[5], seconds))
         return Send(argv[2], port, rate, seconds);
-    std::fprintf(stderr, "usage: vek_udp_bench receive PORT\n"
+    std::fprintf(stderr, "usage: vek_udp_bench receive PORT [BUFFER]\n"
                          "       vek_udp_bench handover PORT\n"
                          "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n");
     return 2;

@@ -4,10 +4,9 @@
 #include "core/files/RelativeWalk.h"
 #include "core/text/StringFunctions.h"
 
-#include <boost/regex.hpp>
-
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include <sys/stat.h>
 
@@ -44,6 +43,28 @@ std::vector<fs::path> NormalElements(const std::string& text)
     return elements;
 }
 
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// True when the text from at on is dots, each followed by separators, the last one by none or more.
+bool EndsInDots(const std::string& text, size_t at)
+{
+    while (at < text.size() && text[at] == '.')
+    {
+        size_t after = at + 1;
+        while (after < text.size() && IsSeparator(text[after]))
+            ++after;
+        if (after == text.size())
+            return true;
+        if (after == at + 1)
+            return false;
+        at = after;
+    }
+    return false;
+}
+
 // A directory as the kernel knows it, so that a folder reached again through a link is recognised.
 struct FolderId
 {
@@ -65,7 +86,7 @@ class FileFinder
 {
 public:
     FileFinder(std::vector<std::string>& results, const std::string& pattern, bool recursive, bool fullPaths)
-        : m_results(results), m_expression(WildcardToRegex(pattern), boost::regex::icase),
+        : m_results(results), m_expression(WildcardToRegex(pattern), std::regex::ECMAScript | std::regex::icase),
           m_recursive(recursive), m_fullPaths(fullPaths)
     {
     }
@@ -101,12 +122,12 @@ private:
         if (!fs::is_regular_file(status))
             return;
         const std::string text = entry.path().string();
-        if (boost::regex_match(text, m_expression))
+        if (std::regex_match(text, m_expression))
             m_results.push_back(m_fullPaths ? text : entry.path().filename().string());
     }
 
     std::vector<std::string>& m_results;
-    const boost::regex m_expression;
+    const std::regex m_expression;
     const bool m_recursive;
     const bool m_fullPaths;
     std::vector<FolderId> m_descent;
@@ -180,9 +201,26 @@ bool FsIsInside(const std::string& path, const std::string& folder)
 
 std::string FsCleanDotPath(const std::string& path)
 {
-    static const boost::regex leading(R"(^(\.[\\/]+)+)");
-    static const boost::regex trailing(R"((\.[\\/]+)*\.[\\/]*$)");
-    return boost::regex_replace(boost::regex_replace(path, leading, ""), trailing, "");
+    // The two fixed patterns "^(\.[\\/]+)+" and "(\.[\\/]+)*\.[\\/]*$", read by hand: dots, each followed
+    // by separators, at the start; at the end, the earliest run of such dots that ends in a dot with or
+    // without separators.
+    size_t start = 0;
+    while (start + 1 < path.size() && path[start] == '.' && IsSeparator(path[start + 1]))
+    {
+        ++start;
+        while (start < path.size() && IsSeparator(path[start]))
+            ++start;
+    }
+    std::string cleaned = path.substr(start);
+    for (size_t at = 0; at < cleaned.size(); ++at)
+    {
+        if (EndsInDots(cleaned, at))
+        {
+            cleaned.resize(at);
+            break;
+        }
+    }
+    return cleaned;
 }
 
 bool FsFindFiles(std::vector<std::string>& results, const std::string& folder, const std::string& pattern,

@@ -2,6 +2,7 @@
 
 #include "core/log/VLog.h"
 #include "driverfw/pps/PpsTime.h"
+#include "ipc/IpcEventBurst.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/TimeFunctions.h"
 
@@ -243,8 +244,10 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
     default:
         return;
     }
-    // What waits in the socket after one wake is taken in the same pass, so a burst costs one wait; the
-    // cap lets a stream that never pauses still see its commands.
+    // What waits in the socket after one wake is taken in the same pass, so a burst costs one wait, and
+    // the events its datagrams set wake the controlling process once, when the pass has written them all;
+    // the cap lets a stream that never pauses still see its commands.
+    const CIpcEventBurst burst;
     for (int taken = 1; result == CVEKSocket::RecvCompleted; ++taken)
     {
         if (AcceptSender())
@@ -289,7 +292,11 @@ bool CDrvUdpClient::AcceptSender()
 
 int CDrvUdpClient::HandleDatagram()
 {
-    GetPpsAndSystemTime(&m_PpsTime, &m_ArrivalTime);
+    // The time the datagram came, not the time its turn came in a batch.
+    if (m_pSocket)
+        GetPpsAndSystemTimeOfArrival(m_pSocket->GetArrival(), &m_PpsTime, &m_ArrivalTime);
+    else
+        GetPpsAndSystemTime(&m_PpsTime, &m_ArrivalTime);
     if (!ApplyTimeMessage())
         return 1;
     if (ProcessData(0))

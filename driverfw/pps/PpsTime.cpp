@@ -122,6 +122,17 @@ void GetPpsAndSystemTime(SYSTEMTIME* ppsTime, SYSTEMTIME* systemTime)
     *ppsTime = *systemTime;
 }
 
+void GetPpsAndSystemTimeOfArrival(const timespec& arrival, SYSTEMTIME* ppsTime, SYSTEMTIME* systemTime)
+{
+    if (g_clock.load() || ppsTime == nullptr || systemTime == nullptr || (arrival.tv_sec == 0 && arrival.tv_nsec == 0))
+    {
+        GetPpsAndSystemTime(ppsTime, systemTime);
+        return;
+    }
+    *systemTime = Vek::platform::UtcSystemTime(arrival);
+    *ppsTime = *systemTime;
+}
+
 int IsPpsValid()
 {
     return PpsDevice::Instance().LastPulse().has_value() ? 1 : 0;

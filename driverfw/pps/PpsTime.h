@@ -8,6 +8,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,9 @@ void GetPpsTime(SYSTEMTIME* time);
 // GetPpsTime and GetSystemTime of one moment, for a datagram's two stamps: the system clock is read once
 // when it is the clock of both.
 void GetPpsAndSystemTime(SYSTEMTIME* ppsTime, SYSTEMTIME* systemTime);
+// The two stamps of a datagram that the system received at arrival (UTC, CLOCK_REALTIME): those of
+// GetPpsAndSystemTime when the system gave no time (zero) or another clock is installed.
+void GetPpsAndSystemTimeOfArrival(const timespec& arrival, SYSTEMTIME* ppsTime, SYSTEMTIME* systemTime);
 // Non-zero while the PPS source delivers valid times.
 int IsPpsValid();
 // The time now, a monotonic counter and its counts per second, and the UTC time of the last pulse (the

@@ -114,6 +114,8 @@ void CVEKSocket::Close()
     m_receivePending = 0;
     m_postedBuffer = nullptr;
     m_postedLength = 0;
+    m_batch.clear();
+    m_nextInBatch = 0;
     m_socket.close();
 }
 
@@ -121,32 +123,47 @@ int CVEKSocket::TakeDatagram()
 {
     for (;;)
     {
-        const Vek::Net::Datagram datagram = m_socket.receive(m_postedBuffer, m_postedLength);
-        switch (datagram.status)
+        if (m_nextInBatch >= m_batch.size())
         {
-        case Vek::Net::ReceiveStatus::Received:
-            m_receivePending = 0;
-            m_bytesReceived = datagram.size;
-            m_senderIpv4 = datagram.sender_ipv4;
-            m_senderPort = datagram.sender_port;
-            m_hasSender = true;
-            return RecvCompleted;
-        case Vek::Net::ReceiveStatus::Truncated:
+            // One call takes what waits: a stream of small datagrams costs a call per batch, not per datagram.
+            const std::size_t count =
+                std::clamp<std::size_t>(kBatchBytes / std::max<uint32_t>(m_postedLength, 1), 1, kBatchDatagrams);
+            m_batch.reserve(count, m_postedLength);
+            m_nextInBatch = 0;
+            switch (m_socket.receive(m_batch))
+            {
+            case Vek::Net::ReceiveStatus::WouldBlock:
+                m_receivePending = 1;
+                return RecvPending;
+            case Vek::Net::ReceiveStatus::Failed:
+                ReportError("WSARecvFrom");
+                m_receivePending = 0;
+                return RecvFailed;
+            default:
+                break;
+            }
+        }
+        const std::size_t index = m_nextInBatch++;
+        const Vek::Net::Datagram& datagram = m_batch.datagram(index);
+        // A batch taken for a longer receive than the one posted now holds datagrams that this one cuts.
+        if (datagram.status == Vek::Net::ReceiveStatus::Truncated || datagram.size > m_postedLength)
+        {
             // The tail is lost: a cut datagram would decode into wrong values.
             VLog::Log(VLog::Error,
                       "CVEKSocket: dropped a datagram of %u bytes from %s:%u, larger than the %u "
                       "bytes to read",
                       datagram.size, datagram.sender_address().c_str(), datagram.sender_port, m_postedLength);
             continue;
-        case Vek::Net::ReceiveStatus::WouldBlock:
-            m_receivePending = 1;
-            return RecvPending;
-        case Vek::Net::ReceiveStatus::Failed:
-            break;
         }
-        ReportError("WSARecvFrom");
+        if (datagram.size > 0)
+            std::memcpy(m_postedBuffer, m_batch.bytes(index), datagram.size);
         m_receivePending = 0;
-        return RecvFailed;
+        m_bytesReceived = datagram.size;
+        m_senderIpv4 = datagram.sender_ipv4;
+        m_senderPort = datagram.sender_port;
+        m_hasSender = true;
+        m_arrival = m_batch.arrival(index);
+        return RecvCompleted;
     }
 }
 

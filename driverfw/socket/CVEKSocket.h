@@ -5,9 +5,12 @@
 #include "core/time/VEKTime.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
+#include "platform/net/DatagramBatch.h"
 #include "platform/net/UdpSocket.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 class CVEKSocket : public CObject
 {
@@ -61,6 +64,8 @@ public:
     // The sender of the last datagram, dotted; empty before the first.
     const CString& GetSenderAddress() const;
     uint16_t GetSenderPort() const { return m_senderPort; }
+    // The system's UTC time of the last datagram's arrival; zero when it gave none.
+    const timespec& GetArrival() const { return m_arrival; }
     double GetReceiveTimeout() const { return m_receiveTimeout; }
     // A time-out set while a receive waits runs from now.
     void SetReceiveTimeout(double seconds);
@@ -73,6 +78,10 @@ private:
     int RefuseArguments(const char* call);
     // One receive over the posted buffer: completed, pending or failed; cut datagrams are skipped.
     int TakeDatagram();
+
+    // What one receive call may take: at most this many datagrams and this many bytes of room.
+    static constexpr std::size_t kBatchDatagrams = 64;
+    static constexpr std::size_t kBatchBytes = 1 << 20;
 
     int m_lastError = 0;
     uint32_t m_bytesReceived = 0;
@@ -90,6 +99,10 @@ private:
     void* m_postedBuffer = nullptr;
     uint32_t m_postedLength = 0;
     CVEKTime m_postedTime;
+    // Datagrams that one call took from the socket; each receive hands out the next before it calls again.
+    Vek::Net::DatagramBatch m_batch;
+    std::size_t m_nextInBatch = 0;
+    timespec m_arrival{};
 };
 
 // True for a dotted address whose first number lies in 224..239.

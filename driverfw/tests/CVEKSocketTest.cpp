@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <chrono>
+#include <cstring>
 #include <netinet/in.h>
 #include <string>
 #include <sys/eventfd.h>
@@ -158,6 +159,53 @@ TEST(CVEKSocket, ADatagramLargerThanTheBufferIsDroppedAndLoggedNeverDelivered)
     const std::vector<std::string> lines = errors.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("dropped a datagram of 16 bytes"), std::string::npos) << lines[0];
+}
+
+// Datagrams that one call took are handed out one receive at a time, each with its sender and the time it
+// came; a receive posted shorter than the call's room drops a datagram that it would cut.
+TEST(CVEKSocket, DatagramsTakenTogetherAreHandedOutOneByOneAsEachReceiveAsks)
+{
+    BoundSocket s;
+    ErrorLines errors;
+    const struct
+    {
+        const char* from;
+        const char* text;
+        int length;
+        bool delivered;
+    } rows[] = {{"127.0.0.2", "first", 64, true},
+                {"127.0.0.3", "second datagram", 8, false},
+                {"127.0.0.3", "third", 8, true},
+                {"127.0.0.2", "", 8, true},
+                {"127.0.0.2", "fifth", 64, true}};
+    // The system starts stamping arrivals a moment after the first socket asks; until then it stamps a
+    // datagram when it is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const auto& row : rows)
+    {
+        Vek::Net::UdpSocket sender;
+        ASSERT_TRUE(sender.open() && sender.bind(0, row.from));
+        ASSERT_TRUE(sender.send_to(row.text, static_cast<uint32_t>(std::strlen(row.text)), "127.0.0.1",
+                                   static_cast<uint16_t>(s.port)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    char buffer[64] = {};
+    double last = 0.0;
+    for (const auto& row : rows)
+    {
+        if (!row.delivered)
+            continue;
+        ASSERT_EQ(s.socket.Receive(buffer, row.length, 0), CVEKSocket::RecvCompleted) << row.text;
+        EXPECT_EQ(std::string(buffer, s.socket.GetBytesReceived()), row.text);
+        EXPECT_STREQ(s.socket.GetSenderAddress(), row.from) << row.text;
+        const double arrival = s.socket.GetArrival().tv_sec + s.socket.GetArrival().tv_nsec * 1e-9;
+        EXPECT_GE(arrival - last, last == 0.0 ? 0.0 : 0.004) << row.text << ": its own time, not the batch's";
+        last = arrival;
+    }
+    EXPECT_EQ(s.socket.Receive(buffer, sizeof buffer, 0), CVEKSocket::RecvPending);
+    const std::vector<std::string> lines = errors.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("dropped a datagram of 15 bytes from 127.0.0.3"), std::string::npos) << lines[0];
 }
 
 TEST(CVEKSocket, AFailingCallIsLoggedOnlyWithLogErrorsButAlwaysKept)

@@ -40,6 +40,7 @@ public:
             return 1;
         }
         datagrams.emplace_back(reinterpret_cast<const char*>(GetDataBuffer()), GetReceivedSize());
+        arrivals.push_back(CVEKTime(SystemTimeToMjdTime(GetArrivalTime())));
         return produce;
     }
     int OnCmdSettings() override
@@ -60,6 +61,7 @@ public:
     int produce = 1;
     std::atomic<int> passes{0};
     std::vector<std::string> datagrams;
+    std::vector<CVEKTime> arrivals;
 };
 
 // The processor time a thread has used.
@@ -515,6 +517,50 @@ TEST_F(DriverBase, ABurstIsTakenInThePassThatWokeForIt)
         driver->RunPass();
         EXPECT_EQ(driver->datagrams.size(), static_cast<size_t>(row.burst)) << row.burst;
     }
+}
+
+// The datagrams of a burst are each written with the time they came, and the controlling process, asleep
+// on its event, is woken once, when the pass has written them all.
+TEST_F(DriverBase, ABurstWakesTheControllerOnceAndEachDatagramKeepsItsTime)
+{
+    const uint16_t port = Start({});
+    std::atomic<int> wakes{0};
+    std::atomic<bool> stop{false};
+    std::thread reader(
+        [&]
+        {
+            while (!stop.load())
+            {
+                DWORD result = WAIT_TIMEOUT;
+                if (controller->WaitForEvent(EVT_UPDATE_READY, 50, result) && result == WAIT_OBJECT_0)
+                {
+                    ++wakes;
+                    controller->ResetEvent(EVT_UPDATE_READY);
+                }
+            }
+        });
+    // Also lets the system start stamping arrivals, which it does a moment after the first socket asks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    constexpr int kBurst = 40;
+    SendTo(port, "first");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    for (int i = 1; i < kBurst; ++i)
+        SendTo(port, std::to_string(i));
+    driver->RunPass();
+    ASSERT_EQ(driver->datagrams.size(), static_cast<size_t>(kBurst)) << "one pass";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (wakes.load() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop.store(true);
+    reader.join();
+    EXPECT_EQ(wakes.load(), 1);
+    EXPECT_GE(driver->arrivals[1] - driver->arrivals[0], 0.025) << "the first datagram's own arrival";
+    EXPECT_TRUE(std::is_sorted(driver->arrivals.begin(), driver->arrivals.end(),
+                               [](const CVEKTime& a, const CVEKTime& b) { return a - b < 0.0; }));
+    CVEKTime blockTime;
+    ReadTimeTag(&blockTime);
+    EXPECT_NEAR(blockTime - driver->arrivals.back(), 0.0, 1e-6) << "the last datagram's time tag";
 }
 
 TEST_F(DriverBase, UpdateIntervalAndLatency)

@@ -1,7 +1,10 @@
 #include "platform/net/UdpSocket.h"
 
+#include "platform/net/DatagramBatch.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,7 +27,13 @@ bool UdpSocket::open()
 {
     close();
     m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_UDP);
-    return m_fd >= 0 || fail();
+    if (m_fd < 0)
+        return fail();
+    // Each datagram carries the time it arrived: a batch is taken after the last of it came, and a
+    // datagram waits in the socket while the receiver has lost the processor.
+    const int stamp = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &stamp, sizeof stamp);
+    return true;
 }
 
 bool UdpSocket::set_option(int level, int name, const void* value, unsigned length)
@@ -133,6 +142,50 @@ bool UdpSocket::send_to(const void* data, uint32_t length, const std::string& ad
     return ::sendto(m_fd, data, length, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target) ==
                static_cast<ssize_t>(length) ||
            fail();
+}
+
+ReceiveStatus UdpSocket::receive(DatagramBatch& batch)
+{
+    batch.m_size = 0;
+    for (std::size_t i = 0; i < batch.capacity(); ++i)
+    {
+        msghdr& header = batch.m_headers[i].msg_hdr;
+        header = {};
+        header.msg_name = &batch.m_senders[i];
+        header.msg_namelen = sizeof batch.m_senders[i];
+        header.msg_iov = &batch.m_pieces[i];
+        header.msg_iovlen = 1;
+        header.msg_control = batch.m_controls[i].bytes;
+        header.msg_controllen = sizeof batch.m_controls[i].bytes;
+    }
+    // MSG_TRUNC makes each length the datagram's real one, so that a cut one is seen as cut.
+    const int got = ::recvmmsg(m_fd, batch.m_headers.data(), static_cast<unsigned>(batch.capacity()),
+                               MSG_TRUNC | MSG_DONTWAIT, nullptr);
+    if (got <= 0)
+    {
+        fail();
+        return got == 0 || m_error == EAGAIN || m_error == EWOULDBLOCK ? ReceiveStatus::WouldBlock
+                                                                       : ReceiveStatus::Failed;
+    }
+    batch.m_size = static_cast<std::size_t>(got);
+    for (std::size_t i = 0; i < batch.m_size; ++i)
+    {
+        msghdr& header = batch.m_headers[i].msg_hdr;
+        Datagram& datagram = batch.m_datagrams[i];
+        datagram.size = batch.m_headers[i].msg_len;
+        datagram.sender_ipv4 = batch.m_senders[i].sin_addr.s_addr;
+        datagram.sender_port = ntohs(batch.m_senders[i].sin_port);
+        datagram.status = (header.msg_flags & MSG_TRUNC) || datagram.size > batch.length() ? ReceiveStatus::Truncated
+                                                                                          : ReceiveStatus::Received;
+        batch.m_arrivals[i] = {};
+        for (cmsghdr* control = CMSG_FIRSTHDR(&header); control; control = CMSG_NXTHDR(&header, control))
+        {
+            if (control->cmsg_level == SOL_SOCKET && control->cmsg_type == SCM_TIMESTAMPNS &&
+                control->cmsg_len >= CMSG_LEN(sizeof(timespec)))
+                std::memcpy(&batch.m_arrivals[i], CMSG_DATA(control), sizeof(timespec));
+        }
+    }
+    return ReceiveStatus::Received;
 }
 
 bool UdpSocket::wait_readable(int timeout_ms, int wake_fd)

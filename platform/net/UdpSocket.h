@@ -1,5 +1,6 @@
-// A non-blocking IPv4 UDP socket: bind, multicast membership, receive with the sender's address and
-// detection of datagrams cut by a short buffer, and a bounded wait for the next datagram.
+// A non-blocking IPv4 UDP socket: bind, multicast membership, receive with the sender's address, the
+// system's time of arrival and detection of datagrams cut by a short buffer, and a bounded wait for the
+// next datagram.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ struct Datagram
     std::string sender_address() const;
 };
 
+class DatagramBatch;
+
 class UdpSocket
 {
 public:
@@ -52,6 +55,9 @@ public:
     int receive_buffer_size() const;
 
     Datagram receive(void* buffer, uint32_t length);
+    // Takes in one call what waits in the socket, up to the batch's capacity: Received with at least one
+    // datagram in the batch, WouldBlock with none waiting, or Failed.
+    ReceiveStatus receive(DatagramBatch& batch);
     // Sends one datagram to a dotted address.
     bool send_to(const void* data, uint32_t length, const std::string& address, uint16_t port);
     // True when a datagram waits, false when the time passed first or the wait failed (error() non-zero).

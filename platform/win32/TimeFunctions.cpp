@@ -40,11 +40,13 @@ void ReadClock(bool utc, SYSTEMTIME* time)
 {
     struct timespec now = {};
     clock_gettime(CLOCK_REALTIME, &now);
-    struct tm fields = {};
     if (utc)
-        fields = Vek::platform::UtcFields(now.tv_sec);
-    else
-        localtime_r(&now.tv_sec, &fields);
+    {
+        *time = Vek::platform::UtcSystemTime(now);
+        return;
+    }
+    struct tm fields = {};
+    localtime_r(&now.tv_sec, &fields);
     FieldsToSystemTime(fields, static_cast<WORD>(now.tv_nsec / 1000000), time);
 }
 
@@ -232,4 +234,11 @@ struct tm Vek::platform::UtcFields(int64_t secondsSince1970)
 int64_t Vek::platform::UtcSeconds(int year, int month, int day, int hour, int minute, int second)
 {
     return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+SYSTEMTIME Vek::platform::UtcSystemTime(const timespec& time)
+{
+    SYSTEMTIME result;
+    FieldsToSystemTime(UtcFields(time.tv_sec), static_cast<WORD>(time.tv_nsec / 1000000), &result);
+    return result;
 }

@@ -50,4 +50,6 @@ struct tm SystemTimeToFields(const SYSTEMTIME& time);
 // every call of theirs takes: the clock is read in UTC for every datagram. Fields are not normalised.
 struct tm UtcFields(int64_t secondsSince1970);
 int64_t UtcSeconds(int year, int month, int day, int hour, int minute, int second);
+// A time of the system clock (CLOCK_REALTIME) as GetSystemTime gives it, to the millisecond.
+SYSTEMTIME UtcSystemTime(const timespec& time);
 } // namespace Vek::platform
