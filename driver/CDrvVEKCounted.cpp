@@ -2,6 +2,7 @@
 
 #include "core/files/PathTexts.h"
 #include "core/log/VLog.h"
+#include "core/system/InstallSlot.h"
 #include "core/system/SystemInformation.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDefList.h"
@@ -78,6 +79,8 @@ CDrvVEKCounted::CDrvVEKCounted(const sDrvOptions& options)
         IsPacketized() ? std::string()
                        : Vek::logging::LogFilesFolder(m_ProjectSettings) + std::string(programName) + ".log";
     Vek::driver::ConfigureDriverLog(m_nLogLevel, path);
+    if (!IsPacketized())
+        Vek::LogFilledSlots(programName.GetString());
 }
 
 CDrvVEKCounted::~CDrvVEKCounted()
@@ -243,6 +246,7 @@ void CDrvVEKCounted::SetUpPacketizedDecoder()
     logger->OpenLogFile(base, m_pRegistry.get(), false, Vek::driver::DriverLogFlags());
     // A stored level of 0 quiets the information and warnings alone: errors still reach standard error.
     VLog::SetLevel(std::max(m_Options.LogLevel >= 0 ? m_Options.LogLevel : VLog::GetLevel(), 1));
+    Vek::LogFilledSlots(GetProgramFileName(false).GetString());
     std::unique_ptr<CountedDecoder> decoder =
         MakeCountedDecoder(type, m_Options.Options, logger.get(), m_DecoderRecord);
     m_pCountedDecoder = std::move(decoder);

@@ -13,6 +13,7 @@
 #include "engine/geoid/EngineLineProjects.h"
 #include "engine/geoid/Geo2TinSurfaces.h"
 #include "transform/CatalogueAccess.h"
+#include "transform/classic/ClassicGeodesyLink.h"
 
 #include <csignal>
 #include <cstdio>
@@ -55,6 +56,7 @@ void InstallGeodesy()
     Vek::engine::InstallGeo2TinSurfaces();
     Vek::engine::InstallEngineLineProjects();
     InstallCoordinateSystemCatalogue();
+    Vek::transform::InstallClassicGeodesyLink();
 }
 
 int RunDriverProcess(int argc, const char* const* argv)

@@ -6,10 +6,10 @@ namespace Vek::driver
 // Fills the process's run-time slots, in this one place, once at start: the classic geodesy's environment
 // (the framework's data folders and project settings), the definition maintenance's datum-shift file check
 // (the classic geodesy's grid files), the reader of vgf model files behind the geo2 TIN models, those TIN
-// models behind the classic geoid models' TIN data, and the coordinate-system catalogue behind the
-// transform manager and the project texts of the geodetic database. The geoid and shift model catalogues,
-// the geodesy library and the RD correction library have no implementation in this program: their slots
-// stay empty and each logs once when used. The header upgrade keeps the database's own.
+// models behind the classic geoid models' TIN data, the coordinate-system catalogue behind the transform
+// manager and the project texts of the geodetic database, and geo2's library start and its shift and geoid
+// model catalogues behind the classic geodesy. The RD correction library has no implementation in this
+// program: its slot stays empty and logs once when used. The header upgrade keeps the database's own.
 void InstallGeodesy();
 
 // Returns 0 once the command loop has handled CMD_EXIT, 2 for a command line it refuses or without a

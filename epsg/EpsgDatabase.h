@@ -347,6 +347,10 @@ public:
 
     // Single-record queries.
     double GetVersion(std::string& versionText);
+    // The name under which PROJ's grid package installs the dataset's grid file, and whether that file
+    // shifts the other way, from the builder's table of PROJ's grid alternatives; false when the dataset
+    // names no other file for it.
+    bool FindInstalledGridName(const std::string& gridName, std::string& installedName, bool& inverse);
     std::string GetCrsKind(epsg_code code);
     epsg_code GetCrsAreaCode(epsg_code code);
     epsg_code GetDatumCode(epsg_code code);

@@ -30,6 +30,19 @@ double EpsgDatabase::GetVersion(std::string& versionText)
     return version;
 }
 
+bool EpsgDatabase::FindInstalledGridName(const std::string& gridName, std::string& installedName, bool& inverse)
+{
+    EpsgStatement statement({gridName});
+    // A dataset without the table (one not made by our builder) names no other file.
+    if (!Prepare(statement, "SELECT installed_name,inverse_direction FROM vek_grid_alternative WHERE grid_name=?;",
+                 false) ||
+        !statement.Step())
+        return false;
+    installedName = statement.Text(0);
+    inverse = statement.Int(1) != 0;
+    return !installedName.empty();
+}
+
 std::string EpsgDatabase::GetCrsKind(epsg_code code)
 {
     EpsgStatement statement({code});

@@ -1,48 +1,112 @@
 // vek_wkt_convert: converts points read from standard input from one WKT coordinate system to another.
 #include "core/system/StandardOptions.h"
+#include "core/system/UserFile.h"
 #include "epsg/EpsgDatabase.h"
+#include "geo2/coordmgr/initialisation/library_initialisation.h"
+#include "geo2/items/models/grid_settings.h"
+#include "tools/convert/GridTransformation.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
+constexpr const char* kProgram = "vek_wkt_convert";
 constexpr const char* kNotAPoint = "Not a point";
+// Where Debian's proj-data installs PROJ's grids.
+constexpr const char* kDefaultGridFolder = "/usr/share/proj";
+constexpr const char* kGridFolderVariable = "VEK_GRID_FOLDER";
+constexpr const char* kMakeDataset =
+    "build one from Debian's proj.db with: /usr/bin/python3 epsg/tests/make_epsg_dataset.py DATASET";
 constexpr const char* kUsage =
-    "usage: vek_wkt_convert [--epsg DATASET] SOURCE TARGET\n"
+    "usage: vek_wkt_convert [--epsg DATASET] [--grids FOLDER] [--grid-fallback] SOURCE TARGET\n"
     "  SOURCE and TARGET are WKT texts, or @FILE for a file holding one; an empty text is the empty system,\n"
     "  which passes points through. With an EPSG dataset the systems are identified in it and the datum\n"
-    "  step may be one of its transformations; without one only the texts' own shifts are used. Reads one\n"
-    "  point a line from standard input, \"x y\" or \"x y height\" in the source's units (longitude before\n"
-    "  latitude), and writes \"x y height\" in the target's, or the transformer's status text for a point "
-    "it\n"
-    "  cannot convert (\"Not a point\" for a line that holds no two numbers or a height that is none;\n"
-    "  blank lines are passed over).\n"
+    "  step may be one of its transformations; without one only the texts' own shifts are used. DATASET is\n"
+    "  an EPSG-schema SQLite dataset (epsg/tests/make_epsg_dataset.py builds one from PROJ's proj.db).\n"
+    "  Grid files are looked up in the geodetic data folders and then in FOLDER (default: $VEK_GRID_FOLDER,\n"
+    "  else /usr/share/proj, where Debian's proj-data installs them). When the dataset's transformation\n"
+    "  between the systems needs a grid file that is in none of them, the tool says which on standard error\n"
+    "  and refuses the points; --grid-fallback converts them with the dataset's transformation without grid\n"
+    "  files instead, and says which. Reads one point a line from standard input, \"x y\" or \"x y height\"\n"
+    "  in the source's units (longitude before latitude), and writes \"x y height\" in the target's, or the\n"
+    "  transformer's status text for a point it cannot convert (\"Not a point\" for a line that holds no two\n"
+    "  numbers or a height that is none; blank lines are passed over).\n"
     "  Heights are not converted between vertical systems: where the two systems' height parts differ,\n"
     "  standard error says so and the height is written as given.\n"
     "  Exit codes: 0 every point converted, 1 the systems cannot be set up or a point failed\n"
     "  (the status text on standard error), 2 a bad command line or a file that cannot be read.\n";
 
-bool ReadDefinition(const std::string& argument, std::string& text)
+struct Options
+{
+    std::string dataset;
+    std::string grids;
+    bool gridFallback = false;
+    std::vector<std::string> definitions;
+};
+
+// False with the reason for an option that is unknown or lacks its value, or not two systems.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
+{
+    const char* folder = std::getenv(kGridFolderVariable);
+    options.grids = folder && *folder ? folder : kDefaultGridFolder;
+    int k = 1;
+    for (; k < argc; ++k)
+    {
+        const std::string option = argv[k];
+        if (option == "--")
+        {
+            ++k;
+            break;
+        }
+        if (!option.starts_with("--"))
+            break;
+        if (option == "--grid-fallback")
+        {
+            options.gridFallback = true;
+            continue;
+        }
+        if (option != "--epsg" && option != "--grids")
+        {
+            error = "unknown option " + option;
+            return false;
+        }
+        if (k + 1 >= argc)
+        {
+            error = option + " needs a value";
+            return false;
+        }
+        (option == "--epsg" ? options.dataset : options.grids) = argv[++k];
+    }
+    options.definitions.assign(argv + k, argv + argc);
+    if (options.definitions.size() != 2)
+    {
+        error = "expected SOURCE and TARGET";
+        return false;
+    }
+    return true;
+}
+
+bool ReadDefinition(const std::string& argument, std::string& text, std::string& reason)
 {
     if (!argument.starts_with("@"))
     {
         text = argument;
         return true;
     }
-    std::ifstream file(argument.substr(1));
-    if (!file)
+    if (!Vek::cli::ReadUserFile(argument.substr(1), text, reason))
         return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    text = content.str();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
     return true;
@@ -79,6 +143,90 @@ void NoteUnconvertedHeights(const WktCrs& source, const WktCrs& target)
                      from.c_str(), to.c_str());
 }
 
+// Whether the file begins as every SQLite database does.
+bool IsSqliteFile(const std::string& path)
+{
+    static constexpr char kHeader[] = "SQLite format 3";
+    std::ifstream file(path, std::ios::binary);
+    char head[sizeof kHeader] = {};
+    return file.read(head, sizeof head) && std::equal(head, head + sizeof head, kHeader);
+}
+
+// The dataset, checked before any point: a file that is not in the EPSG schema would otherwise fail every
+// point with "Transformation Failed".
+std::unique_ptr<Vek::geo2::EpsgDatabase> OpenDataset(const std::string& path, std::string& reason)
+{
+    if (!Vek::cli::CheckUserFile(path, reason))
+        return nullptr;
+    if (!IsSqliteFile(path))
+    {
+        reason = path + ": not an EPSG dataset: not an SQLite database at all; " + kMakeDataset;
+        return nullptr;
+    }
+    auto dataset = std::make_unique<Vek::geo2::EpsgDatabase>(path);
+    std::string version;
+    if (dataset->IsOpen() && dataset->GetVersion(version) > 0.0)
+        return dataset;
+    reason = path + ": not an EPSG dataset: an SQLite database without the EPSG tables (PROJ's proj.db is one " +
+             "such); " + kMakeDataset;
+    return nullptr;
+}
+
+// The geodetic data folders as the other programs have them, and the folder of grids after them.
+void InstallGeodesy(const std::string& gridFolder)
+{
+    Vek::geo2::geo2_initialize();
+    auto& roots = Vek::geo2::current_grid_settings().data_roots;
+    const std::filesystem::path folder(gridFolder);
+    if (!gridFolder.empty() && std::find(roots.begin(), roots.end(), folder) == roots.end())
+        roots.push_back(folder);
+}
+
+// The transformer over the dataset's best transformation without grid files; null when there is none.
+std::unique_ptr<WktTransformer> WithoutGridFiles(Vek::geo2::EpsgDatabase& dataset, const WktCrs& source,
+                                                 const WktCrs& target, int64_t areaCode)
+{
+    constexpr int32_t kWithoutGridFiles = 0;
+    std::string version;
+    const int64_t code = dataset.FindTransformation(source.GeographicCode(), target.GeographicCode(), areaCode,
+                                                    kWithoutGridFiles, version);
+    if (code == 0)
+        return nullptr;
+    auto transformer = std::make_unique<WktTransformer>(&dataset, nullptr, &source, &target, code, true, 0);
+    return transformer->IsValid() ? std::move(transformer) : nullptr;
+}
+
+// The transformer over the grid transformation: the dataset's own by its code, or its text on the installed
+// files as the source's own datum step (sourceWithGrid then holds the source with it, for the transformer's
+// life). Null when the transformer cannot be set up on it.
+std::unique_ptr<WktTransformer> WithGrid(Vek::geo2::EpsgDatabase& dataset, const std::string& sourceText,
+                                         const WktCrs& source, const WktCrs& target,
+                                         const Vek::tools::GridTransformation& grid,
+                                         std::unique_ptr<WktCrs>& sourceWithGrid)
+{
+    if (grid.installedText.empty())
+    {
+        auto transformer = std::make_unique<WktTransformer>(&dataset, nullptr, &source, &target, grid.code, true, 0);
+        return transformer->IsValid() && transformer->TransformationCode() == grid.code ? std::move(transformer)
+                                                                                         : nullptr;
+    }
+    sourceWithGrid = std::make_unique<WktCrs>(&dataset, sourceText + "," + grid.installedText);
+    auto transformer = std::make_unique<WktTransformer>(&dataset, nullptr, sourceWithGrid.get(), &target, 0);
+    if (!transformer->IsValid())
+        return nullptr;
+    // Where the dataset's tables chose a step of their own first, the grid takes its place.
+    transformer->SetDatumTransformationText(grid.installedText, true);
+    return transformer;
+}
+
+std::string Joined(const std::vector<std::string>& files)
+{
+    std::string text;
+    for (const std::string& file : files)
+        text += (text.empty() ? "" : ", ") + file;
+    return text;
+}
+
 // A number as strtod reads it, so that "nan" and "inf" reach the transformer, which refuses them, instead of
 // the line being dropped and the results no longer lining up with the points.
 bool ParseNumber(const std::string& word, double& value)
@@ -91,39 +239,80 @@ bool ParseNumber(const std::string& word, double& value)
 
 int main(int argc, char** argv)
 {
-    if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_wkt_convert", kUsage))
+    if (Vek::cli::AnswersStandardOptions(argc, argv, kProgram, kUsage))
         return 0;
-    const bool withDataset = argc == 5 && std::string(argv[1]) == "--epsg";
-    if (argc != 3 && !withDataset)
+    Options options;
+    if (std::string error; !ParseOptions(argc, argv, options, error))
     {
-        std::fputs(kUsage, stderr);
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
         return 2;
     }
-    std::unique_ptr<Vek::geo2::EpsgDatabase> dataset;
-    if (withDataset)
-    {
-        dataset = std::make_unique<Vek::geo2::EpsgDatabase>(argv[2]);
-        if (!dataset->IsOpen())
+    std::string texts[2];
+    for (int i = 0; i < 2; ++i)
+        if (std::string reason; !ReadDefinition(options.definitions[i], texts[i], reason))
         {
-            std::fprintf(stderr, "vek_wkt_convert: %s cannot be opened: %s\n", argv[2],
-                         dataset->LastError().c_str());
+            std::fprintf(stderr, "%s: %s\n", kProgram, reason.c_str());
+            return 2;
+        }
+    std::unique_ptr<Vek::geo2::EpsgDatabase> dataset;
+    if (!options.dataset.empty())
+    {
+        std::string reason;
+        dataset = OpenDataset(options.dataset, reason);
+        if (!dataset)
+        {
+            std::fprintf(stderr, "%s: %s\n", kProgram, reason.c_str());
             return 2;
         }
     }
-    char** definitions = argv + (withDataset ? 3 : 1);
-    std::string texts[2];
-    for (int i = 0; i < 2; ++i)
-        if (!ReadDefinition(definitions[i], texts[i]))
-        {
-            std::fprintf(stderr, "vek_wkt_convert: %s cannot be read\n", definitions[i] + 1);
-            return 2;
-        }
+    InstallGeodesy(options.grids);
     const WktCrs source(dataset.get(), texts[0]);
     const WktCrs target(dataset.get(), texts[1]);
-    WktTransformer transformer(dataset.get(), nullptr, &source, &target, 0);
-    if (!transformer.IsValid())
+    // Declared before the transformers, which may point at it.
+    std::unique_ptr<WktCrs> sourceWithGrid;
+    auto transformer = std::make_unique<WktTransformer>(dataset.get(), nullptr, &source, &target, 0);
+    // The empty system passes points through whichever end it is at.
+    const bool passThrough = texts[0].empty() || texts[1].empty();
+    // Where the dataset holds a transformation with grid files between the systems, it is the one to take
+    // when its grids are installed; a missing grid is never quietly replaced.
+    bool refuseAll = false;
+    if (dataset && !passThrough && source.IsValid() && target.IsValid())
     {
-        std::fprintf(stderr, "vek_wkt_convert: %s%s%s\n", transformer.StatusText().c_str(),
+        const Vek::tools::GridTransformation grid = Vek::tools::FindGridTransformation(
+            *dataset, source.GeographicCode(), target.GeographicCode(), transformer->AreaCode());
+        if (grid.code != 0 && grid.missing.empty())
+        {
+            if (auto withGrid = WithGrid(*dataset, texts[0], source, target, grid, sourceWithGrid))
+                transformer = std::move(withGrid);
+            else
+            {
+                refuseAll = true;
+                std::fprintf(stderr, "%s: EPSG:%lld %s cannot be set up on its grid files: every point is refused\n",
+                             kProgram, static_cast<long long>(grid.code), grid.name.c_str());
+            }
+        }
+        else if (grid.code != 0)
+        {
+            std::fprintf(stderr, "%s: EPSG:%lld %s needs the grid file %s, which is in none of: %s\n", kProgram,
+                         static_cast<long long>(grid.code), grid.name.c_str(), Joined(grid.missing).c_str(),
+                         Vek::tools::GridFolderList().c_str());
+            if (options.gridFallback && transformer->TransformationCode() == grid.code)
+                transformer = WithoutGridFiles(*dataset, source, target, transformer->AreaCode());
+            if (!options.gridFallback || !transformer)
+            {
+                refuseAll = true;
+                std::fprintf(stderr, "%s: every point is refused%s\n", kProgram,
+                             options.gridFallback ? ": the dataset has no transformation without grid files"
+                                                  : "; --grid-fallback converts without the grid");
+            }
+            else
+                std::fprintf(stderr, "%s: converting with EPSG:%lld instead, as --grid-fallback asks\n", kProgram,
+                             static_cast<long long>(transformer->TransformationCode()));
+        }
+    }
+    if (!refuseAll && !transformer->IsValid())
+    {
+        std::fprintf(stderr, "%s: %s%s%s\n", kProgram, transformer->StatusText().c_str(),
                      source.Error().empty() ? "" : ": ",
                      source.Error().empty() ? target.Error().c_str() : source.Error().c_str());
         return 1;
@@ -147,17 +336,26 @@ int main(int argc, char** argv)
             if (line.find_first_not_of(" \t\r") == std::string::npos)
                 continue;
             std::printf("%s\n", kNotAPoint);
-            std::fprintf(stderr, "vek_wkt_convert: %s: %s\n", line.c_str(), kNotAPoint);
+            std::fprintf(stderr, "%s: %s: %s\n", kProgram, line.c_str(), kNotAPoint);
             result = 1;
             continue;
         }
-        transformer.TransformPoint(x, y, height);
-        if (transformer.Status() == WktTransformer::kOk)
+        const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
+        TransformStatus status = WktTransformer::kOk;
+        if (refuseAll || (passThrough && !finite))
+            status = WktTransformer::kTransformationFailed;
+        else if (!passThrough)
+        {
+            transformer->TransformPoint(x, y, height);
+            status = transformer->Status();
+        }
+        if (status == WktTransformer::kOk)
             std::printf("%.10f %.10f %.4f\n", x, y, height);
         else
         {
-            std::printf("%s\n", transformer.StatusText().c_str());
-            std::fprintf(stderr, "vek_wkt_convert: %s: %s\n", line.c_str(), transformer.StatusText().c_str());
+            const std::string text = WktTransformer::StatusText(status);
+            std::printf("%s\n", text.c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", kProgram, line.c_str(), text.c_str());
             result = 1;
         }
     }

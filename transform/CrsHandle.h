@@ -6,9 +6,11 @@
 #include "geo2/wkt/epsg_crs_codes.h"
 #include "transform/WktCrs.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 class CrsHandle
 {
@@ -84,6 +86,16 @@ private:
 void CrsHandleFromWkt(const std::string& text, CrsHandle& handle);
 // The same for the installed catalogue's text of the code; an unknown code gives the empty system.
 void CrsHandleFromCatalogueCode(int32_t code, CrsHandle& handle);
+
+// A record of any kind that carries the signed 32-bit catalogue code of its coordinate system.
+template <class Record>
+concept CatalogueCodeRecord = std::same_as<std::remove_cv_t<decltype(Record::catalogueCode)>, int32_t>;
+
+// CrsHandleFromCatalogueCode of the record's code.
+template <CatalogueCodeRecord Record> void CrsHandleFromRecord(const Record& record, CrsHandle& handle)
+{
+    CrsHandleFromCatalogueCode(record.catalogueCode, handle);
+}
 
 // The lower 32 bits of a 64-bit code: the part the transform manager files definitions and transformers
 // under.

@@ -62,6 +62,12 @@ bool WktTransformer::ConvertInternal(Vek::geo2::point3& point)
                     return false;
                 }
             }
+            // Height mode 2 passes the grid over; without a datum step to stand in the point has no shift.
+            if (gridOperation && heightMode == 2 && !datumStep)
+            {
+                status = kTransformationFailed;
+                return false;
+            }
             if (!gridUsed && datumStep)
                 point = datumStep->apply(point);
             if (targetProjectionStep)

@@ -3,9 +3,10 @@
 #include "classicgeo/files/GeodeticFileLookup.h"
 #include "classicgeo/shifts/ClassicShiftCode.h"
 #include "classicgeo/shifts/SpheroidList.h"
+#include "core/system/InstallSlot.h"
+#include "database/geodesy/Geo2Guards.h"
 
 #include <algorithm>
-#include "core/system/InstallSlot.h"
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -96,6 +97,7 @@ CShiftList::~CShiftList()
 
 bool CShiftList::Load()
 {
+    Geo2StartIfNeeded();
     const Vek::classicgeo::ShiftModelCatalogue* catalogue = Vek::classicgeo::GetShiftModelCatalogue();
     return catalogue && catalogue->HasModels();
 }
@@ -122,6 +124,7 @@ CShiftInfo* CShiftList::CreateFromCatalogue(int id)
         AddTail(info);
         return info;
     }
+    Geo2StartIfNeeded();
     const Vek::classicgeo::ShiftModelCatalogue* catalogue = Vek::classicgeo::GetShiftModelCatalogue();
     if (!catalogue)
         return nullptr;

@@ -6,10 +6,19 @@
 #include "core/log/VLog.h"
 
 #include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace Vek
 {
+// Keeps the names of the slots that hold something, so that a program can say what it installed.
+void NoteSlotContent(const char* what, bool filled);
+// The names of the filled slots, sorted.
+std::vector<std::string> FilledSlots();
+// One debug line: "<program> installed: name, name, ..." ("nothing" when no slot is filled).
+void LogFilledSlots(const char* program);
+
 // Value is a pointer or a shared pointer; empty is its null value.
 template <typename Value> class InstallSlot
 {
@@ -22,8 +31,12 @@ public:
     // Returns the previous content; null empties the slot.
     Value Install(Value value)
     {
-        const std::lock_guard lock(m_lock);
-        std::swap(m_value, value);
+        const bool filled = static_cast<bool>(value);
+        {
+            const std::lock_guard lock(m_lock);
+            std::swap(m_value, value);
+        }
+        NoteSlotContent(m_what, filled);
         return value;
     }
 

@@ -7,6 +7,9 @@ reads. Written to a temporary file and renamed, so a failed run leaves no half-b
 The dataset names each coordinate system by a description ("Cartesian 2D CS. Axes: easting, northing
 (E,N). Orientations: east, north. UoM: metre."); proj.db keeps the axes as rows, from which the
 descriptions are written in that form.
+Beside the EPSG tables, vek_grid_alternative keeps proj.db's grid alternatives: the name under which a
+grid package of PROJ's (Debian's proj-data) installs the file an EPSG transformation names, and whether that
+file shifts the other way.
 """
 import os
 import sqlite3
@@ -44,6 +47,7 @@ CREATE TABLE epsg_coordinatesystem (coord_sys_code INTEGER PRIMARY KEY, coord_sy
   coord_sys_type TEXT, dimension INTEGER);
 CREATE TABLE epsg_versionhistory (version_history_code INTEGER PRIMARY KEY, version_date TEXT,
   version_number TEXT);
+CREATE TABLE vek_grid_alternative (grid_name TEXT PRIMARY KEY, installed_name TEXT, inverse_direction INTEGER);
 """
 
 TARGET_UNIT = {"length": 9001, "angle": 9101, "scale": 9201, "time": 1040}
@@ -244,6 +248,12 @@ def build(out, src):
     out.executemany("INSERT INTO epsg_coordoperationparam VALUES (?,?)", sorted(parameters.items()))
     out.executemany("INSERT INTO epsg_coordoperationparamusage VALUES (?,?,?)",
                     sorted((m, p, order) for (m, p), order in usages.items()))
+    # The older installed names (".gsb", ".gtx") are the ones Debian's proj-data ships; the GeoTIFF names
+    # belong to PROJ's network grids.
+    out.executemany("INSERT OR IGNORE INTO vek_grid_alternative VALUES (?,?,?)",
+                    src.execute("SELECT original_grid_name, old_proj_grid_name, inverse_direction "
+                                "FROM grid_alternatives WHERE old_proj_grid_name IS NOT NULL "
+                                "AND old_proj_grid_name != ''"))
     meta = dict(src.execute("SELECT key, value FROM metadata"))
     out.execute("INSERT INTO epsg_versionhistory VALUES (1,?,?)",
                 (meta.get("EPSG.DATE"), meta.get("EPSG.VERSION", "").lstrip("v")))

@@ -1,6 +1,6 @@
 #include "tools/controller/SettingsDescription.h"
 
-#include "core/system/StandardOptions.h"
+#include "core/system/UserFile.h"
 #include "database/lists/ObsDef.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDef.h"
@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -123,13 +121,12 @@ SettingsDescription ParseSettingsDescription(const std::string& text)
 
 SettingsDescription ReadSettingsDescription(const std::string& path)
 {
-    errno = 0;
-    std::ifstream file(path);
-    if (!file)
-        throw DescriptionError(Vek::cli::SystemReason(path, errno != 0 ? errno : EIO));
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseSettingsDescription(text.str());
+    // A folder or an empty file would otherwise read as a description without a system.
+    std::string text;
+    std::string reason;
+    if (!Vek::cli::ReadUserFile(path, text, reason))
+        throw DescriptionError(reason);
+    return ParseSettingsDescription(text);
 }
 
 bool WriteSettingsBlocks(CIpcBufferClient& settings, const SettingsDescription& d)

@@ -180,6 +180,7 @@ TEST_F(ProgramRunTest, RefusedInputIsNamedWithItsReasonOnStandardError)
 {
     const std::string folder = hive.folder().path().string();
     const std::string notCapture = hive.folder().Write("garbage.cap", std::string(8, '\xFF'));
+    const std::string emptyDescription = hive.folder().Write("empty.txt", "");
     const std::string description = Description(0);
     const std::string undecodable = UndecodableKeyword();
     struct Row
@@ -200,6 +201,14 @@ TEST_F(ProgramRunTest, RefusedInputIsNamedWithItsReasonOnStandardError)
          {VEK_CONTROLLER_PROGRAM, "/nonexistent/gnss.txt", "--", VEK_DRIVER_PROGRAM, "GSOF"},
          2,
          {"/nonexistent/gnss.txt: No such file or directory"}},
+        {"controller, a folder as description",
+         {VEK_CONTROLLER_PROGRAM, folder, "--", VEK_DRIVER_PROGRAM, "GSOF"},
+         2,
+         {folder + ": Is a directory"}},
+        {"controller, an empty description",
+         {VEK_CONTROLLER_PROGRAM, emptyDescription, "--", VEK_DRIVER_PROGRAM, "GSOF"},
+         2,
+         {emptyDescription + ": is empty"}},
         {"controller, no driver", {VEK_CONTROLLER_PROGRAM, description}, 2, {"usage: vek_controller"}},
         {"controller, a rate that is no number",
          {VEK_CONTROLLER_PROGRAM, description, "--rate", "fast", "--", VEK_DRIVER_PROGRAM, "GSOF"},

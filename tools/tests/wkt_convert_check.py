@@ -287,10 +287,10 @@ cases = [
     # proj-data 9.1, ED50 to WGS 84 (1), EPSG 1133).
     ("ED50 to WGS 84 through the EPSG search", wkt("ed50"), wkt("wgs84"), GEOGRAPHIC_POINTS,
      helmert_shifts(4230, 4326, GEOGRAPHIC_POINTS), 1e-8, True, EPSG),
-    # The default table gives OSGB36 the OSTN15 grid, EPSG 7709, which is not installed; one of OSGB36's
-    # Helmert shifts to WGS 84 stands in for it (with proj-data 9.1, OSGB36 to WGS 84 (6), EPSG 1314).
-    ("OSGB36 to WGS 84 through the default table's transformation", wkt("osgb36"), wkt("wgs84"), BRITISH_POINTS,
-     helmert_shifts(4277, 4326, BRITISH_POINTS), 1e-8, True, EPSG),
+    # The dataset's OSTN15 grid transformation is not installed; asked to, the tool converts through one of
+    # OSGB36's Helmert shifts to WGS 84 instead (with proj-data 9.1, OSGB36 to WGS 84 (6), EPSG 1314).
+    ("OSGB36 to WGS 84 through a Helmert where the grid is not installed", wkt("osgb36"), wkt("wgs84"),
+     BRITISH_POINTS, helmert_shifts(4277, 4326, BRITISH_POINTS), 1e-8, True, EPSG + ("--grid-fallback",)),
 ]
 
 

@@ -340,5 +340,24 @@ TEST(TransformManagerInstance, IsBuiltOverTheInstalledCatalogue)
     CrsHandle unknown;
     CrsHandleFromCatalogueCode(999999, unknown);
     EXPECT_EQ(unknown.Code(), WktCrs::kEmptySystemCode);
+
+    // Any record that carries the code serves, the code read as the signed number it is.
+    struct SystemRecord
+    {
+        double easting = 0.0;
+        int32_t catalogueCode = 0;
+    };
+    for (const int32_t code : {32631, 999999, -32631, 0})
+    {
+        CrsHandle byRecord;
+        CrsHandleFromRecord(SystemRecord{1.0, code}, byRecord);
+        CrsHandle direct;
+        CrsHandleFromCatalogueCode(code, direct);
+        EXPECT_EQ(byRecord.Code(), direct.Code()) << code;
+        EXPECT_EQ(byRecord.Text(), direct.Text()) << code;
+    }
+    CrsHandle fromRecord;
+    CrsHandleFromRecord(SystemRecord{0.0, 32631}, fromRecord);
+    EXPECT_TRUE(fromRecord.EqualsHorizontal(utm));
 }
 } // namespace

@@ -102,6 +102,26 @@ TEST_F(WktTransformerGrid, APointOutsideTheGridFailsAndKeepsItsValues)
     EXPECT_EQ(transformer.GridStatus(), WktTransformer::kGridFailed);
 }
 
+// Height mode 2 passes the grid over; with no datum step to stand in, a point has no shift to take and
+// fails with its values kept, rather than going out unshifted as if converted.
+TEST_F(WktTransformerGrid, HeightModeTwoWithoutAStandInFailsThePoint)
+{
+    WktTransformer transformer(nullptr, nullptr, &dhdn, &wgs84, 0);
+    ASSERT_TRUE(transformer.SetDatumTransformationText(beta2007_transform, true));
+    transformer.SetHeightMode(2);
+    double x = 10.0;
+    double y = 51.0;
+    double h = 100.0;
+    transformer.TransformPoint(x, y, h);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(x, 10.0);
+    EXPECT_EQ(y, 51.0);
+    EXPECT_EQ(h, 100.0);
+    transformer.TransformPoint(x, y);
+    EXPECT_EQ(transformer.Status(), WktTransformer::kTransformationFailed);
+    EXPECT_EQ(x, 10.0);
+}
+
 TEST_F(WktTransformerGrid, AMissingGridFileFailsEveryPoint)
 {
     WktTransformer transformer(nullptr, nullptr, &dhdn, &wgs84, 0);

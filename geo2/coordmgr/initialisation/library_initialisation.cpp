@@ -166,6 +166,17 @@ void geo2_shutdown()
     geo2_init().release();
 }
 
+bool geo2_initializer_exists()
+{
+    return library_initializer() != nullptr;
+}
+
+void geo2_reload()
+{
+    if (const auto& initializer = library_initializer())
+        initializer->reload();
+}
+
 bool geo2_is_initialised()
 {
     const auto& initializer = library_initializer();

@@ -49,7 +49,12 @@ public:
 // Once: the settings file, or the default folders where there is none. Again after geo2_shutdown.
 void geo2_initialize();
 void geo2_shutdown();
+// Whether an initializer exists, active or not: one stays after a start whose settings step failed.
+bool geo2_initializer_exists();
 bool geo2_is_initialised();
+// The initializer's reload: the settings, the grid values and both model catalogues read again; nothing
+// without an initializer.
+void geo2_reload();
 
 // Never throws: a folder whose source fails stays empty.
 data_folders default_data_folders();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 using namespace Vek::geo2;
@@ -102,11 +104,27 @@ TEST(UnitOfMeasure, Equivalence)
 
 TEST(UnitOfMeasure, CopyAndMoveAssignmentOfTheKind)
 {
-    unit_of_measure target = unit_of_measure_degree();
-    const unit_of_measure unknown_kind(3.0, 0);
-    target = unknown_kind;
-    EXPECT_EQ(target.kind, 2);
-    target = unit_of_measure(3.0, 0);
-    EXPECT_EQ(target.kind, 0);
+    // Copying or moving, a unit of unknown kind takes the name and factor but leaves a known kind; a
+    // known kind replaces the one held.
+    for (const bool move : {false, true})
+    {
+        unit_of_measure target = unit_of_measure_degree();
+        unit_of_measure unknown_kind(3.0, 0);
+        unknown_kind.name = "three";
+        if (move)
+            target = std::move(unknown_kind);
+        else
+            target = unknown_kind;
+        EXPECT_EQ(target.kind, 2) << (move ? "moved" : "copied");
+        EXPECT_EQ(target.factor, 3.0) << (move ? "moved" : "copied");
+        EXPECT_EQ(target.name, "three") << (move ? "moved" : "copied");
+        unit_of_measure metre = unit_of_measure_meter();
+        if (move)
+            target = std::move(metre);
+        else
+            target = metre;
+        EXPECT_EQ(target.kind, unit_of_measure_meter().kind) << (move ? "moved" : "copied");
+        EXPECT_EQ(target.factor, 1.0) << (move ? "moved" : "copied");
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <utility>
 
 namespace Vek::geo2
 {
@@ -107,6 +108,15 @@ unit_of_measure::unit_of_measure(std::string name_text, std::string alias_text, 
 unit_of_measure& unit_of_measure::operator=(const unit_of_measure& other)
 {
     authorized_alias_item::operator=(other);
+    if (other.kind != unit_kind::unknown)
+        kind = other.kind;
+    factor = other.factor;
+    return *this;
+}
+
+unit_of_measure& unit_of_measure::operator=(unit_of_measure&& other) noexcept
+{
+    authorized_alias_item::operator=(std::move(other));
     if (other.kind != unit_kind::unknown)
         kind = other.kind;
     factor = other.factor;

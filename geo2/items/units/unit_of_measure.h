@@ -35,9 +35,9 @@ public:
                     int32_t unit_kind_value, double unit_factor);
     unit_of_measure(const unit_of_measure&) = default;
     unit_of_measure(unit_of_measure&&) noexcept = default;
-    // Takes everything but a kind of 0: a unit whose kind is unknown never erases a known kind.
+    // Both take everything but a kind of 0: a unit whose kind is unknown never erases a known kind.
     unit_of_measure& operator=(const unit_of_measure& other);
-    unit_of_measure& operator=(unit_of_measure&&) noexcept = default;
+    unit_of_measure& operator=(unit_of_measure&& other) noexcept;
 
     // Ignored when |x| is within the unit tolerance of 0.
     void set_factor(double x);

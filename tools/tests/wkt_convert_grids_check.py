@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Checks how vek_wkt_convert takes the grid files of EPSG transformations, against PROJ (Debian proj-bin
+9.1: cct and cs2cs) on the grids of Debian's proj-data.
+
+usage: wkt_convert_grids_check.py VEK_WKT_CONVERT WKT_FOLDER
+
+- DHDN to ETRS89 (EPSG 4314 to 4258) goes through EPSG 15948 and BETA2007.gsb from the default grid folder
+  and agrees with cct's hgridshift on the same file to 1e-8 degrees (1 mm).
+- NTF to RGF93 v1 (EPSG 4275 to 4171) agrees with cs2cs, which takes ntf_r93.gsb, to 1 mm on 20 points in
+  France.
+- Where the grid is in no folder the tool names the file and the folders it looked in on standard error
+  and refuses every point; with --grid-fallback it converts through a transformation without grid files
+  and says which.
+The dataset is built from Debian's proj.db by the EPSG tests' builder.
+"""
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+program, folder = sys.argv[1], sys.argv[2]
+PROJ_DATA = "/usr/share/proj"
+
+scratch = tempfile.TemporaryDirectory()
+dataset = os.path.join(scratch.name, "EPSGGeodeticDataset.db")
+subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg",
+                                                 "tests", "make_epsg_dataset.py"), dataset], check=True)
+empty_grids = os.path.join(scratch.name, "no grids")
+os.mkdir(empty_grids)
+# No data folder of the suite holds a grid: only the grid folder given counts.
+environment = dict(os.environ, VEK_COMMON_DOCUMENTS=os.path.join(scratch.name, "documents"),
+                   VEK_PROGRAM_FILES_COMMON=os.path.join(scratch.name, "program files"),
+                   XDG_DATA_HOME=os.path.join(scratch.name, "data"))
+environment.pop("VEK_GRID_FOLDER", None)
+
+GERMANY = [(10.0, 51.0), (6.5, 49.5), (13.5, 54.5), (8.25, 47.9), (12.1, 50.3)]
+random.seed(4275)
+FRANCE = [(round(random.uniform(-1.5, 7.0), 6), round(random.uniform(43.5, 50.5), 6)) for _ in range(20)]
+
+
+def wkt(name):
+    return "@" + os.path.join(folder, name + ".wkt")
+
+
+def run(options, source, target, points):
+    text = "".join(f"{x!r} {y!r}\n" for x, y in points)
+    return subprocess.run([program, "--epsg", dataset, *options, wkt(source), wkt(target)], input=text,
+                          capture_output=True, text=True, env=environment)
+
+
+def rows(stdout):
+    result = []
+    for line in stdout.splitlines():
+        try:
+            result.append(tuple(float(v) for v in line.split()[:2]))
+        except ValueError:
+            result.append(None)
+    return result
+
+
+def reference(command, points):
+    out = subprocess.run(command, input="".join(f"{x!r} {y!r} 0 0\n" for x, y in points), capture_output=True,
+                         text=True, check=True).stdout
+    return [tuple(float(v) for v in line.split()[:2]) for line in out.splitlines() if line.strip()]
+
+
+failures = []
+
+
+def compare(label, got, expected, tolerance=1e-8):
+    if len(got) != len(expected):
+        failures.append(f"{label}: {len(got)} results for {len(expected)} points")
+        return
+    for g, e in zip(got, expected):
+        if g is None or max(abs(g[0] - e[0]), abs(g[1] - e[1])) > tolerance:
+            failures.append(f"{label}: gave {g}, PROJ {e}")
+    print(f"{label}: {len(got)} points checked")
+
+
+# DHDN to ETRS89 with BETA2007.gsb from the default folder.
+dhdn = run([], "dhdn", "etrs89", GERMANY)
+if dhdn.returncode != 0:
+    failures.append(f"DHDN to ETRS89: exit {dhdn.returncode}: {dhdn.stderr}")
+compare("DHDN to ETRS89 through BETA2007.gsb", rows(dhdn.stdout),
+        reference(["cct", "-d", "12", "+proj=hgridshift", "+grids=" + os.path.join(PROJ_DATA, "BETA2007.gsb")],
+                  GERMANY))
+
+# NTF to RGF93 v1 as cs2cs does it, with ntf_r93.gsb.
+ntf = run([], "ntf", "rgf93", FRANCE)
+if ntf.returncode != 0:
+    failures.append(f"NTF to RGF93: exit {ntf.returncode}: {ntf.stderr}")
+# cs2cs takes EPSG's geographic systems in latitude, longitude order.
+compare("NTF to RGF93 through ntf_r93.gsb", rows(ntf.stdout),
+        [(x, y) for y, x in reference(["cs2cs", "-f", "%.12f", "EPSG:4275", "EPSG:4171"],
+                                      [(y, x) for x, y in FRANCE])])
+
+# Without the grid: the file and the folders named, every point refused; converted only when asked.
+missing = run(["--grids", empty_grids], "dhdn", "etrs89", GERMANY)
+if (missing.returncode != 1 or rows(missing.stdout) != [None] * len(GERMANY) or "BETA2007.gsb" not in missing.stderr
+        or empty_grids not in missing.stderr or "--grid-fallback" not in missing.stderr):
+    failures.append(f"a missing grid: exit {missing.returncode}, {missing.stdout!r}, {missing.stderr!r}")
+fallback = run(["--grids", empty_grids, "--grid-fallback"], "dhdn", "etrs89", GERMANY)
+if (fallback.returncode != 0 or None in rows(fallback.stdout) or "BETA2007.gsb" not in fallback.stderr
+        or "converting with EPSG:" not in fallback.stderr):
+    failures.append(f"a missing grid with --grid-fallback: exit {fallback.returncode}, {fallback.stdout!r}, "
+                    f"{fallback.stderr!r}")
+# The grid folder may also come from the environment.
+moved = subprocess.run([program, "--epsg", dataset, wkt("dhdn"), wkt("etrs89")], input="10 51\n",
+                       capture_output=True, text=True, env=dict(environment, VEK_GRID_FOLDER=empty_grids))
+if moved.returncode != 1 or empty_grids not in moved.stderr:
+    failures.append(f"VEK_GRID_FOLDER: exit {moved.returncode}, {moved.stderr!r}")
+
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Checks what vek_wkt_convert refuses before it reads a point, and the empty system at either end.
+
+usage: wkt_convert_refusals_check.py VEK_WKT_CONVERT WKT_FOLDER
+
+A definition file that is a folder, empty or missing, and an EPSG dataset that is none (Debian's proj.db,
+random bytes, an empty file, a folder, a missing file) end the tool with exit 2 and one line on standard
+error that names the file and the reason, before any point. The empty system as source or as target gives
+every point back as it came and refuses coordinates that are not numbers.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+program, folder = sys.argv[1], sys.argv[2]
+scratch = tempfile.TemporaryDirectory()
+
+
+def path(name, content=None):
+    full = os.path.join(scratch.name, name)
+    if content is not None:
+        with open(full, "wb") as f:
+            f.write(content)
+    return full
+
+
+wgs84 = "@" + os.path.join(folder, "wgs84.wkt")
+utm31 = "@" + os.path.join(folder, "wgs84_utm31.wkt")
+empty = path("empty.wkt", b"")
+random_bytes = path("random.db", bytes(range(256)) * 64)
+empty_dataset = path("empty.db", b"")
+a_folder = path("a folder")
+os.mkdir(a_folder)
+missing = path("missing.db")
+
+refusals = [
+    ("a folder as the source", [f"@{a_folder}", utm31], [a_folder, "Is a directory"]),
+    ("an empty file as the target", [wgs84, f"@{empty}"], [empty, "is empty"]),
+    ("a missing file", [f"@{missing}", utm31], [missing, "No such file or directory"]),
+    ("PROJ's proj.db as the dataset", ["--epsg", "/usr/share/proj/proj.db", wgs84, utm31],
+     ["/usr/share/proj/proj.db", "not an EPSG dataset", "make_epsg_dataset.py"]),
+    ("random bytes as the dataset", ["--epsg", random_bytes, wgs84, utm31],
+     [random_bytes, "not an EPSG dataset", "make_epsg_dataset.py"]),
+    ("an empty dataset", ["--epsg", empty_dataset, wgs84, utm31], [empty_dataset, "is empty"]),
+    ("a folder as the dataset", ["--epsg", a_folder, wgs84, utm31], [a_folder, "Is a directory"]),
+    ("a missing dataset", ["--epsg", missing, wgs84, utm31], [missing, "No such file or directory"]),
+    ("an unknown option", ["--bogus", wgs84, utm31], ["unknown option --bogus"]),
+    ("--grids without its folder", ["--grids"], ["--grids needs a value"]),
+]
+failures = []
+for label, arguments, words in refusals:
+    run = subprocess.run([program, *arguments], input="3 52\n", capture_output=True, text=True)
+    first = run.stderr.splitlines()[0] if run.stderr else ""
+    if run.returncode != 2 or run.stdout or not all(word in first for word in words):
+        failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
+    print(f"{label}: checked")
+
+# The empty system at either end gives the point back; what is no number is refused all the same.
+for label, arguments in (("the empty source", ["", utm31]), ("the empty target", [wgs84, ""])):
+    run = subprocess.run([program, *arguments], input="3 51 7\n-120.5 -33.25\nnan 5\n", capture_output=True,
+                         text=True)
+    lines = run.stdout.splitlines()
+    if (run.returncode != 1 or len(lines) != 3 or [float(v) for v in lines[0].split()] != [3.0, 51.0, 7.0]
+            or [float(v) for v in lines[1].split()] != [-120.5, -33.25, 0.0] or lines[2] != "Transformation Failed"):
+        failures.append(f"{label}: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
+    print(f"{label}: checked")
+
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
