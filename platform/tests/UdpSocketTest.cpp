@@ -72,7 +72,9 @@ TEST(UdpSocketBatch, TakesWhatWaitsInOneCallWithEachDatagramsSenderAndTime)
         EXPECT_EQ(datagram.status, i == 2 ? Vek::Net::ReceiveStatus::Truncated : Vek::Net::ReceiveStatus::Received)
             << i;
         if (i != 2)
+        {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(batch.bytes(i)), datagram.size), texts[i]) << i;
+        }
         EXPECT_EQ(datagram.sender_address(), "127.0.0.2") << i;
         EXPECT_EQ(datagram.sender_port, sender.local_port()) << i;
         EXPECT_GE(Seconds(batch.arrival(i)), last) << i;
