@@ -581,6 +581,7 @@ TEST_F(ProgramRunTest, TheDriversErrorsReachStandardError)
     const size_t at = run.err.find(said);
     EXPECT_NE(at, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << "said once: " << run.err;
+    EXPECT_EQ(run.err.find("bind returned"), std::string::npos) << "the socket does not say it again: " << run.err;
 }
 
 // A packetized type logs through its own logger, whose stored level of 0 quiets the file; its errors (here
