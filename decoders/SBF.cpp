@@ -204,6 +204,7 @@ void CSBFDecoder::TakeLeapSeconds(int number, bool decoded)
 
 CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
 {
+    Vek::framing::RejectionCounts& rejections = m_buffer.Rejections();
     for (;;)
     {
         const std::span<const uint8_t> held = m_buffer.Span();
@@ -211,12 +212,12 @@ CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
         if (at < 0)
         {
             // Only a sync byte at the very end can still begin a block.
-            m_buffer.KeepLast(!held.empty() && held.back() == kSync[0] ? 1 : 0);
+            m_buffer.KeepLastSkippingGarbage(!held.empty() && held.back() == kSync[0] ? 1 : 0);
             return BlockResult::NeedMore;
         }
         if (at > 0)
         {
-            m_buffer.RemoveLeading(static_cast<size_t>(at));
+            m_buffer.SkipGarbage(static_cast<size_t>(at));
             continue;
         }
         if (held.size() < kHeaderLength)
@@ -224,6 +225,7 @@ CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
         const int length = Read(held).U16(6);
         if (length < kMinBlockLength || length > kMaxBlockLength)
         {
+            ++rejections.badLength;
             m_buffer.RemoveLeading(1);
             continue;
         }
@@ -236,9 +238,14 @@ CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
         const bool framed = m_bValidateChecksum ? CheckCrc(block) : IsKnownBlock(number);
         if (!framed)
         {
+            // Without the CRC test, a header of no known block is a chance sync pair among other bytes.
+            ++(m_bValidateChecksum ? rejections.checksum : rejections.garbageBytes);
             m_buffer.RemoveLeading(1);
             continue;
         }
+        // The block is timed by the datagram that held its first byte.
+        if (const SYSTEMTIME* arrival = m_buffer.FrontArrival())
+            m_datagramTime = CVEKTime(SystemTimeToMjdTime(*arrival));
         std::copy_n(block.begin(), kHeaderLength, m_header.begin());
         const bool decoded = DecodeBlock(block);
         TakeLeapSeconds(number, decoded);
@@ -277,7 +284,7 @@ bool CSBFDecoder::ProcessBuffer(const SYSTEMTIME& dataTime, bool useSensorTime, 
         const ptrdiff_t at = Vek::framing::FindBytes(m_buffer.Span(), kSync);
         if (at >= 0)
         {
-            m_buffer.RemoveLeading(static_cast<size_t>(at));
+            m_buffer.SkipGarbage(static_cast<size_t>(at));
             m_nDecodeState = DecodeHeader;
         }
         return false;
@@ -285,6 +292,8 @@ bool CSBFDecoder::ProcessBuffer(const SYSTEMTIME& dataTime, bool useSensorTime, 
     case DecodeHeader:
         if (!ValidateHeader())
         {
+            if (m_buffer.GetSize() >= kHeaderLength)
+                ++m_buffer.Rejections().badLength;
             Reset(true);
             return false;
         }
@@ -299,6 +308,7 @@ bool CSBFDecoder::ProcessBuffer(const SYSTEMTIME& dataTime, bool useSensorTime, 
         if (m_bValidateChecksum && !CheckCrc(block))
         {
             VLog::Log(VLog::Error, "Checking CRC:.....\t%s", "Invalid CRC");
+            ++m_buffer.Rejections().checksum;
             Reset(true);
             return false;
         }

@@ -71,7 +71,8 @@ bool CSEANAV::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             RemoveLeadingBytes(1);
             continue;
         }
-        m_syncTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+        // The time of the datagram that held the start byte, not of the one that completed the frame.
+        m_syncTime = FrontTime(dataTime);
         m_nMessageId = frame[1];
         m_nLength = length;
         m_bMessageDecoded = false;

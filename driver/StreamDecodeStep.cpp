@@ -28,7 +28,7 @@ void DecodeStreamDatagram(const DecoderRow& row, CBaseDecoder& decoder, std::spa
 {
     if (!row.HasStreamDecoder())
         return;
-    decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
+    decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()), time);
     while (row.stream.step(decoder, time, options, sink))
     {
     }

@@ -24,8 +24,8 @@ using Vek::obs::IMessageSink;
 // The decoder of the row, null for a type without a stream decoder in this program.
 std::unique_ptr<CBaseDecoder> MakeStreamDecoder(const DecoderRow& row, const StreamDecoderSettings& settings);
 
-// Appends the datagram to the decoder of the row and decodes its messages one by one, each with the
-// datagram's time: every message that passes the type's checks goes through the sink's channel updates
+// Appends the datagram to the decoder of the row and decodes its messages one by one, each with the time
+// of the datagram that held its first byte: every message that passes the type's checks goes through the sink's channel updates
 // and its hand-over.
 void DecodeStreamDatagram(const DecoderRow& row, CBaseDecoder& decoder, std::span<const uint8_t> datagram,
                           const SYSTEMTIME& time, const StreamDecodeOptions& options, IMessageSink& sink);

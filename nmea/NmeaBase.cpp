@@ -1,7 +1,6 @@
 #include "nmea/NmeaBase.h"
 
 #include "core/encoding/sentence_checksum.h"
-#include "navmath/AngleNormalize.h"
 #include "navmath/DegreesDms.h"
 
 #include <cmath>
@@ -57,13 +56,6 @@ CString CNmeaBase::FormatLatitude(double latitude)
 CString CNmeaBase::FormatLongitude(double longitude)
 {
     return FormatAngle(longitude, false, "%03d%09.6f,%c");
-}
-
-double CNmeaBase::AngleForText(double degrees, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(NormalizeAngle360(degrees) * scale) / scale;
-    return rounded >= 360.0 ? rounded - 360.0 : rounded;
 }
 
 bool CNmeaBase::StartDecode(const CNmea0183& sentence)

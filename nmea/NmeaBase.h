@@ -27,9 +27,6 @@ public:
     static CString FormatLatitude(double latitude);
     static CString FormatLongitude(double longitude);
 
-    // The angle in [0, 360) as it prints with the decimals, so that a value just below 360 is written as 0.
-    static double AngleForText(double degrees, int decimals);
-
     uint32_t GetValidity() const { return m_nValid; }
 
 protected:

@@ -1,5 +1,6 @@
 #include "nmea/NmeaHDT.h"
 
+#include "core/text/NumberTexts.h"
 #include "nmea/FieldWalk.h"
 
 using namespace Vek::nmea;
@@ -19,7 +20,7 @@ int CNmeaHDT::Decode(const CNmea0183& sentence)
 CString CNmeaHDT::Encode(const CString& talker) const
 {
     CString text;
-    text.Format("$%sHDT,%05.1f,T", talker.GetString(), AngleForText(m_dHeading, 1));
+    text.Format("$%sHDT,%05.1f,T", talker.GetString(), BearingForText(m_dHeading, 1));
     AppendChecksum(text);
     return text;
 }

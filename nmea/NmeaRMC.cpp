@@ -1,5 +1,6 @@
 #include "nmea/NmeaRMC.h"
 
+#include "core/text/NumberTexts.h"
 #include "core/time/VEKTime.h"
 #include "nmea/FieldWalk.h"
 
@@ -85,7 +86,7 @@ CString CNmeaRMC::Encode(const CString& talker) const
     CString text;
     text.Format("$%sRMC,%02d%02d%05.2f,%c,%s,%s,%.2f,%.2f,%02d%02d%02d,,", talker.GetString(), t.hours,
                 t.minutes, t.seconds, m_cStatus, latitude.GetString(), longitude.GetString(), m_dSpeed,
-                AngleForText(m_dCourse, 2), t.day, t.month, t.year % 100);
+                BearingForText(m_dCourse, 2), t.day, t.month, t.year % 100);
     AppendChecksum(text);
     return text;
 }

@@ -44,9 +44,10 @@ std::string Usage()
            Vek::driver::DecodableKeywordList("    ") +
            "  or NMEA: CAPTURE is an NMEA 0183 log, one sentence a line (a logger's time stamp before the "
            "'$'\n"
-           "  passed over), whose GGA, GLL, RMC, VTG, HDT, ZDA and GST sentences are printed with their "
-           "values\n"
-           "  (--json as above) and counted with the others and the checksum failures in the summary.\n" +
+           "  passed over), whose GGA, GLL, RMC, VTG, HDT, ZDA, GST, DPT and DBT sentences are printed with "
+           "their\n"
+           "  values (--json as above) and counted with the others, named by address, and the checksum\n"
+           "  failures in the summary.\n" +
            "  Exit codes: 0 replayed, 1 an unknown keyword, or a capture that cannot be read or is cut, 2 a "
            "bad\n"
            "  command line.\n";
@@ -107,6 +108,8 @@ int ReplayNmeaLog(const std::string& path, const Vek::tools::PrintOptions& print
     std::cout.flush();
     std::cerr << "vek_replay: " << summary.sentences << " sentences, " << summary.decoded << " decoded, "
               << summary.other << " other, " << summary.checksumFailures << " checksum failures\n";
+    if (summary.other > 0)
+        std::cerr << "vek_replay: other: " << Vek::tools::OtherSentencesText(summary) << '\n';
     return 0;
 }
 } // namespace

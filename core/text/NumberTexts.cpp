@@ -104,15 +104,22 @@ CString NumberWithUnitText(double value, int decimals, const char* unit)
     return CString(FormatString("%.*lf %s", decimals, value, unit ? unit : ""));
 }
 
-CString BearingText(double degrees, int decimals)
+double BearingForText(double degrees, int decimals)
 {
     // A remainder rather than repeated steps of 360, which never end for huge values.
     double bearing = std::fmod(degrees, 360.0);
     if (bearing < 0.0)
         bearing += 360.0;
-    if (bearing >= 360.0)
-        bearing -= 360.0;
-    return CString(FormatString("%.*lf%s", decimals, bearing, SpecialCharText(3).GetString()));
+    // Rounded before the wrap: only the rounded value shows whether it reads 360.
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(bearing * scale) / scale;
+    return rounded >= 360.0 ? rounded - 360.0 : rounded;
+}
+
+CString BearingText(double degrees, int decimals)
+{
+    return CString(
+        FormatString("%.*lf%s", decimals, BearingForText(degrees, decimals), SpecialCharText(3).GetString()));
 }
 
 CString StationText(double value, int decimals)

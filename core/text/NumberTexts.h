@@ -12,8 +12,12 @@ char DecimalSeparator();
 // from there; another unit gives an empty text. Decimals -1 are chosen from the nautical miles.
 CString DistanceText(double nauticalMiles, int decimals, int unit);
 CString NumberWithUnitText(double value, int decimals, const char* unit);
-// Degrees brought into [0, 360) followed by the system language's degree text.
+// Degrees brought into [0, 360) followed by the system language's degree text; a bearing that would
+// print as 360 prints as 0.
 CString BearingText(double degrees, int decimals);
+// The degrees rounded to the decimals and brought into [0, 360): a value that rounds to 360 (359.96 with
+// one decimal, -0.04) is 0, so that a text or a sentence never says 360.
+double BearingForText(double degrees, int decimals);
 // Station "12+34.5" for 1.2345 (thousands): whole hundreds, the sign, the rest with n decimals; a rest
 // that would print as 100 carries into the hundreds.
 CString StationText(double value, int decimals);

@@ -268,6 +268,7 @@ TEST(Sbf, RecordingsMatchTheReferenceReader)
             SCOPED_TRACE("datagrams of " + std::to_string(chunk) + " bytes");
             CSBFDecoder decoder;
             size_t framed = 0;
+            size_t inBlocks = 0;
             for (size_t at = 0; at < bytes.size(); at += chunk)
             {
                 const size_t count = std::min(chunk, bytes.size() - at);
@@ -282,6 +283,7 @@ TEST(Sbf, RecordingsMatchTheReferenceReader)
                     int length = 0;
                     fields >> offset >> number >> length;
                     EXPECT_LE(offset + static_cast<size_t>(length), at + count) << reference[framed - 1];
+                    inBlocks += static_cast<size_t>(length);
                     if (number == 4007)
                     {
                         ASSERT_EQ(result, Result::Decoded);
@@ -325,6 +327,11 @@ TEST(Sbf, RecordingsMatchTheReferenceReader)
             EXPECT_EQ(framed, reference.size()) << "every block with a valid CRC, framed whole";
             EXPECT_EQ(decoder.m_buffer.GetSize(), 0) << "nothing left behind";
             EXPECT_EQ(decoder.m_nLeapSeconds, CSBFDecoder::kUnknownLeapSeconds);
+            // Every byte outside the blocks is refused and counted: one for each header refused, the rest
+            // as garbage.
+            const Vek::framing::RejectionCounts& refused = decoder.GetRejections();
+            EXPECT_EQ(refused.garbageBytes + refused.badLength + refused.checksum + refused.cut,
+                      bytes.size() - inBlocks);
         }
         auto driven = MakeDecoder();
         EXPECT_EQ(FeedDatagrams(*driven, {bytes}).handOvers, 0) << "no ReceiverTime: nothing reaches the driver";

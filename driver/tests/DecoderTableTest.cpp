@@ -1,13 +1,26 @@
 #include "driver/DecoderTypes.h"
 #include "driver/StreamDecodeStep.h"
 
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
 #include "decoders/tests/DecoderSamples.h"
 #include "driver/CountedDecoderFactory.h"
 #include "driver/PacketizedOptions.h"
 #include "driverfw/framing/CBaseDecoder.h"
+#include "obs/interfaces/IAdcpObsDecoder.h"
+#include "obs/interfaces/IMultibeamDecoder.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/IPosObsDecoder.h"
+#include "obs/interfaces/IRawDataDecoder.h"
+#include "obs/interfaces/ISbeObsDecoder.h"
+#include "obs/interfaces/ISidescanDecoder.h"
+#include "obs/interfaces/ITargetObsDecoder.h"
+#include "obs/interfaces/IUsblTargetDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +36,7 @@ enum class Mutation
     LeadingGarbage,
     SplitAtEveryByte,
     TwoInOneDatagram,
+    TimedByFirstByte,
     BadChecksum,
     Truncated,
     OverLongLength,
@@ -38,6 +52,8 @@ const char* Name(Mutation mutation)
         return "SplitAtEveryByte";
     case Mutation::TwoInOneDatagram:
         return "TwoInOneDatagram";
+    case Mutation::TimedByFirstByte:
+        return "TimedByFirstByte";
     case Mutation::BadChecksum:
         return "BadChecksum";
     case Mutation::Truncated:
@@ -56,12 +72,70 @@ public:
     int handOvers = 0;
 };
 
-// The messages handed over from the datagrams in turn, through the driver's own decode step of the row,
-// the decoder made with the driver's default settings and the sample's observation definitions.
-int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
+std::string TimeText(const SYSTEMTIME& t)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, t.wSecond, t.wMilliseconds);
+    return text;
+}
+
+// The times of the first observation of each kind a message offers, one text per handed-over message.
+class TimingSink : public CountingSink
+{
+public:
+    void Position(IPosObsDecoder& d) override { Take(d.GetPosObsCount() > 0, d.GetPosObsTime(0)); }
+    void Navigation(INavObsDecoder& d) override { Take(d.GetNavObsCount() > 0, d.GetNavObsTime(0)); }
+    void Motion(IVruObsDecoder& d) override { Take(d.GetVruObsCount() > 0, d.GetVruObsTime(0)); }
+    void UsblTarget(IUsblTargetDecoder& d) override { Take(d.GetUsblTargetCount() > 0, d.GetUsblTargetTime(0)); }
+    void Targets(ITargetObsDecoder& d) override { Take(d.GetTargetObsCount() > 0, d.GetTargetObsTime(0)); }
+    void Multibeam(IMultibeamDecoder& d) override { Take(d.GetMultibeamSystemCount() > 0, d.GetPingTime(0)); }
+    void Raw(IRawDataDecoder& d) override { Take(d.GetRawDataCount() > 0, d.GetRawDataTime(0)); }
+    void Adcp(IAdcpObsDecoder& d) override { Take(d.GetAdcpCount() > 0, d.GetAdcpTime(0)); }
+    void Sidescan(ISidescanDecoderBase& d) override { Take(d.GetChannelCount() > 0, d.GetChannelTime(0)); }
+    void Singlebeam(ISbeObsDecoder& d) override
+    {
+        SYSTEMTIME time{};
+        double depth = 0, second = 0, value1 = 0;
+        int32_t counter = 0;
+        float value2 = 0, value3 = 0, value4 = 0;
+        if (d.GetChannelCount() > 0 && d.HasData(0))
+        {
+            d.GetSounding(0, time, depth, second, counter, value1, value2, value3, value4);
+            Take(true, time);
+        }
+    }
+    void HandOver() override
+    {
+        CountingSink::HandOver();
+        messages.push_back(current);
+        current.clear();
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    void Take(bool offered, const SYSTEMTIME& time)
+    {
+        if (offered)
+            current += (current.empty() ? "" : " ") + TimeText(time);
+    }
+
+    std::string current;
+};
+
+// A datagram and the time it arrived.
+struct Timed
+{
+    Bytes bytes;
+    SYSTEMTIME time;
+};
+
+// The sink after the datagrams in turn went through the driver's own decode step of the row, the decoder
+// made with the driver's default settings and the sample's observation definitions.
+void Decode(const Sample& sample, const std::vector<Timed>& datagrams, CountingSink& sink)
 {
     const DecoderRow* row = Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(sample.keyword));
-    CountingSink sink;
     if (row->IsPacketized())
     {
         const std::vector<uint8_t> decoderRecord(3080, 0);
@@ -70,9 +144,9 @@ int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
         Vek::driver::WritePacketizedOptions(options, {});
         std::unique_ptr<CountedDecoder> packetized =
             MakeCountedDecoder(row->Number(), options, nullptr, decoderRecord.data());
-        for (const Bytes& datagram : datagrams)
-            Vek::driver::DecodePacketizedDatagram(*packetized, datagram, sample.received, false, sink);
-        return sink.handOvers;
+        for (const Timed& datagram : datagrams)
+            Vek::driver::DecodePacketizedDatagram(*packetized, datagram.bytes, datagram.time, false, sink);
+        return;
     }
     const SampleDefinitions definitions(sample.observations);
     Vek::driver::StreamDecoderSettings settings;
@@ -80,14 +154,37 @@ int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
     // Every datagram here has the same time: messages re-timed by bursts would wait for a burst to end.
     settings.noInterpolation = true;
     std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, settings);
-    for (const Bytes& datagram : datagrams)
+    for (const Timed& datagram : datagrams)
     {
         // A polled sensor answers only the request of its turn, which the driver's pass sends first.
         if (row->stream.poll)
             row->stream.poll(*decoder);
-        Vek::driver::DecodeStreamDatagram(*row, *decoder, datagram, sample.received, {}, sink);
+        Vek::driver::DecodeStreamDatagram(*row, *decoder, datagram.bytes, datagram.time, {}, sink);
     }
+}
+
+// The messages handed over from the datagrams, all arriving at the sample's receive time.
+int HandOvers(const Sample& sample, const std::vector<Bytes>& datagrams)
+{
+    std::vector<Timed> timed;
+    for (const Bytes& datagram : datagrams)
+        timed.push_back({datagram, sample.received});
+    CountingSink sink;
+    Decode(sample, timed, sink);
     return sink.handOvers;
+}
+
+// The times of the messages handed over from the datagrams.
+std::vector<std::string> MessageTimes(const Sample& sample, const std::vector<Timed>& datagrams)
+{
+    TimingSink sink;
+    Decode(sample, datagrams, sink);
+    return sink.messages;
+}
+
+SYSTEMTIME Later(const SYSTEMTIME& time, double seconds)
+{
+    return TimeToSystemTime(CVEKTime(SystemTimeToMjdTime(time)) + seconds);
 }
 
 // Bytes no format here takes for the start of a message.
@@ -134,6 +231,31 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
             GTEST_SKIP() << "one message per datagram";
         EXPECT_EQ(HandOvers(sample, {Join({good, good})}), 2);
         break;
+    case Mutation::TimedByFirstByte:
+    {
+        if (sample.perDatagram)
+            GTEST_SKIP() << "one message per datagram";
+        // The time a message has when it arrives whole, at the first datagram's time or at the third's;
+        // a message from its own clock has the same time whenever it arrives.
+        const SYSTEMTIME first = sample.received;
+        const SYSTEMTIME second = Later(first, 0.1);
+        const SYSTEMTIME third = Later(first, 0.2);
+        const std::vector<std::string> whole = MessageTimes(sample, {{good, first}});
+        const std::vector<std::string> wholeLater = MessageTimes(sample, {{good, third}});
+        ASSERT_EQ(whole.size(), 1u);
+        ASSERT_EQ(wholeLater.size(), 1u);
+        for (size_t at = 1; at < good.size(); ++at)
+        {
+            const auto cut = good.begin() + static_cast<std::ptrdiff_t>(at);
+            const std::vector<std::string> times =
+                MessageTimes(sample, {{Bytes(good.begin(), cut), first}, {Bytes(cut, good.end()), second},
+                                      {good, third}});
+            EXPECT_EQ(times, (std::vector<std::string>{whole[0], wholeLater[0]})) << "split at " << at;
+            if (times != std::vector<std::string>{whole[0], wholeLater[0]})
+                break;
+        }
+        break;
+    }
     case Mutation::BadChecksum:
     {
         if (sample.checksumByte == kNoChecksum)
@@ -183,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
     StreamRows, DecoderTable,
     ::testing::Combine(::testing::ValuesIn(DecodedKeywords()),
                        ::testing::Values(Mutation::LeadingGarbage, Mutation::SplitAtEveryByte,
-                                         Mutation::TwoInOneDatagram, Mutation::BadChecksum,
+                                         Mutation::TwoInOneDatagram, Mutation::TimedByFirstByte,
+                                         Mutation::BadChecksum,
                                          Mutation::Truncated, Mutation::OverLongLength)),
     [](const auto& info) { return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param)); });
 } // namespace

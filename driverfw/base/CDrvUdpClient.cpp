@@ -139,6 +139,7 @@ int CDrvUdpClient::OnCmdInit()
     // The old socket may hold a receive posted into the data buffer that the data slot is about to replace.
     CloseSocket();
     m_nState = StateCreate;
+    m_nextBindAttempt = {};
     ProcessData(1);
     return 1;
 }
@@ -153,6 +154,7 @@ int CDrvUdpClient::OnCmdReset()
     CloseSocket();
     const int result = ProcessData(1);
     m_nState = StateCreate;
+    m_nextBindAttempt = {};
     return result;
 }
 
@@ -204,8 +206,17 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
         return;
     case StateCreate:
     {
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_bBound && now < m_nextBindAttempt)
+        {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_nextBindAttempt - now).count();
+            WaitForCommand(std::min(waitMs, static_cast<DWORD>(left)));
+            return;
+        }
         CloseSocket();
-        m_pSocket = new CVEKSocket(1);
+        // The failures of a create step that keeps failing are told once, by ReportBindResult, which
+        // names the bind's error.
+        m_pSocket = new CVEKSocket(m_bBound ? 1 : 0);
         // A receive on a socket that is not bound waits instead of failing, so a socket that cannot be
         // opened or bound stays in this step and is made anew on the next pass, until the port is free.
         bool bound = m_pSocket->Socket(SOCK_DGRAM, 0, IPPROTO_UDP, AF_INET) != 0;
@@ -216,13 +227,16 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
             m_pSocket->SetSockOpt(SO_RCVBUF, &m_nReceiveBufferSize, sizeof m_nReceiveBufferSize, SOL_SOCKET);
             if (m_nReceiveBufferSize < kRaisedReceiveBufferSize)
                 m_pSocket->RaiseReceiveBuffer(kRaisedReceiveBufferSize);
+            m_pSocket->SetLogErrors(0);
             bound = m_pSocket->Bind(m_nPort, nullptr) != 0;
         }
+        m_pSocket->SetLogErrors(1);
         ReportBindResult(bound);
         if (!bound)
         {
-            // Paced as a receive wait, so a port that stays busy does not spin the processor.
-            WaitForCommand(std::min(waitMs, kReceiveWaitMs));
+            // Paced so that a port that stays busy costs nothing: a command still ends the wait at once.
+            m_nextBindAttempt = now + std::chrono::milliseconds(kBindRetryMs);
+            WaitForCommand(std::min(waitMs, kBindRetryMs));
             return;
         }
         if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))

@@ -6,6 +6,7 @@
 #include "driverfw/command/CommandWake.h"
 #include "driverfw/socket/CVEKSocket.h"
 
+#include <chrono>
 #include <memory>
 
 class CDrvUdpClient : public CDrvBaseSocket
@@ -19,9 +20,10 @@ public:
         StatePost = 9,
         StateCreate = 13,
     };
-    // How long a pass of RunPass waits unless told otherwise, and the pace of a create step that keeps
-    // failing.
+    // How long a pass of RunPass waits unless told otherwise.
     static constexpr DWORD kReceiveWaitMs = 10;
+    // The pace of a create step that keeps failing to bind: a busy port is tried again once a second.
+    static constexpr DWORD kBindRetryMs = 1000;
     // The most datagrams one pass takes before it looks at the command channel again.
     static constexpr int kDatagramsPerPass = 256;
     // What the socket's receive buffer is raised to beyond the configured size: 256 KB holds only a few
@@ -84,6 +86,8 @@ protected:
     CString m_MulticastGroup;
     int32_t m_nReceiveBufferSize = 0x40000;
     bool m_bBound = true;
+    // While the port cannot be bound: when the create step tries it again.
+    std::chrono::steady_clock::time_point m_nextBindAttempt{};
     // Started with the first pass.
     std::unique_ptr<Vek::driverfw::CommandWake> m_pCommandWake;
 };

@@ -25,6 +25,19 @@ int CBaseDecoder::AppendData(const unsigned char* bytes, int count)
     return m_buffer.GetSize();
 }
 
+int CBaseDecoder::AppendData(const unsigned char* bytes, int count, const SYSTEMTIME& time)
+{
+    m_buffer.StampArrival(time);
+    return AppendData(bytes, count);
+}
+
+SYSTEMTIME CBaseDecoder::FrontTime(const SYSTEMTIME* dataTime) const
+{
+    if (const SYSTEMTIME* arrival = m_buffer.FrontArrival())
+        return *arrival;
+    return dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+}
+
 int CBaseDecoder::SearchBuffer(const CByteArray& sequence, bool fromEnd) const
 {
     const std::span<const uint8_t> pattern = BytesOf(sequence);

@@ -28,6 +28,11 @@ public:
 
     // The new buffer size; a null pointer or a count of 0 or less appends nothing.
     int AppendData(const unsigned char* bytes, int count);
+    // AppendData of the bytes of a datagram that arrived at time.
+    int AppendData(const unsigned char* bytes, int count, const SYSTEMTIME& time);
+    // When the datagram that held the first byte of the buffer arrived: the time of a message that starts
+    // there. The time given, or a zero time, for bytes appended without their arrival.
+    SYSTEMTIME FrontTime(const SYSTEMTIME* dataTime) const;
     // The start of the first (or with fromEnd the last) occurrence; -1 for none and for an empty sequence.
     int SearchBuffer(const CByteArray& sequence, bool fromEnd) const;
     // The start of the first occurrence, 0 for an empty sequence, -1 for none.

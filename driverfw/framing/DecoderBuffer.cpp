@@ -32,6 +32,29 @@ void DecoderBuffer::Append(const BYTE* bytes, size_t count)
     m_appended += count;
 }
 
+void DecoderBuffer::StampArrival(const SYSTEMTIME& time)
+{
+    // An arrival that brought no byte is replaced.
+    if (!m_arrivals.empty() && m_arrivals.back().from == m_appended)
+        m_arrivals.pop_back();
+    // Of the arrivals that began at or before the first byte held, only the latest still holds bytes.
+    const uint64_t front = m_appended - static_cast<uint64_t>(GetSize());
+    size_t gone = 0;
+    while (gone + 1 < m_arrivals.size() && m_arrivals[gone + 1].from <= front)
+        ++gone;
+    m_arrivals.erase(m_arrivals.begin(), m_arrivals.begin() + static_cast<ptrdiff_t>(gone));
+    m_arrivals.push_back({m_appended, time});
+}
+
+const SYSTEMTIME* DecoderBuffer::FrontArrival() const
+{
+    const uint64_t front = m_appended - static_cast<uint64_t>(GetSize());
+    for (auto arrival = m_arrivals.rbegin(); arrival != m_arrivals.rend(); ++arrival)
+        if (arrival->from <= front)
+            return &arrival->time;
+    return nullptr;
+}
+
 void DecoderBuffer::RemoveLeading(size_t count)
 {
     m_start += std::min(count, m_bytes.size() - m_start);

@@ -1,6 +1,7 @@
 // The bytes a decoder has received and not yet consumed, oldest first: appends at the back, removals at
 // the front in constant time, so that framing many messages out of one datagram stays linear. The framers
-// count here what they refuse, so that every decoder built on them counts alike.
+// count here what they refuse, so that every decoder built on them counts alike. It also knows which
+// datagram each byte came with, so that a message is timed by the datagram that held its first byte.
 #pragma once
 
 #include "driverfw/framing/RejectionCounts.h"
@@ -40,15 +41,29 @@ public:
     RejectionCounts& Rejections() { return m_rejections; }
     const RejectionCounts& Rejections() const { return m_rejections; }
 
+    // The bytes appended from now on arrived at time.
+    void StampArrival(const SYSTEMTIME& time);
+    // When the first byte held arrived; null while no arrival was stamped.
+    const SYSTEMTIME* FrontArrival() const;
+
     // Bytes appended since construction: a search that failed stays failed while this is unchanged,
     // because removals cannot create an occurrence.
     uint64_t AppendedTotal() const { return m_appended; }
 
 private:
+    struct Arrival
+    {
+        // The count of bytes appended before this arrival's first.
+        uint64_t from;
+        SYSTEMTIME time;
+    };
+
     std::vector<uint8_t> m_bytes;
     size_t m_start = 0;
     uint64_t m_appended = 0;
     RejectionCounts m_rejections;
+    // Oldest first; only those of the bytes still held, and the latest.
+    std::vector<Arrival> m_arrivals;
 };
 
 // The first start position at or after from where pattern occurs in bytes; -1 when none. An empty

@@ -57,6 +57,8 @@ public:
     void Close();
 
     void ReportError(const char* call);
+    // 0 keeps the failures out of the log; the last error is kept either way.
+    void SetLogErrors(int logErrors) { m_logErrors = logErrors; }
     static bool IsTimedOut(const CVEKTime& since, double seconds);
 
     int GetLastError() const { return m_lastError; }

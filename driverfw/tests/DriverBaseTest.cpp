@@ -392,8 +392,9 @@ TEST_F(DriverBase, ADatagramReachesTheDataSlotAndTheTimeTagBlock)
 }
 
 // A port that another socket holds keeps the driver in its create step, pass after pass, until it is free;
-// then the socket is bound without another INIT. A port beyond 16 bits is never bound.
-TEST_F(DriverBase, APortThatCannotBeBoundIsTriedAgainEveryPass)
+// then the socket is bound without another INIT, at the next try: a busy port is tried once a second. A
+// port beyond 16 bits is never bound.
+TEST_F(DriverBase, APortThatCannotBeBoundIsTriedAgainOnceASecond)
 {
     Vek::Net::UdpSocket blocker;
     ASSERT_TRUE(blocker.open());
@@ -402,6 +403,7 @@ TEST_F(DriverBase, APortThatCannotBeBoundIsTriedAgainEveryPass)
     fields.port = blocker.local_port();
     WriteSettings(fields, output);
     ASSERT_TRUE(Command(CMD_INIT));
+    const auto firstTry = std::chrono::steady_clock::now();
     for (int pass = 0; pass < 3; ++pass)
     {
         EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StateCreate) << pass;
@@ -409,7 +411,15 @@ TEST_F(DriverBase, APortThatCannotBeBoundIsTriedAgainEveryPass)
     }
     blocker.close();
     driver->RunPass();
+    if (std::chrono::steady_clock::now() - firstTry < std::chrono::milliseconds(900))
+    {
+        EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StateCreate) << "a free port waits for its next try";
+    }
+    while (driver->GetReceiveState() == CDrvUdpClient::StateCreate &&
+           std::chrono::steady_clock::now() - firstTry < std::chrono::seconds(3))
+        driver->RunPass();
     EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StatePost);
+    EXPECT_LT(std::chrono::steady_clock::now() - firstTry, std::chrono::milliseconds(1500));
     SendTo(static_cast<uint16_t>(fields.port), "$GPZDA,after");
     PassUntil(1);
     EXPECT_EQ(driver->datagrams, std::vector<std::string>{"$GPZDA,after"});

@@ -1,6 +1,8 @@
 #include "tools/replay/NmeaReplay.h"
 
 #include "nmea/Nmea0183.h"
+#include "nmea/NmeaDBT.h"
+#include "nmea/NmeaDPT.h"
 #include "nmea/NmeaGGA.h"
 #include "nmea/NmeaGLL.h"
 #include "nmea/NmeaGST.h"
@@ -255,6 +257,36 @@ bool PrintGst(NmeaLine& line, const CNmea0183& sentence)
     return true;
 }
 
+bool PrintDpt(NmeaLine& line, const CNmea0183& sentence)
+{
+    CNmeaDPT dpt;
+    if (!dpt.Decode(sentence))
+        return false;
+    double depth = 0, offset = 0, range = 0;
+    const int hasDepth = dpt.GetDepth(depth);
+    const int hasOffset = dpt.GetOffset(offset);
+    const int hasMaxRange = dpt.GetMaxRange(range);
+    line.Real(hasDepth, "depth", depth, "m")
+        .Real(hasOffset, "offset", offset, "m")
+        .Real(hasMaxRange, "maxRange", range, "m");
+    return true;
+}
+
+bool PrintDbt(NmeaLine& line, const CNmea0183& sentence)
+{
+    CNmeaDBT dbt;
+    if (!dbt.Decode(sentence))
+        return false;
+    double feet = 0, metres = 0, fathoms = 0;
+    const int hasFeet = dbt.GetDepthFeet(feet);
+    const int hasMetres = dbt.GetDepthMetres(metres);
+    const int hasFathoms = dbt.GetDepthFathoms(fathoms);
+    line.Real(hasFeet, "depthFeet", feet, "ft")
+        .Real(hasMetres, "depth", metres, "m")
+        .Real(hasFathoms, "depthFathoms", fathoms, "fathom");
+    return true;
+}
+
 using SentencePrinter = bool (*)(NmeaLine&, const CNmea0183&);
 
 SentencePrinter PrinterOf(std::string_view address)
@@ -270,6 +302,8 @@ SentencePrinter PrinterOf(std::string_view address)
            : kind == "HDT" ? PrintHdt
            : kind == "ZDA" ? PrintZda
            : kind == "GST" ? PrintGst
+           : kind == "DPT" ? PrintDpt
+           : kind == "DBT" ? PrintDbt
                            : nullptr;
 }
 } // namespace
@@ -303,6 +337,7 @@ NmeaSummary ReplayNmea(std::istream& in, std::ostream& out, const PrintOptions& 
         if (!printer)
         {
             ++summary.other;
+            ++summary.notPrinted[address];
             continue;
         }
         bool decoded = false;
@@ -313,7 +348,28 @@ NmeaSummary ReplayNmea(std::istream& in, std::ostream& out, const PrintOptions& 
                 line.Text("decoded", "no");
         }
         ++(decoded ? summary.decoded : summary.other);
+        if (!decoded)
+            ++summary.refused[address];
     }
     return summary;
+}
+
+std::string OtherSentencesText(const NmeaSummary& summary)
+{
+    const auto listed = [](const std::map<std::string, int>& counts, const char* why)
+    {
+        std::string text;
+        size_t left = counts.size();
+        for (const auto& [address, count] : counts)
+        {
+            --left;
+            text += (address.empty() ? std::string("(no address)") : address) + ' ' + std::to_string(count) +
+                    (left == 0 ? "" : left == 1 ? " and " : ", ");
+        }
+        return text.empty() ? text : text + why;
+    };
+    const std::string notPrinted = listed(summary.notPrinted, " of kinds not printed");
+    const std::string refused = listed(summary.refused, " refused by the sentence decoder");
+    return notPrinted + (notPrinted.empty() || refused.empty() ? "" : "; ") + refused;
 }
 } // namespace Vek::tools

@@ -639,8 +639,34 @@ TEST_F(DriverProcess, ACrashEndsTheDriverWithAFailure)
     EXPECT_NE(text.find("(signal 11,"), std::string::npos) << text;
 }
 
+// Seconds of processor time the process has used, from /proc.
+double ProcessorSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The fields after the parenthesised name: state is the third field, user and system time the 14th
+    // and 15th.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 14 && fields >> field; ++i)
+    {
+    }
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // A port that another socket holds at INIT is bound as soon as it is free, without another INIT; the
-// driver says so in its log whatever the log level.
+// driver says so in its log whatever the log level, once when it starts failing and once when it binds,
+// and tries again at a pace that costs no measurable processor time.
 TEST_F(GsofDriverProcess, APortBusyAtInitIsBoundOnceItIsFree)
 {
     auto blocker = std::make_unique<Vek::Net::UdpSocket>();
@@ -658,12 +684,20 @@ TEST_F(GsofDriverProcess, APortBusyAtInitIsBoundOnceItIsFree)
     while (logText().find(busy) == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_NE(logText().find(busy), std::string::npos) << logFile;
+    const pid_t driver = static_cast<pid_t>(controller->channel().GetProcessId());
+    const double before = ProcessorSeconds(driver);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double busySeconds = ProcessorSeconds(driver) - before;
+    EXPECT_LT(busySeconds, 0.1) << "processor seconds in 3 s of a busy port";
+    EXPECT_EQ(Occurrences(logText(), busy), 1u) << logText();
+    EXPECT_EQ(Occurrences(logText(), "bind returned"), 0u) << logText();
     blocker.reset();
     GsofInsSolution vessel;
     vessel.heading = 123.5;
     ASSERT_TRUE(SendReport(GsofIns(63, vessel), 1)) << "nothing decoded after the port was freed";
     EXPECT_DOUBLE_EQ(FirstRecord<sNavObsRecord>(controller->read_output(), 11).value, 123.5);
-    EXPECT_NE(logText().find("UDP port " + std::to_string(port) + " is bound"), std::string::npos);
+    EXPECT_EQ(Occurrences(logText(), "UDP port " + std::to_string(port) + " is bound"), 1u) << logText();
+    EXPECT_EQ(Occurrences(logText(), busy), 1u) << logText();
     Exit();
 }
 

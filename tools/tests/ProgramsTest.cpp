@@ -357,6 +357,38 @@ TEST_F(ReplayProgramTest, TheSummaryCountsWhatTheFramingRefused)
               "1 bad lengths, 3 bytes of garbage\n");
 }
 
+// Bytes that begin no message are counted by every framer, whichever format's: 1,024 bytes of 0 to 255
+// over and over hold no sync pair of SBF, whose summary counts them all, and every stream type's framing
+// refuses something of them.
+TEST(ReplayProgram, EveryFramerCountsWhatItRefuses)
+{
+    std::string junk;
+    for (int i = 0; i < 1024; ++i)
+        junk += static_cast<char>(i & 0xFF);
+    const ProgramRun sbf = run_program_streams({VEK_REPLAY_PROGRAM, "--stream", "4096", "SEPTENTRIO_SBF_POLARX", "-"}, junk);
+    EXPECT_EQ(sbf.status, 0) << sbf.err;
+    EXPECT_NE(sbf.err.find(" 0 checksum failures, 0 cut, 0 bad lengths, 1024 bytes of garbage\n"), std::string::npos)
+        << sbf.err;
+    const std::regex counts(" (\\d+) checksum failures, (\\d+) cut, (\\d+) bad lengths, (\\d+) bytes of garbage\n");
+    for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
+    {
+        // These take one message per datagram and drop a datagram without one whole, uncounted.
+        const std::string keyword(row.keyword);
+        if (!row.HasStreamDecoder() || keyword == "CEESCOPE" || keyword == "ODOM_MK3" || keyword == "TILTTRAC")
+            continue;
+        SCOPED_TRACE(keyword);
+        const ProgramRun run =
+            run_program_streams({VEK_REPLAY_PROGRAM, "--stream", "4096", std::string(row.keyword), "-"}, junk);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.err, found, counts)) << run.err;
+        long long refused = 0;
+        for (size_t i = 1; i < found.size(); ++i)
+            refused += std::stoll(found[i].str());
+        EXPECT_GT(refused, 0) << run.err;
+    }
+}
+
 TEST_F(ReplayProgramTest, ACutCaptureReplaysUpToTheCutAndSaysWhere)
 {
     const std::string cutBytes = bytes.substr(0, 3000);
@@ -560,6 +592,7 @@ TEST_F(ProgramRunTest, TheDriversErrorsReachStandardError)
     const size_t at = run.err.find(said);
     EXPECT_NE(at, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << "said once: " << run.err;
+    EXPECT_EQ(run.err.find("bind returned"), std::string::npos) << "the socket does not say it again: " << run.err;
 }
 
 // A packetized type logs through its own logger, whose stored level of 0 quiets the file; its errors (here
@@ -712,7 +745,9 @@ TEST(ReplayProgramNmea, SentencesAreDecodedByTheNmeaLibrary)
          })
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
     EXPECT_EQ(run.out.find("4 GPGSV"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("6 sentences, 4 decoded, 1 other, 1 checksum failures"), std::string::npos)
+    EXPECT_NE(run.err.find("6 sentences, 4 decoded, 1 other, 1 checksum failures\n"
+                           "vek_replay: other: GPGSV 1 of kinds not printed\n"),
+              std::string::npos)
         << run.err;
 
     const ProgramRun json = run_program_streams({VEK_REPLAY_PROGRAM, "--json", "NMEA", "-"}, log);
@@ -725,5 +760,30 @@ TEST(ReplayProgramNmea, SentencesAreDecodedByTheNmeaLibrary)
     EXPECT_EQ(Vek::TestSupport::run_program(
                   {"/usr/bin/python3", "-c", script, folder.Write("nmea.jsonl", json.out)}),
               "5 48.1173 m failed\n");
+}
+// The depth sentences of two public logs: a ship's multibeam centre depths ($KIDPT with the range scale,
+// lower-case checksums, behind a logger's time stamps) and an echo sounder's $SDDBT between its $ECGLL.
+TEST(ReplayProgramNmea, DepthSentencesOfRecordedLogsAreDecoded)
+{
+    const std::string logs = std::string(VEK_SOURCE_DIR) + "/nmea/tests/data/logs/";
+    const struct
+    {
+        const char* log;
+        const char* summary;
+        const char* firstDepth;
+    } rows[] = {
+        {"openrvdas_NBP1406_mbdp-2014-08-01.log", "vek_replay: 5000 sentences, 5000 decoded, 0 other, 0 checksum failures\n",
+         "1 KIDPT depth=4674.7 offset=8.62 maxRange=12000\n"},
+        {"gpsd_sounder.log", "vek_replay: 244 sentences, 244 decoded, 0 other, 0 checksum failures\n",
+         "5 SDDBT depthFeet=7.7 depth=2.3 depthFathoms=1.3\n"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.log);
+        const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "NMEA", logs + row.log});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, row.summary);
+        EXPECT_EQ(run.out.find(row.firstDepth), 0u) << run.out.substr(0, 200);
+    }
 }
 } // namespace ProgramsAsUsed

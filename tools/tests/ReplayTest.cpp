@@ -3,6 +3,7 @@
 #include "tools/replay/Capture.h"
 
 #include "decoders/tests/GsofEncoder.h"
+#include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "driverfw/tests/CountedTestDecoder.h"
 #include "obs/interfaces/CountedDecoder.h"
@@ -174,6 +175,33 @@ TEST(ReplayReceive, DatagramsLongerThanTheDriversRequestAreDropped)
         EXPECT_EQ(Vek::tools::Replay(out, *row.decoder, Timed(row.datagrams, 100), false), row.decoded);
         EXPECT_EQ(out.str(), row.output);
     }
+}
+
+// A frame split over two datagrams 100 ms apart has the time of the one that held its start byte, the
+// next one, whole in the third datagram, the third's.
+TEST(ReplayProgram, AFrameSplitOverDatagramsHasTheTimeOfItsStart)
+{
+    const Bytes frame = Vek::decoders::test::EncodeSeanav(1, Vek::decoders::test::SeanavPayload({}));
+    ASSERT_EQ(frame.size(), 56u);
+    Vek::TestSupport::TempFolder folder;
+    const std::string capture = folder / "seanav.capture";
+    ASSERT_TRUE(Vek::tools::WriteCapture(
+        capture, {Bytes(frame.begin(), frame.begin() + 10), Bytes(frame.begin() + 10, frame.end()), frame}));
+    const std::string printed = Vek::TestSupport::run_program({VEK_REPLAY_PROGRAM, "--updated-only", "--start",
+                                                               "1000", "--interval", "100", "KEARFOTT_SEANAV",
+                                                               capture});
+    // Each observation line of the frames: its datagram's number, then its time.
+    std::istringstream lines(printed);
+    int observations = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        ++observations;
+        const std::string time = line.substr(0, 2) == "2 " ? "time=1970-01-01T00:16:40.000 "
+                                                           : "time=1970-01-01T00:16:40.200 ";
+        EXPECT_TRUE(line.substr(0, 2) == "2 " || line.substr(0, 2) == "3 ") << line;
+        EXPECT_NE(line.find(time), std::string::npos) << line;
+    }
+    EXPECT_GE(observations, 2) << printed;
 }
 
 // "$PHOCT" through the program itself: two sentences in one datagram, one split across two, one whose
