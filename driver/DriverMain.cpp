@@ -9,6 +9,7 @@
 #include "core/system/StandardOptions.h"
 #include "decoders/C3RdPartyTimeTagDecoder.h"
 #include "driverfw/base/TimeMessage.h"
+#include "driverfw/command/CChildProcess.h"
 #include "driverfw/project/GeodeticFolders.h"
 #include "engine/geoid/EngineLineProjects.h"
 #include "engine/geoid/Geo2TinSurfaces.h"
@@ -61,6 +62,11 @@ int RunDriverProcess(int argc, const char* const* argv)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, kProgram, Usage()))
         return 0;
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "%s: a sensor KEYWORD is needed\n%s", kProgram, Usage().c_str());
+        return 2;
+    }
     if (const std::string error = CommandLineError(argc, argv); !error.empty())
     {
         std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), Usage().c_str());
@@ -74,6 +80,14 @@ int RunDriverProcess(int argc, const char* const* argv)
                      "Prefix (see --help)\n",
                      kProgram);
         return 2;
+    }
+    if (!CChildProcess::ChannelExists(channel))
+    {
+        std::fprintf(stderr,
+                     "%s: no controller's command channel is named \"%s\" (Prefix): the driver is started by "
+                     "vek_controller, which makes the channel and sets Prefix (see --help)\n",
+                     kProgram, channel);
+        return 1;
     }
     // Ctrl-C at a terminal reaches the whole process group: the controller takes it and sends EXIT, so
     // that the driver ends through its command and removes its named objects.
