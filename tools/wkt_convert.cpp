@@ -63,7 +63,11 @@ int main(int argc, char** argv)
     const bool withDataset = argc == 5 && std::string(argv[1]) == "--epsg";
     if (argc != 3 && !withDataset)
     {
-        std::fputs(kUsage, stderr);
+        const std::string first = argc > 1 ? argv[1] : "";
+        std::fprintf(stderr, "vek_wkt_convert: %s\n%s",
+                     first.starts_with("-") && first != "--epsg" ? ("unknown option " + first).c_str()
+                                                                 : "a SOURCE and a TARGET are needed",
+                     kUsage);
         return 2;
     }
     std::unique_ptr<Vek::geo2::EpsgDatabase> dataset;
