@@ -204,7 +204,8 @@ int main(int argc, char** argv)
     }
     if (describe)
     {
-        std::cout << Vek::tools::DescriptionText(upper, *decoder, Vek::tools::DecoderSlots(*decoder, datagrams));
+        std::cout << Vek::tools::DescriptionText(upper, *decoder, Vek::tools::DecoderSlots(*decoder, datagrams),
+                                                 observations);
         return 0;
     }
     const Vek::tools::ReplaySummary summary =

@@ -284,7 +284,8 @@ std::vector<DecoderSlot> DecoderSlots(ReplayDecoder& decoder, const std::vector<
     return slots;
 }
 
-std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder, const std::vector<DecoderSlot>& slots)
+std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder, const std::vector<DecoderSlot>& slots,
+                            const std::vector<ReplayObservation>& given)
 {
     const std::string name(keyword);
     std::string text = "# vek_controller description of a " + name + " sensor, written by vek_replay --describe.\n"
@@ -293,8 +294,19 @@ std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder, co
     text += "output " + name.substr(0, 15) + "\nsystem.id 1\nsystem.name " + name + "\nsystem.port 5602\n";
     int id = 101;
     int described = 0;
+    for (const ReplayObservation& observation : given)
+    {
+        text += "# given with --observation: the decoder is made from it\nobservation " + std::to_string(id++) +
+                " " + std::to_string(observation.type) + (observation.tag.empty() ? "" : " " + observation.tag) +
+                "\n";
+        ++described;
+    }
     for (const DecoderSlot& slot : slots)
     {
+        const bool givenAlready = std::any_of(given.begin(), given.end(),
+                                              [&](const ReplayObservation& o) { return o.tag == slot.name; });
+        if (givenAlready)
+            continue;
         if (!Expressible(slot.name))
         {
             text += "# the slot \"" + slot.name + "\" has a name no description line can carry\n";

@@ -12,6 +12,7 @@
 namespace Vek::tools
 {
 class ReplayDecoder;
+struct ReplayObservation;
 
 // One output slot of a decoder: the interface that serves it and the name the channels match.
 struct DecoderSlot
@@ -47,10 +48,11 @@ void CollectSlots(const DecoderInterfaces& interfaces, std::vector<DecoderSlot>&
 // decoder fails on resets it, as the driver does.
 std::vector<DecoderSlot> DecoderSlots(ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams);
 
-// The description text: output buffer, system and one observation line (or three, for the coordinates of
-// a position and the attitude of a motion slot) per slot, with comments that say what to change. A slot
-// whose name no description line can carry (a blank or '#' in it, longer than two tags) is named in a
-// comment instead.
+// The description text: output buffer, system, the observations the decoder was made from (a polled
+// sensor's addresses) and one observation line (or three, for the coordinates of a position and the
+// attitude of a motion slot) for every other slot, with comments that say what to change. A slot whose
+// name no description line can carry (a blank or '#' in it, longer than two tags) is named in a comment
+// instead.
 std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
-                            const std::vector<DecoderSlot>& slots);
+                            const std::vector<DecoderSlot>& slots, const std::vector<ReplayObservation>& given);
 } // namespace Vek::tools

@@ -98,9 +98,13 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
 INSTANTIATE_TEST_SUITE_P(EveryKeyword, DescribedKeyword, ::testing::ValuesIn(KeywordsWithDecoders()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-TEST(DescribeKeywordProgram, AKeywordWithoutACaptureAndNmeaAreAnswered)
+TEST(DescribeKeywordProgram, SlotsTheDataNamesComeFromTheCaptureAndNmeaHasNoKeyword)
 {
-    const ProgramRun anpp = run_program_streams({VEK_REPLAY_PROGRAM, "--describe", "spatial_anpp"});
+    const ProgramRun bare = run_program_streams({VEK_REPLAY_PROGRAM, "--describe", "spatial_anpp"});
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    EXPECT_EQ(bare.out.find("observation 101 30 "), std::string::npos) << "no position before a state packet";
+    const ProgramRun anpp = run_program_streams(
+        {VEK_REPLAY_PROGRAM, "--describe", "spatial_anpp", kFixtureFolder + "/SPATIAL_ANPP/capture.cap"});
     EXPECT_EQ(anpp.status, 0) << anpp.err;
     // The inertial system's heading is the slot the driver names "0"; its positions are named alike.
     EXPECT_NE(anpp.out.find("output SPATIAL_ANPP\n"), std::string::npos) << anpp.out;
