@@ -288,7 +288,10 @@ int Run(int argc, char** argv)
     }
     catch (const DescriptionError& error)
     {
-        std::fprintf(stderr, "vek_controller: %s\n", error.what());
+        // A bad line is named with its file; a file that cannot be read names itself.
+        const std::string why = error.what();
+        std::fprintf(stderr, "vek_controller: %s%s\n", why.starts_with(description_path) ? "" : (description_path + ": ").c_str(),
+                     why.c_str());
         return 2;
     }
     if (HoldsNothing(description))
