@@ -1,6 +1,10 @@
 // The README's worked examples, run as a user types them: each "$ " line of its code blocks, in a folder that
 // sees the repository's data, with the built programs first on the PATH. Where the README shows what a
 // command prints, those lines must come; elsewhere the command must succeed.
+#include "decoders/tests/DecoderSamples.h"
+#include "driver/DecodableKeywords.h"
+#include "driver/DecoderTypes.h"
+
 #include "testsupport/Environment.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempHive.h"
@@ -9,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,5 +90,31 @@ TEST(ReadmeCommands, EveryWorkedExampleRunsAsShown)
                 at = found + line.size();
         }
     }
+}
+// The keyword table: one row per keyword the driver decodes, in the driver's order, and its last column
+// saying whether the decoder takes each datagram as one whole message, as the keyword's sample does.
+TEST(ReadmeCommands, TheKeywordTableHasARowForEveryKeywordWithItsDatagramRule)
+{
+    std::ifstream in(std::string(VEK_SOURCE_DIR) + "/README.md");
+    std::vector<std::string> keywords;
+    std::map<std::string, std::string> perDatagram;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.starts_with("| `") || line.find("` | ") == std::string::npos)
+            continue;
+        const std::string keyword = line.substr(3, line.find('`', 3) - 3);
+        const size_t last = line.rfind(" | ");
+        keywords.push_back(keyword);
+        perDatagram[keyword] = line.substr(last + 3, line.size() - last - 5);
+    }
+    std::vector<std::string> decoded;
+    for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
+        if (Vek::driver::IsDecodable(row))
+            decoded.emplace_back(row.keyword);
+    // The exit code table's rows name programs, not keywords.
+    std::erase_if(keywords, [](const std::string& k) { return k.starts_with("vek_"); });
+    EXPECT_EQ(keywords, decoded);
+    for (const Vek::decoders::test::DecoderSample& sample : Vek::decoders::test::DecoderSamples())
+        EXPECT_EQ(perDatagram[sample.keyword], sample.perDatagram ? "yes" : "no") << sample.keyword;
 }
 } // namespace ReadmeCommands
