@@ -126,8 +126,11 @@ Definition NavigationDefinition(ReplayDecoder& decoder, const std::string& name)
         if (!IsNavObs(&probe))
             continue;
         const Definition named = AfterTagRule(decoder, {type, "", ""});
+        // The rule's own name, or a quantity word behind a source number ("27HEADING"); a bare number
+        // ending another ("24000" ends with the inertial heading's "0") names nothing.
         const std::string given = named.tag1 + named.tag2;
-        if (given.empty() || !name.ends_with(given))
+        const bool word = std::any_of(given.begin(), given.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        if (given.empty() || !(given == name || (word && name.ends_with(given))))
             continue;
         const std::string prefix = name.substr(0, name.size() - given.size());
         for (const Definition& candidate : {Definition{type, prefix, named.tag2}, Tagged(type, name)})
