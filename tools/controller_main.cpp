@@ -86,9 +86,20 @@ public:
     explicit ReplayRows(const std::set<int32_t>& headingIds) : m_headingIds(headingIds), m_blocks(headingIds) {}
 
     // Prints the row of the output buffer as the driver's update left it.
-    void Print(Vek::tools::Controller& controller)
+    void Print(Vek::tools::Controller& controller) { Print(controller.read_output()); }
+
+    // The driver signals the host for positions, USBL fixes and some navigation values only: a block of
+    // another kind that changed is printed when the datagram's time is up.
+    void PrintIfChanged(Vek::tools::Controller& controller)
     {
         const std::vector<Vek::tools::OutputBlock> blocks = controller.read_output();
+        if (m_blocks.Moved(blocks))
+            Print(blocks);
+    }
+
+private:
+    void Print(const std::vector<Vek::tools::OutputBlock>& blocks)
+    {
         ++m_updates;
         const SYSTEMTIME receiver = Vek::tools::ReceiverTime(blocks);
         if (receiver.wYear != 0 && std::memcmp(&receiver, &m_lastReceiverTime, sizeof receiver) != 0)
@@ -98,6 +109,7 @@ public:
                     m_blocks.Changed(blocks).c_str());
     }
 
+public:
     // What the controller sees: the driver's refusals are not in its output buffer, so a datagram without
     // an update is either a page of a longer report or one the driver refused.
     void PrintSummary(size_t sent) const
@@ -141,6 +153,7 @@ bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Da
             if (controller.wait_for_update(static_cast<DWORD>(std::max<long long>(left, 1))))
                 rows.Print(controller);
         }
+        rows.PrintIfChanged(controller);
     }
     while (controller.wait_for_update(kLastUpdateMs))
     {
@@ -148,6 +161,7 @@ bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Da
             return false;
         rows.Print(controller);
     }
+    rows.PrintIfChanged(controller);
     rows.PrintSummary(datagrams.size());
     return true;
 }

@@ -129,6 +129,17 @@ std::string BlockLine(const OutputBlock& block)
     return Text("  %s (block %d, type %d):", kind.c_str(), block.number, block.type) + values + "\n";
 }
 
+bool BlockLines::Moved(const std::vector<OutputBlock>& blocks) const
+{
+    for (const OutputBlock& block : blocks)
+    {
+        const auto seen = m_seen.find(block.number);
+        if (seen == m_seen.end() ? block.record_count > 0 : seen->second != block.time)
+            return true;
+    }
+    return false;
+}
+
 std::string BlockLines::Changed(const std::vector<OutputBlock>& blocks)
 {
     std::string text;

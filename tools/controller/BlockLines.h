@@ -23,6 +23,8 @@ public:
     // leaving out the time stamps and rings that repeat other blocks and, where the table row shows the
     // whole block already, the block itself.
     std::string Changed(const std::vector<OutputBlock>& blocks);
+    // Whether any block's time moved since the last call of Changed.
+    bool Moved(const std::vector<OutputBlock>& blocks) const;
 
 private:
     std::set<int32_t> m_headingIds;
