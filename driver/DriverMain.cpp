@@ -62,11 +62,6 @@ int RunDriverProcess(int argc, const char* const* argv)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, kProgram, Usage()))
         return 0;
-    if (argc < 2)
-    {
-        std::fprintf(stderr, "%s: a sensor KEYWORD is needed\n%s", kProgram, Usage().c_str());
-        return 2;
-    }
     if (const std::string error = CommandLineError(argc, argv); !error.empty())
     {
         std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), Usage().c_str());

@@ -227,7 +227,8 @@ struct Program
 };
 
 const Program kPrograms[] = {
-    {VEK_DRIVER_PROGRAM, "a sensor KEYWORD"},
+    // Without arguments the driver still needs its controller first.
+    {VEK_DRIVER_PROGRAM, "no command channel"},
     {VEK_CONTROLLER_PROGRAM, "a DESCRIPTION"},
     {VEK_REPLAY_PROGRAM, "a KEYWORD and a CAPTURE"},
     {VEK_RECORD_PROGRAM, "a PORT and a CAPTURE"},
