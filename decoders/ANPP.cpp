@@ -151,7 +151,11 @@ bool CANPP::StorePacket(uint8_t id, std::span<const uint8_t> data)
         }
         accepted = n == 116 || n == 100;
         if (accepted)
+        {
             byForm(kState, n == 116);
+            m_nStatesWithoutNavigation += Bit(FilterStatus(), 1) ? 0 : 1;
+            m_nStatesWithoutUtc += Bit(FilterStatus(), 3) ? 0 : 1;
+        }
         break;
     case 23:
         if (n == 8)
@@ -237,6 +241,19 @@ void CANPP::UpdatePositionRate()
         return;
     m_bPositionRateOk = true;
     m_dLastPositionTime = t;
+}
+
+std::vector<std::string> CANPP::GetDecodeNotes() const
+{
+    std::vector<std::string> notes;
+    if (m_nStatesWithoutNavigation > 0)
+        notes.push_back(std::to_string(m_nStatesWithoutNavigation) +
+                        " system states with the navigation filter not initialised (filter status bit 1): "
+                        "their positions were not handed on");
+    if (m_nStatesWithoutUtc > 0)
+        notes.push_back(std::to_string(m_nStatesWithoutUtc) +
+                        " system states without UTC time (filter status bit 3): the sensor's own time is none");
+    return notes;
 }
 
 uint32_t CANPP::FilterStatus() const

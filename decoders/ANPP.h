@@ -5,6 +5,7 @@
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/CBaseDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/ITargetObsDecoder.h"
 #include "obs/interfaces/IUsblTargetDecoder.h"
 #include "obs/slots/NavObsStore.h"
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 // Positions, navigation values and motion are filled into their slots after every decode and reset; the
 // USBL and target getters read the stored packets.
@@ -23,7 +26,8 @@ class CANPP : public CBaseDecoder,
               public Vek::obs::PosObsStore<4>,
               public Vek::obs::VruObsStore<1>,
               public IUsblTargetDecoder,
-              public ITargetObsDecoder
+              public ITargetObsDecoder,
+              public IDecodeNotes
 {
 public:
     static constexpr int kHeaderLength = 5;
@@ -118,6 +122,12 @@ public:
     double m_dLastPositionTime = 0.0;
     // Whether the vessel position of the last decode passed the rate limit.
     bool m_bPositionRateOk = false;
+    // System states whose filter status had the navigation filter, or the UTC time, not initialised.
+    int m_nStatesWithoutNavigation = 0;
+    int m_nStatesWithoutUtc = 0;
+
+    // IDecodeNotes: the system states whose filter status held the position or its time back.
+    std::vector<std::string> GetDecodeNotes() const override;
 
 private:
     // Stores one packet; false for an id or length not decoded.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 using namespace Vek::decoders::dvl500;
@@ -166,8 +167,27 @@ bool CNortekDVL500::DecodeContent(std::span<const uint8_t> record, bool useMessa
     case kProfileId:
         return DecodeProfile(data, useMessageTime);
     default:
+        ++m_passedOver[record[2]];
         return false;
     }
+}
+
+std::vector<std::string> CNortekDVL500::GetDecodeNotes() const
+{
+    if (m_passedOver.empty())
+        return {};
+    int total = 0;
+    std::string kinds;
+    for (const auto& [id, count] : m_passedOver)
+    {
+        char kind[32];
+        std::snprintf(kind, sizeof kind, "%s0x%02X: %d", kinds.empty() ? "" : ", ", static_cast<unsigned>(id), count);
+        kinds += kind;
+        total += count;
+    }
+    return {std::to_string(total) +
+            " records of kinds not decoded passed over (" + kinds +
+            "); the DVL-500 decoder reads bottom track 0x1B, water track 0x1D and profiles 0x16"};
 }
 
 SYSTEMTIME CNortekDVL500::RecordTime(std::span<const uint8_t> data, size_t offset, bool useMessageTime) const

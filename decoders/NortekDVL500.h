@@ -5,6 +5,7 @@
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/IAdcpObsDecoder.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IRawDataDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
@@ -55,7 +56,8 @@ class CNortekDVL500 : public CPatternDecoder,
                       public INavObsDecoder,
                       public IVruObsDecoder,
                       public IRawDataDecoder,
-                      public IAdcpObsDecoder
+                      public IAdcpObsDecoder,
+                      public IDecodeNotes
 {
 public:
     static constexpr int kNavCount = 112;
@@ -152,6 +154,9 @@ public:
     bool WaterTrackValid() const { return m_waterTrackValid; }
     bool ProfileValid() const { return m_profileValid; }
 
+    // IDecodeNotes: whole records of kinds the DVL-500 does not send (a Signature's bursts among them).
+    std::vector<std::string> GetDecodeNotes() const override;
+
 private:
     // The whole record at the front of the buffer once its header is trusted: its size, 0 while it is
     // still arriving, -1 when the bytes there begin no record.
@@ -169,6 +174,8 @@ private:
     int32_t ProfileI(size_t offset, size_t width) const;
 
     std::map<int, std::string> m_names;
+    // Whole records passed over, by record id.
+    std::map<int, int> m_passedOver;
     std::map<std::string, int, std::less<>> m_indices;
     std::array<uint8_t, Vek::decoders::dvl500::kTrackLength> m_bottomTrack{};
     std::array<uint8_t, Vek::decoders::dvl500::kTrackLength> m_waterTrack{};

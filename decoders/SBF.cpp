@@ -200,6 +200,16 @@ void CSBFDecoder::TakeLeapSeconds(int number, bool decoded)
 {
     if (number == kReceiverTime && decoded && HasTimeTag())
         m_nLeapSeconds = Read(m_store.receiverTime).I8(20);
+    if (decoded && (number == kPvtGeodetic || number == kPvtGeodeticV2) && m_nLeapSeconds == kUnknownLeapSeconds)
+        ++m_nPositionsHeldBack;
+}
+
+std::vector<std::string> CSBFDecoder::GetDecodeNotes() const
+{
+    if (m_nPositionsHeldBack == 0)
+        return {};
+    return {std::to_string(m_nPositionsHeldBack) + " positions held back: no ReceiverTime block (5914) yet, "
+            "which gives the leap seconds"};
 }
 
 CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()

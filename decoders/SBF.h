@@ -7,6 +7,7 @@
 #include "decoders/SbfBlockStore.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IPosObsDecoder.h"
 #include "obs/interfaces/ITimetagDecoder.h"
@@ -16,12 +17,15 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 class CSBFDecoder : public CPatternDecoder,
                     public INavObsDecoder,
                     public IPosObsDecoder,
                     public IVruObsDecoder,
-                    public ITimetagDecoder
+                    public ITimetagDecoder,
+                    public IDecodeNotes
 {
 public:
     static constexpr int kHeaderLength = 8;
@@ -170,6 +174,9 @@ public:
     SYSTEMTIME GetTimeTag(int) override;
     CString GetTimeTagText(int) override;
 
+    // IDecodeNotes: the positions decoded before any ReceiverTime block gave the leap seconds.
+    std::vector<std::string> GetDecodeNotes() const override;
+
     DecodeState m_nDecodeState = Search4MsgStart;
     Mode m_nMode = txGetStreamInfo;
     std::array<uint8_t, kHeaderLength> m_header{};
@@ -179,6 +186,8 @@ public:
     bool m_bUseSensorTime = true;
     CVEKTime m_datagramTime;
     int8_t m_nLeapSeconds = kUnknownLeapSeconds;
+    // PVT blocks decoded while the leap seconds were unknown: none of them reached the output.
+    int m_nPositionsHeldBack = 0;
 
 private:
     // The Length field of the header copy.

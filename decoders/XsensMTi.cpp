@@ -5,6 +5,7 @@
 #include "navmath/AngleNormalize.h"
 
 #include <array>
+#include <cstdio>
 #include <mutex>
 
 namespace
@@ -19,6 +20,7 @@ enum MessageId : int32_t
     kConfigurationMessage = 13,
     kGoToConfigAck = 49,
     kMeasurement = 50,
+    kMeasurement2 = 0x36,
     kWakeUp = 62,
     kOutputModeAck = 209,
     kOutputSettingsAck = 211,
@@ -211,8 +213,22 @@ bool CMTi::DecodeMessage(std::span<const BYTE> data)
     case kMeasurement:
         return DecodeMeasurement(data);
     default:
+        ++m_passedOver[m_nMessageId];
         return false;
     }
+}
+
+std::vector<std::string> CMTi::GetDecodeNotes() const
+{
+    std::vector<std::string> notes;
+    for (const auto& [id, count] : m_passedOver)
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "%d messages of id 0x%02X%s passed over: only MTData (0x32) is decoded",
+                      count, static_cast<unsigned>(id), id == kMeasurement2 ? " (MTData2 of newer MTi devices)" : "");
+        notes.emplace_back(text);
+    }
+    return notes;
 }
 
 bool CMTi::DecodeMeasurement(std::span<const BYTE> data)

@@ -4,16 +4,19 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
-class CMTi : public CPatternDecoder, public INavObsDecoder, public IVruObsDecoder
+class CMTi : public CPatternDecoder, public INavObsDecoder, public IVruObsDecoder, public IDecodeNotes
 {
 public:
     static constexpr BYTE kPreamble = 0xFA;
@@ -143,6 +146,12 @@ public:
     double m_dMagneticX = 0.0;
     double m_dMagneticZ = 0.0;
     double m_dTemperature = 0.0;
+    // Whole messages passed over, by message id.
+    std::map<int32_t, int> m_passedOver;
+
+public:
+    // IDecodeNotes: the framed messages of kinds not decoded, by id (MTData2 of newer devices among them).
+    std::vector<std::string> GetDecodeNotes() const override;
 
 private:
     // The message's content by its id; false for a kind not decoded or data too short for it.

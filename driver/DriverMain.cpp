@@ -9,6 +9,7 @@
 #include "core/system/StandardOptions.h"
 #include "decoders/C3RdPartyTimeTagDecoder.h"
 #include "driverfw/base/TimeMessage.h"
+#include "driverfw/command/CChildProcess.h"
 #include "driverfw/project/GeodeticFolders.h"
 #include "engine/geoid/EngineLineProjects.h"
 #include "engine/geoid/Geo2TinSurfaces.h"
@@ -76,6 +77,14 @@ int RunDriverProcess(int argc, const char* const* argv)
                      "Prefix (see --help)\n",
                      kProgram);
         return 2;
+    }
+    if (!CChildProcess::ChannelExists(channel))
+    {
+        std::fprintf(stderr,
+                     "%s: no controller's command channel is named \"%s\" (Prefix): the driver is started by "
+                     "vek_controller, which makes the channel and sets Prefix (see --help)\n",
+                     kProgram, channel);
+        return 1;
     }
     // Ctrl-C at a terminal reaches the whole process group: the controller takes it and sends EXIT, so
     // that the driver ends through its command and removes its named objects.

@@ -1,17 +1,19 @@
 // vek_controller: starts a driver, fills its settings from a description file, sends commands and prints
 // what the driver writes into its output buffer.
 //
-//   vek_controller DESCRIPTION [--commands LIST] [--replay CAPTURE [--rate N]] [--watch SECONDS]
-//                  -- DRIVER [ARGUMENTS...]
+//   vek_controller DESCRIPTION [--commands LIST] [--replay CAPTURE [--stream CHUNK] [--rate N]]
+//                  [--watch SECONDS] -- DRIVER [ARGUMENTS...]
 //
 // After the commands it sends the datagrams of the capture to the driver's port on loopback, N a second
-// (default 20), and prints a table row of the decoded observations at each update; then it prints the
+// (default 20), and prints a table row of the decoded observations and a line for each output block the
+// update changed; then it prints the
 // output buffer at each update for the watch time (default 0), sends EXIT and ends with the driver's
 // exit code.
 #include "core/system/StandardOptions.h"
 #include "driver/DriverMain.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/net/UdpSocket.h"
+#include "tools/controller/BlockLines.h"
 #include "tools/controller/CaptureFile.h"
 #include "tools/controller/Controller.h"
 #include "tools/controller/ObservationTable.h"
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,15 +38,17 @@ namespace
 constexpr DWORD kAcknowledgeMs = 30000;
 
 constexpr const char* kUsage =
-    "usage: vek_controller DESCRIPTION [--commands LIST] [--replay CAPTURE [--rate N]] [--watch SECONDS]\n"
-    "                      -- DRIVER [ARGUMENTS...]\n"
+    "usage: vek_controller DESCRIPTION [--commands LIST] [--replay CAPTURE [--stream CHUNK] [--rate N]]\n"
+    "                      [--watch SECONDS] -- DRIVER [ARGUMENTS...]\n"
     "  Starts DRIVER with ARGUMENTS (vek_sensor_driver KEYWORD ...), fills its settings from the\n"
     "  DESCRIPTION file and sends the commands of LIST (default INIT,SETTINGS: names with or without\n"
     "  CMD_, or numbers), printing whether each is acknowledged. --replay sends the datagrams of the\n"
     "  CAPTURE file to the driver's port (system.port) on loopback, N a second (default 20, at most\n"
-    "  1000), and prints a table row of the decoded observations at each update. --watch prints the\n"
+    "  1000), and prints at each update a table row of the decoded observations and a line for each\n"
+    "  output block it changed. A CAPTURE holds datagrams, each a 32-bit little-endian byte count and\n"
+    "  its bytes; with --stream it is a raw byte stream sent in datagrams of CHUNK bytes. --watch prints the\n"
     "  output buffer at each update for SECONDS. Then it sends EXIT and waits for the driver.\n"
-    "  SIGINT and SIGTERM send EXIT to the driver and end the controller after it.\n"
+    "  SIGINT, SIGTERM and a closed output pipe send EXIT to the driver and end the controller after it.\n"
     "  Exit codes: the driver's exit code; 1 a command not acknowledged, a driver that ended early or\n"
     "  cannot be started, or an output buffer name already in use; 2 a bad command line, description\n"
     "  or capture; 128+N the controller was ended by signal N.\n";
@@ -78,18 +83,33 @@ constexpr DWORD kLastUpdateMs = 500;
 class ReplayRows
 {
 public:
+    explicit ReplayRows(const std::set<int32_t>& headingIds) : m_headingIds(headingIds), m_blocks(headingIds) {}
+
     // Prints the row of the output buffer as the driver's update left it.
-    void Print(Vek::tools::Controller& controller)
+    void Print(Vek::tools::Controller& controller) { Print(controller.read_output()); }
+
+    // The driver signals the host for positions, USBL fixes and some navigation values only: a block of
+    // another kind that changed is printed when the datagram's time is up.
+    void PrintIfChanged(Vek::tools::Controller& controller)
     {
         const std::vector<Vek::tools::OutputBlock> blocks = controller.read_output();
+        if (m_blocks.Moved(blocks))
+            Print(blocks);
+    }
+
+private:
+    void Print(const std::vector<Vek::tools::OutputBlock>& blocks)
+    {
         ++m_updates;
         const SYSTEMTIME receiver = Vek::tools::ReceiverTime(blocks);
         if (receiver.wYear != 0 && std::memcmp(&receiver, &m_lastReceiverTime, sizeof receiver) != 0)
             ++m_receiverTimes;
         m_lastReceiverTime = receiver;
-        std::printf("%s", Vek::tools::ObservationTableRow(blocks).c_str());
+        std::printf("%s%s", Vek::tools::ObservationTableRow(blocks, m_headingIds).c_str(),
+                    m_blocks.Changed(blocks).c_str());
     }
 
+public:
     // What the controller sees: the driver's refusals are not in its output buffer, so a datagram without
     // an update is either a page of a longer report or one the driver refused.
     void PrintSummary(size_t sent) const
@@ -100,6 +120,8 @@ public:
     }
 
 private:
+    std::set<int32_t> m_headingIds;
+    Vek::tools::BlockLines m_blocks;
     int m_updates = 0;
     int m_receiverTimes = 0;
     SYSTEMTIME m_lastReceiverTime{};
@@ -109,7 +131,7 @@ private:
 // driver decoded at each update in between and after the last. False when the driver ended or a stop
 // signal came.
 bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Datagram>& datagrams, int port,
-            double rate)
+            double rate, const std::set<int32_t>& headingIds)
 {
     Vek::Net::UdpSocket sender;
     sender.open();
@@ -117,7 +139,7 @@ bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Da
         std::chrono::duration<double>(1.0 / rate));
     std::printf("%s", Vek::tools::ObservationTableHeader().c_str());
     auto due = std::chrono::steady_clock::now();
-    ReplayRows rows;
+    ReplayRows rows(headingIds);
     for (const Vek::tools::Datagram& datagram : datagrams)
     {
         sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
@@ -131,6 +153,7 @@ bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Da
             if (controller.wait_for_update(static_cast<DWORD>(std::max<long long>(left, 1))))
                 rows.Print(controller);
         }
+        rows.PrintIfChanged(controller);
     }
     while (controller.wait_for_update(kLastUpdateMs))
     {
@@ -138,6 +161,7 @@ bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Da
             return false;
         rows.Print(controller);
     }
+    rows.PrintIfChanged(controller);
     rows.PrintSummary(datagrams.size());
     return true;
 }
@@ -172,6 +196,45 @@ int Stopped(Vek::tools::Controller& controller)
     return 128 + signal;
 }
 
+// A description with no key at all: an empty file, or one of comments only.
+bool HoldsNothing(const Vek::tools::SettingsDescription& description)
+{
+    return description.output_name.empty() && description.system_id == 0 && description.system_name.empty() &&
+           description.port == 0 && description.observations.empty();
+}
+
+// The ids of the description's headings, the observations of type 11 "Bearing (True)".
+std::set<int32_t> HeadingIds(const Vek::tools::SettingsDescription& description)
+{
+    std::set<int32_t> ids;
+    for (const Vek::tools::ObservationDescription& observation : description.observations)
+        if (observation.type == 11)
+            ids.insert(observation.id);
+    return ids;
+}
+
+// A raw byte stream as the datagrams of chunk bytes it is sent in; false with the reason when it cannot be
+// read or is empty.
+bool ReadStream(const std::string& path, uint32_t chunk, std::vector<Vek::tools::Datagram>& datagrams,
+                std::string& why)
+{
+    std::vector<uint8_t> bytes;
+    if (const int error = Vek::tools::ReadInputBytes(path, bytes); error != 0)
+    {
+        why = Vek::cli::SystemReason(path, error);
+        return false;
+    }
+    if (bytes.empty())
+    {
+        why = path + " is empty";
+        return false;
+    }
+    for (size_t at = 0; at < bytes.size(); at += chunk)
+        datagrams.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at),
+                               bytes.begin() + static_cast<ptrdiff_t>(std::min<size_t>(at + chunk, bytes.size())));
+    return true;
+}
+
 int Run(int argc, char** argv)
 {
     using namespace Vek::tools;
@@ -180,6 +243,7 @@ int Run(int argc, char** argv)
     double watch = 0.0;
     std::string replay_path;
     double rate = 20.0;
+    double chunk = 0.0;
     std::vector<std::string> driver;
     for (int i = 1; i < argc; ++i)
     {
@@ -193,10 +257,11 @@ int Run(int argc, char** argv)
             commands = argv[++i];
         else if (word == "--replay" && i + 1 < argc)
             replay_path = argv[++i];
-        else if ((word == "--rate" || word == "--watch") && i + 1 < argc)
+        else if ((word == "--rate" || word == "--watch" || word == "--stream") && i + 1 < argc)
         {
             const std::string text = argv[++i];
-            if (!Vek::cli::ParseNumber(text, word == "--rate" ? rate : watch))
+            double& value = word == "--rate" ? rate : word == "--watch" ? watch : chunk;
+            if (!Vek::cli::ParseNumber(text, value))
             {
                 std::fprintf(stderr, "vek_controller: %s needs a number, not \"%s\"\n", word.c_str(),
                              text.c_str());
@@ -207,12 +272,28 @@ int Run(int argc, char** argv)
             description_path = word;
         else
         {
-            std::fprintf(stderr, "vek_controller: unexpected argument %s\n", word.c_str());
+            std::fprintf(stderr, "vek_controller: %s %s\n",
+                         word.starts_with("-") ? "unknown option" : "unexpected argument", word.c_str());
             return Usage();
         }
     }
-    if (description_path.empty() || driver.empty() || !(rate > 0.0 && rate <= 1000.0))
+    if (description_path.empty() || driver.empty())
+    {
+        std::fprintf(stderr, "vek_controller: a DESCRIPTION and, after --, a DRIVER are needed\n");
         return Usage();
+    }
+    if (!(rate > 0.0 && rate <= 1000.0))
+    {
+        std::fprintf(stderr, "vek_controller: --rate lies above 0 and at most 1000\n");
+        return Usage();
+    }
+    if (chunk != 0.0 && (replay_path.empty() || chunk != static_cast<int>(chunk) || chunk < 1 ||
+                         chunk > Vek::tools::kMaxDatagramSize))
+    {
+        std::fprintf(stderr, "vek_controller: --stream needs a --replay and a CHUNK of 1 to %u bytes\n",
+                     Vek::tools::kMaxDatagramSize);
+        return Usage();
+    }
 
     SettingsDescription description;
     try
@@ -221,15 +302,26 @@ int Run(int argc, char** argv)
     }
     catch (const DescriptionError& error)
     {
-        std::fprintf(stderr, "vek_controller: %s\n", error.what());
+        // A bad line is named with its file; a file that cannot be read names itself.
+        const std::string why = error.what();
+        std::fprintf(stderr, "vek_controller: %s%s\n", why.starts_with(description_path) ? "" : (description_path + ": ").c_str(),
+                     why.c_str());
+        return 2;
+    }
+    if (HoldsNothing(description))
+    {
+        std::fprintf(stderr, "vek_controller: %s holds no settings: no output, system or observation line\n",
+                     description_path.c_str());
         return 2;
     }
     std::vector<Datagram> datagrams;
     if (!replay_path.empty())
     {
-        if (!ReadCapture(replay_path, datagrams))
+        std::string why;
+        if (!(chunk != 0.0 ? ReadStream(replay_path, static_cast<uint32_t>(chunk), datagrams, why)
+                           : ReadCapture(replay_path, datagrams, why)))
         {
-            std::fprintf(stderr, "vek_controller: %s is no capture\n", replay_path.c_str());
+            std::fprintf(stderr, "vek_controller: %s\n", why.c_str());
             return 2;
         }
         if (description.port <= 0)
@@ -272,7 +364,7 @@ int Run(int argc, char** argv)
             return DriverEnded(controller);
         all_acknowledged = all_acknowledged && acknowledged;
     }
-    if (!replay_path.empty() && !Replay(controller, datagrams, description.port, rate))
+    if (!replay_path.empty() && !Replay(controller, datagrams, description.port, rate, HeadingIds(description)))
         return g_stop ? Stopped(controller) : DriverEnded(controller);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(watch);
     while (std::chrono::steady_clock::now() < end)
@@ -311,6 +403,9 @@ int main(int argc, char** argv)
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    // A reader that closed the pipe of its output ends the run like a signal: the driver is told to end and
+    // takes its named objects with it.
+    ::sigaction(SIGPIPE, &action, nullptr);
     // Named objects the controller cannot use (another user's, a damaged buffer) end it with the reason.
     try
     {

@@ -68,9 +68,16 @@ int main(int argc, char** argv)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_dump_database", kUsage))
         return 0;
+    // An option is no file name: "--bogus" is refused as a command line, not as a missing file.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+        {
+            std::fprintf(stderr, "vek_dump_database: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
+        }
     if (argc != 2)
     {
-        std::fputs(kUsage, stderr);
+        std::fprintf(stderr, "vek_dump_database: one FILE is needed\n%s", kUsage);
         return 2;
     }
     const char* path = argv[1];

@@ -5,19 +5,17 @@
 #include "driver/DriverMain.h"
 #include "tools/controller/CaptureFile.h"
 #include "tools/replay/Capture.h"
+#include "tools/replay/DecoderDescription.h"
 #include "tools/replay/NmeaReplay.h"
 #include "tools/replay/Replay.h"
 
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -26,6 +24,7 @@ std::string Usage()
 {
     return "usage: vek_replay [--stream CHUNK] [--start UNIX_SECONDS] [--interval MS] [--sensor-time]\n"
            "                  [--observation TYPE:TAG]... [--updated-only] [--json] KEYWORD CAPTURE\n"
+           "       vek_replay --describe [--stream CHUNK] [--observation TYPE:TAG]... KEYWORD [CAPTURE]\n"
            "  CAPTURE holds datagrams, each a 32-bit little-endian byte count and its bytes; with --stream "
            "it is a\n"
            "  raw byte stream cut into datagrams of CHUNK bytes. '-' reads it from standard input. A "
@@ -37,9 +36,12 @@ std::string Usage()
            "  decoder an observation definition of the type with the tag text (a polled sensor's addresses:\n"
            "  46:P1R2), in the order given. --updated-only leaves out what a message did not update. --json\n"
            "  prints one JSON object per line, with the units of the values that have one.\n"
+           "  --describe prints a vek_controller description for the sensor instead: an observation line\n"
+           "  for every output slot the decoder fills (with a CAPTURE, also the slots its data name).\n"
            "  A summary goes to standard error: datagrams, dropped, messages, resets and, for a sensor\n"
            "  whose stream is framed, what the framing refused: checksum failures, messages cut short,\n"
-           "  headers of a bad length and bytes of garbage passed over.\n"
+           "  headers of a bad length and bytes of garbage passed over; then, one a line, what the decoder\n"
+           "  passed over or held back: messages of kinds it does not decode, positions awaiting a time.\n"
            "  KEYWORD, in any letter case, one of the sensors this build decodes:\n" +
            Vek::driver::DecodableKeywordList("    ") +
            "  or NMEA: CAPTURE is an NMEA 0183 log, one sentence a line (a logger's time stamp before the "
@@ -65,33 +67,10 @@ bool ParseNumber(std::string_view text, long long& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// Every byte of the file, or of standard input for "-"; 0, or the errno of the failure.
-int ReadInput(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    char chunk[65536];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;)
-    {
-        if (n > 0)
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        else if (errno != EINTR)
-        {
-            error = errno;
-            break;
-        }
-    }
-    if (fd != STDIN_FILENO)
-        ::close(fd);
-    return error;
-}
-
 // The input's bytes; false, with the reason on standard error, when it cannot be read.
 bool ReadOrSay(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    const int error = ReadInput(path, bytes);
+    const int error = Vek::tools::ReadInputBytes(path, bytes);
     if (error != 0)
         std::cerr << "vek_replay: " << Vek::cli::SystemReason(path == "-" ? "standard input" : path, error)
                   << '\n';
@@ -124,12 +103,18 @@ int main(int argc, char** argv)
     long long chunk = 0, start = 0, interval = 100;
     bool stream = false;
     bool useSensorTime = false;
+    bool describe = false;
     Vek::tools::PrintOptions print;
     std::vector<Vek::tools::ReplayObservation> observations;
     int k = 1;
     for (; k < argc && std::string_view(argv[k]).starts_with("--"); ++k)
     {
         const std::string_view option = argv[k];
+        if (option == "--describe")
+        {
+            describe = true;
+            continue;
+        }
         if (option == "--sensor-time" || option == "--updated-only" || option == "--json")
         {
             useSensorTime = useSensorTime || option == "--sensor-time";
@@ -155,16 +140,24 @@ int main(int argc, char** argv)
         if (++k >= argc || !ParseNumber(argv[k], *target))
             return UsageError(std::string(option) + " needs a whole number");
     }
-    if (argc - k != 2)
-        return UsageError("a KEYWORD and a CAPTURE are needed");
+    if (describe ? argc - k != 1 && argc - k != 2 : argc - k != 2)
+        return UsageError(describe ? "--describe needs a KEYWORD and at most a CAPTURE"
+                                   : "a KEYWORD and a CAPTURE are needed");
     const std::string keyword = argv[k];
-    const std::string path = argv[k + 1];
+    const std::string path = argc - k == 2 ? argv[k + 1] : "";
 
     std::string upper = keyword;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper == "NMEA")
+    {
+        if (describe)
+        {
+            std::cerr << "vek_replay: NMEA is read by vek_replay alone; the driver has no keyword for it\n";
+            return 1;
+        }
         return ReplayNmeaLog(path, print);
+    }
     std::string why = "not decoded by this build";
     std::unique_ptr<Vek::tools::ReplayDecoder> decoder;
     if (Vek::driver::FindDecodableKeyword(keyword, why))
@@ -176,8 +169,14 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadOrSay(path, bytes))
+    if (!path.empty() && !ReadOrSay(path, bytes))
         return 1;
+    if (!path.empty() && bytes.empty())
+    {
+        std::cerr << "vek_replay: " << (path == "-" ? "standard input" : path)
+                  << " is empty: a capture holds at least one datagram\n";
+        return 1;
+    }
     std::vector<Vek::tools::TimedDatagram> datagrams;
     size_t cut = bytes.size();
     if (stream)
@@ -206,6 +205,12 @@ int main(int argc, char** argv)
         }
         datagrams = Vek::tools::TimeDatagrams(captured, start, static_cast<int>(interval));
     }
+    if (describe)
+    {
+        std::cout << Vek::tools::DescriptionText(upper, *decoder, Vek::tools::DecoderSlots(*decoder, datagrams),
+                                                 observations);
+        return 0;
+    }
     const Vek::tools::ReplaySummary summary =
         Vek::tools::Replay(std::cout, *decoder, datagrams, useSensorTime, print);
     std::cout.flush();
@@ -214,6 +219,8 @@ int main(int argc, char** argv)
     if (summary.rejections)
         std::cerr << ", " << Vek::framing::RejectionText(*summary.rejections);
     std::cerr << '\n';
+    for (const std::string& note : summary.notes)
+        std::cerr << "vek_replay: " << note << '\n';
     if (cut != bytes.size())
     {
         std::cerr << "vek_replay: " << path << " is cut at byte " << cut << " of " << bytes.size()

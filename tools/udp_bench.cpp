@@ -191,13 +191,17 @@ int HandOver(int port)
 int Send(const char* capture, int port, double rate, double seconds)
 {
     std::vector<Vek::tools::Datagram> datagrams;
-    // Written so that a rate or time that is not a number, or a count past any run, is refused too.
-    if (!Vek::tools::ReadCapture(capture, datagrams) || datagrams.empty() ||
-        !(rate > 0 && seconds > 0 && rate * seconds < 1e15))
+    std::string why;
+    if (!Vek::tools::ReadCapture(capture, datagrams, why))
     {
-        std::fprintf(stderr, "vek_udp_bench: %s is no whole capture with datagrams, or no rate or time\n",
-                     capture);
+        std::fprintf(stderr, "vek_udp_bench: %s\n", why.c_str());
         return 1;
+    }
+    // Written so that a rate or time that is not a number, or a count past any run, is refused too.
+    if (!(rate > 0 && seconds > 0 && rate * seconds < 1e15))
+    {
+        std::fprintf(stderr, "vek_udp_bench: a RATE and SECONDS above 0 are needed\n");
+        return 2;
     }
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     const sockaddr_in address = Loopback(port);
@@ -256,10 +260,15 @@ bool ParsePort(const char* text, int& port)
     return end != text && *end == '\0' && value >= 1 && value <= 65535;
 }
 
+constexpr const char* kUsage = "usage: vek_udp_bench receive PORT [BUFFER]\n"
+                                "       vek_udp_bench handover PORT\n"
+                                "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n";
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_udp_bench", kUsage))
+        return 0;
     const std::string mode = argc > 1 ? argv[1] : "";
     int port = 0;
     double rate = 0.0;
@@ -275,8 +284,9 @@ int main(int argc, char** argv)
     if (mode == "send" && argc == 6 && ParsePort(argv[3], port) && Vek::cli::ParseNumber(argv[4], rate) &&
         Vek::cli::ParseNumber(argv[5], seconds))
         return Send(argv[2], port, rate, seconds);
-    std::fprintf(stderr, "usage: vek_udp_bench receive PORT [BUFFER]\n"
-                         "       vek_udp_bench handover PORT\n"
-                         "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n");
+    const bool known = mode == "receive" || mode == "handover" || mode == "send";
+    std::fprintf(stderr, "vek_udp_bench: %s%s\n%s",
+                 mode.empty() ? "a mode is needed" : known ? "wrong arguments for " : "unknown mode ",
+                 mode.c_str(), kUsage);
     return 2;
 }

@@ -3,6 +3,7 @@
 #include "core/system/ProcessFunctions.h"
 #include "ipc/IpcEvent.h"
 #include "platform/mfc/CException.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/Synch.h"
 
 #include <array>
@@ -90,6 +91,15 @@ CChildProcess::CChildProcess(const CString& key) : m_key(key)
     CreateEvents();
     m_settings = new CIpcBufferClient(m_key + "_SETTINGS", 0);
     m_valid = 1;
+}
+
+bool CChildProcess::ChannelExists(const CString& key)
+{
+    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, (key + kEventSuffixes[EVT_NEW_SETTINGS]).GetString());
+    if (event == nullptr)
+        return false;
+    CloseHandle(event);
+    return true;
 }
 
 CChildProcess::~CChildProcess()

@@ -56,6 +56,9 @@ public:
     CChildProcess(const CString& program, const CStringArray& arguments, DWORD processId, int channel);
     // Opening side, in the driver.
     explicit CChildProcess(const CString& key);
+    // Whether a creating side made the channel of the key: a driver started with a key no controller made
+    // would wait for commands that never come.
+    static bool ChannelExists(const CString& key);
     ~CChildProcess() override;
     CChildProcess(const CChildProcess&) = delete;
     CChildProcess& operator=(const CChildProcess&) = delete;

@@ -1,7 +1,11 @@
 #include "tools/controller/CaptureFile.h"
 
+#include "core/system/StandardOptions.h"
+
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
-#include <iterator>
+#include <unistd.h>
 
 namespace Vek::tools
 {
@@ -22,23 +26,29 @@ bool WriteCapture(const std::string& path, const std::vector<Datagram>& datagram
     return static_cast<bool>(file);
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
+int ReadInputBytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    // A folder opens as a file and fails only at its first read, which the stream reports by throwing.
-    try
+    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;)
     {
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (n > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        else if (errno != EINTR)
+        {
+            error = errno;
+            break;
+        }
     }
-    catch (const std::ios_base::failure&)
-    {
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    if (error != 0)
         bytes.clear();
-        return false;
-    }
-    return true;
+    return error;
 }
 
 size_t ParseCapture(const std::vector<uint8_t>& bytes, std::vector<Datagram>& datagrams)
@@ -62,13 +72,29 @@ size_t ParseCapture(const std::vector<uint8_t>& bytes, std::vector<Datagram>& da
 
 bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams)
 {
+    std::string why;
+    return ReadCapture(path, datagrams, why);
+}
+
+bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams, std::string& why)
+{
     datagrams.clear();
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (const int error = ReadInputBytes(path, bytes); error != 0)
+    {
+        why = Vek::cli::SystemReason(path == "-" ? "standard input" : path, error);
         return false;
-    if (ParseCapture(bytes, datagrams) != bytes.size())
+    }
+    if (bytes.empty())
+    {
+        why = path + " is empty: a capture holds at least one datagram";
+        return false;
+    }
+    if (const size_t end = ParseCapture(bytes, datagrams); end != bytes.size())
     {
         datagrams.clear();
+        why = path + " is no capture: the length at byte " + std::to_string(end) +
+              " names no datagram within the file; a raw byte stream needs --stream CHUNK";
         return false;
     }
     return true;

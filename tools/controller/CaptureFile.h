@@ -13,8 +13,9 @@ using Datagram = std::vector<uint8_t>;
 // No datagram over IPv4 is longer.
 constexpr uint32_t kMaxDatagramSize = 65507;
 
-// The file's bytes; false, with bytes empty, when it cannot be opened or read (a folder among others).
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+// Every byte of the file, or of standard input for "-": 0, or the errno of the failure (a folder gives
+// EISDIR), with bytes empty.
+int ReadInputBytes(const std::string& path, std::vector<uint8_t>& bytes);
 bool WriteCapture(const std::string& path, const std::vector<Datagram>& datagrams);
 // The whole datagrams at the start of a capture's bytes; returns the offset where they end, which is
 // bytes.size() for a whole capture and else the offset of the first length that is cut or beyond the
@@ -23,4 +24,7 @@ size_t ParseCapture(const std::vector<uint8_t>& bytes, std::vector<Datagram>& da
 // False, with datagrams empty, when the file cannot be read, ends inside a datagram or names a length
 // beyond the largest datagram.
 bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams);
+// The same, with the reason of a refusal in why: the system's text of a file that cannot be read, or
+// what makes it no capture.
+bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams, std::string& why);
 } // namespace Vek::tools

@@ -108,6 +108,12 @@ std::vector<OutputBlock> Controller::read_output()
         {
             const char* data = buffer.record_data(i, 0);
             block.first_record.assign(data, data + block.record_size);
+            const uint32_t count = std::min({block.record_count, buffer.capacity(i), kReadRecords});
+            for (uint32_t r = 0; r < count; ++r)
+            {
+                const char* record = buffer.record_data(i, r);
+                block.records.insert(block.records.end(), record, record + block.record_size);
+            }
         }
         blocks.push_back(std::move(block));
     }

@@ -20,7 +20,13 @@ struct OutputBlock
     uint32_t record_count = 0;
     CVEKTime time;
     std::vector<uint8_t> first_record; // empty when the block holds no record
+    // The records from the first, at most kReadRecords of them.
+    std::vector<uint8_t> records;
 };
+
+// How many records of a block the controller reads at each update: a navigation block of a sensor of
+// many channels whole, a ring block's latest few.
+constexpr uint32_t kReadRecords = 128;
 
 class Controller
 {

@@ -11,6 +11,7 @@
 #include "obs/records/VruObsRecord.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -52,7 +53,7 @@ std::string ObservationTableHeader()
     return header + text;
 }
 
-std::string ObservationTableRow(const std::vector<OutputBlock>& blocks)
+std::string ObservationTableRow(const std::vector<OutputBlock>& blocks, const std::set<int32_t>& headingIds)
 {
     char text[160];
     std::string row;
@@ -67,11 +68,19 @@ std::string ObservationTableRow(const std::vector<OutputBlock>& blocks)
     else
         std::snprintf(text, sizeof text, " %12s %13s %8s", "", "", "");
     row += text;
-    sNavObsRecord navigation{};
-    if (FirstRecord(blocks, CDrvInputNavObs::BT_NAV_OBS, navigation))
-        std::snprintf(text, sizeof text, " %8.2f", navigation.value);
-    else
-        std::snprintf(text, sizeof text, " %8s", "");
+    std::snprintf(text, sizeof text, " %8s", "");
+    for (const OutputBlock& block : blocks)
+    {
+        if (block.type != CDrvInputNavObs::BT_NAV_OBS || block.record_size < sizeof(sNavObsRecord))
+            continue;
+        for (size_t at = 0; at + block.record_size <= block.records.size(); at += block.record_size)
+        {
+            sNavObsRecord navigation;
+            std::memcpy(&navigation, block.records.data() + at, sizeof navigation);
+            if (headingIds.contains(navigation.id))
+                std::snprintf(text, sizeof text, " %8.2f", navigation.value);
+        }
+    }
     row += text;
     sVruObsRecord motion{};
     if (FirstRecord(blocks, CDrvInputVruObs::BT_VRU_OBS, motion))

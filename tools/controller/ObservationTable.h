@@ -1,10 +1,12 @@
 // The decoded observations of an output buffer as rows of a readable table: the arrival time, the
-// sensor's own time tag and the first position, navigation and motion records.
+// sensor's own time tag, the first position, the heading and the first motion record.
 #pragma once
 
 #include "tools/controller/Controller.h"
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ SYSTEMTIME ReceiverTime(const std::vector<OutputBlock>& blocks);
 
 // Two lines: the columns' names and their units.
 std::string ObservationTableHeader();
-// Empty fields for the kinds the buffer holds no record of.
-std::string ObservationTableRow(const std::vector<OutputBlock>& blocks);
+// Empty fields for the kinds the buffer holds no record of. The heading is the navigation record of one of
+// the heading ids (the description's observations of type 11, "Bearing (True)").
+std::string ObservationTableRow(const std::vector<OutputBlock>& blocks, const std::set<int32_t>& headingIds);
 } // namespace Vek::tools

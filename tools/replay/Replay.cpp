@@ -1,14 +1,17 @@
 #include "tools/replay/Replay.h"
 
 #include "database/lists/ObsDefList.h"
+#include "database/lists/SysDefList.h"
 #include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
 #include "driver/PacketizedOptions.h"
+#include "driver/QuantityTags.h"
 #include "driver/StreamDecodeStep.h"
 #include "driverfw/framing/CBaseDecoder.h"
 #include "driverfw/logging/ILogger.h"
 #include "obs/interfaces/CountedDecoder.h"
 #include "obs/interfaces/IAdcpObsDecoder.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/IMechanicalProfiler.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
@@ -105,6 +108,17 @@ std::optional<Vek::framing::RejectionCounts> StreamDecoderReplay::Rejections() c
     return m_decoder->GetRejections();
 }
 
+std::vector<std::string> StreamDecoderReplay::Notes() const
+{
+    const auto* notes = dynamic_cast<const IDecodeNotes*>(m_decoder.get());
+    return notes != nullptr ? notes->GetDecodeNotes() : std::vector<std::string>{};
+}
+
+void StreamDecoderReplay::AssignQuantityTags(CObsDefList& definitions)
+{
+    Vek::driver::AssignQuantityTags(m_row.Number(), definitions, CSysDefList());
+}
+
 DecoderInterfaces StreamDecoderReplay::Interfaces()
 {
     CBaseDecoder* d = m_decoder.get();
@@ -157,6 +171,11 @@ void CountedDecoderReplay::Reset()
 DecoderInterfaces CountedDecoderReplay::Interfaces()
 {
     return m_offered;
+}
+
+void CountedDecoderReplay::AssignQuantityTags(CObsDefList& definitions)
+{
+    Vek::driver::AssignPacketizedQuantityTags(definitions, m_decoder->GetObservationNames());
 }
 
 namespace
@@ -292,6 +311,7 @@ ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vecto
         }
     }
     summary.rejections = decoder.Rejections();
+    summary.notes = decoder.Notes();
     return summary;
 }
 } // namespace Vek::tools

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CBaseDecoder;
+class CObsDefList;
 class CountedDecoder;
 
 namespace Vek::driver
@@ -39,6 +40,11 @@ public:
     virtual DecoderInterfaces Interfaces() = 0;
     // What the framing refused so far; none for a decoder that frames no stream.
     virtual std::optional<Vek::framing::RejectionCounts> Rejections() const { return std::nullopt; }
+    // What the decoder passed over or held back beyond its framing's counts, one text per kind.
+    virtual std::vector<std::string> Notes() const { return {}; }
+    // The slot tags the driver writes into the observation definitions of this decoder type at INIT;
+    // none for a decoder without such a rule.
+    virtual void AssignQuantityTags(CObsDefList&) {}
 };
 
 // A stream decoder of a driver type, through the driver's own decode step: the bytes appended to its
@@ -55,6 +61,8 @@ public:
     void Reset() override;
     DecoderInterfaces Interfaces() override;
     std::optional<Vek::framing::RejectionCounts> Rejections() const override;
+    std::vector<std::string> Notes() const override;
+    void AssignQuantityTags(CObsDefList& definitions) override;
 
 private:
     const Vek::driver::DecoderRow& m_row;
@@ -74,6 +82,7 @@ public:
               const std::function<void()>& handOver) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
+    void AssignQuantityTags(CObsDefList& definitions) override;
 
 private:
     std::unique_ptr<CountedDecoder> m_decoder;
@@ -113,6 +122,8 @@ struct ReplaySummary
     int resets = 0;
     // What the decoder's framing refused, when it frames a stream.
     std::optional<Vek::framing::RejectionCounts> rejections;
+    // Why messages framed whole gave nothing: kinds passed over, values held back.
+    std::vector<std::string> notes;
 };
 
 // The same replay printed with the options.

@@ -1,11 +1,28 @@
-# Installs the build into a fresh prefix and runs each program from <prefix>/bin with --version.
+# Installs the build into a fresh prefix, runs each program of <prefix>/bin with --version, and checks
+# that the README's build command names every program the install puts there: a program installed but not
+# built by that command fails the README's cmake --install.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE installed OUTPUT_QUIET)
 if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${installed}")
 endif()
-foreach(program vek_sensor_driver vek_controller vek_replay vek_dump_database)
+file(READ "${README}" readme)
+string(REGEX MATCH "cmake --build build/release --target ([a-z_ ]+)" build_command "${readme}")
+if(NOT build_command)
+  message(FATAL_ERROR "the README names no 'cmake --build build/release --target ...' command")
+endif()
+string(REPLACE " " ";" readme_targets "${CMAKE_MATCH_1}")
+file(GLOB installed_programs RELATIVE "${PREFIX}/bin" "${PREFIX}/bin/vek_*")
+foreach(program vek_sensor_driver vek_controller vek_replay vek_record vek_dump_database vek_wkt_convert)
+  if(NOT program IN_LIST installed_programs)
+    message(FATAL_ERROR "${program} is not installed into ${PREFIX}/bin")
+  endif()
+endforeach()
+foreach(program IN LISTS installed_programs)
+  if(NOT program IN_LIST readme_targets)
+    message(FATAL_ERROR "${program} is installed, but the README's build command does not build it")
+  endif()
   execute_process(COMMAND "${PREFIX}/bin/${program}" --version RESULT_VARIABLE status OUTPUT_VARIABLE printed)
   if(NOT status EQUAL 0 OR NOT printed MATCHES "^${program} [0-9]")
     message(FATAL_ERROR "${PREFIX}/bin/${program} --version: status ${status}, printed '${printed}'")

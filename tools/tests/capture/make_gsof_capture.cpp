@@ -38,9 +38,15 @@ int main(int argc, char** argv)
     using namespace Vek::decoders::test;
     if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_make_gsof_capture", kUsage))
         return 0;
-    if (argc != 2 || std::string_view(argv[1]).starts_with("-"))
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with("-"))
+        {
+            std::fprintf(stderr, "vek_make_gsof_capture: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
+        }
+    if (argc != 2)
     {
-        std::fputs(kUsage, stderr);
+        std::fprintf(stderr, "vek_make_gsof_capture: one FILE is needed\n%s", kUsage);
         return 2;
     }
     std::vector<GsofBytes> datagrams;

@@ -1,0 +1,181 @@
+#include "tools/controller/BlockLines.h"
+
+#include "tools/controller/ObservationTable.h"
+
+#include "driverfw/base/TimeTagRecord.h"
+#include "driverfw/channels/CDrvInputAdcp.h"
+#include "driverfw/channels/CDrvInputEsRawSamples.h"
+#include "driverfw/channels/CDrvInputMultibeamX.h"
+#include "driverfw/channels/CDrvInputNavObs.h"
+#include "driverfw/channels/CDrvInputPosObs.h"
+#include "driverfw/channels/CDrvInputSidescan.h"
+#include "driverfw/channels/CDrvInputSinglebeam.h"
+#include "driverfw/channels/CDrvInputTargetObs.h"
+#include "driverfw/channels/CDrvInputTimetag.h"
+#include "driverfw/channels/CDrvInputUsblTarget.h"
+#include "driverfw/channels/CDrvInputVruObs.h"
+#include "obs/records/AdcpRecords.h"
+#include "obs/records/MultibeamRecords.h"
+#include "obs/records/NavObsRecord.h"
+#include "obs/records/PosObsRecord.h"
+#include "obs/records/SbeObsRecord.h"
+#include "obs/records/UsblObsRecord.h"
+#include "obs/records/VruObsRecord.h"
+#include "obs/ringbuffers/CNavRingBuffer.h"
+#include "obs/ringbuffers/CVRURingBuffer.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Vek::tools
+{
+namespace
+{
+// Each record of the block read as Record, when its records are large enough to hold one.
+template <class Record, class Show> std::string EachRecord(const OutputBlock& block, const Show& show)
+{
+    std::string text;
+    if (block.record_size < sizeof(Record))
+        return text;
+    for (size_t at = 0; at + block.record_size <= block.records.size(); at += block.record_size)
+    {
+        Record record;
+        std::memcpy(&record, block.records.data() + at, sizeof record);
+        text += "  " + show(record);
+    }
+    return text;
+}
+
+template <class... Values> std::string Text(const char* format, Values... values)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+const char* KindName(int32_t type)
+{
+    switch (type)
+    {
+    case 73:
+        return "raw data";
+    case 110:
+        return "water column";
+    case CDrvInputSidescan::BT_SIDESCAN:
+        return "side-scan";
+    case CDrvInputEsRawSamples::BT_ES_RAW_SAMPLES:
+        return "raw samples";
+    case CDrvInputTargetObs::BT_TARGETS:
+        return "targets";
+    default:
+        return "block";
+    }
+}
+} // namespace
+
+std::string BlockLine(const OutputBlock& block)
+{
+    std::string values;
+    std::string kind;
+    switch (block.type)
+    {
+    case CDrvInputPosObs::BT_POS_OBS:
+        kind = "position";
+        values = EachRecord<sPosObsRecord>(block, [](const sPosObsRecord& r) {
+            return Text("%d: %.7f,%.7f,%.2f", r.latitudeId, r.latitude, r.longitude, r.height);
+        });
+        break;
+    case CDrvInputNavObs::BT_NAV_OBS:
+        kind = "navigation";
+        values = EachRecord<sNavObsRecord>(block,
+                                           [](const sNavObsRecord& r) { return Text("%d=%.10g", r.id, r.value); });
+        break;
+    case CDrvInputVruObs::BT_VRU_OBS:
+        kind = "motion";
+        values = EachRecord<sVruObsRecord>(block, [](const sVruObsRecord& r) {
+            return Text("%d: roll=%.2f pitch=%.2f heave=%.3f", r.pitchId != 0 ? r.pitchId : r.rollId, r.roll,
+                        r.pitch, r.heave);
+        });
+        break;
+    case CDrvInputUsblTarget::BT_USBL_OBS:
+        kind = "usbl";
+        values = EachRecord<sUsblObsRecord>(block, [](const sUsblObsRecord& r) {
+            return Text("%d: dX=%.2f dY=%.2f dZ=%.2f", r.xId, r.x, r.y, r.z);
+        });
+        break;
+    case CDrvInputSinglebeam::BT_SINGLEBEAM:
+        kind = "singlebeam";
+        values = EachRecord<sSbeObsRecord>(block, [](const sSbeObsRecord& r) {
+            return Text("%d: depth=%.3f sv=%.1f", r.id, r.depth, r.soundVelocity);
+        });
+        break;
+    case CDrvInputMultibeamX::BT_MULTIBEAM_PING:
+        kind = "multibeam";
+        values = EachRecord<sMbePingHeader>(block, [](const sMbePingHeader& r) {
+            return Text("%d: ping %d, %u beams", r.id, r.pingNumber, r.beamCount);
+        });
+        break;
+    case CDrvInputAdcp::BT_ADCP_ENSEMBLE:
+        kind = "adcp";
+        values = EachRecord<sAdcpEnsembleHeader>(block, [](const sAdcpEnsembleHeader& r) {
+            return Text("%d: ensemble %d, %d cells of %.2f m", r.id, r.ensembleNumber, r.cellCount, r.cellSize);
+        });
+        break;
+    default:
+        kind = KindName(block.type);
+        values = Text("  %u records of %u bytes", block.record_count, block.record_size);
+        break;
+    }
+    return Text("  %s (block %d, type %d):", kind.c_str(), block.number, block.type) + values + "\n";
+}
+
+bool BlockLines::Moved(const std::vector<OutputBlock>& blocks) const
+{
+    for (const OutputBlock& block : blocks)
+    {
+        const auto seen = m_seen.find(block.number);
+        if (seen == m_seen.end() ? block.record_count > 0 : seen->second != block.time)
+            return true;
+    }
+    return false;
+}
+
+std::string BlockLines::Changed(const std::vector<OutputBlock>& blocks)
+{
+    std::string text;
+    for (const OutputBlock& block : blocks)
+    {
+        const auto seen = m_seen.find(block.number);
+        const bool moved = seen == m_seen.end() ? block.record_count > 0 : seen->second != block.time;
+        m_seen[block.number] = block.time;
+        if (!moved)
+            continue;
+        switch (block.type)
+        {
+        case kTimeTagBlockType:
+        case CDrvInputTimetag::BT_TIMETAG:
+        case CNavRingBuffer::kRingBlockType:
+        case CVRURingBuffer::kRingBlockType:
+            continue;
+        case CDrvInputPosObs::BT_POS_OBS:
+        case CDrvInputVruObs::BT_VRU_OBS:
+            // The row shows a block of one record whole.
+            if (block.record_count <= 1)
+                continue;
+            break;
+        case CDrvInputNavObs::BT_NAV_OBS:
+        {
+            sNavObsRecord only{};
+            if (block.record_count == 1 && FirstRecord(std::vector<OutputBlock>{block}, block.type, only) &&
+                m_headingIds.contains(only.id))
+                continue;
+            break;
+        }
+        default:
+            break;
+        }
+        text += BlockLine(block);
+    }
+    return text;
+}
+} // namespace Vek::tools

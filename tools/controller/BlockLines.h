@@ -1,0 +1,36 @@
+// The compact lines of what an update of the output buffer changed: one line per block with the values of
+// its records, for every kind of observation a driver writes.
+#pragma once
+
+#include "tools/controller/Controller.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vek::tools
+{
+class BlockLines
+{
+public:
+    // The ids of the headings the table row shows.
+    explicit BlockLines(std::set<int32_t> headingIds) : m_headingIds(std::move(headingIds)) {}
+
+    // A line for each block whose time moved since the last call (every block with records at the first),
+    // leaving out the time stamps and rings that repeat other blocks and, where the table row shows the
+    // whole block already, the block itself.
+    std::string Changed(const std::vector<OutputBlock>& blocks);
+    // Whether any block's time moved since the last call of Changed.
+    bool Moved(const std::vector<OutputBlock>& blocks) const;
+
+private:
+    std::set<int32_t> m_headingIds;
+    std::map<int, CVEKTime> m_seen;
+};
+
+// One block's line: its kind and its records' values, "  usbl 107: dX=1.20 dY=-3.40 dZ=25.00".
+std::string BlockLine(const OutputBlock& block);
+} // namespace Vek::tools

@@ -1,0 +1,343 @@
+#include "tools/replay/DecoderDescription.h"
+
+#include "database/lists/DefinitionListOps.h"
+#include "database/lists/ObsDef.h"
+#include "database/lists/ObsDefList.h"
+#include "database/lists/TypePredicates.h"
+#include "obs/interfaces/IAdcpObsDecoder.h"
+#include "obs/interfaces/IMechanicalProfiler.h"
+#include "obs/interfaces/IMultibeamDecoder.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/IPosObsDecoder.h"
+#include "obs/interfaces/IRawDataDecoder.h"
+#include "obs/interfaces/ISbeObsDecoder.h"
+#include "obs/interfaces/ISbeRawSampleDecoder.h"
+#include "obs/interfaces/ISidescanDecoder.h"
+#include "obs/interfaces/ITargetObsDecoder.h"
+#include "obs/interfaces/ITimetagDecoder.h"
+#include "obs/interfaces/IUsblTargetDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
+#include "tools/replay/Replay.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+namespace Vek::tools
+{
+namespace
+{
+using Kind = DecoderSlot::Kind;
+
+constexpr int kGeneric = 61;
+constexpr size_t kTagWidth = sizeof(sObsDef::tag1) - 1;
+
+void Add(std::vector<DecoderSlot>& slots, Kind kind, const CString& name, int rawClass = 0)
+{
+    DecoderSlot slot{kind, name.GetString(), rawClass};
+    if (std::find(slots.begin(), slots.end(), slot) == slots.end())
+        slots.push_back(std::move(slot));
+}
+
+// The quantities a decoder without a tag rule names its navigation slots by, after any number of its
+// source (GSOF's "27HEADING", the MS1000's "7Heading").
+int NamedNavigationType(const std::string& name)
+{
+    static const std::pair<const char*, int> kNames[] = {
+        {"HEADING", 11}, {"Heading", 11},    {"GYRO", 11},       {"HDG", 11},       {"ANG", 8},
+        {"TRK_ANGLE", 8}, {"SPD", 56},       {"TOT_SPEED", 56},  {"VER_SPEED", 77}, {"VEL_U", 77},
+        {"VELO_D", 77},   {"VELO_DOWN", 77}, {"VEL_E", 108},     {"VELO_E", 108},   {"VELO_EAST", 108},
+        {"VEL_N", 109},   {"VELO_N", 109},   {"VELO_NORTH", 109}, {"ACC_X", 99},    {"ACC_Y", 100},
+        {"ACC_Z", 101},   {"VEL_X", 102},    {"VEL_Y", 103},     {"VEL_Z", 104},    {"VELO_X", 102},
+        {"VELO_Y", 103},  {"VELO_Z", 104},   {"ROT_X", 105},     {"ROT_Y", 106},    {"ROT_Z", 107},
+        {"ROVDEP", 51},   {"ROVALT", 52},    {"TIDE", 59},       {"SV", 81},        {"SND", 81},
+    };
+    size_t start = 0;
+    while (start < name.size() && std::isdigit(static_cast<unsigned char>(name[start])))
+        ++start;
+    const std::string quantity = name.substr(start);
+    for (const auto& [text, type] : kNames)
+        if (quantity == text)
+            return type;
+    return 0;
+}
+
+struct Definition
+{
+    int32_t type;
+    std::string tag1;
+    std::string tag2;
+};
+
+// The name as the two tags whose joined text the channels match.
+Definition Tagged(int32_t type, const std::string& name)
+{
+    return {type, name.substr(0, std::min(name.size(), kTagWidth)),
+            name.size() > kTagWidth ? name.substr(kTagWidth) : std::string()};
+}
+
+// The definition as the driver holds it after its tag rule for the decoder type.
+Definition AfterTagRule(ReplayDecoder& decoder, const Definition& definition)
+{
+    CObsDefList list;
+    auto* record = new sObsDef{};
+    record->type = definition.type;
+    std::strncpy(record->tag1, definition.tag1.c_str(), sizeof record->tag1 - 1);
+    std::strncpy(record->tag2, definition.tag2.c_str(), sizeof record->tag2 - 1);
+    list.AddTail(record);
+    decoder.AssignQuantityTags(list);
+    Definition result{record->type, Vek::database::FieldText(record->tag1, sizeof record->tag1).GetString(),
+                      Vek::database::FieldText(record->tag2, sizeof record->tag2).GetString()};
+    list.DeleteAll();
+    return result;
+}
+
+bool Names(const Definition& definition, const std::string& name)
+{
+    return definition.tag1 + definition.tag2 == name;
+}
+
+// The definition as a description line gives it back: the words fill the first tag first.
+Definition Written(const Definition& definition)
+{
+    if (definition.tag1.empty())
+        return {definition.type, definition.tag2, ""};
+    return definition;
+}
+
+// The driver reads the definition from the description and applies its rule again: the slot's name must
+// come through both.
+bool Keeps(ReplayDecoder& decoder, const Definition& definition, const std::string& name)
+{
+    return Names(definition, name) && Names(AfterTagRule(decoder, Written(definition)), name);
+}
+
+// The navigation type whose value the slot holds: the one the decoder type's tag rule gives this name
+// (the rule names the quantity: "0" is the heading of an inertial system), else the quantity its name
+// says, else Generic; each only when the rule leaves the slot's name as it is.
+Definition NavigationDefinition(ReplayDecoder& decoder, const std::string& name)
+{
+    for (int32_t type = 1; type <= 113; ++type)
+    {
+        sObsDef probe{};
+        probe.type = type;
+        if (!IsNavObs(&probe))
+            continue;
+        const Definition named = AfterTagRule(decoder, {type, "", ""});
+        // The rule's own name, or a quantity word behind a source number ("27HEADING"); a bare number
+        // ending another ("24000" ends with the inertial heading's "0") names nothing.
+        const std::string given = named.tag1 + named.tag2;
+        const bool word = std::any_of(given.begin(), given.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        if (given.empty() || !(given == name || (word && name.ends_with(given))))
+            continue;
+        const std::string prefix = name.substr(0, name.size() - given.size());
+        for (const Definition& candidate : {Definition{type, prefix, named.tag2}, Tagged(type, name)})
+        {
+            if (candidate.tag1.size() > kTagWidth || candidate.tag2.size() > kTagWidth)
+                continue;
+            const Definition ruled = AfterTagRule(decoder, candidate);
+            if (Keeps(decoder, ruled, name))
+                return ruled;
+        }
+    }
+    if (const int type = NamedNavigationType(name); type != 0)
+        if (const Definition ruled = AfterTagRule(decoder, Tagged(type, name)); Keeps(decoder, ruled, name))
+            return ruled;
+    return AfterTagRule(decoder, Tagged(kGeneric, name));
+}
+
+// The raw-data observation type of a catalogue class.
+int32_t RawType(int rawClass)
+{
+    switch (rawClass)
+    {
+    case 2:
+        return 98;
+    case 3:
+        return 96;
+    case 8:
+        return 112;
+    default:
+        return 63;
+    }
+}
+
+struct SlotLines
+{
+    std::string comment;
+    std::vector<Definition> definitions;
+    // The name the definitions must keep through the tag rule; none where the channel takes any.
+    bool matchesName = true;
+};
+
+SlotLines LinesOf(ReplayDecoder& decoder, const DecoderSlot& slot)
+{
+    const std::string quoted = "\"" + slot.name + "\"";
+    auto three = [&](int32_t first) {
+        std::vector<Definition> definitions;
+        for (int32_t type = first; type < first + 3; ++type)
+            definitions.push_back(AfterTagRule(decoder, Tagged(type, slot.name)));
+        return definitions;
+    };
+    switch (slot.kind)
+    {
+    case Kind::Position:
+        return {"position " + quoted + ": latitude, longitude, height", three(30)};
+    case Kind::Navigation:
+    {
+        const Definition definition = NavigationDefinition(decoder, slot.name);
+        const std::string what = definition.type == kGeneric ? "a value of its own" : "type " +
+                                                                                          std::to_string(definition.type);
+        return {"navigation " + quoted + ": " + what, {definition}};
+    }
+    case Kind::Motion:
+        return {"motion " + quoted + ": pitch, roll, heave", three(46)};
+    case Kind::Usbl:
+        return {"USBL transponder " + quoted + ": dX, dY, dZ", three(43)};
+    case Kind::Multibeam:
+        return {"multibeam head " + quoted, {Tagged(54, slot.name)}};
+    case Kind::Sidescan:
+        return {"side-scan", {{74, "", ""}}, false};
+    case Kind::Timetag:
+        return {"the sensor's own time", {{110, "", ""}}, false};
+    case Kind::Raw:
+        return {"raw data of class " + std::to_string(slot.rawClass) + ", whatever its source",
+                {{RawType(slot.rawClass), "", ""}},
+                false};
+    case Kind::Singlebeam:
+        return {"single-beam channel " + quoted, {Tagged(50, slot.name)}};
+    case Kind::Adcp:
+        return {"ADCP " + quoted + ": the ensemble's cells", {Tagged(113, slot.name)}};
+    case Kind::RawSamples:
+        return {"echo-sounder samples of channel " + quoted, {Tagged(90, slot.name)}};
+    case Kind::Targets:
+        return {"tracked targets", {{78, "", ""}}, false};
+    }
+    return {};
+}
+
+// A name the description's words cannot carry.
+bool Expressible(const std::string& name)
+{
+    return name.size() <= 2 * kTagWidth &&
+           std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '#' || std::isspace(static_cast<unsigned char>(c)); });
+}
+} // namespace
+
+void CollectSlots(const DecoderInterfaces& in, std::vector<DecoderSlot>& slots)
+{
+    if (in.position)
+        for (int i = 0; i < in.position->GetPosObsCount(); ++i)
+            Add(slots, Kind::Position, in.position->GetPosObsName(i));
+    if (in.navigation)
+        for (int i = 0; i < in.navigation->GetNavObsCount(); ++i)
+            Add(slots, Kind::Navigation, in.navigation->GetNavObsName(i));
+    if (in.motion)
+        for (int i = 0; i < in.motion->GetVruObsCount(); ++i)
+            Add(slots, Kind::Motion, in.motion->GetVruObsName(i));
+    if (in.usbl)
+        for (int i = 0; i < in.usbl->GetUsblTargetCount(); ++i)
+            Add(slots, Kind::Usbl, in.usbl->GetUsblTargetName(i));
+    if (in.multibeam)
+        for (int i = 0; i < in.multibeam->GetMultibeamSystemCount(); ++i)
+            Add(slots, Kind::Multibeam, in.multibeam->GetMultibeamSystemName(i));
+    if (in.profiler)
+        Add(slots, Kind::Multibeam, in.profiler->GetProfilerName());
+    if (in.sidescan)
+        Add(slots, Kind::Sidescan, CString());
+    if (in.timetag && in.timetag->GetTimeTagCount() > 0)
+        Add(slots, Kind::Timetag, CString());
+    if (in.raw)
+        for (int i = 0; i < in.raw->GetRawDataCount(); ++i)
+            Add(slots, Kind::Raw, CString(), in.raw->GetRawDataClass(i));
+    if (in.singlebeam)
+        for (int i = 0; i < in.singlebeam->GetChannelCount(); ++i)
+            Add(slots, Kind::Singlebeam, in.singlebeam->GetChannelName(i));
+    if (in.adcp)
+        for (int i = 0; i < in.adcp->GetAdcpCount(); ++i)
+            Add(slots, Kind::Adcp, in.adcp->GetAdcpName(i));
+    if (in.rawSamples)
+        for (int i = 0; i < in.rawSamples->GetRawSampleChannelCount(); ++i)
+            Add(slots, Kind::RawSamples, in.rawSamples->GetRawSampleChannelName(i));
+    if (in.targets)
+        Add(slots, Kind::Targets, CString());
+}
+
+std::vector<DecoderSlot> DecoderSlots(ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams)
+{
+    std::vector<DecoderSlot> slots;
+    CollectSlots(decoder.Interfaces(), slots);
+    for (const TimedDatagram& datagram : datagrams)
+    {
+        try
+        {
+            decoder.Feed(datagram, false, [&] { CollectSlots(decoder.Interfaces(), slots); });
+        }
+        catch (const std::exception&)
+        {
+            decoder.Reset();
+        }
+    }
+    // The driver hands the interfaces over in this order; a slot first seen late keeps its interface's place.
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const DecoderSlot& a, const DecoderSlot& b) { return a.kind < b.kind; });
+    return slots;
+}
+
+std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder, const std::vector<DecoderSlot>& slots,
+                            const std::vector<ReplayObservation>& given)
+{
+    const std::string name(keyword);
+    std::string text = "# vek_controller description of a " + name + " sensor, written by vek_replay --describe.\n"
+                       "# Set system.port to the UDP port the sensor sends to. Delete the observations you do\n"
+                       "# not need; their types are listed in docs/observation-types.md.\n";
+    text += "output " + name.substr(0, 15) + "\nsystem.id 1\nsystem.name " + name + "\nsystem.port 5602\n";
+    int id = 101;
+    int described = 0;
+    for (const ReplayObservation& observation : given)
+    {
+        text += "# given with --observation: the decoder is made from it\nobservation " + std::to_string(id++) +
+                " " + std::to_string(observation.type) + (observation.tag.empty() ? "" : " " + observation.tag) +
+                "\n";
+        ++described;
+    }
+    for (const DecoderSlot& slot : slots)
+    {
+        const bool givenAlready = std::any_of(given.begin(), given.end(),
+                                              [&](const ReplayObservation& o) { return o.tag == slot.name; });
+        if (givenAlready)
+            continue;
+        if (!Expressible(slot.name))
+        {
+            text += "# the slot \"" + slot.name + "\" has a name no description line can carry\n";
+            continue;
+        }
+        const SlotLines lines = LinesOf(decoder, slot);
+        const bool kept = !lines.matchesName ||
+                          std::all_of(lines.definitions.begin(), lines.definitions.end(),
+                                      [&](const Definition& d) { return Keeps(decoder, d, slot.name); });
+        if (!kept)
+        {
+            text += "# " + lines.comment + ": the driver renames every definition of it\n";
+            continue;
+        }
+        text += "# " + lines.comment + "\n";
+        for (const Definition& given : lines.definitions)
+        {
+            const Definition d = Written(given);
+            text += "observation " + std::to_string(id++) + " " + std::to_string(d.type);
+            for (const std::string& tag : {d.tag1, d.tag2})
+                if (!tag.empty())
+                    text += " " + tag;
+            text += "\n";
+        }
+        ++described;
+    }
+    if (described == 0)
+        text += "# the decoder holds no output slot yet: give a capture of the sensor after the keyword\n";
+    return text;
+}
+} // namespace Vek::tools

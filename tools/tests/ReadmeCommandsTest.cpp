@@ -1,0 +1,120 @@
+// The README's worked examples, run as a user types them: each "$ " line of its code blocks, in a folder that
+// sees the repository's data, with the built programs first on the PATH. Where the README shows what a
+// command prints, those lines must come; elsewhere the command must succeed.
+#include "decoders/tests/DecoderSamples.h"
+#include "driver/DecodableKeywords.h"
+#include "driver/DecoderTypes.h"
+
+#include "testsupport/Environment.h"
+#include "testsupport/Programs.h"
+#include "testsupport/TempHive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ReadmeCommands
+{
+namespace fs = std::filesystem;
+
+struct Example
+{
+    std::string command;
+    // The lines the README shows after it, "..." left out.
+    std::vector<std::string> shown;
+};
+
+// The commands of the README's code blocks with the lines shown after each. A recorder waits for a
+// sensor, so its example is only read.
+std::vector<Example> Examples()
+{
+    std::ifstream in(std::string(VEK_SOURCE_DIR) + "/README.md");
+    std::vector<Example> examples;
+    bool inBlock = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.starts_with("```"))
+        {
+            inBlock = !inBlock;
+            continue;
+        }
+        if (!inBlock)
+            continue;
+        if (line.starts_with("$ "))
+            examples.push_back({line.substr(2), {}});
+        else if (!examples.empty() && line != "...")
+            examples.back().shown.push_back(line);
+    }
+    std::erase_if(examples, [](const Example& e) { return e.command.starts_with("vek_record"); });
+    return examples;
+}
+
+TEST(ReadmeCommands, EveryWorkedExampleRunsAsShown)
+{
+    const std::vector<Example> examples = Examples();
+    ASSERT_GE(examples.size(), 6u);
+    Vek::TestSupport::TempHive hive;
+    Vek::TestSupport::ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};
+    Vek::TestSupport::ScopedEnvironment noChannel{"Prefix", std::nullopt};
+    const fs::path folder = hive.folder().path() / "user";
+    fs::create_directory(folder);
+    for (const char* data : {"decoders", "database", "nmea", "tools"})
+        fs::create_directory_symlink(fs::path(VEK_SOURCE_DIR) / data, folder / data);
+    std::string path;
+    for (const char* program : {VEK_DRIVER_PROGRAM, VEK_CONTROLLER_PROGRAM, VEK_REPLAY_PROGRAM,
+                                VEK_DUMP_DATABASE_PROGRAM, VEK_WKT_CONVERT_PROGRAM})
+        path += fs::path(program).parent_path().string() + ":";
+    for (const Example& example : examples)
+    {
+        SCOPED_TRACE(example.command);
+        std::string printed;
+        const int status = Vek::TestSupport::run_program_status(
+            {"/bin/sh", "-c", "cd \"$0\" && PATH=\"$1$PATH\" && { " + example.command + "; } 2>&1",
+             folder.string(), path},
+            printed);
+        if (example.shown.empty())
+        {
+            EXPECT_EQ(status, 0) << printed;
+        }
+        size_t at = 0;
+        for (const std::string& line : example.shown)
+        {
+            const size_t found = printed.find(line + "\n", at);
+            EXPECT_NE(found, std::string::npos) << "not printed: " << line << "\n" << printed;
+            if (found != std::string::npos)
+                at = found + line.size();
+        }
+    }
+}
+// The keyword table: one row per keyword the driver decodes, in the driver's order, and its last column
+// saying whether the decoder takes each datagram as one whole message, as the keyword's sample does.
+TEST(ReadmeCommands, TheKeywordTableHasARowForEveryKeywordWithItsDatagramRule)
+{
+    std::ifstream in(std::string(VEK_SOURCE_DIR) + "/README.md");
+    std::vector<std::string> keywords;
+    std::map<std::string, std::string> perDatagram;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.starts_with("| `") || line.find("` | ") == std::string::npos)
+            continue;
+        const std::string keyword = line.substr(3, line.find('`', 3) - 3);
+        const size_t last = line.rfind(" | ");
+        keywords.push_back(keyword);
+        perDatagram[keyword] = line.substr(last + 3, line.size() - last - 5);
+    }
+    std::vector<std::string> decoded;
+    for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
+        if (Vek::driver::IsDecodable(row))
+            decoded.emplace_back(row.keyword);
+    // The exit code table's rows name programs, not keywords.
+    std::erase_if(keywords, [](const std::string& k) { return k.starts_with("vek_"); });
+    EXPECT_EQ(keywords, decoded);
+    for (const Vek::decoders::test::DecoderSample& sample : Vek::decoders::test::DecoderSamples())
+        EXPECT_EQ(perDatagram[sample.keyword], sample.perDatagram ? "yes" : "no") << sample.keyword;
+}
+} // namespace ReadmeCommands
