@@ -14,7 +14,8 @@ inline constexpr const char* kEd50ToUtm31Pipeline =
     "+step +proj=helmert +x=-89.5 +y=-93.8 +z=-123.1 +rx=0 +ry=0 +rz=-0.156 +s=1.2 "
     "+convention=position_vector +step +inv +proj=cart +ellps=WGS84 +step +proj=utm +zone=31 +ellps=WGS84";
 
-inline void RunProjPipeline(benchmark::State& state, const char* definition, const std::vector<PJ_COORD>& inputs)
+inline void RunProjPipeline(benchmark::State& state, const char* definition,
+                            const std::vector<PJ_COORD>& inputs)
 {
     PJ_CONTEXT* context = proj_context_create();
     PJ* pipeline = proj_create(context, definition);

@@ -58,7 +58,8 @@ void BM_MultibeamPingFromSlotStore(benchmark::State& state)
     slot.pingNumber = 1;
     slot.beams.resize(kBeams);
     for (int j = 0; j < kBeams; ++j)
-        slot.beams[std::size_t(j)] = {j / 1000.0, j + 0.1, j + 0.2, j + 0.3, j + 0.4, uint8_t(j), 0, 0, 0, j + 1};
+        slot.beams[std::size_t(j)] = {j / 1000.0, j + 0.1, j + 0.2, j + 0.3, j + 0.4,
+                                      uint8_t(j), 0,       0,       0,       j + 1};
     PingThroughChannel(state, store);
 }
 BENCHMARK(BM_MultibeamPingFromSlotStore);

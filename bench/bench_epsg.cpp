@@ -15,8 +15,10 @@ namespace
 {
 const std::string& DatasetPath()
 {
-    static const std::string path = [] {
-        const std::string output = (std::filesystem::temp_directory_path() / "bench_epsg_dataset.db").string();
+    static const std::string path = []
+    {
+        const std::string output =
+            (std::filesystem::temp_directory_path() / "bench_epsg_dataset.db").string();
         const std::string command =
             "/usr/bin/python3 " VEK_SOURCE_DIR "/epsg/tests/make_epsg_dataset.py " + output;
         if (std::system(command.c_str()) != 0)

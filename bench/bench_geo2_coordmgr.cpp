@@ -33,7 +33,8 @@ std::vector<point3> Points()
 // translation, so that the chains and the operations to reset grow with them.
 void BuildManager(coordinate_manager& manager, int extra_datums)
 {
-    manager.add_geodetic_datum(geodetic_datum("ED50", datum_ellipsoid_international_1924(), datum_meridian_greenwich()));
+    manager.add_geodetic_datum(
+        geodetic_datum("ED50", datum_ellipsoid_international_1924(), datum_meridian_greenwich()));
     manager.add_system_datum(geodetic_datum("WGS 84", datum_ellipsoid_wgs_84(), datum_meridian_greenwich()));
     manager.add_transformation(
         "ED50", "WGS 84",
@@ -44,9 +45,10 @@ void BuildManager(coordinate_manager& manager, int extra_datums)
     for (int i = 0; i < extra_datums; ++i)
     {
         const std::string name = "Local " + std::to_string(i);
-        manager.add_geodetic_datum(geodetic_datum(name, datum_ellipsoid_clarke_1866(), datum_meridian_greenwich()));
-        manager.add_transformation(name, "WGS 84", new transformation_matrix({1.0 * i, 2.0, 3.0}, unit_of_measure_meter()),
-                                   false);
+        manager.add_geodetic_datum(
+            geodetic_datum(name, datum_ellipsoid_clarke_1866(), datum_meridian_greenwich()));
+        manager.add_transformation(
+            name, "WGS 84", new transformation_matrix({1.0 * i, 2.0, 3.0}, unit_of_measure_meter()), false);
     }
     manager.projection.set_map_projection(
         new transverse_mercator(datum_ellipsoid_wgs_84(), {3 * degree, 0.0}, {500000.0, 0.0}, 0.9996), false);

@@ -1,9 +1,9 @@
 // Per-point cost of the geo2 grid corrections beside PROJ on the same grids and points: the geoid height
 // operation on egm96_15.gtx against vgridshift, and the NTv2 position operation on ntf_r93.gsb, forward
 // and in reverse, against hgridshift (Debian proj-data).
-#include "geo2/items/models/grid_settings.h"
 #include "geo2/grids/operations/grid_height_operation.h"
 #include "geo2/grids/operations/grid_position_operation.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -42,8 +42,8 @@ void Geo2Shift(benchmark::State& state, bool height, bool inverse)
     UseProjData();
     std::unique_ptr<Vek::geo2::grid_shift_operation> operation;
     if (height)
-        operation = std::make_unique<Vek::geo2::grid_height_operation>(0x212, 0, -1, "gtx",
-                                                                         Vek::geo2::scale_point{}, 0.0, "egm96_15.gtx");
+        operation = std::make_unique<Vek::geo2::grid_height_operation>(
+            0x212, 0, -1, "gtx", Vek::geo2::scale_point{}, 0.0, "egm96_15.gtx");
     else
         operation = std::make_unique<Vek::geo2::grid_position_operation>(
             0x212, 0, -1, "ntv2", Vek::geo2::scale_point{}, 0.0, "ntf_r93.gsb", "");
@@ -65,8 +65,9 @@ void Geo2Shift(benchmark::State& state, bool height, bool inverse)
 void ProjShift(benchmark::State& state, bool height, bool inverse)
 {
     PJ_CONTEXT* context = proj_context_create();
-    const std::string definition = height ? std::string("+proj=vgridshift +grids=") + kProjData + "/egm96_15.gtx"
-                                          : std::string("+proj=hgridshift +grids=") + kProjData + "/ntf_r93.gsb";
+    const std::string definition = height
+                                       ? std::string("+proj=vgridshift +grids=") + kProjData + "/egm96_15.gtx"
+                                       : std::string("+proj=hgridshift +grids=") + kProjData + "/ntf_r93.gsb";
     PJ* operation = proj_create(context, definition.c_str());
     if (!operation)
     {
@@ -79,8 +80,8 @@ void ProjShift(benchmark::State& state, bool height, bool inverse)
     for (auto _ : state)
         for (const Position& p : points)
         {
-            const PJ_COORD out =
-                proj_trans(operation, inverse ? PJ_INV : PJ_FWD, proj_coord(p.lon * kDeg, p.lat * kDeg, 100.0, 0));
+            const PJ_COORD out = proj_trans(operation, inverse ? PJ_INV : PJ_FWD,
+                                            proj_coord(p.lon * kDeg, p.lat * kDeg, 100.0, 0));
             benchmark::DoNotOptimize(out.xyz.x + out.xyz.z);
         }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));

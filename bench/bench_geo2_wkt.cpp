@@ -17,10 +17,11 @@ using Vek::geo2::wkt::wkt_object;
 // A compound system whose projected part carries the given number of parameters.
 std::string compound_system(int64_t parameters)
 {
-    std::string text = "COMPD_CS[\"ED50 / UTM zone 31N + MSL height\",PROJCS[\"ED50 / UTM zone 31N\",GEOGCS[\"ED50\","
-                       "DATUM[\"European_Datum_1950\",SPHEROID[\"International 1924\",6378388,297,"
-                       "AUTHORITY[\"EPSG\",\"7022\"]],TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM[\"Greenwich\",0],"
-                       "UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"]";
+    std::string text =
+        "COMPD_CS[\"ED50 / UTM zone 31N + MSL height\",PROJCS[\"ED50 / UTM zone 31N\",GEOGCS[\"ED50\","
+        "DATUM[\"European_Datum_1950\",SPHEROID[\"International 1924\",6378388,297,"
+        "AUTHORITY[\"EPSG\",\"7022\"]],TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM[\"Greenwich\",0],"
+        "UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"]";
     for (int64_t i = 0; i < parameters; ++i)
         text += ",PARAMETER[\"parameter_" + std::to_string(i) + "\"," + std::to_string(i * 0.25) + "]";
     return text + ",UNIT[\"metre\",1],AXIS[\"Easting\",EAST],AXIS[\"Northing\",NORTH]],"
@@ -60,7 +61,11 @@ void BM_WktCatalogue(benchmark::State& state)
 {
     read_both_trees(state, catalogue(state.range(0)));
 }
-BENCHMARK(BM_WktCatalogue)->RangeMultiplier(4)->Range(4096, 1 << 20)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_WktCatalogue)
+    ->RangeMultiplier(4)
+    ->Range(4096, 1 << 20)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 // The read-only document turned into the mutable tree, each node built once.
 void BM_WktDocumentToTree(benchmark::State& state)
@@ -72,7 +77,11 @@ void BM_WktDocumentToTree(benchmark::State& state)
     state.SetComplexityN(static_cast<int64_t>(text.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_WktDocumentToTree)->RangeMultiplier(4)->Range(4096, 1 << 20)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_WktDocumentToTree)
+    ->RangeMultiplier(4)
+    ->Range(4096, 1 << 20)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 // 4,000 parameters below the given number of nested nodes, about 80 KB whatever the depth.
 void BM_WktDocumentToTreeAtDepth(benchmark::State& state)

@@ -251,8 +251,9 @@ std::vector<std::string> CANPP::GetDecodeNotes() const
                         " system states with the navigation filter not initialised (filter status bit 1): "
                         "their positions were not handed on");
     if (m_nStatesWithoutUtc > 0)
-        notes.push_back(std::to_string(m_nStatesWithoutUtc) +
-                        " system states without UTC time (filter status bit 3): the sensor's own time is none");
+        notes.push_back(
+            std::to_string(m_nStatesWithoutUtc) +
+            " system states without UTC time (filter status bit 3): the sensor's own time is none");
     return notes;
 }
 

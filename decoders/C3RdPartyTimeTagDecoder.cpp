@@ -48,8 +48,8 @@ bool FromUnix(SYSTEMTIME& time, double seconds)
 }
 
 // The fields read as they stand, day of week 0.
-SYSTEMTIME Fields(long long year, long long month, long long day, long long hour, long long minute, long long second,
-                  long long milliseconds)
+SYSTEMTIME Fields(long long year, long long month, long long day, long long hour, long long minute,
+                  long long second, long long milliseconds)
 {
     SYSTEMTIME time{};
     time.wYear = static_cast<WORD>(year);
@@ -170,8 +170,8 @@ int C3RdPartyTimeTagDecoder::DecodeTdyRta(SYSTEMTIME& time, std::span<const uint
     const Vek::framing::FieldReader fields(data, false);
     if (fields.U32(27) > data.size() - kHeader)
         return -1;
-    time = Fields(fields.U32(8), fields.U16(12), fields.U16(14), fields.U16(16), fields.U16(18), fields.U16(20),
-                  fields.U32(22) / 100);
+    time = Fields(fields.U32(8), fields.U16(12), fields.U16(14), fields.U16(16), fields.U16(18),
+                  fields.U16(20), fields.U32(22) / 100);
     return static_cast<int>(kHeader);
 }
 
@@ -223,7 +223,8 @@ int C3RdPartyTimeTagDecoder::DecodePosLines(SYSTEMTIME& time, uint8_t* data, int
             rebuilt += line + '\n';
             continue;
         }
-        const long long milliseconds = std::strtoll(line.substr(tag + 4, blank - tag - 4).c_str(), nullptr, 10);
+        const long long milliseconds =
+            std::strtoll(line.substr(tag + 4, blank - tag - 4).c_str(), nullptr, 10);
         const CVEKTime stamped = midnight + static_cast<double>(milliseconds) * 0.001;
         if (HasDate(stamped))
         {

@@ -17,7 +17,8 @@ public:
     C3RdPartyTimeTagDecoder(int type, int strip, int64_t value, double utcOffsetHours = 0.0);
 
     // The driver base's factory: the decoder of the kind with the strip flag; null for a kind outside 1 to 6.
-    static std::unique_ptr<Vek::driverfw::ITimeMessageDecoder> Make(int kind, int strip, double utcToGpsOffset);
+    static std::unique_ptr<Vek::driverfw::ITimeMessageDecoder> Make(int kind, int strip,
+                                                                    double utcToGpsOffset);
 
     // time holds the datagram's receive time and receives the tag. False, with nothing changed, for null
     // data, a length of 0 or less, type 0 or no tag of the type.

@@ -102,7 +102,8 @@ std::unique_ptr<CBaseDecoder> IXSeaUSBLINS1Decoder::Make(const Vek::framing::Str
 }
 
 bool IXSeaUSBLINS1Decoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
-                                const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+                                const Vek::framing::StreamDecodeOptions& options,
+                                Vek::obs::IMessageSink& sink)
 {
     auto& decoder = static_cast<IXSeaUSBLINS1Decoder&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))

@@ -13,7 +13,9 @@
 #include <memory>
 #include <span>
 
-class IXSeaUSBLINS1Decoder : public CPatternDecoder, public Vek::decoders::GeographicPosObs, public INavObsDecoder
+class IXSeaUSBLINS1Decoder : public CPatternDecoder,
+                             public Vek::decoders::GeographicPosObs,
+                             public INavObsDecoder
 {
 public:
     static constexpr int kRecordSize = 21;

@@ -40,10 +40,12 @@ std::string Text(std::span<const uint8_t> header, size_t offset, size_t length)
 }
 
 // The decimal number that starts the two or four characters of a date or time text.
-int Number(const std::string& text, size_t at, size_t length, const std::string& time, const std::string& date)
+int Number(const std::string& text, size_t at, size_t length, const std::string& time,
+           const std::string& date)
 {
     const std::string failed =
-        "Failed to create a timestamp out of the time and date strings. Time: " + time + ". Date: " + date + ". ";
+        "Failed to create a timestamp out of the time and date strings. Time: " + time + ". Date: " + date +
+        ". ";
     try
     {
         return std::stoi(text.substr(at, length));
@@ -72,7 +74,8 @@ std::unique_ptr<InnomarData> InnomarData::Parse(std::span<const uint8_t> message
         Fail("Data block size in header (" + std::to_string(f.U32(kBlockSize)) +
              ") not equal to actual received packet length (" + std::to_string(n) + ")");
     if (f.U8(kDataType) != 0)
-        Fail("Invalid datatype: " + std::to_string(f.U8(kDataType)) + ". Only envelope (0) data is supported");
+        Fail("Invalid datatype: " + std::to_string(f.U8(kDataType)) +
+             ". Only envelope (0) data is supported");
     if (f.U8(kChannels) != 2)
         Fail("Invalid number of channels: " + std::to_string(f.U8(kChannels)) +
              ". The number of channels should always be two");

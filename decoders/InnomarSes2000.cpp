@@ -122,7 +122,8 @@ std::unique_ptr<CBaseDecoder> InnomarSes2000Decoder::Make(const Vek::framing::St
 }
 
 bool InnomarSes2000Decoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
-                                 const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+                                 const Vek::framing::StreamDecodeOptions& options,
+                                 Vek::obs::IMessageSink& sink)
 {
     auto& decoder = static_cast<InnomarSes2000Decoder&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))

@@ -153,7 +153,8 @@ Parser::Parser(const std::map<std::string, std::string>& options, Vek::Logging::
     if (folder != options.end() && system != options.end())
     {
         if (heaveLogger)
-            heaveLogger->Place(CString(folder->second.c_str()), kHeaveLogName, CString(system->second.c_str()));
+            heaveLogger->Place(CString(folder->second.c_str()), kHeaveLogName,
+                               CString(system->second.c_str()));
     }
     else
         Log(kError, "Failed to get true heave setting from decoder settings.");
@@ -184,8 +185,8 @@ std::map<int, std::string> Parser::GetObservationNames()
 uint16_t Parser::ComputedChecksum() const
 {
     const std::span<const uint8_t> message = m_parser->Message();
-    const auto crc = static_cast<uint16_t>(Vek::encoding::kCrc16X25Engine.Compute(
-        message.subspan(SeapathBinaryParser::kChecksumStart, message.size() - 2 - SeapathBinaryParser::kChecksumStart)));
+    const auto crc = static_cast<uint16_t>(Vek::encoding::kCrc16X25Engine.Compute(message.subspan(
+        SeapathBinaryParser::kChecksumStart, message.size() - 2 - SeapathBinaryParser::kChecksumStart)));
     return static_cast<uint16_t>(crc << 8 | crc >> 8);
 }
 
@@ -210,7 +211,8 @@ bool Parser::Decode(const SYSTEMTIME& ppsTime, bool useSensorTime)
     if (checksumValidation && ComputedChecksum() != m_parser->GetChecksum())
     {
         char text[128];
-        std::snprintf(text, sizeof text, "Checksum validation failed! Computed checksum: %x. Checksum in message: %x",
+        std::snprintf(text, sizeof text,
+                      "Checksum validation failed! Computed checksum: %x. Checksum in message: %x",
                       ComputedChecksum(), m_parser->GetChecksum());
         Log(kError, text);
         Log(kError, "Checksum validation failed. Message rejected.");
@@ -264,8 +266,8 @@ void Parser::LogDelayedHeave()
         return;
     // Kept to the millisecond, as the log's rows show it.
     const CVEKTime time(SystemTimeToMjdTime(TimeToSystemTime(UnixTime(delayed.seconds, delayed.fraction))));
-    const HeaveRecord record{delayed.heave * kCentimetres, 0.0, Signed(m_parser->GetHeaveRaw(), kCentimetres), 0.0,
-                             time};
+    const HeaveRecord record{delayed.heave * kCentimetres, 0.0, Signed(m_parser->GetHeaveRaw(), kCentimetres),
+                             0.0, time};
     CByteArray raw;
     for (uint8_t b : m_parser->Message())
         raw.Add(b);

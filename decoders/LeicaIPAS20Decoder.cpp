@@ -111,7 +111,8 @@ int LeicaIPAS20Decoder::RequiredLength(uint16_t id)
 
 uint32_t LeicaIPAS20Decoder::BodyCrc(std::span<const BYTE> message)
 {
-    return Vek::encoding::kCrc32ZeroSeedEngine.Compute(message.subspan(kHeaderSize, message.size() - kShortestMessage));
+    return Vek::encoding::kCrc32ZeroSeedEngine.Compute(
+        message.subspan(kHeaderSize, message.size() - kShortestMessage));
 }
 
 bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
@@ -126,8 +127,8 @@ bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         if (!found || m_buffer.GetSize() < kHeaderSize)
             return false;
         const std::span<const BYTE> bytes = m_buffer.Span();
-        const BYTE sum =
-            Vek::encoding::NmeaChecksum(std::string_view(reinterpret_cast<const char*>(bytes.data()), kHeaderSize - 1));
+        const BYTE sum = Vek::encoding::NmeaChecksum(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), kHeaderSize - 1));
         const Vek::framing::FieldReader header(bytes.first(kHeaderSize), false);
         const int length = header.U16(2);
         const uint16_t id = header.U16(12);
@@ -282,16 +283,29 @@ CString LeicaIPAS20Decoder::GetNavObsName(int i)
 
 double LeicaIPAS20Decoder::GetNavObsValue(int i)
 {
-    const std::array<double, kNavObsCount> values{m_dHeading,      static_cast<double>(m_nImuStatus),
-                                                  static_cast<double>(m_nGnssStatus), m_dVelocityEast,
-                                                  m_dVelocityNorth, m_dVelocityUp, m_dRateX, m_dRateY, m_dRateZ};
+    const std::array<double, kNavObsCount> values{m_dHeading,
+                                                  static_cast<double>(m_nImuStatus),
+                                                  static_cast<double>(m_nGnssStatus),
+                                                  m_dVelocityEast,
+                                                  m_dVelocityNorth,
+                                                  m_dVelocityUp,
+                                                  m_dRateX,
+                                                  m_dRateY,
+                                                  m_dRateZ};
     return i >= 0 && i < kNavObsCount ? values[static_cast<size_t>(i)] : 0.0;
 }
 
 double LeicaIPAS20Decoder::GetNavObsStdDev(int i)
 {
-    const std::array<double, kNavObsCount> values{m_dHeadingStdDev,      1.0,  1.0, m_dVelocityEastStdDev,
-                                                  m_dVelocityNorthStdDev, m_dVelocityUpStdDev, -1.0, -1.0, -1.0};
+    const std::array<double, kNavObsCount> values{m_dHeadingStdDev,
+                                                  1.0,
+                                                  1.0,
+                                                  m_dVelocityEastStdDev,
+                                                  m_dVelocityNorthStdDev,
+                                                  m_dVelocityUpStdDev,
+                                                  -1.0,
+                                                  -1.0,
+                                                  -1.0};
     return i >= 0 && i < kNavObsCount ? Unknown(values[static_cast<size_t>(i)]) : -1.0;
 }
 

@@ -14,7 +14,10 @@
 #include <memory>
 #include <span>
 
-class LeicaIPAS20Decoder : public CPatternDecoder, public IPosObsDecoder, public INavObsDecoder, public IVruObsDecoder
+class LeicaIPAS20Decoder : public CPatternDecoder,
+                           public IPosObsDecoder,
+                           public INavObsDecoder,
+                           public IVruObsDecoder
 {
 public:
     static constexpr int kHeaderSize = 35;

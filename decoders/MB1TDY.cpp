@@ -49,7 +49,8 @@ int MessageLength(const unsigned char* data, unsigned int size)
     }
     if (data[3] == 'R')
     {
-        const uint64_t total = CMB1_TDY::kTimeStampHeaderLength + Vek::framing::LoadUnsigned(data + 27, 4, false);
+        const uint64_t total =
+            CMB1_TDY::kTimeStampHeaderLength + Vek::framing::LoadUnsigned(data + 27, 4, false);
         return total <= CMB1_TDY::kMaxTimeStampSize ? static_cast<int>(total) : -1;
     }
     return -1;
@@ -167,8 +168,8 @@ bool CMB1_TDY::ParseTimeStamp(std::span<const uint8_t> message)
     const int minute = f.U16(18);
     const double seconds = f.U16(20) + f.U32(22) * 0.00001;
     Vek::obs::TimeTagSlot& slot = m_timeTagSlots[0];
-    slot.text.Format("MB1 RTA1 %04d-%02d-%02d %02d:%02d:%06.3f (%d bytes)", year, month, day, hour, minute, seconds,
-                     static_cast<int>(f.U32(27)));
+    slot.text.Format("MB1 RTA1 %04d-%02d-%02d %02d:%02d:%06.3f (%d bytes)", year, month, day, hour, minute,
+                     seconds, static_cast<int>(f.U32(27)));
     slot.time = TimeToSystemTime(CVEKTime(year, month, day, hour, minute, seconds));
     return true;
 }
@@ -220,8 +221,12 @@ bool CMB1_TDY::ParsePing(std::span<const uint8_t> message, const SYSTEMTIME& tim
     std::copy_n(message.begin(), kHeaderLength, m_header.begin());
     m_timeFromSensor = sensorTime;
     if (sensorTime)
-        m_time = {f.U16(timeOffset + 8), f.U8(timeOffset + 10), f.U8(timeOffset + 11), f.U8(timeOffset + 12),
-                  f.U8(timeOffset + 13), f.U8(timeOffset + 14),
+        m_time = {f.U16(timeOffset + 8),
+                  f.U8(timeOffset + 10),
+                  f.U8(timeOffset + 11),
+                  f.U8(timeOffset + 12),
+                  f.U8(timeOffset + 13),
+                  f.U8(timeOffset + 14),
                   Vek::framing::LoadUnsigned(message.data() + timeOffset + 15, 8, false)};
     else
         m_time = {time.wYear,
@@ -370,8 +375,8 @@ std::unique_ptr<CBaseDecoder> CMB1_TDY::Make(const Vek::framing::StreamDecoderSe
     return std::make_unique<CMB1_TDY>();
 }
 
-bool CMB1_TDY::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
-                    Vek::obs::IMessageSink& sink)
+bool CMB1_TDY::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                    const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
 {
     auto& decoder = static_cast<CMB1_TDY&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))

@@ -1,8 +1,8 @@
 #include "decoders/MS1000Decoder.h"
 
+#include "core/log/VLog.h"
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
-#include "core/log/VLog.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "navmath/AngleNormalize.h"
 #include "obs/records/SidescanRecords.h"

@@ -181,12 +181,12 @@ std::vector<std::string> CNortekDVL500::GetDecodeNotes() const
     for (const auto& [id, count] : m_passedOver)
     {
         char kind[32];
-        std::snprintf(kind, sizeof kind, "%s0x%02X: %d", kinds.empty() ? "" : ", ", static_cast<unsigned>(id), count);
+        std::snprintf(kind, sizeof kind, "%s0x%02X: %d", kinds.empty() ? "" : ", ", static_cast<unsigned>(id),
+                      count);
         kinds += kind;
         total += count;
     }
-    return {std::to_string(total) +
-            " records of kinds not decoded passed over (" + kinds +
+    return {std::to_string(total) + " records of kinds not decoded passed over (" + kinds +
             "); the DVL-500 decoder reads bottom track 0x1B, water track 0x1D and profiles 0x16"};
 }
 

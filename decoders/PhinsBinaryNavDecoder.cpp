@@ -99,9 +99,9 @@ CString PhinsBinaryNavDecoder::GetNavObsName(int i)
 
 double PhinsBinaryNavDecoder::GetNavObsValue(int i)
 {
-    const std::array<double, kNavObsCount> values{-m_dHeight, m_dVelocityNorth, m_dVelocityEast, m_dVelocityUp,
-                                                  m_dCourse,   m_dSpeed,         m_dHeading,     m_dRateX,
-                                                  m_dRateY,    m_dRateZ};
+    const std::array<double, kNavObsCount> values{
+        -m_dHeight, m_dVelocityNorth, m_dVelocityEast, m_dVelocityUp, m_dCourse,
+        m_dSpeed,   m_dHeading,       m_dRateX,        m_dRateY,      m_dRateZ};
     return i >= 0 && i < kNavObsCount ? values[static_cast<size_t>(i)] : 0.0;
 }
 
@@ -112,7 +112,8 @@ std::unique_ptr<CBaseDecoder> PhinsBinaryNavDecoder::Make(const Vek::framing::St
 }
 
 bool PhinsBinaryNavDecoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
-                                 const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
+                                 const Vek::framing::StreamDecodeOptions& options,
+                                 Vek::obs::IMessageSink& sink)
 {
     auto& decoder = static_cast<PhinsBinaryNavDecoder&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))

@@ -77,35 +77,92 @@ struct BlockName
 };
 
 constexpr BlockName kBlockNames[] = {
-    {4000, "MeasExtra"},          {4001, "DOP_V2"},           {4002, "GALNav"},
-    {4003, "GALAlm"},             {4004, "GLONav"},           {4005, "GLOAlm"},
-    {4006, "PVTCartesian_V2"},    {4007, "PVTGeodetic_V2"},   {4008, "PVTSatCartesian"},
-    {4009, "PVTResiduals_V2"},    {4011, "RAIMStatistics_V2"}, {4013, "ChannelStatus"},
-    {4014, "ReceiverStatus_V2"},  {4015, "Commands"},         {4017, "GPSRawCA"},
-    {4018, "GPSRawL2C"},          {4019, "GPSRawL5"},         {4020, "GEORawL1"},
-    {4022, "GALRawFNAV"},         {4023, "GALRawINAV"},       {4024, "GALRawCNAV"},
-    {4026, "GLORawCA"},           {4027, "MeasEpoch_V2"},     {4028, "BaseVectorGeod"},
-    {4030, "GALIon"},             {4031, "GALUtc"},           {4032, "GALGstGps"},
-    {4036, "GLOTime"},            {4037, "ExtEventPVTCartesian"}, {4038, "ExtEventPVTGeodetic"},
-    {4040, "BBSamples"},          {4043, "BaseVectorCart"},   {4044, "PosCart"},
-    {5889, "MeasEpoch_V1"},       {5890, "ShortMeasEpoch"},   {5891, "GPSNav"},
-    {5892, "GPSAlm"},             {5893, "GPSIon"},           {5894, "GPSUtc"},
-    {5895, "GPSRaw"},             {5896, "GEONav"},           {5897, "GEOAlm"},
-    {5898, "GEORaw"},             {5902, "ReceiverSetup"},    {5903, "PVTCartesian"},
-    {5904, "PVTGeodetic"},        {5905, "PosCovCartesian"},  {5906, "PosCovGeodetic"},
-    {5907, "VelCovCartesian"},    {5908, "VelCovGeodetic"},   {5909, "DOP"},
-    {5910, "PVTResiduals"},       {5911, "XPPSOffset"},       {5912, "TrackingStatus"},
-    {5913, "ReceiverStatus"},     {5914, "ReceiverTime"},     {5915, "RAIMStatistics"},
-    {5917, "GEOServiceLevel"},    {5918, "GEONetworkTime"},   {5919, "DiffCorrIn"},
-    {5921, "EndOfPVT"},           {5922, "EndOfMeas"},        {5924, "ExtEvent"},
-    {5925, "GEOMT00"},            {5926, "GEOPRNMask"},       {5927, "GEOFastCorr"},
-    {5928, "GEOIntegrity"},       {5929, "GEOFastCorrDegr"},  {5930, "GEODegrFactors"},
-    {5931, "GEOIGPMask"},         {5932, "GEOLongTermCorr"},  {5933, "GEOIonoDelay"},
-    {5934, "GEOClockEphCovMatrix"}, {5935, "GEOCorrections"}, {5936, "Comment"},
-    {5938, "AttitudeEuler"},      {5939, "AttitudeCovEuler"}, {5940, "AttitudeQuat"},
-    {5941, "AttitudeCovQuat"},    {5942, "AuxAntPositions"},  {5943, "EndOfAttitude"},
-    {5944, "GenMeasEpoch"},       {5947, "CNAVRaw"},          {5948, "BaseLink"},
-    {5949, "BaseStation"},        {5950, "BaseLine"},
+    {4000, "MeasExtra"},
+    {4001, "DOP_V2"},
+    {4002, "GALNav"},
+    {4003, "GALAlm"},
+    {4004, "GLONav"},
+    {4005, "GLOAlm"},
+    {4006, "PVTCartesian_V2"},
+    {4007, "PVTGeodetic_V2"},
+    {4008, "PVTSatCartesian"},
+    {4009, "PVTResiduals_V2"},
+    {4011, "RAIMStatistics_V2"},
+    {4013, "ChannelStatus"},
+    {4014, "ReceiverStatus_V2"},
+    {4015, "Commands"},
+    {4017, "GPSRawCA"},
+    {4018, "GPSRawL2C"},
+    {4019, "GPSRawL5"},
+    {4020, "GEORawL1"},
+    {4022, "GALRawFNAV"},
+    {4023, "GALRawINAV"},
+    {4024, "GALRawCNAV"},
+    {4026, "GLORawCA"},
+    {4027, "MeasEpoch_V2"},
+    {4028, "BaseVectorGeod"},
+    {4030, "GALIon"},
+    {4031, "GALUtc"},
+    {4032, "GALGstGps"},
+    {4036, "GLOTime"},
+    {4037, "ExtEventPVTCartesian"},
+    {4038, "ExtEventPVTGeodetic"},
+    {4040, "BBSamples"},
+    {4043, "BaseVectorCart"},
+    {4044, "PosCart"},
+    {5889, "MeasEpoch_V1"},
+    {5890, "ShortMeasEpoch"},
+    {5891, "GPSNav"},
+    {5892, "GPSAlm"},
+    {5893, "GPSIon"},
+    {5894, "GPSUtc"},
+    {5895, "GPSRaw"},
+    {5896, "GEONav"},
+    {5897, "GEOAlm"},
+    {5898, "GEORaw"},
+    {5902, "ReceiverSetup"},
+    {5903, "PVTCartesian"},
+    {5904, "PVTGeodetic"},
+    {5905, "PosCovCartesian"},
+    {5906, "PosCovGeodetic"},
+    {5907, "VelCovCartesian"},
+    {5908, "VelCovGeodetic"},
+    {5909, "DOP"},
+    {5910, "PVTResiduals"},
+    {5911, "XPPSOffset"},
+    {5912, "TrackingStatus"},
+    {5913, "ReceiverStatus"},
+    {5914, "ReceiverTime"},
+    {5915, "RAIMStatistics"},
+    {5917, "GEOServiceLevel"},
+    {5918, "GEONetworkTime"},
+    {5919, "DiffCorrIn"},
+    {5921, "EndOfPVT"},
+    {5922, "EndOfMeas"},
+    {5924, "ExtEvent"},
+    {5925, "GEOMT00"},
+    {5926, "GEOPRNMask"},
+    {5927, "GEOFastCorr"},
+    {5928, "GEOIntegrity"},
+    {5929, "GEOFastCorrDegr"},
+    {5930, "GEODegrFactors"},
+    {5931, "GEOIGPMask"},
+    {5932, "GEOLongTermCorr"},
+    {5933, "GEOIonoDelay"},
+    {5934, "GEOClockEphCovMatrix"},
+    {5935, "GEOCorrections"},
+    {5936, "Comment"},
+    {5938, "AttitudeEuler"},
+    {5939, "AttitudeCovEuler"},
+    {5940, "AttitudeQuat"},
+    {5941, "AttitudeCovQuat"},
+    {5942, "AuxAntPositions"},
+    {5943, "EndOfAttitude"},
+    {5944, "GenMeasEpoch"},
+    {5947, "CNAVRaw"},
+    {5948, "BaseLink"},
+    {5949, "BaseStation"},
+    {5950, "BaseLine"},
 };
 
 int BlockNumberOf(std::span<const uint8_t> header)
@@ -200,7 +257,8 @@ void CSBFDecoder::TakeLeapSeconds(int number, bool decoded)
 {
     if (number == kReceiverTime && decoded && HasTimeTag())
         m_nLeapSeconds = Read(m_store.receiverTime).I8(20);
-    if (decoded && (number == kPvtGeodetic || number == kPvtGeodeticV2) && m_nLeapSeconds == kUnknownLeapSeconds)
+    if (decoded && (number == kPvtGeodetic || number == kPvtGeodeticV2) &&
+        m_nLeapSeconds == kUnknownLeapSeconds)
         ++m_nPositionsHeldBack;
 }
 
@@ -209,7 +267,7 @@ std::vector<std::string> CSBFDecoder::GetDecodeNotes() const
     if (m_nPositionsHeldBack == 0)
         return {};
     return {std::to_string(m_nPositionsHeldBack) + " positions held back: no ReceiverTime block (5914) yet, "
-            "which gives the leap seconds"};
+                                                   "which gives the leap seconds"};
 }
 
 CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
@@ -272,7 +330,8 @@ bool CSBFDecoder::ProcessBuffer(const SYSTEMTIME& dataTime, bool useSensorTime, 
     if (wholeBuffer)
     {
         bool decoded = false;
-        for (BlockResult result = DecodeNextBlock(); result != BlockResult::NeedMore; result = DecodeNextBlock())
+        for (BlockResult result = DecodeNextBlock(); result != BlockResult::NeedMore;
+             result = DecodeNextBlock())
             decoded = decoded || result == BlockResult::Decoded;
         return decoded && m_nLeapSeconds != kUnknownLeapSeconds;
     }
@@ -394,7 +453,8 @@ bool CSBFDecoder::DecodeBlock(std::span<const uint8_t> block)
                 return false;
         const float horizontal[] = {covariance.F32(16), covariance.F32(32), covariance.F32(20)};
         // A matrix of infinite or undefined elements has no ellipse: it is not solved.
-        if (!std::all_of(std::begin(horizontal), std::end(horizontal), [](float v) { return std::isfinite(v); }))
+        if (!std::all_of(std::begin(horizontal), std::end(horizontal),
+                         [](float v) { return std::isfinite(v); }))
             return false;
         return m_store.ellipse.Set2x2(horizontal[0], horizontal[1], horizontal[2], 1);
     }
@@ -430,7 +490,8 @@ bool CSBFDecoder::DecodeBlock(std::span<const uint8_t> block)
         return false;
     }
     default:
-        VLog::Log(VLog::Info, "Unsupported block %s (%d) has not been decoded.", GetBlockName(number), number);
+        VLog::Log(VLog::Info, "Unsupported block %s (%d) has not been decoded.", GetBlockName(number),
+                  number);
         return false;
     }
 }
@@ -515,7 +576,8 @@ void CSBFDecoder::ClearTimeTag()
 {
     Store(m_store.receiverTime, 8, 0, 4);
     Store(m_store.receiverTime, 12, 0, 2);
-    std::fill(m_store.receiverTime.begin() + 14, m_store.receiverTime.begin() + 21, static_cast<uint8_t>(0x80));
+    std::fill(m_store.receiverTime.begin() + 14, m_store.receiverTime.begin() + 21,
+              static_cast<uint8_t>(0x80));
 }
 
 void CSBFDecoder::HandOver(Vek::obs::IMessageSink& sink)
@@ -542,8 +604,8 @@ void CSBFDecoder::HandOver(Vek::obs::IMessageSink& sink)
         ClearTimeTag();
 }
 
-bool CSBFDecoder::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
-                       Vek::obs::IMessageSink& sink)
+bool CSBFDecoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                       const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
 {
     auto& decoder = static_cast<CSBFDecoder&>(base);
     decoder.m_bUseSensorTime = options.useMessageTime;
@@ -734,7 +796,8 @@ SYSTEMTIME CSBFDecoder::GetPosObsTime(int)
     switch (ValidPvt())
     {
     case Pvt::V2:
-        return TimeToSystemTime(ObsTime(Read(m_store.pvtGeodeticV2).U32(8), Read(m_store.pvtGeodeticV2).U16(12)));
+        return TimeToSystemTime(
+            ObsTime(Read(m_store.pvtGeodeticV2).U32(8), Read(m_store.pvtGeodeticV2).U16(12)));
     case Pvt::V1:
         return TimeToSystemTime(ObsTime(Read(m_store.pvtGeodetic).U32(8), Read(m_store.pvtGeodetic).U16(12)));
     case Pvt::None:
@@ -802,7 +865,7 @@ CString CSBFDecoder::GetTimeTagText(int)
     const Fields time = Read(m_store.receiverTime);
     CString text;
     text.Format("SBF Time WNC %d TOW %d - %02d-%02d-%02d %02d:%02d:%02d", time.U16(12),
-                static_cast<int>(time.U32(8)), time.I8(16), time.I8(15), time.I8(14), time.I8(17), time.I8(18),
-                time.I8(19));
+                static_cast<int>(time.U32(8)), time.I8(16), time.I8(15), time.I8(14), time.I8(17),
+                time.I8(18), time.I8(19));
     return text;
 }

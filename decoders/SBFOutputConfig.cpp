@@ -59,7 +59,8 @@ void CSBFDecoder::ProcessConfigurationReply()
     }
     m_nStreamId = streamId;
     m_nMode = txSetStreamInfo;
-    VLog::Log(VLog::Info, "Using stream id: %d and connection id: %s", m_nStreamId, m_connectionId.GetString());
+    VLog::Log(VLog::Info, "Using stream id: %d and connection id: %s", m_nStreamId,
+              m_connectionId.GetString());
 }
 
 CString CSBFDecoder::ParseConnectionId(const CString& reply)

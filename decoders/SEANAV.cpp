@@ -82,7 +82,8 @@ bool CSEANAV::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             m_bChecksumOk = matches;
             // A shorter navigation message is framed and not read.
             if (length >= kNavigationLength)
-                m_bMessageDecoded = DecodeNavigation(frame.subspan(kHeaderSize, kNavigationLength), useMessageTime);
+                m_bMessageDecoded =
+                    DecodeNavigation(frame.subspan(kHeaderSize, kNavigationLength), useMessageTime);
         }
         RemoveLeadingBytes(frameSize);
         return true;
@@ -130,7 +131,8 @@ bool CSEANAV::DecodeNavigation(std::span<const BYTE> payload, bool useMessageTim
     m_dWord48 = std::ldexp(fields.I16(48), -9);
     m_dHeave = std::ldexp(fields.I16(50), -9);
 
-    const bool position = m_dLatitude > -90.0 && m_dLatitude < 90.0 && m_dLongitude > -360.0 && m_dLongitude < 360.0;
+    const bool position =
+        m_dLatitude > -90.0 && m_dLatitude < 90.0 && m_dLongitude > -360.0 && m_dLongitude < 360.0;
     const bool attitude = m_dRoll > -180.0 && m_dRoll < 180.0 && m_dPitch > -90.0 && m_dPitch < 90.0;
     const bool heading = m_dHeading >= 0.0 && m_dHeading < 360.0;
     SetFlag(&m_dwValidity, kPositionValid, position);
@@ -146,10 +148,20 @@ CString CSEANAV::GetNavObsName(int i)
 
 double CSEANAV::GetNavObsValue(int i)
 {
-    const std::array<double, kNavObsCount> values{
-        m_dHeading, m_dDepth, m_dAltitude, 0.0,     0.0,     0.0,
-        m_dAccelerationX, m_dAccelerationY, m_dAccelerationZ, m_dRateX, m_dRateY, m_dRateZ,
-        static_cast<double>(m_nMode), static_cast<double>(m_nMonitor)};
+    const std::array<double, kNavObsCount> values{m_dHeading,
+                                                  m_dDepth,
+                                                  m_dAltitude,
+                                                  0.0,
+                                                  0.0,
+                                                  0.0,
+                                                  m_dAccelerationX,
+                                                  m_dAccelerationY,
+                                                  m_dAccelerationZ,
+                                                  m_dRateX,
+                                                  m_dRateY,
+                                                  m_dRateZ,
+                                                  static_cast<double>(m_nMode),
+                                                  static_cast<double>(m_nMonitor)};
     return i >= 0 && i < kNavObsCount ? values[static_cast<size_t>(i)] : 0.0;
 }
 
@@ -167,8 +179,8 @@ std::unique_ptr<CBaseDecoder> CSEANAV::Make(const Vek::framing::StreamDecoderSet
     return decoder;
 }
 
-bool CSEANAV::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
-                   Vek::obs::IMessageSink& sink)
+bool CSEANAV::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                   const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
 {
     auto& decoder = static_cast<CSEANAV&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))

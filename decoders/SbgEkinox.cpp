@@ -34,9 +34,10 @@ enum MessageId : int
 
 // The payload bytes kept of each message id; 0 for an id not decoded.
 constexpr std::array<uint8_t, CSbgEkinox::kMessageIds> kPayloadLengths = {
-    0,  26, 21, 58, 30, 0,  32, 0,  72, 46, 46, 46, 46, 44, 52, 26, 44, 52,
-    26, 10, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  46, 46, 46, 46};
-static_assert(*std::max_element(kPayloadLengths.begin(), kPayloadLengths.end()) == CSbgEkinox::kLargestPayload);
+    0,  26, 21, 58, 30, 0, 32, 0, 72, 46, 46, 46, 46, 44, 52, 26, 44, 52,
+    26, 10, 0,  0,  0,  0, 0,  0, 0,  0,  0,  0,  0,  0,  46, 46, 46, 46};
+static_assert(*std::max_element(kPayloadLengths.begin(), kPayloadLengths.end()) ==
+              CSbgEkinox::kLargestPayload);
 
 // The registry name is taken by reference and kept as a copy.
 CString LoggerName(int point)
@@ -67,23 +68,47 @@ struct NavSource
 };
 
 constexpr NavSource kNavSources[] = {
-    {"GPS1", kGnss1Heading, 10},       {"GPS2", kGnss2Heading, 10},       {"EULER", kEuler, 12},
-    {"VEL_N_NAV", kNavigation, 4},     {"VEL_E_NAV", kNavigation, 8},     {"VEL_D_NAV", kNavigation, 12},
-    {"VEL_N_GPS1", kGnss1Velocity, 12}, {"VEL_E_GPS1", kGnss1Velocity, 16}, {"VEL_D_GPS1", kGnss1Velocity, 20},
-    {"VEL_N_GPS2", kGnss2Velocity, 12}, {"VEL_E_GPS2", kGnss2Velocity, 16}, {"VEL_D_GPS2", kGnss2Velocity, 20},
-    {"VEL_ODO", kOdometer, 6},         {"ACC_X_IMU", kImu, 6},            {"ACC_Y_IMU", kImu, 10},
-    {"ACC_Z_IMU", kImu, 14},           {"ACC_X_MOT0", 9, 20},             {"ACC_Y_MOT0", 9, 24},
-    {"ACC_Z_MOT0", 9, 28},             {"ACC_X_MOT1", 10, 20},            {"ACC_Y_MOT1", 10, 24},
-    {"ACC_Z_MOT1", 10, 28},            {"ACC_X_MOT2", 11, 20},            {"ACC_Y_MOT2", 11, 24},
-    {"ACC_Z_MOT2", 11, 28},            {"ACC_X_MOT3", 12, 20},            {"ACC_Y_MOT3", 12, 24},
-    {"ACC_Z_MOT3", 12, 28},            {"ROT_X", kImu, 18},               {"ROT_Y", kImu, 22},
-    {"ROT_Z", kImu, 26},               {"DEL_HEAVE0", 32, 16},            {"DEL_HEAVE1", 33, 16},
-    {"DEL_HEAVE2", 34, 16},            {"DEL_HEAVE3", 35, 16},            {"SOL_STATUS", kNavigation, 68},
+    {"GPS1", kGnss1Heading, 10},
+    {"GPS2", kGnss2Heading, 10},
+    {"EULER", kEuler, 12},
+    {"VEL_N_NAV", kNavigation, 4},
+    {"VEL_E_NAV", kNavigation, 8},
+    {"VEL_D_NAV", kNavigation, 12},
+    {"VEL_N_GPS1", kGnss1Velocity, 12},
+    {"VEL_E_GPS1", kGnss1Velocity, 16},
+    {"VEL_D_GPS1", kGnss1Velocity, 20},
+    {"VEL_N_GPS2", kGnss2Velocity, 12},
+    {"VEL_E_GPS2", kGnss2Velocity, 16},
+    {"VEL_D_GPS2", kGnss2Velocity, 20},
+    {"VEL_ODO", kOdometer, 6},
+    {"ACC_X_IMU", kImu, 6},
+    {"ACC_Y_IMU", kImu, 10},
+    {"ACC_Z_IMU", kImu, 14},
+    {"ACC_X_MOT0", 9, 20},
+    {"ACC_Y_MOT0", 9, 24},
+    {"ACC_Z_MOT0", 9, 28},
+    {"ACC_X_MOT1", 10, 20},
+    {"ACC_Y_MOT1", 10, 24},
+    {"ACC_Z_MOT1", 10, 28},
+    {"ACC_X_MOT2", 11, 20},
+    {"ACC_Y_MOT2", 11, 24},
+    {"ACC_Z_MOT2", 11, 28},
+    {"ACC_X_MOT3", 12, 20},
+    {"ACC_Y_MOT3", 12, 24},
+    {"ACC_Z_MOT3", 12, 28},
+    {"ROT_X", kImu, 18},
+    {"ROT_Y", kImu, 22},
+    {"ROT_Z", kImu, 26},
+    {"DEL_HEAVE0", 32, 16},
+    {"DEL_HEAVE1", 33, 16},
+    {"DEL_HEAVE2", 34, 16},
+    {"DEL_HEAVE3", 35, 16},
+    {"SOL_STATUS", kNavigation, 68},
 };
 static_assert(std::size(kNavSources) == 36);
 constexpr int kSolutionStatusIndex = 35;
 
-const char* const kVruNames[] = {"P/R", "P/R/H0", "P/R/H1", "P/R/H2", "P/R/H3",
+const char* const kVruNames[] = {"P/R",    "P/R/H0", "P/R/H1", "P/R/H2", "P/R/H3",
                                  "HEAVE0", "HEAVE1", "HEAVE2", "HEAVE3"};
 
 // The ship-motion message of a motion index, 0 for the attitude alone or an index outside.
@@ -143,7 +168,8 @@ void CSbgEkinox::Reset()
 
 uint16_t CSbgEkinox::FrameCrc(std::span<const BYTE> frame)
 {
-    return static_cast<uint16_t>(Vek::encoding::kCrc16KermitEngine.Compute(frame.subspan(2, frame.size() - 2 - 3)));
+    return static_cast<uint16_t>(
+        Vek::encoding::kCrc16KermitEngine.Compute(frame.subspan(2, frame.size() - 2 - 3)));
 }
 
 bool CSbgEkinox::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
@@ -204,7 +230,8 @@ bool CSbgEkinox::ParseMessage(std::span<const BYTE> frame, const SYSTEMTIME& dat
         const auto& logger = m_heaveLoggers[id - static_cast<size_t>(kDelayedShipMotion)];
         if (logger)
         {
-            const HeaveRecord record{fields.F32(16), 0.0, 0.0, 0.0, CVEKTime(SystemTimeToMjdTime(m_times[id]))};
+            const HeaveRecord record{fields.F32(16), 0.0, 0.0, 0.0,
+                                     CVEKTime(SystemTimeToMjdTime(m_times[id]))};
             CByteArray raw;
             for (BYTE b : frame.first(std::min<size_t>(frame.size(), kHeaveLogBytes)))
                 raw.Add(b);
@@ -474,8 +501,8 @@ std::unique_ptr<CBaseDecoder> CSbgEkinox::Make(const Vek::framing::StreamDecoder
     return decoder;
 }
 
-bool CSbgEkinox::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
-                      Vek::obs::IMessageSink& sink)
+bool CSbgEkinox::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                      const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
 {
     auto& decoder = static_cast<CSbgEkinox&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))

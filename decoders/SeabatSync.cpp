@@ -63,8 +63,8 @@ std::unique_ptr<CBaseDecoder> CSeabatSync::Make(const Vek::framing::StreamDecode
     return std::make_unique<CSeabatSync>();
 }
 
-bool CSeabatSync::Step(CBaseDecoder& base, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
-                       Vek::obs::IMessageSink& sink)
+bool CSeabatSync::Step(CBaseDecoder& base, const SYSTEMTIME& time,
+                       const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
 {
     auto& decoder = static_cast<CSeabatSync&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))

@@ -67,7 +67,10 @@ public:
     // less than a message.
     void ReadMessage();
     // The message copy: the last message read, zeros before the first.
-    std::span<const uint8_t> Message() const { return std::span(m_message).first(static_cast<size_t>(m_size)); }
+    std::span<const uint8_t> Message() const
+    {
+        return std::span(m_message).first(static_cast<size_t>(m_size));
+    }
 
 protected:
     SeapathBinaryParser(uint8_t header2, int size);

@@ -21,7 +21,8 @@ std::optional<double> CSlopeChangeHistory::Add(double value, double time)
     if (earlierSpan == 0.0 || laterSpan == 0.0 || midpointSpan == 0.0)
         return std::nullopt;
     const double change =
-        ((third.value - second.value) / laterSpan - (second.value - first.value) / earlierSpan) / midpointSpan;
+        ((third.value - second.value) / laterSpan - (second.value - first.value) / earlierSpan) /
+        midpointSpan;
     if (!std::isfinite(change))
         return std::nullopt;
     return change;

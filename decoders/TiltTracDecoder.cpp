@@ -123,7 +123,8 @@ bool TiltTracDecoder::Interrogate()
 {
     if (m_sensors.empty() || m_requestState != 0)
         return false;
-    const uint8_t request[kRequestSize] = {static_cast<uint8_t>((m_current->first & 0xFF) + kRequestOffset), 0};
+    const uint8_t request[kRequestSize] = {static_cast<uint8_t>((m_current->first & 0xFF) + kRequestOffset),
+                                           0};
     m_buffer.RemoveAll();
     m_buffer.Append(request, sizeof request);
     m_requestState = 1;

@@ -55,8 +55,8 @@ public:
     static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
     // One datagram is one reply: decoded, it goes to the motion and navigation channels, and once a
     // channel has a whole reading every reading is marked missing until its sensor is read again.
-    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time, const Vek::framing::StreamDecodeOptions& options,
-                     Vek::obs::IMessageSink& sink);
+    static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                     const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
     // Releases a sensor that did not answer in time; when no request is pending and the cycle is due, the
     // request for the next sensor, taken out of the buffer so that the reply arrives in an empty one.
     static std::vector<uint8_t> Poll(CBaseDecoder& decoder);

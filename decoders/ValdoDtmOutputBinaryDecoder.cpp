@@ -190,9 +190,8 @@ void ValdoDtmOutputBinaryDecoder::GetBeamXyz(int, int j, int32_t& beamNumber, do
         x /= shift->GetScale();
         y /= shift->GetScale();
     }
-    const double a =
-        NormalizeAngle360(m_header.heading - m_chartDatum.GetLastGridConvergence(0, false)) * std::numbers::pi /
-        180.0;
+    const double a = NormalizeAngle360(m_header.heading - m_chartDatum.GetLastGridConvergence(0, false)) *
+                     std::numbers::pi / 180.0;
     value2 = x * std::cos(a) - y * std::sin(a);
     value3 = x * std::sin(a) + y * std::cos(a);
     value4 = -static_cast<double>(beam.depth);

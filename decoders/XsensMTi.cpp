@@ -49,10 +49,11 @@ std::optional<std::vector<BYTE>> RequestData(int messageId, int parameter)
     {
     case kSetOutputMode:
     {
-        const uint32_t kept = CMTi::kModeTemperature | CMTi::kModeCalibrated | CMTi::kModeOrientation |
-                              CMTi::kModeAuxiliary;
+        const uint32_t kept =
+            CMTi::kModeTemperature | CMTi::kModeCalibrated | CMTi::kModeOrientation | CMTi::kModeAuxiliary;
         return std::vector<BYTE>{
-            0, static_cast<BYTE>((bits & CMTi::kModeRawInertial) != 0 ? CMTi::kModeTemperature : bits & kept)};
+            0,
+            static_cast<BYTE>((bits & CMTi::kModeRawInertial) != 0 ? CMTi::kModeTemperature : bits & kept)};
     }
     case kSetOutputSettings:
     {
@@ -150,7 +151,8 @@ bool CMTi::ChecksumHolds(std::span<const BYTE> message)
 
 bool CMTi::DecodeFramed(const SYSTEMTIME& time)
 {
-    const std::span<const BYTE> message = m_buffer.Span().first(static_cast<size_t>(kHeaderLength + m_nLength + 1));
+    const std::span<const BYTE> message =
+        m_buffer.Span().first(static_cast<size_t>(kHeaderLength + m_nLength + 1));
     m_messageTime = time;
     bool accepted = false;
     if (m_nLength == 0)
@@ -163,7 +165,8 @@ bool CMTi::DecodeFramed(const SYSTEMTIME& time)
     else
     {
         m_bChecksumValid = ChecksumHolds(message);
-        accepted = m_bChecksumValid && DecodeMessage(message.subspan(kHeaderLength, static_cast<size_t>(m_nLength)));
+        accepted =
+            m_bChecksumValid && DecodeMessage(message.subspan(kHeaderLength, static_cast<size_t>(m_nLength)));
     }
     RemoveLeadingBytes(m_bChecksumValid ? static_cast<int>(message.size()) : 1);
     m_bMessageDecoded = accepted;
@@ -224,8 +227,9 @@ std::vector<std::string> CMTi::GetDecodeNotes() const
     for (const auto& [id, count] : m_passedOver)
     {
         char text[160];
-        std::snprintf(text, sizeof text, "%d messages of id 0x%02X%s passed over: only MTData (0x32) is decoded",
-                      count, static_cast<unsigned>(id), id == kMeasurement2 ? " (MTData2 of newer MTi devices)" : "");
+        std::snprintf(
+            text, sizeof text, "%d messages of id 0x%02X%s passed over: only MTData (0x32) is decoded", count,
+            static_cast<unsigned>(id), id == kMeasurement2 ? " (MTData2 of newer MTi devices)" : "");
         notes.emplace_back(text);
     }
     return notes;
@@ -305,7 +309,8 @@ std::vector<BYTE> CMTi::BuildCommand(int messageId, int parameter)
     const std::optional<std::vector<BYTE>> data = RequestData(messageId, parameter);
     if (!data)
         return {};
-    std::vector<BYTE> request{kPreamble, kBusId, static_cast<BYTE>(messageId), static_cast<BYTE>(data->size())};
+    std::vector<BYTE> request{kPreamble, kBusId, static_cast<BYTE>(messageId),
+                              static_cast<BYTE>(data->size())};
     request.insert(request.end(), data->begin(), data->end());
     unsigned sum = 0;
     for (size_t i = 1; i < request.size(); ++i)

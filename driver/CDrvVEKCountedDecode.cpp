@@ -376,12 +376,14 @@ void CDrvVEKCounted::PollSensor()
     if (!m_pRow || !m_pRow->stream.poll || !m_pDecoder || !m_pSocket)
         return;
     // Until the socket is bound nothing could be received, and before the settings nothing decoded.
-    if ((m_nState != StatePost && m_nState != StateWait) || (!m_bSettingsRead && !m_pRow->decodesBeforeSettings))
+    if ((m_nState != StatePost && m_nState != StateWait) ||
+        (!m_bSettingsRead && !m_pRow->decodesBeforeSettings))
         return;
     if (m_Address == "0.0.0.0" || m_nPort < 1 || m_nPort > 0xFFFF)
     {
         if (!m_bNoPeerLogged)
-            VLog::LogAlways(VLog::Error, "The sensor is polled, but the system has no address or port to poll it at");
+            VLog::LogAlways(VLog::Error,
+                            "The sensor is polled, but the system has no address or port to poll it at");
         m_bNoPeerLogged = true;
         return;
     }

@@ -11,20 +11,20 @@
 #include "decoders/Hpr400Binary.h"
 #include "decoders/IXSeaUSBLINS1Decoder.h"
 #include "decoders/InnomarSes2000.h"
+#include "decoders/IxseaNmea.h"
+#include "decoders/KongsbergBinary.h"
 #include "decoders/LeicaIPAS20Decoder.h"
 #include "decoders/MB1TDY.h"
 #include "decoders/MS1000Decoder.h"
-#include "decoders/IxseaNmea.h"
-#include "decoders/KongsbergBinary.h"
 #include "decoders/NortekDVL500.h"
 #include "decoders/POSMV.h"
 #include "decoders/PhinsBinaryNavDecoder.h"
 #include "decoders/PicoSonarMBES.h"
 #include "decoders/PingDSPDecoder.h"
 #include "decoders/SBF.h"
+#include "decoders/SEANAV.h"
 #include "decoders/SbgEkinox.h"
 #include "decoders/SeabatSync.h"
-#include "decoders/SEANAV.h"
 #include "decoders/SeapathFmt11.h"
 #include "decoders/TeledyneRdiPD0.h"
 #include "decoders/TiltTracDecoder.h"
@@ -84,8 +84,12 @@ constexpr DecoderRow kRows[] = {
      .keyword = "SEPTENTRIO_SBF_ASTERX",
      .stream = {CSBFDecoder::Make, CSBFDecoder::Step, WholeDatagram},
      .alwaysDue = true},
-    {.type = MS1000, .keyword = "MS1000", .stream = {CMS1000Decoder::Make, CMS1000Decoder::Step, WholeDatagram}},
-    {.type = SEABAT_SYNC, .keyword = "SEABAT_SYNC", .stream = {CSeabatSync::Make, CSeabatSync::Step, WholeDatagram}},
+    {.type = MS1000,
+     .keyword = "MS1000",
+     .stream = {CMS1000Decoder::Make, CMS1000Decoder::Step, WholeDatagram}},
+    {.type = SEABAT_SYNC,
+     .keyword = "SEABAT_SYNC",
+     .stream = {CSeabatSync::Make, CSeabatSync::Step, WholeDatagram}},
     {.type = LEICA_IPAS20,
      .keyword = "LEICA_IPAS20",
      .stream = {LeicaIPAS20Decoder::Make, LeicaIPAS20Decoder::Step, WholeDatagram},
@@ -146,12 +150,14 @@ constexpr DecoderRow kRows[] = {
     {.type = SEAPATH_BIN26,
      .keyword = "SEAPATH_BIN26",
      .framing = kPacketized,
-     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "26", Vek::Decode::Kongsberg::Binary::Parser::Build},
+     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "26",
+                    Vek::Decode::Kongsberg::Binary::Parser::Build},
      .trueHeave = {230146, 230148}},
     {.type = SEAPATH_BIN23,
      .keyword = "SEAPATH_BIN23",
      .framing = kPacketized,
-     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "23", Vek::Decode::Kongsberg::Binary::Parser::Build}},
+     .packetized = {"Vek::Decode::Kongsberg::Binary::Parser", "23",
+                    Vek::Decode::Kongsberg::Binary::Parser::Build}},
     {.type = VALDO_DTM_BINARY,
      .keyword = "VALDO_DTM_BINARY",
      .framing = kPacketized,

@@ -25,8 +25,8 @@ using Vek::obs::IMessageSink;
 std::unique_ptr<CBaseDecoder> MakeStreamDecoder(const DecoderRow& row, const StreamDecoderSettings& settings);
 
 // Appends the datagram to the decoder of the row and decodes its messages one by one, each with the time
-// of the datagram that held its first byte: every message that passes the type's checks goes through the sink's channel updates
-// and its hand-over.
+// of the datagram that held its first byte: every message that passes the type's checks goes through the
+// sink's channel updates and its hand-over.
 void DecodeStreamDatagram(const DecoderRow& row, CBaseDecoder& decoder, std::span<const uint8_t> datagram,
                           const SYSTEMTIME& time, const StreamDecodeOptions& options, IMessageSink& sink);
 

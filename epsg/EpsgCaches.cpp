@@ -95,8 +95,9 @@ bool EpsgDatabase::LoadEllipsoidsAndPrimeMeridians()
             const double inverseFlattening = ellipsoids.Real(4);
             const double a = ellipsoids.Real(2) * unit.factor;
             const double b = ellipsoids.Real(5) * unit.factor;
-            datum_ellipsoid item = inverseFlattening != 0.0 ? datum_ellipsoid(name, a, inverseFlattening)
-                                                            : datum_ellipsoid(name, ellipsoid_from_axes(a, b));
+            datum_ellipsoid item = inverseFlattening != 0.0
+                                       ? datum_ellipsoid(name, a, inverseFlattening)
+                                       : datum_ellipsoid(name, ellipsoid_from_axes(a, b));
             item.authority = EpsgAuthority(code);
             ellipsoidCache[code] = item;
             NormalizeName({}, name, 2);
@@ -176,7 +177,8 @@ bool EpsgDatabase::LoadCrsNames()
                 continue;
             std::string key = name;
             if (target.names == &geocentricCrsCodesByName)
-                for (size_t at = key.find("_geocentric"); at != std::string::npos; at = key.find("_geocentric"))
+                for (size_t at = key.find("_geocentric"); at != std::string::npos;
+                     at = key.find("_geocentric"))
                     key.erase(at, 11);
             (*target.names)[key] = code;
         }
@@ -205,8 +207,9 @@ bool EpsgDatabase::LoadLongitudeRotations()
 bool EpsgDatabase::LoadConversionsAndMethods()
 {
     EpsgStatement conversions;
-    if (Prepare(conversions, "SELECT coord_op_code,area_of_use_code,coord_op_method_code FROM epsg_coordoperation "
-                             "WHERE coord_op_type='conversion';"))
+    if (Prepare(conversions,
+                "SELECT coord_op_code,area_of_use_code,coord_op_method_code FROM epsg_coordoperation "
+                "WHERE coord_op_type='conversion';"))
         while (conversions.Step())
             if (const epsg_code operation = conversions.Int(0))
                 conversionMethodCodes[operation] = conversions.Int(2);

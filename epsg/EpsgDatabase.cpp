@@ -6,14 +6,14 @@
 namespace Vek::geo2
 {
 const EpsgDatabase::CodeSet EpsgDatabase::kGeographic2dMethodCodes{1054, 1057, 1063, 9603, 9606,
-                                                                    9607, 9619, 9620, 9636};
+                                                                   9607, 9619, 9620, 9636};
 const EpsgDatabase::CodeSet EpsgDatabase::kGeocentricMethodCodes{1031, 1032, 1033, 1034, 1053,
-                                                                  1056, 1061, 1065, 1066, 9604};
+                                                                 1056, 1061, 1065, 1066, 9604};
 const EpsgDatabase::CodeSet EpsgDatabase::kGeographic3dMethodCodes{1035, 1037, 1038, 1039, 1055,
-                                                                    1058, 1062, 9605, 9660};
+                                                                   1058, 1062, 9605, 9660};
 const EpsgDatabase::CodeSet EpsgDatabase::kGridFileMethodCodes{9613, 9614, 9615};
 const EpsgDatabase::CodeSet EpsgDatabase::kHelmertMethodCodes{1031, 1032, 1033, 1035, 1037,
-                                                               1038, 9603, 9606, 9607};
+                                                              1038, 9603, 9606, 9607};
 EpsgDatabase::CodeSet EpsgDatabase::s_transformationMethodCodes;
 EpsgDatabase::CodeSet EpsgDatabase::s_transformationAndGridMethodCodes;
 
@@ -74,11 +74,11 @@ void EpsgDatabase::SetError(int code, char* sqliteMessage, const std::string& co
 std::string EpsgDatabase::ResultCodeName(int code)
 {
     static constexpr std::array<const char*, 26> names{
-        "SQLITE_OK",       "SQLITE_ERROR",    "SQLITE_INTERNAL", "SQLITE_PERM",      "SQLITE_ABORT",
-        "SQLITE_BUSY",     "SQLITE_LOCKED",   "SQLITE_NOMEM",    "SQLITE_READONLY",  "SQLITE_INTERRUPT",
-        "SQLITE_IOERR",    "SQLITE_CORRUPT",  "SQLITE_NOTFOUND", "SQLITE_FULL",      "SQLITE_CANTOPEN",
-        "SQLITE_PROTOCOL", "SQLITE_EMPTY",    "SQLITE_SCHEMA",   "SQLITE_TOOBIG",    "SQLITE_CONSTRAINT",
-        "SQLITE_MISMATCH", "SQLITE_MISUSE",   "SQLITE_NOLFS",    "SQLITE_AUTH",      "SQLITE_FORMAT",
+        "SQLITE_OK",       "SQLITE_ERROR",   "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
+        "SQLITE_BUSY",     "SQLITE_LOCKED",  "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
+        "SQLITE_IOERR",    "SQLITE_CORRUPT", "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
+        "SQLITE_PROTOCOL", "SQLITE_EMPTY",   "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+        "SQLITE_MISMATCH", "SQLITE_MISUSE",  "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
         "SQLITE_RANGE"};
     if (code >= 0 && code < static_cast<int>(names.size()))
         return names[static_cast<size_t>(code)];
@@ -121,8 +121,8 @@ std::string KeyQuery(const char* keyColumn, const char* valueColumn, const char*
 }
 } // namespace
 
-epsg_code EpsgDatabase::QueryInt(const char* keyColumn, epsg_code key, const char* valueColumn, const char* table,
-                                 const char* condition)
+epsg_code EpsgDatabase::QueryInt(const char* keyColumn, epsg_code key, const char* valueColumn,
+                                 const char* table, const char* condition)
 {
     if (key == 0)
         return 0;
@@ -157,8 +157,9 @@ std::string EpsgDatabase::QueryText(const char* keyColumn, epsg_code key, const 
     return rows == 1 ? value : std::string();
 }
 
-std::vector<epsg_code> EpsgDatabase::QueryIntList(const char* keyColumn, epsg_code key, const char* valueColumn,
-                                                  const char* table, const char* condition)
+std::vector<epsg_code> EpsgDatabase::QueryIntList(const char* keyColumn, epsg_code key,
+                                                  const char* valueColumn, const char* table,
+                                                  const char* condition)
 {
     std::vector<epsg_code> values;
     EpsgStatement statement({key});

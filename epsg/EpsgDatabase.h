@@ -128,8 +128,8 @@ public:
     epsg_code FindTransformationWithOverlap(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
                                             int32_t methodSet, std::string& version, double minimumOverlap);
     // The same, trying ever looser overlaps until one gives a transformation.
-    epsg_code FindTransformation(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode, int32_t methodSet,
-                                 std::string& version);
+    epsg_code FindTransformation(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
+                                 int32_t methodSet, std::string& version);
     epsg_code FindTransformationEitherWay(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
                                           int32_t methodSet, std::string& version);
     // Transformations between two 3D systems through their geocentric systems, directly or through the
@@ -148,7 +148,10 @@ public:
     epsg_code FindEllipsoidCode(const std::string& name) const;
     // Adds each key with its spaces removed; keys already in the map keep their code.
     static void AddSpacelessNames(NameCodeMap& map);
-    static bool IsNotGridFileMethod(epsg_code methodCode) { return !kGridFileMethodCodes.contains(methodCode); }
+    static bool IsNotGridFileMethod(epsg_code methodCode)
+    {
+        return !kGridFileMethodCodes.contains(methodCode);
+    }
     static CodeSet GetSupportedMethodCodes() { return s_transformationAndGridMethodCodes; }
     // The number as "%g" writes it.
     static std::string FormatNumber(double x);
@@ -232,7 +235,8 @@ public:
                                       std::string& errors);
     std::string GetGeographicCrsWktWithAxisUnit(const CrsRow& row, epsg_code areaCode, bool addTowgs84,
                                                 std::string& errors);
-    std::string GetProjectedCrsWkt(const CrsRow& row, bool addTowgs84, int32_t nameStyle, std::string& errors);
+    std::string GetProjectedCrsWkt(const CrsRow& row, bool addTowgs84, int32_t nameStyle,
+                                   std::string& errors);
     std::string GetCompoundCrsWkt(const CrsRow& row, bool addTowgs84, int32_t nameStyle, std::string& errors);
     std::string GetVerticalCrsWkt(epsg_code code, std::string& errors);
     std::string GetVerticalDatumWkt(epsg_code datumCode, std::string& errors);
@@ -249,8 +253,8 @@ public:
     bool ExportCoordinateSystemCatalogue(const std::string& path);
     // The region of an area name: its part before the first '-' or '(', or "USA - " and the state.
     static std::string CatalogueRegion(const std::string& areaName);
-    void AppendCatalogueEntries(std::vector<std::string>& entries, EpsgStatement& statement, const std::string& kind,
-                                std::set<std::string>& names);
+    void AppendCatalogueEntries(std::vector<std::string>& entries, EpsgStatement& statement,
+                                const std::string& kind, std::set<std::string>& names);
 
     // The transformation and parameter-value rows the transformation texts are built from.
     struct TransformationRow
@@ -441,9 +445,15 @@ public:
 
     const std::map<epsg_code, std::string>& MethodNames() const { return methodNames; }
     const std::map<epsg_code, std::string>& ParameterNames() const { return parameterNames; }
-    const std::map<epsg_code, std::string>& NormalizedParameterNames() const { return normalizedParameterNames; }
+    const std::map<epsg_code, std::string>& NormalizedParameterNames() const
+    {
+        return normalizedParameterNames;
+    }
     const std::map<epsg_code, epsg_code>& ConversionMethodCodes() const { return conversionMethodCodes; }
-    const std::map<epsg_code, epsg_code>& LongitudeRotationTargets() const { return longitudeRotationTargets; }
+    const std::map<epsg_code, epsg_code>& LongitudeRotationTargets() const
+    {
+        return longitudeRotationTargets;
+    }
     const std::map<epsg_code, area_of_use_degrees>& AreaCache() const { return areaCache; }
     const NameCodeMap& GeodeticDatumCodesByName() const { return geodeticDatumCodesByName; }
     const NameCodeMap& VerticalDatumCodesByName() const { return verticalDatumCodesByName; }

@@ -75,7 +75,8 @@ bool EpsgDatabase::IdentifyCrs(const wkt::wkt_object* node, EpsgCrsCodes& codes)
         {
             codes.geocentricCrsCode = FindCodeByName(geocentricCrsCodesByName, geogcs->name());
             if (codes.geocentricCrsCode != 0)
-                codes.geographicCrsCode = GetGeographic3dCrsCode(codes.geocentricCrsCode, kGeocentricKind, pairs);
+                codes.geographicCrsCode =
+                    GetGeographic3dCrsCode(codes.geocentricCrsCode, kGeocentricKind, pairs);
         }
         const wkt::wkt_object* datum = geogcs->find(wkt::kw_datum);
         if (codes.geographicCrsCode == 0 && datum != nullptr)
@@ -89,7 +90,8 @@ bool EpsgDatabase::IdentifyCrs(const wkt::wkt_object* node, EpsgCrsCodes& codes)
         {
             codes.geocentricCrsCode = GetGeocentricCrsCode(codes.geographicCrsCode, kGeographic2dKind, pairs);
             if (codes.geocentricCrsCode == 0)
-                codes.geocentricCrsCode = GetGeocentricCrsCode(codes.geographicCrsCode, kGeographic3dKind, pairs);
+                codes.geocentricCrsCode =
+                    GetGeocentricCrsCode(codes.geographicCrsCode, kGeographic3dKind, pairs);
         }
     }
 
@@ -103,8 +105,8 @@ bool EpsgDatabase::IdentifyCrs(const wkt::wkt_object* node, EpsgCrsCodes& codes)
         {
             codes.datumCode = DatumCode(*this, *datum);
             if (codes.datumCode != 0)
-                codes.geocentricCrsCode =
-                    QueryInt("datum_code", codes.datumCode, kCrsCode, kCrsTable, "COORD_REF_SYS_KIND='geocentric'");
+                codes.geocentricCrsCode = QueryInt("datum_code", codes.datumCode, kCrsCode, kCrsTable,
+                                                   "COORD_REF_SYS_KIND='geocentric'");
         }
         if (codes.geocentricCrsCode != 0)
             codes.geographicCrsCode = GetGeographic3dCrsCode(codes.geocentricCrsCode, kGeocentricKind, pairs);
@@ -119,7 +121,8 @@ bool EpsgDatabase::IdentifyCrs(const wkt::wkt_object* node, EpsgCrsCodes& codes)
         if (codes.geographicCrsCode != 0 && codes.projectedCrsCode == 0)
             MatchProjectedCrs(*projcs, codes);
         if (codes.geographicCrsCode == 0 && codes.projectedCrsCode != 0)
-            codes.geographicCrsCode = QueryInt(kCrsCode, codes.projectedCrsCode, kSourceGeographic, kCrsTable);
+            codes.geographicCrsCode =
+                QueryInt(kCrsCode, codes.projectedCrsCode, kSourceGeographic, kCrsTable);
     }
 
     const wkt::wkt_object* compound = top->find(wkt::kw_compd_cs);
@@ -132,7 +135,8 @@ bool EpsgDatabase::IdentifyCrs(const wkt::wkt_object* node, EpsgCrsCodes& codes)
         if (codes.compoundCrsCode != 0)
         {
             codes.verticalCrsCode = QueryInt(kCrsCode, codes.compoundCrsCode, "cmpd_vertcrs_code", kCrsTable);
-            const epsg_code horizontal = QueryInt(kCrsCode, codes.compoundCrsCode, "cmpd_horizcrs_code", kCrsTable);
+            const epsg_code horizontal =
+                QueryInt(kCrsCode, codes.compoundCrsCode, "cmpd_horizcrs_code", kCrsTable);
             const std::string kind = GetCrsKind(horizontal);
             if (kind == kGeographic2dKind && codes.geographicCrsCode == 0)
                 codes.geographicCrsCode = horizontal;
@@ -158,15 +162,16 @@ bool EpsgDatabase::IdentifyCrs(const wkt::wkt_object* node, EpsgCrsCodes& codes)
             if (codes.verticalDatumCode != 0)
             {
                 codes.verticalUnitCode = GetUnitCode(vertcs);
-                codes.verticalCrsCode =
-                    FindVerticalCrsForDatum(codes.verticalDatumCode, GetAxisDirection(vertcs), codes.verticalUnitCode);
+                codes.verticalCrsCode = FindVerticalCrsForDatum(
+                    codes.verticalDatumCode, GetAxisDirection(vertcs), codes.verticalUnitCode);
             }
         }
         if (codes.verticalCrsCode == 0)
             codes.verticalCrsCode = FindVerticalCrsCodeByName(vertcs->name());
         codes.horizontalIdentified = (geogcs != nullptr && codes.geographicCrsCode != 0) ||
                                      (projcs != nullptr && codes.projectedCrsCode != 0);
-        const epsg_code horizontal = codes.projectedCrsCode != 0 ? codes.projectedCrsCode : codes.geographicCrsCode;
+        const epsg_code horizontal =
+            codes.projectedCrsCode != 0 ? codes.projectedCrsCode : codes.geographicCrsCode;
         if (codes.verticalCrsCode != 0 && codes.horizontalIdentified && horizontal != 0)
         {
             codes.compoundCrsCode = FindCompoundCrsCode(horizontal, codes.verticalCrsCode);
@@ -187,9 +192,9 @@ bool EpsgDatabase::IdentifyCrs(const wkt::wkt_object* node, EpsgCrsCodes& codes)
             geogcs != nullptr && codes.geographicCrsCode != 0 && codes.projectedCrsCode != 0;
     else if (geogcs != nullptr)
         codes.horizontalIdentified = codes.geographicCrsCode != 0;
-    codes.complete = compound != nullptr
-                         ? codes.horizontalIdentified && codes.verticalIdentified && codes.compoundCrsCode != 0
-                         : codes.horizontalIdentified;
+    codes.complete = compound != nullptr ? codes.horizontalIdentified && codes.verticalIdentified &&
+                                               codes.compoundCrsCode != 0
+                                         : codes.horizontalIdentified;
 
     const wkt::wkt_object* horizontalNode = projcs != nullptr ? projcs : geogcs;
     if (codes.horizontalUnitCode == 0 && horizontalNode != nullptr)
@@ -212,7 +217,8 @@ bool EpsgDatabase::IdentifyCrs(const wkt::wkt_object* node, EpsgCrsCodes& codes)
     {
         if (codes.projectedCrsCode != 0 && codes.horizontalIdentified)
         {
-            const epsg_code conversion = QueryInt(kCrsCode, codes.projectedCrsCode, "projection_conv_code", kCrsTable);
+            const epsg_code conversion =
+                QueryInt(kCrsCode, codes.projectedCrsCode, "projection_conv_code", kCrsTable);
             codes.projectionMethodCode =
                 QueryInt("coord_op_code", conversion, "coord_op_method_code", "epsg_coordoperation");
         }

@@ -91,8 +91,9 @@ epsg_code EpsgDatabase::FindCodeByName(const NameCodeMap& map, const std::string
 
 epsg_code EpsgDatabase::FindCrsCode(const std::string& name) const
 {
-    for (const NameCodeMap* map : {&geographicCrsCodesByName, &projectedCrsCodesByName, &compoundCrsCodesByName,
-                                   &verticalCrsCodesByName, &geocentricCrsCodesByName})
+    for (const NameCodeMap* map :
+         {&geographicCrsCodesByName, &projectedCrsCodesByName, &compoundCrsCodesByName,
+          &verticalCrsCodesByName, &geocentricCrsCodesByName})
         if (const epsg_code code = FindCodeByName(*map, name))
             return code;
     return 0;
@@ -156,37 +157,36 @@ epsg_code EpsgDatabase::FindPlainZoneCrsCode(const std::string& zone, epsg_code 
 
 std::string EpsgDatabase::GetMethodKeyword(epsg_code methodCode)
 {
-    static const std::map<epsg_code, std::string> keywords{
-        {1031, "geocentric_translation"},
-        {1035, "geocentric_translation"},
-        {9603, "geocentric_translation"},
-        {1032, "coordinate_frame"},
-        {1038, "coordinate_frame"},
-        {9607, "coordinate_frame"},
-        {1033, "position_vector"},
-        {1037, "position_vector"},
-        {9606, "position_vector"},
-        {1034, "molodensky_badekas_coordinate_frame"},
-        {1039, "molodensky_badekas_coordinate_frame"},
-        {9636, "molodensky_badekas_coordinate_frame"},
-        {1061, "molodensky_badekas_position_vector"},
-        {1062, "molodensky_badekas_position_vector"},
-        {1063, "molodensky_badekas_position_vector"},
-        {1053, "time_dependent_position_vector"},
-        {1054, "time_dependent_position_vector"},
-        {1055, "time_dependent_position_vector"},
-        {1056, "time_dependent_coordinate_frame"},
-        {1057, "time_dependent_coordinate_frame"},
-        {1058, "time_dependent_coordinate_frame"},
-        {1065, "time_specific_position_vector"},
-        {1066, "time_specific_coordinate_frame"},
-        {9604, "standard_molodensky"},
-        {9605, "abridged_molodensky"},
-        {9613, "nadcon"},
-        {9615, "ntv2"},
-        {9619, "geographic_offset_2d"},
-        {9620, "norway_offshore_interpolation"},
-        {9660, "geographic_offset_3d"}};
+    static const std::map<epsg_code, std::string> keywords{{1031, "geocentric_translation"},
+                                                           {1035, "geocentric_translation"},
+                                                           {9603, "geocentric_translation"},
+                                                           {1032, "coordinate_frame"},
+                                                           {1038, "coordinate_frame"},
+                                                           {9607, "coordinate_frame"},
+                                                           {1033, "position_vector"},
+                                                           {1037, "position_vector"},
+                                                           {9606, "position_vector"},
+                                                           {1034, "molodensky_badekas_coordinate_frame"},
+                                                           {1039, "molodensky_badekas_coordinate_frame"},
+                                                           {9636, "molodensky_badekas_coordinate_frame"},
+                                                           {1061, "molodensky_badekas_position_vector"},
+                                                           {1062, "molodensky_badekas_position_vector"},
+                                                           {1063, "molodensky_badekas_position_vector"},
+                                                           {1053, "time_dependent_position_vector"},
+                                                           {1054, "time_dependent_position_vector"},
+                                                           {1055, "time_dependent_position_vector"},
+                                                           {1056, "time_dependent_coordinate_frame"},
+                                                           {1057, "time_dependent_coordinate_frame"},
+                                                           {1058, "time_dependent_coordinate_frame"},
+                                                           {1065, "time_specific_position_vector"},
+                                                           {1066, "time_specific_coordinate_frame"},
+                                                           {9604, "standard_molodensky"},
+                                                           {9605, "abridged_molodensky"},
+                                                           {9613, "nadcon"},
+                                                           {9615, "ntv2"},
+                                                           {9619, "geographic_offset_2d"},
+                                                           {9620, "norway_offshore_interpolation"},
+                                                           {9660, "geographic_offset_3d"}};
     const auto found = keywords.find(methodCode);
     return found == keywords.end() ? std::string() : found->second;
 }

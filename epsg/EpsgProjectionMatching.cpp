@@ -25,7 +25,8 @@ constexpr epsg_code kPolarStereographicB = 9829;
 constexpr const char* kXyPlaneRotation = "xy_plane_rotation";
 constexpr const char* kRectifiedGridAngle = "rectified_grid_angle";
 
-void MoveEntry(EpsgDatabase::ProjectionParameterMap& parameters, const std::string& from, const std::string& to)
+void MoveEntry(EpsgDatabase::ProjectionParameterMap& parameters, const std::string& from,
+               const std::string& to)
 {
     const auto found = parameters.find(from);
     if (found == parameters.end())
@@ -38,9 +39,11 @@ void MoveEntry(EpsgDatabase::ProjectionParameterMap& parameters, const std::stri
 // A Mercator whose parameters are all zero in metres, however many of them a definition names.
 bool IsZeroMercator(const EpsgDatabase::ProjectionParameterMap& parameters)
 {
-    return std::all_of(parameters.begin(), parameters.end(), [](const auto& entry) {
-        return entry.first == EpsgDatabase::kUnitParameterKey ? entry.second == kMetre : entry.second == 0.0;
-    });
+    return std::all_of(parameters.begin(), parameters.end(),
+                       [](const auto& entry) {
+                           return entry.first == EpsgDatabase::kUnitParameterKey ? entry.second == kMetre
+                                                                                 : entry.second == 0.0;
+                       });
 }
 
 // The UNIT element of a linear unit of the dataset; empty for a code it lacks.
@@ -83,8 +86,9 @@ EpsgDatabase::ProjectionParameterMap EpsgDatabase::GetConversionParameters(epsg_
 {
     ProjectionParameterMap parameters;
     EpsgStatement statement({conversionCode});
-    if (!Prepare(statement, "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue "
-                            "WHERE coord_op_code=?"))
+    if (!Prepare(statement,
+                 "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue "
+                 "WHERE coord_op_code=?"))
         return parameters;
     epsg_code linearUnit = 0;
     while (statement.Step())
@@ -149,7 +153,8 @@ void EpsgDatabase::NormalizeProjectionParameters(const std::vector<epsg_code>& m
     // its latitude of origin; at a pole the latitude of origin is variant A's own.
     const auto origin = parameters.find("latitude_of_origin");
     if (std::find(methodCodes.begin(), methodCodes.end(), kPolarStereographicB) != methodCodes.end() &&
-        origin != parameters.end() && std::abs(origin->second) < 90.0 && !parameters.contains("standard_parallel_1"))
+        origin != parameters.end() && std::abs(origin->second) < 90.0 &&
+        !parameters.contains("standard_parallel_1"))
         MoveEntry(parameters, "latitude_of_origin", "standard_parallel_1");
     const auto azimuth = parameters.find("azimuth");
     if (azimuth != parameters.end() && !parameters.contains(kRectifiedGridAngle))
@@ -199,8 +204,8 @@ void EpsgDatabase::MatchProjectedCrs(const wkt::wkt_object& projcs, EpsgCrsCodes
         else if (child.keyword == wkt::kw_unit)
         {
             codes.horizontalUnitCode = GetUnitCode(&child);
-            stated[kUnitParameterKey] = static_cast<double>(codes.horizontalUnitCode != 0 ? codes.horizontalUnitCode
-                                                                                          : kMetre);
+            stated[kUnitParameterKey] =
+                static_cast<double>(codes.horizontalUnitCode != 0 ? codes.horizontalUnitCode : kMetre);
         }
     NormalizeProjectionParameters(methods, stated);
     wkt::wkt_object reference;
@@ -239,6 +244,7 @@ void EpsgDatabase::MatchProjectedCrs(const wkt::wkt_object& projcs, EpsgCrsCodes
     codes.projectedCrsCode = chosen;
     const epsg_code conversion =
         QueryInt("coord_ref_sys_code", chosen, "projection_conv_code", "epsg_coordinatereferencesystem");
-    codes.projectionMethodCode = QueryInt("coord_op_code", conversion, "coord_op_method_code", "epsg_coordoperation");
+    codes.projectionMethodCode =
+        QueryInt("coord_op_code", conversion, "coord_op_method_code", "epsg_coordoperation");
 }
 } // namespace Vek::geo2

@@ -15,8 +15,9 @@ constexpr double kUnstatedAccuracy = 999.0;
 double EpsgDatabase::GetVersion(std::string& versionText)
 {
     EpsgStatement statement;
-    if (!Prepare(statement, "SELECT version_date,version_number FROM epsg_versionhistory WHERE "
-                            "version_history_code=(SELECT MAX(version_history_code) FROM epsg_versionhistory);"))
+    if (!Prepare(statement,
+                 "SELECT version_date,version_number FROM epsg_versionhistory WHERE "
+                 "version_history_code=(SELECT MAX(version_history_code) FROM epsg_versionhistory);"))
         return 0.0;
     double version = 0.0;
     while (statement.Step())
@@ -30,11 +31,13 @@ double EpsgDatabase::GetVersion(std::string& versionText)
     return version;
 }
 
-bool EpsgDatabase::FindInstalledGridName(const std::string& gridName, std::string& installedName, bool& inverse)
+bool EpsgDatabase::FindInstalledGridName(const std::string& gridName, std::string& installedName,
+                                         bool& inverse)
 {
     EpsgStatement statement({gridName});
     // A dataset without the table (one not made by our builder) names no other file.
-    if (!Prepare(statement, "SELECT installed_name,inverse_direction FROM vek_grid_alternative WHERE grid_name=?;",
+    if (!Prepare(statement,
+                 "SELECT installed_name,inverse_direction FROM vek_grid_alternative WHERE grid_name=?;",
                  false) ||
         !statement.Step())
         return false;
@@ -47,7 +50,8 @@ std::string EpsgDatabase::GetCrsKind(epsg_code code)
 {
     EpsgStatement statement({code});
     std::string kind;
-    if (Prepare(statement, "SELECT coord_ref_sys_kind FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=?;"))
+    if (Prepare(statement,
+                "SELECT coord_ref_sys_kind FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=?;"))
         while (statement.Step())
             kind = statement.Text(0);
     return kind;
@@ -71,9 +75,8 @@ epsg_code EpsgDatabase::GetDatumCode(epsg_code code)
 
 epsg_code EpsgDatabase::GetGeographic2dCrsCode(epsg_code code, const std::string& kind)
 {
-    const auto derivedFrom = [this](epsg_code source) {
-        return QueryInt("source_geogcrs_code", source, kCrsCode, kCrsTable);
-    };
+    const auto derivedFrom = [this](epsg_code source)
+    { return QueryInt("source_geogcrs_code", source, kCrsCode, kCrsTable); };
     if (kind == kGeocentricKind)
     {
         const epsg_code geographic3d = derivedFrom(code);
@@ -95,10 +98,11 @@ epsg_code EpsgDatabase::GetProjectionConversionCode(epsg_code code)
 {
     EpsgStatement statement({code});
     epsg_code conversion = 0;
-    if (Prepare(statement,
-                "SELECT B.coord_op_code,B.coord_op_name FROM epsg_coordinatereferencesystem A JOIN "
-                "epsg_coordoperation B ON A.projection_conv_code = B.coord_op_code WHERE A.coord_ref_sys_code=?;",
-                false))
+    if (Prepare(
+            statement,
+            "SELECT B.coord_op_code,B.coord_op_name FROM epsg_coordinatereferencesystem A JOIN "
+            "epsg_coordoperation B ON A.projection_conv_code = B.coord_op_code WHERE A.coord_ref_sys_code=?;",
+            false))
         while (statement.Step())
             conversion = statement.Int(0);
     return conversion;
@@ -129,7 +133,8 @@ bool EpsgDatabase::FindVerticalOffset(epsg_code sourceCode, epsg_code targetCode
         return false;
     operation = 0;
     double best = 1000000.0;
-    for (const auto& [from, to, sign] : {std::tuple{sourceCode, targetCode, 1}, std::tuple{targetCode, sourceCode, -1}})
+    for (const auto& [from, to, sign] :
+         {std::tuple{sourceCode, targetCode, 1}, std::tuple{targetCode, sourceCode, -1}})
     {
         EpsgStatement statement({from, to});
         if (!Prepare(statement, "SELECT coord_op_code,coord_op_accuracy FROM epsg_coordoperation WHERE "
@@ -150,7 +155,8 @@ bool EpsgDatabase::FindVerticalOffset(epsg_code sourceCode, epsg_code targetCode
     if (operation == 0)
         return false;
     EpsgStatement parameters({std::llabs(operation)});
-    if (!Prepare(parameters, "SELECT parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=?;"))
+    if (!Prepare(parameters,
+                 "SELECT parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=?;"))
         return false;
     bool found = false;
     while (parameters.Step())
@@ -168,7 +174,8 @@ bool EpsgDatabase::FindVerticalOffset(epsg_code sourceCode, epsg_code targetCode
 bool EpsgDatabase::GetMethodParameterCodes(epsg_code methodCode, std::vector<epsg_code>& codes)
 {
     EpsgStatement statement({methodCode});
-    if (!Prepare(statement, "SELECT parameter_code FROM epsg_coordoperationparamusage WHERE coord_op_method_code=?;",
+    if (!Prepare(statement,
+                 "SELECT parameter_code FROM epsg_coordoperationparamusage WHERE coord_op_method_code=?;",
                  false))
         return false;
     bool found = false;

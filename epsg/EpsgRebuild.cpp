@@ -20,7 +20,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 bool HoldsNoStatement(sqlite3* handle, const std::string& text)
 {
     sqlite3_stmt* statement = nullptr;
-    const int result = sqlite3_prepare_v2(handle, text.c_str(), static_cast<int>(text.size()), &statement, nullptr);
+    const int result =
+        sqlite3_prepare_v2(handle, text.c_str(), static_cast<int>(text.size()), &statement, nullptr);
     const bool empty = result == SQLITE_OK && statement == nullptr;
     sqlite3_finalize(statement);
     return empty;
@@ -74,7 +75,8 @@ bool EpsgDatabase::RebuildDataset(const std::string& firstScript, const std::str
     std::filesystem::remove(temporary, ignored);
 
     sqlite3* handle = nullptr;
-    int result = sqlite3_open_v2(temporary.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int result =
+        sqlite3_open_v2(temporary.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result != SQLITE_OK)
         SetError(result, nullptr, temporary);
     else

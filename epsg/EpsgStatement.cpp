@@ -6,7 +6,8 @@ int EpsgStatement::Prepare(sqlite3* connection, const std::string& sql)
 {
     if (connection == nullptr)
         return SQLITE_MISUSE;
-    int result = sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    int result =
+        sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
     for (size_t i = 0; result == SQLITE_OK && i < parameters.size(); ++i)
     {
         const int index = static_cast<int>(i) + 1;

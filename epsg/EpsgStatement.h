@@ -10,8 +10,9 @@
 namespace Vek::geo2
 {
 // The columns of an area of use, in the order EpsgDatabase::ReadArea reads them.
-inline constexpr const char* kAreaQuery = "SELECT area_code,area_name,area_south_bound_lat,area_north_bound_lat,"
-                                          "area_west_bound_lon,area_east_bound_lon FROM epsg_area";
+inline constexpr const char* kAreaQuery =
+    "SELECT area_code,area_name,area_south_bound_lat,area_north_bound_lat,"
+    "area_west_bound_lon,area_east_bound_lon FROM epsg_area";
 
 class EpsgStatement
 {

@@ -19,27 +19,37 @@ struct MethodRow
 // Tried in order, the first that holds decides; the families come before the words they share with
 // others, so that "transverse_mercator" never reads as a Gauss projection.
 const MethodRow kMethodRows[] = {
-    {[](std::string_view n) { return HasWord(n, "mercator") && HasAnyWord(n, {"hotine", "oblique"}); },
-     {9812, 9813, 9814, 9815}},
     {[](std::string_view n) {
+         return HasWord(n, "mercator") && HasAnyWord(n, {"hotine", "oblique"});
+     },
+     {9812, 9813, 9814, 9815}},
+    {[](std::string_view n)
+     {
          return HasWord(n, "mercator") && HasWord(n, "transverse") && HasWord(n, "south") &&
                 HasWord(n, "orientated");
      },
      {9808}},
     {[](std::string_view n) { return HasWord(n, "mercator") && HasWord(n, "transverse"); }, {9807, 9824}},
-    {[](std::string_view n) { return HasWord(n, "mercator") && HasAnyWord(n, {"pseudo", "spherical", "auxiliary"}); },
+    {[](std::string_view n) {
+         return HasWord(n, "mercator") && HasAnyWord(n, {"pseudo", "spherical", "auxiliary"});
+     },
      {1024, 1026}},
-    {[](std::string_view n) { return HasWord(n, "mercator") && HasAnyWord(n, {"1sp", "variant"}); }, {9804, 1024}},
+    {[](std::string_view n) {
+         return HasWord(n, "mercator") && HasAnyWord(n, {"1sp", "variant"});
+     },
+     {9804, 1024}},
     {[](std::string_view n) { return HasWord(n, "mercator") && HasWord(n, "2sp"); }, {9805}},
     {[](std::string_view n) { return HasWord(n, "mercator"); }, {9805, 9804, 1044}},
     {[](std::string_view n) { return HasWord(n, "lambert") && HasWord(n, "azimuthal"); }, {9820, 1027}},
     {[](std::string_view n) { return HasWord(n, "lambert") && HasWord(n, "1sp"); }, {9801, 9826, 9841}},
-    {[](std::string_view n) { return HasWord(n, "lambert") && HasWord(n, "2sp") && HasWord(n, "belgium"); }, {9803}},
+    {[](std::string_view n) { return HasWord(n, "lambert") && HasWord(n, "2sp") && HasWord(n, "belgium"); },
+     {9803}},
     {[](std::string_view n) { return HasWord(n, "lambert") && HasWord(n, "2sp"); }, {9802}},
     {[](std::string_view n) { return HasWord(n, "lambert") && HasWord(n, "conformal"); },
      {9801, 9802, 9826, 9841, 9803}},
     {[](std::string_view n) { return HasWord(n, "lambert"); }, {}},
-    {[](std::string_view n) { return HasWord(n, "stereographic") && HasWord(n, "polar"); }, {9810, 9829, 9830}},
+    {[](std::string_view n) { return HasWord(n, "stereographic") && HasWord(n, "polar"); },
+     {9810, 9829, 9830}},
     {[](std::string_view n) { return HasWord(n, "stereographic"); }, {9809}},
     {[](std::string_view n) { return HasWord(n, "new_zealand"); }, {9811}},
     {[](std::string_view n) { return HasWord(n, "cassini"); }, {9806}},
@@ -49,7 +59,10 @@ const MethodRow kMethodRows[] = {
     {[](std::string_view n) { return HasWord(n, "albers"); }, {9822}},
     {[](std::string_view n) { return HasWord(n, "cylindrical") && HasWord(n, "spherical"); }, {1029, 9823}},
     {[](std::string_view n) { return HasWord(n, "cylindrical"); }, {1028, 9842}},
-    {[](std::string_view n) { return HasWord(n, "gauss") && HasAnyWord(n, {"kruger", "boaga"}); }, {9807, 9824}},
+    {[](std::string_view n) {
+         return HasWord(n, "gauss") && HasAnyWord(n, {"kruger", "boaga"});
+     },
+     {9807, 9824}},
 };
 } // namespace
 

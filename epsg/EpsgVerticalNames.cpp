@@ -52,8 +52,8 @@ bool IsCanadian(const NameForms& n)
 }
 bool IsFrenchIgn69(const NameForms& n)
 {
-    return (n.has("raf") && n.has("09")) || n.has("reference des altitudes francaises") || n.has(kReplacedReference) ||
-           n.has("francaises");
+    return (n.has("raf") && n.has("09")) || n.has("reference des altitudes francaises") ||
+           n.has(kReplacedReference) || n.has("francaises");
 }
 bool IsEvrf(const NameForms& n)
 {

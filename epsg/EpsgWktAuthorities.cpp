@@ -25,7 +25,8 @@ bool EpsgDatabase::AddEpsgAuthority(wkt::wkt_object* node, epsg_code code)
     return true;
 }
 
-bool EpsgDatabase::AddEpsgAuthorityByKeyword(wkt::wkt_object* root, const std::string& keyword, epsg_code code)
+bool EpsgDatabase::AddEpsgAuthorityByKeyword(wkt::wkt_object* root, const std::string& keyword,
+                                             epsg_code code)
 {
     if (root == nullptr || code == 0)
         return false;

@@ -36,12 +36,14 @@ inline void RunGridLoader(const std::string& format, const uint8_t* data, size_t
         grid->read_data(points);
         const uint32_t columns = grid->columns();
         const uint32_t rows = grid->rows();
-        for (const auto& node : {std::pair{0u, 0u}, std::pair{columns / 2, rows / 2}, std::pair{columns, rows}})
+        for (const auto& node :
+             {std::pair{0u, 0u}, std::pair{columns / 2, rows / 2}, std::pair{columns, rows}})
         {
             grid->read_data_around(node.first, node.second, values);
             grid->read_data_around(node.first, node.second, xs, ys);
         }
-        grid->read_data_around(Vek::geo2::grid_point{grid->x_limits().maximum, grid->y_limits().minimum}, values);
+        grid->read_data_around(Vek::geo2::grid_point{grid->x_limits().maximum, grid->y_limits().minimum},
+                               values);
     }
 }
 } // namespace Vek::fuzz

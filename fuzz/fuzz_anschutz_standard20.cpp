@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                {
                                    decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
                                    while (decoder.Decode(&received, false))
-                                       Check(decoder.GetNavObsValue(0) >= 0.0 && decoder.GetNavObsValue(0) <= 360.0);
+                                       Check(decoder.GetNavObsValue(0) >= 0.0 &&
+                                             decoder.GetNavObsValue(0) <= 360.0);
                                    Check(decoder.m_buffer.GetSize() < CAnschutzStandard20::kTelegramSize);
                                });
     return 0;

@@ -2,8 +2,8 @@
 // and the parser that builds a coordinate manager from the records.
 #include "FuzzQuiet.h"
 #include "FuzzScratch.h"
-#include "geo2/geodb/reader/header_records.h"
 #include "core/bytes/binary_read_errors.h"
+#include "geo2/geodb/reader/header_records.h"
 #include "geo2/geodb/reader/vdb_parser.h"
 #include "geo2/items/bases/geo_error.h"
 

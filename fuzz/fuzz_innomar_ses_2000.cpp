@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             while (decoder.Decode(&received, false))
             {
                 const Vek::Decode::SBP::InnomarData& ping = *decoder.GetPing();
-                const size_t samples = ping.GetChannel(0).GetSampleCount() + ping.GetChannel(1).GetSampleCount();
+                const size_t samples =
+                    ping.GetChannel(0).GetSampleCount() + ping.GetChannel(1).GetSampleCount();
                 Check(512 + 2 * samples <= static_cast<size_t>(decoder.GetRawDataSize(0)));
                 ping.GetPressureMilli();
                 ping.GetChannel(0).GetSampleInterval();

@@ -13,18 +13,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IXSeaUSBLINS1Decoder decoder;
     decoder.m_bValidateChecksum = size % 3 != 0;
     SYSTEMTIME received{2024, 5, 3, 1, 0, 0, 2, 0};
-    Vek::fuzz::ForEachDatagram(data, size,
-                               [&](std::span<const uint8_t> datagram)
-                               {
-                                   decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-                                   while (decoder.Decode(&received, datagram.size() % 2 == 0))
-                                   {
-                                       Check(decoder.GetLatitude(0) >= -90.0 && decoder.GetLatitude(0) < 90.0);
-                                       Check(decoder.GetLongitude(0) >= 0.0 && decoder.GetLongitude(0) < 360.0);
-                                       const CVEKTime time(SystemTimeToMjdTime(decoder.GetPosObsTime(0)));
-                                       Check(std::fabs(time - CVEKTime(SystemTimeToMjdTime(received))) <= 1800.0);
-                                   }
-                                   Check(decoder.m_buffer.GetSize() < IXSeaUSBLINS1Decoder::kRecordSize);
-                               });
+    Vek::fuzz::ForEachDatagram(
+        data, size,
+        [&](std::span<const uint8_t> datagram)
+        {
+            decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
+            while (decoder.Decode(&received, datagram.size() % 2 == 0))
+            {
+                Check(decoder.GetLatitude(0) >= -90.0 && decoder.GetLatitude(0) < 90.0);
+                Check(decoder.GetLongitude(0) >= 0.0 && decoder.GetLongitude(0) < 360.0);
+                const CVEKTime time(SystemTimeToMjdTime(decoder.GetPosObsTime(0)));
+                Check(std::fabs(time - CVEKTime(SystemTimeToMjdTime(received))) <= 1800.0);
+            }
+            Check(decoder.m_buffer.GetSize() < IXSeaUSBLINS1Decoder::kRecordSize);
+        });
     return 0;
 }

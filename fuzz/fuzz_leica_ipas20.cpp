@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    {
                                        Check(decoder.IsPosObsUpdated(0) || decoder.IsVruObsUpdated(0));
                                        for (int k = 0; k < 4; ++k)
-                                           Check(decoder.GetSatelliteId(0, k) == (k < decoder.GetSatelliteCount(0) ? k + 1 : 0));
+                                           Check(decoder.GetSatelliteId(0, k) ==
+                                                 (k < decoder.GetSatelliteCount(0) ? k + 1 : 0));
                                        decoder.ClearPosition();
                                        decoder.ClearInertial();
                                    }

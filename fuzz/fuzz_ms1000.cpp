@@ -50,9 +50,9 @@ constexpr size_t kLongestStream = 32768;
 
 // The stream the input describes. After its first byte the input is a list of pieces, each a length byte
 // and that many bytes. An empty piece, or one that starts with a byte other than 0, gives its other bytes
-// as they are; any other piece is the head of a message: its bytes over 4204 zeros, then as many data bytes as the data
-// length at 104 says (at most 8192) and the trailer, the length at 12 unless byte 2 is odd. The fixed
-// part beyond the head holds nothing the decoder reads, so the fuzzer need not carry it.
+// as they are; any other piece is the head of a message: its bytes over 4204 zeros, then as many data bytes
+// as the data length at 104 says (at most 8192) and the trailer, the length at 12 unless byte 2 is odd. The
+// fixed part beyond the head holds nothing the decoder reads, so the fuzzer need not carry it.
 std::vector<uint8_t> Stream(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> stream;

@@ -1,6 +1,10 @@
 // Fuzz target of the NMEA sentence holder and every sentence decoder, with the encoders fed what was decoded.
 #include "nmea/FixQuality.h"
 #include "nmea/Nmea0183.h"
+#include "nmea/NmeaADN.h"
+#include "nmea/NmeaADNavHeartBeat.h"
+#include "nmea/NmeaADX.h"
+#include "nmea/NmeaADXMessages.h"
 #include "nmea/NmeaAIS0x01.h"
 #include "nmea/NmeaAIS0x09.h"
 #include "nmea/NmeaAIS0x0A.h"
@@ -9,10 +13,6 @@
 #include "nmea/NmeaAIS0x0E.h"
 #include "nmea/NmeaBLM.h"
 #include "nmea/NmeaCBN.h"
-#include "nmea/NmeaADN.h"
-#include "nmea/NmeaADNavHeartBeat.h"
-#include "nmea/NmeaADX.h"
-#include "nmea/NmeaADXMessages.h"
 #include "nmea/NmeaDBT.h"
 #include "nmea/NmeaDPT.h"
 #include "nmea/NmeaGGA.h"
@@ -27,12 +27,12 @@
 #include "nmea/NmeaLLQ.h"
 #include "nmea/NmeaMWD.h"
 #include "nmea/NmeaMWV.h"
-#include "nmea/NmeaQUAL.h"
-#include "nmea/NmeaRDID.h"
 #include "nmea/NmeaNavicomCP.h"
 #include "nmea/NmeaNavicomPNDR.h"
 #include "nmea/NmeaNavicomPSAT.h"
 #include "nmea/NmeaPhins.h"
+#include "nmea/NmeaQUAL.h"
+#include "nmea/NmeaRDID.h"
 #include "nmea/NmeaRMC.h"
 #include "nmea/NmeaROT.h"
 #include "nmea/NmeaRRT.h"
@@ -110,7 +110,8 @@ void ExerciseOthers(const CNmea0183& holder, bool checksum)
     }
     CNmeaRDID rdid;
     const int bits = rdid.Decode(holder);
-    Check(bits >= 0 && bits <= 7 && static_cast<uint32_t>(bits) == rdid.GetValidity() && (checksum || bits == 0));
+    Check(bits >= 0 && bits <= 7 && static_cast<uint32_t>(bits) == rdid.GetValidity() &&
+          (checksum || bits == 0));
 
     char name[CNmeaTLL::kNameSize];
     if (tll.GetTargetName(name))
@@ -127,7 +128,8 @@ void ExerciseOthers(const CNmea0183& holder, bool checksum)
     CByteArray payload;
     ais09.GetPayload(payload);
     blm.GetTimeMs(a, b, c, e);
-    Check(rrt.GetText1().GetLength() <= CNmeaRRT::kText1Size && rrt.GetText2().GetLength() <= CNmeaRRT::kText2Size &&
+    Check(rrt.GetText1().GetLength() <= CNmeaRRT::kText1Size &&
+          rrt.GetText2().GetLength() <= CNmeaRRT::kText2Size &&
           rrt.GetText3().GetLength() <= CNmeaRRT::kText3Size);
     CheckEncodedPlain(xdr.Encode("YX"), 1014);
     CheckEncodedPlain(rrt.Encode("GP"), 1019);
@@ -214,14 +216,13 @@ void Exercise(const CNmea0183& holder)
     CNmeaNavicomPNDR pndr;
     CNmeaNavicomPitchRoll hpr;
     CNmeaNavicomDebug vdbg;
-    CNmeaBase* all[] = {&gga,         &gll,        &gns,        &gst,         &rmc,        &zda,
-                        &hdt,         &hdg,        &hdm,        &rot,         &vbw,        &vhw,
-                        &vtg,         &mwd,        &mwv,        &dbt,         &dpt,        &ggk,
-                        &ycm,         &tmq,        &llq,        &phinsAtt,    &phinsPos,   &phinsSpd,
-                        &phinsStdPos, &phinsStdSpd, &phinsStdHrp, &phinsStatus, &javadAtt, &adnavAtt,
-                        &ppu,         &adq1,       &adq2,       &adn,         &adnBattery, &adnBeat,
-                        &adx,         &cp,         &mmsi,       &bat,         &htt,        &pndr,
-                        &hpr,         &vdbg};
+    CNmeaBase* all[] = {
+        &gga,         &gll,         &gns,         &gst,         &rmc,      &zda,      &hdt,      &hdg,
+        &hdm,         &rot,         &vbw,         &vhw,         &vtg,      &mwd,      &mwv,      &dbt,
+        &dpt,         &ggk,         &ycm,         &tmq,         &llq,      &phinsAtt, &phinsPos, &phinsSpd,
+        &phinsStdPos, &phinsStdSpd, &phinsStdHrp, &phinsStatus, &javadAtt, &adnavAtt, &ppu,      &adq1,
+        &adq2,        &adn,         &adnBattery,  &adnBeat,     &adx,      &cp,       &mmsi,     &bat,
+        &htt,         &pndr,        &hpr,         &vdbg};
     const bool checksum = holder.IsChecksumValid();
     for (CNmeaBase* sentence : all)
     {

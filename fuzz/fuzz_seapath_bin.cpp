@@ -14,29 +14,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     const bool packetized = (mode & 2) != 0;
-    Vek::Decode::Kongsberg::Binary::Parser decoder(
-        {{"Format", (mode & 1) ? "23" : "26"},
-         {"Packetized", packetized ? "true" : "false"},
-         {"Checksum validation", (mode & 4) ? "false" : "true"},
-         {"Verbose logging", (mode & 8) ? "true" : "false"}},
-        nullptr);
+    Vek::Decode::Kongsberg::Binary::Parser decoder({{"Format", (mode & 1) ? "23" : "26"},
+                                                    {"Packetized", packetized ? "true" : "false"},
+                                                    {"Checksum validation", (mode & 4) ? "false" : "true"},
+                                                    {"Verbose logging", (mode & 8) ? "true" : "false"}},
+                                                   nullptr);
     const SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};
-    Vek::fuzz::ForEachDatagram(data + 1, size - 1,
-                               [&](std::span<const uint8_t> datagram)
-                               {
-                                   decoder.SetPacket(reinterpret_cast<const char*>(datagram.data()),
-                                                     static_cast<int>(datagram.size()));
-                                   const bool decoded = decoder.Decode(received, (mode & 16) != 0);
-                                   if (!decoded)
-                                       return;
-                                   Check(!packetized || datagram.size() >= static_cast<size_t>(
-                                                                               decoder.GetMaxPacketSize()));
-                                   Check(std::isfinite(decoder.GetLatitude(0)) && std::fabs(decoder.GetLatitude(0)) <= 180.0);
-                                   for (int i = 0; i < decoder.GetNavObsCount(); ++i)
-                                       Check(std::isfinite(decoder.GetNavObsValue(i)));
-                                   Check(decoder.GetNavObsStdDev(0) <= 0.0);
-                                   decoder.GetHeave(0);
-                                   decoder.GetPosObsTime(0);
-                               });
+    Vek::fuzz::ForEachDatagram(
+        data + 1, size - 1,
+        [&](std::span<const uint8_t> datagram)
+        {
+            decoder.SetPacket(reinterpret_cast<const char*>(datagram.data()),
+                              static_cast<int>(datagram.size()));
+            const bool decoded = decoder.Decode(received, (mode & 16) != 0);
+            if (!decoded)
+                return;
+            Check(!packetized || datagram.size() >= static_cast<size_t>(decoder.GetMaxPacketSize()));
+            Check(std::isfinite(decoder.GetLatitude(0)) && std::fabs(decoder.GetLatitude(0)) <= 180.0);
+            for (int i = 0; i < decoder.GetNavObsCount(); ++i)
+                Check(std::isfinite(decoder.GetNavObsValue(i)));
+            Check(decoder.GetNavObsStdDev(0) <= 0.0);
+            decoder.GetHeave(0);
+            decoder.GetPosObsTime(0);
+        });
     return 0;
 }

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     const std::span<const uint8_t> ping = bytes.subspan(2);
-    const std::span<const uint8_t> header = ping.first(std::min<std::size_t>(ping.size(), CMBEImage::PING_HEADER_SIZE));
+    const std::span<const uint8_t> header =
+        ping.first(std::min<std::size_t>(ping.size(), CMBEImage::PING_HEADER_SIZE));
     const std::span<const uint8_t> records = ping.subspan(header.size());
     CMBEImage image;
     if (header.size() == CMBEImage::PING_HEADER_SIZE)

@@ -54,7 +54,8 @@ size_t ReadDefinitions(const uint8_t* data, size_t size, CObsDefList& list)
     {
         auto* definition = new sObsDef{};
         definition->type = kTypes[data[at++] % std::size(kTypes)];
-        const size_t length = std::min<size_t>({size_t{data[at++]} % 16, sizeof definition->tag1 - 1, size - at});
+        const size_t length =
+            std::min<size_t>({size_t{data[at++]} % 16, sizeof definition->tag1 - 1, size - at});
         std::memcpy(definition->tag1, data + at, length);
         at += length;
         list.AddTail(definition);

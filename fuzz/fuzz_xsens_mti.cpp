@@ -10,24 +10,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CMTi decoder(9);
     SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};
-    Vek::fuzz::ForEachDatagram(data, size,
-                               [&](std::span<const uint8_t> datagram)
-                               {
-                                   decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-                                   while (decoder.Decode(&received, false))
-                                   {
-                                       if ((decoder.m_dwUpdateFlags & CMTi::kAttitudeUpdated) != 0)
-                                       {
-                                           Check(decoder.GetNavObsValue(0) >= 0.0 &&
-                                                 decoder.GetNavObsValue(0) < 360.0);
-                                           Check(decoder.GetRoll(0) >= -180.0 && decoder.GetRoll(0) <= 180.0);
-                                           Check(decoder.GetPitch(0) >= -180.0 && decoder.GetPitch(0) <= 180.0);
-                                       }
-                                       for (int i = 0; i < 8; ++i)
-                                           decoder.GetNavObsValue(i);
-                                       decoder.Reset();
-                                   }
-                                   Check(decoder.GetBytesToRead() >= 1);
-                               });
+    Vek::fuzz::ForEachDatagram(
+        data, size,
+        [&](std::span<const uint8_t> datagram)
+        {
+            decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
+            while (decoder.Decode(&received, false))
+            {
+                if ((decoder.m_dwUpdateFlags & CMTi::kAttitudeUpdated) != 0)
+                {
+                    Check(decoder.GetNavObsValue(0) >= 0.0 && decoder.GetNavObsValue(0) < 360.0);
+                    Check(decoder.GetRoll(0) >= -180.0 && decoder.GetRoll(0) <= 180.0);
+                    Check(decoder.GetPitch(0) >= -180.0 && decoder.GetPitch(0) <= 180.0);
+                }
+                for (int i = 0; i < 8; ++i)
+                    decoder.GetNavObsValue(i);
+                decoder.Reset();
+            }
+            Check(decoder.GetBytesToRead() >= 1);
+        });
     return 0;
 }

@@ -106,9 +106,10 @@ struct Row
 };
 // The members in the order of the argument columns below.
 constexpr Row kRows[] = {
-    {Item::Value, 0}, {Item::Value, 1}, {Item::Value, 2},    {Item::Value, 3}, {Item::Real, 0},  {Item::Real, 1},
-    {Item::Value, 4}, {Item::Quality1, 0}, {Item::Real, 2}, {Item::Real, 3},  {Item::Quality2, 0},
-    {Item::Value, 5}, {Item::Value, 6}, {Item::Value, 7},    {Item::Real, 4},  {Item::Real, 5},
+    {Item::Value, 0}, {Item::Value, 1}, {Item::Value, 2},    {Item::Value, 3},
+    {Item::Real, 0},  {Item::Real, 1},  {Item::Value, 4},    {Item::Quality1, 0},
+    {Item::Real, 2},  {Item::Real, 3},  {Item::Quality2, 0}, {Item::Value, 5},
+    {Item::Value, 6}, {Item::Value, 7}, {Item::Real, 4},     {Item::Real, 5},
 };
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
 using Column = std::array<int, kRowCount>;

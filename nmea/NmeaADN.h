@@ -54,7 +54,10 @@ class CNmeaADNBatteryStatus : public CNmeaADNMessage
 public:
     CNmeaADNBatteryStatus() : CNmeaADNMessage(kAdnBattery) {}
     // Value 1 to 6.
-    int GetValue(int n, int& value) const { return n >= 1 && n <= 6 ? Get(n - 1, m_nValues[n - 1], value) : 0; }
+    int GetValue(int n, int& value) const
+    {
+        return n >= 1 && n <= 6 ? Get(n - 1, m_nValues[n - 1], value) : 0;
+    }
 
 protected:
     bool ParseArguments(const std::vector<CString>& arguments) override;

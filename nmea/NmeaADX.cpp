@@ -221,7 +221,8 @@ bool CNmeaADXMessage::TakeFlag(const std::vector<CString>& arguments, size_t i, 
     return true;
 }
 
-bool CNmeaADXMessage::HasEnough(const std::vector<CString>& arguments, size_t getMinimum, size_t setMinimum) const
+bool CNmeaADXMessage::HasEnough(const std::vector<CString>& arguments, size_t getMinimum,
+                                size_t setMinimum) const
 {
     if (m_nMode == kAdxGet)
         return arguments.size() >= getMinimum;

@@ -75,7 +75,10 @@ class CNmeaADXFirmware : public CNmeaADXMessage
 
 public:
     CNmeaADXFirmware() : CNmeaADXMessage(kAdxFirmware) {}
-    int GetText(int n, CString& text) const { return n >= 1 && n <= 3 ? Get(n - 1, m_strTexts[n - 1], text) : 0; }
+    int GetText(int n, CString& text) const
+    {
+        return n >= 1 && n <= 3 ? Get(n - 1, m_strTexts[n - 1], text) : 0;
+    }
     using CNmeaADXMessage::GetText;
 
 protected:
@@ -142,7 +145,10 @@ public:
     int GetIndex(int& index) const { return Get(0, m_nIndex, index); }
     int GetFlag(bool& flag) const { return Get(1, m_bFlag, flag); }
     // Value 1 to 3.
-    int GetValue(int n, int& value) const { return n >= 1 && n <= 3 ? Get(n + 1, m_nValues[n - 1], value) : 0; }
+    int GetValue(int n, int& value) const
+    {
+        return n >= 1 && n <= 3 ? Get(n + 1, m_nValues[n - 1], value) : 0;
+    }
     // The signal in dBm of level 0 to 31 (-113 to -51), 0 for any other level.
     bool GetSignalStrength(int& dbm) const;
 
@@ -166,7 +172,10 @@ public:
     // Value 1 to 6.
     void SetValue(int n, int value);
     void SetErrorState(bool error);
-    int GetValue(int n, int& value) const { return n >= 1 && n <= 6 ? Get(n - 1, m_nValues[n - 1], value) : 0; }
+    int GetValue(int n, int& value) const
+    {
+        return n >= 1 && n <= 6 ? Get(n - 1, m_nValues[n - 1], value) : 0;
+    }
     int GetErrorState(bool& error) const { return Get(6, m_bErrorState, error); }
 
 protected:

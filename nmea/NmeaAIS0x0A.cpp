@@ -15,8 +15,8 @@ int CNmeaAIS0x0A::Decode(const CNmea0183& sentence)
     FieldWalk w(sentence);
     if (!AisIdAgrees(w, sentence))
         return 0;
-    if (w.Next() > 0 && Scan(w.Field(), "%04d%02d%02d", {&m_nYear, &m_nMonth, &m_nDay}) == 3 && m_nYear != 0 &&
-        m_nMonth != 0 && m_nDay != 0)
+    if (w.Next() > 0 && Scan(w.Field(), "%04d%02d%02d", {&m_nYear, &m_nMonth, &m_nDay}) == 3 &&
+        m_nYear != 0 && m_nMonth != 0 && m_nDay != 0)
         SetValid(0);
     if (w.Next() > 0 && Scan(w.Field(), "%02d%02d%02d", {&m_nHours, &m_nMinutes, &m_nSeconds}) == 3 &&
         m_nHours != 99 && m_nMinutes != 99 && m_nSeconds != 99)

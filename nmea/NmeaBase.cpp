@@ -74,7 +74,8 @@ int CNmeaBase::GetTime(int bit, int hours, int minutes, double seconds, int& h, 
     return 1;
 }
 
-int CNmeaBase::GetTimeMs(int bit, int hours, int minutes, double seconds, int& h, int& m, int& s, int& ms) const
+int CNmeaBase::GetTimeMs(int bit, int hours, int minutes, double seconds, int& h, int& m, int& s,
+                         int& ms) const
 {
     if (!IsValid(bit) || !(std::fabs(seconds) < 2147483647.0))
         return 0;

@@ -43,8 +43,8 @@ protected:
     // A float value reads only what single precision holds, as a scan into a float converts.
     static bool InRange(double value)
     {
-        return sizeof(T) == sizeof(double) || (value <= std::numeric_limits<float>::max() &&
-                                               value >= -std::numeric_limits<float>::max());
+        return sizeof(T) == sizeof(double) ||
+               (value <= std::numeric_limits<float>::max() && value >= -std::numeric_limits<float>::max());
     }
 
     T m_values[Count] = {};

@@ -19,7 +19,8 @@ public:
     virtual CString Encode(const CString& talker) const;
 
     // Each keeps the first 30, 20 and 10 characters of texts 1, 2 and 3.
-    void Set(int status, const CString& text1, const CString& text2, const CString& text3, int state, int type);
+    void Set(int status, const CString& text1, const CString& text2, const CString& text3, int state,
+             int type);
     void SetText1(const CString& text) { m_strText1 = text.Left(kText1Size); }
     void SetText2(const CString& text) { m_strText2 = text.Left(kText2Size); }
     void SetText3(const CString& text) { m_strText3 = text.Left(kText3Size); }

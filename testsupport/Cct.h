@@ -23,8 +23,9 @@ struct CctOptions
 };
 
 // Runs cct with the operation (its words split on blanks, e.g. "+proj=utm +zone=31 +ellps=WGS84") over
-// the points, each given as x y z at the options' time (0 unless set), in cct's own units (degrees for angles). Returns one row per
-// point in input order; a point cct refuses comes back with infinite values, so rows stay aligned.
+// the points, each given as x y z at the options' time (0 unless set), in cct's own units (degrees for
+// angles). Returns one row per point in input order; a point cct refuses comes back with infinite values, so
+// rows stay aligned.
 inline std::vector<CctPoint> RunCct(const std::string& operation, const std::vector<CctPoint>& points,
                                     CctOptions options = {})
 {

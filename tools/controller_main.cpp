@@ -46,7 +46,8 @@ constexpr const char* kUsage =
     "  CAPTURE file to the driver's port (system.port) on loopback, N a second (default 20, at most\n"
     "  1000), and prints at each update a table row of the decoded observations and a line for each\n"
     "  output block it changed. A CAPTURE holds datagrams, each a 32-bit little-endian byte count and\n"
-    "  its bytes; with --stream it is a raw byte stream sent in datagrams of CHUNK bytes. --watch prints the\n"
+    "  its bytes; with --stream it is a raw byte stream sent in datagrams of CHUNK bytes. --watch prints "
+    "the\n"
     "  output buffer at each update for SECONDS. Then it sends EXIT and waits for the driver.\n"
     "  SIGINT, SIGTERM and a closed output pipe send EXIT to the driver and end the controller after it.\n"
     "  Exit codes: the driver's exit code; 1 a command not acknowledged, a driver that ended early or\n"
@@ -83,7 +84,9 @@ constexpr DWORD kLastUpdateMs = 500;
 class ReplayRows
 {
 public:
-    explicit ReplayRows(const std::set<int32_t>& headingIds) : m_headingIds(headingIds), m_blocks(headingIds) {}
+    explicit ReplayRows(const std::set<int32_t>& headingIds) : m_headingIds(headingIds), m_blocks(headingIds)
+    {
+    }
 
     // Prints the row of the output buffer as the driver's update left it.
     void Print(Vek::tools::Controller& controller) { Print(controller.read_output()); }
@@ -231,7 +234,8 @@ bool ReadStream(const std::string& path, uint32_t chunk, std::vector<Vek::tools:
     }
     for (size_t at = 0; at < bytes.size(); at += chunk)
         datagrams.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at),
-                               bytes.begin() + static_cast<ptrdiff_t>(std::min<size_t>(at + chunk, bytes.size())));
+                               bytes.begin() +
+                                   static_cast<ptrdiff_t>(std::min<size_t>(at + chunk, bytes.size())));
     return true;
 }
 
@@ -304,8 +308,8 @@ int Run(int argc, char** argv)
     {
         // A bad line is named with its file; a file that cannot be read names itself.
         const std::string why = error.what();
-        std::fprintf(stderr, "vek_controller: %s%s\n", why.starts_with(description_path) ? "" : (description_path + ": ").c_str(),
-                     why.c_str());
+        std::fprintf(stderr, "vek_controller: %s%s\n",
+                     why.starts_with(description_path) ? "" : (description_path + ": ").c_str(), why.c_str());
         return 2;
     }
     if (HoldsNothing(description))
@@ -364,7 +368,8 @@ int Run(int argc, char** argv)
             return DriverEnded(controller);
         all_acknowledged = all_acknowledged && acknowledged;
     }
-    if (!replay_path.empty() && !Replay(controller, datagrams, description.port, rate, HeadingIds(description)))
+    if (!replay_path.empty() &&
+        !Replay(controller, datagrams, description.port, rate, HeadingIds(description)))
         return g_stop ? Stopped(controller) : DriverEnded(controller);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(watch);
     while (std::chrono::steady_clock::now() < end)

@@ -108,14 +108,16 @@ int Record(const Options& options)
         int wait = 200;
         if (options.seconds > 0)
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
             wait = static_cast<int>(std::min<long long>(left.count() + 1, wait));
         }
         if (!socket.wait_readable(wait))
             continue;
-        const Vek::Net::Datagram datagram = socket.receive(buffer.data(), static_cast<uint32_t>(buffer.size()));
+        const Vek::Net::Datagram datagram =
+            socket.receive(buffer.data(), static_cast<uint32_t>(buffer.size()));
         if (datagram.status == Vek::Net::ReceiveStatus::Truncated)
             ++cut;
         if (datagram.status != Vek::Net::ReceiveStatus::Received ||

@@ -207,8 +207,8 @@ int main(int argc, char** argv)
     }
     if (describe)
     {
-        std::cout << Vek::tools::DescriptionText(upper, *decoder, Vek::tools::DecoderSlots(*decoder, datagrams),
-                                                 observations);
+        std::cout << Vek::tools::DescriptionText(upper, *decoder,
+                                                 Vek::tools::DecoderSlots(*decoder, datagrams), observations);
         return 0;
     }
     const Vek::tools::ReplaySummary summary =

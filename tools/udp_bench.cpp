@@ -7,13 +7,13 @@
 //
 // receive takes datagrams on a loopback port as cheaply as a process can: one poll, then recv until the
 // socket is empty; on SIGTERM or SIGINT it prints how many it took. BUFFER raises its socket's receive
-// buffer to that many bytes, as the driver raises its own, so that the losses of the two compare. handover does, for each datagram, the
-// least that a driver must do to hand it to a host process: it waits for its socket and a command
-// descriptor in one poll, stamps the datagram with the system clock, copies it into a ring shared with a
-// peer process that sleeps until it is told, and when the peer sleeps, wakes it and yields the processor
-// to it; the peer copies the newest record out. send sends the datagrams of a capture
-// (each behind its 32-bit little-endian length) round and round to a loopback port, RATE a second for
-// SECONDS, each millisecond's share in one sendmmsg burst, and prints how many it sent and in what time.
+// buffer to that many bytes, as the driver raises its own, so that the losses of the two compare. handover
+// does, for each datagram, the least that a driver must do to hand it to a host process: it waits for its
+// socket and a command descriptor in one poll, stamps the datagram with the system clock, copies it into a
+// ring shared with a peer process that sleeps until it is told, and when the peer sleeps, wakes it and yields
+// the processor to it; the peer copies the newest record out. send sends the datagrams of a capture (each
+// behind its 32-bit little-endian length) round and round to a loopback port, RATE a second for SECONDS, each
+// millisecond's share in one sendmmsg burst, and prints how many it sent and in what time.
 #include "core/system/StandardOptions.h"
 #include "tools/controller/CaptureFile.h"
 
@@ -261,8 +261,8 @@ bool ParsePort(const char* text, int& port)
 }
 
 constexpr const char* kUsage = "usage: vek_udp_bench receive PORT [BUFFER]\n"
-                                "       vek_udp_bench handover PORT\n"
-                                "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n";
+                               "       vek_udp_bench handover PORT\n"
+                               "       vek_udp_bench send CAPTURE PORT RATE SECONDS\n";
 } // namespace
 
 int main(int argc, char** argv)
@@ -276,8 +276,8 @@ int main(int argc, char** argv)
     if (mode == "receive" && argc == 3 && ParsePort(argv[2], port))
         return Receive(port, 0);
     double buffer = 0.0;
-    if (mode == "receive" && argc == 4 && ParsePort(argv[2], port) && Vek::cli::ParseNumber(argv[3], buffer) &&
-        buffer >= 1 && buffer <= INT32_MAX)
+    if (mode == "receive" && argc == 4 && ParsePort(argv[2], port) &&
+        Vek::cli::ParseNumber(argv[3], buffer) && buffer >= 1 && buffer <= INT32_MAX)
         return Receive(port, static_cast<int>(buffer));
     if (mode == "handover" && argc == 3 && ParsePort(argv[2], port))
         return HandOver(port);
@@ -286,7 +286,9 @@ int main(int argc, char** argv)
         return Send(argv[2], port, rate, seconds);
     const bool known = mode == "receive" || mode == "handover" || mode == "send";
     std::fprintf(stderr, "vek_udp_bench: %s%s\n%s",
-                 mode.empty() ? "a mode is needed" : known ? "wrong arguments for " : "unknown mode ",
+                 mode.empty() ? "a mode is needed"
+                 : known      ? "wrong arguments for "
+                              : "unknown mode ",
                  mode.c_str(), kUsage);
     return 2;
 }

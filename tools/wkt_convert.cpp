@@ -41,7 +41,8 @@ constexpr const char* kUsage =
     "  and refuses the points; --grid-fallback converts them with the dataset's transformation without grid\n"
     "  files instead, and says which. Reads one point a line from standard input, \"x y\" or \"x y height\"\n"
     "  in the source's units (longitude before latitude), and writes \"x y height\" in the target's, or the\n"
-    "  transformer's status text for a point it cannot convert (\"Not a point\" for a line that holds no two\n"
+    "  transformer's status text for a point it cannot convert (\"Not a point\" for a line that holds no "
+    "two\n"
     "  numbers or a height that is none; blank lines are passed over).\n"
     "  Heights are not converted between vertical systems: where the two systems' height parts differ,\n"
     "  standard error says so and the height is written as given.\n"
@@ -167,7 +168,8 @@ std::unique_ptr<Vek::geo2::EpsgDatabase> OpenDataset(const std::string& path, st
     std::string version;
     if (dataset->IsOpen() && dataset->GetVersion(version) > 0.0)
         return dataset;
-    reason = path + ": not an EPSG dataset: an SQLite database without the EPSG tables (PROJ's proj.db is one " +
+    reason = path +
+             ": not an EPSG dataset: an SQLite database without the EPSG tables (PROJ's proj.db is one " +
              "such); " + kMakeDataset;
     return nullptr;
 }
@@ -188,8 +190,8 @@ std::unique_ptr<WktTransformer> WithoutGridFiles(Vek::geo2::EpsgDatabase& datase
 {
     constexpr int32_t kWithoutGridFiles = 0;
     std::string version;
-    const int64_t code = dataset.FindTransformation(source.GeographicCode(), target.GeographicCode(), areaCode,
-                                                    kWithoutGridFiles, version);
+    const int64_t code = dataset.FindTransformation(source.GeographicCode(), target.GeographicCode(),
+                                                    areaCode, kWithoutGridFiles, version);
     if (code == 0)
         return nullptr;
     auto transformer = std::make_unique<WktTransformer>(&dataset, nullptr, &source, &target, code, true, 0);
@@ -206,9 +208,11 @@ std::unique_ptr<WktTransformer> WithGrid(Vek::geo2::EpsgDatabase& dataset, const
 {
     if (grid.installedText.empty())
     {
-        auto transformer = std::make_unique<WktTransformer>(&dataset, nullptr, &source, &target, grid.code, true, 0);
-        return transformer->IsValid() && transformer->TransformationCode() == grid.code ? std::move(transformer)
-                                                                                         : nullptr;
+        auto transformer =
+            std::make_unique<WktTransformer>(&dataset, nullptr, &source, &target, grid.code, true, 0);
+        return transformer->IsValid() && transformer->TransformationCode() == grid.code
+                   ? std::move(transformer)
+                   : nullptr;
     }
     sourceWithGrid = std::make_unique<WktCrs>(&dataset, sourceText + "," + grid.installedText);
     auto transformer = std::make_unique<WktTransformer>(&dataset, nullptr, sourceWithGrid.get(), &target, 0);
@@ -287,15 +291,16 @@ int main(int argc, char** argv)
             else
             {
                 refuseAll = true;
-                std::fprintf(stderr, "%s: EPSG:%lld %s cannot be set up on its grid files: every point is refused\n",
+                std::fprintf(stderr,
+                             "%s: EPSG:%lld %s cannot be set up on its grid files: every point is refused\n",
                              kProgram, static_cast<long long>(grid.code), grid.name.c_str());
             }
         }
         else if (grid.code != 0)
         {
-            std::fprintf(stderr, "%s: EPSG:%lld %s needs the grid file %s, which is in none of: %s\n", kProgram,
-                         static_cast<long long>(grid.code), grid.name.c_str(), Joined(grid.missing).c_str(),
-                         Vek::tools::GridFolderList().c_str());
+            std::fprintf(stderr, "%s: EPSG:%lld %s needs the grid file %s, which is in none of: %s\n",
+                         kProgram, static_cast<long long>(grid.code), grid.name.c_str(),
+                         Joined(grid.missing).c_str(), Vek::tools::GridFolderList().c_str());
             if (options.gridFallback && transformer->TransformationCode() == grid.code)
                 transformer = WithoutGridFiles(*dataset, source, target, transformer->AreaCode());
             if (!options.gridFallback || !transformer)
@@ -306,8 +311,8 @@ int main(int argc, char** argv)
                                                   : "; --grid-fallback converts without the grid");
             }
             else
-                std::fprintf(stderr, "%s: converting with EPSG:%lld instead, as --grid-fallback asks\n", kProgram,
-                             static_cast<long long>(transformer->TransformationCode()));
+                std::fprintf(stderr, "%s: converting with EPSG:%lld instead, as --grid-fallback asks\n",
+                             kProgram, static_cast<long long>(transformer->TransformationCode()));
         }
     }
     if (!refuseAll && !transformer->IsValid())

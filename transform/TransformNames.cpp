@@ -11,8 +11,9 @@ const std::string geoid_model_id_key = "id";
 int32_t geoid_model_field_id(const std::string& key)
 {
     static const std::map<std::string, int32_t> geoid_model_field_ids = {
-        {"GeoidName", 1}, {"epsg", 4},      {"method", 6},     {"DatumName", 11}, {"CalcOption", 18}, {"GeoidFile", 14},
-        {"FileOption", 15}, {"FileUnit", 16}, {"FileDatum", 7}, {"Mask", 20},      {"StDev", 26},      {"status", 2}};
+        {"GeoidName", 1},   {"epsg", 4},       {"method", 6},      {"DatumName", 11},
+        {"CalcOption", 18}, {"GeoidFile", 14}, {"FileOption", 15}, {"FileUnit", 16},
+        {"FileDatum", 7},   {"Mask", 20},      {"StDev", 26},      {"status", 2}};
     const auto found = geoid_model_field_ids.find(key);
     return found == geoid_model_field_ids.end() ? -1 : found->second;
 }
@@ -28,8 +29,8 @@ const std::string empty_name;
 const std::string crs_kind_geographic_3d = "geographic 3D";
 const std::string crs_kind_geocentric = "geocentric";
 
-const std::string crs_name_prefixes[crs_name_prefix_count] = {"WG_",  "WP_",  "WC_",  "WD_",  "WV_",  "WL_", "WGC_",
-                                                              "WPC_", "WCC_", "WDC_", "WVC_", "WLC_", "D_",  "GCS_"};
+const std::string crs_name_prefixes[crs_name_prefix_count] = {
+    "WG_", "WP_", "WC_", "WD_", "WV_", "WL_", "WGC_", "WPC_", "WCC_", "WDC_", "WVC_", "WLC_", "D_", "GCS_"};
 
 const std::set<std::string> listed_projection_names = {"Mercator",
                                                        "Albers Equal Area",
@@ -51,19 +52,20 @@ const std::set<std::string> listed_projection_names = {"Mercator",
                                                        "Irish Grid",
                                                        "Local Construction Grid"};
 
-const std::set<std::string> listed_projection_name_parts = {"Transverse Mercator (North Oriented)",
-                                                            "Transverse Mercator (South Oriented)",
-                                                            "Transverse Mercator (North Orientated)",
-                                                            "Transverse Mercator (South Orientated)",
-                                                            "Transverse Mercator (North Hemisphere)",
-                                                            "Transverse Mercator (South Hemisphere)",
-                                                            "Transverse Mercator (North oriented)",
-                                                            "Transverse Mercator (South oriented)",
-                                                            "Lambert Conic Conformal (One Standard Parallel)",
-                                                            "Lambert Conic Conformal (Two Standard Parallels)",
-                                                            "Dutch Datum (RD) / Stereographic",
-                                                            "OS GB 1936 / Transverse Mercator (North Oriented)",
-                                                            "OS GB 1936 / Transverse Mercator (North Orientated)"};
+const std::set<std::string> listed_projection_name_parts = {
+    "Transverse Mercator (North Oriented)",
+    "Transverse Mercator (South Oriented)",
+    "Transverse Mercator (North Orientated)",
+    "Transverse Mercator (South Orientated)",
+    "Transverse Mercator (North Hemisphere)",
+    "Transverse Mercator (South Hemisphere)",
+    "Transverse Mercator (North oriented)",
+    "Transverse Mercator (South oriented)",
+    "Lambert Conic Conformal (One Standard Parallel)",
+    "Lambert Conic Conformal (Two Standard Parallels)",
+    "Dutch Datum (RD) / Stereographic",
+    "OS GB 1936 / Transverse Mercator (North Oriented)",
+    "OS GB 1936 / Transverse Mercator (North Orientated)"};
 
 const std::set<std::string> wkt1_crs_keywords = {"COMPD_CS", "FITTED_CS", "GEOCCS",  "GEOGCS",
                                                  "LOCAL_CS", "PROJCS",    "VERT_CS", "VDATUM"};

@@ -1,4 +1,5 @@
-// The fixed texts and name sets that the transform subsystem compares and writes, and its one conversion lock.
+// The fixed texts and name sets that the transform subsystem compares and writes, and its one conversion
+// lock.
 #pragma once
 
 #include <cstdint>

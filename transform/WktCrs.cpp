@@ -379,7 +379,8 @@ double WktCrs::PrimeMeridianDegrees() const
     const wkt_object* authority = primem->child("AUTHORITY");
     const int64_t meridianCode = authority ? authority->int_value(1) : 0;
     Vek::geo2::datum_meridian meridian;
-    if (epsg && epsg->GetPrimeMeridian(meridianCode, meridianCode == 0 ? primem->name() : std::string(), meridian))
+    if (epsg &&
+        epsg->GetPrimeMeridian(meridianCode, meridianCode == 0 ? primem->name() : std::string(), meridian))
         return meridian.longitude * kDegreesPerRadian;
     return primem->double_value(1);
 }

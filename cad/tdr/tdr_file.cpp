@@ -147,7 +147,8 @@ int tdr_file::read_header(bool skip_scan, bool restore_position)
             const int32_t tag = read_tag(size);
             if (tag == 1 || file.eof())
                 break;
-            if (tag == TDR_TAG_EOF || ((tag == 10572 || tag == 10592) && size == 0) || (tag == 10625 && size == 77))
+            if (tag == TDR_TAG_EOF || ((tag == 10572 || tag == 10592) && size == 0) ||
+                (tag == 10625 && size == 77))
             {
                 ended = true;
                 break;
@@ -223,7 +224,8 @@ int tdr_file::close()
         {
             version_word = "3.0";
             file.seekp(0);
-            file << "%% " << magic_word << ' ' << version_word << ' ' << (is_binary ? "Binary" : "Ascii") << '\n';
+            file << "%% " << magic_word << ' ' << version_word << ' ' << (is_binary ? "Binary" : "Ascii")
+                 << '\n';
             for (const std::string& line : lines)
                 file << line;
             file << "%%" << '\f' << '\n';

@@ -64,14 +64,14 @@ std::string piece_line(const geom::primitive& piece)
         return out + columns_of(*p);
     }
     if (const auto* a = dynamic_cast<const geom::arc*>(&piece))
-        return "arc " + g(a->start_angle) + " " + g(a->end_angle) + " " + g(a->radius) + " " + g(a->centre.x) +
-               "," + g(a->centre.y) + " " + std::to_string(a->counter_clockwise) + " " + g(a->start.x) + "," +
-               g(a->start.y) + " " + g(a->end.x) + "," + g(a->end.y) + columns_of(*a);
+        return "arc " + g(a->start_angle) + " " + g(a->end_angle) + " " + g(a->radius) + " " +
+               g(a->centre.x) + "," + g(a->centre.y) + " " + std::to_string(a->counter_clockwise) + " " +
+               g(a->start.x) + "," + g(a->start.y) + " " + g(a->end.x) + "," + g(a->end.y) + columns_of(*a);
     if (const auto* a = dynamic_cast<const geom::arc_3d*>(&piece))
-        return "arc3d " + g(a->start_angle) + " " + g(a->end_angle) + " " + g(a->radius) + " " + g(a->centre.x) +
-               "," + g(a->centre.y) + "," + g(a->centre.z) + " " + std::to_string(a->counter_clockwise) + " " +
-               g(a->start.x) + "," + g(a->start.y) + "," + g(a->start.z) + " " + g(a->end.x) + "," +
-               g(a->end.y) + "," + g(a->end.z) + columns_of(*a);
+        return "arc3d " + g(a->start_angle) + " " + g(a->end_angle) + " " + g(a->radius) + " " +
+               g(a->centre.x) + "," + g(a->centre.y) + "," + g(a->centre.z) + " " +
+               std::to_string(a->counter_clockwise) + " " + g(a->start.x) + "," + g(a->start.y) + "," +
+               g(a->start.z) + " " + g(a->end.x) + "," + g(a->end.y) + "," + g(a->end.z) + columns_of(*a);
     if (const auto* e = dynamic_cast<const geom::elliptical_arc*>(&piece))
     {
         std::string out = "ellipse";
@@ -80,8 +80,8 @@ std::string piece_line(const geom::primitive& piece)
         return out + " " + std::to_string(e->flag) + columns_of(*e);
     }
     const auto& s = dynamic_cast<const geom::spline&>(piece);
-    return "spline degree=" + std::to_string(s.degree) + " points=" + std::to_string(s.control_points.size()) +
-           " knots=" + std::to_string(s.knots.size());
+    return "spline degree=" + std::to_string(s.degree) +
+           " points=" + std::to_string(s.control_points.size()) + " knots=" + std::to_string(s.knots.size());
 }
 
 void dump_into(const primitive& e, int depth, std::vector<std::string>& out)
@@ -95,8 +95,9 @@ void dump_into(const primitive& e, int depth, std::vector<std::string>& out)
     for (const auto& [key, value] : e.real_attributes)
         out.push_back(pad + " real " + hex(key) + "=" + g(value));
     for (const auto& [key, c] : e.colour_attributes)
-        out.push_back(pad + " colour " + hex(key) + "=" + std::to_string(byte(c.r)) + "," + std::to_string(byte(c.g)) +
-                      "," + std::to_string(byte(c.b)) + "," + std::to_string(byte(c.a)));
+        out.push_back(pad + " colour " + hex(key) + "=" + std::to_string(byte(c.r)) + "," +
+                      std::to_string(byte(c.g)) + "," + std::to_string(byte(c.b)) + "," +
+                      std::to_string(byte(c.a)));
     for (const auto& [key, value] : e.text_attributes)
         out.push_back(pad + " text " + hex(key) + "=" + value);
     for (const auto& [key, value] : e.custom_attributes)

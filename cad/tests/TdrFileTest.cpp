@@ -1,8 +1,8 @@
 // TDR containers: header statuses, the tag scan and its limit, both tag layouts in both byte orders, tag
 // names, open sizes, and the C-stream helpers.
+#include "TdrTags.h"
 #include "cad/tdr/tdr_file.h"
 #include "cad/tdr/tdr_streams.h"
-#include "TdrTags.h"
 #include "testsupport/Environment.h"
 #include "testsupport/TempFolder.h"
 

@@ -14,8 +14,13 @@ TEST(VgfFileKinds, KindOfPath)
         const char* path;
         vgf_kind kind;
     } rows[] = {
-        {"/plans/route.VGFLINE", 1}, {"model.vgfvom", 16}, {"c.vgfcont", 128}, {"dir.vgfarea/plain.vgf", 4096},
-        {"other.txt", 4096},         {"noextension", 4096}, {"x.vgfhom", 32},
+        {"/plans/route.VGFLINE", 1},
+        {"model.vgfvom", 16},
+        {"c.vgfcont", 128},
+        {"dir.vgfarea/plain.vgf", 4096},
+        {"other.txt", 4096},
+        {"noextension", 4096},
+        {"x.vgfhom", 32},
     };
     for (const auto& row : rows)
         EXPECT_EQ(vgf_kind_of_path(row.path), row.kind) << row.path;

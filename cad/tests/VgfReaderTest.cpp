@@ -53,7 +53,10 @@ protected:
     {
         Vek::TestSupport::run_python(VEK_SOURCE_DIR "/cad/tests/vgf_fixture.py", {folder.path().string()});
     }
-    std::wstring path(const std::string& name) const { return std::filesystem::path(folder / name).wstring(); }
+    std::wstring path(const std::string& name) const
+    {
+        return std::filesystem::path(folder / name).wstring();
+    }
     std::vector<std::string> expected() const
     {
         return Vek::TestSupport::lines_of(folder.Read("model.dump"));
@@ -99,7 +102,8 @@ TEST_F(VgfFixture, StreamsOfFiftyMebibytesAndJustBelowReadAlike)
     const std::string stream = folder.Read("model.vgf");
     for (const int64_t total : {Vek::vgf::in_memory_limit, Vek::vgf::in_memory_limit - 1})
     {
-        const std::string padding = block("pad ", std::string(static_cast<std::size_t>(total) - stream.size() - 10, 'p'));
+        const std::string padding =
+            block("pad ", std::string(static_cast<std::size_t>(total) - stream.size() - 10, 'p'));
         const std::string name = "big" + std::to_string(total) + ".vgf";
         folder.Write(name, stream + padding);
         ASSERT_EQ(std::filesystem::file_size(folder / name), static_cast<uintmax_t>(total));
@@ -124,16 +128,18 @@ TEST(VgfReader, ContainerCases)
         std::size_t children;
     };
     const Row rows[] = {
-        {"embedded", head + plain_tag(10640, 32 + static_cast<int32_t>(stream.size())) +
-                         plain_tag(1600, static_cast<int32_t>(stream.size())) + stream + end, "", 1},
+        {"embedded",
+         head + plain_tag(10640, 32 + static_cast<int32_t>(stream.size())) +
+             plain_tag(1600, static_cast<int32_t>(stream.size())) + stream + end,
+         "", 1},
         {"first tag not SD_VGF", head + plain_tag(10641, 0) + plain_tag(1600, 0) + end, "", 0},
         {"second tag not SD_VGF_DATA", head + plain_tag(10640, 32) + plain_tag(1601, 0) + end, "", 0},
         {"version 3 reads as plain vgf",
          "%% TDR 3.0 Binary\n%%\f\n" + plain_tag(10640, 32) + plain_tag(1600, 0) + end,
          "file stream does not start with a vgf header", 0},
         {"data size past the end of the file",
-         head + plain_tag(10640, 32) + plain_tag(1600, 0x7FFFFFF0) + stream + end, "file stream ends unexpectedly",
-         0},
+         head + plain_tag(10640, 32) + plain_tag(1600, 0x7FFFFFF0) + stream + end,
+         "file stream ends unexpectedly", 0},
         {"plain vgf", stream, "", 1},
     };
     for (const Row& row : rows)
@@ -200,7 +206,8 @@ TEST(VgfIterator, RangesHeadersAndTagNames)
 
 TEST(VgfReader, MalformedBlocksRaiseTheirErrors)
 {
-    const std::string gnur_4_8 = bytes_of(uint32_t{4}) + std::string(96, '\0') + bytes_of(uint32_t{8}) + std::string(64, '\0');
+    const std::string gnur_4_8 =
+        bytes_of(uint32_t{4}) + std::string(96, '\0') + bytes_of(uint32_t{8}) + std::string(64, '\0');
     struct Row
     {
         const char* label;
@@ -212,43 +219,55 @@ TEST(VgfReader, MalformedBlocksRaiseTheirErrors)
     const Row rows[] = {
         {"glat last", model(hier("line", block("glin", doubles({1, 2})) + block("glat", "idnr"))), missing},
         {"glat before any piece", model(hier("line", block("glat", "idnr") + block("glvi", ""))), missing},
-        {"glat after gnur", model(hier("line", block("gnur", gnur_4_8) + block("glat", "idnr") + block("glvi", ""))),
-         missing},
-        {"glat then another block", model(hier("line", block("glin", "") + block("glat", "idnr") + block("name", "x"))),
-         missing},
-        {"glvd not of doubles", model(hier("line", block("glin", "") + block("glat", "idnr") + block("glvd", "abc"))),
-         structure},
+        {"glat after gnur",
+         model(hier("line", block("gnur", gnur_4_8) + block("glat", "idnr") + block("glvi", ""))), missing},
+        {"glat then another block",
+         model(hier("line", block("glin", "") + block("glat", "idnr") + block("name", "x"))), missing},
+        {"glvd not of doubles",
+         model(hier("line", block("glin", "") + block("glat", "idnr") + block("glvd", "abc"))), structure},
         {"glat key short", model(hier("line", block("glin", "") + block("glat", "id"))), structure},
         {"trgs of 25 bytes", model(hier("tmsh", block("trgs", std::string(25, '\0')))), structure},
         {"triangle past the vertices",
-         model(hier("tmsh", block("vtcs", doubles({0, 0, 0, 1, 0, 0})) + block("trgs", std::string(12, '\0') + bytes_of(uint32_t{0}) + bytes_of(uint32_t{1}) + bytes_of(uint32_t{2})))),
+         model(hier("tmsh", block("vtcs", doubles({0, 0, 0, 1, 0, 0})) +
+                                block("trgs", std::string(12, '\0') + bytes_of(uint32_t{0}) +
+                                                  bytes_of(uint32_t{1}) + bytes_of(uint32_t{2})))),
          structure},
         {"vtcs of 25 bytes", model(hier("tmsh", block("vtcs", std::string(25, '\0')))), structure},
         {"cloud data of 23 bytes", model(hier("pcld", block("data", std::string(23, '\0')))), structure},
         {"glin of 17 bytes", model(hier("line", block("glin", std::string(17, '\0')))), structure},
         {"gl3d of 16 bytes", model(hier("line", block("gl3d", std::string(16, '\0')))), structure},
-        {"4 points, 5 knots", model(hier("line", block("gnur", bytes_of(uint32_t{4}) + std::string(96, '\0') + bytes_of(uint32_t{5}) + std::string(40, '\0')))),
+        {"4 points, 5 knots",
+         model(hier("line", block("gnur", bytes_of(uint32_t{4}) + std::string(96, '\0') +
+                                              bytes_of(uint32_t{5}) + std::string(40, '\0')))),
          "spline degree must be positive"},
-        {"2 points, 6 knots", model(hier("line", block("gnur", bytes_of(uint32_t{2}) + std::string(48, '\0') + bytes_of(uint32_t{6}) + std::string(48, '\0')))),
+        {"2 points, 6 knots",
+         model(hier("line", block("gnur", bytes_of(uint32_t{2}) + std::string(48, '\0') +
+                                              bytes_of(uint32_t{6}) + std::string(48, '\0')))),
          "spline does not have enough control points for the given polynomial degree"},
-        {"spline count cut", model(hier("line", block("gnur", "abc"))), "read_checked_buffer: read past end of buffer"},
-        {"spline points cut", model(hier("line", block("gnur", bytes_of(uint32_t{0xFFFFFFFF}) + std::string(30, '\0')))),
+        {"spline count cut", model(hier("line", block("gnur", "abc"))),
          "read_checked_buffer: read past end of buffer"},
-        {"knot count cut", model(hier("line", block("gnur", bytes_of(uint32_t{1}) + std::string(24, '\0') + "ab"))),
+        {"spline points cut",
+         model(hier("line", block("gnur", bytes_of(uint32_t{0xFFFFFFFF}) + std::string(30, '\0')))),
          "read_checked_buffer: read past end of buffer"},
-        {"knots cut", model(hier("line", block("gnur", bytes_of(uint32_t{1}) + std::string(24, '\0') + bytes_of(uint32_t{0xFFFFFFFF}) + std::string(16, '\0')))),
+        {"knot count cut",
+         model(hier("line", block("gnur", bytes_of(uint32_t{1}) + std::string(24, '\0') + "ab"))),
+         "read_checked_buffer: read past end of buffer"},
+        {"knots cut",
+         model(hier("line", block("gnur", bytes_of(uint32_t{1}) + std::string(24, '\0') +
+                                              bytes_of(uint32_t{0xFFFFFFFF}) + std::string(16, '\0')))),
          "binary_read: array extends past the end of the input"},
         {"2-byte ffam", model(block("ffam", "ab")), structure},
         {"empty edge", model(hier("area", block("edge", ""))), structure},
-        {"geometry before the first edge", model(hier("area", block("glin", doubles({1, 2})) + block("edge", "\1"))),
-         structure},
+        {"geometry before the first edge",
+         model(hier("area", block("glin", doubles({1, 2})) + block("edge", "\1"))), structure},
         {"garc of 50 bytes", model(hier("line", block("garc", std::string(50, '\0')))), structure},
         {"gela of 56 bytes", model(hier("line", block("gela", std::string(56, '\0')))), structure},
         {"pos3 of 16 bytes", model(hier("icon", block("pos3", std::string(16, '\0')))), structure},
         {"text map count past the payload", model(block("cstm", bytes_of(uint32_t{1000000}))), structure},
-        {"text map key past the payload", model(block("cstm", bytes_of(uint32_t{1}) + bytes_of(uint32_t{99}) + "k")),
-         structure},
-        {"line block not hierarchical", model(block("line", "")), "cannot descend into non-hierarchical block"},
+        {"text map key past the payload",
+         model(block("cstm", bytes_of(uint32_t{1}) + bytes_of(uint32_t{99}) + "k")), structure},
+        {"line block not hierarchical", model(block("line", "")),
+         "cannot descend into non-hierarchical block"},
         {"block past its group", model(block("name", "abcdefghij").substr(0, 13)) + "defghij",
          "file stream ends unexpectedly"},
         {"non-hierarchical top-level grup", vgf_header + block("grup", hier("line", "")), ""},
@@ -273,13 +292,15 @@ TEST(VgfReader, GroupsNestUpToALimit)
 
 TEST(VgfReader, ValuesOfTheCatalogue)
 {
-    const std::string gnur = bytes_of(uint32_t{4}) + std::string(96, '\0') + bytes_of(uint32_t{8}) + std::string(64, '\0');
+    const std::string gnur =
+        bytes_of(uint32_t{4}) + std::string(96, '\0') + bytes_of(uint32_t{8}) + std::string(64, '\0');
     const group g = read_stream(model(
-        block("ffam", bytes_of(int32_t{5}) + "longer payload skipped past") + block("name", "A") + block("name", "") +
+        block("ffam", bytes_of(int32_t{5}) + "longer payload skipped past") + block("name", "A") +
+        block("name", "") +
         hier("line", block("glin", doubles({0, 0, 1, 1, 2, 2})) + block("glat", bytes_of(fourcc("vga1"))) +
                          block("glvd", doubles({1, 2, 3})) + block("gnur", gnur)) +
-        hier("area", block("edge", std::string(1, '\0')) + block("glin", doubles({0, 0})) + block("edge", "\1") +
-                         block("glin", doubles({1, 1})))));
+        hier("area", block("edge", std::string(1, '\0')) + block("glin", doubles({0, 0})) +
+                         block("edge", "\1") + block("glin", doubles({1, 1})))));
     EXPECT_EQ(g.int_attributes.at(fourcc("ffam")), 5);
     EXPECT_EQ(g.text_attributes.at(fourcc("name")), "A") << "an empty text leaves the text as it was";
     const auto& l = dynamic_cast<const Vek::cad::line&>(g.children[0]);
@@ -297,7 +318,8 @@ TEST(VgfReader, ValuesOfTheCatalogue)
 
 TEST(VgfReader, ReadPrimitiveKeepsTheLastElementAndItsLaterAttributes)
 {
-    std::istringstream in(vgf_header + block("name", "before any element") + hier("line", block("name", "first")) +
+    std::istringstream in(vgf_header + block("name", "before any element") +
+                          hier("line", block("name", "first")) +
                           hier("icon", block("pos2", doubles({3, 4}))) + block("info", "on the icon"));
     const std::unique_ptr<Vek::cad::primitive> element = Vek::vgf::read_primitive(in);
     ASSERT_NE(element, nullptr);

@@ -14,17 +14,21 @@ using namespace vgf_blocks;
 using namespace Vek::geo2::vgf;
 using Vek::cad::group;
 
-const std::string mesh_one = hier("tmsh", block("vtcs", doubles({0, 0, 1, 1, 0, 2, 0, 1, 3})) +
-                                              block("trgs", std::string(4, '\0') + std::string("\1\0\0\0\2\0\0\0", 8)));
+const std::string mesh_one =
+    hier("tmsh", block("vtcs", doubles({0, 0, 1, 1, 0, 2, 0, 1, 3})) +
+                     block("trgs", std::string(4, '\0') + std::string("\1\0\0\0\2\0\0\0", 8)));
 const std::string mesh_two = hier("tmsh", block("vtcs", doubles({5, 5, 5})));
 const std::string square = block("glin", doubles({0, 0, 0, 4, 4, 4, 4, 0, 0, 0}));
 const std::string hole = block("glin", doubles({1, 1, 2, 1}));
-const std::string area_with_hole = hier("area", block("edge", std::string(1, '\0')) + square + block("edge", "\1") + hole);
-const std::string area_with_arc = hier("area", block("edge", std::string(1, '\0')) + square + block("garc", std::string(41, '\0')));
+const std::string area_with_hole =
+    hier("area", block("edge", std::string(1, '\0')) + square + block("edge", "\1") + hole);
+const std::string area_with_arc =
+    hier("area", block("edge", std::string(1, '\0')) + square + block("garc", std::string(41, '\0')));
 
-const std::string layers = model(hier("grup", block("layr", "GEOIDPOINTS") + hier("grup", mesh_one) + mesh_two) +
-                                 hier("grup", block("layr", "GEOIDAREA") + area_with_arc + hier("grup", area_with_hole)) +
-                                 hier("grup", block("layr", "DEEP") + hier("grup", block("layr", "NESTED"))));
+const std::string layers =
+    model(hier("grup", block("layr", "GEOIDPOINTS") + hier("grup", mesh_one) + mesh_two) +
+          hier("grup", block("layr", "GEOIDAREA") + area_with_arc + hier("grup", area_with_hole)) +
+          hier("grup", block("layr", "DEEP") + hier("grup", block("layr", "NESTED"))));
 
 group read(const std::string& stream)
 {
@@ -93,8 +97,8 @@ TEST(VgfTin, GeoLoaderReadsModelFilesThroughTheInstalledReader)
         {"both layers: the first mesh, every area", layers, true, 3, 2},
         {"no area layer", model(hier("grup", block("layr", "GEOIDPOINTS") + mesh_two)), true, 1, 0},
         {"no mesh layer", model(hier("grup", block("layr", "OTHER") + mesh_two)), false, 0, 0},
-        {"mesh layer only deeper down", model(hier("grup", hier("grup", block("layr", "GEOIDPOINTS") + mesh_two))),
-         false, 0, 0},
+        {"mesh layer only deeper down",
+         model(hier("grup", hier("grup", block("layr", "GEOIDPOINTS") + mesh_two))), false, 0, 0},
         {"mesh layer without a mesh", model(hier("grup", block("layr", "GEOIDPOINTS"))), false, 0, 0},
         {"not a vgf file", "plain text", false, 0, 0},
         {"broken block", model(hier("tmsh", block("trgs", "x"))), false, 0, 0},

@@ -26,13 +26,13 @@ struct fixed_tag
 
 // Sorted by tag value. Data has no size of its own: it fills the rest of its range.
 constexpr std::array<fixed_tag, 8> fixed_tags{{{code("Colr"), 4},
-                                              {code("Data"), 0},
-                                              {code("Fill"), 4},
-                                              {code("Font"), 6},
-                                              {code("Idnr"), 4},
-                                              {code("Scmn"), 8},
-                                              {code("Size"), 4},
-                                              {code("Styl"), 1}}};
+                                               {code("Data"), 0},
+                                               {code("Fill"), 4},
+                                               {code("Font"), 6},
+                                               {code("Idnr"), 4},
+                                               {code("Scmn"), 8},
+                                               {code("Size"), 4},
+                                               {code("Styl"), 1}}};
 static_assert(std::is_sorted(fixed_tags.begin(), fixed_tags.end(),
                              [](const fixed_tag& a, const fixed_tag& b) { return a.tag < b.tag; }));
 
@@ -86,7 +86,8 @@ file_iterator::file_iterator(std::istream& s, int64_t start, int64_t size) : str
     pos = start + 8;
 }
 
-file_iterator::file_iterator(std::istream& s, int64_t start, int64_t size, headerless_t) : stream(&s), pos(start)
+file_iterator::file_iterator(std::istream& s, int64_t start, int64_t size, headerless_t)
+    : stream(&s), pos(start)
 {
     set_range(start, size);
 }

@@ -18,17 +18,17 @@ const std::string& look_up(const std::map<vgf_kind, std::string>& table, const s
 
 bool equal_ignoring_case(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](unsigned char x, unsigned char y)
-                                              { return std::tolower(x) == std::tolower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 } // namespace
 
 const std::string& vgf_kind_extension(vgf_kind kind)
 {
-    static const std::map<vgf_kind, std::string> table{
-        {1, "vgfline"}, {2, "vgfback"}, {4, "vgfdes"}, {8, "vgfanno"},
-        {16, "vgfvom"}, {32, "vgfhom"}, {64, "vgfarea"}, {128, "vgfcont"}};
+    static const std::map<vgf_kind, std::string> table{{1, "vgfline"},  {2, "vgfback"},  {4, "vgfdes"},
+                                                       {8, "vgfanno"},  {16, "vgfvom"},  {32, "vgfhom"},
+                                                       {64, "vgfarea"}, {128, "vgfcont"}};
     static const std::string fallback = "vgf";
     return look_up(table, fallback, kind);
 }

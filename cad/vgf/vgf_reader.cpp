@@ -19,11 +19,10 @@ namespace
 using cad::fourcc;
 using database::ByteReader;
 
-constexpr std::array<uint32_t, 18> int_tags{fourcc("ffam"), fourcc("fsla"), fourcc("fwgt"), fourcc("gtyp"),
-                                            fourcc("hide"), fourcc("icpl"), fourcc("idnr"), fourcc("ital"),
-                                            fourcc("lbal"), fourcc("lbhd"), fourcc("lbpl"), fourcc("lecp"),
-                                            fourcc("lscp"), fourcc("lstx"), fourcc("styl"), 1400,
-                                            1401,           1402};
+constexpr std::array<uint32_t, 18> int_tags{
+    fourcc("ffam"), fourcc("fsla"), fourcc("fwgt"), fourcc("gtyp"), fourcc("hide"), fourcc("icpl"),
+    fourcc("idnr"), fourcc("ital"), fourcc("lbal"), fourcc("lbhd"), fourcc("lbpl"), fourcc("lecp"),
+    fourcc("lscp"), fourcc("lstx"), fourcc("styl"), 1400,           1401,           1402};
 constexpr std::array<uint32_t, 21> real_tags{
     fourcc("blka"), fourcc("blks"), fourcc("cmsc"), fourcc("comd"), fourcc("fsiz"), fourcc("gbrn"),
     fourcc("htsd"), fourcc("icag"), fourcc("icar"), fourcc("ipox"), fourcc("ipoy"), fourcc("lbag"),
@@ -184,7 +183,8 @@ bool read_element(uint32_t tag, file_iterator& block, cad::group& g)
     else if (tag == fourcc("pcld"))
     {
         const uint16_t flags = block.header().flags;
-        read_child<cad::point_cloud>(g, block, [flags](file_iterator range, cad::point_cloud& cloud)
+        read_child<cad::point_cloud>(g, block,
+                                     [flags](file_iterator range, cad::point_cloud& cloud)
                                      { read_point_cloud(range, cloud, flags); });
     }
     else if (tag == fourcc("icon") || tag == fourcc("labl"))
@@ -287,7 +287,8 @@ void read_line(file_iterator range, cad::line& l)
         {
             const auto key = fixed<uint32_t>(range);
             range.next();
-            auto* target = l.pieces.empty() ? nullptr : dynamic_cast<cad::geom::vertex_attributes*>(&l.pieces.back());
+            auto* target =
+                l.pieces.empty() ? nullptr : dynamic_cast<cad::geom::vertex_attributes*>(&l.pieces.back());
             if (range == end || !target)
                 throw std::runtime_error("vgf::read_line: missing vertex attributes");
             const uint32_t value_tag = range.tag();
@@ -373,8 +374,7 @@ void read_triangle_mesh(file_iterator range, cad::triangle_mesh& mesh)
             read_array(range, 24, mesh.vertices, point_3d_at);
         else if (tag == fourcc("trgs"))
             read_array(range, 12, mesh.triangles,
-                       [](const ByteReader& r, std::size_t at)
-                       {
+                       [](const ByteReader& r, std::size_t at) {
                            return std::array<unsigned, 3>{r.get<uint32_t>(at), r.get<uint32_t>(at + 4),
                                                           r.get<uint32_t>(at + 8)};
                        });
@@ -533,9 +533,10 @@ std::map<std::string, std::string> read_text_map(file_iterator& block)
 
 void read_vertices(file_iterator& block, cad::geom::line& polyline)
 {
-    read_array(block, 16, polyline.points, [](const ByteReader& r, std::size_t at) {
-        return vertex<double>{r.get<double>(at), r.get<double>(at + 8)};
-    });
+    read_array(block, 16, polyline.points,
+               [](const ByteReader& r, std::size_t at) {
+                   return vertex<double>{r.get<double>(at), r.get<double>(at + 8)};
+               });
 }
 
 std::unique_ptr<cad::primitive> read_primitive(std::istream& stream)

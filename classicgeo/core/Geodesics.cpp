@@ -120,7 +120,8 @@ void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, doubl
     const GeographicLib::Geodesic geodesic(a, (a - ellipsoid.semiMinorAxis) / a);
     constexpr double kToDegrees = 180.0 / kPi;
     double latitude = 0.0, longitude = 0.0, azimuth2 = 0.0;
-    geodesic.Direct(lat1 * kToDegrees, lon1 * kToDegrees, alpha1 * kToDegrees, s, latitude, longitude, azimuth2);
+    geodesic.Direct(lat1 * kToDegrees, lon1 * kToDegrees, alpha1 * kToDegrees, s, latitude, longitude,
+                    azimuth2);
     lat2 = latitude / kToDegrees;
     lon2 = longitude / kToDegrees;
     // The reverse azimuth in degrees first: 180 is added exactly there, and 213 degrees stays 213.

@@ -76,11 +76,12 @@ CGeographicPoint& ProjAlbers::Unproject(const CGridPoint& in, CGeographicPoint& 
     // of the grid position alone moves it by decimetres: within that rounding the position is the pole.
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     const double positionRounding =
-        kEpsilon * (std::fabs(rho0) + std::fabs(in.northing) + std::fabs(falseNorthing) + std::fabs(in.easting) +
-                    std::fabs(falseEasting));
-    const double sinBetaRounding =
-        4.0 * (2.0 * std::fabs(f) * positionRounding / std::fabs(aOverN) + 2.0 * kEpsilon * (std::fabs(C) + f * f)) /
-        std::fabs(n * qPole);
+        kEpsilon * (std::fabs(rho0) + std::fabs(in.northing) + std::fabs(falseNorthing) +
+                    std::fabs(in.easting) + std::fabs(falseEasting));
+    const double sinBetaRounding = 4.0 *
+                                   (2.0 * std::fabs(f) * positionRounding / std::fabs(aOverN) +
+                                    2.0 * kEpsilon * (std::fabs(C) + f * f)) /
+                                   std::fabs(n * qPole);
     const double latitude = 1.0 - std::fabs(sinBeta) <= sinBetaRounding
                                 ? std::copysign(std::numbers::pi / 2.0, sinBeta)
                                 : InverseAuthalicLatitude(std::asin(sinBeta), e, 0);

@@ -8,8 +8,8 @@
 // isometric latitude by a power series, then through a sixth-degree complex polynomial; the inverse
 // starts from the inverse polynomial and takes two Newton rounds, which return a position within New
 // Zealand to 1e-10 degree. The longitude difference is reduced into +-180 degrees first, so the Chatham
-// Islands convert whichever way their longitude is written. Convergence and scale are the numerical ones of the base class.
-// Angles radians, lengths grid units.
+// Islands convert whichever way their longitude is written. Convergence and scale are the numerical ones of
+// the base class. Angles radians, lengths grid units.
 #pragma once
 
 #include "classicgeo/projections/Projection.h"

@@ -9,9 +9,9 @@
 // of the longitude difference: within 4 degrees of the central meridian good to 1e-8 degree and 1e-9, at 6
 // degrees to 1e-7 degree and 1e-8. Points more than 90 degrees of longitude from the central meridian are
 // carried over a pole: the north one for variants 1 and 3, the south one otherwise. The inverse takes grid
-// positions at and beyond a pole back to the far meridian with latitudes within +-90 degrees. Angles radians, lengths grid units. Variant 0 plain, 1 UTM north, 2 UTM south, 3
-// north orientated, 4 south orientated (grid axes point west and south; Init negates the stored false origin
-// once).
+// positions at and beyond a pole back to the far meridian with latitudes within +-90 degrees. Angles radians,
+// lengths grid units. Variant 0 plain, 1 UTM north, 2 UTM south, 3 north orientated, 4 south orientated (grid
+// axes point west and south; Init negates the stored false origin once).
 #pragma once
 
 #include "classicgeo/projections/Projection.h"

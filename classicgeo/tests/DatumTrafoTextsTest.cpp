@@ -33,16 +33,20 @@ struct Engines
     std::unique_ptr<CDatumTrafo> pair = Engine(setup);
     std::unique_ptr<CDatumTrafo> same = Engine(setup, 0);
     std::unique_ptr<CDatumTrafo> notSetUp = std::make_unique<CDatumTrafo>();
-    std::unique_ptr<CDatumTrafo> frame = Engine(setup, 1, [](sGeodeticSetup& s) {
-        s.shifts[0].rotationConvention = 1;
-        s.shiftExts[0].mode = 0;
-        s.epochExts[0].mode = 2;
-    });
-    std::unique_ptr<CDatumTrafo> odd = Engine(setup, 1, [](sGeodeticSetup& s) {
-        s.shifts[0].rotationConvention = 2;
-        s.shiftExts[0].mode = 3;
-        s.shifts[0].shiftId = 9999;
-    });
+    std::unique_ptr<CDatumTrafo> frame = Engine(setup, 1,
+                                                [](sGeodeticSetup& s)
+                                                {
+                                                    s.shifts[0].rotationConvention = 1;
+                                                    s.shiftExts[0].mode = 0;
+                                                    s.epochExts[0].mode = 2;
+                                                });
+    std::unique_ptr<CDatumTrafo> odd = Engine(setup, 1,
+                                              [](sGeodeticSetup& s)
+                                              {
+                                                  s.shifts[0].rotationConvention = 2;
+                                                  s.shiftExts[0].mode = 3;
+                                                  s.shifts[0].shiftId = 9999;
+                                              });
 };
 
 enum Kind
@@ -127,9 +131,10 @@ TEST(DatumTrafoTextsTest, ParameterRowsGiveLabelAndValue)
     for (const auto& c : cases)
     {
         CString label = "stale", value = "stale";
-        const int length = c.kind == kDatum   ? c.engine->GetDatumParameterText(c.index, c.item, label, value)
-                           : c.kind == kShift ? c.engine->GetDatumShiftParameterText(c.index, c.item, label, value)
-                                              : c.engine->GetDatumEpochParameterText(c.index, c.item, label, value);
+        const int length = c.kind == kDatum ? c.engine->GetDatumParameterText(c.index, c.item, label, value)
+                           : c.kind == kShift
+                               ? c.engine->GetDatumShiftParameterText(c.index, c.item, label, value)
+                               : c.engine->GetDatumEpochParameterText(c.index, c.item, label, value);
         const auto where = testing::Message() << c.kind << ' ' << c.index << ' ' << c.item;
         EXPECT_EQ(label, c.label) << where;
         EXPECT_EQ(value, c.value) << where;
@@ -164,15 +169,17 @@ TEST(DatumTrafoTextsTest, RowCountsFollowThePairAndTheProjectionType)
         double sixth;
         int count;
     } projections[] = {
-        {0, 0, 0},  {1, 0, 6},  {4, 0, 6},  {5, 0, 7},  {20, 0, 7}, {6, 0, 8},    {9, 0, 8},
+        {0, 0, 0},  {1, 0, 6},  {4, 0, 6},    {5, 0, 7},  {20, 0, 7}, {6, 0, 8},    {9, 0, 8},
         {22, 0, 8}, {10, 0, 6}, {10, 0.5, 7}, {23, 0, 0}, {-1, 0, 0}, {1000, 0, 0},
     };
     for (const auto& p : projections)
     {
-        const auto engine = Engine(e.setup, 1, [&](sGeodeticSetup& s) {
-            s.projectionType = p.type;
-            s.projectionParams[5] = p.sixth;
-        });
+        const auto engine = Engine(e.setup, 1,
+                                   [&](sGeodeticSetup& s)
+                                   {
+                                       s.projectionType = p.type;
+                                       s.projectionParams[5] = p.sixth;
+                                   });
         EXPECT_EQ(engine->GetProjectionParameterCount(), p.count) << p.type << ' ' << p.sixth;
     }
 }

@@ -131,13 +131,14 @@ TEST(GeographicLibReference, GeodesicDirectOfHardProblems)
     for (const auto& r : rows)
     {
         double lat2 = -1, lon2 = -1, azi2 = -1;
-        GeodesicDirect(kWgs84Ellipsoid, r[0] * kDeg, r[1] * kDeg, r[2] * kDeg, r[3], kReferenceTol, lat2, lon2,
-                       azi2);
+        GeodesicDirect(kWgs84Ellipsoid, r[0] * kDeg, r[1] * kDeg, r[2] * kDeg, r[3], kReferenceTol, lat2,
+                       lon2, azi2);
         const double north = kWgs84Ellipsoid.MeridianRadius(std::sin(lat2)) * (lat2 - r[4] * kDeg);
         const double east = kWgs84Ellipsoid.PrimeVerticalRadius(std::sin(lat2)) * std::cos(lat2) *
                             std::remainder(lon2 - r[5] * kDeg, 2.0 * std::numbers::pi);
         EXPECT_LT(std::hypot(north, east), 1e-6) << Label(r, 4) << lat2 / kDeg << " " << lon2 / kDeg;
-        EXPECT_LT(AzimuthGap(azi2, r[6] * kDeg + std::numbers::pi, 1.0), 1e-9 * kDeg) << Label(r, 4) << azi2 / kDeg;
+        EXPECT_LT(AzimuthGap(azi2, r[6] * kDeg + std::numbers::pi, 1.0), 1e-9 * kDeg)
+            << Label(r, 4) << azi2 / kDeg;
         EXPECT_GE(azi2, 0.0);
         EXPECT_LT(azi2, 2.0 * std::numbers::pi);
         EXPECT_LE(std::fabs(lon2), std::numbers::pi);

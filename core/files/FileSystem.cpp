@@ -86,7 +86,8 @@ class FileFinder
 {
 public:
     FileFinder(std::vector<std::string>& results, const std::string& pattern, bool recursive, bool fullPaths)
-        : m_results(results), m_expression(WildcardToRegex(pattern), std::regex::ECMAScript | std::regex::icase),
+        : m_results(results),
+          m_expression(WildcardToRegex(pattern), std::regex::ECMAScript | std::regex::icase),
           m_recursive(recursive), m_fullPaths(fullPaths)
     {
     }

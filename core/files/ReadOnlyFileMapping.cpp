@@ -150,7 +150,8 @@ ReadOnlyFileMapping& ReadOnlyFileMapping::operator=(ReadOnlyFileMapping&& other)
 
 bool ReadOnlyFileMapping::truncated() const
 {
-    return m_guard >= 0 && g_guards[static_cast<std::size_t>(m_guard)].truncated.load(std::memory_order_acquire);
+    return m_guard >= 0 &&
+           g_guards[static_cast<std::size_t>(m_guard)].truncated.load(std::memory_order_acquire);
 }
 
 void ReadOnlyFileMapping::release()

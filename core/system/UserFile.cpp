@@ -21,7 +21,9 @@ int OpenUserFile(const std::string& path, std::string& reason)
         reason = SystemReason(path, errno);
         return -1;
     }
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))
     {
         reason = SystemReason(path, S_ISDIR(status.st_mode) ? EISDIR : errno);

@@ -45,7 +45,8 @@ TEST(Crc, EveryParameterSetAgreesWithCrcmod)
         std::ostringstream got;
         got << std::hex << engine.Compute(bytes);
         EXPECT_EQ(got.str(), expected) << line;
-        EXPECT_EQ(engine.Compute(std::string_view(text)), engine.Compute(bytes)) << "text and bytes alike: " << line;
+        EXPECT_EQ(engine.Compute(std::string_view(text)), engine.Compute(bytes))
+            << "text and bytes alike: " << line;
     }
 }
 

@@ -279,8 +279,8 @@ TEST(ReadOnlyFileMapping, AFileCutShortUnderTheMappingReadsZerosInsteadOfKilling
         const volatile uint8_t* bytes = mapping.bytes().data();
         const uint8_t kept = bytes[page - 1];
         const uint8_t cut = bytes[2 * page + 5];
-        const bool ok = kept == 0x7f && cut == 0 && mapping.truncated() && !whole.truncated() &&
-                        whole.bytes()[0] == 1;
+        const bool ok =
+            kept == 0x7f && cut == 0 && mapping.truncated() && !whole.truncated() && whole.bytes()[0] == 1;
         _exit(ok ? 0 : 4);
     }
     int status = 0;

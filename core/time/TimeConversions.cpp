@@ -54,8 +54,8 @@ MjdTime SystemTimeToMjdTime(const SYSTEMTIME& time)
     MjdTime result = {0, 0, 0.0};
     // Stamps of one day are converted several times for each datagram.
     thread_local Vek::platform::LastResult<std::array<WORD, 3>, int32_t> lastDay;
-    result.day = lastDay.Of({time.wYear, time.wMonth, time.wDay},
-                            [](const std::array<WORD, 3>& date) { return DateToMjd(date[0], date[1], date[2]); });
+    result.day = lastDay.Of({time.wYear, time.wMonth, time.wDay}, [](const std::array<WORD, 3>& date)
+                            { return DateToMjd(date[0], date[1], date[2]); });
     result.seconds = time.wHour * 3600.0 + time.wMinute * 60.0 + time.wSecond + time.wMilliseconds * 0.001;
     return result;
 }

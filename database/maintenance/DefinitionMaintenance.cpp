@@ -17,7 +17,8 @@ constexpr int kOutputSystem = 15;
 constexpr int kRadians = 5;
 constexpr int kMissingGridFile = 512;
 
-constinit Vek::InstallSlot<Vek::database::IShiftGridFiles*> installedGeodesy("check of datum shift grid files");
+constinit Vek::InstallSlot<Vek::database::IShiftGridFiles*>
+    installedGeodesy("check of datum shift grid files");
 
 // The factor from one unit type to another, 0 when nothing is to change.
 double ConversionRatio(int fromType, int toType)

@@ -69,14 +69,24 @@ TEST(TimeTag, EachTypeDecodesAndStripsItsTag)
         std::string rest;
     };
     const Row rows[] = {
-        {"1: Unix seconds and microseconds as the last fields", 1,
-         TagBytes("$GPGGA,1,2,1577836800,250000\r\n"), {2020, 1, 1, 0, 0, 0, 250}, "$GPGGA,1,2\r\n"},
+        {"1: Unix seconds and microseconds as the last fields",
+         1,
+         TagBytes("$GPGGA,1,2,1577836800,250000\r\n"),
+         {2020, 1, 1, 0, 0, 0, 250},
+         "$GPGGA,1,2\r\n"},
         {"1: seconds past 2038", 1, TagBytes("X,4102444800,0\r\n"), {2100, 1, 1, 0, 0, 0, 0}, "X\r\n"},
         {"2: RTA text", 2, Rta(3, "abc"), {2021, 2, 3, 4, 5, 6, 789}, "abc"},
         {"3: TDYRTA1 binary", 3, TdyRta(3, "abc"), {2021, 2, 3, 4, 5, 6, 789}, "abc"},
-        {"4: binary Unix seconds", 4, BinaryUnix(1577836800, 500000, "abc"), {2020, 1, 1, 0, 0, 0, 500}, "abc"},
+        {"4: binary Unix seconds",
+         4,
+         BinaryUnix(1577836800, 500000, "abc"),
+         {2020, 1, 1, 0, 0, 0, 500},
+         "abc"},
         {"5: RRIO text", 5, TagBytes("RRIOxxxx03022021040506789xxabc"), {2021, 2, 3, 4, 5, 6, 789}, "abc"},
-        {"6: POS lines", 6, TagBytes("POS 3600000 $GPHDT,1.0,T*00\n\nno tag\n"), {2024, 2, 3, 1, 0, 0, 0},
+        {"6: POS lines",
+         6,
+         TagBytes("POS 3600000 $GPHDT,1.0,T*00\n\nno tag\n"),
+         {2024, 2, 3, 1, 0, 0, 0},
          "$GPHDT,1.0,T*00\nno tag\n"},
     };
     for (const Row& row : rows)
@@ -114,7 +124,9 @@ TEST(TimeTag, DatagramsWithoutATagOfTheTypeAreLeftAlone)
         {"2: data length beyond the datagram", 2, Rta(4, "abc")},
         {"2: too short", 2, TagBytes("RTA 03022021040506789   ")},
         {"3: data length beyond the datagram", 3, TdyRta(4, "abc")},
-        {"4: bit 0 of byte 7 set", 4, [] {
+        {"4: bit 0 of byte 7 set", 4,
+         []
+         {
              Bytes b = BinaryUnix(1577836800, 0, "a");
              b[7] = 1;
              return b;

@@ -16,7 +16,7 @@ const SYSTEMTIME kWasspReceived = Time(2024, 5, 1, 8, 0, 0, 500);
 
 // The bytes appended and one decode; its result.
 bool FeedWassp(CENLWASSP& decoder, const Bytes& bytes, const SYSTEMTIME& time = kWasspReceived,
-          bool sensorTime = false)
+               bool sensorTime = false)
 {
     decoder.AppendData(bytes.data(), static_cast<int>(bytes.size()));
     SYSTEMTIME t = time;
@@ -113,8 +113,8 @@ TEST(ENLWASSP, GenericSensorMessagesTooShortForTheirPartsGiveNothing)
 TEST(ENLWASSP, SensorTimeOfDayLiesOnTheDateNearestTheReceiveTime)
 {
     CENLWASSP decoder(0);
-    ASSERT_TRUE(
-        FeedWassp(decoder, EncodeWasspGenericSensor(86399000.0, EncodeTss1({})), Time(2024, 5, 2, 0, 0, 5), true));
+    ASSERT_TRUE(FeedWassp(decoder, EncodeWasspGenericSensor(86399000.0, EncodeTss1({})),
+                          Time(2024, 5, 2, 0, 0, 5), true));
     const SYSTEMTIME t = decoder.GetVruObsTime(0);
     EXPECT_EQ(t.wDay, 1);
     EXPECT_EQ(t.wHour, 23);
@@ -255,9 +255,9 @@ TEST(ENLWASSP, OnlyThePingMessageReportsItsPing)
         {
             decoder.m_bMessageConsumed = false;
             EXPECT_FALSE(FeedWassp(decoder, type == std::string("GENBATHY") ? EncodeWasspUncorrectedPing({})
-                                       : type == std::string("CORBATHY")
-                                           ? EncodeWasspCorrectedPing({})
-                                           : EncodeWasspMessage(type, Bytes(8))))
+                                            : type == std::string("CORBATHY")
+                                                ? EncodeWasspCorrectedPing({})
+                                                : EncodeWasspMessage(type, Bytes(8))))
                 << type;
             EXPECT_TRUE(decoder.m_bMessageConsumed) << type;
             EXPECT_FALSE(decoder.IsMultibeamUpdated(0)) << type;
@@ -285,7 +285,7 @@ TEST(ENLWASSP, PingsWhoseBeamsTheMessageCannotHoldAreRejected)
             uncorrected.pingNumber = 18;
             uncorrected.beamCount = count;
             EXPECT_FALSE(FeedWassp(decoder, variant ? EncodeWasspCorrectedPing(corrected)
-                                               : EncodeWasspUncorrectedPing(uncorrected)));
+                                                    : EncodeWasspUncorrectedPing(uncorrected)));
             EXPECT_FALSE(decoder.IsMultibeamUpdated(0));
             EXPECT_EQ(decoder.GetPosObsCount(), 0);
             EXPECT_EQ(decoder.GetPingNumber(0), variant ? 42 : 17) << "the header is not taken";

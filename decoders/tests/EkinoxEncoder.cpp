@@ -20,7 +20,11 @@ uint16_t Crc(const Bytes& bytes, size_t from, size_t to)
 
 Bytes EncodeEkinox(uint8_t id, const Bytes& payload, bool corruptCrc, uint8_t messageClass)
 {
-    Bytes frame{0xFF, 0x5A, id, messageClass, static_cast<uint8_t>(payload.size()),
+    Bytes frame{0xFF,
+                0x5A,
+                id,
+                messageClass,
+                static_cast<uint8_t>(payload.size()),
                 static_cast<uint8_t>(payload.size() >> 8)};
     frame.insert(frame.end(), payload.begin(), payload.end());
     const uint16_t crc = Crc(frame, 2, frame.size());
@@ -35,7 +39,9 @@ Bytes EkinoxUtc(uint32_t stamp, int year, int month, int day, int hour, int minu
 {
     AnppData p(21);
     p.U32(0, stamp).U16(6, static_cast<uint16_t>(year)).U8(8, static_cast<uint8_t>(month));
-    p.U8(9, static_cast<uint8_t>(day)).U8(10, static_cast<uint8_t>(hour)).U8(11, static_cast<uint8_t>(minute));
+    p.U8(9, static_cast<uint8_t>(day))
+        .U8(10, static_cast<uint8_t>(hour))
+        .U8(11, static_cast<uint8_t>(minute));
     p.U8(12, static_cast<uint8_t>(second)).U32(13, nanoseconds);
     return EncodeEkinox(2, p.bytes);
 }

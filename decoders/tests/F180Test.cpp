@@ -68,8 +68,9 @@ TEST_F(F180, HeadingsBeyondATurnComeWithinOne)
     {
         int32_t microradians;
         double degrees;
-    } rows[] = {
-        {7000000, 7.0 * kDegreesPerRadian - 360.0}, {-7000000, 720.0 - 7.0 * kDegreesPerRadian}, {-8388608, 720.0 - 8.388608 * kDegreesPerRadian}};
+    } rows[] = {{7000000, 7.0 * kDegreesPerRadian - 360.0},
+                {-7000000, 720.0 - 7.0 * kDegreesPerRadian},
+                {-8388608, 720.0 - 8.388608 * kDegreesPerRadian}};
     for (const auto& row : rows)
     {
         F180Message m;

@@ -30,7 +30,8 @@ std::string IsoTime(const SYSTEMTIME& t)
     return text;
 }
 
-template <class Decoder> bool FeedStream(Decoder& decoder, const Bytes& bytes, SYSTEMTIME received, bool useTime)
+template <class Decoder>
+bool FeedStream(Decoder& decoder, const Bytes& bytes, SYSTEMTIME received, bool useTime)
 {
     decoder.AppendData(bytes.data(), static_cast<int>(bytes.size()));
     return decoder.Decode(&received, useTime);
@@ -215,7 +216,8 @@ TEST(PhinsDecoder, TheTagTakesTheWeekNearestTheReceiveTime)
         PhinsRecord record;
         record.seconds = row.seconds;
         record.hundredths = row.hundredths;
-        ASSERT_TRUE(FeedStream(decoder, EncodePhins(record), TimeToSystemTime(weekStart + row.received), true));
+        ASSERT_TRUE(
+            FeedStream(decoder, EncodePhins(record), TimeToSystemTime(weekStart + row.received), true));
         EXPECT_EQ(IsoTime(decoder.GetVruObsTime(0)), IsoTime(TimeToSystemTime(weekStart + row.expected)));
     }
 }

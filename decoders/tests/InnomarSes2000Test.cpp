@@ -147,12 +147,14 @@ TEST(InnomarSes2000, MessagesThatFailTheirChecksAreDroppedAndTheLastPingStays)
     const Row rows[] = {
         {"shorter than the header", Bytes(good.begin(), good.begin() + 511),
          "Encountered invalid packet. The data size was smaller than the header"},
-        {"identifier", EncodeSesPing(starless), "Encountered invalid packet. Invalid SES identifier: $SES2000***X"},
+        {"identifier", EncodeSesPing(starless),
+         "Encountered invalid packet. Invalid SES identifier: $SES2000***X"},
         {"data type", EncodeSesPing(profile), "Invalid datatype: 1. Only envelope (0) data is supported"},
         {"channels", EncodeSesPing(three),
          "Invalid number of channels: 3. The number of channels should always be two"},
         {"sample counts", counted,
-         "Size of message (528 bytes. Does not match number of samples (200 samples in channel 1 and 3 samples "
+         "Size of message (528 bytes. Does not match number of samples (200 samples in channel 1 and 3 "
+         "samples "
          "in channel 2"},
     };
     for (const Row& row : rows)
@@ -203,9 +205,10 @@ TEST(InnomarSes2000, DateAndTimeTextsThatAreNoNumbersThrow)
     }
     catch (const std::runtime_error& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind("Failed to create a timestamp out of the time and date strings. "
-                                                  "Time: xx:20:05. Date: 12.01.2023. Reported error: ",
-                                                  0),
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("Failed to create a timestamp out of the time and date strings. "
+                             "Time: xx:20:05. Date: 12.01.2023. Reported error: ",
+                             0),
                   0u)
             << error.what();
     }

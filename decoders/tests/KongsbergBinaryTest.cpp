@@ -29,7 +29,10 @@ struct SeapathLogger : Vek::Logging::ILogger
     {
         lines.push_back(std::to_string(severity) + " " + message);
     }
-    bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    bool Has(const std::string& line) const
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     std::vector<std::string> lines;
 };
 
@@ -47,7 +50,8 @@ bool FeedPacket(KongsbergParser& decoder, const Bytes& packet, const SYSTEMTIME&
 
 Options PacketizedOptions(const char* format)
 {
-    return {{"Format", format}, {"Packetized", "true"}, {"Import folder", "/nonexistent"}, {"System name", "S"}};
+    return {
+        {"Format", format}, {"Packetized", "true"}, {"Import folder", "/nonexistent"}, {"System name", "S"}};
 }
 
 TEST(SeapathBinaryParsers, EachFramesOnlyItsOwnSyncBytes)
@@ -71,7 +75,8 @@ TEST(SeapathBinaryParsers, EachFramesOnlyItsOwnSyncBytes)
         row.parser.Reset();
         // Garbage before it and the message in two pieces.
         const auto half = static_cast<std::ptrdiff_t>(row.own.size() / 2);
-        EXPECT_FALSE(FeedSeapath(row.parser, Join({Bytes{0x00, 0xAA, 0x13}, Bytes(row.own.begin(), row.own.begin() + half)})));
+        EXPECT_FALSE(FeedSeapath(
+            row.parser, Join({Bytes{0x00, 0xAA, 0x13}, Bytes(row.own.begin(), row.own.begin() + half)})));
         EXPECT_EQ(row.parser.GetBytesToRead(), static_cast<int>(row.own.size()) - half);
         ASSERT_TRUE(FeedSeapath(row.parser, Bytes(row.own.begin() + half, row.own.end())));
         EXPECT_EQ(Bytes(row.parser.Message().begin(), row.parser.Message().end()), row.own);
@@ -141,7 +146,8 @@ TEST(KongsbergBinary, MessagesDecodeToTheirScaledValuesAndQualities)
         KongsbergParser decoder(PacketizedOptions(row.format), nullptr);
         const int format = std::stoi(row.format);
         const SYSTEMTIME received = Time(2024, 5, 1, 0, 0, 3);
-        ASSERT_TRUE(FeedPacket(decoder, EncodeSeapathBinary({.format = format, .status = row.status}), received, true));
+        ASSERT_TRUE(FeedPacket(decoder, EncodeSeapathBinary({.format = format, .status = row.status}),
+                               received, true));
         EXPECT_DOUBLE_EQ(decoder.GetLatitude(0), 45.0);
         EXPECT_DOUBLE_EQ(decoder.GetLongitude(0), -59652324 * 90.0 / (1 << 30));
         EXPECT_DOUBLE_EQ(decoder.GetHeight(0), 43.21);
@@ -154,7 +160,8 @@ TEST(KongsbergBinary, MessagesDecodeToTheirScaledValuesAndQualities)
         EXPECT_DOUBLE_EQ(decoder.GetHeave(0), -1.25);
         EXPECT_EQ(decoder.GetHeaveStdDev(0), row.qualities[2]);
         const double values[] = {180.0, -2.5, 1.5, 0.3, 90.0, 91 * 90.0 / 16384, -182 * 90.0 / 16384};
-        const char* names[] = {"GYRO", "VELO_EAST", "VELO_NORTH", "VELO_DOWN", "PITCH_RATE", "ROLL_RATE", "YAW_RATE"};
+        const char* names[] = {"GYRO",       "VELO_EAST", "VELO_NORTH", "VELO_DOWN",
+                               "PITCH_RATE", "ROLL_RATE", "YAW_RATE"};
         ASSERT_EQ(decoder.GetNavObsCount(), 7);
         for (int i = 0; i < 7; ++i)
         {
@@ -168,7 +175,8 @@ TEST(KongsbergBinary, MessagesDecodeToTheirScaledValuesAndQualities)
         EXPECT_EQ(decoder.GetNavObsStdDev(4), row.qualities[3]);
         EXPECT_EQ(decoder.GetRollStdDev(0), row.qualities[3]);
         // The sensor's time: seconds and ten-thousandths.
-        EXPECT_EQ(SystemTimeToMjdTime(decoder.GetPosObsTime(0)), SystemTimeToMjdTime(Time(2024, 5, 1, 0, 0, 2, 250)));
+        EXPECT_EQ(SystemTimeToMjdTime(decoder.GetPosObsTime(0)),
+                  SystemTimeToMjdTime(Time(2024, 5, 1, 0, 0, 2, 250)));
         EXPECT_EQ(decoder.GetObservationNames().at(107), "YAW_RATE");
     }
 }
@@ -179,7 +187,8 @@ TEST(KongsbergBinary, WithoutTheSensorTimeEveryObservationTakesTheDatagramTime)
     const SYSTEMTIME received = Time(2024, 6, 2, 10, 11, 12, 345);
     ASSERT_TRUE(FeedPacket(decoder, EncodeSeapathBinary({}), received, false));
     EXPECT_TRUE(decoder.timeOfArrivalUsed);
-    for (const SYSTEMTIME& time : {decoder.GetPosObsTime(0), decoder.GetVruObsTime(0), decoder.GetNavObsTime(6)})
+    for (const SYSTEMTIME& time :
+         {decoder.GetPosObsTime(0), decoder.GetVruObsTime(0), decoder.GetNavObsTime(6)})
         EXPECT_EQ(SystemTimeToMjdTime(time), SystemTimeToMjdTime(received));
 }
 
@@ -188,10 +197,11 @@ TEST(KongsbergBinary, OptionsChooseTheFormatAndSayWhatIsMissing)
     SeapathLogger bare;
     KongsbergParser defaulted({}, &bare);
     EXPECT_EQ(defaulted.GetMaxPacketSize(), 52);
-    EXPECT_EQ(bare.lines, (std::vector<std::string>{
-                              "4 Settings don't contain the type of parser to use. Defaulting to binary 26 format",
-                              "4 Failed to get true heave setting from decoder settings.",
-                              "4 Failed to get packetized setting from decoder settings."}));
+    EXPECT_EQ(bare.lines,
+              (std::vector<std::string>{
+                  "4 Settings don't contain the type of parser to use. Defaulting to binary 26 format",
+                  "4 Failed to get true heave setting from decoder settings.",
+                  "4 Failed to get packetized setting from decoder settings."}));
     SeapathLogger complete;
     KongsbergParser format23(PacketizedOptions("23"), &complete);
     EXPECT_EQ(format23.GetMaxPacketSize(), 44);
@@ -210,8 +220,8 @@ TEST(KongsbergBinary, ABadChecksumIsRejectedUnlessValidationIsOff)
     const auto field = static_cast<unsigned>(bad[50] << 8 | bad[51]);
     char expected[128];
     std::snprintf(expected, sizeof expected,
-                  "4 Checksum validation failed! Computed checksum: %x. Checksum in message: %x", field ^ 0x0100,
-                  field);
+                  "4 Checksum validation failed! Computed checksum: %x. Checksum in message: %x",
+                  field ^ 0x0100, field);
     EXPECT_TRUE(logger.Has(expected)) << expected;
     EXPECT_TRUE(logger.Has("4 Checksum validation failed. Message rejected."));
     EXPECT_EQ(checking.GetBytesToRead(), 1) << "the rejected message is dropped";
@@ -232,7 +242,8 @@ TEST(KongsbergBinary, OnlyTheFirstMessageOfAPacketAndNoShortPacketIsDecoded)
     ASSERT_TRUE(FeedPacket(decoder, Join({first, second}), received, false));
     EXPECT_DOUBLE_EQ(decoder.GetHeight(0), 1.0);
     for (size_t cut : {size_t{1}, size_t{2}, size_t{26}, size_t{51}})
-        EXPECT_FALSE(FeedPacket(decoder, Bytes(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(cut)),
+        EXPECT_FALSE(FeedPacket(decoder,
+                                Bytes(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(cut)),
                                 received, false))
             << cut << " bytes";
     EXPECT_DOUBLE_EQ(decoder.GetHeight(0), 1.0) << "the second message was dropped with its packet";
@@ -247,9 +258,10 @@ TEST(KongsbergBinary, OutOfRangeNavigationIndexIsLoggedAndNeutral)
     EXPECT_EQ(decoder.GetNavObsName(7), CString());
     EXPECT_EQ(decoder.GetNavObsValue(-1), 0.0);
     EXPECT_EQ(decoder.GetNavObsStdDev(7), 0.0);
-    EXPECT_EQ(logger.lines, (std::vector<std::string>{"4 GetNavObsId called with out of range index",
-                                                      "4 GetNavObsValue called with out of range index",
-                                                      "4 GetNavObsQualityIndicator called with out of range index"}));
+    EXPECT_EQ(logger.lines,
+              (std::vector<std::string>{"4 GetNavObsId called with out of range index",
+                                        "4 GetNavObsValue called with out of range index",
+                                        "4 GetNavObsQualityIndicator called with out of range index"}));
 }
 
 TEST(KongsbergBinary, VerboseLoggingDumpsTheRawAndTheDecodedFields)
@@ -258,7 +270,8 @@ TEST(KongsbergBinary, VerboseLoggingDumpsTheRawAndTheDecodedFields)
     Options options = PacketizedOptions("26");
     options["Verbose logging"] = "true";
     KongsbergParser decoder(options, &logger);
-    ASSERT_TRUE(FeedPacket(decoder, EncodeSeapathBinary({.status = 0x0020}), Time(2024, 5, 1, 0, 0, 3, 500), true));
+    ASSERT_TRUE(
+        FeedPacket(decoder, EncodeSeapathBinary({.status = 0x0020}), Time(2024, 5, 1, 0, 0, 3, 500), true));
     const std::string rule(30, '-');
     ASSERT_EQ(logger.lines.size(), 7u);
     EXPECT_EQ(logger.lines[0], "0 New message received");
@@ -271,12 +284,14 @@ TEST(KongsbergBinary, VerboseLoggingDumpsTheRawAndTheDecodedFields)
               0u)
         << raw;
     EXPECT_NE(raw.find("Heading                 : 32768\r\n"), std::string::npos);
-    EXPECT_NE(raw.find("Heave, delayed          : -130\r\nStatus word             : 32\r\n"), std::string::npos);
+    EXPECT_NE(raw.find("Heave, delayed          : -130\r\nStatus word             : 32\r\n"),
+              std::string::npos);
     EXPECT_EQ(logger.lines[4], "0 Decoded:");
     EXPECT_EQ(logger.lines[5], "0 Time in message is used");
     const std::string& decoded = logger.lines[6];
-    EXPECT_NE(decoded.find("Time in message         : 00:00:02.250\r\nTime of arrival         : 00:00:03.500\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        decoded.find("Time in message         : 00:00:02.250\r\nTime of arrival         : 00:00:03.500\r\n"),
+        std::string::npos)
         << decoded;
     EXPECT_NE(decoded.find("Latitude                : 45\r\n"), std::string::npos);
     EXPECT_NE(decoded.find("Pitch                   : Invalid\r\nRoll                    : Invalid\r\n"
@@ -316,7 +331,8 @@ TEST(KongsbergBinary, DelayedHeaveGoesToTheHeaveLogInsideItsFolder)
     options["System name"] = "../../Vessel/A:B";
     KongsbergParser decoder(options, nullptr);
     ASSERT_TRUE(decoder.heaveLogger);
-    EXPECT_EQ(decoder.heaveLogger->m_strFileName, CString("Seapath Binary 26 Delayed Heave - .. .. Vessel A B"));
+    EXPECT_EQ(decoder.heaveLogger->m_strFileName,
+              CString("Seapath Binary 26 Delayed Heave - .. .. Vessel A B"));
     const Bytes message = EncodeSeapathBinary({});
     ASSERT_TRUE(FeedPacket(decoder, message, Time(2024, 5, 1, 0, 0, 2), false));
     decoder.heaveLogger->CloseFiles();
@@ -325,7 +341,9 @@ TEST(KongsbergBinary, DelayedHeaveGoesToTheHeaveLogInsideItsFolder)
     for (const auto& entry : fs::directory_iterator(folder))
     {
         ++files;
-        EXPECT_EQ(entry.path().filename().string().rfind("Seapath Binary 26 Delayed Heave - .. .. Vessel A B (", 0), 0u)
+        EXPECT_EQ(
+            entry.path().filename().string().rfind("Seapath Binary 26 Delayed Heave - .. .. Vessel A B (", 0),
+            0u)
             << entry.path();
     }
     EXPECT_EQ(files, 2);

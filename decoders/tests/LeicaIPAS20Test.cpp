@@ -23,20 +23,30 @@ constexpr double kIpasSecondsOfWeek = 302400.25;
 Bytes IpasSolution(float headingStdDev = 3600.0f, uint8_t quality = 4)
 {
     AnppData m(184);
-    m.U8(41, quality).F64(42, 52.5 * kIpasRadiansPerDegree).F64(50, 4.25 * kIpasRadiansPerDegree).F64(58, 43.5);
+    m.U8(41, quality)
+        .F64(42, 52.5 * kIpasRadiansPerDegree)
+        .F64(50, 4.25 * kIpasRadiansPerDegree)
+        .F64(58, 43.5);
     m.F32(66, 0.02f).F32(70, 0.0f).F32(74, 0.05f);
-    m.F64(78, 1.5 * kIpasRadiansPerDegree).F64(86, -2.0 * kIpasRadiansPerDegree).F64(94, 123.0 * kIpasRadiansPerDegree);
+    m.F64(78, 1.5 * kIpasRadiansPerDegree)
+        .F64(86, -2.0 * kIpasRadiansPerDegree)
+        .F64(94, 123.0 * kIpasRadiansPerDegree);
     m.F32(102, 36.0f).F32(106, 0.0f).F32(110, headingStdDev);
     m.F64(114, 1.25).F64(122, -0.5).F64(130, 0.125);
     m.F32(138, 0.01f).F32(142, 0.0f).F32(146, 0.03f);
-    m.F64(150, 0.1 * kIpasRadiansPerDegree).F64(158, 0.2 * kIpasRadiansPerDegree).F64(166, -0.3 * kIpasRadiansPerDegree);
+    m.F64(150, 0.1 * kIpasRadiansPerDegree)
+        .F64(158, 0.2 * kIpasRadiansPerDegree)
+        .F64(166, -0.3 * kIpasRadiansPerDegree);
     return EncodeIpas20(2601, m, kIpasWeek, kIpasSecondsOfWeek);
 }
 
 Bytes IpasGnssPosition(uint8_t error, uint8_t quality)
 {
     AnppData m(120);
-    m.U8(35, error).U8(36, quality).F64(37, -33.5 * kIpasRadiansPerDegree).F64(45, 151.25 * kIpasRadiansPerDegree);
+    m.U8(35, error)
+        .U8(36, quality)
+        .F64(37, -33.5 * kIpasRadiansPerDegree)
+        .F64(45, 151.25 * kIpasRadiansPerDegree);
     m.F64(53, 12.0).F32(89, 0.5f).F32(93, 0.0f).F32(97, 1.5f);
     return EncodeIpas20(2001, m, kIpasWeek, kIpasSecondsOfWeek);
 }
@@ -91,9 +101,15 @@ TEST_F(Ipas20, TheInertialSolutionGivesPositionAttitudeVelocitiesAndRates)
         bool updated;
     };
     const Channel channels[] = {
-        {"GYRO", 123.0, 1.0, true},       {"IMU", 0.0, 1.0, false},        {"GPS", 0.0, 1.0, false},
-        {"VEL_E", -0.5, -1.0, true},      {"VEL_N", 1.25, double(0.01f), true}, {"VEL_U", 0.125, double(0.03f), true},
-        {"ROT_X", 0.2, -1.0, true},       {"ROT_Y", 0.1, -1.0, true},      {"ROT_Z", -0.3, -1.0, true},
+        {"GYRO", 123.0, 1.0, true},
+        {"IMU", 0.0, 1.0, false},
+        {"GPS", 0.0, 1.0, false},
+        {"VEL_E", -0.5, -1.0, true},
+        {"VEL_N", 1.25, double(0.01f), true},
+        {"VEL_U", 0.125, double(0.03f), true},
+        {"ROT_X", 0.2, -1.0, true},
+        {"ROT_Y", 0.1, -1.0, true},
+        {"ROT_Z", -0.3, -1.0, true},
     };
     ASSERT_EQ(inertial.GetNavObsCount(), static_cast<int>(std::size(channels)));
     for (int i = 0; i < inertial.GetNavObsCount(); ++i)
@@ -252,7 +268,8 @@ TEST_F(Ipas20, TheDiagnosticsAreLoggedAtTheEnd)
     VLog::SetFlags(flags);
     VLog::SetLevel(level);
     const std::vector<std::string> texts = log.Texts();
-    for (const char* line : {"---- Diagnostics ------------", "Header CRC errors: 1", "Message CRC errors: 0"})
+    for (const char* line :
+         {"---- Diagnostics ------------", "Header CRC errors: 1", "Message CRC errors: 0"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
 }
 } // namespace

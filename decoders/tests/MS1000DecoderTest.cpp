@@ -104,8 +104,7 @@ TEST(MS1000Decoder, NavigationValuesAreTimedByTheFirstDatagramOrTheSensor)
         SCOPED_TRACE(sensorTime ? "sensor time" : "datagram time");
         CMS1000Decoder decoder;
         ASSERT_EQ(DecodeAll(decoder, {first, rest}, sensorTime), 1);
-        const SYSTEMTIME expected =
-            sensorTime ? Time(2024, 5, 1, 0, 0, 1, 250) : Time(2024, 5, 1, 0, 0, 0);
+        const SYSTEMTIME expected = sensorTime ? Time(2024, 5, 1, 0, 0, 1, 250) : Time(2024, 5, 1, 0, 0, 0);
         ASSERT_EQ(decoder.GetNavObsCount(), 3);
         const char* names[] = {"7Angle", "7Heading", "7Pan"};
         const double values[] = {30.0, 123.45, -12.5};

@@ -31,13 +31,17 @@ Bytes EncodeMb1(const Mb1Message& m)
     const size_t recordAt = pingInfoAt + (m.withPingInfo ? kPingInfo : 0);
     AnppData d(recordAt + recordLength);
     Name(d, "TDYMB01");
-    d.U32(7, static_cast<uint32_t>(d.bytes.size())).U8(13, m.systemId).U32(32, m.pingNumber).U8(36, m.formatVersion);
+    d.U32(7, static_cast<uint32_t>(d.bytes.size()))
+        .U8(13, m.systemId)
+        .U32(32, m.pingNumber)
+        .U8(36, m.formatVersion);
     if (m.withTime)
     {
         d.U32(37, static_cast<uint32_t>(timeAt));
         d.U16(timeAt + 8, m.year).U8(timeAt + 10, m.month).U8(timeAt + 11, m.day).U8(timeAt + 12, m.hour);
         d.U8(timeAt + 13, m.minute).U8(timeAt + 14, m.second);
-        d.U32(timeAt + 15, static_cast<uint32_t>(m.fraction)).U32(timeAt + 19, static_cast<uint32_t>(m.fraction >> 32));
+        d.U32(timeAt + 15, static_cast<uint32_t>(m.fraction))
+            .U32(timeAt + 19, static_cast<uint32_t>(m.fraction >> 32));
     }
     if (m.withPingInfo)
         d.U32(41, static_cast<uint32_t>(pingInfoAt)).F32(pingInfoAt + 7, m.sampleRate);
@@ -67,7 +71,8 @@ Bytes EncodeMb1(const Mb1Message& m)
         break;
     case Record::Sidescan:
         d.U32(69, static_cast<uint32_t>(recordAt));
-        d.U32(recordAt + 7, static_cast<uint32_t>(m.port.size())).U32(recordAt + 11, static_cast<uint32_t>(m.starboard.size()));
+        d.U32(recordAt + 7, static_cast<uint32_t>(m.port.size()))
+            .U32(recordAt + 11, static_cast<uint32_t>(m.starboard.size()));
         for (size_t k = 0; k < m.port.size(); ++k)
             d.F32(recordAt + 15 + 4 * k, m.port[k]);
         for (size_t k = 0; k < m.starboard.size(); ++k)

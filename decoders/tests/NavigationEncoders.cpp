@@ -34,7 +34,8 @@ Bytes EncodePhins(const PhinsRecord& r, bool corruptCrc)
     PutBig(bytes, 32, r.rateY, 2);
     PutBig(bytes, 34, r.rateX, 2);
     PutBig(bytes, 36, r.rateZ, 2);
-    const uint32_t crc = Vek::encoding::kCrc16X25Engine.Compute(std::span<const uint8_t>(bytes).subspan(1, 39));
+    const uint32_t crc =
+        Vek::encoding::kCrc16X25Engine.Compute(std::span<const uint8_t>(bytes).subspan(1, 39));
     bytes[40] = static_cast<uint8_t>(crc ^ (corruptCrc ? 1 : 0));
     bytes[41] = static_cast<uint8_t>(crc >> 8);
     return bytes;

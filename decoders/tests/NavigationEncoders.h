@@ -1,6 +1,6 @@
 // Encoders of the IXSea USBL INS1 and Phins binary navigation records, the SEANAV message, the Anschutz
-// Standard 20 telegram, the Seabat sync telegram and the Leica IPAS20 messages, written from their layouts, so that the decoder tests
-// feed streams of known values.
+// Standard 20 telegram, the Seabat sync telegram and the Leica IPAS20 messages, written from their layouts,
+// so that the decoder tests feed streams of known values.
 #pragma once
 
 #include "decoders/tests/SensorEncoders.h"
@@ -72,7 +72,8 @@ Bytes EncodeSeabatSync(const std::string& heave);
 // A Leica IPAS20 message: fields is the whole message, little-endian, with its body filled at the message's
 // offsets; the header (preambles, length, id, GPS week and seconds, XOR) and the CRC-32 (reflected, from
 // zero, no final XOR) of the body in the last 4 bytes are written here. corruptCrc flips the CRC's low bit.
-Bytes EncodeIpas20(uint16_t id, AnppData fields, uint16_t week, double secondsOfWeek, bool corruptCrc = false);
+Bytes EncodeIpas20(uint16_t id, AnppData fields, uint16_t week, double secondsOfWeek,
+                   bool corruptCrc = false);
 // An inertial solution (2601) at 52.5 N 4.25 E, 43.5 m, roll 1.5, pitch -2 and heading 123 degrees.
 Bytes Ipas20SampleSolution();
 // The header's XOR made to fit after a change to its bytes.

@@ -121,7 +121,8 @@ TEST(Dvl500, BottomAndWaterTrackChannels)
         ASSERT_TRUE(d.decoded);
         CNortekDVL500& p = d.decoder;
         const std::string prefix = bottom ? "BT_" : "WT_";
-        auto value = [&](const char* name) { return p.GetNavObsValue(NavChannel(p, (prefix + name).c_str())); };
+        auto value = [&](const char* name)
+        { return p.GetNavObsValue(NavChannel(p, (prefix + name).c_str())); };
         auto stdDev = [&](const char* name)
         { return p.GetNavObsStdDev(NavChannel(p, (prefix + name).c_str())); };
         EXPECT_EQ(NavChannel(p, (prefix + "STATUS").c_str()), bottom ? 0 : 42);

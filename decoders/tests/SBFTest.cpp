@@ -26,7 +26,10 @@ struct SbfSink : Vek::obs::MessageSinkBase
     void Position(IPosObsDecoder& d) override { latitudes.push_back(d.GetLatitude(0)); }
     void Navigation(INavObsDecoder& d) override { headings.push_back(d.GetNavObsValue(0)); }
     void Motion(IVruObsDecoder& d) override { rolls.push_back(d.GetRoll(0)); }
-    void TimeTag(ITimetagDecoder& d) override { tags.push_back(std::string(d.GetTimeTagText(0).GetString())); }
+    void TimeTag(ITimetagDecoder& d) override
+    {
+        tags.push_back(std::string(d.GetTimeTagText(0).GetString()));
+    }
     void HandOver() override { ++handOvers; }
     std::vector<double> latitudes, headings, rolls;
     std::vector<std::string> tags;
@@ -72,7 +75,8 @@ TEST(Sbf, AnEpochIsHandedOverBlockByBlockOnceTheLeapSecondsAreKnown)
 
     // Without ReceiverTime first, blocks decode but nothing is handed over.
     auto late = MakeDecoder();
-    const SbfSink none = FeedDatagrams(*late, {Join({SbfPvtGeodeticV2(epoch), SbfPosCovGeodetic(epoch), SbfAttEuler(epoch)})});
+    const SbfSink none =
+        FeedDatagrams(*late, {Join({SbfPvtGeodeticV2(epoch), SbfPosCovGeodetic(epoch), SbfAttEuler(epoch)})});
     EXPECT_EQ(none.handOvers, 0);
 }
 
@@ -124,8 +128,9 @@ TEST(Sbf, AStandardDeviationWithoutACovarianceBlockIsAbsent)
     decoder.AppendData(pvt.data(), static_cast<int>(pvt.size()));
     decoder.ProcessBuffer(kReceived, false, true);
     EXPECT_NE(decoder.GetLatitude(0), 0.0);
-    for (double value : {decoder.GetLatitudeStdDev(0), decoder.GetLongitudeStdDev(0), decoder.GetHeightStdDev(0),
-                         decoder.GetPositionStdDev(0), decoder.GetErrorEllipseMajor(0)})
+    for (double value :
+         {decoder.GetLatitudeStdDev(0), decoder.GetLongitudeStdDev(0), decoder.GetHeightStdDev(0),
+          decoder.GetPositionStdDev(0), decoder.GetErrorEllipseMajor(0)})
         EXPECT_EQ(value, 0.0);
 }
 
@@ -167,10 +172,12 @@ TEST(Sbf, BlocksAreFramedByTheirLengthAndCrc)
     };
     const Row rows[] = {
         {"back to back", Join({time, time, time}), 3},
-        {"a bad CRC is skipped between good blocks", Join({time, EncodeSbf(5914, SbfData(24), true), time}), 2},
+        {"a bad CRC is skipped between good blocks", Join({time, EncodeSbf(5914, SbfData(24), true), time}),
+         2},
         {"an unknown block with a sync pair inside is passed over whole", Join({time, foreign, time}), 2},
         {"a length below 8 starts no block", Join({Bytes{0x24, 0x40, 0, 0, 0x1A, 0x17, 4, 0}, time}), 1},
-        {"a length above 4096 starts no block", Join({Bytes{0x24, 0x40, 0, 0, 0x1A, 0x17, 0x08, 0x10}, time}), 1},
+        {"a length above 4096 starts no block", Join({Bytes{0x24, 0x40, 0, 0, 0x1A, 0x17, 0x08, 0x10}, time}),
+         1},
         {"a DiffCorrIn shorter than its copy does not decode", Join({time, EncodeSbf(5919, shortDiff)}), 1},
     };
     for (const Row& row : rows)
@@ -182,7 +189,7 @@ TEST(Sbf, BlocksAreFramedByTheirLengthAndCrc)
         auto split = MakeDecoder();
         const auto half = static_cast<std::ptrdiff_t>(row.stream.size() / 2);
         EXPECT_EQ(FeedDatagrams(*split, {Bytes(row.stream.begin(), row.stream.begin() + half),
-                                Bytes(row.stream.begin() + half, row.stream.end())})
+                                         Bytes(row.stream.begin() + half, row.stream.end())})
                       .handOvers,
                   row.handOvers);
     }
@@ -223,7 +230,8 @@ TEST(Sbf, StreamingPathFramesOneBlockWithTheBytesItAsksFor)
     SYSTEMTIME time = kReceived;
     while (at < stream.size())
     {
-        const size_t count = std::min<size_t>(static_cast<size_t>(decoder.GetBytesToRead()), stream.size() - at);
+        const size_t count =
+            std::min<size_t>(static_cast<size_t>(decoder.GetBytesToRead()), stream.size() - at);
         decoder.AppendData(stream.data() + at, static_cast<int>(count));
         at += count;
         if (decoder.Decode(&time, false))
@@ -313,7 +321,8 @@ TEST(Sbf, RecordingsMatchTheReferenceReader)
                         EXPECT_NEAR(decoder.GetHeightStdDev(0), expected[2], 1e-12);
                         EXPECT_NEAR(decoder.GetErrorEllipseMajor(0), expected[3], 1e-9);
                         EXPECT_NEAR(decoder.GetErrorEllipseMinor(0), expected[4], 1e-9);
-                        EXPECT_NEAR(std::fmod(decoder.GetErrorEllipseOrientation(0), 180.0), expected[5], 1e-7);
+                        EXPECT_NEAR(std::fmod(decoder.GetErrorEllipseOrientation(0), 180.0), expected[5],
+                                    1e-7);
                     }
                     else if (number == 5938)
                     {
@@ -334,7 +343,8 @@ TEST(Sbf, RecordingsMatchTheReferenceReader)
                       bytes.size() - inBlocks);
         }
         auto driven = MakeDecoder();
-        EXPECT_EQ(FeedDatagrams(*driven, {bytes}).handOvers, 0) << "no ReceiverTime: nothing reaches the driver";
+        EXPECT_EQ(FeedDatagrams(*driven, {bytes}).handOvers, 0)
+            << "no ReceiverTime: nothing reaches the driver";
     }
     EXPECT_EQ(recordings, 15);
 }
@@ -364,14 +374,15 @@ TEST(SbfOutputConfiguration, ReplyGivesTheConnectionAndStream)
         const char* connection;
     };
     const Row rows[] = {
-        {"the connection's own stream", "gso\rSBFOutput, Stream3, off\rSBFOutput, Stream1, COM1, PVTGeodetic\rCOM1>",
+        {"the connection's own stream",
+         "gso\rSBFOutput, Stream3, off\rSBFOutput, Stream1, COM1, PVTGeodetic\rCOM1>",
          CSBFDecoder::txSetStreamInfo, 1, "COM1"},
         {"a free stream", "gso\rSBFOutput, Stream3, off\rSBFOutput, Stream1, USB1, PVTGeodetic\rCOM1>",
          CSBFDecoder::txSetStreamInfo, 3, "COM1"},
-        {"neither: stream 1", "gso\rSBFOutput, Stream1, USB1, PVTGeodetic\rCOM1>", CSBFDecoder::txSetStreamInfo, 1,
-         "COM1"},
-        {"a prompt that names no connection", "gso\rSBFOutput, Stream3, off\rABCD>", CSBFDecoder::txGetStreamInfo, 1,
-         ""},
+        {"neither: stream 1", "gso\rSBFOutput, Stream1, USB1, PVTGeodetic\rCOM1>",
+         CSBFDecoder::txSetStreamInfo, 1, "COM1"},
+        {"a prompt that names no connection", "gso\rSBFOutput, Stream3, off\rABCD>",
+         CSBFDecoder::txGetStreamInfo, 1, ""},
     };
     for (const Row& row : rows)
     {
@@ -396,13 +407,12 @@ TEST(SbfOutputConfiguration, CommandsAndIntervals)
                  "sso, stream2, COM1, PVTGeodetic+PosCovGeodetic+DOP+BaseStation+BaseLine+ReceiverTime+"
                  "ReceiverStatus+AttEuler+DiffCorrIn+BaseVectorGeod, msec100\r\n");
     EXPECT_STREQ(CSBFDecoder::BuildStreamOffCommand(4).GetString(), "sso, stream4, none, none, off\r\n");
-    const std::pair<double, const char*> names[] = {{0.0, "sec1"},   {NAN, "sec1"},   {0.05, "msec50"},
-                                                    {0.1, "msec100"}, {-0.2, "msec200"}, {0.5, "msec500"},
-                                                    {1.0, "sec1"},   {2.0, "sec2"},   {5.0, "sec5"},
-                                                    {10.0, "sec10"}, {30.0, "OnChange"}};
+    const std::pair<double, const char*> names[] = {
+        {0.0, "sec1"}, {NAN, "sec1"}, {0.05, "msec50"}, {0.1, "msec100"}, {-0.2, "msec200"}, {0.5, "msec500"},
+        {1.0, "sec1"}, {2.0, "sec2"}, {5.0, "sec5"},    {10.0, "sec10"},  {30.0, "OnChange"}};
     for (const auto& [seconds, name] : names)
         EXPECT_STREQ(CSBFDecoder::GetIntervalName(seconds).GetString(), name) << seconds;
-    const std::pair<double, float> rounded[] = {{0.0, 1.0f}, {0.1, 0.1f}, {0.3, 0.2f}, {0.6, 0.5f},
+    const std::pair<double, float> rounded[] = {{0.0, 1.0f}, {0.1, 0.1f},   {0.3, 0.2f},   {0.6, 0.5f},
                                                 {2.4, 2.0f}, {59.6, 60.0f}, {120.0, 60.0f}};
     for (const auto& [seconds, value] : rounded)
         EXPECT_EQ(CSBFDecoder::RoundInterval(seconds), value) << seconds;

@@ -45,11 +45,11 @@ TEST_F(Seanav, DecodesTheNavigationMessage)
         bool updated;
     };
     const Channel channels[] = {
-        {"GYRO", 90.0, true},      {"ROVDEP", 123.45, true},        {"ROVALT", 6.78, true},
-        {"VEL_X", 0.0, false},     {"VEL_Y", 0.0, false},           {"VEL_Z", 0.0, false},
-        {"ACC_X", 0.5, true},      {"ACC_Y", -0.25, true},          {"ACC_Z", 1.0, true},
+        {"GYRO", 90.0, true},        {"ROVDEP", 123.45, true},     {"ROVALT", 6.78, true},
+        {"VEL_X", 0.0, false},       {"VEL_Y", 0.0, false},        {"VEL_Z", 0.0, false},
+        {"ACC_X", 0.5, true},        {"ACC_Y", -0.25, true},       {"ACC_Z", 1.0, true},
         {"ROT_X", 1.0 * kDeg, true}, {"ROT_Y", -0.5 * kDeg, true}, {"ROT_Z", 819.0 / 8192 * kDeg, true},
-        {"MODE", 3.0, true},       {"MONITOR", 65.0, true},
+        {"MODE", 3.0, true},         {"MONITOR", 65.0, true},
     };
     ASSERT_EQ(decoder.GetNavObsCount(), static_cast<int>(std::size(channels)));
     for (int i = 0; i < decoder.GetNavObsCount(); ++i)

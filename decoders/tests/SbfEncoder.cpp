@@ -10,7 +10,8 @@ Bytes EncodeSbf(uint16_t number, SbfData data, bool corruptCrc)
 {
     data.bytes.resize((std::max<size_t>(data.bytes.size(), 8) + 3) / 4 * 4);
     data.U8(0, 0x24).U8(1, 0x40).U16(4, number).U16(6, static_cast<uint16_t>(data.bytes.size()));
-    const auto crc = Vek::encoding::kCrc16XmodemEngine.Compute(std::span<const uint8_t>(data.bytes).subspan(4));
+    const auto crc =
+        Vek::encoding::kCrc16XmodemEngine.Compute(std::span<const uint8_t>(data.bytes).subspan(4));
     data.U16(2, static_cast<uint16_t>(crc ^ (corruptCrc ? 1u : 0u)));
     return data.bytes;
 }
@@ -53,6 +54,7 @@ Bytes SbfReceiverTime(const SbfEpoch& e)
 
 Bytes SbfEpochBlocks(const SbfEpoch& epoch)
 {
-    return Join({SbfReceiverTime(epoch), SbfPvtGeodeticV2(epoch), SbfPosCovGeodetic(epoch), SbfAttEuler(epoch)});
+    return Join(
+        {SbfReceiverTime(epoch), SbfPvtGeodeticV2(epoch), SbfPosCovGeodetic(epoch), SbfAttEuler(epoch)});
 }
 } // namespace Vek::decoders::test

@@ -168,8 +168,9 @@ TEST_F(Ekinox, SensorTimeRunsFromTheUtcMessage)
     // The sensor clock wraps between the two: the difference is taken in 32 bits.
     ASSERT_TRUE(Push(EkinoxEuler(4000000000u + 500000u, 0.1f, 0.1f, 0.1f, 0), true));
     EXPECT_NEAR(Seconds(decoder.GetVruObsTime(0)), 10.75, 1e-3);
-    ASSERT_TRUE(Push(EkinoxShipMotion(9, static_cast<uint32_t>(4000000000ull + 300000000ull - (1ull << 32)), 0.5f, 1),
-                     true));
+    ASSERT_TRUE(
+        Push(EkinoxShipMotion(9, static_cast<uint32_t>(4000000000ull + 300000000ull - (1ull << 32)), 0.5f, 1),
+             true));
     EXPECT_NEAR(Seconds(decoder.GetVruObsTime(5)), 310.25, 1e-3);
     EXPECT_NEAR(Seconds(decoder.GetVruObsTime(1)), 10.75, 1e-3) << "P/R/H0 at the Euler time";
     // Without the sensor's time, the datagram's.
@@ -200,7 +201,8 @@ TEST_F(Ekinox, DelayedHeaveGoesToTheLogOfItsPointInsideItsFolder)
     CSbgEkinox logging(true);
     // Separators and dots of the system's name do not lead out of the folder.
     logging.InitDelayedHeaveLoggers(folder.string().c_str(), "../../Vessel/A:B");
-    EXPECT_EQ(logging.m_heaveLoggers[2]->m_strFileName, CString("Ekinox delayed heave MOTION_HP_2 - .. .. Vessel A B"));
+    EXPECT_EQ(logging.m_heaveLoggers[2]->m_strFileName,
+              CString("Ekinox delayed heave MOTION_HP_2 - .. .. Vessel A B"));
 
     const Bytes motion = EkinoxShipMotion(10, 70, 0.25f, 1);
     const Bytes delayed = EkinoxShipMotion(34, 80, -0.125f, 1);
@@ -217,7 +219,9 @@ TEST_F(Ekinox, DelayedHeaveGoesToTheLogOfItsPointInsideItsFolder)
     for (const auto& entry : fs::directory_iterator(folder))
     {
         ++files;
-        EXPECT_EQ(entry.path().filename().string().rfind("Ekinox delayed heave MOTION_HP_2 - .. .. Vessel A B (", 0), 0u)
+        EXPECT_EQ(entry.path().filename().string().rfind(
+                      "Ekinox delayed heave MOTION_HP_2 - .. .. Vessel A B (", 0),
+                  0u)
             << entry.path();
     }
     EXPECT_EQ(files, 2);

@@ -30,8 +30,16 @@ Bytes EncodeSeapathBinary(const SeapathBinaryMessage& m, bool corruptCrc)
     PutBig(bytes, 8, static_cast<uint32_t>(m.latitude), 4);
     PutBig(bytes, 12, static_cast<uint32_t>(m.longitude), 4);
     PutBig(bytes, 16, static_cast<uint32_t>(m.height), 4);
-    const int16_t shorts[] = {m.heave, m.northVelocity, m.eastVelocity, m.downVelocity, m.roll,
-                              m.pitch, static_cast<int16_t>(m.heading), m.rollRate, m.pitchRate, m.yawRate};
+    const int16_t shorts[] = {m.heave,
+                              m.northVelocity,
+                              m.eastVelocity,
+                              m.downVelocity,
+                              m.roll,
+                              m.pitch,
+                              static_cast<int16_t>(m.heading),
+                              m.rollRate,
+                              m.pitchRate,
+                              m.yawRate};
     for (size_t i = 0; i < std::size(shorts); ++i)
         PutBig(bytes, 20 + 2 * i, static_cast<uint16_t>(shorts[i]), 2);
     size_t at = 40;

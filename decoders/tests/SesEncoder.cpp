@@ -22,7 +22,11 @@ Bytes EncodeSesPing(const SesPing& p)
     d.U8(236, p.channels).U32(267, p.depth1).U32(271, p.depth2).F32(286, p.pressure);
     d.U16(290, static_cast<uint16_t>(p.heading)).U16(292, static_cast<uint16_t>(p.roll));
     d.U16(294, static_cast<uint16_t>(p.pitch)).U16(298, static_cast<uint16_t>(p.heave));
-    d.U32(304, p.frequency1).U32(308, p.frequency2).U16(342, p.value1).U16(344, p.value2).U16(346, p.pingValue);
+    d.U32(304, p.frequency1)
+        .U32(308, p.frequency2)
+        .U16(342, p.value1)
+        .U16(344, p.value2)
+        .U16(346, p.pingValue);
     d.U32(351, p.sampleRate1).U32(355, p.sampleRate2);
     d.U32(359, static_cast<uint32_t>(p.samples1.size())).U32(363, static_cast<uint32_t>(p.samples2.size()));
     size_t at = 512;

@@ -81,7 +81,8 @@ TEST(TiltTracDecoder, RepliesGiveValueAndStatus)
         EXPECT_TRUE(Answer(decoder, {0x41, 0x01, 0x2C, row.lastByte})) << row.label;
         EXPECT_EQ(decoder.GetNavObsValue(0), row.value) << row.label;
         EXPECT_EQ(decoder.GetNavObsStdDev(0), row.status) << row.label;
-        EXPECT_EQ(std::signbit(decoder.GetNavObsStdDev(0)), std::signbit(row.status)) << row.label << ": no -0";
+        EXPECT_EQ(std::signbit(decoder.GetNavObsStdDev(0)), std::signbit(row.status))
+            << row.label << ": no -0";
         EXPECT_TRUE(decoder.IsNavObsUpdated(0)) << row.label;
         EXPECT_EQ(decoder.GetNavObsTime(0).wMilliseconds, 100) << row.label;
         EXPECT_EQ(decoder.GetBytesToRead(), 0) << row.label;

@@ -141,7 +141,8 @@ TEST_F(ValdoDtmOutputBinaryDecoderTest, BeamsTurnFromTheGridToTheHeading)
         EXPECT_EQ(v[3], -5.0) << row.label;
         EXPECT_EQ(v[4], 0.5) << row.label;
         EXPECT_EQ(quality, 3) << row.label;
-        EXPECT_THROW(decoder.GetBeamXyz(0, 2, number, v[0], v[1], v[2], v[3], v[4], quality), std::out_of_range);
+        EXPECT_THROW(decoder.GetBeamXyz(0, 2, number, v[0], v[1], v[2], v[3], v[4], quality),
+                     std::out_of_range);
     }
 }
 

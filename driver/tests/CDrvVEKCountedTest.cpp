@@ -20,8 +20,8 @@
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SbfEncoder.h"
 #include "decoders/tests/SeapathBinaryEncoder.h"
-#include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
+#include "decoders/tests/SesEncoder.h"
 #include "decoders/tests/UsblEncoders.h"
 #include "decoders/tests/WasspEncoder.h"
 #include "decoders/tests/XsensEncoder.h"
@@ -277,8 +277,7 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
     AnppData ekinoxNav(72);
     ekinoxNav.U32(0, 20).F64(28, 52.125).F64(36, 4.5).F64(44, 10.0).F32(52, 45.5f).U32(68, 0xC0);
     const Row rows[] = {
-        {"Xsens MTi", 4, nullptr, "GYRO", "", EncodeXsensEuler(2.5f, 5.0f, 30.0f), 0, 0, 0,
-         330.0, 2.5, -5.0},
+        {"Xsens MTi", 4, nullptr, "GYRO", "", EncodeXsensEuler(2.5f, 5.0f, 30.0f), 0, 0, 0, 330.0, 2.5, -5.0},
         {"IXSEA $PHOCT", 5, nullptr, "Heading", "Raw", Bytes(phoct.begin(), phoct.end()), 0, 0, 0, 123.456,
          -1.25, 2.5},
         {"F180", 6, "", "", "", EncodeF180({}), 0.9 * kDeg, -0.1 * kDeg, 12.5, kDeg, 0.03 * kDeg,
@@ -286,23 +285,24 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         {"Seapath format 11", 7, "", "", "", EncodeFmt11({}), 715827883 * 90.0 / (1 << 30),
          59652324 * 90.0 / (1 << 30), 43.21, 45.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
         // ReceiverTime first makes the leap seconds known; the position goes with its covariance block.
-        {"Septentrio SBF PolaRx", 8, "", "", "", SbfEpochBlocks({}), 0.9 * kDeg, -0.1 * kDeg, 43.25, 123.5, 2.5,
-         -1.25},
-        {"Septentrio SBF AsteRx", 9, "", "", "", SbfEpochBlocks({}), 0.9 * kDeg, -0.1 * kDeg, 43.25, 123.5, 2.5,
-         -1.25},
+        {"Septentrio SBF PolaRx", 8, "", "", "", SbfEpochBlocks({}), 0.9 * kDeg, -0.1 * kDeg, 43.25, 123.5,
+         2.5, -1.25},
+        {"Septentrio SBF AsteRx", 9, "", "", "", SbfEpochBlocks({}), 0.9 * kDeg, -0.1 * kDeg, 43.25, 123.5,
+         2.5, -1.25},
         // The scanning head's heading is its navigation value "7Heading" (head id 7).
         {"MS1000", 10, nullptr, "7Heading", nullptr, EncodeMs1000({}), 0, 0, 0, 123.45, 0, 0},
         // The inertial solution takes the time of the attitude before it, in one datagram.
         {"SBG Ekinox", 20, "1", "EULER", "P/R",
-         Join({EkinoxEuler(15, 0.1f, -0.05f, static_cast<float>(-1.0), 0x30), EncodeEkinox(8, ekinoxNav.bytes)}),
+         Join({EkinoxEuler(15, 0.1f, -0.05f, static_cast<float>(-1.0), 0x30),
+               EncodeEkinox(8, ekinoxNav.bytes)}),
          52.125, 4.5, 55.5, 360.0 - kDeg, double(0.1f) * kDeg, double(-0.05f) * kDeg},
         // The heading is found by its name "GYRO".
         {"Innomar SES-2000", 23, nullptr, "GYRO", "", EncodeSesPing({}), 0, 0, 0, 123.4, -2.5, 1.5},
         {"Teledyne RDI PD0", 25, nullptr, "HDG", "", EncodePd0({}), 0, 0, 0, 123.45, 2.75, -1.5},
         {"Leica IPAS20", 12, "", "GYRO", "", Ipas20SampleSolution(), 52.5, 4.25, 43.5, 123.0, 1.5, -2.0},
         // The position slots of these types are tagged "POS".
-        {"Kearfott SEANAV", 14, "POS", "GYRO", "", EncodeSeanav(1, SeanavPayload({})), 45.0, -22.5, -123.45, 90.0,
-         1024 * 180.0 / 32768, -2048 * 180.0 / 32768},
+        {"Kearfott SEANAV", 14, "POS", "GYRO", "", EncodeSeanav(1, SeanavPayload({})), 45.0, -22.5, -123.45,
+         90.0, 1024 * 180.0 / 32768, -2048 * 180.0 / 32768},
         {"Anschutz Standard 20", 15, nullptr, "", nullptr, EncodeStandard20(0x20, 0x00), 0, 0, 0,
          2048 * 360.0 / 4095, 0, 0},
         {"Phins binary navigation", 16, "POS", "GYRO", "", EncodePhins({}), 715827883 * 90.0 / (1 << 30),
@@ -318,19 +318,19 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
         {"Nortek DVL-500", 34, nullptr, "HEADING", "", EncodeDvlRecord(0x16, EncodeDvlProfile({})), 0, 0, 0,
          270.0, 1.25, -2.5},
         // A packetized type: the sentences and motion strings inside a sonar ping.
-        {"PingDSP", 24, "GGA", "", "TSS1", EncodePingDsp({}), 52 + 12.5 / 60, 4 + 12.5 / 60, 57.5, 123.45, 1.5,
-         -2.0},
+        {"PingDSP", 24, "GGA", "", "TSS1", EncodePingDsp({}), 52 + 12.5 / 60, 4 + 12.5 / 60, 57.5, 123.45,
+         1.5, -2.0},
         // A generic sensor message: the heading and motion of its TSS line.
-        {"WASSP", 18, nullptr, "", "", EncodeWasspGenericSensor(1000.0, EncodeTssHeading({})), 0, 0, 0, 123.45,
-         -0.75, 3.1},
+        {"WASSP", 18, nullptr, "", "", EncodeWasspGenericSensor(1000.0, EncodeTssHeading({})), 0, 0, 0,
+         123.45, -0.75, 3.1},
         // A corrected ping with its position (slots tagged "POS"), GYRO and attitude.
         {"WASSP_X230", 22, "POS", "GYRO", "", EncodeWasspCorrectedPing({}), 52.25, 4.5, 0.0, 90.0, 1.5, -2.5},
         // A packetized type: the grid position through the survey's set-up in the decoder record.
         {"DTM output", 30, "", "", "", EncodeDtmPing({}), 52.0, 3.0, 1.5, 90.0, 1.25, -2.5},
         {"Seapath binary 26", 28, "", "GYRO", "", EncodeSeapathBinary({.format = 26}), 45.0,
          -59652324 * 90.0 / (1 << 30), 43.21, 180.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
-        {"Seapath binary 23", 29, "", "GYRO", "", EncodeSeapathBinary({.format = 23, .heading = 0x4000}), 45.0,
-         -59652324 * 90.0 / (1 << 30), 43.21, 90.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
+        {"Seapath binary 23", 29, "", "GYRO", "", EncodeSeapathBinary({.format = 23, .heading = 0x4000}),
+         45.0, -59652324 * 90.0 / (1 << 30), 43.21, 90.0, 182 * 90.0 / 16384, -364 * 90.0 / 16384},
     };
     {
         CIpcBufferClient& settings = *controller->GetSettingsBuffer();
@@ -401,7 +401,8 @@ public:
         if (!answer)
             return;
         const uint16_t reading = m_readings.count(address) ? m_readings.at(address) : 0;
-        uint8_t reply[4] = {0x41, static_cast<uint8_t>(reading >> 8), static_cast<uint8_t>(reading & 0xFF), 0};
+        uint8_t reply[4] = {0x41, static_cast<uint8_t>(reading >> 8), static_cast<uint8_t>(reading & 0xFF),
+                            0};
         const auto x = static_cast<uint8_t>(reply[0] ^ reply[1] ^ reply[2]);
         reply[3] = static_cast<uint8_t>((x & 0x0F) ^ (x >> 4));
         m_socket.send_to(reply, sizeof reply, got.sender_address(), got.sender_port);
@@ -501,7 +502,8 @@ TEST_F(Driver, TiltTracWithoutASensorAddressSendsNoRequest)
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "The sensor is polled, but the system has no address or port to poll it at"),
               1);
-    EXPECT_EQ(static_cast<TiltTracDecoder*>(driver->GetDecoder())->GetBytesToRead(), 0) << "no request pending";
+    EXPECT_EQ(static_cast<TiltTracDecoder*>(driver->GetDecoder())->GetBytesToRead(), 0)
+        << "no request pending";
 }
 
 // A polled sensor answers only when asked, so its driver's loop must not sleep until a datagram comes, as
@@ -539,7 +541,8 @@ TEST_F(Driver, EachMultibeamTypeDeliversItsPingToTheMultibeamBlock)
     };
     const Row rows[] = {
         // Beam 2 of five from -60 to 60 degrees, its range 0.6 m at 1500 m/s in samples of 25 kHz.
-        {"PicoSonar", 26, "1", EncodePicoPing({}), 5, 25000, 1, 1, double(0.6f / 1500.0f * 25000.0f), 30.0, 1},
+        {"PicoSonar", 26, "1", EncodePicoPing({}), 5, 25000, 1, 1, double(0.6f / 1500.0f * 25000.0f), 30.0,
+         1},
         // Beam 3: 2200 samples at 10 kHz there and back, angle A 0.5 rad.
         {"MB1", 19, "3", EncodeMb1({}), 3, 1, 4711, 2, 0.11, 28.64788975654116, 0},
     };
@@ -548,8 +551,8 @@ TEST_F(Driver, EachMultibeamTypeDeliversItsPingToTheMultibeamBlock)
         SCOPED_TRACE(row.label);
         const uint16_t port = Start(Options(row.type), {Definition(701, kMultibeam, row.system)});
         Deliver(port, row.datagram);
-        const auto ping =
-            std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString(row.system)).blockNumber));
+        const auto ping = std::make_unique<PingRecord>(
+            Read<PingRecord>(driver->Heads().at(CString(row.system)).blockNumber));
         EXPECT_EQ(ping->header.beamCount, row.beamCount);
         EXPECT_EQ(ping->header.sampleRate, row.sampleRate);
         EXPECT_EQ(ping->header.pingNumber, row.pingNumber);
@@ -577,7 +580,8 @@ TEST_F(Driver, PingDspPingsReachTheMultibeamBlocksInEitherBeamForm)
         sDrvOptions options = Options(24);
         if (ss3d)
             options.Options[""] = "SS3D";
-        const uint16_t port = Start(options, {Definition(701, kMultibeam, "1"), Definition(702, kMultibeam, "2")});
+        const uint16_t port =
+            Start(options, {Definition(701, kMultibeam, "1"), Definition(702, kMultibeam, "2")});
         Deliver(port, EncodePingDsp({}));
         const auto port0 =
             std::make_unique<PingRecord>(Read<PingRecord>(driver->Heads().at(CString("1")).blockNumber));
@@ -648,8 +652,8 @@ TEST_F(Driver, WasspFPingReachesThePositionNavigationAndMotionBlocksOneBurstLate
 {
     constexpr double kDeg = 57.29577951308232;
     const uint16_t port = Start(Options(21), {Definition(401, 11, "GYRO"), Definition(402, 46, ""),
-                                               Definition(403, 47, ""), Definition(404, 30, "POS"),
-                                               Definition(405, 31, "POS"), Definition(406, 32, "POS")});
+                                              Definition(403, 47, ""), Definition(404, 30, "POS"),
+                                              Definition(405, 31, "POS"), Definition(406, 32, "POS")});
     Deliver(port, EncodeWasspF({}));
     EXPECT_EQ(Read<sNavObsRecord>(driver->GetNavBlock()).id, 0) << "nothing before the burst ends";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

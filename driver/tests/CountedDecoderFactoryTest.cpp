@@ -28,7 +28,8 @@ TEST(CountedDecoderFactory, RowsOfThePacketizedTypesOnly)
     {
         RecordingLogger logger;
         // Whole options: a decoder that is missing one says so.
-        const DecoderOptions options{{"Packetized", "true"}, {"Import folder", "/nonexistent"}, {"System name", "S"}};
+        const DecoderOptions options{
+            {"Packetized", "true"}, {"Import folder", "/nonexistent"}, {"System name", "S"}};
         std::unique_ptr<CountedDecoder> decoder = MakeCountedDecoder(type, options, &logger, nullptr);
         const Vek::driver::DecoderRow* row = Vek::driver::FindDecoderRow(type);
         if (row && row->packetized.build)

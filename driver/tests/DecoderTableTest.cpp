@@ -87,7 +87,10 @@ public:
     void Position(IPosObsDecoder& d) override { Take(d.GetPosObsCount() > 0, d.GetPosObsTime(0)); }
     void Navigation(INavObsDecoder& d) override { Take(d.GetNavObsCount() > 0, d.GetNavObsTime(0)); }
     void Motion(IVruObsDecoder& d) override { Take(d.GetVruObsCount() > 0, d.GetVruObsTime(0)); }
-    void UsblTarget(IUsblTargetDecoder& d) override { Take(d.GetUsblTargetCount() > 0, d.GetUsblTargetTime(0)); }
+    void UsblTarget(IUsblTargetDecoder& d) override
+    {
+        Take(d.GetUsblTargetCount() > 0, d.GetUsblTargetTime(0));
+    }
     void Targets(ITargetObsDecoder& d) override { Take(d.GetTargetObsCount() > 0, d.GetTargetObsTime(0)); }
     void Multibeam(IMultibeamDecoder& d) override { Take(d.GetMultibeamSystemCount() > 0, d.GetPingTime(0)); }
     void Raw(IRawDataDecoder& d) override { Take(d.GetRawDataCount() > 0, d.GetRawDataTime(0)); }
@@ -247,9 +250,8 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
         for (size_t at = 1; at < good.size(); ++at)
         {
             const auto cut = good.begin() + static_cast<std::ptrdiff_t>(at);
-            const std::vector<std::string> times =
-                MessageTimes(sample, {{Bytes(good.begin(), cut), first}, {Bytes(cut, good.end()), second},
-                                      {good, third}});
+            const std::vector<std::string> times = MessageTimes(
+                sample, {{Bytes(good.begin(), cut), first}, {Bytes(cut, good.end()), second}, {good, third}});
             EXPECT_EQ(times, (std::vector<std::string>{whole[0], wholeLater[0]})) << "split at " << at;
             if (times != std::vector<std::string>{whole[0], wholeLater[0]})
                 break;
@@ -306,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::ValuesIn(DecodedKeywords()),
                        ::testing::Values(Mutation::LeadingGarbage, Mutation::SplitAtEveryByte,
                                          Mutation::TwoInOneDatagram, Mutation::TimedByFirstByte,
-                                         Mutation::BadChecksum,
-                                         Mutation::Truncated, Mutation::OverLongLength)),
+                                         Mutation::BadChecksum, Mutation::Truncated,
+                                         Mutation::OverLongLength)),
     [](const auto& info) { return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param)); });
 } // namespace

@@ -31,7 +31,8 @@ SYSTEMTIME TimeOfDayNear(const SYSTEMTIME& reference, int hour, int minute, doub
     // below the millisecond it names.
     const double milliseconds = std::floor((seconds - whole) * 1000.0 + 1e-6);
     CVEKTime time;
-    time.SetTimeOfDayNear(CVEKTime(SystemTimeToMjdTime(reference)), hour, minute, whole + milliseconds / 1000.0);
+    time.SetTimeOfDayNear(CVEKTime(SystemTimeToMjdTime(reference)), hour, minute,
+                          whole + milliseconds / 1000.0);
     return TimeToSystemTime(time);
 }
 } // namespace Vek::framing

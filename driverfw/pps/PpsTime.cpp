@@ -124,7 +124,8 @@ void GetPpsAndSystemTime(SYSTEMTIME* ppsTime, SYSTEMTIME* systemTime)
 
 void GetPpsAndSystemTimeOfArrival(const timespec& arrival, SYSTEMTIME* ppsTime, SYSTEMTIME* systemTime)
 {
-    if (g_clock.load() || ppsTime == nullptr || systemTime == nullptr || (arrival.tv_sec == 0 && arrival.tv_nsec == 0))
+    if (g_clock.load() || ppsTime == nullptr || systemTime == nullptr ||
+        (arrival.tv_sec == 0 && arrival.tv_nsec == 0))
     {
         GetPpsAndSystemTime(ppsTime, systemTime);
         return;

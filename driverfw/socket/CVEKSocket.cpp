@@ -125,9 +125,10 @@ int CVEKSocket::TakeDatagram()
     {
         if (m_nextInBatch >= m_batch.size())
         {
-            // One call takes what waits: a stream of small datagrams costs a call per batch, not per datagram.
-            const std::size_t count =
-                std::clamp<std::size_t>(kBatchBytes / std::max<uint32_t>(m_postedLength, 1), 1, kBatchDatagrams);
+            // One call takes what waits: a stream of small datagrams costs a call per batch, not per
+            // datagram.
+            const std::size_t count = std::clamp<std::size_t>(
+                kBatchBytes / std::max<uint32_t>(m_postedLength, 1), 1, kBatchDatagrams);
             m_batch.reserve(count, m_postedLength);
             m_nextInBatch = 0;
             switch (m_socket.receive(m_batch))

@@ -195,7 +195,8 @@ TEST_F(DriverBase, ADriverWaitingForItsFirstCommandSleepsOnTheCommandChannel)
     const int passes = driver->passes.load();
     // A pass every receive wait at most; the bounds leave room for a loaded machine, a spinning loop makes
     // hundreds of thousands of passes and uses the whole second.
-    EXPECT_LE(passes, 1.1 * std::chrono::duration<double>(waited).count() * 1000 / CDrvUdpClient::kReceiveWaitMs);
+    EXPECT_LE(passes,
+              1.1 * std::chrono::duration<double>(waited).count() * 1000 / CDrvUdpClient::kReceiveWaitMs);
     EXPECT_LT(used, std::chrono::milliseconds(150)) << passes << " passes";
 
     RaiseCommand(*controller, CMD_INIT);
@@ -413,7 +414,8 @@ TEST_F(DriverBase, APortThatCannotBeBoundIsTriedAgainOnceASecond)
     driver->RunPass();
     if (std::chrono::steady_clock::now() - firstTry < std::chrono::milliseconds(900))
     {
-        EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StateCreate) << "a free port waits for its next try";
+        EXPECT_EQ(driver->GetReceiveState(), CDrvUdpClient::StateCreate)
+            << "a free port waits for its next try";
     }
     while (driver->GetReceiveState() == CDrvUdpClient::StateCreate &&
            std::chrono::steady_clock::now() - firstTry < std::chrono::seconds(3))
@@ -521,8 +523,8 @@ TEST_F(DriverBase, ABurstIsTakenInThePassThatWokeForIt)
         driver->RunPass();
         ASSERT_EQ(driver->datagrams.size(), static_cast<size_t>(row.firstPass)) << row.burst;
         EXPECT_EQ(driver->datagrams.back(), std::to_string(row.firstPass - 1)) << row.burst;
-        EXPECT_EQ(driver->GetReceiveState(), row.burst == row.firstPass ? CDrvUdpClient::StateWait
-                                                                        : CDrvUdpClient::StatePost)
+        EXPECT_EQ(driver->GetReceiveState(),
+                  row.burst == row.firstPass ? CDrvUdpClient::StateWait : CDrvUdpClient::StatePost)
             << row.burst << ": waits again only once the socket is empty";
         driver->RunPass();
         EXPECT_EQ(driver->datagrams.size(), static_cast<size_t>(row.burst)) << row.burst;

@@ -158,8 +158,11 @@ TEST_F(MultibeamChannelTest, ASlotStorePingIsCopiedWholeAsTheGettersWouldFillIt)
         byGetters.UpdateFromDecoder(getters);
         const sMbePing& expected = *byGetters.FindHead("MB");
         Vek::obs::MultibeamSlot& slot = store.m_multibeamSlots[1];
-        slot = {true, "MB", time, 0, 9, 1, 3, 1480, 10, 11.5f, 12.5f,
-                {expected.beams.GetData(), expected.beams.GetData() + expected.beams.GetSize()}};
+        slot = {
+            true,  "MB",  time,
+            0,     9,     1,
+            3,     1480,  10,
+            11.5f, 12.5f, {expected.beams.GetData(), expected.beams.GetData() + expected.beams.GetSize()}};
         EXPECT_EQ(whole.UpdateFromDecoder(store), std::set<CString>{"MB"});
         const sMbePing& ping = *whole.FindHead("MB");
         EXPECT_EQ(std::memcmp(&ping.header, &expected.header, sizeof ping.header), 0) << beams;

@@ -48,11 +48,17 @@ TEST(TerminatedDecoder, SensorTimeOfDayTakesTheDateNearestToTheDataTime)
         SYSTEMTIME expected;
     };
     const Row rows[] = {
-        {"stamped before midnight, received after", {2024, 3, 5, 2, 0, 0, 1, 200}, "23:59:59.250\n",
+        {"stamped before midnight, received after",
+         {2024, 3, 5, 2, 0, 0, 1, 200},
+         "23:59:59.250\n",
          {2024, 3, 4, 1, 23, 59, 59, 250}},
-        {"stamped after midnight, received before", {2024, 2, 3, 29, 23, 59, 59, 900}, "00:00:00.5\n",
+        {"stamped after midnight, received before",
+         {2024, 2, 3, 29, 23, 59, 59, 900},
+         "00:00:00.5\n",
          {2024, 3, 5, 1, 0, 0, 0, 500}},
-        {"same day, fraction truncated", {2024, 3, 2, 5, 12, 0, 0, 0}, "11:59:58.9999\n",
+        {"same day, fraction truncated",
+         {2024, 3, 2, 5, 12, 0, 0, 0},
+         "11:59:58.9999\n",
          {2024, 3, 2, 5, 11, 59, 58, 999}},
     };
     for (const Row& row : rows)

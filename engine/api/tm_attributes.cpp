@@ -45,8 +45,8 @@ located locate(context& c, int definition, const char* name, int record, int ele
     return {row, field};
 }
 
-template <class T> T get_value(context& c, int definition, const char* name, int record, int element,
-                               attribute_kind kind)
+template <class T>
+T get_value(context& c, int definition, const char* name, int record, int element, attribute_kind kind)
 {
     const located at = locate(c, definition, name, record, element, kind, false);
     T value;
@@ -54,8 +54,9 @@ template <class T> T get_value(context& c, int definition, const char* name, int
     return value;
 }
 
-template <class T> void put_value(context& c, int definition, const char* name, int record, int element,
-                                  attribute_kind kind, T value)
+template <class T>
+void put_value(context& c, int definition, const char* name, int record, int element, attribute_kind kind,
+               T value)
 {
     const located at = locate(c, definition, name, record, element, kind, true);
     std::memcpy(at.row->bytes.data() + at.field->offset, &value, sizeof value);
@@ -79,117 +80,138 @@ std::vector<uint8_t> relayout(const std::vector<uint8_t>& bytes, const attribute
 
 int TM_LoadAttribDefFile(int context, const char* path)
 {
-    return changing_project(context, [&](Vek::engine::context& c) {
-        const std::vector<uint8_t> bytes = load_file(text_in(path, 4096));
-        const auto loaded = parse_attribute_definitions(std::string(bytes.begin(), bytes.end()));
-        require(loaded.has_value(), TM_ERR_FORMAT);
-        project& p = c.data.content();
-        for (const attribute_definition& d : *loaded)
+    return changing_project(
+        context,
+        [&](Vek::engine::context& c)
         {
-            auto same = std::find_if(p.definitions.begin(), p.definitions.end(),
-                                     [&](const attribute_definition& e) { return e.name == d.name; });
-            if (same == p.definitions.end())
+            const std::vector<uint8_t> bytes = load_file(text_in(path, 4096));
+            const auto loaded = parse_attribute_definitions(std::string(bytes.begin(), bytes.end()));
+            require(loaded.has_value(), TM_ERR_FORMAT);
+            project& p = c.data.content();
+            for (const attribute_definition& d : *loaded)
             {
-                p.definitions.push_back(d);
-                continue;
+                auto same = std::find_if(p.definitions.begin(), p.definitions.end(),
+                                         [&](const attribute_definition& e) { return e.name == d.name; });
+                if (same == p.definitions.end())
+                {
+                    p.definitions.push_back(d);
+                    continue;
+                }
+                if (*same == d)
+                    continue;
+                const auto index = static_cast<int32_t>(same - p.definitions.begin());
+                for (record& r : p.records)
+                    for (attribute_row& row : r.attributes)
+                        if (row.definition == index)
+                            row.bytes = relayout(row.bytes, *same, d);
+                *same = d;
             }
-            if (*same == d)
-                continue;
-            const auto index = static_cast<int32_t>(same - p.definitions.begin());
-            for (record& r : p.records)
-                for (attribute_row& row : r.attributes)
-                    if (row.definition == index)
-                        row.bytes = relayout(row.bytes, *same, d);
-            *same = d;
-        }
-    });
+        });
 }
 
 int TM_GetNumAttribDefs(int context, int* count)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        out(count, static_cast<int>(c.data.content().definitions.size()));
-    });
+    return with_project(context, [&](Vek::engine::context& c)
+                        { out(count, static_cast<int>(c.data.content().definitions.size())); });
 }
 
 int TM_AttribIndexName(int context, int index, char* name32)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        copy_out(c.data.definition(index).name, name32, TM_ATTRIB_NAME_SIZE);
-    });
+    return with_project(context, [&](Vek::engine::context& c)
+                        { copy_out(c.data.definition(index).name, name32, TM_ATTRIB_NAME_SIZE); });
 }
 
 int TM_RecHasAttribute(int context, int definition, int record, int* has)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        c.data.definition(definition);
-        Vek::engine::record& r = c.data.live(record);
-        const bool found = std::any_of(r.attributes.begin(), r.attributes.end(),
-                                       [&](const attribute_row& row) { return row.definition == definition; });
-        out(has, found ? 1 : 0);
-    });
+    return with_project(context,
+                        [&](Vek::engine::context& c)
+                        {
+                            c.data.definition(definition);
+                            Vek::engine::record& r = c.data.live(record);
+                            const bool found = std::any_of(r.attributes.begin(), r.attributes.end(),
+                                                           [&](const attribute_row& row)
+                                                           { return row.definition == definition; });
+                            out(has, found ? 1 : 0);
+                        });
 }
 
 int TM_GetAttribBuffer(int context, int definition, int record, int element, int size, void* buffer)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        c.data.definition(definition);
-        require(buffer != nullptr && size >= 0, TM_ERR_ARGUMENT);
-        const attribute_row* row = find_row(c.data.live(record), definition, element);
-        require(row != nullptr, TM_ERR_NOT_FOUND);
-        std::memcpy(buffer, row->bytes.data(), std::min<std::size_t>(row->bytes.size(), static_cast<std::size_t>(size)));
-    });
+    return with_project(context,
+                        [&](Vek::engine::context& c)
+                        {
+                            c.data.definition(definition);
+                            require(buffer != nullptr && size >= 0, TM_ERR_ARGUMENT);
+                            const attribute_row* row = find_row(c.data.live(record), definition, element);
+                            require(row != nullptr, TM_ERR_NOT_FOUND);
+                            std::memcpy(
+                                buffer, row->bytes.data(),
+                                std::min<std::size_t>(row->bytes.size(), static_cast<std::size_t>(size)));
+                        });
 }
 
 int TM_GetDblAttrib(int context, int definition, const char* name, int record, int element, double* value)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        out(value, get_value<double>(c, definition, name, record, element, attribute_kind::real));
-    });
+    return with_project(
+        context, [&](Vek::engine::context& c)
+        { out(value, get_value<double>(c, definition, name, record, element, attribute_kind::real)); });
 }
 
 int TM_PutDblAttrib(int context, int definition, const char* name, int record, int element, double value)
 {
-    return changing_project(context, [&](Vek::engine::context& c) {
-        put_value(c, definition, name, record, element, attribute_kind::real, value);
-    });
+    return changing_project(context,
+                            [&](Vek::engine::context& c) {
+                                put_value(c, definition, name, record, element, attribute_kind::real, value);
+                            });
 }
 
 int TM_GetIntAttrib(int context, int definition, const char* name, int record, int element, int* value)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        out(value, static_cast<int>(get_value<int32_t>(c, definition, name, record, element, attribute_kind::integer)));
-    });
+    return with_project(context,
+                        [&](Vek::engine::context& c)
+                        {
+                            out(value, static_cast<int>(get_value<int32_t>(
+                                           c, definition, name, record, element, attribute_kind::integer)));
+                        });
 }
 
 int TM_PutIntAttrib(int context, int definition, const char* name, int record, int element, int value)
 {
-    return changing_project(context, [&](Vek::engine::context& c) {
-        put_value(c, definition, name, record, element, attribute_kind::integer, static_cast<int32_t>(value));
-    });
+    return changing_project(context,
+                            [&](Vek::engine::context& c) {
+                                put_value(c, definition, name, record, element, attribute_kind::integer,
+                                          static_cast<int32_t>(value));
+                            });
 }
 
 int TM_GetStringAttrib(int context, int definition, const char* name, int record, int element, int size,
                        char* value)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        require(size > 0, TM_ERR_ARGUMENT);
-        const located at = locate(c, definition, name, record, element, attribute_kind::text, false);
-        const char* stored = reinterpret_cast<const char*>(at.row->bytes.data() + at.field->offset);
-        copy_out(std::string(stored, ::strnlen(stored, static_cast<std::size_t>(at.field->size))), value,
-                 static_cast<std::size_t>(size));
-    });
+    return with_project(
+        context,
+        [&](Vek::engine::context& c)
+        {
+            require(size > 0, TM_ERR_ARGUMENT);
+            const located at = locate(c, definition, name, record, element, attribute_kind::text, false);
+            const char* stored = reinterpret_cast<const char*>(at.row->bytes.data() + at.field->offset);
+            copy_out(std::string(stored, ::strnlen(stored, static_cast<std::size_t>(at.field->size))), value,
+                     static_cast<std::size_t>(size));
+        });
 }
 
 int TM_PutStringAttrib(int context, int definition, const char* name, int record, int element, int size,
                        const char* value)
 {
-    return changing_project(context, [&](Vek::engine::context& c) {
-        require(size > 0, TM_ERR_ARGUMENT);
-        const std::string text = text_in(value, static_cast<std::size_t>(size));
-        const located at = locate(c, definition, name, record, element, attribute_kind::text, true);
-        uint8_t* stored = at.row->bytes.data() + at.field->offset;
-        std::memset(stored, 0, static_cast<std::size_t>(at.field->size));
-        std::memcpy(stored, text.data(), std::min(text.size(), static_cast<std::size_t>(at.field->size) - 1));
-    });
+    return changing_project(
+        context,
+        [&](Vek::engine::context& c)
+        {
+            require(size > 0, TM_ERR_ARGUMENT);
+            const std::string text = text_in(value, static_cast<std::size_t>(size));
+            const located at = locate(c, definition, name, record, element, attribute_kind::text, true);
+            uint8_t* stored = at.row->bytes.data() + at.field->offset;
+            std::memset(stored, 0, static_cast<std::size_t>(at.field->size));
+            std::memcpy(stored, text.data(),
+                        std::min(text.size(), static_cast<std::size_t>(at.field->size) - 1));
+        });
 }

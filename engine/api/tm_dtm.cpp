@@ -34,7 +34,8 @@ const dtm& dtm_by_start(const context& c, int start)
 // Link and contour settings share one layout: three doubles, then ints and fixed-width texts of their own
 // counts. Null outputs are skipped; null inputs keep the stored values.
 template <class Settings>
-void settings_out(const Settings& settings, double* real1, double* real2, double* real3, int* ints, char* texts)
+void settings_out(const Settings& settings, double* real1, double* real2, double* real3, int* ints,
+                  char* texts)
 {
     out(real1, settings.reals[0]);
     out(real2, settings.reals[1]);
@@ -47,7 +48,8 @@ void settings_out(const Settings& settings, double* real1, double* real2, double
 }
 
 template <class Settings>
-void settings_in(Settings& target, double real1, double real2, double real3, const int* ints, const char* texts)
+void settings_in(Settings& target, double real1, double real2, double real3, const int* ints,
+                 const char* texts)
 {
     Settings settings = target;
     settings.reals = {real1, real2, real3};
@@ -71,140 +73,151 @@ std::vector<int32_t> all_links(const context& c, int point_number)
 
 int TM_CheckDtm(int context, int layer, int* points, int* start, int* triangles, int* linked)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        check_layer(c, layer);
-        const auto found = c.dtms.find(layer);
-        const bool has = found != c.dtms.end();
-        out(points, has ? found->second.points : 0);
-        out(start, has ? found->second.start : -1);
-        out(triangles, has ? static_cast<int>(found->second.triangles.size()) : 0);
-        out(linked, has ? 1 : 0);
-    });
+    return with_project(context,
+                        [&](Vek::engine::context& c)
+                        {
+                            check_layer(c, layer);
+                            const auto found = c.dtms.find(layer);
+                            const bool has = found != c.dtms.end();
+                            out(points, has ? found->second.points : 0);
+                            out(start, has ? found->second.start : -1);
+                            out(triangles, has ? static_cast<int>(found->second.triangles.size()) : 0);
+                            out(linked, has ? 1 : 0);
+                        });
 }
 
 int TM_DtmLink(int context, int layer, int* start)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        check_layer(c, layer);
-        dtm surface = link_layer(c.data, layer, c.links);
-        out(start, surface.start);
-        c.dtms[layer] = std::move(surface);
-    });
+    return with_project(context,
+                        [&](Vek::engine::context& c)
+                        {
+                            check_layer(c, layer);
+                            dtm surface = link_layer(c.data, layer, c.links);
+                            out(start, surface.start);
+                            c.dtms[layer] = std::move(surface);
+                        });
 }
 
 int TM_DtmEdge(int context, int layer, int, int* sides)
 {
-    return with_project(context, [&](Vek::engine::context& c) { out(sides, boundary_sides(dtm_of_layer(c, layer))); });
+    return with_project(context,
+                        [&](Vek::engine::context& c) { out(sides, boundary_sides(dtm_of_layer(c, layer))); });
 }
 
 int TM_GetDtmElevation(int context, int start, double x, double y, int* corner1, int* corner2, int* corner3,
                        int* triangle, int* found, double* z)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        const auto h = height_at(c.data, dtm_by_start(c, start), x, y);
-        const dtm_height result = h.value_or(dtm_height{});
-        out(corner1, result.corners[0]);
-        out(corner2, result.corners[1]);
-        out(corner3, result.corners[2]);
-        out(triangle, result.triangle);
-        out(found, h ? 1 : 0);
-        out(z, result.z);
-    });
+    return with_project(context,
+                        [&](Vek::engine::context& c)
+                        {
+                            const auto h = height_at(c.data, dtm_by_start(c, start), x, y);
+                            const dtm_height result = h.value_or(dtm_height{});
+                            out(corner1, result.corners[0]);
+                            out(corner2, result.corners[1]);
+                            out(corner3, result.corners[2]);
+                            out(triangle, result.triangle);
+                            out(found, h ? 1 : 0);
+                            out(z, result.z);
+                        });
 }
 
-int TM_QuickProfile(int context, int, const char* layers, double x1, double y1, double x2, double y2, int* points,
-                    int* lines, double* length)
+int TM_QuickProfile(int context, int, const char* layers, double x1, double y1, double x2, double y2,
+                    int* points, int* lines, double* length)
 {
-    return changing_project(context, [&](Vek::engine::context& c) {
-        require_finite({x1, y1, x2, y2});
-        const std::string filter = text_in(layers, layer_name_length);
-        const int32_t only = filter == "*" ? -1 : c.data.find_layer(filter);
-        require(filter == "*" || only >= 0, TM_ERR_NOT_FOUND);
-        int made_points = 0, made_lines = 0;
-        for (const auto& [layer, surface] : c.dtms)
-        {
-            if (only >= 0 && layer != only)
-                continue;
-            for (std::vector<vertex_xy>& stretch : profile(c.data, surface, x1, y1, x2, y2))
-            {
-                record r;
-                r.type = record_type::polyline;
-                r.flags = TM_FLAG_PROFILE;
-                made_points += static_cast<int>(stretch.size());
-                r.vertices = std::move(stretch);
-                c.add(std::move(r));
-                ++made_lines;
-            }
-        }
-        out(points, made_points);
-        out(lines, made_lines);
-        out(length, std::hypot(x2 - x1, y2 - y1));
-    });
+    return changing_project(context,
+                            [&](Vek::engine::context& c)
+                            {
+                                require_finite({x1, y1, x2, y2});
+                                const std::string filter = text_in(layers, layer_name_length);
+                                const int32_t only = filter == "*" ? -1 : c.data.find_layer(filter);
+                                require(filter == "*" || only >= 0, TM_ERR_NOT_FOUND);
+                                int made_points = 0, made_lines = 0;
+                                for (const auto& [layer, surface] : c.dtms)
+                                {
+                                    if (only >= 0 && layer != only)
+                                        continue;
+                                    for (std::vector<vertex_xy>& stretch :
+                                         profile(c.data, surface, x1, y1, x2, y2))
+                                    {
+                                        record r;
+                                        r.type = record_type::polyline;
+                                        r.flags = TM_FLAG_PROFILE;
+                                        made_points += static_cast<int>(stretch.size());
+                                        r.vertices = std::move(stretch);
+                                        c.add(std::move(r));
+                                        ++made_lines;
+                                    }
+                                }
+                                out(points, made_points);
+                                out(lines, made_lines);
+                                out(length, std::hypot(x2 - x1, y2 - y1));
+                            });
 }
 
-int TM_GetLinkSettings(int context, double* angle, double* distance, double* value3, int* values4to13, char* texts)
+int TM_GetLinkSettings(int context, double* angle, double* distance, double* value3, int* values4to13,
+                       char* texts)
 {
-    return with_context(context, [&](Vek::engine::context& c) {
-        settings_out(c.links, angle, distance, value3, values4to13, texts);
-    });
+    return with_context(context, [&](Vek::engine::context& c)
+                        { settings_out(c.links, angle, distance, value3, values4to13, texts); });
 }
 
 int TM_SetLinkSettings(int context, double angle, double distance, double value3, const int* values4to13,
                        const char* texts)
 {
-    return with_context(context, [&](Vek::engine::context& c) {
-        settings_in(c.links, angle, distance, value3, values4to13, texts);
-    });
+    return with_context(context, [&](Vek::engine::context& c)
+                        { settings_in(c.links, angle, distance, value3, values4to13, texts); });
 }
 
 int TM_NumLinksAtPnt(int context, int pointNumber, int* count)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        out(count, static_cast<int>(all_links(c, pointNumber).size()));
-    });
+    return with_project(context, [&](Vek::engine::context& c)
+                        { out(count, static_cast<int>(all_links(c, pointNumber).size())); });
 }
 
 int TM_LinkPnt(int context, int pointNumber, int index, int* linked)
 {
-    return with_project(context, [&](Vek::engine::context& c) {
-        const std::vector<int32_t> links = all_links(c, pointNumber);
-        require(index >= 1 && index <= static_cast<int>(links.size()), TM_ERR_ARGUMENT);
-        out(linked, links[static_cast<std::size_t>(index - 1)]);
-    });
+    return with_project(context,
+                        [&](Vek::engine::context& c)
+                        {
+                            const std::vector<int32_t> links = all_links(c, pointNumber);
+                            require(index >= 1 && index <= static_cast<int>(links.size()), TM_ERR_ARGUMENT);
+                            out(linked, links[static_cast<std::size_t>(index - 1)]);
+                        });
 }
 
 int TM_GetContourSettings(int context, double* interval, double* value2, double* reference, int* values4to16,
                           char* texts)
 {
-    return with_context(context, [&](Vek::engine::context& c) {
-        settings_out(c.contouring, interval, value2, reference, values4to16, texts);
-    });
+    return with_context(context, [&](Vek::engine::context& c)
+                        { settings_out(c.contouring, interval, value2, reference, values4to16, texts); });
 }
 
-int TM_SetContourSettings(int context, double interval, double value2, double reference, const int* values4to16,
-                          const char* texts)
+int TM_SetContourSettings(int context, double interval, double value2, double reference,
+                          const int* values4to16, const char* texts)
 {
-    return with_context(context, [&](Vek::engine::context& c) {
-        settings_in(c.contouring, interval, value2, reference, values4to16, texts);
-    });
+    return with_context(context, [&](Vek::engine::context& c)
+                        { settings_in(c.contouring, interval, value2, reference, values4to16, texts); });
 }
 
 int TM_GenerateContours(int context, int, int dtmLayer, int layer, int)
 {
-    return changing_project(context, [&](Vek::engine::context& c) {
-        check_layer(c, layer);
-        const std::vector<contour_line> lines =
-            contours(c.data, dtm_of_layer(c, dtmLayer), c.contouring.reals[0], c.contouring.reals[2]);
-        for (const contour_line& line : lines)
+    return changing_project(
+        context,
+        [&](Vek::engine::context& c)
         {
-            record r;
-            r.type = record_type::polyline;
-            r.layer = layer;
-            r.colour = c.data.content().layers[static_cast<std::size_t>(layer)].colour;
-            r.header.elevation = line.level;
-            r.closed = line.closed;
-            r.vertices = line.vertices;
-            c.add(std::move(r));
-        }
-    });
+            check_layer(c, layer);
+            const std::vector<contour_line> lines =
+                contours(c.data, dtm_of_layer(c, dtmLayer), c.contouring.reals[0], c.contouring.reals[2]);
+            for (const contour_line& line : lines)
+            {
+                record r;
+                r.type = record_type::polyline;
+                r.layer = layer;
+                r.colour = c.data.content().layers[static_cast<std::size_t>(layer)].colour;
+                r.header.elevation = line.level;
+                r.closed = line.closed;
+                r.vertices = line.vertices;
+                c.add(std::move(r));
+            }
+        });
 }

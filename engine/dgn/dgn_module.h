@@ -7,9 +7,10 @@
 
 extern "C"
 {
-    using vek_dgn_read_function = bool (*)(const char* path, Vek::engine::dxf::drawing* d, std::string* error);
-    using vek_dgn_write_function = bool (*)(const char* path, const Vek::engine::dxf::drawing* d, std::string* error,
-                                            std::string* notes);
+    using vek_dgn_read_function = bool (*)(const char* path, Vek::engine::dxf::drawing* d,
+                                           std::string* error);
+    using vek_dgn_write_function = bool (*)(const char* path, const Vek::engine::dxf::drawing* d,
+                                            std::string* error, std::string* notes);
 }
 
 namespace Vek::engine::dgn

@@ -310,8 +310,8 @@ std::vector<contour_line> contours(const store& data, const dtm& surface, double
                     const record& lower = a.point_number < b.point_number ? a : b;
                     const record& upper = a.point_number < b.point_number ? b : a;
                     const double f = (level - lower.z) / (upper.z - lower.z);
-                    crossings.emplace(
-                        side, vertex_xy{lower.x + f * (upper.x - lower.x), lower.y + f * (upper.y - lower.y)});
+                    crossings.emplace(side, vertex_xy{lower.x + f * (upper.x - lower.x),
+                                                      lower.y + f * (upper.y - lower.y)});
                 }
                 if (std::find(crossed.begin(), crossed.end(), side) == crossed.end())
                     crossed.push_back(side);

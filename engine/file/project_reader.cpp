@@ -67,8 +67,8 @@ void read_layers(byte_cursor& in, project& p)
         l.name = in.get_text(layer_name_length);
         l.d1 = in.get<double>();
         l.d2 = in.get<double>();
-        for (int32_t* v : {&l.colour, &l.colour2, &l.value5, &l.dtm, &l.visible, &l.locked, &l.value9, &l.value10,
-                           &l.value11})
+        for (int32_t* v : {&l.colour, &l.colour2, &l.value5, &l.dtm, &l.visible, &l.locked, &l.value9,
+                           &l.value10, &l.value11})
             *v = in.get<int32_t>();
     }
     const auto in_range = [&](int32_t index) { return index >= 0 && index < static_cast<int32_t>(count); };
@@ -235,8 +235,8 @@ file_format::header read_project_header(std::span<const uint8_t> bytes)
     byte_cursor fields(bytes, ff::at_version);
     check(fields.get<uint32_t>() == ff::version && fields.get<uint32_t>() == ff::header_size);
     file_format::header h;
-    for (int32_t* v : {&h.dbase_version, &h.app_major, &h.app_minor, &h.layers, &h.records, &h.points, &h.images,
-                       &h.max_objects, &h.unit_code})
+    for (int32_t* v : {&h.dbase_version, &h.app_major, &h.app_minor, &h.layers, &h.records, &h.points,
+                       &h.images, &h.max_objects, &h.unit_code})
         *v = fields.get<int32_t>();
     for (char& c : h.writer)
         c = static_cast<char>(fields.get<uint8_t>());

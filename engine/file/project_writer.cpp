@@ -80,7 +80,8 @@ void put_layers(byte_writer& out, const project& content)
         out.put_text(l.name);
         out.put(l.d1);
         out.put(l.d2);
-        for (int32_t v : {l.colour, l.colour2, l.value5, l.dtm, l.visible, l.locked, l.value9, l.value10, l.value11})
+        for (int32_t v :
+             {l.colour, l.colour2, l.value5, l.dtm, l.visible, l.locked, l.value9, l.value10, l.value11})
             out.put(v);
     }
 }
@@ -126,8 +127,8 @@ void put_record(byte_writer& out, const record& r)
     out.put_u8(r.deleted);
     if (r.deleted)
         return;
-    for (int32_t v : {static_cast<int32_t>(r.type), r.layer, r.colour, r.info4, r.link, r.info6, r.info7, r.flags,
-                      r.view})
+    for (int32_t v : {static_cast<int32_t>(r.type), r.layer, r.colour, r.info4, r.link, r.info6, r.info7,
+                      r.flags, r.view})
         out.put(v);
     out.put_text(r.name);
     switch (r.type)

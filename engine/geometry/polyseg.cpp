@@ -28,8 +28,8 @@ bool same(double x1, double y1, double x2, double y2)
 }
 } // namespace
 
-polyseg_element make_arc(double x1, double y1, double z1, double x2, double y2, double z2, double cx, double cy,
-                         bool clockwise)
+polyseg_element make_arc(double x1, double y1, double z1, double x2, double y2, double z2, double cx,
+                         double cy, bool clockwise)
 {
     polyseg_element e{x1, y1, z1, x2, y2, z2, true, cx, cy, 0.0};
     const double r = std::hypot(x1 - cx, y1 - cy);

@@ -36,6 +36,6 @@ struct polyseg
 };
 
 // The arc from (x1, y1) to (x2, y2) around a centre, turning clockwise when the signed radius is positive.
-polyseg_element make_arc(double x1, double y1, double z1, double x2, double y2, double z2, double cx, double cy,
-                         bool clockwise);
+polyseg_element make_arc(double x1, double y1, double z1, double x2, double y2, double z2, double cx,
+                         double cy, bool clockwise);
 } // namespace Vek::engine

@@ -597,8 +597,8 @@ private:
     BOOL AfterShift(int nSet);
     int FillLayers(CTMLayerListSink& sink, BOOL bSkipLayer0, BOOL bMarkLinked);
     // Kinds 0, 1 and 2 always; -1 with bSets; -3 with bClosedRoutes. The entry text and layer of a match.
-    BOOL MatchRecord(int nRecord, int nKind, BOOL bSets, BOOL bClosedRoutes, BOOL bShowUnnamed, CString& strText,
-                     int& nLayer);
+    BOOL MatchRecord(int nRecord, int nKind, BOOL bSets, BOOL bClosedRoutes, BOOL bShowUnnamed,
+                     CString& strText, int& nLayer);
     // Every match in record order, as text, record and layer.
     void ForEachMatch(int nKind, BOOL bSets, BOOL bClosedRoutes, BOOL bShowUnnamed,
                       const std::function<void(const CString&, int, int)>& found);

@@ -445,17 +445,19 @@ int CTMProjectFile::RemoveSmallSections(int nRecord, double dMinLength, int nFir
 double CTMProjectFile::GetSegmentLength(const sTMSegment& segment, BOOL bUse3D, BOOL bUseArc)
 {
     const double radius = bUseArc ? segment.radius : 0.0;
-    return bUse3D ? ArcDistance3D(segment.x1, segment.y1, segment.z1, segment.x2, segment.y2, segment.z2, radius)
-                  : ArcDistance(segment.x1, segment.y1, segment.x2, segment.y2, radius);
+    return bUse3D
+               ? ArcDistance3D(segment.x1, segment.y1, segment.z1, segment.x2, segment.y2, segment.z2, radius)
+               : ArcDistance(segment.x1, segment.y1, segment.x2, segment.y2, radius);
 }
 
 double CTMProjectFile::GetSegmentDirection(const sTMSegment& segment, BOOL bUseArc)
 {
-    return ArcDirectionDeg(segment.x1, segment.y1, segment.x2, segment.y2, bUseArc ? segment.radius : 0.0, true);
+    return ArcDirectionDeg(segment.x1, segment.y1, segment.x2, segment.y2, bUseArc ? segment.radius : 0.0,
+                           true);
 }
 
-void CTMProjectFile::GetSegmentLengthAndDirection(const sTMSegment& segment, double& dLength, double& dDirection,
-                                                  BOOL bUse3D, BOOL bUseArc)
+void CTMProjectFile::GetSegmentLengthAndDirection(const sTMSegment& segment, double& dLength,
+                                                  double& dDirection, BOOL bUse3D, BOOL bUseArc)
 {
     dLength = GetSegmentLength(segment, bUse3D, bUseArc);
     dDirection = GetSegmentDirection(segment, FALSE);

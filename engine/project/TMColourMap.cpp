@@ -21,10 +21,10 @@ constexpr COLORREF Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
 }
 
 constexpr std::array<COLORREF, kEgaCount> kEga = {
-    Rgb(0, 0, 0),      Rgb(0, 0, 170),    Rgb(0, 170, 0),    Rgb(0, 170, 170),
-    Rgb(170, 0, 0),    Rgb(170, 0, 170),  Rgb(170, 85, 0),   Rgb(170, 170, 170),
-    Rgb(85, 85, 85),   Rgb(85, 85, 255),  Rgb(85, 255, 85),  Rgb(85, 255, 255),
-    Rgb(255, 85, 85),  Rgb(255, 85, 255), Rgb(255, 255, 85), Rgb(255, 255, 255)};
+    Rgb(0, 0, 0),     Rgb(0, 0, 170),    Rgb(0, 170, 0),    Rgb(0, 170, 170),
+    Rgb(170, 0, 0),   Rgb(170, 0, 170),  Rgb(170, 85, 0),   Rgb(170, 170, 170),
+    Rgb(85, 85, 85),  Rgb(85, 85, 255),  Rgb(85, 255, 85),  Rgb(85, 255, 255),
+    Rgb(255, 85, 85), Rgb(255, 85, 255), Rgb(255, 255, 85), Rgb(255, 255, 255)};
 
 std::array<COLORREF, kPenColourCount> EgaFourTimes()
 {
@@ -76,7 +76,8 @@ COLORREF PaletteColour(CString text)
     const int second = rest.Find(' ');
     const CString green = second < 0 ? rest : rest.Left(second);
     const CString blue = second < 0 ? CString() : rest.Mid(second + 1);
-    const auto low = [](const CString& number) { return static_cast<std::uint32_t>(LeadingInt(number)) & 0xFFu; };
+    const auto low = [](const CString& number)
+    { return static_cast<std::uint32_t>(LeadingInt(number)) & 0xFFu; };
     const COLORREF colour = Rgb(low(red), low(green), low(blue));
     return colour == 0 ? Rgb(255, 255, 255) : colour;
 }

@@ -40,7 +40,8 @@ TEST_F(ColourMapTest, MapEntriesPickPaletteColoursAndTheRestStayEga)
     const COLORREF darkBlue = Rgb(0, 0, 1);
     const std::array<COLORREF, 5> expected = {white, darkBlue, white, darkBlue, white};
     for (int j = 0; j < 5; ++j)
-        EXPECT_EQ(PenColours()[static_cast<std::size_t>(j)], expected[static_cast<std::size_t>(j)]) << "pen " << j;
+        EXPECT_EQ(PenColours()[static_cast<std::size_t>(j)], expected[static_cast<std::size_t>(j)])
+            << "pen " << j;
     for (int j = 5; j < kPenColourCount; ++j)
         EXPECT_EQ(PenColours()[static_cast<std::size_t>(j)], GetEgaColourRef(j)) << "pen " << j;
 }

@@ -73,9 +73,9 @@ TEST(DrawingExchange, DwgCallsFailWithTheUnsupportedStatusAndSaySo)
               "DWG files are not supported: this system does not read or write " + (folder / "out.dwg"));
     EXPECT_TRUE(notifier.messages.empty());
     EXPECT_FALSE(project.ExportDwg(FALSE, nullptr, FALSE, FALSE));
-    EXPECT_EQ(notifier.messages, std::vector<std::string>{
-                                     "DWG files are not supported: this system does not read or write " + path +
-                                     ".dwg"});
+    EXPECT_EQ(notifier.messages,
+              std::vector<std::string>{"DWG files are not supported: this system does not read or write " +
+                                       path + ".dwg"});
     EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
 }
 } // namespace

@@ -370,8 +370,9 @@ TEST_F(SquareDtm, AnExistingContourLayerIsReplacedOnlyWhenTheUserAgrees)
 // which it holds once, and the one at 0 along the south side, which it draws once.
 TEST_F(ProjectDtm, AContourThroughAPointAtItsLevelHoldsThatPointOnce)
 {
-    for (const auto& p : {std::array{-10.0, -10.0, 0.0}, std::array{10.0, -10.0, 0.0}, std::array{10.0, 10.0, 20.0},
-                          std::array{-10.0, 10.0, 20.0}, std::array{0.0, 0.0, 10.0}})
+    for (const auto& p :
+         {std::array{-10.0, -10.0, 0.0}, std::array{10.0, -10.0, 0.0}, std::array{10.0, 10.0, 20.0},
+          std::array{-10.0, 10.0, 20.0}, std::array{0.0, 0.0, 10.0}})
         PutPoint(p[0], p[1], p[2], surveyLayer);
     ScriptedNotifier notifier{{true}};
     ASSERT_TRUE(project.GenerateContours(surveyLayer, 0.0, 0.0, 10.0, 0.0));

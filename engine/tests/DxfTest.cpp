@@ -146,7 +146,8 @@ TEST(Dxf, ADrawingThatReadsWritesToATextThatReadsBackToTheSameDrawing)
         std::string text;
     };
     const Row rows[] = {
-        {"found by fuzzing: two layers that differ in a CR and a control byte", FuzzSeed("carriage_return_in_names.dxf")},
+        {"found by fuzzing: two layers that differ in a CR and a control byte",
+         FuzzSeed("carriage_return_in_names.dxf")},
         {"CR inside a layer, a text and a block name",
          InEntities("0\nPOINT\n8\nA\rB\n10\n1\n0\nTEXT\n8\nT\n1\n x\ry \r\n0\nINSERT\n8\nI\n2\nB\rC\n")},
         {"CR inside a layer table's name",

@@ -159,7 +159,8 @@ TEST_F(GeoidLineProject, CorridorSavedAndReadAgainGivesTheLineHeights)
     loaded.Offset = 0.5;
     for (double y : kLineY)
         for (double x : kStations)
-            EXPECT_NEAR(loaded.GetValue(x, y, 1.0), 0.5 + 2.0 * CorridorPlane(x, y) - 1.0, 1e-9) << x << " " << y;
+            EXPECT_NEAR(loaded.GetValue(x, y, 1.0), 0.5 + 2.0 * CorridorPlane(x, y) - 1.0, 1e-9)
+                << x << " " << y;
 
     loaded.Close();
     EXPECT_FALSE(loaded.IsOpen());
@@ -316,7 +317,8 @@ TEST_F(GeoidLineProject, TheModelLoadsItsLinesAndAnswersHeights)
     EXPECT_EQ(model.LineData->FileOption, 31) << "the entry's option";
     EXPECT_EQ(model.LineData->LineCount, 3);
 
-    const auto heightsOnTheLines = [&] {
+    const auto heightsOnTheLines = [&]
+    {
         for (double y : kLineY)
             for (double x : kStations)
                 EXPECT_NEAR(model.GetGeoidHeight(x, y, 1.0), 0.5 + 2.0 * CorridorPlane(x, y) - 1.0, 1e-9)
@@ -348,8 +350,8 @@ TEST_F(GeoidLineProject, TheModelLoadsItsLinesAndAnswersHeights)
     EXPECT_EQ(m_capture.Texts(VLog::Error),
               (std::vector<std::string>{
                   "Unable to interpolate geoid height",
-                  std::string("Unable to open file: ") +
-                      static_cast<const char*>(CGeoidModel::AbbreviatePath((m_folder / "missing.pro").c_str())),
+                  std::string("Unable to open file: ") + static_cast<const char*>(CGeoidModel::AbbreviatePath(
+                                                             (m_folder / "missing.pro").c_str())),
               }));
 }
 } // namespace

@@ -139,7 +139,9 @@ TEST_F(PlotView, APlotEqualsTheGoldenPicture)
     const std::string path = folder / "plot.png";
     ASSERT_TRUE(raster.WritePng(path));
     const int inked = 64 * 48 - raster.Count(kWhite);
-    EXPECT_EQ(Vek::TestSupport::run_python(std::string(VEK_SOURCE_DIR) + "/engine/tests/png_pixels.py", {path}), "64 48 " + std::to_string(inked) + "\n");
+    EXPECT_EQ(
+        Vek::TestSupport::run_python(std::string(VEK_SOURCE_DIR) + "/engine/tests/png_pixels.py", {path}),
+        "64 48 " + std::to_string(inked) + "\n");
     EXPECT_GT(inked, 100);
 }
 

@@ -20,9 +20,9 @@
 namespace
 {
 using EngineTest::ScriptedNotifier;
-using Vek::TestSupport::TempFolder;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using Vek::TestSupport::TempFolder;
 
 // GDAL's reading of a DGN file, one element a line.
 std::vector<std::string> GdalElements(const std::string& path)
@@ -76,8 +76,8 @@ TEST(ProjectDgn, AnExportReadsInGdalWithTheSameElementsAndOpensAsAProjectAgain)
     for (int i = 0; i < 50; ++i)
     {
         survey.insert(survey.end(), {500300.0 + i, 6000000.0 + (i % 2) * 0.25});
-        chain += (i ? ";" : "") + std::to_string(500300 + i) + ".000," + (i % 2 ? "6000000.250" : "6000000.000") +
-                 ",0.000";
+        chain += (i ? ";" : "") + std::to_string(500300 + i) + ".000," +
+                 (i % 2 ? "6000000.250" : "6000000.000") + ",0.000";
     }
     ASSERT_GT(project.NewPolylineN(survey.data(), 50, "Survey", project.FindOrCreateLayer("ROUTE")), 0);
 
@@ -85,8 +85,9 @@ TEST(ProjectDgn, AnExportReadsInGdalWithTheSameElementsAndOpensAsAProjectAgain)
     const std::string exported = folder / "Export.dgn";
     ASSERT_TRUE(project.ExportDgn(exported.c_str(), "", "")) << project.m_strMessage.str();
     EXPECT_EQ(notifier.messages,
-              std::vector<std::string>{"Successfully exported to DGN File " + exported +
-                                       "\n1 block inserts not written: DGN as GDAL writes it has no form for them"});
+              std::vector<std::string>{
+                  "Successfully exported to DGN File " + exported +
+                  "\n1 block inserts not written: DGN as GDAL writes it has no form for them"});
 
     // SOUNDINGS takes level 1, the layer named 7 level 7, NOTES level 2 and ROUTE level 3. A DGN point is a
     // line of length zero; GDAL reads no text angle from a 3D file.
@@ -94,9 +95,8 @@ TEST(ProjectDgn, AnExportReadsInGdalWithTheSameElementsAndOpensAsAProjectAgain)
     ASSERT_EQ(elements.size(), 5u);
     EXPECT_EQ(elements[0], "3 1 3D LINESTRING 500000.500,6000000.250,-12.750;500000.500,6000000.250,-12.750");
     EXPECT_EQ(elements[1], "3 1 3D LINESTRING 500010.002,6000020.499,-13.500;500010.002,6000020.499,-13.500");
-    EXPECT_EQ(elements[2],
-              "4 7 3D LINESTRING 500000.000,6000000.000,-4.500;500100.500,6000050.250,-4.500;"
-              "500200.000,6000000.000,-4.500");
+    EXPECT_EQ(elements[2], "4 7 3D LINESTRING 500000.000,6000000.000,-4.500;500100.500,6000050.250,-4.500;"
+                           "500200.000,6000000.000,-4.500");
     EXPECT_EQ(elements[3], "17 2 3D POINT 500050.000,6000025.000,-2.000 / Wreck, 12.5 m 3.000 0");
     EXPECT_THAT(elements[4], StartsWith("12 3 3D MULTILINESTRING 500300.000,6000000.000,0.000;"));
 
@@ -128,9 +128,8 @@ TEST(ProjectDgn, AnExportReadsInGdalWithTheSameElementsAndOpensAsAProjectAgain)
 TEST(ProjectDgn, DrawingsGdalWroteOpenAsProjectsWithTheirLevelsAsLayers)
 {
     TempFolder folder;
-    const std::string features = folder.Write(
-        "features.geojson",
-        R"({"type": "FeatureCollection", "features": [
+    const std::string features = folder.Write("features.geojson",
+                                              R"({"type": "FeatureCollection", "features": [
   {"type": "Feature", "properties": {"Level": 3}, "geometry": {"type": "Point", "coordinates": [1000.125, 2000.5, -3.25]}},
   {"type": "Feature", "properties": {"Level": 9},
    "geometry": {"type": "LineString", "coordinates": [[1000, 2000, 5.5], [1020.5, 2000, 5.5], [1020.5, 2030.25, 5.5]]}},
@@ -140,9 +139,9 @@ TEST(ProjectDgn, DrawingsGdalWroteOpenAsProjectsWithTheirLevelsAsLayers)
    "geometry": {"type": "Point", "coordinates": [1010.25, 2010.75, 0]}}
 ]})");
     const std::string drawing = folder / "Harbour.DGN";
-    Vek::TestSupport::run_program({"ogr2ogr", "-f", "DGN", "-dsco", "3D=YES", "-dsco", "ORIGIN=0,0,0", "-dsco",
-                                   "SUB_UNITS_PER_MASTER_UNIT=1000", "-dsco", "UOR_PER_SUB_UNIT=1", drawing,
-                                   features});
+    Vek::TestSupport::run_program({"ogr2ogr", "-f", "DGN", "-dsco", "3D=YES", "-dsco", "ORIGIN=0,0,0",
+                                   "-dsco", "SUB_UNITS_PER_MASTER_UNIT=1000", "-dsco", "UOR_PER_SUB_UNIT=1",
+                                   drawing, features});
 
     CTMProjectFile project(drawing.c_str(), FALSE, TRUE, FALSE);
     ASSERT_EQ(project.m_nStatus, 0) << project.m_strMessage.str();
@@ -209,8 +208,8 @@ TEST(ProjectDgn, FilesAndDrawingsItCannotTakeAreRefusedWithTheCause)
         EXPECT_THAT(project.m_strMessage.str(), StartsWith("Could not read DGN file " + row.file));
     }
     // A DGN file's first bytes before garbage: GDAL finds no element in it, and nothing comes in.
-    const std::string hostile =
-        folder.Write("bytes.dgn", std::string("\x08\x09\xfe\x02\xff\xff\xff\xff", 8) + std::string(1000, '\xff'));
+    const std::string hostile = folder.Write("bytes.dgn", std::string("\x08\x09\xfe\x02\xff\xff\xff\xff", 8) +
+                                                              std::string(1000, '\xff'));
     project.ImportDgn(hostile.c_str(), "", 1, 0, 1, 0);
     int layers = 0;
     ASSERT_EQ(TM_NumLayers(project.m_hContext, &layers), TM_OK);
@@ -227,10 +226,11 @@ TEST(ProjectDgn, FilesAndDrawingsItCannotTakeAreRefusedWithTheCause)
     ScriptedNotifier notifier;
     const std::string far = folder / "far.dgn";
     EXPECT_FALSE(project.ExportDgn(far.c_str(), "", ""));
-    EXPECT_EQ(notifier.messages,
-              std::vector<std::string>{"Could not write DGN file " + far +
-                                       "\n(Status 5)\nThe drawing spans more than DGN's 2147 km on either side of "
-                                       "its centre at 1 mm resolution"});
+    EXPECT_EQ(
+        notifier.messages,
+        std::vector<std::string>{"Could not write DGN file " + far +
+                                 "\n(Status 5)\nThe drawing spans more than DGN's 2147 km on either side of "
+                                 "its centre at 1 mm resolution"});
     EXPECT_FALSE(std::filesystem::exists(far));
 
     notifier.messages.clear();
@@ -247,7 +247,8 @@ TEST(ProjectDgn, FilesAndDrawingsItCannotTakeAreRefusedWithTheCause)
     // A folder of that name stays a folder, and no part of a drawing is left beside it.
     CTMProjectFile near((folder / "near.pro").c_str(), FALSE, FALSE, FALSE);
     ASSERT_EQ(near.m_nStatus, 0);
-    ASSERT_TRUE(near.NewPoint(1.0, 2.0, 3.0, nullptr, nullptr, nullptr, 0.0, FALSE, near.FindOrCreateLayer("NEAR")));
+    ASSERT_TRUE(
+        near.NewPoint(1.0, 2.0, 3.0, nullptr, nullptr, nullptr, 0.0, FALSE, near.FindOrCreateLayer("NEAR")));
     const std::filesystem::path taken = folder.path() / "taken.dgn";
     std::filesystem::create_directory(taken);
     EXPECT_FALSE(near.ExportDgn(taken.c_str(), "", ""));

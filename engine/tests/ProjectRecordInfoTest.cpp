@@ -268,7 +268,8 @@ TEST_F(ProjectRecordInfo, SectionLengthsAndDirectionsAlongTheArcOrTheChord)
     for (const auto& row : rows)
     {
         const std::string label = "3D " + std::to_string(row.use3D) + " arc " + std::to_string(row.useArc);
-        EXPECT_NEAR(CTMProjectFile::GetSegmentLength(quarter, row.use3D, row.useArc), row.length, 1e-9) << label;
+        EXPECT_NEAR(CTMProjectFile::GetSegmentLength(quarter, row.use3D, row.useArc), row.length, 1e-9)
+            << label;
         EXPECT_NEAR(CTMProjectFile::GetSegmentDirection(quarter, row.useArc), row.direction, 1e-9) << label;
         double length = 0, direction = 0;
         CTMProjectFile::GetSegmentLengthAndDirection(quarter, length, direction, row.use3D, row.useArc);

@@ -338,10 +338,12 @@ TEST_F(EngineRecords, NonFiniteValuesAreRefusedWhereTheyEnter)
             {"line elevation", [&] { return TM_PlineSetHeader(c, set, 0, 0, bad); }},
             {"text height",
              [&] { return TM_NewTextRec(c, 1, 2, 3, bad, 0, 1, 0, 2, 0, 15, 0, 0, 0, 2, 0, 1, "T", &made); }},
-            {"modified text", [&] { return TM_ModifyTextRec(c, text, 1, 0, 0, 0, bad, 6, 7, 2, 0, 1, 0, 1, "T"); }},
+            {"modified text",
+             [&] { return TM_ModifyTextRec(c, text, 1, 0, 0, 0, bad, 6, 7, 2, 0, 1, 0, 1, "T"); }},
             {"insert scale",
              [&] { return TM_NewBlockInsert(c, 0, "B", 0, 5, 1, 0, 1, 2, 3, bad, 1, 1, 0, &made); }},
-            {"modified insert", [&] { return TM_ModifyBlockInsert(c, insert, "B", 1, 0, 1, 2, 3, 1, 1, 1, bad); }},
+            {"modified insert",
+             [&] { return TM_ModifyBlockInsert(c, insert, "B", 1, 0, 1, 2, 3, 1, 1, 1, bad); }},
             {"polysegment",
              [&]
              {
@@ -359,8 +361,8 @@ TEST_F(EngineRecords, NonFiniteValuesAreRefusedWhereTheyEnter)
         EXPECT_EQ(now, count);
     }
     EXPECT_EQ(EngineTest::dump_record(c, pointRecord) + EngineTest::dump_record(c, line) +
-                  EngineTest::dump_record(c, set) +
-                  EngineTest::dump_record(c, text) + EngineTest::dump_record(c, insert),
+                  EngineTest::dump_record(c, set) + EngineTest::dump_record(c, text) +
+                  EngineTest::dump_record(c, insert),
               before);
 }
 } // namespace

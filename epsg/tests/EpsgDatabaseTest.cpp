@@ -6,8 +6,8 @@
 
 namespace
 {
-using Vek::geo2::EpsgDatabase;
 using Vek::geo2::epsg_code;
+using Vek::geo2::EpsgDatabase;
 using Vek::TestSupport::TempFolder;
 
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -57,11 +57,10 @@ TEST(EpsgDatabaseOpen, TheDatasetIsNeverWritten)
 
 TEST(EpsgDatabaseErrors, ResultCodeNames)
 {
-    const std::pair<int, const char*> rows[] = {{0, "SQLITE_OK"},       {14, "SQLITE_CANTOPEN"},
-                                                {25, "SQLITE_RANGE"},   {26, "UNKNOWN_ERROR"},
-                                                {99, "UNKNOWN_ERROR"},  {100, "SQLITE_ROW"},
-                                                {101, "SQLITE_DONE"},   {1000, "FILE_ERROR"},
-                                                {-1, "UNKNOWN_ERROR"},  {266, "UNKNOWN_ERROR"}};
+    const std::pair<int, const char*> rows[] = {
+        {0, "SQLITE_OK"},      {14, "SQLITE_CANTOPEN"}, {25, "SQLITE_RANGE"}, {26, "UNKNOWN_ERROR"},
+        {99, "UNKNOWN_ERROR"}, {100, "SQLITE_ROW"},     {101, "SQLITE_DONE"}, {1000, "FILE_ERROR"},
+        {-1, "UNKNOWN_ERROR"}, {266, "UNKNOWN_ERROR"}};
     for (const auto& [code, name] : rows)
         EXPECT_EQ(EpsgDatabase::ResultCodeName(code), name) << code;
 }
@@ -88,7 +87,8 @@ TEST(EpsgDatabaseConstruction, TheTransformationMethodSetsAreTheSameAfterASecond
 
 TEST(EpsgDatabaseText, CollapseRepeatedCharacter)
 {
-    const std::pair<const char*, const char*> rows[] = {{"a//b///c", "a/b/c"}, {"//a", "/a"}, {"", ""}, {"abc", "abc"}};
+    const std::pair<const char*, const char*> rows[] = {
+        {"a//b///c", "a/b/c"}, {"//a", "/a"}, {"", ""}, {"abc", "abc"}};
     for (const auto& [in, out] : rows)
     {
         std::string text = in;
@@ -108,7 +108,8 @@ TEST_F(EpsgEdgeCases, QueryLayerGivesZeroForKeyZeroAndForAmbiguousRows)
     EXPECT_EQ(db.QueryInt("source_geogcrs_code", 4326, "coord_ref_sys_code", table), 0);
     EXPECT_EQ(db.QueryIntList("source_geogcrs_code", 4326, "coord_ref_sys_code", table),
               (std::vector<epsg_code>{32631, 32632, 2222}));
-    EXPECT_EQ(db.QueryInt("coord_ref_sys_code", 32631, "source_geogcrs_code", table, "coord_ref_sys_kind='projected'"),
+    EXPECT_EQ(db.QueryInt("coord_ref_sys_code", 32631, "source_geogcrs_code", table,
+                          "coord_ref_sys_kind='projected'"),
               4326);
     EXPECT_EQ(db.LastError(), "");
     EXPECT_EQ(db.QueryInt("coord_ref_sys_code", 4326, "no_such_column", table), 0);
@@ -125,8 +126,8 @@ TEST_F(EpsgEdgeCases, ANullColumnReadsAsEmptyText)
 
 TEST_F(EpsgEdgeCases, UnitFactors)
 {
-    const std::pair<epsg_code, double> rows[] = {{9001, 1.0}, {9002, 0.3048}, {9030, 1.0},
-                                                 {9105, std::numbers::pi / 200}, {9110, 1.0}};
+    const std::pair<epsg_code, double> rows[] = {
+        {9001, 1.0}, {9002, 0.3048}, {9030, 1.0}, {9105, std::numbers::pi / 200}, {9110, 1.0}};
     for (const auto& [code, factor] : rows)
     {
         Vek::geo2::unit_of_measure unit;
@@ -228,8 +229,8 @@ TEST_F(EpsgEdgeCases, SingleRecordQueries)
         epsg_code crs;
         epsg_code datum;
     };
-    for (const Row& row : {Row{4326, 6326}, Row{32631, 6326}, Row{9706, 6326}, Row{9705, 6326}, Row{9707, 0}, Row{5714, 5100},
-                           Row{12345, 0}})
+    for (const Row& row : {Row{4326, 6326}, Row{32631, 6326}, Row{9706, 6326}, Row{9705, 6326}, Row{9707, 0},
+                           Row{5714, 5100}, Row{12345, 0}})
         EXPECT_EQ(db.GetDatumCode(row.crs), row.datum) << row.crs;
     EXPECT_EQ(db.GetGeographic2dCrsCode(4326, "geographic 2D"), 4326);
     EXPECT_EQ(db.GetGeographic2dCrsCode(4979, "geographic 3D"), 4326);

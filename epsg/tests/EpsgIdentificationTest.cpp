@@ -7,12 +7,13 @@
 
 namespace
 {
+using Vek::geo2::epsg_code;
 using Vek::geo2::EpsgCrsCodes;
 using Vek::geo2::EpsgDatabase;
-using Vek::geo2::epsg_code;
 
-const std::string kWgs84 = R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137,298.257223563]],)"
-                           R"(PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433]])";
+const std::string kWgs84 =
+    R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137,298.257223563]],)"
+    R"(PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433]])";
 const std::string kNad83 =
     R"(GEOGCS["GCS_North_American_1983",DATUM["D_North_American_1983",SPHEROID["GRS_1980",6378137,298.257222101]],)"
     R"(PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433]])";
@@ -77,8 +78,9 @@ TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)
     };
     const Row rows[] = {
         {"GCS_ and D_ names", kWgs84, 4326, 0, 0, 0, true, "EPSG:4326"},
-        {"authority", R"(GEOGCS["x",DATUM["y",SPHEROID["z",6378137,298.257223563]],AUTHORITY["EPSG","4326"]])",
-         4326, 0, 0, 0, true, nullptr},
+        {"authority",
+         R"(GEOGCS["x",DATUM["y",SPHEROID["z",6378137,298.257223563]],AUTHORITY["EPSG","4326"]])", 4326, 0, 0,
+         0, true, nullptr},
         {"datum of ETRS89",
          R"(GEOGCS["GCS_ETRS_1989",DATUM["D_ETRS_1989",SPHEROID["GRS_1980",6378137,298.257222101]],)"
          R"(PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433]])",
@@ -87,8 +89,8 @@ TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)
         {"Amersfoort", kAmersfoort, 4289, 0, 0, 0, true, "EPSG:4289"},
         {"UTM without authority", TransverseMercator("UTM 31N", kWgs84, 3, 0), 4326, 32631, 0, 0, true,
          "EPSG:32631"},
-        {"UTM south of the equator", TransverseMercator("UTM 33S", kWgs84, 15, 10000000), 4326, 32733, 0, 0, true,
-         "EPSG:32733"},
+        {"UTM south of the equator", TransverseMercator("UTM 33S", kWgs84, 15, 10000000), 4326, 32733, 0, 0,
+         true, "EPSG:32733"},
         {"NAD83 UTM", TransverseMercator("NAD83 / UTM 15", kNad83, -93, 0), 4269, 26915, 0, 0, true,
          "EPSG:26915"},
         {"UTM of no zone", TransverseMercator("Off zone", kWgs84, 4, 0), 4326, 0, 0, 0, false, nullptr},
@@ -143,9 +145,10 @@ TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)
              R"(,VERT_CS["EGM96 height",VERT_DATUM["EGM96 geoid",2005],UNIT["metre",1],)"
              R"(AXIS["Gravity-related height",UP]]])",
          4326, 0, 5773, 9707, true, "EPSG:9707"},
-        {"compound of unknown name", R"(COMPD_CS["UTM31 + NAP",)" + TransverseMercator("UTM 31N", kWgs84, 3, 0) +
-                                         R"(,VERT_CS["NAP height",VERT_DATUM["Normaal Amsterdams Peil",2005],)"
-                                         R"(UNIT["metre",1],AXIS["Up",UP]]])",
+        {"compound of unknown name",
+         R"(COMPD_CS["UTM31 + NAP",)" + TransverseMercator("UTM 31N", kWgs84, 3, 0) +
+             R"(,VERT_CS["NAP height",VERT_DATUM["Normaal Amsterdams Peil",2005],)"
+             R"(UNIT["metre",1],AXIS["Up",UP]]])",
          4326, 32631, 0, 0, false, nullptr},
         {"NAVD88 height",
          R"(VERT_CS["NAVD88 height",VERT_DATUM["North American Vertical Datum 1988",2005],UNIT["metre",1],)"
@@ -154,8 +157,9 @@ TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)
         {"EGM2008 geoid",
          R"(VERT_CS["EGM2008 geoid",VERT_DATUM["EGM2008 geoid",2005],UNIT["metre",1],AXIS["Up",UP]])", 0, 0,
          3855, 0, false, "EPSG:3855"},
-        {"RH2000", R"(VERT_CS["RH2000",VERT_DATUM["Rikets hojdsystem 2000",2005],UNIT["metre",1],AXIS["Up",UP]])",
-         0, 0, 5613, 0, false, "EPSG:5613"},
+        {"RH2000",
+         R"(VERT_CS["RH2000",VERT_DATUM["Rikets hojdsystem 2000",2005],UNIT["metre",1],AXIS["Up",UP]])", 0, 0,
+         5613, 0, false, "EPSG:5613"},
         {"vertical through its datum",
          R"(VERT_CS["Local depth",VERT_DATUM["NAVD 88",2005],UNIT["US survey foot",0.304800609601219],)"
          R"(AXIS["Depth",DOWN]])",
@@ -166,11 +170,11 @@ TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)
          R"(FITTED_CS["grid",PARAM_MT["Affine"],)" + TransverseMercator("UTM 31N", kWgs84, 3, 0) + "]", 4326,
          32631, 0, 0, false, nullptr},
         {"datum stated by authority",
-         R"(GEOGCS["x",DATUM["y",SPHEROID["GRS 1980",6378137,298.257222101],AUTHORITY["EPSG","6258"]]])", 4258, 0,
-         0, 0, true, nullptr},
+         R"(GEOGCS["x",DATUM["y",SPHEROID["GRS 1980",6378137,298.257222101],AUTHORITY["EPSG","6258"]]])",
+         4258, 0, 0, 0, true, nullptr},
         {"datum of two current geographic systems",
-         R"(GEOGCS["x",DATUM["y",SPHEROID["GRS 1980",6378137,298.257222101],AUTHORITY["EPSG","1036"]]])", 0, 0, 0,
-         0, false, nullptr},
+         R"(GEOGCS["x",DATUM["y",SPHEROID["GRS 1980",6378137,298.257222101],AUTHORITY["EPSG","1036"]]])", 0,
+         0, 0, 0, false, nullptr},
         // projinfo's WKT1 texts of the systems, their AUTHORITY nodes removed and the systems renamed.
         {"polar stereographic south of a standard parallel, renamed",
          R"(PROJCS["Renamed 3031",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
@@ -239,8 +243,9 @@ TEST_F(EpsgIdentification, TextsIdentifyAsProjinfoIdentifiesThem)
 TEST_F(EpsgIdentification, StatedGeographicSystemFillsTheRecord)
 {
     // The name is none the dataset knows: the authority alone identifies it.
-    const std::string text = R"(GEOGCS["Seventy-two",DATUM["x",SPHEROID["WGS 72",6378135,298.26]],)"
-                             R"(PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433],AUTHORITY["EPSG","4322"]])";
+    const std::string text =
+        R"(GEOGCS["Seventy-two",DATUM["x",SPHEROID["WGS 72",6378135,298.26]],)"
+        R"(PRIMEM["Greenwich",0],UNIT["Degree",0.0174532925199433],AUTHORITY["EPSG","4322"]])";
     EpsgCrsCodes codes;
     ASSERT_TRUE(db.IdentifyCrsText(text, codes));
     EXPECT_EQ(codes.geographicCrsCode, 4322);
@@ -295,8 +300,8 @@ TEST_F(EpsgIdentification, ClosedDatasetKeepsOnlyStatedCodes)
 {
     EpsgDatabase closed("");
     EpsgCrsCodes codes;
-    EXPECT_TRUE(closed.IdentifyCrsText(R"(PROJCS["x",GEOGCS["y",AUTHORITY["EPSG","4326"]],AUTHORITY["EPSG","32631"]])",
-                                       codes));
+    EXPECT_TRUE(closed.IdentifyCrsText(
+        R"(PROJCS["x",GEOGCS["y",AUTHORITY["EPSG","4326"]],AUTHORITY["EPSG","32631"]])", codes));
     EXPECT_EQ(codes.projectedCrsCode, 32631);
     EXPECT_FALSE(closed.IdentifyCrsText(kWgs84, codes));
 }

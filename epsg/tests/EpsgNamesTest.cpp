@@ -56,11 +56,17 @@ protected:
 
 TEST_F(EpsgNameLookups, CrsCodesByNameWithExportPrefixes)
 {
-    const std::pair<const char*, Vek::geo2::epsg_code> rows[] = {
-        {"WGS 84", 4326},      {"WG_WGS 84", 4326},          {"GCS_WGS_84", 4326},
-        {"D_WGS_84", 4326},    {"WP_WGS 84 / UTM zone 31N", 32631}, {"wgs_84_utm_zone_31n", 32631},
-        {"MSL height", 5714},  {"WC_WGS 84 + MSL height", 9705},    {"WGS 84 (geocentric)", 0},
-        {"", 0},               {"Unknown", 0}};
+    const std::pair<const char*, Vek::geo2::epsg_code> rows[] = {{"WGS 84", 4326},
+                                                                 {"WG_WGS 84", 4326},
+                                                                 {"GCS_WGS_84", 4326},
+                                                                 {"D_WGS_84", 4326},
+                                                                 {"WP_WGS 84 / UTM zone 31N", 32631},
+                                                                 {"wgs_84_utm_zone_31n", 32631},
+                                                                 {"MSL height", 5714},
+                                                                 {"WC_WGS 84 + MSL height", 9705},
+                                                                 {"WGS 84 (geocentric)", 0},
+                                                                 {"", 0},
+                                                                 {"Unknown", 0}};
     for (const auto& [name, code] : rows)
         EXPECT_EQ(db.FindCrsCode(name), code) << name;
     EXPECT_EQ(db.FindCodeByName(db.GeocentricCrsCodesByName(), "WGS 84 (geocentric)"), 0);
@@ -85,9 +91,15 @@ TEST(EpsgNameLookupsClosed, NoConnectionFindsNothing)
 TEST(EpsgMethodKeywords, FixedTable)
 {
     const std::pair<Vek::geo2::epsg_code, const char*> rows[] = {
-        {9603, "geocentric_translation"}, {1034, "molodensky_badekas_coordinate_frame"},
-        {1063, "molodensky_badekas_position_vector"}, {9604, "standard_molodensky"},
-        {9605, "abridged_molodensky"}, {9615, "ntv2"}, {9614, ""}, {1036, ""}, {0, ""}};
+        {9603, "geocentric_translation"},
+        {1034, "molodensky_badekas_coordinate_frame"},
+        {1063, "molodensky_badekas_position_vector"},
+        {9604, "standard_molodensky"},
+        {9605, "abridged_molodensky"},
+        {9615, "ntv2"},
+        {9614, ""},
+        {1036, ""},
+        {0, ""}};
     for (const auto& [code, keyword] : rows)
         EXPECT_EQ(EpsgDatabase::GetMethodKeyword(code), keyword) << code;
 }

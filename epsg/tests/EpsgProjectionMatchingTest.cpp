@@ -5,9 +5,9 @@
 
 namespace
 {
+using Vek::geo2::epsg_code;
 using Vek::geo2::EpsgCrsCodes;
 using Vek::geo2::EpsgDatabase;
-using Vek::geo2::epsg_code;
 using Map = EpsgDatabase::ProjectionParameterMap;
 
 class EpsgProjectionMatching : public ::testing::Test
@@ -18,7 +18,10 @@ protected:
 
 TEST(EpsgProjectionParameters, NormalisedToOneFormPerDefinition)
 {
-    const Map zeroMercator{{"UNIT", 9001}, {"central_meridian", 0}, {"false_easting", 0}, {"false_northing", 0},
+    const Map zeroMercator{{"UNIT", 9001},
+                           {"central_meridian", 0},
+                           {"false_easting", 0},
+                           {"false_northing", 0},
                            {"latitude_of_origin", 0}};
     struct Row
     {
@@ -28,32 +31,61 @@ TEST(EpsgProjectionParameters, NormalisedToOneFormPerDefinition)
         Map expected;
     };
     const Row rows[] = {
-        {"parallels north first", {9802}, {{"standard_parallel_1", 49}, {"standard_parallel_2", 44}},
+        {"parallels north first",
+         {9802},
+         {{"standard_parallel_1", 49}, {"standard_parallel_2", 44}},
          {{"standard_parallel_1", 44}, {"standard_parallel_2", 49}}},
-        {"parallels in order", {9802}, {{"standard_parallel_1", 44}, {"standard_parallel_2", 49}},
+        {"parallels in order",
+         {9802},
+         {{"standard_parallel_1", 44}, {"standard_parallel_2", 49}},
          {{"standard_parallel_1", 44}, {"standard_parallel_2", 49}}},
-        {"one-parallel Lambert", {9801}, {{"standard_parallel_1", 44}, {"latitude_of_origin", 44}},
+        {"one-parallel Lambert",
+         {9801},
+         {{"standard_parallel_1", 44}, {"latitude_of_origin", 44}},
          {{"latitude_of_origin", 44}}},
-        {"azimuthal centre", {9820}, {{"central_meridian", 10}, {"latitude_of_origin", 52}},
+        {"azimuthal centre",
+         {9820},
+         {{"central_meridian", 10}, {"latitude_of_origin", 52}},
          {{"longitude_of_center", 10}, {"latitude_of_center", 52}}},
-        {"zero Mercator", {1024}, {{"UNIT", 9001}, {"standard_parallel_1", 0}, {"false_easting", 0}}, zeroMercator},
+        {"zero Mercator",
+         {1024},
+         {{"UNIT", 9001}, {"standard_parallel_1", 0}, {"false_easting", 0}},
+         zeroMercator},
         {"empty Mercator", {9805}, {}, zeroMercator},
-        {"Mercator with a scale", {9804}, {{"UNIT", 9001}, {"scale_factor", 1}},
+        {"Mercator with a scale",
+         {9804},
+         {{"UNIT", 9001}, {"scale_factor", 1}},
          {{"UNIT", 9001}, {"scale_factor", 1}, {"latitude_of_origin", 0}}},
-        {"web Mercator written with a unit scale", {1024}, {{"UNIT", 9001}, {"scale_factor", 1}}, zeroMercator},
+        {"web Mercator written with a unit scale",
+         {1024},
+         {{"UNIT", 9001}, {"scale_factor", 1}},
+         zeroMercator},
         {"web Mercator with another scale", {1024}, {{"scale_factor", 0.5}}, {{"scale_factor", 0.5}}},
-        {"Albers by its centre", {9822}, {{"central_meridian", 132}, {"latitude_of_origin", 0}},
+        {"Albers by its centre",
+         {9822},
+         {{"central_meridian", 132}, {"latitude_of_origin", 0}},
          {{"longitude_of_center", 132}, {"latitude_of_center", 0}}},
-        {"polar stereographic of a standard parallel", {9810, 9829, 9830}, {{"latitude_of_origin", -71}},
+        {"polar stereographic of a standard parallel",
+         {9810, 9829, 9830},
+         {{"latitude_of_origin", -71}},
          {{"standard_parallel_1", -71}}},
-        {"polar stereographic at the pole", {9810, 9829, 9830}, {{"latitude_of_origin", 90}},
+        {"polar stereographic at the pole",
+         {9810, 9829, 9830},
+         {{"latitude_of_origin", 90}},
          {{"latitude_of_origin", 90}}},
-        {"Mercator in feet", {9805}, {{"UNIT", 9002}, {"false_easting", 0}}, {{"UNIT", 9002}, {"false_easting", 0}}},
+        {"Mercator in feet",
+         {9805},
+         {{"UNIT", 9002}, {"false_easting", 0}},
+         {{"UNIT", 9002}, {"false_easting", 0}}},
         {"Mercator not first", {9807, 1024}, {{"false_easting", 0}}, {{"false_easting", 0}}},
         {"azimuth to grid angle", {9812}, {{"azimuth", 30}}, {{"azimuth", 30}, {"rectified_grid_angle", 30}}},
-        {"grid angle kept", {9812}, {{"azimuth", 30}, {"rectified_grid_angle", 29}},
+        {"grid angle kept",
+         {9812},
+         {{"azimuth", 30}, {"rectified_grid_angle", 29}},
          {{"azimuth", 30}, {"rectified_grid_angle", 29}}},
-        {"no methods", {}, {{"standard_parallel_1", 2}, {"standard_parallel_2", 1}},
+        {"no methods",
+         {},
+         {{"standard_parallel_1", 2}, {"standard_parallel_2", 1}},
          {{"standard_parallel_1", 1}, {"standard_parallel_2", 2}}},
     };
     for (const Row& row : rows)
@@ -76,15 +108,17 @@ TEST_F(EpsgProjectionMatching, ConversionParametersInDegreesWithTheirUnit)
     EXPECT_NEAR(parameters.at("central_meridian"), -89.75, 1e-12);
     EXPECT_EQ(parameters.at("UNIT"), 9001.0);
     // 18.0328332 is 18 degrees 3 minutes 28.332 seconds, read from its decimal digits.
-    EXPECT_NEAR(db.GetConversionParameters(3853).at("central_meridian"), 18.0 + 3.0 / 60 + 28.332 / 3600, 1e-12);
+    EXPECT_NEAR(db.GetConversionParameters(3853).at("central_meridian"), 18.0 + 3.0 / 60 + 28.332 / 3600,
+                1e-12);
     EXPECT_TRUE(db.GetConversionParameters(0).empty());
 }
 
 TEST_F(EpsgProjectionMatching, CandidatesOnTheGeographicSystemByMethod)
 {
     const auto candidates = db.FindProjectedCrsCandidates(4326, {9807});
-    EXPECT_NE(std::find(candidates.begin(), candidates.end(), std::make_pair<epsg_code, epsg_code>(32631, 16031)),
-              candidates.end());
+    EXPECT_NE(
+        std::find(candidates.begin(), candidates.end(), std::make_pair<epsg_code, epsg_code>(32631, 16031)),
+        candidates.end());
     for (const auto& [code, conversion] : candidates)
         EXPECT_EQ(db.ConversionMethodCodes().at(conversion), 9807) << code;
     EXPECT_TRUE(db.FindProjectedCrsCandidates(4326, {}).empty());
@@ -96,9 +130,10 @@ TEST_F(EpsgProjectionMatching, BuiltTextsCompareAsParameterSets)
 {
     Vek::geo2::wkt::wkt_object a;
     Vek::geo2::wkt::wkt_object b;
-    ASSERT_TRUE(db.BuildProjectionWkt({{"UNIT", 9001}, {"false_northing", 10000000}, {"central_meridian", 15}}, &a));
-    ASSERT_TRUE(db.BuildProjectionWkt({{"central_meridian", 15.0000000001}, {"false_northing", 1e7}, {"UNIT", 9001}},
-                                      &b));
+    ASSERT_TRUE(
+        db.BuildProjectionWkt({{"UNIT", 9001}, {"false_northing", 10000000}, {"central_meridian", 15}}, &a));
+    ASSERT_TRUE(db.BuildProjectionWkt(
+        {{"central_meridian", 15.0000000001}, {"false_northing", 1e7}, {"UNIT", 9001}}, &b));
     ASSERT_NE(a.find("PROJCS"), nullptr);
     EXPECT_EQ(db.GetUnitCode(a.find("PROJCS")), 9001);
     EXPECT_TRUE(a.equals(b, true));
@@ -182,13 +217,14 @@ TEST(EpsgProjectionMatchChoice, UtmNamesThenShorterNamesThenTheFirst)
     {
         const Vek::TestSupport::TempFolder folder;
         const std::string path = Vek::geo2::fixtures::MakeEdgeCaseDataset(folder);
-        std::string sql = "ALTER TABLE epsg_coordinatereferencesystem ADD COLUMN deprecated INTEGER DEFAULT 0;"
-                          "INSERT INTO epsg_coordoperation VALUES (40001,'Grid','conversion',NULL,NULL,9807,NULL,1262);"
-                          "INSERT INTO epsg_coordoperationparamvalue VALUES (40001,9807,8802,3,9102);"
-                          "INSERT INTO epsg_coordoperationparamvalue VALUES (40001,9807,8806,500000,9001);";
+        std::string sql =
+            "ALTER TABLE epsg_coordinatereferencesystem ADD COLUMN deprecated INTEGER DEFAULT 0;"
+            "INSERT INTO epsg_coordoperation VALUES (40001,'Grid','conversion',NULL,NULL,9807,NULL,1262);"
+            "INSERT INTO epsg_coordoperationparamvalue VALUES (40001,9807,8802,3,9102);"
+            "INSERT INTO epsg_coordoperationparamvalue VALUES (40001,9807,8806,500000,9001);";
         for (const Candidate& candidate : row.candidates)
-            sql += "INSERT INTO epsg_coordinatereferencesystem VALUES (" + std::to_string(candidate.code) + ",'" +
-                   candidate.name + "',1262,'projected',4400,NULL,4326,40001,NULL,NULL," +
+            sql += "INSERT INTO epsg_coordinatereferencesystem VALUES (" + std::to_string(candidate.code) +
+                   ",'" + candidate.name + "',1262,'projected',4400,NULL,4326,40001,NULL,NULL," +
                    std::to_string(candidate.deprecated) + ");";
         Vek::geo2::fixtures::RunSqlScript(path, sql);
         EpsgDatabase db(path);

@@ -8,8 +8,8 @@
 
 namespace
 {
-using Vek::geo2::EpsgDatabase;
 using Vek::geo2::epsg_code;
+using Vek::geo2::EpsgDatabase;
 
 std::vector<std::vector<std::string>> ReferenceRows(const std::string& dataset)
 {

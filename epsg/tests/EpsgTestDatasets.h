@@ -18,7 +18,8 @@ std::string MakeEdgeCaseDataset(const Vek::TestSupport::TempFolder& folder);
 inline const std::string& ProjDataset()
 {
     static const Vek::TestSupport::TempFolder folder;
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         const std::string output = folder / "EPSGGeodeticDataset.db";
         Vek::TestSupport::run_python(VEK_SOURCE_DIR "/epsg/tests/make_epsg_dataset.py", {output});
         return output;

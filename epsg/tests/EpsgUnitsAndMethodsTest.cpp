@@ -5,8 +5,8 @@
 
 namespace
 {
-using Vek::geo2::EpsgDatabase;
 using Vek::geo2::epsg_code;
+using Vek::geo2::EpsgDatabase;
 
 class EpsgUnitsAndMethods : public ::testing::Test
 {

@@ -4,8 +4,8 @@
 
 namespace
 {
-using Vek::geo2::EpsgDatabase;
 using Vek::geo2::epsg_code;
+using Vek::geo2::EpsgDatabase;
 
 class EpsgVerticalNames : public ::testing::Test
 {
@@ -44,7 +44,11 @@ TEST_F(EpsgVerticalNames, DatumsAndSystemsByTheWordsOfTheirNames)
         {"EVRF2007", 5215, 5621},
         {"AHD height", 5111, 5711},
         {"Reference des Altitudes Francaises", 5119, 5720},
-        {"R\xEF\xBF\xBD" "f\xEF\xBF\xBD" "rence des altitudes fran\xEF\xBF\xBD" "aises", 5119, 5720},
+        {"R\xEF\xBF\xBD"
+         "f\xEF\xBF\xBD"
+         "rence des altitudes fran\xEF\xBF\xBD"
+         "aises",
+         5119, 5720},
         {"Poolbeg", 5152, 7962},
         {"Normaal Amsterdams Peil", 5109, 5709},
     };

@@ -34,7 +34,8 @@ TEST_F(EpsgWktAuthorities, IdentifiedCodesBecomeAuthoritiesAndNames)
 
     EpsgDatabase::RenameMap renames;
     ASSERT_TRUE(db.CollectEpsgRenames(&root, renames));
-    EXPECT_EQ(renames, (EpsgDatabase::RenameMap{{"My UTM", "WGS 84 / UTM zone 31N"}, {"GCS_WGS_1984", "WGS 84"}}));
+    EXPECT_EQ(renames,
+              (EpsgDatabase::RenameMap{{"My UTM", "WGS 84 / UTM zone 31N"}, {"GCS_WGS_1984", "WGS 84"}}));
     EXPECT_EQ(root.find("PROJCS")->name(), "WGS 84 / UTM zone 31N");
     EXPECT_EQ(root.find("GEOGCS")->name(), "WGS 84");
     EXPECT_EQ(root.find("DATUM")->name(), "D_WGS_1984");
@@ -75,8 +76,9 @@ TEST_F(EpsgWktAuthorities, RenamesReachSystemsAndModelDatumNamesOnly)
     wkt_object root(R"(COMPD_CS["old",GEOGCS["old"],DATUM["old"],PARAMETER["model_datum_name","old"],)"
                     R"(PARAMETER["other","old"],LOCAL_CS["old"]])");
     ASSERT_TRUE(EpsgDatabase::ApplyRenames(&root, {{"old", "new"}}));
-    EXPECT_EQ(Compact(root), R"(COMPD_CS["new",GEOGCS["new"],DATUM["old"],PARAMETER["model_datum_name","new"],)"
-                             R"(PARAMETER["other","old"],LOCAL_CS["new"]])");
+    EXPECT_EQ(Compact(root),
+              R"(COMPD_CS["new",GEOGCS["new"],DATUM["old"],PARAMETER["model_datum_name","new"],)"
+              R"(PARAMETER["other","old"],LOCAL_CS["new"]])");
     EXPECT_FALSE(EpsgDatabase::ApplyRenames(nullptr, {}));
     EXPECT_FALSE(EpsgDatabase::RenameNode(root.find("DATUM"), {{"old", "new"}}));
 }

@@ -58,7 +58,8 @@ void grid_2d_loader::create(const std::string& format, const std::string& file)
     x_loader->set_file(file);
 }
 
-void grid_2d_loader::create(const std::string& format, const std::string& first_file, const std::string& second_file)
+void grid_2d_loader::create(const std::string& format, const std::string& first_file,
+                            const std::string& second_file)
 {
     if (first_file.empty() || second_file.empty())
     {
@@ -162,7 +163,8 @@ bool grid_2d_loader::read_data(std::vector<grid_point>& points)
     return true;
 }
 
-bool grid_2d_loader::read_data_around(const grid_point& position, std::vector<double>& xs, std::vector<double>& ys)
+bool grid_2d_loader::read_data_around(const grid_point& position, std::vector<double>& xs,
+                                      std::vector<double>& ys)
 {
     if (!x_loader)
         no_loader("read_data_around");
@@ -171,7 +173,8 @@ bool grid_2d_loader::read_data_around(const grid_point& position, std::vector<do
     return x_loader->read_data_around(position, xs) && y_loader->read_data_around(position, ys);
 }
 
-bool grid_2d_loader::read_data(uint32_t column, uint32_t row, std::vector<double>& xs, std::vector<double>& ys)
+bool grid_2d_loader::read_data(uint32_t column, uint32_t row, std::vector<double>& xs,
+                               std::vector<double>& ys)
 {
     if (!x_loader)
         no_loader("read_data");

@@ -43,7 +43,10 @@ public:
     double x_z_maximum() const { return x_loader ? x_loader->z_limits().maximum : 0.0; }
     double y_z_minimum() const { return y_loader ? y_loader->z_limits().minimum : 0.0; }
     double y_z_maximum() const { return y_loader ? y_loader->z_limits().maximum : 0.0; }
-    bool has_z_range() const { return x_loader && x_loader->z_limits().maximum > x_loader->z_limits().minimum; }
+    bool has_z_range() const
+    {
+        return x_loader && x_loader->z_limits().maximum > x_loader->z_limits().minimum;
+    }
     double x_mask_value() const { return x_loader ? x_loader->mask() : 0.0; }
     double y_mask_value() const { return y_loader ? y_loader->mask() : 0.0; }
     bool has_mask() const { return x_loader && x_loader->mask() != 0.0; }

@@ -29,7 +29,8 @@ public:
         block_copy(column_from, column_to, row_from, row_to, sizeof(R),
                    [&](std::size_t k, std::size_t at) { points[k] = decode_two(at); });
     }
-    void copy_values(uint32_t start, uint32_t count, std::vector<double>& xs, std::vector<double>& ys) override
+    void copy_values(uint32_t start, uint32_t count, std::vector<double>& xs,
+                     std::vector<double>& ys) override
     {
         range_copy(start, count, sizeof(R), static_cast<std::size_t>(data_offset),
                    [&](std::size_t k, std::size_t at) { store(decode_two(at), k, xs, ys); });
@@ -55,54 +56,62 @@ public:
     bool read_data(std::vector<grid_point>& points) override
     {
         const std::size_t n = std::size_t{columns()} * rows();
-        const bool read = read_whole([&] {
-            points.assign(n, {});
-            if (columns_ascending() && rows_ascending())
-                copy_points(0, static_cast<uint32_t>(n), points);
-            else
+        const bool read = read_whole(
+            [&]
             {
-                const auto r = whole_grid_ranges();
-                copy_block_points(r[0], r[1], r[2], r[3], points);
-            }
-        });
+                points.assign(n, {});
+                if (columns_ascending() && rows_ascending())
+                    copy_points(0, static_cast<uint32_t>(n), points);
+                else
+                {
+                    const auto r = whole_grid_ranges();
+                    copy_block_points(r[0], r[1], r[2], r[3], points);
+                }
+            });
         loaded = read && points.size() == n;
         return loaded;
     }
     bool read_data(std::vector<double>& xs, std::vector<double>& ys) override
     {
-        return read_whole([&] {
-            const std::size_t n = std::size_t{columns()} * rows();
-            xs.assign(n, 0.0);
-            ys.assign(n, 0.0);
-            if (columns_ascending() && rows_ascending())
-                copy_values(0, static_cast<uint32_t>(n), xs, ys);
-            else
+        return read_whole(
+            [&]
             {
-                const auto r = whole_grid_ranges();
-                copy_block_values(r[0], r[1], r[2], r[3], xs, ys);
-            }
-        });
+                const std::size_t n = std::size_t{columns()} * rows();
+                xs.assign(n, 0.0);
+                ys.assign(n, 0.0);
+                if (columns_ascending() && rows_ascending())
+                    copy_values(0, static_cast<uint32_t>(n), xs, ys);
+                else
+                {
+                    const auto r = whole_grid_ranges();
+                    copy_block_values(r[0], r[1], r[2], r[3], xs, ys);
+                }
+            });
     }
     bool read_data(std::vector<double>& values) override
     {
-        return read_whole([&] {
-            const std::size_t n = std::size_t{columns()} * rows();
-            values.assign(n, 0.0);
-            if (columns_ascending() && rows_ascending())
-                copy_values_1d(0, static_cast<uint32_t>(n), values);
-            else
+        return read_whole(
+            [&]
             {
-                const auto r = whole_grid_ranges();
-                copy_block_values_1d(r[0], r[1], r[2], r[3], values);
-            }
-        });
+                const std::size_t n = std::size_t{columns()} * rows();
+                values.assign(n, 0.0);
+                if (columns_ascending() && rows_ascending())
+                    copy_values_1d(0, static_cast<uint32_t>(n), values);
+                else
+                {
+                    const auto r = whole_grid_ranges();
+                    copy_block_values_1d(r[0], r[1], r[2], r[3], values);
+                }
+            });
     }
 
-    bool read_data_around(const grid_point& position, std::vector<double>& xs, std::vector<double>& ys) override
+    bool read_data_around(const grid_point& position, std::vector<double>& xs,
+                          std::vector<double>& ys) override
     {
         return read_window_2d(column_of(position[0]), row_of(position[1]), xs, ys);
     }
-    bool read_data_around(uint32_t column, uint32_t row, std::vector<double>& xs, std::vector<double>& ys) override
+    bool read_data_around(uint32_t column, uint32_t row, std::vector<double>& xs,
+                          std::vector<double>& ys) override
     {
         return read_window_2d(column, row, xs, ys);
     }
@@ -140,12 +149,14 @@ private:
         const double y = static_cast<double>(record.template get<scalar>(at + offsetof(R, y)));
         last_x = x;
         last_y = y;
-        if (mask_active && (std::abs(mask_value - x) <= mask_tolerance || std::abs(mask_value - y) <= mask_tolerance))
+        if (mask_active &&
+            (std::abs(mask_value - x) <= mask_tolerance || std::abs(mask_value - y) <= mask_tolerance))
             return {mask_value, mask_value};
         return {x * value_factor.x, y * value_factor.y};
     }
 
-    static void store(const grid_point& value, std::size_t k, std::vector<double>& xs, std::vector<double>& ys)
+    static void store(const grid_point& value, std::size_t k, std::vector<double>& xs,
+                      std::vector<double>& ys)
     {
         xs.at(k) = value[0];
         ys.at(k) = value[1];
@@ -156,7 +167,8 @@ private:
         return static_cast<std::size_t>(std::abs(column_to - column_from) * std::abs(row_to - row_from));
     }
 
-    template <class F> void range_copy(uint32_t start, uint32_t count, std::size_t record, std::size_t base, F&& put)
+    template <class F>
+    void range_copy(uint32_t start, uint32_t count, std::size_t record, std::size_t base, F&& put)
     {
         uint64_t i = start;
         for (uint64_t k = start; k < uint64_t{start} + count; ++k)
@@ -169,8 +181,8 @@ private:
     }
 
     template <class F>
-    void block_copy(int64_t column_from, int64_t column_to, int64_t row_from, int64_t row_to, std::size_t record,
-                    F&& put)
+    void block_copy(int64_t column_from, int64_t column_to, int64_t row_from, int64_t row_to,
+                    std::size_t record, F&& put)
     {
         const auto base = static_cast<std::size_t>(data_offset);
         const int64_t column_step = column_from <= column_to ? 1 : -1;
@@ -228,19 +240,23 @@ private:
     bool read_window_1d(int64_t column, int64_t row, std::vector<double>& values)
     {
         loaded = false;
-        return read_window(column, row, sizeof(T), [&](std::size_t k, std::size_t n, std::size_t at) {
-            values.resize(n);
-            values[k] = decode_one(at);
-        });
+        return read_window(column, row, sizeof(T),
+                           [&](std::size_t k, std::size_t n, std::size_t at)
+                           {
+                               values.resize(n);
+                               values[k] = decode_one(at);
+                           });
     }
 
     bool read_window_2d(int64_t column, int64_t row, std::vector<double>& xs, std::vector<double>& ys)
     {
-        return read_window(column, row, sizeof(R), [&](std::size_t k, std::size_t n, std::size_t at) {
-            xs.resize(n);
-            ys.resize(n);
-            store(decode_two(at), k, xs, ys);
-        });
+        return read_window(column, row, sizeof(R),
+                           [&](std::size_t k, std::size_t n, std::size_t at)
+                           {
+                               xs.resize(n);
+                               ys.resize(n);
+                               store(decode_two(at), k, xs, ys);
+                           });
     }
 };
 } // namespace Vek::geo2

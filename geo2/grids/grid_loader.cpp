@@ -170,7 +170,8 @@ bool grid_loader::prepare()
 
 void grid_loader::compute_dimensions()
 {
-    const auto count = [](const grid_limits& axis) {
+    const auto count = [](const grid_limits& axis)
+    {
         const double nodes = (axis.maximum - axis.minimum) / axis.step + 1.5;
         return nodes >= 1.0 && nodes < static_cast<double>(max_nodes) ? static_cast<uint32_t>(nodes) : 0u;
     };
@@ -194,7 +195,8 @@ bool grid_loader::geometry_fits(uint64_t file_size, uint32_t record_size) const
     const double rows = (y_range.maximum - y_range.minimum) / y_range.step + 1.5;
     if (!(columns >= 1.0 && rows >= 1.0 && columns * rows < static_cast<double>(max_nodes)))
         return false;
-    const uint64_t stored_row = (static_cast<uint64_t>(columns) + static_cast<uint64_t>(row_prefix)) * record_size;
+    const uint64_t stored_row =
+        (static_cast<uint64_t>(columns) + static_cast<uint64_t>(row_prefix)) * record_size;
     return data_offset >= 0 &&
            static_cast<uint64_t>(data_offset) + stored_row * static_cast<uint64_t>(rows) <= file_size;
 }
@@ -277,9 +279,8 @@ bool grid_loader::load_window(int64_t column, int64_t row, uint32_t record_size,
     window = std::min<int64_t>({window, column_count, row_count});
     side = static_cast<uint32_t>(window);
     const int64_t half = window / 2;
-    const auto place = [&](int64_t centre, int64_t count) {
-        return std::clamp<int64_t>(centre - half, 0, count - window);
-    };
+    const auto place = [&](int64_t centre, int64_t count)
+    { return std::clamp<int64_t>(centre - half, 0, count - window); };
     const int64_t first_column = place(column, column_count);
     const int64_t first_row = place(row, row_count);
     window_column = static_cast<uint32_t>(first_column);
@@ -299,9 +300,10 @@ bool grid_loader::load_window(int64_t column, int64_t row, uint32_t record_size,
     for (int64_t i = 0; i < window; ++i)
     {
         const int64_t stored_row = rows_ascending() ? first_row + i : row_count - 1 - (first_row + i);
-        const uint64_t start = static_cast<uint64_t>(data_offset) +
-                               static_cast<uint64_t>(stored_row) * (column_count + uint64_t(row_prefix)) * record_size +
-                               (static_cast<uint64_t>(row_prefix) + static_cast<uint64_t>(stored_column)) * record_size;
+        const uint64_t start =
+            static_cast<uint64_t>(data_offset) +
+            static_cast<uint64_t>(stored_row) * (column_count + uint64_t(row_prefix)) * record_size +
+            (static_cast<uint64_t>(row_prefix) + static_cast<uint64_t>(stored_column)) * record_size;
         stream.clear();
         stream.seekg(static_cast<std::streamoff>(start));
         stream.read(reinterpret_cast<char*>(stored.data()), static_cast<std::streamsize>(row_bytes));
@@ -317,7 +319,8 @@ bool grid_loader::load_window(int64_t column, int64_t row, uint32_t record_size,
             std::copy(stored.begin(), stored.end(), target);
         else
             for (int64_t c = 0; c < window; ++c)
-                std::copy_n(stored.data() + (window - 1 - c) * record_size, record_size, target + c * record_size);
+                std::copy_n(stored.data() + (window - 1 - c) * record_size, record_size,
+                            target + c * record_size);
     }
     return true;
 }
@@ -330,8 +333,8 @@ bool grid_loader::window_covers(uint32_t column, uint32_t row) const
     const auto g = static_cast<uint32_t>(load_margin);
     if (column + g > column_count && row + g > row_count)
         return true;
-    return column - g >= window_column && row - g >= window_row && column + g <= window_column + window_columns &&
-           row + g <= window_row + window_rows;
+    return column - g >= window_column && row - g >= window_row &&
+           column + g <= window_column + window_columns && row + g <= window_row + window_rows;
 }
 
 void grid_loader::to_window_indices(uint32_t& column, uint32_t& row) const

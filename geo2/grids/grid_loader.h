@@ -48,17 +48,20 @@ public:
     virtual void copy_points(uint32_t start, uint32_t count, std::vector<grid_point>& points) = 0;
     virtual void copy_block_points(int64_t column_from, int64_t column_to, int64_t row_from, int64_t row_to,
                                    std::vector<grid_point>& points) = 0;
-    virtual void copy_values(uint32_t start, uint32_t count, std::vector<double>& xs, std::vector<double>& ys) = 0;
+    virtual void copy_values(uint32_t start, uint32_t count, std::vector<double>& xs,
+                             std::vector<double>& ys) = 0;
     virtual void copy_block_values(int64_t column_from, int64_t column_to, int64_t row_from, int64_t row_to,
                                    std::vector<double>& xs, std::vector<double>& ys) = 0;
     virtual void copy_values_1d(uint32_t start, uint32_t count, std::vector<double>& values) = 0;
-    virtual void copy_block_values_1d(int64_t column_from, int64_t column_to, int64_t row_from, int64_t row_to,
-                                      std::vector<double>& values) = 0;
+    virtual void copy_block_values_1d(int64_t column_from, int64_t column_to, int64_t row_from,
+                                      int64_t row_to, std::vector<double>& values) = 0;
     virtual bool read_data(std::vector<grid_point>& points) = 0;
     virtual bool read_data(std::vector<double>& xs, std::vector<double>& ys) = 0;
     virtual bool read_data(std::vector<double>& values) = 0;
-    virtual bool read_data_around(const grid_point& position, std::vector<double>& xs, std::vector<double>& ys) = 0;
-    virtual bool read_data_around(uint32_t column, uint32_t row, std::vector<double>& xs, std::vector<double>& ys) = 0;
+    virtual bool read_data_around(const grid_point& position, std::vector<double>& xs,
+                                  std::vector<double>& ys) = 0;
+    virtual bool read_data_around(uint32_t column, uint32_t row, std::vector<double>& xs,
+                                  std::vector<double>& ys) = 0;
     virtual bool read_data_around(const grid_point& position, std::vector<double>& values) = 0;
     virtual bool read_data_around(uint32_t column, uint32_t row, std::vector<double>& values) = 0;
 

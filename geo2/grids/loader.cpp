@@ -1,7 +1,7 @@
 #include "geo2/grids/loader.h"
 
-#include "geo2/items/models/grid_settings.h"
 #include "geo2/grids/loader_errors.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -6,9 +6,7 @@
 namespace Vek::geo2::wkt
 {
 
-const_wkt_object::const_wkt_object() : lexer_(read_only_tree_lexer())
-{
-}
+const_wkt_object::const_wkt_object() : lexer_(read_only_tree_lexer()) {}
 
 const_wkt_object::const_wkt_object(const std::string& text)
     : lexer_(read_only_tree_lexer()), text_(std::make_unique<std::string>(text))
@@ -63,7 +61,8 @@ void const_wkt_object::build()
 size_t const_wkt_object::build_node(const_wkt_object_node& node, size_t position)
 {
     const size_t first = position;
-    while (position < tokens_.size() && tokens_[position].kind != keyword && tokens_[position].kind != close_bracket)
+    while (position < tokens_.size() && tokens_[position].kind != keyword &&
+           tokens_[position].kind != close_bracket)
         ++position;
     node.values_begin_ = tokens_.data() + first;
     node.values_end_ = tokens_.data() + position;

@@ -20,9 +20,10 @@ using const_wkt_node_hook =
 class const_wkt_object_node : public const_wkt_object_interface, public const_wkt_node_hook
 {
 public:
-    using child_list = boost::intrusive::slist<const_wkt_object_node, boost::intrusive::base_hook<const_wkt_node_hook>,
-                                               boost::intrusive::constant_time_size<true>,
-                                               boost::intrusive::cache_last<true>>;
+    using child_list =
+        boost::intrusive::slist<const_wkt_object_node, boost::intrusive::base_hook<const_wkt_node_hook>,
+                                boost::intrusive::constant_time_size<true>,
+                                boost::intrusive::cache_last<true>>;
 
     const_wkt_object_node() = default;
     const_wkt_object_node(const const_wkt_object_node&) = delete;
@@ -43,7 +44,8 @@ public:
     const const_wkt_object_node* find(std::string_view keyword) const override;
     const const_wkt_object_node* find_named(std::string_view keyword, std::string_view name) const override;
     const const_wkt_object_node* child(std::string_view keyword) const override;
-    const const_wkt_object_node* child_with_value(std::string_view keyword, std::string_view text) const override;
+    const const_wkt_object_node* child_with_value(std::string_view keyword,
+                                                  std::string_view text) const override;
 
     const child_list& children() const { return children_; }
     const wkt_token& keyword_token() const { return keyword_; }

@@ -39,15 +39,17 @@ bool const_wkt_object_node::equals(const const_wkt_object_node& other, bool stri
         return true;
     if (!same_token(keyword_, other.keyword_) || value_count() != other.value_count())
         return false;
-    const bool skip_name = !strict && (keyword_.chars().ends_with(cs_suffix) || is_keyword(kw_datum) ||
-                                       is_keyword(kw_spheroid) || is_keyword(kw_transform) ||
-                                       is_keyword(kw_projection_name));
+    const bool skip_name =
+        !strict && (keyword_.chars().ends_with(cs_suffix) || is_keyword(kw_datum) ||
+                    is_keyword(kw_spheroid) || is_keyword(kw_transform) || is_keyword(kw_projection_name));
     for (size_t i = skip_name ? 1 : 0; i < value_count(); ++i)
         if (!equivalent_tokens(values_begin_[i], other.values_begin_[i]))
             return false;
-    return children_equivalent(*this, other, strict, [](const const_wkt_object_node& node) {
-        return node.is_keyword(kw_authority) || node.is_keyword(kw_unit) || node.is_keyword(kw_projection_name);
-    });
+    return children_equivalent(*this, other, strict,
+                               [](const const_wkt_object_node& node) {
+                                   return node.is_keyword(kw_authority) || node.is_keyword(kw_unit) ||
+                                          node.is_keyword(kw_projection_name);
+                               });
 }
 
 bool const_wkt_object_node::operator==(const const_wkt_object_node& other) const

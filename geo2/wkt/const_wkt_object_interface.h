@@ -31,7 +31,8 @@ public:
     virtual const const_wkt_object_interface* first_child() const = 0;
     // This node or the first node of its subtree in pre-order with the keyword.
     virtual const const_wkt_object_interface* find(std::string_view keyword) const = 0;
-    virtual const const_wkt_object_interface* find_named(std::string_view keyword, std::string_view name) const = 0;
+    virtual const const_wkt_object_interface* find_named(std::string_view keyword,
+                                                         std::string_view name) const = 0;
     // The first direct child with the keyword.
     virtual const const_wkt_object_interface* child(std::string_view keyword) const = 0;
     virtual const const_wkt_object_interface* child_with_value(std::string_view keyword,

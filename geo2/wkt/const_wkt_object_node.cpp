@@ -42,7 +42,8 @@ bool const_wkt_object_node::is_keyword(std::string_view text) const
 
 bool const_wkt_object_node::has_value(std::string_view text) const
 {
-    return std::any_of(values_begin_, values_end_, [&](const wkt_token& t) { return token_value_equals(t, text); });
+    return std::any_of(values_begin_, values_end_,
+                       [&](const wkt_token& t) { return token_value_equals(t, text); });
 }
 
 int32_t const_wkt_object_node::int_value(size_t index) const

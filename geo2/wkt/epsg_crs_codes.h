@@ -34,7 +34,9 @@ struct EpsgCrsCodes
     {
         if (!complete)
             return 0;
-        return compoundCrsCode != 0 ? compoundCrsCode : projectedCrsCode != 0 ? projectedCrsCode : geographicCrsCode;
+        return compoundCrsCode != 0    ? compoundCrsCode
+               : projectedCrsCode != 0 ? projectedCrsCode
+                                       : geographicCrsCode;
     }
     // The projected code, else the geographic one; 0 when the horizontal codes are not identified.
     int64_t HorizontalCode() const

@@ -25,9 +25,7 @@ number_format precision::format_spec(double x) const
     return {decimals(m), in_fixed_range(m) ? number_format::fixed : number_format::scientific};
 }
 
-with_extra_decimals::with_extra_decimals(int32_t extra) : extra_(std::max(extra, 0))
-{
-}
+with_extra_decimals::with_extra_decimals(int32_t extra) : extra_(std::max(extra, 0)) {}
 
 int32_t with_extra_decimals::plus_extra(int32_t base) const
 {

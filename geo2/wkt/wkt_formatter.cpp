@@ -74,8 +74,8 @@ const wkt_token& styled_bracket(const wkt_token& token, int32_t style)
 
 std::string wkt_formatter::format(const wkt_token_list& tokens) const
 {
-    const size_t opens = static_cast<size_t>(
-        std::count_if(tokens.begin(), tokens.end(), [](const wkt_token& t) { return t.kind == open_bracket; }));
+    const size_t opens = static_cast<size_t>(std::count_if(
+        tokens.begin(), tokens.end(), [](const wkt_token& t) { return t.kind == open_bracket; }));
     layout out(*this, opens);
     int32_t depth = 0;
     int32_t inline_level = -1;
@@ -87,8 +87,8 @@ std::string wkt_formatter::format(const wkt_token_list& tokens) const
             if (pretty && keyword_per_line && inline_level < 0 && !out.empty())
                 out.line_break();
             if (!inline_keywords.empty() && inline_level < 0 &&
-                std::find(inline_keywords.begin(), inline_keywords.end(), ToLower(std::string(token.chars()))) !=
-                    inline_keywords.end())
+                std::find(inline_keywords.begin(), inline_keywords.end(),
+                          ToLower(std::string(token.chars()))) != inline_keywords.end())
                 inline_level = 0;
             out.push_indented(token, depth, inline_level);
             break;
@@ -190,8 +190,8 @@ void wkt_formatter::set_inline_keywords(const std::vector<std::string>& keywords
 
 void wkt_formatter::use_default_inline_keywords()
 {
-    set_inline_keywords({kw_authority, kw_primem, kw_parameter, kw_projection_name, kw_projection, kw_spheroid,
-                         kw_unit, kw_vert_datum});
+    set_inline_keywords({kw_authority, kw_primem, kw_parameter, kw_projection_name, kw_projection,
+                         kw_spheroid, kw_unit, kw_vert_datum});
 }
 
 } // namespace Vek::geo2::wkt

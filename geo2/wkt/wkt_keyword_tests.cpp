@@ -14,7 +14,8 @@ using names = std::initializer_list<const std::string*>;
 
 bool is_any_keyword(const wkt_object& node, names keywords)
 {
-    return std::any_of(keywords.begin(), keywords.end(), [&](const std::string* k) { return node.is_keyword(*k); });
+    return std::any_of(keywords.begin(), keywords.end(),
+                       [&](const std::string* k) { return node.is_keyword(*k); });
 }
 
 bool has_method(const wkt_object& node, names methods)
@@ -29,7 +30,8 @@ bool mentions(const std::string& text, names methods)
                        [&](const std::string* m) { return StringContains(text, *m, true); });
 }
 
-const names time_dependent_helmert = {&method_time_dependent_coordinate_frame, &method_time_dependent_position_vector};
+const names time_dependent_helmert = {&method_time_dependent_coordinate_frame,
+                                      &method_time_dependent_position_vector};
 const names height_models = {&model_method_geoid_height_model, &model_method_height_correction_model};
 const names grid_shift_models = {&method_ntv2, &method_nadcon, &method_grid_shift,
                                  &model_method_horizontal_offset_model};

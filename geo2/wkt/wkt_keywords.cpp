@@ -112,8 +112,10 @@ const std::string method_geographic_offset_3d = "geographic_offset_3d";
 const std::string method_abridged_molodensky = method_abridged + wkt_underscore + method_molodensky;
 const std::string method_iterative_molodensky = method_iterative + wkt_underscore + method_molodensky;
 const std::string method_standard_molodensky = method_standard + wkt_underscore + method_molodensky;
-const std::string method_molodensky_badekas_position_vector = method_molodensky_badekas + wkt_underscore + method_position_vector;
-const std::string method_molodensky_badekas_coordinate_frame = method_molodensky_badekas + wkt_underscore + method_coordinate_frame;
+const std::string method_molodensky_badekas_position_vector =
+    method_molodensky_badekas + wkt_underscore + method_position_vector;
+const std::string method_molodensky_badekas_coordinate_frame =
+    method_molodensky_badekas + wkt_underscore + method_coordinate_frame;
 
 // Projection name words
 const std::string proj_lambert = "lambert";
@@ -237,10 +239,12 @@ const std::string param_easting = "easting";
 const std::string param_northing = "northing";
 const std::string param_latitude_difference_file = param_latitude + wkt_underscore + param_difference_file;
 const std::string param_longitude_difference_file = param_longitude + wkt_underscore + param_difference_file;
-const std::string param_latitude_and_longitude_difference_file = param_latitude + wkt_underscore + param_and + wkt_underscore + param_longitude_difference_file;
+const std::string param_latitude_and_longitude_difference_file =
+    param_latitude + wkt_underscore + param_and + wkt_underscore + param_longitude_difference_file;
 const std::string param_easting_difference_file = param_easting + wkt_underscore + param_difference_file;
 const std::string param_northing_difference_file = param_northing + wkt_underscore + param_difference_file;
-const std::string param_easting_and_northing_difference_file = param_easting + wkt_underscore + param_and + wkt_underscore + param_northing_difference_file;
+const std::string param_easting_and_northing_difference_file =
+    param_easting + wkt_underscore + param_and + wkt_underscore + param_northing_difference_file;
 const std::string param_transformation_accuracy = param_transformation + wkt_underscore + param_accuracy;
 const std::string param_latitude_of_origin = "latitude_of_origin";
 const std::string param_longitude_of_origin = "longitude_of_origin";

@@ -129,7 +129,8 @@ public:
 
 private:
     template <typename Self> static auto* find_in(Self& self, std::string_view keyword);
-    template <typename Self> static auto* find_named_in(Self& self, std::string_view keyword, std::string_view name);
+    template <typename Self>
+    static auto* find_named_in(Self& self, std::string_view keyword, std::string_view name);
     template <typename Self>
     static auto* find_containing_in(Self& self, std::string_view keyword, std::string_view inner_keyword,
                                     std::string_view inner_name);

@@ -11,15 +11,17 @@ bool wkt_object::equals(const wkt_object& other, bool strict) const
         return true;
     if (keyword != other.keyword || values_.size() != other.values_.size())
         return false;
-    const bool skip_name = !strict && (std::string_view(keyword).ends_with(cs_suffix) || is_keyword(kw_datum) ||
-                                       is_keyword(kw_spheroid) || is_keyword(kw_transform) ||
-                                       is_keyword(kw_projection_name));
+    const bool skip_name =
+        !strict && (std::string_view(keyword).ends_with(cs_suffix) || is_keyword(kw_datum) ||
+                    is_keyword(kw_spheroid) || is_keyword(kw_transform) || is_keyword(kw_projection_name));
     for (size_t i = skip_name ? 1 : 0; i < values_.size(); ++i)
         if (!values_[i].equivalent(other.values_[i]))
             return false;
-    return children_equivalent(*this, other, strict, [](const wkt_object& node) {
-        return node.is_keyword(kw_authority) || node.is_keyword(kw_unit) || node.is_keyword(kw_projection_name);
-    });
+    return children_equivalent(*this, other, strict,
+                               [](const wkt_object& node) {
+                                   return node.is_keyword(kw_authority) || node.is_keyword(kw_unit) ||
+                                          node.is_keyword(kw_projection_name);
+                               });
 }
 
 bool wkt_object::operator==(const wkt_object& other) const

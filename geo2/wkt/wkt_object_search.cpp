@@ -140,8 +140,8 @@ void wkt_object::collect_by_keyword(std::string_view keyword_text, std::vector<w
 void wkt_object::collect_by_keyword_and_value(std::string_view keyword_text, std::string_view text,
                                               std::vector<wkt_object>& list) const
 {
-    collect_where([&](const wkt_object& node) { return node.keyword == keyword_text && node.has_value(text); },
-                  list);
+    collect_where(
+        [&](const wkt_object& node) { return node.keyword == keyword_text && node.has_value(text); }, list);
 }
 
 } // namespace Vek::geo2::wkt

@@ -1,8 +1,8 @@
 // Parsing a text into the mutable tree and writing the tree as tokens and text.
+#include "geo2/wkt/tree_tokens.h"
 #include "geo2/wkt/wkt_formatter.h"
 #include "geo2/wkt/wkt_lexer.h"
 #include "geo2/wkt/wkt_object.h"
-#include "geo2/wkt/tree_tokens.h"
 #include "geo2/wkt/wkt_quoting.h"
 
 namespace Vek::geo2::wkt

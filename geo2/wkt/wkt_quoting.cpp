@@ -50,7 +50,8 @@ void append_quoted_tokens(const std::string& value, wkt_token_list& tokens)
         const size_t mark = value.find('"', start);
         const size_t end = mark == std::string::npos ? value.size() : mark;
         if (end > start || start == 0)
-            tokens.push_back({&value, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start), quoted_text});
+            tokens.push_back(
+                {&value, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start), quoted_text});
         if (mark == std::string::npos)
             break;
         tokens.push_back(quote_mark_token());

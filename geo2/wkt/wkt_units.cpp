@@ -19,15 +19,24 @@ struct coded_unit
 
 // 9122 is the degree as WKT texts of other systems write it; the system's degree is 9102.
 constexpr std::array<coded_unit, 19> units_by_code{{
-    {1028, unit_of_measure_part_per_billion}, {1031, unit_of_measure_milliarcsecond},
-    {1033, unit_of_measure_unknown},          {9001, unit_of_measure_meter},
-    {9002, unit_of_measure_foot},             {9003, unit_of_measure_us_survey_foot},
-    {9014, unit_of_measure_fathom},           {9030, unit_of_measure_nautical_mile},
-    {9096, unit_of_measure_yard},             {9098, unit_of_measure_link},
-    {9101, unit_of_measure_radian},           {9102, unit_of_measure_degree},
-    {9122, unit_of_measure_degree},           {9103, unit_of_measure_arcminute},
-    {9104, unit_of_measure_arcsecond},        {9105, unit_of_measure_grad},
-    {9109, unit_of_measure_microradian},      {9201, unit_of_measure_unity},
+    {1028, unit_of_measure_part_per_billion},
+    {1031, unit_of_measure_milliarcsecond},
+    {1033, unit_of_measure_unknown},
+    {9001, unit_of_measure_meter},
+    {9002, unit_of_measure_foot},
+    {9003, unit_of_measure_us_survey_foot},
+    {9014, unit_of_measure_fathom},
+    {9030, unit_of_measure_nautical_mile},
+    {9096, unit_of_measure_yard},
+    {9098, unit_of_measure_link},
+    {9101, unit_of_measure_radian},
+    {9102, unit_of_measure_degree},
+    {9122, unit_of_measure_degree},
+    {9103, unit_of_measure_arcminute},
+    {9104, unit_of_measure_arcsecond},
+    {9105, unit_of_measure_grad},
+    {9109, unit_of_measure_microradian},
+    {9201, unit_of_measure_unity},
     {9202, unit_of_measure_part_per_million},
 }};
 

@@ -130,18 +130,36 @@ TEST(NmeaADNHeartBeat, PlacesTheArgumentsByDevice)
     {
         const char* body;
         uint32_t bits;
-        int values[8];    // 0 where the value is not valid
-        double reals[6];  // 0 where the real is not valid
+        int values[8];   // 0 where the value is not valid
+        double reals[6]; // 0 where the real is not valid
         int quality1, code1, quality2, code2;
     };
     const Row rows[] = {
         {"$PADN,ADQ2,HB,7,80,3,99", 0xEu, {0, 7, 80, 3}, {}, 0, 0, 0, 0},
-        {"$PADN,DUO,HB,1,2,3,4.5,6,7.5,8.5,R,9,10,11", 0xEE6Eu, {0, 1, 2, 3, 6, 9, 10, 11},
-         {0, 4.5, 7.5, 8.5}, 0, 0, 4, 0},
-        {"$PADN,XR,HB,1,2,3,4.5,5.5,6,7.5,8.5,D,9,10,11", 0xEE7Eu, {0, 1, 2, 3, 6, 9, 10, 11},
-         {4.5, 5.5, 7.5, 8.5}, 0, 0, 2, 0},
-        {"$PADN,AQ,HB,1,2,3,4.5,5.5,6,9,7.5,8.5,11,7,8,9,1.5,2.5", 0x3FFFBu, {1, 2, 0, 3, 6, 7, 8, 9},
-         {4.5, 5.5, 7.5, 8.5, 1.5, 2.5}, 4, 9, 6, 11},
+        {"$PADN,DUO,HB,1,2,3,4.5,6,7.5,8.5,R,9,10,11",
+         0xEE6Eu,
+         {0, 1, 2, 3, 6, 9, 10, 11},
+         {0, 4.5, 7.5, 8.5},
+         0,
+         0,
+         4,
+         0},
+        {"$PADN,XR,HB,1,2,3,4.5,5.5,6,7.5,8.5,D,9,10,11",
+         0xEE7Eu,
+         {0, 1, 2, 3, 6, 9, 10, 11},
+         {4.5, 5.5, 7.5, 8.5},
+         0,
+         0,
+         2,
+         0},
+        {"$PADN,AQ,HB,1,2,3,4.5,5.5,6,9,7.5,8.5,11,7,8,9,1.5,2.5",
+         0x3FFFBu,
+         {1, 2, 0, 3, 6, 7, 8, 9},
+         {4.5, 5.5, 7.5, 8.5, 1.5, 2.5},
+         4,
+         9,
+         6,
+         11},
         // Empty and missing arguments leave their members out.
         {"$PADN,AQ,HB,,2,", 0x2u, {0, 2}, {}, 0, 0, 0, 0},
     };

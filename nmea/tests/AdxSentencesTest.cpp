@@ -30,9 +30,12 @@ TEST(NmeaADX, CommandWords)
         int kind;
     };
     const Row rows[] = {
-        {"gbstat", true, kAdxGet, kAdxBatteryStatus}, {"SPWR", true, kAdxSet, kAdxPower},
-        {"Rdat", true, kAdxReply, kAdxDataServer},    {"XUID", true, 0, kAdxUnitId},
-        {"GXYZ", true, kAdxGet, 0},                   {"X", false, -1, -1},
+        {"gbstat", true, kAdxGet, kAdxBatteryStatus},
+        {"SPWR", true, kAdxSet, kAdxPower},
+        {"Rdat", true, kAdxReply, kAdxDataServer},
+        {"XUID", true, 0, kAdxUnitId},
+        {"GXYZ", true, kAdxGet, 0},
+        {"X", false, -1, -1},
     };
     for (const Row& row : rows)
     {
@@ -128,18 +131,20 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
         int mode;
         std::function<std::unique_ptr<CNmeaADXMessage>()> make;  // the sender, set up
         std::function<std::unique_ptr<CNmeaADXMessage>()> blank; // the receiver
-        const char* body;                                         // what the sender encodes
+        const char* body;                                        // what the sender encodes
         std::function<void(const CNmeaADXMessage&)> check;
     };
     const Row rows[] = {
         {"power", kAdxSet,
-         [] {
+         []
+         {
              auto m = std::make_unique<CNmeaADXPower>();
              m->SetSwitches(false, true);
              return m;
          },
          [] { return std::make_unique<CNmeaADXPower>(); }, "$PADX,DS,SPWR,0,1",
-         [](const CNmeaADXMessage& m) {
+         [](const CNmeaADXMessage& m)
+         {
              bool a = true, b = false;
              auto& p = dynamic_cast<const CNmeaADXPower&>(m);
              ASSERT_EQ(p.GetSwitch1(a) + p.GetSwitch2(b), 2);
@@ -147,32 +152,37 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
              EXPECT_TRUE(b);
          }},
         {"unit id", kAdxSet,
-         [] {
+         []
+         {
              auto m = std::make_unique<CNmeaADXUnitID>();
              m->SetUnitId(4711);
              return m;
          },
          [] { return std::make_unique<CNmeaADXUnitID>(); }, "$PADX,DS,SUID,4711",
-         [](const CNmeaADXMessage& m) {
+         [](const CNmeaADXMessage& m)
+         {
              int id = 0;
              ASSERT_EQ(dynamic_cast<const CNmeaADXUnitID&>(m).GetUnitId(id), 1);
              EXPECT_EQ(id, 4711);
          }},
         {"APN get", kAdxGet,
-         [] {
+         []
+         {
              auto m = std::make_unique<CNmeaADXAPN>();
              m->SetIndex(2);
              return m;
          },
          [] { return std::make_unique<CNmeaADXAPN>(); }, "$PADX,DS,GAPN,2",
-         [](const CNmeaADXMessage& m) {
+         [](const CNmeaADXMessage& m)
+         {
              int index = 0;
              ASSERT_EQ(dynamic_cast<const CNmeaADXAPN&>(m).GetIndex(index), 1);
              EXPECT_EQ(index, 2);
              EXPECT_EQ(m.GetValidity(), 1u);
          }},
         {"APN set", kAdxSet,
-         [] {
+         []
+         {
              auto m = std::make_unique<CNmeaADXAPN>();
              m->SetIndex(1);
              m->SetText(1, "internet");
@@ -180,7 +190,8 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
              return m;
          },
          [] { return std::make_unique<CNmeaADXAPN>(); }, "$PADX,DS,SAPN,1,internet,,s3cret",
-         [](const CNmeaADXMessage& m) {
+         [](const CNmeaADXMessage& m)
+         {
              auto& apn = dynamic_cast<const CNmeaADXAPN&>(m);
              CString text;
              EXPECT_EQ(m.GetValidity(), 0xFu) << "empty texts 2 and 3 are taken";
@@ -192,13 +203,15 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
              EXPECT_EQ(text, "s3cret");
          }},
         {"link", kAdxSet,
-         [] {
+         []
+         {
              auto m = std::make_unique<CNmeaADXLinQup>();
              m->SetLink("up", 3);
              return m;
          },
          [] { return std::make_unique<CNmeaADXLinQup>(); }, "$PADX,DS,SLNK,up,3",
-         [](const CNmeaADXMessage& m) {
+         [](const CNmeaADXMessage& m)
+         {
              auto& link = dynamic_cast<const CNmeaADXLinQup&>(m);
              CString text;
              int number = 0;
@@ -207,7 +220,8 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
              EXPECT_EQ(number, 3);
          }},
         {"data server", kAdxSet,
-         [] {
+         []
+         {
              auto m = std::make_unique<CNmeaADXDataServer>();
              m->SetText(1, "host.example");
              m->SetPort(8080);
@@ -217,7 +231,8 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
              return m;
          },
          [] { return std::make_unique<CNmeaADXDataServer>(); }, "$PADX,DS,SDAT,host.example,8080,user,pw,x",
-         [](const CNmeaADXMessage& m) {
+         [](const CNmeaADXMessage& m)
+         {
              auto& server = dynamic_cast<const CNmeaADXDataServer&>(m);
              CString text;
              int port = 0;
@@ -228,7 +243,8 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
              EXPECT_EQ(text, "pw");
          }},
         {"data server without port", kAdxSet,
-         [] {
+         []
+         {
              auto m = std::make_unique<CNmeaADXDataServer>();
              m->SetText(2, "user");
              return m;
@@ -236,7 +252,8 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
          [] { return std::make_unique<CNmeaADXDataServer>(); }, "$PADX,DS,SDAT,,,user,,",
          [](const CNmeaADXMessage& m) { EXPECT_EQ(m.GetValidity(), 0x1Eu); }},
         {"modem status", kAdxGet,
-         [] {
+         []
+         {
              auto m = std::make_unique<CNmeaADXModemStatus>();
              m->SetIndex(0);
              return m;
@@ -244,7 +261,8 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
          [] { return std::make_unique<CNmeaADXModemStatus>(); }, "$PADX,DS,GMST,0",
          [](const CNmeaADXMessage& m) { EXPECT_EQ(m.GetValidity(), 1u); }},
         {"battery status", kAdxSet,
-         [] {
+         []
+         {
              auto m = std::make_unique<CNmeaADXBatteryStatus>();
              for (int n = 1; n <= 6; ++n)
                  m->SetValue(n, n * 10);
@@ -252,7 +270,8 @@ TEST(NmeaADXMessage, EveryKindDecodesWhatItEncodes)
              return m;
          },
          [] { return std::make_unique<CNmeaADXBatteryStatus>(); }, "$PADX,DS,SBSTAT,10,20,30,40,50,60,E",
-         [](const CNmeaADXMessage& m) {
+         [](const CNmeaADXMessage& m)
+         {
              auto& battery = dynamic_cast<const CNmeaADXBatteryStatus&>(m);
              EXPECT_EQ(m.GetValidity(), 0x7Fu);
              int value = 0;
@@ -322,7 +341,8 @@ TEST(NmeaADXModemStatus, SignalStrengthOfTheLevel)
         bool valid;
         int dbm;
     };
-    const Row rows[] = {{"0", true, -113}, {"31", true, -51}, {"99", true, 0}, {"-1", true, 0}, {"", false, 7}};
+    const Row rows[] = {
+        {"0", true, -113}, {"31", true, -51}, {"99", true, 0}, {"-1", true, 0}, {"", false, 7}};
     for (const Row& row : rows)
     {
         CNmeaADXModemStatus modem;

@@ -16,8 +16,8 @@ namespace
 // A message-1 sentence with one field replaced: fields 1 to 14 as the table of the position report.
 std::string PositionReport(int field, const std::string& value)
 {
-    std::string fields[] = {"1",      "3AB4C2F", "FF", "0", "FFF8AD00", "1E8480", "3FF",
-                            "E10",    "167",     "3B", "0", "0",        "0",      "A"};
+    std::string fields[] = {"1",   "3AB4C2F", "FF", "0", "FFF8AD00", "1E8480", "3FF",
+                            "E10", "167",     "3B", "0", "0",        "0",      "A"};
     fields[field - 1] = value;
     std::string body = "$AIAIS";
     for (const std::string& f : fields)
@@ -50,8 +50,8 @@ TEST(NmeaAIS, PositionReportFieldForms)
         double expected;
     };
     const Row rows[] = {
-        {3, "FF", 1, true, -1.0},     {3, "80", 1, false, 0},     {3, "7F", 1, true, 127.0},
-        {9, "168", 7, false, 0},      {9, "167", 7, true, 359.0}, {9, "10167", 7, true, 359.0},
+        {3, "FF", 1, true, -1.0},      {3, "80", 1, false, 0},     {3, "7F", 1, true, 127.0},
+        {9, "168", 7, false, 0},       {9, "167", 7, true, 359.0}, {9, "10167", 7, true, 359.0},
         {7, "1003FF", 5, true, 102.3}, {10, "3C", 8, false, 0},    {10, "3B", 8, true, 59.0},
     };
     for (const Row& row : rows)

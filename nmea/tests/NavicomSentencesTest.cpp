@@ -32,8 +32,11 @@ TEST(NmeaNavicomCPMMSI, ReadsTheMmsiInEitherCaseAndEncodesIt)
         const char* body;
         uint32_t bits;
     };
-    const Row rows[] = {{"$GPAUX,MMSI,244123456", 1u}, {"$GPAUX,mmsi,244123456", 1u}, {"$GPAUX,BAT,244123456", 0u},
-                        {"$GPAUX,MMSI,", 0u},          {"$GPAUX,,244123456", 0u}};
+    const Row rows[] = {{"$GPAUX,MMSI,244123456", 1u},
+                        {"$GPAUX,mmsi,244123456", 1u},
+                        {"$GPAUX,BAT,244123456", 0u},
+                        {"$GPAUX,MMSI,", 0u},
+                        {"$GPAUX,,244123456", 0u}};
     for (const Row& row : rows)
     {
         CNmeaNavicomCPMMSI mmsi;
@@ -48,7 +51,8 @@ TEST(NmeaNavicomCPMMSI, ReadsTheMmsiInEitherCaseAndEncodesIt)
     CNmeaNavicomCPMMSI mmsi;
     mmsi.SetMmsi(244123456);
     const CString encoded = mmsi.Encode("GP");
-    EXPECT_TRUE(std::regex_match(encoded.GetString(), std::regex(R"(\$GPAUX,MMSI,244123456\*[0-9A-F]{2}\r\n)")))
+    EXPECT_TRUE(
+        std::regex_match(encoded.GetString(), std::regex(R"(\$GPAUX,MMSI,244123456\*[0-9A-F]{2}\r\n)")))
         << encoded.GetString();
     CNmea0183 holder(1);
     ASSERT_EQ(holder.Parse(encoded), 1009);
@@ -144,7 +148,8 @@ TEST(NmeaNavicomPSAT, ClassifiesAndReadsPitchRoll)
 
 TEST(NmeaNavicomDebug, ReadsTheRecordBetweenItsMarkers)
 {
-    const char* whole = "$PSAT,VDBG,1234567,1.5,2.5,3.5,K,7,H,1,2,3,4,5,6,7,8,9,10,11,12,W,22,23.5,24,25,26,G,28,29,30";
+    const char* whole =
+        "$PSAT,VDBG,1234567,1.5,2.5,3.5,K,7,H,1,2,3,4,5,6,7,8,9,10,11,12,W,22,23.5,24,25,26,G,28,29,30";
     CNmeaNavicomDebug debug;
     ASSERT_EQ(DecodeBody(debug, whole), 1);
     EXPECT_EQ(debug.GetValidity(), 0x1FFFu);

@@ -80,7 +80,8 @@ TEST(NmeaTLL, NamesFitTheirBufferAndTheFieldsBehindThemAreRead)
     CNmeaTLL tll;
     for (const Row& row : rows)
     {
-        const std::string body = std::string("$RATLL,03,5130.50,N,00007.25,W,") + row.nameField + ",081500,T,R";
+        const std::string body =
+            std::string("$RATLL,03,5130.50,N,00007.25,W,") + row.nameField + ",081500,T,R";
         ASSERT_EQ(DecodeBody(tll, body), 1) << row.label;
         char name[CNmeaTLL::kNameSize];
         std::memset(name, 'x', sizeof name);

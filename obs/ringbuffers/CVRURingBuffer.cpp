@@ -111,7 +111,8 @@ void CVRURingBuffer::AdvanceWindow()
         m_rollSum += newest.roll;
         m_heaveSum += newest.heave;
         const CVEKTime start = TimeAt(m_count - 1) - m_window;
-        while (m_windowEntries.size() > static_cast<std::size_t>(m_count) || m_windowEntries.front().time < start)
+        while (m_windowEntries.size() > static_cast<std::size_t>(m_count) ||
+               m_windowEntries.front().time < start)
         {
             const WindowEntry& gone = m_windowEntries.front();
             m_pitchSum -= gone.pitch;
@@ -168,8 +169,9 @@ void CVRURingBuffer::WriteMeans()
         newest.meanRoll = m_rollSum / k;
         // The heave mean is faded in while the ring fills; a full ring (also a ring of one) gives 0.
         if (m_count < GetCapacity())
-            newest.meanHeave = m_heaveSum / k *
-                               (1.0 - static_cast<double>(m_count - 1) / static_cast<double>(GetCapacity() - 1));
+            newest.meanHeave =
+                m_heaveSum / k *
+                (1.0 - static_cast<double>(m_count - 1) / static_cast<double>(GetCapacity() - 1));
         newest.window = m_window;
     }
     std::memcpy(SlotData(StorageSlot(m_count - 1)), &newest, sizeof newest);

@@ -124,7 +124,8 @@ void FinishFromImage(C6041SideScanChannelData& channel, int side, std::size_t co
                              : std::numeric_limits<uint32_t>::max();
     channel.ValueA = 0;
     channel.ValueB = 0;
-    channel.RangeM = rate > 0 ? FiniteFloat(static_cast<double>(count) / rate * image.SoundVelocity * 0.5) : 0.0F;
+    channel.RangeM =
+        rate > 0 ? FiniteFloat(static_cast<double>(count) / rate * image.SoundVelocity * 0.5) : 0.0F;
 }
 } // namespace
 
@@ -139,8 +140,8 @@ void C6041SideScanChannelData::BuildFromBeamsByIndex(int side, const CMBEImage* 
     {
         const CBeamImage& beam = *image->Beams[i];
         // Beams near nadir feed both sides.
-        const bool onSide = byAngle ? (side == 0 ? beam.Angle <= 5 : beam.Angle >= -5)
-                                    : (side == 0 ? i <= half : i >= half);
+        const bool onSide =
+            byAngle ? (side == 0 ? beam.Angle <= 5 : beam.Angle >= -5) : (side == 0 ? i <= half : i >= half);
         if (!(beam.Range > 0) || !onSide)
             continue;
         const double detection = std::trunc(2.0 * beam.Range + 0.5);

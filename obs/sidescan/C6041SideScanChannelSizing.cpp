@@ -60,7 +60,8 @@ double C6041SideScanChannelData::GetGroundRangeOfLastSample(double altitude) con
 
 double C6041SideScanChannelData::GetGroundRangeAtFraction(double fraction, double altitude) const
 {
-    const double position = std::floor(std::fabs(fraction) * static_cast<double>(GetEffectiveSampleCount()) + 0.5);
+    const double position =
+        std::floor(std::fabs(fraction) * static_cast<double>(GetEffectiveSampleCount()) + 0.5);
     if (!(position <= 4294967296.0))
         return 0.0;
     return GetGroundRangeOfSample(static_cast<int64_t>(position) - 1, altitude);

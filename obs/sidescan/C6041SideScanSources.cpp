@@ -75,7 +75,8 @@ bool TakePair(std::vector<sH920n>& group, int first, int second, sH920n& a, sH92
 }
 } // namespace
 
-std::vector<SideScanSource> C6041SideScanDevice::BuildSourceList(const CHdrList* headers, const CSysDefList* systems)
+std::vector<SideScanSource> C6041SideScanDevice::BuildSourceList(const CHdrList* headers,
+                                                                 const CSysDefList* systems)
 {
     std::vector<SideScanSource> sources;
     if (!headers || !systems)

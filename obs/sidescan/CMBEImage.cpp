@@ -16,8 +16,8 @@ namespace
 // Assigns entry i to beam i when there is one entry per beam; otherwise each beam takes the entry of its
 // beam number (the last of equal numbers), and a beam without one loses its angle and range.
 template <class NumberOf, class Assign>
-void AssignByPositionOrNumber(std::vector<std::unique_ptr<CBeamImage>>& beams, std::size_t count, NumberOf numberOf,
-                              Assign assign)
+void AssignByPositionOrNumber(std::vector<std::unique_ptr<CBeamImage>>& beams, std::size_t count,
+                              NumberOf numberOf, Assign assign)
 {
     if (count == beams.size())
     {
@@ -180,7 +180,8 @@ bool CMBEImage::AssignAnglesAndRanges(std::span<const double> angles, std::span<
     const double samplesPerMetre = SampleRate / SoundVelocity;
     AssignByPositionOrNumber(
         Beams, angles.size(), [&](std::size_t i) { return beamNumbers[i]; },
-        [&](CBeamImage& beam, std::size_t i) {
+        [&](CBeamImage& beam, std::size_t i)
+        {
             beam.Angle = FiniteFloat(angles[i]);
             beam.Range = FiniteFloat(rangesM[i] * samplesPerMetre);
         });
@@ -206,7 +207,8 @@ bool CMBEImage::AssignFromPing(std::span<const uint8_t> header, std::span<const 
     const double ratio = SampleRate / pingRate;
     AssignByPositionOrNumber(
         Beams, count, [&](std::size_t i) { return records.get<uint32_t>(i * PING_BEAM_SIZE + 44); },
-        [&](CBeamImage& beam, std::size_t i) {
+        [&](CBeamImage& beam, std::size_t i)
+        {
             const std::size_t at = i * PING_BEAM_SIZE;
             beam.Range = FiniteFloat(records.get<double>(at + 8) * ratio);
             beam.BeamValue = FiniteFloat(records.get<double>(at + 16));
@@ -230,8 +232,10 @@ void CMBEImage::InterpolateMissingBeams()
             for (std::size_t j = *previous + 1; j < i; ++j)
             {
                 const double t = static_cast<double>(j - *previous) / span;
-                Beams[j]->Range = static_cast<float>(low.Range + (static_cast<double>(high.Range) - low.Range) * t);
-                Beams[j]->Angle = static_cast<float>(low.Angle + (static_cast<double>(high.Angle) - low.Angle) * t);
+                Beams[j]->Range =
+                    static_cast<float>(low.Range + (static_cast<double>(high.Range) - low.Range) * t);
+                Beams[j]->Angle =
+                    static_cast<float>(low.Angle + (static_cast<double>(high.Angle) - low.Angle) * t);
             }
         }
         previous = i;

@@ -43,7 +43,8 @@ public:
     double ToDisplayValue(WORD raw) const;
 
     // The extremes of the beams' ranges and angles; all 0 without beams.
-    void GetBounds(double& minimumRange, double& maximumRange, double& minimumAngle, double& maximumAngle) const;
+    void GetBounds(double& minimumRange, double& maximumRange, double& minimumAngle,
+                   double& maximumAngle) const;
     // Some beam has a range and some beam has an angle.
     bool HasRangesAndAngles() const;
     bool HasAngles() const;

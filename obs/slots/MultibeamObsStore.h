@@ -68,8 +68,8 @@ public:
     {
         Beam(i, j, number, offset, v1, v2, v3, v4, quality);
     }
-    void GetBeamXyz(int i, int j, int32_t& number, double& offset, double& x, double& y, double& z, double& v4,
-                    uint8_t& quality) override
+    void GetBeamXyz(int i, int j, int32_t& number, double& offset, double& x, double& y, double& z,
+                    double& v4, uint8_t& quality) override
     {
         Beam(i, j, number, offset, x, y, z, v4, quality);
     }

@@ -244,7 +244,8 @@ TEST(MBEImageTest, AnglesAndRangesByPositionOrByBeamNumber)
     EXPECT_EQ(Angles(image), (std::vector<float>{-40, 0, 40}));
 
     // Two arrays' entries for beam 12: the last wins; beam 11 has none.
-    ASSERT_TRUE(image.AssignAnglesAndRanges(std::vector<double>{-5, 50, 60, 70}, std::vector<double>{1, 2, 3, 4},
+    ASSERT_TRUE(image.AssignAnglesAndRanges(std::vector<double>{-5, 50, 60, 70},
+                                            std::vector<double>{1, 2, 3, 4},
                                             std::vector<uint32_t>{10, 12, 99, 12}));
     EXPECT_EQ(Ranges(image), (std::vector<float>{20, 0, 80}));
     EXPECT_EQ(Angles(image), (std::vector<float>{-5, 0, 70}));

@@ -444,7 +444,8 @@ TEST(MotionRing, RunningWindowSumsAgreeWithAFreshSum)
             ASSERT_TRUE(running.CopyFrom(&fresh));
         }
         t += 0.01 * (1 + k % 5);
-        sVruObsRecord record = Vru(t, std::sin(k * 0.7) * 13.1, std::cos(k * 0.3) * 7.3, 0.01 * (k % 37) - 0.17);
+        sVruObsRecord record =
+            Vru(t, std::sin(k * 0.7) * 13.1, std::cos(k * 0.3) * 7.3, 0.01 * (k % 37) - 0.17);
         sVruObsRecord copy = record;
         ASSERT_TRUE(running.Add(record));
         ASSERT_TRUE(fresh.Add(copy));

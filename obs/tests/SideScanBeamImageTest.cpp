@@ -51,8 +51,9 @@ std::vector<WORD> ChannelSamples(const C6041SideScanChannelData& channel)
 std::vector<WORD> ChannelSamplesFrom(const C6041SideScanChannelData& channel, std::size_t first)
 {
     const std::vector<WORD> all = ChannelSamples(channel);
-    return first <= all.size() ? std::vector<WORD>(all.begin() + static_cast<std::ptrdiff_t>(first), all.end())
-                               : std::vector<WORD>{};
+    return first <= all.size()
+               ? std::vector<WORD>(all.begin() + static_cast<std::ptrdiff_t>(first), all.end())
+               : std::vector<WORD>{};
 }
 
 TEST(SideScanBeamImageTest, ByIndexPlacesSamplesByTheirOffsetFromTheDetection)
@@ -95,7 +96,8 @@ TEST(SideScanBeamImageTest, ByIndexPlacesSamplesByTheirOffsetFromTheDetection)
 TEST(SideScanBeamImageTest, ByIndexFeedsEachSideItsBeams)
 {
     // Every beam puts one sample, ten times its index plus ten, at output index 20.
-    const auto beamsAt = [](const std::vector<float>& angles) {
+    const auto beamsAt = [](const std::vector<float>& angles)
+    {
         std::vector<BeamRow> beams;
         for (std::size_t i = 0; i < angles.size(); ++i)
             beams.push_back({10, angles[i], 0, {static_cast<WORD>(10 * i + 10)}});
@@ -109,7 +111,9 @@ TEST(SideScanBeamImageTest, ByIndexFeedsEachSideItsBeams)
         WORD starboard;
     } rows[] = {
         {"without angles, by the middle index", {0, 0, 0, 0, 0}, (10 + 20 + 30) / 3, (30 + 40 + 50) / 3},
-        {"by angle, within 5 degrees on both sides", {-30, -4, 0, 5, 30}, (10 + 20 + 30 + 40) / 4,
+        {"by angle, within 5 degrees on both sides",
+         {-30, -4, 0, 5, 30},
+         (10 + 20 + 30 + 40) / 4,
          (20 + 30 + 40 + 50) / 4},
     };
     for (const auto& row : rows)
@@ -125,10 +129,10 @@ TEST(SideScanBeamImageTest, ByIndexFeedsEachSideItsBeams)
 TEST(SideScanBeamImageTest, ByAnglePlacesSamplesAtTheirHorizontalDistance)
 {
     const auto image = MakeImage({
-        {10, -30, 0, {4, 0, 6}},  // half of 20, 21 and 22 samples out: indices 10 and 11, the 0 skipped
-        {0, -30, 0, {9, 9, 9}},   // no range: skipped
-        {5, 0, 0, {3}},           // straight down: index 0, port
-        {10, 30, 0, {7}},         // starboard
+        {10, -30, 0, {4, 0, 6}}, // half of 20, 21 and 22 samples out: indices 10 and 11, the 0 skipped
+        {0, -30, 0, {9, 9, 9}},  // no range: skipped
+        {5, 0, 0, {3}},          // straight down: index 0, port
+        {10, 30, 0, {7}},        // starboard
     });
     C6041SideScanLine line;
     ASSERT_TRUE(line.BuildFromBeamImage(image.get(), 1));
@@ -150,7 +154,8 @@ TEST(SideScanBeamImageTest, ConcatenatedBeamsRunFromTheMiddleOutwards)
     EXPECT_EQ(line.Channels[1]->DurationUs, 300u);
 
     // Port would take both beams, more than a channel holds; starboard only the middle one.
-    const auto wide = MakeImage({{0, 0, 0, std::vector<WORD>(40000, 1)}, {0, 0, 0, std::vector<WORD>(40000, 2)}});
+    const auto wide =
+        MakeImage({{0, 0, 0, std::vector<WORD>(40000, 1)}, {0, 0, 0, std::vector<WORD>(40000, 2)}});
     C6041SideScanChannelData channel;
     channel.SampleCount = 7;
     EXPECT_THROW(channel.BuildFromBeamsConcatenated(0, wide.get()), CInvalidArgException);
@@ -185,7 +190,8 @@ TEST(SideScanBeamImageTest, BeamsThatCannotLandLeaveAnEmptyChannel)
             C6041SideScanLine line;
             ASSERT_TRUE(line.BuildFromBeamImage(image.get(), method)) << row.what;
             for (const auto& channel : line.Channels)
-                EXPECT_EQ(ChannelSamples(*channel), (std::vector<WORD>{0})) << row.what << ", method " << method;
+                EXPECT_EQ(ChannelSamples(*channel), (std::vector<WORD>{0}))
+                    << row.what << ", method " << method;
         }
     }
 }

@@ -107,12 +107,12 @@ TEST(SideScanSizing, GroundRangeAtTheLastSampleAndAtFractions)
         double fraction, altitude, expected;
     };
     const Row rows[] = {
-        {0.5, 30.0, 22.5},      // sample 499 at 37.5 m
-        {-0.5, 30.0, 22.5},     // the magnitude counts
-        {1.0, 30.0, last},      // the last sample
-        {1.01, 30.0, 0.0},      // past the last
-        {0.0, 0.0, 0.075},      // before the first counts as the first
-        {0.0, 30.0, 0.0},       // a slant range shorter than the altitude
+        {0.5, 30.0, 22.5},  // sample 499 at 37.5 m
+        {-0.5, 30.0, 22.5}, // the magnitude counts
+        {1.0, 30.0, last},  // the last sample
+        {1.01, 30.0, 0.0},  // past the last
+        {0.0, 0.0, 0.075},  // before the first counts as the first
+        {0.0, 30.0, 0.0},   // a slant range shorter than the altitude
     };
     for (const Row& row : rows)
         EXPECT_NEAR(channel->GetGroundRangeAtFraction(row.fraction, row.altitude), row.expected, 1e-9)

@@ -181,7 +181,8 @@ TEST(SlotStores, IndexOutsideTheSlotsReadsAnEmptySlot)
 TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
 {
     Vek::obs::MultibeamObsStore<2> d;
-    d.m_multibeamSlots[0].beams = {{0.5, 1.0, 2.0, 3.0, 4.0, 7, 0, 0, 0, 1}, {0.6, 5.0, 6.0, 7.0, 8.0, 9, 0, 0, 0, 2}};
+    d.m_multibeamSlots[0].beams = {{0.5, 1.0, 2.0, 3.0, 4.0, 7, 0, 0, 0, 1},
+                                   {0.6, 5.0, 6.0, 7.0, 8.0, 9, 0, 0, 0, 2}};
     EXPECT_EQ(d.GetBeamCount(0), 2);
     EXPECT_EQ(d.GetBeamEntries(0), d.m_multibeamSlots[0].beams.data());
     int32_t number = -1;

@@ -175,8 +175,9 @@ ReceiveStatus UdpSocket::receive(DatagramBatch& batch)
         datagram.size = batch.m_headers[i].msg_len;
         datagram.sender_ipv4 = batch.m_senders[i].sin_addr.s_addr;
         datagram.sender_port = ntohs(batch.m_senders[i].sin_port);
-        datagram.status = (header.msg_flags & MSG_TRUNC) || datagram.size > batch.length() ? ReceiveStatus::Truncated
-                                                                                          : ReceiveStatus::Received;
+        datagram.status = (header.msg_flags & MSG_TRUNC) || datagram.size > batch.length()
+                              ? ReceiveStatus::Truncated
+                              : ReceiveStatus::Received;
         batch.m_arrivals[i] = {};
         for (cmsghdr* control = CMSG_FIRSTHDR(&header); control; control = CMSG_NXTHDR(&header, control))
         {

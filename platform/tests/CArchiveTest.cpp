@@ -24,13 +24,13 @@ TEST(CArchive, ScalarsAreLittleEndianAtTheirWidth)
         out.Close();
     }
     EXPECT_EQ(FileBytes(file), std::string("\x0B"
-                                       "\xFE\xFF\xFF\xFF"
-                                       "\x02\x01"
-                                       "\x00\x00\x00\x00\x00\x00\xF0\x3F"
-                                       "\x01\x00\x00\x00\x00\x00\x00\x00"
-                                       "\x00\x00\x00\x3F"
-                                       "A",
-                                       28));
+                                           "\xFE\xFF\xFF\xFF"
+                                           "\x02\x01"
+                                           "\x00\x00\x00\x00\x00\x00\xF0\x3F"
+                                           "\x01\x00\x00\x00\x00\x00\x00\x00"
+                                           "\x00\x00\x00\x3F"
+                                           "A",
+                                           28));
     file.SeekToBegin();
     CArchive in(&file, CArchive::load);
     uint8_t version = 0;

@@ -44,7 +44,8 @@ TEST(CComboBoxTest, InsertingAndDeletingKeepTheSelectionOnItsEntry)
         for (const char* text : {"a", "b", "c"})
             combo.SetItemData(combo.AddString(text), static_cast<DWORD_PTR>(text[0]));
         combo.SetCurSel(1);
-        EXPECT_EQ(c.insert ? combo.InsertString(c.index, "n") : combo.DeleteString(c.index), c.result) << c.what;
+        EXPECT_EQ(c.insert ? combo.InsertString(c.index, "n") : combo.DeleteString(c.index), c.result)
+            << c.what;
         EXPECT_EQ(Texts(combo), c.texts) << c.what;
         EXPECT_EQ(combo.GetCurSel(), c.selection) << c.what;
         if (c.selection != CB_ERR)

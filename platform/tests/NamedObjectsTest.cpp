@@ -391,7 +391,8 @@ TEST_F(NamedObjects, ASetTellsWhetherItWokeASleeper)
         NamedEvent setter(unique(manual ? "told_manual" : "told_auto"), manual, false);
         NamedEvent waiter(unique(manual ? "told_manual" : "told_auto"), manual, false);
         EXPECT_FALSE(setter.set()) << manual << ": nobody waits";
-        // A set before the sleeper went to sleep finds none: then it is tried again, with longer to fall asleep.
+        // A set before the sleeper went to sleep finds none: then it is tried again, with longer to fall
+        // asleep.
         bool told = false;
         DWORD woken = 0;
         for (int attempt = 1; attempt <= 8 && !told; ++attempt)

@@ -69,11 +69,13 @@ TEST(UdpSocketBatch, TakesWhatWaitsInOneCallWithEachDatagramsSenderAndTime)
     {
         const Vek::Net::Datagram& datagram = batch.datagram(i);
         EXPECT_EQ(datagram.size, texts[i].size()) << i;
-        EXPECT_EQ(datagram.status, i == 2 ? Vek::Net::ReceiveStatus::Truncated : Vek::Net::ReceiveStatus::Received)
+        EXPECT_EQ(datagram.status,
+                  i == 2 ? Vek::Net::ReceiveStatus::Truncated : Vek::Net::ReceiveStatus::Received)
             << i;
         if (i != 2)
         {
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(batch.bytes(i)), datagram.size), texts[i]) << i;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(batch.bytes(i)), datagram.size), texts[i])
+                << i;
         }
         EXPECT_EQ(datagram.sender_address(), "127.0.0.2") << i;
         EXPECT_EQ(datagram.sender_port, sender.local_port()) << i;

@@ -6,12 +6,10 @@ namespace Vek::platform
 // The calendar conversions are asked for the same day over and over, a few times for every datagram
 // between two midnights: one remembered day spares the arithmetic of all but the first. Meant for a
 // thread_local object, so that no lock is taken and no thread sees another's day.
-template <typename Key, typename Value>
-class LastResult
+template <typename Key, typename Value> class LastResult
 {
 public:
-    template <typename Compute>
-    const Value& Of(const Key& key, Compute&& compute)
+    template <typename Compute> const Value& Of(const Key& key, Compute&& compute)
     {
         if (!m_known || !(m_key == key))
         {

@@ -24,8 +24,8 @@ std::string_view Trim(std::string_view text)
 bool SameName(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::optional<std::string> FindValue(const char* fileName, std::string_view section, std::string_view key)
@@ -37,7 +37,8 @@ std::optional<std::string> FindValue(const char* fileName, std::string_view sect
     content.reserve(std::min<std::size_t>(kMaxFileBytes, 4096));
     char block[4096];
     while (content.size() < kMaxFileBytes && file.read(block, sizeof block).gcount() > 0)
-        content.append(block, std::min(static_cast<std::size_t>(file.gcount()), kMaxFileBytes - content.size()));
+        content.append(block,
+                       std::min(static_cast<std::size_t>(file.gcount()), kMaxFileBytes - content.size()));
 
     bool inSection = false;
     std::string_view rest = content;
@@ -58,7 +59,8 @@ std::optional<std::string> FindValue(const char* fileName, std::string_view sect
         if (!inSection || equals == std::string_view::npos || !SameName(Trim(line.substr(0, equals)), key))
             continue;
         std::string_view value = Trim(line.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\''))
+        if (value.size() >= 2 && value.front() == value.back() &&
+            (value.front() == '"' || value.front() == '\''))
             value = value.substr(1, value.size() - 2);
         return std::string(value);
     }
@@ -74,8 +76,8 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     std::optional<std::string> value;
     if (section != nullptr && key != nullptr && fileName != nullptr)
         value = FindValue(fileName, section, key);
-    const std::string_view text = value ? std::string_view(*value)
-                                        : std::string_view(defaultValue == nullptr ? "" : defaultValue);
+    const std::string_view text =
+        value ? std::string_view(*value) : std::string_view(defaultValue == nullptr ? "" : defaultValue);
     const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
     std::memcpy(buffer, text.data(), copied);
     buffer[copied] = '\0';

@@ -81,45 +81,50 @@ std::string BlockLine(const OutputBlock& block)
     {
     case CDrvInputPosObs::BT_POS_OBS:
         kind = "position";
-        values = EachRecord<sPosObsRecord>(block, [](const sPosObsRecord& r) {
-            return Text("%d: %.7f,%.7f,%.2f", r.latitudeId, r.latitude, r.longitude, r.height);
-        });
+        values = EachRecord<sPosObsRecord>(
+            block, [](const sPosObsRecord& r)
+            { return Text("%d: %.7f,%.7f,%.2f", r.latitudeId, r.latitude, r.longitude, r.height); });
         break;
     case CDrvInputNavObs::BT_NAV_OBS:
         kind = "navigation";
-        values = EachRecord<sNavObsRecord>(block,
-                                           [](const sNavObsRecord& r) { return Text("%d=%.10g", r.id, r.value); });
+        values = EachRecord<sNavObsRecord>(block, [](const sNavObsRecord& r)
+                                           { return Text("%d=%.10g", r.id, r.value); });
         break;
     case CDrvInputVruObs::BT_VRU_OBS:
         kind = "motion";
-        values = EachRecord<sVruObsRecord>(block, [](const sVruObsRecord& r) {
-            return Text("%d: roll=%.2f pitch=%.2f heave=%.3f", r.pitchId != 0 ? r.pitchId : r.rollId, r.roll,
-                        r.pitch, r.heave);
-        });
+        values = EachRecord<sVruObsRecord>(block,
+                                           [](const sVruObsRecord& r)
+                                           {
+                                               return Text("%d: roll=%.2f pitch=%.2f heave=%.3f",
+                                                           r.pitchId != 0 ? r.pitchId : r.rollId, r.roll,
+                                                           r.pitch, r.heave);
+                                           });
         break;
     case CDrvInputUsblTarget::BT_USBL_OBS:
         kind = "usbl";
-        values = EachRecord<sUsblObsRecord>(block, [](const sUsblObsRecord& r) {
-            return Text("%d: dX=%.2f dY=%.2f dZ=%.2f", r.xId, r.x, r.y, r.z);
-        });
+        values =
+            EachRecord<sUsblObsRecord>(block, [](const sUsblObsRecord& r)
+                                       { return Text("%d: dX=%.2f dY=%.2f dZ=%.2f", r.xId, r.x, r.y, r.z); });
         break;
     case CDrvInputSinglebeam::BT_SINGLEBEAM:
         kind = "singlebeam";
-        values = EachRecord<sSbeObsRecord>(block, [](const sSbeObsRecord& r) {
-            return Text("%d: depth=%.3f sv=%.1f", r.id, r.depth, r.soundVelocity);
-        });
+        values = EachRecord<sSbeObsRecord>(
+            block, [](const sSbeObsRecord& r)
+            { return Text("%d: depth=%.3f sv=%.1f", r.id, r.depth, r.soundVelocity); });
         break;
     case CDrvInputMultibeamX::BT_MULTIBEAM_PING:
         kind = "multibeam";
-        values = EachRecord<sMbePingHeader>(block, [](const sMbePingHeader& r) {
-            return Text("%d: ping %d, %u beams", r.id, r.pingNumber, r.beamCount);
-        });
+        values = EachRecord<sMbePingHeader>(
+            block, [](const sMbePingHeader& r)
+            { return Text("%d: ping %d, %u beams", r.id, r.pingNumber, r.beamCount); });
         break;
     case CDrvInputAdcp::BT_ADCP_ENSEMBLE:
         kind = "adcp";
-        values = EachRecord<sAdcpEnsembleHeader>(block, [](const sAdcpEnsembleHeader& r) {
-            return Text("%d: ensemble %d, %d cells of %.2f m", r.id, r.ensembleNumber, r.cellCount, r.cellSize);
-        });
+        values = EachRecord<sAdcpEnsembleHeader>(block,
+                                                 [](const sAdcpEnsembleHeader& r) {
+                                                     return Text("%d: ensemble %d, %d cells of %.2f m", r.id,
+                                                                 r.ensembleNumber, r.cellCount, r.cellSize);
+                                                 });
         break;
     default:
         kind = KindName(block.type);

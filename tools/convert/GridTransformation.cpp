@@ -46,7 +46,8 @@ Candidate Load(Vek::geo2::EpsgDatabase& dataset, int64_t from, int64_t to, int64
 {
     Candidate candidate;
     std::string version;
-    candidate.code = dataset.FindTransformationWithOverlap(from, to, areaCode, kWithGridFiles, version, kMinimumOverlap);
+    candidate.code =
+        dataset.FindTransformationWithOverlap(from, to, areaCode, kWithGridFiles, version, kMinimumOverlap);
     if (candidate.code == 0)
         return candidate;
     std::string errors;
@@ -88,8 +89,8 @@ bool UseInstalledFiles(Vek::geo2::EpsgDatabase& dataset, wkt_object& transform, 
 }
 } // namespace
 
-GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode, int64_t targetCode,
-                                          int64_t areaCode)
+GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode,
+                                          int64_t targetCode, int64_t areaCode)
 {
     GridTransformation found;
     if (sourceCode == 0 || targetCode == 0)

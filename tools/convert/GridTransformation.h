@@ -32,8 +32,8 @@ struct GridTransformation
 // The dataset's best transformation with grid files from the source to the target system whose area
 // covers most of the area; where that one's grids are not installed, a transformation the other way whose
 // grids are installed as shifting this way.
-GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode, int64_t targetCode,
-                                          int64_t areaCode);
+GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode,
+                                          int64_t targetCode, int64_t areaCode);
 
 // The folders grid files are looked up in, separated by ", "; "no folder" when there is none.
 std::string GridFolderList();

@@ -46,13 +46,13 @@ void Add(std::vector<DecoderSlot>& slots, Kind kind, const CString& name, int ra
 int NamedNavigationType(const std::string& name)
 {
     static const std::pair<const char*, int> kNames[] = {
-        {"HEADING", 11}, {"Heading", 11},    {"GYRO", 11},       {"HDG", 11},       {"ANG", 8},
-        {"TRK_ANGLE", 8}, {"SPD", 56},       {"TOT_SPEED", 56},  {"VER_SPEED", 77}, {"VEL_U", 77},
-        {"VELO_D", 77},   {"VELO_DOWN", 77}, {"VEL_E", 108},     {"VELO_E", 108},   {"VELO_EAST", 108},
-        {"VEL_N", 109},   {"VELO_N", 109},   {"VELO_NORTH", 109}, {"ACC_X", 99},    {"ACC_Y", 100},
-        {"ACC_Z", 101},   {"VEL_X", 102},    {"VEL_Y", 103},     {"VEL_Z", 104},    {"VELO_X", 102},
-        {"VELO_Y", 103},  {"VELO_Z", 104},   {"ROT_X", 105},     {"ROT_Y", 106},    {"ROT_Z", 107},
-        {"ROVDEP", 51},   {"ROVALT", 52},    {"TIDE", 59},       {"SV", 81},        {"SND", 81},
+        {"HEADING", 11},  {"Heading", 11},   {"GYRO", 11},        {"HDG", 11},       {"ANG", 8},
+        {"TRK_ANGLE", 8}, {"SPD", 56},       {"TOT_SPEED", 56},   {"VER_SPEED", 77}, {"VEL_U", 77},
+        {"VELO_D", 77},   {"VELO_DOWN", 77}, {"VEL_E", 108},      {"VELO_E", 108},   {"VELO_EAST", 108},
+        {"VEL_N", 109},   {"VELO_N", 109},   {"VELO_NORTH", 109}, {"ACC_X", 99},     {"ACC_Y", 100},
+        {"ACC_Z", 101},   {"VEL_X", 102},    {"VEL_Y", 103},      {"VEL_Z", 104},    {"VELO_X", 102},
+        {"VELO_Y", 103},  {"VELO_Z", 104},   {"ROT_X", 105},      {"ROT_Y", 106},    {"ROT_Z", 107},
+        {"ROVDEP", 51},   {"ROVALT", 52},    {"TIDE", 59},        {"SV", 81},        {"SND", 81},
     };
     size_t start = 0;
     while (start < name.size() && std::isdigit(static_cast<unsigned char>(name[start])))
@@ -129,7 +129,8 @@ Definition NavigationDefinition(ReplayDecoder& decoder, const std::string& name)
         // The rule's own name, or a quantity word behind a source number ("27HEADING"); a bare number
         // ending another ("24000" ends with the inertial heading's "0") names nothing.
         const std::string given = named.tag1 + named.tag2;
-        const bool word = std::any_of(given.begin(), given.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        const bool word = std::any_of(given.begin(), given.end(),
+                                      [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
         if (given.empty() || !(given == name || (word && name.ends_with(given))))
             continue;
         const std::string prefix = name.substr(0, name.size() - given.size());
@@ -175,7 +176,8 @@ struct SlotLines
 SlotLines LinesOf(ReplayDecoder& decoder, const DecoderSlot& slot)
 {
     const std::string quoted = "\"" + slot.name + "\"";
-    auto three = [&](int32_t first) {
+    auto three = [&](int32_t first)
+    {
         std::vector<Definition> definitions;
         for (int32_t type = first; type < first + 3; ++type)
             definitions.push_back(AfterTagRule(decoder, Tagged(type, slot.name)));
@@ -188,8 +190,8 @@ SlotLines LinesOf(ReplayDecoder& decoder, const DecoderSlot& slot)
     case Kind::Navigation:
     {
         const Definition definition = NavigationDefinition(decoder, slot.name);
-        const std::string what = definition.type == kGeneric ? "a value of its own" : "type " +
-                                                                                          std::to_string(definition.type);
+        const std::string what =
+            definition.type == kGeneric ? "a value of its own" : "type " + std::to_string(definition.type);
         return {"navigation " + quoted + ": " + what, {definition}};
     }
     case Kind::Motion:
@@ -287,21 +289,24 @@ std::vector<DecoderSlot> DecoderSlots(ReplayDecoder& decoder, const std::vector<
     return slots;
 }
 
-std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder, const std::vector<DecoderSlot>& slots,
+std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
+                            const std::vector<DecoderSlot>& slots,
                             const std::vector<ReplayObservation>& given)
 {
     const std::string name(keyword);
-    std::string text = "# vek_controller description of a " + name + " sensor, written by vek_replay --describe.\n"
-                       "# Set system.port to the UDP port the sensor sends to. Delete the observations you do\n"
-                       "# not need; their types are listed in docs/observation-types.md.\n";
+    std::string text =
+        "# vek_controller description of a " + name +
+        " sensor, written by vek_replay --describe.\n"
+        "# Set system.port to the UDP port the sensor sends to. Delete the observations you do\n"
+        "# not need; their types are listed in docs/observation-types.md.\n";
     text += "output " + name.substr(0, 15) + "\nsystem.id 1\nsystem.name " + name + "\nsystem.port 5602\n";
     int id = 101;
     int described = 0;
     for (const ReplayObservation& observation : given)
     {
-        text += "# given with --observation: the decoder is made from it\nobservation " + std::to_string(id++) +
-                " " + std::to_string(observation.type) + (observation.tag.empty() ? "" : " " + observation.tag) +
-                "\n";
+        text += "# given with --observation: the decoder is made from it\nobservation " +
+                std::to_string(id++) + " " + std::to_string(observation.type) +
+                (observation.tag.empty() ? "" : " " + observation.tag) + "\n";
         ++described;
     }
     for (const DecoderSlot& slot : slots)

@@ -54,5 +54,6 @@ std::vector<DecoderSlot> DecoderSlots(ReplayDecoder& decoder, const std::vector<
 // name no description line can carry (a blank or '#' in it, longer than two tags) is named in a comment
 // instead.
 std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
-                            const std::vector<DecoderSlot>& slots, const std::vector<ReplayObservation>& given);
+                            const std::vector<DecoderSlot>& slots,
+                            const std::vector<ReplayObservation>& given);
 } // namespace Vek::tools

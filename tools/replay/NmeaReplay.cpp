@@ -364,7 +364,9 @@ std::string OtherSentencesText(const NmeaSummary& summary)
         {
             --left;
             text += (address.empty() ? std::string("(no address)") : address) + ' ' + std::to_string(count) +
-                    (left == 0 ? "" : left == 1 ? " and " : ", ");
+                    (left == 0   ? ""
+                     : left == 1 ? " and "
+                                 : ", ");
         }
         return text.empty() ? text : text + why;
     };

@@ -29,8 +29,8 @@ std::string OtherSentencesText(const NmeaSummary& summary);
 
 // Each line of the log holding a '$' sentence (a logger's time stamp before it is passed over). A
 // sentence with a checksum must pass it; one without is taken as it is. GGA, GLL, RMC, VTG, HDT, ZDA,
-// GST, DPT and DBT print "<line> <address> key=value..." with the values the sentence held (angles in degrees, positive
-// north and east; times of day UTC), or with options.json one JSON object with "units"; a checksum
-// failure prints "<line> <address> checksum=failed".
+// GST, DPT and DBT print "<line> <address> key=value..." with the values the sentence held (angles in
+// degrees, positive north and east; times of day UTC), or with options.json one JSON object with "units"; a
+// checksum failure prints "<line> <address> checksum=failed".
 NmeaSummary ReplayNmea(std::istream& in, std::ostream& out, const PrintOptions& options);
 } // namespace Vek::tools

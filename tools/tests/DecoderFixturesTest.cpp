@@ -26,9 +26,9 @@ const fs::path kFuzz = VEK_FUZZ_DIR;
 std::string FuzzTarget(std::string_view keyword)
 {
     static const std::map<std::string_view, std::string> shared{
-        {"SUBSONUS_ANPP", "anpp"}, {"SPATIAL_ANPP", "anpp"}, {"ODOM_MK3", "ceescope"},
-        {"SEPTENTRIO_SBF_POLARX", "sbf"}, {"SEPTENTRIO_SBF_ASTERX", "sbf"},
-        {"WASSP_X230", "wassp"}, {"SEAPATH_BIN26", "seapath_bin"}, {"SEAPATH_BIN23", "seapath_bin"}};
+        {"SUBSONUS_ANPP", "anpp"},        {"SPATIAL_ANPP", "anpp"},         {"ODOM_MK3", "ceescope"},
+        {"SEPTENTRIO_SBF_POLARX", "sbf"}, {"SEPTENTRIO_SBF_ASTERX", "sbf"}, {"WASSP_X230", "wassp"},
+        {"SEAPATH_BIN26", "seapath_bin"}, {"SEAPATH_BIN23", "seapath_bin"}};
     if (const auto found = shared.find(keyword); found != shared.end())
         return found->second;
     std::string name(keyword);

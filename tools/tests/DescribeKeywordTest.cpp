@@ -89,14 +89,16 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
                                                 "100", "--", VEK_DRIVER_PROGRAM, keyword});
     EXPECT_EQ(run.status, 0) << run.err << run.out;
     std::smatch counts;
-    ASSERT_TRUE(std::regex_search(run.out, counts,
-                                  std::regex("replayed ([0-9]+) datagrams: ([0-9]+) updates of the output buffer, "
-                                             "([0-9]+) with a new receiver time")))
+    ASSERT_TRUE(
+        std::regex_search(run.out, counts,
+                          std::regex("replayed ([0-9]+) datagrams: ([0-9]+) updates of the output buffer, "
+                                     "([0-9]+) with a new receiver time")))
         << run.out;
     EXPECT_GT(std::stoi(counts[2]), 0) << described.out << run.out;
     // A value in a row's columns after the two times, or a line of a block the row does not show.
     const bool valueInRow = std::regex_search(run.out, std::regex("\n[-0-9 :.]{47}[^\n]*[0-9]"));
-    EXPECT_TRUE(valueInRow || std::stoi(counts[3]) > 0 || run.out.find("(block ") != std::string::npos) << run.out;
+    EXPECT_TRUE(valueInRow || std::stoi(counts[3]) > 0 || run.out.find("(block ") != std::string::npos)
+        << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyword, DescribedKeyword, ::testing::ValuesIn(KeywordsWithDecoders()),

@@ -117,7 +117,8 @@ TEST_F(DriverGeodesy, AChartDatumResolvesThroughTheCataloguedShiftAndGeoid)
     description.port = port;
     description.observations = {{401, 30, "", ""}, {402, 31, "", ""}, {403, 32, "", ""}};
     auto controller = std::make_unique<Controller>(
-        VEK_DRIVER_PROGRAM, std::vector<std::string>{"VALDO_DTM_BINARY", "--log-level", "4"}, GeodesyChannel());
+        VEK_DRIVER_PROGRAM, std::vector<std::string>{"VALDO_DTM_BINARY", "--log-level", "4"},
+        GeodesyChannel());
     ASSERT_TRUE(controller->started());
     ASSERT_TRUE(controller->write_settings(description));
     CIpcBufferClient& settings = *controller->channel().GetSettingsBuffer();
@@ -140,7 +141,8 @@ TEST_F(DriverGeodesy, AChartDatumResolvesThroughTheCataloguedShiftAndGeoid)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!updated && std::chrono::steady_clock::now() < end)
     {
-        sender.send_to(packet.data(), static_cast<uint32_t>(packet.size()), "127.0.0.1", static_cast<uint16_t>(port));
+        sender.send_to(packet.data(), static_cast<uint32_t>(packet.size()), "127.0.0.1",
+                       static_cast<uint16_t>(port));
         updated = controller->wait_for_update(200);
     }
     ASSERT_TRUE(updated) << "the driver announced no ping";
@@ -152,9 +154,10 @@ TEST_F(DriverGeodesy, AChartDatumResolvesThroughTheCataloguedShiftAndGeoid)
     const std::string utm = "+proj=utm +zone=32 +ellps=bessel";
     const auto dhdn = Vek::TestSupport::RunCct(utm, {{ping.easting, ping.northing, 0.0}}, {.inverse = true});
     const auto height = Vek::TestSupport::RunCct(
-        "+proj=pipeline +step +inv " + utm + " +step +proj=hgridshift +grids=" + (transform_fixtures::proj_data_folder / "BETA2007.gsb").string() +
-            " +step +proj=vgridshift +grids=" + (transform_fixtures::proj_data_folder / "egm96_15.gtx").string() +
-            " +multiplier=1",
+        "+proj=pipeline +step +inv " + utm + " +step +proj=hgridshift +grids=" +
+            (transform_fixtures::proj_data_folder / "BETA2007.gsb").string() +
+            " +step +proj=vgridshift +grids=" +
+            (transform_fixtures::proj_data_folder / "egm96_15.gtx").string() + " +multiplier=1",
         {{ping.easting, ping.northing, double(ping.height)}});
     ASSERT_EQ(dhdn.size(), 1u);
     ASSERT_EQ(height.size(), 1u);

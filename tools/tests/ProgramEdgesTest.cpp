@@ -57,7 +57,8 @@ struct RunOptions
 
 // Runs the program in the folder with core files allowed, as a user's shell would, the signals the test
 // runner may ignore put back to their defaults.
-Ended Launch(const fs::path& folder, const std::vector<std::string>& arguments, const RunOptions& options = {})
+Ended Launch(const fs::path& folder, const std::vector<std::string>& arguments,
+             const RunOptions& options = {})
 {
     std::vector<std::string> shell = {"/bin/sh", "-c",
                                       "ulimit -c unlimited 2>/dev/null || ulimit -c \"$(ulimit -H -c)\"; "
@@ -207,9 +208,11 @@ protected:
 
     std::string Description(int port) const
     {
-        return hive.folder().Write("edges.txt", "output " + output + "\nsystem.id 1\nsystem.name GNSS\n"
-                                                  "system.port " + std::to_string(port) +
-                                                  "\nobservation 101 30 VESSEL\nobservation 108 110\n");
+        return hive.folder().Write("edges.txt", "output " + output +
+                                                    "\nsystem.id 1\nsystem.name GNSS\n"
+                                                    "system.port " +
+                                                    std::to_string(port) +
+                                                    "\nobservation 101 30 VESSEL\nobservation 108 110\n");
     }
 
     Vek::TestSupport::TempHive hive;
@@ -228,14 +231,10 @@ struct Program
 
 const Program kPrograms[] = {
     // Without arguments the driver still needs its controller first.
-    {VEK_DRIVER_PROGRAM, "no command channel"},
-    {VEK_CONTROLLER_PROGRAM, "a DESCRIPTION"},
-    {VEK_REPLAY_PROGRAM, "a KEYWORD and a CAPTURE"},
-    {VEK_RECORD_PROGRAM, "a PORT and a CAPTURE"},
-    {VEK_DUMP_DATABASE_PROGRAM, "one FILE"},
-    {VEK_WKT_CONVERT_PROGRAM, "a SOURCE and a TARGET"},
-    {VEK_MAKE_GSOF_CAPTURE_PROGRAM, "one FILE"},
-    {VEK_UDP_BENCH_PROGRAM, "a mode"},
+    {VEK_DRIVER_PROGRAM, "no command channel"},      {VEK_CONTROLLER_PROGRAM, "a DESCRIPTION"},
+    {VEK_REPLAY_PROGRAM, "a KEYWORD and a CAPTURE"}, {VEK_RECORD_PROGRAM, "a PORT and a CAPTURE"},
+    {VEK_DUMP_DATABASE_PROGRAM, "one FILE"},         {VEK_WKT_CONVERT_PROGRAM, "a SOURCE and a TARGET"},
+    {VEK_MAKE_GSOF_CAPTURE_PROGRAM, "one FILE"},     {VEK_UDP_BENCH_PROGRAM, "a mode"},
 };
 
 TEST_F(ProgramEdgesTest, EveryProgramAnswersItsOptionsAndRefusesABadCommandLine)
@@ -274,7 +273,10 @@ TEST_F(ProgramEdgesTest, FilesThatAreNoneOrCannotBeReadAreRefusedWithTheSystemsR
     };
     const std::vector<Row> rows = {
         {"replay", {VEK_REPLAY_PROGRAM, "GSOF", "FILE"}, 1, "mfer"},
-        {"controller description", {VEK_CONTROLLER_PROGRAM, "FILE", "--", VEK_DRIVER_PROGRAM, "GSOF"}, 2, "mfer"},
+        {"controller description",
+         {VEK_CONTROLLER_PROGRAM, "FILE", "--", VEK_DRIVER_PROGRAM, "GSOF"},
+         2,
+         "mfer"},
         {"controller capture",
          {VEK_CONTROLLER_PROGRAM, description, "--replay", "FILE", "--", VEK_DRIVER_PROGRAM, "GSOF"},
          2,
@@ -289,7 +291,10 @@ TEST_F(ProgramEdgesTest, FilesThatAreNoneOrCannotBeReadAreRefusedWithTheSystemsR
     {
         for (const char which : std::string(row.cases))
         {
-            const std::string file = which == 'm' ? missing : which == 'f' ? folder : which == 'e' ? empty : random;
+            const std::string file = which == 'm'   ? missing
+                                     : which == 'f' ? folder
+                                     : which == 'e' ? empty
+                                                    : random;
             std::vector<std::string> arguments;
             for (const std::string& word : row.arguments)
                 arguments.push_back(word == "FILE" ? file : word == "@FILE" ? "@" + file : word);
@@ -314,31 +319,37 @@ TEST_F(ProgramEdgesTest, AFileThePermissionsKeepFromTheUserIsRefusedWithTheSyste
     const std::string description = Description(FreePort());
     const std::string port = std::to_string(FreePort());
     const fs::path folder = hive.folder().path();
-    Vek::TestSupport::run_unprivileged(folder, [&] {
-        ASSERT_EQ(::chmod(closed.c_str(), 0500), 0);
-        struct Refusal
+    Vek::TestSupport::run_unprivileged(
+        folder,
+        [&]
         {
-            std::vector<std::string> arguments;
-            int status;
-        };
-        const std::vector<Refusal> runs = {
-            {{VEK_REPLAY_PROGRAM, "GSOF", unreadable}, 1},
-            {{VEK_CONTROLLER_PROGRAM, unreadable, "--", VEK_DRIVER_PROGRAM, "GSOF"}, 2},
-            {{VEK_CONTROLLER_PROGRAM, description, "--replay", unreadable, "--", VEK_DRIVER_PROGRAM, "GSOF"}, 2},
-            {{VEK_DUMP_DATABASE_PROGRAM, unreadable}, 1},
-            {{VEK_WKT_CONVERT_PROGRAM, "@" + unreadable, "@" + kWgs84}, 2},
-            {{VEK_UDP_BENCH_PROGRAM, "send", unreadable, port, "10", "1"}, 1},
-            {{VEK_RECORD_PROGRAM, port, closed + "/x.cap"}, 1},
-            {{VEK_MAKE_GSOF_CAPTURE_PROGRAM, closed + "/x.cap"}, 1},
-        };
-        for (const Refusal& run : runs)
-        {
-            // vek_wkt_convert's reading of a definition file is not this test's to settle: the file named.
-            const bool converter = run.arguments.front() == VEK_WKT_CONVERT_PROGRAM;
-            ExpectRefused(run.arguments.front(), run.arguments, run.status,
-                          {converter ? unreadable : "Permission denied"});
-        }
-    });
+            ASSERT_EQ(::chmod(closed.c_str(), 0500), 0);
+            struct Refusal
+            {
+                std::vector<std::string> arguments;
+                int status;
+            };
+            const std::vector<Refusal> runs = {
+                {{VEK_REPLAY_PROGRAM, "GSOF", unreadable}, 1},
+                {{VEK_CONTROLLER_PROGRAM, unreadable, "--", VEK_DRIVER_PROGRAM, "GSOF"}, 2},
+                {{VEK_CONTROLLER_PROGRAM, description, "--replay", unreadable, "--", VEK_DRIVER_PROGRAM,
+                  "GSOF"},
+                 2},
+                {{VEK_DUMP_DATABASE_PROGRAM, unreadable}, 1},
+                {{VEK_WKT_CONVERT_PROGRAM, "@" + unreadable, "@" + kWgs84}, 2},
+                {{VEK_UDP_BENCH_PROGRAM, "send", unreadable, port, "10", "1"}, 1},
+                {{VEK_RECORD_PROGRAM, port, closed + "/x.cap"}, 1},
+                {{VEK_MAKE_GSOF_CAPTURE_PROGRAM, closed + "/x.cap"}, 1},
+            };
+            for (const Refusal& run : runs)
+            {
+                // vek_wkt_convert's reading of a definition file is not this test's to settle: the file
+                // named.
+                const bool converter = run.arguments.front() == VEK_WKT_CONVERT_PROGRAM;
+                ExpectRefused(run.arguments.front(), run.arguments, run.status,
+                              {converter ? unreadable : "Permission denied"});
+            }
+        });
 }
 
 TEST_F(ProgramEdgesTest, CtrlCMidRunEndsEveryProgramAsItsTableSays)
@@ -355,11 +366,21 @@ TEST_F(ProgramEdgesTest, CtrlCMidRunEndsEveryProgramAsItsTableSays)
     };
     const std::vector<Row> rows = {
         {"replay of standard input", {VEK_REPLAY_PROGRAM, "GSOF", "-"}, true, "", 128 + SIGINT},
-        {"points of standard input", {VEK_WKT_CONVERT_PROGRAM, "@" + kWgs84, "@" + kWgs84}, true, "", 128 + SIGINT},
-        {"controller", {VEK_CONTROLLER_PROGRAM, description, "--watch", "60", "--", VEK_DRIVER_PROGRAM, "GSOF"},
-         false, "CMD_SETTINGS acknowledged", 128 + SIGINT},
-        {"recorder", {VEK_RECORD_PROGRAM, std::to_string(FreePort()), (work / "live.cap").string()}, false,
-         "Ctrl-C ends it", 0},
+        {"points of standard input",
+         {VEK_WKT_CONVERT_PROGRAM, "@" + kWgs84, "@" + kWgs84},
+         true,
+         "",
+         128 + SIGINT},
+        {"controller",
+         {VEK_CONTROLLER_PROGRAM, description, "--watch", "60", "--", VEK_DRIVER_PROGRAM, "GSOF"},
+         false,
+         "CMD_SETTINGS acknowledged",
+         128 + SIGINT},
+        {"recorder",
+         {VEK_RECORD_PROGRAM, std::to_string(FreePort()), (work / "live.cap").string()},
+         false,
+         "Ctrl-C ends it",
+         0},
     };
     for (const Row& row : rows)
     {

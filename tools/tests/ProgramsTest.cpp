@@ -365,20 +365,24 @@ TEST(ReplayProgram, EveryFramerCountsWhatItRefuses)
     std::string junk;
     for (int i = 0; i < 1024; ++i)
         junk += static_cast<char>(i & 0xFF);
-    const ProgramRun sbf = run_program_streams({VEK_REPLAY_PROGRAM, "--stream", "4096", "SEPTENTRIO_SBF_POLARX", "-"}, junk);
+    const ProgramRun sbf =
+        run_program_streams({VEK_REPLAY_PROGRAM, "--stream", "4096", "SEPTENTRIO_SBF_POLARX", "-"}, junk);
     EXPECT_EQ(sbf.status, 0) << sbf.err;
-    EXPECT_NE(sbf.err.find(" 0 checksum failures, 0 cut, 0 bad lengths, 1024 bytes of garbage\n"), std::string::npos)
+    EXPECT_NE(sbf.err.find(" 0 checksum failures, 0 cut, 0 bad lengths, 1024 bytes of garbage\n"),
+              std::string::npos)
         << sbf.err;
-    const std::regex counts(" (\\d+) checksum failures, (\\d+) cut, (\\d+) bad lengths, (\\d+) bytes of garbage\n");
+    const std::regex counts(
+        " (\\d+) checksum failures, (\\d+) cut, (\\d+) bad lengths, (\\d+) bytes of garbage\n");
     for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
     {
         // These take one message per datagram and drop a datagram without one whole, uncounted.
         const std::string keyword(row.keyword);
-        if (!row.HasStreamDecoder() || keyword == "CEESCOPE" || keyword == "ODOM_MK3" || keyword == "TILTTRAC")
+        if (!row.HasStreamDecoder() || keyword == "CEESCOPE" || keyword == "ODOM_MK3" ||
+            keyword == "TILTTRAC")
             continue;
         SCOPED_TRACE(keyword);
-        const ProgramRun run =
-            run_program_streams({VEK_REPLAY_PROGRAM, "--stream", "4096", std::string(row.keyword), "-"}, junk);
+        const ProgramRun run = run_program_streams(
+            {VEK_REPLAY_PROGRAM, "--stream", "4096", std::string(row.keyword), "-"}, junk);
         EXPECT_EQ(run.status, 0) << run.err;
         std::smatch found;
         ASSERT_TRUE(std::regex_search(run.err, found, counts)) << run.err;
@@ -592,7 +596,8 @@ TEST_F(ProgramRunTest, TheDriversErrorsReachStandardError)
     const size_t at = run.err.find(said);
     EXPECT_NE(at, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << "said once: " << run.err;
-    EXPECT_EQ(run.err.find("bind returned"), std::string::npos) << "the socket does not say it again: " << run.err;
+    EXPECT_EQ(run.err.find("bind returned"), std::string::npos)
+        << "the socket does not say it again: " << run.err;
 }
 
 // A packetized type logs through its own logger, whose stored level of 0 quiets the file; its errors (here
@@ -772,7 +777,8 @@ TEST(ReplayProgramNmea, DepthSentencesOfRecordedLogsAreDecoded)
         const char* summary;
         const char* firstDepth;
     } rows[] = {
-        {"openrvdas_NBP1406_mbdp-2014-08-01.log", "vek_replay: 5000 sentences, 5000 decoded, 0 other, 0 checksum failures\n",
+        {"openrvdas_NBP1406_mbdp-2014-08-01.log",
+         "vek_replay: 5000 sentences, 5000 decoded, 0 other, 0 checksum failures\n",
          "1 KIDPT depth=4674.7 offset=8.62 maxRange=12000\n"},
         {"gpsd_sounder.log", "vek_replay: 244 sentences, 244 decoded, 0 other, 0 checksum failures\n",
          "5 SDDBT depthFeet=7.7 depth=2.3 depthFathoms=1.3\n"},

@@ -32,9 +32,8 @@ TEST(ReplayNotes, TheSummarySaysWhyARecordingGaveNothing)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.keyword);
-        const Vek::TestSupport::ProgramRun run =
-            Vek::TestSupport::run_program_streams({VEK_REPLAY_PROGRAM, "--stream", "1024", "--updated-only",
-                                                   row.keyword, row.recording});
+        const Vek::TestSupport::ProgramRun run = Vek::TestSupport::run_program_streams(
+            {VEK_REPLAY_PROGRAM, "--stream", "1024", "--updated-only", row.keyword, row.recording});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
     }

@@ -187,17 +187,17 @@ TEST(ReplayProgram, AFrameSplitOverDatagramsHasTheTimeOfItsStart)
     const std::string capture = folder / "seanav.capture";
     ASSERT_TRUE(Vek::tools::WriteCapture(
         capture, {Bytes(frame.begin(), frame.begin() + 10), Bytes(frame.begin() + 10, frame.end()), frame}));
-    const std::string printed = Vek::TestSupport::run_program({VEK_REPLAY_PROGRAM, "--updated-only", "--start",
-                                                               "1000", "--interval", "100", "KEARFOTT_SEANAV",
-                                                               capture});
+    const std::string printed =
+        Vek::TestSupport::run_program({VEK_REPLAY_PROGRAM, "--updated-only", "--start", "1000", "--interval",
+                                       "100", "KEARFOTT_SEANAV", capture});
     // Each observation line of the frames: its datagram's number, then its time.
     std::istringstream lines(printed);
     int observations = 0;
     for (std::string line; std::getline(lines, line);)
     {
         ++observations;
-        const std::string time = line.substr(0, 2) == "2 " ? "time=1970-01-01T00:16:40.000 "
-                                                           : "time=1970-01-01T00:16:40.200 ";
+        const std::string time =
+            line.substr(0, 2) == "2 " ? "time=1970-01-01T00:16:40.000 " : "time=1970-01-01T00:16:40.200 ";
         EXPECT_TRUE(line.substr(0, 2) == "2 " || line.substr(0, 2) == "3 ") << line;
         EXPECT_NE(line.find(time), std::string::npos) << line;
     }

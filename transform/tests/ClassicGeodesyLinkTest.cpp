@@ -59,7 +59,10 @@ protected:
         return kind == 25 ? models.geo().string() : std::string();
     }
     std::optional<std::string> ReadUserSetting(const char*) const override { return std::nullopt; }
-    std::vector<std::string> ProjectGeoidFolders(const Vek::project::ProjectFolders&) const override { return {}; }
+    std::vector<std::string> ProjectGeoidFolders(const Vek::project::ProjectFolders&) const override
+    {
+        return {};
+    }
 
     Geo2ModelFolder models;
     Vek::classicgeo::GeodeticEnvironment* previous = nullptr;

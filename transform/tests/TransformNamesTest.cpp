@@ -1,6 +1,6 @@
 // The geoid model list's key table and the code tables that choose the way to WGS 84.
-#include "transform/TransformCodeTables.h"
 #include "transform/TransformNames.h"
+#include "transform/TransformCodeTables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ TEST(TransformNames, GeoidModelKeysCompareCaseSensitively)
     {
         const char* key;
         int32_t id;
-    } rows[] = {{"GeoidName", 1}, {"epsg", 4},        {"status", 2},   {"StDev", 26},
-                {"geoidname", -1}, {"GEOIDNAME", -1}, {"id", -1},      {"", -1}};
+    } rows[] = {{"GeoidName", 1},  {"epsg", 4},       {"status", 2}, {"StDev", 26},
+                {"geoidname", -1}, {"GEOIDNAME", -1}, {"id", -1},    {"", -1}};
     for (const auto& row : rows)
         EXPECT_EQ(geoid_model_field_id(row.key), row.id) << row.key;
 }
@@ -39,7 +39,8 @@ TEST(TransformCodeTables, DefaultTransformationsLeadToWgs84Only)
     for (const auto& row : rows)
     {
         int64_t second = -1;
-        EXPECT_EQ(DefaultTransformationCode(nullptr, row.source, row.target, row.area, second), row.transformation)
+        EXPECT_EQ(DefaultTransformationCode(nullptr, row.source, row.target, row.area, second),
+                  row.transformation)
             << row.label;
         EXPECT_EQ(second, row.second) << row.label;
     }

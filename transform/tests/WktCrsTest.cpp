@@ -1,7 +1,7 @@
 // WKT coordinate-system definitions: the empty system, names, cleaning of the tree, units, the datum
 // transformation node and failures of the reader.
-#include "transform/tests/TransformFixtures.h"
 #include "transform/WktCrs.h"
+#include "transform/tests/TransformFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,8 @@ TEST(WktCrs, TheDatumTransformationIsTheLastTransformElseTowgs84)
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->name(), "second");
     EXPECT_FALSE(unique);
-    EXPECT_EQ(crs.TransformationText(), "TRANSFORM[\"first\"," + step + "],TRANSFORM[\"second\"," + step + "]");
+    EXPECT_EQ(crs.TransformationText(),
+              "TRANSFORM[\"first\"," + step + "],TRANSFORM[\"second\"," + step + "]");
 
     EXPECT_TRUE(crs.SetTransformationText(""));
     EXPECT_FALSE(crs.HasTransformation());

@@ -345,7 +345,8 @@ TEST(WktTransformer, PointsOffTheEarthOrNotNumbersAreRefusedAndLeftAlone)
         double y = row.y;
         double h = 7.5;
         transformer.TransformPoint(x, y, h);
-        EXPECT_EQ(transformer.Status(), row.refused ? WktTransformer::kTransformationFailed : WktTransformer::kOk)
+        EXPECT_EQ(transformer.Status(),
+                  row.refused ? WktTransformer::kTransformationFailed : WktTransformer::kOk)
             << row.x << ' ' << row.y;
         EXPECT_EQ(h, 7.5) << row.x << ' ' << row.y;
         if (!row.refused)
@@ -397,7 +398,8 @@ TEST(WktTransformer, ArraysAndLinesReportAPointThatFailed)
     EXPECT_EQ(lines.back().front().first, single[0]);
 }
 
-// A longitude near the antimeridian turned to the Paris meridian stays within its half turn, as PROJ gives it.
+// A longitude near the antimeridian turned to the Paris meridian stays within its half turn, as PROJ gives
+// it.
 TEST(WktTransformer, ALongitudeTurnedToAnotherMeridianStaysWithinItsHalfTurn)
 {
     const WktCrs geographic(nullptr, wgs84_geographic);
@@ -436,11 +438,13 @@ TEST(WktTransformer, ThePolesStayOnTheirSide)
     std::string southText = wgs84_utm(33);
     southText.replace(southText.find(northing), northing.size(), R"(false_northing",10000000)");
     const WktCrs south(nullptr, southText);
-    const std::vector<CctPoint> poles = {{3.0, 90.0, 0.0}, {3.0, -90.0, 0.0}, {15.0, 90.0, 0.0}, {15.0, -90.0, 0.0}};
+    const std::vector<CctPoint> poles = {
+        {3.0, 90.0, 0.0}, {3.0, -90.0, 0.0}, {15.0, 90.0, 0.0}, {15.0, -90.0, 0.0}};
     const auto utmNorth = Vek::TestSupport::RunCct("+proj=utm +zone=31 +ellps=WGS84", {poles[0], poles[1]});
-    const auto utmSouth = Vek::TestSupport::RunCct("+proj=utm +zone=33 +south +ellps=WGS84", {poles[2], poles[3]});
-    const auto shifted = CctThroughGeocentric("WGS84", "+step +inv +proj=helmert +x=-87 +y=-98 +z=-121", "intl",
-                                              {poles[0], poles[1]});
+    const auto utmSouth =
+        Vek::TestSupport::RunCct("+proj=utm +zone=33 +south +ellps=WGS84", {poles[2], poles[3]});
+    const auto shifted = CctThroughGeocentric("WGS84", "+step +inv +proj=helmert +x=-87 +y=-98 +z=-121",
+                                              "intl", {poles[0], poles[1]});
     ASSERT_EQ(utmNorth.size() + utmSouth.size() + shifted.size(), 6u);
     const struct
     {

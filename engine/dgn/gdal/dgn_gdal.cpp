@@ -299,7 +299,8 @@ bool find_centre(const dxf::drawing& d, dxf::vertex& centre, bool& heights, std:
         middle[axis] = std::round((low[axis] + high[axis]) / 2.0);
         if (std::max(high[axis] - middle[axis], middle[axis] - low[axis]) / kResolution > kLargestUnits)
         {
-            error = "The drawing spans more than DGN's 2147 km on either side of its centre at 1 mm resolution";
+            error =
+                "The drawing spans more than DGN's 2147 km on either side of its centre at 1 mm resolution";
             return false;
         }
     }
@@ -391,7 +392,7 @@ std::string not_written(const dxf::entity& e)
     case dxf::entity_kind::circle:
         return "circles";
     case dxf::entity_kind::text:
-        return e.text.empty() ? "empty texts"
+        return e.text.empty()                 ? "empty texts"
                : e.text.size() > kLongestText ? "texts longer than 255 characters"
                                               : std::string();
     default:
@@ -509,7 +510,8 @@ extern "C" __attribute__((visibility("default"))) bool vek_dgn_read(const char* 
             continue;
         element_reader reader(f.get(), *d);
         // Arcs and curves as GDAL strokes them.
-        const geometry stroked(OGR_G_HasCurveGeometry(g, TRUE) ? OGR_G_GetLinearGeometry(g, 0.0, nullptr) : nullptr);
+        const geometry stroked(OGR_G_HasCurveGeometry(g, TRUE) ? OGR_G_GetLinearGeometry(g, 0.0, nullptr)
+                                                               : nullptr);
         reader.add(stroked ? stroked.get() : g);
     }
     return true;

@@ -16,8 +16,9 @@ std::string template_text(bool level)
            "\",PARAMETER[\"geoid_model_name\",\"" + (level ? "Height Level" : "Geoid Height") +
            "\"],PARAMETER[\"geoid_model_file\",\"\"],PARAMETER[\"file_format\",\"VGF\"],"
            "PARAMETER[\"file_type\",\"binary\"],PARAMETER[\"file_unit\"," +
-           meter + "],PARAMETER[\"interpolation_method\",\"tin\"],PARAMETER[\"transformation_accuracy\",0.05," + meter +
-           "],PARAMETER[\"vek_id\",\"" + (level ? "1900" : "900") + "\"]," + meter + "]";
+           meter +
+           "],PARAMETER[\"interpolation_method\",\"tin\"],PARAMETER[\"transformation_accuracy\",0.05," +
+           meter + "],PARAMETER[\"vek_id\",\"" + (level ? "1900" : "900") + "\"]," + meter + "]";
 }
 
 bool is_template(int32_t number)
@@ -28,14 +29,17 @@ bool is_template(int32_t number)
 wkt_object filled_template(int32_t template_number, const std::string& file_name)
 {
     wkt_object tree(template_text(template_number == local_level_model_template));
-    tree.find(kw_param_mt)->child_with_value(kw_parameter, "geoid_model_file")->set_quoted_value(1, file_name);
+    tree.find(kw_param_mt)
+        ->child_with_value(kw_parameter, "geoid_model_file")
+        ->set_quoted_value(1, file_name);
     return tree;
 }
 } // namespace
 
 std::string local_model_wkt(int32_t template_number, const std::string& file_name)
 {
-    return is_template(template_number) ? filled_template(template_number, file_name).to_string(false) : std::string();
+    return is_template(template_number) ? filled_template(template_number, file_name).to_string(false)
+                                        : std::string();
 }
 
 std::string local_model_definition(int32_t template_number, const std::string& file_name,
@@ -47,7 +51,8 @@ std::string local_model_definition(int32_t template_number, const std::string& f
     const std::string bare = FsFileName(file_name);
     wkt_object transform;
     transform.keyword = kw_transform;
-    transform.add_quoted_value((level ? "Local Height Level Model - " : "Local Geoid Height Model - ") + bare);
+    transform.add_quoted_value((level ? "Local Height Level Model - " : "Local Geoid Height Model - ") +
+                               bare);
     transform.add_child(filled_template(template_number, bare));
     transform.add_child(wkt_object(crs_wkt(4326)));
     if (level)

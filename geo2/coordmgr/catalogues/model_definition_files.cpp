@@ -16,7 +16,8 @@ std::vector<std::string> model_definition_files(const std::vector<settings::fold
         for (const std::filesystem::path& folder : settings::data_directories(kind))
         {
             std::error_code error;
-            for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+                 it.increment(error))
                 if (it->is_regular_file(error) && it->path().extension() == ".wkt")
                     files.push_back(it->path().string());
         }

@@ -49,7 +49,8 @@ public:
 
     // A model between the two systems in either direction, inside whose area the place lies; any such
     // model when the place is not given. Of several, the first listed. A code 0 matches nothing.
-    pointer best_for_systems(int32_t first_code, int32_t second_code, double longitude, double latitude) const;
+    pointer best_for_systems(int32_t first_code, int32_t second_code, double longitude,
+                             double latitude) const;
     // A model of the projected system whose area holds the place; a place must be given and the code 0
     // matches nothing.
     pointer best_for_code(int32_t code, double longitude, double latitude) const;

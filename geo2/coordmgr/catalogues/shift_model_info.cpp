@@ -187,9 +187,8 @@ grid_model_parameters shift_model_info::parameters() const
     model.set_file_type(interpolation, false);
     model.set_interpolation(interpolation, false);
 
-    const auto usable = [](const unit_of_measure& unit) {
-        return unit.factor > 1.5696105811844188e-11 && !unit.name.empty();
-    };
+    const auto usable = [](const unit_of_measure& unit)
+    { return unit.factor > 1.5696105811844188e-11 && !unit.name.empty(); };
     if (usable(file_unit))
         model.set_file_unit(file_unit, false);
     if (usable(value_unit))

@@ -137,7 +137,8 @@ bool name_projection_from_crs_code(EpsgDatabase& db, coordinate_manager& manager
     if (conversion == 0)
         return false;
     const auto method = db.ConversionMethodCodes().find(conversion);
-    const std::string name = db.QueryText("coord_op_code", conversion, "coord_op_name", "epsg_coordoperation");
+    const std::string name =
+        db.QueryText("coord_op_code", conversion, "coord_op_name", "epsg_coordoperation");
     if (method == db.ConversionMethodCodes().end() || name.empty())
         return false;
     const geo2::authority authority(kEpsgAuthority, static_cast<int32_t>(method->second));
@@ -223,8 +224,9 @@ void apply_epsg_system_name(EpsgDatabase& db, coordinate_manager& manager)
             return;
         }
     }
-    std::string name = manager.projection.map() != nullptr ? manager.component_name(component::projection, true)
-                                                           : manager.component_name(component::geodetic_datum, true);
+    std::string name = manager.projection.map() != nullptr
+                           ? manager.component_name(component::projection, true)
+                           : manager.component_name(component::geodetic_datum, true);
     if (manager.system_vertical_datum() != nullptr)
         name += " + " + manager.component_name(component::vertical_datum, true);
     if (manager.engineering.held_grid() != nullptr)
@@ -251,8 +253,8 @@ void apply_epsg_names(EpsgDatabase& db, coordinate_manager& manager, const geo2:
         manager.set_component_name(component::vertical_datum,
                                    canonical_name(manager.component_name(component::vertical_datum, true)));
     if (manager.engineering.held_grid() != nullptr)
-        manager.set_component_name(component::engineering_datum,
-                                   canonical_name(manager.component_name(component::engineering_datum, true)));
+        manager.set_component_name(component::engineering_datum, canonical_name(manager.component_name(
+                                                                     component::engineering_datum, true)));
     apply_epsg_system_name(db, manager);
 }
 

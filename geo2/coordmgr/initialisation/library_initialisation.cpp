@@ -53,8 +53,8 @@ std::string text_value(HKEY key, const char* name)
         (kind != REG_SZ && kind != REG_EXPAND_SZ))
         return {};
     std::string data(size, '\0');
-    if (size > 0 && RegQueryValueExA(key, name, nullptr, &kind, reinterpret_cast<BYTE*>(data.data()), &size) !=
-                        ERROR_SUCCESS)
+    if (size > 0 && RegQueryValueExA(key, name, nullptr, &kind, reinterpret_cast<BYTE*>(data.data()),
+                                     &size) != ERROR_SUCCESS)
         return {};
     data.resize(size);
     while (!data.empty() && data.back() == '\0')

@@ -92,7 +92,8 @@ std::string coordinate_manager::component_name(uint16_t code, bool fallback) con
     }
 }
 
-void coordinate_manager::set_component_authority(uint16_t code, const std::string& authority_name, int32_t value)
+void coordinate_manager::set_component_authority(uint16_t code, const std::string& authority_name,
+                                                 int32_t value)
 {
     const geo2::authority given(authority_name, value);
     switch (code)

@@ -159,10 +159,12 @@ public:
     vertical_datum* vertical_datum_for(const std::string& vertical_name, const std::string& geodetic_name);
     vertical_datum* replace_vertical_datum(const vertical_datum& datum);
     vertical_model* find_fixed_offset(const std::string& datum_name, double offset_metres) const;
-    vertical_model* find_fixed_offset(const std::string& datum_name, double value, const unit_of_measure& unit) const;
+    vertical_model* find_fixed_offset(const std::string& datum_name, double value,
+                                      const unit_of_measure& unit) const;
     // An equal offset is added again; a zero offset or an unknown datum adds nothing.
     vertical_model* add_fixed_offset(const std::string& datum_name, double offset_metres);
-    vertical_model* add_fixed_offset(const std::string& datum_name, double value, const unit_of_measure& unit);
+    vertical_model* add_fixed_offset(const std::string& datum_name, double value,
+                                     const unit_of_measure& unit);
     bool set_fixed_offset(const std::string& datum_name, double offset_metres);
     bool set_fixed_offset(const std::string& datum_name, double value, const unit_of_measure& unit);
     bool replace_fixed_offset(const std::string& datum_name, double new_metres, double old_metres);
@@ -171,13 +173,14 @@ public:
     double fixed_offset_height(int32_t geodetic_index, int32_t which, const unit_of_measure& unit) const;
     // The model by its code, or by its file for a TIN model, on the datum given by name (ignoring case) or
     // by code; null when that datum or the vertical datum of the geodetic datum is missing.
-    vertical_model* find_vertical_model(const std::string& geodetic_name, int32_t code, const std::string& file_name,
-                                        const std::string& datum_name);
-    vertical_model* find_vertical_model(const std::string& geodetic_name, int32_t code, const std::string& file_name,
-                                        int32_t datum_code);
+    vertical_model* find_vertical_model(const std::string& geodetic_name, int32_t code,
+                                        const std::string& file_name, const std::string& datum_name);
+    vertical_model* find_vertical_model(const std::string& geodetic_name, int32_t code,
+                                        const std::string& file_name, int32_t datum_code);
     vertical_model* find_geoid_model(const std::string& geodetic_name, const geoid* model,
                                      const std::string& datum_name);
-    vertical_model* find_geoid_model(const std::string& geodetic_name, const geoid* model, int32_t datum_code);
+    vertical_model* find_geoid_model(const std::string& geodetic_name, const geoid* model,
+                                     int32_t datum_code);
     // Null when the datum is unknown, the model holds no geoid or an equal model is already held; kind is
     // the model type (1, 11 or 12).
     vertical_model* add_geoid_model(const std::string& geodetic_name, const grid_model_item& parameters,
@@ -192,7 +195,8 @@ public:
     double height_difference(const point3& point, const std::string& datum_name, coordinate_type_t kind,
                              bool vertical_first);
     // The height differences the models made at the last point, by model type.
-    bool vertical_model_offsets(int32_t geodetic_index, double& geoid, double& correction, double& fixed) const;
+    bool vertical_model_offsets(int32_t geodetic_index, double& geoid, double& correction,
+                                double& fixed) const;
     bool vertical_model_offsets(const std::string& geodetic_name, double& geoid, double& correction,
                                 double& fixed) const;
     void collect_shift_grid_files(const shift_grid* grid);
@@ -279,9 +283,11 @@ public:
     // Longitude and latitude reached, in radians; NaN without a system datum or a position.
     std::pair<double, double> geodesic_direct_at(const point3& point, coordinate_type_t kind, double distance,
                                                  double azimuth);
-    std::pair<double, double> geodesic_direct_from(const point3& geographic, double distance, double azimuth) const;
+    std::pair<double, double> geodesic_direct_from(const point3& geographic, double distance,
+                                                   double azimuth) const;
     // Distance and azimuth from the first point to the second.
-    std::pair<double, double> geodesic_inverse_at(const point3& first, const point3& second, coordinate_type_t kind);
+    std::pair<double, double> geodesic_inverse_at(const point3& first, const point3& second,
+                                                  coordinate_type_t kind);
     std::pair<double, double> geodesic_inverse_of(const point3& first, const point3& second,
                                                   int32_t datum_index = datum_code::system) const;
     // The grid's rotation plus the angle, within [-pi, pi).
@@ -291,9 +297,11 @@ public:
     void set_component_name(uint16_t code, const std::string& text);
     std::string component_name(uint16_t code, bool fallback) const;
     void set_component_authority(uint16_t code, const std::string& authority_name, int32_t value);
-    void set_component_authority(uint16_t code, const std::string& authority_name, const std::string& code_text);
+    void set_component_authority(uint16_t code, const std::string& authority_name,
+                                 const std::string& code_text);
     geo2::authority component_authority(uint16_t code, bool fallback) const;
-    bool component_authority_code(uint16_t code, std::string& authority_name, int32_t& value, bool fallback) const;
+    bool component_authority_code(uint16_t code, std::string& authority_name, int32_t& value,
+                                  bool fallback) const;
     bool component_authority_text(uint16_t code, std::string& authority_name, std::string& code_text,
                                   bool fallback) const;
     // Renames the system datum, or selects it by the name when there is none.

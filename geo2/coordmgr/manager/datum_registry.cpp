@@ -114,26 +114,28 @@ const geodetic_datum* coordinate_manager::system_datum_first(const predicate& te
 
 const geodetic_datum* coordinate_manager::find_geodetic_datum(const std::string& name) const
 {
-    return system_datum_first([&](const geodetic_datum& d) { return equal_ignoring_case(d.name, name); }, -1, true);
+    return system_datum_first([&](const geodetic_datum& d) { return equal_ignoring_case(d.name, name); }, -1,
+                              true);
 }
 
 const geodetic_datum* coordinate_manager::find_geodetic_datum_except(const std::string& name,
                                                                      int32_t excluded) const
 {
-    return system_datum_first([&](const geodetic_datum& d) { return equal_ignoring_case(d.name, name); }, excluded,
-                              excluded >= 0);
+    return system_datum_first([&](const geodetic_datum& d) { return equal_ignoring_case(d.name, name); },
+                              excluded, excluded >= 0);
 }
 
 const geodetic_datum* coordinate_manager::find_geodetic_datum_by_words(const word_list& words) const
 {
-    return system_datum_first([&](const geodetic_datum& d) { return name_matches_words(d.name, words); }, -1, true);
+    return system_datum_first([&](const geodetic_datum& d) { return name_matches_words(d.name, words); }, -1,
+                              true);
 }
 
 const geodetic_datum* coordinate_manager::find_geodetic_datum_by_words_except(const word_list& words,
                                                                               int32_t excluded) const
 {
-    return system_datum_first([&](const geodetic_datum& d) { return name_matches_words(d.name, words); }, excluded,
-                              excluded >= 0);
+    return system_datum_first([&](const geodetic_datum& d) { return name_matches_words(d.name, words); },
+                              excluded, excluded >= 0);
 }
 
 const geodetic_datum* coordinate_manager::find_equivalent_datum(const word_list& words,
@@ -143,7 +145,8 @@ const geodetic_datum* coordinate_manager::find_equivalent_datum(const word_list&
     constexpr double tolerance = 0.001;
     for (const int32_t mode : modes)
         if (const geodetic_datum* hit = system_datum_first(
-                [&](const geodetic_datum& d) { return d.matches(words, prototype, mode, tolerance); }, -1, true))
+                [&](const geodetic_datum& d) { return d.matches(words, prototype, mode, tolerance); }, -1,
+                true))
             return hit;
     return nullptr;
 }
@@ -278,7 +281,8 @@ int32_t coordinate_manager::rename_geodetic_datum(geodetic_datum* datum, const s
     return index;
 }
 
-int32_t coordinate_manager::rename_geodetic_datum(const std::string& current_name, const std::string& new_name)
+int32_t coordinate_manager::rename_geodetic_datum(const std::string& current_name,
+                                                  const std::string& new_name)
 {
     return rename_geodetic_datum(const_cast<geodetic_datum*>(find_geodetic_datum(current_name)), new_name);
 }

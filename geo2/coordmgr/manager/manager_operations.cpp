@@ -12,7 +12,8 @@ constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
 bool unit_unset(const unit_of_measure& unit)
 {
-    return (unit.authority.code < 0 || unit.authority.name.empty()) && unit.name.empty() && unit.factor == 1.0;
+    return (unit.authority.code < 0 || unit.authority.name.empty()) && unit.name.empty() &&
+           unit.factor == 1.0;
 }
 
 bool unit_named(const unit_of_measure& unit)
@@ -61,8 +62,8 @@ int32_t coordinate_manager::rebuild_name_index()
     return system_index;
 }
 
-void coordinate_manager::attach_to_sequence(const std::shared_ptr<operation>& step, const std::string& datum_name,
-                                            int32_t datum_index)
+void coordinate_manager::attach_to_sequence(const std::shared_ptr<operation>& step,
+                                            const std::string& datum_name, int32_t datum_index)
 {
     step->set_name(datum_name);
     step->set_index(datum_index);
@@ -237,7 +238,8 @@ void coordinate_manager::build_datum_chains()
                 chain.add(datum_operations[s]);
             for (const auto& [u, w] : paths[v])
             {
-                const int32_t i = transformation_definition_index(static_cast<int32_t>(u), static_cast<int32_t>(w));
+                const int32_t i =
+                    transformation_definition_index(static_cast<int32_t>(u), static_cast<int32_t>(w));
                 if (i < 0)
                     continue;
                 if (transformation_operations[static_cast<size_t>(i)])
@@ -262,7 +264,8 @@ bool coordinate_manager::link_datum_sequences()
     return true;
 }
 
-const datum_transformation* coordinate_manager::find_datum_transformation(int32_t source, int32_t target) const
+const datum_transformation* coordinate_manager::find_datum_transformation(int32_t source,
+                                                                          int32_t target) const
 {
     if (source < 0 || target < 0)
         return nullptr;

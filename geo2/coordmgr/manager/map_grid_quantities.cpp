@@ -268,7 +268,8 @@ std::pair<double, double> coordinate_manager::geodesic_inverse_at(const point3& 
 std::pair<double, double> coordinate_manager::geodesic_inverse_of(const point3& first, const point3& second,
                                                                   int32_t datum_index) const
 {
-    const geodetic_datum* datum = datum_index == datum_code::system ? system_datum() : geodetic_datum_at(datum_index);
+    const geodetic_datum* datum =
+        datum_index == datum_code::system ? system_datum() : geodetic_datum_at(datum_index);
     if (!datum)
         return no_geodesic;
     const geodesic_line line = geodesic_inverse(datum->ellipsoid, horizontal(first), horizontal(second));

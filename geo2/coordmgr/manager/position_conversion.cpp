@@ -183,7 +183,8 @@ void coordinate_manager::store_input(const point3& point, int32_t datum_index, c
     scale_cache = {not_a_number, not_a_number};
 }
 
-void coordinate_manager::set_position(const point3& point, const std::string& datum_name, coordinate_type_t kind)
+void coordinate_manager::set_position(const point3& point, const std::string& datum_name,
+                                      coordinate_type_t kind)
 {
     set_position(point, resolve_datum_index(datum_name), kind);
 }
@@ -256,8 +257,8 @@ void coordinate_manager::convert_position(position_item& item, int32_t target_da
 {
     if (target_datum_index < 0)
         return;
-    convert_in_sequence(item, item.index == target_datum_index ? wanted_type
-                                                               : coordinate_type::geographic_radians);
+    convert_in_sequence(item,
+                        item.index == target_datum_index ? wanted_type : coordinate_type::geographic_radians);
     convert_along_chain(item, target_datum_index, wanted_type);
     convert_in_sequence(item, wanted_type);
 }
@@ -274,7 +275,8 @@ void coordinate_manager::convert_in_sequence(position_item& item, coordinate_typ
         sequence->convert(item, kind);
 }
 
-void coordinate_manager::convert_along_chain(position_item& item, int32_t target_index, coordinate_type_t kind)
+void coordinate_manager::convert_along_chain(position_item& item, int32_t target_index,
+                                             coordinate_type_t kind)
 {
     const bool other_form = (item.type & 0x0F) != (kind & 0x0F) &&
                             (item.type & (coordinate_type::geocentric | coordinate_type::geographic));
@@ -297,7 +299,8 @@ bool coordinate_manager::prepare_conversion(const std::string& source_name, coor
     pair.target_units = unit_bits(target_kind);
     coordinate_type_t from = internal_kind(adjust_kind(source, source_kind));
     coordinate_type_t to = internal_kind(adjust_kind(target, target_kind));
-    if (source == target && (from & coordinate_type::vertical_height) && (to & coordinate_type::vertical_height))
+    if (source == target && (from & coordinate_type::vertical_height) &&
+        (to & coordinate_type::vertical_height))
     {
         from &= ~coordinate_type::vertical_height;
         to &= ~coordinate_type::vertical_height;
@@ -344,7 +347,8 @@ operation* coordinate_manager::ask_by_kind(int32_t kind, int32_t datum_index, co
 
 operation* coordinate_manager::find_operation(int32_t kind, coordinate_type_t type, int32_t datum_index)
 {
-    return ask_by_kind(kind, datum_index, [&](operation& step) { return step.find(kind, type, datum_index); });
+    return ask_by_kind(kind, datum_index,
+                       [&](operation& step) { return step.find(kind, type, datum_index); });
 }
 
 operation* coordinate_manager::find_operation_by_name(int32_t kind, coordinate_type_t type,
@@ -374,7 +378,8 @@ operation* coordinate_manager::find_operation_with_position_by_name(coordinate_t
 
 operation* coordinate_manager::find_operation_by_kind(int32_t kind, int32_t datum_index)
 {
-    return ask_by_kind(kind, datum_index, [&](operation& step) { return step.find_by_kind_index(kind, datum_index); });
+    return ask_by_kind(kind, datum_index,
+                       [&](operation& step) { return step.find_by_kind_index(kind, datum_index); });
 }
 
 operation* coordinate_manager::find_operation_by_kind_and_name(int32_t kind, const std::string& datum_name)

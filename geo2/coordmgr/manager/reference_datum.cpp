@@ -55,7 +55,8 @@ const geodetic_datum* coordinate_manager::reference_datum() const
         index = datum_index_by_words(wgs84_words);
     if (index == -1)
         index = datum_index_by_words(itrf_words);
-    return index >= 0 && static_cast<size_t>(index) < datums.size() ? &datums[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < datums.size() ? &datums[static_cast<size_t>(index)]
+                                                                    : nullptr;
 }
 
 std::string coordinate_manager::reference_datum_name() const
@@ -329,7 +330,8 @@ int32_t coordinate_manager::create_grs80_datum()
     const int32_t a = closest_for_reference(datum_ellipsoid_grs_1980());
     if (a == -1)
         return system_index;
-    const int32_t b = add_geodetic_datum(geodetic_datum(datum_ellipsoid_grs_1980(), datum_meridian_greenwich()));
+    const int32_t b =
+        add_geodetic_datum(geodetic_datum(datum_ellipsoid_grs_1980(), datum_meridian_greenwich()));
     if (b == -1)
         return system_index;
     const std::string created_name = datums[static_cast<size_t>(b)].name;
@@ -350,8 +352,8 @@ void coordinate_manager::link_wgs84_datum()
     reference_index = a;
     std::vector<int32_t> candidates;
     const int32_t c = closest_ellipsoid_datum(datum_ellipsoid_wgs_84(), candidates, a);
-    if (c >= 0 &&
-        !find_transformation_definition(datums[static_cast<size_t>(a)].name, datums[static_cast<size_t>(c)].name))
+    if (c >= 0 && !find_transformation_definition(datums[static_cast<size_t>(a)].name,
+                                                  datums[static_cast<size_t>(c)].name))
         add_automatic_link(datums[static_cast<size_t>(a)].name, datums[static_cast<size_t>(c)].name);
 }
 
@@ -400,7 +402,8 @@ std::unique_ptr<transformation_matrix> coordinate_manager::matrix_to_reference_d
             reversed = true;
         }
         const auto* matrix =
-            definition ? dynamic_cast<const transformation_matrix*>(definition->owned_transformation()) : nullptr;
+            definition ? dynamic_cast<const transformation_matrix*>(definition->owned_transformation())
+                       : nullptr;
         if (matrix && !matrix->is_identity())
         {
             collected = matrix;
@@ -454,7 +457,8 @@ double coordinate_manager::transformation_epoch(size_t index) const
 {
     const transformation_definition* definition = transformation_definition_at(index);
     const auto* dated =
-        definition ? dynamic_cast<const transformation_matrix_epoch*>(definition->owned_transformation()) : nullptr;
+        definition ? dynamic_cast<const transformation_matrix_epoch*>(definition->owned_transformation())
+                   : nullptr;
     if (!dated || dated->mode != epoch_mode::at_given_epoch || dated->reference_epoch == 0.0)
         return 0.0;
     return dated->given_epoch;

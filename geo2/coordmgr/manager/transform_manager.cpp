@@ -26,13 +26,13 @@ int32_t transform_manager::add_coordinate_manager(const coordinate_manager& mana
 coordinate_manager* transform_manager::coordinate_manager_at(int32_t index)
 {
     return index < 0 || static_cast<size_t>(index) >= managers.size() ? nullptr
-                                                                        : &managers[static_cast<size_t>(index)];
+                                                                      : &managers[static_cast<size_t>(index)];
 }
 
 const coordinate_manager* transform_manager::coordinate_manager_at(int32_t index) const
 {
     return index < 0 || static_cast<size_t>(index) >= managers.size() ? nullptr
-                                                                        : &managers[static_cast<size_t>(index)];
+                                                                      : &managers[static_cast<size_t>(index)];
 }
 
 void transform_manager::build_all()
@@ -55,7 +55,7 @@ void transform_manager::ensure_all()
 
 bool transform_manager::all_prepared() const
 {
-    return !managers.empty() &&
-           std::all_of(managers.begin(), managers.end(), [](const coordinate_manager& m) { return m.is_prepared(); });
+    return !managers.empty() && std::all_of(managers.begin(), managers.end(),
+                                            [](const coordinate_manager& m) { return m.is_prepared(); });
 }
 } // namespace Vek::geo2

@@ -69,12 +69,13 @@ vertical_model* find_geoid_in(const vertical_datum* vertical, const geoid* model
 
 // The source is the geoid's definition or the geoid itself.
 template <typename Source>
-vertical_model* add_geoid_in(coordinate_manager& manager, const std::string& geodetic_name, const Source& source,
-                             const model_datum& datum, int32_t kind)
+vertical_model* add_geoid_in(coordinate_manager& manager, const std::string& geodetic_name,
+                             const Source& source, const model_datum& datum, int32_t kind)
 {
     if (datum.index < 0)
         return nullptr;
-    return add_geoid_model(*manager.vertical_datum_for({}, geodetic_name), source, datum.name, datum.index, kind);
+    return add_geoid_model(*manager.vertical_datum_for({}, geodetic_name), source, datum.name, datum.index,
+                           kind);
 }
 } // namespace
 
@@ -132,7 +133,8 @@ vertical_datum* coordinate_manager::replace_vertical_datum(const vertical_datum&
     return stored;
 }
 
-vertical_model* coordinate_manager::find_fixed_offset(const std::string& datum_name, double offset_metres) const
+vertical_model* coordinate_manager::find_fixed_offset(const std::string& datum_name,
+                                                      double offset_metres) const
 {
     if (offset_metres == 0.0)
         return nullptr;
@@ -175,7 +177,8 @@ bool coordinate_manager::set_fixed_offset(const std::string& datum_name, double 
     return offset_metres == 0.0 || vertical->add_fixed_offset(offset_metres, datum_name, index);
 }
 
-bool coordinate_manager::set_fixed_offset(const std::string& datum_name, double value, const unit_of_measure& unit)
+bool coordinate_manager::set_fixed_offset(const std::string& datum_name, double value,
+                                          const unit_of_measure& unit)
 {
     const int32_t index = geodetic_datum_index(datum_name);
     vertical_datum* vertical = index < 0 ? nullptr : vertical_datum_by_code(index);
@@ -185,7 +188,8 @@ bool coordinate_manager::set_fixed_offset(const std::string& datum_name, double 
     return vertical->add_fixed_offset(value, unit, datum_name, index) != nullptr;
 }
 
-bool coordinate_manager::replace_fixed_offset(const std::string& datum_name, double new_metres, double old_metres)
+bool coordinate_manager::replace_fixed_offset(const std::string& datum_name, double new_metres,
+                                              double old_metres)
 {
     const int32_t index = geodetic_datum_index(datum_name);
     vertical_datum* vertical = index < 0 ? nullptr : vertical_datum_by_code(index);
@@ -280,7 +284,8 @@ void coordinate_manager::collect_shift_grid_files(const shift_grid* grid)
             continue;
         if (!wkt::stays_inside_data_folder(name))
         {
-            VLog::Log(VLog::Warning, "geo2: grid shift file '%s' is refused: it leads outside the data folders",
+            VLog::Log(VLog::Warning,
+                      "geo2: grid shift file '%s' is refused: it leads outside the data folders",
                       name.c_str());
             continue;
         }
@@ -289,7 +294,8 @@ void coordinate_manager::collect_shift_grid_files(const shift_grid* grid)
 }
 
 vertical_model* coordinate_manager::find_vertical_model(const std::string& geodetic_name, int32_t code,
-                                                        const std::string& file_name, const std::string& datum_name)
+                                                        const std::string& file_name,
+                                                        const std::string& datum_name)
 {
     return find_in(vertical_datum_by_name(geodetic_name), code, file_name, datum_by_name(*this, datum_name));
 }
@@ -329,13 +335,15 @@ vertical_model* coordinate_manager::add_geoid_model(const std::string& geodetic_
 vertical_model* coordinate_manager::add_geoid_model(const std::string& geodetic_name, const geoid* model,
                                                     const std::string& datum_name, int32_t kind)
 {
-    return model ? add_geoid_in(*this, geodetic_name, model, datum_by_name(*this, datum_name), kind) : nullptr;
+    return model ? add_geoid_in(*this, geodetic_name, model, datum_by_name(*this, datum_name), kind)
+                 : nullptr;
 }
 
 vertical_model* coordinate_manager::add_geoid_model(const std::string& geodetic_name, const geoid* model,
                                                     int32_t datum_code, int32_t kind)
 {
-    return model ? add_geoid_in(*this, geodetic_name, model, datum_by_code(*this, datum_code), kind) : nullptr;
+    return model ? add_geoid_in(*this, geodetic_name, model, datum_by_code(*this, datum_code), kind)
+                 : nullptr;
 }
 
 void coordinate_manager::collect_geoid_model_files()
@@ -351,8 +359,10 @@ void coordinate_manager::collect_geoid_model_files()
                 continue;
             if (!is_bare_file_name(held.file_name()))
             {
-                VLog::Log(VLog::Warning, "geo2: geoid file '%s' is refused: only a file name inside the data "
-                          "folders is taken", held.file_name().c_str());
+                VLog::Log(VLog::Warning,
+                          "geo2: geoid file '%s' is refused: only a file name inside the data "
+                          "folders is taken",
+                          held.file_name().c_str());
                 continue;
             }
             files.add(geoid_data_file(held), 3);

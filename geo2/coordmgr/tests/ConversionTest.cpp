@@ -145,7 +145,8 @@ TEST(CoordinateManagerConversion, APairConvertsManyPointsBetweenTwoDatums)
     coordinate_manager manager;
     build_ed50_utm(manager);
     conversion_pair pair;
-    ASSERT_TRUE(manager.prepare_conversion("ED50", coordinate_type::geographic_degrees, "WGS 84", 0x1004, pair));
+    ASSERT_TRUE(
+        manager.prepare_conversion("ED50", coordinate_type::geographic_degrees, "WGS 84", 0x1004, pair));
     EXPECT_EQ(pair.source.type, coordinate_type::geographic_radians);
     EXPECT_EQ(pair.target.type, coordinate_type::projected_metres);
     const auto expected = cs2cs(ed50_text, utm_text, north_sea_points);
@@ -189,7 +190,8 @@ TEST(CoordinateManagerChains, TheFewestDefinitionsWinAndTheFirstAmongEquals)
         manager.select_system_datum("Alpha");
         for (const auto& [a, b] : c.links)
             manager.add_transformation(names[static_cast<size_t>(a)], names[static_cast<size_t>(b)],
-                                       new transformation_matrix({1.0, 2.0, 3.0}, unit_of_measure_meter()), false);
+                                       new transformation_matrix({1.0, 2.0, 3.0}, unit_of_measure_meter()),
+                                       false);
         ASSERT_TRUE(manager.build_operations()) << c.label;
         const datum_transformation* chain = manager.find_datum_transformation(c.source, c.target);
         if (c.steps == 0)
@@ -208,10 +210,10 @@ TEST(CoordinateManagerChains, TranslationsAddUpAlongAChain)
     for (const char* name : {"Alpha", "Bravo", "Charlie"})
         manager.add_geodetic_datum(datum_on(name, datum_ellipsoid_wgs_84()));
     manager.select_system_datum("Alpha");
-    manager.add_transformation("Alpha", "Bravo", new transformation_matrix({10.0, 0.0, 0.0}, unit_of_measure_meter()),
-                               false);
-    manager.add_transformation("Charlie", "Bravo", new transformation_matrix({0.0, 5.0, 0.0}, unit_of_measure_meter()),
-                               false);
+    manager.add_transformation("Alpha", "Bravo",
+                               new transformation_matrix({10.0, 0.0, 0.0}, unit_of_measure_meter()), false);
+    manager.add_transformation("Charlie", "Bravo",
+                               new transformation_matrix({0.0, 5.0, 0.0}, unit_of_measure_meter()), false);
     ASSERT_TRUE(manager.build_operations());
     manager.set_position({6378137.0, 0.0, 0.0}, "Alpha", coordinate_type::geocentric_metres);
     point3 out{};
@@ -274,8 +276,8 @@ TEST(CoordinateManagerOperations, TheManagerPolicyOverridesTheOperationsOwn)
     build_ed50_utm(manager);
     operation* ed50 = manager.find_operation_by_kind_and_name(operation_kind::geodetic_datum, "ED50");
     ASSERT_NE(ed50, nullptr);
-    const position_item foreign("WGS 84", manager.geodetic_datum_index("WGS 84"), coordinate_type::geographic_radians,
-                                {0.05, 0.9, 0.0});
+    const position_item foreign("WGS 84", manager.geodetic_datum_index("WGS 84"),
+                                coordinate_type::geographic_radians, {0.05, 0.9, 0.0});
     EXPECT_NO_THROW(ed50->forward(foreign));
     manager.set_input_policy(policy_mode::raise);
     EXPECT_EQ(manager.input_policy().mode(), policy_mode::raise);

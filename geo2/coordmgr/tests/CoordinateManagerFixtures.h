@@ -61,8 +61,8 @@ inline std::vector<grid_answer> grid_answers(coordinate_manager& manager, const 
     for (size_t i = 0; i < points.size(); ++i)
     {
         manager.set_position(points[i], source_datum, coordinate_type::geographic_degrees);
-        manager.get_position(answers[i].grid, target_datum, coordinate_type::projected | coordinate_type::metres,
-                             answers[i].status);
+        manager.get_position(answers[i].grid, target_datum,
+                             coordinate_type::projected | coordinate_type::metres, answers[i].status);
     }
     return answers;
 }

@@ -1,7 +1,7 @@
 // EPSG naming of set-ups read from WKT, against the dataset built from Debian's proj.db.
+#include "epsg/tests/EpsgTestDatasets.h"
 #include "geo2/coordmgr/epsg_names/epsg_names.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
-#include "epsg/tests/EpsgTestDatasets.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,10 @@ protected:
     EpsgDatabase db{Vek::geo2::fixtures::ProjDataset()};
 };
 
-const std::string tm_body = R"(PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],)"
-                            R"(PARAMETER["central_meridian",3],PARAMETER["scale_factor",0.9996],)"
-                            R"(PARAMETER["false_easting",500000],PARAMETER["false_northing",0],UNIT["metre",1])";
+const std::string tm_body =
+    R"(PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],)"
+    R"(PARAMETER["central_meridian",3],PARAMETER["scale_factor",0.9996],)"
+    R"(PARAMETER["false_easting",500000],PARAMETER["false_northing",0],UNIT["metre",1])";
 
 // A datum the dataset does not know.
 const std::string local = R"(GEOGCS["WG_Local",DATUM["WD_Local",SPHEROID["International 1924",6378388,297]],)"
@@ -25,8 +26,9 @@ const std::string local = R"(GEOGCS["WG_Local",DATUM["WD_Local",SPHEROID["Intern
 
 std::string geogcs(const std::string& name, const std::string& authority)
 {
-    return R"(GEOGCS[")" + name + R"(",DATUM["WD_European_Datum_1950",SPHEROID["International 1924",6378388,297]],)"
-                                  R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433])" +
+    return R"(GEOGCS[")" + name +
+           R"(",DATUM["WD_European_Datum_1950",SPHEROID["International 1924",6378388,297]],)"
+           R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433])" +
            authority + "]";
 }
 
@@ -37,9 +39,12 @@ TEST(CanonicalNames, OneExportPrefixGoesAndUnderscoresBecomeBlanks)
         const char* name;
         const char* canonical;
     };
-    const Row rows[] = {{"WG_European_1950", "European 1950"}, {"WGS_1984", "WGS 1984"},
-                        {"WP_WG_Grid", "WG Grid"},            {"W3_x", "x"},
-                        {"wg_lower", "wg lower"},             {"", ""},
+    const Row rows[] = {{"WG_European_1950", "European 1950"},
+                        {"WGS_1984", "WGS 1984"},
+                        {"WP_WG_Grid", "WG Grid"},
+                        {"W3_x", "x"},
+                        {"wg_lower", "wg lower"},
+                        {"", ""},
                         {"WG_", ""}};
     for (const Row& row : rows)
         EXPECT_EQ(canonical_name(row.name), row.canonical) << row.name;
@@ -79,7 +84,8 @@ TEST_F(EpsgNames, DatumsTakeTheDatasetsNamesByAuthorityElseCanonicalOnes)
         EXPECT_EQ(datum.identity.authority.code, row.datum_code) << row.label;
     }
     const auto manager = read_crs_with_epsg_names(db, geogcs("WG_My_ED", R"(,AUTHORITY["EPSG","4230"])"), {});
-    EXPECT_EQ(manager->geodetic_datums().front().authority, authority("EPSG", 4230)) << "its own authority stays";
+    EXPECT_EQ(manager->geodetic_datums().front().authority, authority("EPSG", 4230))
+        << "its own authority stays";
     EXPECT_EQ(manager->component_name(component::system, true), "ED50");
 }
 
@@ -98,8 +104,9 @@ TEST_F(EpsgNames, DatumsWithoutAuthorityTakeTheNamesOfTheSystemTheirWktIdentifie
          R"(GEOGCS["My GB",DATUM["Ordnance_Survey_of_Great_Britain_1936",)"
          R"(SPHEROID["Airy 1830",6377563.396,299.3249646]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])",
          "OSGB36", "Ordnance Survey of Great Britain 1936", 6277},
-        {"ED50 under a projected system", R"(PROJCS["WP_Mine",)" + geogcs("WG_My_ED", "") + "," + tm_body + "]",
-         "ED50", "European Datum 1950", 6230},
+        {"ED50 under a projected system",
+         R"(PROJCS["WP_Mine",)" + geogcs("WG_My_ED", "") + "," + tm_body + "]", "ED50", "European Datum 1950",
+         6230},
         {"unknown datum", local, "Local", "Local", -1},
     };
     for (const Row& row : rows)
@@ -116,16 +123,16 @@ TEST_F(EpsgNames, DatumsWithoutAuthorityTakeTheNamesOfTheSystemTheirWktIdentifie
 
 TEST_F(EpsgNames, ProjectedSystemNamedAfterTheDatasetOrItsParts)
 {
-    const auto stated = read_crs_with_epsg_names(
-        db, R"(PROJCS["WP_Mine",)" + geogcs("ED50", R"(,AUTHORITY["EPSG","4230"])") + "," + tm_body +
-                R"(,AUTHORITY["EPSG","23031"]])",
-        {});
+    const auto stated =
+        read_crs_with_epsg_names(db,
+                                 R"(PROJCS["WP_Mine",)" + geogcs("ED50", R"(,AUTHORITY["EPSG","4230"])") +
+                                     "," + tm_body + R"(,AUTHORITY["EPSG","23031"]])",
+                                 {});
     EXPECT_EQ(stated->component_name(component::projection, true), "ED50 / UTM zone 31N");
     EXPECT_EQ(stated->component_name(component::system, true), "ED50 / UTM zone 31N");
 
-    const auto unstated =
-        read_crs_with_epsg_names(db, R"(PROJCS["WP_Mine",)" + local + "," + tm_body + "]",
-                                 authority("EPSG", 0));
+    const auto unstated = read_crs_with_epsg_names(db, R"(PROJCS["WP_Mine",)" + local + "," + tm_body + "]",
+                                                   authority("EPSG", 0));
     EXPECT_EQ(unstated->geodetic_datums().front().name, "Local");
     const std::string projection = unstated->component_name(component::projection, true);
     EXPECT_EQ(unstated->component_name(component::system, true), projection);
@@ -160,7 +167,8 @@ TEST_F(EpsgNames, MapProjectionNamedFromTheConversionOrCanonically)
 {
     coordinate_manager manager;
     wkt::wkt_reader reader;
-    ASSERT_TRUE(reader.read_crs_text(R"(PROJCS["x",)" + geogcs("ED50", "") + "," + tm_body + "]", manager, false))
+    ASSERT_TRUE(
+        reader.read_crs_text(R"(PROJCS["x",)" + geogcs("ED50", "") + "," + tm_body + "]", manager, false))
         << reader.error;
     ASSERT_NE(manager.projection.map(), nullptr);
     EXPECT_FALSE(name_projection_from_crs_code(db, manager, 4230)) << "a geographic system has no conversion";
@@ -171,6 +179,7 @@ TEST_F(EpsgNames, MapProjectionNamedFromTheConversionOrCanonically)
     set_projection_name(manager, "WP_Local_grid");
     canonicalise_projection_name(manager);
     EXPECT_EQ(manager.projection.map()->name, "Local grid");
-    EXPECT_EQ(manager.projection.map()->method_authority(), authority("EPSG", 9807)) << "kept without an authority";
+    EXPECT_EQ(manager.projection.map()->method_authority(), authority("EPSG", 9807))
+        << "kept without an authority";
 }
 } // namespace

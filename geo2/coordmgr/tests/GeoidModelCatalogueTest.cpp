@@ -90,10 +90,11 @@ protected:
     TempFolder folder;
     int list_loads = 0;
     geoid_model_info_list files{load_geoid_model_files};
-    geoid_model_info_list listed{[this] {
-        ++list_loads;
-        return load_geoid_model_list_models(files, entry_definition);
-    }};
+    geoid_model_info_list listed{[this]
+                                 {
+                                     ++list_loads;
+                                     return load_geoid_model_list_models(files, entry_definition);
+                                 }};
     // North of the equator lies in "North", south in "South".
     geoid_model_catalogue catalogue{files, listed, [](const std::string& area, double, double latitude) {
                                         return (area == "North" && latitude > 0) ||
@@ -189,7 +190,8 @@ TEST_F(GeoidModelTree, TheBestModelForAVerticalSystemAtAPlace)
 TEST_F(GeoidModelTree, LocalModelsAreMadeFromTheFileNameAlone)
 {
     catalogue.load();
-    const auto crs_wkt = [](int32_t code) {
+    const auto crs_wkt = [](int32_t code)
+    {
         return code == 4326
                    ? std::string("GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
                                  "298.257223563]],AUTHORITY[\"EPSG\",\"4326\"]]")

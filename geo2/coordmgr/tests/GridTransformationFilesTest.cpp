@@ -18,11 +18,8 @@ TEST(CoordinateManagerGridFiles, AGridTransformationReferencesItsFileWhenItStays
         const char* file;
         bool referenced;
     } rows[] = {
-        {"BETA2007.gsb", true},
-        {"germany/BETA2007.gsb", true},
-        {"../../secret.gsb", false},
-        {"/etc/secret.gsb", false},
-        {"..\\secret.gsb", false},
+        {"BETA2007.gsb", true},     {"germany/BETA2007.gsb", true}, {"../../secret.gsb", false},
+        {"/etc/secret.gsb", false}, {"..\\secret.gsb", false},
     };
     for (const auto& r : rows)
     {

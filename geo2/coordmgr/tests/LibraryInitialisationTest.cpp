@@ -1,10 +1,10 @@
 // Start-up of the geodesy library in a temporary tree: known folders and the registry pointed at it, with
 // and without a settings file; the search for a geoid file through what start-up set; shut-down and a
 // second start-up.
-#include "geo2/coordmgr/initialisation/library_initialisation.h"
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 #include "geo2/coordmgr/catalogues/predefined_catalogue.h"
 #include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
+#include "geo2/coordmgr/initialisation/library_initialisation.h"
 #include "geo2/grids/geoids/geoid_registry.h"
 #include "geo2/items/models/grid_settings.h"
 #include "geo2/items/settings/geodetic_settings.h"
@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 void set_registry_text(const char* name, const std::string& text)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\VEK", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\VEK", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>(text.size() + 1));
@@ -131,14 +131,15 @@ TEST_F(LibraryInitialisation, ProjectFoldersComeFromTheRegistry)
 TEST_F(LibraryInitialisation, ARegistryValueThatIsNotTextIsIgnored)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\VEK", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\VEK", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     const DWORD number = 7;
     RegSetValueExA(key, "ProjectSupportFolder 9", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
                    sizeof number);
     const std::string unterminated = "/no/terminator";
-    RegSetValueExA(key, "ProjectSettingsFile 9", 0, REG_SZ, reinterpret_cast<const BYTE*>(unterminated.data()),
+    RegSetValueExA(key, "ProjectSettingsFile 9", 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(unterminated.data()),
                    static_cast<DWORD>(unterminated.size()));
     RegCloseKey(key);
     const auto [project, support] = read_project_folders();
@@ -179,15 +180,22 @@ namespace
 {
 TEST_F(LibraryInitialisation, StartUpLoadsTheModelCataloguesAndReloadReadsThemAgain)
 {
-    const auto definition = [](const std::string& name, const std::string& id) {
-        return "TRANSFORM[\"" + name + "\",PARAM_MT[\"NTv2\",PARAMETER[\"latitude_and_longitude_difference_file\",\"" +
-               name + ".gsb\"]],AUTHORITY[\"VEK\",\"" + id + "\"]]";
+    const auto definition = [](const std::string& name, const std::string& id)
+    {
+        return "TRANSFORM[\"" + name +
+               "\",PARAM_MT[\"NTv2\",PARAMETER[\"latitude_and_longitude_difference_file\",\"" + name +
+               ".gsb\"]],AUTHORITY[\"VEK\",\"" + id + "\"]]";
     };
-    const auto geoid_definition = [](const std::string& name, const std::string& id) {
-        return "TRANSFORM[\"" + name + "\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
-               "298.257223563]],AUTHORITY[\"EPSG\",\"4326\"]],VERT_CS[\"MSL\",VERT_DATUM[\"Mean Sea Level\",2005],"
-               "AUTHORITY[\"EPSG\",\"5714\"]],PARAM_MT[\"Geoid_Height_Model\",PARAMETER[\"geoid_model_name\",\"" +
-               name + "\"],PARAMETER[\"geoid_model_file\",\"" + name + ".gtx\"]],AUTHORITY[\"VEK\",\"" + id + "\"]]";
+    const auto geoid_definition = [](const std::string& name, const std::string& id)
+    {
+        return "TRANSFORM[\"" + name +
+               "\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
+               "298.257223563]],AUTHORITY[\"EPSG\",\"4326\"]],VERT_CS[\"MSL\",VERT_DATUM[\"Mean Sea "
+               "Level\",2005],"
+               "AUTHORITY[\"EPSG\",\"5714\"]],PARAM_MT[\"Geoid_Height_Model\",PARAMETER[\"geoid_model_name\","
+               "\"" +
+               name + "\"],PARAMETER[\"geoid_model_file\",\"" + name + ".gtx\"]],AUTHORITY[\"VEK\",\"" + id +
+               "\"]]";
     };
     write("documents/VEK/Shared/Geo/Shift/first.wkt", definition("first", "11"));
     write("documents/VEK/Shared/Geo/Geoid/first.wkt", geoid_definition("first geoid", "21"));

@@ -18,10 +18,13 @@ TEST(LocalModelWkt, TheTemplatesCarryTheFileName)
               R"(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","Geoid Height"],)"
               R"(PARAMETER["geoid_model_file","lake.pro"],PARAMETER["file_format","VGF"],)"
               R"(PARAMETER["file_type","binary"],PARAMETER["file_unit",)" +
-                  meter + R"(],PARAMETER["interpolation_method","tin"],PARAMETER["transformation_accuracy",0.05,)" +
+                  meter +
+                  R"(],PARAMETER["interpolation_method","tin"],PARAMETER["transformation_accuracy",0.05,)" +
                   meter + R"(],PARAMETER["vek_id","900"],)" + meter + "]");
     const std::string level = local_model_wkt(1900, "river.vgfvom");
-    EXPECT_EQ(level.rfind(R"(PARAM_MT["Height_Correction_Model",PARAMETER["geoid_model_name","Height Level"],)", 0), 0u);
+    EXPECT_EQ(
+        level.rfind(R"(PARAM_MT["Height_Correction_Model",PARAMETER["geoid_model_name","Height Level"],)", 0),
+        0u);
     EXPECT_NE(level.find(R"(PARAMETER["vek_id","1900"])"), std::string::npos);
     EXPECT_EQ(local_model_wkt(901, "lake.pro"), "");
     EXPECT_EQ(local_model_definition(1901, "lake.pro", [](int32_t) { return std::string(); }), "");
@@ -42,7 +45,8 @@ TEST(LocalModelWkt, AFileNameCannotChangeTheStructureOfTheText)
 
 TEST(LocalModelWkt, TheDefinitionNamesTheBareFileBetweenTheTwoSystems)
 {
-    const auto systems = [](int32_t code) {
+    const auto systems = [](int32_t code)
+    {
         return code == 4326 ? std::string(R"(GEOGCS["WGS 84",AUTHORITY["EPSG","4326"]])")
                             : std::string(R"(VERT_CS["MSL height",AUTHORITY["EPSG","5714"]])");
     };

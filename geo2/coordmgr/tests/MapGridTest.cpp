@@ -54,8 +54,9 @@ TEST(CoordinateManagerMapGrid, UtmZonesAreNamedAndPlacedByTheirNumber)
         double false_northing;
         int32_t code;
     };
-    for (const row& r : {row{31, true, "UTM zone 31N", 3.0, 0.0, 16031}, row{32, false, "UTM zone 32S", 9.0, 1e7, 16132},
-                         row{0, true, "UTM zone 0N", 0.0, 0.0, 16000}, row{61, true, "UTM zone 61N", 0.0, 0.0, 16061}})
+    for (const row& r :
+         {row{31, true, "UTM zone 31N", 3.0, 0.0, 16031}, row{32, false, "UTM zone 32S", 9.0, 1e7, 16132},
+          row{0, true, "UTM zone 0N", 0.0, 0.0, 16000}, row{61, true, "UTM zone 61N", 0.0, 0.0, 16061}})
     {
         const coordinate_manager manager = wgs84_utm(r.zone, r.north);
         const map_projection* map = manager.projection.map();
@@ -90,7 +91,8 @@ TEST(CoordinateManagerMapGrid, ConvergenceAndScaleAgreeWithTransverseMercatorPro
     std::vector<std::string> lines;
     for (const auto& p : points)
         lines.push_back(std::to_string(p[1]) + " " + std::to_string(p[0]));
-    const auto expected = geographiclib({"TransverseMercatorProj", "-k", "0.9996", "-l", "3", "-p", "10"}, lines);
+    const auto expected =
+        geographiclib({"TransverseMercatorProj", "-k", "0.9996", "-l", "3", "-p", "10"}, lines);
     ASSERT_EQ(expected.size(), points.size());
     for (size_t i = 0; i < points.size(); ++i)
     {
@@ -114,7 +116,8 @@ TEST(CoordinateManagerMapGrid, GeodesicsAgreeWithGeodSolve)
     const auto line = manager.geodesic_inverse_at({2.0, 52.0, 0.0}, {5.0, 61.0, 0.0}, 0x0202);
     EXPECT_NEAR(line.first, inverse[0][2], 1e-3);
     EXPECT_NEAR(line.second * degrees_per_radian, inverse[0][0], 1e-8);
-    const auto reached = manager.geodesic_direct_at({2.0, 52.0, 0.0}, 0x0202, 100000.0, 30.0 / degrees_per_radian);
+    const auto reached =
+        manager.geodesic_direct_at({2.0, 52.0, 0.0}, 0x0202, 100000.0, 30.0 / degrees_per_radian);
     EXPECT_NEAR(reached.second * degrees_per_radian, direct[0][0], 1e-9);
     EXPECT_NEAR(reached.first * degrees_per_radian, direct[0][1], 1e-9);
 
@@ -173,7 +176,9 @@ TEST(CoordinateManagerMapGrid, AnEngineeringGridTurnsAndScalesTheGrid)
     const point3 expected = grid->apply(projected);
     EXPECT_NEAR(local[0], expected[0], 1e-6);
     EXPECT_NEAR(local[1], expected[1], 1e-6);
-    const double plain = wgs84_utm(31, true).convergence_of({2.0 / degrees_per_radian, 52.0 / degrees_per_radian, 0.0});
-    EXPECT_NEAR(manager.convergence_of({2.0 / degrees_per_radian, 52.0 / degrees_per_radian, 0.0}), plain + 0.25, 1e-12);
+    const double plain =
+        wgs84_utm(31, true).convergence_of({2.0 / degrees_per_radian, 52.0 / degrees_per_radian, 0.0});
+    EXPECT_NEAR(manager.convergence_of({2.0 / degrees_per_radian, 52.0 / degrees_per_radian, 0.0}),
+                plain + 0.25, 1e-12);
 }
 } // namespace

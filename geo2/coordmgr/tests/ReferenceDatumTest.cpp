@@ -22,11 +22,17 @@ TEST(CoordinateManagerReference, ANamedWgs84OrItrfDatumIsTheReference)
         int32_t kind;
     };
     const std::vector<row> rows{
-        {"WGS 84 by name", {{"ED50", datum_ellipsoid_international_1924()}, {"WGS 84", datum_ellipsoid_wgs_84()}}, true, 1,
+        {"WGS 84 by name",
+         {{"ED50", datum_ellipsoid_international_1924()}, {"WGS 84", datum_ellipsoid_wgs_84()}},
+         true,
+         1,
          reference_kind::named_wgs84},
         {"WGS 84 by ellipsoid", {{"Local", datum_ellipsoid_wgs_84()}}, false, 0, reference_kind::named_wgs84},
-        {"ITRF with the flag", {{"ED50", datum_ellipsoid_international_1924()}, {"ITRF2014", datum_ellipsoid_grs_1980()}},
-         true, 1, reference_kind::named_itrf},
+        {"ITRF with the flag",
+         {{"ED50", datum_ellipsoid_international_1924()}, {"ITRF2014", datum_ellipsoid_grs_1980()}},
+         true,
+         1,
+         reference_kind::named_itrf},
         {"ITRF without the flag", {{"ITRF2014", datum_ellipsoid_grs_1980()}}, false, -1, -1},
     };
     for (const row& r : rows)
@@ -52,7 +58,8 @@ TEST(CoordinateManagerReference, WithOnlyNationalDatumsWgs84IsAddedAndLinkedToTh
     EXPECT_EQ(manager.stored_reference_kind(), reference_kind::added);
     EXPECT_FALSE(manager.reference_is_named());
     // International 1924 is closer to WGS 84 than Bessel 1841 in both axes.
-    const transformation_definition* link = manager.find_transformation_definition("World Geodetic System 1984", "ED50");
+    const transformation_definition* link =
+        manager.find_transformation_definition("World Geodetic System 1984", "ED50");
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->is_automatic());
     EXPECT_TRUE(link->owned_transformation()->is_identity());
@@ -104,9 +111,12 @@ TEST(CoordinateManagerReference, CandidatesWithoutYearsFallBackToTheShortestChai
     manager.add_geodetic_datum(datum_on("Far", datum_ellipsoid_grs_1980()));
     manager.add_geodetic_datum(datum_on("Near", datum_ellipsoid_grs_1980()));
     manager.add_geodetic_datum(datum_on("Between", datum_ellipsoid_international_1924()));
-    manager.add_transformation("Home", "Between", new transformation_matrix({1, 0, 0}, unit_of_measure_meter()), false);
-    manager.add_transformation("Between", "Far", new transformation_matrix({1, 0, 0}, unit_of_measure_meter()), false);
-    manager.add_transformation("Home", "Near", new transformation_matrix({1, 0, 0}, unit_of_measure_meter()), false);
+    manager.add_transformation("Home", "Between",
+                               new transformation_matrix({1, 0, 0}, unit_of_measure_meter()), false);
+    manager.add_transformation("Between", "Far",
+                               new transformation_matrix({1, 0, 0}, unit_of_measure_meter()), false);
+    manager.add_transformation("Home", "Near", new transformation_matrix({1, 0, 0}, unit_of_measure_meter()),
+                               false);
     manager.build_operations();
     std::vector<int32_t> candidates;
     EXPECT_EQ(manager.closest_ellipsoid_datum(datum_ellipsoid_wgs_84(), candidates, -1), -1);
@@ -152,16 +162,17 @@ TEST(CoordinateManagerReference, EpochsOfDatedHelmertsFollowTheInjectedClock)
     values.translation = {0.1, 0.2, 0.3};
     helmert_rates rates;
     rates.translation = {0.01, 0.0, 0.0};
-    const method_units units{unit_of_measure_meter(), unit_of_measure_arcsecond(), unit_of_measure_part_per_million()};
-    manager.add_transformation("ITRF2014", "ETRF2000",
-                               new transformation_matrix_epoch(epoch_mode::at_given_epoch, 2010.0, 2015.0, values, rates,
-                                                               units, rotation_convention::coordinate_frame,
-                                                               matrix_form::helmert_ra),
-                               false);
+    const method_units units{unit_of_measure_meter(), unit_of_measure_arcsecond(),
+                             unit_of_measure_part_per_million()};
+    manager.add_transformation(
+        "ITRF2014", "ETRF2000",
+        new transformation_matrix_epoch(epoch_mode::at_given_epoch, 2010.0, 2015.0, values, rates, units,
+                                        rotation_convention::coordinate_frame, matrix_form::helmert_ra),
+        false);
     manager.clock = [] { return 2030.0; };
     EXPECT_EQ(manager.set_transformation_epochs(0.0), 1);
-    const auto* dated =
-        dynamic_cast<const transformation_matrix_epoch*>(manager.transformation_definition_at(0)->owned_transformation());
+    const auto* dated = dynamic_cast<const transformation_matrix_epoch*>(
+        manager.transformation_definition_at(0)->owned_transformation());
     ASSERT_NE(dated, nullptr);
     EXPECT_EQ(dated->mode, epoch_mode::at_present_epoch);
     EXPECT_DOUBLE_EQ(dated->evaluation_epoch, 2030.0);

@@ -124,7 +124,8 @@ TEST(CoordinateManagerRegistry, ReplacingByAnUnknownNameLeavesTheSystemDatumAlon
     coordinate_manager manager = three_datums();
     EXPECT_EQ(manager.replace_geodetic_datum("Tokyo", datum_on("Tokyo", datum_ellipsoid_bessel_1841())), -1);
     EXPECT_EQ(manager.system_datum()->name, "WGS 84");
-    EXPECT_EQ(manager.replace_geodetic_datum("osgb 1936", datum_on("OSGB36", datum_ellipsoid_airy_1830())), 2);
+    EXPECT_EQ(manager.replace_geodetic_datum("osgb 1936", datum_on("OSGB36", datum_ellipsoid_airy_1830())),
+              2);
     EXPECT_EQ(manager.resolve_datum_index("OSGB36"), 2);
 }
 

@@ -23,8 +23,8 @@ std::string shift_definition(const std::string& name, const std::string& vek, co
     return "TRANSFORM[\"" + name + "\",GEOGCS[\"S\",AUTHORITY[\"EPSG\",\"" + std::to_string(source) +
            "\"]],GEOGCS[\"T\",AUTHORITY[\"EPSG\",\"" + std::to_string(target) + "\"]],PARAM_MT[\"NTv2\"," +
            "PARAMETER[\"latitude_and_longitude_difference_file\",\"" + file + "\"]]" +
-           (code ? ",AUTHORITY[\"EPSG\",\"" + std::to_string(code) + "\"]" : std::string()) + ",AUTHORITY[\"VEK\",\"" +
-           vek + "\"]]";
+           (code ? ",AUTHORITY[\"EPSG\",\"" + std::to_string(code) + "\"]" : std::string()) +
+           ",AUTHORITY[\"VEK\",\"" + vek + "\"]]";
 }
 
 const std::string nadcon_definition =
@@ -36,7 +36,8 @@ class ShiftModelTree : public ::testing::Test
 protected:
     ShiftModelTree()
     {
-        folder.Write("data/Shift/beta.wkt", shift_definition("BETA2007", "1234", "BETA2007.gsb", 4314, 4258, 15948));
+        folder.Write("data/Shift/beta.wkt",
+                     shift_definition("BETA2007", "1234", "BETA2007.gsb", 4314, 4258, 15948));
         folder.Write("data/Shift/other.wkt", shift_definition("Other", "1235", "sub/other.gsb"));
         folder.Write("data/Nadcon/conus.wkt", nadcon_definition);
         folder.Write("data/Shift/UPPER.WKT", shift_definition("Upper", "1236", "upper.gsb"));
@@ -46,7 +47,8 @@ protected:
         folder.Write("data/Shift/escape.wkt", shift_definition("Escape", "1238", "../../secret.gsb"));
         folder.Write("data/Shift/rooted.wkt", shift_definition("Rooted", "1239", "/etc/rooted.gsb"));
         settings::set_paths({{settings::path_role::public_data, (folder.path() / "data").u16string()}});
-        settings::set_directories({{settings::folder_kind::shift, u"Shift"}, {settings::folder_kind::nadcon, u"Nadcon"}});
+        settings::set_directories(
+            {{settings::folder_kind::shift, u"Shift"}, {settings::folder_kind::nadcon, u"Nadcon"}});
     }
     ~ShiftModelTree() override
     {
@@ -76,7 +78,8 @@ TEST_F(ShiftModelTree, LoadsTheUsableDefinitionsOnceAndAgainAfterAReset)
     catalogue.load();
     log.Stop();
     VLog::Stop();
-    EXPECT_EQ(names(catalogue.entries()), (std::vector<std::string>{"BETA2007", "NAD27 to NAD83 (CONUS)", "Other"}));
+    EXPECT_EQ(names(catalogue.entries()),
+              (std::vector<std::string>{"BETA2007", "NAD27 to NAD83 (CONUS)", "Other"}));
     auto warnings = log.Texts(VLog::Warning);
     std::sort(warnings.begin(), warnings.end());
     ASSERT_EQ(warnings.size(), 3u) << "the bad identifier and the two data files outside the folders";
@@ -115,11 +118,13 @@ TEST_F(ShiftModelTree, LookUpsByIdentifierCodeNameAndDataFile)
 TEST(ShiftModelList, ALoaderThatFailsLeavesTheListToBeLoadedAgain)
 {
     int calls = 0;
-    shift_model_list list([&calls]() -> std::vector<std::shared_ptr<shift_model_info>> {
-        if (++calls == 1)
-            throw std::runtime_error("folder gone");
-        return {std::make_shared<shift_model_info>()};
-    });
+    shift_model_list list(
+        [&calls]() -> std::vector<std::shared_ptr<shift_model_info>>
+        {
+            if (++calls == 1)
+                throw std::runtime_error("folder gone");
+            return {std::make_shared<shift_model_info>()};
+        });
     EXPECT_THROW(list.load(), std::runtime_error);
     EXPECT_FALSE(list.is_loaded());
     list.load();
@@ -131,7 +136,9 @@ TEST(ShiftModelList, ALoaderThatFailsLeavesTheListToBeLoadedAgain)
 
 TEST(ShiftModelCatalogue, TheBestModelForSystemsOrAProjectedSystemAtAPlace)
 {
-    const auto model = [](const char* name, int32_t source, int32_t target, int32_t projected, const char* area) {
+    const auto model =
+        [](const char* name, int32_t source, int32_t target, int32_t projected, const char* area)
+    {
         auto info = std::make_shared<shift_model_info>();
         info->name = name;
         info->source_crs_code = source;
@@ -140,14 +147,19 @@ TEST(ShiftModelCatalogue, TheBestModelForSystemsOrAProjectedSystemAtAPlace)
         info->area_name = area;
         return info;
     };
-    shift_model_list list([&] {
-        return std::vector{model("north", 4314, 4258, 0, "North"), model("south", 4258, 4314, 0, "South"),
-                           model("grid north", 0, 0, 27700, "North"), model("grid any", 0, 0, 27700, "World")};
-    });
+    shift_model_list list(
+        [&]
+        {
+            return std::vector{model("north", 4314, 4258, 0, "North"), model("south", 4258, 4314, 0, "South"),
+                               model("grid north", 0, 0, 27700, "North"),
+                               model("grid any", 0, 0, 27700, "World")};
+        });
     // North of the equator lies in "North", south in "South"; "World" holds every place.
-    const shift_model_catalogue catalogue(list, [](const std::string& area, double, double latitude) {
-        return area == "World" || (area == "North" && latitude > 0) || (area == "South" && latitude < 0);
-    });
+    const shift_model_catalogue catalogue(list,
+                                          [](const std::string& area, double, double latitude) {
+                                              return area == "World" || (area == "North" && latitude > 0) ||
+                                                     (area == "South" && latitude < 0);
+                                          });
     list.load();
 
     const struct

@@ -22,8 +22,9 @@ const std::string coded_dhdn =
 const std::string coded_etrs89 =
     R"(GEOGCS["ETRS89",DATUM["European_Terrestrial_Reference_System_1989",SPHEROID["GRS 1980",)"
     R"(6378137,298.257222101,AUTHORITY["EPSG","7019"]]],AUTHORITY["EPSG","4258"]])";
-const std::string ntv2_method = R"(PARAM_MT["NTv2",PARAMETER["latitude_and_longitude_difference_file","BETA2007.gsb"],)"
-                                R"(PARAMETER["transformation_accuracy",0.1],AUTHORITY["EPSG","9615"]])";
+const std::string ntv2_method =
+    R"(PARAM_MT["NTv2",PARAMETER["latitude_and_longitude_difference_file","BETA2007.gsb"],)"
+    R"(PARAMETER["transformation_accuracy",0.1],AUTHORITY["EPSG","9615"]])";
 
 std::string shift_transform(const std::string& body, const std::string& vek = R"(,AUTHORITY["VEK","1234"])")
 {
@@ -108,8 +109,9 @@ TEST(ShiftModelInfo, DataFilesOfOneModelShareOneKey)
         const char* file;
         const char* key;
     } files[] = {
-        {"Grid_X.grd", "Grid_"}, {"Grid_X2C.BIN", "Grid_"}, {"dir/GridN.bin", "Grid"}, {"NADCON.LAS", "NADCON"},
-        {"c:\\grids\\nadcon.los", "nadcon"}, {"ntv2.GSB", "ntv2.GSB"}, {"geoid.gtx", "geoid.gtx"},
+        {"Grid_X.grd", "Grid_"},    {"Grid_X2C.BIN", "Grid_"},           {"dir/GridN.bin", "Grid"},
+        {"NADCON.LAS", "NADCON"},   {"c:\\grids\\nadcon.los", "nadcon"}, {"ntv2.GSB", "ntv2.GSB"},
+        {"geoid.gtx", "geoid.gtx"},
     };
     for (const auto& r : files)
         EXPECT_EQ(shift_model_info::model_file_key(r.file), r.key) << r.file;
@@ -130,7 +132,8 @@ TEST(ShiftModelInfo, DataFilesOfOneModelShareOneKey)
         {"geoid_file", "a/b.gtx", "a/b.gtx"},
     };
     for (const auto& r : parameters)
-        EXPECT_EQ(shift_model_info::parameter_file_key(r.parameter, r.value), r.key) << r.parameter << " " << r.value;
+        EXPECT_EQ(shift_model_info::parameter_file_key(r.parameter, r.value), r.key)
+            << r.parameter << " " << r.value;
 
     shift_model_info nadcon;
     ASSERT_TRUE(nadcon.parse(
@@ -144,8 +147,9 @@ TEST(ShiftModelInfo, DataFilesOfOneModelShareOneKey)
 
 TEST(ShiftModelInfo, GeographicSystemsAfterTheFirstAllGoToTheTarget)
 {
-    const std::string osgb = R"(GEOGCS["OSGB 1936",DATUM["OSGB_1936",SPHEROID["Airy 1830",6377563.396,299.3249646]],)"
-                             R"(AUTHORITY["EPSG","4277"]])";
+    const std::string osgb =
+        R"(GEOGCS["OSGB 1936",DATUM["OSGB_1936",SPHEROID["Airy 1830",6377563.396,299.3249646]],)"
+        R"(AUTHORITY["EPSG","4277"]])";
     const struct
     {
         const char* label;
@@ -203,8 +207,9 @@ TEST(ShiftModelInfo, AProjectedModelIsWrittenAsItsSystemCarryingTheShift)
     EXPECT_EQ(info.projected_crs_name, "OSGB 1936 / British National Grid");
     EXPECT_EQ(info.projected_crs_code, 27700);
     EXPECT_EQ(info.model_file, "OSTN15_");
-    EXPECT_EQ(info.wkt(), R"(PROJCS["OSGB 1936 / British National Grid - OSTN15",PROJECTION["Transverse_Mercator"],)" +
-                              method + R"(,AUTHORITY["VEK","77"]])");
+    EXPECT_EQ(info.wkt(),
+              R"(PROJCS["OSGB 1936 / British National Grid - OSTN15",PROJECTION["Transverse_Mercator"],)" +
+                  method + R"(,AUTHORITY["VEK","77"]])");
 }
 
 TEST(ShiftModelInfo, TheGridModelDefinitionCarriesTheDescription)

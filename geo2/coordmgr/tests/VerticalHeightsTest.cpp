@@ -93,7 +93,8 @@ TEST(CoordinateManagerVertical, AVerticalKindConvertsThroughTheFixedOffset)
     ASSERT_TRUE(manager.build_operations());
     const int32_t wgs84 = manager.geodetic_datum_index("WGS 84");
     EXPECT_EQ(manager.adjust_kind(wgs84, 0x1024), 0x1024);
-    EXPECT_EQ(manager.available_kinds(1) & coordinate_type::vertical_height, coordinate_type::vertical_height);
+    EXPECT_EQ(manager.available_kinds(1) & coordinate_type::vertical_height,
+              coordinate_type::vertical_height);
     manager.set_position({3.0, 52.0, 50.0}, "ED50", coordinate_type::geographic_degrees);
     point3 ellipsoidal{};
     point3 vertical{};
@@ -133,7 +134,8 @@ TEST(CoordinateManagerVertical, ACorrectionGridMakesItsFilesReferenced)
 
 using id_t = grid_model_parameter_id_t;
 
-grid_model_parameters geoid_parameters(int32_t code, const std::string& file_name, const std::string& file_path = {})
+grid_model_parameters geoid_parameters(int32_t code, const std::string& file_name,
+                                       const std::string& file_path = {})
 {
     grid_model_parameters parameters({{id_t::interpolation, "bilinear"}, {id_t::file_name, file_name}});
     parameters.set_code(code, false);
@@ -158,12 +160,14 @@ TEST(CoordinateManagerVertical, GeoidModelsAreAddedOnceAndFoundByNameOrCode)
     const geoid* held = dynamic_cast<const geoid_model&>(*added).held_geoid();
     vertical_model* on_ed50 = manager.add_geoid_model("WGS 84", held, ed50, 1);
     ASSERT_NE(on_ed50, nullptr);
-    vertical_model* height = manager.add_geoid_model("WGS 84", geoid_parameters(901, "other.gtx"), "WGS 84", 11);
+    vertical_model* height =
+        manager.add_geoid_model("WGS 84", geoid_parameters(901, "other.gtx"), "WGS 84", 11);
     ASSERT_NE(height, nullptr);
     EXPECT_EQ(height->model_type(), vertical_model_kind::geoid_height_model);
     const geoid* height_geoid = dynamic_cast<const geoid_model&>(*height).held_geoid();
     EXPECT_EQ(manager.vertical_models("WGS 84")->size(), 3u);
-    EXPECT_EQ(manager.vertical_datum_by_code(ed50), nullptr) << "the models belong to the WGS 84 vertical datum";
+    EXPECT_EQ(manager.vertical_datum_by_code(ed50), nullptr)
+        << "the models belong to the WGS 84 vertical datum";
 
     struct row
     {
@@ -173,7 +177,8 @@ TEST(CoordinateManagerVertical, GeoidModelsAreAddedOnceAndFoundByNameOrCode)
     };
     const row rows[] = {
         {"code, datum by name", manager.find_vertical_model("WGS 84", 900, "", "WGS 84"), added},
-        {"datum name in other letter case", manager.find_vertical_model("WGS 84", 900, "", "wgs 84"), nullptr},
+        {"datum name in other letter case", manager.find_vertical_model("WGS 84", 900, "", "wgs 84"),
+         nullptr},
         {"code, datum by code", manager.find_vertical_model("WGS 84", 900, "", ed50), on_ed50},
         {"system datum code", manager.find_vertical_model("WGS 84", 900, "", datum_code::system), added},
         {"height model by its code", manager.find_vertical_model("WGS 84", 901, "", "WGS 84"), height},
@@ -183,7 +188,8 @@ TEST(CoordinateManagerVertical, GeoidModelsAreAddedOnceAndFoundByNameOrCode)
         {"geoid, datum by name", manager.find_geoid_model("WGS 84", held, "WGS 84"), added},
         {"geoid, datum by code", manager.find_geoid_model("WGS 84", held, ed50), on_ed50},
         {"null geoid", manager.find_geoid_model("WGS 84", nullptr, "WGS 84"), nullptr},
-        {"only geoid models, not height models", manager.find_geoid_model("WGS 84", height_geoid, "WGS 84"), nullptr},
+        {"only geoid models, not height models", manager.find_geoid_model("WGS 84", height_geoid, "WGS 84"),
+         nullptr},
         {"geoid, unknown datum", manager.find_geoid_model("WGS 84", held, "Nowhere"), nullptr},
     };
     for (const row& r : rows)
@@ -194,7 +200,8 @@ TEST(CoordinateManagerVertical, GeoidModelsAreAddedOnceAndFoundByNameOrCode)
 class GeoidDataFolders : public ::testing::Test
 {
 protected:
-    GeoidDataFolders() : saved_directories(settings::directories()), saved_roots(current_grid_settings().data_roots)
+    GeoidDataFolders()
+        : saved_directories(settings::directories()), saved_roots(current_grid_settings().data_roots)
     {
         folder.Write("public/Geoid/egm.gtx");
         folder.Write("secret.gtx");
@@ -246,8 +253,9 @@ TEST_F(GeoidDataFolders, GeoidFilesAreReferencedOnlyAsBareNamesInsideTheDataFold
     for (const row& r : rows)
     {
         coordinate_manager manager = projected_in_feet();
-        ASSERT_NE(manager.add_geoid_model("WGS 84", geoid_parameters(900, r.file_name, r.file_path), "WGS 84", 1),
-                  nullptr)
+        ASSERT_NE(
+            manager.add_geoid_model("WGS 84", geoid_parameters(900, r.file_name, r.file_path), "WGS 84", 1),
+            nullptr)
             << r.label;
         EXPECT_TRUE(manager.resolve_transformation_definitions()) << r.label;
         if (r.path.empty())

@@ -29,8 +29,9 @@ TEST(WktParameterList, NormalisesNamesAndKeepsOnlyRecordsWithAValueOrAUnit)
     EXPECT_FALSE(list.contains("name_only"));
     EXPECT_EQ(list.get_or_empty("height").value, "");
     EXPECT_EQ(list.get_or_empty("FALSE_EASTING").value, "500000.000");
-    EXPECT_EQ(list_of(R"(PARAMETER["scale_factor",0.9996,UNIT["unity",1]])").get_or_empty("scale_factor").value,
-              "0.9996");
+    EXPECT_EQ(
+        list_of(R"(PARAMETER["scale_factor",0.9996,UNIT["unity",1]])").get_or_empty("scale_factor").value,
+        "0.9996");
     const wkt_parameter_list bad = list_of(R"(PARAMETER["scale_factor","0.9x",UNIT["unity",1]])");
     EXPECT_EQ(bad.unreadable, "scale_factor");
 }
@@ -60,7 +61,8 @@ TEST(WktParameterList, MatrixValuesRaiseTheirLevelAndNameTheVariant)
     EXPECT_EQ(values.level, 3);
     EXPECT_EQ(values.length_unit.factor, 0.3048);
     EXPECT_EQ(reader.error, "");
-    EXPECT_FALSE(reader.read_matrix_value(list_of(R"(PARAMETER["rate_dx",1])").get_or_empty("rate_dx"), values));
+    EXPECT_FALSE(
+        reader.read_matrix_value(list_of(R"(PARAMETER["rate_dx",1])").get_or_empty("rate_dx"), values));
     EXPECT_EQ(reader.error, "Warning: unidentified parameter in matrix value list. ");
 }
 
@@ -80,16 +82,18 @@ TEST(WktParameterList, PolynomialCoefficientsStayInsideTheirVectors)
     wkt_reader reader;
     Vek::geo2::wkt::polynomial_values values;
     // A coefficient before "dim" has no room yet.
-    for (const auto& record : list_of(R"(PARAMETER["au0v0",9],PARAMETER["dim",3],PARAMETER["au0v0",1],)"
-                                      R"(PARAMETER["bu2v1",2],PARAMETER["au3v0",3],PARAMETER["bu1v99999999999",4],)"
-                                      R"(PARAMETER["tgt_factor",0.5])"))
+    for (const auto& record :
+         list_of(R"(PARAMETER["au0v0",9],PARAMETER["dim",3],PARAMETER["au0v0",1],)"
+                 R"(PARAMETER["bu2v1",2],PARAMETER["au3v0",3],PARAMETER["bu1v99999999999",4],)"
+                 R"(PARAMETER["tgt_factor",0.5])"))
         reader.read_poly_value(record, values);
     ASSERT_EQ(values.a.size(), 9u);
     EXPECT_EQ(values.a[0], 1.0);
     EXPECT_EQ(values.b[7], 2.0);
     EXPECT_EQ(values.target_factor, 0.5);
-    EXPECT_EQ(reader.error, "Warning: polynomial coefficient au0v0 out of range. Warning: polynomial coefficient "
-                            "au3v0 out of range. ");
+    EXPECT_EQ(reader.error,
+              "Warning: polynomial coefficient au0v0 out of range. Warning: polynomial coefficient "
+              "au3v0 out of range. ");
 
     const std::string dims[] = {"-1", "100000"};
     for (const std::string& dim : dims)
@@ -106,8 +110,8 @@ TEST(WktParameterList, PolynomialCoefficientsStayInsideTheirVectors)
 TEST(WktParameterList, AreasAndDefinitionsFoundByTheirDirectAuthority)
 {
     area_of_use_degrees area;
-    ASSERT_TRUE(Vek::geo2::wkt::read_area(wkt_object(R"(AREA["Europe",BBOX[-10,2,49,61],AUTHORITY["EPSG","1298"]])"),
-                                          area));
+    ASSERT_TRUE(Vek::geo2::wkt::read_area(
+        wkt_object(R"(AREA["Europe",BBOX[-10,2,49,61],AUTHORITY["EPSG","1298"]])"), area));
     EXPECT_EQ(area.west.value(), -10.0);
     EXPECT_EQ(area.east.value(), 2.0);
     EXPECT_EQ(area.south.value(), 49.0);

@@ -141,8 +141,8 @@ TEST(WktProjectionFactory, PolarStereographicLatitudeOfOriginShortOfAPoleIsTheTr
         EXPECT_EQ(dynamic_cast<const polar_stereographic&>(*map).pole_sign, row.pole_sign) << row.parameters;
         if (row.method_code == 9829)
         {
-            EXPECT_NEAR(map->value(projection_parameter_id_t::standard_parallel_1), row.standard_parallel * degree,
-                        1e-15)
+            EXPECT_NEAR(map->value(projection_parameter_id_t::standard_parallel_1),
+                        row.standard_parallel * degree, 1e-15)
                 << row.parameters;
         }
     }
@@ -162,13 +162,15 @@ TEST(WktProjectionFactory, HotineFormsTakeTheirAngles)
 
 TEST(WktProjectionReader, TakesTheSystemsUnitsNameAndAuthority)
 {
-    const wkt_object projcs(R"(PROJCS["P",PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],)"
-                            R"(PARAMETER["central_meridian",-120],PARAMETER["scale_factor",0.9999],)"
-                            R"(PARAMETER["false_easting",1000],PARAMETER["false_northing",0],)"
-                            R"(UNIT["US survey foot",0.304800609601219],)"
-                            R"(PROJECTION_NAME["Zone 1",AUTHORITY["EPSG","16031"]]])");
+    const wkt_object projcs(
+        R"(PROJCS["P",PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],)"
+        R"(PARAMETER["central_meridian",-120],PARAMETER["scale_factor",0.9999],)"
+        R"(PARAMETER["false_easting",1000],PARAMETER["false_northing",0],)"
+        R"(UNIT["US survey foot",0.304800609601219],)"
+        R"(PROJECTION_NAME["Zone 1",AUTHORITY["EPSG","16031"]]])");
     Vek::geo2::wkt::wkt_reader reader;
-    const auto map = reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_grad(), *projcs.child_at(0));
+    const auto map =
+        reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_grad(), *projcs.child_at(0));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->name, "Zone 1");
     EXPECT_EQ(map->authority.code, 16031);
@@ -179,11 +181,14 @@ TEST(WktProjectionReader, TakesTheSystemsUnitsNameAndAuthority)
     EXPECT_NEAR(map->origin[0], -120 * unit_of_measure_grad().factor, 1e-15);
 
     const wkt_object unnamed(R"(PROJCS["P",PROJECTION["Transverse_Mercator"]])");
-    EXPECT_EQ(reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_degree(), *unnamed.child_at(0))->name,
-              "Transverse_Mercator");
+    EXPECT_EQ(
+        reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_degree(), *unnamed.child_at(0))
+            ->name,
+        "Transverse_Mercator");
     const wkt_object without(R"(PROJCS["P",PARAMETER["scale_factor",1]])");
-    EXPECT_EQ(reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_degree(), *without.child_at(0)),
-              nullptr);
+    EXPECT_EQ(
+        reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_degree(), *without.child_at(0)),
+        nullptr);
     EXPECT_EQ(reader.error, "");
 }
 
@@ -209,8 +214,8 @@ TEST(WktProjectionReader, TellsTheWebMercatorByTheSystemsNameOrItsProjString)
     for (const auto& row : rows)
     {
         const wkt_object projcs(row.text);
-        const auto map = reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_degree(),
-                                                *projcs.child_at(0));
+        const auto map =
+            reader.read_projection(datum_ellipsoid_wgs_84(), unit_of_measure_degree(), *projcs.child_at(0));
         ASSERT_NE(map, nullptr) << row.text;
         EXPECT_EQ(std::type_index(typeid(*map)), row.expected) << row.text;
     }
@@ -218,7 +223,8 @@ TEST(WktProjectionReader, TellsTheWebMercatorByTheSystemsNameOrItsProjString)
 
 TEST(WktProjectionReader, FamilyTest)
 {
-    for (const std::string name : {"Lambert_Conformal_Conic_2SP", "Oblique Stereographic", "British National Grid"})
+    for (const std::string name :
+         {"Lambert_Conformal_Conic_2SP", "Oblique Stereographic", "British National Grid"})
         EXPECT_TRUE(Vek::geo2::wkt::wkt_reader::is_supported_projection_name(name)) << name;
     EXPECT_FALSE(Vek::geo2::wkt::wkt_reader::is_supported_projection_name("Krovak"));
 }

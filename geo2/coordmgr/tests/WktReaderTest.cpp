@@ -17,9 +17,10 @@ using Vek::geo2::wkt::wkt_reader;
 
 constexpr double one_degree = std::numbers::pi / 180.0;
 
-const std::string ed50 = R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297,)"
-                         R"(AUTHORITY["EPSG","7022"]],AUTHORITY["EPSG","6230"]],PRIMEM["Greenwich",0],)"
-                         R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9122"]],AUTHORITY["EPSG","4230"]])";
+const std::string ed50 =
+    R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297,)"
+    R"(AUTHORITY["EPSG","7022"]],AUTHORITY["EPSG","6230"]],PRIMEM["Greenwich",0],)"
+    R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9122"]],AUTHORITY["EPSG","4230"]])";
 const std::string utm31_body = R"(PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],)"
                                R"(PARAMETER["central_meridian",3],PARAMETER["scale_factor",0.9996],)"
                                R"(PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)"
@@ -71,7 +72,8 @@ TEST(WktReader, FailuresAppendTheirMessagesInOrder)
         {R"(PROJCS["P",)" + utm31_body, "Not of type proj_cs. Creation of Projected Survey CRS failed. ",
          "projected system without a geographic one"},
         {R"(PROJCS["P",)" + broken_spheroid + "," + utm31_body,
-         "Not enough parameters in ellipsoid. Could not construct Geographic CRSGeographic CRS failure inside a "
+         "Not enough parameters in ellipsoid. Could not construct Geographic CRSGeographic CRS failure "
+         "inside a "
          "Projected CRS. Creation of Projected Survey CRS failed. ",
          "nested failure"},
         {R"(PROJCS["P",)" + ed50 + R"(,PROJECTION["Krovak"]])",
@@ -79,32 +81,41 @@ TEST(WktReader, FailuresAppendTheirMessagesInOrder)
          "Creation of Projected Survey CRS failed. ",
          "unknown method"},
         {R"(PROJCS["P",)" + ed50 + R"(,PROJECTION["Laborde_Oblique_Mercator"]])",
-         "Projection could not be created. Method Laborde_Oblique_Mercator is not supported. Projection could "
+         "Projection could not be created. Method Laborde_Oblique_Mercator is not supported. Projection "
+         "could "
          "not be created. Creation of Projected Survey CRS failed. ",
          "Laborde's method, never Hotine's in its place"},
         {R"(PROJCS["P",)" + ed50 + R"(,PROJECTION["Transverse_Mercator"],PARAMETER["false_easting",1e400]])",
-         "Projection could not be created. Parameter false_easting 1e400 is not a finite number. Projection could "
+         "Projection could not be created. Parameter false_easting 1e400 is not a finite number. Projection "
+         "could "
          "not be created. Creation of Projected Survey CRS failed. ",
          "false easting beyond a double"},
         {R"(PROJCS["P",)" + ed50 + R"(,PROJECTION["Mercator_1SP"],PARAMETER["scale_factor",-1]])",
-         "Projection could not be created. Parameter scale_factor -1 is not a positive scale. Projection could not "
+         "Projection could not be created. Parameter scale_factor -1 is not a positive scale. Projection "
+         "could not "
          "be created. Creation of Projected Survey CRS failed. ",
          "negative scale factor"},
         {R"(GEOGCS["X",DATUM["D",SPHEROID["S",6378137,0.5]]])",
-         "Inverse flattening 0.5 of ellipsoid S gives no ellipsoid. Could not construct Geographic CRSCreation of "
+         "Inverse flattening 0.5 of ellipsoid S gives no ellipsoid. Could not construct Geographic "
+         "CRSCreation of "
          "Geographic Survey CRS failed. ",
          "flattening beyond a flat disc"},
         {R"(GEOGCS["X",DATUM["D",SPHEROID["S",6378137,298.257223563],TOWGS84[0,0,0,0,0,0,nan]]])",
-         "TOWGS84 value 7 nan is not a finite number. Could not construct Geographic CRSCreation of Geographic "
+         "TOWGS84 value 7 nan is not a finite number. Could not construct Geographic CRSCreation of "
+         "Geographic "
          "Survey CRS failed. ",
          "scale difference that is not a number"},
         {broken_spheroid + "," + R"(GEOGCS["Y",PRIMEM["Greenwich"]])",
-         "Not enough parameters in ellipsoid. Could not construct Geographic CRSCreation of Geographic Survey CRS "
-         "failed. Not enough parameters in meridian. Could not construct Geographic CRSCreation of Geographic "
+         "Not enough parameters in ellipsoid. Could not construct Geographic CRSCreation of Geographic "
+         "Survey CRS "
+         "failed. Not enough parameters in meridian. Could not construct Geographic CRSCreation of "
+         "Geographic "
          "Survey CRS failed. ",
          "two failing elements"},
-        {R"(PROJCS["P",)" + ed50 + R"(,PROJECTION["Transverse_Mercator"],PARAMETER["scale_factor","x",UNIT["unity",1]]])",
-         "Parameter scale_factor is not a number. Projection could not be created. Creation of Projected Survey "
+        {R"(PROJCS["P",)" + ed50 +
+             R"(,PROJECTION["Transverse_Mercator"],PARAMETER["scale_factor","x",UNIT["unity",1]]])",
+         "Parameter scale_factor is not a number. Projection could not be created. Creation of Projected "
+         "Survey "
          "CRS failed. ",
          "scale factor that is not a number"},
     };
@@ -131,9 +142,10 @@ TEST(WktReader, HostileTextsReadWithoutHarm)
 {
     const std::string huge = R"(GEOGCS["H",DATUM["D",SPHEROID["S",1e999,-1e999]],PRIMEM["P",1e999]])";
     const std::string unknown = R"(FOO["bar",BAZ[1,2,3]],GEOGCS["WGS 84",UNIT["degree",0.0174532925199433]])";
-    const std::string huge_projection = R"(PROJCS["P",)" + ed50 +
-                                        R"(,PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",1e308],)"
-                                        R"(PARAMETER["scale_factor",1e400],PARAMETER["false_easting",-1e999]])";
+    const std::string huge_projection =
+        R"(PROJCS["P",)" + ed50 +
+        R"(,PROJECTION["Transverse_Mercator"],PARAMETER["central_meridian",1e308],)"
+        R"(PARAMETER["scale_factor",1e400],PARAMETER["false_easting",-1e999]])";
     for (const std::string& text : {unknown, huge_projection})
     {
         wkt_reader reader;
@@ -164,7 +176,8 @@ TEST(WktReader, AnAreaBecomesTheItemsAreaInRadians)
 {
     wkt_reader reader;
     datum_ellipsoid item;
-    ASSERT_TRUE(reader.read_item_area(*wkt_object(R"(X[AREA["North Sea",BBOX[-10,2,49,61]]])").child_at(0), item));
+    ASSERT_TRUE(
+        reader.read_item_area(*wkt_object(R"(X[AREA["North Sea",BBOX[-10,2,49,61]]])").child_at(0), item));
     EXPECT_EQ(item.area.name, "North Sea");
     EXPECT_NEAR(item.area.west.value(), -10.0 * one_degree, 1e-15);
     EXPECT_NEAR(item.area.north.value(), 61.0 * one_degree, 1e-15);
@@ -185,9 +198,10 @@ TEST(WktReader, MetadataAloneRegistersNothingAndIsForgottenByTheNextText)
 {
     wkt_reader reader;
     coordinate_manager manager;
-    ASSERT_TRUE(reader.read_crs_text(R"(METADATA["setup",PARAMETER["comment","c"],PARAMETER["version",3],)"
-                                     R"(PARAMETER["t",2020.5],PARAMETER["code",42],AREA["Europe",BBOX[-10,2,49,61]]])",
-                                     manager, false));
+    ASSERT_TRUE(reader.read_crs_text(
+        R"(METADATA["setup",PARAMETER["comment","c"],PARAMETER["version",3],)"
+        R"(PARAMETER["t",2020.5],PARAMETER["code",42],AREA["Europe",BBOX[-10,2,49,61]]])",
+        manager, false));
     EXPECT_EQ(manager.geodetic_datum_at(0), nullptr);
     EXPECT_EQ(reader.metadata.name, "setup");
     EXPECT_EQ(reader.metadata.comment, "c");
@@ -265,8 +279,9 @@ TEST(WktReader, ACompoundSystemIsNamedAlsoWhenAChildFails)
     EXPECT_FALSE(reader.read_crs_text(R"(COMPD_CS["C",)" + ed50_utm31 +
                                           R"(,GEOGCS["B",PRIMEM["P"]],AUTHORITY["EPSG","7405"]])",
                                       manager, false));
-    EXPECT_EQ(reader.error, "Not enough parameters in meridian. Could not construct Geographic CRSGeographic CRS "
-                            "failure inside a Compound CRS. Creation of Compound Survey CRS failed. ");
+    EXPECT_EQ(reader.error,
+              "Not enough parameters in meridian. Could not construct Geographic CRSGeographic CRS "
+              "failure inside a Compound CRS. Creation of Compound Survey CRS failed. ");
     EXPECT_EQ(manager.name, "C");
     EXPECT_EQ(manager.authority.code, 7405);
     EXPECT_NE(manager.projection.map(), nullptr);
@@ -302,11 +317,13 @@ TEST(WktReader, EngineeringGridsByTheirExactName)
 
 TEST(WktReader, ALocalSurveySystemRegistersItsBaseAndEngineeringDatum)
 {
-    const std::string engineering = R"(PARAM_MT["engineering",PARAMETER["x_local",0],PARAMETER["x_global",500000],)"
-                                    R"(PARAMETER["y_global",6000000],PARAMETER["x_scale",1],PARAMETER["y_scale",1]])";
+    const std::string engineering =
+        R"(PARAM_MT["engineering",PARAMETER["x_local",0],PARAMETER["x_global",500000],)"
+        R"(PARAMETER["y_global",6000000],PARAMETER["x_scale",1],PARAMETER["y_scale",1]])";
     for (const std::string name : {"engineering", "Engineering"})
     {
-        std::string text = R"(FITTED_CS["Site",)" + engineering + "," + ed50_utm31 + R"(,DATUM["Site datum"]])";
+        std::string text =
+            R"(FITTED_CS["Site",)" + engineering + "," + ed50_utm31 + R"(,DATUM["Site datum"]])";
         text.replace(text.find("engineering"), 11, name);
         wkt_reader reader;
         coordinate_manager manager;
@@ -326,8 +343,9 @@ TEST(WktReader, ATransformWhoseFirstChildIsTheEngineeringGridSetsIt)
 {
     wkt_reader reader;
     coordinate_manager manager;
-    ASSERT_TRUE(reader.read_crs_text(ed50_utm31 + R"(,TRANSFORM[PARAM_MT["engineering",PARAMETER["x_local",1],)"
-                                                  R"(PARAMETER["x_global",500001]]])",
+    ASSERT_TRUE(reader.read_crs_text(ed50_utm31 +
+                                         R"(,TRANSFORM[PARAM_MT["engineering",PARAMETER["x_local",1],)"
+                                         R"(PARAMETER["x_global",500001]]])",
                                      manager, false))
         << reader.error;
     EXPECT_NE(manager.engineering.held_grid(), nullptr);

@@ -134,7 +134,10 @@ public:
         horizontal = {1311, 15932, 1612};
         vertical = {9000, 9001};
     }
-    std::string transformation_wkt(epsg_code code) override { return code == 15932 ? unknown_method : helmert; }
+    std::string transformation_wkt(epsg_code code) override
+    {
+        return code == 15932 ? unknown_method : helmert;
+    }
     std::string vertical_transformation_wkt(epsg_code code) override
     {
         return code == 9000 ? R"(TRANSFORM["v",PARAM_MT["geoid_model"]])"
@@ -158,7 +161,8 @@ TEST(WktTextServices, ExclusionListRoundTrip)
     ASSERT_TRUE(write_exclusion_list(source, path));
     const std::string text = folder.Read("transformation_exclusion_list.dat");
     EXPECT_EQ(text.substr(0, text.find('\n')), "# VEK Exclusion list - Version 1.0");
-    EXPECT_NE(text.find("\n15932, " + check_wkt_definition(wkt_object(unknown_method)) + "\n"), std::string::npos)
+    EXPECT_NE(text.find("\n15932, " + check_wkt_definition(wkt_object(unknown_method)) + "\n"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("\n9000, No vertical CRS found\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("1311"), std::string::npos) << "a clean definition is not listed";

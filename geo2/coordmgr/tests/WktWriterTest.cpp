@@ -369,14 +369,17 @@ TEST(WktWriterRoundTrip, SetUpsSurviveReadWriteRead)
 // text, read and written again, comes out unchanged, and the shift or vertical system is still there.
 TEST(WktWriterRoundTrip, DatumShiftsAndVerticalSystemsSurviveReadWriteRead)
 {
-    const std::string towgs84_3 = R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",)"
-                                  R"(6378388,297],TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM["Greenwich",0],)"
-                                  R"(UNIT["degree",0.0174532925199433]])";
-    const std::string towgs84_7 = R"(GEOGCS["DHDN",DATUM["Deutsches_Hauptdreiecksnetz",SPHEROID["Bessel 1841",)"
-                                  R"(6377397.155,299.1528128],TOWGS84[598.1,73.7,418.2,0.202,0.045,-2.455,6.7]],)"
-                                  R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
-    const std::string vertical = R"(VERT_CS["Local Height Level",VERT_DATUM["Local Height Level Model",2005],)"
-                                 R"(AXIS["height",UP],UNIT["metre",1]])";
+    const std::string towgs84_3 =
+        R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",)"
+        R"(6378388,297],TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM["Greenwich",0],)"
+        R"(UNIT["degree",0.0174532925199433]])";
+    const std::string towgs84_7 =
+        R"(GEOGCS["DHDN",DATUM["Deutsches_Hauptdreiecksnetz",SPHEROID["Bessel 1841",)"
+        R"(6377397.155,299.1528128],TOWGS84[598.1,73.7,418.2,0.202,0.045,-2.455,6.7]],)"
+        R"(PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])";
+    const std::string vertical =
+        R"(VERT_CS["Local Height Level",VERT_DATUM["Local Height Level Model",2005],)"
+        R"(AXIS["height",UP],UNIT["metre",1]])";
     struct row
     {
         std::string text;

@@ -17,7 +17,8 @@ const wkt_object& text_element(const wkt_object& parsed)
 }
 } // namespace
 
-bool wkt_reader::read_geographic_cs(const wkt_object& given, geodetic_datum& datum, unit_of_measure& angular_unit,
+bool wkt_reader::read_geographic_cs(const wkt_object& given, geodetic_datum& datum,
+                                    unit_of_measure& angular_unit,
                                     std::unique_ptr<transformation>& transformation_out)
 {
     transformation_out.reset();
@@ -50,8 +51,8 @@ bool wkt_reader::read_geographic_cs(const wkt_object& given, geodetic_datum& dat
     return true;
 }
 
-bool wkt_reader::read_geographic_crs(const wkt_object& node, std::string& datum_name, unit_of_measure& angular_unit,
-                                     coordinate_manager& manager)
+bool wkt_reader::read_geographic_crs(const wkt_object& node, std::string& datum_name,
+                                     unit_of_measure& angular_unit, coordinate_manager& manager)
 {
     geodetic_datum datum;
     std::unique_ptr<transformation> to_reference;
@@ -77,7 +78,8 @@ bool wkt_reader::read_geographic_crs(const wkt_object& node, std::string& datum_
     return true;
 }
 
-bool wkt_reader::read_projected_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager)
+bool wkt_reader::read_projected_crs(const wkt_object& node, std::string& datum_name,
+                                    coordinate_manager& manager)
 {
     if (!node.is_keyword(kw_projcs))
         return append_error("Not of type proj_cs. ");
@@ -106,7 +108,8 @@ bool wkt_reader::read_projected_crs(const wkt_object& node, std::string& datum_n
     return true;
 }
 
-bool wkt_reader::read_compound_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager)
+bool wkt_reader::read_compound_crs(const wkt_object& node, std::string& datum_name,
+                                   coordinate_manager& manager)
 {
     if (!node.is_keyword(kw_compd_cs))
         return append_error("Not of type compound");
@@ -136,7 +139,8 @@ bool wkt_reader::read_compound_crs(const wkt_object& node, std::string& datum_na
     return result;
 }
 
-bool wkt_reader::read_local_survey_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager)
+bool wkt_reader::read_local_survey_crs(const wkt_object& node, std::string& datum_name,
+                                       coordinate_manager& manager)
 {
     if (!node.is_keyword(kw_fitted_cs))
         return false;
@@ -176,7 +180,8 @@ bool wkt_reader::read_local_survey_crs(const wkt_object& node, std::string& datu
     return true;
 }
 
-bool wkt_reader::read_vertical_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager)
+bool wkt_reader::read_vertical_crs(const wkt_object& node, std::string& datum_name,
+                                   coordinate_manager& manager)
 {
     vertical_datum datum;
     if (!read_vertical_cs(node, datum))

@@ -84,8 +84,8 @@ bool wkt_reader::read_spheroid(const wkt_object& given, datum_ellipsoid& target)
     if (!(std::isfinite(v * unit.factor) && (v == 0.0 || (v > 1.0 && (v <= 1000.0 || v <= a)))))
         return append_error("Inverse flattening " + node.value(2) + " of ellipsoid " + node.name() +
                             " gives no ellipsoid. ");
-    const ellipsoid shape = v > 1000.0 ? ellipsoid_from_axes(a * unit.factor, v * unit.factor)
-                                       : ellipsoid(a * unit.factor, v);
+    const ellipsoid shape =
+        v > 1000.0 ? ellipsoid_from_axes(a * unit.factor, v * unit.factor) : ellipsoid(a * unit.factor, v);
     target = datum_ellipsoid(node.name(), shape);
     take_unit(target, unit);
     if (coded)
@@ -135,8 +135,8 @@ bool wkt_reader::read_engineering_grid(const wkt_object& given, engineering_grid
         const double first = rotated ? 0.0 : number(param_azimuth_local) / degrees_per_radian;
         const double second =
             (rotated ? number(param_local_rotation) : number(param_azimuth_global)) / degrees_per_radian;
-        grid.define_one_point(local, global, {number(param_x_scale), number(param_y_scale), 1.0}, {1.0, 1.0, 1.0},
-                              first, second);
+        grid.define_one_point(local, global, {number(param_x_scale), number(param_y_scale), 1.0},
+                              {1.0, 1.0, 1.0}, first, second);
     }
     return true;
 }

@@ -20,8 +20,8 @@ constexpr size_t towgs84_value_count = 7;
 constexpr std::array<double, towgs84_value_count> towgs84_limits = {6371007.0, 6371007.0, 6371007.0, 648000.0,
                                                                     648000.0,  648000.0,  999999.0};
 constexpr std::array<const char*, towgs84_value_count> towgs84_limit_texts = {
-    "the earth's radius", "the earth's radius", "the earth's radius", "half a turn", "half a turn",
-    "half a turn",        "a positive scale"};
+    "the earth's radius", "the earth's radius", "the earth's radius", "half a turn",
+    "half a turn",        "half a turn",        "a positive scale"};
 
 point3 as_point(const std::array<double, 3>& values)
 {

@@ -153,8 +153,10 @@ std::unique_ptr<map_projection> projection_factory::hotine(char form) const
     const double azimuth = angle(param_azimuth);
     if (form == 'a')
     {
-        const double grid_angle = listed(param_rectified_grid_angle) ? angle(param_rectified_grid_angle) : azimuth;
-        return std::make_unique<hotine_oblique_mercator>(shape, centre(), false_origin(), k(), azimuth, grid_angle);
+        const double grid_angle =
+            listed(param_rectified_grid_angle) ? angle(param_rectified_grid_angle) : azimuth;
+        return std::make_unique<hotine_oblique_mercator>(shape, centre(), false_origin(), k(), azimuth,
+                                                         grid_angle);
     }
     return std::make_unique<hotine_oblique_mercator>(shape, centre(), length(param_false_easting),
                                                      length(param_false_northing), k(), azimuth,
@@ -255,9 +257,10 @@ std::unique_ptr<map_projection> projection_factory::polar_stereographic_form() c
                            std::abs(angle(param_latitude_of_origin)) < right_angle - pole_tolerance);
     if (variant != 'c' && variant != 'b' && !parallel)
         return origin_form<polar_stereographic>();
-    const std::string& latitude = listed(param_standard_parallel_1)               ? param_standard_parallel_1
-                                  : listed(param_latitude_of_standard_parallel) ? param_latitude_of_standard_parallel
-                                                                                  : param_latitude_of_origin;
+    const std::string& latitude = listed(param_standard_parallel_1) ? param_standard_parallel_1
+                                  : listed(param_latitude_of_standard_parallel)
+                                      ? param_latitude_of_standard_parallel
+                                      : param_latitude_of_origin;
     return std::make_unique<polar_stereographic>(shape, angle(param_central_meridian), angle(latitude),
                                                  false_origin(), variant == 'c' ? 3 : 2);
 }
@@ -272,12 +275,13 @@ std::unique_ptr<map_projection> projection_factory::equidistant() const
 
 std::unique_ptr<map_projection> projection_factory::equidistant_spherical() const
 {
-    const datum_ellipsoid on = listed(param_radius_of_auxiliary_sphere)
-                                   ? datum_ellipsoid(proj_spherical, length(param_radius_of_auxiliary_sphere), 0.0)
-                                   : shape;
+    const datum_ellipsoid on =
+        listed(param_radius_of_auxiliary_sphere)
+            ? datum_ellipsoid(proj_spherical, length(param_radius_of_auxiliary_sphere), 0.0)
+            : shape;
     if (listed(param_standard_parallel_1))
-        return std::make_unique<equidistant_cylindrical_spherical>(on, origin(), angle(param_standard_parallel_1),
-                                                                   false_origin(), k());
+        return std::make_unique<equidistant_cylindrical_spherical>(
+            on, origin(), angle(param_standard_parallel_1), false_origin(), k());
     return std::make_unique<equidistant_cylindrical_spherical>(on, origin(), false_origin(), k());
 }
 
@@ -326,7 +330,8 @@ std::unique_ptr<map_projection> projection_factory::create() const
     if (has(proj_carree))
         return std::make_unique<plate_carree>(shape);
     if (has(proj_tangent))
-        return std::make_unique<tangent_plane>(shape, origin(), false_origin(), k(), length(param_vertical_offset),
+        return std::make_unique<tangent_plane>(shape, origin(), false_origin(), k(),
+                                               length(param_vertical_offset),
                                                angle(param_rectified_grid_angle));
     if (has(proj_gauss) && (has(proj_kruger) || has(proj_boaga)))
         return origin_form<transverse_mercator>();
@@ -336,12 +341,11 @@ std::unique_ptr<map_projection> projection_factory::create() const
 }
 } // namespace
 
-std::unique_ptr<map_projection> create_map_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
-                                                      const wkt_parameter_list& parameters,
-                                                      const unit_of_measure& angle_unit,
-                                                      const unit_of_measure& length_unit,
-                                                      const unit_of_measure& scale_unit, bool web_named,
-                                                      std::string* refusal)
+std::unique_ptr<map_projection>
+create_map_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
+                      const wkt_parameter_list& parameters, const unit_of_measure& angle_unit,
+                      const unit_of_measure& length_unit, const unit_of_measure& scale_unit, bool web_named,
+                      std::string* refusal)
 {
     const projection_factory factory(ellipsoid, method, parameters, angle_unit, length_unit, scale_unit,
                                      web_named);

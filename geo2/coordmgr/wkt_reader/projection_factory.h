@@ -17,10 +17,9 @@ namespace Vek::geo2::wkt
 // unit of their own. A Mercator_1SP on the equator with no offsets is the web form only when the text
 // around the method says so (web_named) or the ellipsoid is a sphere; the same parameters also describe the
 // ordinary Mercator on WGS 84.
-std::unique_ptr<map_projection> create_map_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
-                                                      const wkt_parameter_list& parameters,
-                                                      const unit_of_measure& angle_unit,
-                                                      const unit_of_measure& length_unit,
-                                                      const unit_of_measure& scale_unit, bool web_named = false,
-                                                      std::string* refusal = nullptr);
+std::unique_ptr<map_projection>
+create_map_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
+                      const wkt_parameter_list& parameters, const unit_of_measure& angle_unit,
+                      const unit_of_measure& length_unit, const unit_of_measure& scale_unit,
+                      bool web_named = false, std::string* refusal = nullptr);
 } // namespace Vek::geo2::wkt

@@ -44,9 +44,9 @@ std::unique_ptr<map_projection> wkt_reader::read_projection(const datum_ellipsoi
         length_unit = unit_of_measure(std::string(), std::string(), authority(), unit_kind::unknown, 1.0);
         read_wkt_unit(*unit, length_unit);
     }
-    std::unique_ptr<map_projection> map = create_projection(ellipsoid, method->name(), parameters, angle_unit,
-                                                            length_unit, unit_of_measure_unity(),
-                                                            names_web_mercator(projcs, ellipsoid));
+    std::unique_ptr<map_projection> map =
+        create_projection(ellipsoid, method->name(), parameters, angle_unit, length_unit,
+                          unit_of_measure_unity(), names_web_mercator(projcs, ellipsoid));
     if (map == nullptr)
         return nullptr;
     if (const wkt_object* named = projcs.child(kw_projection_name))
@@ -57,12 +57,11 @@ std::unique_ptr<map_projection> wkt_reader::read_projection(const datum_ellipsoi
     return map;
 }
 
-std::unique_ptr<map_projection> wkt_reader::create_projection(const datum_ellipsoid& ellipsoid,
-                                                              const std::string& method,
-                                                              const wkt_parameter_list& parameters,
-                                                              const unit_of_measure& angle_unit,
-                                                              const unit_of_measure& length_unit,
-                                                              const unit_of_measure& scale_unit, bool web_named)
+std::unique_ptr<map_projection>
+wkt_reader::create_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
+                              const wkt_parameter_list& parameters, const unit_of_measure& angle_unit,
+                              const unit_of_measure& length_unit, const unit_of_measure& scale_unit,
+                              bool web_named)
 {
     std::string refusal;
     std::unique_ptr<map_projection> map = create_map_projection(ellipsoid, method, parameters, angle_unit,
@@ -81,9 +80,9 @@ std::unique_ptr<map_projection> wkt_reader::create_projection(const datum_ellips
 
 bool wkt_reader::is_supported_projection_name(const std::string& name)
 {
-    static const std::array<const std::string*, 7> families = {&proj_mercator, &proj_lambert, &proj_stereographic,
-                                                               &proj_new_zealand, &proj_cassini, &proj_tangent,
-                                                               &proj_british_national_grid};
+    static const std::array<const std::string*, 7> families = {
+        &proj_mercator, &proj_lambert, &proj_stereographic,        &proj_new_zealand,
+        &proj_cassini,  &proj_tangent, &proj_british_national_grid};
     const std::string lower = ToLower(name);
     return std::any_of(families.begin(), families.end(),
                        [&](const std::string* word) { return lower.find(*word) != std::string::npos; });

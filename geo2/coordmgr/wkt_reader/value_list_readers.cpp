@@ -33,7 +33,8 @@ bool wkt_reader::read_matrix_value(const wkt_parameter& record, matrix_values& v
 {
     if (record.name == param_matrix)
     {
-        const int32_t variant = index_among(record.value, param_affine_zyx, param_helmert_ra, param_variant_rc);
+        const int32_t variant =
+            index_among(record.value, param_affine_zyx, param_helmert_ra, param_variant_rc);
         if (variant >= 0)
             values.variant = variant;
         return false;
@@ -156,7 +157,8 @@ bool wkt_reader::read_poly_coefficient(const wkt_parameter& record, int32_t dim,
 }
 
 bool wkt_reader::find_authorized_definition(const std::string& keyword, const std::string& authority_name,
-                                            int32_t code, const std::vector<std::string>& texts, wkt_object& out)
+                                            int32_t code, const std::vector<std::string>& texts,
+                                            wkt_object& out)
 {
     for (const std::string& text : texts)
     {
@@ -166,8 +168,8 @@ bool wkt_reader::find_authorized_definition(const std::string& keyword, const st
             continue;
         for (const wkt_object& child : element.children())
         {
-            if (child.is_keyword(kw_authority) && child.value_count() == 2 && child.value(0) == authority_name &&
-                StringToInt(child.value(1), 0) == code)
+            if (child.is_keyword(kw_authority) && child.value_count() == 2 &&
+                child.value(0) == authority_name && StringToInt(child.value(1), 0) == code)
             {
                 out = element;
                 return true;
@@ -177,8 +179,9 @@ bool wkt_reader::find_authorized_definition(const std::string& keyword, const st
     return append_error("Not enough parameters in authorized definition. ");
 }
 
-bool wkt_reader::read_authorized_spheroid(const std::vector<std::string>& texts, const std::string& authority_name,
-                                          int32_t code, datum_ellipsoid& ellipsoid)
+bool wkt_reader::read_authorized_spheroid(const std::vector<std::string>& texts,
+                                          const std::string& authority_name, int32_t code,
+                                          datum_ellipsoid& ellipsoid)
 {
     wkt_object found;
     return find_authorized_definition(kw_spheroid, authority_name, code, texts, found) &&

@@ -41,7 +41,8 @@ double wkt_parameter::value_in(const unit_of_measure& target) const
 wkt_parameter_list::const_iterator wkt_parameter_list::find(const std::string& name) const
 {
     const std::string wanted = ToLower(name);
-    return std::find_if(records.begin(), records.end(), [&](const wkt_parameter& r) { return r.name == wanted; });
+    return std::find_if(records.begin(), records.end(),
+                        [&](const wkt_parameter& r) { return r.name == wanted; });
 }
 
 bool wkt_parameter_list::get(const std::string& name, wkt_parameter& out) const

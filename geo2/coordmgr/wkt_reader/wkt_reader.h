@@ -107,37 +107,45 @@ public:
     bool read_projected_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager);
     bool read_compound_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager);
     bool read_local_survey_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager);
-    bool read_geographic_crs_text(const std::string& text, std::string& datum_name, coordinate_manager& manager);
-    bool read_projected_crs_text(const std::string& text, std::string& datum_name, coordinate_manager& manager);
-    bool read_compound_crs_text(const std::string& text, std::string& datum_name, coordinate_manager& manager);
+    bool read_geographic_crs_text(const std::string& text, std::string& datum_name,
+                                  coordinate_manager& manager);
+    bool read_projected_crs_text(const std::string& text, std::string& datum_name,
+                                 coordinate_manager& manager);
+    bool read_compound_crs_text(const std::string& text, std::string& datum_name,
+                                coordinate_manager& manager);
 
     // Datum-level elements; nothing is registered.
-    bool read_datum(const wkt_object& node, geodetic_datum& datum, std::unique_ptr<transformation>& transformation_out);
+    bool read_datum(const wkt_object& node, geodetic_datum& datum,
+                    std::unique_ptr<transformation>& transformation_out);
     bool read_spheroid(const wkt_object& node, datum_ellipsoid& ellipsoid);
-    bool read_prime_meridian(const wkt_object& node, datum_meridian& meridian, const unit_of_measure& angular_unit);
+    bool read_prime_meridian(const wkt_object& node, datum_meridian& meridian,
+                             const unit_of_measure& angular_unit);
     bool read_engineering_grid(const wkt_object& node, engineering_grid& grid);
 
     // Projections.
-    std::unique_ptr<map_projection> read_projection(const datum_ellipsoid& ellipsoid, const unit_of_measure& angle_unit,
+    std::unique_ptr<map_projection> read_projection(const datum_ellipsoid& ellipsoid,
+                                                    const unit_of_measure& angle_unit,
                                                     const wkt_object& projcs);
-    std::unique_ptr<map_projection> create_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
-                                                      const wkt_parameter_list& parameters,
-                                                      const unit_of_measure& angle_unit,
-                                                      const unit_of_measure& length_unit,
-                                                      const unit_of_measure& scale_unit, bool web_named = false);
+    std::unique_ptr<map_projection>
+    create_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
+                      const wkt_parameter_list& parameters, const unit_of_measure& angle_unit,
+                      const unit_of_measure& length_unit, const unit_of_measure& scale_unit,
+                      bool web_named = false);
     static bool is_supported_projection_name(const std::string& name);
 
     // Horizontal datum transformations. Each sets its output to null first; on success the caller owns
     // what it holds.
     bool read_towgs84(const wkt_object& node, std::unique_ptr<transformation_matrix>& out);
-    bool read_parameterized_transformation(const wkt_object& node, std::unique_ptr<transformation_matrix>& out,
+    bool read_parameterized_transformation(const wkt_object& node,
+                                           std::unique_ptr<transformation_matrix>& out,
                                            const std::string& method, const authority& owner);
     // A list without a Helmert value fails, yet leaves a zero translation in the output for the readers
     // that take the Helmert part of a list as their fallback.
     bool create_parameterized_transformation(const wkt_parameter_list& list,
                                              std::unique_ptr<transformation_matrix>& out,
                                              const std::string& method, const authority& owner);
-    bool read_time_dependent_transformation(const wkt_object& node, std::unique_ptr<transformation_matrix_epoch>& out,
+    bool read_time_dependent_transformation(const wkt_object& node,
+                                            std::unique_ptr<transformation_matrix_epoch>& out,
                                             const std::string& method);
     bool create_time_dependent_transformation(const wkt_parameter_list& list,
                                               std::unique_ptr<transformation_matrix_epoch>& out,
@@ -159,12 +167,14 @@ public:
     bool read_geographic_transformation(const wkt_parameter_list& list, std::unique_ptr<transformation>& out,
                                         const std::string& method, int32_t code, const geodetic_datum& source,
                                         const geodetic_datum& target);
-    bool read_norway_offshore_transformation(const wkt_parameter_list& list, std::unique_ptr<transformation>& out);
+    bool read_norway_offshore_transformation(const wkt_parameter_list& list,
+                                             std::unique_ptr<transformation>& out);
     // Time-specific Helmert transformations are not built: both always fail.
     bool read_time_specific_transformation(const wkt_object& node, std::unique_ptr<transformation>& out,
                                            const std::string& method);
     bool create_time_specific_transformation();
-    bool read_polynomial_transformation(const wkt_object& node, std::unique_ptr<transformation_polynomial>& out,
+    bool read_polynomial_transformation(const wkt_object& node,
+                                        std::unique_ptr<transformation_polynomial>& out,
                                         const authority& owner);
 
     // Grid shift files named in a parameter list; the files are not looked for here.
@@ -175,13 +185,16 @@ public:
 
     // Vertical systems and their models.
     bool read_vertical_crs(const wkt_object& node, std::string& datum_name, coordinate_manager& manager);
-    bool read_vertical_crs_text(const std::string& text, std::string& datum_name, coordinate_manager& manager);
+    bool read_vertical_crs_text(const std::string& text, std::string& datum_name,
+                                coordinate_manager& manager);
     bool read_vertical_cs(const wkt_object& node, vertical_datum& datum);
-    bool read_geoid_model(const wkt_object& node, std::unique_ptr<geoid>& out, int32_t& type, std::string& reference);
+    bool read_geoid_model(const wkt_object& node, std::unique_ptr<geoid>& out, int32_t& type,
+                          std::string& reference);
     bool read_vertical_model(const wkt_object& node, const std::string& datum_name, int32_t datum_index,
                              vertical_datum& datum, coordinate_manager& manager);
     // A TRANSFORM holding a VERT_CS: the models of a vertical datum over one geographic system.
-    bool read_vertical_transformation(const wkt_object& node, vertical_datum& datum, coordinate_manager& manager);
+    bool read_vertical_transformation(const wkt_object& node, vertical_datum& datum,
+                                      coordinate_manager& manager);
     bool read_vertical_transformation_text(const std::string& text, vertical_datum& datum,
                                            coordinate_manager& manager);
 
@@ -192,12 +205,13 @@ public:
     bool read_poly_coefficient(const wkt_parameter& record, int32_t dim, std::vector<double>& vector);
 
     // Definitions found by authority among WKT texts.
-    bool find_authorized_definition(const std::string& keyword, const std::string& authority_name, int32_t code,
-                                    const std::vector<std::string>& texts, wkt_object& out);
+    bool find_authorized_definition(const std::string& keyword, const std::string& authority_name,
+                                    int32_t code, const std::vector<std::string>& texts, wkt_object& out);
     bool read_authorized_spheroid(const std::vector<std::string>& texts, const std::string& authority_name,
                                   int32_t code, datum_ellipsoid& ellipsoid);
-    bool read_authorized_prime_meridian(const std::vector<std::string>& texts, const std::string& authority_name,
-                                        int32_t code, datum_meridian& meridian);
+    bool read_authorized_prime_meridian(const std::vector<std::string>& texts,
+                                        const std::string& authority_name, int32_t code,
+                                        datum_meridian& meridian);
 
     // Node utilities.
     bool append_error(const std::string& text);
@@ -212,7 +226,8 @@ public:
     bool find_vertical_reference(const wkt_object& node, std::string& datum_name, int32_t& datum_index,
                                  coordinate_manager& manager);
     bool make_shift_transformation(const wkt_parameter_list& list, int32_t variant, const shift_grid& shift,
-                                   double accuracy, const authority& owner, std::unique_ptr<transformation_grid>& out);
+                                   double accuracy, const authority& owner,
+                                   std::unique_ptr<transformation_grid>& out);
     // The PARAMETER list, or false with a message when a number it needs does not read.
     bool read_parameters(const wkt_object& node, wkt_parameter_list& list);
 };

@@ -88,8 +88,8 @@ void add_datums(const record_index& index, coordinate_manager* manager, const sh
         const int32_t number = fields.i32(0);
         if (number < 1 || static_cast<size_t>(number) > registered)
             std::cerr << "Vek::geo2::db::add_datums: datum number " << number << " ("
-                      << without_trailing_space(fields.text(4, 19)) << ") is not registered: the numbers stop at "
-                      << registered << '.' << std::endl;
+                      << without_trailing_space(fields.text(4, 19))
+                      << ") is not registered: the numbers stop at " << registered << '.' << std::endl;
     }
     manager->select_system_datum(table.empty() ? std::string() : table.front().name);
 }

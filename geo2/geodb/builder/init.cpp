@@ -18,9 +18,11 @@ constexpr size_t selection_size = 576;
 void report_empty_catalogues()
 {
     if (wkt::shift_model_catalogue::instance().empty())
-        std::cerr << "Vek::geo2::db::init" << ": Encountered empty shift_model_list object." << std::endl;
+        std::cerr << "Vek::geo2::db::init"
+                  << ": Encountered empty shift_model_list object." << std::endl;
     if (wkt::geoid_model_catalogue::instance().empty())
-        std::cerr << "Vek::geo2::db::init" << ": Encountered empty geoid_model_list object." << std::endl;
+        std::cerr << "Vek::geo2::db::init"
+                  << ": Encountered empty geoid_model_list object." << std::endl;
 }
 } // namespace
 } // namespace Vek::geo2::db
@@ -42,7 +44,8 @@ void init(const record_index& index, coordinate_manager* manager, bool build_ope
     if (const auto& charts = records_of(index, record_id::chart_datum); !charts.empty())
     {
         const record_fields chart(charts.front(), chart_datum_size);
-        if (const vertical_datum* vertical = vertical_reference(chart.bytes_at(selection_offset, selection_size), manager))
+        if (const vertical_datum* vertical =
+                vertical_reference(chart.bytes_at(selection_offset, selection_size), manager))
             manager->set_component_name(component::vertical_datum, without_trailing_space(vertical->name));
     }
     set_local_grid(index, manager);

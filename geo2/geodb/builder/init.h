@@ -47,7 +47,8 @@ void init(const record_index& index, coordinate_manager* manager, bool build_ope
 
 void set_survey_unit(const record_index& index, coordinate_manager* manager);
 void set_angular_unit(const record_index& index, coordinate_manager* manager);
-void add_datums(const record_index& index, coordinate_manager* manager, const shift_model_lookup& models = {});
+void add_datums(const record_index& index, coordinate_manager* manager,
+                const shift_model_lookup& models = {});
 void add_datum_transformations(const record_index& index, coordinate_manager* manager,
                                const shift_model_lookup& models = {});
 void build_projection(const record_index& index, coordinate_manager* manager,
@@ -55,7 +56,8 @@ void build_projection(const record_index& index, coordinate_manager* manager,
 void set_local_grid(const record_index& index, coordinate_manager* manager);
 
 // The vertical datum of the geodetic datum that a 576-byte geoid model selection names, given the selected
-// models of the process's geoid model catalogue and its fixed offset; null when the selection names no model and no offset, or no registered datum.
+// models of the process's geoid model catalogue and its fixed offset; null when the selection names no model
+// and no offset, or no registered datum.
 vertical_datum* vertical_reference(std::span<const uint8_t> selection, coordinate_manager* manager);
 
 // The datums of the records by datum number, from 1, with their shift methods resolved through the

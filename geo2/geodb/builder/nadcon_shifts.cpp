@@ -84,7 +84,8 @@ void add_nadcon_shift(coordinate_manager& manager, std::string from, std::string
 {
     if (StringContainsList(to, {"NAD", "27"}, true, true))
         std::swap(from, to);
-    if (const std::string base = base_datum_name(to, {"NAD", "27"}); manager.find_geodetic_datum(base) != nullptr)
+    if (const std::string base = base_datum_name(to, {"NAD", "27"});
+        manager.find_geodetic_datum(base) != nullptr)
         to = base;
     add_with_authority(manager, from, to, make_nadcon_transformation(model_file(description)), description);
 }
@@ -108,7 +109,8 @@ void add_harn_shift(coordinate_manager& manager, const std::string& from, const 
         add_reference_datum(manager, base);
 }
 
-void add_harn_base_datums(const record_index& index, coordinate_manager* manager, const shift_model_lookup& models)
+void add_harn_base_datums(const record_index& index, coordinate_manager* manager,
+                          const shift_model_lookup& models)
 {
     if (manager == nullptr)
         return;
@@ -127,7 +129,8 @@ void add_harn_base_datums(const record_index& index, coordinate_manager* manager
         const std::string base = register_harn_base(*manager, name, {});
         if (base.empty())
             continue;
-        add_with_authority(*manager, base, name, make_nadcon_transformation(model_file(description)), description);
+        add_with_authority(*manager, base, name, make_nadcon_transformation(model_file(description)),
+                           description);
         if (manager->reference_datum() == nullptr)
             add_reference_datum(*manager, base);
     }

@@ -24,7 +24,8 @@ void add_harn_shift(coordinate_manager& manager, const std::string& from, const 
 
 // For each datum record of a HARN network: its base datum, the NADCON grid from the base to the network,
 // and the reference datum joined to the base when the manager has none.
-void add_harn_base_datums(const record_index& index, coordinate_manager* manager, const shift_model_lookup& models);
+void add_harn_base_datums(const record_index& index, coordinate_manager* manager,
+                          const shift_model_lookup& models);
 
 // Takes the transformation between the two datums and gives its definition the description's authority.
 void add_with_authority(coordinate_manager& manager, const std::string& from, const std::string& to,

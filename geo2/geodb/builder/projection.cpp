@@ -1,5 +1,6 @@
 #include "geo2/geodb/builder/init.h"
 
+#include "geo2/grids/definitions/shift_grid.h"
 #include "geo2/projections/methods/albers_equal_area.h"
 #include "geo2/projections/methods/american_polyconic.h"
 #include "geo2/projections/methods/cassini_soldner.h"
@@ -12,7 +13,6 @@
 #include "geo2/projections/methods/stereographic.h"
 #include "geo2/projections/methods/tangent_plane.h"
 #include "geo2/projections/methods/transverse_mercator.h"
-#include "geo2/grids/definitions/shift_grid.h"
 
 #include <cmath>
 #include <memory>
@@ -98,7 +98,8 @@ std::optional<projection_parameters> read_parameters(const record_index& index, 
             continue;
         const record_fields fields(records.front(), layout.size);
         projection_parameters values{
-            {fields.dms_angle(layout.longitude) * radians_per_degree, fields.dms_angle(layout.latitude) * radians_per_degree},
+            {fields.dms_angle(layout.longitude) * radians_per_degree,
+             fields.dms_angle(layout.latitude) * radians_per_degree},
             {fields.f64(layout.false_easting) * unit, fields.f64(layout.false_northing) * unit},
             fields.f64(layout.scale)};
         if (layout.parallel_1 >= 0)
@@ -166,7 +167,8 @@ map_projection* make_projection(int32_t type, const datum_ellipsoid& shape, cons
     case 5:
         return new lambert_conic_conformal_1sp(shape, p.origin, p.false_origin, p.scale);
     case 6:
-        return new lambert_conic_conformal_2sp(shape, p.origin, p.false_origin, p.scale, p.parallel_1, p.parallel_2);
+        return new lambert_conic_conformal_2sp(shape, p.origin, p.false_origin, p.scale, p.parallel_1,
+                                               p.parallel_2);
     case 7:
         if (p.origin[1] == 0.0 || std::abs(p.scale - 1.0) <= scale_tolerance)
             return new mercator(shape, p.origin, p.false_origin, p.scale);
@@ -174,8 +176,8 @@ map_projection* make_projection(int32_t type, const datum_ellipsoid& shape, cons
     case 8:
         return new cassini_soldner(shape, p.origin, p.false_origin, p.scale);
     case 9:
-        return new hotine_oblique_mercator(shape, p.origin, p.false_origin[0], p.false_origin[1], p.scale, p.azimuth,
-                                           p.grid_angle);
+        return new hotine_oblique_mercator(shape, p.origin, p.false_origin[0], p.false_origin[1], p.scale,
+                                           p.azimuth, p.grid_angle);
     case 10:
         if (p.parallel_1 == 0.0)
             return new stereographic(shape, p.origin, p.false_origin, p.scale);
@@ -205,8 +207,8 @@ map_projection* make_projection(int32_t type, const datum_ellipsoid& shape, cons
         return new lambert_conic_conformal_2sp_belgium(shape, p.origin, p.false_origin, p.scale, p.parallel_1,
                                                        p.parallel_2);
     case 22:
-        return new lambert_conic_conformal_2sp_michigan(shape, p.origin, p.false_origin, p.scale, p.parallel_1,
-                                                        p.parallel_2);
+        return new lambert_conic_conformal_2sp_michigan(shape, p.origin, p.false_origin, p.scale,
+                                                        p.parallel_1, p.parallel_2);
     case 23:
         return new transverse_mercator_south(shape, p.origin, p.false_origin, p.scale);
     default:
@@ -232,7 +234,8 @@ unit_of_measure angle_unit_of(const coordinate_manager& manager)
 }
 
 // The easting and northing difference files of the record's correction grid model when its switch is on.
-std::unique_ptr<shift_grid> model_correction_grid(const record_fields& record, const shift_model_lookup& models)
+std::unique_ptr<shift_grid> model_correction_grid(const record_fields& record,
+                                                  const shift_model_lookup& models)
 {
     const int16_t code = record.i16(76);
     if (code < 1 || record.i16(78) <= 0 || !models)
@@ -249,7 +252,8 @@ std::unique_ptr<shift_grid> model_correction_grid(const record_fields& record, c
 }
 } // namespace
 
-void build_projection(const record_index& index, coordinate_manager* manager, const shift_model_lookup& models)
+void build_projection(const record_index& index, coordinate_manager* manager,
+                      const shift_model_lookup& models)
 {
     if (manager == nullptr)
         return;

@@ -24,7 +24,8 @@ shift_model_lookup catalogue_shift_models()
 {
     // The builders keep the raw pointers they are given, so each answer is kept here, made once per model.
     auto answered = std::make_shared<std::vector<std::unique_ptr<shift_model_description>>>();
-    return [answered](const model_id& id) -> const shift_model_description* {
+    return [answered](const model_id& id) -> const shift_model_description*
+    {
         for (const auto& description : *answered)
             if (description->id == id)
                 return description.get();
@@ -33,9 +34,9 @@ shift_model_lookup catalogue_shift_models()
             return nullptr;
         // The catalogue writes 0 for a code it was not given; the builders take -1.
         const auto code_or_none = [](int32_t code) { return code != 0 ? code : -1; };
-        answered->push_back(std::make_unique<shift_model_description>(shift_model_description{
-            info->id, info->name, info->model_file, code_or_none(info->method_code),
-            code_or_none(info->transformation_code)}));
+        answered->push_back(std::make_unique<shift_model_description>(
+            shift_model_description{info->id, info->name, info->model_file, code_or_none(info->method_code),
+                                    code_or_none(info->transformation_code)}));
         return answered->back().get();
     };
 }

@@ -38,7 +38,8 @@ std::optional<unit_of_measure> rotation_unit(int32_t code)
 }
 
 // The name of the registered datum of that number; empty when the number names none.
-std::string datum_name(const std::vector<geodetic_datum>& table, const coordinate_manager& manager, int32_t number)
+std::string datum_name(const std::vector<geodetic_datum>& table, const coordinate_manager& manager,
+                       int32_t number)
 {
     if (number < 1 || static_cast<size_t>(number) > table.size())
         return {};
@@ -116,14 +117,14 @@ shift_epochs dated_form(const record_index& index, int32_t source, int32_t targe
 
 // The Helmert object of the record in the form m chooses; null when the rotation unit is unknown.
 std::unique_ptr<transformation_matrix> helmert_of(const record_fields& fields, const unit_of_measure& length,
-                                                  const std::optional<point3>& point, const shift_epochs& epochs,
-                                                  int32_t m)
+                                                  const std::optional<point3>& point,
+                                                  const shift_epochs& epochs, int32_t m)
 {
     const auto rotation = rotation_unit(fields.i32(12));
     if (!rotation)
         return nullptr;
     const int32_t convention = (fields.i32(8) & 1) == 0 ? rotation_convention::position_vector
-                                                           : rotation_convention::coordinate_frame;
+                                                        : rotation_convention::coordinate_frame;
     const int32_t variant = fields.i32(24) >= 0 && fields.i32(24) <= 2 ? fields.i32(24) : 0;
     const point3 translation{fields.f64(32), fields.f64(40), fields.f64(48)};
     const point3 rotations{fields.f64(56), fields.f64(64), fields.f64(72)};
@@ -131,17 +132,18 @@ std::unique_ptr<transformation_matrix> helmert_of(const record_fields& fields, c
     const method_units units{length, *rotation, unit_of_measure_part_per_million()};
     const helmert_rates values{translation, rotations, scale};
     if (m == dated)
-        return std::make_unique<transformation_matrix_epoch>(epochs.mode, epochs.reference, epochs.given, values,
-                                                             epochs.rates, units, convention, variant);
+        return std::make_unique<transformation_matrix_epoch>(
+            epochs.mode, epochs.reference, epochs.given, values, epochs.rates, units, convention, variant);
     if (m == dated_about_point)
-        return std::make_unique<transformation_matrix_epoch>(epochs.mode, epochs.reference, epochs.given, values,
-                                                             point.value_or(point3{0, 0, 0}), epochs.rates, units,
-                                                             convention, variant);
+        return std::make_unique<transformation_matrix_epoch>(epochs.mode, epochs.reference, epochs.given,
+                                                             values, point.value_or(point3{0, 0, 0}),
+                                                             epochs.rates, units, convention, variant);
     if (m == molodensky_badekas)
-        return std::make_unique<transformation_matrix>(translation, rotations, point.value_or(point3{0, 0, 0}), scale,
-                                                       length, *rotation, units.scale, convention, variant);
-    return std::make_unique<transformation_matrix>(translation, rotations, scale, length, *rotation, units.scale,
-                                                   convention, variant);
+        return std::make_unique<transformation_matrix>(translation, rotations,
+                                                       point.value_or(point3{0, 0, 0}), scale, length,
+                                                       *rotation, units.scale, convention, variant);
+    return std::make_unique<transformation_matrix>(translation, rotations, scale, length, *rotation,
+                                                   units.scale, convention, variant);
 }
 
 // The Helmert object between the datums without their " (HARN)"; an identity only where no transformation
@@ -174,7 +176,8 @@ int32_t norway_offshore_variant(int32_t shift_code)
 
 // The Irish grid polynomial runs from the Irish datum to the TM75 or TM65 side.
 void add_irish_grid(coordinate_manager& manager, std::string from, std::string to,
-                    std::unique_ptr<transformation_matrix> helmert, const shift_model_description* description)
+                    std::unique_ptr<transformation_matrix> helmert,
+                    const shift_model_description* description)
 {
     if (StringContainsList(to, {"TM", "75"}, true, true) || StringContainsList(to, {"TM", "65"}, true, true))
     {
@@ -220,7 +223,8 @@ void add_datum_transformations(const record_index& index, coordinate_manager* ma
         {
             // Read as radians, an unknown code would turn the rotations into nonsense without a word.
             std::cerr << "Vek::geo2::db::add_datum_transformations: rotation unit code " << fields.i32(12)
-                      << " is unknown; the shift from " << from << " to " << to << " is left out." << std::endl;
+                      << " is unknown; the shift from " << from << " to " << to << " is left out."
+                      << std::endl;
             continue;
         }
         const geodetic_datum* source_datum = manager->find_geodetic_datum(from);
@@ -228,9 +232,10 @@ void add_datum_transformations(const record_index& index, coordinate_manager* ma
         switch (method)
         {
         case 1:
-            add_with_authority(*manager, from, to,
-                               std::make_unique<norway_offshore_transformation>(norway_offshore_variant(shift_code)),
-                               description);
+            add_with_authority(
+                *manager, from, to,
+                std::make_unique<norway_offshore_transformation>(norway_offshore_variant(shift_code)),
+                description);
             break;
         case 2:
             add_nadcon_shift(*manager, from, to, description);
@@ -246,21 +251,22 @@ void add_datum_transformations(const record_index& index, coordinate_manager* ma
             add_irish_grid(*manager, from, to, std::move(helmert), description);
             break;
         case 9:
-            add_with_authority(*manager, from, to,
-                               make_rd_transformation(model_file(description), helmert.get(), source_datum,
-                                                      target_datum),
-                               description);
+            add_with_authority(
+                *manager, from, to,
+                make_rd_transformation(model_file(description), helmert.get(), source_datum, target_datum),
+                description);
             break;
         case 11:
             if (source_datum != nullptr && target_datum != nullptr)
-                manager->add_transformation(
-                    from, to,
-                    new transformation_geographic(source_datum->ellipsoid, target_datum->ellipsoid,
-                                                  {fields.f64(32), fields.f64(40), fields.f64(48)}, true, true),
-                    false);
+                manager->add_transformation(from, to,
+                                            new transformation_geographic(
+                                                source_datum->ellipsoid, target_datum->ellipsoid,
+                                                {fields.f64(32), fields.f64(40), fields.f64(48)}, true, true),
+                                            false);
             break;
         case 12:
-            add_with_authority(*manager, from, to, make_ntv2_transformation(model_file(description)), description);
+            add_with_authority(*manager, from, to, make_ntv2_transformation(model_file(description)),
+                               description);
             break;
         case 16:
             add_with_authority(*manager, from, to, make_ostn15_transformation(manager->projection.map()),

@@ -1,7 +1,7 @@
 #include "geo2/geodb/reader/block_readers.h"
 
-#include "database/blockfile/ByteReader.h"
 #include "core/bytes/binary_read_errors.h"
+#include "database/blockfile/ByteReader.h"
 #include "geo2/items/bases/geo_error.h"
 
 #include <array>

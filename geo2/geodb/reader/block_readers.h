@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>

@@ -21,9 +21,8 @@ bool read_header_records(const std::string& path, header_record_map& map)
     {
         const std::vector<uint8_t> block = read_header_block(stream);
         map.clear();
-        walk_header_entries(block, [&map](int32_t id, std::span<const uint8_t> data) {
-            map[id].emplace_back(data.begin(), data.end());
-        });
+        walk_header_entries(block, [&map](int32_t id, std::span<const uint8_t> data)
+                            { map[id].emplace_back(data.begin(), data.end()); });
         return true;
     }
     catch (const std::exception&)
@@ -33,7 +32,8 @@ bool read_header_records(const std::string& path, header_record_map& map)
 }
 
 template <size_t size>
-bool record_value(const header_record_map& map, int32_t id, size_t position, std::array<uint8_t, size>& buffer)
+bool record_value(const header_record_map& map, int32_t id, size_t position,
+                  std::array<uint8_t, size>& buffer)
 {
     const auto found = map.find(id);
     if (found == map.end() || position >= found->second.size())
@@ -46,7 +46,8 @@ bool record_value(const header_record_map& map, int32_t id, size_t position, std
     return true;
 }
 
-template <size_t size> std::vector<std::array<uint8_t, size>> record_values(const header_record_map& map, int32_t id)
+template <size_t size>
+std::vector<std::array<uint8_t, size>> record_values(const header_record_map& map, int32_t id)
 {
     std::vector<std::array<uint8_t, size>> values;
     const auto found = map.find(id);
@@ -64,26 +65,28 @@ template bool record_value<blob_header_size>(const header_record_map&, int32_t, 
                                              std::array<uint8_t, blob_header_size>&);
 template bool record_value<blob_chunk_size>(const header_record_map&, int32_t, size_t,
                                             std::array<uint8_t, blob_chunk_size>&);
-template std::vector<std::array<uint8_t, wkt1_record_size>> record_values<wkt1_record_size>(const header_record_map&,
-                                                                                           int32_t);
-template std::vector<std::array<uint8_t, blob_header_size>> record_values<blob_header_size>(const header_record_map&,
-                                                                                           int32_t);
-template std::vector<std::array<uint8_t, blob_chunk_size>> record_values<blob_chunk_size>(const header_record_map&,
-                                                                                         int32_t);
+template std::vector<std::array<uint8_t, wkt1_record_size>>
+record_values<wkt1_record_size>(const header_record_map&, int32_t);
+template std::vector<std::array<uint8_t, blob_header_size>>
+record_values<blob_header_size>(const header_record_map&, int32_t);
+template std::vector<std::array<uint8_t, blob_chunk_size>>
+record_values<blob_chunk_size>(const header_record_map&, int32_t);
 
 namespace
 {
 // The BLOB's chunks appended in chunk-index order; false when one is missing or claims more data bytes
 // than a chunk holds.
-bool append_chunks(const std::vector<std::array<uint8_t, blob_chunk_size>>& chunks, int32_t blob, uint32_t count,
-                   byte_vector& content)
+bool append_chunks(const std::vector<std::array<uint8_t, blob_chunk_size>>& chunks, int32_t blob,
+                   uint32_t count, byte_vector& content)
 {
     for (uint32_t index = 0; index < count; ++index)
     {
-        const auto match = std::find_if(chunks.begin(), chunks.end(), [&](const auto& chunk) {
-            const database::ByteReader fields(chunk);
-            return fields.i32(0) == blob && fields.get<uint32_t>(4) == index;
-        });
+        const auto match = std::find_if(chunks.begin(), chunks.end(),
+                                        [&](const auto& chunk)
+                                        {
+                                            const database::ByteReader fields(chunk);
+                                            return fields.i32(0) == blob && fields.get<uint32_t>(4) == index;
+                                        });
         if (match == chunks.end())
             return false;
         const int32_t used = database::ByteReader(*match).i32(8);

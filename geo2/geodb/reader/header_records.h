@@ -32,10 +32,12 @@ bool read_header_records(const std::string& path, header_record_map& map);
 // The record at that position of the id's list, zero-padded to size; false when the id or position is
 // absent or the data is empty or longer than size.
 template <size_t size>
-bool record_value(const header_record_map& map, int32_t id, size_t position, std::array<uint8_t, size>& buffer);
+bool record_value(const header_record_map& map, int32_t id, size_t position,
+                  std::array<uint8_t, size>& buffer);
 
 // Every record of the id whose data is 1 to size bytes long, each zero-padded to size, in file order.
-template <size_t size> std::vector<std::array<uint8_t, size>> record_values(const header_record_map& map, int32_t id);
+template <size_t size>
+std::vector<std::array<uint8_t, size>> record_values(const header_record_map& map, int32_t id);
 
 // The WKT text of the WKT1 BLOB; empty when a record is missing or damaged or the content is not WKT1.
 std::string read_wkt1_blob(const header_record_map& map);

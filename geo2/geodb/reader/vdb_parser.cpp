@@ -16,7 +16,8 @@ vdb_parser::vdb_parser(const std::string& path, bool build_operations, const shi
         throw geo_error("vdb parser - could not open file stream");
     const std::vector<uint8_t> block = read_header_block(stream);
     record_index index;
-    walk_header_entries(block, [&index](int32_t id, std::span<const uint8_t> data) { index[id].push_back(data); });
+    walk_header_entries(block,
+                        [&index](int32_t id, std::span<const uint8_t> data) { index[id].push_back(data); });
     if (index.contains(record_id::datum_ellipsoid))
         init(index, &built, build_operations, models);
 }

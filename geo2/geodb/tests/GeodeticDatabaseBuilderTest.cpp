@@ -1,7 +1,8 @@
 // The coordinate manager built from a project database file: the ED50 / UTM set-up converting as cs2cs
 // does, the survey unit's recognition, datum tables whose numbers repeat, leave gaps or name a datum
 // twice, with shifts that must still join the datums their numbers name, and the Helmert forms that the
-// evaluation point and epoch records choose, the map projections by type, the local grids and the chart datum's vertical reference.
+// evaluation point and epoch records choose, the map projections by type, the local grids and the chart
+// datum's vertical reference.
 #include "GeodeticDatabaseFixtures.h"
 #include "geo2/coordmgr/tests/CoordinateManagerFixtures.h"
 #include "geo2/geodb/builder/init.h"
@@ -23,7 +24,8 @@ const std::string wgs84_text = "+proj=longlat +ellps=WGS84 +towgs84=0,0,0 +no_de
 const std::string ed50_utm_towgs84_text =
     std::string("+proj=utm +zone=31 +ellps=intl +towgs84=") + Vek::geo2::fixtures::ed50_towgs84 + " +no_defs";
 
-const std::vector<point3> north_sea_points{{3.0, 52.0, 0.0}, {0.5, 55.25, 0.0}, {5.75, 61.5, 0.0}, {2.0, 50.1, 0.0}};
+const std::vector<point3> north_sea_points{
+    {3.0, 52.0, 0.0}, {0.5, 55.25, 0.0}, {5.75, 61.5, 0.0}, {2.0, 50.1, 0.0}};
 
 TEST(GeodeticDatabaseBuilder, Ed50UtmSetUpHasItsDatumsUnitsAndProjection)
 {
@@ -55,7 +57,8 @@ TEST(GeodeticDatabaseBuilder, BuiltManagerConvertsAsCs2csDoes)
     {
         const auto expected = Vek::geo2::fixtures::cs2cs(r.source_text, r.target_text, north_sea_points);
         ASSERT_EQ(expected.size(), north_sea_points.size()) << r.label;
-        const auto answers = Vek::geo2::fixtures::grid_answers(manager, north_sea_points, r.source_datum, "ED50");
+        const auto answers =
+            Vek::geo2::fixtures::grid_answers(manager, north_sea_points, r.source_datum, "ED50");
         for (size_t i = 0; i < north_sea_points.size(); ++i)
         {
             EXPECT_NE(answers[i].status, 0) << r.label << ' ' << i;
@@ -65,7 +68,8 @@ TEST(GeodeticDatabaseBuilder, BuiltManagerConvertsAsCs2csDoes)
     }
 }
 
-const std::vector<point3> new_zealand_points{{174.78, -41.29, 0.0}, {172.64, -43.53, 0.0}, {176.17, -37.69, 0.0}};
+const std::vector<point3> new_zealand_points{
+    {174.78, -41.29, 0.0}, {172.64, -43.53, 0.0}, {176.17, -37.69, 0.0}};
 const std::vector<point3> south_african_points{{28.0, -25.7, 0.0}, {31.0, -29.8, 0.0}, {25.6, -33.9, 0.0}};
 
 struct projection_case
@@ -100,7 +104,8 @@ const projection_case projection_cases[] = {
 };
 
 // The grid coordinates of the points through the manager, or through the map projection alone.
-std::vector<point3> projected_points(coordinate_manager& manager, const std::vector<point3>& points, bool through_map)
+std::vector<point3> projected_points(coordinate_manager& manager, const std::vector<point3>& points,
+                                     bool through_map)
 {
     std::vector<point3> grid;
     for (const point3& p : points)
@@ -139,8 +144,8 @@ TEST(GeodeticDatabaseBuilder, ProjectionTypesProjectAsCs2csDoes)
         const std::string label = std::string("projection ") + c.key;
         coordinate_manager manager = parsed("projection_" + std::string(c.key), true);
         EXPECT_EQ(manager.component_name(component::projection, false), label);
-        const auto expected =
-            Vek::geo2::fixtures::cs2cs(ed50_text, std::string(c.definition) + " +ellps=intl +no_defs", *c.points);
+        const auto expected = Vek::geo2::fixtures::cs2cs(
+            ed50_text, std::string(c.definition) + " +ellps=intl +no_defs", *c.points);
         expect_within_a_millimetre(projected_points(manager, *c.points, false), expected, label);
     }
 }
@@ -186,7 +191,8 @@ TEST(GeodeticDatabaseBuilder, ProjectionTakesItsAuthorityUnitsAndRecordValues)
     EXPECT_EQ(plane->length_unit.factor, 0.3048);
     EXPECT_EQ(plane->angle_unit.factor, tangent.resolved_angular_unit().factor);
     EXPECT_DOUBLE_EQ(plane->value(projection_parameter_id_t::origin_height), 25.0 * 0.3048);
-    EXPECT_NEAR(plane->value(projection_parameter_id_t::rectified_grid_angle), 30.0 * Vek::geo2::fixtures::degree, 1e-12);
+    EXPECT_NEAR(plane->value(projection_parameter_id_t::rectified_grid_angle),
+                30.0 * Vek::geo2::fixtures::degree, 1e-12);
     EXPECT_DOUBLE_EQ(plane->false_origin[0], 2000.0 * 0.3048);
 
     const coordinate_manager plain = parsed("projection_1000", false);
@@ -372,7 +378,8 @@ TEST(GeodeticDatabaseBuilder, CompanionRecordsChooseTheHelmertForm)
     for (const shift_form& row : shift_forms)
     {
         const coordinate_manager manager = parsed(row.variant, false);
-        const auto* matrix = dynamic_cast<const transformation_matrix*>(manager.find_transformation("ED50", "WGS 84"));
+        const auto* matrix =
+            dynamic_cast<const transformation_matrix*>(manager.find_transformation("ED50", "WGS 84"));
         ASSERT_NE(matrix, nullptr) << row.variant;
         const auto* dated = dynamic_cast<const transformation_matrix_epoch*>(matrix);
         EXPECT_EQ(dated != nullptr, row.dated) << row.variant;
@@ -389,7 +396,8 @@ TEST(GeodeticDatabaseBuilder, CompanionRecordsChooseTheHelmertForm)
 TEST(GeodeticDatabaseBuilder, DatedShiftTakesItsRates)
 {
     const coordinate_manager manager = parsed("dated_shift", false);
-    const auto* dated = dynamic_cast<const transformation_matrix_epoch*>(manager.find_transformation("ED50", "WGS 84"));
+    const auto* dated =
+        dynamic_cast<const transformation_matrix_epoch*>(manager.find_transformation("ED50", "WGS 84"));
     ASSERT_NE(dated, nullptr);
     EXPECT_DOUBLE_EQ(dated->rates.translation[2], 0.03);
     EXPECT_DOUBLE_EQ(dated->rates.scale_difference, 0.0001);

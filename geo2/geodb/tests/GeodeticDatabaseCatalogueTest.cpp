@@ -29,8 +29,9 @@ std::string geoid_definition(const std::string& file, int32_t vek)
     return R"(TRANSFORM["Model",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],)"
            R"(AUTHORITY["EPSG","4326"]],VERT_CS["Height",VERT_DATUM["Datum",2005],AUTHORITY["EPSG","5709"]],)"
            R"(PARAM_MT["Geoid_Height_Model",PARAMETER["geoid_model_name","Model"],PARAMETER["geoid_model_file",")" +
-           file + R"("],PARAMETER["file_format","gtx"],PARAMETER["interpolation_method","bilinear"],)"
-                  R"(UNIT["metre",1]],AUTHORITY["VEK",")" +
+           file +
+           R"("],PARAMETER["file_format","gtx"],PARAMETER["interpolation_method","bilinear"],)"
+           R"(UNIT["metre",1]],AUTHORITY["VEK",")" +
            std::to_string(vek) + R"("]])";
 }
 

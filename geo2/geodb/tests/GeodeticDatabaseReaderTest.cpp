@@ -2,8 +2,8 @@
 // text assembled from its BLOB chunks, and a table of damaged files that must end in a named error or an
 // empty result without reading outside the file.
 #include "GeodeticDatabaseFixtures.h"
-#include "geo2/geodb/reader/header_records.h"
 #include "core/bytes/binary_read_errors.h"
+#include "geo2/geodb/reader/header_records.h"
 #include "geo2/geodb/reader/vdb_parser.h"
 #include "geo2/items/bases/geo_error.h"
 
@@ -24,9 +24,18 @@ TEST(GeodeticDatabaseReader, GroupsRecordsByIdInFileOrderAndSkipsEntriesWithoutR
     ASSERT_EQ(map.at(13).size(), 2u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(map.at(13)[0].data()) + 4), "ED50");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(map.at(13)[1].data()) + 4), "WGS 84");
-    for (const auto& [id, size] : std::vector<std::pair<int32_t, size_t>>{
-             {153, 48}, {13, 72}, {206, 88}, {188, 40}, {246, 88}, {247, 40}, {16, 80}, {17, 64}, {228, 1192},
-             {272, 4}, {269, 12}, {270, 2060}})
+    for (const auto& [id, size] : std::vector<std::pair<int32_t, size_t>>{{153, 48},
+                                                                          {13, 72},
+                                                                          {206, 88},
+                                                                          {188, 40},
+                                                                          {246, 88},
+                                                                          {247, 40},
+                                                                          {16, 80},
+                                                                          {17, 64},
+                                                                          {228, 1192},
+                                                                          {272, 4},
+                                                                          {269, 12},
+                                                                          {270, 2060}})
         EXPECT_EQ(map.at(id).front().size(), size) << id;
     EXPECT_EQ(map.at(270).size(), 3u);
 }

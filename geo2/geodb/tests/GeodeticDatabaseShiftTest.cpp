@@ -33,10 +33,8 @@ shift_model_description model(int32_t code, const std::string& file, int32_t met
 
 // The grid shift models the tests know, by shift code.
 const std::map<int32_t, shift_model_description> shift_models{
-    {7, model(7, "conus", 9613, 1241)},
-    {8, model(8, "flhpgn", 9613, 1474)},
-    {42, model(42, "BETA2007", 9615, 15948)},
-    {55, model(55, "", 1066, 1133)},
+    {7, model(7, "conus", 9613, 1241)},       {8, model(8, "flhpgn", 9613, 1474)},
+    {42, model(42, "BETA2007", 9615, 15948)}, {55, model(55, "", 1066, 1133)},
     {201, model(201, "", -1, 1612)},
 };
 
@@ -80,7 +78,8 @@ TEST(GeodeticDatabaseShift, EachMethodMakesItsTransformationWithItsModelsAuthori
     for (const method_row& row : method_rows)
     {
         const coordinate_manager manager = parsed_with_models(row.variant, false);
-        const transformation_definition* definition = manager.find_transformation_definition(row.from, row.to);
+        const transformation_definition* definition =
+            manager.find_transformation_definition(row.from, row.to);
         ASSERT_NE(definition, nullptr) << row.variant;
         EXPECT_EQ(definition->source_datum.name, row.from) << row.variant;
         ASSERT_NE(definition->owned_transformation(), nullptr) << row.variant;
@@ -92,17 +91,20 @@ TEST(GeodeticDatabaseShift, EachMethodMakesItsTransformationWithItsModelsAuthori
 
 TEST(GeodeticDatabaseShift, GridMethodsReadTheFilesOfTheirModels)
 {
-    const std::pair<const char*, const char*> rows[] = {
-        {"nadcon", "conus.los"}, {"harn", "flhpgn.los"}, {"ntv2_by_model", "BETA2007.gsb"}, {"rd_grid", "rdtrans2018.gsb"}};
+    const std::pair<const char*, const char*> rows[] = {{"nadcon", "conus.los"},
+                                                        {"harn", "flhpgn.los"},
+                                                        {"ntv2_by_model", "BETA2007.gsb"},
+                                                        {"rd_grid", "rdtrans2018.gsb"}};
     for (const auto& [variant, file] : rows)
     {
         const coordinate_manager manager = parsed_with_models(variant, false);
         ASSERT_EQ(manager.transformation_definitions().empty(), false) << variant;
-        const auto* grid =
-            dynamic_cast<const transformation_grid*>(manager.transformation_definitions().front().owned_transformation());
+        const auto* grid = dynamic_cast<const transformation_grid*>(
+            manager.transformation_definitions().front().owned_transformation());
         ASSERT_NE(grid, nullptr) << variant;
         ASSERT_NE(grid->shift(), nullptr) << variant;
-        const std::string& read = grid->shift()->first_file.empty() ? grid->shift()->single_file : grid->shift()->first_file;
+        const std::string& read =
+            grid->shift()->first_file.empty() ? grid->shift()->single_file : grid->shift()->first_file;
         EXPECT_EQ(read, file) << variant;
     }
 }
@@ -111,11 +113,12 @@ TEST(GeodeticDatabaseShift, GridMethodsReadTheFilesOfTheirModels)
 TEST(GeodeticDatabaseShift, TheParserAsksTheProcesssShiftModelCatalogueByDefault)
 {
     const Vek::TestSupport::TempFolder folder;
-    folder.Write("data/Shift/beta.wkt",
-                 R"w(TRANSFORM["DHDN to ETRS89 (BETA2007)",GEOGCS["DHDN",AUTHORITY["EPSG","4314"]],)w"
-                 R"(GEOGCS["ETRS89",AUTHORITY["EPSG","4258"]],PARAM_MT["NTv2",)"
-                 R"(PARAMETER["latitude_and_longitude_difference_file","BETA2007.gsb"],AUTHORITY["EPSG","9615"]],)"
-                 R"(AUTHORITY["EPSG","15948"],AUTHORITY["VEK","42"]])");
+    folder.Write(
+        "data/Shift/beta.wkt",
+        R"w(TRANSFORM["DHDN to ETRS89 (BETA2007)",GEOGCS["DHDN",AUTHORITY["EPSG","4314"]],)w"
+        R"(GEOGCS["ETRS89",AUTHORITY["EPSG","4258"]],PARAM_MT["NTv2",)"
+        R"(PARAMETER["latitude_and_longitude_difference_file","BETA2007.gsb"],AUTHORITY["EPSG","9615"]],)"
+        R"(AUTHORITY["EPSG","15948"],AUTHORITY["VEK","42"]])");
     settings::set_paths({{settings::path_role::public_data, (folder.path() / "data").u16string()}});
     settings::set_directories({{settings::folder_kind::shift, u"Shift"}});
     auto& catalogue = wkt::shift_model_catalogue::instance();
@@ -131,7 +134,8 @@ TEST(GeodeticDatabaseShift, TheParserAsksTheProcesssShiftModelCatalogueByDefault
     const auto* grid = dynamic_cast<const transformation_grid*>(definition->owned_transformation());
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(grid->shift(), nullptr);
-    const std::string& read = grid->shift()->first_file.empty() ? grid->shift()->single_file : grid->shift()->first_file;
+    const std::string& read =
+        grid->shift()->first_file.empty() ? grid->shift()->single_file : grid->shift()->first_file;
     EXPECT_EQ(read, "BETA2007.gsb");
     EXPECT_EQ(definition->authority.code, 42);
 }
@@ -151,7 +155,8 @@ TEST(GeodeticDatabaseShift, HarnShiftRegistersItsBaseDatumAndJoinsItToTheReferen
     ASSERT_NE(with_base.find_geodetic_datum("WGS 84"), nullptr);
     EXPECT_EQ(with_base.find_geodetic_datum("WGS 84")->status, automatic_status);
     EXPECT_EQ(with_base.geodetic_datums().size(), 3u);
-    const auto* joined = dynamic_cast<const null_transformation*>(with_base.find_transformation("WGS 84", "NAD83"));
+    const auto* joined =
+        dynamic_cast<const null_transformation*>(with_base.find_transformation("WGS 84", "NAD83"));
     ASSERT_NE(joined, nullptr);
     EXPECT_EQ(joined->status, automatic_status);
 
@@ -161,7 +166,8 @@ TEST(GeodeticDatabaseShift, HarnShiftRegistersItsBaseDatumAndJoinsItToTheReferen
     EXPECT_EQ(base->status, automatic_status);
     EXPECT_NEAR(base->ellipsoid.inverse_flattening(), 298.257222101, 1e-9);
     EXPECT_NE(without_base.find_transformation("WGS 84", "NAD83 (HARN)"), nullptr);
-    EXPECT_NE(dynamic_cast<const null_transformation*>(without_base.find_transformation("WGS 84", "NAD83")), nullptr);
+    EXPECT_NE(dynamic_cast<const null_transformation*>(without_base.find_transformation("WGS 84", "NAD83")),
+              nullptr);
 }
 
 TEST(GeodeticDatabaseShift, IdentitiesJoinOnlyUnjoinedDatumsAndRecordsNamingNoDatumAreSkipped)
@@ -179,9 +185,11 @@ TEST(GeodeticDatabaseShift, IdentitiesJoinOnlyUnjoinedDatumsAndRecordsNamingNoDa
 TEST(GeodeticDatabaseShift, HarnNetworksOfTheDatumRecordsGetTheirBaseDatumsAndGrids)
 {
     const coordinate_manager manager = parsed_with_models("harn_networks", false);
-    const std::pair<const char*, status_type_t> datums[] = {
-        {"NAD83 (HARN)", 0}, {"FL (HARN)", 0}, {"NAD83", automatic_status}, {"WGS 84", automatic_status},
-        {"FL", automatic_status}};
+    const std::pair<const char*, status_type_t> datums[] = {{"NAD83 (HARN)", 0},
+                                                            {"FL (HARN)", 0},
+                                                            {"NAD83", automatic_status},
+                                                            {"WGS 84", automatic_status},
+                                                            {"FL", automatic_status}};
     ASSERT_EQ(manager.geodetic_datums().size(), std::size(datums));
     for (const auto& [name, status] : datums)
     {
@@ -191,14 +199,18 @@ TEST(GeodeticDatabaseShift, HarnNetworksOfTheDatumRecordsGetTheirBaseDatumsAndGr
     const transformation_definition* grid = manager.find_transformation_definition("NAD83", "NAD83 (HARN)");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->authority.code, 8);
-    EXPECT_EQ(dynamic_cast<const transformation_grid*>(grid->owned_transformation())->shift()->first_file, "flhpgn.los");
-    EXPECT_NE(dynamic_cast<const null_transformation*>(manager.find_transformation("WGS 84", "NAD83")), nullptr);
-    EXPECT_EQ(manager.find_transformation("FL", "FL (HARN)"), nullptr) << "a network without a model has no grid";
+    EXPECT_EQ(dynamic_cast<const transformation_grid*>(grid->owned_transformation())->shift()->first_file,
+              "flhpgn.los");
+    EXPECT_NE(dynamic_cast<const null_transformation*>(manager.find_transformation("WGS 84", "NAD83")),
+              nullptr);
+    EXPECT_EQ(manager.find_transformation("FL", "FL (HARN)"), nullptr)
+        << "a network without a model has no grid";
 
     const coordinate_manager without_models = parsed("harn_networks", false);
     EXPECT_NE(without_models.find_geodetic_datum("NAD83"), nullptr) << "its method stays unresolved";
     EXPECT_EQ(without_models.find_geodetic_datum("NAD83 (HARN)"), nullptr);
-    EXPECT_NE(dynamic_cast<const null_transformation*>(without_models.find_transformation("WGS 84", "FL")), nullptr);
+    EXPECT_NE(dynamic_cast<const null_transformation*>(without_models.find_transformation("WGS 84", "FL")),
+              nullptr);
 }
 
 TEST(GeodeticDatabaseShift, IrishGridRunsFromTm75WithItsHelmertReversed)
@@ -246,7 +258,8 @@ TEST(GeodeticDatabaseShift, OtherMethodsKeepTheirVariants)
     EXPECT_EQ(offsets->variant(), geographic_variant::averaged_abridged_molodensky);
 
     const coordinate_manager british = parsed("ostn15", false);
-    const auto* ostn = dynamic_cast<const transformation_grid*>(british.find_transformation("ETRS89", "OSGB 1936"));
+    const auto* ostn =
+        dynamic_cast<const transformation_grid*>(british.find_transformation("ETRS89", "OSGB 1936"));
     ASSERT_NE(ostn, nullptr);
     EXPECT_EQ(ostn->variant(), grid_variant::ostn15);
     EXPECT_NE(ostn->source_projection(), nullptr);
@@ -272,8 +285,8 @@ TEST_F(proj_data_folder, NtV2ShiftChosenThroughItsModelConvertsAsHgridshiftDoes)
 {
     coordinate_manager manager = parsed_with_models("ntv2_by_model", true);
     const std::vector<point3> points{{6.1, 50.8, 100.0}, {13.4, 52.5, 100.0}, {11.58, 48.14, 100.0}};
-    const auto expected = Vek::TestSupport::RunCct(
-        "+proj=hgridshift +grids=" + (proj_data / "BETA2007.gsb").string(), points);
+    const auto expected =
+        Vek::TestSupport::RunCct("+proj=hgridshift +grids=" + (proj_data / "BETA2007.gsb").string(), points);
     ASSERT_EQ(expected.size(), points.size());
     for (size_t i = 0; i < points.size(); ++i)
     {
@@ -292,20 +305,22 @@ TEST_F(proj_data_folder, AModelFileNameThatClimbsOutOfTheDataFoldersIsNotRead)
     const Vek::TestSupport::TempFolder outside;
     // A name of its own: the same bare name inside the data folders would rightly be read there.
     std::filesystem::copy_file(proj_data / "BETA2007.gsb", outside.path() / "OUTSIDE2007.gsb");
-    const shift_model_description climbing{model_id::from_code(42), "",
-                                           "../../.." + std::filesystem::absolute(outside.path()).string() + "/OUTSIDE2007",
-                                           9615, 15948};
+    const shift_model_description climbing{
+        model_id::from_code(42), "",
+        "../../.." + std::filesystem::absolute(outside.path()).string() + "/OUTSIDE2007", 9615, 15948};
     const auto lookup = [&climbing](const model_id& id) { return id == climbing.id ? &climbing : nullptr; };
     coordinate_manager manager = parsed("ntv2_by_model", true, lookup);
     ASSERT_NE(manager.find_transformation("DHDN", "ETRS89"), nullptr);
     const point3 point{13.4, 52.5, 100.0};
-    const auto shifted = Vek::TestSupport::RunCct("+proj=hgridshift +grids=" + (proj_data / "BETA2007.gsb").string(), {point});
+    const auto shifted =
+        Vek::TestSupport::RunCct("+proj=hgridshift +grids=" + (proj_data / "BETA2007.gsb").string(), {point});
     ASSERT_EQ(shifted.size(), 1u);
     manager.set_position(point, "DHDN", coordinate_type::geographic_degrees);
     point3 result{};
     validity_t status = 0;
     manager.get_position(result, "ETRS89", coordinate_type::geographic_degrees, status);
-    EXPECT_FALSE(status != 0 && std::abs(result[0] - shifted[0][0]) < 1e-9 && std::abs(result[1] - shifted[0][1]) < 1e-9)
+    EXPECT_FALSE(status != 0 && std::abs(result[0] - shifted[0][0]) < 1e-9 &&
+                 std::abs(result[1] - shifted[0][1]) < 1e-9)
         << "the grid outside the data folders was read";
 }
 } // namespace

@@ -1,9 +1,9 @@
 #include "geo2/grids/definitions/shift_grid.h"
 
-#include "geo2/items/models/grid_model_codes.h"
-#include "geo2/items/models/grid_settings.h"
 #include "geo2/grids/operations/grid_height_operation.h"
 #include "geo2/grids/operations/grid_position_operation.h"
+#include "geo2/items/models/grid_model_codes.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,11 +37,11 @@ std::unique_ptr<operation> shift_grid::create_operation() const
     const scale_point factors{x_factor, y_factor, z_factor};
     const std::string format = grid_file_format_name(file_format);
     if (components == shift_components::position)
-        return std::make_unique<grid_position_operation>(type_code, interpolation, fallback, format, factors, no_data,
-                                                         first_file, second_file);
+        return std::make_unique<grid_position_operation>(type_code, interpolation, fallback, format, factors,
+                                                         no_data, first_file, second_file);
     if (components == shift_components::height)
-        return std::make_unique<grid_height_operation>(type_code, interpolation, fallback, format, factors, no_data,
-                                                       single_file);
+        return std::make_unique<grid_height_operation>(type_code, interpolation, fallback, format, factors,
+                                                       no_data, single_file);
     return nullptr;
 }
 
@@ -62,7 +62,8 @@ bool shift_grid::is_same_grid(const shift_grid& other) const
 
 bool shift_grid::is_rdnaptrans() const
 {
-    return contains_ignoring_case(first_file, "RDNAPTRANS") && contains_ignoring_case(second_file, "RDNAPTRANS");
+    return contains_ignoring_case(first_file, "RDNAPTRANS") &&
+           contains_ignoring_case(second_file, "RDNAPTRANS");
 }
 
 void shift_grid::set_file(const std::string& text)

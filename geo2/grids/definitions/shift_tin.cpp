@@ -1,7 +1,7 @@
 #include "geo2/grids/definitions/shift_tin.h"
 
-#include "geo2/items/models/grid_model_codes.h"
 #include "geo2/grids/tin/tin_operations.h"
+#include "geo2/items/models/grid_model_codes.h"
 
 namespace Vek::geo2
 {

@@ -130,7 +130,8 @@ void ntv2_loader::select_subgrid(int32_t index)
                 return;
             const int32_t count = byte_fields(bytes, byte_order == -1).get<int32_t>(168);
             // Each step moves forward inside the file, so the walk ends with the file.
-            const uint64_t next = offset + header_size + node_size * static_cast<uint64_t>(std::max(count, 0));
+            const uint64_t next =
+                offset + header_size + node_size * static_cast<uint64_t>(std::max(count, 0));
             if (count < 0 || next >= file_size)
                 return;
             offset = next;

@@ -1,4 +1,5 @@
-// The loaders of the grids with a header of six floats: "eednnd" (east, north) and "lldlld" (latitudes, longitudes).
+// The loaders of the grids with a header of six floats: "eednnd" (east, north) and "lldlld" (latitudes,
+// longitudes).
 #pragma once
 
 #include "geo2/grids/formats/single_grid_loader.h"

@@ -27,7 +27,8 @@ protected:
                 return false;
             this->header_loaded = true;
             const auto file_size = std::filesystem::file_size(this->file_name);
-            this->header_loaded = decode(head, file_size) && this->geometry_fits(file_size, this->value_size());
+            this->header_loaded =
+                decode(head, file_size) && this->geometry_fits(file_size, this->value_size());
             this->subgrids = 1;
         }
         catch (const std::exception&)
@@ -39,8 +40,8 @@ protected:
     }
 
     // Limits from a first node, a node count and a step, each angle times the factor.
-    void set_limits(double x_minimum, int64_t columns, double x_step, double y_minimum, int64_t rows, double y_step,
-                    double factor)
+    void set_limits(double x_minimum, int64_t columns, double x_step, double y_minimum, int64_t rows,
+                    double y_step, double factor)
     {
         this->set_axis(this->x_range, x_minimum * factor, static_cast<uint32_t>(columns), x_step * factor);
         this->set_axis(this->y_range, y_minimum * factor, static_cast<uint32_t>(rows), y_step * factor);

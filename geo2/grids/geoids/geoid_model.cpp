@@ -6,8 +6,10 @@ namespace Vek::geo2
 {
 geoid_model::geoid_model() : vertical_model(vertical_model_kind::geoid_model) {}
 
-geoid_model::geoid_model(const grid_model_item& parameters, const std::string& datum_name, int32_t datum_index)
-    : vertical_model(vertical_model_kind::geoid_model, datum_name, datum_index), held(create_geoid(parameters))
+geoid_model::geoid_model(const grid_model_item& parameters, const std::string& datum_name,
+                         int32_t datum_index)
+    : vertical_model(vertical_model_kind::geoid_model, datum_name, datum_index),
+      held(create_geoid(parameters))
 {
     set_value_unit(unit_of_measure_meter());
 }

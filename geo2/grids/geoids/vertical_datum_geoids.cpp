@@ -25,8 +25,8 @@ vertical_model* add_geoid_model(vertical_datum& datum, const geoid* model, const
     return add_of_kind(datum, candidate, kind);
 }
 
-vertical_model* find_geoid_model(const vertical_datum& datum, const geoid* model, const std::string& datum_name,
-                                 int32_t datum_index)
+vertical_model* find_geoid_model(const vertical_datum& datum, const geoid* model,
+                                 const std::string& datum_name, int32_t datum_index)
 {
     return datum.find_equal_model(geoid_model(model, datum_name, datum_index));
 }

@@ -17,6 +17,6 @@ vertical_model* add_geoid_model(vertical_datum& datum, const grid_model_item& pa
 vertical_model* add_geoid_model(vertical_datum& datum, const geoid* model, const std::string& datum_name,
                                 int32_t datum_index, int32_t kind);
 // The first held model equal to a geoid model of kind 1 holding the geoid on this geodetic datum.
-vertical_model* find_geoid_model(const vertical_datum& datum, const geoid* model, const std::string& datum_name,
-                                 int32_t datum_index);
+vertical_model* find_geoid_model(const vertical_datum& datum, const geoid* model,
+                                 const std::string& datum_name, int32_t datum_index);
 } // namespace Vek::geo2

@@ -143,8 +143,8 @@ private:
     // The node the position falls on exactly, when it is one.
     bool exact_node(double fx, double fy, T& value) const
     {
-        if (!(fx >= 0.0 && fy >= 0.0 && fx < this->columns && fy < this->row_count()) || fx != std::floor(fx) ||
-            fy != std::floor(fy))
+        if (!(fx >= 0.0 && fy >= 0.0 && fx < this->columns && fy < this->row_count()) ||
+            fx != std::floor(fx) || fy != std::floor(fy))
             return false;
         value = this->at(static_cast<uint32_t>(fx), static_cast<uint32_t>(fy));
         return true;
@@ -188,12 +188,14 @@ private:
         if (right && up && valid(q11 = this->at(c + 1, r + 1)))
             mask |= 8u;
 
-        const auto diagonal = [&] {
+        const auto diagonal = [&]
+        {
             if (std::abs(tx - ty) > 0.5)
                 policy::fail(point);
             return q00 + (q11 - q00) * std::sqrt((tx * tx + ty * ty) * 0.5);
         };
-        const auto anti_diagonal = [&] {
+        const auto anti_diagonal = [&]
+        {
             const double s = 1.0 - ty;
             if (std::abs(tx - s) > 0.5)
                 policy::fail(point);
@@ -201,10 +203,14 @@ private:
         };
         switch (mask)
         {
-        case 1: return q00;
-        case 2: return q10;
-        case 4: return q01;
-        case 8: return q11;
+        case 1:
+            return q00;
+        case 2:
+            return q10;
+        case 4:
+            return q01;
+        case 8:
+            return q11;
         case 3:
             if (ty > 0.5)
                 policy::fail(point);
@@ -221,8 +227,10 @@ private:
             if (ty < 0.5)
                 policy::fail(point);
             return q01 + (q11 - q01) * tx;
-        case 9: return diagonal();
-        case 6: return anti_diagonal();
+        case 9:
+            return diagonal();
+        case 6:
+            return anti_diagonal();
         case 7:
             if (tx + ty < 1.0)
                 return q00 + (q10 - q00) * tx + (q01 - q00) * ty;
@@ -239,12 +247,14 @@ private:
             if (tx + ty > 1.0)
                 return q11 + (q01 - q11) * (1.0 - tx) + (q10 - q11) * (1.0 - ty);
             return anti_diagonal();
-        case 15: {
+        case 15:
+        {
             const T a = q00 + (q10 - q00) * tx;
             const T b = q01 + (q11 - q01) * tx;
             return a + (b - a) * ty;
         }
-        default: policy::fail(point);
+        default:
+            policy::fail(point);
         }
     }
 

@@ -18,7 +18,10 @@ public:
     virtual ~grid_data_check() = default;
 
     virtual grid_data_check& self() { return *this; }
-    virtual std::unique_ptr<grid_data_check> clone() const { return std::make_unique<grid_data_check>(*this); }
+    virtual std::unique_ptr<grid_data_check> clone() const
+    {
+        return std::make_unique<grid_data_check>(*this);
+    }
     virtual bool accepts(const vertex<double>& value) const { return accepts(value.x) && accepts(value.y); }
     virtual bool accepts(double) const { return true; }
 };
@@ -26,9 +29,15 @@ public:
 class grid_mask_check : public grid_data_check
 {
 public:
-    grid_mask_check(double scale_value, double mask_value) : stored_scale(scale_value), stored_mask(mask_value) {}
+    grid_mask_check(double scale_value, double mask_value)
+        : stored_scale(scale_value), stored_mask(mask_value)
+    {
+    }
 
-    std::unique_ptr<grid_data_check> clone() const override { return std::make_unique<grid_mask_check>(*this); }
+    std::unique_ptr<grid_data_check> clone() const override
+    {
+        return std::make_unique<grid_mask_check>(*this);
+    }
     bool accepts(const vertex<double>& value) const override;
     bool accepts(double value) const override;
     virtual void assign(const grid_mask_check& other);
@@ -52,7 +61,10 @@ public:
     {
     }
 
-    std::unique_ptr<grid_data_check> clone() const override { return std::make_unique<grid_min_max_check>(*this); }
+    std::unique_ptr<grid_data_check> clone() const override
+    {
+        return std::make_unique<grid_min_max_check>(*this);
+    }
     bool accepts(const vertex<double>& value) const override;
     // Heights are held to the x bounds.
     bool accepts(double value) const override;

@@ -26,8 +26,14 @@ template <class T> struct offset_height
 {
     T height{};
 
-    friend offset_height operator+(const offset_height& a, const offset_height& b) { return {a.height + b.height}; }
-    friend offset_height operator-(const offset_height& a, const offset_height& b) { return {a.height - b.height}; }
+    friend offset_height operator+(const offset_height& a, const offset_height& b)
+    {
+        return {a.height + b.height};
+    }
+    friend offset_height operator-(const offset_height& a, const offset_height& b)
+    {
+        return {a.height - b.height};
+    }
     friend offset_height operator*(const offset_height& a, T f) { return {a.height * f}; }
     friend bool operator==(const offset_height&, const offset_height&) = default;
 };

@@ -16,8 +16,8 @@ bool ellipsoid_near(const ellipsoid& a, const ellipsoid& b, double tolerance)
 grid_height_operation::grid_height_operation(coordinate_type_t code, int32_t method, int32_t fallback,
                                              std::string format, const scale_point& factor_values,
                                              double no_data_value, std::string file)
-    : grid_shift_operation(operation_kind::grid_height, code, method, fallback, std::move(format), factor_values,
-                           no_data_value),
+    : grid_shift_operation(operation_kind::grid_height, code, method, fallback, std::move(format),
+                           factor_values, no_data_value),
       file_name(std::move(file))
 {
     build_shifts();

@@ -15,7 +15,10 @@ public:
     // The copy reads its own shifts from the file.
     grid_height_operation(const grid_height_operation& other);
 
-    std::unique_ptr<operation> clone() const override { return std::make_unique<grid_height_operation>(*this); }
+    std::unique_ptr<operation> clone() const override
+    {
+        return std::make_unique<grid_height_operation>(*this);
+    }
 
     void set_dynamic_cell_edge(uint32_t edge) override;
     bool matches_source_ellipsoid(const ellipsoid& other, double tolerance) const override;

@@ -7,8 +7,8 @@ namespace Vek::geo2
 grid_position_operation::grid_position_operation(coordinate_type_t code, int32_t method, int32_t fallback,
                                                  std::string format, const scale_point& factor_values,
                                                  double no_data_value, std::string first, std::string second)
-    : grid_shift_operation(operation_kind::grid_position, code, method, fallback, std::move(format), factor_values,
-                           no_data_value),
+    : grid_shift_operation(operation_kind::grid_position, code, method, fallback, std::move(format),
+                           factor_values, no_data_value),
       first_file(std::move(first)), second_file(std::move(second))
 {
     build_shifts();

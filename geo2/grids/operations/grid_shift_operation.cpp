@@ -23,14 +23,15 @@ bool note_missing_grid_file(const std::string& file)
         if (!reported.insert(file).second)
             return false;
     }
-    VLog::Log(VLog::Warning, "geo2: grid file '%s' cannot be found: the positions it covers are not corrected",
+    VLog::Log(VLog::Warning,
+              "geo2: grid file '%s' cannot be found: the positions it covers are not corrected",
               file.c_str());
     return true;
 }
 
 grid_shift_operation::grid_shift_operation(int32_t kind_code, coordinate_type_t code, int32_t method,
-                                           int32_t fallback, std::string format, const scale_point& factor_values,
-                                           double no_data_value)
+                                           int32_t fallback, std::string format,
+                                           const scale_point& factor_values, double no_data_value)
     : operation(0, 0, {}, {}, kind_code), format_name(std::move(format)), interpolation(method),
       fallback_interpolation(fallback), factors(factor_values), no_data(no_data_value)
 {
@@ -39,18 +40,20 @@ grid_shift_operation::grid_shift_operation(int32_t kind_code, coordinate_type_t 
 
 grid_shift_operation::grid_shift_operation(const grid_shift_operation& other)
     : operation(other), format_name(other.format_name), interpolation(other.interpolation),
-      fallback_interpolation(other.fallback_interpolation), type_code(other.type_code), factors(other.factors),
-      no_data(other.no_data)
+      fallback_interpolation(other.fallback_interpolation), type_code(other.type_code),
+      factors(other.factors), no_data(other.no_data)
 {
 }
 
 void grid_shift_operation::set_type_code(coordinate_type_t code)
 {
-    type_code = kind == operation_kind::grid_height ? static_cast<coordinate_type_t>((code & ~0x00FF) | 0x00F0)
-                                                    : static_cast<coordinate_type_t>((code & ~0x00F0) | 0x000F);
+    type_code = kind == operation_kind::grid_height
+                    ? static_cast<coordinate_type_t>((code & ~0x00FF) | 0x00F0)
+                    : static_cast<coordinate_type_t>((code & ~0x00F0) | 0x000F);
     coordinate_type_t endpoint = code;
     if (endpoint & coordinate_type::degrees)
-        endpoint = static_cast<coordinate_type_t>((endpoint & ~coordinate_type::degrees) | coordinate_type::radians);
+        endpoint =
+            static_cast<coordinate_type_t>((endpoint & ~coordinate_type::degrees) | coordinate_type::radians);
     source.set_type(endpoint);
     target.set_type(endpoint);
 }
@@ -61,7 +64,8 @@ std::unique_ptr<grid_loader> grid_shift_operation::create_loader() const
     return prototype ? prototype->clone() : nullptr;
 }
 
-bool grid_shift_operation::open_loader(grid_loader& loader, const std::string& file, double scale, double mask) const
+bool grid_shift_operation::open_loader(grid_loader& loader, const std::string& file, double scale,
+                                       double mask) const
 {
     loader.reset();
     loader.set_units(type_code, scale, mask);

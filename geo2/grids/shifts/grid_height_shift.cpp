@@ -29,7 +29,8 @@ void grid_height_shift::configure()
     shift_source_type = shift_target_type = delivered_units(loader->units());
     const grid_limits& zl = loader->z_limits();
     install_range_check(zl.minimum < zl.maximum, {zl.minimum, zl.minimum}, {zl.maximum, zl.maximum},
-                        std::abs(no_data.height) <= grid_unset_tolerance, current_grid_settings().grid_max_value_m);
+                        std::abs(no_data.height) <= grid_unset_tolerance,
+                        current_grid_settings().grid_max_value_m);
 }
 
 bool grid_height_shift::accepts_first(const std::vector<value_type>& list) const

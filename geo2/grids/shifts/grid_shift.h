@@ -20,7 +20,9 @@ inline constexpr double grid_unset_tolerance = 2.220446049250313e-16;
 class grid_shift_inverse : public transform
 {
 public:
-    explicit grid_shift_inverse(std::unique_ptr<transform> forward_shift) : forward(std::move(forward_shift)) {}
+    explicit grid_shift_inverse(std::unique_ptr<transform> forward_shift) : forward(std::move(forward_shift))
+    {
+    }
     grid_shift_inverse(const grid_shift_inverse& other) : transform(other), forward(other.forward->clone()) {}
 
     point3 apply(const point3& input) const override;
@@ -40,11 +42,15 @@ public:
     using interpolating_grid = typename offset_grid<T>::interpolating_grid;
 
     point3 apply(const point3& input) const override { return offsets.apply(input); }
-    std::unique_ptr<transform> inverse() const override { return std::make_unique<grid_shift_inverse>(clone()); }
+    std::unique_ptr<transform> inverse() const override
+    {
+        return std::make_unique<grid_shift_inverse>(clone());
+    }
     uint32_t tag() const override { return make_tag("gdcr"); }
 
     // The bounds, and the grid's geometry unless a window is loaded on demand.
-    void set_bounds(double x1, double x2, double x_increment, double y1, double y2, double y_increment) override
+    void set_bounds(double x1, double x2, double x_increment, double y1, double y2,
+                    double y_increment) override
     {
         bounded_shift::set_bounds(x1, x2, x_increment, y1, y2, y_increment);
         interpolating_grid& values = offsets.values();
@@ -180,7 +186,8 @@ protected:
         if (has_range)
             values().set_check(grid_min_max_check({1.0, 1.0}, minimum, maximum));
         else if (no_data_unset)
-            values().set_check(grid_min_max_check({1.0, 1.0}, {-plausible, -plausible}, {plausible, plausible}));
+            values().set_check(
+                grid_min_max_check({1.0, 1.0}, {-plausible, -plausible}, {plausible, plausible}));
     }
 
     // The loaders deliver angles in radians whatever unit the type names, so the shift's limits and its
@@ -188,7 +195,8 @@ protected:
     static coordinate_type_t delivered_units(uint16_t flags)
     {
         return flags & coordinate_type::degrees
-                   ? static_cast<coordinate_type_t>((flags & ~coordinate_type::degrees) | coordinate_type::radians)
+                   ? static_cast<coordinate_type_t>((flags & ~coordinate_type::degrees) |
+                                                    coordinate_type::radians)
                    : flags;
     }
 

@@ -54,7 +54,8 @@ TEST_P(one_component_grid, whole_and_windowed_reads_give_the_stored_nodes)
 
     if (p.gdal_band != 0)
     {
-        const auto reference = grid_tests::gdal_nodes(fixture(p.file), p.gdal_band, {{0, 0}, {int(columns) - 1, int(rows) - 1}, {3, 2}});
+        const auto reference = grid_tests::gdal_nodes(fixture(p.file), p.gdal_band,
+                                                      {{0, 0}, {int(columns) - 1, int(rows) - 1}, {3, 2}});
         ASSERT_EQ(reference.size(), 5u);
         EXPECT_EQ(reference[0], rows);
         EXPECT_EQ(reference[1], columns);
@@ -64,24 +65,31 @@ TEST_P(one_component_grid, whole_and_windowed_reads_give_the_stored_nodes)
     }
 
     std::vector<double> window;
-    for (const auto& node : std::vector<std::array<uint32_t, 2>>{{0, 0}, {uint32_t(columns) - 1, uint32_t(rows) - 1}, {4, 3}})
+    for (const auto& node :
+         std::vector<std::array<uint32_t, 2>>{{0, 0}, {uint32_t(columns) - 1, uint32_t(rows) - 1}, {4, 3}})
     {
         ASSERT_TRUE(grid->read_data_around(node[0], node[1], window));
         const uint32_t side = grid->window_side();
         ASSERT_EQ(side, 5u);
-        const auto first_column = std::lround((grid->x_limits_loaded().minimum - grid->x_limits().minimum) / grid->x_limits().step);
-        const auto first_row = std::lround((grid->y_limits_loaded().minimum - grid->y_limits().minimum) / grid->y_limits().step);
+        const auto first_column =
+            std::lround((grid->x_limits_loaded().minimum - grid->x_limits().minimum) / grid->x_limits().step);
+        const auto first_row =
+            std::lround((grid->y_limits_loaded().minimum - grid->y_limits().minimum) / grid->y_limits().step);
         for (uint32_t i = 0; i < side; ++i)
             for (uint32_t j = 0; j < side; ++j)
-                ASSERT_DOUBLE_EQ(window[j + i * side], values[std::size_t(first_column + j) + columns * std::size_t(first_row + i)]);
+                ASSERT_DOUBLE_EQ(
+                    window[j + i * side],
+                    values[std::size_t(first_column + j) + columns * std::size_t(first_row + i)]);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(fixtures, one_component_grid,
-                         testing::Values(one_component{"nadcon", "pair.las", 1, 0.0}, one_component{"nadcon", "pair.los", 1, 0.5},
-                                         one_component{"ngs", "geoid.bin", 1, 0.0}, one_component{"gtx", "geoid_be.gtx", 1, 0.0},
-                                         one_component{"gtx", "geoid_le.gtx", 0, 0.0}, one_component{"dsbb", "grid.dsbb", 0, 0.0},
-                                         one_component{"eednnd", "grid.eednnd", 0, 0.0}, one_component{"lldlld", "grid.lldlld", 0, 0.0}));
+INSTANTIATE_TEST_SUITE_P(
+    fixtures, one_component_grid,
+    testing::Values(one_component{"nadcon", "pair.las", 1, 0.0}, one_component{"nadcon", "pair.los", 1, 0.5},
+                    one_component{"ngs", "geoid.bin", 1, 0.0}, one_component{"gtx", "geoid_be.gtx", 1, 0.0},
+                    one_component{"gtx", "geoid_le.gtx", 0, 0.0}, one_component{"dsbb", "grid.dsbb", 0, 0.0},
+                    one_component{"eednnd", "grid.eednnd", 0, 0.0},
+                    one_component{"lldlld", "grid.lldlld", 0, 0.0}));
 
 TEST(gtx_grid, decides_the_byte_order_by_the_file_size)
 {
@@ -184,8 +192,9 @@ TEST(grid_headers, truncated_and_corrupt_files_fail_cleanly)
         const char* file;
         std::size_t header;
     };
-    for (const auto& s : {source{"nadcon", "pair.las", 104}, source{"ngs", "geoid.bin", 44}, source{"gtx", "geoid_be.gtx", 40},
-                          source{"dsbb", "grid.dsbb", 56}, source{"nrcan", "grid.nrcan", 80}, source{"eednnd", "grid.eednnd", 24},
+    for (const auto& s : {source{"nadcon", "pair.las", 104}, source{"ngs", "geoid.bin", 44},
+                          source{"gtx", "geoid_be.gtx", 40}, source{"dsbb", "grid.dsbb", 56},
+                          source{"nrcan", "grid.nrcan", 80}, source{"eednnd", "grid.eednnd", 24},
                           source{"lldlld", "grid.lldlld", 24}, source{"ntv2", "two.gsb", 352}})
     {
         std::ifstream in(fixture(s.file), std::ios::binary);
@@ -196,13 +205,16 @@ TEST(grid_headers, truncated_and_corrupt_files_fail_cleanly)
             folder.Write("cut", bytes.substr(0, cut));
             auto grid = grid_tests::prepared(s.format, "cut");
             std::vector<double> values, xs, ys;
-            EXPECT_FALSE(grid->is_header_loaded() && grid->read_data(values) && grid->read_data_around(0, 0, values));
-            EXPECT_FALSE(grid->is_header_loaded() && grid->read_data(xs, ys) && grid->read_data_around(0, 0, xs, ys));
+            EXPECT_FALSE(grid->is_header_loaded() && grid->read_data(values) &&
+                         grid->read_data_around(0, 0, values));
+            EXPECT_FALSE(grid->is_header_loaded() && grid->read_data(xs, ys) &&
+                         grid->read_data_around(0, 0, xs, ys));
         }
     }
 
     // GTX counts that describe no grid: zero, negative, and a product beyond 32 bits.
-    const auto gtx = [&](double step, int32_t rows, int32_t columns) {
+    const auto gtx = [&](double step, int32_t rows, int32_t columns)
+    {
         std::string head(40, '\0');
         const double doubles[4] = {10.0, 20.0, step, step};
         std::memcpy(head.data(), doubles, sizeof doubles);

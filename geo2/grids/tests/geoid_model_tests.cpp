@@ -76,19 +76,38 @@ TEST(create_geoid, the_form_follows_interpolation_then_format_then_file_name)
         bool located;
     };
     const row rows[] = {
-        {"spline whatever the format", {{id_t::interpolation, "spline"}, {id_t::file_format, "vgf"},
-                                        {id_t::file_name, "MODEL.pro"}}, form::spline, "MODEL.vgfvom", true},
-        {"bilinear", {{id_t::interpolation, "bilinear"}, {id_t::file_name, "egm.gtx"}}, form::bilinear, "egm.gtx",
+        {"spline whatever the format",
+         {{id_t::interpolation, "spline"}, {id_t::file_format, "vgf"}, {id_t::file_name, "MODEL.pro"}},
+         form::spline,
+         "MODEL.vgfvom",
          true},
-        {"tin interpolation over a grid format", {{id_t::interpolation, "tin"}, {id_t::file_format, "gtx"}},
-         form::tin, "", false},
+        {"bilinear",
+         {{id_t::interpolation, "bilinear"}, {id_t::file_name, "egm.gtx"}},
+         form::bilinear,
+         "egm.gtx",
+         true},
+        {"tin interpolation over a grid format",
+         {{id_t::interpolation, "tin"}, {id_t::file_format, "gtx"}},
+         form::tin,
+         "",
+         false},
         {"vgf format", {{id_t::file_format, "vgf"}, {id_t::file_name, "m.vgf"}}, form::tin, "m.vgf", false},
         {"project file in capitals", {{id_t::file_name, "MODEL.PRO"}}, form::tin, "MODEL.vgfvom", true},
-        {"project file not in the folders", {{id_t::file_name, "OTHER.pro"}, {id_t::file_path, "/elsewhere"}},
-         form::tin, "OTHER.vgfvom", false},
-        {"given path is kept", {{id_t::interpolation, "bilinear"}, {id_t::file_name, "egm.gtx"},
-                                {id_t::file_path, "/kept"}}, form::bilinear, "egm.gtx", false},
-        {"nothing to go by", {{id_t::file_format, "gtx"}, {id_t::file_name, "egm.gtx"}}, form::none, "", false},
+        {"project file not in the folders",
+         {{id_t::file_name, "OTHER.pro"}, {id_t::file_path, "/elsewhere"}},
+         form::tin,
+         "OTHER.vgfvom",
+         false},
+        {"given path is kept",
+         {{id_t::interpolation, "bilinear"}, {id_t::file_name, "egm.gtx"}, {id_t::file_path, "/kept"}},
+         form::bilinear,
+         "egm.gtx",
+         false},
+        {"nothing to go by",
+         {{id_t::file_format, "gtx"}, {id_t::file_name, "egm.gtx"}},
+         form::none,
+         "",
+         false},
         {"code -1", {{id_t::code, "-1"}, {id_t::interpolation, "bilinear"}}, form::none, "", false},
     };
     for (const row& r : rows)
@@ -98,7 +117,8 @@ TEST(create_geoid, the_form_follows_interpolation_then_format_then_file_name)
         if (!model)
             continue;
         EXPECT_EQ(model->file_name(), r.file_name) << r.label;
-        EXPECT_EQ(folders.is_geoid_folder(model->file_path()), r.located) << r.label << ": " << model->file_path();
+        EXPECT_EQ(folders.is_geoid_folder(model->file_path()), r.located)
+            << r.label << ": " << model->file_path();
         EXPECT_NE(model->current_shift(), nullptr) << r.label;
     }
     EXPECT_EQ(create_geoid(grid_model_parameters({{id_t::file_name, "OTHER.pro"}}))->file_path(), "")
@@ -129,10 +149,10 @@ TEST(geoid, shifts_take_the_height_components_units_file_and_no_data_value)
         int32_t shift_interpolation;
         double no_data;
     };
-    for (const row& r : {row{"bilinear", "degrees", nullptr, 0x212, 0, 0.0},
-                         row{"spline", "seconds", "5", 0x212, 1, -999.0},
-                         row{"spline", "radians", "-999", 0x112, 1, -999.0},
-                         row{"bilinear", "metres", nullptr, 0x1014, 0, 0.0}})
+    for (const row& r :
+         {row{"bilinear", "degrees", nullptr, 0x212, 0, 0.0}, row{"spline", "seconds", "5", 0x212, 1, -999.0},
+          row{"spline", "radians", "-999", 0x112, 1, -999.0},
+          row{"bilinear", "metres", nullptr, 0x1014, 0, 0.0}})
     {
         grid_model_parameters parameters({{id_t::interpolation, r.interpolation},
                                           {id_t::file_format, "gtx"},
@@ -153,7 +173,8 @@ TEST(geoid, shifts_take_the_height_components_units_file_and_no_data_value)
         EXPECT_EQ(grid->file_format, 9);
     }
 
-    const auto tin = create_geoid(grid_model_parameters({{id_t::file_format, "vgf"}, {id_t::file_name, "m.vgf"}}));
+    const auto tin =
+        create_geoid(grid_model_parameters({{id_t::file_format, "vgf"}, {id_t::file_name, "m.vgf"}}));
     const auto* shift = dynamic_cast<const shift_tin*>(tin->current_shift());
     ASSERT_NE(shift, nullptr);
     EXPECT_EQ(shift->components, shift_components::height);
@@ -163,7 +184,8 @@ TEST(geoid, shifts_take_the_height_components_units_file_and_no_data_value)
 
 TEST(geoid, a_new_file_refreshes_the_shift_without_rebuilding_it)
 {
-    auto model = create_geoid(grid_model_parameters({{id_t::interpolation, "bilinear"}, {id_t::file_name, "a.gtx"}}));
+    auto model =
+        create_geoid(grid_model_parameters({{id_t::interpolation, "bilinear"}, {id_t::file_name, "a.gtx"}}));
     ASSERT_NE(model, nullptr);
     const shift* before = model->current_shift();
     model->set_file_name("b.gtx", true);
@@ -240,13 +262,16 @@ TEST(geoid_model, egm96_heights_agree_with_vgridshift_both_ways)
                             "", -1);
     auto op = model.create_operation();
     ASSERT_NE(op, nullptr);
-    grid_tests::expect_like_cct(*op, 0x112, "+proj=vgridshift +grids=" + (proj_data / "egm96_15.gtx").string(),
+    grid_tests::expect_like_cct(*op, 0x112,
+                                "+proj=vgridshift +grids=" + (proj_data / "egm96_15.gtx").string(),
                                 grid_tests::world_points);
 }
 TEST(vertical_datum_geoids, equal_geoid_models_are_held_once_and_found_by_code_or_tin_file)
 {
-    const grid_model_parameters grid({{id_t::code, "7"}, {id_t::interpolation, "bilinear"}, {id_t::file_name, "g.gtx"}});
-    const grid_model_parameters tin({{id_t::code, "8"}, {id_t::file_format, "vgf"}, {id_t::file_name, "m.vgfvom"}});
+    const grid_model_parameters grid(
+        {{id_t::code, "7"}, {id_t::interpolation, "bilinear"}, {id_t::file_name, "g.gtx"}});
+    const grid_model_parameters tin(
+        {{id_t::code, "8"}, {id_t::file_format, "vgf"}, {id_t::file_name, "m.vgfvom"}});
     vertical_datum msl("MSL");
     vertical_model* first = add_geoid_model(msl, grid, "WGS 84", 4, vertical_model_kind::geoid_model);
     ASSERT_NE(first, nullptr);
@@ -256,10 +281,12 @@ TEST(vertical_datum_geoids, equal_geoid_models_are_held_once_and_found_by_code_o
     ASSERT_NE(height, nullptr) << "another kind is another model";
     EXPECT_EQ(height->model_type(), vertical_model_kind::geoid_height_model);
     const auto tin_geoid = create_geoid(tin);
-    vertical_model* by_tin = add_geoid_model(msl, tin_geoid.get(), "WGS 84", 4, vertical_model_kind::geoid_model);
+    vertical_model* by_tin =
+        add_geoid_model(msl, tin_geoid.get(), "WGS 84", 4, vertical_model_kind::geoid_model);
     ASSERT_NE(by_tin, nullptr);
 
-    EXPECT_EQ(find_geoid_model(msl, static_cast<const geoid_model*>(first)->held_geoid(), "WGS 84", 4), first);
+    EXPECT_EQ(find_geoid_model(msl, static_cast<const geoid_model*>(first)->held_geoid(), "WGS 84", 4),
+              first);
     EXPECT_EQ(find_geoid_model(msl, tin_geoid.get(), "WGS 84", 4), by_tin);
     EXPECT_EQ(find_geoid_model(msl, tin_geoid.get(), "ED50", 5), nullptr);
 
@@ -272,11 +299,11 @@ TEST(vertical_datum_geoids, equal_geoid_models_are_held_once_and_found_by_code_o
         int32_t index;
         const vertical_model* found;
     };
-    for (const row& r : {row{"grid by code", 7, "other.gtx", "WGS 84", 4, first},
-                         row{"tin by file, any code", -5, "m.vgfvom", "WGS 84", 4, by_tin},
-                         row{"tin code alone", 8, "", "WGS 84", 4, nullptr},
-                         row{"other index", 7, "", "WGS 84", 5, nullptr},
-                         row{"other name", 7, "", "ED50", 4, nullptr}})
+    for (const row& r :
+         {row{"grid by code", 7, "other.gtx", "WGS 84", 4, first},
+          row{"tin by file, any code", -5, "m.vgfvom", "WGS 84", 4, by_tin},
+          row{"tin code alone", 8, "", "WGS 84", 4, nullptr}, row{"other index", 7, "", "WGS 84", 5, nullptr},
+          row{"other name", 7, "", "ED50", 4, nullptr}})
         EXPECT_EQ(msl.find_model(r.code, r.file, r.datum, r.index), r.found) << r.label;
 }
 
@@ -284,7 +311,8 @@ TEST(vertical_datum_geoids, equal_geoid_models_are_held_once_and_found_by_code_o
 // only its transformation text lists the geoid.
 TEST(vertical_datum_geoids, geoid_names_name_the_datum_and_its_transformation)
 {
-    const grid_model_parameters grid({{id_t::code, "7"}, {id_t::interpolation, "bilinear"}, {id_t::file_name, "g.gtx"}});
+    const grid_model_parameters grid(
+        {{id_t::code, "7"}, {id_t::interpolation, "bilinear"}, {id_t::file_name, "g.gtx"}});
     struct row
     {
         const char* datum_name;
@@ -293,10 +321,11 @@ TEST(vertical_datum_geoids, geoid_names_name_the_datum_and_its_transformation)
         const char* name;
         const char* transformation;
     };
-    for (const row& r : {row{"", "EGM2008 - MSL - global", true, "EGM2008", "ED50 to EGM2008 height (EGM2008 + offset)"},
-                         row{"LAT", "DTU21", false, "LAT", "ED50 to LAT height (DTU21)"},
-                         row{"", "DTU21", false, "DTU21", "ED50 to DTU21 height (DTU21)"},
-                         row{"MSL", "", true, "MSL", "ED50 to MSL height (offset)"}})
+    for (const row& r :
+         {row{"", "EGM2008 - MSL - global", true, "EGM2008", "ED50 to EGM2008 height (EGM2008 + offset)"},
+          row{"LAT", "DTU21", false, "LAT", "ED50 to LAT height (DTU21)"},
+          row{"", "DTU21", false, "DTU21", "ED50 to DTU21 height (DTU21)"},
+          row{"MSL", "", true, "MSL", "ED50 to MSL height (offset)"}})
     {
         vertical_datum datum(r.datum_name);
         datum.geodetic_datum_name = "WGS 84";

@@ -21,7 +21,8 @@ using vertex_grid = grid_interpolate<vertex<double>>;
 constexpr double mask = -999.0;
 
 // A grid of the given values (row after row from the south) with a mask check on -999.
-template <class G> G make_grid(uint32_t columns, const std::vector<double>& values, int32_t method, int32_t fallback)
+template <class G>
+G make_grid(uint32_t columns, const std::vector<double>& values, int32_t method, int32_t fallback)
 {
     G g;
     g.set_origin(10.0, -5.0);
@@ -42,12 +43,14 @@ template <class G> G make_grid(uint32_t columns, const std::vector<double>& valu
 }
 
 // numpy's answer for each point; nullopt where it forms no value.
-std::vector<std::optional<double>> reference(uint32_t columns, const std::vector<double>& values, const char* method,
-                                             const char* fallback, const std::vector<grid_xy>& points)
+std::vector<std::optional<double>> reference(uint32_t columns, const std::vector<double>& values,
+                                             const char* method, const char* fallback,
+                                             const std::vector<grid_xy>& points)
 {
     std::ostringstream doc;
     doc.precision(17);
-    doc << R"({"columns": )" << columns << R"(, "origin": [10.0, -5.0], "step": [0.5, 0.25], "mask": -999.0, )"
+    doc << R"({"columns": )" << columns
+        << R"(, "origin": [10.0, -5.0], "step": [0.5, 0.25], "mask": -999.0, )"
         << R"("method": ")" << method << R"(", "fallback": ")" << fallback << R"(", "values": [)";
     for (std::size_t k = 0; k < values.size(); ++k)
         doc << (k ? ", " : "") << values[k];
@@ -97,7 +100,8 @@ void expect_reference(const G& g, const std::vector<std::optional<double>>& expe
             << label << " at (" << points[k][0] << ", " << points[k][1] << ")";
         if (got)
         {
-            EXPECT_NEAR(*got, *expected[k], 1e-12) << label << " at (" << points[k][0] << ", " << points[k][1] << ")";
+            EXPECT_NEAR(*got, *expected[k], 1e-12)
+                << label << " at (" << points[k][0] << ", " << points[k][1] << ")";
         }
     }
 }
@@ -106,10 +110,18 @@ void expect_reference(const G& g, const std::vector<std::optional<double>>& expe
 std::vector<grid_xy> cell_points()
 {
     std::vector<grid_xy> points;
-    for (const auto& [tx, ty] : std::vector<std::pair<double, double>>{{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75},
-                                                                       {0.75, 0.75}, {0.4, 0.4}, {0.6, 0.6},
-                                                                       {0.3, 0.55}, {0.55, 0.3}, {0.1, 0.7},
-                                                                       {0.7, 0.1}, {0.9, 0.8}, {0.2, 0.05}})
+    for (const auto& [tx, ty] : std::vector<std::pair<double, double>>{{0.25, 0.25},
+                                                                       {0.75, 0.25},
+                                                                       {0.25, 0.75},
+                                                                       {0.75, 0.75},
+                                                                       {0.4, 0.4},
+                                                                       {0.6, 0.6},
+                                                                       {0.3, 0.55},
+                                                                       {0.55, 0.3},
+                                                                       {0.1, 0.7},
+                                                                       {0.7, 0.1},
+                                                                       {0.9, 0.8},
+                                                                       {0.2, 0.05}})
         points.push_back({10.0 + 0.5 * tx, -5.0 + 0.25 * ty});
     return points;
 }
@@ -153,7 +165,8 @@ TEST(grid_interpolation, the_spline_and_its_fallback_agree_with_numpy)
     for (const row& r : {row{&values, 0, "bilinear fallback"}, row{&values, -1, "no fallback"},
                          row{&masked, 0, "masked node, bilinear fallback"}, row{&masked, -1, "masked node"}})
     {
-        const auto expected = reference(7, *r.values, "spline", r.fallback == 0 ? "bilinear" : "none", points);
+        const auto expected =
+            reference(7, *r.values, "spline", r.fallback == 0 ? "bilinear" : "none", points);
         expect_reference(make_grid<height_grid>(7, *r.values, 1, r.fallback), expected, points, r.label);
         expect_reference(make_grid<vertex_grid>(7, *r.values, 1, r.fallback), expected, points, r.label);
     }
@@ -163,7 +176,8 @@ TEST(grid_interpolation, an_exact_node_is_its_value_whatever_its_neighbours_hold
 {
     for (int32_t method : {0, 1})
     {
-        const auto g = make_grid<height_grid>(3, {mask, mask, mask, mask, 6.5, mask, mask, mask, mask}, method, -1);
+        const auto g =
+            make_grid<height_grid>(3, {mask, mask, mask, mask, 6.5, mask, mask, mask, mask}, method, -1);
         EXPECT_EQ(evaluate(g, {10.5, -4.75}), 6.5) << "method " << method;
         EXPECT_EQ(evaluate(g, {10.0, -5.0}), std::nullopt) << "a masked node, method " << method;
     }

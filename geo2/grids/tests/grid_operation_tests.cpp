@@ -82,8 +82,17 @@ TEST_F(proj_data_grids, nested_ntv2_grids_use_the_child_that_holds_the_point_as_
     EXPECT_EQ(op.shift_at({2.3 * degree, 47.0 * degree, 0.0})->name, "FRANCE");
     EXPECT_EQ(op.shift_at({20.0 * degree, 47.0 * degree, 0.0}), nullptr);
     expect_like_cct(op, position_type, "+proj=hgridshift +grids=" + nested,
-                    {{2.3, 48.8}, {1.61, 49.41}, {3.37, 48.13}, {-0.3, 43.5}, {-0.93, 43.07}, {0.41, 43.96},
-                     {2.3, 47.0}, {-4.9, 48.3}, {7.7, 48.6}, {9.4, 42.1}, {-1.51, 46.2}});
+                    {{2.3, 48.8},
+                     {1.61, 49.41},
+                     {3.37, 48.13},
+                     {-0.3, 43.5},
+                     {-0.93, 43.07},
+                     {0.41, 43.96},
+                     {2.3, 47.0},
+                     {-4.9, 48.3},
+                     {7.7, 48.6},
+                     {9.4, 42.1},
+                     {-1.51, 46.2}});
 }
 
 // A whole-grid and a windowed reading of the same geoid give the same heights along a path that leaves

@@ -1,11 +1,11 @@
 // Grid shifts on the small fixture geoid (lon 10..12 by 0.25, lat 40..43 by 0.5, node (c, r) holding
 // 100 r + c + 0.25) and on proj-data's ntf_r93.gsb, and the grid shift definitions.
 #include "geo2/grids/definitions/shift_grid.h"
-#include "geo2/items/models/grid_model_codes.h"
-#include "geo2/items/models/grid_settings.h"
 #include "geo2/grids/operations/grid_height_operation.h"
 #include "geo2/grids/operations/grid_position_operation.h"
 #include "geo2/grids/tests/grid_test_support.h"
+#include "geo2/items/models/grid_model_codes.h"
+#include "geo2/items/models/grid_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,8 @@ TEST(grid_shift_inverse, undoes_a_position_shift_instead_of_repeating_it)
     grid_tests::data_roots roots({"/usr/share/proj"});
     grid_position_operation op(0x212, 0, -1, "ntv2", {}, 0.0, "ntf_r93.gsb", "");
     grid_position_shift& shift = *op.position_shift(0);
-    for (const auto& [lon, lat] : std::vector<std::pair<double, double>>{{2.3, 48.8}, {-4.2, 47.9}, {9.1, 42.4}})
+    for (const auto& [lon, lat] :
+         std::vector<std::pair<double, double>>{{2.3, 48.8}, {-4.2, 47.9}, {9.1, 42.4}})
     {
         point3 p{lon * shift_degree, lat * shift_degree, 5.0};
         ASSERT_TRUE(shift.prepare_at(p));
@@ -146,14 +147,16 @@ TEST(shift_definitions, operations_built_by_components)
     heights.type_code = 0x212;
     heights.file_format = grid_file_format_from_name("gtx");
     heights.single_file = "geoid_le.gtx";
-    for (const auto& [interpolation, fallback] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {0, -1}, {-1, -1}})
+    for (const auto& [interpolation, fallback] :
+         std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {0, -1}, {-1, -1}})
     {
         heights.interpolation = interpolation;
         auto made = heights.create_operation();
         auto* op = dynamic_cast<grid_height_operation*>(made.get());
         ASSERT_NE(op, nullptr);
         EXPECT_EQ(op->fallback_interpolation, fallback) << "interpolation " << interpolation;
-        EXPECT_EQ(op->height_shift(0)->values().fallback_method, fallback) << "interpolation " << interpolation;
+        EXPECT_EQ(op->height_shift(0)->values().fallback_method, fallback)
+            << "interpolation " << interpolation;
     }
     EXPECT_EQ(heights.operation_type(), operation_kind::grid_height);
 
@@ -245,8 +248,8 @@ TEST(grid_shift_operation, of_overlapping_grids_the_first_holding_the_point_stri
         double lon;
         const char* expected;
     };
-    for (const row& r : {row{11.0, "west"}, row{13.0, "east"}, row{12.0, "wide"}, row{9.0, "wide"},
-                         row{10.0, "wide"}})
+    for (const row& r :
+         {row{11.0, "west"}, row{13.0, "east"}, row{12.0, "wide"}, row{9.0, "wide"}, row{10.0, "wide"}})
     {
         const bounded_shift* found = op.shift_at({r.lon * shift_degree, 41.0 * shift_degree, 0.0});
         ASSERT_NE(found, nullptr) << r.lon;

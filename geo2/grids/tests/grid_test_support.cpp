@@ -29,8 +29,10 @@ data_roots::~data_roots()
 const std::filesystem::path& fixture_folder()
 {
     static const Vek::TestSupport::TempFolder folder;
-    static const bool written = [] {
-        Vek::TestSupport::run_python(std::string(VEK_SOURCE_DIR) + "/geo2/grids/tests/scripts/make_grid_fixtures.py",
+    static const bool written = []
+    {
+        Vek::TestSupport::run_python(std::string(VEK_SOURCE_DIR) +
+                                         "/geo2/grids/tests/scripts/make_grid_fixtures.py",
                                      {folder.path().string()});
         return true;
     }();
@@ -38,20 +40,22 @@ const std::filesystem::path& fixture_folder()
     return folder.path();
 }
 
-std::vector<double> gdal_nodes(const std::string& file, int band, const std::vector<std::array<int, 2>>& nodes)
+std::vector<double> gdal_nodes(const std::string& file, int band,
+                               const std::vector<std::array<int, 2>>& nodes)
 {
     std::vector<std::string> arguments{file, std::to_string(band)};
     for (const auto& node : nodes)
         arguments.push_back(std::to_string(node[0]) + "," + std::to_string(node[1]));
-    std::istringstream output(
-        Vek::TestSupport::run_python(std::string(VEK_SOURCE_DIR) + "/geo2/grids/tests/scripts/gdal_nodes.py", arguments));
+    std::istringstream output(Vek::TestSupport::run_python(
+        std::string(VEK_SOURCE_DIR) + "/geo2/grids/tests/scripts/gdal_nodes.py", arguments));
     std::vector<double> values;
     for (double v = 0; output >> v;)
         values.push_back(v);
     return values;
 }
 
-std::unique_ptr<grid_loader> prepared(const std::string& format, const std::string& file, uint16_t flags, double mask)
+std::unique_ptr<grid_loader> prepared(const std::string& format, const std::string& file, uint16_t flags,
+                                      double mask)
 {
     auto loader = find_grid_loader(format)->clone();
     loader->set_file(file);
@@ -86,8 +90,8 @@ void expect_like_cct(operation& op, coordinate_type_t type, const std::string& p
         for (std::size_t k = 0; k < points.size(); ++k)
         {
             const point3 got = convert(op, type, points[k], inverse);
-            const std::string label = std::string(inverse ? "reverse " : "forward ") + std::to_string(points[k].lon) +
-                                      ", " + std::to_string(points[k].lat);
+            const std::string label = std::string(inverse ? "reverse " : "forward ") +
+                                      std::to_string(points[k].lon) + ", " + std::to_string(points[k].lat);
             EXPECT_NEAR(got[0], reference[k][0], 1e-9) << label;
             EXPECT_NEAR(got[1], reference[k][1], 1e-9) << label;
             EXPECT_NEAR(got[2], reference[k][2], 1e-6) << label;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "geo2/grids/grid_loader.h"
-#include "geo2/operations/base/operation.h"
 #include "geo2/items/models/grid_settings.h"
+#include "geo2/operations/base/operation.h"
 
 #include <filesystem>
 #include <memory>
@@ -30,7 +30,8 @@ const std::filesystem::path& fixture_folder();
 
 // GDAL's value of each node (column, row counted from the south) of a band; the first two numbers
 // are GDAL's row and column counts.
-std::vector<double> gdal_nodes(const std::string& file, int band, const std::vector<std::array<int, 2>>& nodes);
+std::vector<double> gdal_nodes(const std::string& file, int band,
+                               const std::vector<std::array<int, 2>>& nodes);
 
 // A loader of the format, cloned from the registry, with its file set and header prepared.
 std::unique_ptr<grid_loader> prepared(const std::string& format, const std::string& file, uint16_t flags = 0,
@@ -49,5 +50,6 @@ std::vector<point3> cct(const std::string& operation, const std::vector<lon_lat>
 // The operation's answer for a point in degrees at height 100 m, in degrees.
 point3 convert(operation& op, coordinate_type_t type, const lon_lat& p, bool inverse);
 // The operation agrees with cct running the PROJ string at every point, forward and in reverse.
-void expect_like_cct(operation& op, coordinate_type_t type, const std::string& proj, const std::vector<lon_lat>& points);
+void expect_like_cct(operation& op, coordinate_type_t type, const std::string& proj,
+                     const std::vector<lon_lat>& points);
 } // namespace Vek::geo2::grid_tests

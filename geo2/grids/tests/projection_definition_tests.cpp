@@ -37,15 +37,18 @@ TEST(projection_definition, builds_the_projection_followed_by_its_grid_correctio
     const std::string wgs84 = datum_ellipsoid().name;
     const point3 geographic{0.001 * definition_degree, 0.0475 * definition_degree, 12.0};
     const point3 projected = tm.apply(geographic);
-    ASSERT_TRUE(projected[0] > 1000.0 && projected[0] < 1800.0 && projected[1] > 5000.0 && projected[1] < 5500.0);
+    ASSERT_TRUE(projected[0] > 1000.0 && projected[0] < 1800.0 && projected[1] > 5000.0 &&
+                projected[1] < 5500.0);
     auto plain = definition.create_operation();
-    EXPECT_EQ(plain->forward(position_item(wgs84, coordinate_type::geographic_radians, geographic)).coordinate,
-              projected);
+    EXPECT_EQ(
+        plain->forward(position_item(wgs84, coordinate_type::geographic_radians, geographic)).coordinate,
+        projected);
 
     const shift_projected grid = fixture_shift();
     definition.set_grid_shift(&grid);
     auto corrected = definition.create_operation();
-    const position_item& out = corrected->forward(position_item(wgs84, coordinate_type::geographic_radians, geographic));
+    const position_item& out =
+        corrected->forward(position_item(wgs84, coordinate_type::geographic_radians, geographic));
     auto correction = grid.create_operation();
     const point3 expected =
         correction->forward(position_item("", coordinate_type::projected_metres, projected)).coordinate;
@@ -54,7 +57,8 @@ TEST(projection_definition, builds_the_projection_followed_by_its_grid_correctio
     EXPECT_GT(std::abs(out.coordinate[0] - projected[0]), 100.0) << "the correction was applied";
 
     const point3 back =
-        corrected->reverse(position_item(wgs84, coordinate_type::projected_metres, out.coordinate)).coordinate;
+        corrected->reverse(position_item(wgs84, coordinate_type::projected_metres, out.coordinate))
+            .coordinate;
     EXPECT_NEAR(back[0], geographic[0], 1e-12);
     EXPECT_NEAR(back[1], geographic[1], 1e-12);
 }
@@ -62,7 +66,8 @@ TEST(projection_definition, builds_the_projection_followed_by_its_grid_correctio
 TEST(projection_definition, copies_own_their_parts_and_moves_take_them)
 {
     projection definition("copied");
-    definition.set_map_projection(new transverse_mercator(datum_ellipsoid(), {0.1, 0.0}, {0.0, 0.0}, 0.9996), false);
+    definition.set_map_projection(new transverse_mercator(datum_ellipsoid(), {0.1, 0.0}, {0.0, 0.0}, 0.9996),
+                                  false);
     const shift_projected grid = fixture_shift();
     definition.set_grid_shift(&grid);
 

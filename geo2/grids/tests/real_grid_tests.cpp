@@ -25,14 +25,17 @@ void expect_windows_match(grid_loader& grid, Whole&& whole_at, Window&& window_r
 {
     const uint32_t c = grid.columns() - 1;
     const uint32_t r = grid.rows() - 1;
-    for (const auto& node : std::vector<std::array<uint32_t, 2>>{{0, 0}, {c, r}, {c, 0}, {0, r}, {c / 2, r / 3}})
+    for (const auto& node :
+         std::vector<std::array<uint32_t, 2>>{{0, 0}, {c, r}, {c, 0}, {0, r}, {c / 2, r / 3}})
     {
         SCOPED_TRACE("window around " + std::to_string(node[0]) + "," + std::to_string(node[1]));
         ASSERT_TRUE(window_read(node[0], node[1]));
         const auto& x_window = grid.x_limits_loaded();
         const auto& y_window = grid.y_limits_loaded();
-        const auto first_column = static_cast<uint32_t>(std::lround((x_window.minimum - grid.x_limits().minimum) / x_window.step));
-        const auto first_row = static_cast<uint32_t>(std::lround((y_window.minimum - grid.y_limits().minimum) / y_window.step));
+        const auto first_column =
+            static_cast<uint32_t>(std::lround((x_window.minimum - grid.x_limits().minimum) / x_window.step));
+        const auto first_row =
+            static_cast<uint32_t>(std::lround((y_window.minimum - grid.y_limits().minimum) / y_window.step));
         const uint32_t side = grid.window_side();
         ASSERT_LE(first_column + side, grid.columns());
         ASSERT_LE(first_row + side, grid.rows());
@@ -75,7 +78,8 @@ TEST_P(ntv2_grid, whole_and_windowed_reads_agree_with_gdal)
     std::vector<double> window_x, window_y;
     expect_windows_match(
         *grid,
-        [&](uint32_t c, uint32_t r, std::size_t w) {
+        [&](uint32_t c, uint32_t r, std::size_t w)
+        {
             const std::size_t at = c + std::size_t{grid->columns()} * r;
             ASSERT_EQ(window_x[w], xs[at]);
             ASSERT_EQ(window_y[w], ys[at]);
@@ -128,7 +132,9 @@ TEST(gtx_grid, big_endian_geoid_reads_whole_and_windowed_as_gdal_does)
 
     std::vector<double> window;
     expect_windows_match(
-        *grid, [&](uint32_t c, uint32_t r, std::size_t w) { ASSERT_EQ(window[w], heights[c + std::size_t{1440} * r]); },
+        *grid,
+        [&](uint32_t c, uint32_t r, std::size_t w)
+        { ASSERT_EQ(window[w], heights[c + std::size_t{1440} * r]); },
         [&](uint32_t c, uint32_t r) { return grid->read_data_around(c, r, window); });
 }
 } // namespace

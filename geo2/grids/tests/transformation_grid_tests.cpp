@@ -54,7 +54,7 @@ protected:
 TEST_F(beta2007, ntv2_transformation_agrees_with_hgridshift_both_ways)
 {
     german_road road(make_ntv2_transformation("BETA2007").release());
-    const std::vector<point3> points{{6.1, 50.8, 100.0},  {13.4, 52.5, 100.0}, {11.58, 48.14, 100.0},
+    const std::vector<point3> points{{6.1, 50.8, 100.0},   {13.4, 52.5, 100.0}, {11.58, 48.14, 100.0},
                                      {9.99, 53.55, 100.0}, {7.6, 47.6, 100.0},  {14.9, 51.1, 100.0}};
     const std::string grid =
         "+proj=hgridshift +grids=" + (transformation_proj_data / "BETA2007.gsb").string();
@@ -96,19 +96,22 @@ TEST_F(beta2007, the_companion_gives_heights_on_the_grid_and_stands_in_off_it)
     const point3 off_grid{30.0 * transformation_degree, 10.0 * transformation_degree, 50.0};
     const point3 stand_in = both.pair.forward(*both.step, off_grid);
     EXPECT_EQ(both.step->target.validity & validity::invalid_marks, 0);
-    EXPECT_LT(fixtures::ground_distance(stand_in, helmert_only.pair.forward(*helmert_only.step, off_grid)), 1e-4);
+    EXPECT_LT(fixtures::ground_distance(stand_in, helmert_only.pair.forward(*helmert_only.step, off_grid)),
+              1e-4);
     const point3 back = both.pair.reverse(*both.step, stand_in);
     EXPECT_LT(fixtures::ground_distance(back, off_grid), 1e-4) << "the companion's reverse off the grid";
 
     grid_only.pair.forward(*grid_only.step, off_grid);
-    EXPECT_NE(grid_only.step->target.validity & validity::grid_failed, 0) << "no companion: the point stays marked";
+    EXPECT_NE(grid_only.step->target.validity & validity::grid_failed, 0)
+        << "no companion: the point stays marked";
 }
 
 TEST_F(beta2007, a_grid_name_that_climbs_out_of_the_data_folders_is_not_read)
 {
     const TestSupport::TempFolder outside;
     std::filesystem::copy_file(transformation_proj_data / "BETA2007.gsb", outside.path() / "BETA2007.gsb");
-    const std::string climbing = "../../.." + std::filesystem::absolute(outside.path()).string() + "/BETA2007";
+    const std::string climbing =
+        "../../.." + std::filesystem::absolute(outside.path()).string() + "/BETA2007";
     // From the root the climbing name also reaches the file as given: only the data folders may answer.
     const std::filesystem::path working = std::filesystem::current_path();
     std::filesystem::current_path("/");
@@ -125,8 +128,13 @@ TEST(transformation_grid, variants_report_their_method)
         int32_t variant;
         int32_t code;
         const char* name;
-    } rows[] = {{1, 9613, "NADCON"}, {2, 9613, "NADCON"}, {3, 9615, "NTv2"},  {9282, 9615, "NTv2"},
-                {7952, 9633, "OSTN"}, {7953, 9633, "OSTN"}, {0, -1, "unknown transformation"}};
+    } rows[] = {{1, 9613, "NADCON"},
+                {2, 9613, "NADCON"},
+                {3, 9615, "NTv2"},
+                {9282, 9615, "NTv2"},
+                {7952, 9633, "OSTN"},
+                {7953, 9633, "OSTN"},
+                {0, -1, "unknown transformation"}};
     for (const auto& row : rows)
     {
         const transformation_grid grid(row.variant);

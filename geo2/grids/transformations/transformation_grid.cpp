@@ -40,7 +40,8 @@ std::unique_ptr<transformation_grid> make_ostn(int32_t variant_value, const map_
         return nullptr;
     on_grs->set_ellipsoid(datum_ellipsoid_grs_1980(), true);
     on_airy->set_ellipsoid(datum_ellipsoid_airy_1830(), true);
-    return std::make_unique<transformation_grid>(variant_value, on_grs.get(), &shift_value, on_airy.get(), nullptr);
+    return std::make_unique<transformation_grid>(variant_value, on_grs.get(), &shift_value, on_airy.get(),
+                                                 nullptr);
 }
 } // namespace
 
@@ -52,7 +53,8 @@ transformation_grid::transformation_grid(int32_t variant_value)
 
 transformation_grid::transformation_grid(int32_t variant_value, const shift_grid* shift_value,
                                          const transformation_matrix* companion)
-    : transformation(transformation_kind_code::grid_shift, coordinate_type::geographic_degrees, 0.0, 0.0, 0.0, 1.0)
+    : transformation(transformation_kind_code::grid_shift, coordinate_type::geographic_degrees, 0.0, 0.0, 0.0,
+                     1.0)
 {
     set_variant(variant_value, false);
     set_shift(shift_value);
@@ -62,7 +64,8 @@ transformation_grid::transformation_grid(int32_t variant_value, const shift_grid
 transformation_grid::transformation_grid(int32_t variant_value, const map_projection* source_value,
                                          const shift_grid* shift_value, const map_projection* target_value,
                                          const transformation_matrix* companion)
-    : transformation(transformation_kind_code::grid_shift, coordinate_type::geographic_degrees, 0.0, 0.0, 0.0, 1.0)
+    : transformation(transformation_kind_code::grid_shift, coordinate_type::geographic_degrees, 0.0, 0.0, 0.0,
+                     1.0)
 {
     set_variant(variant_value, false);
     set_source_projection(source_value);
@@ -189,8 +192,8 @@ std::unique_ptr<transformation_grid> make_nadcon_transformation(const std::strin
     if (name.empty())
         return nullptr;
     const shift_nadcon shift_value(name);
-    return std::make_unique<transformation_grid>(names_hpgn(name) ? grid_variant::nadcon_hpgn : grid_variant::nadcon,
-                                                 &shift_value, nullptr);
+    return std::make_unique<transformation_grid>(
+        names_hpgn(name) ? grid_variant::nadcon_hpgn : grid_variant::nadcon, &shift_value, nullptr);
 }
 
 std::unique_ptr<transformation_grid> make_ntv2_transformation(const std::string& name)
@@ -210,7 +213,8 @@ std::unique_ptr<transformation_grid> make_rd_transformation(const std::string& n
     if (!made)
         return nullptr;
     made->set_variant(grid_variant::rdnaptrans, false);
-    const std::unique_ptr<transformation_matrix> fixed = make_fixed_height_coordinate_frame(helmert, source, target);
+    const std::unique_ptr<transformation_matrix> fixed =
+        make_fixed_height_coordinate_frame(helmert, source, target);
     made->set_companion(fixed.get());
     return made;
 }

@@ -30,9 +30,11 @@ class transformation_grid : public transformation
 {
 public:
     explicit transformation_grid(int32_t variant_value);
-    transformation_grid(int32_t variant_value, const shift_grid* shift_value, const transformation_matrix* companion);
-    transformation_grid(int32_t variant_value, const map_projection* source_value, const shift_grid* shift_value,
-                        const map_projection* target_value, const transformation_matrix* companion);
+    transformation_grid(int32_t variant_value, const shift_grid* shift_value,
+                        const transformation_matrix* companion);
+    transformation_grid(int32_t variant_value, const map_projection* source_value,
+                        const shift_grid* shift_value, const map_projection* target_value,
+                        const transformation_matrix* companion);
     transformation_grid(const transformation_grid& other);
 
     // Null without a shift, and for a projected shift without both projections.

@@ -4,17 +4,17 @@
 
 namespace Vek::geo2
 {
-transformation_grid_operation::transformation_grid_operation(std::unique_ptr<operation> shift_step,
-                                                             std::unique_ptr<transformation_matrix_operation> companion)
+transformation_grid_operation::transformation_grid_operation(
+    std::unique_ptr<operation> shift_step, std::unique_ptr<transformation_matrix_operation> companion)
     : transformation_grid_operation(nullptr, std::move(shift_step), nullptr, std::move(companion))
 {
 }
 
-transformation_grid_operation::transformation_grid_operation(std::unique_ptr<operation> source_projection,
-                                                             std::unique_ptr<operation> shift_step,
-                                                             std::unique_ptr<operation> target_projection,
-                                                             std::unique_ptr<transformation_matrix_operation> companion)
-    : transformation_operation(operation_kind::transformation_grid, coordinate_type::geocentric_metres, {}, {}),
+transformation_grid_operation::transformation_grid_operation(
+    std::unique_ptr<operation> source_projection, std::unique_ptr<operation> shift_step,
+    std::unique_ptr<operation> target_projection, std::unique_ptr<transformation_matrix_operation> companion)
+    : transformation_operation(operation_kind::transformation_grid, coordinate_type::geocentric_metres, {},
+                               {}),
       shift(std::move(shift_step)), heights(std::move(companion))
 {
     if (source_projection && target_projection)
@@ -78,7 +78,8 @@ void transformation_grid_operation::set_owner(operation_owner* new_owner)
 
 namespace
 {
-template <class search> operation* first_found(operation* own, const std::vector<operation*>& members, search&& find)
+template <class search>
+operation* first_found(operation* own, const std::vector<operation*>& members, search&& find)
 {
     if (own)
         return own;
@@ -108,7 +109,8 @@ operation* transformation_grid_operation::find_position(coordinate_type_t type, 
                        [&](operation& member) { return member.find_position(type, datum_index); });
 }
 
-operation* transformation_grid_operation::find_position_by_name(coordinate_type_t type, const std::string& datum_name)
+operation* transformation_grid_operation::find_position_by_name(coordinate_type_t type,
+                                                                const std::string& datum_name)
 {
     return first_found(operation::find_position_by_name(type, datum_name), chain(),
                        [&](operation& member) { return member.find_position_by_name(type, datum_name); });
@@ -116,7 +118,8 @@ operation* transformation_grid_operation::find_position_by_name(coordinate_type_
 
 operation* transformation_grid_operation::find_node(int32_t node)
 {
-    return first_found(operation::find_node(node), chain(), [&](operation& member) { return member.find_node(node); });
+    return first_found(operation::find_node(node), chain(),
+                       [&](operation& member) { return member.find_node(node); });
 }
 
 operation* transformation_grid_operation::find_by_kind_index(int32_t kind_code, int32_t datum_index)
@@ -236,7 +239,8 @@ bool transformation_grid_operation::has_position(int32_t datum_index, coordinate
     return false;
 }
 
-bool transformation_grid_operation::has_position_by_name(const std::string& datum_name, coordinate_type_t type) const
+bool transformation_grid_operation::has_position_by_name(const std::string& datum_name,
+                                                         coordinate_type_t type) const
 {
     if (operation::has_position_by_name(datum_name, type))
         return true;

@@ -18,7 +18,8 @@ public:
     transformation_grid_operation(std::unique_ptr<operation> shift_step,
                                   std::unique_ptr<transformation_matrix_operation> companion);
     // The projections are kept only when both are given.
-    transformation_grid_operation(std::unique_ptr<operation> source_projection, std::unique_ptr<operation> shift_step,
+    transformation_grid_operation(std::unique_ptr<operation> source_projection,
+                                  std::unique_ptr<operation> shift_step,
                                   std::unique_ptr<operation> target_projection,
                                   std::unique_ptr<transformation_matrix_operation> companion);
     // The datum operations are fetched again when needed.
@@ -29,7 +30,8 @@ public:
     bool set_position(const position_item& item) override;
     void set_owner(operation_owner* new_owner) override;
     operation* find(int32_t kind_code, coordinate_type_t type, int32_t datum_index) override;
-    operation* find_by_name(int32_t kind_code, coordinate_type_t type, const std::string& datum_name) override;
+    operation* find_by_name(int32_t kind_code, coordinate_type_t type,
+                            const std::string& datum_name) override;
     operation* find_position(coordinate_type_t type, int32_t datum_index) override;
     operation* find_position_by_name(coordinate_type_t type, const std::string& datum_name) override;
     operation* find_node(int32_t node) override;

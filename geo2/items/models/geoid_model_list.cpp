@@ -144,7 +144,8 @@ int32_t geoid_model_field_id(const std::string& key)
 
 std::string geoid_model_list_entry::text(int32_t id) const
 {
-    const auto found = std::find_if(fields.begin(), fields.end(), [id](const auto& pair) { return pair.first == id; });
+    const auto found =
+        std::find_if(fields.begin(), fields.end(), [id](const auto& pair) { return pair.first == id; });
     return found == fields.end() ? std::string() : found->second;
 }
 
@@ -155,7 +156,8 @@ int32_t geoid_model_list_entry::number() const
 
 void geoid_model_list_entry::set_text(int32_t id, const std::string& value)
 {
-    const auto found = std::find_if(fields.begin(), fields.end(), [id](const auto& pair) { return pair.first == id; });
+    const auto found =
+        std::find_if(fields.begin(), fields.end(), [id](const auto& pair) { return pair.first == id; });
     if (found == fields.end())
         fields.emplace_back(id, value);
     else

@@ -22,9 +22,10 @@ constexpr std::array<coded_word, 5> model_kinds{{{1, "Geoid Model"},
                                                  {11, "Geoid Height Model"},
                                                  {12, "Height Correction Model"}}};
 
-constexpr std::array<const char*, 21> formats{"lldlld", "lllldd",  "ife",      "ngs",      "nga",    "nrcan",  "ntv2",
-                                              "dsbb",   "nadcon",  "gtx",      "eednnd",   "eenndd", "llhdata", "ausgeoid",
-                                              "lldign", "dsaa",    "enhdata",  "ostn02",   "osgm02", "pro",    "vgf"};
+constexpr std::array<const char*, 21> formats{"lldlld",  "lllldd",   "ife",    "ngs",  "nga",     "nrcan",
+                                              "ntv2",    "dsbb",     "nadcon", "gtx",  "eednnd",  "eenndd",
+                                              "llhdata", "ausgeoid", "lldign", "dsaa", "enhdata", "ostn02",
+                                              "osgm02",  "pro",      "vgf"};
 
 constexpr std::array<const char*, 5> units{"radians", "degrees", "seconds", "metres", "units"};
 constexpr std::array<const char*, 3> interpolations{"bilinear", "spline", "tin"};
@@ -126,8 +127,8 @@ std::string grid_file_type_name(int32_t type)
 int32_t grid_file_type_from_name(const std::string& text)
 {
     // An interpolation word names the file type it needs: the grid ones a grid, "tin" a TIN.
-    for (const auto& [word, type] : {std::pair{"grid_shift", 0}, std::pair{"tin_shift", 1}, std::pair{"bilinear", 0},
-                                     std::pair{"spline", 0}, std::pair{"tin", 1}})
+    for (const auto& [word, type] : {std::pair{"grid_shift", 0}, std::pair{"tin_shift", 1},
+                                     std::pair{"bilinear", 0}, std::pair{"spline", 0}, std::pair{"tin", 1}})
         if (same(text, word))
             return type;
     return -1;

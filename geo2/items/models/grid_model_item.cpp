@@ -36,7 +36,8 @@ void set_unit_factor(unit_of_measure& unit, const std::string& text)
 } // namespace
 
 grid_model_item::grid_model_item()
-    : maximum(current_grid_settings().grid_max_value_m), accuracy(current_grid_settings().grid_default_accuracy_m)
+    : maximum(current_grid_settings().grid_max_value_m),
+      accuracy(current_grid_settings().grid_default_accuracy_m)
 {
 }
 

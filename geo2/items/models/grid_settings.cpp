@@ -45,10 +45,12 @@ void load_grid_model_settings()
     values.grid_min_loaded_buffer = named::get_int("grid_min_loaded_buffer", defaults.grid_min_loaded_buffer);
     values.geoid_max_size_mb = named::get_int("geoid_max_size_mb", defaults.geoid_max_size_mb);
     values.grid_dynamic_cell_edge = named::get_int("grid_dynamic_cell_edge", defaults.grid_dynamic_cell_edge);
-    values.default_outside_factor = named::get_double("default_outside_factor", defaults.default_outside_factor);
+    values.default_outside_factor =
+        named::get_double("default_outside_factor", defaults.default_outside_factor);
     values.grid_mask_value = named::get_double("grid_mask_value", defaults.grid_mask_value);
     values.grid_max_value_m = named::get_double("grid_max_value_m", defaults.grid_max_value_m);
-    values.grid_default_accuracy_m = named::get_double("grid_default_accuracy_m", defaults.grid_default_accuracy_m);
+    values.grid_default_accuracy_m =
+        named::get_double("grid_default_accuracy_m", defaults.grid_default_accuracy_m);
     values.tin_link_distance_m = named::get_double("tin_link_distance_m", defaults.tin_link_distance_m);
     values.tin_link_angle_deg = named::get_double("tin_link_angle_deg", defaults.tin_link_angle_deg);
     values.geoid_layer_name = named::get_string("geoid_layer_name", defaults.geoid_layer_name);
@@ -56,7 +58,8 @@ void load_grid_model_settings()
     values.data_roots.clear();
     for (const auto& [kind, sub_directory] : named::directories())
         for (const auto& folder : named::data_directories(kind))
-            if (std::find(values.data_roots.begin(), values.data_roots.end(), folder) == values.data_roots.end())
+            if (std::find(values.data_roots.begin(), values.data_roots.end(), folder) ==
+                values.data_roots.end())
                 values.data_roots.push_back(folder);
 }
 

@@ -40,7 +40,7 @@ state& current()
     return settings_state;
 }
 
-constexpr std::array<const char*, 7> role_names = {"unspecified", "project",  "support", "public",
+constexpr std::array<const char*, 7> role_names = {"unspecified", "project", "support", "public",
                                                    "settings",    "program", "app_data"};
 constexpr std::array<const char*, 5> kind_names = {"none", "geoid", "shift", "nadcon", "setup"};
 
@@ -70,7 +70,8 @@ template <class key> void expand_all(std::map<key, std::u16string>& texts)
         text = expand_macros(text);
 }
 
-template <class key> void store_all(std::map<key, std::u16string>& texts, const std::vector<std::pair<key, std::u16string>>& list)
+template <class key>
+void store_all(std::map<key, std::u16string>& texts, const std::vector<std::pair<key, std::u16string>>& list)
 {
     texts.clear();
     for (const auto& [name, text] : list)
@@ -78,7 +79,8 @@ template <class key> void store_all(std::map<key, std::u16string>& texts, const 
     expand_all(texts);
 }
 
-template <class key> std::vector<std::pair<key, std::u16string>> usable(const std::map<key, std::u16string>& texts)
+template <class key>
+std::vector<std::pair<key, std::u16string>> usable(const std::map<key, std::u16string>& texts)
 {
     std::vector<std::pair<key, std::u16string>> list;
     for (const auto& [name, text] : texts)

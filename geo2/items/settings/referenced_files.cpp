@@ -11,7 +11,8 @@ namespace
 {
 bool is_problem(const referenced_file& record)
 {
-    return record.status == referenced_file_status::not_found || record.status == referenced_file_status::file_error;
+    return record.status == referenced_file_status::not_found ||
+           record.status == referenced_file_status::file_error;
 }
 } // namespace
 
@@ -20,10 +21,11 @@ referenced_file::referenced_file(const std::string& file_name, int32_t kind_valu
     const std::filesystem::path name(file_name);
     const std::filesystem::path resolved = settings::join(settings::locate_file_any_folder(name), name);
     path = resolved.string();
-    check_time = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
-    status = settings::path_exists(resolved) ? referenced_file_status::found : referenced_file_status::not_found;
+    check_time =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    status =
+        settings::path_exists(resolved) ? referenced_file_status::found : referenced_file_status::not_found;
 }
 
 void referenced_files::add(const std::string& file_name, int32_t kind)
@@ -50,7 +52,8 @@ void referenced_files::add_record(const referenced_file& record)
 
 bool referenced_files::find_kind(int32_t kind, referenced_file& record, size_t& index) const
 {
-    const auto found = std::find_if(records.begin(), records.end(), [kind](const auto& r) { return r.kind == kind; });
+    const auto found =
+        std::find_if(records.begin(), records.end(), [kind](const auto& r) { return r.kind == kind; });
     if (found == records.end())
         return false;
     record = *found;
@@ -60,7 +63,8 @@ bool referenced_files::find_kind(int32_t kind, referenced_file& record, size_t& 
 
 bool referenced_files::find_path(const std::string& path, referenced_file& record, size_t& index) const
 {
-    const auto found = std::find_if(records.begin(), records.end(), [&path](const auto& r) { return r.path == path; });
+    const auto found =
+        std::find_if(records.begin(), records.end(), [&path](const auto& r) { return r.path == path; });
     if (found == records.end())
         return false;
     record = *found;
@@ -101,6 +105,7 @@ bool referenced_files::has_problem_in_kinds_1_2() const
 
 bool referenced_files::has_problem_in_kind_3() const
 {
-    return std::any_of(records.begin(), records.end(), [](const auto& r) { return is_problem(r) && r.kind == 3; });
+    return std::any_of(records.begin(), records.end(),
+                       [](const auto& r) { return is_problem(r) && r.kind == 3; });
 }
 } // namespace Vek::geo2

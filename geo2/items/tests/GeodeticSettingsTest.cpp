@@ -80,10 +80,13 @@ TEST_F(GeodeticSettings, AFileThatFailsGivesDefaultsAndNeverThrows)
     };
     const row rows[] = {
         {settings_file("version=\"1.0\"", "<grid_mask_value>5</grid_mask_value>"), "no date"},
-        {settings_file("version=\"\" date=\"x\"", "<grid_mask_value>5</grid_mask_value>"), "an empty version"},
+        {settings_file("version=\"\" date=\"x\"", "<grid_mask_value>5</grid_mask_value>"),
+         "an empty version"},
         {"<other version=\"1\" date=\"2\"><grid_mask_value>5</grid_mask_value></other>", "another root"},
-        {settings_file(valid_attributes, "<grid_mask_value>5</grid_mask_value><broken>"), "broken further on"},
-        {settings_file(valid_attributes, "<grid_mask_value>\xff\xfe</grid_mask_value>"), "text that is not UTF-8"},
+        {settings_file(valid_attributes, "<grid_mask_value>5</grid_mask_value><broken>"),
+         "broken further on"},
+        {settings_file(valid_attributes, "<grid_mask_value>\xff\xfe</grid_mask_value>"),
+         "text that is not UTF-8"},
     };
     for (const row& r : rows)
     {
@@ -132,8 +135,13 @@ TEST_F(GeodeticSettings, NumbersAreReadLeadingAndWithoutLocale)
         int32_t as_int;
     };
     const row rows[] = {
-        {u"1.5", 1.5, 1}, {u" 42abc", 42.0, 42}, {u"+7", 7.0, 7}, {u"abc", -1.0, -1}, {u"", -1.0, -1},
-        {u"1e3", 1000.0, 1}, {u"99999999999", 99999999999.0, -1},
+        {u"1.5", 1.5, 1},
+        {u" 42abc", 42.0, 42},
+        {u"+7", 7.0, 7},
+        {u"abc", -1.0, -1},
+        {u"", -1.0, -1},
+        {u"1e3", 1000.0, 1},
+        {u"99999999999", 99999999999.0, -1},
     };
     for (const row& r : rows)
     {
@@ -175,7 +183,8 @@ TEST_F(GeodeticSettings, SettersAndNames)
     for (int32_t i = 0; i <= 6; ++i)
         EXPECT_EQ(path_role_from_name(path_role_name(static_cast<path_role>(i))), static_cast<path_role>(i));
     for (int32_t i = 0; i <= 4; ++i)
-        EXPECT_EQ(folder_kind_from_name(folder_kind_name(static_cast<folder_kind>(i))), static_cast<folder_kind>(i));
+        EXPECT_EQ(folder_kind_from_name(folder_kind_name(static_cast<folder_kind>(i))),
+                  static_cast<folder_kind>(i));
     EXPECT_EQ(path_role_name(static_cast<path_role>(9)), "unspecified");
     EXPECT_EQ(path_role_from_name("Public"), path_role::unspecified) << "names compare exactly";
     EXPECT_EQ(path_role_name(path_role::public_data), "public");

@@ -42,9 +42,8 @@ TEST(GeoidModelList, ReadsWhatXmlEtreeReadsFromTheFixture)
 TEST(GeoidModelList, DamagedXmlKeepsTheEntriesReadBeforeAndSaysWhere)
 {
     const std::string whole = TestSupport::read_file(list_fixture);
-    const auto cut_after = [&whole](const std::string& marker) {
-        return whole.substr(0, whole.find(marker) + marker.size());
-    };
+    const auto cut_after = [&whole](const std::string& marker)
+    { return whole.substr(0, whole.find(marker) + marker.size()); };
     const struct
     {
         const char* label;
@@ -52,12 +51,18 @@ TEST(GeoidModelList, DamagedXmlKeepsTheEntriesReadBeforeAndSaysWhere)
         std::vector<std::string> names; // field 1 of each entry kept
         const char* error;
     } rows[] = {
-        {"cut inside the second entry's children", cut_after("<DatumName>WGS"), {"EGM96", ""},
+        {"cut inside the second entry's children",
+         cut_after("<DatumName>WGS"),
+         {"EGM96", ""},
          "XML error at line 11, column 78"},
         {"cut inside a tag", cut_after("<GeoidFile>egm9"), {"EGM96"}, "XML error at line 6, column 19"},
-        {"mismatched end tag", cut_after("<Mask>-999") + "</Wrong>", {"EGM96", "", "Level & Lake"},
+        {"mismatched end tag",
+         cut_after("<Mask>-999") + "</Wrong>",
+         {"EGM96", "", "Level & Lake"},
          "XML error at line 14, column 85"},
-        {"an undefined entity inside the first name", cut_after("<GeoidName>EGM96") + "&nope;", {""},
+        {"an undefined entity inside the first name",
+         cut_after("<GeoidName>EGM96") + "&nope;",
+         {""},
          "XML error at line 4, column 20"},
         {"an empty file", "", {}, "XML error at line 1, column 0"},
     };

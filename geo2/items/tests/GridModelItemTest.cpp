@@ -37,11 +37,11 @@ TEST(GridModelItem, OnlyTheEllipsoidsAndTheFileLocationAnnounceAChange)
         const char* text;
         int updates;
     };
-    for (const row& r : {row{id_t::source_ellipsoid, "GRS 1980", 1}, row{id_t::ellipsoid, "GRS 1980", 1},
-                         row{id_t::target_ellipsoid, "GRS 1980", 1}, row{id_t::file_path, "/data", 1},
-                         row{id_t::file_name, "g.gtx", 1}, row{id_t::file_format, "gtx", 0},
-                         row{id_t::interpolation, "spline", 0}, row{id_t::data_mask, "5", 0},
-                         row{id_t::name, "geoid", 0}})
+    for (const row& r :
+         {row{id_t::source_ellipsoid, "GRS 1980", 1}, row{id_t::ellipsoid, "GRS 1980", 1},
+          row{id_t::target_ellipsoid, "GRS 1980", 1}, row{id_t::file_path, "/data", 1},
+          row{id_t::file_name, "g.gtx", 1}, row{id_t::file_format, "gtx", 0},
+          row{id_t::interpolation, "spline", 0}, row{id_t::data_mask, "5", 0}, row{id_t::name, "geoid", 0}})
     {
         counting_model model;
         model.set_text(r.id, r.text, true);
@@ -85,15 +85,16 @@ TEST(GridModelItem, TextsOfEveryKindRoundTrip)
         const char* shown;
     };
     grid_model_parameters item;
-    for (const row& r : {row{id_t::name, "EGM96", "EGM96"}, row{id_t::status, "3", "3"},
-                         row{id_t::status, "x", "0"}, row{id_t::source_datum_name, "WGS 84", "WGS 84"},
-                         row{id_t::file_format, "NTV2", "ntv2"}, row{id_t::file_format, "ntv", ""},
-                         row{id_t::file_unit, "meters", "metres"}, row{id_t::file_type, "TIN", "tin_shift"},
-                         row{id_t::file_type, "spline", "grid_shift"}, row{id_t::interpolation, "Spline", "spline"},
-                         row{id_t::model_type, "geoid height model", "Geoid Height Model"},
-                         row{id_t::model_type, "Geoid", "default"}, row{id_t::default_accuracy, "0.05", "0.0500"},
-                         row{id_t::model_unit_name, "degree", "degree"},
-                         row{id_t::model_unit_factor, "0", "1.000000000000000"}})
+    for (const row& r :
+         {row{id_t::name, "EGM96", "EGM96"}, row{id_t::status, "3", "3"}, row{id_t::status, "x", "0"},
+          row{id_t::source_datum_name, "WGS 84", "WGS 84"}, row{id_t::file_format, "NTV2", "ntv2"},
+          row{id_t::file_format, "ntv", ""}, row{id_t::file_unit, "meters", "metres"},
+          row{id_t::file_type, "TIN", "tin_shift"}, row{id_t::file_type, "spline", "grid_shift"},
+          row{id_t::interpolation, "Spline", "spline"},
+          row{id_t::model_type, "geoid height model", "Geoid Height Model"},
+          row{id_t::model_type, "Geoid", "default"}, row{id_t::default_accuracy, "0.05", "0.0500"},
+          row{id_t::model_unit_name, "degree", "degree"},
+          row{id_t::model_unit_factor, "0", "1.000000000000000"}})
     {
         item.set_text(r.id, r.text, false);
         EXPECT_EQ(item.text(r.id), r.shown) << static_cast<int>(r.id) << " " << r.text;
@@ -163,14 +164,14 @@ TEST(GridModelItem, CopiesCarryFactorsOnlyWhenSetAndEqualityIgnoresDatumNames)
         const char* label;
         void (*change)(grid_model_parameters&);
     };
-    for (const row& r : {row{"name", [](grid_model_parameters& m) { m.name = "h"; }},
-                         row{"status", [](grid_model_parameters& m) { m.status = 2; }},
-                         row{"file", [](grid_model_parameters& m) { m.set_file_name("h.gtx", false); }},
-                         row{"ellipsoid",
-                             [](grid_model_parameters& m) { m.set_target_ellipsoid("Bessel 1841", false); }},
-                         row{"unit", [](grid_model_parameters& m) { m.set_value_unit(unit_of_measure_foot()); }},
-                         row{"accuracy", [](grid_model_parameters& m) { m.set_default_accuracy(0.1, false); }},
-                         row{"kind", [](grid_model_parameters& m) { m.set_model_type(1, false); }}})
+    for (const row& r :
+         {row{"name", [](grid_model_parameters& m) { m.name = "h"; }},
+          row{"status", [](grid_model_parameters& m) { m.status = 2; }},
+          row{"file", [](grid_model_parameters& m) { m.set_file_name("h.gtx", false); }},
+          row{"ellipsoid", [](grid_model_parameters& m) { m.set_target_ellipsoid("Bessel 1841", false); }},
+          row{"unit", [](grid_model_parameters& m) { m.set_value_unit(unit_of_measure_foot()); }},
+          row{"accuracy", [](grid_model_parameters& m) { m.set_default_accuracy(0.1, false); }},
+          row{"kind", [](grid_model_parameters& m) { m.set_model_type(1, false); }}})
     {
         grid_model_parameters changed(item);
         r.change(changed);

@@ -48,7 +48,8 @@ protected:
         folder.Write("data/Shift/river.vgfvom");
         folder.Write("outside.pro");
         settings::set_paths({{settings::path_role::public_data, (folder.path() / "data").u16string()}});
-        settings::set_directories({{settings::folder_kind::geoid, u"Geoid"}, {settings::folder_kind::shift, u"Shift"}});
+        settings::set_directories(
+            {{settings::folder_kind::geoid, u"Geoid"}, {settings::folder_kind::shift, u"Shift"}});
     }
     ~GridModelFile() override
     {
@@ -85,7 +86,8 @@ TEST_F(GridModelFile, ATinFileIsTakenByItsBareNameFromTheDataFolders)
     {
         grid_model_parameters model;
         model.set_file_name("kept.gtx", false);
-        EXPECT_FALSE(r.geoid ? model.set_geoid_model_file(r.path) : model.set_shift_model_file(r.path)) << r.label;
+        EXPECT_FALSE(r.geoid ? model.set_geoid_model_file(r.path) : model.set_shift_model_file(r.path))
+            << r.label;
         EXPECT_EQ(model.file_name(), "kept.gtx") << r.label;
         EXPECT_EQ(model.file_path(), "") << r.label;
     }

@@ -43,7 +43,8 @@ TEST(ModelId, HexTextRoundTripsAndShiftsOutBeyondThirtyTwoDigits)
         EXPECT_EQ(id.low, row.low) << row.text;
         EXPECT_EQ(model_id::from_hex(id.to_string()), id) << row.text;
     }
-    EXPECT_EQ(model_id::from_hex("0123456789ABCDEFfedcba9876543210").to_string(), "0123456789abcdeffedcba9876543210");
+    EXPECT_EQ(model_id::from_hex("0123456789ABCDEFfedcba9876543210").to_string(),
+              "0123456789abcdeffedcba9876543210");
     EXPECT_NE(model_id::from_hex("1"), model_id::from_hex("10000000000000001")) << "all 128 bits compare";
     for (const char* bad : {"12G4", "0x12", " 12", "-1"})
         EXPECT_THROW(model_id::from_hex(bad), hex_error) << bad;

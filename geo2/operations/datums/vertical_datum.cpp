@@ -157,7 +157,8 @@ vertical_model* vertical_datum::find_model(int32_t code, const std::string& file
         // TIN models carry no code of their own: their file tells them apart.
         const std::string file = model->file_name();
         const bool same_model = is_tin_model_file(file) ? file == file_name : model->code() == code;
-        if (same_model && model->geodetic_datum_index == datum_index && model->geodetic_datum_name == datum_name)
+        if (same_model && model->geodetic_datum_index == datum_index &&
+            model->geodetic_datum_name == datum_name)
             return model.get();
     }
     return nullptr;

@@ -55,7 +55,8 @@ void vertical_model::reset()
 }
 
 fixed_vertical_offset::fixed_vertical_offset()
-    : vertical_model(vertical_model_kind::fixed_height_offset), offset(std::numeric_limits<double>::quiet_NaN())
+    : vertical_model(vertical_model_kind::fixed_height_offset),
+      offset(std::numeric_limits<double>::quiet_NaN())
 {
 }
 

@@ -89,11 +89,11 @@ TEST(GeographicTransformation, MethodsAndIdentity)
     EXPECT_EQ(built.method_code(), 9660) << "the transform compares exactly";
     EXPECT_EQ(built.method_name(), "Geographic3D Offsets");
 
-    const transformation_geographic nothing(datum_ellipsoid_wgs_84(), datum_ellipsoid_wgs_84(), {0, 0, 0}, false,
-                                            false);
+    const transformation_geographic nothing(datum_ellipsoid_wgs_84(), datum_ellipsoid_wgs_84(), {0, 0, 0},
+                                            false, false);
     EXPECT_NE(dynamic_cast<identity*>(nothing.create_transform().get()), nullptr);
-    const transformation_geographic ellipsoids_only(datum_ellipsoid_international_1924(), datum_ellipsoid_wgs_84(),
-                                                    {0, 0, 0}, false, false);
+    const transformation_geographic ellipsoids_only(datum_ellipsoid_international_1924(),
+                                                    datum_ellipsoid_wgs_84(), {0, 0, 0}, false, false);
     EXPECT_NE(dynamic_cast<molodensky*>(ellipsoids_only.create_transform().get()), nullptr);
 }
 
@@ -107,7 +107,8 @@ TEST(GeographicTransformation, ReversedDefinitionBuildsTheInverseTransform)
         definition.reverse();
         EXPECT_EQ(definition.source_ellipsoid(), datum_ellipsoid_wgs_84());
         EXPECT_EQ(definition.offsets()[0], 87.0);
-        EXPECT_EQ(definition.create_transform()->apply(p), inverse_result) << (abridged ? "abridged" : "full");
+        EXPECT_EQ(definition.create_transform()->apply(p), inverse_result)
+            << (abridged ? "abridged" : "full");
         // The inverse is the method's approximate reverse: back within a few centimetres.
         const auto forward = intl_to_wgs84(abridged, true).create_transform();
         EXPECT_LT(ground_distance(forward->inverse()->apply(forward->apply(p)), p), 0.05);
@@ -128,7 +129,8 @@ TEST(GeographicTransformation, AbridgedHeightOnlyAddsTheInputHeight)
     EXPECT_NEAR(high[2] - low[2], 1000.0, 1e-9);
 
     // Without averaging the target ellipsoid enters only through the differences of the axes and flattenings.
-    const molodensky_abridged a(datum_ellipsoid_international_1924(), datum_ellipsoid_wgs_84(), molodensky_shift);
+    const molodensky_abridged a(datum_ellipsoid_international_1924(), datum_ellipsoid_wgs_84(),
+                                molodensky_shift);
     ellipsoid same_differences = datum_ellipsoid_wgs_84();
     const molodensky_abridged b(datum_ellipsoid_international_1924(), same_differences, molodensky_shift);
     EXPECT_EQ(a.apply({0.2, -0.4, 5}), b.apply({0.2, -0.4, 5}));
@@ -148,7 +150,8 @@ TEST(MolodenskyTransformation, PolesGiveNumbersAndImpossibleHeightsNoResult)
                 << "a shift of under 200 m stays within 200 m of the pole";
         }
     const auto full = intl_to_wgs84(false, false).create_transform();
-    EXPECT_THROW(full->apply({0.3, 0.0, -6378388.0}), undefined_result) << "a height at the centre of the Earth";
+    EXPECT_THROW(full->apply({0.3, 0.0, -6378388.0}), undefined_result)
+        << "a height at the centre of the Earth";
 }
 
 TEST(TransformationGeoOperation, ProtocolAndMissingTransform)

@@ -24,13 +24,13 @@
 namespace
 {
 using namespace Vek::geo2;
-using Vek::testsupport::LoadRows;
 using fixtures::datum_pair;
 using fixtures::distance;
 using fixtures::ground_distance;
 using fixtures::radians_of;
 using fixtures::radians_per_degree;
 using fixtures::reference_rows;
+using Vek::testsupport::LoadRows;
 
 std::unique_ptr<transformation_matrix> seven_parameter_set(int number)
 {
@@ -41,9 +41,9 @@ std::unique_ptr<transformation_matrix> seven_parameter_set(int number)
         return std::make_unique<transformation_matrix>(point3{-89.5, -93.8, -123.1}, point3{0.0, 0.0, -0.156},
                                                        1.2, m, arc, ppm, rotation_convention::position_vector,
                                                        matrix_form::affine_zyx);
-    return std::make_unique<transformation_matrix>(point3{-116.641, -56.931, -110.559},
-                                                   point3{0.893, 0.921, -0.917}, -3.52, m, arc, ppm,
-                                                   rotation_convention::coordinate_frame, matrix_form::affine_zyx);
+    return std::make_unique<transformation_matrix>(
+        point3{-116.641, -56.931, -110.559}, point3{0.893, 0.921, -0.917}, -3.52, m, arc, ppm,
+        rotation_convention::coordinate_frame, matrix_form::affine_zyx);
 }
 
 TEST(HelmertTransformation, SevenParametersThroughTheBuilderAgreeWithProjBothWays)
@@ -77,13 +77,15 @@ TEST(HelmertTransformation, MolodenskyBadekasAgreesWithProj)
         const int32_t convention = static_cast<int32_t>(r[1]);
         transformation_matrix helmert({-270.933, 115.599, -360.226}, {-5.266, -1.238, 2.381},
                                       {2464351.59, 126775.59, 5783862.08}, -5.109, unit_of_measure_meter(),
-                                      unit_of_measure_arcsecond(), unit_of_measure_part_per_million(), convention,
-                                      matrix_form::helmert_ra);
+                                      unit_of_measure_arcsecond(), unit_of_measure_part_per_million(),
+                                      convention, matrix_form::helmert_ra);
         EXPECT_EQ(helmert.method_code(), convention == 1 ? 1061 : 1034);
         const auto op = helmert.create_operation();
         const point3 input{r[2], r[3], r[4]};
-        const point3 result = op->forward(position_item({}, coordinate_type::geocentric_metres, input)).coordinate;
-        EXPECT_LT(distance(result, {r[5], r[6], r[7]}), 0.001) << "convention " << convention << " at " << r[2];
+        const point3 result =
+            op->forward(position_item({}, coordinate_type::geocentric_metres, input)).coordinate;
+        EXPECT_LT(distance(result, {r[5], r[6], r[7]}), 0.001)
+            << "convention " << convention << " at " << r[2];
         EXPECT_LT(distance(op->reverse(op->target).coordinate, input), 0.001) << "and back";
     }
 }
@@ -180,8 +182,8 @@ TEST(HelmertTransformation, UnitChangesKeepThePhysicalValues)
     same.set_length_unit("my metre", 1.0);
     EXPECT_EQ(same.translation[0], 1.5) << "an equivalent unit changes nothing";
 
-    transformation_matrix angles({0, 0, 0}, {3600, 0, 0}, 7, unit_of_measure_meter(), unit_of_measure_arcsecond(),
-                                 unit_of_measure_part_per_million(), 0, 0);
+    transformation_matrix angles({0, 0, 0}, {3600, 0, 0}, 7, unit_of_measure_meter(),
+                                 unit_of_measure_arcsecond(), unit_of_measure_part_per_million(), 0, 0);
     angles.set_angle_unit(unit_of_measure_degree());
     EXPECT_NEAR(angles.rotation[0], 1.0, 1e-12);
     angles.set_scale_unit(unit_of_measure_unity());
@@ -198,7 +200,8 @@ TEST(HelmertTransformation, ReversedParameters)
     shift.reverse();
     EXPECT_EQ(shift.translation, (point3{-100, 0, 0}));
 
-    transformation_matrix centred({10, 0, 0}, {0, 0, 0}, {1, 2, 3}, 0, m, arc, ppm, 0, matrix_form::affine_zyx);
+    transformation_matrix centred({10, 0, 0}, {0, 0, 0}, {1, 2, 3}, 0, m, arc, ppm, 0,
+                                  matrix_form::affine_zyx);
     centred.reverse();
     EXPECT_EQ(centred.evaluation_point, (point3{11, 2, 3}));
     EXPECT_EQ(centred.translation, (point3{-10, 0, 0}));
@@ -329,7 +332,8 @@ TEST(FixedHeightCoordinateFrame, WithoutItsDatumsTheMatrixOperationTransformsPla
     const auto lonely = fixed->create_operation();
     lonely->set_indices(0, 1, false);
     const point3 p{3909833.018, -147097.1376, 5020322.478};
-    const point3 result = lonely->forward(position_item({}, 0, coordinate_type::geocentric_metres, p)).coordinate;
+    const point3 result =
+        lonely->forward(position_item({}, 0, coordinate_type::geocentric_metres, p)).coordinate;
     EXPECT_LT(distance(result, helmert->create_transform()->apply(p)), 1e-6);
 }
 
@@ -337,7 +341,8 @@ TEST(TransformationMatrixOperation, ProtocolAndTransformChanges)
 {
     const auto helmert = seven_parameter_set(1);
     transformation_matrix_operation op(*helmert);
-    const position_item input({}, coordinate_type::geocentric_metres, {3909833.018, -147097.1376, 5020322.478});
+    const position_item input({}, coordinate_type::geocentric_metres,
+                              {3909833.018, -147097.1376, 5020322.478});
     const point3 first = op.forward(input).coordinate;
     op.forward(input);
     EXPECT_EQ(op.reused_results, 1u);
@@ -428,16 +433,16 @@ TEST(TimeDependentHelmert, EpochsModesAndMethods)
     helmert_rates tx_rate;
     tx_rate.translation = {0.001, 0, 0};
 
-    const transformation_matrix_epoch drifting(epoch_mode::at_present_epoch, 2010.0, 2020.0, zero, tx_rate, units,
-                                               rotation_convention::position_vector, 0);
+    const transformation_matrix_epoch drifting(epoch_mode::at_present_epoch, 2010.0, 2020.0, zero, tx_rate,
+                                               units, rotation_convention::position_vector, 0);
     EXPECT_EQ(drifting.evaluation_epoch, 2020.0);
     EXPECT_NEAR(drifting.translation[0], 0.01, 1e-15);
     EXPECT_EQ(drifting.method_code(), 1053);
     EXPECT_EQ(drifting.own_method_name(), "Position Vector");
     EXPECT_TRUE(drifting.is_time_dependent());
 
-    const transformation_matrix_epoch specific(epoch_mode::time_specific, 2005.0, 2020.0, zero, tx_rate, units,
-                                               rotation_convention::coordinate_frame, 0);
+    const transformation_matrix_epoch specific(epoch_mode::time_specific, 2005.0, 2020.0, zero, tx_rate,
+                                               units, rotation_convention::coordinate_frame, 0);
     EXPECT_EQ(specific.given_epoch, 2005.0);
     EXPECT_EQ(specific.evaluation_epoch, 2005.0);
     EXPECT_EQ(specific.translation[0], 0.0) << "the rates are ignored in effect";
@@ -454,8 +459,8 @@ TEST(TimeDependentHelmert, EpochsModesAndMethods)
 
     helmert_rates start;
     start.translation = {5, 0, 0};
-    const transformation_matrix_epoch no_reference(epoch_mode::at_present_epoch, 0.0, 0.0, start, tx_rate, units,
-                                                   0, 0);
+    const transformation_matrix_epoch no_reference(epoch_mode::at_present_epoch, 0.0, 0.0, start, tx_rate,
+                                                   units, 0, 0);
     EXPECT_EQ(no_reference.evaluation_epoch, 0.0) << "no present year is fetched";
     EXPECT_EQ(no_reference.translation[0], 5.0);
 
@@ -475,13 +480,15 @@ TEST(TimeDependentHelmert, UnitsReversalAndReset)
     rates.translation = {0.001, 0, 0};
     rates.rotation = {0.01, 0, 0};
 
-    transformation_matrix_epoch helmert(epoch_mode::at_given_epoch, 2010.0, 2012.0, start, rates, units, 1, 0);
+    transformation_matrix_epoch helmert(epoch_mode::at_given_epoch, 2010.0, 2012.0, start, rates, units, 1,
+                                        0);
     helmert.set_length_unit(unit_of_measure_millimeter());
     EXPECT_DOUBLE_EQ(helmert.reference_values.translation[0], 500);
     EXPECT_DOUBLE_EQ(helmert.rates.translation[0], 1);
     EXPECT_DOUBLE_EQ(helmert.translation[0], 502);
 
-    transformation_matrix_epoch reversed(epoch_mode::at_given_epoch, 2010.0, 2012.0, start, rates, units, 1, 0);
+    transformation_matrix_epoch reversed(epoch_mode::at_given_epoch, 2010.0, 2012.0, start, rates, units, 1,
+                                         0);
     reversed.reverse();
     EXPECT_EQ(reversed.rates.translation[0], -0.001);
     EXPECT_EQ(reversed.reference_values.translation[0], -0.5);

@@ -86,12 +86,9 @@ TEST(NorwayOffshore, DefinitionAndOperations)
         const char* name;
     };
     const row rows[] = {
-        {-1, "unknown transformation"},
-        {0, "Norway Offshore Interpolation"},
-        {1, "Norway North Sea Polynomial"},
-        {2, "Norway Offshore Recommendation"},
-        {3, "Norway Offshore Approximation"},
-        {5, "unknown transformation"},
+        {-1, "unknown transformation"},       {0, "Norway Offshore Interpolation"},
+        {1, "Norway North Sea Polynomial"},   {2, "Norway Offshore Recommendation"},
+        {3, "Norway Offshore Approximation"}, {5, "unknown transformation"},
     };
     const point3 wgs84 = norway_offshore_1991(0).apply(ed50_point(5.0, 60.0, 0.0));
     for (const row& r : rows)
@@ -105,9 +102,9 @@ TEST(NorwayOffshore, DefinitionAndOperations)
         EXPECT_EQ(op->kind, operation_kind::norway_offshore);
         const position_item input({}, coordinate_type::geocentric_metres, wgs84);
         const point3 ed50 = op->forward(input).coordinate;
-        const point3 expected = r.variant > 1
-                                    ? reverse_norway_offshore_2001(r.variant == 5 ? 2 : r.variant).apply(wgs84)
-                                    : reverse_norway_offshore_1991(r.variant == -1 ? 0 : r.variant).apply(wgs84);
+        const point3 expected =
+            r.variant > 1 ? reverse_norway_offshore_2001(r.variant == 5 ? 2 : r.variant).apply(wgs84)
+                          : reverse_norway_offshore_1991(r.variant == -1 ? 0 : r.variant).apply(wgs84);
         EXPECT_EQ(ed50, expected) << r.name;
         op->forward(input);
         EXPECT_EQ(op->reused_results, 1u);

@@ -29,7 +29,8 @@ TEST(PolynomialTransformation, CoefficientCountsAndDegrees)
         int32_t count;
         int32_t degree;
     };
-    const row rows[] = {{0, 6, 2}, {0, 10, 3}, {0, 8, 2}, {1041, 16, 3}, {1041, 8, 1}, {2, 4, 2}, {3, 5, 1}, {7, 9, 0}};
+    const row rows[] = {{0, 6, 2},    {0, 10, 3}, {0, 8, 2}, {1041, 16, 3},
+                        {1041, 8, 1}, {2, 4, 2},  {3, 5, 1}, {7, 9, 0}};
     for (const row& r : rows)
         EXPECT_EQ(degree_from_count(r.variant, r.count), r.degree) << r.variant << " " << r.count;
     EXPECT_EQ(coefficient_count(1, 4), 15);
@@ -56,10 +57,10 @@ TEST(PolynomialTransformation, MethodsByVariantAndDegree)
         const char* name;
     };
     const row rows[] = {
-        {0, 6, 9645, "General Polynomial of Degree 2"},   {0, 21, -1, "unknown operation"},
-        {0, 28, 9648, "General Polynomial of Degree 6"},  {1, 15, 9651, "Reversible Polynomial of Degree 4"},
-        {2, 6, 9653, "Complex Polynomial of Degree 3"},   {3, 5, 9617, "Madrid to ED50 Polynomial"},
-        {1041, 16, 9648, "OSi/OSNI Polynomial"},          {9, 6, -1, "unknown transformation"},
+        {0, 6, 9645, "General Polynomial of Degree 2"},  {0, 21, -1, "unknown operation"},
+        {0, 28, 9648, "General Polynomial of Degree 6"}, {1, 15, 9651, "Reversible Polynomial of Degree 4"},
+        {2, 6, 9653, "Complex Polynomial of Degree 3"},  {3, 5, 9617, "Madrid to ED50 Polynomial"},
+        {1041, 16, 9648, "OSi/OSNI Polynomial"},         {9, 6, -1, "unknown transformation"},
     };
     for (const row& r : rows)
     {
@@ -97,15 +98,18 @@ TEST(PolynomialTransforms, TermOrdersAndInverses)
     {
         EXPECT_STREQ(e.what(), "geo2::polynomial_3 has NO inverse");
     }
-    EXPECT_THROW(polynomial<4>(polynomial<4>::coefficients{}, polynomial<4>::coefficients{}).inverse(), geo_error);
-    EXPECT_EQ(polynomial_6(polynomial_6::coefficients{}, polynomial_6::coefficients{}).tag(), make_tag("pol6"));
+    EXPECT_THROW(polynomial<4>(polynomial<4>::coefficients{}, polynomial<4>::coefficients{}).inverse(),
+                 geo_error);
+    EXPECT_EQ(polynomial_6(polynomial_6::coefficients{}, polynomial_6::coefficients{}).tag(),
+              make_tag("pol6"));
     EXPECT_EQ(offset({1, 2, 3}).inverse()->apply({0, 0, 0}), (point3{-1, -2, -3}));
 }
 
 // ED50 and ED87 share the International 1924 ellipsoid: the polynomial alone moves the point.
 struct north_sea_road
 {
-    north_sea_road() : pair("ED50", datum_ellipsoid_international_1924(), "ED87", datum_ellipsoid_international_1924())
+    north_sea_road()
+        : pair("ED50", datum_ellipsoid_international_1924(), "ED87", datum_ellipsoid_international_1924())
     {
         step = pair.build(make_north_sea_polynomial().release());
     }
@@ -135,8 +139,8 @@ TEST(NorthSeaPolynomial, ReproducesTheGuidanceNoteExampleBothWays)
 }
 
 // A polynomial evaluated in degrees whose shift is its coefficients' constant terms, in the given area.
-transformation_polynomial constant_polynomial_shift(double latitude_shift, double longitude_shift, double target_scaling,
-                                         const area_of_use_numbers& area)
+transformation_polynomial constant_polynomial_shift(double latitude_shift, double longitude_shift,
+                                                    double target_scaling, const area_of_use_numbers& area)
 {
     std::vector<double> a(6, 0.0);
     std::vector<double> b(6, 0.0);
@@ -149,8 +153,8 @@ transformation_polynomial constant_polynomial_shift(double latitude_shift, doubl
 TEST(PolynomialOperation, ScalingsAndTheAreaOfUse)
 {
     datum_pair scaled("A", datum_ellipsoid_wgs_84(), "B", datum_ellipsoid_wgs_84());
-    operation* step = scaled.build(
-        new transformation_polynomial(constant_polynomial_shift(1.8, 0.0, 3600.0, {-180.0, 180.0, -90.0, 90.0})));
+    operation* step = scaled.build(new transformation_polynomial(
+        constant_polynomial_shift(1.8, 0.0, 3600.0, {-180.0, 180.0, -90.0, 90.0})));
     const point3 moved = scaled.forward(*step, {0.1, 0.5, 0});
     EXPECT_NEAR(moved[1] / radians_per_degree - 0.5 / radians_per_degree, 0.0005, 1e-12)
         << "1.8 arc-seconds over the target scaling of 3600 is 0.0005°";
@@ -160,9 +164,9 @@ TEST(PolynomialOperation, ScalingsAndTheAreaOfUse)
     std::vector<double> b(6, 0.0);
     b[2] = 0.001; // longitude shift 0.001 V
     datum_pair bounded("A", datum_ellipsoid_wgs_84(), "B", datum_ellipsoid_wgs_84());
-    operation* inside_one = bounded.build(new transformation_polynomial(
-        polynomial_variant::general, a, b, {0, 0, 0}, 1.0, 1.0,
-        area_of_use_numbers("strip", 0.0, 1.0, -90.0, 90.0), nullptr));
+    operation* inside_one = bounded.build(
+        new transformation_polynomial(polynomial_variant::general, a, b, {0, 0, 0}, 1.0, 1.0,
+                                      area_of_use_numbers("strip", 0.0, 1.0, -90.0, 90.0), nullptr));
     const point3 outside = bounded.forward(*inside_one, {2.0 * radians_per_degree, 0.3, 0});
     EXPECT_NEAR(outside[0] / radians_per_degree, 2.001, 1e-12) << "the shift of longitude 1 added to 2";
     EXPECT_TRUE(bounded.target_step->target.validity != 0);
@@ -180,8 +184,8 @@ TEST(PolynomialOperation, ZeroPolynomialIsTheIdentityBothWays)
 {
     datum_pair pair("A", datum_ellipsoid_wgs_84(), "B", datum_ellipsoid_wgs_84());
     operation* step = pair.build(new transformation_polynomial(
-        polynomial_variant::general, std::vector<double>(6, 0.0), std::vector<double>(6, 0.0), {0, 0, 0}, 0.0, 0.0,
-        area_of_use_numbers(-180.0, 180.0, -90.0, 90.0), nullptr));
+        polynomial_variant::general, std::vector<double>(6, 0.0), std::vector<double>(6, 0.0), {0, 0, 0}, 0.0,
+        0.0, area_of_use_numbers(-180.0, 180.0, -90.0, 90.0), nullptr));
     const point3 p{-1.2, 0.7, 30};
     EXPECT_LT(fixtures::ground_distance(pair.forward(*step, p), p), 1e-6);
     EXPECT_LT(fixtures::ground_distance(pair.reverse(*step, p), p), 1e-6);
@@ -194,9 +198,9 @@ TEST(PolynomialOperation, AReverseThatDoesNotConvergeIsMarkedAndKeepsItsHeight)
     std::vector<double> b(6, 0.0);
     a[3] = 10.0;
     datum_pair pair("A", datum_ellipsoid_wgs_84(), "B", datum_ellipsoid_wgs_84());
-    operation* step = pair.build(new transformation_polynomial(polynomial_variant::general, a, b, {0, 0, 0}, 1.0,
-                                                               1.0, area_of_use_numbers(-180.0, 180.0, -90.0, 90.0),
-                                                               nullptr));
+    operation* step =
+        pair.build(new transformation_polynomial(polynomial_variant::general, a, b, {0, 0, 0}, 1.0, 1.0,
+                                                 area_of_use_numbers(-180.0, 180.0, -90.0, 90.0), nullptr));
     const point3 back = pair.reverse(*step, {0.1, 20.0 * radians_per_degree, 123.0});
     EXPECT_TRUE(step->source.validity & validity::not_converged);
     EXPECT_NEAR(back[0], 0.1, 1e-12) << "the point comes back unshifted";
@@ -209,8 +213,8 @@ TEST(PolynomialOperation, HeightsComeFromTheHelmertCompanion)
     const transformation_matrix lift({0, 0, 10}, unit_of_measure_meter());
     datum_pair pair("A", datum_ellipsoid_wgs_84(), "B", datum_ellipsoid_wgs_84());
     operation* step = pair.build(new transformation_polynomial(
-        polynomial_variant::general, std::vector<double>(6, 0.0), std::vector<double>(6, 0.0), {0, 0, 0}, 1.0, 1.0,
-        area_of_use_numbers(-180.0, 180.0, -90.0, 90.0), &lift));
+        polynomial_variant::general, std::vector<double>(6, 0.0), std::vector<double>(6, 0.0), {0, 0, 0}, 1.0,
+        1.0, area_of_use_numbers(-180.0, 180.0, -90.0, 90.0), &lift));
     // Near the north pole a shift of Z is a change of height alone.
     const point3 pole{0.0, std::numbers::pi / 2 - 1e-9, 5.0};
     EXPECT_NEAR(pair.forward(*step, pole)[2], 15.0, 1e-4);
@@ -233,7 +237,8 @@ TEST(IrishPolynomial, SetUp)
     EXPECT_EQ(irish->companion(), nullptr);
 
     const transformation_matrix identity_helmert;
-    EXPECT_EQ(make_irish_polynomial(&identity_helmert)->companion(), nullptr) << "an identity is no companion";
+    EXPECT_EQ(make_irish_polynomial(&identity_helmert)->companion(), nullptr)
+        << "an identity is no companion";
     const transformation_polynomial copy(*make_irish_polynomial(nullptr));
     EXPECT_EQ(copy.degree, 3);
     EXPECT_EQ(copy.first_coefficients()[15], -265.898);

@@ -12,10 +12,10 @@
 
 #include <cmath>
 #include <map>
-#include <numbers>
-#include <vector>
 #include <memory>
+#include <numbers>
 #include <string>
+#include <vector>
 
 namespace Vek::geo2::fixtures
 {

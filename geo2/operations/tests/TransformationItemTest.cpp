@@ -20,8 +20,8 @@ class counting_transformation : public transformation
 public:
     counting_transformation() = default;
     counting_transformation(double first, double second, double third, double scale_value)
-        : transformation(transformation_kind_code::geographic_offsets, coordinate_type::geographic_radians, first,
-                         second, third, scale_value)
+        : transformation(transformation_kind_code::geographic_offsets, coordinate_type::geographic_radians,
+                         first, second, third, scale_value)
     {
     }
     counting_transformation(const counting_transformation&) = default;
@@ -162,7 +162,7 @@ TEST(TransformationItem, CoordinateTypeUnits)
         const char* angle;
     };
     const row rows[] = {
-        {0x1011, "metre", ""}, {0x0112, "", "radian"}, {0x0212, "", "degree"}, {0x0412, "", "grad"},
+        {0x1011, "metre", ""}, {0x0112, "", "radian"}, {0x0212, "", "degree"},      {0x0412, "", "grad"},
         {0x2014, "foot", ""},  {0x4014, "", ""},       {0x8014, "survey unit", ""}, {0x0312, "", ""},
     };
     for (const row& r : rows)

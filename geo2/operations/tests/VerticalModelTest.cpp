@@ -20,7 +20,8 @@ TEST(VerticalModelTest, AnOffsetInFeetIsStoredInMetresAndLoweredHeightsByIt)
     EXPECT_EQ(offset.operation_type(), operation_kind::fixed_shift);
     auto op = offset.create_operation();
     ASSERT_NE(op, nullptr);
-    const position_item& out = op->forward(position_item("WGS 84", 1, coordinate_type::projected_metres, {1, 2, 10}));
+    const position_item& out =
+        op->forward(position_item("WGS 84", 1, coordinate_type::projected_metres, {1, 2, 10}));
     EXPECT_DOUBLE_EQ(out.coordinate[2], 10.0 - 0.762);
     EXPECT_DOUBLE_EQ(op->reverse(out).coordinate[2], 10.0);
 }

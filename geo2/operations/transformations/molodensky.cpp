@@ -78,10 +78,10 @@ point3 molodensky::apply(const point3& input) const
     const double dx = translation[0];
     const double dy = translation[1];
     const double dz = translation[2];
-    const double d_lat = (-dx * sin_lat * cos_lon - dy * sin_lat * sin_lon + dz * cos_lat +
-                          e2_over_a_da * nu * sin_lat * cos_lat +
-                          (rho * a_over_b_df + nu * b_over_a_df) * sin_lat * cos_lat) /
-                         (rho + h);
+    const double d_lat =
+        (-dx * sin_lat * cos_lon - dy * sin_lat * sin_lon + dz * cos_lat +
+         e2_over_a_da * nu * sin_lat * cos_lat + (rho * a_over_b_df + nu * b_over_a_df) * sin_lat * cos_lat) /
+        (rho + h);
     const double d_lon = longitude_shift(-dx * sin_lon + dy * cos_lon, nu + h, cos_lat);
     const double d_h = dx * cos_lat * cos_lon + dy * cos_lat * sin_lon + dz * sin_lat - a_da / nu +
                        b_over_a_df * nu * sin_lat * sin_lat;
@@ -94,8 +94,8 @@ std::unique_ptr<transform> molodensky::inverse() const
                                         point3{-translation[0], -translation[1], -translation[2]});
 }
 
-molodensky_abridged::molodensky_abridged(const ellipsoid& source, const ellipsoid& target, const point3& shift,
-                                         bool averaged_passes)
+molodensky_abridged::molodensky_abridged(const ellipsoid& source, const ellipsoid& target,
+                                         const point3& shift, bool averaged_passes)
     : molodensky_base(source, target, shift), averaged(averaged_passes)
 {
     molodensky_abridged::precompute();
@@ -126,9 +126,8 @@ point3 molodensky_abridged::shifts(const ellipsoid& shape, double c, double long
     const double dx = translation[0];
     const double dy = translation[1];
     const double dz = translation[2];
-    const double d_lat = (-dx * sin_lat * cos_lon - dy * sin_lat * sin_lon + dz * cos_lat +
-                          2.0 * c * sin_lat * cos_lat) /
-                         rho;
+    const double d_lat =
+        (-dx * sin_lat * cos_lon - dy * sin_lat * sin_lon + dz * cos_lat + 2.0 * c * sin_lat * cos_lat) / rho;
     const double d_lon = longitude_shift(-dx * sin_lon + dy * cos_lon, nu, cos_lat);
     const double d_h =
         dx * cos_lat * cos_lon + dy * cos_lat * sin_lon + dz * sin_lat + c * sin_lat * sin_lat - delta_a;
@@ -150,8 +149,7 @@ point3 molodensky_abridged::apply(const point3& input) const
 
 std::unique_ptr<transform> molodensky_abridged::inverse() const
 {
-    return std::make_unique<molodensky_abridged>(target_shape, source_shape,
-                                                 point3{-translation[0], -translation[1], -translation[2]},
-                                                 averaged);
+    return std::make_unique<molodensky_abridged>(
+        target_shape, source_shape, point3{-translation[0], -translation[1], -translation[2]}, averaged);
 }
 } // namespace Vek::geo2

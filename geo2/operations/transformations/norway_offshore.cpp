@@ -65,7 +65,8 @@ const norway_offshore_steps& norway_offshore_steps_of_program()
 }
 
 norway_offshore_base::norway_offshore_base(int32_t variant_value)
-    : variant(variant_value), to_geocentric(ellipsoid(6378388.0, 297.0)), to_geographic(ellipsoid(6378388.0, 297.0))
+    : variant(variant_value), to_geocentric(ellipsoid(6378388.0, 297.0)),
+      to_geographic(ellipsoid(6378388.0, 297.0))
 {
 }
 
@@ -74,7 +75,8 @@ point3 norway_offshore_base::polynomial_step(const point3& g, double sign)
     const double latitude = g[1] * degrees_per_radian;
     const double longitude = g[0] * degrees_per_radian;
     const point3 d = north_sea_shift().apply({latitude - north_sea::latitude_origin, longitude, 0.0});
-    return {(longitude + sign * d[1]) / degrees_per_radian, (latitude + sign * d[0]) / degrees_per_radian, g[2]};
+    return {(longitude + sign * d[1]) / degrees_per_radian, (latitude + sign * d[0]) / degrees_per_radian,
+            g[2]};
 }
 
 norway_offshore_1991::norway_offshore_1991(int32_t variant_value)
@@ -131,7 +133,8 @@ std::unique_ptr<transform> reverse_norway_offshore_1991::inverse() const
 
 norway_offshore_2001::norway_offshore_2001(int32_t variant_value)
     : norway_offshore_base(variant_value), ed87_to_wgs84(norway_offshore_steps_of_program().ed87_to_wgs84),
-      north(norway_offshore_steps_of_program().north_2001), south(norway_offshore_steps_of_program().south_2001)
+      north(norway_offshore_steps_of_program().north_2001),
+      south(norway_offshore_steps_of_program().south_2001)
 {
 }
 

@@ -61,7 +61,10 @@ public:
     explicit norway_offshore_1991(int32_t variant_value);
 
     point3 apply(const point3& input) const override;
-    std::unique_ptr<transform> clone() const override { return std::make_unique<norway_offshore_1991>(*this); }
+    std::unique_ptr<transform> clone() const override
+    {
+        return std::make_unique<norway_offshore_1991>(*this);
+    }
     std::unique_ptr<transform> inverse() const override;
     int32_t method_code() const override { return 9620; }
     std::string method_name() const override { return "Norway Offshore Interpolation"; }
@@ -96,7 +99,10 @@ public:
     explicit norway_offshore_2001(int32_t variant_value);
 
     point3 apply(const point3& input) const override;
-    std::unique_ptr<transform> clone() const override { return std::make_unique<norway_offshore_2001>(*this); }
+    std::unique_ptr<transform> clone() const override
+    {
+        return std::make_unique<norway_offshore_2001>(*this);
+    }
     std::unique_ptr<transform> inverse() const override;
     int32_t method_code() const override { return 9920; }
     std::string method_name() const override { return "Norway Offshore 2001"; }

@@ -32,7 +32,8 @@ class norway_offshore_family_operation : public transformation_operation
 {
 public:
     explicit norway_offshore_family_operation(int32_t variant_value)
-        : transformation_operation(operation_kind::norway_offshore, coordinate_type::geocentric_metres, {}, {}),
+        : transformation_operation(operation_kind::norway_offshore, coordinate_type::geocentric_metres, {},
+                                   {}),
           to_ed50(variant_value), to_wgs84(variant_value)
     {
     }
@@ -55,7 +56,8 @@ public:
     forward_transform to_wgs84;
 };
 
-using norway_offshore_operation = norway_offshore_family_operation<norway_offshore_1991, reverse_norway_offshore_1991>;
+using norway_offshore_operation =
+    norway_offshore_family_operation<norway_offshore_1991, reverse_norway_offshore_1991>;
 using norway_offshore_operation_2001 =
     norway_offshore_family_operation<norway_offshore_2001, reverse_norway_offshore_2001>;
 } // namespace Vek::geo2

@@ -96,7 +96,10 @@ public:
         return {first, second, input[2]};
     }
     std::unique_ptr<transform> clone() const override { return std::make_unique<polynomial>(*this); }
-    std::unique_ptr<transform> inverse() const override { throw geo_error("geo2::polynomial has NO inverse"); }
+    std::unique_ptr<transform> inverse() const override
+    {
+        throw geo_error("geo2::polynomial has NO inverse");
+    }
     uint32_t tag() const override { return make_tag("poln"); }
 
     coefficients a;

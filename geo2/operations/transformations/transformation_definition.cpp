@@ -23,8 +23,8 @@ void transformation_definition::set_transformation(transformation* given, bool t
         held = take_copy ? given->clone() : std::unique_ptr<transformation>(given);
 }
 
-void transformation_definition::set_datum_names(const std::string& source_name, const std::string& target_name,
-                                                bool rename)
+void transformation_definition::set_datum_names(const std::string& source_name,
+                                                const std::string& target_name, bool rename)
 {
     source_datum.name = source_name;
     target_datum.name = target_name;

@@ -14,7 +14,8 @@ int32_t variant_of(bool abridged, bool averaged)
 {
     if (!abridged)
         return geographic_variant::molodensky;
-    return averaged ? geographic_variant::averaged_abridged_molodensky : geographic_variant::abridged_molodensky;
+    return averaged ? geographic_variant::averaged_abridged_molodensky
+                    : geographic_variant::abridged_molodensky;
 }
 } // namespace
 
@@ -25,10 +26,11 @@ transformation_geographic::transformation_geographic(double longitude_offset, do
 {
 }
 
-transformation_geographic::transformation_geographic(const datum_ellipsoid& source, const datum_ellipsoid& target,
-                                                     const point3& shift, bool abridged, bool averaged)
-    : transformation(transformation_kind_code::geographic_offsets, coordinate_type::geographic_radians, source,
-                     target, shift[0], shift[1], shift[2], 1.0)
+transformation_geographic::transformation_geographic(const datum_ellipsoid& source,
+                                                     const datum_ellipsoid& target, const point3& shift,
+                                                     bool abridged, bool averaged)
+    : transformation(transformation_kind_code::geographic_offsets, coordinate_type::geographic_radians,
+                     source, target, shift[0], shift[1], shift[2], 1.0)
 {
     set_variant(variant_of(abridged, averaged), false);
 }
@@ -56,7 +58,8 @@ std::unique_ptr<transform> transformation_geographic::create_transform() const
         return std::make_unique<molodensky>(source_ellipsoid(), target_ellipsoid(), shift);
     default:
         return std::make_unique<molodensky_abridged>(source_ellipsoid(), target_ellipsoid(), shift,
-                                                     variant() == geographic_variant::averaged_abridged_molodensky);
+                                                     variant() ==
+                                                         geographic_variant::averaged_abridged_molodensky);
     }
 }
 

@@ -23,8 +23,8 @@ public:
     // Offsets of longitude and latitude (radians) and height (metres).
     transformation_geographic(double longitude_offset, double latitude_offset, double height_offset);
     // The Molodensky methods from geocentric translations (metres); averaged counts only when abridged.
-    transformation_geographic(const datum_ellipsoid& source, const datum_ellipsoid& target, const point3& shift,
-                              bool abridged, bool averaged);
+    transformation_geographic(const datum_ellipsoid& source, const datum_ellipsoid& target,
+                              const point3& shift, bool abridged, bool averaged);
     transformation_geographic(const transformation_geographic&) = default;
 
     std::unique_ptr<operation> create_operation() const override;

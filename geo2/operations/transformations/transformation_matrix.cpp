@@ -28,7 +28,8 @@ point3 scaled(const point3& p, double factor)
 } // namespace
 
 transformation_matrix::transformation_matrix()
-    : transformation(transformation_kind_code::helmert, coordinate_type::geocentric_metres, 0.0, 0.0, 0.0, 1.0)
+    : transformation(transformation_kind_code::helmert, coordinate_type::geocentric_metres, 0.0, 0.0, 0.0,
+                     1.0)
 {
     length_unit = unit_of_measure_meter();
     angle_unit = unit_of_measure_arcsecond();
@@ -46,7 +47,8 @@ transformation_matrix::transformation_matrix(const point3& translation_value, co
 
 transformation_matrix::transformation_matrix(const point3& translation_value, const point3& rotation_value,
                                              double ds, const unit_of_measure& length,
-                                             const unit_of_measure& angle, const unit_of_measure& scale_unit_value,
+                                             const unit_of_measure& angle,
+                                             const unit_of_measure& scale_unit_value,
                                              int32_t convention_value, int32_t form_value)
     : transformation_matrix(translation_value, rotation_value, {0, 0, 0}, ds, length, angle, scale_unit_value,
                             convention_value, form_value)
@@ -57,8 +59,8 @@ transformation_matrix::transformation_matrix(const point3& translation_value, co
 transformation_matrix::transformation_matrix(const point3& translation_value, const point3& rotation_value,
                                              const point3& evaluation_point_value, double ds,
                                              const unit_of_measure& length, const unit_of_measure& angle,
-                                             const unit_of_measure& scale_unit_value, int32_t convention_value,
-                                             int32_t form_value)
+                                             const unit_of_measure& scale_unit_value,
+                                             int32_t convention_value, int32_t form_value)
     : transformation_matrix()
 {
     set_variant(evaluation_point_variant, false);
@@ -92,10 +94,9 @@ std::unique_ptr<transform> transformation_matrix::create_transform() const
     // The compositions build the Coordinate Frame matrix from positive angles.
     if (convention == rotation_convention::position_vector)
         rotation_radians = scaled(rotation_radians, -1.0);
-    return std::make_unique<affine>(make_helmert_centred(scaled(evaluation_point, length_unit.factor),
-                                                         scaled(translation, length_unit.factor),
-                                                         rotation_radians, scale_difference * scale_unit.factor,
-                                                         form));
+    return std::make_unique<affine>(make_helmert_centred(
+        scaled(evaluation_point, length_unit.factor), scaled(translation, length_unit.factor),
+        rotation_radians, scale_difference * scale_unit.factor, form));
 }
 
 bool transformation_matrix::is_identity() const
@@ -276,9 +277,9 @@ bool transformation_matrix::fixed_heights(double& source_value, double& target_v
     return has_fixed_heights;
 }
 
-std::unique_ptr<transformation_matrix> make_fixed_height_coordinate_frame(const transformation_matrix* helmert,
-                                                                          const geodetic_datum* source,
-                                                                          const geodetic_datum* target)
+std::unique_ptr<transformation_matrix>
+make_fixed_height_coordinate_frame(const transformation_matrix* helmert, const geodetic_datum* source,
+                                   const geodetic_datum* target)
 {
     if (!helmert || !source || !target)
         return nullptr;

@@ -108,7 +108,7 @@ private:
 
 // A copy of the Helmert transformation in its fixed-height Coordinate Frame form for the two datums: the
 // side on the Bessel 1841 ellipsoid evaluated at height 0, the other at 43 m. Null when any is missing.
-std::unique_ptr<transformation_matrix> make_fixed_height_coordinate_frame(const transformation_matrix* helmert,
-                                                                          const geodetic_datum* source,
-                                                                          const geodetic_datum* target);
+std::unique_ptr<transformation_matrix>
+make_fixed_height_coordinate_frame(const transformation_matrix* helmert, const geodetic_datum* source,
+                                   const geodetic_datum* target);
 } // namespace Vek::geo2

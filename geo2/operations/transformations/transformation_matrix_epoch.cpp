@@ -18,10 +18,11 @@ void scale_values(helmert_rates& values, double length, double angle, double sca
 } // namespace
 
 transformation_matrix_epoch::transformation_matrix_epoch(int32_t mode_value, double reference,
-                                                         const helmert_rates& values, const method_units& units,
-                                                         int32_t convention_value, int32_t form_value)
-    : transformation_matrix_epoch(mode_value, reference, 0.0, values, helmert_rates{}, units, convention_value,
-                                  form_value)
+                                                         const helmert_rates& values,
+                                                         const method_units& units, int32_t convention_value,
+                                                         int32_t form_value)
+    : transformation_matrix_epoch(mode_value, reference, 0.0, values, helmert_rates{}, units,
+                                  convention_value, form_value)
 {
 }
 

@@ -51,8 +51,8 @@ public:
                                 int32_t convention_value, int32_t form_value);
     // With rates, evaluated at the given epoch (the present one when it is 0).
     transformation_matrix_epoch(int32_t mode, double reference, double given, const helmert_rates& values,
-                                const helmert_rates& rates, const method_units& units, int32_t convention_value,
-                                int32_t form_value);
+                                const helmert_rates& rates, const method_units& units,
+                                int32_t convention_value, int32_t form_value);
     transformation_matrix_epoch(int32_t mode, double reference, double given, const helmert_rates& values,
                                 const point3& evaluation_point_value, const helmert_rates& rates,
                                 const method_units& units, int32_t convention_value, int32_t form_value);

@@ -14,7 +14,8 @@ std::unique_ptr<transform> clone_of(const std::unique_ptr<transform>& step)
 } // namespace
 
 transformation_matrix_operation::transformation_matrix_operation(std::unique_ptr<transform> forward_step)
-    : transformation_operation(operation_kind::transformation_matrix, coordinate_type::geocentric_metres, {}, {})
+    : transformation_operation(operation_kind::transformation_matrix, coordinate_type::geocentric_metres, {},
+                               {})
 {
     set_transform(std::move(forward_step));
 }
@@ -43,9 +44,9 @@ transformation_matrix_operation::transformation_matrix_operation(int32_t kind_co
 }
 
 transformation_matrix_operation::transformation_matrix_operation(const transformation_matrix_operation& other)
-    : transformation_operation(other), to_target(clone_of(other.to_target)), to_source(clone_of(other.to_source)),
-      source_fixed_height(other.source_fixed_height), target_fixed_height(other.target_fixed_height),
-      fixed_heights(other.fixed_heights)
+    : transformation_operation(other), to_target(clone_of(other.to_target)),
+      to_source(clone_of(other.to_source)), source_fixed_height(other.source_fixed_height),
+      target_fixed_height(other.target_fixed_height), fixed_heights(other.fixed_heights)
 {
 }
 
@@ -113,8 +114,8 @@ const position_item& transformation_matrix_operation::run_fixed_height(const pos
     return to;
 }
 
-void transformation_matrix_operation::set_names(const std::string& source_name, const std::string& target_name,
-                                                bool swap)
+void transformation_matrix_operation::set_names(const std::string& source_name,
+                                                const std::string& target_name, bool swap)
 {
     operation::set_names(source_name, target_name, swap);
     datums.set_names(source, target);

@@ -15,10 +15,13 @@ constexpr int max_passes = 20;
 
 transformation_poly_operation::transformation_poly_operation(
     std::unique_ptr<transform> polynomial_step, std::unique_ptr<transform> reduction, double source_scaling,
-    double target_scaling, const area_of_use_numbers& area, std::unique_ptr<transformation_matrix_operation> companion)
-    : transformation_operation(operation_kind::transformation_poly, coordinate_type::geocentric_metres, {}, {}),
-      poly(std::move(polynomial_step)), reduce(std::move(reduction)), m(source_scaling), m_target(target_scaling),
-      convergence(position_item::tolerance_for(evaluation_type)), limits(area), heights(std::move(companion))
+    double target_scaling, const area_of_use_numbers& area,
+    std::unique_ptr<transformation_matrix_operation> companion)
+    : transformation_operation(operation_kind::transformation_poly, coordinate_type::geocentric_metres, {},
+                               {}),
+      poly(std::move(polynomial_step)), reduce(std::move(reduction)), m(source_scaling),
+      m_target(target_scaling), convergence(position_item::tolerance_for(evaluation_type)), limits(area),
+      heights(std::move(companion))
 {
     if (heights)
         heights->set_owner(owner);
@@ -26,8 +29,9 @@ transformation_poly_operation::transformation_poly_operation(
 
 transformation_poly_operation::transformation_poly_operation(const transformation_poly_operation& other)
     : transformation_operation(other), evaluation_type(other.evaluation_type),
-      poly(other.poly ? other.poly->clone() : nullptr), reduce(other.reduce ? other.reduce->clone() : nullptr),
-      m(other.m), m_target(other.m_target), convergence(other.convergence), limits(other.limits),
+      poly(other.poly ? other.poly->clone() : nullptr),
+      reduce(other.reduce ? other.reduce->clone() : nullptr), m(other.m), m_target(other.m_target),
+      convergence(other.convergence), limits(other.limits),
       heights(other.heights ? std::make_unique<transformation_matrix_operation>(*other.heights) : nullptr)
 {
 }

@@ -16,8 +16,9 @@ class transformation_poly_operation : public transformation_operation
 {
 public:
     // Evaluates in geographic radians until set_work_type says otherwise.
-    transformation_poly_operation(std::unique_ptr<transform> polynomial_step, std::unique_ptr<transform> reduction,
-                                  double source_scaling, double target_scaling, const area_of_use_numbers& area,
+    transformation_poly_operation(std::unique_ptr<transform> polynomial_step,
+                                  std::unique_ptr<transform> reduction, double source_scaling,
+                                  double target_scaling, const area_of_use_numbers& area,
                                   std::unique_ptr<transformation_matrix_operation> companion);
     // The datum operations are fetched again when needed.
     transformation_poly_operation(const transformation_poly_operation& other);

@@ -23,7 +23,8 @@ std::unique_ptr<transform> make_polynomial(const std::vector<double>& a, const s
     return std::make_unique<polynomial_type>(first, second);
 }
 
-std::unique_ptr<transform> make_complete(int32_t degree, const std::vector<double>& a, const std::vector<double>& b)
+std::unique_ptr<transform> make_complete(int32_t degree, const std::vector<double>& a,
+                                         const std::vector<double>& b)
 {
     switch (degree)
     {
@@ -42,7 +43,8 @@ std::unique_ptr<transform> make_complete(int32_t degree, const std::vector<doubl
     }
 }
 
-std::unique_ptr<transform> make_product(int32_t degree, const std::vector<double>& a, const std::vector<double>& b)
+std::unique_ptr<transform> make_product(int32_t degree, const std::vector<double>& a,
+                                        const std::vector<double>& b)
 {
     switch (degree)
     {
@@ -143,14 +145,15 @@ transformation_polynomial::transformation_polynomial(int32_t variant_value, int3
 }
 
 transformation_polynomial::transformation_polynomial(int32_t variant_value, const std::vector<double>& first,
-                                                     const std::vector<double>& second, const point3& evaluation,
-                                                     double source_scaling_value, double target_scaling_value,
+                                                     const std::vector<double>& second,
+                                                     const point3& evaluation, double source_scaling_value,
+                                                     double target_scaling_value,
                                                      const area_of_use_numbers& area_value,
                                                      const transformation_matrix* companion_value)
     : transformation(transformation_kind_code::polynomial, coordinate_type::geographic_degrees, 0.0, 0.0, 0.0,
                      1.0),
-      evaluation_point(evaluation), source_scaling(source_scaling_value), target_scaling(target_scaling_value),
-      limits(area_value)
+      evaluation_point(evaluation), source_scaling(source_scaling_value),
+      target_scaling(target_scaling_value), limits(area_value)
 {
     set_variant(variant_value, false);
     set_coefficients(first, second);
@@ -267,7 +270,8 @@ std::string transformation_polynomial::own_method_name() const
     }
 }
 
-void transformation_polynomial::set_coefficients(const std::vector<double>& first, const std::vector<double>& second)
+void transformation_polynomial::set_coefficients(const std::vector<double>& first,
+                                                 const std::vector<double>& second)
 {
     degree = degree_from_count(variant(), static_cast<int32_t>(first.size()));
     const size_t count = std::min(first.size(), second.size());
@@ -293,23 +297,23 @@ void transformation_polynomial::set_companion(const transformation_matrix* helme
 
 std::unique_ptr<transformation_polynomial> make_irish_polynomial(const transformation_matrix* companion)
 {
-    static constexpr double a[16] = {0.763,  0.123,   0.183,  -0.374, -4.487, -0.515, 0.414,   13.11,
-                                     0.215,  -0.57,   5.703,  113.743, -0.265, 2.852,  -61.678, -265.898};
-    static constexpr double b[16] = {-2.81,  -4.68,   0.17,    2.163,   -0.341, -0.119,  3.913,   18.867,
-                                     1.196,  4.877,   -27.795, -284.294, -0.887, -46.666, -95.377, -853.95};
+    static constexpr double a[16] = {0.763, 0.123, 0.183, -0.374,  -4.487, -0.515, 0.414,   13.11,
+                                     0.215, -0.57, 5.703, 113.743, -0.265, 2.852,  -61.678, -265.898};
+    static constexpr double b[16] = {-2.81, -4.68, 0.17,    2.163,    -0.341, -0.119,  3.913,   18.867,
+                                     1.196, 4.877, -27.795, -284.294, -0.887, -46.666, -95.377, -853.95};
     const area_of_use_numbers ireland("Ireland", packed_dms_to_degrees(-10.33), packed_dms_to_degrees(-5.2),
                                       packed_dms_to_degrees(51.23), packed_dms_to_degrees(55.25));
     return std::make_unique<transformation_polynomial>(
         polynomial_variant::osi_osni, 3, a, b,
-        point3{packed_dms_to_degrees(-7.42), packed_dms_to_degrees(53.3), 0.0}, 0.1, 3600.0, ireland, companion);
+        point3{packed_dms_to_degrees(-7.42), packed_dms_to_degrees(53.3), 0.0}, 0.1, 3600.0, ireland,
+        companion);
 }
 
 std::unique_ptr<transformation_polynomial> make_north_sea_polynomial()
 {
-    return std::make_unique<transformation_polynomial>(polynomial_variant::reversible, 4,
-                                                       north_sea::latitude_coefficients.data(),
-                                                       north_sea::longitude_coefficients.data(),
-                                                       point3{0.0, north_sea::latitude_origin, 0.0}, 1.0, 1.0,
-                                                       area_of_use_numbers(-180.0, 180.0, -90.0, 90.0), nullptr);
+    return std::make_unique<transformation_polynomial>(
+        polynomial_variant::reversible, 4, north_sea::latitude_coefficients.data(),
+        north_sea::longitude_coefficients.data(), point3{0.0, north_sea::latitude_origin, 0.0}, 1.0, 1.0,
+        area_of_use_numbers(-180.0, 180.0, -90.0, 90.0), nullptr);
 }
 } // namespace Vek::geo2

@@ -41,7 +41,8 @@ public:
     transformation_polynomial(int32_t variant_value, const std::vector<double>& first,
                               const std::vector<double>& second, const point3& evaluation,
                               double source_scaling_value, double target_scaling_value,
-                              const area_of_use_numbers& area_value, const transformation_matrix* companion_value);
+                              const area_of_use_numbers& area_value,
+                              const transformation_matrix* companion_value);
     transformation_polynomial(const transformation_polynomial& other);
 
     std::unique_ptr<operation> create_operation() const override;

@@ -192,9 +192,9 @@ point3 pseudo_mercator::reverse_raw(const point3& input) const
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     const double r = radius();
-    return checked_geographic(
-        {wrap_longitude_loose(origin[0] + p[0] / r), origin[1] + latitude_from_spherical_isometric(p[1] / r), p[2]},
-        input);
+    return checked_geographic({wrap_longitude_loose(origin[0] + p[0] / r),
+                               origin[1] + latitude_from_spherical_isometric(p[1] / r), p[2]},
+                              input);
 }
 
 std::unique_ptr<transform> pseudo_mercator::inverse() const

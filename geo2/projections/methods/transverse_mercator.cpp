@@ -115,19 +115,23 @@ void transverse_mercator_base::derive_series()
                       13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360,
                       61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440,
                       49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600,
-                      34729 * n5 / 80640 - 3418889 * n6 / 1995840, 212378941 * n6 / 319334400};
+                      34729 * n5 / 80640 - 3418889 * n6 / 1995840,
+                      212378941 * n6 / 319334400};
     reverse_series = {n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800,
                       n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720,
                       17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720,
                       4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600,
-                      4583 * n5 / 161280 - 108847 * n6 / 3991680, 20648693 * n6 / 638668800};
+                      4583 * n5 / 161280 - 108847 * n6 / 3991680,
+                      20648693 * n6 / 638668800};
     // The geodetic latitude from the conformal one in n, carried to n^6 (Karney 2011): its error stays
     // below a unit in the last place, so the reverse needs no iteration.
-    latitude_series = {n * (2 + n * (-2.0 / 3 + n * (-2 + n * (116.0 / 45 + n * (26.0 / 45 - n * 2854.0 / 675))))),
-                       n2 * (7.0 / 3 + n * (-8.0 / 5 + n * (-227.0 / 45 + n * (2704.0 / 315 + n * 2323.0 / 945)))),
-                       n3 * (56.0 / 15 + n * (-136.0 / 35 + n * (-1262.0 / 105 + n * 73814.0 / 2835))),
-                       n4 * (4279.0 / 630 + n * (-332.0 / 35 - n * 399572.0 / 14175)),
-                       n4 * n * (4174.0 / 315 - n * 144838.0 / 6237), n4 * n2 * 601676.0 / 22275};
+    latitude_series = {
+        n * (2 + n * (-2.0 / 3 + n * (-2 + n * (116.0 / 45 + n * (26.0 / 45 - n * 2854.0 / 675))))),
+        n2 * (7.0 / 3 + n * (-8.0 / 5 + n * (-227.0 / 45 + n * (2704.0 / 315 + n * 2323.0 / 945)))),
+        n3 * (56.0 / 15 + n * (-136.0 / 35 + n * (-1262.0 / 105 + n * 73814.0 / 2835))),
+        n4 * (4279.0 / 630 + n * (-332.0 / 35 - n * 399572.0 / 14175)),
+        n4 * n * (4174.0 / 315 - n * 144838.0 / 6237),
+        n4 * n2 * 601676.0 / 22275};
     const double phi0 = origin[1];
     if (std::fabs(phi0) <= 2e-5 || std::fabs(phi0) >= near_pole_latitude)
     {
@@ -190,8 +194,8 @@ point3 transverse_mercator_base::reverse_raw(const point3& input) const
     // sin beta = sin xi0 / cosh eta0, so tan beta = sin xi0 / sqrt(sinh^2 eta0 + cos^2 xi0).
     const double tan_beta = sin_xi0 / std::sqrt(sinh_eta0 * sinh_eta0 + cos_xi0 * cos_xi0);
     const double r = 1 + tan_beta * tan_beta;
-    const double latitude =
-        add_sine_series(latitude_series, std::atan(tan_beta), 2 * tan_beta / r, (1 - tan_beta * tan_beta) / r);
+    const double latitude = add_sine_series(latitude_series, std::atan(tan_beta), 2 * tan_beta / r,
+                                            (1 - tan_beta * tan_beta) / r);
     // tan dl = sinh eta0 / cos xi0 covers both sides of the 90 degree meridians and stays defined at the
     // poles, where tanh eta0 / cos beta is 0 / 0.
     const double dl = std::atan2(sinh_eta0, cos_xi0);

@@ -61,7 +61,8 @@ TEST(AmericanPolyconicTest, EquatorAndOriginArc)
 TEST(AmericanPolyconicTest, FarMeridiansStayOnTheirSide)
 {
     const auto projection = poly(datum_ellipsoid_wgs_84(), 0, 0, 0, 0);
-    for (const point2& g : {point2{90, 40}, point2{-90, 40}, point2{120, 20}, point2{-150, -15}, point2{179.5, 5}})
+    for (const point2& g :
+         {point2{90, 40}, point2{-90, 40}, point2{120, 20}, point2{-150, -15}, point2{179.5, 5}})
     {
         const point3 grid = projection->apply({g[0] * deg, g[1] * deg, 0});
         EXPECT_EQ(grid[0] > 0, g[0] > 0) << g[0];

@@ -40,7 +40,8 @@ std::unique_ptr<map_projection> domain_soldner_berlin()
 }
 std::unique_ptr<map_projection> domain_world_equidistant()
 {
-    return std::make_unique<equidistant_cylindrical>(datum_ellipsoid_wgs_84(), point2{0, 0}, point2{0, 0}, 1.0);
+    return std::make_unique<equidistant_cylindrical>(datum_ellipsoid_wgs_84(), point2{0, 0}, point2{0, 0},
+                                                     1.0);
 }
 std::unique_ptr<map_projection> domain_sphere_equidistant()
 {
@@ -49,12 +50,14 @@ std::unique_ptr<map_projection> domain_sphere_equidistant()
 }
 std::unique_ptr<map_projection> domain_lambert93()
 {
-    return std::make_unique<lambert_conic_conformal_2sp>(datum_ellipsoid_grs_1980(), point2{3 * deg, 46.5 * deg},
-                                                         point2{700000, 6600000}, 1.0, 49 * deg, 44 * deg);
+    return std::make_unique<lambert_conic_conformal_2sp>(datum_ellipsoid_grs_1980(),
+                                                         point2{3 * deg, 46.5 * deg}, point2{700000, 6600000},
+                                                         1.0, 49 * deg, 44 * deg);
 }
 std::unique_ptr<map_projection> domain_southern_lambert()
 {
-    return std::make_unique<lambert_conic_conformal_2sp>(datum_ellipsoid_grs_1980(), point2{145 * deg, -40 * deg},
+    return std::make_unique<lambert_conic_conformal_2sp>(datum_ellipsoid_grs_1980(),
+                                                         point2{145 * deg, -40 * deg},
                                                          point2{2500000, 2500000}, 1.0, -30 * deg, -45 * deg);
 }
 std::unique_ptr<map_projection> domain_world_mercator()

@@ -27,8 +27,9 @@ TEST(ConstWktObject, BuildsNodesOverTheTokens)
     EXPECT_EQ(stray.child_count(), 1u);
     EXPECT_EQ(stray.lexer().status(), unmatched_close);
 
-    for (const std::string& text : {std::string("A[1,B[2]"), std::string(100, '[') + std::string(100, ']'),
-                                   "A[" + std::string(max_wkt_depth, '(') + std::string(max_wkt_depth, ')') + "]"})
+    for (const std::string& text :
+         {std::string("A[1,B[2]"), std::string(100, '[') + std::string(100, ']'),
+          "A[" + std::string(max_wkt_depth, '(') + std::string(max_wkt_depth, ')') + "]"})
     {
         SCOPED_TRACE(text);
         const const_wkt_object refused(text);
@@ -51,7 +52,8 @@ TEST(ConstWktObject, AnswersQueriesFromTheText)
     EXPECT_TRUE(spheroid.has_value("say \"hi\""));
     EXPECT_FALSE(spheroid.has_value("say \"\"hi\"\""));
     EXPECT_EQ(document.find_named("SPHEROID", "say \"hi\""), &spheroid);
-    EXPECT_EQ(spheroid.to_string(false), "SPHEROID[\"say \"\"hi\"\"\",6378137,298.25,AUTHORITY[\"EPSG\",\"7030\"]]");
+    EXPECT_EQ(spheroid.to_string(false),
+              "SPHEROID[\"say \"\"hi\"\"\",6378137,298.25,AUTHORITY[\"EPSG\",\"7030\"]]");
     EXPECT_EQ(spheroid.int_value(1), 6378137);
     EXPECT_DOUBLE_EQ(spheroid.double_value(2), 298.25);
     EXPECT_EQ(spheroid.value(7), "");

@@ -35,7 +35,8 @@ TEST(WktFormatter, LaysTextsOut)
         {"white space of the input dropped", defaults, "A [ 1 ,\n B [ \"x y\" ] ]", "A[1,\n    B[\"x y\"]]"},
         {"inline keywords", inline_units,
          "PROJCS[\"x\",GEOGCS[\"y\",DATUM[\"d\",SPHEROID[\"s\",1,2,AUTHORITY[\"E\",\"1\"]]]],UNIT[\"m\",1]]",
-         "PROJCS[\"x\",\n    GEOGCS[\"y\",\n        DATUM[\"d\",\n            SPHEROID[\"s\",1,2,AUTHORITY[\"E\",\"1\"]]]],"
+         "PROJCS[\"x\",\n    GEOGCS[\"y\",\n        DATUM[\"d\",\n            "
+         "SPHEROID[\"s\",1,2,AUTHORITY[\"E\",\"1\"]]]],"
          "\n    UNIT[\"m\",1]]"},
         {"flat with round brackets", flat, "A[1,B[2]]", "A(1, B(2))"},
         {"a line per bracket and comma", broken, "A(1,B(2))", "A[\n    1,\n    B[\n        2]]"},
@@ -63,7 +64,9 @@ TEST(WktFormatter, IndentsNoDeeperThanTheTreesAccept)
 TEST(WktTextFunctions, CompactStripAndIdentify)
 {
     EXPECT_EQ(compact_wkt(" A [ \"a  b\" , 1 ]\n"), "A[\"a  b\",1]");
-    EXPECT_EQ(strip_wkt_whitespace("A[ \"a \xC3\xA9" "b\" ]\t"), "A[\"a b\"]");
+    EXPECT_EQ(strip_wkt_whitespace("A[ \"a \xC3\xA9"
+                                   "b\" ]\t"),
+              "A[\"a b\"]");
     EXPECT_EQ(strip_wkt_whitespace("'a \"b' c"), "'a \"b'c");
     EXPECT_EQ(strip_wkt_whitespace("\xA0 x"), "x");
     EXPECT_EQ(quoted_words_identifier("GEOGCS[\"WGS 84\",DATUM['World-Geodetic 1984']]"),

@@ -45,15 +45,22 @@ TEST(WktTokenizer, CutsTextsIntoTokensOfTheirKind)
         {"signed exponent", "1.5E+10", {{exponent, "1.5E+10"}}},
         {"negative decimal", "-0.25", {{decimal, "-0.25"}}},
         {"leading point", ".5", {{undetermined, "."}, {integer, "5"}}},
-        {"doubled quotation mark", "\"a\"\"b\"", {{open_quote, "\""}, {quoted_text, "a\"\"b"}, {close_quote, "\""}}},
+        {"doubled quotation mark",
+         "\"a\"\"b\"",
+         {{open_quote, "\""}, {quoted_text, "a\"\"b"}, {close_quote, "\""}}},
         {"empty quoted text", "\"\"", {{open_quote, "\""}, {quoted_text, ""}, {close_quote, "\""}}},
-        {"empty quoted text before a comma", "\"\",1",
+        {"empty quoted text before a comma",
+         "\"\",1",
          {{open_quote, "\""}, {quoted_text, ""}, {close_quote, "\""}, {comma, ","}, {integer, "1"}}},
-        {"unterminated quoted text", "A[\"ab c", {{word, "A"}, {open_bracket, "["}, {open_quote, "\""}, {quoted_text, "ab c"}}},
+        {"unterminated quoted text",
+         "A[\"ab c",
+         {{word, "A"}, {open_bracket, "["}, {open_quote, "\""}, {quoted_text, "ab c"}}},
         {"undetermined run into white space", "@@ 5", {{whitespace, "@@ "}, {integer, "5"}}},
         {"undetermined run before a digit", "@@5", {{undetermined, "@@"}, {integer, "5"}}},
         {"words with digits and underscores", "_a1 b_2", {{word, "_a1"}, {whitespace, " "}, {word, "b_2"}}},
-        {"bytes above 127 are neither letters nor space", "A\xA0" "B\xC3\xA9",
+        {"bytes above 127 are neither letters nor space",
+         "A\xA0"
+         "B\xC3\xA9",
          {{word, "A"}, {undetermined, "\xA0"}, {word, "B"}, {undetermined, "\xC3\xA9"}}},
         {"round brackets", "A(1)", {{word, "A"}, {open_bracket, "("}, {integer, "1"}, {close_bracket, ")"}}},
         {"white space kinds", " \t\r\n\v\f", {{whitespace, " \t\r\n\v\f"}}},
@@ -90,7 +97,8 @@ TEST(WktLexer, ReportsBracketStatusesAndMarksKeywords)
         {"quoted text before a bracket", "\"x\"[1]", bracket_without_keyword, 0, 1},
         {"unmatched close then unclosed", "A[1]]B[", unclosed_bracket, 2, 1},
         {"as deep as allowed", nested(max_wkt_depth), no_error, max_wkt_depth, max_wkt_depth},
-        {"one level too deep", nested(max_wkt_depth + 1), nesting_too_deep, max_wkt_depth + 1, max_wkt_depth + 1},
+        {"one level too deep", nested(max_wkt_depth + 1), nesting_too_deep, max_wkt_depth + 1,
+         max_wkt_depth + 1},
         {"too deep and unclosed", nested(max_wkt_depth + 1) + "A[", nesting_too_deep, max_wkt_depth + 2,
          max_wkt_depth + 1},
     };
@@ -110,10 +118,13 @@ TEST(WktLexer, ReportsBracketStatusesAndMarksKeywords)
 TEST(WktLexer, DropsTheKindsItWasGiven)
 {
     const token_texts tree = tokens_of("A [\"n\", 1]", tree_lexer());
-    EXPECT_EQ(tree, (token_texts{{keyword, "A"}, {open_bracket, "["}, {quoted_text, "n"}, {integer, "1"},
-                                 {close_bracket, "]"}}));
+    EXPECT_EQ(
+        tree,
+        (token_texts{
+            {keyword, "A"}, {open_bracket, "["}, {quoted_text, "n"}, {integer, "1"}, {close_bracket, "]"}}));
     const token_texts read_only = tokens_of("A [\"n\", 1]", read_only_tree_lexer());
-    EXPECT_EQ(read_only, (token_texts{{keyword, "A"}, {quoted_text, "n"}, {integer, "1"}, {close_bracket, "]"}}));
+    EXPECT_EQ(read_only,
+              (token_texts{{keyword, "A"}, {quoted_text, "n"}, {integer, "1"}, {close_bracket, "]"}}));
     const token_texts layout = tokens_of("A [\"n\", 1]", layout_lexer());
     EXPECT_EQ(layout.size(), 8u);
 }

@@ -20,9 +20,10 @@ std::string nested_text(int depth)
     return text + "1" + std::string(static_cast<size_t>(depth), ']');
 }
 
-const std::string geographic = "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563,"
-                               "AUTHORITY[\"EPSG\",\"7030\"]]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\","
-                               "0.0174532925199433],AUTHORITY[\"EPSG\",\"4326\"]]";
+const std::string geographic =
+    "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563,"
+    "AUTHORITY[\"EPSG\",\"7030\"]]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\","
+    "0.0174532925199433],AUTHORITY[\"EPSG\",\"4326\"]]";
 } // namespace
 
 TEST(WktObject, ParsesTextsIntoContainers)
@@ -140,7 +141,8 @@ TEST(WktObject, KeywordTestsTakeThePrefixRule)
     EXPECT_TRUE(wkt_object().is_keyword("   "));
     EXPECT_FALSE(container.is_keyword("A"));
     // A byte of 128 or more is no white space, whatever the signedness of char.
-    EXPECT_FALSE(datum.is_keyword("\xA0" "DATUM"));
+    EXPECT_FALSE(datum.is_keyword("\xA0"
+                                  "DATUM"));
     EXPECT_TRUE(vertical.is_datum_or_spheroid_node());
     EXPECT_TRUE(container.child_at(0)->is_keyword("A"));
 }

@@ -92,7 +92,8 @@ int main(int argc, char** argv)
         for (const SampleObservation& observation : sample.observations)
         {
             observations.push_back({observation.type, observation.tag});
-            observationArguments += "--observation " + std::to_string(observation.type) + ":" + observation.tag + " ";
+            observationArguments +=
+                "--observation " + std::to_string(observation.type) + ":" + observation.tag + " ";
         }
         auto decoder = Vek::tools::MakeReplayDecoder(sample.keyword, observations);
         if (!decoder || !Vek::tools::WriteCapture((folder / "capture.cap").string(), datagrams))
@@ -103,7 +104,8 @@ int main(int argc, char** argv)
         std::ostringstream replay;
         Vek::tools::Replay(replay, *decoder, Vek::tools::TimeDatagrams(datagrams, start, kInterval), false);
         const std::string arguments = "--start " + std::to_string(start) + " --interval " +
-                                      std::to_string(kInterval) + " " + observationArguments + sample.keyword + "\n";
+                                      std::to_string(kInterval) + " " + observationArguments +
+                                      sample.keyword + "\n";
         if (!WriteText(folder / "replay.args", arguments) ||
             !WriteText(folder / "expected.txt", replay.str()))
         {
