@@ -2,6 +2,7 @@
 // cut into datagrams, each handed to the driver as the socket would, so that the decoder, its channel
 // updates and the hand-over to the output buffer run together. One driver per type whose decoder this build
 // holds, set up once with a controller in this process, the way the controlling process starts it.
+#include "FuzzQuiet.h"
 #include "database/lists/ObsDefList.h"
 #include "driver/CDrvVEKCounted.h"
 #include "driver/DecoderTypes.h"
@@ -9,7 +10,6 @@
 #include "driverfw/framing/CBaseDecoder.h"
 #include "driverfw/tests/DriverTestSupport.h"
 #include "fuzz/FuzzChunks.h"
-#include "fuzz/FuzzQuiet.h"
 #include "obs/interfaces/CountedDecoder.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Fuzz target of the geoid grid files: the input is probed as the header of a layout the catalogue reads,
 // loaded as that layout when it is read directly or as a working grid file and interpolated across and
 // beyond its extent, and imported as that layout when it is a binary one.
+#include "FuzzWays.h"
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidInfo.h"
 #include "classicgeo/geoid/GeoidModel.h"
 #include "fuzz/FuzzScratch.h"
-#include "fuzz/FuzzWays.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,9 @@
 // Fuzz target of the TDR container reader: the header with or without the tag scan and a walk over the
 // tags, or the vgf model read from the container.
+#include "FuzzWays.h"
 #include "cad/model/elements.h"
 #include "cad/tdr/tdr_file.h"
 #include "fuzz/FuzzScratch.h"
-#include "fuzz/FuzzWays.h"
 
 #include <cstddef>
 #include <cstdint>

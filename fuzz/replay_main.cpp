@@ -1,6 +1,6 @@
 // Runs a fuzz target once over every file of the seed folders named on the command line, so that
 // the ordinary test build replays every seed as a regression test.
-#include "fuzz/FuzzWays.h"
+#include "FuzzWays.h"
 
 #include <algorithm>
 #include <cstddef>
