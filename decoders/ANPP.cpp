@@ -64,7 +64,7 @@ void CANPP::Reset()
     CBaseDecoder::Reset();
     m_dwReceived = 0;
     m_header = {};
-    FillSlots();
+    MarkSlotsPending();
 }
 
 uint16_t CANPP::Crc(std::span<const uint8_t> bytes)
@@ -117,7 +117,7 @@ bool CANPP::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     if (!decoded)
         ResetKeepingBytes();
     UpdatePositionRate();
-    FillSlots();
+    MarkSlotsPending();
     return decoded;
 }
 
@@ -267,13 +267,19 @@ bool CANPP::TrackingBit(int bit) const
     return (m_dwReceived & kTracking) != 0 && Bit(Tracking().U32(11), bit);
 }
 
-void CANPP::FillSlots()
+void CANPP::MarkSlotsPending()
+{
+    SetPosSlotsPending();
+    SetNavSlotsPending();
+    SetVruSlotsPending();
+}
+
+void CANPP::FillPosSlotsOnRead()
 {
     for (int i = 0; i < kPositionCount; ++i)
     {
         Vek::obs::PosSlot& position = m_posSlots[static_cast<size_t>(i)];
         position.updated = PositionUpdated(i);
-        position.name = PositionName(i);
         position.latitude = PositionField(i, 0, false);
         position.longitude = PositionField(i, 1, false);
         position.height = PositionField(i, 2, false);
@@ -283,16 +289,18 @@ void CANPP::FillSlots()
         position.fixQuality = FixQuality(i);
         position.time = position.gpsTime = m_observationTime;
     }
+}
+
+void CANPP::FillNavSlotsOnRead()
+{
     for (int i = 0; i < kNavCount; ++i)
     {
         Vek::obs::NavSlot& value = m_navSlots[static_cast<size_t>(i)];
         value.updated = NavUpdated(i);
-        value.name = NavName(i);
         value.value = NavValue(i);
         value.stdDev = NavStdDev(i);
         value.time = m_observationTime;
     }
-    FillMotionSlot();
 }
 
 // Positions.
@@ -502,7 +510,7 @@ bool CANPP::NavUpdated(int index) const
 
 // Motion.
 
-void CANPP::FillMotionSlot()
+void CANPP::FillVruSlotsOnRead()
 {
     Vek::obs::VruSlot& motion = m_vruSlots[0];
     const FieldReader attitudeStdDev(m_attitudeStdDev, false);

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-// Positions, navigation values and motion are filled into their slots after every decode and reset; the
-// USBL and target getters read the stored packets.
+// Positions, navigation values and motion are filled into their slots on the first read after a decode or
+// reset, and their names are made only when asked; the USBL and target getters read the stored packets.
 class CANPP : public CBaseDecoder,
               public Vek::obs::NavObsStore<24>,
               public Vek::obs::PosObsStore<4>,
@@ -73,6 +73,8 @@ public:
     // The positions held: the vessel's alone once a state packet came, else those of the tracking or
     // remote packets.
     int GetPosObsCount() override;
+    CString GetPosObsName(int index) override { return PositionName(index); }
+    CString GetNavObsName(int index) override { return NavName(index); }
 
     // IUsblTargetDecoder: 0 and 1 the corrected solution, 2 the raw one.
     int GetUsblTargetCount() override { return 3; }
@@ -140,8 +142,10 @@ private:
     Vek::framing::FieldReader PositionStore(int index) const;
     // Latitude (0), longitude (1) or height (2) of a position, or with stdDev its standard deviation.
     double PositionField(int index, int field, bool stdDev) const;
-    void FillSlots();
-    void FillMotionSlot();
+    void MarkSlotsPending();
+    void FillPosSlotsOnRead() override;
+    void FillNavSlotsOnRead() override;
+    void FillVruSlotsOnRead() override;
     bool PositionUpdated(int index) const;
     CString PositionName(int index) const;
     int FixQuality(int index) const;

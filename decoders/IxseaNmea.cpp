@@ -1,14 +1,14 @@
 #include "decoders/IxseaNmea.h"
 
 #include "core/encoding/crc.h"
-#include "core/text/TextFields.h"
 #include "core/time/TimeConversions.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <string>
 
 namespace
 {
@@ -19,14 +19,54 @@ const char* const kNavNames[] = {"Heading",    "HeaveRaw",   "HeaveLever", "Surg
                                  "HeadingROT", "Heading1",   "Heading2",   "Heading3"};
 const char* const kVruNames[] = {"Raw", "Lever", "Raw1", "Lever1", "Raw2", "Lever2", "Raw3", "Lever3"};
 
-int ReadInt(const std::string& text)
+// The common forms are read without the locale; the rare ones that from_chars does not take as atoi, atof
+// or sscanf's %X do (leading blanks, a plus sign, a hexadecimal prefix, a value out of range) are handed
+// to those, so that every field reads as it always did.
+bool TakenWhole(std::from_chars_result result, std::string_view text)
 {
-    return std::atoi(text.c_str());
+    return result.ec == std::errc{} &&
+           (result.ptr == text.data() + text.size() || (*result.ptr != 'x' && *result.ptr != 'X'));
 }
 
-double ReadDouble(const std::string& text)
+int ReadInt(std::string_view text)
 {
-    return std::atof(text.c_str());
+    int value = 0;
+    if (TakenWhole(std::from_chars(text.data(), text.data() + text.size(), value), text))
+        return value;
+    return std::atoi(std::string(text).c_str());
+}
+
+double ReadDouble(std::string_view text)
+{
+    double value = 0.0;
+    if (TakenWhole(std::from_chars(text.data(), text.data() + text.size(), value), text))
+        return value;
+    return std::atof(std::string(text).c_str());
+}
+
+bool ReadHex(std::string_view text, unsigned int& value)
+{
+    if (TakenWhole(std::from_chars(text.data(), text.data() + text.size(), value, 16), text))
+        return true;
+    return std::sscanf(std::string(text).c_str(), "%X", &value) == 1;
+}
+
+// The fields between commas and the asterisk, the last running to the end; false when there are not
+// exactly kFieldCount.
+bool SplitFields(std::string_view sentence, std::array<std::string_view, kFieldCount>& fields)
+{
+    size_t count = 0;
+    size_t begin = 0;
+    for (size_t at = 0; at <= sentence.size(); ++at)
+    {
+        if (at < sentence.size() && sentence[at] != ',' && sentence[at] != '*')
+            continue;
+        if (count == fields.size())
+            return false;
+        fields[count++] = sentence.substr(begin, at - begin);
+        begin = at + 1;
+    }
+    return count == fields.size();
 }
 } // namespace
 
@@ -105,11 +145,11 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
 {
     if (sentence.size() < 2 || sentence.substr(sentence.size() - 2) != "\r\n")
         return false;
-    const std::vector<std::string> fields = SplitStringAnyOf(std::string(sentence), ",*");
-    if (static_cast<int>(fields.size()) != kFieldCount || fields[0] != "$PHOCT" || ReadInt(fields[1]) != 1)
+    std::array<std::string_view, kFieldCount> fields;
+    if (!SplitFields(sentence, fields) || fields[0] != "$PHOCT" || ReadInt(fields[1]) != 1)
         return false;
 
-    const std::string& time = fields[2];
+    const std::string_view time = fields[2];
     const bool timeValid = time.size() == 10 && fields[3] == "T";
     if (useMessageTime && !timeValid)
         return false;
@@ -124,13 +164,13 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
     }
     m_bTimeValid = timeValid;
     m_dHeading = ReadDouble(fields[5]);
-    m_nHeadingStatus = ParseStatus(CString(fields[6]));
+    m_nHeadingStatus = ParseStatus(fields[6]);
     m_dRoll = ReadDouble(fields[7]);
-    m_nRollStatus = ParseStatus(CString(fields[8]));
+    m_nRollStatus = ParseStatus(fields[8]);
     m_dPitch = ReadDouble(fields[9]);
-    m_nPitchStatus = ParseStatus(CString(fields[10]));
+    m_nPitchStatus = ParseStatus(fields[10]);
     m_dHeave = ReadDouble(fields[11]);
-    m_nHeaveStatus = ParseStatus(CString(fields[12]));
+    m_nHeaveStatus = ParseStatus(fields[12]);
     m_dHeaveLever = ReadDouble(fields[13]);
     m_dSurgeLever = ReadDouble(fields[14]);
     m_dSwayLever = ReadDouble(fields[15]);
@@ -139,9 +179,9 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
     m_dSwaySpeed = ReadDouble(fields[18]);
     m_dHeadingRot = ReadDouble(fields[19]);
     unsigned int checksum = 0;
-    m_bChecksumPresent = std::sscanf(fields[20].c_str(), "%X", &checksum) == 1;
+    m_bChecksumPresent = ReadHex(fields[20], checksum);
     m_nChecksum = m_bChecksumPresent ? static_cast<int>(checksum) : 0;
-    m_strSentence = CString(std::string(sentence));
+    m_strSentence = CString(sentence);
 
     if (dataTime != nullptr)
         m_dataTime = *dataTime;
@@ -180,7 +220,7 @@ bool CIXSeaNmea::ValidateChecksum(bool ignoreChecksum)
     return ignoreChecksum;
 }
 
-int CIXSeaNmea::ParseStatus(const CString& text)
+int CIXSeaNmea::ParseStatus(std::string_view text)
 {
     if (text == "T")
         return 1;

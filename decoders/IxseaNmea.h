@@ -40,7 +40,7 @@ public:
     // digits never matches.
     bool ValidateChecksum(bool ignoreChecksum);
     // "T" 1, "E" 2, "I" 3, anything else 0.
-    static int ParseStatus(const CString& text);
+    static int ParseStatus(std::string_view text);
 
     // Every value counts as updated and an index outside the twelve has a standard deviation of -1; roll
     // and pitch are the sentence's one pair at any index.

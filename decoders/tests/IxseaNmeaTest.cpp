@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using namespace Vek::decoders::test;
@@ -206,6 +208,49 @@ TEST_F(Phoct, Checksums)
     ASSERT_TRUE(Push(missing));
     EXPECT_FALSE(decoder.ValidateChecksum(false));
     EXPECT_TRUE(decoder.ValidateChecksum(true));
+}
+
+// The fields read as atoi, atof and sscanf's %X read them, in their common forms and their rare ones.
+TEST_F(Phoct, NumbersInEveryForm)
+{
+    struct Heading
+    {
+        const char* text;
+        double value;
+    };
+    const Heading headings[] = {
+        {"123.456", 123.456}, {"-0.5", -0.5},        {" 12.5", 12.5}, {"+12.5", 12.5},
+        {"12.5e1", 125.0},    {"7.", 7.0},           {".25", 0.25},   {"0x10", 16.0},
+        {"12abc", 12.0},      {"abc", 0.0},          {"", 0.0},       {"+-1", 0.0},
+        {"1e999", HUGE_VAL},  {"-1e999", -HUGE_VAL},
+    };
+    for (const Heading& h : headings)
+    {
+        PhoctSentence sentence;
+        sentence.heading = h.text;
+        ASSERT_TRUE(Push(EncodePhoct(sentence))) << h.text;
+        EXPECT_EQ(decoder.GetNavObsValue(0), h.value) << h.text;
+    }
+
+    struct Version
+    {
+        const char* text;
+        bool accepted;
+    };
+    const Version versions[] = {
+        {"1", true}, {" 1", true}, {"+1", true}, {"1.9", true}, {"2", false}, {"", false}, {"0x1", false},
+    };
+    for (const Version& v : versions)
+    {
+        PhoctSentence sentence;
+        sentence.version = v.text;
+        EXPECT_EQ(Push(EncodePhoct(sentence)), v.accepted) << v.text;
+    }
+
+    std::string prefixed = EncodePhoct({});
+    prefixed.insert(prefixed.find('*') + 1, "0x");
+    ASSERT_TRUE(Push(prefixed));
+    EXPECT_TRUE(decoder.ValidateChecksum(false));
 }
 
 TEST_F(Phoct, GarbageDoesNotAccumulate)
