@@ -93,7 +93,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     options.definitions.assign(argv + k, argv + argc);
     if (options.definitions.size() != 2)
     {
-        error = "expected SOURCE and TARGET";
+        error = "a SOURCE and a TARGET are needed";
         return false;
     }
     return true;

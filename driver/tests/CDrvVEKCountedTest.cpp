@@ -755,6 +755,8 @@ TEST_F(Driver, AMessageStartedInTheDatagramThatCompletedAnotherIsNotLost)
     GsofBytes firstDatagram = first;
     firstDatagram.insert(firstDatagram.end(), second.begin(), half);
 
+    SYSTEMTIME beforeFirst{};
+    GetSystemTime(&beforeFirst);
     Deliver(port, firstDatagram);
     EXPECT_DOUBLE_EQ(Read<sPosObsRecord>(driver->GetPosBlock()).latitude, 52.5);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -764,7 +766,8 @@ TEST_F(Driver, AMessageStartedInTheDatagramThatCompletedAnotherIsNotLost)
     const auto position = Read<sPosObsRecord>(driver->GetPosBlock());
     EXPECT_DOUBLE_EQ(position.latitude, 53.5);
     EXPECT_DOUBLE_EQ(position.longitude, 5.25);
-    EXPECT_GE(SecondsSince(beforeSecond, position.time), 0.0) << "stamped with the completing datagram";
+    EXPECT_GE(SecondsSince(beforeFirst, position.time), 0.0) << "stamped with the datagram of its start";
+    EXPECT_LT(SecondsSince(beforeSecond, position.time), 0.0) << "stamped with the datagram of its start";
 }
 
 TEST_F(Driver, AnAnppStateWhoseHeadArrivesAloneInADatagramReachesTheOutput)
@@ -777,6 +780,8 @@ TEST_F(Driver, AnAnppStateWhoseHeadArrivesAloneInADatagramReachesTheOutput)
     const Bytes packet = EncodeAnpp(20, state.bytes);
     const auto cut = packet.begin() + 30;
 
+    SYSTEMTIME beforeFirst{};
+    GetSystemTime(&beforeFirst);
     Deliver(port, Bytes(packet.begin(), cut));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     SYSTEMTIME beforeSecond{};
@@ -786,7 +791,8 @@ TEST_F(Driver, AnAnppStateWhoseHeadArrivesAloneInADatagramReachesTheOutput)
     EXPECT_NEAR(position.latitude, 0.9 * kDeg, 1e-9);
     EXPECT_NEAR(position.longitude, -0.5 * kDeg, 1e-9);
     EXPECT_NEAR(position.height, 12.5, 1e-9);
-    EXPECT_GE(SecondsSince(beforeSecond, position.time), 0.0) << "stamped with the completing datagram";
+    EXPECT_GE(SecondsSince(beforeFirst, position.time), 0.0) << "stamped with the datagram of its head";
+    EXPECT_LT(SecondsSince(beforeSecond, position.time), 0.0) << "stamped with the datagram of its head";
     EXPECT_NEAR(Read<sNavObsRecord>(driver->GetNavBlock()).value, 360.0 + double(-0.5f) * kDeg, 1e-9);
 }
 
@@ -878,13 +884,18 @@ TEST_F(Driver, EveryMessageOfADatagramIsHandedOverWithTheDatagramsTime)
             Bytes datagram;
             uint32_t handOvers;
             double roll;
+            bool startedBefore;
         };
-        // Three whole messages; then two and the first half of the third, which its second half completes.
-        const Step steps[] = {{Join({first, second, third}), 3, row.roll(2)},
-                              {Join({first, second, Bytes(third.begin(), half)}), 2, row.roll(1)},
-                              {Bytes(half, third.end()), 1, row.roll(2)}};
+        // Three whole messages; then two and the first half of the third, which its second half completes:
+        // the third carries the time of the datagram that brought its start.
+        const Step steps[] = {{Join({first, second, third}), 3, row.roll(2), false},
+                              {Join({first, second, Bytes(third.begin(), half)}), 2, row.roll(1), false},
+                              {Bytes(half, third.end()), 1, row.roll(2), true}};
+        SYSTEMTIME previous{};
         for (const Step& step : steps)
         {
+            // Apart by more than the records' millisecond, so that the two datagrams' times differ.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             const uint32_t before = changes();
             SYSTEMTIME sent{};
             GetSystemTime(&sent);
@@ -892,8 +903,16 @@ TEST_F(Driver, EveryMessageOfADatagramIsHandedOverWithTheDatagramsTime)
             EXPECT_EQ(changes() - before, step.handOvers);
             const auto motion = Read<sVruObsRecord>(driver->GetVruBlock());
             EXPECT_NEAR(motion.roll, step.roll, 1e-9);
-            EXPECT_GE(SecondsSince(sent, motion.time), 0.0) << "the time of the datagram that completed it";
-            EXPECT_LT(SecondsSince(sent, motion.time), 5.0);
+            const SYSTEMTIME& start = step.startedBefore ? previous : sent;
+            EXPECT_GE(SecondsSince(start, motion.time), 0.0)
+                << "the time of the datagram that held its start";
+            EXPECT_LT(SecondsSince(start, motion.time), 5.0);
+            if (step.startedBefore)
+            {
+                EXPECT_LT(SecondsSince(sent, motion.time), 0.0)
+                    << "not the time of the datagram that completed it";
+            }
+            previous = sent;
         }
         driver.reset();
     }

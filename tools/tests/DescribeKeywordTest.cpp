@@ -85,8 +85,11 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
     const std::string output = "D" + std::to_string(::getpid() % 100000);
     const std::string file =
         hive.folder().Write("described.txt", ForThisRun(described.out, output, FreePort()));
+    // WASSP_F closes a burst only after 20 ms without a message and drops the first burst: its pings must
+    // arrive further apart than that to be bursts of their own.
+    const std::string rate = keyword == "WASSP_F" ? "20" : "100";
     const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, file, "--replay", capture, "--rate",
-                                                "100", "--", VEK_DRIVER_PROGRAM, keyword});
+                                                rate, "--", VEK_DRIVER_PROGRAM, keyword});
     EXPECT_EQ(run.status, 0) << run.err << run.out;
     std::smatch counts;
     ASSERT_TRUE(

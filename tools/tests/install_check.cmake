@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix, runs each program of <prefix>/bin with --version, and checks
 # that the README's build command names every program the install puts there: a program installed but not
 # built by that command fails the README's cmake --install.
+cmake_policy(SET CMP0057 NEW)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE installed OUTPUT_QUIET)
