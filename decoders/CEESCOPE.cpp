@@ -60,7 +60,9 @@ void CCEESCOPE::Reset()
 
 bool CCEESCOPE::Fail()
 {
-    m_buffer.RemoveAll();
+    // A datagram holds one message: one that does not decode is passed over whole, and counted so that
+    // the summary says why nothing came of it.
+    m_buffer.SkipGarbage(m_buffer.GetSize());
     m_nState = 0;
     FillSoundingSlots(false);
     return false;

@@ -138,7 +138,7 @@ bool TiltTracDecoder::Decode(SYSTEMTIME* time, bool)
     {
         // Bytes that answer no request wait for one, but never more than a reply's worth: a link that
         // nobody polls must not grow the buffer.
-        m_buffer.KeepLast(kReplySize);
+        m_buffer.KeepLastSkippingGarbage(kReplySize);
         return false;
     }
     bool decoded = false;
@@ -161,6 +161,8 @@ bool TiltTracDecoder::Decode(SYSTEMTIME* time, bool)
         sensor.time = time ? *time : SYSTEMTIME{};
         decoded = true;
     }
+    else
+        m_buffer.SkipGarbage(m_buffer.GetSize());
     MoveToNextSensor();
     m_buffer.RemoveAll();
     m_requestState = 0;

@@ -375,10 +375,8 @@ TEST(ReplayProgram, EveryFramerCountsWhatItRefuses)
         " (\\d+) checksum failures, (\\d+) cut, (\\d+) bad lengths, (\\d+) bytes of garbage\n");
     for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
     {
-        // These take one message per datagram and drop a datagram without one whole, uncounted.
         const std::string keyword(row.keyword);
-        if (!row.HasStreamDecoder() || keyword == "CEESCOPE" || keyword == "ODOM_MK3" ||
-            keyword == "TILTTRAC")
+        if (!row.HasStreamDecoder())
             continue;
         SCOPED_TRACE(keyword);
         const ProgramRun run = run_program_streams(
