@@ -5,6 +5,8 @@
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 
+#include <vector>
+
 class CNmea0183 : public CObject
 {
     DECLARE_DYNAMIC(CNmea0183)
@@ -44,8 +46,10 @@ public:
     int GetTalkerNumber() const { return m_nTalkerNumber; }
 
 private:
-    int ParseStored();
-    int Find(char ch, int start = 0) const { return m_text.Find(ch, start); }
+    // Keeps count bytes of data from their last '$' on and finds the delimiters in the same pass.
+    void Store(const char* data, int count);
+    // The index of the first comma at or after pos, or -1.
+    int FindComma(int pos) const;
 
     int m_nTalkerKind = 0;
     int m_nSentenceKind = 0;
@@ -53,4 +57,11 @@ private:
     int m_nTalkerNumber = -1;
     CString m_text;
     int m_bCheckChecksum;
+    // Found while the text is stored, so that neither the field walk nor the checksum test reads a character
+    // again: every comma, the first '*' or LF behind the last comma, the last '*' and the XOR of the
+    // characters between the first character and it.
+    std::vector<int> m_commas;
+    int m_tailEnd = -1;
+    int m_lastStar = -1;
+    unsigned m_starXor = 0;
 };

@@ -1,5 +1,8 @@
 #include "nmea/NmeaTables.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace Vek::nmea
 {
 namespace
@@ -25,7 +28,42 @@ const IdentifierTable kSentences = {
 };
 
 constexpr size_t kLongestKey = 5;
+
+// The key's length and its characters in upper case, one byte each; none for a key that is too long.
+bool Pack(std::string_view key, uint64_t& packed)
+{
+    if (key.size() > kLongestKey)
+        return false;
+    packed = key.size();
+    for (size_t i = 0; i < key.size(); ++i)
+    {
+        const char c = key[i] >= 'a' && key[i] <= 'z' ? static_cast<char>(key[i] - 'a' + 'A') : key[i];
+        packed |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * (i + 1));
+    }
+    return true;
+}
 } // namespace
+
+IdentifierTable::IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries)
+{
+    for (const auto& [key, code] : entries)
+    {
+        uint64_t packed = 0;
+        if (!Pack(key, packed))
+            throw std::logic_error("identifier key longer than five characters");
+        m_entries.emplace_back(packed, code);
+    }
+    std::sort(m_entries.begin(), m_entries.end());
+}
+
+int IdentifierTable::Find(std::string_view key) const
+{
+    uint64_t packed = 0;
+    if (!Pack(key, packed))
+        return 0;
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(packed, 0));
+    return found != m_entries.end() && found->first == packed ? found->second : 0;
+}
 
 const IdentifierTable& TalkerTable()
 {
@@ -39,12 +77,6 @@ const IdentifierTable& SentenceTable()
 
 int LookUp(const IdentifierTable& table, std::string_view key)
 {
-    if (key.size() > kLongestKey)
-        return 0;
-    char upper[kLongestKey];
-    for (size_t i = 0; i < key.size(); ++i)
-        upper[i] = key[i] >= 'a' && key[i] <= 'z' ? static_cast<char>(key[i] - 'a' + 'A') : key[i];
-    const auto found = table.find(std::string_view(upper, key.size()));
-    return found == table.end() ? 0 : found->second;
+    return table.Find(key);
 }
 } // namespace Vek::nmea

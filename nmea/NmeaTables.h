@@ -1,14 +1,30 @@
 // The talker and sentence-identifier tables that give every sentence its numeric kinds.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <string>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Vek::nmea
 {
-using IdentifierTable = std::map<std::string, int, std::less<>>;
+// A fixed table from upper-case keys of at most five characters to their codes. Each key is held as one
+// integer, so that a look-up compares integers, not texts.
+class IdentifierTable
+{
+public:
+    IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries);
+
+    size_t size() const { return m_entries.size(); }
+    // The code of key in upper case, or 0 when the table has no such key.
+    int Find(std::string_view key) const;
+
+private:
+    // Sorted by key.
+    std::vector<std::pair<uint64_t, int>> m_entries;
+};
 
 // Talker kinds without a key of their own.
 constexpr int kTalkerNone = 0;
