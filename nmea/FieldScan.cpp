@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -111,22 +110,24 @@ bool ScanHex(const char*& p, int width, unsigned& out)
     return true;
 }
 
-// Every integer up to 2^53 and every power of ten up to 1e22 is a double exactly, so the quotient of two
-// such numbers is the correctly rounded value of the decimal, as from_chars would give it.
-constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kExactPowers = static_cast<int>(std::size(kPowersOfTen));
+// Every integer of up to 15 digits and every power of ten up to 1e15 is a double exactly, so the quotient of
+// two such numbers is the correctly rounded value of the decimal, as from_chars would give it.
+constexpr int kExactDigits = 15;
+constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// Takes one digit into the mantissa while it stays exact.
-void TakeDigit(Input& in, uint64_t& mantissa, bool& exact)
+// Takes the digits that follow and adds them to the mantissa, which only the first 19 digits of a number
+// can fill without wrapping; returns how many.
+int TakeDigits(Input& in, uint64_t& mantissa)
 {
-    if (exact)
+    int count = 0;
+    for (char c = in.Peek(); IsDigit(c); c = in.Peek())
     {
-        mantissa = mantissa * 10 + static_cast<uint64_t>(in.Peek() - '0');
-        exact = mantissa <= kExactMantissa;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        ++count;
+        in.Take();
     }
-    in.Take();
+    return count;
 }
 
 // Takes the longest prefix of the form [sign] digits [. digits] [e [sign] digits] and converts it.
@@ -135,28 +136,18 @@ bool ScanDouble(const char*& p, int width, double& out)
     Input in(p, width);
     const bool negative = TakeSign(in);
     const char* number = in.Where();
-    bool digits = false;
     uint64_t mantissa = 0;
-    bool exact = true;
+    const int whole = TakeDigits(in, mantissa);
     int decimals = 0;
-    while (IsDigit(in.Peek()))
-    {
-        TakeDigit(in, mantissa, exact);
-        digits = true;
-    }
     if (in.Peek() == '.')
     {
         in.Take();
-        while (IsDigit(in.Peek()))
-        {
-            TakeDigit(in, mantissa, exact);
-            ++decimals;
-            digits = true;
-        }
+        decimals = TakeDigits(in, mantissa);
     }
-    if (!digits)
+    if (whole + decimals == 0)
         return false;
     const char* end = in.Where();
+    bool exponent = false;
     if (in.Peek() == 'e' || in.Peek() == 'E')
     {
         in.Take();
@@ -166,12 +157,12 @@ bool ScanDouble(const char*& p, int width, double& out)
             while (IsDigit(in.Peek()))
                 in.Take();
             end = in.Where();
-            exact = false;
+            exponent = true;
         }
     }
     p = end;
     double value = 0.0;
-    if (exact && decimals < kExactPowers)
+    if (!exponent && whole + decimals <= kExactDigits)
         value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
     else
     {

@@ -22,13 +22,12 @@ bool IsDecimalDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The top bit of each byte of word that is a comma, a '*' or a line feed; exact, as no carry crosses a byte.
-uint64_t Delimiters(uint64_t word)
+// The top bit of each byte of word that is a comma; exact, as no carry crosses a byte.
+uint64_t Commas(uint64_t word)
 {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    const auto zero = [](uint64_t w) { return ~(((w & kLow7) + kLow7) | w | kLow7); };
-    return zero(word ^ (kOnes * ',')) | zero(word ^ (kOnes * '*')) | zero(word ^ (kOnes * '\n'));
+    const uint64_t w = word ^ 0x2C2C2C2C2C2C2C2Cull;
+    return ~(((w & kLow7) + kLow7) | w | kLow7);
 }
 
 int HexDigit(char c)
@@ -86,21 +85,10 @@ void CNmea0183::Store(const char* data, int count)
     const int n = count - from;
     char* text = m_text.GetBufferSetLength(n);
     std::memcpy(text, data + from, static_cast<size_t>(n));
-    int tail = -1;
-    const auto mark = [&](int i)
-    {
-        if (text[i] == ',')
-        {
-            m_commas.push_back(i);
-            tail = -1;
-            return;
-        }
-        if (text[i] == '*')
-            m_lastStar = i;
-        tail = tail < 0 ? i : tail;
-    };
-    // Eight characters at a time: a sentence has a delimiter every few characters, and a test per
-    // character mispredicts at each of them.
+    if (static_cast<int>(m_commas.size()) < n)
+        m_commas.resize(static_cast<size_t>(n));
+    int* commas = m_commas.data();
+    int k = 0;
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
@@ -108,21 +96,29 @@ void CNmea0183::Store(const char* data, int count)
         std::memcpy(&word, text + i, sizeof word);
         if constexpr (std::endian::native == std::endian::big)
             word = __builtin_bswap64(word);
-        for (uint64_t hits = Delimiters(word); hits != 0; hits &= hits - 1)
-            mark(i + std::countr_zero(hits) / 8);
+        for (uint64_t hits = Commas(word); hits != 0; hits &= hits - 1)
+            commas[k++] = i + std::countr_zero(hits) / 8;
     }
     for (; i < n; ++i)
-        if (text[i] == ',' || text[i] == '*' || text[i] == '\n')
-            mark(i);
-    m_tailEnd = tail;
+    {
+        commas[k] = i;
+        k += text[i] == ',';
+    }
+    m_nCommas = k;
+    for (int i = k > 0 ? commas[k - 1] + 1 : 0; i < n && m_tailEnd < 0; ++i)
+        if (text[i] == '*' || text[i] == '\n')
+            m_tailEnd = i;
+    const void* star = ::memrchr(text, '*', static_cast<size_t>(n));
+    m_lastStar = star ? static_cast<int>(static_cast<const char*>(star) - text) : -1;
     if (m_lastStar > 0)
         m_starXor = Vek::encoding::NmeaChecksum(std::string_view(text + 1, static_cast<size_t>(m_lastStar - 1)));
 }
 
 int CNmea0183::FindComma(int pos) const
 {
-    const auto comma = std::lower_bound(m_commas.begin(), m_commas.end(), pos);
-    return comma == m_commas.end() ? -1 : *comma;
+    const int* commas = m_commas.data();
+    const int* comma = std::lower_bound(commas, commas + m_nCommas, pos);
+    return comma == commas + m_nCommas ? -1 : *comma;
 }
 
 bool CNmea0183::IsFramed() const
@@ -155,11 +151,12 @@ int CNmea0183::GetFieldBounds(int pos, int& start, int& end) const
     const int n = m_text.GetLength();
     if (pos < 0 || pos >= n)
         return 0;
-    const auto comma = std::lower_bound(m_commas.begin(), m_commas.end(), pos);
-    if (comma == m_commas.end() || *comma == n - 1)
+    const int* commas = m_commas.data();
+    const int* comma = std::lower_bound(commas, commas + m_nCommas, pos);
+    if (comma == commas + m_nCommas || *comma == n - 1)
         return 0;
     // The last field ends at the checksum or the line end behind it, never at one before it.
-    const int b = comma + 1 != m_commas.end() ? comma[1] : m_tailEnd;
+    const int b = comma + 1 != commas + m_nCommas ? comma[1] : m_tailEnd;
     if (b < 0)
         return 0;
     start = *comma;
@@ -188,7 +185,7 @@ char CNmea0183::GetChar(int index) const
 void CNmea0183::Clear()
 {
     m_text.Empty();
-    m_commas.clear();
+    m_nCommas = 0;
     m_tailEnd = -1;
     m_lastStar = -1;
     m_starXor = 0;
@@ -207,6 +204,7 @@ void CNmea0183::Copy(const CNmea0183& other)
     m_nTalkerNumber = other.m_nTalkerNumber;
     m_bCheckChecksum = other.m_bCheckChecksum;
     m_commas = other.m_commas;
+    m_nCommas = other.m_nCommas;
     m_tailEnd = other.m_tailEnd;
     m_lastStar = other.m_lastStar;
     m_starXor = other.m_starXor;

@@ -58,9 +58,11 @@ private:
     CString m_text;
     int m_bCheckChecksum;
     // Found while the text is stored, so that neither the field walk nor the checksum test reads a character
-    // again: every comma, the first '*' or LF behind the last comma, the last '*' and the XOR of the
+    // again: the index of each comma (the first m_nCommas entries, in a buffer that keeps its size from one
+    // sentence to the next), the first '*' or LF behind the last comma, the last '*' and the XOR of the
     // characters between the first character and it.
     std::vector<int> m_commas;
+    int m_nCommas = 0;
     int m_tailEnd = -1;
     int m_lastStar = -1;
     unsigned m_starXor = 0;

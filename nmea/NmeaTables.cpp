@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace Vek::nmea
 {
@@ -46,14 +47,39 @@ bool Pack(std::string_view key, uint64_t& packed)
 
 IdentifierTable::IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries)
 {
+    std::vector<std::pair<uint64_t, int>> packed;
     for (const auto& [key, code] : entries)
     {
-        uint64_t packed = 0;
-        if (!Pack(key, packed))
-            throw std::logic_error("identifier key longer than five characters");
-        m_entries.emplace_back(packed, code);
+        uint64_t value = 0;
+        if (!Pack(key, value))
+            throw std::logic_error("identifier key longer than five characters: " + std::string(key));
+        packed.emplace_back(value, code);
     }
-    std::sort(m_entries.begin(), m_entries.end());
+    m_size = packed.size();
+    // The first multiplier and table size, from twice the keys up, that give every key a slot of its own.
+    for (int bits = 1; bits < 20; ++bits)
+    {
+        if ((size_t{1} << bits) < 2 * packed.size())
+            continue;
+        for (uint64_t seed = 1; seed <= 64; ++seed)
+        {
+            m_multiplier = 0x9E3779B97F4A7C15ull * (2 * seed + 1);
+            m_shift = 64 - bits;
+            m_slots.assign(size_t{1} << bits, {0, 0});
+            const bool distinct = std::all_of(packed.begin(), packed.end(),
+                                              [this](const auto& entry)
+                                              {
+                                                  auto& slot = m_slots[Slot(entry.first)];
+                                                  if (slot.first != 0)
+                                                      return false;
+                                                  slot = entry;
+                                                  return true;
+                                              });
+            if (distinct)
+                return;
+        }
+    }
+    throw std::logic_error("identifier table with a key given twice");
 }
 
 int IdentifierTable::Find(std::string_view key) const
@@ -61,8 +87,8 @@ int IdentifierTable::Find(std::string_view key) const
     uint64_t packed = 0;
     if (!Pack(key, packed))
         return 0;
-    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(packed, 0));
-    return found != m_entries.end() && found->first == packed ? found->second : 0;
+    const auto& slot = m_slots[Slot(packed)];
+    return slot.first == packed ? slot.second : 0;
 }
 
 const IdentifierTable& TalkerTable()

@@ -11,19 +11,25 @@
 namespace Vek::nmea
 {
 // A fixed table from upper-case keys of at most five characters to their codes. Each key is held as one
-// integer, so that a look-up compares integers, not texts.
+// integer in its own slot of a hash table without collisions, so that a look-up is one probe.
 class IdentifierTable
 {
 public:
+    // Throws std::logic_error for a key longer than five characters or one given twice.
     IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries);
 
-    size_t size() const { return m_entries.size(); }
+    size_t size() const { return m_size; }
     // The code of key in upper case, or 0 when the table has no such key.
     int Find(std::string_view key) const;
 
 private:
-    // Sorted by key.
-    std::vector<std::pair<uint64_t, int>> m_entries;
+    size_t Slot(uint64_t packed) const { return static_cast<size_t>((packed * m_multiplier) >> m_shift); }
+
+    // The packed key and its code in each slot; an empty slot holds code 0.
+    std::vector<std::pair<uint64_t, int>> m_slots;
+    uint64_t m_multiplier = 0;
+    int m_shift = 64;
+    size_t m_size = 0;
 };
 
 // Talker kinds without a key of their own.
