@@ -105,9 +105,9 @@ void CNmea0183::Store(const char* data, int count)
         k += text[i] == ',';
     }
     m_nCommas = k;
-    for (int i = k > 0 ? commas[k - 1] + 1 : 0; i < n && m_tailEnd < 0; ++i)
-        if (text[i] == '*' || text[i] == '\n')
-            m_tailEnd = i;
+    for (int j = k > 0 ? commas[k - 1] + 1 : 0; j < n && m_tailEnd < 0; ++j)
+        if (text[j] == '*' || text[j] == '\n')
+            m_tailEnd = j;
     const void* star = ::memrchr(text, '*', static_cast<size_t>(n));
     m_lastStar = star ? static_cast<int>(static_cast<const char*>(star) - text) : -1;
     if (m_lastStar > 0)
