@@ -111,7 +111,8 @@ void CNmea0183::Store(const char* data, int count)
     const void* star = ::memrchr(text, '*', static_cast<size_t>(n));
     m_lastStar = star ? static_cast<int>(static_cast<const char*>(star) - text) : -1;
     if (m_lastStar > 0)
-        m_starXor = Vek::encoding::NmeaChecksum(std::string_view(text + 1, static_cast<size_t>(m_lastStar - 1)));
+        m_starXor =
+            Vek::encoding::NmeaChecksum(std::string_view(text + 1, static_cast<size_t>(m_lastStar - 1)));
 }
 
 int CNmea0183::FindComma(int pos) const
@@ -129,7 +130,7 @@ bool CNmea0183::IsFramed() const
 }
 
 // A sentence without a readable checksum fails unless checking is off. The usual two hex digits before the
-// line end are compared here with the XOR that Parse took; any other form is read as the shared test reads it.
+// line end are compared with the XOR that Parse took; any other form is read as the shared test reads it.
 bool CNmea0183::IsChecksumValid() const
 {
     if (!m_bCheckChecksum)

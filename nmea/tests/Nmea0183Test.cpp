@@ -194,7 +194,7 @@ TEST(Nmea0183, FieldBoundsAcrossSentencesOfEveryLength)
         int end = -1;
         for (int pos = 0; holder.GetFieldBounds(pos, start, end) > 0 || start >= 0; pos = end)
             fields.push_back(holder.GetText().str().substr(static_cast<size_t>(start) + 1,
-                                                          static_cast<size_t>(end - start - 1)));
+                                                           static_cast<size_t>(end - start - 1)));
         return fields;
     };
     std::string many = "$GPXXX";
@@ -310,8 +310,16 @@ TEST(Nmea0183, TablesFindEveryKeyInEitherCaseAndNothingElse)
         EXPECT_EQ(LookUp(Vek::nmea::TalkerTable(), key), 0) << key;
     }
     // A key's prefix, a key with more behind it, a zero byte and the empty key are none of the keys.
-    const std::string_view others[] = {"", "G", "GG", "GGAA", "LRK", "TPSRX", std::string_view("GGA\0", 4),
-                                       std::string_view("GP\0", 3), "G P", "\xC7GA"};
+    const std::string_view others[] = {"",
+                                       "G",
+                                       "GG",
+                                       "GGAA",
+                                       "LRK",
+                                       "TPSRX",
+                                       std::string_view("GGA\0", 4),
+                                       std::string_view("GP\0", 3),
+                                       "G P",
+                                       "\xC7GA"};
     for (const std::string_view key : others)
     {
         EXPECT_EQ(LookUp(Vek::nmea::SentenceTable(), key), 0) << key;

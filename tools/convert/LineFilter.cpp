@@ -82,7 +82,8 @@ void LineFilter::WriteFixed(double value, int decimals)
 {
     Reserve(kLongestFixed + static_cast<size_t>(decimals));
     char* at = m_out.data() + m_outUsed;
-    const auto written = std::to_chars(at, m_out.data() + m_out.size(), value, std::chars_format::fixed, decimals);
+    const auto written =
+        std::to_chars(at, m_out.data() + m_out.size(), value, std::chars_format::fixed, decimals);
     m_outUsed += static_cast<size_t>(written.ptr - at);
 }
 

@@ -1,4 +1,4 @@
-// LineFilter: lines of one file descriptor read in blocks, and the answer to each written in blocks to another.
+// LineFilter: the lines of one file descriptor read in blocks, their answers written in blocks to another.
 #pragma once
 
 #include <cstddef>
