@@ -146,25 +146,6 @@ bool CNmea0183::IsChecksumValid() const
     return CheckNmeaChecksum(m_text);
 }
 
-int CNmea0183::GetFieldBounds(int pos, int& start, int& end) const
-{
-    start = end = -1;
-    const int n = m_text.GetLength();
-    if (pos < 0 || pos >= n)
-        return 0;
-    const int* commas = m_commas.data();
-    const int* comma = std::lower_bound(commas, commas + m_nCommas, pos);
-    if (comma == commas + m_nCommas || *comma == n - 1)
-        return 0;
-    // The last field ends at the checksum or the line end behind it, never at one before it.
-    const int b = comma + 1 != commas + m_nCommas ? comma[1] : m_tailEnd;
-    if (b < 0)
-        return 0;
-    start = *comma;
-    end = b;
-    return b - start - 1;
-}
-
 bool CNmea0183::IsSentence(const CString& formatter) const
 {
     const int comma = FindComma(0);

@@ -5,6 +5,7 @@
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 
+#include <algorithm>
 #include <vector>
 
 class CNmea0183 : public CObject
@@ -27,7 +28,25 @@ public:
     // The hexadecimal number after the last '*' equals the XOR of the characters between '$' and it.
     bool IsChecksumValid() const;
     // The length of the next field at or after pos; start and end are the delimiters around it, or -1.
-    int GetFieldBounds(int pos, int& start, int& end) const;
+    // Here, not in the source file: the sentence classes call it for every field.
+    int GetFieldBounds(int pos, int& start, int& end) const
+    {
+        start = end = -1;
+        const int n = m_text.GetLength();
+        if (pos < 0 || pos >= n)
+            return 0;
+        const int* commas = m_commas.data();
+        const int* comma = std::lower_bound(commas, commas + m_nCommas, pos);
+        if (comma == commas + m_nCommas || *comma == n - 1)
+            return 0;
+        // The last field ends at the checksum or the line end behind it, never at one before it.
+        const int b = comma + 1 != commas + m_nCommas ? comma[1] : m_tailEnd;
+        if (b < 0)
+            return 0;
+        start = *comma;
+        end = b;
+        return b - start - 1;
+    }
     // The characters just before the first comma equal formatter (case-sensitive).
     bool IsSentence(const CString& formatter) const;
     // The character at index, the last one for a negative index, 0 past the end.
