@@ -13,7 +13,8 @@ namespace
 {
 bool IsSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    // Tab, line feed, vertical tab, form feed and carriage return are the codes 9 to 13.
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool IsDigit(char c)
@@ -110,30 +111,44 @@ bool ScanHex(const char*& p, int width, unsigned& out)
     return true;
 }
 
+// Every integer of up to 15 digits and every power of ten up to 1e15 is a double exactly, so the quotient of
+// two such numbers is the correctly rounded value of the decimal, as from_chars would give it.
+constexpr int kExactDigits = 15;
+constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Takes the digits that follow and adds them to the mantissa, which only the first 19 digits of a number
+// can fill without wrapping; returns how many.
+int TakeDigits(Input& in, uint64_t& mantissa)
+{
+    int count = 0;
+    for (char c = in.Peek(); IsDigit(c); c = in.Peek())
+    {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        ++count;
+        in.Take();
+    }
+    return count;
+}
+
 // Takes the longest prefix of the form [sign] digits [. digits] [e [sign] digits] and converts it.
 bool ScanDouble(const char*& p, int width, double& out)
 {
     Input in(p, width);
     const bool negative = TakeSign(in);
     const char* number = in.Where();
-    bool digits = false;
-    while (IsDigit(in.Peek()))
-    {
-        in.Take();
-        digits = true;
-    }
+    uint64_t mantissa = 0;
+    const int whole = TakeDigits(in, mantissa);
+    int decimals = 0;
     if (in.Peek() == '.')
     {
         in.Take();
-        while (IsDigit(in.Peek()))
-        {
-            in.Take();
-            digits = true;
-        }
+        decimals = TakeDigits(in, mantissa);
     }
-    if (!digits)
+    if (whole + decimals == 0)
         return false;
     const char* end = in.Where();
+    bool exponent = false;
     if (in.Peek() == 'e' || in.Peek() == 'E')
     {
         in.Take();
@@ -143,13 +158,19 @@ bool ScanDouble(const char*& p, int width, double& out)
             while (IsDigit(in.Peek()))
                 in.Take();
             end = in.Where();
+            exponent = true;
         }
     }
     p = end;
     double value = 0.0;
-    const auto result = std::from_chars(number, p, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value))
-        return false;
+    if (!exponent && whole + decimals <= kExactDigits)
+        value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    else
+    {
+        const auto result = std::from_chars(number, p, value, std::chars_format::general);
+        if (result.ec != std::errc() || !std::isfinite(value))
+            return false;
+    }
     out = negative ? -value : value;
     return true;
 }
@@ -160,24 +181,62 @@ bool ScanDouble(const char*& p, int width, double& out)
 }
 } // namespace
 
+void FieldScanner::SkipSpace()
+{
+    while (IsSpace(*m_p))
+        ++m_p;
+}
+
+bool FieldScanner::Int(int& out, int width)
+{
+    SkipSpace();
+    return ScanInt(m_p, width, out);
+}
+
+bool FieldScanner::Hex(unsigned& out, int width)
+{
+    SkipSpace();
+    return ScanHex(m_p, width, out);
+}
+
+bool FieldScanner::Double(double& out, int width)
+{
+    SkipSpace();
+    return ScanDouble(m_p, width, out);
+}
+
+bool FieldScanner::Char(char& out)
+{
+    if (*m_p == '\0')
+        return false;
+    out = *m_p++;
+    return true;
+}
+
+bool FieldScanner::Literal(char c)
+{
+    if (*m_p != c)
+        return false;
+    ++m_p;
+    return true;
+}
+
 int Scan(const char* text, const char* format, std::initializer_list<ScanTarget> targets)
 {
-    const char* p = text;
+    FieldScanner in(text);
     const ScanTarget* target = targets.begin();
     int converted = 0;
     for (const char* f = format; *f; ++f)
     {
         if (IsSpace(*f))
         {
-            while (IsSpace(*p))
-                ++p;
+            in.SkipSpace();
             continue;
         }
         if (*f != '%')
         {
-            if (*p != *f)
+            if (!in.Literal(*f))
                 return converted;
-            ++p;
             continue;
         }
         int width = 0;
@@ -193,36 +252,29 @@ int Scan(const char* text, const char* format, std::initializer_list<ScanTarget>
         if (target == targets.end())
             Mismatch(format);
         const ScanTarget out = *target++;
-        if (conversion != 'c')
-        {
-            while (IsSpace(*p))
-                ++p;
-        }
         bool ok = false;
         switch (conversion)
         {
         case 'd':
             if (out.GetKind() != ScanTarget::Kind::Int)
                 Mismatch(format);
-            ok = ScanInt(p, width, *static_cast<int*>(out.Get()));
+            ok = in.Int(*static_cast<int*>(out.Get()), width);
             break;
         case 'X':
         case 'x':
             if (out.GetKind() != ScanTarget::Kind::Unsigned)
                 Mismatch(format);
-            ok = ScanHex(p, width, *static_cast<unsigned*>(out.Get()));
+            ok = in.Hex(*static_cast<unsigned*>(out.Get()), width);
             break;
         case 'f':
             if (!isLong || out.GetKind() != ScanTarget::Kind::Double)
                 Mismatch(format);
-            ok = ScanDouble(p, width, *static_cast<double*>(out.Get()));
+            ok = in.Double(*static_cast<double*>(out.Get()), width);
             break;
         case 'c':
             if (width > 1 || out.GetKind() != ScanTarget::Kind::Char)
                 Mismatch(format);
-            ok = *p != '\0';
-            if (ok)
-                *static_cast<char*>(out.Get()) = *p++;
+            ok = in.Char(*static_cast<char*>(out.Get()));
             break;
         default:
             Mismatch(format);

@@ -29,6 +29,29 @@ private:
     void* m_target;
 };
 
+// The conversions of Scan one at a time over a zero-terminated text, for the field forms that sentences
+// share, without reading a format: Int(a, 2) then Double(b) is Scan with "%2d%lf", and stores each item as
+// soon as it is converted in the same way.
+class FieldScanner
+{
+public:
+    explicit FieldScanner(const char* text) : m_p(text) {}
+
+    // %d, %X and %lf with a width (0 for none), after any white space.
+    bool Int(int& out, int width = 0);
+    bool Hex(unsigned& out, int width = 0);
+    bool Double(double& out, int width = 0);
+    // %c: the next character, white space included; false at the end of the text.
+    bool Char(char& out);
+    // A character of the format other than white space or a conversion: the text must go on with it.
+    bool Literal(char c);
+    // White space in the format: passes over any in the text.
+    void SkipSpace();
+
+private:
+    const char* m_p;
+};
+
 // Scans the zero-terminated text with the format and returns the number of items converted, as sscanf
 // does: %d, %X (or %x), %lf and %c with an optional width, white space and literal characters.
 // Each item is stored as soon as it is converted. Unlike sscanf, the decimal point is always '.',

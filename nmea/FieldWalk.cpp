@@ -6,12 +6,14 @@ namespace Vek::nmea
 {
 namespace
 {
-bool ScanPosition(const char* field, const char* format, char negative, double& value)
+// "%02d%lf,%1c" or "%03d%lf,%1c": degrees of the given width, minutes and the hemisphere letter.
+bool ScanPosition(const char* field, int degreeWidth, char negative, double& value)
 {
     int degrees = 0;
     double minutes = 0.0;
     char letter = 0;
-    if (Scan(field, format, {&degrees, &minutes, &letter}) != 3)
+    FieldScanner in(field);
+    if (!(in.Int(degrees, degreeWidth) && in.Double(minutes) && in.Literal(',') && in.Char(letter)))
         return false;
     value = degrees + minutes / 60.0;
     if (letter == negative || letter == negative - 'A' + 'a')
@@ -22,29 +24,32 @@ bool ScanPosition(const char* field, const char* format, char negative, double& 
 
 bool ScanTime(const char* field, int& hours, int& minutes, double& seconds)
 {
-    return Scan(field, "%02d%02d%lf", {&hours, &minutes, &seconds}) == 3;
+    FieldScanner in(field);
+    return in.Int(hours, 2) && in.Int(minutes, 2) && in.Double(seconds);
 }
 
 bool ScanLatitude(const char* field, double& latitude)
 {
-    return ScanPosition(field, "%02d%lf,%1c", 'S', latitude);
+    return ScanPosition(field, 2, 'S', latitude);
 }
 
 bool ScanLongitude(const char* field, double& longitude)
 {
-    return ScanPosition(field, "%03d%lf,%1c", 'W', longitude);
+    return ScanPosition(field, 3, 'W', longitude);
 }
 
 bool ScanValueWithLetter(const char* field, double& value, char letter)
 {
     char read = 0;
-    return Scan(field, "%lf,%1c", {&value, &read}) == 2 && read == letter;
+    FieldScanner in(field);
+    return in.Double(value) && in.Literal(',') && in.Char(read) && read == letter;
 }
 
 bool ScanEastWest(const char* field, double& value)
 {
     char letter = 0;
-    if (Scan(field, "%lf,%1c", {&value, &letter}) != 2)
+    FieldScanner in(field);
+    if (!(in.Double(value) && in.Literal(',') && in.Char(letter)))
         return false;
     if (letter == 'W' || letter == 'w')
         value = -value;
@@ -53,7 +58,8 @@ bool ScanEastWest(const char* field, double& value)
 
 bool ScanTwoDigits(const char* field, int& first, int& second, int& third)
 {
-    return Scan(field, "%02d%02d%02d", {&first, &second, &third}) == 3;
+    FieldScanner in(field);
+    return in.Int(first, 2) && in.Int(second, 2) && in.Int(third, 2);
 }
 
 int FourDigitYear(int twoDigits)
@@ -63,23 +69,23 @@ int FourDigitYear(int twoDigits)
 
 bool ScanInt(const char* field, int& value)
 {
-    return Scan(field, "%d", {&value}) == 1;
+    return FieldScanner(field).Int(value);
 }
 
 bool ScanDouble(const char* field, double& value)
 {
-    return Scan(field, "%lf", {&value}) == 1;
+    return FieldScanner(field).Double(value);
 }
 
 bool ScanChar(const char* field, char& value)
 {
-    return Scan(field, "%1c", {&value}) == 1;
+    return FieldScanner(field).Char(value);
 }
 
 bool ScanHexInt(const char* field, int& value)
 {
     unsigned read = 0;
-    if (Scan(field, "%X", {&read}) != 1)
+    if (!FieldScanner(field).Hex(read))
         return false;
     value = static_cast<int>(read);
     return true;

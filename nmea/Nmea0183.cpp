@@ -1,9 +1,13 @@
 #include "nmea/Nmea0183.h"
 
+#include "core/encoding/crc.h"
 #include "core/encoding/sentence_checksum.h"
 #include "nmea/FieldScan.h"
 #include "nmea/NmeaTables.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -17,6 +21,25 @@ bool IsDecimalDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// The top bit of each byte of word that is a comma; exact, as no carry crosses a byte.
+uint64_t Commas(uint64_t word)
+{
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t w = word ^ 0x2C2C2C2C2C2C2C2Cull;
+    return ~(((w & kLow7) + kLow7) | w | kLow7);
+}
+
+int HexDigit(char c)
+{
+    if (IsDecimalDigit(c))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 } // namespace
 
 CNmea0183::CNmea0183(int checkChecksum) : m_bCheckChecksum(checkChecksum) {}
@@ -28,37 +51,20 @@ CNmea0183::~CNmea0183()
 
 int CNmea0183::Parse(const CString& text)
 {
-    Clear();
-    m_text = text;
-    return ParseStored();
+    return Parse(text.GetString(), text.GetLength());
 }
 
 int CNmea0183::Parse(const char* text)
 {
-    Clear();
-    m_text = text;
-    return ParseStored();
+    return Parse(text, text ? static_cast<int>(std::strlen(text)) : 0);
 }
 
-// Exactly count bytes, zero bytes included; the buffer of the previous sentence is reused.
+// Exactly count bytes, zero bytes included; the buffers of the previous sentence are reused.
 int CNmea0183::Parse(const char* data, int count)
 {
     Clear();
     if (data && count > 0)
-        std::memcpy(m_text.GetBufferSetLength(count), data, static_cast<size_t>(count));
-    return ParseStored();
-}
-
-int CNmea0183::Parse(const CByteArray& bytes)
-{
-    return Parse(reinterpret_cast<const char*>(bytes.GetData()), static_cast<int>(bytes.GetSize()));
-}
-
-int CNmea0183::ParseStored()
-{
-    const int dollar = m_text.ReverseFind('$');
-    if (dollar > 0)
-        m_text.Delete(0, dollar);
+        Store(data, count);
     if (IsFramed())
     {
         IdentifyTalker();
@@ -67,44 +73,82 @@ int CNmea0183::ParseStored()
     return m_nSentenceKind;
 }
 
+int CNmea0183::Parse(const CByteArray& bytes)
+{
+    return Parse(reinterpret_cast<const char*>(bytes.GetData()), static_cast<int>(bytes.GetSize()));
+}
+
+void CNmea0183::Store(const char* data, int count)
+{
+    const void* dollar = ::memrchr(data, '$', static_cast<size_t>(count));
+    const int from = dollar ? static_cast<int>(static_cast<const char*>(dollar) - data) : 0;
+    const int n = count - from;
+    char* text = m_text.GetBufferSetLength(n);
+    std::memcpy(text, data + from, static_cast<size_t>(n));
+    if (static_cast<int>(m_commas.size()) < n)
+        m_commas.resize(static_cast<size_t>(n));
+    int* commas = m_commas.data();
+    int k = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, text + i, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        for (uint64_t hits = Commas(word); hits != 0; hits &= hits - 1)
+            commas[k++] = i + std::countr_zero(hits) / 8;
+    }
+    for (; i < n; ++i)
+    {
+        commas[k] = i;
+        k += text[i] == ',';
+    }
+    m_nCommas = k;
+    for (int j = k > 0 ? commas[k - 1] + 1 : 0; j < n && m_tailEnd < 0; ++j)
+        if (text[j] == '*' || text[j] == '\n')
+            m_tailEnd = j;
+    const void* star = ::memrchr(text, '*', static_cast<size_t>(n));
+    m_lastStar = star ? static_cast<int>(static_cast<const char*>(star) - text) : -1;
+    if (m_lastStar > 0)
+        m_starXor =
+            Vek::encoding::NmeaChecksum(std::string_view(text + 1, static_cast<size_t>(m_lastStar - 1)));
+}
+
+int CNmea0183::FindComma(int pos) const
+{
+    const int* commas = m_commas.data();
+    const int* comma = std::lower_bound(commas, commas + m_nCommas, pos);
+    return comma == commas + m_nCommas ? -1 : *comma;
+}
+
 bool CNmea0183::IsFramed() const
 {
     const int n = m_text.GetLength();
-    return n >= 8 && m_text[0] == '$' && m_text[n - 2] == '\r' && m_text[n - 1] == '\n';
+    const std::string& text = m_text.str();
+    return n >= 8 && text[0] == '$' && text[n - 2] == '\r' && text[n - 1] == '\n';
 }
 
-// A sentence without a readable checksum fails unless checking is off.
+// A sentence without a readable checksum fails unless checking is off. The usual two hex digits before the
+// line end are compared with the XOR that Parse took; any other form is read as the shared test reads it.
 bool CNmea0183::IsChecksumValid() const
 {
-    return !m_bCheckChecksum || CheckNmeaChecksum(m_text);
-}
-
-int CNmea0183::GetFieldBounds(int pos, int& start, int& end) const
-{
-    start = end = -1;
-    const int n = m_text.GetLength();
-    if (pos < 0 || pos >= n)
-        return 0;
-    const int a = Find(',', pos);
-    if (a < 0 || a == n - 1)
-        return 0;
-    int b = Find(',', a + 1);
-    // The last field ends at the checksum or the line end behind it, never at one before it.
-    if (b < 0)
+    if (!m_bCheckChecksum)
+        return true;
+    if (m_lastStar > 0 && (m_text.str().front() == '$' || m_text.str().front() == '!'))
     {
-        const size_t tail = m_text.str().find_first_of("*\n", static_cast<size_t>(a) + 1);
-        b = tail == std::string::npos ? -1 : static_cast<int>(tail);
+        const char* digits = m_text.GetString() + m_lastStar + 1;
+        const int high = HexDigit(digits[0]);
+        const int low = high < 0 ? -1 : HexDigit(digits[1]);
+        if (low >= 0 && HexDigit(digits[2]) < 0)
+            return static_cast<unsigned>(high * 16 + low) == m_starXor;
     }
-    if (b < 0)
-        return 0;
-    start = a;
-    end = b;
-    return b - a - 1;
+    return CheckNmeaChecksum(m_text);
 }
 
 bool CNmea0183::IsSentence(const CString& formatter) const
 {
-    const int comma = Find(',');
+    const int comma = FindComma(0);
     const int n = formatter.GetLength();
     if (comma < 0 || comma < n)
         return false;
@@ -117,12 +161,16 @@ char CNmea0183::GetChar(int index) const
     const int n = m_text.GetLength();
     if (n == 0 || index >= n)
         return 0;
-    return index < 0 ? m_text[n - 1] : m_text[index];
+    return m_text.str()[static_cast<size_t>(index < 0 ? n - 1 : index)];
 }
 
 void CNmea0183::Clear()
 {
     m_text.Empty();
+    m_nCommas = 0;
+    m_tailEnd = -1;
+    m_lastStar = -1;
+    m_starXor = 0;
     m_nTalkerKind = 0;
     m_nSentenceKind = 0;
     m_nAisMessageId = -1;
@@ -137,11 +185,16 @@ void CNmea0183::Copy(const CNmea0183& other)
     m_nAisMessageId = other.m_nAisMessageId;
     m_nTalkerNumber = other.m_nTalkerNumber;
     m_bCheckChecksum = other.m_bCheckChecksum;
+    m_commas = other.m_commas;
+    m_nCommas = other.m_nCommas;
+    m_tailEnd = other.m_tailEnd;
+    m_lastStar = other.m_lastStar;
+    m_starXor = other.m_starXor;
 }
 
 void CNmea0183::IdentifyTalker()
 {
-    const int comma = Find(',');
+    const int comma = FindComma(0);
     // Receivers send "$PTNL,GGK,...": the PT talker, whose sentence is named behind its first comma,
     // just as in the lower-case form that the talker table finds.
     if (GetChar(1) == 'P' && (comma == 5 || comma == 6 || comma == 7) &&
@@ -156,7 +209,7 @@ void CNmea0183::IdentifyTalker()
     m_nTalkerKind = LookUp(TalkerTable(), std::string_view(key, 2));
     if (m_nTalkerKind == kTalkerNumbered)
     {
-        const int next = comma < 0 ? -1 : Find(',', comma + 1);
+        const int next = comma < 0 ? -1 : FindComma(comma + 1);
         if (next >= 0)
         {
             // As atoi: what the field starts with, and a 0 only from the field "0" itself.
@@ -177,7 +230,7 @@ void CNmea0183::IdentifyTalker()
 void CNmea0183::IdentifySentence()
 {
     const int start = m_nTalkerKind == kTalkerProprietary ? 2 : m_nTalkerKind == kTalkerPT ? 6 : 3;
-    const int comma = Find(',', start);
+    const int comma = FindComma(start);
     if (comma < 0)
         return;
     const std::string_view formatter =

@@ -5,6 +5,9 @@
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 
+#include <algorithm>
+#include <vector>
+
 class CNmea0183 : public CObject
 {
     DECLARE_DYNAMIC(CNmea0183)
@@ -25,7 +28,25 @@ public:
     // The hexadecimal number after the last '*' equals the XOR of the characters between '$' and it.
     bool IsChecksumValid() const;
     // The length of the next field at or after pos; start and end are the delimiters around it, or -1.
-    int GetFieldBounds(int pos, int& start, int& end) const;
+    // Here, not in the source file: the sentence classes call it for every field.
+    int GetFieldBounds(int pos, int& start, int& end) const
+    {
+        start = end = -1;
+        const int n = m_text.GetLength();
+        if (pos < 0 || pos >= n)
+            return 0;
+        const int* commas = m_commas.data();
+        const int* comma = std::lower_bound(commas, commas + m_nCommas, pos);
+        if (comma == commas + m_nCommas || *comma == n - 1)
+            return 0;
+        // The last field ends at the checksum or the line end behind it, never at one before it.
+        const int b = comma + 1 != commas + m_nCommas ? comma[1] : m_tailEnd;
+        if (b < 0)
+            return 0;
+        start = *comma;
+        end = b;
+        return b - start - 1;
+    }
     // The characters just before the first comma equal formatter (case-sensitive).
     bool IsSentence(const CString& formatter) const;
     // The character at index, the last one for a negative index, 0 past the end.
@@ -44,8 +65,10 @@ public:
     int GetTalkerNumber() const { return m_nTalkerNumber; }
 
 private:
-    int ParseStored();
-    int Find(char ch, int start = 0) const { return m_text.Find(ch, start); }
+    // Keeps count bytes of data from their last '$' on and finds the delimiters in the same pass.
+    void Store(const char* data, int count);
+    // The index of the first comma at or after pos, or -1.
+    int FindComma(int pos) const;
 
     int m_nTalkerKind = 0;
     int m_nSentenceKind = 0;
@@ -53,4 +76,13 @@ private:
     int m_nTalkerNumber = -1;
     CString m_text;
     int m_bCheckChecksum;
+    // Found while the text is stored, so that neither the field walk nor the checksum test reads a character
+    // again: the index of each comma (the first m_nCommas entries, in a buffer that keeps its size from one
+    // sentence to the next), the first '*' or LF behind the last comma, the last '*' and the XOR of the
+    // characters between the first character and it.
+    std::vector<int> m_commas;
+    int m_nCommas = 0;
+    int m_tailEnd = -1;
+    int m_lastStar = -1;
+    unsigned m_starXor = 0;
 };

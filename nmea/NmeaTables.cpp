@@ -1,5 +1,9 @@
 #include "nmea/NmeaTables.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 namespace Vek::nmea
 {
 namespace
@@ -25,7 +29,67 @@ const IdentifierTable kSentences = {
 };
 
 constexpr size_t kLongestKey = 5;
+
+// The key's length and its characters in upper case, one byte each; none for a key that is too long.
+bool Pack(std::string_view key, uint64_t& packed)
+{
+    if (key.size() > kLongestKey)
+        return false;
+    packed = key.size();
+    for (size_t i = 0; i < key.size(); ++i)
+    {
+        const char c = key[i] >= 'a' && key[i] <= 'z' ? static_cast<char>(key[i] - 'a' + 'A') : key[i];
+        packed |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * (i + 1));
+    }
+    return true;
+}
 } // namespace
+
+IdentifierTable::IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries)
+{
+    std::vector<std::pair<uint64_t, int>> packed;
+    for (const auto& [key, code] : entries)
+    {
+        uint64_t value = 0;
+        if (!Pack(key, value))
+            throw std::logic_error("identifier key longer than five characters: " + std::string(key));
+        packed.emplace_back(value, code);
+    }
+    m_size = packed.size();
+    // The first multiplier and table size, from twice the keys up, that give every key a slot of its own.
+    for (int bits = 1; bits < 20; ++bits)
+    {
+        if ((size_t{1} << bits) < 2 * packed.size())
+            continue;
+        for (uint64_t seed = 1; seed <= 64; ++seed)
+        {
+            m_multiplier = 0x9E3779B97F4A7C15ull * (2 * seed + 1);
+            m_shift = 64 - bits;
+            m_slots.assign(size_t{1} << bits, {0, 0});
+            const bool distinct = std::all_of(packed.begin(), packed.end(),
+                                              [this](const auto& entry)
+                                              {
+                                                  auto& slot = m_slots[Slot(entry.first)];
+                                                  if (slot.first != 0)
+                                                      return false;
+                                                  slot = entry;
+                                                  return true;
+                                              });
+            if (distinct)
+                return;
+        }
+    }
+    throw std::logic_error("identifier table with a key given twice");
+}
+
+int IdentifierTable::Find(std::string_view key) const
+{
+    uint64_t packed = 0;
+    if (!Pack(key, packed))
+        return 0;
+    const auto& slot = m_slots[Slot(packed)];
+    return slot.first == packed ? slot.second : 0;
+}
 
 const IdentifierTable& TalkerTable()
 {
@@ -39,12 +103,6 @@ const IdentifierTable& SentenceTable()
 
 int LookUp(const IdentifierTable& table, std::string_view key)
 {
-    if (key.size() > kLongestKey)
-        return 0;
-    char upper[kLongestKey];
-    for (size_t i = 0; i < key.size(); ++i)
-        upper[i] = key[i] >= 'a' && key[i] <= 'z' ? static_cast<char>(key[i] - 'a' + 'A') : key[i];
-    const auto found = table.find(std::string_view(upper, key.size()));
-    return found == table.end() ? 0 : found->second;
+    return table.Find(key);
 }
 } // namespace Vek::nmea

@@ -1,14 +1,36 @@
 // The talker and sentence-identifier tables that give every sentence its numeric kinds.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <string>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Vek::nmea
 {
-using IdentifierTable = std::map<std::string, int, std::less<>>;
+// A fixed table from upper-case keys of at most five characters to their codes. Each key is held as one
+// integer in its own slot of a hash table without collisions, so that a look-up is one probe.
+class IdentifierTable
+{
+public:
+    // Throws std::logic_error for a key longer than five characters or one given twice.
+    IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries);
+
+    size_t size() const { return m_size; }
+    // The code of key in upper case, or 0 when the table has no such key.
+    int Find(std::string_view key) const;
+
+private:
+    size_t Slot(uint64_t packed) const { return static_cast<size_t>((packed * m_multiplier) >> m_shift); }
+
+    // The packed key and its code in each slot; an empty slot holds code 0.
+    std::vector<std::pair<uint64_t, int>> m_slots;
+    uint64_t m_multiplier = 0;
+    int m_shift = 64;
+    size_t m_size = 0;
+};
 
 // Talker kinds without a key of their own.
 constexpr int kTalkerNone = 0;

@@ -5,19 +5,23 @@
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 #include "geo2/items/models/grid_settings.h"
 #include "tools/convert/GridTransformation.h"
+#include "tools/convert/LineFilter.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -232,12 +236,45 @@ std::string Joined(const std::vector<std::string>& files)
 }
 
 // A number as strtod reads it, so that "nan" and "inf" reach the transformer, which refuses them, instead of
-// the line being dropped and the results no longer lining up with the points.
-bool ParseNumber(const std::string& word, double& value)
+// the line being dropped and the results no longer lining up with the points. from_chars gives the same
+// double for every word it reads whole; strtod reads the others (a leading '+', hexadecimal, out of range).
+bool ParseNumber(std::string_view word, double& value)
 {
+    const auto read = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (read.ec == std::errc() && read.ptr == word.data() + word.size())
+        return true;
+    const std::string text(word);
     char* end = nullptr;
-    value = std::strtod(word.c_str(), &end);
-    return end != word.c_str() && *end == '\0';
+    value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
+}
+
+// The first three words of the line, split at white space as the C locale has it; fewer are left empty.
+void SplitWords(std::string_view line, std::string_view (&words)[3])
+{
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    size_t at = 0;
+    for (std::string_view& word : words)
+    {
+        at = line.find_first_not_of(kSpace, at);
+        if (at == std::string_view::npos)
+        {
+            word = {};
+            continue;
+        }
+        const size_t end = std::min(line.find_first_of(kSpace, at), line.size());
+        word = line.substr(at, end - at);
+        at = end;
+    }
+}
+
+// The line on standard error as it was read, up to a zero byte, with the reason: after what standard output
+// holds, so that the two keep their order where they go to one place.
+void Refuse(Vek::tools::LineFilter& io, std::string_view line, const std::string& reason)
+{
+    io.Flush();
+    const std::string text(line);
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, text.c_str(), reason.c_str());
 }
 } // namespace
 
@@ -324,24 +361,25 @@ int main(int argc, char** argv)
     }
     NoteUnconvertedHeights(source, target);
     int result = 0;
-    for (std::string line; std::getline(std::cin, line);)
+    Vek::tools::LineFilter io(STDIN_FILENO, STDOUT_FILENO);
+    for (std::string_view line; io.NextLine(line) && io.WriteError() == 0;)
     {
-        std::istringstream fields(line);
         double x = 0.0;
         double y = 0.0;
         double height = 0.0;
         // A height that is given must be a number too, not taken as 0.
-        std::string words[3];
-        fields >> words[0] >> words[1] >> words[2];
+        std::string_view words[3];
+        SplitWords(line, words);
         if (!ParseNumber(words[0], x) || !ParseNumber(words[1], y) ||
             (!words[2].empty() && !ParseNumber(words[2], height)))
         {
             // A blank line holds no point; any other line answers with a line of its own, so that the
             // output keeps lining up with the input.
-            if (line.find_first_not_of(" \t\r") == std::string::npos)
+            if (line.find_first_not_of(" \t\r") == std::string_view::npos)
                 continue;
-            std::printf("%s\n", kNotAPoint);
-            std::fprintf(stderr, "%s: %s: %s\n", kProgram, line.c_str(), kNotAPoint);
+            io.Write(kNotAPoint);
+            io.Write("\n");
+            Refuse(io, line, kNotAPoint);
             result = 1;
             continue;
         }
@@ -355,14 +393,27 @@ int main(int argc, char** argv)
             status = transformer->Status();
         }
         if (status == WktTransformer::kOk)
-            std::printf("%.10f %.10f %.4f\n", x, y, height);
+        {
+            io.WriteFixed(x, 10);
+            io.Write(" ");
+            io.WriteFixed(y, 10);
+            io.Write(" ");
+            io.WriteFixed(height, 4);
+            io.Write("\n");
+        }
         else
         {
             const std::string text = WktTransformer::StatusText(status);
-            std::printf("%s\n", text.c_str());
-            std::fprintf(stderr, "%s: %s: %s\n", kProgram, line.c_str(), text.c_str());
+            io.Write(text);
+            io.Write("\n");
+            Refuse(io, line, text);
             result = 1;
         }
     }
-    return result;
+    if (io.Flush() && io.ReadError() == 0)
+        return result;
+    const bool input = io.ReadError() != 0;
+    std::fprintf(stderr, "%s: standard %s: %s\n", kProgram, input ? "input" : "output",
+                 std::strerror(input ? io.ReadError() : io.WriteError()));
+    return input ? 2 : 1;
 }

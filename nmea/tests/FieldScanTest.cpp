@@ -1,8 +1,13 @@
 #include "nmea/FieldScan.h"
+#include "nmea/FieldWalk.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
 using Vek::nmea::Scan;
 
@@ -65,6 +70,70 @@ TEST(FieldScan, ConvertsAsSscanfDoes)
         EXPECT_DOUBLE_EQ(d, c.d) << c.text;
         EXPECT_EQ(ch, c.c) << c.text;
     }
+}
+
+// Short decimals are divided out exactly; every number must come out bit for bit as from_chars reads it, on
+// either side of the fifteen digits where that stops.
+TEST(FieldScan, DecimalsAreCorrectlyRounded)
+{
+    const char* texts[] = {
+        "0.1",
+        "0.3",
+        "5212.123456",
+        "123456789012345",
+        "1234567890123456",
+        "12345678901234567890123",
+        "0.000000000000001",
+        "0.0000000000000001",
+        "9007199254740993",
+        "99999999999999.9",
+        "999999999999999.9",
+        "0.30000000000000004",
+        "4503599627370496.5",
+        "1.00000000000000000000000000001",
+        "00000000000000000000001.5",
+        "-0.0",
+        "-12.5",
+        "179.999999999999",
+    };
+    for (const char* text : texts)
+    {
+        const std::string_view digits = text[0] == '-' ? std::string_view(text + 1) : std::string_view(text);
+        double expected = 0.0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+        if (text[0] == '-')
+            expected = -expected;
+        double value = 1.0;
+        ASSERT_EQ(Scan(text, "%lf", {&value}), 1) << text;
+        EXPECT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected)) << text;
+    }
+}
+
+TEST(FieldScan, TheFieldFormsReadAsTheirFormats)
+{
+    using namespace Vek::nmea;
+    int hours = 0, minutes = 0;
+    double seconds = 0.0, value = 0.0;
+    EXPECT_TRUE(ScanTime(" 1 2 3.5,", hours, minutes, seconds));
+    EXPECT_EQ(hours, 1);
+    EXPECT_EQ(minutes, 2);
+    EXPECT_EQ(seconds, 3.5);
+    // Stored as far as it read, as sscanf does.
+    hours = minutes = 0;
+    EXPECT_FALSE(ScanTime("12x", hours, minutes, seconds));
+    EXPECT_EQ(hours, 12);
+    EXPECT_TRUE(ScanLatitude("5212.5,s", value));
+    EXPECT_EQ(value, -(52 + 12.5 / 60));
+    EXPECT_FALSE(ScanLatitude("5212.5 ,S", value));
+    EXPECT_TRUE(ScanLongitude("00430.0,W", value));
+    EXPECT_EQ(value, -4.5);
+    EXPECT_TRUE(ScanValueWithLetter("12.5,M", value, 'M'));
+    EXPECT_FALSE(ScanValueWithLetter("12.5,m", value, 'M'));
+    EXPECT_TRUE(ScanEastWest("3.5,w", value));
+    EXPECT_EQ(value, -3.5);
+    char letter = 0;
+    EXPECT_TRUE(ScanChar(" ", letter));
+    EXPECT_EQ(letter, ' ');
 }
 
 TEST(FieldScan, Hexadecimal)

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -124,6 +127,16 @@ TEST(Nmea0183, ChecksumTest)
         {"wrong but checking off", "$GPHDT,90.0,T*0D\r\n", 0, true},
         {"'!' framing", "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26\r\n", 1, true},
         {"'!' framing, wrong", "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*27\r\n", 1, false},
+        // The digits as "%X" reads them, whatever follows them and however they are written.
+        {"digits with 0x", "$GPHDT,90.0,T*0x0C\r\n", 1, true},
+        {"digits after a blank", "$GPHDT,90.0,T* 0C\r\n", 1, true},
+        {"a third digit", "$GPHDT,90.0,T*0C0\r\n", 1, false},
+        {"one digit", "$GPHDT,90.0,T*C\r\n", 1, true},
+        {"digits at the very end", "$GPHDT,90.0,T*0C", 1, true},
+        {"digits then other text", "$GPHDT,90.0,T*0Cxyz", 1, true},
+        {"the last '*' counts", "$GP*DT,12*02\r\n", 1, true},
+        {"the text from the last '$'", "$GPGGA,1,2*00$GPHDT,90.0,T*0C\r\n", 1, true},
+        {"no '$' first", "GPHDT,90.0,T*0C\r\n", 1, false},
     };
     for (const auto& c : cases)
     {
@@ -171,6 +184,53 @@ TEST(Nmea0183, FieldBounds)
     EXPECT_EQ(end, 9);
 }
 
+// A holder reused for sentences of many and few fields, and a copy walked after its source moved on.
+TEST(Nmea0183, FieldBoundsAcrossSentencesOfEveryLength)
+{
+    const auto fieldsOf = [](const CNmea0183& holder)
+    {
+        std::vector<std::string> fields;
+        int start = -1;
+        int end = -1;
+        for (int pos = 0; holder.GetFieldBounds(pos, start, end) > 0 || start >= 0; pos = end)
+            fields.push_back(holder.GetText().str().substr(static_cast<size_t>(start) + 1,
+                                                           static_cast<size_t>(end - start - 1)));
+        return fields;
+    };
+    std::string many = "$GPXXX";
+    std::vector<std::string> manyFields;
+    for (int i = 0; i < 500; ++i)
+    {
+        manyFields.push_back(i % 7 == 0 ? "" : std::to_string(i * 37));
+        many += "," + manyFields.back();
+    }
+    const struct
+    {
+        const char* label;
+        std::string text;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"short", Framed("$GPHDT,1.5,T"), {"1.5", "T"}},
+        {"five hundred fields", Framed(many), manyFields},
+        {"short again", Framed("$GPHDT,,"), {"", ""}},
+        {"commas only", Framed("$GPXXX,,,,,,,,,,,,,,,,,"), std::vector<std::string>(17)},
+        {"no comma", Framed("$GPHDT"), {}},
+        {"no '*' and no LF", "$GPHDT,1,2", {"1"}},
+    };
+    CNmea0183 holder(1);
+    for (const auto& c : cases)
+    {
+        holder.Parse(c.text.c_str());
+        EXPECT_EQ(fieldsOf(holder), c.fields) << c.label;
+    }
+    holder.Parse(Framed(many).c_str());
+    CNmea0183 copy(1);
+    copy.Copy(holder);
+    holder.Parse(Framed("$GPHDT,1.5,T").c_str());
+    EXPECT_EQ(fieldsOf(copy), manyFields);
+    EXPECT_TRUE(copy.IsChecksumValid());
+}
+
 TEST(Nmea0183, IsSentenceAndGetChar)
 {
     CNmea0183 holder(1);
@@ -208,6 +268,63 @@ TEST(Nmea0183, TablesHoldEveryKey)
     EXPECT_EQ(Vek::nmea::SentenceTable().size(), 43u);
     EXPECT_EQ(Vek::nmea::LookUp(Vek::nmea::SentenceTable(), "sxrad"), 1008);
     EXPECT_EQ(Vek::nmea::LookUp(Vek::nmea::SentenceTable(), "SXRADX"), 0);
+}
+
+TEST(Nmea0183, TablesFindEveryKeyInEitherCaseAndNothingElse)
+{
+    using Vek::nmea::LookUp;
+    const std::pair<const char*, int> talkers[] = {
+        {"AG", 1},  {"AP", 2},  {"CD", 3},  {"CR", 4},  {"CS", 5},  {"CT", 6},  {"CV", 7},  {"CX", 8},
+        {"DE", 9},  {"DF", 10}, {"EC", 11}, {"EP", 12}, {"ER", 13}, {"GN", 14}, {"GL", 14}, {"GA", 14},
+        {"GP", 15}, {"HC", 16}, {"HE", 17}, {"HN", 18}, {"II", 19}, {"IN", 20}, {"LA", 21}, {"LC", 22},
+        {"OM", 23}, {"RA", 24}, {"SD", 25}, {"SN", 26}, {"SS", 27}, {"TI", 28}, {"TR", 29}, {"VD", 30},
+        {"VM", 31}, {"VW", 32}, {"WI", 33}, {"YX", 34}, {"ZA", 35}, {"ZC", 36}, {"ZQ", 37}, {"ZV", 38},
+        {"DG", 40}, {"GQ", 41}, {"VN", 42}, {"PT", 43}, {"SP", 44},
+    };
+    const std::pair<const char*, int> sentences[] = {
+        {"AIS", 2},     {"DBT", 3},     {"DPT", 4},      {"DTM", 5},    {"GGA", 6},     {"GLL", 7},
+        {"GST", 8},     {"HDT", 9},     {"HDG", 10},     {"HDM", 11},   {"MWD", 12},    {"MWV", 13},
+        {"OSD", 14},    {"RMC", 15},    {"ROT", 16},     {"SNU", 17},   {"TLL", 18},    {"TTM", 19},
+        {"VBW", 20},    {"VHW", 21},    {"VTG", 22},     {"ZDA", 23},   {"SVI", 24},    {"DBS", 25},
+        {"GNS", 26},    {"TMQ", 1001},  {"TID", 1002},   {"DAS", 1003}, {"LRKA", 1004}, {"LRKR", 1005},
+        {"PPU", 1006},  {"RDID", 1007}, {"SXRAD", 1008}, {"AUX", 1009}, {"ADX", 1010},  {"ADN", 1011},
+        {"TPSR", 1012}, {"SAT", 1013},  {"XDR", 1014},   {"YCM", 1016}, {"GGK", 1017},  {"NDR", 1018},
+        {"RRT", 1019},
+    };
+    const auto lower = [](std::string key)
+    {
+        for (char& c : key)
+            c = static_cast<char>(c - 'A' + 'a');
+        return key;
+    };
+    for (const auto& [key, code] : talkers)
+    {
+        EXPECT_EQ(LookUp(Vek::nmea::TalkerTable(), key), code) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::TalkerTable(), lower(key)), code) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::SentenceTable(), key), 0) << key;
+    }
+    for (const auto& [key, code] : sentences)
+    {
+        EXPECT_EQ(LookUp(Vek::nmea::SentenceTable(), key), code) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::SentenceTable(), lower(key)), code) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::TalkerTable(), key), 0) << key;
+    }
+    // A key's prefix, a key with more behind it, a zero byte and the empty key are none of the keys.
+    const std::string_view others[] = {"",
+                                       "G",
+                                       "GG",
+                                       "GGAA",
+                                       "LRK",
+                                       "TPSRX",
+                                       std::string_view("GGA\0", 4),
+                                       std::string_view("GP\0", 3),
+                                       "G P",
+                                       "\xC7GA"};
+    for (const std::string_view key : others)
+    {
+        EXPECT_EQ(LookUp(Vek::nmea::SentenceTable(), key), 0) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::TalkerTable(), key), 0) << key;
+    }
 }
 
 TEST(Nmea0183, RuntimeClass)

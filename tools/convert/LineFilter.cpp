@@ -1,0 +1,104 @@
+#include "tools/convert/LineFilter.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <unistd.h>
+
+namespace Vek::tools
+{
+namespace
+{
+constexpr size_t kBlock = 64 * 1024;
+// The longest "%.*f" of a double: 309 digits before the point, a sign, the point and the decimals.
+constexpr size_t kLongestFixed = 320;
+} // namespace
+
+LineFilter::LineFilter(int input, int output) : m_input(input), m_output(output)
+{
+    m_out.resize(2 * kBlock);
+}
+
+bool LineFilter::NextLine(std::string_view& line)
+{
+    for (;;)
+    {
+        const size_t feed = m_in.find('\n', m_lineStart);
+        if (feed != std::string::npos)
+        {
+            line = std::string_view(m_in).substr(m_lineStart, feed - m_lineStart);
+            m_lineStart = feed + 1;
+            return true;
+        }
+        if (m_ended)
+        {
+            if (m_lineStart == m_in.size())
+                return false;
+            line = std::string_view(m_in).substr(m_lineStart);
+            m_lineStart = m_in.size();
+            return true;
+        }
+        // The rest of a line moves to the front; a line longer than the block makes the buffer grow.
+        m_in.erase(0, m_lineStart);
+        m_lineStart = 0;
+        Flush();
+        const size_t kept = m_in.size();
+        m_in.resize(kept + kBlock);
+        ssize_t got = 0;
+        do
+            got = ::read(m_input, m_in.data() + kept, kBlock);
+        while (got < 0 && errno == EINTR);
+        m_in.resize(kept + static_cast<size_t>(got > 0 ? got : 0));
+        if (got < 0)
+        {
+            m_readError = errno;
+            m_ended = true;
+            return false;
+        }
+        m_ended = got == 0;
+    }
+}
+
+void LineFilter::Reserve(size_t room)
+{
+    if (m_out.size() - m_outUsed < room)
+    {
+        Flush();
+        if (m_out.size() - m_outUsed < room)
+            m_out.resize(m_outUsed + room);
+    }
+}
+
+void LineFilter::Write(std::string_view text)
+{
+    Reserve(text.size());
+    std::memcpy(m_out.data() + m_outUsed, text.data(), text.size());
+    m_outUsed += text.size();
+    if (m_outUsed >= kBlock)
+        Flush();
+}
+
+void LineFilter::WriteFixed(double value, int decimals)
+{
+    Reserve(kLongestFixed + static_cast<size_t>(decimals));
+    char* at = m_out.data() + m_outUsed;
+    const auto written =
+        std::to_chars(at, m_out.data() + m_out.size(), value, std::chars_format::fixed, decimals);
+    m_outUsed += static_cast<size_t>(written.ptr - at);
+}
+
+bool LineFilter::Flush()
+{
+    size_t sent = 0;
+    while (sent < m_outUsed && m_writeError == 0)
+    {
+        const ssize_t done = ::write(m_output, m_out.data() + sent, m_outUsed - sent);
+        if (done >= 0)
+            sent += static_cast<size_t>(done);
+        else if (errno != EINTR)
+            m_writeError = errno;
+    }
+    m_outUsed = 0;
+    return m_writeError == 0;
+}
+} // namespace Vek::tools
