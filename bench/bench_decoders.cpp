@@ -3,6 +3,9 @@
 // sink that counts them; MB/s of message bytes (bytes_per_second) and µs per message (per_msg). The rows
 // come from the decoder table and the messages from the samples of the decoder tests, so a new decoder's
 // sample is its row here.
+// DecodeAndRead/<keyword> also reads, of every position, navigation value, motion and USBL target a message
+// updated, what the driver's channels read of it (name, values and time), so that a decoder that fills its
+// slots or makes its names on the first read is timed with that work.
 // Every multibeam format's ping of 1,600 beams, decoded once, then written through the multibeam channel into
 // the output buffer (PingThroughChannel/<keyword>), with memcpy of the same bytes timed in the same row
 // (x_memcpy: the row's time over memcpy's).
@@ -21,6 +24,10 @@
 #include "driverfw/framing/CBaseDecoder.h"
 #include "ipc/IpcBufferClient.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/IPosObsDecoder.h"
+#include "obs/interfaces/IUsblTargetDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
 #include "testsupport/ListBuilders.h"
 
 #include <benchmark/benchmark.h>
@@ -44,6 +51,63 @@ public:
     void HandOver() override { ++handOvers; }
 
     int64_t handOvers = 0;
+};
+
+// Counts the hand-overs and reads what the channels read of every updated observation.
+class ReadingSink : public CountingSink
+{
+public:
+    void Position(IPosObsDecoder& decoder) override
+    {
+        for (int i = 0; i < decoder.GetPosObsCount(); ++i)
+            if (decoder.IsPosObsUpdated(i))
+            {
+                PosObsValues values;
+                decoder.GetPosObsValues(i, values);
+                Keep(decoder.GetPosObsName(i));
+                benchmark::DoNotOptimize(values);
+            }
+    }
+    void Navigation(INavObsDecoder& decoder) override
+    {
+        for (int i = 0; i < decoder.GetNavObsCount(); ++i)
+            if (decoder.IsNavObsUpdated(i))
+            {
+                Keep(decoder.GetNavObsName(i));
+                benchmark::DoNotOptimize(decoder.GetNavObsValue(i));
+                benchmark::DoNotOptimize(decoder.GetNavObsStdDev(i));
+                benchmark::DoNotOptimize(decoder.GetNavObsTime(i));
+            }
+    }
+    void Motion(IVruObsDecoder& decoder) override
+    {
+        for (int i = 0; i < decoder.GetVruObsCount(); ++i)
+            if (decoder.IsVruObsUpdated(i))
+            {
+                Keep(decoder.GetVruObsName(i));
+                benchmark::DoNotOptimize(decoder.HasRoll(i) ? decoder.GetRoll(i) : 0.0);
+                benchmark::DoNotOptimize(decoder.HasPitch(i) ? decoder.GetPitch(i) : 0.0);
+                benchmark::DoNotOptimize(decoder.HasHeave(i) ? decoder.GetHeave(i) : 0.0);
+                benchmark::DoNotOptimize(decoder.GetRollStdDev(i) + decoder.GetPitchStdDev(i) +
+                                         decoder.GetHeaveStdDev(i));
+                benchmark::DoNotOptimize(decoder.GetVruObsTime(i));
+            }
+    }
+    void UsblTarget(IUsblTargetDecoder& decoder) override
+    {
+        for (int i = 0; i < decoder.GetUsblTargetCount(); ++i)
+            if (decoder.IsUsblTargetUpdated(i))
+            {
+                Keep(decoder.GetUsblTargetName(i));
+                benchmark::DoNotOptimize(decoder.GetTargetX(i) + decoder.GetTargetY(i) + decoder.GetTargetZ(i));
+                benchmark::DoNotOptimize(decoder.GetTargetAccuracy(i) + decoder.GetTransceiverHeading(i) +
+                                         decoder.GetTransceiverRoll(i) + decoder.GetTransceiverPitch(i));
+                benchmark::DoNotOptimize(decoder.GetUsblTargetTime(i));
+            }
+    }
+
+private:
+    static void Keep(const CString& name) { benchmark::DoNotOptimize(name.GetLength()); }
 };
 
 DecoderSample SampleOf(std::string_view keyword)
@@ -98,7 +162,7 @@ private:
     std::unique_ptr<CBaseDecoder> m_stream;
 };
 
-void DecodeStep(benchmark::State& state, const DecoderRow& row)
+template <class Sink> void DecodeStep(benchmark::State& state, const DecoderRow& row)
 {
     const DecoderSample sample = SampleOf(row.keyword);
     if (sample.message.empty())
@@ -106,7 +170,7 @@ void DecodeStep(benchmark::State& state, const DecoderRow& row)
         state.SkipWithError("no sample message for the keyword");
         return;
     }
-    CountingSink sink;
+    Sink sink;
     RowDecoder decoder(row, sample.observations);
     for (auto _ : state)
         decoder.Decode(sample.message, sample.received, sink);
@@ -279,7 +343,11 @@ const bool kRegistered = []
     for (const DecoderRow& row : Vek::driver::DecoderTypes())
         if (row.HasStreamDecoder() || row.packetized.build)
             benchmark::RegisterBenchmark(("DecodeStep/" + std::string(row.keyword)).c_str(),
-                                         [&row](benchmark::State& state) { DecodeStep(state, row); });
+                                         [&row](benchmark::State& state) { DecodeStep<CountingSink>(state, row); });
+    for (const DecoderRow& row : Vek::driver::DecoderTypes())
+        if (row.HasStreamDecoder() || row.packetized.build)
+            benchmark::RegisterBenchmark(("DecodeAndRead/" + std::string(row.keyword)).c_str(),
+                                         [&row](benchmark::State& state) { DecodeStep<ReadingSink>(state, row); });
     for (const BigPing& big : kBigPings)
         for (const DecoderRow& row : Vek::driver::DecoderTypes())
             if (row.keyword == std::string_view(big.keyword))
