@@ -4,8 +4,9 @@
 // come from the decoder table and the messages from the samples of the decoder tests, so a new decoder's
 // sample is its row here.
 // DecodeAndRead/<keyword> also reads, of every position, navigation value, motion and USBL target a message
-// updated, what the driver's channels read of it (name, values and time), so that a decoder that fills its
-// slots or makes its names on the first read is timed with that work.
+// updated, what the driver's channels read of it (values, time, and the name unless the channel finds the
+// observation by its name), so that a decoder that fills its slots or makes its names on the first read is
+// timed with that work.
 // Every multibeam format's ping of 1,600 beams, decoded once, then written through the multibeam channel into
 // the output buffer (PingThroughChannel/<keyword>), with memcpy of the same bytes timed in the same row
 // (x_memcpy: the row's time over memcpy's).
@@ -64,7 +65,8 @@ public:
             {
                 PosObsValues values;
                 decoder.GetPosObsValues(i, values);
-                Keep(decoder.GetPosObsName(i));
+                if (!decoder.UsesNameLookup())
+                    Keep(decoder.GetPosObsName(i));
                 benchmark::DoNotOptimize(values);
             }
     }
@@ -73,7 +75,8 @@ public:
         for (int i = 0; i < decoder.GetNavObsCount(); ++i)
             if (decoder.IsNavObsUpdated(i))
             {
-                Keep(decoder.GetNavObsName(i));
+                if (!decoder.UsesNameLookup())
+                    Keep(decoder.GetNavObsName(i));
                 benchmark::DoNotOptimize(decoder.GetNavObsValue(i));
                 benchmark::DoNotOptimize(decoder.GetNavObsStdDev(i));
                 benchmark::DoNotOptimize(decoder.GetNavObsTime(i));
