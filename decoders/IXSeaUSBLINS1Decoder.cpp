@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -79,7 +80,7 @@ void IXSeaUSBLINS1Decoder::DecodeRecord(std::span<const BYTE> record, const SYST
                                         bool useMessageTime)
 {
     const Vek::framing::FieldReader fields(record, false);
-    m_name.Format("%d", record[1] >> 3);
+    m_name = CString(std::to_string(record[1] >> 3));
     m_dLatitude = fields.I32(2) * kLatitudeScale;
     m_dLongitude = fields.U32(6) * kLongitudeScale;
     const uint32_t depth = fields.U16(10) | static_cast<uint32_t>(record[12] & 0x0F) << 16;

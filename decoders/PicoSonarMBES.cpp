@@ -14,6 +14,12 @@ constexpr uint8_t kMagicBytes[4] = {0xE5, 0x3B, 0xC0, 0x51};
 
 CPicoMBESDecoder::CPicoMBESDecoder()
 {
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    // The one system counts as updated at every hand-over, which follows only a decoded ping.
+    slot.updated = true;
+    slot.name = CString("1");
+    slot.status = 2;
+    slot.sampleRate = kSampleRate;
     SetPattern(kMagicBytes, 4);
     Reset();
 }
@@ -21,9 +27,7 @@ CPicoMBESDecoder::CPicoMBESDecoder()
 void CPicoMBESDecoder::Reset()
 {
     CBaseDecoder::Reset();
-    m_ranges.clear();
-    m_qualities.clear();
-    m_entries.clear();
+    m_multibeamSlots[0].beams.clear();
 }
 
 bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
@@ -48,33 +52,32 @@ bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         {
             m_headerValue4 = f.U16(4);
             m_headerValue6 = f.U16(6);
+            Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
             if (useMessageTime)
             {
                 const int64_t seconds = f.U32(12);
-                m_pingTime = TimeToSystemTime(CVEKTime(TimeT64ToMjdTime(&seconds)) + f.U32(8) * 1e-6);
+                slot.time = TimeToSystemTime(CVEKTime(TimeT64ToMjdTime(&seconds)) + f.U32(8) * 1e-6);
             }
             else
-                m_pingTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-            m_soundVelocity = f.F32(16);
-            m_firstAngle = f.F32(28);
-            m_lastAngle = f.F32(32);
+                slot.time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
             const float soundVelocity = f.F32(16);
-            m_ranges.resize(beams);
-            m_qualities.resize(beams);
+            slot.soundVelocity = soundVelocity;
+            const float firstAngle = f.F32(28);
+            const float span = f.F32(32) - firstAngle;
+            // Equiangular from the first angle to the last, port up; a ping of one beam has it at the first.
+            const size_t last = beams - 1;
+            slot.beams.assign(beams, sEchoSounderBeamEntry{});
             for (size_t j = 0; j < beams; ++j)
             {
-                m_ranges[j] = f.F32(kHeaderLength + 4 * j) / soundVelocity * static_cast<float>(kSampleRate);
+                sEchoSounderBeamEntry& beam = slot.beams[j];
+                beam.beamNumber = static_cast<int32_t>(j + 1);
+                beam.value1 = f.F32(kHeaderLength + 4 * j) / soundVelocity * static_cast<float>(kSampleRate);
+                beam.value3 = last == 0 ? -firstAngle
+                                        : -(firstAngle + span * static_cast<float>(j) / static_cast<float>(last));
                 const uint8_t packed = f.U8(kHeaderLength + 4 * beams + j / 4);
-                m_qualities[j] = (packed >> (2 * (j % 4))) & 3u;
+                beam.quality = static_cast<uint8_t>((packed >> (2 * (j % 4))) & 3u);
             }
-            m_entries.assign(beams, sEchoSounderBeamEntry{});
-            for (size_t j = 0; j < beams; ++j)
-            {
-                sEchoSounderBeamEntry& e = m_entries[j];
-                CPicoMBESDecoder::GetBeamRangeAngle(0, static_cast<int>(j), e.beamNumber, e.timeOffset,
-                                                    e.value1, e.value2, e.value3, e.value4, e.quality);
-            }
-            ++m_pingCounter;
+            slot.pingNumber = ++m_pingCounter;
             decoded = true;
         }
     }
@@ -82,24 +85,6 @@ bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     m_buffer.RemoveAll();
     m_bMessageDecoded = decoded;
     return decoded;
-}
-
-void CPicoMBESDecoder::GetBeamRangeAngle(int, int j, int32_t& beamNumber, double& timeOffset, double& range,
-                                         double& secondAngle, double& angle, double& fourth, uint8_t& quality)
-{
-    beamNumber = j + 1;
-    timeOffset = secondAngle = fourth = 0.0;
-    range = 0.0;
-    angle = 0.0;
-    quality = 0;
-    if (j < 0 || static_cast<size_t>(j) >= m_ranges.size())
-        return;
-    range = m_ranges[static_cast<size_t>(j)];
-    const float span = m_lastAngle - m_firstAngle;
-    const size_t last = m_ranges.size() - 1;
-    angle =
-        last == 0 ? -m_firstAngle : -(m_firstAngle + span * static_cast<float>(j) / static_cast<float>(last));
-    quality = static_cast<uint8_t>(m_qualities[static_cast<size_t>(j)] & 0xFF);
 }
 
 std::unique_ptr<CBaseDecoder> CPicoMBESDecoder::Make(const Vek::framing::StreamDecoderSettings&)

@@ -1,16 +1,15 @@
 // Decoder of the ping datagrams of a PicoSonar multibeam echo sounder: one ping of equiangular beams with
-// ranges in samples and 2-bit qualities per datagram.
+// ranges in samples and 2-bit qualities per datagram, answered from its one multibeam slot, system "1".
 #pragma once
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
-#include "obs/interfaces/IMultibeamDecoder.h"
+#include "obs/slots/MultibeamObsStore.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-class CPicoMBESDecoder : public CPatternDecoder, public IMultibeamDecoder
+class CPicoMBESDecoder : public CPatternDecoder, public Vek::obs::MultibeamObsStore<1>
 {
 public:
     static constexpr uint32_t kMagic = 0x51C03BE5;
@@ -42,36 +41,9 @@ public:
         return kHeaderLength + 4 * beamCount + (beamCount + 3) / 4;
     }
 
-    // IMultibeamDecoder: one system.
-    int GetMultibeamSystemCount() override { return 1; }
-    CString GetMultibeamSystemName(int) override { return CString("1"); }
-    SYSTEMTIME GetPingTime(int) override { return m_pingTime; }
-    uint16_t GetPingStatus(int) override { return 2; }
-    int GetBeamCount(int) override { return static_cast<int>(m_ranges.size()); }
-    int GetPingNumber(int) override { return m_pingCounter; }
-    int GetSampleRate(int) override { return kSampleRate; }
-    uint16_t GetBeamDataType(int) override { return 0; }
-    double GetSoundVelocity(int) override { return m_soundVelocity; }
-    int32_t GetPingInt10(int) override { return 0; }
-    // A ping of one beam has that beam at the first angle.
-    void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& range,
-                           double& secondAngle, double& angle, double& fourth, uint8_t& quality) override;
-    const sEchoSounderBeamEntry* GetBeamEntries(int) override
-    {
-        return m_entries.empty() ? nullptr : m_entries.data();
-    }
-
     uint16_t m_headerValue4 = 0;
     uint16_t m_headerValue6 = 0;
 
 private:
-    SYSTEMTIME m_pingTime{};
-    double m_soundVelocity = 0.0;
-    float m_firstAngle = 0.0f;
-    float m_lastAngle = 0.0f;
-    std::vector<double> m_ranges;
-    std::vector<uint32_t> m_qualities;
-    // The beams as the getter gives them, filled at decode.
-    std::vector<sEchoSounderBeamEntry> m_entries;
     int m_pingCounter = 0;
 };

@@ -1,6 +1,7 @@
 #include "decoders/PingDSPDecoder.h"
 
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/DecoderBuffer.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
 #include "obs/slots/MultibeamObsStore.h"
 #include "platform/win32/TimeFunctions.h"
@@ -143,11 +144,10 @@ bool PingDSPDecoder::Decode(const SYSTEMTIME& ppsTime, bool useSensorTime)
         // The format has no checksum: a ping cut short by a lost datagram takes its length from its own
         // header and swallows the start of the next, whose signature then starts inside it.
         const std::span<const uint8_t> buffered = m_buffer.Span();
-        const auto inner =
-            std::search(buffered.begin() + 1, buffered.end(), std::begin(kSignature), std::end(kSignature));
-        if (inner - buffered.begin() < GetRecordLength())
+        const ptrdiff_t inner = Vek::framing::FindBytes(buffered, kSignature, 1);
+        if (inner >= 0 && inner < GetRecordLength())
         {
-            DropFramedBytes(static_cast<int>(inner - buffered.begin()));
+            DropFramedBytes(static_cast<int>(inner));
             continue;
         }
         if (DecodeRecord(ppsTime, useSensorTime))

@@ -91,14 +91,14 @@ TiltTracDecoder::TiltTracDecoder(const CObsDefList& definitions, double cycleInt
             for (const int address : {sensor.pitchAddress, sensor.rollAddress})
                 if (address != -1)
                     m_sensors.try_emplace(address);
-            m_motionSensors.emplace(static_cast<int>(m_motionSensors.size()), std::move(sensor));
+            m_motionSensors.push_back(std::move(sensor));
         }
         else if (definition->type >= kRotationX && definition->type <= kRotationZ)
         {
             Rotation rotation{ReadRotationTag(TagOf(*definition)), TagOf(*definition)};
             if (rotation.address != -1)
                 m_sensors.try_emplace(rotation.address);
-            m_rotations.emplace(static_cast<int>(m_rotations.size()), std::move(rotation));
+            m_rotations.push_back(std::move(rotation));
         }
     }
     for (auto& [address, sensor] : m_sensors)
@@ -121,6 +121,11 @@ void TiltTracDecoder::Reset()
 
 bool TiltTracDecoder::Interrogate()
 {
+    return RequestAt(Now());
+}
+
+bool TiltTracDecoder::RequestAt(const CVEKTime& now)
+{
     if (m_sensors.empty() || m_requestState != 0)
         return false;
     const uint8_t request[kRequestSize] = {static_cast<uint8_t>((m_current->first & 0xFF) + kRequestOffset),
@@ -128,7 +133,7 @@ bool TiltTracDecoder::Interrogate()
     m_buffer.RemoveAll();
     m_buffer.Append(request, sizeof request);
     m_requestState = 1;
-    m_requestTime = Now();
+    m_requestTime = now;
     return true;
 }
 
@@ -195,8 +200,10 @@ bool TiltTracDecoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
 std::vector<uint8_t> TiltTracDecoder::Poll(CBaseDecoder& base)
 {
     auto& decoder = static_cast<TiltTracDecoder&>(base);
-    decoder.CheckReplyTimeout();
-    if (decoder.m_requestState != 0 || !decoder.IsCycleDue() || !decoder.Interrogate())
+    // One reading of the clock serves the whole poll: the driver polls before every datagram.
+    const CVEKTime now = decoder.Now();
+    decoder.ReplyTimedOutAt(now);
+    if (decoder.m_requestState != 0 || !decoder.CycleDueAt(now) || !decoder.RequestAt(now))
         return {};
     const BYTE* request = decoder.m_buffer.GetData();
     std::vector<uint8_t> bytes(request, request + decoder.m_buffer.GetSize());
@@ -228,8 +235,13 @@ void TiltTracDecoder::MoveToNextSensor()
 
 bool TiltTracDecoder::CheckReplyTimeout()
 {
+    return ReplyTimedOutAt(Now());
+}
+
+bool TiltTracDecoder::ReplyTimedOutAt(const CVEKTime& now)
+{
     // Only a request still pending can time out: a sensor that has answered keeps its turn order.
-    if (m_requestState != 1 || !m_requestTime.IsValid() || Now() - m_requestTime <= kReplyTimeout)
+    if (m_requestState != 1 || !m_requestTime.IsValid() || now - m_requestTime <= kReplyTimeout)
         return false;
     m_requestState = 0;
     MoveToNextSensor();
@@ -238,9 +250,13 @@ bool TiltTracDecoder::CheckReplyTimeout()
 
 bool TiltTracDecoder::IsCycleDue()
 {
+    return !m_cycleComplete || CycleDueAt(Now());
+}
+
+bool TiltTracDecoder::CycleDueAt(const CVEKTime& now)
+{
     if (!m_cycleComplete)
         return true;
-    const CVEKTime now = Now();
     if (now - m_cycleStart <= m_cycleInterval)
         return false;
     m_cycleComplete = false;
@@ -258,10 +274,10 @@ const TiltTracDecoder::Sensor* TiltTracDecoder::SensorAt(int address) const
 
 namespace
 {
-template <class Table> const typename Table::mapped_type* EntryAt(const Table& table, int index)
+template <class Entry> const Entry* EntryAt(const std::vector<Entry>& entries, int index)
 {
-    const auto found = table.find(index);
-    return found == table.end() ? nullptr : &found->second;
+    return index >= 0 && static_cast<size_t>(index) < entries.size() ? &entries[static_cast<size_t>(index)]
+                                                                        : nullptr;
 }
 } // namespace
 

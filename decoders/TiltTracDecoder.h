@@ -109,6 +109,10 @@ protected:
     virtual CVEKTime Now() const;
 
 private:
+    // The steps of a poll at the time given.
+    bool RequestAt(const CVEKTime& now);
+    bool ReplyTimedOutAt(const CVEKTime& now);
+    bool CycleDueAt(const CVEKTime& now);
     const Sensor* SensorAt(int address) const;
     const Sensor* MotionSensorOf(int index, int MotionSensor::*address) const;
     const Sensor* RotationSensor(int index) const;
@@ -116,8 +120,9 @@ private:
     bool AnyChannelUpdated();
 
     int m_requestState = 0;
-    std::map<int, MotionSensor> m_motionSensors;
-    std::map<int, Rotation> m_rotations;
+    // By the index the channels ask for, in the order of their definitions.
+    std::vector<MotionSensor> m_motionSensors;
+    std::vector<Rotation> m_rotations;
     std::map<int, Sensor> m_sensors;
     std::map<int, Sensor>::iterator m_current;
     CVEKTime m_cycleStart;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <stdexcept>
 
 namespace
 {
@@ -38,6 +39,13 @@ ValdoDtmOutputBinaryDecoder::ValdoDtmOutputBinaryDecoder(Vek::Logging::ILogger* 
                                                          const uint8_t* decoderRecord)
     : m_logger(logger), m_chartDatum(ChartDatumOf(decoderRecord))
 {
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    // The one system counts as updated at every hand-over, which follows only a decoded ping.
+    slot.updated = true;
+    slot.name = CString("1");
+    slot.status = 2;
+    slot.sampleRate = 0;
+    slot.beamDataType = 1;
     SetDefaultPing();
 }
 
@@ -76,9 +84,10 @@ bool ValdoDtmOutputBinaryDecoder::Decode(const SYSTEMTIME&, bool)
 void ValdoDtmOutputBinaryDecoder::SetDefaultPing()
 {
     m_header = PingHeader{};
-    m_beams.clear();
-    m_entries.clear();
-    m_pingTime = SYSTEMTIME{};
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    slot.beams.clear();
+    slot.time = SYSTEMTIME{};
+    slot.pingNumber = 0;
     m_hasHeight = true;
     m_posSlots[0] = Vek::obs::PosSlot{};
     m_navSlots[0] = Vek::obs::NavSlot{};
@@ -117,25 +126,45 @@ bool ValdoDtmOutputBinaryDecoder::Parse()
         return false;
     }
     m_header = header;
-    m_beams.reserve(header.beamCount);
-    for (size_t at = kPingHeaderSize; at < expected; at += kBeamSize)
-        m_beams.push_back({packet.I32(at), packet.F32(at + 4), packet.F32(at + 8), packet.F32(at + 12),
-                           packet.F32(at + 16), packet.U8(at + 20)});
+    m_multibeamSlots[0].pingNumber = header.pingNumber;
     Publish();
     // After the publication, whose transformation sets the grid convergence the beams are turned by.
-    m_entries.assign(m_beams.size(), sEchoSounderBeamEntry{});
-    for (size_t j = 0; j < m_entries.size(); ++j)
-    {
-        sEchoSounderBeamEntry& e = m_entries[j];
-        ValdoDtmOutputBinaryDecoder::GetBeamXyz(0, static_cast<int>(j), e.beamNumber, e.timeOffset, e.value1,
-                                                e.value2, e.value3, e.value4, e.quality);
-    }
+    ReadBeams(packet);
     return true;
+}
+
+void ValdoDtmOutputBinaryDecoder::ReadBeams(const Vek::framing::FieldReader& packet)
+{
+    double scale = 1.0;
+    if (const CDatumShift* shift = m_chartDatum.GetDatumShift(); shift && shift->GetScale() != 0.0)
+        scale = shift->GetScale();
+    const double a = NormalizeAngle360(m_header.heading - m_chartDatum.GetLastGridConvergence(0, false)) *
+                     std::numbers::pi / 180.0;
+    const double cosine = std::cos(a);
+    const double sine = std::sin(a);
+    std::vector<sEchoSounderBeamEntry>& beams = m_multibeamSlots[0].beams;
+    beams.assign(m_header.beamCount, sEchoSounderBeamEntry{});
+    size_t at = kPingHeaderSize;
+    for (sEchoSounderBeamEntry& beam : beams)
+    {
+        beam.beamNumber = packet.I32(at);
+        // Along the grid easting and northing.
+        const double x = packet.F32(at + 4) / scale;
+        const double y = packet.F32(at + 8) / scale;
+        beam.value1 = x * cosine - y * sine;
+        beam.value2 = x * sine + y * cosine;
+        // Positive down.
+        beam.value3 = -static_cast<double>(packet.F32(at + 12));
+        beam.value4 = packet.F32(at + 16);
+        beam.quality = packet.U8(at + 20);
+        at += kBeamSize;
+    }
 }
 
 void ValdoDtmOutputBinaryDecoder::Publish()
 {
-    m_pingTime = TimeToSystemTime(CVEKTime(m_header.time));
+    const SYSTEMTIME time = TimeToSystemTime(CVEKTime(m_header.time));
+    m_multibeamSlots[0].time = time;
 
     Vek::obs::PosSlot& position = m_posSlots[0];
     double point[3] = {m_header.easting, m_header.northing, m_header.height};
@@ -159,13 +188,13 @@ void ValdoDtmOutputBinaryDecoder::Publish()
         position.latitude = point[0];
         position.longitude = point[1];
         position.height = point[2];
-        position.time = m_pingTime;
+        position.time = time;
     }
 
     Vek::obs::NavSlot& heading = m_navSlots[0];
     heading.updated = true;
     heading.value = m_header.heading;
-    heading.time = m_pingTime;
+    heading.time = time;
 
     Vek::obs::VruSlot& motion = m_vruSlots[0];
     motion.updated = true;
@@ -173,28 +202,15 @@ void ValdoDtmOutputBinaryDecoder::Publish()
     motion.roll = m_header.roll;
     motion.hasPitch = true;
     motion.pitch = m_header.pitch;
-    motion.time = m_pingTime;
+    motion.time = time;
 }
 
-void ValdoDtmOutputBinaryDecoder::GetBeamXyz(int, int j, int32_t& beamNumber, double& value1, double& value2,
+void ValdoDtmOutputBinaryDecoder::GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& value2,
                                              double& value3, double& value4, double& value5, uint8_t& quality)
 {
-    const Beam& beam = m_beams.at(static_cast<size_t>(j));
-    beamNumber = beam.number;
-    value1 = 0.0;
-    value5 = beam.further;
-    quality = beam.quality;
-    double x = beam.x, y = beam.y;
-    if (const CDatumShift* shift = m_chartDatum.GetDatumShift(); shift && shift->GetScale() != 0.0)
-    {
-        x /= shift->GetScale();
-        y /= shift->GetScale();
-    }
-    const double a = NormalizeAngle360(m_header.heading - m_chartDatum.GetLastGridConvergence(0, false)) *
-                     std::numbers::pi / 180.0;
-    value2 = x * std::cos(a) - y * std::sin(a);
-    value3 = x * std::sin(a) + y * std::cos(a);
-    value4 = -static_cast<double>(beam.depth);
+    if (j < 0 || j >= GetBeamCount(i))
+        throw std::out_of_range("ValdoDtmOutputBinaryDecoder: no beam " + std::to_string(j));
+    MultibeamObsStore::GetBeamXyz(i, j, beamNumber, value1, value2, value3, value4, value5, quality);
 }
 
 void ValdoDtmOutputBinaryDecoder::Log(const std::string& text)

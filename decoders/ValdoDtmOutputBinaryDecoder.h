@@ -3,9 +3,10 @@
 #pragma once
 
 #include "classicgeo/engine/ChartDatum.h"
+#include "driverfw/framing/ByteOrder.h"
 #include "driverfw/logging/ILogger.h"
 #include "obs/interfaces/CountedDecoder.h"
-#include "obs/interfaces/IMultibeamDecoder.h"
+#include "obs/slots/MultibeamObsStore.h"
 #include "obs/slots/NavObsStore.h"
 #include "obs/slots/PosObsStore.h"
 #include "obs/slots/VruObsStore.h"
@@ -17,7 +18,7 @@
 #include <vector>
 
 class ValdoDtmOutputBinaryDecoder : public CountedDecoder,
-                                    public IMultibeamDecoder,
+                                    public Vek::obs::MultibeamObsStore<1>,
                                     public Vek::obs::PosObsStore<1>,
                                     public Vek::obs::NavObsStore<1>,
                                     public Vek::obs::VruObsStore<1>
@@ -42,18 +43,6 @@ public:
         uint32_t beamCount = 0;
     };
 
-    struct Beam
-    {
-        int32_t number = 0;
-        // Along the grid easting and northing.
-        float x = 0.0f;
-        float y = 0.0f;
-        // Positive down.
-        float depth = 0.0f;
-        float further = 0.0f;
-        uint8_t quality = 0;
-    };
-
     // decoderRecord is the driver's decoder record, which begins with the survey's geodetic set-up; null
     // leaves the decoder without a set-up, so it gives no position.
     ValdoDtmOutputBinaryDecoder(Vek::Logging::ILogger* logger, const uint8_t* decoderRecord);
@@ -75,24 +64,10 @@ public:
     IVruObsDecoder* AsVruObsDecoder() override { return this; }
     IPosObsDecoder* AsPosObsDecoder() override { return this; }
 
-    int GetMultibeamSystemCount() override { return 1; }
-    CString GetMultibeamSystemName(int) override { return CString("1"); }
-    SYSTEMTIME GetPingTime(int) override { return m_pingTime; }
-    uint16_t GetPingStatus(int) override { return 2; }
-    int GetBeamCount(int) override { return static_cast<int>(m_beams.size()); }
-    int GetPingNumber(int) override { return m_header.pingNumber; }
-    int GetSampleRate(int) override { return 0; }
-    uint16_t GetBeamDataType(int) override { return 1; }
-    double GetSoundVelocity(int) override { return 0.0; }
-    int32_t GetPingInt10(int) override { return 0; }
-    // Values 2 to 4 are the sounding along and across the heading and its height; beam j beyond the ping
-    // throws std::out_of_range.
+    // The ping of system "1" as XYZ beams: values 2 to 4 are the sounding along and across the heading and
+    // its height; beam j beyond the ping throws std::out_of_range.
     void GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& value2, double& value3,
                     double& value4, double& value5, uint8_t& quality) override;
-    const sEchoSounderBeamEntry* GetBeamEntries(int) override
-    {
-        return m_entries.empty() ? nullptr : m_entries.data();
-    }
 
     // False when the chart datum gave the ping no vertical reference.
     bool HasHeight(int) override { return m_hasHeight; }
@@ -101,15 +76,13 @@ private:
     void SetDefaultPing();
     bool Parse();
     void Publish();
+    // The beams from the packet, turned from the grid to the heading.
+    void ReadBeams(const Vek::framing::FieldReader& packet);
     void Log(const std::string& text);
 
     Vek::Logging::ILogger* m_logger;
     std::vector<uint8_t> m_packet;
     PingHeader m_header;
-    std::vector<Beam> m_beams;
-    // The beams as the getter gives them, filled once the ping is published.
-    std::vector<sEchoSounderBeamEntry> m_entries;
-    SYSTEMTIME m_pingTime{};
     bool m_hasHeight = true;
     CChartDatum m_chartDatum;
 };

@@ -1,4 +1,4 @@
-// The one CRC engine of the tree: table-driven, one byte per step, over the parameter sets that sensor
+// The one CRC engine of the tree: table-driven, four bytes per step, over the parameter sets that sensor
 // formats and sentence checksums name; and the NMEA XOR checksum.
 #pragma once
 
@@ -37,30 +37,31 @@ class Crc
 {
 public:
     constexpr explicit Crc(const CrcParameters& parameters)
-        : m_parameters(parameters), m_table(MakeTable(parameters))
+        : m_parameters(parameters), m_tables(MakeTables(parameters))
     {
     }
 
     // The CRC of the bytes, in the low width bits.
     constexpr uint32_t Compute(std::span<const uint8_t> bytes) const
     {
-        uint32_t crc = Start();
-        for (uint8_t b : bytes)
-            crc = Step(crc, b);
-        return Finish(crc);
+        return Finish(Run(Start(), bytes.data(), bytes.size()));
     }
     uint32_t Compute(std::string_view text) const
     {
-        uint32_t crc = Start();
-        for (unsigned char c : text)
-            crc = Step(crc, c);
-        return Finish(crc);
+        return Compute(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     }
 
     // The table entry of a byte value: the register after eight polynomial steps from it.
-    constexpr uint32_t TableEntry(uint8_t value) const { return m_table[value]; }
+    constexpr uint32_t TableEntry(uint8_t value) const
+    {
+        return m_parameters.reflected ? m_tables[0][value] : m_tables[0][value] >> (32 - m_parameters.width);
+    }
 
 private:
+    // Table k gives a byte's share of the register k bytes further on, so that one step takes four bytes
+    // in four independent look-ups rather than a chain of four.
+    using Tables = std::array<std::array<uint32_t, 256>, 4>;
+
     constexpr uint32_t Mask() const
     {
         return m_parameters.width == 32 ? 0xFFFFFFFFu : (1u << m_parameters.width) - 1u;
@@ -71,12 +72,33 @@ private:
         return m_parameters.reflected ? Reflect(m_parameters.initial, m_parameters.width)
                                       : m_parameters.initial;
     }
-    constexpr uint32_t Step(uint32_t crc, uint8_t b) const
+    constexpr uint32_t Run(uint32_t crc, const uint8_t* p, size_t n) const
     {
+        const Tables& t = m_tables;
         if (m_parameters.reflected)
-            return (crc >> 8) ^ m_table[(crc ^ b) & 0xFFu];
-        const int shift = m_parameters.width - 8;
-        return ((crc << 8) ^ m_table[((crc >> shift) ^ b) & 0xFFu]) & Mask();
+        {
+            for (; n >= 4; n -= 4, p += 4)
+            {
+                const uint32_t x = crc ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                                          uint32_t{p[3]} << 24);
+                crc = t[3][x & 0xFFu] ^ t[2][(x >> 8) & 0xFFu] ^ t[1][(x >> 16) & 0xFFu] ^ t[0][x >> 24];
+            }
+            for (; n > 0; --n, ++p)
+                crc = (crc >> 8) ^ t[0][(crc ^ *p) & 0xFFu];
+            return crc;
+        }
+        // An unreflected register runs at the top of 32 bits, its next byte the highest.
+        const int up = 32 - m_parameters.width;
+        uint32_t top = crc << up;
+        for (; n >= 4; n -= 4, p += 4)
+        {
+            const uint32_t x =
+                top ^ (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]});
+            top = t[3][x >> 24] ^ t[2][(x >> 16) & 0xFFu] ^ t[1][(x >> 8) & 0xFFu] ^ t[0][x & 0xFFu];
+        }
+        for (; n > 0; --n, ++p)
+            top = (top << 8) ^ t[0][(top >> 24) ^ *p];
+        return top >> up;
     }
     constexpr uint32_t Finish(uint32_t crc) const { return (crc ^ m_parameters.finalXor) & Mask(); }
 
@@ -89,29 +111,37 @@ private:
         return reflected;
     }
 
-    static constexpr std::array<uint32_t, 256> MakeTable(const CrcParameters& p)
+    // Table 0 is the register after eight polynomial steps from a byte (at the top of 32 bits when not
+    // reflected); table k that register advanced over k more zero bytes.
+    static constexpr Tables MakeTables(const CrcParameters& p)
     {
-        std::array<uint32_t, 256> table{};
-        const uint32_t mask = p.width == 32 ? 0xFFFFFFFFu : (1u << p.width) - 1u;
-        const uint32_t top = 1u << (p.width - 1);
+        Tables tables{};
         const uint32_t reflectedPolynomial = Reflect(p.polynomial, p.width);
+        const uint32_t topPolynomial = p.polynomial << (32 - p.width);
         for (uint32_t i = 0; i < 256; ++i)
         {
-            uint32_t value = p.reflected ? i : (i << (p.width - 8));
+            uint32_t value = p.reflected ? i : i << 24;
             for (int bit = 0; bit < 8; ++bit)
             {
                 if (p.reflected)
                     value = (value & 1u) ? (value >> 1) ^ reflectedPolynomial : value >> 1;
                 else
-                    value = (value & top) ? ((value << 1) ^ p.polynomial) & mask : (value << 1) & mask;
+                    value = (value & 0x80000000u) ? (value << 1) ^ topPolynomial : value << 1;
             }
-            table[i] = value;
+            tables[0][i] = value;
         }
-        return table;
+        for (size_t k = 1; k < tables.size(); ++k)
+            for (size_t i = 0; i < 256; ++i)
+            {
+                const uint32_t before = tables[k - 1][i];
+                tables[k][i] = p.reflected ? (before >> 8) ^ tables[0][before & 0xFFu]
+                                           : (before << 8) ^ tables[0][before >> 24];
+            }
+        return tables;
     }
 
     CrcParameters m_parameters;
-    std::array<uint32_t, 256> m_table;
+    Tables m_tables;
 };
 
 // The engines of the parameter sets above, their tables built once at compile time.

@@ -33,7 +33,7 @@ TEST(Crc, EveryParameterSetAgreesWithCrcmod)
 {
     const std::vector<std::string> lines =
         Vek::TestSupport::lines_of(Vek::TestSupport::run_python(VEK_TEST_DATA_DIR "/crc_reference.py"));
-    ASSERT_EQ(lines.size(), Engines().size() * 7);
+    ASSERT_EQ(lines.size(), Engines().size() * 9);
     for (const std::string& line : lines)
     {
         std::istringstream fields(line);

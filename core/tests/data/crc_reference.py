@@ -25,6 +25,9 @@ INPUTS = [
     bytes(range(256)),
     b"$PHOCT,01,123456.789,T,123.456,T,-1.25,T,2.5,E,0.123,I",
     bytes([0xAA, 0x55] * 37),
+    # Lengths of every remainder by four, the engine taking four bytes per step.
+    b"\x7e\x81\x3c",
+    bytes((7 * k + 3) & 0xFF for k in range(1027)),
 ]
 
 for name, crc in SETS.items():
