@@ -120,6 +120,16 @@ bool read_header(int fd, ObjectHeader& header)
     return ::pread(fd, header.holders, table, kFixed) == static_cast<ssize_t>(table);
 }
 
+// Writes the holders and then the fields before them, the magic last: a page written through the file
+// instead of a mapping costs no page fault, which costs more than the whole write.
+void write_header(int fd, const ObjectHeader& header)
+{
+    constexpr size_t kFixed = offsetof(ObjectHeader, holders);
+    const size_t table = std::min(header.holder_count, kMaxHolders) * sizeof(Platform::ProcessStamp);
+    [[maybe_unused]] const ssize_t holders = ::pwrite(fd, header.holders, table, kFixed);
+    [[maybe_unused]] const ssize_t fixed = ::pwrite(fd, &header, kFixed, 0);
+}
+
 // Whether any holder in the table lives; stops at the first that does.
 bool any_alive(const ObjectHeader& header)
 {
@@ -283,7 +293,7 @@ bool NamedObject::file_present(const std::string& name)
 NamedObject::NamedObject(ObjectKind kind, std::string path, int fd, void* mapping, uint64_t mapping_size,
                          uint64_t payload_size)
     : m_kind(kind), m_path(std::move(path)), m_fd(fd), m_mapping(mapping), m_mapping_size(mapping_size),
-      m_payload(static_cast<char*>(mapping) + kHeaderBytes), m_payload_size(payload_size)
+      m_payload(mapping), m_payload_size(payload_size)
 {
 }
 
@@ -303,16 +313,16 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
 {
     if (payload_size > (uint64_t(1) << 40))
         fail(ERROR_NOT_ENOUGH_MEMORY, "named object too large");
-    const uint64_t total = kHeaderBytes + payload_size;
 
     if (name.empty())
     {
         if (!create)
             fail(ERROR_INVALID_PARAMETER, "an unnamed object cannot be opened");
-        void* mapping = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        const uint64_t mapped = std::max<uint64_t>(payload_size, 1);
+        void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED)
             fail(ERROR_NOT_ENOUGH_MEMORY, "cannot map an unnamed object");
-        std::shared_ptr<NamedObject> object(new NamedObject(kind, {}, -1, mapping, total, payload_size));
+        std::shared_ptr<NamedObject> object(new NamedObject(kind, {}, -1, mapping, mapped, payload_size));
         object->m_inherited = true; // nothing to register or remove
         if (initialise)
             initialise(object->m_payload);
@@ -376,8 +386,7 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
             fail(ERROR_ACCESS_DENIED, describe(path, "object file is not private to this user"));
 
-        // The header is read, not mapped: the object is mapped once, whole, when it is known to exist or
-        // is built.
+        // The page before the payload is read and written through the file, never mapped.
         ObjectHeader seen;
         bool fresh = true;
         bool stale = false;
@@ -423,40 +432,37 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
                 fail(ERROR_NOT_ENOUGH_MEMORY, describe(path, "cannot reserve shared memory"));
             }
         }
-        void* mapping = ::mmap(nullptr, mapped_total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        // Only the payload is mapped; the page before it is read and written through the file.
+        const uint64_t mapped = std::max<uint64_t>(mapped_payload, 1);
+        void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(kHeaderBytes));
         if (mapping == MAP_FAILED)
             fail(ERROR_NOT_ENOUGH_MEMORY, describe(path, "cannot map object"));
 
-        auto& header = *static_cast<ObjectHeader*>(mapping);
+        // The holders that live, as found above, or none for a new object.
+        ObjectHeader& header = seen;
         if (fresh)
         {
-            header.magic = 0;
             header.kind = static_cast<uint32_t>(kind);
             header.payload_size = mapped_payload;
             header.holder_count = 0;
+            header.reserved = 0;
             if (initialise)
-                initialise(static_cast<char*>(mapping) + kHeaderBytes);
-        }
-        else
-        {
-            // The holders that live, as found above.
-            std::copy(seen.holders, seen.holders + seen.holder_count, header.holders);
-            header.holder_count = seen.holder_count;
+                initialise(mapping);
         }
         // A process may hold the object already without having it open: another process shared it.
         if (!holds(header, Platform::current_process()))
         {
             if (header.holder_count >= kMaxHolders)
             {
-                ::munmap(mapping, mapped_total);
+                ::munmap(mapping, mapped);
                 fail(ERROR_TOO_MANY_OPEN_FILES, describe(path, "too many processes hold the object"));
             }
             header.holders[header.holder_count++] = Platform::current_process();
         }
         header.magic = kMagic;
+        write_header(fd, header);
         fd_guard.keep = true;
-        std::shared_ptr<NamedObject> object(
-            new NamedObject(kind, path, fd, mapping, mapped_total, mapped_payload));
+        std::shared_ptr<NamedObject> object(new NamedObject(kind, path, fd, mapping, mapped, mapped_payload));
         registry.objects[path] = object;
         // An object left by processes that all died: that run's other objects are likely left too.
         if (stale)
@@ -471,8 +477,10 @@ void NamedObject::share_with_holders_of(const NamedObject& other)
         return;
     const FileLock own_lock(m_fd);
     const FileLock other_lock(other.m_fd);
-    auto& header = *static_cast<ObjectHeader*>(m_mapping);
-    const auto& from = *static_cast<const ObjectHeader*>(other.m_mapping);
+    ObjectHeader header;
+    ObjectHeader from;
+    if (!read_header(m_fd, header) || !read_header(other.m_fd, from))
+        return;
     prune_holders(header);
     const uint32_t count = std::min(from.holder_count, kMaxHolders);
     for (uint32_t i = 0; i < count && header.holder_count < kMaxHolders; ++i)
@@ -481,20 +489,22 @@ void NamedObject::share_with_holders_of(const NamedObject& other)
         if (!holds(header, h) && Platform::is_alive(h))
             header.holders[header.holder_count++] = h;
     }
+    write_header(m_fd, header);
 }
 
 void NamedObject::close_shared()
 {
     const FileLock file_lock(m_fd);
-    auto& header = *static_cast<ObjectHeader*>(m_mapping);
+    ObjectHeader header;
+    if (!read_header(m_fd, header))
+        return;
     remove_one_holder(header, Platform::current_process());
     prune_holders(header);
     if (header.holder_count == 0)
-    {
         header.magic = 0;
-        if (still_linked(m_fd))
-            ::shm_unlink(m_path.c_str());
-    }
+    write_header(m_fd, header);
+    if (header.holder_count == 0 && still_linked(m_fd))
+        ::shm_unlink(m_path.c_str());
 }
 
 NamedObject::~NamedObject()
