@@ -245,8 +245,9 @@ bool IsIpcBufferAvailable(const CString& name)
     // A buffer none of whose objects is there holds no block: answered without making them and removing
     // them again. One of them there, held, left by the dead or planted, is looked at as the buffer.
     const std::string text = name.str();
-    if (std::none_of(std::begin(kBufferObjectSuffixes), std::end(kBufferObjectSuffixes),
-                     [&](const char* suffix) { return Vek::Win32::NamedObject::file_present(text + suffix); }))
+    const auto present = [&](const char* suffix)
+    { return Vek::Win32::NamedObject::file_present(text + suffix); };
+    if (std::none_of(std::begin(kBufferObjectSuffixes), std::end(kBufferObjectSuffixes), present))
         return false;
     Vek::MultiIPCBuffer buffer(text);
     if (!buffer.lock_shared(1000))

@@ -210,7 +210,8 @@ bool sweep_due()
         // A mark that fails leaves the sweep to the next process as well.
         if (due)
         {
-            [[maybe_unused]] const int marked = st.st_size == 0 ? ::ftruncate(fd, 1) : ::futimens(fd, nullptr);
+            [[maybe_unused]] const int marked =
+                st.st_size == 0 ? ::ftruncate(fd, 1) : ::futimens(fd, nullptr);
         }
     }
     ::close(fd);
@@ -434,7 +435,8 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         }
         // Only the payload is mapped; the page before it is read and written through the file.
         const uint64_t mapped = std::max<uint64_t>(mapped_payload, 1);
-        void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(kHeaderBytes));
+        void* mapping =
+            ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(kHeaderBytes));
         if (mapping == MAP_FAILED)
             fail(ERROR_NOT_ENOUGH_MEMORY, describe(path, "cannot map object"));
 
