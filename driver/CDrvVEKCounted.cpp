@@ -65,10 +65,10 @@ bool CheckForTrueHeaveLogger(int type, const CSysDefList& systems)
 }
 
 CDrvVEKCounted::CDrvVEKCounted(const sDrvOptions& options)
-    : m_ProjectSettings(1, 0), m_Options(options), m_pRow(Vek::driver::FindDecoderRow(options.Type))
+    : m_pRegistry(std::make_unique<CVEKRegistry>(GetProgramFileName(false), 2, 3, HKEY_CURRENT_USER, false)),
+      m_ProjectSettings(1, 0), m_Options(options), m_pRow(Vek::driver::FindDecoderRow(options.Type))
 {
     const CString programName = GetProgramFileName(false);
-    m_pRegistry = std::make_unique<CVEKRegistry>(programName, 2, 3, HKEY_CURRENT_USER, false);
     m_bSettingsRead = false;
     m_nLogLevel = 0;
     ReadRegistrySettings();

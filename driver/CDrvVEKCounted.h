@@ -133,6 +133,8 @@ private:
     bool UsblUpdate(IUsblTargetDecoder& decoder);
     bool TimeTagUpdate(ITimetagDecoder& decoder);
 
+    // Made before the project settings, which read the same store: the store is opened once for both.
+    std::unique_ptr<CVEKRegistry> m_pRegistry;
     CProjectSettings m_ProjectSettings;
     bool m_bSettingsRead = false;
     sDrvOptions m_Options;
@@ -157,7 +159,6 @@ private:
     std::set<CString> m_MultibeamUpdates;
     std::set<CString> m_AdcpUpdates;
     int32_t m_nLogLevel = 0;
-    std::unique_ptr<CVEKRegistry> m_pRegistry;
     // The one decoder of the selected type that is not packetized, created on first use.
     std::unique_ptr<CBaseDecoder> m_pDecoder;
     std::unique_ptr<CountedDecoder> m_pCountedDecoder;

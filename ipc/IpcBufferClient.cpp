@@ -2,14 +2,19 @@
 
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
+#include "platform/win32/NamedObject.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace
 {
 constexpr int kWholeBlockType = 85;
+// The objects a buffer B is made before any block: B_MNGT and the lock's B_MUX1, B_SEM1, B_MUX2 and B_MEM1.
+constexpr const char* kBufferObjectSuffixes[] = {"_MNGT", "_MUX1", "_SEM1", "_MUX2", "_MEM1"};
 
 // Block and record numbers from 1; 0 and below become an index that no block or record has.
 uint32_t index_of(int number)
@@ -124,13 +129,15 @@ int CIpcBufferClient::AddRingRecord(int block, const void* header, int headerLen
 
 int CIpcBufferClient::AddBlocks(int count, const int* types, const int* byteSizes, const int* recordSizes)
 {
+    std::vector<IpcBlockShape> shapes;
     for (int i = 0; i < count; ++i)
     {
         if (byteSizes[i] < 0 || recordSizes[i] < 0)
             throw std::invalid_argument("IPCBuffer: Invalid block size");
-        m_buffer.add_block(types[i], static_cast<uint32_t>(byteSizes[i]),
-                           static_cast<uint32_t>(recordSizes[i]));
+        shapes.push_back(
+            {types[i], static_cast<uint32_t>(byteSizes[i]), static_cast<uint32_t>(recordSizes[i])});
     }
+    m_buffer.add_blocks(shapes);
     return static_cast<int>(m_buffer.block_count());
 }
 
@@ -235,7 +242,14 @@ int CIpcBufferClient::SetBlockTimeNow(int block)
 
 bool IsIpcBufferAvailable(const CString& name)
 {
-    Vek::MultiIPCBuffer buffer(name.str());
+    // A buffer none of whose objects is there holds no block: answered without making them and removing
+    // them again. One of them there, held, left by the dead or planted, is looked at as the buffer.
+    const std::string text = name.str();
+    const auto present = [&](const char* suffix)
+    { return Vek::Win32::NamedObject::file_present(text + suffix); };
+    if (std::none_of(std::begin(kBufferObjectSuffixes), std::end(kBufferObjectSuffixes), present))
+        return false;
+    Vek::MultiIPCBuffer buffer(text);
     if (!buffer.lock_shared(1000))
         return false;
     bool blocks = false;

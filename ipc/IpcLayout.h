@@ -47,6 +47,14 @@ static_assert(sizeof(IpcBlockDescriptor) == 56 && offsetof(IpcBlockDescriptor, s
               offsetof(IpcBlockDescriptor, data_offset) == 48 &&
               offsetof(IpcBlockDescriptor, reserved1) == 52);
 
+// What a new block is made of: its type, its bytes and its record size (0: one record of the whole block).
+struct IpcBlockShape
+{
+    int32_t type;
+    uint32_t byte_size;
+    uint32_t record_size;
+};
+
 namespace IpcBlockFlags
 {
 constexpr uint32_t Ring = 0x1;

@@ -266,29 +266,49 @@ uint32_t MultiIPCBuffer::find_block(int32_t type) const
 
 uint32_t MultiIPCBuffer::add_block(int32_t type, uint32_t byte_size, uint32_t record_size)
 {
-    if (byte_size == 0 && record_size == 0)
-        throw std::invalid_argument("IPCBuffer: Invalid record size");
+    const IpcBlockShape shape{type, byte_size, record_size};
+    return add_blocks({&shape, 1});
+}
+
+uint32_t MultiIPCBuffer::add_blocks(std::span<const IpcBlockShape> shapes)
+{
+    uint64_t added = 0;
+    for (const IpcBlockShape& shape : shapes)
+    {
+        if (shape.byte_size == 0 && shape.record_size == 0)
+            throw std::invalid_argument("IPCBuffer: Invalid record size");
+        added += kDescriptorBytes + shape.byte_size;
+    }
     const uint32_t c = block_count();
+    if (shapes.empty())
+        return c;
     const uint64_t l = header_bytes(c);
     const uint64_t total = mapped_size();
     const uint64_t area = total - l;
+    const uint64_t descriptors = kDescriptorBytes * shapes.size();
 
-    auto old = reallocate(checked_total(total + kDescriptorBytes + byte_size));
+    // The blocks of a settings buffer are made together: one segment instead of one for each block.
+    auto old = reallocate(checked_total(total + added));
     char* bytes = mapped_bytes();
     const char* from = static_cast<const char*>(old->address());
     std::memcpy(bytes, from, l);
-    IpcBlockDescriptor d{};
-    d.type = type;
-    d.size = byte_size;
-    d.time = unset_time();
-    d.record_size = record_size == 0 ? byte_size : record_size;
-    d.data_offset = static_cast<uint32_t>(area);
-    std::memcpy(bytes + l, &d, sizeof d);
-    std::memcpy(bytes + l + kDescriptorBytes, from + l, area);
+    uint64_t offset = area;
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        IpcBlockDescriptor d{};
+        d.type = shapes[i].type;
+        d.size = shapes[i].byte_size;
+        d.time = unset_time();
+        d.record_size = shapes[i].record_size == 0 ? shapes[i].byte_size : shapes[i].record_size;
+        d.data_offset = static_cast<uint32_t>(offset);
+        std::memcpy(bytes + l + kDescriptorBytes * i, &d, sizeof d);
+        offset += shapes[i].byte_size;
+    }
+    std::memcpy(bytes + l + descriptors, from + l, area);
 
     auto& h = *reinterpret_cast<IpcBufferHeader*>(bytes);
-    ++h.block_count;
-    ++h.change_count;
+    h.block_count += static_cast<uint32_t>(shapes.size());
+    h.change_count += static_cast<uint32_t>(shapes.size());
     m_layout_ok = layout_fits();
     m_modified = true;
     return c;

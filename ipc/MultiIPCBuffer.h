@@ -6,6 +6,7 @@
 #include "ipc/ResizableIPCBuffer.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class CVEKTime;
@@ -35,6 +36,9 @@ public:
     // Throws IpcBuffer::ResizeError when the segment cannot grow, std::invalid_argument for a block
     // without bytes and record size.
     uint32_t add_block(int32_t type, uint32_t byte_size, uint32_t record_size);
+    // As add_block for each shape in order, in one new generation: the index of the first new block.
+    // Nothing is added when one of them cannot be.
+    uint32_t add_blocks(std::span<const IpcBlockShape> shapes);
     // As add_block, as a ring of records; IpcBuffer::AddError when the segment cannot grow.
     uint32_t add_ring_block(int32_t type, uint32_t byte_size, uint32_t record_size);
     void remove_block(uint32_t index);

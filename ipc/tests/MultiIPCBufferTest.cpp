@@ -90,6 +90,41 @@ TEST_F(MultiIPCBufferTest, BlocksAreAddedAndRemovedInNewGenerations)
     buffer.unlock();
 }
 
+// A settings buffer's blocks are made together: the bytes are those of adding them one by one, in one
+// generation instead of one each.
+TEST_F(MultiIPCBufferTest, BlocksAddedTogetherMakeOneGenerationOfTheSameBytes)
+{
+    const std::vector<IpcBlockShape> shapes{{26, 20, 20}, {11, 40, 0}, {48, 60, 20}};
+    const std::string one_by_one = unique("single"), together = unique("together");
+    MultiIPCBuffer single(one_by_one), joint(together);
+    ASSERT_TRUE(single.lock_exclusive(-1));
+    ASSERT_TRUE(joint.lock_exclusive(-1));
+    EXPECT_EQ(single.add_block(5, 8, 8), 0u);
+    EXPECT_EQ(joint.add_block(5, 8, 8), 0u);
+    std::memset(single.block_data(0), 'p', 8);
+    std::memset(joint.block_data(0), 'p', 8);
+    for (const IpcBlockShape& shape : shapes)
+        single.add_block(shape.type, shape.byte_size, shape.record_size);
+    EXPECT_EQ(joint.add_blocks(shapes), 1u) << "the index of the first new block";
+    EXPECT_EQ(single.data_name(), one_by_one + "_5");
+    EXPECT_EQ(joint.data_name(), together + "_3") << "one generation for all three";
+    single.unlock();
+    joint.unlock();
+    EXPECT_EQ(management(one_by_one).size, management(together).size);
+    const Vek::Win32::FileMapping a(one_by_one + "_5", 0, true), b(together + "_3", 0, true);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size()), 0)
+        << "header, descriptors, offsets, change counts and the first block's data alike";
+
+    ASSERT_TRUE(joint.lock_exclusive(-1));
+    const std::vector<IpcBlockShape> one_bad{{7, 16, 16}, {8, 0, 0}};
+    EXPECT_THROW(joint.add_blocks(one_bad), std::invalid_argument);
+    EXPECT_EQ(joint.block_count(), 4u) << "nothing added when one of them cannot be";
+    EXPECT_EQ(joint.data_name(), together + "_3");
+    EXPECT_EQ(joint.add_blocks({}), 4u);
+    joint.unlock();
+}
+
 TEST_F(MultiIPCBufferTest, ResizedBlocksKeepTheirRecordsAndMoveTheirNeighbours)
 {
     MultiIPCBuffer buffer(unique("B"));

@@ -8,7 +8,7 @@ void DatagramBatch::reserve(std::size_t count, uint32_t length)
         return;
     m_length = length;
     m_size = 0;
-    m_bytes.assign(count * length, 0);
+    m_bytes.reset(new uint8_t[count * length]);
     m_headers.assign(count, mmsghdr{});
     m_pieces.assign(count, iovec{});
     m_senders.assign(count, sockaddr_in{});
@@ -16,6 +16,6 @@ void DatagramBatch::reserve(std::size_t count, uint32_t length)
     m_datagrams.assign(count, Datagram{});
     m_arrivals.assign(count, timespec{});
     for (std::size_t i = 0; i < count; ++i)
-        m_pieces[i] = {m_bytes.data() + i * length, length};
+        m_pieces[i] = {m_bytes.get() + i * length, length};
 }
 } // namespace Vek::Net

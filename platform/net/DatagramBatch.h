@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     // bytes are not there.
     std::size_t size() const { return m_size; }
     const Datagram& datagram(std::size_t index) const { return m_datagrams[index]; }
-    const uint8_t* bytes(std::size_t index) const { return m_bytes.data() + index * m_length; }
+    const uint8_t* bytes(std::size_t index) const { return m_bytes.get() + index * m_length; }
     // The system's UTC time of the datagram's arrival; zero when the system gave none.
     const timespec& arrival(std::size_t index) const { return m_arrivals[index]; }
     void clear() { m_size = 0; }
@@ -40,7 +41,9 @@ private:
 
     uint32_t m_length = 0;
     std::size_t m_size = 0;
-    std::vector<uint8_t> m_bytes;
+    // Left uninitialised: the kernel writes each datagram's bytes, and zeroing a megabyte for a batch of
+    // large datagrams touched every page of it at each driver's start.
+    std::unique_ptr<uint8_t[]> m_bytes;
     std::vector<mmsghdr> m_headers;
     std::vector<iovec> m_pieces;
     std::vector<sockaddr_in> m_senders;

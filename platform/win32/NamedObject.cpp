@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -95,32 +97,57 @@ bool holds(const ObjectHeader& header, const Platform::ProcessStamp& who)
     return std::find(header.holders, header.holders + count, who) != header.holders + count;
 }
 
-bool same_file(const std::string& path, int fd)
+// Whether the open file is still linked, and so still the file of its name: object files are only ever
+// created, never renamed or linked under a second name, and a name that was removed and made again names
+// a new file.
+bool still_linked(int fd)
 {
-    struct stat by_name
+    struct stat st
     {
     };
-    struct stat by_fd
-    {
-    };
-    return ::stat(("/dev/shm" + path).c_str(), &by_name) == 0 && ::fstat(fd, &by_fd) == 0 &&
-           by_name.st_ino == by_fd.st_ino && by_name.st_dev == by_fd.st_dev;
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
-// Whether the object in the locked file has no live holder; prunes its table.
+// The kind, size and holders of an object file, read without mapping it: a mapping and its removal cost
+// more than the read, and the removal interrupts every processor the process ran on. False when the file
+// is too short to be an object.
+bool read_header(int fd, ObjectHeader& header)
+{
+    constexpr size_t kFixed = offsetof(ObjectHeader, holders);
+    if (::pread(fd, &header, kFixed, 0) != static_cast<ssize_t>(kFixed))
+        return false;
+    const size_t table = std::min(header.holder_count, kMaxHolders) * sizeof(Platform::ProcessStamp);
+    return ::pread(fd, header.holders, table, kFixed) == static_cast<ssize_t>(table);
+}
+
+// Writes the holders and then the fields before them, the magic last: a page written through the file
+// instead of a mapping costs no page fault, which costs more than the whole write.
+void write_header(int fd, const ObjectHeader& header)
+{
+    constexpr size_t kFixed = offsetof(ObjectHeader, holders);
+    const size_t table = std::min(header.holder_count, kMaxHolders) * sizeof(Platform::ProcessStamp);
+    [[maybe_unused]] const ssize_t holders = ::pwrite(fd, header.holders, table, kFixed);
+    [[maybe_unused]] const ssize_t fixed = ::pwrite(fd, &header, kFixed, 0);
+}
+
+// Whether any holder in the table lives; stops at the first that does.
+bool any_alive(const ObjectHeader& header)
+{
+    const auto& self = Platform::current_process();
+    const uint32_t count = std::min(header.holder_count, kMaxHolders);
+    for (uint32_t i = 0; i < count; ++i)
+        if (header.holders[i] == self || Platform::is_alive(header.holders[i]))
+            return true;
+    return false;
+}
+
+// Whether the object in the locked file has no live holder.
 bool abandoned(int fd, const struct stat& st)
 {
-    if (uint64_t(st.st_size) < kHeaderBytes)
+    ObjectHeader header;
+    if (uint64_t(st.st_size) < kHeaderBytes || !read_header(fd, header))
         return true;
-    void* page = ::mmap(nullptr, kHeaderBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (page == MAP_FAILED)
-        return false;
-    auto& header = *static_cast<ObjectHeader*>(page);
-    if (header.magic == kMagic)
-        prune_holders(header);
-    const bool dead = header.magic != kMagic || header.holder_count == 0;
-    ::munmap(page, kHeaderBytes);
-    return dead;
+    return header.magic != kMagic || !any_alive(header);
 }
 
 // Removes the object files of this user that no live process holds: those of runs that crashed, under
@@ -139,20 +166,56 @@ void sweep_abandoned(const std::string& prefix, const std::string& exclude)
         const int fd = ::shm_open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
         if (fd < 0)
             continue;
+        // Most files are in use: a look at their holders without the lock passes them by. A file that
+        // looks abandoned is looked at again under the lock.
+        ObjectHeader seen;
+        const bool in_use = read_header(fd, seen) && seen.magic == kMagic && any_alive(seen);
         // Without waiting: a file locked right now is in use, and two sweeps must not wait for each other.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (!in_use && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         {
             struct stat st
             {
             };
             if (::fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_uid == ::geteuid() &&
-                (st.st_mode & 077) == 0 && abandoned(fd, st) && same_file(path, fd))
+                (st.st_mode & 077) == 0 && abandoned(fd, st))
                 ::shm_unlink(path.c_str());
             ::flock(fd, LOCK_UN);
         }
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+// A process looks for what crashed runs left at its first open, unless a process of the user did within
+// this time: the drivers of a vessel start together, and each would read all the others' objects.
+constexpr time_t kSweepIntervalSeconds = 30;
+
+// Whether this process is to sweep; records the sweep when it is. The modification time of the file
+// /dev/shm/vek.<uid> (outside the objects' names) tells when a process of the user last swept; a file that
+// is new, empty, not the user's alone or dated in the future asks for a sweep.
+bool sweep_due()
+{
+    const std::string marker = "/vek." + std::to_string(::geteuid());
+    const int fd = ::shm_open(marker.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return true;
+    struct stat st
+    {
+    };
+    const time_t now = ::time(nullptr);
+    bool due = true;
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
+    {
+        due = st.st_size == 0 || st.st_mtime + kSweepIntervalSeconds <= now || st.st_mtime > now + 1;
+        // A mark that fails leaves the sweep to the next process as well.
+        if (due)
+        {
+            [[maybe_unused]] const int marked =
+                st.st_size == 0 ? ::ftruncate(fd, 1) : ::futimens(fd, nullptr);
+        }
+    }
+    ::close(fd);
+    return due;
 }
 
 std::string describe(const std::string& path, const char* what)
@@ -220,10 +283,18 @@ std::string NamedObject::file_name(const std::string& name)
     return path;
 }
 
+bool NamedObject::file_present(const std::string& name)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(("/dev/shm" + file_name(name)).c_str(), &st) == 0 || errno != ENOENT;
+}
+
 NamedObject::NamedObject(ObjectKind kind, std::string path, int fd, void* mapping, uint64_t mapping_size,
                          uint64_t payload_size)
     : m_kind(kind), m_path(std::move(path)), m_fd(fd), m_mapping(mapping), m_mapping_size(mapping_size),
-      m_payload(static_cast<char*>(mapping) + kHeaderBytes), m_payload_size(payload_size)
+      m_payload(mapping), m_payload_size(payload_size)
 {
 }
 
@@ -243,16 +314,16 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
 {
     if (payload_size > (uint64_t(1) << 40))
         fail(ERROR_NOT_ENOUGH_MEMORY, "named object too large");
-    const uint64_t total = kHeaderBytes + payload_size;
 
     if (name.empty())
     {
         if (!create)
             fail(ERROR_INVALID_PARAMETER, "an unnamed object cannot be opened");
-        void* mapping = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        const uint64_t mapped = std::max<uint64_t>(payload_size, 1);
+        void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED)
             fail(ERROR_NOT_ENOUGH_MEMORY, "cannot map an unnamed object");
-        std::shared_ptr<NamedObject> object(new NamedObject(kind, {}, -1, mapping, total, payload_size));
+        std::shared_ptr<NamedObject> object(new NamedObject(kind, {}, -1, mapping, mapped, payload_size));
         object->m_inherited = true; // nothing to register or remove
         if (initialise)
             initialise(object->m_payload);
@@ -269,7 +340,8 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
     if (!registry.swept)
     {
         registry.swept = true;
-        sweep_abandoned(own_prefix, path);
+        if (sweep_due())
+            sweep_abandoned(own_prefix, path);
     }
     if (auto it = registry.objects.find(path); it != registry.objects.end())
     {
@@ -315,25 +387,19 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
             fail(ERROR_ACCESS_DENIED, describe(path, "object file is not private to this user"));
 
+        // The page before the payload is read and written through the file, never mapped.
+        ObjectHeader seen;
         bool fresh = true;
         bool stale = false;
         uint64_t existing_payload = 0;
-        if (uint64_t(st.st_size) >= kHeaderBytes)
+        if (uint64_t(st.st_size) >= kHeaderBytes && read_header(fd, seen) && seen.magic == kMagic)
         {
-            void* page = ::mmap(nullptr, kHeaderBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            if (page == MAP_FAILED)
-                fail(ERROR_NOT_ENOUGH_MEMORY, describe(path, "cannot map object header"));
-            auto& header = *static_cast<ObjectHeader*>(page);
-            if (header.magic == kMagic)
-                prune_holders(header);
-            const bool live = header.magic == kMagic && header.holder_count > 0;
-            stale = header.magic == kMagic && header.holder_count == 0;
-            const uint32_t old_kind = header.kind;
-            existing_payload = header.payload_size;
-            ::munmap(page, kHeaderBytes);
-            if (live)
+            prune_holders(seen);
+            stale = seen.holder_count == 0;
+            existing_payload = seen.payload_size;
+            if (!stale)
             {
-                if (old_kind != static_cast<uint32_t>(kind))
+                if (seen.kind != static_cast<uint32_t>(kind))
                     fail(ERROR_INVALID_HANDLE, describe(path, "name belongs to an object of another kind"));
                 if (uint64_t(st.st_size) < kHeaderBytes + existing_payload)
                     fail(ERROR_INVALID_DATA, describe(path, "object file is shorter than its header says"));
@@ -345,7 +411,7 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         if (fresh && !create)
         {
             // Left behind by processes that all died: nobody holds it, so it does not exist.
-            if (same_file(path, fd))
+            if (still_linked(fd))
                 ::shm_unlink(path.c_str());
             fail(ERROR_FILE_NOT_FOUND, describe(path, "no such object"));
         }
@@ -354,46 +420,51 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         const uint64_t mapped_total = kHeaderBytes + mapped_payload;
         if (fresh)
         {
-            // Reserve the pages now, so that a full /dev/shm fails here and not with SIGBUS on a write.
-            int rc = ::ftruncate(fd, 0);
+            // Reserve the pages now, so that a full /dev/shm fails here and not with SIGBUS on a write. A
+            // file left by the dead is emptied first: the new object starts from zeros.
+            int rc = st.st_size == 0 ? 0 : ::ftruncate(fd, 0);
             if (rc == 0)
                 rc = ::posix_fallocate(fd, 0, static_cast<off_t>(mapped_total));
             if (rc != 0)
             {
                 ::ftruncate(fd, 0);
-                if (same_file(path, fd))
+                if (still_linked(fd))
                     ::shm_unlink(path.c_str());
                 fail(ERROR_NOT_ENOUGH_MEMORY, describe(path, "cannot reserve shared memory"));
             }
         }
-        void* mapping = ::mmap(nullptr, mapped_total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        // Only the payload is mapped; the page before it is read and written through the file.
+        const uint64_t mapped = std::max<uint64_t>(mapped_payload, 1);
+        void* mapping =
+            ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(kHeaderBytes));
         if (mapping == MAP_FAILED)
             fail(ERROR_NOT_ENOUGH_MEMORY, describe(path, "cannot map object"));
 
-        auto& header = *static_cast<ObjectHeader*>(mapping);
+        // The holders that live, as found above, or none for a new object.
+        ObjectHeader& header = seen;
         if (fresh)
         {
-            header.magic = 0;
             header.kind = static_cast<uint32_t>(kind);
             header.payload_size = mapped_payload;
             header.holder_count = 0;
+            header.reserved = 0;
             if (initialise)
-                initialise(static_cast<char*>(mapping) + kHeaderBytes);
+                initialise(mapping);
         }
         // A process may hold the object already without having it open: another process shared it.
         if (!holds(header, Platform::current_process()))
         {
             if (header.holder_count >= kMaxHolders)
             {
-                ::munmap(mapping, mapped_total);
+                ::munmap(mapping, mapped);
                 fail(ERROR_TOO_MANY_OPEN_FILES, describe(path, "too many processes hold the object"));
             }
             header.holders[header.holder_count++] = Platform::current_process();
         }
         header.magic = kMagic;
+        write_header(fd, header);
         fd_guard.keep = true;
-        std::shared_ptr<NamedObject> object(
-            new NamedObject(kind, path, fd, mapping, mapped_total, mapped_payload));
+        std::shared_ptr<NamedObject> object(new NamedObject(kind, path, fd, mapping, mapped, mapped_payload));
         registry.objects[path] = object;
         // An object left by processes that all died: that run's other objects are likely left too.
         if (stale)
@@ -408,8 +479,10 @@ void NamedObject::share_with_holders_of(const NamedObject& other)
         return;
     const FileLock own_lock(m_fd);
     const FileLock other_lock(other.m_fd);
-    auto& header = *static_cast<ObjectHeader*>(m_mapping);
-    const auto& from = *static_cast<const ObjectHeader*>(other.m_mapping);
+    ObjectHeader header;
+    ObjectHeader from;
+    if (!read_header(m_fd, header) || !read_header(other.m_fd, from))
+        return;
     prune_holders(header);
     const uint32_t count = std::min(from.holder_count, kMaxHolders);
     for (uint32_t i = 0; i < count && header.holder_count < kMaxHolders; ++i)
@@ -418,20 +491,22 @@ void NamedObject::share_with_holders_of(const NamedObject& other)
         if (!holds(header, h) && Platform::is_alive(h))
             header.holders[header.holder_count++] = h;
     }
+    write_header(m_fd, header);
 }
 
 void NamedObject::close_shared()
 {
     const FileLock file_lock(m_fd);
-    auto& header = *static_cast<ObjectHeader*>(m_mapping);
+    ObjectHeader header;
+    if (!read_header(m_fd, header))
+        return;
     remove_one_holder(header, Platform::current_process());
     prune_holders(header);
     if (header.holder_count == 0)
-    {
         header.magic = 0;
-        if (same_file(m_path, m_fd))
-            ::shm_unlink(m_path.c_str());
-    }
+    write_header(m_fd, header);
+    if (header.holder_count == 0 && still_linked(m_fd))
+        ::shm_unlink(m_path.c_str());
 }
 
 NamedObject::~NamedObject()

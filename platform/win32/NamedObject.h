@@ -64,6 +64,9 @@ public:
 
     // The file name under /dev/shm that a name maps to (for tests and diagnostics).
     static std::string file_name(const std::string& name);
+    // Whether a file of the name lies in /dev/shm, held, left by the dead or planted, looked at without
+    // opening it.
+    static bool file_present(const std::string& name);
 
 private:
     NamedObject(ObjectKind kind, std::string path, int fd, void* mapping, uint64_t mapping_size,

@@ -58,14 +58,14 @@ bool running(int32_t id, const uint64_t* start_ticks)
 {
     if (id <= 0)
         return false;
-    if (::kill(id, 0) != 0 && errno == ESRCH)
-        return false;
     StatLine line;
     if (!read_stat(id, line))
     {
-        // Without a readable /proc the signal test alone decides; with one, the id is gone.
+        // With a readable /proc the id is gone; without one the signal test alone decides.
         StatLine own;
-        return !read_stat(static_cast<int32_t>(::getpid()), own);
+        if (read_stat(static_cast<int32_t>(::getpid()), own))
+            return false;
+        return !(::kill(id, 0) != 0 && errno == ESRCH);
     }
     if (line.state == 'Z' || line.state == 'X')
         return false;

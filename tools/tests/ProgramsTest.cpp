@@ -6,6 +6,7 @@
 #include "driverfw/settings/CVEKRegistry.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/net/UdpSocket.h"
+#include "platform/win32/FileMapping.h"
 #include "platform/win32/NamedObject.h"
 #include "tools/controller/CaptureFile.h"
 
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -470,6 +472,49 @@ TEST_F(ProgramRunTest, TheControllerSaysHowItsDriverEnded)
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
     }
+}
+
+// What a crashed run left is removed by the next program that opens named objects, unless a program of
+// the user looked within the last half minute: drivers started together do not each read all the
+// others' objects. The file /dev/shm/vek.<uid> tells by its time when a program last looked.
+TEST_F(ProgramRunTest, WhatACrashedRunLeftGoesWithTheNextProgramUnlessOneJustLooked)
+{
+    const std::string left = OwnOutputName() + "_left";
+    const std::string file = "/dev/shm" + Vek::Win32::NamedObject::file_name(left);
+    const pid_t crashed = ::fork();
+    if (crashed == 0)
+    {
+        // Ends without closing it, as a killed process does.
+        new Vek::Win32::FileMapping(left, 64);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(crashed, &status, 0), crashed);
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    const std::string marker = "/dev/shm/vek." + std::to_string(::geteuid());
+    const auto mark = [&](time_t age)
+    {
+        const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 1), 0);
+        const timespec when[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+        ASSERT_EQ(::futimens(fd, when), 0);
+        ::close(fd);
+    };
+    const std::vector<std::string> controller = {VEK_CONTROLLER_PROGRAM, Description(0), "--", "/bin/true"};
+    mark(0);
+    run_program_streams(controller);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "another program looked just now";
+    mark(3600);
+    run_program_streams(controller);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nobody had looked for an hour";
+    struct stat marked
+    {
+    };
+    ASSERT_EQ(::stat(marker.c_str(), &marked), 0);
+    EXPECT_GT(marked.st_mtime, ::time(nullptr) - 60) << "the look is recorded";
+    ::shm_unlink(Vek::Win32::NamedObject::file_name(left).c_str());
 }
 
 TEST_F(ProgramRunTest, AnUnacknowledgedCommandFailsTheRun)
