@@ -71,12 +71,12 @@ constexpr double small_angle = 0.02;
 // functions.
 std::pair<double, double> small_angle_factors(double d2)
 {
-    return {1 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 - d2 / 5040)),
-            0.5 + d2 * (-1.0 / 24 + d2 * (1.0 / 720 - d2 / 40320))};
+    return {1 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 - d2 * (1.0 / 5040))),
+            0.5 + d2 * (-1.0 / 24 + d2 * (1.0 / 720 - d2 * (1.0 / 40320)))};
 }
 
 // sin and cos of a + d from those of a.
-std::pair<double, double> turned(double sin_a, double cos_a, double a, double d)
+inline std::pair<double, double> turned(double sin_a, double cos_a, double a, double d)
 {
     if (!(std::fabs(d) < small_angle))
         return {std::sin(a + d), std::cos(a + d)};
@@ -86,7 +86,7 @@ std::pair<double, double> turned(double sin_a, double cos_a, double a, double d)
 }
 
 // sinh (a + d) from sinh a and cosh a.
-double sinh_turned(double sinh_a, double cosh_a, double a, double d)
+inline double sinh_turned(double sinh_a, double cosh_a, double a, double d)
 {
     if (!(std::fabs(d) < small_angle))
         return std::sinh(a + d);
@@ -201,9 +201,12 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
     // r^2 = sin^2 chi + cos^2 chi cos^2 dl; the double angles follow without more functions.
     const double across = cos_chi * cos_dl, r2 = sin_chi * sin_chi + across * across;
     const double xi0 = across > 0 ? std::atan(sin_chi / across) : std::atan2(sin_chi, across);
-    const double eta0 = std::asinh(cos_chi * sin_dl / std::sqrt(r2));
-    const double_angles d{2 * sin_chi * across / r2, (across - sin_chi) * (across + sin_chi) / r2,
-                          2 * cos_chi * sin_dl / r2, (1 + cos_chi * cos_chi * sin_dl * sin_dl) / r2};
+    // asinh(q / r) with q = cos chi sin dl, whose sqrt(1 + q^2 / r^2) is 1 / r: log1p(|q| / r + q^2 / (r + r^2)).
+    const double q = cos_chi * sin_dl, r = std::sqrt(r2);
+    const double eta0 = std::copysign(std::log1p((std::fabs(q) * (1 + r) + q * q) / (r * (1 + r))), q);
+    const double to_double = 1 / r2;
+    const double_angles d{2 * sin_chi * across * to_double, (across - sin_chi) * (across + sin_chi) * to_double,
+                          2 * q * to_double, (1 + q * q) * to_double};
     const auto [dxi, deta] = krueger_terms(forward_series, d, 1.0);
     double xi = xi0 + dxi;
     const double eta = eta0 + deta;
@@ -223,8 +226,8 @@ point3 transverse_mercator_base::reverse_raw(const point3& input) const
         throw undefined_result(result_not_defined_message, input);
     const double sin_xi1 = std::sin(xi1), cos_xi1 = std::cos(xi1);
     // From expm1, sinh stays exact near the central meridian.
-    const double u = std::expm1(eta1), e1 = 1 + u;
-    const double sinh_eta1 = (u + u / e1) / 2, cosh_eta1 = (e1 + 1 / e1) / 2;
+    const double u = std::expm1(eta1), e1 = 1 + u, inverse_e1 = 1 / e1;
+    const double sinh_eta1 = (u + u * inverse_e1) / 2, cosh_eta1 = (e1 + inverse_e1) / 2;
     const double_angles d{2 * sin_xi1 * cos_xi1, (cos_xi1 - sin_xi1) * (cos_xi1 + sin_xi1),
                           2 * sinh_eta1 * cosh_eta1, cosh_eta1 * cosh_eta1 + sinh_eta1 * sinh_eta1};
     const auto [dxi, deta] = krueger_terms(reverse_series, d, -1.0);
@@ -232,8 +235,9 @@ point3 transverse_mercator_base::reverse_raw(const point3& input) const
     const double sinh_eta0 = sinh_turned(sinh_eta1, cosh_eta1, eta1, deta);
     // sin beta = sin xi0 / cosh eta0, so tan beta = sin xi0 / sqrt(sinh^2 eta0 + cos^2 xi0).
     const double tan_beta = sin_xi0 / std::sqrt(sinh_eta0 * sinh_eta0 + cos_xi0 * cos_xi0);
-    const double r = 1 + tan_beta * tan_beta, beta = std::atan(tan_beta);
-    const double latitude = beta + sine_series(latitude_series, 2 * tan_beta / r, (1 - tan_beta * tan_beta) / r);
+    const double to_double = 1 / (1 + tan_beta * tan_beta), beta = std::atan(tan_beta);
+    const double latitude =
+        beta + sine_series(latitude_series, 2 * tan_beta * to_double, (1 - tan_beta * tan_beta) * to_double);
     // tan dl = sinh eta0 / cos xi0 covers both sides of the 90 degree meridians and stays defined at the
     // poles, where tanh eta0 / cos beta is 0 / 0.
     const double dl = cos_xi0 > 0 ? std::atan(sinh_eta0 / cos_xi0) : std::atan2(sinh_eta0, cos_xi0);
