@@ -26,6 +26,13 @@ bool IsValid(double v)
 {
     return v != kNoValue;
 }
+
+// The floor of a cell coordinate below kLargestCell without a call into the maths library.
+int Floor(double x)
+{
+    const int t = static_cast<int>(x);
+    return t > x ? t - 1 : t;
+}
 } // namespace
 
 CGeoidGrid::~CGeoidGrid() = default;
@@ -147,7 +154,10 @@ int CGeoidGrid::NodeIndex(int r, int c, int rows, int columns, int nodeOrder, in
 {
     // Column by column is row by row with the two axes exchanged.
     if (columnMajor != 0)
-        return NodeIndex(c, r, columns, rows, nodeOrder, 0);
+    {
+        std::swap(r, c);
+        std::swap(rows, columns);
+    }
     // In 64 bits: a position far outside the grid gives an index outside it, never a wrapped one.
     const long long R = rows, C = columns;
     const long long fromLow = std::max<long long>(r, 0);
@@ -204,7 +214,18 @@ CGeoidGrid::NodeSource CGeoidGrid::SourceOfNodes()
         const auto after = m_mapping.bytes().size() - static_cast<uint64_t>(DataOffset);
         source.mappedNodes = static_cast<int64_t>(after / static_cast<uint64_t>(size));
         source.encoding = ValueEncoding;
+        source.size = size;
         source.bigEndian = ByteOrder == -1;
+        if (m_layout.rows != Rows || m_layout.columns != Columns || m_layout.nodeOrder != NodeOrder ||
+            m_layout.columnMajor != ColumnMajor)
+        {
+            m_layout = {Rows, Columns, NodeOrder, ColumnMajor, NodeIndex(0, 0), 0, 0};
+            m_layout.rowStep = static_cast<int64_t>(NodeIndex(1, 0)) - m_layout.first;
+            m_layout.columnStep = static_cast<int64_t>(NodeIndex(0, 1)) - m_layout.first;
+        }
+        source.first = m_layout.first;
+        source.rowStep = m_layout.rowStep;
+        source.columnStep = m_layout.columnStep;
     }
     return source;
 }
@@ -212,7 +233,7 @@ CGeoidGrid::NodeSource CGeoidGrid::SourceOfNodes()
 double CGeoidGrid::Node(int r, int c, const NodeSource& source)
 {
     if (source.wraps)
-        c = (c % Columns + Columns) % Columns;
+        c = WrappedColumn(c);
     const int index = NodeIndex(r, c);
     if (!source.mapped)
         return GetNodeValue(index);
@@ -223,6 +244,47 @@ double CGeoidGrid::Node(int r, int c, const NodeSource& source)
                                                         source.encoding, source.bigEndian);
     // A file cut short under the mapping reads zeros where its nodes were: those are no heights.
     return m_mapping.truncated() ? kNoValue : CheckedRawValue(raw);
+}
+
+int CGeoidGrid::WrappedColumn(int c) const
+{
+    // Most columns are inside: a division only for those past either end.
+    return c >= 0 && c < Columns ? c : (c % Columns + Columns) % Columns;
+}
+
+void CGeoidGrid::CellNodes(int r0, int r1, int c0, int c1, const NodeSource& source, double (&nodes)[4])
+{
+    if (source.wraps)
+    {
+        c0 = WrappedColumn(c0);
+        c1 = WrappedColumn(c1);
+    }
+    const int rows[4] = {r0, r1, r0, r1};
+    const int columns[4] = {c0, c0, c1, c1};
+    const int64_t nodesThere = std::min<int64_t>(NodeCount, source.mappedNodes);
+    const bool inside = source.mapped && r0 >= 0 && r1 >= 0 && r0 < Rows && r1 < Rows && c0 >= 0 &&
+                        c1 >= 0 && c0 < Columns && c1 < Columns;
+    if (inside)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            const int64_t index = source.first + rows[i] * source.rowStep + columns[i] * source.columnStep;
+            if (index < 0 || index >= nodesThere)
+            {
+                nodes[i] = kNoValue;
+                continue;
+            }
+            nodes[i] = CheckedRawValue(
+                Vek::classicgeo::DecodeNodeValue(source.mapped + index * source.size, source.encoding,
+                                                 source.bigEndian));
+        }
+        // A file cut short under the mapping reads zeros where its nodes were: those are no heights.
+        if (m_mapping.truncated())
+            std::fill(std::begin(nodes), std::end(nodes), kNoValue);
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        nodes[i] = Node(rows[i], columns[i], source);
 }
 
 double CGeoidGrid::GetScaledNodeValue(int index)
@@ -302,12 +364,11 @@ double CGeoidGrid::CheckedRawValue(double v) const
 
 double CGeoidGrid::BilinearCell(double a, double b, double f, double g, const NodeSource& source)
 {
-    const int r0 = static_cast<int>(std::floor(f));
-    const int c0 = static_cast<int>(std::floor(g));
-    const int r1 = static_cast<int>(std::ceil(f));
-    const int c1 = static_cast<int>(std::ceil(g));
-    const double A = Node(r0, c0, source), B = Node(r1, c0, source);
-    const double C = Node(r0, c1, source), D = Node(r1, c1, source);
+    const int r0 = Floor(f), c0 = Floor(g);
+    const int r1 = r0 + (f > r0 ? 1 : 0), c1 = c0 + (g > c0 ? 1 : 0);
+    double nodes[4];
+    CellNodes(r0, r1, c0, c1, source, nodes);
+    const double A = nodes[0], B = nodes[1], C = nodes[2], D = nodes[3];
     const double u = a - Min1 - r0 * Step1;
     const double v = b - Min2 - c0 * Step2;
     const double ub = Step1 - u;
@@ -358,10 +419,10 @@ double CGeoidGrid::GetBilinearValue(double a, double b, double z)
     const double g = (b - Min2) / Step2;
     if (!(std::fabs(f) < kLargestCell && std::fabs(g) < kLargestCell))
         return kNoValue;
-    const double rf = std::round(f);
-    const double rg = std::round(g);
+    const int rf = Floor(f + 0.5);
+    const int rg = Floor(g + 0.5);
     const double v = std::fabs(f - rf) < kOnNode && std::fabs(g - rg) < kOnNode
-                         ? Node(static_cast<int>(rf), static_cast<int>(rg), source)
+                         ? Node(rf, rg, source)
                          : BilinearCell(a, b, f, g, source);
     return Finish(v, z);
 }

@@ -81,13 +81,28 @@ private:
         const uint8_t* mapped = nullptr;
         int64_t mappedNodes = 0;
         int encoding = 0;
+        int size = 0;
         bool bigEndian = false;
+        // Inside the grid a node's index is first + r * rowStep + c * columnStep in every storage order.
+        int64_t first = 0, rowStep = 0, columnStep = 0;
     };
     NodeSource SourceOfNodes();
+    // The linear index of the nodes inside the grid for the counts and storage order it was made for,
+    // made again when they change.
+    struct NodeLayout
+    {
+        int rows = -1, columns = -1, nodeOrder = -1, columnMajor = -1;
+        int64_t first = 0, rowStep = 0, columnStep = 0;
+    };
+    NodeLayout m_layout;
     // The raw value of a node, or no value for the null value and for magnitudes of a million or more.
     double CheckedRawValue(double v) const;
     // On a grid round the globe (wraps), a column past either end is taken from the other end.
+    int WrappedColumn(int c) const;
     double Node(int r, int c, const NodeSource& source);
+    // The nodes (r0, c0), (r1, c0), (r0, c1), (r1, c1): inside the grid straight from where they are
+    // stored, elsewhere node by node.
+    void CellNodes(int r0, int r1, int c0, int c1, const NodeSource& source, double (&nodes)[4]);
     // The bilinear value before it is finished, from the nodes around (f, g).
     double BilinearCell(double a, double b, double f, double g, const NodeSource& source);
 };

@@ -12,19 +12,7 @@
 
 namespace
 {
-template <class T> T Swapped(T value)
-{
-    auto bits = std::bit_cast<std::array<uint8_t, sizeof(T)>>(value);
-    std::reverse(bits.begin(), bits.end());
-    return std::bit_cast<T>(bits);
-}
-
-template <class T> T FromBytes(const uint8_t* bytes, bool bigEndian)
-{
-    T value;
-    std::memcpy(&value, bytes, sizeof(T));
-    return bigEndian ? Swapped(value) : value;
-}
+using Vek::classicgeo::Swapped;
 
 constexpr double kSecondsToDegrees = 1.0 / 3600.0;
 constexpr const char* kShortHeader = "Unable to read from file: %s";
@@ -223,37 +211,6 @@ std::optional<BinaryGridHeader> Vek::classicgeo::ReadBinaryGridHeader(int fileOp
         break;
     }
     return h;
-}
-
-int Vek::classicgeo::NodeValueSize(int encoding)
-{
-    switch (encoding)
-    {
-    case 0:
-    case 2:
-        return 4;
-    case 1:
-        return 8;
-    case 3:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
-float Vek::classicgeo::DecodeNodeValue(const uint8_t* bytes, int encoding, bool bigEndian)
-{
-    switch (encoding)
-    {
-    case 0:
-        return FromBytes<float>(bytes, bigEndian);
-    case 1:
-        return static_cast<float>(FromBytes<double>(bytes, bigEndian));
-    case 2:
-        return static_cast<float>(FromBytes<int32_t>(bytes, bigEndian));
-    default:
-        return static_cast<float>(FromBytes<int16_t>(bytes, bigEndian));
-    }
 }
 
 std::optional<std::vector<uint8_t>> Vek::classicgeo::ReadFileStart(const CString& path, std::size_t count)

@@ -4,7 +4,11 @@
 
 #include "platform/mfc/CString.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,10 +19,52 @@ namespace Vek::classicgeo
 // cannot be opened. A read error throws CFileException.
 std::optional<std::vector<uint8_t>> ReadFileStart(const CString& path, std::size_t count);
 
+template <class T> T Swapped(T value)
+{
+    auto bits = std::bit_cast<std::array<uint8_t, sizeof(T)>>(value);
+    std::reverse(bits.begin(), bits.end());
+    return std::bit_cast<T>(bits);
+}
+
+template <class T> T FromStoredBytes(const uint8_t* bytes, bool bigEndian)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return bigEndian ? Swapped(value) : value;
+}
+
 // The bytes of one node value of the encoding (0 float32, 1 float64, 2 int32, 3 int16); 0 for others.
-int NodeValueSize(int encoding);
-// One node value from its NodeValueSize(encoding) stored bytes.
-float DecodeNodeValue(const uint8_t* bytes, int encoding, bool bigEndian);
+inline int NodeValueSize(int encoding)
+{
+    switch (encoding)
+    {
+    case 0:
+    case 2:
+        return 4;
+    case 1:
+        return 8;
+    case 3:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// One node value from its NodeValueSize(encoding) stored bytes; inline, as a grid reads four per point.
+inline float DecodeNodeValue(const uint8_t* bytes, int encoding, bool bigEndian)
+{
+    switch (encoding)
+    {
+    case 0:
+        return FromStoredBytes<float>(bytes, bigEndian);
+    case 1:
+        return static_cast<float>(FromStoredBytes<double>(bytes, bigEndian));
+    case 2:
+        return static_cast<float>(FromStoredBytes<int32_t>(bytes, bigEndian));
+    default:
+        return static_cast<float>(FromStoredBytes<int16_t>(bytes, bigEndian));
+    }
+}
 
 constexpr std::size_t kGtxHeaderSize = 40;
 constexpr double kGtxNoValue = -88.8888;

@@ -497,7 +497,8 @@ private:
         int item = 0;
         float first = 0;
         int n = 0;
-        uint8_t bytes[4];
+        // Room for the widest encoding's bytes, though the binary layouts store four per node.
+        uint8_t bytes[8] = {};
         while (m_grid.File.Read(bytes, 4) == 4)
         {
             const float value = Vek::classicgeo::DecodeNodeValue(bytes, m_encoding, swap);

@@ -333,7 +333,10 @@ double CGeoidModel::GridHeight(double x, double y, double z)
     {
         // Any longitude lies on a grid round the globe: between its first column and the one past its last,
         // which is the first again.
-        y = grid->Min2 + std::fmod(std::fmod(y - grid->Min2, 360.0) + 360.0, 360.0);
+        double turn = y - grid->Min2;
+        if (!(turn >= 0 && turn < 360.0))
+            turn = std::fmod(std::fmod(turn, 360.0) + 360.0, 360.0);
+        y = grid->Min2 + turn;
         if (!FitToLimits(y, grid->Min2, grid->Min2 + 360.0, grid->Step2))
             return kNoValue;
     }

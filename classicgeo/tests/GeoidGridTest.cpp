@@ -162,6 +162,66 @@ TEST(GeoidGrid, SplineValueIsTheSameInEveryStorageOrder)
     }
 }
 
+// A grid read from its mapped file in any of the eight storage orders interpolates as the same nodes held
+// in memory: inside cells, on a node, on the last row, with a missing node, and across the seam of a grid
+// round the globe (8 columns of 45 degrees).
+TEST(GeoidGrid, MappedNodesInEveryStorageOrderInterpolateAsHeldOnes)
+{
+    constexpr int rows = 5, columns = 8;
+    const auto height = [](int r, int c) { return r == 2 && c == 3 ? 7.0f : 10.0f * r + c * c + 0.5f * r * c; };
+    MemoryGrid held(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            held.grid.Values[held.grid.NodeIndex(r, c)] = height(r, c);
+    held.Missing(2, 3);
+    struct Point
+    {
+        double latitude, longitude;
+    };
+    const Point points[] = {{50.7, 10.8}, {51.9, 13.4}, {51.0, 11.5}, {52.0, 12.2}, {51.1, 11.3}, {50.2, 11.6}};
+    const Point aroundTheGlobe[] = {{50.3, 340.0}, {51.6, 2.0}, {50.0, 315.0}, {51.2, 130.0}};
+    Vek::TestSupport::TempFolder folder;
+    for (const int order : {0, 1, 2, 3})
+        for (const int columnMajor : {0, 1})
+        {
+            std::string bytes(rows * columns * 4, '\0');
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                {
+                    const float v = r == 2 && c == 3 ? -999.0f : height(r, c);
+                    std::memcpy(bytes.data() + 4 * CGeoidGrid::NodeIndex(r, c, rows, columns, order, columnMajor),
+                                &v, 4);
+                }
+            const std::string path =
+                folder.Write("order" + std::to_string(order) + std::to_string(columnMajor) + ".bin", bytes);
+            CGeoidGrid mapped(path.c_str());
+            ASSERT_TRUE(mapped.OpenShared(nullptr, CFile::typeBinary));
+            mapped.FileOption = 10;
+            const double limits[6] = {50, 52, 0.5, 10, 13.5, 0.5};
+            mapped.SetLimitsInFileOrder(limits, nullptr);
+            mapped.AllocateValues(false, 0, 0);
+            mapped.NodeOrder = order;
+            mapped.ColumnMajor = columnMajor;
+            mapped.NullValue = -999;
+            const std::string label = "order " + std::to_string(order) + ", column major " + std::to_string(columnMajor);
+            for (const Point& p : points)
+                EXPECT_DOUBLE_EQ(mapped.GetBilinearValue(p.latitude, p.longitude, 0),
+                                 held.grid.GetBilinearValue(p.latitude, p.longitude, 0))
+                    << label << " at " << p.latitude << ", " << p.longitude;
+
+            const double globe[6] = {50, 52, 0.5, 0, 315, 45};
+            mapped.SetLimitsInFileOrder(globe, nullptr);
+            mapped.AllocateValues(false, 0, 0);
+            held.grid.SetLimitsInFileOrder(globe, nullptr);
+            ASSERT_TRUE(mapped.WrapsLongitude());
+            for (const Point& p : aroundTheGlobe)
+                EXPECT_DOUBLE_EQ(mapped.GetBilinearValue(p.latitude, p.longitude, 0),
+                                 held.grid.GetBilinearValue(p.latitude, p.longitude, 0))
+                    << label << " at " << p.latitude << ", " << p.longitude;
+            held.grid.SetLimitsInFileOrder(limits, nullptr);
+        }
+}
+
 TEST(GeoidGrid, LongitudesComeIntoTheGridRange)
 {
     CGeoidGrid grid;

@@ -159,13 +159,6 @@ private:
             policy::fail(point);
         const double fx = (x - this->origin[0]) / this->step[0];
         const double fy = (y - this->origin[1]) / this->step[1];
-        T node{};
-        if (exact_node(fx, fy, node))
-        {
-            if (!valid(node))
-                policy::fail(point);
-            return node;
-        }
         const double cf = std::floor(fx);
         const double rf = std::floor(fy);
         const uint32_t rows = this->row_count();
@@ -174,18 +167,31 @@ private:
             policy::fail(point);
         const auto c = static_cast<uint32_t>(cf);
         const auto r = static_cast<uint32_t>(rf);
+        // The corners are inside the grid by the test above: read without checking each index again.
+        const std::size_t corner = std::size_t{c} + std::size_t{r} * this->columns;
+        const T q00 = this->cells[corner];
+        if (fx == cf && fy == rf)
+        {
+            if (!valid(q00))
+                policy::fail(point);
+            return q00;
+        }
         const double tx = fx - cf;
         const double ty = fy - rf;
         const bool right = c + 1 < this->columns;
         const bool up = r + 1 < rows;
-        T q00 = this->at(c, r);
-        T q10{}, q01{}, q11{};
+        // All four read before any is tested, so that the two rows come from memory together; a corner
+        // past the edge reads its neighbour inside and is left out of the mask.
+        const std::size_t across = right ? 1 : 0, above = up ? this->columns : 0;
+        const T q10 = this->cells[corner + across];
+        const T q01 = this->cells[corner + above];
+        const T q11 = this->cells[corner + above + across];
         unsigned mask = valid(q00) ? 1u : 0u;
-        if (right && valid(q10 = this->at(c + 1, r)))
+        if (right && valid(q10))
             mask |= 2u;
-        if (up && valid(q01 = this->at(c, r + 1)))
+        if (up && valid(q01))
             mask |= 4u;
-        if (right && up && valid(q11 = this->at(c + 1, r + 1)))
+        if (right && up && valid(q11))
             mask |= 8u;
 
         const auto diagonal = [&]

@@ -27,18 +27,6 @@ geo_point ground(const point3& p)
 }
 } // namespace
 
-point3 map_projection::scale_axes(const point3& p, bool inverse) const
-{
-    const point3& f = inverse ? reciprocal_axis_factors : axis_factors;
-    return {p[0] * f[0], p[1] * f[1], p[2] * f[2]};
-}
-
-point3 map_projection::shift_false_origin(const point3& p, bool remove) const
-{
-    const double sign = remove ? -1.0 : 1.0;
-    return {p[0] + sign * false_origin[0], p[1] + sign * false_origin[1], p[2]};
-}
-
 point3 map_projection::checked_geographic(const point3& result, const point3& input)
 {
     constexpr double quarter_turn = std::numbers::pi / 2;

@@ -47,9 +47,17 @@ public:
     virtual bool is_utm() const { return false; }
     virtual bool is_ups() const { return false; }
 
-    // The axis factors, or with inverse their reciprocals.
-    point3 scale_axes(const point3& p, bool inverse) const;
-    point3 shift_false_origin(const point3& p, bool remove) const;
+    // The axis factors, or with inverse their reciprocals; inline, as every point of every projection passes.
+    point3 scale_axes(const point3& p, bool inverse) const
+    {
+        const point3& f = inverse ? reciprocal_axis_factors : axis_factors;
+        return {p[0] * f[0], p[1] * f[1], p[2] * f[2]};
+    }
+    point3 shift_false_origin(const point3& p, bool remove) const
+    {
+        const double sign = remove ? -1.0 : 1.0;
+        return {p[0] + sign * false_origin[0], p[1] + sign * false_origin[1], p[2]};
+    }
     // The geographic point a reverse conversion found, with a latitude a rounding step past a pole put on
     // the pole; throws undefined_result for the input when the latitude lies beyond a pole or either
     // angle is not a number, so that no grid point off the ellipsoid comes back as a position.

@@ -29,16 +29,9 @@ struct double_angles
     double sin2xi, cos2xi, sinh2eta, cosh2eta;
 };
 
-double_angles double_angles_of(double xi, double eta)
-{
-    const double ex = std::exp(2 * eta);
-    return {std::sin(2 * xi), std::cos(2 * xi), (ex - 1 / ex) / 2, (ex + 1 / ex) / 2};
-}
-
-// Adds h1 sin 2z + ... + h6 sin 12z to z = (xi, eta), summed by Clenshaw's recurrence on the complex angle
-// so that the six harmonics need no sine or hyperbolic function of their own.
-std::pair<double, double> add_krueger_series(const std::array<double, 6>& h, double xi, double eta,
-                                             const double_angles& d, double sign)
+// h1 sin 2z + ... + h6 sin 12z at z = (xi, eta), summed by Clenshaw's recurrence on the complex angle so
+// that the six harmonics need no sine or hyperbolic function of their own.
+std::pair<double, double> krueger_terms(const std::array<double, 6>& h, const double_angles& d, double sign)
 {
     // 2 cos 2z = ar + i ai drives the recurrence.
     const double ar = 2 * d.cos2xi * d.cosh2eta, ai = -2 * d.sin2xi * d.sinh2eta;
@@ -54,11 +47,11 @@ std::pair<double, double> add_krueger_series(const std::array<double, 6>& h, dou
     }
     // The sum is y1 sin 2z, sin 2z = sin 2xi cosh 2eta + i cos 2xi sinh 2eta.
     const double sr = d.sin2xi * d.cosh2eta, si = d.cos2xi * d.sinh2eta;
-    return {xi + yr * sr - yi * si, eta + yr * si + yi * sr};
+    return {yr * sr - yi * si, yr * si + yi * sr};
 }
 
-// chi + c1 sin 2chi + ... + c6 sin 12chi by Clenshaw's recurrence from sin 2chi and cos 2chi alone.
-double add_sine_series(const std::array<double, 6>& c, double chi, double sin2chi, double cos2chi)
+// c1 sin 2chi + ... + c6 sin 12chi by Clenshaw's recurrence from sin 2chi and cos 2chi alone.
+double sine_series(const std::array<double, 6>& c, double sin2chi, double cos2chi)
 {
     double y = 0, z = 0;
     for (size_t k = c.size(); k-- > 0;)
@@ -67,16 +60,38 @@ double add_sine_series(const std::array<double, 6>& c, double chi, double sin2ch
         z = y;
         y = next;
     }
-    return chi + y * sin2chi;
+    return y * sin2chi;
 }
 
-// tan beta of the conformal latitude from tau = tan phi: the isometric latitudes asinh(tan beta) and
-// asinh(tau) - e atanh(e sin phi) agree, written so that it stays exact toward the poles.
-double conformal_tangent(double tau, double e)
+// Below this the series of sin, cos, sinh and cosh to the seventh power are exact to the last bit: a
+// series correction of an angle then turns the angle's known functions instead of calling them again.
+constexpr double small_angle = 0.02;
+
+// sin d / d and (1 - cos d) / d^2 for a small d: shared by the circular and, with -d^2, the hyperbolic
+// functions.
+std::pair<double, double> small_angle_factors(double d2)
 {
-    const double secant = std::sqrt(1 + tau * tau);
-    const double sigma = std::sinh(e * std::atanh(e * tau / secant));
-    return tau * std::sqrt(1 + sigma * sigma) - sigma * secant;
+    return {1 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 - d2 * (1.0 / 5040))),
+            0.5 + d2 * (-1.0 / 24 + d2 * (1.0 / 720 - d2 * (1.0 / 40320)))};
+}
+
+// sin and cos of a + d from those of a.
+inline std::pair<double, double> turned(double sin_a, double cos_a, double a, double d)
+{
+    if (!(std::fabs(d) < small_angle))
+        return {std::sin(a + d), std::cos(a + d)};
+    const auto [sinc, versine] = small_angle_factors(d * d);
+    const double sin_d = d * sinc, cos_d = 1 - d * d * versine;
+    return {sin_a * cos_d + cos_a * sin_d, cos_a * cos_d - sin_a * sin_d};
+}
+
+// sinh (a + d) from sinh a and cosh a.
+inline double sinh_turned(double sinh_a, double cosh_a, double a, double d)
+{
+    if (!(std::fabs(d) < small_angle))
+        return std::sinh(a + d);
+    const auto [sinc, versine] = small_angle_factors(-d * d);
+    return sinh_a * (1 + d * d * versine) + cosh_a * d * sinc;
 }
 
 // Redfearn's series share omega folded to within 90 degrees of the central meridian.
@@ -132,6 +147,14 @@ void transverse_mercator_base::derive_series()
         n4 * (4279.0 / 630 + n * (-332.0 / 35 - n * 399572.0 / 14175)),
         n4 * n * (4174.0 / 315 - n * 144838.0 / 6237),
         n4 * n2 * 601676.0 / 22275};
+    // And back: the conformal latitude from the geodetic one, to n^6 (Karney 2011).
+    conformal_series = {
+        n * (-2 + n * (2.0 / 3 + n * (4.0 / 3 + n * (-82.0 / 45 + n * (32.0 / 45 + n * 4642.0 / 4725))))),
+        n2 * (5.0 / 3 + n * (-16.0 / 15 + n * (-13.0 / 9 + n * (904.0 / 315 - n * 1522.0 / 945)))),
+        n3 * (-26.0 / 15 + n * (34.0 / 21 + n * (8.0 / 5 - n * 12686.0 / 2835))),
+        n4 * (1237.0 / 630 + n * (-12.0 / 5 - n * 24832.0 / 14175)),
+        n4 * n * (-734.0 / 315 + n * 109598.0 / 31185),
+        n4 * n2 * 444337.0 / 155925};
     const double phi0 = origin[1];
     if (std::fabs(phi0) <= 2e-5 || std::fabs(phi0) >= near_pole_latitude)
     {
@@ -158,7 +181,8 @@ bool transverse_mercator_base::affects(parameter_id id) const
 
 point3 transverse_mercator_base::forward_raw(const point3& input) const
 {
-    if (!std::isfinite(input[0]) || !std::isfinite(input[1]))
+    // Past a pole no point lies: there the series would carry on over it and answer for another one.
+    if (!std::isfinite(input[0]) || !(std::fabs(input[1]) <= pi / 2 + angle_tolerance))
         throw undefined_result(result_not_defined_message, input);
     double dl = wrap_longitude(input[0] - origin[0]);
     if (std::fabs(std::fabs(dl) - pi / 2) <= 1e-8)
@@ -166,15 +190,26 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
     const bool far = std::fabs(dl) > pi / 2;
     if (far)
         dl = half_turn_toward(dl) - dl;
-    const double tan_beta = conformal_tangent(std::tan(input[1]), shape.eccentricity);
+    // The conformal latitude chi = phi + delta by its series in sin 2phi, whose sine and cosine then follow
+    // from phi's: one sincos of the latitude instead of a tangent, an atanh and a sinh.
+    const double sin_phi = std::sin(input[1]), cos_phi = std::cos(input[1]);
+    const double delta =
+        sine_series(conformal_series, 2 * sin_phi * cos_phi, (cos_phi - sin_phi) * (cos_phi + sin_phi));
+    const auto [sin_chi, cos_chi] = turned(sin_phi, cos_phi, input[1], delta);
     const double sin_dl = std::sin(dl), cos_dl = std::cos(dl);
-    // With r^2 = tan^2 beta + cos^2 dl: tan xi0 = tan beta / cos dl and sinh eta0 = sin dl / r. The
-    // two-argument form stays defined at the poles, and the double angles follow without more functions.
-    const double r2 = tan_beta * tan_beta + cos_dl * cos_dl, secant = std::sqrt(1 + tan_beta * tan_beta);
-    const double xi0 = std::atan2(tan_beta, cos_dl), eta0 = std::asinh(sin_dl / std::sqrt(r2));
-    const double_angles d{2 * tan_beta * cos_dl / r2, (cos_dl * cos_dl - tan_beta * tan_beta) / r2,
-                          2 * sin_dl * secant / r2, (1 + tan_beta * tan_beta + sin_dl * sin_dl) / r2};
-    auto [xi, eta] = add_krueger_series(forward_series, xi0, eta0, d, 1.0);
+    // tan xi0 = tan chi / cos dl, sinh eta0 = cos chi sin dl / r and cosh eta0 = 1 / r with
+    // r^2 = sin^2 chi + cos^2 chi cos^2 dl; the double angles follow without more functions.
+    const double across = cos_chi * cos_dl, r2 = sin_chi * sin_chi + across * across;
+    const double xi0 = across > 0 ? std::atan(sin_chi / across) : std::atan2(sin_chi, across);
+    // asinh(q / r) with q = cos chi sin dl, whose sqrt(1 + q^2 / r^2) is 1 / r: log1p(|q| / r + q^2 / (r + r^2)).
+    const double q = cos_chi * sin_dl, r = std::sqrt(r2);
+    const double eta0 = std::copysign(std::log1p((std::fabs(q) * (1 + r) + q * q) / (r * (1 + r))), q);
+    const double to_double = 1 / r2;
+    const double_angles d{2 * sin_chi * across * to_double, (across - sin_chi) * (across + sin_chi) * to_double,
+                          2 * q * to_double, (1 + q * q) * to_double};
+    const auto [dxi, deta] = krueger_terms(forward_series, d, 1.0);
+    double xi = xi0 + dxi;
+    const double eta = eta0 + deta;
     if (std::fabs(eta) > eta_limit)
         throw undefined_result(result_not_defined_message, input);
     if (far && std::fabs(xi) < near_pole_latitude)
@@ -189,16 +224,23 @@ point3 transverse_mercator_base::reverse_raw(const point3& input) const
     const double eta1 = p[0] / series_radius, xi1 = (p[1] + origin_arc) / series_radius;
     if (!std::isfinite(xi1) || !std::isfinite(eta1) || std::fabs(eta1) > eta_limit)
         throw undefined_result(result_not_defined_message, input);
-    const auto [xi0, eta0] = add_krueger_series(reverse_series, xi1, eta1, double_angles_of(xi1, eta1), -1.0);
-    const double sinh_eta0 = std::sinh(eta0), sin_xi0 = std::sin(xi0), cos_xi0 = std::cos(xi0);
+    const double sin_xi1 = std::sin(xi1), cos_xi1 = std::cos(xi1);
+    // From expm1, sinh stays exact near the central meridian.
+    const double u = std::expm1(eta1), e1 = 1 + u, inverse_e1 = 1 / e1;
+    const double sinh_eta1 = (u + u * inverse_e1) / 2, cosh_eta1 = (e1 + inverse_e1) / 2;
+    const double_angles d{2 * sin_xi1 * cos_xi1, (cos_xi1 - sin_xi1) * (cos_xi1 + sin_xi1),
+                          2 * sinh_eta1 * cosh_eta1, cosh_eta1 * cosh_eta1 + sinh_eta1 * sinh_eta1};
+    const auto [dxi, deta] = krueger_terms(reverse_series, d, -1.0);
+    const auto [sin_xi0, cos_xi0] = turned(sin_xi1, cos_xi1, xi1, dxi);
+    const double sinh_eta0 = sinh_turned(sinh_eta1, cosh_eta1, eta1, deta);
     // sin beta = sin xi0 / cosh eta0, so tan beta = sin xi0 / sqrt(sinh^2 eta0 + cos^2 xi0).
     const double tan_beta = sin_xi0 / std::sqrt(sinh_eta0 * sinh_eta0 + cos_xi0 * cos_xi0);
-    const double r = 1 + tan_beta * tan_beta;
-    const double latitude = add_sine_series(latitude_series, std::atan(tan_beta), 2 * tan_beta / r,
-                                            (1 - tan_beta * tan_beta) / r);
+    const double to_double = 1 / (1 + tan_beta * tan_beta), beta = std::atan(tan_beta);
+    const double latitude =
+        beta + sine_series(latitude_series, 2 * tan_beta * to_double, (1 - tan_beta * tan_beta) * to_double);
     // tan dl = sinh eta0 / cos xi0 covers both sides of the 90 degree meridians and stays defined at the
     // poles, where tanh eta0 / cos beta is 0 / 0.
-    const double dl = std::atan2(sinh_eta0, cos_xi0);
+    const double dl = cos_xi0 > 0 ? std::atan(sinh_eta0 / cos_xi0) : std::atan2(sinh_eta0, cos_xi0);
     return {wrap_longitude_loose(origin[0] + dl), latitude, p[2]};
 }
 

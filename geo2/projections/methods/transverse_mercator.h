@@ -26,6 +26,8 @@ public:
     std::array<double, 6> reverse_series{};
     // Geodetic from conformal latitude: the reverse's closed form of what the isometric latitude solves.
     std::array<double, 6> latitude_series{};
+    // Conformal from geodetic latitude, the forward's series in place of the isometric latitude.
+    std::array<double, 6> conformal_series{};
 
 protected:
     transverse_mercator_base() { derive_series(); }

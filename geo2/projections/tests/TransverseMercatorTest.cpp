@@ -94,6 +94,48 @@ TEST(TransverseMercatorTest, GridsAgreeWithProj)
     }
 }
 
+// The same series as PROJ's tmerc, so the two agree to rounding: on the ground to ten nanometres both ways
+// (a few units in the last place of a northing of 10,000 km), at the poles, on and next to the equator, in the southern hemisphere, across the antimeridian and up
+// to 75 degrees off the central meridian, on four ellipsoids.
+TEST(TransverseMercatorTest, AgreesWithProjToNanometresBothWays)
+{
+    const std::map<int, std::string> definitions = {
+        {1, "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84"},
+        {2, "+proj=tmerc +lat_0=0 +lon_0=-177 +k=0.9996 +x_0=500000 +y_0=10000000 +ellps=GRS80"},
+        {3, "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy"},
+        {4, "+proj=tmerc +lat_0=-30 +lon_0=25 +k=1 +x_0=0 +y_0=0 +ellps=intl"}};
+    constexpr double radius = 6378137.0, nanometres = 1e-8;
+    for (const auto& [set, definition] : definitions)
+    {
+        const transverse_mercator forward = tmerc_set(set);
+        const auto reverse = forward.inverse();
+        const double central = forward.origin[0] / deg;
+        std::vector<Vek::TestSupport::CctPoint> points;
+        for (const double offset : {0.0, 1e-9, -0.5, 2.75, -3.0, 6.0, -17.5, 40.0, -75.0})
+            for (const double latitude : {90.0, 89.99999, 71.25, 45.0, 1e-9, 0.0, -1e-7, -0.3, -52.5, -90.0})
+                points.push_back({std::remainder(central + offset, 360.0), latitude, 0.0});
+        const auto grids = Vek::TestSupport::RunCct(definition, points);
+        ASSERT_EQ(grids.size(), points.size());
+        const auto backs = Vek::TestSupport::RunCct(definition, grids, {.inverse = true, .decimals = 15});
+        ASSERT_EQ(backs.size(), points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const std::string label = "set " + std::to_string(set) + " at " + std::to_string(points[i][0]) +
+                                      ", " + std::to_string(points[i][1]);
+            ASSERT_TRUE(std::isfinite(grids[i][0]) && std::isfinite(backs[i][0])) << label;
+            const point3 grid = forward.apply({points[i][0] * deg, points[i][1] * deg, 0});
+            EXPECT_NEAR(grid[0], grids[i][0], nanometres) << label;
+            EXPECT_NEAR(grid[1], grids[i][1], nanometres) << label;
+            const point3 back = reverse->apply({grids[i][0], grids[i][1], 0});
+            const double along = (back[1] / deg - backs[i][1]) * deg * radius;
+            const double across =
+                longitude_difference(back[0] / deg, backs[i][0]) * deg * radius * std::cos(back[1]);
+            EXPECT_NEAR(along, 0.0, nanometres) << label;
+            EXPECT_NEAR(across, 0.0, nanometres) << label;
+        }
+    }
+}
+
 TEST(TransverseMercatorTest, NearTheCentralMeridianAgreesWithExactTransverseMercator)
 {
     const auto rows = rows_of_kind(2);
@@ -157,6 +199,10 @@ TEST(TransverseMercatorTest, NinetyDegreesOffTheMeridianHasNoResult)
     EXPECT_THROW(tm.apply({std::numbers::pi / 2 + 5e-9, 0.1, 0}), undefined_result);
     EXPECT_NO_THROW(tm.apply({100 * deg, 30 * deg, 0}));
     EXPECT_THROW(tm.apply({std::nan(""), 0.1, 0}), undefined_result);
+    // Past a pole, where the series would answer for the point on the other side of it.
+    EXPECT_THROW(tm.apply({0.1, std::numbers::pi / 2 + 1e-9, 0}), undefined_result);
+    EXPECT_THROW(tm.apply({0.1, -100 * deg, 0}), undefined_result);
+    EXPECT_NO_THROW(tm.apply({0.1, -std::numbers::pi / 2, 0}));
     EXPECT_THROW(tm.inverse()->apply({0.0, std::nan(""), 0}), undefined_result);
     EXPECT_THROW(tm.inverse()->apply({HUGE_VAL, 0.0, 0}), undefined_result);
 }
