@@ -102,7 +102,8 @@ public:
             if (decoder.IsUsblTargetUpdated(i))
             {
                 Keep(decoder.GetUsblTargetName(i));
-                benchmark::DoNotOptimize(decoder.GetTargetX(i) + decoder.GetTargetY(i) + decoder.GetTargetZ(i));
+                benchmark::DoNotOptimize(decoder.GetTargetX(i) + decoder.GetTargetY(i) +
+                                         decoder.GetTargetZ(i));
                 benchmark::DoNotOptimize(decoder.GetTargetAccuracy(i) + decoder.GetTransceiverHeading(i) +
                                          decoder.GetTransceiverRoll(i) + decoder.GetTransceiverPitch(i));
                 benchmark::DoNotOptimize(decoder.GetUsblTargetTime(i));
@@ -309,10 +310,11 @@ void PingThroughChannel(benchmark::State& state, const DecoderRow& row, const Bi
     for (int i = 0; i < multibeam->GetMultibeamSystemCount(); ++i)
         if (multibeam->IsMultibeamUpdated(i))
         {
-            DbTest::Add(definitions,
-                        DbTest::Obs(i + 1, 7, 54, 0, -1, 0, multibeam->GetMultibeamSystemName(i).GetString()));
+            DbTest::Add(definitions, DbTest::Obs(i + 1, 7, 54, 0, -1, 0,
+                                                 multibeam->GetMultibeamSystemName(i).GetString()));
             beams += multibeam->GetBeamCount(i);
-            bytes += sizeof(sMbePingHeader) + size_t(multibeam->GetBeamCount(i)) * sizeof(sEchoSounderBeamEntry);
+            bytes +=
+                sizeof(sMbePingHeader) + size_t(multibeam->GetBeamCount(i)) * sizeof(sEchoSounderBeamEntry);
         }
     if (beams != kBeams)
     {
@@ -346,11 +348,13 @@ const bool kRegistered = []
     for (const DecoderRow& row : Vek::driver::DecoderTypes())
         if (row.HasStreamDecoder() || row.packetized.build)
             benchmark::RegisterBenchmark(("DecodeStep/" + std::string(row.keyword)).c_str(),
-                                         [&row](benchmark::State& state) { DecodeStep<CountingSink>(state, row); });
+                                         [&row](benchmark::State& state)
+                                         { DecodeStep<CountingSink>(state, row); });
     for (const DecoderRow& row : Vek::driver::DecoderTypes())
         if (row.HasStreamDecoder() || row.packetized.build)
             benchmark::RegisterBenchmark(("DecodeAndRead/" + std::string(row.keyword)).c_str(),
-                                         [&row](benchmark::State& state) { DecodeStep<ReadingSink>(state, row); });
+                                         [&row](benchmark::State& state)
+                                         { DecodeStep<ReadingSink>(state, row); });
     for (const BigPing& big : kBigPings)
         for (const DecoderRow& row : Vek::driver::DecoderTypes())
             if (row.keyword == std::string_view(big.keyword))

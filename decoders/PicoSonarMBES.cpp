@@ -72,8 +72,9 @@ bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
                 sEchoSounderBeamEntry& beam = slot.beams[j];
                 beam.beamNumber = static_cast<int32_t>(j + 1);
                 beam.value1 = f.F32(kHeaderLength + 4 * j) / soundVelocity * static_cast<float>(kSampleRate);
-                beam.value3 = last == 0 ? -firstAngle
-                                        : -(firstAngle + span * static_cast<float>(j) / static_cast<float>(last));
+                beam.value3 = last == 0
+                                  ? -firstAngle
+                                  : -(firstAngle + span * static_cast<float>(j) / static_cast<float>(last));
                 const uint8_t packed = f.U8(kHeaderLength + 4 * beams + j / 4);
                 beam.quality = static_cast<uint8_t>((packed >> (2 * (j % 4))) & 3u);
             }

@@ -277,7 +277,7 @@ namespace
 template <class Entry> const Entry* EntryAt(const std::vector<Entry>& entries, int index)
 {
     return index >= 0 && static_cast<size_t>(index) < entries.size() ? &entries[static_cast<size_t>(index)]
-                                                                        : nullptr;
+                                                                     : nullptr;
 }
 } // namespace
 

@@ -205,8 +205,9 @@ void ValdoDtmOutputBinaryDecoder::Publish()
     motion.time = time;
 }
 
-void ValdoDtmOutputBinaryDecoder::GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& value2,
-                                             double& value3, double& value4, double& value5, uint8_t& quality)
+void ValdoDtmOutputBinaryDecoder::GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1,
+                                             double& value2, double& value3, double& value4, double& value5,
+                                             uint8_t& quality)
 {
     if (j < 0 || j >= GetBeamCount(i))
         throw std::out_of_range("ValdoDtmOutputBinaryDecoder: no beam " + std::to_string(j));

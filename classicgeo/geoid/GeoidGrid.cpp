@@ -262,8 +262,8 @@ void CGeoidGrid::CellNodes(int r0, int r1, int c0, int c1, const NodeSource& sou
     const int rows[4] = {r0, r1, r0, r1};
     const int columns[4] = {c0, c0, c1, c1};
     const int64_t nodesThere = std::min<int64_t>(NodeCount, source.mappedNodes);
-    const bool inside = source.mapped && r0 >= 0 && r1 >= 0 && r0 < Rows && r1 < Rows && c0 >= 0 &&
-                        c1 >= 0 && c0 < Columns && c1 < Columns;
+    const bool inside = source.mapped && r0 >= 0 && r1 >= 0 && r0 < Rows && r1 < Rows && c0 >= 0 && c1 >= 0 &&
+                        c0 < Columns && c1 < Columns;
     if (inside)
     {
         for (int i = 0; i < 4; ++i)
@@ -274,9 +274,8 @@ void CGeoidGrid::CellNodes(int r0, int r1, int c0, int c1, const NodeSource& sou
                 nodes[i] = kNoValue;
                 continue;
             }
-            nodes[i] = CheckedRawValue(
-                Vek::classicgeo::DecodeNodeValue(source.mapped + index * source.size, source.encoding,
-                                                 source.bigEndian));
+            nodes[i] = CheckedRawValue(Vek::classicgeo::DecodeNodeValue(source.mapped + index * source.size,
+                                                                        source.encoding, source.bigEndian));
         }
         // A file cut short under the mapping reads zeros where its nodes were: those are no heights.
         if (m_mapping.truncated())

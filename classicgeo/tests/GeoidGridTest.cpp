@@ -168,7 +168,8 @@ TEST(GeoidGrid, SplineValueIsTheSameInEveryStorageOrder)
 TEST(GeoidGrid, MappedNodesInEveryStorageOrderInterpolateAsHeldOnes)
 {
     constexpr int rows = 5, columns = 8;
-    const auto height = [](int r, int c) { return r == 2 && c == 3 ? 7.0f : 10.0f * r + c * c + 0.5f * r * c; };
+    const auto height = [](int r, int c)
+    { return r == 2 && c == 3 ? 7.0f : 10.0f * r + c * c + 0.5f * r * c; };
     MemoryGrid held(rows, columns);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
@@ -178,7 +179,8 @@ TEST(GeoidGrid, MappedNodesInEveryStorageOrderInterpolateAsHeldOnes)
     {
         double latitude, longitude;
     };
-    const Point points[] = {{50.7, 10.8}, {51.9, 13.4}, {51.0, 11.5}, {52.0, 12.2}, {51.1, 11.3}, {50.2, 11.6}};
+    const Point points[] = {{50.7, 10.8}, {51.9, 13.4}, {51.0, 11.5},
+                            {52.0, 12.2}, {51.1, 11.3}, {50.2, 11.6}};
     const Point aroundTheGlobe[] = {{50.3, 340.0}, {51.6, 2.0}, {50.0, 315.0}, {51.2, 130.0}};
     Vek::TestSupport::TempFolder folder;
     for (const int order : {0, 1, 2, 3})
@@ -189,7 +191,8 @@ TEST(GeoidGrid, MappedNodesInEveryStorageOrderInterpolateAsHeldOnes)
                 for (int c = 0; c < columns; ++c)
                 {
                     const float v = r == 2 && c == 3 ? -999.0f : height(r, c);
-                    std::memcpy(bytes.data() + 4 * CGeoidGrid::NodeIndex(r, c, rows, columns, order, columnMajor),
+                    std::memcpy(bytes.data() +
+                                    4 * CGeoidGrid::NodeIndex(r, c, rows, columns, order, columnMajor),
                                 &v, 4);
                 }
             const std::string path =
@@ -203,7 +206,8 @@ TEST(GeoidGrid, MappedNodesInEveryStorageOrderInterpolateAsHeldOnes)
             mapped.NodeOrder = order;
             mapped.ColumnMajor = columnMajor;
             mapped.NullValue = -999;
-            const std::string label = "order " + std::to_string(order) + ", column major " + std::to_string(columnMajor);
+            const std::string label =
+                "order " + std::to_string(order) + ", column major " + std::to_string(columnMajor);
             for (const Point& p : points)
                 EXPECT_DOUBLE_EQ(mapped.GetBilinearValue(p.latitude, p.longitude, 0),
                                  held.grid.GetBilinearValue(p.latitude, p.longitude, 0))

@@ -201,12 +201,14 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
     // r^2 = sin^2 chi + cos^2 chi cos^2 dl; the double angles follow without more functions.
     const double across = cos_chi * cos_dl, r2 = sin_chi * sin_chi + across * across;
     const double xi0 = across > 0 ? std::atan(sin_chi / across) : std::atan2(sin_chi, across);
-    // asinh(q / r) with q = cos chi sin dl, whose sqrt(1 + q^2 / r^2) is 1 / r: log1p(|q| / r + q^2 / (r + r^2)).
+    // asinh(q / r) with q = cos chi sin dl, whose sqrt(1 + q^2 / r^2) is 1 / r: log1p(|q| / r + q^2 / (r +
+    // r^2)).
     const double q = cos_chi * sin_dl, r = std::sqrt(r2);
     const double eta0 = std::copysign(std::log1p((std::fabs(q) * (1 + r) + q * q) / (r * (1 + r))), q);
     const double to_double = 1 / r2;
-    const double_angles d{2 * sin_chi * across * to_double, (across - sin_chi) * (across + sin_chi) * to_double,
-                          2 * q * to_double, (1 + q * q) * to_double};
+    const double_angles d{2 * sin_chi * across * to_double,
+                          (across - sin_chi) * (across + sin_chi) * to_double, 2 * q * to_double,
+                          (1 + q * q) * to_double};
     const auto [dxi, deta] = krueger_terms(forward_series, d, 1.0);
     double xi = xi0 + dxi;
     const double eta = eta0 + deta;

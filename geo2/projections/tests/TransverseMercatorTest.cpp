@@ -95,8 +95,9 @@ TEST(TransverseMercatorTest, GridsAgreeWithProj)
 }
 
 // The same series as PROJ's tmerc, so the two agree to rounding: on the ground to ten nanometres both ways
-// (a few units in the last place of a northing of 10,000 km), at the poles, on and next to the equator, in the southern hemisphere, across the antimeridian and up
-// to 75 degrees off the central meridian, on four ellipsoids.
+// (a few units in the last place of a northing of 10,000 km), at the poles, on and next to the equator, in
+// the southern hemisphere, across the antimeridian and up to 75 degrees off the central meridian, on four
+// ellipsoids.
 TEST(TransverseMercatorTest, AgreesWithProjToNanometresBothWays)
 {
     const std::map<int, std::string> definitions = {
