@@ -181,7 +181,7 @@ EDGE = {
         (600.0, 50.0): REFUSED, (-600.0, 50.0): REFUSED, (183.0, 50.0): utm31_easting_northing,
         (83.0, 0.0): utm31_easting_northing, (84.5, 1.0): REFUSED, (86.0, 0.0): REFUSED, (92.9, 0.0): REFUSED},
     "UTM zone 31N far outside its zone": {**{p: utm31_inverse for p in FAR_GRID_POINTS},
-                                          (1e30, 0.0): REFUSED, (1e17, 1e17): REFUSED},
+                                          (1e30, 0.0): REFUSED, (0.0, 1e30): REFUSED, (1e17, 1e17): REFUSED},
     "UPS North far outside its zone": {p: ups_north_inverse for p in FAR_GRID_POINTS},
 }
 

@@ -224,7 +224,10 @@ point3 transverse_mercator_base::reverse_raw(const point3& input) const
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     const double eta1 = p[0] / series_radius, xi1 = (p[1] + origin_arc) / series_radius;
-    if (!std::isfinite(xi1) || !std::isfinite(eta1) || std::fabs(eta1) > eta_limit)
+    // No point of the ellipsoid lies more than half a turn of the meridian from the equator. A northing
+    // past a whole turn is no position over the pole but a wrong number, and far enough out the rounding
+    // of its angle alone spans turns, so that any answer would be noise.
+    if (!std::isfinite(xi1) || !std::isfinite(eta1) || std::fabs(eta1) > eta_limit || std::fabs(xi1) > 2 * pi)
         throw undefined_result(result_not_defined_message, input);
     const double sin_xi1 = std::sin(xi1), cos_xi1 = std::cos(xi1);
     // From expm1, sinh stays exact near the central meridian.
