@@ -1,6 +1,7 @@
 // Fuzz target of the area boolean operations: two ring lists on a small grid (so that edges and vertices
 // coincide often) under every operation; each either gives rings of three or more points within the
 // grid (up to rounding at crossings), or reports the malformed-area error.
+#include "FuzzWays.h"
 #include "cad/area/area_binary_operation.h"
 
 #include <cstddef>
@@ -33,8 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* end = data + size;
     const ring_list subject = ReadRings(data, end);
     const ring_list clip = ReadRings(data, end);
+    // One operation per input (every one in the seed replay): the sweep costs the same for each.
     for (area_operation op = 0; op <= area_op_union; ++op)
     {
+        if (!Vek::fuzz::RunsWay(size, static_cast<size_t>(op), area_op_union + 1))
+            continue;
         ring_list result;
         try
         {

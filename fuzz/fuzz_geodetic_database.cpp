@@ -2,6 +2,7 @@
 // and the parser that builds a coordinate manager from the records.
 #include "FuzzQuiet.h"
 #include "FuzzScratch.h"
+#include "FuzzWays.h"
 #include "core/bytes/binary_read_errors.h"
 #include "geo2/geodb/reader/header_records.h"
 #include "geo2/geodb/reader/vdb_parser.h"
@@ -19,9 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return Vek::fuzz::ScratchPath("fuzz_geodetic_database");
     }();
     Vek::fuzz::WriteScratchFile(path, data, size);
-    Vek::geo2::db::header_record_map map;
-    if (Vek::geo2::db::read_header_records(path.string(), map))
-        (void)Vek::geo2::db::read_wkt1_blob(map);
+    // One reader per input (both in the seed replay): each opens and reads the whole file.
+    if (Vek::fuzz::RunsWay(size, 0, 2))
+    {
+        Vek::geo2::db::header_record_map map;
+        if (Vek::geo2::db::read_header_records(path.string(), map))
+            (void)Vek::geo2::db::read_wkt1_blob(map);
+    }
+    if (!Vek::fuzz::RunsWay(size, 1, 2))
+        return 0;
     try
     {
         const Vek::geo2::db::vdb_parser parser(path.string(), true);

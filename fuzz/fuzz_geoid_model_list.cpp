@@ -1,11 +1,10 @@
 // Fuzz target of the geoid model list reader: any file gives entries whose identifiers are the known field
 // identifiers only, each at most once, with a kind that agrees with the entry's number.
-#include "fuzz/FuzzScratch.h"
+#include "FuzzMemoryStream.h"
 #include "geo2/items/models/geoid_model_list.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <set>
 
 namespace
@@ -19,10 +18,9 @@ void check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::filesystem::path path = Vek::fuzz::ScratchPath("vek_fuzz_geoid_model_list");
-    Vek::fuzz::WriteScratchFile(path, data, size);
-    const Vek::geo2::geoid_model_list list(path.string());
-    const std::set<int32_t> known{0, 1, 2, 4, 6, 7, 11, 14, 15, 16, 18, 20, 26, 27};
+    Vek::fuzz::MemoryStream input(data, size);
+    const Vek::geo2::geoid_model_list list(input);
+    static const std::set<int32_t> known{0, 1, 2, 4, 6, 7, 11, 14, 15, 16, 18, 20, 26, 27};
     for (const auto& entry : list)
     {
         std::set<int32_t> seen;

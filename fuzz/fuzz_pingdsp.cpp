@@ -1,5 +1,6 @@
 // Fuzz target of the PingDSP decoder over datagrams, in both beam modes: every beam and side-scan sample
 // of a decoded ping lies inside it and stays readable, and a rejected message is never kept.
+#include "FuzzWays.h"
 #include "decoders/PingDSPDecoder.h"
 #include "fuzz/FuzzChunks.h"
 
@@ -51,22 +52,24 @@ void ReadEverything(PingDSPDecoder& decoder)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    PingDSPDecoder normal({});
-    PingDSPDecoder ss3d(std::map<std::string, std::string>{{"", "SS3D"}});
     const SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};
-    Vek::fuzz::ForEachDatagram(data, size,
-                               [&](std::span<const uint8_t> datagram)
-                               {
-                                   for (PingDSPDecoder* decoder : {&normal, &ss3d})
+    // One beam mode per input (both in the seed replay): each decodes and reads back every datagram.
+    for (const bool side_scan_3d : {false, true})
+    {
+        if (!Vek::fuzz::RunsWay(size, side_scan_3d ? 1 : 0, 2))
+            continue;
+        PingDSPDecoder decoder(side_scan_3d ? std::map<std::string, std::string>{{"", "SS3D"}}
+                                            : std::map<std::string, std::string>{});
+        Vek::fuzz::ForEachDatagram(data, size,
+                                   [&](std::span<const uint8_t> datagram)
                                    {
-                                       decoder->SetPacket(reinterpret_cast<const char*>(datagram.data()),
-                                                          static_cast<int>(datagram.size()));
-                                       const bool decoded =
-                                           decoder->Decode(received, datagram.size() % 2 == 0);
-                                       Check(!decoded || decoder->m_buffer.GetSize() == 0);
-                                       Check(decoder->m_buffer.GetSize() <= PingDSPDecoder::kMaxPacketSize);
-                                       ReadEverything(*decoder);
-                                   }
-                               });
+                                       decoder.SetPacket(reinterpret_cast<const char*>(datagram.data()),
+                                                         static_cast<int>(datagram.size()));
+                                       const bool decoded = decoder.Decode(received, datagram.size() % 2 == 0);
+                                       Check(!decoded || decoder.m_buffer.GetSize() == 0);
+                                       Check(decoder.m_buffer.GetSize() <= PingDSPDecoder::kMaxPacketSize);
+                                       ReadEverything(decoder);
+                                   });
+    }
     return 0;
 }

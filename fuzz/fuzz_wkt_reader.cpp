@@ -1,6 +1,7 @@
 // Fuzz target of the WKT reader: any text reads into a coordinate manager, which then builds its
 // operations, without a crash; a failed read always says why; and every element and parameter list of
 // the text goes through the element and value-list readers.
+#include "FuzzWays.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
 
 #include <cstddef>
@@ -44,9 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     wkt_reader reader;
-    coordinate_manager manager;
-    if (!reader.read_crs_text(text, manager, true) && reader.error.empty())
-        __builtin_trap();
-    read_elements(reader, wkt_object(text), 0);
+    // One reading per input (both in the seed replay): each parses the whole text again.
+    if (Vek::fuzz::RunsWay(size, 0, 2))
+    {
+        coordinate_manager manager;
+        if (!reader.read_crs_text(text, manager, true) && reader.error.empty())
+            __builtin_trap();
+    }
+    if (Vek::fuzz::RunsWay(size, 1, 2))
+        read_elements(reader, wkt_object(text), 0);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Fuzz target of the WKT trees: both trees accept the same texts, what the mutable tree prints reads back
 // to an equal tree in both forms, and the read-only document prints and reads back to equal nodes.
+#include "FuzzWays.h"
 #include "geo2/wkt/const_wkt_object.h"
 #include "geo2/wkt/number_text.h"
 #include "geo2/wkt/wkt_formatter.h"
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const const_wkt_object document(text);
     check(parsed == !document.lexer().failed());
 
-    if (parsed)
+    // One of three checks per input (all in the seed replay): each prints and parses the text again.
+    if (parsed && Vek::fuzz::RunsWay(size, 0, 3))
     {
         const std::string compact = tree.to_string(false);
         const std::string pretty = tree.to_string(true);
@@ -90,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(printed.to_wkt_object() == tree);
         check(printed.to_string(false) == compact);
         check(printed.to_string(true) == pretty);
+    }
 
+    if (parsed && Vek::fuzz::RunsWay(size, 1, 3))
+    {
         const const_wkt_object document_again(document.to_string(false));
         check(same_children(document_again, document));
         if (document.first_child())
@@ -101,12 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         edit(tree);
     }
 
-    wkt_formatter formatter;
-    formatter.use_default_inline_keywords();
-    (void)formatter.format(text);
-    (void)compact_wkt(text);
-    (void)strip_wkt_whitespace(text);
-    (void)quoted_words_identifier(text);
-    (void)mentions_height_model(text);
+    if (Vek::fuzz::RunsWay(size, 2, 3))
+    {
+        wkt_formatter formatter;
+        formatter.use_default_inline_keywords();
+        (void)formatter.format(text);
+        (void)compact_wkt(text);
+        (void)strip_wkt_whitespace(text);
+        (void)quoted_words_identifier(text);
+        (void)mentions_height_model(text);
+    }
     return 0;
 }

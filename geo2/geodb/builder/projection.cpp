@@ -14,7 +14,10 @@
 #include "geo2/projections/methods/tangent_plane.h"
 #include "geo2/projections/methods/transverse_mercator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -110,6 +113,17 @@ std::optional<projection_parameters> read_parameters(const record_index& index, 
         values.grid_angle = field_or_zero(fields, layout.grid_angle, radians_per_degree);
         values.height = field_or_zero(fields, layout.height, unit);
         values.radius = field_or_zero(fields, layout.radius, unit);
+        const double all[] = {values.origin[0],   values.origin[1],   values.false_origin[0],
+                              values.false_origin[1], values.scale,   values.parallel_1,
+                              values.parallel_2,  values.azimuth,     values.grid_angle,
+                              values.height,      values.radius};
+        // No projection can honour a parameter without a value: the set-up keeps no map projection.
+        if (!std::all_of(std::begin(all), std::end(all), [](double x) { return std::isfinite(x); }))
+        {
+            std::cerr << "Vek::geo2::db::build_projection: the parameters of record " << id
+                      << " hold a value that is not a finite number; no map projection is set." << std::endl;
+            return std::nullopt;
+        }
         return values;
     }
     return std::nullopt;

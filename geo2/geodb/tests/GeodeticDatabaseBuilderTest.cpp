@@ -39,6 +39,16 @@ TEST(GeodeticDatabaseBuilder, Ed50UtmSetUpHasItsDatumsUnitsAndProjection)
     EXPECT_NE(manager.find_transformation("ED50", "WGS 84"), nullptr);
 }
 
+TEST(GeodeticDatabaseBuilder, ProjectionParametersWithoutAValueLeaveNoMapProjection)
+{
+    for (const char* variant : {"scale_not_a_number", "false_easting_beyond_any_number"})
+    {
+        const coordinate_manager manager = parsed(variant, true);
+        EXPECT_EQ(manager.projection.map(), nullptr) << variant;
+        EXPECT_EQ(manager.system_datum()->name, "ED50") << variant;
+    }
+}
+
 TEST(GeodeticDatabaseBuilder, BuiltManagerConvertsAsCs2csDoes)
 {
     coordinate_manager manager = parsed("ed50_utm", true);

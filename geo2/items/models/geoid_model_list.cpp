@@ -169,9 +169,18 @@ geoid_model_list::geoid_model_list(const std::string& path)
     if (path.empty())
         return;
     std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        return;
-    xml::reader reader(stream);
+    if (stream)
+        read(stream);
+}
+
+geoid_model_list::geoid_model_list(std::istream& input)
+{
+    read(input);
+}
+
+void geoid_model_list::read(std::istream& input)
+{
+    xml::reader reader(input);
     list_walker walker(reader);
     geoid_model_list_entry work;
     try

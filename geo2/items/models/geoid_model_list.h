@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,11 +50,15 @@ public:
     // without the root element give no entries. Damaged XML ends the reading: the entries read before it,
     // the one being read included, stay, and error tells where it stopped.
     explicit geoid_model_list(const std::string& path);
+    // The entries of a document already open, read the same way.
+    explicit geoid_model_list(std::istream& input);
 
     // Empty when the file was read to its end; else the XML fault with its line and column.
     const std::string& error() const { return fault; }
 
 private:
+    void read(std::istream& input);
+
     std::string fault;
 };
 } // namespace Vek::geo2

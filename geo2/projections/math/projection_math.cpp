@@ -159,7 +159,8 @@ void normalize_radians(double& latitude, double& longitude)
 
 int32_t utm_zone_of_longitude(double x, bool strict)
 {
-    if (x < -180.0 || x > 360.0)
+    // Written to refuse NaN too, which no zone number can stand for.
+    if (!(x >= -180.0 && x <= 360.0))
         return 0;
     if (strict)
     {
@@ -172,7 +173,7 @@ int32_t utm_zone_of_longitude(double x, bool strict)
 
 int32_t utm_zone(double longitude, double latitude, bool strict)
 {
-    if (latitude < -80.0 || latitude > 84.0)
+    if (!(latitude >= -80.0 && latitude <= 84.0))
         return 0;
     return utm_zone_of_longitude(longitude, strict);
 }

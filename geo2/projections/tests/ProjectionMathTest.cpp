@@ -23,9 +23,11 @@ TEST(ProjectionMathTest, UtmZonesAndCentralMeridians)
         int32_t zone;
     };
     for (const row& r : {row{3.0, true, 31}, row{3.5, true, 0}, row{3.5, false, 31}, row{180.0, false, 1},
-                         row{359.0, false, 30}, row{360.5, false, 0}})
+                         row{359.0, false, 30}, row{360.5, false, 0}, row{std::nan(""), false, 0},
+                         row{std::nan(""), true, 0}, row{-INFINITY, false, 0}, row{INFINITY, false, 0}})
         EXPECT_EQ(utm_zone_of_longitude(r.longitude, r.strict), r.zone) << r.longitude;
     EXPECT_EQ(utm_zone(3.0, 85.0, false), 0);
+    EXPECT_EQ(utm_zone(3.0, std::nan(""), false), 0);
     EXPECT_EQ(utm_central_meridian(1), -177.0);
     EXPECT_EQ(utm_central_meridian(60), 177.0);
     EXPECT_EQ(utm_central_meridian(0), 0.0);

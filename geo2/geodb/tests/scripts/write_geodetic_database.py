@@ -213,7 +213,7 @@ def ed50_utm_records(**changes):
         (246, changes.get("rates", rates((0.0,) * 7))),
         (247, changes.get("epochs", epochs(0, 0.0, 0.0, 0.0))),
         (16, changes.get("projection", projection(1, "UTM zone 31N  "))),
-        (17, transverse_mercator(0.0, 3.0, 0.0, 500000.0, 0.9996)),
+        (17, changes.get("parameters", transverse_mercator(0.0, 3.0, 0.0, 500000.0, 0.9996))),
         (228, changes.get("chart", chart_datum(0, 0, 0, 0.0))),
         (272, struct.pack("<i", 7)),
     ]
@@ -324,6 +324,10 @@ def variants():
         "dated_not_a_number": file_of(ed50_utm_records(epochs=epochs(1, float("nan"), 2010.0, 0.0))),
         "given_beyond_any_year": file_of(ed50_utm_records(
             epochs=epochs(1, 2000.0, -1e300, 0.0), rates=rates((0.01, 0.02, 0.03, 0.0, 0.0, 0.001, 0.0001)))),
+        "scale_not_a_number": file_of(ed50_utm_records(
+            parameters=transverse_mercator(0.0, 3.0, 0.0, 500000.0, float("nan")))),
+        "false_easting_beyond_any_number": file_of(ed50_utm_records(
+            parameters=transverse_mercator(0.0, 3.0, 0.0, float("inf"), 0.9996))),
         "epochs_without_rates": file_of(ed50_utm_records(epochs=epochs(1, 2000.0, 2010.0, 0.0), rates=None)),
         "construction_grid": with_local_grid(local_grid(
             1001, "Local Construction Grid", (100.0, 200.0, 5.0), (30.0, 0.0, 0.0),
