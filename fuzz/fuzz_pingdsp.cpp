@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    {
                                        decoder.SetPacket(reinterpret_cast<const char*>(datagram.data()),
                                                          static_cast<int>(datagram.size()));
-                                       const bool decoded = decoder.Decode(received, datagram.size() % 2 == 0);
+                                       const bool decoded =
+                                           decoder.Decode(received, datagram.size() % 2 == 0);
                                        Check(!decoded || decoder.m_buffer.GetSize() == 0);
                                        Check(decoder.m_buffer.GetSize() <= PingDSPDecoder::kMaxPacketSize);
                                        ReadEverything(decoder);

@@ -113,10 +113,10 @@ std::optional<projection_parameters> read_parameters(const record_index& index, 
         values.grid_angle = field_or_zero(fields, layout.grid_angle, radians_per_degree);
         values.height = field_or_zero(fields, layout.height, unit);
         values.radius = field_or_zero(fields, layout.radius, unit);
-        const double all[] = {values.origin[0],   values.origin[1],   values.false_origin[0],
-                              values.false_origin[1], values.scale,   values.parallel_1,
-                              values.parallel_2,  values.azimuth,     values.grid_angle,
-                              values.height,      values.radius};
+        const double all[] = {values.origin[0],       values.origin[1], values.false_origin[0],
+                              values.false_origin[1], values.scale,     values.parallel_1,
+                              values.parallel_2,      values.azimuth,   values.grid_angle,
+                              values.height,          values.radius};
         // No projection can honour a parameter without a value: the set-up keeps no map projection.
         if (!std::all_of(std::begin(all), std::end(all), [](double x) { return std::isfinite(x); }))
         {
