@@ -216,8 +216,11 @@ pid_t Spawn(const char* program, std::vector<std::string> arguments, const char*
     ChildSetup setup{file.c_str(), argv.data(), envp.data(), {output, input, error}, endWithParent, folder,
                      getpid(),     {},          0};
     pthread_sigmask(SIG_SETMASK, nullptr, &setup.mask);
+    // The main thread lasts as long as the process (its end ends the process unless it leaves by
+    // pthread_exit, which no program here does), so a tied child it starts needs no lasting thread.
+    const bool onMainThread = static_cast<pid_t>(syscall(SYS_gettid)) == setup.parent;
     pid_t child = -1;
-    if (endWithParent)
+    if (endWithParent && !onMainThread)
         child = LastingForker::Instance().Start(&setup);
     else
         child = CloneForExec(setup);

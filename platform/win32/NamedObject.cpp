@@ -219,6 +219,35 @@ bool sweep_due()
     return due;
 }
 
+// Removing a page that has been used from the address space flushes the processors' address caches,
+// which on some virtual machines costs more than a hundred system calls; every buffer a process opens
+// makes and closes a construction mutex. The mappings of closed objects up to a page each are therefore
+// kept, up to a bound, and go with the process: their files are gone, and nothing refers to them.
+class ClosedMappings
+{
+public:
+    static void release(void* mapping, uint64_t size)
+    {
+        static ClosedMappings* kept = new ClosedMappings; // never destroyed: objects close at exit too
+        if (size <= kKeptBytes)
+        {
+            const std::lock_guard lock(kept->m_mutex);
+            if (kept->m_count < kMaxKept)
+            {
+                ++kept->m_count;
+                return;
+            }
+        }
+        ::munmap(mapping, size);
+    }
+
+private:
+    static constexpr uint64_t kKeptBytes = 4096;
+    static constexpr size_t kMaxKept = 256;
+    std::mutex m_mutex;
+    size_t m_count = 0;
+};
+
 std::string describe(const std::string& path, const char* what)
 {
     return std::string(what) + ": " + path;
@@ -532,6 +561,6 @@ NamedObject::~NamedObject()
     }
     if (m_fd >= 0)
         ::close(m_fd);
-    ::munmap(m_mapping, m_mapping_size);
+    ClosedMappings::release(m_mapping, m_mapping_size);
 }
 } // namespace Vek::Win32
