@@ -222,7 +222,7 @@ bool sweep_due()
 // Removing a page that has been used from the address space flushes the processors' address caches,
 // which on some virtual machines costs more than a hundred system calls; every buffer a process opens
 // makes and closes a construction mutex. The mappings of closed objects up to a page each are therefore
-// kept, up to a bound, and go with the process: their files are gone, and nothing refers to them.
+// kept, up to a bound, and go with the process; nothing in it refers to them any more.
 class ClosedMappings
 {
 public:

@@ -265,6 +265,15 @@ struct RegistryStore::Impl
         return find.ok() && find.Int(1, key).Step() == SQLITE_ROW;
     }
 
+    // Whether the tables, their index and the root key are all there, as kSchema makes them: a store
+    // that has them is only read, without a write transaction, at the start of every program.
+    bool HasSchema()
+    {
+        Statement count(*this, "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'index') AND "
+                               "name IN ('keys', 'keys_by_name', 'vals')");
+        return count.ok() && count.Step() == SQLITE_ROW && count.ColumnInt(0) == 3 && Exists(RootKey);
+    }
+
     // Levels below the root; kMaxKeyDepth for a key that cannot be placed.
     int Depth(KeyId key)
     {
@@ -346,7 +355,7 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
             return fail(ErrorOf(rc));
     }
     impl->Exec("PRAGMA foreign_keys=ON");
-    if (writable)
+    if (writable && !impl->HasSchema())
     {
         Impl::Transaction transaction(*impl);
         if (transaction.Begun() != ERROR_SUCCESS)
@@ -356,7 +365,7 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
         if (const LONG committed = transaction.Commit(); committed != ERROR_SUCCESS)
             return fail(committed);
     }
-    else if (!impl->Exists(RootKey))
+    else if (!writable && !impl->Exists(RootKey))
     {
         return fail(ERROR_BADDB, "no registry tree in it");
     }
