@@ -146,7 +146,7 @@ void ReadWriteLock::drop_dead_readers()
     for (uint32_t i = 0; i < used; ++i)
     {
         ReaderSlot& slot = m_table->slots[i];
-        if (slot.process.pid == 0 || slot.process == self || Platform::is_alive(slot.process))
+        if (slot.process.pid == 0 || slot.process == self || Platform::is_process_alive(slot.process))
             continue;
         if (slot.count > 0)
         {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -181,10 +180,6 @@ void CCrashHandler::Install()
     g_crashPrepared.utcOffsetSeconds = LocalOffsetSeconds();
     if (g_crashPrepared.probe[0] < 0 && pipe2(g_crashPrepared.probe, O_CLOEXEC | O_NONBLOCK) != 0)
         g_crashPrepared.probe[0] = g_crashPrepared.probe[1] = -1;
-    // The first back-trace loads the unwinder, which allocates: do that now rather than in the handler.
-    void* frames[4];
-    backtrace(frames, 4);
-
     stack_t stack{};
     stack.ss_sp = g_alternateStack;
     stack.ss_size = sizeof g_alternateStack;

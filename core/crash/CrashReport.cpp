@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <unwind.h>
 
 namespace
 {
@@ -268,12 +269,40 @@ void WriteStack(CCrashLogWriter& log, uintptr_t stackPointer)
     log.Text("\r\n");
 }
 
+struct Frames
+{
+    void** at;
+    int room;
+    int count; // -1 before the frame of BackTrace itself, which is left out
+};
+
+_Unwind_Reason_Code AddFrame(_Unwind_Context* context, void* argument)
+{
+    auto& frames = *static_cast<Frames*>(argument);
+    if (frames.count >= frames.room)
+        return _URC_END_OF_STACK;
+    if (frames.count >= 0)
+        frames.at[frames.count] = reinterpret_cast<void*>(_Unwind_GetIP(context));
+    ++frames.count;
+    return _URC_NO_REASON;
+}
+
+// The return addresses of the calling thread, walked by the unwinder the program carries: glibc's
+// backtrace() would load the shared unwinder at its first call, which costs every start that installs the
+// handler, or a crash that allocates while the heap may be broken.
+__attribute__((noinline)) int BackTrace(void** at, int room)
+{
+    Frames frames{at, room, -1};
+    _Unwind_Backtrace(AddFrame, &frames);
+    return frames.count < 0 ? 0 : frames.count;
+}
+
 void WriteBackTrace(CCrashLogWriter& log, int fd)
 {
     log.Text("Back-trace:\r\n");
     log.Flush();
     void* frames[64];
-    const int count = backtrace(frames, 64);
+    const int count = BackTrace(frames, 64);
     backtrace_symbols_fd(frames, count, fd);
 }
 

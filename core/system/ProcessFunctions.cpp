@@ -7,9 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <sys/prctl.h>
@@ -27,15 +27,16 @@ namespace
 std::mutex g_tiedMutex;
 std::set<pid_t> g_tied;
 
-// Forks on a thread of its own that lasts as long as the process. The kernel sends a tied child its
-// parent-death signal when the thread that forked it ends, and the thread that asks for a child may be
-// a short-lived worker. The thread blocks every signal, so that none meant for the process lands on it;
-// the child sets the mask it is given before it runs anything.
+struct ChildSetup;
+pid_t CloneForExec(ChildSetup& setup);
+
+// Starts children from a thread of its own that lasts as long as the process. The kernel sends a tied
+// child its parent-death signal when the thread that started it ends, and the thread that asks for a child
+// may be a short-lived worker. The thread blocks every signal, so that none meant for the process lands
+// on it; the child sets the mask it is given before it runs anything.
 class LastingForker
 {
 public:
-    using ChildPart = void (*)(void* context);
-
     static LastingForker& Instance()
     {
         // Never destroyed: the thread waits on it until the process ends.
@@ -43,12 +44,11 @@ public:
         return *forker;
     }
 
-    pid_t Fork(ChildPart part, void* context)
+    pid_t Start(ChildSetup* setup)
     {
         std::lock_guard caller(m_callerMutex);
         std::unique_lock lock(m_mutex);
-        m_part = part;
-        m_context = context;
+        m_setup = setup;
         m_done = false;
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return m_done; });
@@ -70,12 +70,9 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;)
         {
-            m_changed.wait(lock, [this] { return m_part != nullptr; });
-            const pid_t child = fork();
-            if (child == 0)
-                m_part(m_context);
-            m_result = child;
-            m_part = nullptr;
+            m_changed.wait(lock, [this] { return m_setup != nullptr; });
+            m_result = CloneForExec(*m_setup);
+            m_setup = nullptr;
             m_done = true;
             m_changed.notify_all();
         }
@@ -84,8 +81,7 @@ private:
     std::mutex m_callerMutex;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    ChildPart m_part = nullptr;
-    void* m_context = nullptr;
+    ChildSetup* m_setup = nullptr;
     pid_t m_result = -1;
     bool m_done = false;
 };
@@ -136,74 +132,101 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
     return pointers;
 }
 
-// Only async-signal-safe calls between fork and exec; a failed exec sends its errno through the pipe.
+// What the child of Spawn is given, in memory it shares with its parent until it executes the program.
+struct ChildSetup
+{
+    const char* file;
+    char* const* argv;
+    char* const* envp;
+    int sources[3];
+    bool endWithParent;
+    const char* folder;
+    pid_t parent;
+    sigset_t mask;
+    int failure; // the errno of a failed start, written by the child before it ends
+};
+
+// Runs in the child on a stack of its own while the parent's thread waits, so only system calls: the
+// memory is the parent's. A handler of the parent would run on that memory, so every caught signal goes
+// back to its default before the mask of the starting thread is set again; the program then starts with
+// that mask and with the handlers execve leaves. Not instrumented by AddressSanitizer: the marks it puts
+// around a frame would stay on the parent's stack, where the child's stack lies.
+__attribute__((no_sanitize("address"))) int RunChild(void* context)
+{
+    auto& c = *static_cast<ChildSetup*>(context);
+    for (int signal = 1; signal < NSIG; ++signal)
+    {
+        struct sigaction action
+        {
+        };
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN &&
+            action.sa_handler != SIG_DFL)
+        {
+            action = {};
+            action.sa_handler = SIG_DFL;
+            sigaction(signal, &action, nullptr);
+        }
+    }
+    sigprocmask(SIG_SETMASK, &c.mask, nullptr);
+    if (c.endWithParent && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != c.parent))
+        _exit(127);
+    const int targets[] = {STDOUT_FILENO, STDIN_FILENO, STDERR_FILENO};
+    for (int i = 0; i < 3; ++i)
+        if (c.sources[i] >= 0 && c.sources[i] != targets[i] && dup2(c.sources[i], targets[i]) < 0)
+        {
+            c.failure = errno;
+            _exit(127);
+        }
+    if (c.folder && *c.folder && chdir(c.folder) != 0)
+    {
+        c.failure = errno;
+        _exit(127);
+    }
+    execve(c.file, c.argv, c.envp);
+    c.failure = errno;
+    _exit(127);
+}
+
+// Starts the child as vfork does: it shares this process's memory until execve, so nothing of a large
+// parent is copied or marked copy-on-write, whose faults would follow every write of the parent after
+// the start. The calling thread is suspended until the child has executed the program or failed; every
+// signal stays blocked on it meanwhile. The child's failure, if any, is left in setup.failure.
+pid_t CloneForExec(ChildSetup& setup)
+{
+    // The child's calls need little: sigaction, dup2, chdir and execve on a few frames. Only the pages it
+    // touches at the top are ever faulted in.
+    alignas(64) char stack[32 * 1024];
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t child = clone(RunChild, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return child;
+}
+
 pid_t Spawn(const char* program, std::vector<std::string> arguments, const char* environment, int output,
             int input, int error, bool endWithParent, const char* folder)
 {
     if (!program || !*program)
         return -1;
-    std::string file = Executable(program);
+    const std::string file = Executable(program);
     std::vector<std::string> variables = EnvironmentOf(environment);
     std::vector<char*> argv = Pointers(arguments);
     std::vector<char*> envp = Pointers(variables);
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return -1;
-    struct ChildSetup
-    {
-        const std::string& file;
-        std::vector<char*>& argv;
-        std::vector<char*>& envp;
-        int report[2];
-        int sources[3];
-        bool endWithParent;
-        const char* folder;
-        pid_t parent;
-        sigset_t mask;
-    };
-    ChildSetup setup{file,   argv,     envp, {report[0], report[1]}, {output, input, error}, endWithParent,
-                     folder, getpid(), {}};
+    ChildSetup setup{file.c_str(), argv.data(), envp.data(), {output, input, error}, endWithParent, folder,
+                     getpid(),     {},          0};
     pthread_sigmask(SIG_SETMASK, nullptr, &setup.mask);
-    const auto inChild = [](void* context)
-    {
-        const auto& c = *static_cast<ChildSetup*>(context);
-        sigprocmask(SIG_SETMASK, &c.mask, nullptr);
-        close(c.report[0]);
-        if (c.endWithParent && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != c.parent))
-            _exit(127);
-        const int targets[] = {STDOUT_FILENO, STDIN_FILENO, STDERR_FILENO};
-        for (int i = 0; i < 3; ++i)
-            if (c.sources[i] >= 0 && c.sources[i] != targets[i] && dup2(c.sources[i], targets[i]) < 0)
-                _exit(127);
-        if (c.folder && *c.folder && chdir(c.folder) != 0)
-        {
-            const int failure = errno;
-            [[maybe_unused]] const ssize_t ignored = write(c.report[1], &failure, sizeof failure);
-            _exit(127);
-        }
-        execve(c.file.c_str(), c.argv.data(), c.envp.data());
-        const int failure = errno;
-        [[maybe_unused]] const ssize_t ignored = write(c.report[1], &failure, sizeof failure);
-        _exit(127);
-    };
+    // The main thread lasts as long as the process (its end ends the process unless it leaves by
+    // pthread_exit, which no program here does), so a tied child it starts needs no lasting thread.
+    const bool onMainThread = static_cast<pid_t>(syscall(SYS_gettid)) == setup.parent;
     pid_t child = -1;
-    if (endWithParent)
-        child = LastingForker::Instance().Fork(inChild, &setup);
-    else if ((child = fork()) == 0)
-        inChild(&setup);
-    close(report[1]);
+    if (endWithParent && !onMainThread)
+        child = LastingForker::Instance().Start(&setup);
+    else
+        child = CloneForExec(setup);
     if (child < 0)
-    {
-        close(report[0]);
         return -1;
-    }
-    int failure = 0;
-    ssize_t got;
-    while ((got = read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR)
-    {
-    }
-    close(report[0]);
-    if (got > 0)
+    if (setup.failure != 0)
     {
         waitpid(child, nullptr, 0);
         return -1;

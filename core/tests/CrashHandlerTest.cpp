@@ -81,6 +81,15 @@ TEST(CrashHandler, NullPointerLeavesACompleteCrashLog)
           "Back-trace:\r\n", "Module 1\r\n", "Image Base: 0x", "Build ID:   ", "File Size:  ", "libc.so",
           "\r\n===== [end of crash log] =====\r\n"})
         EXPECT_THAT(log, HasSubstr(section));
+    // The back-trace walks out of the signal handler through the frames that led to the fault.
+    const size_t trace = log.find("Back-trace:\r\n");
+    const size_t modules = log.find("Module 1\r\n", trace);
+    ASSERT_NE(modules, std::string::npos);
+    const std::string frames = log.substr(trace, modules - trace);
+    size_t count = 0;
+    for (size_t at = frames.find("[0x"); at != std::string::npos; at = frames.find("[0x", at + 1))
+        ++count;
+    EXPECT_GE(count, 4u) << frames;
 }
 
 TEST(CrashHandler, UnhandledExceptionIsLoggedWithItsText)

@@ -20,6 +20,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -432,6 +433,37 @@ TEST_F(NamedObjects, ObjectsOfCrashedProcessesStartAfresh)
     EXPECT_THROW(NamedSemaphore(unique("stale_sem"), 0, 1, true), Win32Error) << "nobody holds it";
     NamedSemaphore sem(unique("stale_sem"), 1, 1);
     EXPECT_EQ(sem.wait(0), WAIT_OBJECT_0) << "the dead process's unit is not lost";
+}
+
+TEST_F(NamedObjects, AHolderSeenAliveBeforeItDiedHoldsNothingOnceDead)
+{
+    int ready[2];
+    int hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = fork_child(
+        [&]
+        {
+            NamedSemaphore sem(unique("watched"), 1, 1);
+            char byte = 1;
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &byte, 1);
+            [[maybe_unused]] const ssize_t released = ::read(hold[0], &byte, 1);
+            return 0;
+        });
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    // Opened and closed twice while the child lives: the second look at the child is the quick one.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NO_THROW(NamedSemaphore(unique("watched"), 0, 1, true)) << "the child holds it";
+
+    ::kill(child, SIGKILL);
+    // Ended but not yet reaped: a zombie holds nothing either.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_THROW(NamedSemaphore(unique("watched"), 0, 1, true), Win32Error) << "nobody alive holds it";
+    EXPECT_EQ(WTERMSIG(wait_child(child)), SIGKILL);
+    for (int fd : {ready[0], ready[1], hold[0], hold[1]})
+        ::close(fd);
 }
 
 TEST_F(NamedObjects, HandlesFollowTheWin32Calls)

@@ -71,7 +71,7 @@ void prune_holders(ObjectHeader& header)
     for (uint32_t i = 0; i < count; ++i)
     {
         const auto& h = header.holders[i];
-        if (h == self || Platform::is_alive(h))
+        if (h == self || Platform::is_process_alive(h))
             header.holders[kept++] = h;
     }
     header.holder_count = kept;
@@ -108,26 +108,27 @@ bool still_linked(int fd)
     return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
-// The kind, size and holders of an object file, read without mapping it: a mapping and its removal cost
-// more than the read, and the removal interrupts every processor the process ran on. False when the file
-// is too short to be an object.
+// The kind, size and holders of an object file, read in one call without mapping it: a mapping and its
+// removal cost more than the read, and the removal interrupts every processor the process ran on. False
+// when the file is too short to be an object.
 bool read_header(int fd, ObjectHeader& header)
 {
     constexpr size_t kFixed = offsetof(ObjectHeader, holders);
-    if (::pread(fd, &header, kFixed, 0) != static_cast<ssize_t>(kFixed))
+    const ssize_t got = ::pread(fd, &header, sizeof header, 0);
+    if (got < static_cast<ssize_t>(kFixed))
         return false;
     const size_t table = std::min(header.holder_count, kMaxHolders) * sizeof(Platform::ProcessStamp);
-    return ::pread(fd, header.holders, table, kFixed) == static_cast<ssize_t>(table);
+    return static_cast<size_t>(got) >= kFixed + table;
 }
 
-// Writes the holders and then the fields before them, the magic last: a page written through the file
-// instead of a mapping costs no page fault, which costs more than the whole write.
+// Writes the fields and the holders in one call: a page written through the file instead of a mapping
+// costs no page fault, which costs more than the whole write, and a write within one page is not seen
+// half done by a process that reads it.
 void write_header(int fd, const ObjectHeader& header)
 {
     constexpr size_t kFixed = offsetof(ObjectHeader, holders);
     const size_t table = std::min(header.holder_count, kMaxHolders) * sizeof(Platform::ProcessStamp);
-    [[maybe_unused]] const ssize_t holders = ::pwrite(fd, header.holders, table, kFixed);
-    [[maybe_unused]] const ssize_t fixed = ::pwrite(fd, &header, kFixed, 0);
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, &header, kFixed + table, 0);
 }
 
 // Whether any holder in the table lives; stops at the first that does.
@@ -136,7 +137,7 @@ bool any_alive(const ObjectHeader& header)
     const auto& self = Platform::current_process();
     const uint32_t count = std::min(header.holder_count, kMaxHolders);
     for (uint32_t i = 0; i < count; ++i)
-        if (header.holders[i] == self || Platform::is_alive(header.holders[i]))
+        if (header.holders[i] == self || Platform::is_process_alive(header.holders[i]))
             return true;
     return false;
 }
@@ -218,6 +219,35 @@ bool sweep_due()
     return due;
 }
 
+// Removing a page that has been used from the address space flushes the processors' address caches,
+// which on some virtual machines costs more than a hundred system calls; every buffer a process opens
+// makes and closes a construction mutex. The mappings of closed objects up to a page each are therefore
+// kept, up to a bound, and go with the process; nothing in it refers to them any more.
+class ClosedMappings
+{
+public:
+    static void release(void* mapping, uint64_t size)
+    {
+        static ClosedMappings* kept = new ClosedMappings; // never destroyed: objects close at exit too
+        if (size <= kKeptBytes)
+        {
+            const std::lock_guard lock(kept->m_mutex);
+            if (kept->m_count < kMaxKept)
+            {
+                ++kept->m_count;
+                return;
+            }
+        }
+        ::munmap(mapping, size);
+    }
+
+private:
+    static constexpr uint64_t kKeptBytes = 4096;
+    static constexpr size_t kMaxKept = 256;
+    std::mutex m_mutex;
+    size_t m_count = 0;
+};
+
 std::string describe(const std::string& path, const char* what)
 {
     return std::string(what) + ": " + path;
@@ -262,10 +292,13 @@ struct NamedObjectRegistry
     }
 };
 
-std::string NamedObject::file_name(const std::string& name)
+namespace
+{
+// The file name of an object of the user.
+std::string object_path(uid_t user, const std::string& name)
 {
     static const char* hex = "0123456789ABCDEF";
-    std::string path = "/vek." + std::to_string(::geteuid()) + ".";
+    std::string path = "/vek." + std::to_string(user) + ".";
     for (unsigned char c : name)
     {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -281,6 +314,12 @@ std::string NamedObject::file_name(const std::string& name)
         }
     }
     return path;
+}
+} // namespace
+
+std::string NamedObject::file_name(const std::string& name)
+{
+    return object_path(::geteuid(), name);
 }
 
 bool NamedObject::file_present(const std::string& name)
@@ -330,13 +369,14 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
         return {object, false};
     }
 
-    const std::string path = file_name(name);
+    const uid_t user = ::geteuid();
+    const std::string path = object_path(user, name);
     if (path.size() - 1 > kMaxFileName)
         fail(ERROR_FILENAME_EXCED_RANGE, describe(path, "object name too long"));
 
     auto& registry = NamedObjectRegistry::instance();
     const std::lock_guard registry_lock(registry.mutex);
-    const std::string own_prefix = file_name("");
+    const std::string own_prefix = object_path(user, "");
     if (!registry.swept)
     {
         registry.swept = true;
@@ -384,7 +424,7 @@ NamedObject::Opened NamedObject::open(ObjectKind kind, const std::string& name, 
             fail(ERROR_INVALID_HANDLE, describe(path, std::strerror(errno)));
         if (st.st_nlink == 0)
             continue; // its last holder removed it while we waited: open the name again
-        if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        if (st.st_uid != user || (st.st_mode & 077) != 0)
             fail(ERROR_ACCESS_DENIED, describe(path, "object file is not private to this user"));
 
         // The page before the payload is read and written through the file, never mapped.
@@ -488,7 +528,7 @@ void NamedObject::share_with_holders_of(const NamedObject& other)
     for (uint32_t i = 0; i < count && header.holder_count < kMaxHolders; ++i)
     {
         const Platform::ProcessStamp& h = from.holders[i];
-        if (!holds(header, h) && Platform::is_alive(h))
+        if (!holds(header, h) && Platform::is_process_alive(h))
             header.holders[header.holder_count++] = h;
     }
     write_header(m_fd, header);
@@ -521,6 +561,6 @@ NamedObject::~NamedObject()
     }
     if (m_fd >= 0)
         ::close(m_fd);
-    ::munmap(m_mapping, m_mapping_size);
+    ClosedMappings::release(m_mapping, m_mapping_size);
 }
 } // namespace Vek::Win32

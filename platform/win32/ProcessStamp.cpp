@@ -1,5 +1,6 @@
 #include "platform/win32/ProcessStamp.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -132,5 +134,78 @@ bool is_alive(const ProcessStamp& process)
 bool is_running(int32_t id)
 {
     return running(id, nullptr);
+}
+
+namespace
+{
+// 1 when the process of a pidfd has ended (a zombie has), 0 while it runs, -1 when poll could not tell.
+int poll_ended(int pidfd)
+{
+    pollfd wait{pidfd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&wait, 1, 0)) < 0 && errno == EINTR)
+    {
+    }
+    return (wait.revents & POLLNVAL) != 0 ? -1 : ready;
+}
+
+// The processes found alive, each with its pidfd; a few suffice, the oldest is dropped for a new one.
+class WatchedProcesses
+{
+public:
+    bool is_alive(const ProcessStamp& process)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            for (Watched& watched : m_watched)
+            {
+                if (watched.pidfd < 0 || !(watched.stamp == process))
+                    continue;
+                const int state = poll_ended(watched.pidfd);
+                if (state == 0)
+                    return true;
+                ::close(watched.pidfd);
+                watched.pidfd = -1;
+                if (state > 0)
+                    return false;
+                break; // not answered: /proc answers below
+            }
+        }
+        // The pidfd first: when its process is still running after /proc has been read, the pid cannot
+        // have passed to another process in between, so the start time read was that process's.
+        const int pidfd = process.pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, process.pid, 0)) : -1;
+        const bool alive = running(process.pid, &process.start_ticks);
+        if (pidfd < 0)
+            return alive;
+        if (!alive || poll_ended(pidfd) != 0)
+        {
+            ::close(pidfd);
+            return alive;
+        }
+        const std::lock_guard lock(m_mutex);
+        Watched& slot = m_watched[m_next++ % m_watched.size()];
+        if (slot.pidfd >= 0)
+            ::close(slot.pidfd);
+        slot = {process, pidfd};
+        return true;
+    }
+
+private:
+    struct Watched
+    {
+        ProcessStamp stamp{};
+        int pidfd = -1;
+    };
+    std::mutex m_mutex;
+    std::array<Watched, 16> m_watched{};
+    size_t m_next = 0;
+};
+} // namespace
+
+bool is_process_alive(const ProcessStamp& process)
+{
+    // Never destroyed: a named object may be closed by a static destructor after this one would have run.
+    static WatchedProcesses* watched = new WatchedProcesses;
+    return watched->is_alive(process);
 }
 } // namespace Vek::Platform

@@ -39,6 +39,10 @@ inline const ProcessStamp& current_thread()
 // False once the process has ended (a zombie counts as ended) or its pid now names another process.
 // Also answers for a thread stamp: a thread's id names it in /proc as a pid names a process.
 bool is_alive(const ProcessStamp& process);
+// The same for the stamp of a process, never a thread's: a process found alive is watched from then on
+// through a descriptor that tells when it ends, so that asking again costs one poll instead of a read of
+// /proc. The holder tables of the named objects ask about the same few processes at every open and close.
+bool is_process_alive(const ProcessStamp& process);
 // Whether a live process or thread has the id now, whichever one that is.
 bool is_running(int32_t id);
 } // namespace Vek::Platform

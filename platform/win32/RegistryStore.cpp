@@ -265,6 +265,15 @@ struct RegistryStore::Impl
         return find.ok() && find.Int(1, key).Step() == SQLITE_ROW;
     }
 
+    // Whether the tables, their index and the root key are all there, as kSchema makes them: a store
+    // that has them is only read, without a write transaction, at the start of every program.
+    bool HasSchema()
+    {
+        Statement count(*this, "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'index') AND "
+                               "name IN ('keys', 'keys_by_name', 'vals')");
+        return count.ok() && count.Step() == SQLITE_ROW && count.ColumnInt(0) == 3 && Exists(RootKey);
+    }
+
     // Levels below the root; kMaxKeyDepth for a key that cannot be placed.
     int Depth(KeyId key)
     {
@@ -294,6 +303,11 @@ struct RegistryStore::Impl
 
 std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG& error)
 {
+    // SQLite sets twenty pages of cache aside for each connection and writes into every one of them at
+    // once, a fault per page for a program that reads a few values at its start; without the set-aside
+    // each page is allocated when it is first used. A setting for the whole process, taken only before
+    // SQLite is first used in it (a later call is refused and changes nothing).
+    [[maybe_unused]] static const int pageCacheSetAside = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     static std::mutex openMutex;
     static std::map<std::string, std::weak_ptr<RegistryStore>> open;
     std::lock_guard lock(openMutex);
@@ -341,7 +355,7 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
             return fail(ErrorOf(rc));
     }
     impl->Exec("PRAGMA foreign_keys=ON");
-    if (writable)
+    if (writable && !impl->HasSchema())
     {
         Impl::Transaction transaction(*impl);
         if (transaction.Begun() != ERROR_SUCCESS)
@@ -351,7 +365,7 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
         if (const LONG committed = transaction.Commit(); committed != ERROR_SUCCESS)
             return fail(committed);
     }
-    else if (!impl->Exists(RootKey))
+    else if (!writable && !impl->Exists(RootKey))
     {
         return fail(ERROR_BADDB, "no registry tree in it");
     }
