@@ -213,8 +213,15 @@ pid_t Spawn(const char* program, std::vector<std::string> arguments, const char*
     std::vector<std::string> variables = EnvironmentOf(environment);
     std::vector<char*> argv = Pointers(arguments);
     std::vector<char*> envp = Pointers(variables);
-    ChildSetup setup{file.c_str(), argv.data(), envp.data(), {output, input, error}, endWithParent, folder,
-                     getpid(),     {},          0};
+    ChildSetup setup{file.c_str(),
+                     argv.data(),
+                     envp.data(),
+                     {output, input, error},
+                     endWithParent,
+                     folder,
+                     getpid(),
+                     {},
+                     0};
     pthread_sigmask(SIG_SETMASK, nullptr, &setup.mask);
     // The main thread lasts as long as the process (its end ends the process unless it leaves by
     // pthread_exit, which no program here does), so a tied child it starts needs no lasting thread.

@@ -307,7 +307,8 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
     // once, a fault per page for a program that reads a few values at its start; without the set-aside
     // each page is allocated when it is first used. A setting for the whole process, taken only before
     // SQLite is first used in it (a later call is refused and changes nothing).
-    [[maybe_unused]] static const int pageCacheSetAside = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    [[maybe_unused]] static const int pageCacheSetAside =
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     static std::mutex openMutex;
     static std::map<std::string, std::weak_ptr<RegistryStore>> open;
     std::lock_guard lock(openMutex);
