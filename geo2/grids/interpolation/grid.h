@@ -161,7 +161,7 @@ private:
             return test.accepts(value);
     }
 
-    bool valid(const T& value) const
+    [[gnu::always_inline]] bool valid(const T& value) const
     {
         switch (kind)
         {

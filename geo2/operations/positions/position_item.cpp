@@ -124,13 +124,6 @@ double position_item::tolerance_for(coordinate_type_t type_word)
     return length_tolerance;
 }
 
-bool position_item::matches(const position_item& other) const
-{
-    if (index >= 0 && other.index >= 0)
-        return index == other.index && types_match(type, other.type);
-    return types_match(type, other.type) && name == other.name;
-}
-
 bool position_item::matches_name(const std::string& name_text, coordinate_type_t type_word) const
 {
     return types_match(type, type_word) && name == name_text;

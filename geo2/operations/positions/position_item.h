@@ -91,4 +91,12 @@ inline bool types_match(coordinate_type_t a, coordinate_type_t b)
 {
     return a == b || a == coordinate_type::any || b == coordinate_type::any;
 }
+
+// Inline, as every conversion step screens its input with it.
+inline bool position_item::matches(const position_item& other) const
+{
+    if (index >= 0 && other.index >= 0)
+        return index == other.index && types_match(type, other.type);
+    return types_match(type, other.type) && name == other.name;
+}
 } // namespace Vek::geo2

@@ -8,8 +8,8 @@ namespace Vek::geo2
 {
 // atan(y / x) for x >= 0 (so the angle lies within a quarter turn of 0), y and x far inside the range of
 // doubles: fdlibm's reduction to |t| < 7/16 about atan 0, 1/2, 1, 3/2 or infinity, formed from y and x
-// so that the quotient costs no division of its own, and fdlibm's odd polynomial of degree 23, split in
-// two halves that do not wait on each other. Not a number gives not a number.
+// so that the quotient costs no division of its own, and fdlibm's odd polynomial of degree 23. Not a
+// number gives not a number.
 inline double arctangent(double y, double x)
 {
     static constexpr double base_high[] = {4.63647609000806093515e-01, 7.85398163397448278999e-01,
@@ -47,9 +47,10 @@ inline double arctangent(double y, double x)
         base = -1;
         t = r / x;
     }
-    const double z = t * t, w = z * z;
-    const double odd = z * (a[0] + w * (a[2] + w * (a[4] + w * (a[6] + w * (a[8] + w * a[10])))));
-    const double even = w * (a[1] + w * (a[3] + w * (a[5] + w * (a[7] + w * a[9]))));
+    // Each half by Estrin's scheme in w = t^4: pairs of terms, then pairs of pairs.
+    const double z = t * t, w = z * z, w2 = w * w, w4 = w2 * w2;
+    const double odd = z * (((a[0] + w * a[2]) + w2 * (a[4] + w * a[6])) + w4 * (a[8] + w * a[10]));
+    const double even = w * (((a[1] + w * a[3]) + w2 * (a[5] + w * a[7])) + w4 * a[9]);
     if (base < 0)
         return std::copysign(t - t * (odd + even), y);
     return std::copysign(base_high[base] - ((t * (odd + even) - base_low[base]) - t), y);

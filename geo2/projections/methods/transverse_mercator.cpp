@@ -3,6 +3,7 @@
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/math/arctangent.h"
 #include "geo2/projections/math/projection_math.h"
+#include "geo2/projections/math/sine_cosine.h"
 
 #include <cmath>
 #include <numbers>
@@ -50,7 +51,8 @@ double sine_series(const std::array<double, 6>& p, double sin2x, double cos2x)
 
 // The same at the complex angle z = (xi, eta), where cos 2z = cos 2xi cosh 2eta - i sin 2xi sinh 2eta and
 // sin 2z = sin 2xi cosh 2eta + i cos 2xi sinh 2eta.
-std::pair<double, double> krueger_terms(const std::array<double, 6>& p, const double_angles& d)
+[[gnu::always_inline]] inline std::pair<double, double> krueger_terms(const std::array<double, 6>& p,
+                                                                      const double_angles& d)
 {
     const double cr = d.cos2xi * d.cosh2eta, ci = -d.sin2xi * d.sinh2eta;
     const double c2r = (cr - ci) * (cr + ci), c2i = 2 * cr * ci;
@@ -195,11 +197,11 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
         dl = half_turn_toward(dl) - dl;
     // The conformal latitude chi = phi + delta by its series in sin 2phi, whose sine and cosine then follow
     // from phi's: one sincos of the latitude instead of a tangent, an atanh and a sinh.
-    const double sin_phi = std::sin(input[1]), cos_phi = std::cos(input[1]);
+    const auto [sin_phi, cos_phi] = sine_cosine(input[1]);
     const double delta =
         sine_series(conformal_series, 2 * sin_phi * cos_phi, (cos_phi - sin_phi) * (cos_phi + sin_phi));
     const auto [sin_chi, cos_chi] = turned(sin_phi, cos_phi, input[1], delta);
-    const double sin_dl = std::sin(dl), cos_dl = std::cos(dl);
+    const auto [sin_dl, cos_dl] = sine_cosine(dl);
     // tan xi0 = tan chi / cos dl, sinh eta0 = cos chi sin dl / r and cosh eta0 = 1 / r with
     // r^2 = sin^2 chi + cos^2 chi cos^2 dl; the double angles follow without more functions.
     const double across = cos_chi * cos_dl, r2 = sin_chi * sin_chi + across * across;
@@ -232,7 +234,7 @@ point3 transverse_mercator_base::reverse_raw(const point3& input) const
     // of its angle alone spans turns, so that any answer would be noise. Not a number fails both tests.
     if (!(std::fabs(eta1) <= eta_limit && std::fabs(xi1) <= 2 * pi))
         throw undefined_result(result_not_defined_message, input);
-    const double sin_xi1 = std::sin(xi1), cos_xi1 = std::cos(xi1);
+    const auto [sin_xi1, cos_xi1] = sine_cosine(xi1);
     // From expm1, sinh stays exact near the central meridian.
     const double u = std::expm1(eta1), e1 = 1 + u, inverse_e1 = 1 / e1;
     const double sinh_eta1 = (u + u * inverse_e1) / 2, cosh_eta1 = (e1 + inverse_e1) / 2;
