@@ -195,18 +195,20 @@ private:
             policy::fail(point);
         const double fx = (x - this->origin[0]) / this->step[0];
         const double fy = (y - this->origin[1]) / this->step[1];
-        const double cf = std::floor(fx);
-        const double rf = std::floor(fy);
-        // Rows are counted by products with the cell count rather than by dividing it, once per point.
+        // Truncation is the floor of the non-negative indices, and the corner's address waits on nothing
+        // else; rows are counted by products with the cell count rather than by dividing it.
         const std::size_t cell_count = this->cells.size();
-        // On the upper limit the cell lies past the last node and holds no corner.
-        if (!(cf >= 0.0 && rf >= 0.0 && cf < this->columns &&
-              (rf + 1.0) * this->columns <= static_cast<double>(cell_count)))
+        if (!(fx >= 0.0 && fy >= 0.0 && fx < this->columns && fy < 4294967296.0))
             policy::fail(point);
-        const auto c = static_cast<uint32_t>(cf);
-        const auto r = static_cast<uint32_t>(rf);
-        // The corners are inside the grid by the test above: read without checking each index again.
+        const auto c = static_cast<uint32_t>(fx);
+        const auto r = static_cast<uint32_t>(fy);
         const std::size_t row_start = std::size_t{r} * this->columns;
+        // On the upper limit the cell lies past the last node and holds no corner.
+        if (row_start + this->columns > cell_count)
+            policy::fail(point);
+        const double cf = c;
+        const double rf = r;
+        // The corners are inside the grid by the tests above: read without checking each index again.
         const std::size_t corner = std::size_t{c} + row_start;
         const T q00 = this->cells[corner];
         if (fx == cf && fy == rf)
