@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace Vek::geo2
@@ -100,7 +101,7 @@ public:
     grid_interpolate() = default;
     grid_interpolate(const grid_interpolate& other)
         : grid<T, storage>(other), method(other.method), fallback_method(other.fallback_method),
-          stored_check(other.stored_check->clone())
+          stored_check(other.stored_check->clone()), kind(other.kind)
     {
     }
     grid_interpolate& operator=(const grid_interpolate& other)
@@ -115,7 +116,7 @@ public:
         return *this;
     }
 
-    virtual T interpolate(const grid_xy& point) const
+    T interpolate(const grid_xy& point) const
     {
         if (method == interpolation_method::spline)
             return spline(point);
@@ -125,19 +126,54 @@ public:
     }
 
     // Stores a clone; the previous check is released.
-    void set_check(const grid_data_check& value) { stored_check = value.clone(); }
+    void set_check(const grid_data_check& value)
+    {
+        stored_check = value.clone();
+        const grid_data_check& check = *stored_check;
+        if (typeid(check) == typeid(grid_mask_check))
+            kind = check_kind::mask;
+        else if (typeid(check) == typeid(grid_min_max_check))
+            kind = check_kind::range;
+        else
+            kind = typeid(check) == typeid(grid_data_check) ? check_kind::every_value : check_kind::other;
+    }
     const grid_data_check& check() const { return *stored_check; }
 
     int32_t method = interpolation_method::bilinear;
     int32_t fallback_method = interpolation_method::none;
 
 private:
-    bool valid(const T& value) const
+    // The stored check's class, found when it is stored, so that the corners of an interpolation are
+    // tested without a virtual call each.
+    enum class check_kind
+    {
+        every_value,
+        mask,
+        range,
+        other
+    };
+
+    template <class check> static bool accepted_by(const check& test, const T& value)
     {
         if constexpr (requires { value.height; })
-            return stored_check->accepts(value.height);
+            return test.accepts(value.height);
         else
-            return stored_check->accepts(value);
+            return test.accepts(value);
+    }
+
+    [[gnu::always_inline]] bool valid(const T& value) const
+    {
+        switch (kind)
+        {
+        case check_kind::every_value:
+            return true;
+        case check_kind::mask:
+            return accepted_by(static_cast<const grid_mask_check&>(*stored_check), value);
+        case check_kind::range:
+            return accepted_by(static_cast<const grid_min_max_check&>(*stored_check), value);
+        default:
+            return accepted_by(*stored_check, value);
+        }
     }
 
     // The node the position falls on exactly, when it is one.
@@ -159,16 +195,21 @@ private:
             policy::fail(point);
         const double fx = (x - this->origin[0]) / this->step[0];
         const double fy = (y - this->origin[1]) / this->step[1];
-        const double cf = std::floor(fx);
-        const double rf = std::floor(fy);
-        const uint32_t rows = this->row_count();
-        // On the upper limit the cell lies past the last node and holds no corner.
-        if (!(cf >= 0.0 && rf >= 0.0 && cf < this->columns && rf < rows))
+        // Truncation is the floor of the non-negative indices, and the corner's address waits on nothing
+        // else; rows are counted by products with the cell count rather than by dividing it.
+        const std::size_t cell_count = this->cells.size();
+        if (!(fx >= 0.0 && fy >= 0.0 && fx < this->columns && fy < 4294967296.0))
             policy::fail(point);
-        const auto c = static_cast<uint32_t>(cf);
-        const auto r = static_cast<uint32_t>(rf);
-        // The corners are inside the grid by the test above: read without checking each index again.
-        const std::size_t corner = std::size_t{c} + std::size_t{r} * this->columns;
+        const auto c = static_cast<uint32_t>(fx);
+        const auto r = static_cast<uint32_t>(fy);
+        const std::size_t row_start = std::size_t{r} * this->columns;
+        // On the upper limit the cell lies past the last node and holds no corner.
+        if (row_start + this->columns > cell_count)
+            policy::fail(point);
+        const double cf = c;
+        const double rf = r;
+        // The corners are inside the grid by the tests above: read without checking each index again.
+        const std::size_t corner = std::size_t{c} + row_start;
         const T q00 = this->cells[corner];
         if (fx == cf && fy == rf)
         {
@@ -179,7 +220,7 @@ private:
         const double tx = fx - cf;
         const double ty = fy - rf;
         const bool right = c + 1 < this->columns;
-        const bool up = r + 1 < rows;
+        const bool up = row_start + 2 * std::size_t{this->columns} <= cell_count;
         // All four read before any is tested, so that the two rows come from memory together; a corner
         // past the edge reads its neighbour inside and is left out of the mask.
         const std::size_t across = right ? 1 : 0, above = up ? this->columns : 0;
@@ -315,5 +356,6 @@ private:
     }
 
     std::unique_ptr<grid_data_check> stored_check = std::make_unique<grid_data_check>();
+    check_kind kind = check_kind::every_value;
 };
 } // namespace Vek::geo2

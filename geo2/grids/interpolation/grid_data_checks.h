@@ -5,6 +5,7 @@
 #include "geo2/grids/interpolation/grid_values.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace Vek::geo2
@@ -26,7 +27,7 @@ public:
     virtual bool accepts(double) const { return true; }
 };
 
-class grid_mask_check : public grid_data_check
+class grid_mask_check final : public grid_data_check
 {
 public:
     grid_mask_check(double scale_value, double mask_value)
@@ -38,8 +39,9 @@ public:
     {
         return std::make_unique<grid_mask_check>(*this);
     }
-    bool accepts(const vertex<double>& value) const override;
-    bool accepts(double value) const override;
+    bool accepts(const vertex<double>& value) const override { return accepts(value.x) && accepts(value.y); }
+    // Inline, as an interpolation tests every corner it reads.
+    bool accepts(double value) const override { return !(std::abs(stored_mask - value) <= tolerance); }
     virtual void assign(const grid_mask_check& other);
     virtual double scale() const { return stored_scale; }
     virtual double mask() const { return stored_mask; }
@@ -47,11 +49,13 @@ public:
     virtual void normalise();
 
 private:
+    static constexpr double tolerance = 1e-4;
+
     double stored_scale;
     double stored_mask;
 };
 
-class grid_min_max_check : public grid_data_check
+class grid_min_max_check final : public grid_data_check
 {
 public:
     using pair = std::array<double, 2>;
@@ -65,9 +69,13 @@ public:
     {
         return std::make_unique<grid_min_max_check>(*this);
     }
-    bool accepts(const vertex<double>& value) const override;
+    bool accepts(const vertex<double>& value) const override
+    {
+        return stored_minimum[0] <= value.x && value.x <= stored_maximum[0] && stored_minimum[1] <= value.y &&
+               value.y <= stored_maximum[1];
+    }
     // Heights are held to the x bounds.
-    bool accepts(double value) const override;
+    bool accepts(double value) const override { return stored_minimum[0] <= value && value <= stored_maximum[0]; }
     virtual void assign(const grid_min_max_check& other);
     virtual const pair& scale() const { return stored_scale; }
     virtual const pair& minimum() const { return stored_minimum; }

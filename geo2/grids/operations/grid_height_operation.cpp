@@ -29,9 +29,22 @@ grid_height_operation::grid_height_operation(const grid_height_operation& other)
     build_shifts();
 }
 
+void grid_height_operation::clear()
+{
+    single = nullptr;
+    grid_shift_operation::clear();
+}
+
+bool grid_height_operation::apply_covering_shift(point3& point) const
+{
+    if (!single || !single->sub_shifts().empty())
+        return grid_shift_operation::apply_covering_shift(point);
+    return apply_shift(*single, point);
+}
+
 void grid_height_operation::build_shifts()
 {
-    shifts.clear();
+    clear();
     auto loader = create_loader();
     if (!loader)
         return;
@@ -55,6 +68,8 @@ void grid_height_operation::build_shifts()
         made.values().fallback_method = shift_fallback();
         add_shift(made, selected->parent_name());
     }
+    if (shifts.size() == 1)
+        single = height_shift(0);
 }
 
 void grid_height_operation::set_dynamic_cell_edge(uint32_t edge)

@@ -27,9 +27,18 @@ public:
     grid_height_shift* height_shift(std::size_t index) const;
     grid_height_shift* height_shift_at(const point3& point) const;
 
+    void clear() override;
+
     std::string file_name;
+
+protected:
+    // A file of one grid without sub-grids, as a geoid is, needs no search for the covering shift.
+    bool apply_covering_shift(point3& point) const override;
 
 private:
     void build_shifts();
+
+    // The shift when it is the only one, else null.
+    grid_height_shift* single = nullptr;
 };
 } // namespace Vek::geo2

@@ -1,7 +1,6 @@
 #include "geo2/grids/operations/grid_shift_operation.h"
 
 #include "core/log/VLog.h"
-#include "geo2/operations/errors/geo_errors.h"
 
 #include <cmath>
 #include <mutex>
@@ -136,26 +135,16 @@ void grid_shift_operation::add_shift(const bounded_shift& new_shift, const std::
     }
 }
 
+bool grid_shift_operation::apply_covering_shift(point3& point) const
+{
+    bounded_shift* found = shift_at(point);
+    return found && apply_shift(*found, point);
+}
+
 bool grid_shift_operation::shift_point(point3& point, validity_t& marks) const
 {
-    if (bounded_shift* found = shift_at(point))
-    {
-        point3 moved = point;
-        if (found->prepare_at(moved))
-        {
-            try
-            {
-                const point3 result = found->apply(moved);
-                // The correction found on the grid's edge is carried back to the unmoved point.
-                for (std::size_t k = 0; k < 3; ++k)
-                    point[k] = result[k] + (point[k] - moved[k]);
-                return true;
-            }
-            catch (const geo_error&)
-            {
-            }
-        }
-    }
+    if (apply_covering_shift(point))
+        return true;
     if (is_position())
     {
         marks |= validity::rejected;

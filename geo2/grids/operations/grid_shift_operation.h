@@ -6,6 +6,7 @@
 #include "geo2/grids/grid_loader.h"
 #include "geo2/items/ellipsoids/ellipsoid.h"
 #include "geo2/operations/base/operation.h"
+#include "geo2/items/bases/geo_error.h"
 #include "geo2/operations/shifts/bounded_shift.h"
 
 #include <memory>
@@ -83,6 +84,29 @@ protected:
                 found->set_dynamic_cell_edge(edge);
                 pass_cell_edge<concrete_shift>(found->sub_shifts(), edge);
             }
+    }
+
+    // Moves the point by the most specific shift covering it; false, the point unchanged, when none covers
+    // it or the shift forms no value there.
+    virtual bool apply_covering_shift(point3& point) const;
+    // Moves the point by the shift, which a concrete class may name so that its calls bind statically.
+    template <class shift_type> static bool apply_shift(shift_type& shift, point3& point)
+    {
+        point3 moved = point;
+        if (!shift.prepare_at(moved))
+            return false;
+        try
+        {
+            const point3 result = shift.apply(moved);
+            // The correction found on the grid's edge is carried back to the unmoved point.
+            for (std::size_t k = 0; k < 3; ++k)
+                point[k] = result[k] + (point[k] - moved[k]);
+            return true;
+        }
+        catch (const geo_error&)
+        {
+            return false;
+        }
     }
 
     shift_list shifts;

@@ -10,7 +10,7 @@
 
 namespace Vek::geo2
 {
-class grid_height_shift : public grid_shift<offset_height<double>>
+class grid_height_shift final : public grid_shift<offset_height<double>>
 {
 public:
     using value_type = offset_height<double>;
@@ -21,6 +21,7 @@ public:
     std::unique_ptr<transform> clone() const override { return std::make_unique<grid_height_shift>(*this); }
     uint32_t tag() const override { return make_tag("ghst"); }
 
+    bool prepare_at(point3& point) override { return loader && prepare_from(*loader, point); }
     bool accepts_first(const std::vector<value_type>& list) const override;
     void load_all() override;
     void load_around_node(uint32_t column, uint32_t row) override;

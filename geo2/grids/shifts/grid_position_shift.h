@@ -19,6 +19,7 @@ public:
     std::unique_ptr<transform> clone() const override { return std::make_unique<grid_position_shift>(*this); }
     uint32_t tag() const override { return make_tag("gpst"); }
 
+    bool prepare_at(point3& point) override { return loaders.has_loader() && prepare_from(loaders, point); }
     bool accepts_first(const std::vector<value_type>& list) const override;
     void load_all() override;
     void load_around_node(uint32_t column, uint32_t row) override;

@@ -67,41 +67,6 @@ public:
         values.resize(columns, rows);
     }
 
-    bool prepare_at(point3& point) override
-    {
-        if (!has_loader())
-            return false;
-        const grid_limits& xl = loader_x_limits();
-        const grid_limits& yl = loader_y_limits();
-        double x = point[0];
-        double y = point[1];
-        if (shift_source_type & 0x0F00)
-        {
-            constexpr double turn = 6.283185307179586;
-            if (x < xl.maximum - turn)
-                x += turn;
-            else if (x > xl.minimum + turn)
-                x -= turn;
-        }
-        if (xl.outside_factor > 0.0 && yl.outside_factor > 0.0)
-        {
-            x = snapped(x, xl);
-            y = snapped(y, yl);
-        }
-        if (!(x >= xl.minimum && x <= xl.maximum && y >= yl.minimum && y <= yl.maximum))
-            return false;
-        if (is_dynamic())
-        {
-            if (!loader_loaded() || !well_inside_window(x, y))
-                load_around({x, y});
-        }
-        else
-            load_all();
-        point[0] = x;
-        point[1] = y;
-        return true;
-    }
-
     bool prepare_node(uint32_t column, uint32_t row)
     {
         if (!has_loader() || column >= loader_columns() || row >= loader_rows())
@@ -177,6 +142,41 @@ protected:
         columns = node_count(xl);
         rows = node_count(yl);
         values.resize(columns, rows);
+    }
+
+    // Makes the shift ready at the point from the source of its nodes, a loader or a pair of them, whose
+    // calls bind statically here: prepare_at of each concrete shift, on every point it corrects.
+    template <class source_type> bool prepare_from(const source_type& source, point3& point)
+    {
+        const grid_limits& xl = source.x_limits();
+        const grid_limits& yl = source.y_limits();
+        double x = point[0];
+        double y = point[1];
+        if (shift_source_type & 0x0F00)
+        {
+            constexpr double turn = 6.283185307179586;
+            if (x < xl.maximum - turn)
+                x += turn;
+            else if (x > xl.minimum + turn)
+                x -= turn;
+        }
+        if (xl.outside_factor > 0.0 && yl.outside_factor > 0.0)
+        {
+            x = snapped(x, xl);
+            y = snapped(y, yl);
+        }
+        if (!(x >= xl.minimum && x <= xl.maximum && y >= yl.minimum && y <= yl.maximum))
+            return false;
+        if (source.is_dynamic())
+        {
+            if (!source.is_loaded() || !well_inside_window(x, y))
+                load_around({x, y});
+        }
+        else if (!source.is_loaded())
+            load_all();
+        point[0] = x;
+        point[1] = y;
+        return true;
     }
 
     // The check a grid without a mask gets: the loader's value range, else the plausible range.

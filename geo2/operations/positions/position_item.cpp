@@ -93,12 +93,6 @@ void position_item::set_value(const position_item& other)
     tolerance = other.tolerance;
 }
 
-void position_item::store(const point3& value, validity_t marks)
-{
-    coordinate = value;
-    validity = static_cast<validity_t>(validity::defined | (marks & validity::invalid_marks));
-}
-
 void position_item::clear_value()
 {
     coordinate = {};
@@ -128,27 +122,6 @@ double position_item::tolerance_for(coordinate_type_t type_word)
     if (type_word & coordinate_type::degrees)
         return degree_tolerance;
     return length_tolerance;
-}
-
-bool position_item::is_near(const point3& value) const
-{
-    return is_near_scaled(value, 1.0);
-}
-
-bool position_item::is_near_scaled(const point3& value, double factor) const
-{
-    const double limit = tolerance * std::max(factor, 1.0);
-    for (size_t i = 0; i < 3; ++i)
-        if (!(std::fabs(value[i] - coordinate[i]) < limit))
-            return false;
-    return true;
-}
-
-bool position_item::matches(const position_item& other) const
-{
-    if (index >= 0 && other.index >= 0)
-        return index == other.index && types_match(type, other.type);
-    return types_match(type, other.type) && name == other.name;
 }
 
 bool position_item::matches_name(const std::string& name_text, coordinate_type_t type_word) const

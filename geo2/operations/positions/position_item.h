@@ -4,6 +4,8 @@
 
 #include "geo2/operations/positions/coordinate_types.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -35,16 +37,28 @@ public:
 
     // Everything but the name.
     void set_value(const position_item& other);
-    // Stores a value as defined; the given invalid marks stay with it.
-    void store(const point3& value, validity_t marks = validity::none);
+    // Stores a value as defined; the given invalid marks stay with it. Inline, as every step of every
+    // conversion stores its ends.
+    void store(const point3& value, validity_t marks = validity::none)
+    {
+        coordinate = value;
+        validity = static_cast<validity_t>(validity::defined | (marks & validity::invalid_marks));
+    }
     void clear_value();
     void reset();
     void set_type(coordinate_type_t type_word);
 
     bool is_defined() const { return validity >= 1 && validity <= 255; }
     // Each component strictly within the tolerance.
-    bool is_near(const point3& value) const;
-    bool is_near_scaled(const point3& value, double factor) const;
+    bool is_near(const point3& value) const { return is_near_scaled(value, 1.0); }
+    bool is_near_scaled(const point3& value, double factor) const
+    {
+        const double limit = tolerance * std::max(factor, 1.0);
+        for (size_t i = 0; i < 3; ++i)
+            if (!(std::fabs(value[i] - coordinate[i]) < limit))
+                return false;
+        return true;
+    }
 
     // The endpoint test of the operations: by index when both have one, else by name; the types equal
     // or either one any.
@@ -76,5 +90,13 @@ public:
 inline bool types_match(coordinate_type_t a, coordinate_type_t b)
 {
     return a == b || a == coordinate_type::any || b == coordinate_type::any;
+}
+
+// Inline, as every conversion step screens its input with it.
+inline bool position_item::matches(const position_item& other) const
+{
+    if (index >= 0 && other.index >= 0)
+        return index == other.index && types_match(type, other.type);
+    return types_match(type, other.type) && name == other.name;
 }
 } // namespace Vek::geo2

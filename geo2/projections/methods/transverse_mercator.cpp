@@ -1,7 +1,9 @@
 #include "geo2/projections/methods/transverse_mercator.h"
 
 #include "geo2/operations/errors/geo_errors.h"
+#include "geo2/projections/math/arctangent.h"
 #include "geo2/projections/math/projection_math.h"
+#include "geo2/projections/math/sine_cosine.h"
 
 #include <cmath>
 #include <numbers>
@@ -29,38 +31,39 @@ struct double_angles
     double sin2xi, cos2xi, sinh2eta, cosh2eta;
 };
 
-// h1 sin 2z + ... + h6 sin 12z at z = (xi, eta), summed by Clenshaw's recurrence on the complex angle so
-// that the six harmonics need no sine or hyperbolic function of their own.
-std::pair<double, double> krueger_terms(const std::array<double, 6>& h, const double_angles& d, double sign)
+// h1 sin 2x + ... + h6 sin 12x as sin 2x times a polynomial in cos 2x, as sin 2kx is sin 2x times the
+// Chebyshev polynomial U(k-1) of cos 2x: the polynomial's terms, unlike the steps of Clenshaw's
+// recurrence, do not wait on each other.
+std::array<double, 6> sine_polynomial(const std::array<double, 6>& h, double sign)
 {
-    // 2 cos 2z = ar + i ai drives the recurrence.
-    const double ar = 2 * d.cos2xi * d.cosh2eta, ai = -2 * d.sin2xi * d.sinh2eta;
-    double yr = 0, yi = 0, zr = 0, zi = 0;
-    for (size_t k = h.size(); k-- > 0;)
-    {
-        const double nr = ar * yr - ai * yi - zr + sign * h[k];
-        const double ni = ar * yi + ai * yr - zi;
-        zr = yr;
-        zi = yi;
-        yr = nr;
-        yi = ni;
-    }
-    // The sum is y1 sin 2z, sin 2z = sin 2xi cosh 2eta + i cos 2xi sinh 2eta.
-    const double sr = d.sin2xi * d.cosh2eta, si = d.cos2xi * d.sinh2eta;
-    return {yr * sr - yi * si, yr * si + yi * sr};
+    return {sign * (h[0] - h[2] + h[4]), sign * (2 * h[1] - 4 * h[3] + 6 * h[5]),
+            sign * (4 * h[2] - 12 * h[4]),  sign * (8 * h[3] - 32 * h[5]),
+            sign * 16 * h[4],               sign * 32 * h[5]};
 }
 
-// c1 sin 2chi + ... + c6 sin 12chi by Clenshaw's recurrence from sin 2chi and cos 2chi alone.
-double sine_series(const std::array<double, 6>& c, double sin2chi, double cos2chi)
+// The polynomial at cos 2x, times sin 2x.
+double sine_series(const std::array<double, 6>& p, double sin2x, double cos2x)
 {
-    double y = 0, z = 0;
-    for (size_t k = c.size(); k-- > 0;)
-    {
-        const double next = 2 * cos2chi * y - z + c[k];
-        z = y;
-        y = next;
-    }
-    return y * sin2chi;
+    const double c2 = cos2x * cos2x;
+    const double low = p[0] + p[1] * cos2x, middle = p[2] + p[3] * cos2x, high = p[4] + p[5] * cos2x;
+    return sin2x * ((low + c2 * middle) + (c2 * c2) * high);
+}
+
+// The same at the complex angle z = (xi, eta), where cos 2z = cos 2xi cosh 2eta - i sin 2xi sinh 2eta and
+// sin 2z = sin 2xi cosh 2eta + i cos 2xi sinh 2eta.
+[[gnu::always_inline]] inline std::pair<double, double> krueger_terms(const std::array<double, 6>& p,
+                                                                      const double_angles& d)
+{
+    const double cr = d.cos2xi * d.cosh2eta, ci = -d.sin2xi * d.sinh2eta;
+    const double c2r = (cr - ci) * (cr + ci), c2i = 2 * cr * ci;
+    const double c4r = (c2r - c2i) * (c2r + c2i), c4i = 2 * c2r * c2i;
+    const double low_r = p[0] + p[1] * cr, low_i = p[1] * ci;
+    const double middle_r = p[2] + p[3] * cr, middle_i = p[3] * ci;
+    const double high_r = p[4] + p[5] * cr, high_i = p[5] * ci;
+    const double yr = (low_r + (c2r * middle_r - c2i * middle_i)) + (c4r * high_r - c4i * high_i);
+    const double yi = (low_i + (c2r * middle_i + c2i * middle_r)) + (c4r * high_i + c4i * high_r);
+    const double sr = d.sin2xi * d.cosh2eta, si = d.cos2xi * d.sinh2eta;
+    return {yr * sr - yi * si, yr * si + yi * sr};
 }
 
 // Below this the series of sin, cos, sinh and cosh to the seventh power are exact to the last bit: a
@@ -155,6 +158,11 @@ void transverse_mercator_base::derive_series()
         n4 * (1237.0 / 630 + n * (-12.0 / 5 - n * 24832.0 / 14175)),
         n4 * n * (-734.0 / 315 + n * 109598.0 / 31185),
         n4 * n2 * 444337.0 / 155925};
+    forward_series = sine_polynomial(forward_series, 1.0);
+    reverse_series = sine_polynomial(reverse_series, -1.0);
+    latitude_series = sine_polynomial(latitude_series, 1.0);
+    conformal_series = sine_polynomial(conformal_series, 1.0);
+    inverse_series_radius = 1 / series_radius;
     const double phi0 = origin[1];
     if (std::fabs(phi0) <= 2e-5 || std::fabs(phi0) >= near_pole_latitude)
     {
@@ -163,10 +171,7 @@ void transverse_mercator_base::derive_series()
     }
     const double q0 = std::asinh(std::tan(phi0)) - e * std::atanh(e * std::sin(phi0));
     const double beta0 = std::atan(std::sinh(q0));
-    double xi0 = beta0;
-    for (size_t i = 0; i < forward_series.size(); ++i)
-        xi0 += forward_series[i] * std::sin(2.0 * (i + 1) * beta0);
-    origin_arc = series_radius * xi0;
+    origin_arc = series_radius * (beta0 + sine_series(forward_series, std::sin(2 * beta0), std::cos(2 * beta0)));
 }
 
 void transverse_mercator_base::update()
@@ -192,15 +197,15 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
         dl = half_turn_toward(dl) - dl;
     // The conformal latitude chi = phi + delta by its series in sin 2phi, whose sine and cosine then follow
     // from phi's: one sincos of the latitude instead of a tangent, an atanh and a sinh.
-    const double sin_phi = std::sin(input[1]), cos_phi = std::cos(input[1]);
+    const auto [sin_phi, cos_phi] = sine_cosine(input[1]);
     const double delta =
         sine_series(conformal_series, 2 * sin_phi * cos_phi, (cos_phi - sin_phi) * (cos_phi + sin_phi));
     const auto [sin_chi, cos_chi] = turned(sin_phi, cos_phi, input[1], delta);
-    const double sin_dl = std::sin(dl), cos_dl = std::cos(dl);
+    const auto [sin_dl, cos_dl] = sine_cosine(dl);
     // tan xi0 = tan chi / cos dl, sinh eta0 = cos chi sin dl / r and cosh eta0 = 1 / r with
     // r^2 = sin^2 chi + cos^2 chi cos^2 dl; the double angles follow without more functions.
     const double across = cos_chi * cos_dl, r2 = sin_chi * sin_chi + across * across;
-    const double xi0 = across > 0 ? std::atan(sin_chi / across) : std::atan2(sin_chi, across);
+    const double xi0 = across > 0 ? arctangent(sin_chi, across) : std::atan2(sin_chi, across);
     // asinh(q / r) with q = cos chi sin dl, whose sqrt(1 + q^2 / r^2) is 1 / r: log1p(|q| / r + q^2 / (r +
     // r^2)).
     const double q = cos_chi * sin_dl, r = std::sqrt(r2);
@@ -209,7 +214,7 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
     const double_angles d{2 * sin_chi * across * to_double,
                           (across - sin_chi) * (across + sin_chi) * to_double, 2 * q * to_double,
                           (1 + q * q) * to_double};
-    const auto [dxi, deta] = krueger_terms(forward_series, d, 1.0);
+    const auto [dxi, deta] = krueger_terms(forward_series, d);
     double xi = xi0 + dxi;
     const double eta = eta0 + deta;
     if (std::fabs(eta) > eta_limit)
@@ -223,30 +228,33 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
 point3 transverse_mercator_base::reverse_raw(const point3& input) const
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
-    const double eta1 = p[0] / series_radius, xi1 = (p[1] + origin_arc) / series_radius;
+    const double eta1 = p[0] * inverse_series_radius, xi1 = (p[1] + origin_arc) * inverse_series_radius;
     // No point of the ellipsoid lies more than half a turn of the meridian from the equator. A northing
     // past a whole turn is no position over the pole but a wrong number, and far enough out the rounding
-    // of its angle alone spans turns, so that any answer would be noise.
-    if (!std::isfinite(xi1) || !std::isfinite(eta1) || std::fabs(eta1) > eta_limit || std::fabs(xi1) > 2 * pi)
+    // of its angle alone spans turns, so that any answer would be noise. Not a number fails both tests.
+    if (!(std::fabs(eta1) <= eta_limit && std::fabs(xi1) <= 2 * pi))
         throw undefined_result(result_not_defined_message, input);
-    const double sin_xi1 = std::sin(xi1), cos_xi1 = std::cos(xi1);
+    const auto [sin_xi1, cos_xi1] = sine_cosine(xi1);
     // From expm1, sinh stays exact near the central meridian.
     const double u = std::expm1(eta1), e1 = 1 + u, inverse_e1 = 1 / e1;
     const double sinh_eta1 = (u + u * inverse_e1) / 2, cosh_eta1 = (e1 + inverse_e1) / 2;
     const double_angles d{2 * sin_xi1 * cos_xi1, (cos_xi1 - sin_xi1) * (cos_xi1 + sin_xi1),
                           2 * sinh_eta1 * cosh_eta1, cosh_eta1 * cosh_eta1 + sinh_eta1 * sinh_eta1};
-    const auto [dxi, deta] = krueger_terms(reverse_series, d, -1.0);
+    const auto [dxi, deta] = krueger_terms(reverse_series, d);
     const auto [sin_xi0, cos_xi0] = turned(sin_xi1, cos_xi1, xi1, dxi);
     const double sinh_eta0 = sinh_turned(sinh_eta1, cosh_eta1, eta1, deta);
-    // sin beta = sin xi0 / cosh eta0, so tan beta = sin xi0 / sqrt(sinh^2 eta0 + cos^2 xi0).
-    const double tan_beta = sin_xi0 / std::sqrt(sinh_eta0 * sinh_eta0 + cos_xi0 * cos_xi0);
-    const double to_double = 1 / (1 + tan_beta * tan_beta), beta = std::atan(tan_beta);
-    const double latitude =
-        beta + sine_series(latitude_series, 2 * tan_beta * to_double, (1 - tan_beta * tan_beta) * to_double);
+    // sin beta = sin xi0 / cosh eta0, so cos beta = m / cosh eta0 with m^2 = sinh^2 eta0 + cos^2 xi0: the
+    // double angles over cosh^2 eta0, which needs no root, and tan beta = sin xi0 / m.
+    const double sinh2 = sinh_eta0 * sinh_eta0, m2 = sinh2 + cos_xi0 * cos_xi0, m = std::sqrt(m2);
+    const double to_double = 1 / (1 + sinh2);
+    const double beta = arctangent(sin_xi0, m);
+    const double latitude = beta + sine_series(latitude_series, 2 * sin_xi0 * m * to_double,
+                                               (m2 - sin_xi0 * sin_xi0) * to_double);
     // tan dl = sinh eta0 / cos xi0 covers both sides of the 90 degree meridians and stays defined at the
     // poles, where tanh eta0 / cos beta is 0 / 0.
-    const double dl = cos_xi0 > 0 ? std::atan(sinh_eta0 / cos_xi0) : std::atan2(sinh_eta0, cos_xi0);
-    return {wrap_longitude_loose(origin[0] + dl), latitude, p[2]};
+    const double dl = cos_xi0 > 0 ? arctangent(sinh_eta0, cos_xi0) : std::atan2(sinh_eta0, cos_xi0);
+    const double longitude = origin[0] + dl;
+    return {std::fabs(longitude) <= pi ? longitude : wrap_longitude_loose(longitude), latitude, p[2]};
 }
 
 double transverse_mercator_base::convergence(const geo_point& g) const

@@ -20,8 +20,10 @@ public:
     bool north = true;
     double series_radius = 0.0;
     double origin_arc = 0.0;
+    double inverse_series_radius = 0.0;
     // To n^6, as PROJ carries them: the n^4 series of the guidance note drifts by a millimetre 55 degrees
-    // off the central meridian and by a kilometre at 80, where PROJ still converts.
+    // off the central meridian and by a kilometre at 80, where PROJ still converts. Each series of sines
+    // is held as the polynomial in the cosine of the double angle that sums it, the reverse's negated.
     std::array<double, 6> forward_series{};
     std::array<double, 6> reverse_series{};
     // Geodetic from conformal latitude: the reverse's closed form of what the isometric latitude solves.
