@@ -75,7 +75,10 @@ public:
                value.y <= stored_maximum[1];
     }
     // Heights are held to the x bounds.
-    bool accepts(double value) const override { return stored_minimum[0] <= value && value <= stored_maximum[0]; }
+    bool accepts(double value) const override
+    {
+        return stored_minimum[0] <= value && value <= stored_maximum[0];
+    }
     virtual void assign(const grid_min_max_check& other);
     virtual const pair& scale() const { return stored_scale; }
     virtual const pair& minimum() const { return stored_minimum; }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "geo2/grids/grid_loader.h"
+#include "geo2/items/bases/geo_error.h"
 #include "geo2/items/ellipsoids/ellipsoid.h"
 #include "geo2/operations/base/operation.h"
-#include "geo2/items/bases/geo_error.h"
 #include "geo2/operations/shifts/bounded_shift.h"
 
 #include <memory>

@@ -36,9 +36,12 @@ struct double_angles
 // recurrence, do not wait on each other.
 std::array<double, 6> sine_polynomial(const std::array<double, 6>& h, double sign)
 {
-    return {sign * (h[0] - h[2] + h[4]), sign * (2 * h[1] - 4 * h[3] + 6 * h[5]),
-            sign * (4 * h[2] - 12 * h[4]),  sign * (8 * h[3] - 32 * h[5]),
-            sign * 16 * h[4],               sign * 32 * h[5]};
+    return {sign * (h[0] - h[2] + h[4]),
+            sign * (2 * h[1] - 4 * h[3] + 6 * h[5]),
+            sign * (4 * h[2] - 12 * h[4]),
+            sign * (8 * h[3] - 32 * h[5]),
+            sign * 16 * h[4],
+            sign * 32 * h[5]};
 }
 
 // The polynomial at cos 2x, times sin 2x.
@@ -171,7 +174,8 @@ void transverse_mercator_base::derive_series()
     }
     const double q0 = std::asinh(std::tan(phi0)) - e * std::atanh(e * std::sin(phi0));
     const double beta0 = std::atan(std::sinh(q0));
-    origin_arc = series_radius * (beta0 + sine_series(forward_series, std::sin(2 * beta0), std::cos(2 * beta0)));
+    origin_arc =
+        series_radius * (beta0 + sine_series(forward_series, std::sin(2 * beta0), std::cos(2 * beta0)));
 }
 
 void transverse_mercator_base::update()
