@@ -61,9 +61,13 @@ int CNmea0183::Parse(const char* text)
 // Exactly count bytes, zero bytes included; the buffers of the previous sentence are reused.
 int CNmea0183::Parse(const char* data, int count)
 {
-    Clear();
+    // The text is overwritten rather than emptied first, so that only what it grows by is filled before the
+    // copy.
+    ClearKinds();
     if (data && count > 0)
         Store(data, count);
+    else
+        m_text.Empty();
     if (IsFramed())
     {
         IdentifyTalker();
@@ -153,10 +157,13 @@ void CNmea0183::Store(const char* data, int count)
     }
 }
 
+// Asked only for the first two commas, so the commas are taken in order rather than searched.
 int CNmea0183::FindComma(int pos) const
 {
-    const int comma = CommaAtOrAfter(pos);
-    return comma < m_nCommas ? m_commas[static_cast<size_t>(comma)] : -1;
+    for (int k = 0; k < m_nCommas; ++k)
+        if (m_commas[static_cast<size_t>(k)] >= pos)
+            return m_commas[static_cast<size_t>(k)];
+    return -1;
 }
 
 bool CNmea0183::IsFramed() const
@@ -204,6 +211,11 @@ char CNmea0183::GetChar(int index) const
 void CNmea0183::Clear()
 {
     m_text.Empty();
+    ClearKinds();
+}
+
+void CNmea0183::ClearKinds()
+{
     m_nCommas = 0;
     m_tailEnd = -1;
     m_lastStar = -1;

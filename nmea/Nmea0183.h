@@ -82,6 +82,8 @@ private:
     void Store(const char* data, int count);
     // The index of the first comma at or after pos, or -1.
     int FindComma(int pos) const;
+    // Clear but for the text, which Parse overwrites.
+    void ClearKinds();
 
     int m_nTalkerKind = 0;
     int m_nSentenceKind = 0;
