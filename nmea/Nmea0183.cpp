@@ -29,6 +29,15 @@ template <char c> uint64_t Matches(uint64_t word)
     return ~(((w & kLow7) + kLow7) | w | kLow7);
 }
 
+// The XOR of the eight bytes of word.
+unsigned FoldBytes(uint64_t word)
+{
+    word ^= word >> 32;
+    word ^= word >> 16;
+    word ^= word >> 8;
+    return static_cast<unsigned>(word & 0xFF);
+}
+
 int HexDigit(char c)
 {
     if (IsDecimalDigit(c))
@@ -128,10 +137,7 @@ void CNmea0183::Store(const char* data, int count)
             commas[k++] = i + std::countr_zero(commaBits) / 8;
     }
     m_nCommas = k;
-    x ^= x >> 32;
-    x ^= x >> 16;
-    x ^= x >> 8;
-    unsigned sum = static_cast<unsigned>(x & 0xFF);
+    unsigned sum = FoldBytes(x);
     const int from = std::max(dollar, 0);
     for (int j = 0; j <= from; ++j)
         sum ^= static_cast<unsigned char>(text[j]);
@@ -151,8 +157,19 @@ void CNmea0183::Store(const char* data, int count)
     m_lastStar = star;
     if (star > 0)
     {
-        for (int j = star; j < count; ++j)
-            sum ^= static_cast<unsigned char>(text[j]);
+        // The '*' and what follows it, mostly "*hh" and CR LF: the top bytes of the last word.
+        const int tail = count - star;
+        if (tail <= 8 && count >= 8)
+        {
+            uint64_t last = 0;
+            std::memcpy(&last, text + count - 8, sizeof last);
+            if constexpr (std::endian::native == std::endian::big)
+                last = __builtin_bswap64(last);
+            sum ^= FoldBytes(last >> (8 * (8 - tail)));
+        }
+        else
+            for (int j = star; j < count; ++j)
+                sum ^= static_cast<unsigned char>(text[j]);
         m_starXor = sum;
     }
 }
