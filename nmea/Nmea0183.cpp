@@ -29,6 +29,31 @@ template <char c> uint64_t Matches(uint64_t word)
     return ~(((w & kLow7) + kLow7) | w | kLow7);
 }
 
+// The first '*' or LF from index from on, eight bytes at a time; the last word overlaps the one before and is
+// shifted so that its new bytes come first. -1 when there is none.
+int FindStarOrFeed(const char* text, int from, int count)
+{
+    if (count < 8)
+    {
+        for (int j = from; j < count; ++j)
+            if (text[j] == '*' || text[j] == '\n')
+                return j;
+        return -1;
+    }
+    for (int j = from; j < count; j += 8)
+    {
+        const int at = std::min(j, count - 8);
+        uint64_t word = 0;
+        std::memcpy(&word, text + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        word >>= 8 * (j - at);
+        if (const uint64_t hits = Matches<'*'>(word) | Matches<'\n'>(word))
+            return j + std::countr_zero(hits) / 8;
+    }
+    return -1;
+}
+
 // The XOR of the eight bytes of word.
 unsigned FoldBytes(uint64_t word)
 {
@@ -151,9 +176,7 @@ void CNmea0183::Store(const char* data, int count)
         star = star >= from ? star - from : -1;
         count = n;
     }
-    for (int j = k > 0 ? commas[k - 1] + 1 : 0; j < count && m_tailEnd < 0; ++j)
-        if (text[j] == '*' || text[j] == '\n')
-            m_tailEnd = j;
+    m_tailEnd = FindStarOrFeed(text, k > 0 ? commas[k - 1] + 1 : 0, count);
     m_lastStar = star;
     if (star > 0)
     {
