@@ -47,6 +47,12 @@ public:
             --m_left;
     }
     const char* Where() const { return m_p; }
+    // Takes count characters at once.
+    void Skip(int count)
+        requires(!Bounded)
+    {
+        m_p += count;
+    }
 
 private:
     const char*& m_p;
@@ -121,8 +127,21 @@ constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1
 
 // Takes the digits that follow and adds them to the mantissa, which only the first 19 digits of a number
 // can fill without wrapping; returns how many.
-template <typename Input> int TakeDigits(Input& in, uint64_t& mantissa)
+template <bool Bounded> int TakeDigits(Input<Bounded>& in, uint64_t& mantissa)
 {
+    if constexpr (!Bounded)
+    {
+        // Two digits a step, half the branches; the character after a digit is at worst the terminator.
+        // The mantissa wraps as it does digit by digit.
+        const char* const start = in.Where();
+        const char* p = start;
+        for (; IsDigit(p[0]) && IsDigit(p[1]); p += 2)
+            mantissa = mantissa * 100 + static_cast<uint64_t>((p[0] - '0') * 10 + (p[1] - '0'));
+        if (IsDigit(*p))
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+        in.Skip(static_cast<int>(p - start));
+        return static_cast<int>(p - start);
+    }
     int count = 0;
     for (char c = in.Peek(); IsDigit(c); c = in.Peek())
     {
