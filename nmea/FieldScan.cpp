@@ -33,18 +33,26 @@ int HexValue(char c)
     return -1;
 }
 
-// The input of one conversion: at most width characters (no limit when width is 0) from p.
-class Input
+// The input of one conversion: at most width characters from p, or all of them for an unbounded one, which
+// has no count to keep.
+template <bool Bounded> class Input
 {
 public:
-    Input(const char*& p, int width) : m_p(p), m_left(width > 0 ? width : std::numeric_limits<int>::max()) {}
-    char Peek() const { return m_left > 0 ? *m_p : '\0'; }
+    Input(const char*& p, int width) : m_p(p), m_left(width) {}
+    char Peek() const { return !Bounded || m_left > 0 ? *m_p : '\0'; }
     void Take()
     {
         ++m_p;
-        --m_left;
+        if constexpr (Bounded)
+            --m_left;
     }
     const char* Where() const { return m_p; }
+    // Takes count characters at once.
+    void Skip(int count)
+        requires(!Bounded)
+    {
+        m_p += count;
+    }
 
 private:
     const char*& m_p;
@@ -52,7 +60,7 @@ private:
 };
 
 // An optional sign; returns true for '-'.
-bool TakeSign(Input& in)
+template <typename Input> bool TakeSign(Input& in)
 {
     const char c = in.Peek();
     if (c == '+' || c == '-')
@@ -63,9 +71,9 @@ bool TakeSign(Input& in)
     return false;
 }
 
-bool ScanInt(const char*& p, int width, int& out)
+template <bool Bounded> bool ScanInt(const char*& p, int width, int& out)
 {
-    Input in(p, width);
+    Input<Bounded> in(p, width);
     const bool negative = TakeSign(in);
     if (!IsDigit(in.Peek()))
         return false;
@@ -86,7 +94,7 @@ bool ScanInt(const char*& p, int width, int& out)
 
 bool ScanHex(const char*& p, int width, unsigned& out)
 {
-    Input in(p, width);
+    Input<true> in(p, width > 0 ? width : std::numeric_limits<int>::max());
     const bool negative = TakeSign(in);
     bool digits = false;
     if (in.Peek() == '0')
@@ -119,8 +127,21 @@ constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1
 
 // Takes the digits that follow and adds them to the mantissa, which only the first 19 digits of a number
 // can fill without wrapping; returns how many.
-int TakeDigits(Input& in, uint64_t& mantissa)
+template <bool Bounded> int TakeDigits(Input<Bounded>& in, uint64_t& mantissa)
 {
+    if constexpr (!Bounded)
+    {
+        // Two digits a step, half the branches; the character after a digit is at worst the terminator.
+        // The mantissa wraps as it does digit by digit.
+        const char* const start = in.Where();
+        const char* p = start;
+        for (; IsDigit(p[0]) && IsDigit(p[1]); p += 2)
+            mantissa = mantissa * 100 + static_cast<uint64_t>((p[0] - '0') * 10 + (p[1] - '0'));
+        if (IsDigit(*p))
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+        in.Skip(static_cast<int>(p - start));
+        return static_cast<int>(p - start);
+    }
     int count = 0;
     for (char c = in.Peek(); IsDigit(c); c = in.Peek())
     {
@@ -132,9 +153,9 @@ int TakeDigits(Input& in, uint64_t& mantissa)
 }
 
 // Takes the longest prefix of the form [sign] digits [. digits] [e [sign] digits] and converts it.
-bool ScanDouble(const char*& p, int width, double& out)
+template <bool Bounded> bool ScanDouble(const char*& p, int width, double& out)
 {
-    Input in(p, width);
+    Input<Bounded> in(p, width);
     const bool negative = TakeSign(in);
     const char* number = in.Where();
     uint64_t mantissa = 0;
@@ -164,7 +185,9 @@ bool ScanDouble(const char*& p, int width, double& out)
     p = end;
     double value = 0.0;
     if (!exponent && whole + decimals <= kExactDigits)
-        value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+        // A whole number is its mantissa: no division to wait for.
+        value = decimals == 0 ? static_cast<double>(mantissa)
+                              : static_cast<double>(mantissa) / kPowersOfTen[decimals];
     else
     {
         const auto result = std::from_chars(number, p, value, std::chars_format::general);
@@ -190,7 +213,7 @@ void FieldScanner::SkipSpace()
 bool FieldScanner::Int(int& out, int width)
 {
     SkipSpace();
-    return ScanInt(m_p, width, out);
+    return width > 0 ? ScanInt<true>(m_p, width, out) : ScanInt<false>(m_p, 0, out);
 }
 
 bool FieldScanner::Hex(unsigned& out, int width)
@@ -202,7 +225,7 @@ bool FieldScanner::Hex(unsigned& out, int width)
 bool FieldScanner::Double(double& out, int width)
 {
     SkipSpace();
-    return ScanDouble(m_p, width, out);
+    return width > 0 ? ScanDouble<true>(m_p, width, out) : ScanDouble<false>(m_p, 0, out);
 }
 
 bool FieldScanner::Char(char& out)

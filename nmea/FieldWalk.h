@@ -5,8 +5,10 @@
 
 namespace Vek::nmea
 {
-// Each step finds one field with CNmea0183::GetFieldBounds: First from a position, Next from the
+// Each step finds one field as CNmea0183::GetFieldBounds does: First from a position, Next from the
 // delimiter that closed the previous field, Skip one character further, past a unit or hemisphere field.
+// A field that a comma closed is followed by the field behind that comma, and the one after by the field
+// behind the next comma, so a step goes from comma to comma without searching for them.
 // Once a step finds no further field, every later step finds none either: a field missing from a short
 // sentence is never valid, and a Skip from the bounds -1 would start again at field 1.
 class FieldWalk
@@ -17,10 +19,10 @@ public:
     int First(int pos = 0)
     {
         m_ended = false;
-        return Step(pos);
+        return Step(m_sentence.CommaAtOrAfter(pos));
     }
-    int Next() { return Step(m_end); }
-    int Skip() { return Step(m_end + 1); }
+    int Next() { return Step(m_comma + 1); }
+    int Skip() { return Step(m_comma + 2); }
 
     // The field's first character, followed by the rest of the sentence; valid after a step of length > 0.
     const char* Field() const { return m_sentence.GetText().GetString() + m_start + 1; }
@@ -29,18 +31,21 @@ public:
     CString Text() const { return m_length > 0 ? CString(Field(), m_length) : CString(); }
 
 private:
-    int Step(int pos)
+    int Step(int comma)
     {
         if (m_ended)
             return 0;
-        m_length = m_sentence.GetFieldBounds(pos, m_start, m_end);
-        m_ended = m_end < 0;
+        m_comma = comma;
+        int end = -1;
+        m_length = m_sentence.GetFieldAfterComma(comma, m_start, end);
+        m_ended = end < 0;
         return m_length;
     }
 
     const CNmea0183& m_sentence;
+    // The ordinal of the comma in front of the field.
+    int m_comma = 0;
     int m_start = -1;
-    int m_end = -1;
     int m_length = 0;
     bool m_ended = false;
 };

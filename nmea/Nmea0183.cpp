@@ -1,6 +1,5 @@
 #include "nmea/Nmea0183.h"
 
-#include "core/encoding/crc.h"
 #include "core/encoding/sentence_checksum.h"
 #include "nmea/FieldScan.h"
 #include "nmea/NmeaTables.h"
@@ -22,12 +21,46 @@ bool IsDecimalDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The top bit of each byte of word that is a comma; exact, as no carry crosses a byte.
-uint64_t Commas(uint64_t word)
+// The top bit of each byte of word that is c; exact, as no carry crosses a byte.
+template <char c> uint64_t Matches(uint64_t word)
 {
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    const uint64_t w = word ^ 0x2C2C2C2C2C2C2C2Cull;
+    const uint64_t w = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
     return ~(((w & kLow7) + kLow7) | w | kLow7);
+}
+
+// The first '*' or LF from index from on, eight bytes at a time; the last word overlaps the one before and is
+// shifted so that its new bytes come first. -1 when there is none.
+int FindStarOrFeed(const char* text, int from, int count)
+{
+    if (count < 8)
+    {
+        for (int j = from; j < count; ++j)
+            if (text[j] == '*' || text[j] == '\n')
+                return j;
+        return -1;
+    }
+    for (int j = from; j < count; j += 8)
+    {
+        const int at = std::min(j, count - 8);
+        uint64_t word = 0;
+        std::memcpy(&word, text + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        word >>= 8 * (j - at);
+        if (const uint64_t hits = Matches<'*'>(word) | Matches<'\n'>(word))
+            return j + std::countr_zero(hits) / 8;
+    }
+    return -1;
+}
+
+// The XOR of the eight bytes of word.
+unsigned FoldBytes(uint64_t word)
+{
+    word ^= word >> 32;
+    word ^= word >> 16;
+    word ^= word >> 8;
+    return static_cast<unsigned>(word & 0xFF);
 }
 
 int HexDigit(char c)
@@ -62,9 +95,13 @@ int CNmea0183::Parse(const char* text)
 // Exactly count bytes, zero bytes included; the buffers of the previous sentence are reused.
 int CNmea0183::Parse(const char* data, int count)
 {
-    Clear();
+    // The text is overwritten rather than emptied first, so that only what it grows by is filled before the
+    // copy.
+    ClearKinds();
     if (data && count > 0)
         Store(data, count);
+    else
+        m_text.Empty();
     if (IsFramed())
     {
         IdentifyTalker();
@@ -78,48 +115,95 @@ int CNmea0183::Parse(const CByteArray& bytes)
     return Parse(reinterpret_cast<const char*>(bytes.GetData()), static_cast<int>(bytes.GetSize()));
 }
 
+// One pass over the bytes, eight at a time: copies them and finds the commas, the last '$' and the last
+// '*', and XORs every byte; the checksum then takes away the bytes outside '$' to '*', which are few.
 void CNmea0183::Store(const char* data, int count)
 {
-    const void* dollar = ::memrchr(data, '$', static_cast<size_t>(count));
-    const int from = dollar ? static_cast<int>(static_cast<const char*>(dollar) - data) : 0;
-    const int n = count - from;
-    char* text = m_text.GetBufferSetLength(n);
-    std::memcpy(text, data + from, static_cast<size_t>(n));
-    if (static_cast<int>(m_commas.size()) < n)
-        m_commas.resize(static_cast<size_t>(n));
+    char* text = m_text.GetBufferSetLength(count);
+    if (static_cast<int>(m_commas.size()) < count)
+        m_commas.resize(static_cast<size_t>(count));
     int* commas = m_commas.data();
     int k = 0;
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
+    int dollar = -1;
+    int star = -1;
+    uint64_t x = 0;
+    for (int i = 0; i < count; i += 8)
     {
+        // The last word overlaps the one before and is shifted so that its new bytes come first.
+        const int at = std::min(i, count - 8);
         uint64_t word = 0;
-        std::memcpy(&word, text + i, sizeof word);
-        if constexpr (std::endian::native == std::endian::big)
-            word = __builtin_bswap64(word);
-        for (uint64_t hits = Commas(word); hits != 0; hits &= hits - 1)
-            commas[k++] = i + std::countr_zero(hits) / 8;
-    }
-    for (; i < n; ++i)
-    {
-        commas[k] = i;
-        k += text[i] == ',';
+        if (at >= 0)
+        {
+            std::memcpy(&word, data + at, sizeof word);
+            std::memcpy(text + at, &word, sizeof word);
+            if constexpr (std::endian::native == std::endian::big)
+                word = __builtin_bswap64(word);
+            word >>= 8 * (i - at);
+        }
+        else
+        {
+            for (int j = count - 1; j >= i; --j)
+                word = word << 8 | static_cast<unsigned char>(data[j]);
+            std::memcpy(text + i, data + i, static_cast<size_t>(count - i));
+        }
+        x ^= word;
+        uint64_t commaBits = Matches<','>(word);
+        if (const uint64_t dollars = Matches<'$'>(word))
+        {
+            // Only the commas behind the last '$' belong to the sentence that is kept.
+            const int top = 63 - std::countl_zero(dollars);
+            dollar = i + top / 8;
+            k = 0;
+            commaBits &= ~((uint64_t{2} << top) - 1);
+        }
+        if (const uint64_t stars = Matches<'*'>(word))
+            star = i + (63 - std::countl_zero(stars)) / 8;
+        for (; commaBits != 0; commaBits &= commaBits - 1)
+            commas[k++] = i + std::countr_zero(commaBits) / 8;
     }
     m_nCommas = k;
-    for (int j = k > 0 ? commas[k - 1] + 1 : 0; j < n && m_tailEnd < 0; ++j)
-        if (text[j] == '*' || text[j] == '\n')
-            m_tailEnd = j;
-    const void* star = ::memrchr(text, '*', static_cast<size_t>(n));
-    m_lastStar = star ? static_cast<int>(static_cast<const char*>(star) - text) : -1;
-    if (m_lastStar > 0)
-        m_starXor =
-            Vek::encoding::NmeaChecksum(std::string_view(text + 1, static_cast<size_t>(m_lastStar - 1)));
+    unsigned sum = FoldBytes(x);
+    const int from = std::max(dollar, 0);
+    for (int j = 0; j <= from; ++j)
+        sum ^= static_cast<unsigned char>(text[j]);
+    if (from > 0)
+    {
+        const int n = count - from;
+        std::memmove(text, text + from, static_cast<size_t>(n));
+        text = m_text.GetBufferSetLength(n);
+        for (int j = 0; j < k; ++j)
+            commas[j] -= from;
+        star = star >= from ? star - from : -1;
+        count = n;
+    }
+    m_tailEnd = FindStarOrFeed(text, k > 0 ? commas[k - 1] + 1 : 0, count);
+    m_lastStar = star;
+    if (star > 0)
+    {
+        // The '*' and what follows it, mostly "*hh" and CR LF: the top bytes of the last word.
+        const int tail = count - star;
+        if (tail <= 8 && count >= 8)
+        {
+            uint64_t last = 0;
+            std::memcpy(&last, text + count - 8, sizeof last);
+            if constexpr (std::endian::native == std::endian::big)
+                last = __builtin_bswap64(last);
+            sum ^= FoldBytes(last >> (8 * (8 - tail)));
+        }
+        else
+            for (int j = star; j < count; ++j)
+                sum ^= static_cast<unsigned char>(text[j]);
+        m_starXor = sum;
+    }
 }
 
+// Asked only for the first two commas, so the commas are taken in order rather than searched.
 int CNmea0183::FindComma(int pos) const
 {
-    const int* commas = m_commas.data();
-    const int* comma = std::lower_bound(commas, commas + m_nCommas, pos);
-    return comma == commas + m_nCommas ? -1 : *comma;
+    for (int k = 0; k < m_nCommas; ++k)
+        if (m_commas[static_cast<size_t>(k)] >= pos)
+            return m_commas[static_cast<size_t>(k)];
+    return -1;
 }
 
 bool CNmea0183::IsFramed() const
@@ -167,6 +251,11 @@ char CNmea0183::GetChar(int index) const
 void CNmea0183::Clear()
 {
     m_text.Empty();
+    ClearKinds();
+}
+
+void CNmea0183::ClearKinds()
+{
     m_nCommas = 0;
     m_tailEnd = -1;
     m_lastStar = -1;

@@ -28,24 +28,37 @@ public:
     // The hexadecimal number after the last '*' equals the XOR of the characters between '$' and it.
     bool IsChecksumValid() const;
     // The length of the next field at or after pos; start and end are the delimiters around it, or -1.
-    // Here, not in the source file: the sentence classes call it for every field.
     int GetFieldBounds(int pos, int& start, int& end) const
     {
-        start = end = -1;
-        const int n = m_text.GetLength();
-        if (pos < 0 || pos >= n)
-            return 0;
+        return GetFieldAfterComma(CommaAtOrAfter(pos), start, end);
+    }
+    // The ordinal (0 for the first) of the first comma at or after pos, or the number of commas when pos lies
+    // outside the text or no comma follows it.
+    int CommaAtOrAfter(int pos) const
+    {
+        if (pos < 0 || pos >= m_text.GetLength())
+            return m_nCommas;
         const int* commas = m_commas.data();
-        const int* comma = std::lower_bound(commas, commas + m_nCommas, pos);
-        if (comma == commas + m_nCommas || *comma == n - 1)
+        return static_cast<int>(std::lower_bound(commas, commas + m_nCommas, pos) - commas);
+    }
+    // GetFieldBounds from the comma of that ordinal: the field walk knows the comma that ends each field and
+    // steps to the next without a search. Here, not in the source file: the sentence classes call it for
+    // every field.
+    int GetFieldAfterComma(int ordinal, int& start, int& end) const
+    {
+        start = end = -1;
+        if (ordinal < 0 || ordinal >= m_nCommas)
+            return 0;
+        const int a = m_commas[static_cast<size_t>(ordinal)];
+        if (a == m_text.GetLength() - 1)
             return 0;
         // The last field ends at the checksum or the line end behind it, never at one before it.
-        const int b = comma + 1 != commas + m_nCommas ? comma[1] : m_tailEnd;
+        const int b = ordinal + 1 < m_nCommas ? m_commas[static_cast<size_t>(ordinal) + 1] : m_tailEnd;
         if (b < 0)
             return 0;
-        start = *comma;
+        start = a;
         end = b;
-        return b - start - 1;
+        return b - a - 1;
     }
     // The characters just before the first comma equal formatter (case-sensitive).
     bool IsSentence(const CString& formatter) const;
@@ -69,6 +82,8 @@ private:
     void Store(const char* data, int count);
     // The index of the first comma at or after pos, or -1.
     int FindComma(int pos) const;
+    // Clear but for the text, which Parse overwrites.
+    void ClearKinds();
 
     int m_nTalkerKind = 0;
     int m_nSentenceKind = 0;

@@ -28,21 +28,6 @@ const IdentifierTable kSentences = {
     {"RRT", 1019},
 };
 
-constexpr size_t kLongestKey = 5;
-
-// The key's length and its characters in upper case, one byte each; none for a key that is too long.
-bool Pack(std::string_view key, uint64_t& packed)
-{
-    if (key.size() > kLongestKey)
-        return false;
-    packed = key.size();
-    for (size_t i = 0; i < key.size(); ++i)
-    {
-        const char c = key[i] >= 'a' && key[i] <= 'z' ? static_cast<char>(key[i] - 'a' + 'A') : key[i];
-        packed |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * (i + 1));
-    }
-    return true;
-}
 } // namespace
 
 IdentifierTable::IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries)
@@ -82,15 +67,6 @@ IdentifierTable::IdentifierTable(std::initializer_list<std::pair<std::string_vie
     throw std::logic_error("identifier table with a key given twice");
 }
 
-int IdentifierTable::Find(std::string_view key) const
-{
-    uint64_t packed = 0;
-    if (!Pack(key, packed))
-        return 0;
-    const auto& slot = m_slots[Slot(packed)];
-    return slot.first == packed ? slot.second : 0;
-}
-
 const IdentifierTable& TalkerTable()
 {
     return kTalkers;
@@ -99,10 +75,5 @@ const IdentifierTable& TalkerTable()
 const IdentifierTable& SentenceTable()
 {
     return kSentences;
-}
-
-int LookUp(const IdentifierTable& table, std::string_view key)
-{
-    return table.Find(key);
 }
 } // namespace Vek::nmea

@@ -19,8 +19,31 @@ public:
     IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries);
 
     size_t size() const { return m_size; }
-    // The code of key in upper case, or 0 when the table has no such key.
-    int Find(std::string_view key) const;
+    // The code of key in upper case, or 0 when the table has no such key. Here, not in the source file: every
+    // sentence looks up two keys, of a length the caller mostly knows.
+    int Find(std::string_view key) const
+    {
+        uint64_t packed = 0;
+        if (!Pack(key, packed))
+            return 0;
+        const auto& slot = m_slots[Slot(packed)];
+        return slot.first == packed ? slot.second : 0;
+    }
+
+    static constexpr size_t kLongestKey = 5;
+    // The key's length and its characters in upper case, one byte each; none for a key that is too long.
+    static bool Pack(std::string_view key, uint64_t& packed)
+    {
+        if (key.size() > kLongestKey)
+            return false;
+        packed = key.size();
+        for (size_t i = 0; i < key.size(); ++i)
+        {
+            const char c = key[i] >= 'a' && key[i] <= 'z' ? static_cast<char>(key[i] - 'a' + 'A') : key[i];
+            packed |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * (i + 1));
+        }
+        return true;
+    }
 
 private:
     size_t Slot(uint64_t packed) const { return static_cast<size_t>((packed * m_multiplier) >> m_shift); }
@@ -50,5 +73,8 @@ const IdentifierTable& TalkerTable();
 const IdentifierTable& SentenceTable();
 
 // The code of key looked up in upper case, or 0 when the table has no such key.
-int LookUp(const IdentifierTable& table, std::string_view key);
+inline int LookUp(const IdentifierTable& table, std::string_view key)
+{
+    return table.Find(key);
+}
 } // namespace Vek::nmea

@@ -95,6 +95,11 @@ TEST(FieldScan, DecimalsAreCorrectlyRounded)
         "-0.0",
         "-12.5",
         "179.999999999999",
+        // Digit runs of every parity before and after the point: the digits are taken two at a time.
+        "7",
+        "12345.67891",
+        "1234.5",
+        "98765432109876543",
     };
     for (const char* text : texts)
     {
