@@ -48,11 +48,7 @@ public:
     }
     const char* Where() const { return m_p; }
     // Takes count characters at once.
-    void Skip(int count)
-        requires(!Bounded)
-    {
-        m_p += count;
-    }
+    void Skip(int count) requires(!Bounded) { m_p += count; }
 
 private:
     const char*& m_p;
