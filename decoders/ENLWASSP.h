@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-class CENLWASSP : public CCountedVarSizeDecoder,
+class CENLWASSP final : public CCountedVarSizeDecoder,
                   public IMultibeamDecoder,
                   public IVruObsDecoder,
                   public INavObsDecoder,
@@ -159,6 +159,18 @@ public:
     double m_dMotionStatus = 0.0;
     double m_dHeading = 0.0;
     double m_dHeadingStatus = 0.0;
+
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
+    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override
+    {
+        Vek::obs::PosEntries(*this, index, entries);
+    }
 
 private:
     class RawMessage : public IRawDataDecoder

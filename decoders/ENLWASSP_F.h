@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-class CENLWASSP_F : public CCountedVarSizeDecoder,
+class CENLWASSP_F final : public CCountedVarSizeDecoder,
                     public IMultibeamDecoder,
                     public IVruObsDecoder,
                     public INavObsDecoder,
@@ -136,6 +136,18 @@ public:
 
     const std::list<Entry>& ReadyList() const { return m_ready; }
     size_t PendingCount() const { return m_pending.size(); }
+
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
+    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override
+    {
+        Vek::obs::PosEntries(*this, index, entries);
+    }
 
 private:
     static constexpr double kDegreesPerRadian = 57.29577951308232;

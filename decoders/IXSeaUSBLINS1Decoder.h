@@ -13,7 +13,7 @@
 #include <memory>
 #include <span>
 
-class IXSeaUSBLINS1Decoder : public CPatternDecoder,
+class IXSeaUSBLINS1Decoder final : public CPatternDecoder,
                              public Vek::decoders::GeographicPosObs,
                              public INavObsDecoder
 {
@@ -61,18 +61,20 @@ public:
     double GetErrorEllipseMajor(int) override { return m_dEllipseMajor; }
     double GetErrorEllipseMinor(int) override { return m_dEllipseMinor; }
     double GetErrorEllipseOrientation(int) override { return m_dEllipseOrientation; }
-    SYSTEMTIME GetPosObsTime(int) override { return TimeToSystemTime(m_time); }
+    SYSTEMTIME GetPosObsTime(int) override { return m_systemTime; }
 
     // INavObsDecoder: the transponder's depth, positive down.
     int GetNavObsCount() override { return 1; }
     CString GetNavObsName(int) override { return m_name; }
     double GetNavObsValue(int) override { return -m_dHeight; }
     double GetNavObsStdDev(int) override { return m_nStatus < 0 ? m_nStatus : m_dHeightStdDev; }
-    SYSTEMTIME GetNavObsTime(int) override { return TimeToSystemTime(m_time); }
+    SYSTEMTIME GetNavObsTime(int) override { return m_systemTime; }
     bool IsNavObsUpdated(int) override { return m_time.IsValid(); }
 
     // Unset (day 0, seconds -1) until a record is decoded.
     CVEKTime m_time;
+    // m_time as the getters give it, converted once per record.
+    SYSTEMTIME m_systemTime{};
     double m_dLatitude = 0.0;
     double m_dLongitude = 0.0;
     double m_dHeight = 0.0;
@@ -84,6 +86,16 @@ public:
     int m_nStatus = 0;
     bool m_bChecksumValid = true;
     CString m_name;
+
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override
+    {
+        Vek::obs::PosEntries(*this, index, entries);
+    }
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
 
 private:
     void DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received, bool useMessageTime);

@@ -371,6 +371,14 @@ double Parser::GetNavObsStdDev(int index)
     return NavIndexInRange(index, "GetNavObsQualityIndicator") ? NavObsStore::GetNavObsStdDev(index) : 0.0;
 }
 
+void Parser::GetNavObsValues(int index, NavObsValues& values)
+{
+    if (index >= 0 && index < GetNavObsCount())
+        CopyNavSlotValues(index, values);
+    else
+        INavObsDecoder::GetNavObsValues(index, values);
+}
+
 void Parser::Log(unsigned int severity, const std::string& text)
 {
     if (m_logger)

@@ -51,6 +51,15 @@ public:
     CString GetNavObsName(int index) override;
     double GetNavObsValue(int index) override;
     double GetNavObsStdDev(int index) override;
+    // Those of an index in range are the store's: the channel reads them in one call.
+    void GetNavObsValues(int index, NavObsValues& values) override;
+    // Its other getters are the stores' own: the channels read those slots in one call each.
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
     // The CRC as the checksum field reads it: the computed one byte-swapped.
     uint16_t ComputedChecksum() const;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <span>
 
-class LeicaIPAS20Decoder : public CPatternDecoder,
+class LeicaIPAS20Decoder final : public CPatternDecoder,
                            public IPosObsDecoder,
                            public INavObsDecoder,
                            public IVruObsDecoder
@@ -159,6 +159,18 @@ public:
     double m_dRateX = 0.0;
     double m_dRateY = 0.0;
     double m_dRateZ = 0.0;
+
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override
+    {
+        Vek::obs::PosEntries(*this, index, entries);
+    }
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     // The time of the position: of the GNSS message with gpsOnlyMessages, else of the inertial solution.

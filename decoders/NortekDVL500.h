@@ -52,7 +52,7 @@ template <class T> struct BeamArray
 size_t RecordSize(std::span<const uint8_t> header);
 } // namespace Vek::decoders::dvl500
 
-class CNortekDVL500 : public CPatternDecoder,
+class CNortekDVL500 final : public CPatternDecoder,
                       public INavObsDecoder,
                       public IVruObsDecoder,
                       public IRawDataDecoder,
@@ -156,6 +156,12 @@ public:
 
     // IDecodeNotes: whole records of kinds the DVL-500 does not send (a Signature's bursts among them).
     std::vector<std::string> GetDecodeNotes() const override;
+
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     // The whole record at the front of the buffer once its header is trusted: its size, 0 while it is

@@ -13,7 +13,7 @@
 #include <memory>
 #include <span>
 
-class PhinsBinaryNavDecoder : public CPatternDecoder,
+class PhinsBinaryNavDecoder final : public CPatternDecoder,
                               public Vek::decoders::GeographicPosObs,
                               public INavObsDecoder,
                               public IVruObsDecoder
@@ -102,6 +102,18 @@ public:
     double m_dRateZ = 0.0;
     // 1 valid, -1 invalid, 0 before the first record.
     int m_nStatus = 0;
+
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override
+    {
+        Vek::obs::PosEntries(*this, index, entries);
+    }
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     void DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received, bool useMessageTime);

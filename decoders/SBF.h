@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class CSBFDecoder : public CPatternDecoder,
+class CSBFDecoder final : public CPatternDecoder,
                     public INavObsDecoder,
                     public IPosObsDecoder,
                     public IVruObsDecoder,
@@ -188,6 +188,18 @@ public:
     int8_t m_nLeapSeconds = kUnknownLeapSeconds;
     // PVT blocks decoded while the leap seconds were unknown: none of them reached the output.
     int m_nPositionsHeldBack = 0;
+
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
+    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override
+    {
+        Vek::obs::PosEntries(*this, index, entries);
+    }
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     // The Length field of the header copy.

@@ -12,7 +12,7 @@
 #include <memory>
 #include <span>
 
-class CSEANAV : public CPatternDecoder,
+class CSEANAV final : public CPatternDecoder,
                 public Vek::decoders::GeographicPosObs,
                 public INavObsDecoder,
                 public IVruObsDecoder
@@ -119,6 +119,18 @@ public:
     double m_dWord46 = 0.0;
     double m_dWord48 = 0.0;
     double m_dHeave = 0.0;
+
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override
+    {
+        Vek::obs::PosEntries(*this, index, entries);
+    }
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     double Std() const { return m_bChecksumOk ? 1.0 : -999.0; }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-class CSeabatSync : public CPatternDecoder, public IVruObsDecoder
+class CSeabatSync final : public CPatternDecoder, public IVruObsDecoder
 {
 public:
     static constexpr int kTelegramSize = 27;
@@ -55,4 +55,7 @@ public:
     bool IsVruObsUpdated(int) override { return true; }
 
     double m_dHeave = 0.0;
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 };

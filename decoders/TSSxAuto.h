@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-class CTSSxAuto : public CTerminatedDecoder, public IVruObsDecoder, public INavObsDecoder
+class CTSSxAuto final : public CTerminatedDecoder, public IVruObsDecoder, public INavObsDecoder
 {
 public:
     enum Format : int32_t
@@ -70,4 +70,9 @@ public:
     double m_dRoll = 0.0;
     double m_dPitch = 0.0;
     int32_t m_nHeadingStatus = 0;
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
 };

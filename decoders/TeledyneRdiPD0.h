@@ -41,7 +41,7 @@ template <size_t N> struct Leader
 };
 } // namespace Vek::decoders::pd0
 
-class CTeledyneRdiAdcpPD0 : public CPatternDecoder,
+class CTeledyneRdiAdcpPD0 final : public CPatternDecoder,
                             public IAdcpObsDecoder,
                             public IRawDataDecoder,
                             public IVruObsDecoder,
@@ -134,6 +134,12 @@ public:
     bool IsNavObsUpdated(int) override { return m_variable.held > 0; }
 
     const std::vector<int16_t>& Velocities() const { return m_velocity; }
+
+    // The channels' reads in one call each, through the getters above without a virtual call per value.
+    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
+    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
 
 private:
     // The ensemble at the front of the buffer: its size once whole, 0 while it may still be arriving,
