@@ -379,9 +379,9 @@ void Parser::GetNavObsValues(int index, NavObsValues& values)
         INavObsDecoder::GetNavObsValues(index, values);
 }
 
-void Parser::Log(unsigned int severity, const std::string& text)
+void Parser::Log(unsigned int severity, std::string_view text)
 {
     if (m_logger)
-        m_logger->log(severity, text);
+        m_logger->log(severity, std::string(text));
 }
 } // namespace Vek::Decode::Kongsberg::Binary

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Vek::Decode::Kongsberg::Binary
 {
@@ -77,7 +78,8 @@ private:
     std::string RawDump() const;
     std::string DecodedDump();
     bool NavIndexInRange(int index, const char* what);
-    void Log(unsigned int severity, const std::string& text);
+    // The text is made a string only for a logger.
+    void Log(unsigned int severity, std::string_view text);
 
     Vek::Logging::ILogger* m_logger;
     SYSTEMTIME m_datagramTime{};
