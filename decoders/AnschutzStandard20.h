@@ -4,11 +4,12 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 
 #include <memory>
 
-class CAnschutzStandard20 final : public CPatternDecoder, public INavObsDecoder
+class CAnschutzStandard20 final : public CPatternDecoder, public Vek::obs::NavReadsOf<CAnschutzStandard20>
 {
 public:
     static constexpr int kTelegramSize = 18;
@@ -46,7 +47,4 @@ public:
     bool IsNavObsUpdated(int) override { return true; }
 
     double m_dHeading = 0.0;
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
 };

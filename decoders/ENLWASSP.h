@@ -8,6 +8,7 @@
 #include "decoders/UncorrBathyParser.h"
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IRawDataDecoder.h"
@@ -20,9 +21,9 @@
 
 class CENLWASSP final : public CCountedVarSizeDecoder,
                   public IMultibeamDecoder,
-                  public IVruObsDecoder,
-                  public INavObsDecoder,
-                  public Vek::decoders::GeographicPosObs
+                  public Vek::obs::VruReadsOf<CENLWASSP>,
+                  public Vek::obs::NavReadsOf<CENLWASSP>,
+                  public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP>>
 {
 public:
     enum MessageKind : int32_t
@@ -159,18 +160,6 @@ public:
     double m_dMotionStatus = 0.0;
     double m_dHeading = 0.0;
     double m_dHeadingStatus = 0.0;
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
-    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override
-    {
-        Vek::obs::PosEntries(*this, index, entries);
-    }
 
 private:
     class RawMessage : public IRawDataDecoder

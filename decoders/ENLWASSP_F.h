@@ -7,6 +7,7 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
@@ -19,9 +20,9 @@
 
 class CENLWASSP_F final : public CCountedVarSizeDecoder,
                     public IMultibeamDecoder,
-                    public IVruObsDecoder,
-                    public INavObsDecoder,
-                    public Vek::decoders::GeographicPosObs
+                    public Vek::obs::VruReadsOf<CENLWASSP_F>,
+                    public Vek::obs::NavReadsOf<CENLWASSP_F>,
+                    public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP_F>>
 {
 public:
     static constexpr size_t kHeaderLength = 76;
@@ -136,18 +137,6 @@ public:
 
     const std::list<Entry>& ReadyList() const { return m_ready; }
     size_t PendingCount() const { return m_pending.size(); }
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
-    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override
-    {
-        Vek::obs::PosEntries(*this, index, entries);
-    }
 
 private:
     static constexpr double kDegreesPerRadian = 57.29577951308232;

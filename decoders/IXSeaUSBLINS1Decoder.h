@@ -7,6 +7,7 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 
 #include <cstdint>
@@ -14,8 +15,8 @@
 #include <span>
 
 class IXSeaUSBLINS1Decoder final : public CPatternDecoder,
-                             public Vek::decoders::GeographicPosObs,
-                             public INavObsDecoder
+                             public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<IXSeaUSBLINS1Decoder>>,
+                             public Vek::obs::NavReadsOf<IXSeaUSBLINS1Decoder>
 {
 public:
     static constexpr int kRecordSize = 21;
@@ -86,16 +87,6 @@ public:
     int m_nStatus = 0;
     bool m_bChecksumValid = true;
     CString m_name;
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override
-    {
-        Vek::obs::PosEntries(*this, index, entries);
-    }
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
 
 private:
     void DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received, bool useMessageTime);

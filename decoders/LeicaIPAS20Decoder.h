@@ -6,6 +6,7 @@
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IPosObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
@@ -15,9 +16,9 @@
 #include <span>
 
 class LeicaIPAS20Decoder final : public CPatternDecoder,
-                           public IPosObsDecoder,
-                           public INavObsDecoder,
-                           public IVruObsDecoder
+                           public Vek::obs::PosReadsOf<LeicaIPAS20Decoder>,
+                           public Vek::obs::NavReadsOf<LeicaIPAS20Decoder>,
+                           public Vek::obs::VruReadsOf<LeicaIPAS20Decoder>
 {
 public:
     static constexpr int kHeaderSize = 35;
@@ -159,18 +160,6 @@ public:
     double m_dRateX = 0.0;
     double m_dRateY = 0.0;
     double m_dRateZ = 0.0;
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override
-    {
-        Vek::obs::PosEntries(*this, index, entries);
-    }
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     // The time of the position: of the GNSS message with gpsOnlyMessages, else of the inertial solution.

@@ -4,6 +4,7 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IAdcpObsDecoder.h"
 #include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
@@ -53,8 +54,8 @@ size_t RecordSize(std::span<const uint8_t> header);
 } // namespace Vek::decoders::dvl500
 
 class CNortekDVL500 final : public CPatternDecoder,
-                      public INavObsDecoder,
-                      public IVruObsDecoder,
+                      public Vek::obs::NavReadsOf<CNortekDVL500>,
+                      public Vek::obs::VruReadsOf<CNortekDVL500>,
                       public IRawDataDecoder,
                       public IAdcpObsDecoder,
                       public IDecodeNotes
@@ -156,12 +157,6 @@ public:
 
     // IDecodeNotes: whole records of kinds the DVL-500 does not send (a Signature's bursts among them).
     std::vector<std::string> GetDecodeNotes() const override;
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     // The whole record at the front of the buffer once its header is trusted: its size, 0 while it is

@@ -6,6 +6,7 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
@@ -14,9 +15,9 @@
 #include <span>
 
 class PhinsBinaryNavDecoder final : public CPatternDecoder,
-                              public Vek::decoders::GeographicPosObs,
-                              public INavObsDecoder,
-                              public IVruObsDecoder
+                              public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<PhinsBinaryNavDecoder>>,
+                              public Vek::obs::NavReadsOf<PhinsBinaryNavDecoder>,
+                              public Vek::obs::VruReadsOf<PhinsBinaryNavDecoder>
 {
 public:
     static constexpr int kRecordSize = 42;
@@ -102,18 +103,6 @@ public:
     double m_dRateZ = 0.0;
     // 1 valid, -1 invalid, 0 before the first record.
     int m_nStatus = 0;
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override
-    {
-        Vek::obs::PosEntries(*this, index, entries);
-    }
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     void DecodeRecord(std::span<const BYTE> record, const SYSTEMTIME& received, bool useMessageTime);

@@ -7,6 +7,7 @@
 #include "decoders/SbfBlockStore.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IPosObsDecoder.h"
@@ -21,9 +22,9 @@
 #include <vector>
 
 class CSBFDecoder final : public CPatternDecoder,
-                    public INavObsDecoder,
-                    public IPosObsDecoder,
-                    public IVruObsDecoder,
+                    public Vek::obs::NavReadsOf<CSBFDecoder>,
+                    public Vek::obs::PosReadsOf<CSBFDecoder>,
+                    public Vek::obs::VruReadsOf<CSBFDecoder>,
                     public ITimetagDecoder,
                     public IDecodeNotes
 {
@@ -188,18 +189,6 @@ public:
     int8_t m_nLeapSeconds = kUnknownLeapSeconds;
     // PVT blocks decoded while the leap seconds were unknown: none of them reached the output.
     int m_nPositionsHeldBack = 0;
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
-    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override
-    {
-        Vek::obs::PosEntries(*this, index, entries);
-    }
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     // The Length field of the header copy.

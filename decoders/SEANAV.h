@@ -5,6 +5,7 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
@@ -13,9 +14,9 @@
 #include <span>
 
 class CSEANAV final : public CPatternDecoder,
-                public Vek::decoders::GeographicPosObs,
-                public INavObsDecoder,
-                public IVruObsDecoder
+                public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CSEANAV>>,
+                public Vek::obs::NavReadsOf<CSEANAV>,
+                public Vek::obs::VruReadsOf<CSEANAV>
 {
 public:
     static constexpr BYTE kStart = 0xAA;
@@ -119,18 +120,6 @@ public:
     double m_dWord46 = 0.0;
     double m_dWord48 = 0.0;
     double m_dHeave = 0.0;
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override
-    {
-        Vek::obs::PosEntries(*this, index, entries);
-    }
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     double Std() const { return m_bChecksumOk ? 1.0 : -999.0; }

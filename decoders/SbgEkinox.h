@@ -9,6 +9,7 @@
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "driverfw/heave/CHeaveLogger.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ITimetagDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
@@ -20,9 +21,9 @@
 
 class CSbgEkinox final : public CCountedVarSizeDecoder,
                    public ITimetagDecoder,
-                   public IVruObsDecoder,
-                   public INavObsDecoder,
-                   public Vek::decoders::GeographicPosObs
+                   public Vek::obs::VruReadsOf<CSbgEkinox>,
+                   public Vek::obs::NavReadsOf<CSbgEkinox>,
+                   public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CSbgEkinox>>
 {
 public:
     static constexpr int kHeaderLength = 6;
@@ -124,18 +125,6 @@ public:
     uint32_t m_dwSolutionStatus = 0;
     // Only with the delayed heave logged: without them the decoder reads and writes no logger settings.
     std::array<std::unique_ptr<CHeaveLogger>, kMotionPoints> m_heaveLoggers;
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedPosObs(int index) override { return Vek::obs::NextUpdatedPos(*this, index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { Vek::obs::PosValues(*this, index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override
-    {
-        Vek::obs::PosEntries(*this, index, entries);
-    }
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     Vek::framing::FieldReader Payload(int id) const;

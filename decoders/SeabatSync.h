@@ -3,13 +3,14 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
 #include <memory>
 #include <optional>
 #include <string_view>
 
-class CSeabatSync final : public CPatternDecoder, public IVruObsDecoder
+class CSeabatSync final : public CPatternDecoder, public Vek::obs::VruReadsOf<CSeabatSync>
 {
 public:
     static constexpr int kTelegramSize = 27;
@@ -55,7 +56,4 @@ public:
     bool IsVruObsUpdated(int) override { return true; }
 
     double m_dHeave = 0.0;
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 };

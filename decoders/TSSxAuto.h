@@ -3,13 +3,14 @@
 #pragma once
 
 #include "driverfw/framing/CTerminatedDecoder.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
 #include <cstdint>
 #include <string>
 
-class CTSSxAuto final : public CTerminatedDecoder, public IVruObsDecoder, public INavObsDecoder
+class CTSSxAuto final : public CTerminatedDecoder, public Vek::obs::VruReadsOf<CTSSxAuto>, public Vek::obs::NavReadsOf<CTSSxAuto>
 {
 public:
     enum Format : int32_t
@@ -70,9 +71,4 @@ public:
     double m_dRoll = 0.0;
     double m_dPitch = 0.0;
     int32_t m_nHeadingStatus = 0;
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
 };

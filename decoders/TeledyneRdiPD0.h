@@ -4,6 +4,7 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IAdcpObsDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IRawDataDecoder.h"
@@ -44,8 +45,8 @@ template <size_t N> struct Leader
 class CTeledyneRdiAdcpPD0 final : public CPatternDecoder,
                             public IAdcpObsDecoder,
                             public IRawDataDecoder,
-                            public IVruObsDecoder,
-                            public INavObsDecoder
+                            public Vek::obs::VruReadsOf<CTeledyneRdiAdcpPD0>,
+                            public Vek::obs::NavReadsOf<CTeledyneRdiAdcpPD0>
 {
 public:
     static constexpr int kNavCount = 6;
@@ -134,12 +135,6 @@ public:
     bool IsNavObsUpdated(int) override { return m_variable.held > 0; }
 
     const std::vector<int16_t>& Velocities() const { return m_velocity; }
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
 
 private:
     // The ensemble at the front of the buffer: its size once whole, 0 while it may still be arriving,

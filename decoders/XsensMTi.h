@@ -4,6 +4,7 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class CMTi final : public CPatternDecoder, public INavObsDecoder, public IVruObsDecoder, public IDecodeNotes
+class CMTi final : public CPatternDecoder, public Vek::obs::NavReadsOf<CMTi>, public Vek::obs::VruReadsOf<CMTi>, public IDecodeNotes
 {
 public:
     static constexpr BYTE kPreamble = 0xFA;
@@ -152,12 +153,6 @@ public:
 public:
     // IDecodeNotes: the framed messages of kinds not decoded, by id (MTData2 of newer devices among them).
     std::vector<std::string> GetDecodeNotes() const override;
-
-    // The channels' reads in one call each, through the getters above without a virtual call per value.
-    int NextUpdatedNavObs(int index) override { return Vek::obs::NextUpdatedNav(*this, index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { Vek::obs::NavValues(*this, index, values); }
-    int NextUpdatedVruObs(int index) override { return Vek::obs::NextUpdatedVru(*this, index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { Vek::obs::VruValues(*this, index, values); }
 
 private:
     // The message's content by its id; false for a kind not decoded or data too short for it.
