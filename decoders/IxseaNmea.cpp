@@ -64,7 +64,7 @@ bool SplitFields(std::string_view sentence, std::array<std::string_view, kFieldC
             continue;
         if (count == fields.size())
             return false;
-        fields[count++] = sentence.substr(begin, at - begin);
+        fields[count++] = std::string_view(sentence.data() + begin, at - begin);
         begin = at + 1;
     }
     return count == fields.size();
