@@ -4,9 +4,9 @@
 // come from the decoder table and the messages from the samples of the decoder tests, so a new decoder's
 // sample is its row here.
 // DecodeAndRead/<keyword> also reads, of every position, navigation value, motion and USBL target a message
-// updated, what the driver's channels read of it (values, time, and the name unless the channel finds the
-// observation by its name), so that a decoder that fills its slots or makes its names on the first read is
-// timed with that work.
+// updated, what the driver's channels read of it and as they read it (the updated slots walked one call
+// each, a slot's values in one call, and its name unless the channel finds the observation by its name),
+// so that a decoder that fills its slots or makes its names on the first read is timed with that work.
 // Every multibeam format's ping of 1,600 beams, decoded once, then written through the multibeam channel into
 // the output buffer (PingThroughChannel/<keyword>), with memcpy of the same bytes timed in the same row
 // (x_memcpy: the row's time over memcpy's).
@@ -54,60 +54,53 @@ public:
     int64_t handOvers = 0;
 };
 
-// Counts the hand-overs and reads what the channels read of every updated observation.
+// Counts the hand-overs and reads what the channels read of every updated observation, as they read it.
 class ReadingSink : public CountingSink
 {
 public:
     void Position(IPosObsDecoder& decoder) override
     {
-        for (int i = 0; i < decoder.GetPosObsCount(); ++i)
-            if (decoder.IsPosObsUpdated(i))
-            {
-                PosObsValues values;
-                decoder.GetPosObsValues(i, values);
-                if (!decoder.UsesNameLookup())
-                    Keep(decoder.GetPosObsName(i));
-                benchmark::DoNotOptimize(values);
-            }
+        const bool byName = !decoder.UsesNameLookup();
+        for (int i = decoder.NextUpdatedPosObs(0); i >= 0; i = decoder.NextUpdatedPosObs(i + 1))
+        {
+            if (byName)
+                Keep(decoder.GetPosObsName(i));
+            PosObsValues values;
+            decoder.GetPosObsValues(i, values);
+            benchmark::DoNotOptimize(values);
+        }
     }
     void Navigation(INavObsDecoder& decoder) override
     {
-        for (int i = 0; i < decoder.GetNavObsCount(); ++i)
-            if (decoder.IsNavObsUpdated(i))
-            {
-                if (!decoder.UsesNameLookup())
-                    Keep(decoder.GetNavObsName(i));
-                benchmark::DoNotOptimize(decoder.GetNavObsValue(i));
-                benchmark::DoNotOptimize(decoder.GetNavObsStdDev(i));
-                benchmark::DoNotOptimize(decoder.GetNavObsTime(i));
-            }
+        const bool byName = !decoder.UsesNameLookup();
+        for (int i = decoder.NextUpdatedNavObs(0); i >= 0; i = decoder.NextUpdatedNavObs(i + 1))
+        {
+            if (byName)
+                Keep(decoder.GetNavObsName(i));
+            NavObsValues values;
+            decoder.GetNavObsValues(i, values);
+            benchmark::DoNotOptimize(values);
+        }
     }
     void Motion(IVruObsDecoder& decoder) override
     {
-        for (int i = 0; i < decoder.GetVruObsCount(); ++i)
-            if (decoder.IsVruObsUpdated(i))
-            {
-                Keep(decoder.GetVruObsName(i));
-                benchmark::DoNotOptimize(decoder.HasRoll(i) ? decoder.GetRoll(i) : 0.0);
-                benchmark::DoNotOptimize(decoder.HasPitch(i) ? decoder.GetPitch(i) : 0.0);
-                benchmark::DoNotOptimize(decoder.HasHeave(i) ? decoder.GetHeave(i) : 0.0);
-                benchmark::DoNotOptimize(decoder.GetRollStdDev(i) + decoder.GetPitchStdDev(i) +
-                                         decoder.GetHeaveStdDev(i));
-                benchmark::DoNotOptimize(decoder.GetVruObsTime(i));
-            }
+        for (int i = decoder.NextUpdatedVruObs(0); i >= 0; i = decoder.NextUpdatedVruObs(i + 1))
+        {
+            Keep(decoder.GetVruObsName(i));
+            VruObsValues values;
+            decoder.GetVruObsValues(i, values);
+            benchmark::DoNotOptimize(values);
+        }
     }
     void UsblTarget(IUsblTargetDecoder& decoder) override
     {
-        for (int i = 0; i < decoder.GetUsblTargetCount(); ++i)
-            if (decoder.IsUsblTargetUpdated(i))
-            {
-                Keep(decoder.GetUsblTargetName(i));
-                benchmark::DoNotOptimize(decoder.GetTargetX(i) + decoder.GetTargetY(i) +
-                                         decoder.GetTargetZ(i));
-                benchmark::DoNotOptimize(decoder.GetTargetAccuracy(i) + decoder.GetTransceiverHeading(i) +
-                                         decoder.GetTransceiverRoll(i) + decoder.GetTransceiverPitch(i));
-                benchmark::DoNotOptimize(decoder.GetUsblTargetTime(i));
-            }
+        for (int i = decoder.NextUpdatedUsblTarget(0); i >= 0; i = decoder.NextUpdatedUsblTarget(i + 1))
+        {
+            Keep(decoder.GetUsblTargetName(i));
+            UsblTargetValues values;
+            decoder.GetUsblTargetValues(i, values);
+            benchmark::DoNotOptimize(values);
+        }
     }
 
 private:

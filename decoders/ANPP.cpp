@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -303,6 +304,26 @@ void CANPP::FillNavSlotsOnRead()
     }
 }
 
+int CANPP::NextUpdatedNavObs(int index)
+{
+    for (index = index < 0 ? 0 : index; index < kNavCount; ++index)
+        if (NavUpdated(index))
+            return index;
+    return -1;
+}
+
+void CANPP::GetNavObsValues(int index, NavObsValues& values)
+{
+    if (index < 0 || index >= kNavCount)
+    {
+        values = NavObsValues{};
+        return;
+    }
+    values.time = m_observationTime;
+    values.value = NavValue(index);
+    values.stdDev = NavStdDev(index);
+}
+
 // Positions.
 
 int CANPP::GetPosObsCount()
@@ -401,7 +422,7 @@ int CANPP::FixQuality(int index) const
 
 namespace
 {
-constexpr std::array<const char*, 24> kNavNames{
+constexpr std::array<std::string_view, 24> kNavNames{
     "SYSTEMSTAT", "FILTERSTAT", "0",          "",           "",      "VELO_N",   "VELO_E",     "VELO_D",
     "ACC_X",      "ACC_Y",      "ACC_Z",      "G_FORCE",    "ROT_X", "ROT_Y",    "ROT_Z",      "SYSSTAT_23",
     "FILSTAT_23", "INTER_TEMP", "PRES_DEPTH", "WATER_TEMP", "SV",    "PRESSURE", "PRESS_TEMP", "DEBUG_INFO"};

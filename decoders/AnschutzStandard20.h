@@ -4,11 +4,12 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 
 #include <memory>
 
-class CAnschutzStandard20 : public CPatternDecoder, public INavObsDecoder
+class CAnschutzStandard20 final : public CPatternDecoder, public Vek::obs::NavReadsOf<CAnschutzStandard20>
 {
 public:
     static constexpr int kTelegramSize = 18;

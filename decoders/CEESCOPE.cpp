@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace
 {
@@ -234,7 +235,7 @@ void CCEESCOPE::FillSoundingSlots(bool decoded)
 
 namespace
 {
-const char* const kNavNames[] = {"TIDE",    "DRAFT1",   "DRAFT2",  "DRAFT3",     "OFFSET1",    "OFFSET2",
+const std::string_view kNavNames[] = {"TIDE",    "DRAFT1",   "DRAFT2",  "DRAFT3",     "OFFSET1",    "OFFSET2",
                                  "OFFSET3", "GATEHIGH", "GATELOW", "SCALEWIDTH", "ENDOFSCALE", "SV"};
 }
 

@@ -83,6 +83,7 @@ public:
 
     // One motion sensor in its slot, at the time of the data being decoded.
     SYSTEMTIME GetVruObsTime(int) override { return m_dataTime; }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
 
     // INavObsDecoder: tide, drafts and offsets per channel, gates, scale and sound velocity.
     int GetNavObsCount() override { return 12; }

@@ -8,6 +8,7 @@
 #include "decoders/UncorrBathyParser.h"
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IRawDataDecoder.h"
@@ -18,11 +19,11 @@
 #include <span>
 #include <vector>
 
-class CENLWASSP : public CCountedVarSizeDecoder,
+class CENLWASSP final : public CCountedVarSizeDecoder,
                   public IMultibeamDecoder,
-                  public IVruObsDecoder,
-                  public INavObsDecoder,
-                  public Vek::decoders::GeographicPosObs
+                  public Vek::obs::VruReadsOf<CENLWASSP>,
+                  public Vek::obs::NavReadsOf<CENLWASSP>,
+                  public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP>>
 {
 public:
     enum MessageKind : int32_t

@@ -7,6 +7,7 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
@@ -17,11 +18,11 @@
 #include <span>
 #include <vector>
 
-class CENLWASSP_F : public CCountedVarSizeDecoder,
+class CENLWASSP_F final : public CCountedVarSizeDecoder,
                     public IMultibeamDecoder,
-                    public IVruObsDecoder,
-                    public INavObsDecoder,
-                    public Vek::decoders::GeographicPosObs
+                    public Vek::obs::VruReadsOf<CENLWASSP_F>,
+                    public Vek::obs::NavReadsOf<CENLWASSP_F>,
+                    public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP_F>>
 {
 public:
     static constexpr size_t kHeaderLength = 76;

@@ -41,6 +41,14 @@ public:
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kMessageLength; }
     int GetBytesToRead() override { return kMessageLength; }
+    // Every observation getter is the stores' own: the channels read the slots in one call each.
+    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
     // Checks and reads one message in the form with the sync byte last.
     bool DecodeFields(SYSTEMTIME* dataTime, std::span<const BYTE> message);

@@ -187,9 +187,14 @@ public:
     size_t PendingReportSize() const { return m_report.size(); }
 
     int GetNavObsCount() override;
-    // Its position getters are the store's own: values and entries go in one copy each.
+    // Its observation getters are the stores' own: the channels read the slots in one call each.
+    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
     void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
     void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
     SYSTEMTIME GetTimeTag(int index) override;
     CString GetTimeTagText(int index) override;
 

@@ -25,6 +25,7 @@ void IXSeaUSBLINS1Decoder::Reset()
 {
     CBaseDecoder::Reset();
     m_time = CVEKTime(MjdTime{0, 0, -1.0});
+    m_systemTime = TimeToSystemTime(m_time);
     m_dLatitude = m_dLongitude = m_dHeight = 0.0;
     m_dEllipseMajor = m_dEllipseMinor = m_dEllipseOrientation = m_dHeightStdDev = 0.0;
 }
@@ -92,6 +93,7 @@ void IXSeaUSBLINS1Decoder::DecodeRecord(std::span<const BYTE> record, const SYST
     const uint32_t tag = fields.U16(16) | static_cast<uint32_t>(record[18] & 0x3F) << 16;
     const CVEKTime receivedTime(SystemTimeToMjdTime(received));
     m_time = useMessageTime ? TagTime(receivedTime, tag) : receivedTime;
+    m_systemTime = TimeToSystemTime(m_time);
     m_nStatus = m_bChecksumValid ? 0 : -9;
 }
 

@@ -7,15 +7,16 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
-class IXSeaUSBLINS1Decoder : public CPatternDecoder,
-                             public Vek::decoders::GeographicPosObs,
-                             public INavObsDecoder
+class IXSeaUSBLINS1Decoder final : public CPatternDecoder,
+                             public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<IXSeaUSBLINS1Decoder>>,
+                             public Vek::obs::NavReadsOf<IXSeaUSBLINS1Decoder>
 {
 public:
     static constexpr int kRecordSize = 21;
@@ -61,18 +62,20 @@ public:
     double GetErrorEllipseMajor(int) override { return m_dEllipseMajor; }
     double GetErrorEllipseMinor(int) override { return m_dEllipseMinor; }
     double GetErrorEllipseOrientation(int) override { return m_dEllipseOrientation; }
-    SYSTEMTIME GetPosObsTime(int) override { return TimeToSystemTime(m_time); }
+    SYSTEMTIME GetPosObsTime(int) override { return m_systemTime; }
 
     // INavObsDecoder: the transponder's depth, positive down.
     int GetNavObsCount() override { return 1; }
     CString GetNavObsName(int) override { return m_name; }
     double GetNavObsValue(int) override { return -m_dHeight; }
     double GetNavObsStdDev(int) override { return m_nStatus < 0 ? m_nStatus : m_dHeightStdDev; }
-    SYSTEMTIME GetNavObsTime(int) override { return TimeToSystemTime(m_time); }
+    SYSTEMTIME GetNavObsTime(int) override { return m_systemTime; }
     bool IsNavObsUpdated(int) override { return m_time.IsValid(); }
 
     // Unset (day 0, seconds -1) until a record is decoded.
     CVEKTime m_time;
+    // m_time as the getters give it, converted once per record.
+    SYSTEMTIME m_systemTime{};
     double m_dLatitude = 0.0;
     double m_dLongitude = 0.0;
     double m_dHeight = 0.0;

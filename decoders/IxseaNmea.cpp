@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -63,7 +64,7 @@ bool SplitFields(std::string_view sentence, std::array<std::string_view, kFieldC
             continue;
         if (count == fields.size())
             return false;
-        fields[count++] = sentence.substr(begin, at - begin);
+        fields[count++] = std::string_view(sentence.data() + begin, at - begin);
         begin = at + 1;
     }
     return count == fields.size();
@@ -114,9 +115,11 @@ bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         const size_t scan = std::min(held.size(), static_cast<size_t>(kMaxSentenceLength));
         // The sentence ends at the first line feed; a '$' before it starts a new sentence and the
         // broken one is dropped.
-        size_t end = 1;
-        while (end < scan && held[end] != '\n' && held[end] != '$')
-            ++end;
+        const auto* from = held.data() + 1;
+        const auto* lineEnd = static_cast<const uint8_t*>(std::memchr(from, '\n', scan - 1));
+        const size_t limit = lineEnd ? static_cast<size_t>(lineEnd - held.data()) : scan;
+        const auto* dollar = static_cast<const uint8_t*>(std::memchr(from, '$', limit - 1));
+        const size_t end = dollar ? static_cast<size_t>(dollar - held.data()) : limit;
         if (end < scan && held[end] == '$')
         {
             RemoveLeadingBytes(static_cast<int>(end));
@@ -261,15 +264,17 @@ void CIXSeaNmea::FillSlots()
         slot.stdDev = i >= 1 && i <= 7 ? heave : heading;
         slot.time = m_dataTime;
     }
+    const double roll = StatusStdDev(m_nRollStatus);
+    const double pitch = StatusStdDev(m_nPitchStatus);
     for (size_t i = 0; i < m_vruSlots.size(); ++i)
     {
         Vek::obs::VruSlot& slot = m_vruSlots[i];
         slot.hasRoll = m_nRollStatus != 0;
         slot.roll = m_dRoll;
-        slot.rollStdDev = StatusStdDev(m_nRollStatus);
+        slot.rollStdDev = roll;
         slot.hasPitch = m_nPitchStatus != 0;
         slot.pitch = m_dPitch;
-        slot.pitchStdDev = StatusStdDev(m_nPitchStatus);
+        slot.pitchStdDev = pitch;
         slot.hasHeave = m_nHeaveStatus != 0;
         slot.heave = i % 2 == 0 ? m_dHeave : m_dHeaveLever;
         slot.heaveStdDev = heave;

@@ -51,6 +51,26 @@ public:
     }
     double GetRoll(int) override { return m_dRoll; }
     double GetPitch(int) override { return m_dPitch; }
+    // The same answers in one call each for the channels.
+    int NextUpdatedNavObs(int index) override
+    {
+        const int from = index < 0 ? 0 : index;
+        return from < GetNavObsCount() ? from : -1;
+    }
+    void GetNavObsValues(int index, NavObsValues& values) override
+    {
+        CopyNavSlotValues(index, values);
+        values.stdDev = CIXSeaNmea::GetNavObsStdDev(index);
+    }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
+    void GetVruObsValues(int index, VruObsValues& values) override
+    {
+        CopyVruSlotValues(index, values);
+        if (values.hasRoll)
+            values.roll = m_dRoll;
+        if (values.hasPitch)
+            values.pitch = m_dPitch;
+    }
 
     static double StatusStdDev(int status);
 

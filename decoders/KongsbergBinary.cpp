@@ -371,9 +371,17 @@ double Parser::GetNavObsStdDev(int index)
     return NavIndexInRange(index, "GetNavObsQualityIndicator") ? NavObsStore::GetNavObsStdDev(index) : 0.0;
 }
 
-void Parser::Log(unsigned int severity, const std::string& text)
+void Parser::GetNavObsValues(int index, NavObsValues& values)
+{
+    if (index >= 0 && index < GetNavObsCount())
+        CopyNavSlotValues(index, values);
+    else
+        INavObsDecoder::GetNavObsValues(index, values);
+}
+
+void Parser::Log(unsigned int severity, std::string_view text)
 {
     if (m_logger)
-        m_logger->log(severity, text);
+        m_logger->log(severity, std::string(text));
 }
 } // namespace Vek::Decode::Kongsberg::Binary

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Vek::Decode::Kongsberg::Binary
 {
@@ -51,6 +52,15 @@ public:
     CString GetNavObsName(int index) override;
     double GetNavObsValue(int index) override;
     double GetNavObsStdDev(int index) override;
+    // Those of an index in range are the store's: the channel reads them in one call.
+    void GetNavObsValues(int index, NavObsValues& values) override;
+    // Its other getters are the stores' own: the channels read those slots in one call each.
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
     // The CRC as the checksum field reads it: the computed one byte-swapped.
     uint16_t ComputedChecksum() const;
@@ -68,7 +78,8 @@ private:
     std::string RawDump() const;
     std::string DecodedDump();
     bool NavIndexInRange(int index, const char* what);
-    void Log(unsigned int severity, const std::string& text);
+    // The text is made a string only for a logger.
+    void Log(unsigned int severity, std::string_view text);
 
     Vek::Logging::ILogger* m_logger;
     SYSTEMTIME m_datagramTime{};

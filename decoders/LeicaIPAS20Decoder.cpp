@@ -6,6 +6,7 @@
 #include "driverfw/framing/ByteOrder.h"
 
 #include <array>
+#include <string_view>
 
 namespace
 {
@@ -15,7 +16,7 @@ constexpr std::array<BYTE, 2> kPreamble{0xBB, 0x55};
 
 const CVEKTime kUnset(MjdTime{0, 0, -1.0});
 
-const std::array<const char*, LeicaIPAS20Decoder::kNavObsCount> kNavObsNames{
+const std::array<std::string_view, LeicaIPAS20Decoder::kNavObsCount> kNavObsNames{
     "GYRO", "IMU", "GPS", "VEL_E", "VEL_N", "VEL_U", "ROT_X", "ROT_Y", "ROT_Z"};
 
 // A standard deviation the system leaves at 0 is unknown.

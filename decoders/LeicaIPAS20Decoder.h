@@ -6,6 +6,7 @@
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IPosObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
@@ -14,10 +15,10 @@
 #include <memory>
 #include <span>
 
-class LeicaIPAS20Decoder : public CPatternDecoder,
-                           public IPosObsDecoder,
-                           public INavObsDecoder,
-                           public IVruObsDecoder
+class LeicaIPAS20Decoder final : public CPatternDecoder,
+                           public Vek::obs::PosReadsOf<LeicaIPAS20Decoder>,
+                           public Vek::obs::NavReadsOf<LeicaIPAS20Decoder>,
+                           public Vek::obs::VruReadsOf<LeicaIPAS20Decoder>
 {
 public:
     static constexpr int kHeaderSize = 35;

@@ -53,6 +53,9 @@ public:
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return static_cast<int>(Vek::decoders::ms1000::kLengthLimit); }
     int GetBytesToRead() override;
+    // Its navigation getters are the store's own: the channel reads the slots in one call each.
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
 
     // 0 an image line, 2 a profile; 0 without a message.
     uint32_t GetMessageType() const;

@@ -4,6 +4,7 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IAdcpObsDecoder.h"
 #include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
@@ -52,9 +53,9 @@ template <class T> struct BeamArray
 size_t RecordSize(std::span<const uint8_t> header);
 } // namespace Vek::decoders::dvl500
 
-class CNortekDVL500 : public CPatternDecoder,
-                      public INavObsDecoder,
-                      public IVruObsDecoder,
+class CNortekDVL500 final : public CPatternDecoder,
+                      public Vek::obs::NavReadsOf<CNortekDVL500>,
+                      public Vek::obs::VruReadsOf<CNortekDVL500>,
                       public IRawDataDecoder,
                       public IAdcpObsDecoder,
                       public IDecodeNotes

@@ -182,6 +182,14 @@ public:
     int GetSatelliteId(int index, int entry) override;
     int GetNavObsCount() override;
     int GetVruObsCount() override { return GetPosObsCount(); }
+    // Its value getters, the satellites' aside, are the stores' own: the channels read the slots in one
+    // call each.
+    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
     uint32_t m_dwReceived = 0;
     CEndianReader m_reader{0};

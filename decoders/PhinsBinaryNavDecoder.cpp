@@ -6,13 +6,14 @@
 #include "navmath/PlaneGeometry.h"
 
 #include <array>
+#include <string_view>
 
 namespace
 {
 constexpr double kLatLonScale = 180.0 / 2147483648.0;
 constexpr double kAngleScale = 180.0 / 32768.0;
 
-const std::array<const char*, PhinsBinaryNavDecoder::kNavObsCount> kNavObsNames{
+const std::array<std::string_view, PhinsBinaryNavDecoder::kNavObsCount> kNavObsNames{
     "ROVDEP", "VEL_N", "VEL_E", "VEL_U", "ANG", "SPD", "GYRO", "ROT_X", "ROT_Y", "ROT_Z"};
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
@@ -13,10 +14,10 @@
 #include <memory>
 #include <span>
 
-class PhinsBinaryNavDecoder : public CPatternDecoder,
-                              public Vek::decoders::GeographicPosObs,
-                              public INavObsDecoder,
-                              public IVruObsDecoder
+class PhinsBinaryNavDecoder final : public CPatternDecoder,
+                              public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<PhinsBinaryNavDecoder>>,
+                              public Vek::obs::NavReadsOf<PhinsBinaryNavDecoder>,
+                              public Vek::obs::VruReadsOf<PhinsBinaryNavDecoder>
 {
 public:
     static constexpr int kRecordSize = 42;

@@ -121,6 +121,14 @@ public:
     bool UsesNameLookup() override { return true; }
     bool FindPosObs(const char* name, int& index) override;
     bool FindNavObs(const char* name, int& index) override;
+    // Its value getters, the satellites' aside, are the stores' own: the channels read the slots in one
+    // call each.
+    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
+    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
     int GetSatelliteId(int index, int entry) override
     {
         return entry >= 0 && entry < PosSlotAt(index).satelliteCount ? entry + 1 : 0;

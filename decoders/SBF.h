@@ -7,6 +7,7 @@
 #include "decoders/SbfBlockStore.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IPosObsDecoder.h"
@@ -20,10 +21,10 @@
 #include <string>
 #include <vector>
 
-class CSBFDecoder : public CPatternDecoder,
-                    public INavObsDecoder,
-                    public IPosObsDecoder,
-                    public IVruObsDecoder,
+class CSBFDecoder final : public CPatternDecoder,
+                    public Vek::obs::NavReadsOf<CSBFDecoder>,
+                    public Vek::obs::PosReadsOf<CSBFDecoder>,
+                    public Vek::obs::VruReadsOf<CSBFDecoder>,
                     public ITimetagDecoder,
                     public IDecodeNotes
 {

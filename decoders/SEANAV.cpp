@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -18,7 +19,7 @@ constexpr double kSecondsPerWeek = 604800.0;
 // Near a week's ends a time of week may belong to the week before or after the receive time's.
 constexpr double kRolloverMargin = 800.0;
 
-const std::array<const char*, CSEANAV::kNavObsCount> kNavObsNames{
+const std::array<std::string_view, CSEANAV::kNavObsCount> kNavObsNames{
     "GYRO",  "ROVDEP", "ROVALT", "VEL_X", "VEL_Y", "VEL_Z", "ACC_X",
     "ACC_Y", "ACC_Z",  "ROT_X",  "ROT_Y", "ROT_Z", "MODE",  "MONITOR"};
 constexpr int kFirstVelocity = 3;

@@ -5,6 +5,7 @@
 #include "decoders/GeographicPosObs.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
@@ -12,10 +13,10 @@
 #include <memory>
 #include <span>
 
-class CSEANAV : public CPatternDecoder,
-                public Vek::decoders::GeographicPosObs,
-                public INavObsDecoder,
-                public IVruObsDecoder
+class CSEANAV final : public CPatternDecoder,
+                public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CSEANAV>>,
+                public Vek::obs::NavReadsOf<CSEANAV>,
+                public Vek::obs::VruReadsOf<CSEANAV>
 {
 public:
     static constexpr BYTE kStart = 0xAA;

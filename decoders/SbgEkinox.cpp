@@ -8,6 +8,7 @@
 #include "navmath/BitFlags.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -62,7 +63,7 @@ double GnssQuality(uint32_t status)
 // The message and field of a navigation value kept as a float, with its quality rule.
 struct NavSource
 {
-    const char* name;
+    std::string_view name;
     int message;
     size_t offset;
 };
@@ -108,7 +109,7 @@ constexpr NavSource kNavSources[] = {
 static_assert(std::size(kNavSources) == 36);
 constexpr int kSolutionStatusIndex = 35;
 
-const char* const kVruNames[] = {"P/R",    "P/R/H0", "P/R/H1", "P/R/H2", "P/R/H3",
+const std::string_view kVruNames[] = {"P/R",    "P/R/H0", "P/R/H1", "P/R/H2", "P/R/H3",
                                  "HEAVE0", "HEAVE1", "HEAVE2", "HEAVE3"};
 
 // The ship-motion message of a motion index, 0 for the attitude alone or an index outside.

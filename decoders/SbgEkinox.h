@@ -9,6 +9,7 @@
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "driverfw/heave/CHeaveLogger.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ITimetagDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
@@ -18,11 +19,11 @@
 #include <memory>
 #include <span>
 
-class CSbgEkinox : public CCountedVarSizeDecoder,
+class CSbgEkinox final : public CCountedVarSizeDecoder,
                    public ITimetagDecoder,
-                   public IVruObsDecoder,
-                   public INavObsDecoder,
-                   public Vek::decoders::GeographicPosObs
+                   public Vek::obs::VruReadsOf<CSbgEkinox>,
+                   public Vek::obs::NavReadsOf<CSbgEkinox>,
+                   public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CSbgEkinox>>
 {
 public:
     static constexpr int kHeaderLength = 6;

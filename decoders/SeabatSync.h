@@ -3,13 +3,14 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
 #include <memory>
 #include <optional>
 #include <string_view>
 
-class CSeabatSync : public CPatternDecoder, public IVruObsDecoder
+class CSeabatSync final : public CPatternDecoder, public Vek::obs::VruReadsOf<CSeabatSync>
 {
 public:
     static constexpr int kTelegramSize = 27;

@@ -58,6 +58,11 @@ public:
     double GetRollStdDev(int) override;
     double GetPitchStdDev(int) override { return GetRollStdDev(0); }
     double GetHeaveStdDev(int) override;
+    // Its updated getters and entries are the stores' own.
+    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
 
     std::unique_ptr<CEndianReader> m_pReader;
     uint32_t m_dwUpdatedData = 0;

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "driverfw/framing/CTerminatedDecoder.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
 #include <cstdint>
 #include <string>
 
-class CTSSxAuto : public CTerminatedDecoder, public IVruObsDecoder, public INavObsDecoder
+class CTSSxAuto final : public CTerminatedDecoder, public Vek::obs::VruReadsOf<CTSSxAuto>, public Vek::obs::NavReadsOf<CTSSxAuto>
 {
 public:
     enum Format : int32_t

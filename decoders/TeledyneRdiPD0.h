@@ -4,6 +4,7 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IAdcpObsDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IRawDataDecoder.h"
@@ -41,11 +42,11 @@ template <size_t N> struct Leader
 };
 } // namespace Vek::decoders::pd0
 
-class CTeledyneRdiAdcpPD0 : public CPatternDecoder,
+class CTeledyneRdiAdcpPD0 final : public CPatternDecoder,
                             public IAdcpObsDecoder,
                             public IRawDataDecoder,
-                            public IVruObsDecoder,
-                            public INavObsDecoder
+                            public Vek::obs::VruReadsOf<CTeledyneRdiAdcpPD0>,
+                            public Vek::obs::NavReadsOf<CTeledyneRdiAdcpPD0>
 {
 public:
     static constexpr int kNavCount = 6;

@@ -71,6 +71,13 @@ public:
 
     // False when the chart datum gave the ping no vertical reference.
     bool HasHeight(int) override { return m_hasHeight; }
+    // Its other getters are the stores' own: the channels read those slots in one call each.
+    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
+    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
 private:
     void SetDefaultPing();

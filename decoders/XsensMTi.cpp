@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 namespace
 {
@@ -330,7 +331,7 @@ std::optional<double> CMTi::SlopeChange(double value, double time)
 
 CString CMTi::GetNavObsName(int index)
 {
-    static const char* const kNames[] = {"GYRO", "ACC_X", "ACC_Y", "ACC_Z", "ROT_X", "ROT_Y", "ROT_Z"};
+    static constexpr std::string_view kNames[] = {"GYRO", "ACC_X", "ACC_Y", "ACC_Z", "ROT_X", "ROT_Y", "ROT_Z"};
     if (index < 0 || index >= GetNavObsCount())
         return CString();
     return CString(kNames[index]);

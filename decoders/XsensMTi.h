@@ -4,6 +4,7 @@
 
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/DirectReads.h"
 #include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class CMTi : public CPatternDecoder, public INavObsDecoder, public IVruObsDecoder, public IDecodeNotes
+class CMTi final : public CPatternDecoder, public Vek::obs::NavReadsOf<CMTi>, public Vek::obs::VruReadsOf<CMTi>, public IDecodeNotes
 {
 public:
     static constexpr BYTE kPreamble = 0xFA;

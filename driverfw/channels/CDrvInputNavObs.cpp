@@ -74,15 +74,18 @@ bool CDrvInputNavObs::UpdateFromDecoder(INavObsDecoder& decoder, const Vek::obs:
         return false;
     bool updated = false;
     for (const auto& [i, entry] : Vek::driverfw::BuildSlotMap(
-             m_navObsMap, decoder.UsesNameLookup(), decoder.GetNavObsCount(),
+             m_navObsMap, decoder.UsesNameLookup(),
              [&](const char*name, int&index) { return decoder.FindNavObs(name, index); },
              [&](int index) { return decoder.GetNavObsName(index); },
-             [&](int index) { return decoder.IsNavObsUpdated(index); }, m_navSlotMap))
+             [&](int index) { return decoder.IsNavObsUpdated(index); },
+             [&](int index) { return decoder.NextUpdatedNavObs(index); }, m_navSlotMap))
     {
         sNavObsRecord& record = entry->record;
-        record.time = TimeToSystemTime(Vek::driverfw::DecoderTime(decoder.GetNavObsTime(i), m_alignTime));
-        record.value = decoder.GetNavObsValue(i);
-        record.stdDev = static_cast<float>(decoder.GetNavObsStdDev(i));
+        NavObsValues values;
+        decoder.GetNavObsValues(i, values);
+        record.time = TimeToSystemTime(Vek::driverfw::DecoderTime(values.time, m_alignTime));
+        record.value = values.value;
+        record.stdDev = static_cast<float>(values.stdDev);
         if (entry->definition.type == kFlagType)
             record.value = std::clamp(record.value, 0.0, 1.0);
         if (decoder.NeedsGridConvergence(i) && transform)

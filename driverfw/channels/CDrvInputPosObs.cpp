@@ -85,10 +85,11 @@ bool CDrvInputPosObs::UpdateFromDecoder(IPosObsDecoder& decoder, const double* u
     const double offset = utcToGps ? *utcToGps : 0.0;
     bool updated = false;
     for (const auto& [i, entry] : Vek::driverfw::BuildSlotMap(
-             m_posObsMap, decoder.UsesNameLookup(), decoder.GetPosObsCount(),
+             m_posObsMap, decoder.UsesNameLookup(),
              [&](const char*name, int&index) { return decoder.FindPosObs(name, index); },
              [&](int index) { return decoder.GetPosObsName(index); },
-             [&](int index) { return decoder.IsPosObsUpdated(index); }, m_posSlotMap))
+             [&](int index) { return decoder.IsPosObsUpdated(index); },
+             [&](int index) { return decoder.NextUpdatedPosObs(index); }, m_posSlotMap))
     {
         sPosObsRecord& record = entry->record;
         PosObsValues values;

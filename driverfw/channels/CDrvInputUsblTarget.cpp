@@ -62,23 +62,25 @@ bool CDrvInputUsblTarget::UpdateFromDecoder(IUsblTargetDecoder& decoder, const c
     if (decoder.GetUsblTargetCount() < 1)
         return false;
     bool updated = false;
-    for (int i = 0; i < decoder.GetUsblTargetCount(); ++i)
+    for (int i = decoder.NextUpdatedUsblTarget(0); i >= 0; i = decoder.NextUpdatedUsblTarget(i + 1))
     {
         CUsblTarget* entry = FindUsblTarget(decoder.GetUsblTargetName(i) + (suffix ? suffix : ""));
-        if (!entry || !decoder.IsUsblTargetUpdated(i))
+        if (!entry)
             continue;
+        UsblTargetValues values;
+        decoder.GetUsblTargetValues(i, values);
         sUsblObsRecord& record = entry->record;
-        record.time = TimeToSystemTime(Vek::driverfw::DecoderTime(decoder.GetUsblTargetTime(i), true));
-        record.x = decoder.GetTargetX(i);
-        record.y = decoder.GetTargetY(i);
-        record.z = decoder.GetTargetZ(i);
-        record.heading = static_cast<float>(decoder.GetTransceiverHeading(i));
-        record.roll = static_cast<float>(decoder.GetTransceiverRoll(i));
-        record.pitch = static_cast<float>(decoder.GetTransceiverPitch(i));
-        record.accuracy = static_cast<float>(decoder.GetTargetAccuracy(i));
-        record.xStdDev = static_cast<float>(decoder.GetTargetXStdDev(i));
-        record.yStdDev = static_cast<float>(decoder.GetTargetYStdDev(i));
-        record.zStdDev = static_cast<float>(decoder.GetTargetZStdDev(i));
+        record.time = TimeToSystemTime(Vek::driverfw::DecoderTime(values.time, true));
+        record.x = values.x;
+        record.y = values.y;
+        record.z = values.z;
+        record.heading = static_cast<float>(values.heading);
+        record.roll = static_cast<float>(values.roll);
+        record.pitch = static_cast<float>(values.pitch);
+        record.accuracy = static_cast<float>(values.accuracy);
+        record.xStdDev = static_cast<float>(values.xStdDev);
+        record.yStdDev = static_cast<float>(values.yStdDev);
+        record.zStdDev = static_cast<float>(values.zStdDev);
         updated = true;
     }
     return updated;

@@ -83,11 +83,13 @@ bool CDrvInputVruObs::UpdateFromDecoder(IVruObsDecoder& decoder)
     if (decoder.GetVruObsCount() < 1)
         return false;
     bool updated = false;
-    for (int i = 0; i < decoder.GetVruObsCount(); ++i)
+    for (int i = decoder.NextUpdatedVruObs(0); i >= 0; i = decoder.NextUpdatedVruObs(i + 1))
     {
         CVruObsWrapper* entry = FindVruObs(decoder.GetVruObsName(i));
-        if (!entry || !decoder.IsVruObsUpdated(i))
+        if (!entry)
             continue;
+        VruObsValues values;
+        decoder.GetVruObsValues(i, values);
         sVruObsRecord& record = entry->record;
         record.flags = 0;
         auto take = [&](bool present, double value, double stdDev, double& field, float& fieldStdDev, int bit)
@@ -97,18 +99,12 @@ bool CDrvInputVruObs::UpdateFromDecoder(IVruObsDecoder& decoder)
             if (present)
                 record.flags |= bit;
         };
-        const bool roll = decoder.HasRoll(i);
-        take(roll, roll ? decoder.GetRoll(i) : 0.0, roll ? decoder.GetRollStdDev(i) : 0.0, record.roll,
-             record.rollStdDev, kVruRoll);
-        const bool pitch = decoder.HasPitch(i);
-        take(pitch, pitch ? decoder.GetPitch(i) : 0.0, pitch ? decoder.GetPitchStdDev(i) : 0.0, record.pitch,
-             record.pitchStdDev, kVruPitch);
-        const bool heave = decoder.HasHeave(i);
-        take(heave, heave ? decoder.GetHeave(i) : 0.0, heave ? decoder.GetHeaveStdDev(i) : 0.0, record.heave,
-             record.heaveStdDev, kVruHeave);
+        take(values.hasRoll, values.roll, values.rollStdDev, record.roll, record.rollStdDev, kVruRoll);
+        take(values.hasPitch, values.pitch, values.pitchStdDev, record.pitch, record.pitchStdDev, kVruPitch);
+        take(values.hasHeave, values.heave, values.heaveStdDev, record.heave, record.heaveStdDev, kVruHeave);
         if (record.flags != 0)
         {
-            record.time = TimeToSystemTime(Vek::driverfw::DecoderTime(decoder.GetVruObsTime(i), m_alignTime));
+            record.time = TimeToSystemTime(Vek::driverfw::DecoderTime(values.time, m_alignTime));
             updated = true;
         }
     }

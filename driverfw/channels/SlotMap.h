@@ -11,13 +11,14 @@
 namespace Vek::driverfw
 {
 // With name look-up the decoder is asked for each entry's slot id; otherwise each updated decoder slot's
-// name is looked up in the table (exactly, with case). Only updated indices are kept; a later entry for
-// the same index replaces an earlier one. Runs for every datagram: a slot that was not updated costs no
-// name and no look-up, and the map is made in the caller's vector, whose storage serves every datagram.
-template <class Entry, class Find, class Name, class Updated>
+// name is looked up in the table (exactly, with case), the updated slots walked by next (the first updated
+// index from its argument on, -1 when none). Only updated indices are kept; a later entry for the same
+// index replaces an earlier one. Runs for every datagram: a slot that was not updated costs no name and
+// no look-up, and the map is made in the caller's vector, whose storage serves every datagram.
+template <class Entry, class Find, class Name, class Updated, class Next>
 const std::vector<std::pair<int, Entry*>>&
-BuildSlotMap(const CMap<CString, const char*, Entry*, Entry*>& table, bool nameLookup, int count, Find find,
-             Name name, Updated updated, std::vector<std::pair<int, Entry*>>& slots)
+BuildSlotMap(const CMap<CString, const char*, Entry*, Entry*>& table, bool nameLookup, Find find, Name name,
+             Updated updated, Next next, std::vector<std::pair<int, Entry*>>& slots)
 {
     slots.clear();
     if (nameLookup)
@@ -40,10 +41,10 @@ BuildSlotMap(const CMap<CString, const char*, Entry*, Entry*>& table, bool nameL
         slots.erase(slots.begin(), last.base());
         return slots;
     }
-    for (int index = 0; index < count; ++index)
+    for (int index = next(0); index >= 0; index = next(index + 1))
     {
         Entry* entry = nullptr;
-        if (updated(index) && table.Lookup(name(index).GetString(), entry))
+        if (table.Lookup(name(index).GetString(), entry))
             slots.emplace_back(index, entry);
     }
     return slots;

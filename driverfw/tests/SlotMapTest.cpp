@@ -20,7 +20,7 @@ std::vector<std::pair<int, int>> Matched(const SlotTable& table, bool nameLookup
 {
     std::vector<std::pair<int, SlotEntry*>> storage;
     const auto& slots = Vek::driverfw::BuildSlotMap(
-        table, nameLookup, static_cast<int>(names.size()),
+        table, nameLookup,
         [&](const char* key, int& index)
         {
             for (std::size_t i = 0; i < names.size(); ++i)
@@ -33,7 +33,15 @@ std::vector<std::pair<int, int>> Matched(const SlotTable& table, bool nameLookup
             ++*nameCalls;
             return CString(names[static_cast<std::size_t>(index)].c_str());
         },
-        [&](int index) { return updated[static_cast<std::size_t>(index)]; }, storage);
+        [&](int index) { return updated[static_cast<std::size_t>(index)]; },
+        [&](int from)
+        {
+            for (auto index = static_cast<std::size_t>(from); index < updated.size(); ++index)
+                if (updated[index])
+                    return static_cast<int>(index);
+            return -1;
+        },
+        storage);
     std::vector<std::pair<int, int>> result;
     for (const auto& [index, entry] : slots)
         result.emplace_back(index, entry->id);
@@ -64,13 +72,13 @@ TEST(SlotMap, UpdatedSlotsInIndexOrderOnePerIndex)
     // What an earlier datagram left in the storage is no part of the map.
     std::vector<std::pair<int, SlotEntry*>> storage{{7, &c}};
     const auto& once = Vek::driverfw::BuildSlotMap(
-        twice, true, 2,
+        twice, true,
         [](const char*, int& index)
         {
             index = 1;
             return true;
         },
-        [](int) { return CString(); }, [](int) { return true; }, storage);
+        [](int) { return CString(); }, [](int) { return true; }, [](int) { return -1; }, storage);
     ASSERT_EQ(once.size(), 1u);
     EXPECT_EQ(once[0].first, 1);
 }

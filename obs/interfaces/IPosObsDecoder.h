@@ -38,6 +38,57 @@ struct PosObsValues
     int satelliteCount = 0;
 };
 
+namespace Vek::obs
+{
+// A channel's one-call reads answered through the getters: the interface's own answer, and that of a
+// final decoder class, whose getters then inline rather than cost a virtual call each.
+// The first system from index on that holds a fix from the last decode, -1 when none.
+template <class Decoder> int NextUpdatedPos(Decoder& decoder, int index)
+{
+    const int count = decoder.GetPosObsCount();
+    for (index = index < 0 ? 0 : index; index < count; ++index)
+        if (decoder.IsPosObsUpdated(index))
+            return index;
+    return -1;
+}
+
+template <class Decoder> void PosEntries(Decoder& decoder, int index, PosObsEntries& entries)
+{
+    for (size_t k = 0; k < entries.satellites.size(); ++k)
+        entries.satellites[k] = decoder.GetSatelliteId(index, static_cast<int>(k));
+    for (size_t k = 0; k < entries.dopTypes.size(); ++k)
+    {
+        entries.dopTypes[k] = decoder.GetDopType(index, static_cast<int>(k));
+        entries.dopValues[k] = decoder.GetDopValue(index, static_cast<int>(k));
+    }
+    for (size_t k = 0; k < entries.referenceStations.size(); ++k)
+        entries.referenceStations[k] = decoder.GetReferenceStationId(index, static_cast<int>(k));
+}
+
+template <class Decoder> void PosValues(Decoder& decoder, int index, PosObsValues& values)
+{
+    values.time = decoder.GetPosObsTime(index);
+    values.gpsTime = decoder.GetPosObsGpsTime(index);
+    values.geographic = decoder.IsGeographic(index);
+    if (values.geographic)
+    {
+        values.latitude = decoder.GetLatitude(index);
+        values.longitude = decoder.GetLongitude(index);
+        values.height = decoder.HasHeight(index) ? decoder.GetHeight(index) : 0.0;
+    }
+    values.fixQuality = decoder.GetFixQuality(index);
+    values.stdDev = decoder.GetPositionStdDev(index);
+    values.correctionAge = decoder.GetCorrectionAge(index);
+    values.latitudeStdDev = decoder.GetLatitudeStdDev(index);
+    values.longitudeStdDev = decoder.GetLongitudeStdDev(index);
+    values.heightStdDev = decoder.GetHeightStdDev(index);
+    values.ellipseMajor = decoder.GetErrorEllipseMajor(index);
+    values.ellipseMinor = decoder.GetErrorEllipseMinor(index);
+    values.ellipseOrientation = decoder.GetErrorEllipseOrientation(index);
+    values.satelliteCount = decoder.GetSatelliteCount(index);
+}
+} // namespace Vek::obs
+
 class IPosObsDecoder
 {
 public:
@@ -81,39 +132,13 @@ public:
     // Every entry of a slot at once, as the entry getters give them one by one.
     virtual void GetPosObsEntries(int index, PosObsEntries& entries)
     {
-        for (size_t k = 0; k < entries.satellites.size(); ++k)
-            entries.satellites[k] = GetSatelliteId(index, static_cast<int>(k));
-        for (size_t k = 0; k < entries.dopTypes.size(); ++k)
-        {
-            entries.dopTypes[k] = GetDopType(index, static_cast<int>(k));
-            entries.dopValues[k] = GetDopValue(index, static_cast<int>(k));
-        }
-        for (size_t k = 0; k < entries.referenceStations.size(); ++k)
-            entries.referenceStations[k] = GetReferenceStationId(index, static_cast<int>(k));
+        Vek::obs::PosEntries(*this, index, entries);
     }
 
     // Every value of a slot at once, as the getters give them one by one.
     virtual void GetPosObsValues(int index, PosObsValues& values)
     {
-        values.time = GetPosObsTime(index);
-        values.gpsTime = GetPosObsGpsTime(index);
-        values.geographic = IsGeographic(index);
-        if (values.geographic)
-        {
-            values.latitude = GetLatitude(index);
-            values.longitude = GetLongitude(index);
-            values.height = HasHeight(index) ? GetHeight(index) : 0.0;
-        }
-        values.fixQuality = GetFixQuality(index);
-        values.stdDev = GetPositionStdDev(index);
-        values.correctionAge = GetCorrectionAge(index);
-        values.latitudeStdDev = GetLatitudeStdDev(index);
-        values.longitudeStdDev = GetLongitudeStdDev(index);
-        values.heightStdDev = GetHeightStdDev(index);
-        values.ellipseMajor = GetErrorEllipseMajor(index);
-        values.ellipseMinor = GetErrorEllipseMinor(index);
-        values.ellipseOrientation = GetErrorEllipseOrientation(index);
-        values.satelliteCount = GetSatelliteCount(index);
+        Vek::obs::PosValues(*this, index, values);
     }
 
     // UTC and GPS time base; by default the all-zero time of the interface.
@@ -122,6 +147,9 @@ public:
     // Whether the channel asks the decoder for its slot names rather than walking its indices.
     virtual bool UsesNameLookup() { return false; }
     virtual bool FindPosObs(const char*, int&) { return false; }
+    // The first system from index on that holds a fix from the last decode, -1 when none: a channel walks
+    // the updated systems without a call for each of the others.
+    virtual int NextUpdatedPosObs(int index) { return Vek::obs::NextUpdatedPos(*this, index); }
 
 protected:
     SYSTEMTIME m_time{};

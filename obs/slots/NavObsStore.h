@@ -6,6 +6,7 @@
 #include "obs/slots/PendingFill.h"
 #include "obs/slots/SlotAt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -41,6 +42,24 @@ protected:
         return SlotAt(m_navSlots, index);
     }
     void SetNavSlotsPending() { m_navFill.Raise(); }
+    // The updated slots and their values without a call per getter, for a decoder whose updated and value
+    // getters are the store's own (its count may be its own).
+    int NextUpdatedNavSlot(int index)
+    {
+        m_navFill.BeforeRead([this] { FillNavSlotsOnRead(); });
+        const int count = std::min(GetNavObsCount(), static_cast<int>(N));
+        for (index = index < 0 ? 0 : index; index < count; ++index)
+            if (m_navSlots[static_cast<size_t>(index)].updated)
+                return index;
+        return -1;
+    }
+    void CopyNavSlotValues(int index, NavObsValues& values)
+    {
+        const NavSlot& slot = NavSlotAt(index);
+        values.time = slot.time;
+        values.value = slot.value;
+        values.stdDev = slot.stdDev;
+    }
     virtual void FillNavSlotsOnRead() {}
 
 private:

@@ -6,6 +6,7 @@
 #include "obs/slots/PendingFill.h"
 #include "obs/slots/SlotAt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -97,6 +98,17 @@ protected:
         return SlotAt(m_posSlots, index);
     }
     void SetPosSlotsPending() { m_posFill.Raise(); }
+    // The updated slots without a call for each of the others, for a decoder whose updated getter is the
+    // store's own (its count may be its own).
+    int NextUpdatedPosSlot(int index)
+    {
+        m_posFill.BeforeRead([this] { FillPosSlotsOnRead(); });
+        const int count = std::min(GetPosObsCount(), static_cast<int>(N));
+        for (index = index < 0 ? 0 : index; index < count; ++index)
+            if (m_posSlots[static_cast<size_t>(index)].updated)
+                return index;
+        return -1;
+    }
     // The slot's values in one copy, for a decoder whose getters (HasHeight too) are the store's own.
     void CopyPosSlotValues(int index, PosObsValues& values)
     {

@@ -6,6 +6,7 @@
 #include "obs/slots/PendingFill.h"
 #include "obs/slots/SlotAt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -56,6 +57,39 @@ protected:
         return SlotAt(m_vruSlots, index);
     }
     void SetVruSlotsPending() { m_vruFill.Raise(); }
+    // The updated slots and their values without a call per getter, for a decoder whose updated, Has and
+    // value getters are the store's own (its count may be its own).
+    int NextUpdatedVruSlot(int index)
+    {
+        m_vruFill.BeforeRead([this] { FillVruSlotsOnRead(); });
+        const int count = std::min(GetVruObsCount(), static_cast<int>(N));
+        for (index = index < 0 ? 0 : index; index < count; ++index)
+            if (m_vruSlots[static_cast<size_t>(index)].updated)
+                return index;
+        return -1;
+    }
+    void CopyVruSlotValues(int index, VruObsValues& values)
+    {
+        const VruSlot& slot = VruSlotAt(index);
+        values = VruObsValues{};
+        if ((values.hasRoll = slot.hasRoll))
+        {
+            values.roll = slot.roll;
+            values.rollStdDev = slot.rollStdDev;
+        }
+        if ((values.hasPitch = slot.hasPitch))
+        {
+            values.pitch = slot.pitch;
+            values.pitchStdDev = slot.pitchStdDev;
+        }
+        if ((values.hasHeave = slot.hasHeave))
+        {
+            values.heave = slot.heave;
+            values.heaveStdDev = slot.heaveStdDev;
+        }
+        if (values.hasRoll || values.hasPitch || values.hasHeave)
+            values.time = slot.time;
+    }
     virtual void FillVruSlotsOnRead() {}
 
 private:

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -351,6 +352,106 @@ TEST(SlotStores, PendingSlotsAreFilledOnceOnTheirFirstRead)
         std::array<int, 3> expected{};
         expected[static_cast<size_t>(c.kind)] = 2;
         EXPECT_EQ(d.fills, expected);
+    }
+}
+// A store decoder that answers the channels' one-call reads from its slots, with a count of its own that
+// may be below its slots' and updated flags that its fill on the first read sets.
+struct ReadInOneCall : Vek::obs::PosObsStore<3>, Vek::obs::NavObsStore<3>, Vek::obs::VruObsStore<3>
+{
+    int GetPosObsCount() override { return count; }
+    int GetNavObsCount() override { return count; }
+    int GetVruObsCount() override { return count; }
+    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
+    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
+    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
+    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
+    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
+    void Decoded()
+    {
+        m_posSlots[0].updated = m_navSlots[0].updated = m_vruSlots[0].updated = true;
+        SetPosSlotsPending();
+        SetNavSlotsPending();
+        SetVruSlotsPending();
+    }
+    void FillPosSlotsOnRead() override { m_posSlots[2].updated = true; }
+    void FillNavSlotsOnRead() override
+    {
+        m_navSlots[2].updated = true;
+        m_navSlots[2].value = 7.5;
+        m_navSlots[2].stdDev = 0.25;
+        m_navSlots[2].time.wHour = 3;
+    }
+    void FillVruSlotsOnRead() override
+    {
+        Vek::obs::VruSlot& v = m_vruSlots[2];
+        v.updated = v.hasPitch = true;
+        v.pitch = 1.25;
+        v.pitchStdDev = 0.5;
+        // Kept in the slot, but no value of a sensor that gives no roll.
+        v.roll = 4.0;
+        v.rollStdDev = 9.0;
+        v.time.wMinute = 7;
+    }
+
+    int count = 3;
+};
+
+// Walked from the slots or through the getters, the updated slots are the same, filled first and never
+// past the decoder's own count; the values of one call are the getters', a value not given 0 with -1.
+TEST(SlotStores, OneCallReadsWalkTheUpdatedSlotsWithinTheDecodersCount)
+{
+    const struct
+    {
+        int count;
+        std::vector<int> updated;
+    } cases[] = {{3, {0, 2}}, {2, {0}}, {0, {}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        ReadInOneCall d;
+        d.count = c.count;
+        d.Decoded();
+        const auto walk = [](auto next)
+        {
+            std::vector<int> indices;
+            for (int i = next(-1); i >= 0 && indices.size() < 4; i = next(i + 1))
+                indices.push_back(i);
+            return indices;
+        };
+        EXPECT_EQ(walk([&](int i) { return d.NextUpdatedPosObs(i); }), c.updated);
+        EXPECT_EQ(walk([&](int i) { return d.NextUpdatedNavObs(i); }), c.updated);
+        EXPECT_EQ(walk([&](int i) { return d.NextUpdatedVruObs(i); }), c.updated);
+        EXPECT_EQ(walk([&](int i) { return d.IPosObsDecoder::NextUpdatedPosObs(i); }), c.updated);
+        EXPECT_EQ(walk([&](int i) { return d.INavObsDecoder::NextUpdatedNavObs(i); }), c.updated);
+        EXPECT_EQ(walk([&](int i) { return d.IVruObsDecoder::NextUpdatedVruObs(i); }), c.updated);
+    }
+    ReadInOneCall d;
+    d.Decoded();
+    for (int index : {2, 1, -1, 3})
+    {
+        SCOPED_TRACE(index);
+        NavObsValues copied, read;
+        d.GetNavObsValues(index, copied);
+        d.INavObsDecoder::GetNavObsValues(index, read);
+        for (const NavObsValues* v : {&copied, &read})
+        {
+            EXPECT_EQ(v->value, index == 2 ? 7.5 : 0.0);
+            EXPECT_EQ(v->stdDev, index == 2 ? 0.25 : 0.0);
+            EXPECT_EQ(v->time.wHour, index == 2 ? 3 : 0);
+        }
+        VruObsValues motion, motionRead;
+        d.GetVruObsValues(index, motion);
+        d.IVruObsDecoder::GetVruObsValues(index, motionRead);
+        for (const VruObsValues* v : {&motion, &motionRead})
+        {
+            EXPECT_EQ(v->hasPitch, index == 2);
+            EXPECT_EQ(v->pitch, index == 2 ? 1.25 : 0.0);
+            EXPECT_EQ(v->pitchStdDev, index == 2 ? 0.5 : -1.0);
+            EXPECT_FALSE(v->hasRoll);
+            EXPECT_EQ(v->roll, 0.0);
+            EXPECT_EQ(v->rollStdDev, -1.0);
+            EXPECT_EQ(v->time.wMinute, index == 2 ? 7 : 0);
+        }
     }
 }
 } // namespace
