@@ -236,7 +236,7 @@ void CCEESCOPE::FillSoundingSlots(bool decoded)
 namespace
 {
 const std::string_view kNavNames[] = {"TIDE",    "DRAFT1",   "DRAFT2",  "DRAFT3",     "OFFSET1",    "OFFSET2",
-                                 "OFFSET3", "GATEHIGH", "GATELOW", "SCALEWIDTH", "ENDOFSCALE", "SV"};
+                                      "OFFSET3", "GATEHIGH", "GATELOW", "SCALEWIDTH", "ENDOFSCALE", "SV"};
 }
 
 CString CCEESCOPE::GetNavObsName(int i)

@@ -20,10 +20,10 @@
 #include <vector>
 
 class CENLWASSP final : public CCountedVarSizeDecoder,
-                  public IMultibeamDecoder,
-                  public Vek::obs::VruReadsOf<CENLWASSP>,
-                  public Vek::obs::NavReadsOf<CENLWASSP>,
-                  public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP>>
+                        public IMultibeamDecoder,
+                        public Vek::obs::VruReadsOf<CENLWASSP>,
+                        public Vek::obs::NavReadsOf<CENLWASSP>,
+                        public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP>>
 {
 public:
     enum MessageKind : int32_t

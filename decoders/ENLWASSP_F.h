@@ -19,10 +19,10 @@
 #include <vector>
 
 class CENLWASSP_F final : public CCountedVarSizeDecoder,
-                    public IMultibeamDecoder,
-                    public Vek::obs::VruReadsOf<CENLWASSP_F>,
-                    public Vek::obs::NavReadsOf<CENLWASSP_F>,
-                    public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP_F>>
+                          public IMultibeamDecoder,
+                          public Vek::obs::VruReadsOf<CENLWASSP_F>,
+                          public Vek::obs::NavReadsOf<CENLWASSP_F>,
+                          public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP_F>>
 {
 public:
     static constexpr size_t kHeaderLength = 76;

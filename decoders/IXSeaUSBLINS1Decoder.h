@@ -14,9 +14,10 @@
 #include <memory>
 #include <span>
 
-class IXSeaUSBLINS1Decoder final : public CPatternDecoder,
-                             public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<IXSeaUSBLINS1Decoder>>,
-                             public Vek::obs::NavReadsOf<IXSeaUSBLINS1Decoder>
+class IXSeaUSBLINS1Decoder final
+    : public CPatternDecoder,
+      public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<IXSeaUSBLINS1Decoder>>,
+      public Vek::obs::NavReadsOf<IXSeaUSBLINS1Decoder>
 {
 public:
     static constexpr int kRecordSize = 21;

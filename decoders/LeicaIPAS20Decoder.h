@@ -16,9 +16,9 @@
 #include <span>
 
 class LeicaIPAS20Decoder final : public CPatternDecoder,
-                           public Vek::obs::PosReadsOf<LeicaIPAS20Decoder>,
-                           public Vek::obs::NavReadsOf<LeicaIPAS20Decoder>,
-                           public Vek::obs::VruReadsOf<LeicaIPAS20Decoder>
+                                 public Vek::obs::PosReadsOf<LeicaIPAS20Decoder>,
+                                 public Vek::obs::NavReadsOf<LeicaIPAS20Decoder>,
+                                 public Vek::obs::VruReadsOf<LeicaIPAS20Decoder>
 {
 public:
     static constexpr int kHeaderSize = 35;

@@ -54,11 +54,11 @@ size_t RecordSize(std::span<const uint8_t> header);
 } // namespace Vek::decoders::dvl500
 
 class CNortekDVL500 final : public CPatternDecoder,
-                      public Vek::obs::NavReadsOf<CNortekDVL500>,
-                      public Vek::obs::VruReadsOf<CNortekDVL500>,
-                      public IRawDataDecoder,
-                      public IAdcpObsDecoder,
-                      public IDecodeNotes
+                            public Vek::obs::NavReadsOf<CNortekDVL500>,
+                            public Vek::obs::VruReadsOf<CNortekDVL500>,
+                            public IRawDataDecoder,
+                            public IAdcpObsDecoder,
+                            public IDecodeNotes
 {
 public:
     static constexpr int kNavCount = 112;

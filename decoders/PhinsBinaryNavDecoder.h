@@ -14,10 +14,11 @@
 #include <memory>
 #include <span>
 
-class PhinsBinaryNavDecoder final : public CPatternDecoder,
-                              public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<PhinsBinaryNavDecoder>>,
-                              public Vek::obs::NavReadsOf<PhinsBinaryNavDecoder>,
-                              public Vek::obs::VruReadsOf<PhinsBinaryNavDecoder>
+class PhinsBinaryNavDecoder final
+    : public CPatternDecoder,
+      public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<PhinsBinaryNavDecoder>>,
+      public Vek::obs::NavReadsOf<PhinsBinaryNavDecoder>,
+      public Vek::obs::VruReadsOf<PhinsBinaryNavDecoder>
 {
 public:
     static constexpr int kRecordSize = 42;

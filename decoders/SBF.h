@@ -22,11 +22,11 @@
 #include <vector>
 
 class CSBFDecoder final : public CPatternDecoder,
-                    public Vek::obs::NavReadsOf<CSBFDecoder>,
-                    public Vek::obs::PosReadsOf<CSBFDecoder>,
-                    public Vek::obs::VruReadsOf<CSBFDecoder>,
-                    public ITimetagDecoder,
-                    public IDecodeNotes
+                          public Vek::obs::NavReadsOf<CSBFDecoder>,
+                          public Vek::obs::PosReadsOf<CSBFDecoder>,
+                          public Vek::obs::VruReadsOf<CSBFDecoder>,
+                          public ITimetagDecoder,
+                          public IDecodeNotes
 {
 public:
     static constexpr int kHeaderLength = 8;

@@ -14,9 +14,9 @@
 #include <span>
 
 class CSEANAV final : public CPatternDecoder,
-                public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CSEANAV>>,
-                public Vek::obs::NavReadsOf<CSEANAV>,
-                public Vek::obs::VruReadsOf<CSEANAV>
+                      public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CSEANAV>>,
+                      public Vek::obs::NavReadsOf<CSEANAV>,
+                      public Vek::obs::VruReadsOf<CSEANAV>
 {
 public:
     static constexpr BYTE kStart = 0xAA;

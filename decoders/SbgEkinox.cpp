@@ -110,7 +110,7 @@ static_assert(std::size(kNavSources) == 36);
 constexpr int kSolutionStatusIndex = 35;
 
 const std::string_view kVruNames[] = {"P/R",    "P/R/H0", "P/R/H1", "P/R/H2", "P/R/H3",
-                                 "HEAVE0", "HEAVE1", "HEAVE2", "HEAVE3"};
+                                      "HEAVE0", "HEAVE1", "HEAVE2", "HEAVE3"};
 
 // The ship-motion message of a motion index, 0 for the attitude alone or an index outside.
 int MotionMessage(int index)

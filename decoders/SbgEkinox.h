@@ -20,10 +20,10 @@
 #include <span>
 
 class CSbgEkinox final : public CCountedVarSizeDecoder,
-                   public ITimetagDecoder,
-                   public Vek::obs::VruReadsOf<CSbgEkinox>,
-                   public Vek::obs::NavReadsOf<CSbgEkinox>,
-                   public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CSbgEkinox>>
+                         public ITimetagDecoder,
+                         public Vek::obs::VruReadsOf<CSbgEkinox>,
+                         public Vek::obs::NavReadsOf<CSbgEkinox>,
+                         public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CSbgEkinox>>
 {
 public:
     static constexpr int kHeaderLength = 6;

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <string>
 
-class CTSSxAuto final : public CTerminatedDecoder, public Vek::obs::VruReadsOf<CTSSxAuto>, public Vek::obs::NavReadsOf<CTSSxAuto>
+class CTSSxAuto final : public CTerminatedDecoder,
+                        public Vek::obs::VruReadsOf<CTSSxAuto>,
+                        public Vek::obs::NavReadsOf<CTSSxAuto>
 {
 public:
     enum Format : int32_t

@@ -43,10 +43,10 @@ template <size_t N> struct Leader
 } // namespace Vek::decoders::pd0
 
 class CTeledyneRdiAdcpPD0 final : public CPatternDecoder,
-                            public IAdcpObsDecoder,
-                            public IRawDataDecoder,
-                            public Vek::obs::VruReadsOf<CTeledyneRdiAdcpPD0>,
-                            public Vek::obs::NavReadsOf<CTeledyneRdiAdcpPD0>
+                                  public IAdcpObsDecoder,
+                                  public IRawDataDecoder,
+                                  public Vek::obs::VruReadsOf<CTeledyneRdiAdcpPD0>,
+                                  public Vek::obs::NavReadsOf<CTeledyneRdiAdcpPD0>
 {
 public:
     static constexpr int kNavCount = 6;

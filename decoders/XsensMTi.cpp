@@ -331,7 +331,8 @@ std::optional<double> CMTi::SlopeChange(double value, double time)
 
 CString CMTi::GetNavObsName(int index)
 {
-    static constexpr std::string_view kNames[] = {"GYRO", "ACC_X", "ACC_Y", "ACC_Z", "ROT_X", "ROT_Y", "ROT_Z"};
+    static constexpr std::string_view kNames[] = {"GYRO",  "ACC_X", "ACC_Y", "ACC_Z",
+                                                  "ROT_X", "ROT_Y", "ROT_Z"};
     if (index < 0 || index >= GetNavObsCount())
         return CString();
     return CString(kNames[index]);

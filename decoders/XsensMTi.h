@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
-class CMTi final : public CPatternDecoder, public Vek::obs::NavReadsOf<CMTi>, public Vek::obs::VruReadsOf<CMTi>, public IDecodeNotes
+class CMTi final : public CPatternDecoder,
+                   public Vek::obs::NavReadsOf<CMTi>,
+                   public Vek::obs::VruReadsOf<CMTi>,
+                   public IDecodeNotes
 {
 public:
     static constexpr BYTE kPreamble = 0xFA;

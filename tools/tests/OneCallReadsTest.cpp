@@ -41,8 +41,8 @@ std::string TimeText(const SYSTEMTIME& t)
 }
 
 // The updated indices as the getters tell them, and as the one-call walk gives them.
-template <class Updated, class Next> void ExpectSameWalk(int count, Updated updated, Next next,
-                                                         std::vector<int>& indices)
+template <class Updated, class Next>
+void ExpectSameWalk(int count, Updated updated, Next next, std::vector<int>& indices)
 {
     indices.clear();
     for (int i = 0; i < count; ++i)
@@ -109,7 +109,8 @@ void CheckPosition(IPosObsDecoder& d)
         }
         for (int k = 0; k < 6; ++k)
         {
-            taken << ' ' << e.dopTypes[static_cast<size_t>(k)] << ':' << Exact(e.dopValues[static_cast<size_t>(k)]);
+            taken << ' ' << e.dopTypes[static_cast<size_t>(k)] << ':'
+                  << Exact(e.dopValues[static_cast<size_t>(k)]);
             got << ' ' << d.GetDopType(i, k) << ':' << Exact(d.GetDopValue(i, k));
         }
         for (int k = 0; k < 9; ++k)
@@ -159,13 +160,18 @@ void CheckUsbl(IUsblTargetDecoder& d)
     {
         UsblTargetValues v;
         d.GetUsblTargetValues(i, v);
-        const std::vector<double> taken{v.x,       v.y,    v.z,     v.accuracy, v.heading, v.roll,
-                                        v.pitch,   v.xStdDev, v.yStdDev, v.zStdDev};
-        const std::vector<double> got{d.GetTargetX(i),          d.GetTargetY(i),
-                                      d.GetTargetZ(i),          d.GetTargetAccuracy(i),
-                                      d.GetTransceiverHeading(i), d.GetTransceiverRoll(i),
-                                      d.GetTransceiverPitch(i), d.GetTargetXStdDev(i),
-                                      d.GetTargetYStdDev(i),    d.GetTargetZStdDev(i)};
+        const std::vector<double> taken{v.x,    v.y,     v.z,       v.accuracy, v.heading,
+                                        v.roll, v.pitch, v.xStdDev, v.yStdDev,  v.zStdDev};
+        const std::vector<double> got{d.GetTargetX(i),
+                                      d.GetTargetY(i),
+                                      d.GetTargetZ(i),
+                                      d.GetTargetAccuracy(i),
+                                      d.GetTransceiverHeading(i),
+                                      d.GetTransceiverRoll(i),
+                                      d.GetTransceiverPitch(i),
+                                      d.GetTargetXStdDev(i),
+                                      d.GetTargetYStdDev(i),
+                                      d.GetTargetZStdDev(i)};
         std::string takenText = TimeText(v.time), gotText = TimeText(d.GetUsblTargetTime(i));
         for (size_t k = 0; k < taken.size(); ++k)
         {
