@@ -70,6 +70,12 @@ constexpr int64_t SignExtend(uint64_t value, size_t width)
     return static_cast<int64_t>((value ^ sign) - sign);
 }
 
+// Out of line, so that the reads which call it stay small enough to be inlined into every decoder.
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowFieldOutsideMessage()
+{
+    throw std::out_of_range("FieldReader: field outside the message");
+}
+
 // Fields at offsets inside one message. A decoder checks the message length once with Has before it
 // reads; a read outside the message throws std::out_of_range rather than reading past it.
 class FieldReader
@@ -93,8 +99,8 @@ public:
 private:
     uint64_t Unsigned(size_t offset, size_t width) const
     {
-        if (offset > m_bytes.size() || width > m_bytes.size() - offset)
-            throw std::out_of_range("FieldReader: field outside the message");
+        if (offset > m_bytes.size() || width > m_bytes.size() - offset) [[unlikely]]
+            ThrowFieldOutsideMessage();
         return LoadUnsigned(m_bytes.data() + offset, width, m_bigEndian);
     }
     int64_t Signed(size_t offset, size_t width) const { return SignExtend(Unsigned(offset, width), width); }
