@@ -10,6 +10,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Vek::nmea;
 
 IMPLEMENT_DYNAMIC(CNmea0183, CObject)
@@ -115,8 +119,8 @@ int CNmea0183::Parse(const CByteArray& bytes)
     return Parse(reinterpret_cast<const char*>(bytes.GetData()), static_cast<int>(bytes.GetSize()));
 }
 
-// One pass over the bytes, eight at a time: copies them and finds the commas, the last '$' and the last
-// '*', and XORs every byte; the checksum then takes away the bytes outside '$' to '*', which are few.
+// One pass over the bytes, sixteen or eight at a time: copies them and finds the commas, the last '$' and
+// the last '*', and XORs every byte; the checksum then takes away the bytes outside '$' to '*', which are few.
 void CNmea0183::Store(const char* data, int count)
 {
     char* text = m_text.GetBufferSetLength(count);
@@ -127,7 +131,37 @@ void CNmea0183::Store(const char* data, int count)
     int dollar = -1;
     int star = -1;
     uint64_t x = 0;
-    for (int i = 0; i < count; i += 8)
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step while sixteen remain; the word loop below takes the rest, so that nothing past
+    // the input is read.
+    const __m128i commaVec = _mm_set1_epi8(',');
+    const __m128i dollarVec = _mm_set1_epi8('$');
+    const __m128i starVec = _mm_set1_epi8('*');
+    __m128i xv = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), v);
+        xv = _mm_xor_si128(xv, v);
+        auto commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, commaVec)));
+        if (const auto dollars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dollarVec))))
+        {
+            const int top = std::bit_width(dollars) - 1;
+            dollar = i + top;
+            k = 0;
+            commaBits &= ~((2u << top) - 1);
+        }
+        if (const auto stars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, starVec))))
+            star = i + std::bit_width(stars) - 1;
+        for (; commaBits != 0; commaBits &= commaBits - 1)
+            commas[k++] = i + std::countr_zero(commaBits);
+    }
+    uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), xv);
+    x = halves[0] ^ halves[1];
+#endif
+    for (; i < count; i += 8)
     {
         // The last word overlaps the one before and is shifted so that its new bytes come first.
         const int at = std::min(i, count - 8);

@@ -21,6 +21,17 @@ struct Identified
     int talkerNumber;
     int aisId;
 };
+
+std::vector<std::string> FieldsOf(const CNmea0183& holder)
+{
+    std::vector<std::string> fields;
+    int start = -1;
+    int end = -1;
+    for (int pos = 0; holder.GetFieldBounds(pos, start, end) > 0 || start >= 0; pos = end)
+        fields.push_back(
+            holder.GetText().str().substr(static_cast<size_t>(start) + 1, static_cast<size_t>(end - start - 1)));
+    return fields;
+}
 } // namespace
 
 TEST(Nmea0183, IdentifiesTalkerAndSentence)
@@ -187,16 +198,6 @@ TEST(Nmea0183, FieldBounds)
 // A holder reused for sentences of many and few fields, and a copy walked after its source moved on.
 TEST(Nmea0183, FieldBoundsAcrossSentencesOfEveryLength)
 {
-    const auto fieldsOf = [](const CNmea0183& holder)
-    {
-        std::vector<std::string> fields;
-        int start = -1;
-        int end = -1;
-        for (int pos = 0; holder.GetFieldBounds(pos, start, end) > 0 || start >= 0; pos = end)
-            fields.push_back(holder.GetText().str().substr(static_cast<size_t>(start) + 1,
-                                                           static_cast<size_t>(end - start - 1)));
-        return fields;
-    };
     std::string many = "$GPXXX";
     std::vector<std::string> manyFields;
     for (int i = 0; i < 500; ++i)
@@ -221,14 +222,52 @@ TEST(Nmea0183, FieldBoundsAcrossSentencesOfEveryLength)
     for (const auto& c : cases)
     {
         holder.Parse(c.text.c_str());
-        EXPECT_EQ(fieldsOf(holder), c.fields) << c.label;
+        EXPECT_EQ(FieldsOf(holder), c.fields) << c.label;
     }
     holder.Parse(Framed(many).c_str());
     CNmea0183 copy(1);
     copy.Copy(holder);
     holder.Parse(Framed("$GPHDT,1.5,T").c_str());
-    EXPECT_EQ(fieldsOf(copy), manyFields);
+    EXPECT_EQ(FieldsOf(copy), manyFields);
     EXPECT_TRUE(copy.IsChecksumValid());
+}
+
+// The bytes are scanned in blocks: a '$', ',' or '*' in any place of a block, or of the short rest behind
+// the last block, reads the same. Junk in front holds '$', ',' and '*' that the sentence must not keep.
+TEST(Nmea0183, SameReadingWhereverTheMarksFall)
+{
+    const std::string junk = "x,*$,a$*,";
+    CNmea0183 holder(1);
+    for (int fieldCount = 0; fieldCount <= 12; ++fieldCount)
+    {
+        std::string body = "$GPXXX";
+        std::vector<std::string> fields;
+        for (int f = 0; f < fieldCount; ++f)
+        {
+            // A '*' inside a field before the last: only the last '*' opens the checksum.
+            const bool starred = f == 0 && fieldCount > 1;
+            fields.push_back(starred ? "*" : std::string(static_cast<size_t>(f % 3), static_cast<char>('0' + f % 10)));
+            body += "," + fields.back();
+        }
+        const std::string sentence = Framed(body);
+        std::string wrong = sentence;
+        wrong[wrong.size() - 3] = wrong[wrong.size() - 3] == '0' ? '1' : '0';
+        for (int lead = 0; lead <= 40; ++lead)
+        {
+            std::string prefix;
+            for (int j = 0; j < lead; ++j)
+                prefix += junk[static_cast<size_t>(j) % junk.size()];
+            const std::string label = "fields " + std::to_string(fieldCount) + ", lead " + std::to_string(lead);
+            holder.Parse((prefix + sentence).c_str());
+            EXPECT_EQ(holder.GetText().str(), sentence) << label;
+            EXPECT_TRUE(holder.IsFramed()) << label;
+            EXPECT_TRUE(holder.IsChecksumValid()) << label;
+            EXPECT_EQ(FieldsOf(holder), fields) << label;
+            holder.Parse((prefix + wrong).c_str());
+            EXPECT_FALSE(holder.IsChecksumValid()) << label;
+            EXPECT_EQ(FieldsOf(holder), fields) << label;
+        }
+    }
 }
 
 TEST(Nmea0183, IsSentenceAndGetChar)
