@@ -120,7 +120,8 @@ int CNmea0183::Parse(const CByteArray& bytes)
 }
 
 // One pass over the bytes, sixteen or eight at a time: copies them and finds the commas, the last '$' and
-// the last '*', and XORs every byte; the checksum then takes away the bytes outside '$' to '*', which are few.
+// the last '*', and XORs every byte; the checksum then takes away the bytes outside '$' to '*', which are
+// few.
 void CNmea0183::Store(const char* data, int count)
 {
     char* text = m_text.GetBufferSetLength(count);

@@ -28,8 +28,8 @@ std::vector<std::string> FieldsOf(const CNmea0183& holder)
     int start = -1;
     int end = -1;
     for (int pos = 0; holder.GetFieldBounds(pos, start, end) > 0 || start >= 0; pos = end)
-        fields.push_back(
-            holder.GetText().str().substr(static_cast<size_t>(start) + 1, static_cast<size_t>(end - start - 1)));
+        fields.push_back(holder.GetText().str().substr(static_cast<size_t>(start) + 1,
+                                                       static_cast<size_t>(end - start - 1)));
     return fields;
 }
 } // namespace
@@ -246,7 +246,8 @@ TEST(Nmea0183, SameReadingWhereverTheMarksFall)
         {
             // A '*' inside a field before the last: only the last '*' opens the checksum.
             const bool starred = f == 0 && fieldCount > 1;
-            fields.push_back(starred ? "*" : std::string(static_cast<size_t>(f % 3), static_cast<char>('0' + f % 10)));
+            fields.push_back(
+                starred ? "*" : std::string(static_cast<size_t>(f % 3), static_cast<char>('0' + f % 10)));
             body += "," + fields.back();
         }
         const std::string sentence = Framed(body);
@@ -257,7 +258,8 @@ TEST(Nmea0183, SameReadingWhereverTheMarksFall)
             std::string prefix;
             for (int j = 0; j < lead; ++j)
                 prefix += junk[static_cast<size_t>(j) % junk.size()];
-            const std::string label = "fields " + std::to_string(fieldCount) + ", lead " + std::to_string(lead);
+            const std::string label =
+                "fields " + std::to_string(fieldCount) + ", lead " + std::to_string(lead);
             holder.Parse((prefix + sentence).c_str());
             EXPECT_EQ(holder.GetText().str(), sentence) << label;
             EXPECT_TRUE(holder.IsFramed()) << label;
