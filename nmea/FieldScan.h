@@ -5,6 +5,24 @@
 
 namespace Vek::nmea
 {
+// Digits as sentences write them, whatever the locale.
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The value of a hexadecimal digit of either case, -1 for any other character.
+inline int HexValue(char c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 // One output of Scan: an int for %d, an unsigned for %X, a double for %lf, a char for %c.
 class ScanTarget
 {

@@ -20,11 +20,6 @@ IMPLEMENT_DYNAMIC(CNmea0183, CObject)
 
 namespace
 {
-bool IsDecimalDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The top bit of each byte of word that is c; exact, as no carry crosses a byte.
 template <char c> uint64_t Matches(uint64_t word)
 {
@@ -65,17 +60,6 @@ unsigned FoldBytes(uint64_t word)
     word ^= word >> 16;
     word ^= word >> 8;
     return static_cast<unsigned>(word & 0xFF);
-}
-
-int HexDigit(char c)
-{
-    if (IsDecimalDigit(c))
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 } // namespace
 
@@ -257,9 +241,9 @@ bool CNmea0183::IsChecksumValid() const
     if (m_lastStar > 0 && (m_text.str().front() == '$' || m_text.str().front() == '!'))
     {
         const char* digits = m_text.GetString() + m_lastStar + 1;
-        const int high = HexDigit(digits[0]);
-        const int low = high < 0 ? -1 : HexDigit(digits[1]);
-        if (low >= 0 && HexDigit(digits[2]) < 0)
+        const int high = Vek::nmea::HexValue(digits[0]);
+        const int low = high < 0 ? -1 : Vek::nmea::HexValue(digits[1]);
+        if (low >= 0 && Vek::nmea::HexValue(digits[2]) < 0)
             return static_cast<unsigned>(high * 16 + low) == m_starXor;
     }
     return CheckNmeaChecksum(m_text);
@@ -344,7 +328,7 @@ void CNmea0183::IdentifyTalker()
             m_nTalkerNumber = number == 0 && !zeroText ? -1 : number;
         }
     }
-    else if (m_nTalkerKind == kTalkerNone && IsDecimalDigit(first) && IsDecimalDigit(second))
+    else if (m_nTalkerKind == kTalkerNone && Vek::nmea::IsDigit(first) && Vek::nmea::IsDigit(second))
     {
         m_nTalkerKind = kTalkerNumbered;
         m_nTalkerNumber = (first - '0') * 10 + (second - '0');
