@@ -10,7 +10,6 @@
 // output buffer at each update for the watch time (default 0), sends EXIT and ends with the driver's
 // exit code.
 #include "core/system/StandardOptions.h"
-#include "driver/DriverMain.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/net/UdpSocket.h"
 #include "tools/controller/BlockLines.h"
@@ -396,9 +395,8 @@ int main(int argc, char** argv)
 {
     if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_controller", kUsage))
         return 0;
-    // The definition libraries linked here hold the geodesy: its services are those of every program, though
-    // the controller converts no coordinates itself.
-    Vek::driver::InstallGeodesy();
+    // The controller converts no coordinates and installs none of the geodesy's services, so the linker
+    // leaves that stack out of a program started with every driver.
     // Each line reaches a pipe as it is printed, not when the controller ends.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     struct sigaction action
