@@ -104,6 +104,10 @@ TiltTracDecoder::TiltTracDecoder(const CObsDefList& definitions, double cycleInt
     for (auto& [address, sensor] : m_sensors)
         sensor.status = kNoReading;
     m_current = m_sensors.begin();
+    for (const MotionSensor& sensor : m_motionSensors)
+        m_motionReadings.push_back({SensorAt(sensor.pitchAddress), SensorAt(sensor.rollAddress)});
+    for (const Rotation& rotation : m_rotations)
+        m_rotationReadings.push_back(SensorAt(rotation.address));
 }
 
 CVEKTime TiltTracDecoder::Now() const
@@ -281,16 +285,17 @@ template <class Entry> const Entry* EntryAt(const std::vector<Entry>& entries, i
 }
 } // namespace
 
-const TiltTracDecoder::Sensor* TiltTracDecoder::MotionSensorOf(int index, int MotionSensor::*address) const
+const TiltTracDecoder::Sensor* TiltTracDecoder::MotionSensorOf(int index,
+                                                               const Sensor* MotionReadings::*reading) const
 {
-    const MotionSensor* entry = EntryAt(m_motionSensors, index);
-    return entry ? SensorAt(entry->*address) : nullptr;
+    const MotionReadings* entry = EntryAt(m_motionReadings, index);
+    return entry ? entry->*reading : nullptr;
 }
 
 const TiltTracDecoder::Sensor* TiltTracDecoder::RotationSensor(int index) const
 {
-    const Rotation* entry = EntryAt(m_rotations, index);
-    return entry ? SensorAt(entry->address) : nullptr;
+    const Sensor* const* entry = EntryAt(m_rotationReadings, index);
+    return entry ? *entry : nullptr;
 }
 
 CString TiltTracDecoder::GetVruObsName(int index)
@@ -301,53 +306,53 @@ CString TiltTracDecoder::GetVruObsName(int index)
 
 bool TiltTracDecoder::HasRoll(int index)
 {
-    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::rollAddress);
+    const Sensor* sensor = MotionSensorOf(index, &MotionReadings::roll);
     return sensor && sensor->status != kNoReading;
 }
 
 double TiltTracDecoder::GetRoll(int index)
 {
-    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::rollAddress);
+    const Sensor* sensor = MotionSensorOf(index, &MotionReadings::roll);
     return sensor ? sensor->value : 0.0;
 }
 
 double TiltTracDecoder::GetRollStdDev(int index)
 {
-    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::rollAddress);
+    const Sensor* sensor = MotionSensorOf(index, &MotionReadings::roll);
     return sensor ? sensor->status : 0.0;
 }
 
 bool TiltTracDecoder::HasPitch(int index)
 {
-    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::pitchAddress);
+    const Sensor* sensor = MotionSensorOf(index, &MotionReadings::pitch);
     return sensor && sensor->status != kNoReading;
 }
 
 double TiltTracDecoder::GetPitch(int index)
 {
-    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::pitchAddress);
+    const Sensor* sensor = MotionSensorOf(index, &MotionReadings::pitch);
     return sensor ? sensor->value : 0.0;
 }
 
 double TiltTracDecoder::GetPitchStdDev(int index)
 {
-    const Sensor* sensor = MotionSensorOf(index, &MotionSensor::pitchAddress);
+    const Sensor* sensor = MotionSensorOf(index, &MotionReadings::pitch);
     return sensor ? sensor->status : 0.0;
 }
 
 SYSTEMTIME TiltTracDecoder::GetVruObsTime(int index)
 {
-    if (const Sensor* pitch = MotionSensorOf(index, &MotionSensor::pitchAddress))
+    if (const Sensor* pitch = MotionSensorOf(index, &MotionReadings::pitch))
         return pitch->time;
-    if (const Sensor* roll = MotionSensorOf(index, &MotionSensor::rollAddress))
+    if (const Sensor* roll = MotionSensorOf(index, &MotionReadings::roll))
         return roll->time;
     return SYSTEMTIME{};
 }
 
 bool TiltTracDecoder::IsVruObsUpdated(int index)
 {
-    const Sensor* pitch = MotionSensorOf(index, &MotionSensor::pitchAddress);
-    const Sensor* roll = MotionSensorOf(index, &MotionSensor::rollAddress);
+    const Sensor* pitch = MotionSensorOf(index, &MotionReadings::pitch);
+    const Sensor* roll = MotionSensorOf(index, &MotionReadings::roll);
     if (!pitch && !roll)
         return false;
     return (!pitch || pitch->status != kNoReading) && (!roll || roll->status != kNoReading);

@@ -113,8 +113,15 @@ private:
     bool RequestAt(const CVEKTime& now);
     bool ReplyTimedOutAt(const CVEKTime& now);
     bool CycleDueAt(const CVEKTime& now);
+    // The readings of a motion sensor, found once: the map keeps its nodes in place and takes no sensor
+    // after construction, and the channels ask for them several times per reply.
+    struct MotionReadings
+    {
+        const Sensor* pitch = nullptr;
+        const Sensor* roll = nullptr;
+    };
     const Sensor* SensorAt(int address) const;
-    const Sensor* MotionSensorOf(int index, int MotionSensor::*address) const;
+    const Sensor* MotionSensorOf(int index, const Sensor* MotionReadings::*reading) const;
     const Sensor* RotationSensor(int index) const;
     void MoveToNextSensor();
     bool AnyChannelUpdated();
@@ -123,6 +130,8 @@ private:
     // By the index the channels ask for, in the order of their definitions.
     std::vector<MotionSensor> m_motionSensors;
     std::vector<Rotation> m_rotations;
+    std::vector<MotionReadings> m_motionReadings;
+    std::vector<const Sensor*> m_rotationReadings;
     std::map<int, Sensor> m_sensors;
     std::map<int, Sensor>::iterator m_current;
     CVEKTime m_cycleStart;
