@@ -67,7 +67,8 @@ void ConfigureDriverLog(int level, const std::string& path)
 {
     EchoErrorsToStandardError();
     const bool writable = !path.empty() && PrepareLogFile(path);
+    // Appended to: the file was just made empty, and lines another process wrote since stay.
     VLog::Configure(std::max(level, 1), writable ? DriverLogFlags() : VLog::OutputSignal, 2,
-                    writable ? path.c_str() : nullptr, false, 3, true, true);
+                    writable ? path.c_str() : nullptr, true, 3, true, true);
 }
 } // namespace Vek::driver

@@ -62,7 +62,7 @@ void InstallGeodesy()
 
 int RunDriverProcess(int argc, const char* const* argv)
 {
-    if (Vek::cli::AnswersStandardOptions(argc, argv, kProgram, Usage()))
+    if (Vek::cli::AnswersStandardOptions(argc, argv, kProgram, Usage))
         return 0;
     if (const std::string error = CommandLineError(argc, argv); !error.empty())
     {

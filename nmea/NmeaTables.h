@@ -1,27 +1,56 @@
 // The talker and sentence-identifier tables that give every sentence its numeric kinds.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace Vek::nmea
 {
 // A fixed table from upper-case keys of at most five characters to their codes. Each key is held as one
-// integer in its own slot of a hash table without collisions, so that a look-up is one probe.
+// integer in its own slot of a hash table without collisions, so that a look-up is one probe. Tables are
+// built while compiling: a program that links them does no work for them at its start.
 class IdentifierTable
 {
 public:
-    // Throws std::logic_error for a key longer than five characters or one given twice.
-    IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries);
+    static constexpr size_t kLongestKey = 5;
+    static constexpr size_t kMaxSlots = 256;
 
-    size_t size() const { return m_size; }
+    // Throws std::logic_error for a key longer than five characters, one given twice or more keys than half
+    // the slots: in a constant expression, that stops the build.
+    constexpr IdentifierTable(std::initializer_list<std::pair<std::string_view, int>> entries)
+        : m_size(entries.size())
+    {
+        for (const auto& entry : entries)
+        {
+            uint64_t packed = 0;
+            if (!Pack(entry.first, packed))
+                throw std::logic_error("identifier key longer than five characters");
+        }
+        // The first multiplier and table size, from twice the keys up, that give every key a slot of its own.
+        for (int bits = 1; (size_t{1} << bits) <= kMaxSlots; ++bits)
+        {
+            if ((size_t{1} << bits) < 2 * entries.size())
+                continue;
+            for (uint64_t seed = 1; seed <= 64; ++seed)
+            {
+                m_multiplier = 0x9E3779B97F4A7C15ull * (2 * seed + 1);
+                m_shift = 64 - bits;
+                if (Place(entries))
+                    return;
+            }
+        }
+        throw std::logic_error("identifier table with a key given twice or too many keys");
+    }
+
+    constexpr size_t size() const { return m_size; }
     // The code of key in upper case, or 0 when the table has no such key. Here, not in the source file: every
     // sentence looks up two keys, of a length the caller mostly knows.
-    int Find(std::string_view key) const
+    constexpr int Find(std::string_view key) const
     {
         uint64_t packed = 0;
         if (!Pack(key, packed))
@@ -30,9 +59,8 @@ public:
         return slot.first == packed ? slot.second : 0;
     }
 
-    static constexpr size_t kLongestKey = 5;
     // The key's length and its characters in upper case, one byte each; none for a key that is too long.
-    static bool Pack(std::string_view key, uint64_t& packed)
+    static constexpr bool Pack(std::string_view key, uint64_t& packed)
     {
         if (key.size() > kLongestKey)
             return false;
@@ -46,10 +74,26 @@ public:
     }
 
 private:
-    size_t Slot(uint64_t packed) const { return static_cast<size_t>((packed * m_multiplier) >> m_shift); }
+    constexpr size_t Slot(uint64_t packed) const { return static_cast<size_t>((packed * m_multiplier) >> m_shift); }
+
+    // Whether every key finds an empty slot with the current multiplier; the slots then hold them.
+    constexpr bool Place(std::initializer_list<std::pair<std::string_view, int>> entries)
+    {
+        m_slots.fill({0, 0});
+        for (const auto& [key, code] : entries)
+        {
+            uint64_t packed = 0;
+            Pack(key, packed);
+            auto& slot = m_slots[Slot(packed)];
+            if (slot.first != 0)
+                return false;
+            slot = {packed, code};
+        }
+        return true;
+    }
 
     // The packed key and its code in each slot; an empty slot holds code 0.
-    std::vector<std::pair<uint64_t, int>> m_slots;
+    std::array<std::pair<uint64_t, int>, kMaxSlots> m_slots{};
     uint64_t m_multiplier = 0;
     int m_shift = 64;
     size_t m_size = 0;
@@ -68,7 +112,7 @@ constexpr int kSentenceAIS = 2;
 constexpr int kSentenceTPSR = 1012;
 constexpr int kSentenceADQ1 = 1015;
 
-// Both tables are built before main and never change; keys are upper case.
+// Both tables are built while compiling and never change; keys are upper case.
 const IdentifierTable& TalkerTable();
 const IdentifierTable& SentenceTable();
 

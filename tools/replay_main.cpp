@@ -95,7 +95,7 @@ int ReplayNmeaLog(const std::string& path, const Vek::tools::PrintOptions& print
 
 int main(int argc, char** argv)
 {
-    if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_replay", Usage()))
+    if (Vek::cli::AnswersStandardOptions(argc, argv, "vek_replay", Usage))
         return 0;
     // The decoders replayed are the driver's: whatever geodesy they reach finds the services the driver's
     // process has.

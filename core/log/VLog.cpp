@@ -12,10 +12,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <mutex>
+#include <ostream>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 
 namespace VLog
@@ -41,7 +45,8 @@ constexpr std::string_view kRule =
 struct LogStateData
 {
     std::recursive_mutex mutex;
-    std::ofstream stream;
+    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> file;
+    std::ostream stream{nullptr};
     std::string fileName;
     std::string title;
     std::atomic<int> level{0};
@@ -54,6 +59,26 @@ struct LogStateData
 };
 
 void CloseFileWithBanner(LogStateData& state);
+
+bool FileOpen(const LogStateData& state)
+{
+    return state.file && state.file->is_open();
+}
+
+// A link planted where the log goes is not followed, and a new log is the user's alone.
+bool OpenFile(LogStateData& state, const std::filesystem::path& file, bool append)
+{
+    const int fd = ::open(file.c_str(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC),
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    state.file = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(
+        fd, std::ios::out | (append ? std::ios::app : std::ios::trunc));
+    state.stream.rdbuf(state.file.get());
+    state.stream.clear();
+    return true;
+}
 
 // Lives until the very end of the process so that objects destroyed late may still log; the stop banner is
 // written by an exit handler registered when the state is first used.
@@ -114,7 +139,7 @@ std::string DateText(const CVEKTime& time)
 
 void OpenFileWithBanner(LogStateData& state, const std::string& path, bool append)
 {
-    if (state.stream.is_open())
+    if (FileOpen(state))
         return;
     const std::filesystem::path file(Vek::platform::ForwardSlashes(path));
     if (!file.has_filename())
@@ -126,8 +151,8 @@ void OpenFileWithBanner(LogStateData& state, const std::string& path, bool appen
         if (!std::filesystem::is_directory(file.parent_path(), error))
             return;
     }
-    state.stream.clear();
-    state.stream.open(file, std::ios::out | (append ? std::ios::app : std::ios::trunc));
+    if (!OpenFile(state, file, append))
+        return;
     const CVEKTime now = Now(state);
     state.stream << '\n'
                  << kRule << '\n'
@@ -139,7 +164,7 @@ void OpenFileWithBanner(LogStateData& state, const std::string& path, bool appen
 
 void CloseFileWithBanner(LogStateData& state)
 {
-    if (!state.stream.is_open())
+    if (!FileOpen(state))
         return;
     const CVEKTime now = Now(state);
     state.stream << '\n'
@@ -147,7 +172,8 @@ void CloseFileWithBanner(LogStateData& state)
                  << now.FormatTimeOfDay(0, ':') << " ======================\n"
                  << kRule << "\n\n";
     state.stream.flush();
-    state.stream.close();
+    state.stream.rdbuf(nullptr);
+    state.file.reset();
 }
 
 // level is the one in force for this call: LogAlways opens its file as if the level were at least 1.
@@ -179,7 +205,7 @@ char SeparatorOf(std::string_view text)
 
 void WriteLocked(LogStateData& state, int outputFlags, int severity, const std::string& text)
 {
-    const bool toFile = !(outputFlags & CallNoFile) && (state.flags & OutputFile) && state.stream.is_open();
+    const bool toFile = !(outputFlags & CallNoFile) && (state.flags & OutputFile) && FileOpen(state);
     const bool toSignal = !(outputFlags & CallNoSignal) && (state.flags & OutputSignal);
     const bool toConsole = (outputFlags & CallConsole) && (state.flags & OutputConsole);
     const bool toDebugger = !(outputFlags & CallNoDebugger);
@@ -251,7 +277,7 @@ void LogAlwaysText(int severity, const std::string& text, bool raiseLevel)
     const int savedFlags = state.flags;
     state.flags |= OutputFile;
     const int level = raiseLevel ? std::max(state.level.load(), 1) : state.level.load();
-    if (!state.stream.is_open())
+    if (!FileOpen(state))
     {
         // Without a program location there is no default file; the other outputs still get the message.
         NeverThrow([&] { OpenLogFileLocked(state, DefaultLogPath().c_str(), false, level); });
@@ -325,7 +351,7 @@ void SetMessageBoxMode(bool on, bool openFile)
         return;
     }
     state.flags = (state.flags & ~OutputMessageBox) | OutputFile;
-    if (openFile && !state.stream.is_open() && !state.fileName.empty())
+    if (openFile && !FileOpen(state) && !state.fileName.empty())
     {
         if (state.level == 0)
             state.level = 1;

@@ -7,6 +7,28 @@
 
 namespace Vek::cli
 {
+namespace
+{
+template <class Usage> bool AnswerAny(int argc, const char* const* argv, std::string_view program, const Usage& usage)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view argument = argv[i] ? argv[i] : "";
+        // What follows "--" belongs to another program.
+        if (argument == "--")
+            return false;
+        if (argument == "--help" || argument == "-h")
+        {
+            const auto text = usage();
+            return AnswersStandardOption(argument, program, text);
+        }
+        if (AnswersStandardOption(argument, program, {}))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 bool AnswersStandardOption(std::string_view argument, std::string_view program, std::string_view usage)
 {
     if (argument == "--help" || argument == "-h")
@@ -23,16 +45,12 @@ bool AnswersStandardOption(std::string_view argument, std::string_view program, 
 bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program,
                             std::string_view usage)
 {
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string_view argument = argv[i] ? argv[i] : "";
-        // What follows "--" belongs to another program.
-        if (argument == "--")
-            return false;
-        if (AnswersStandardOption(argument, program, usage))
-            return true;
-    }
-    return false;
+    return AnswerAny(argc, argv, program, [&] { return usage; });
+}
+
+bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program, std::string (*usage)())
+{
+    return AnswerAny(argc, argv, program, usage);
 }
 
 bool ParseNumber(std::string_view text, double& value)

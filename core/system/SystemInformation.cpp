@@ -10,11 +10,21 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-CString GetProgramPath(bool folderOnly)
+namespace
+{
+std::string ReadProgramPath()
 {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    const CString program(length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string());
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+} // namespace
+
+CString GetProgramPath(bool folderOnly)
+{
+    // The program's file stays the same while it runs: read once for the many that name the program.
+    static const std::string path = ReadProgramPath();
+    const CString program(path);
     if (!folderOnly)
         return program;
     const int slash = program.ReverseFind('/');

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iomanip>
 #include <limits>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -257,6 +258,33 @@ TEST(CVEKTime, BoostTexts)
     EXPECT_EQ(t.TimeOfDayToSimpleString(), "14:05:09.250000");
     EXPECT_EQ(t.Format("%d/%m/%Y"), "21/03/2024");
     EXPECT_EQ(CVEKTime(2040, 1, 1, 0, 0, 0.0).ToIsoString(), "20400101T000000");
+}
+
+// The log formats its date on every line without the date library; every other conversion, and a time the
+// library cannot hold, still goes through it, so each text is the one the library writes.
+TEST(CVEKTime, FormatWritesWhatTheDateLibraryWrites)
+{
+    const CVEKTime times[] = {
+        CVEKTime(2024, 3, 21, 14, 5, 9.25),
+        DaySeconds(60000, 86399.9999996), // rounds to the next day's midnight
+        DaySeconds(60000, -0.5),          // seconds before the day's start
+        CVEKTime(1400, 1, 1, 0, 0, 0.0),
+        CVEKTime(1399, 12, 31, 23, 59, 0.0), // before the library's calendar
+        CVEKTime(9999, 12, 31, 23, 59, 59.0),
+        CVEKTime(10000, 1, 1, 0, 0, 0.0),
+        CVEKTime(),
+        DaySeconds(60000, std::numeric_limits<double>::quiet_NaN()),
+    };
+    const char* const formats[] = {"%d/%m/%Y", "%Y-%m-%d %H:%M", "day %d", "%H%M", "%d %b %Y", "%S", "%%", "%", ""};
+    for (const CVEKTime& t : times)
+        for (const char* format : formats)
+        {
+            std::ostringstream library;
+            library.imbue(std::locale(std::locale::classic(), new boost::posix_time::time_facet(format)));
+            library << t.ToPtime();
+            EXPECT_EQ(t.Format(format), library.str()) << t.ToIsoExtendedString() << " " << format;
+        }
+    EXPECT_EQ(DaySeconds(60000, 86399.9999996).Format("%d/%m/%Y %H:%M"), "26/02/2023 00:00");
 }
 
 TEST(CVEKTime, TextConstructorReadsTheThreeForms)

@@ -298,6 +298,36 @@ TEST_F(VLogTest, FolderThatCannotBeCreatedIsSilentlySkipped)
     EXPECT_FALSE(fs::exists(path));
 }
 
+// The log folder may be writable by others: a link put where the log goes must not make the logger
+// truncate or write the file it points to.
+TEST_F(VLogTest, LinkAtTheLogPathIsNotFollowed)
+{
+    std::ofstream(File("precious")) << "kept\n";
+    fs::create_symlink(File("precious"), File("linked.log"));
+    for (const bool append : {false, true})
+    {
+        VLog::Configure(2, VLog::OutputFile, 0, File("linked.log").c_str(), append, 3, true, true);
+        VLog::Log(VLog::Info, "into the link");
+        VLog::Stop();
+        EXPECT_EQ(read_file(File("precious")), "kept\n") << "append " << append;
+    }
+}
+
+TEST_F(VLogTest, NewLogIsTheOwnersAloneAndAppendKeepsEarlierLines)
+{
+    const std::string path = File("owned.log");
+    VLog::Configure(2, VLog::OutputFile, 0, path.c_str(), false, 3, true, true);
+    VLog::Log(VLog::Info, "first");
+    VLog::Stop();
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    VLog::Configure(2, VLog::OutputFile, 0, path.c_str(), true, 3, true, true);
+    VLog::Log(VLog::Info, "second");
+    VLog::Stop();
+    const std::string text = read_file(path);
+    EXPECT_THAT(text, ::testing::HasSubstr("INFO   : first"));
+    EXPECT_THAT(text, ::testing::HasSubstr("INFO   : second"));
+}
+
 TEST_F(VLogTest, BackslashPathsAndTitleFromTheFileName)
 {
     const std::string path = m_dir.string() + "\\logs\\Driver.Main.log";

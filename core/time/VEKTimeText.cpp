@@ -74,6 +74,48 @@ std::string StampText(const CVEKTime& time, std::string (*write)(const Stamp&))
     return write(*stamp) + fraction;
 }
 
+// The format with its day, month, year, hour and minute written as the date library writes them; false for
+// any other conversion, which is left to the library.
+bool WriteNumericFields(const Stamp& t, const std::string& format, std::string& text)
+{
+    text.reserve(format.size() + 8);
+    for (size_t i = 0; i < format.size(); ++i)
+    {
+        if (format[i] != '%')
+        {
+            text += format[i];
+            continue;
+        }
+        if (++i == format.size())
+            return false;
+        int value = 0;
+        switch (format[i])
+        {
+        case 'd':
+            value = t.day;
+            break;
+        case 'm':
+            value = t.month;
+            break;
+        case 'Y':
+            value = t.year;
+            break;
+        case 'H':
+            value = t.hour;
+            break;
+        case 'M':
+            value = t.minute;
+            break;
+        default:
+            return false;
+        }
+        char digits[8];
+        std::snprintf(digits, sizeof digits, format[i] == 'Y' ? "%04d" : "%02d", value);
+        text += digits;
+    }
+    return true;
+}
+
 const char* const MonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -141,6 +183,10 @@ pt::ptime CVEKTime::ToPtime() const
 
 std::string CVEKTime::Format(const std::string& format) const
 {
+    // The date library's range; a stream with a facet of its own costs more than the rest of a log line.
+    if (const auto stamp = StampOf(*this); stamp && stamp->year >= 1400 && stamp->year <= 9999)
+        if (std::string fields; WriteNumericFields(*stamp, format, fields))
+            return fields;
     std::ostringstream text;
     text.imbue(std::locale(std::locale::classic(), new pt::time_facet(format.c_str())));
     text << ToPtime();

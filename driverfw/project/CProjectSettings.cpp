@@ -144,6 +144,12 @@ void CProjectSettings::ResetData(ProjectSettingsData& data, bool keepRecord) con
 
 int CProjectSettings::Reload(const std::optional<CString>& path)
 {
+    // No project on this machine is the common case of a start: failed here, without the exception whose
+    // first throw in a process searches the unwind tables of the whole program.
+    const CString file = path ? *path : m_settingsFilePath;
+    std::error_code missing;
+    if (file.IsEmpty() || !std::filesystem::exists(Vek::platform::NativePath(file), missing))
+        return 0;
     try
     {
         return Load(path);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace
@@ -37,7 +38,8 @@ enum eColumn
     kCode,
     kTyp
 };
-const std::map<int, const char*> kColumnNames = {
+// In column order, built while compiling.
+constexpr std::pair<int, const char*> kColumnNames[] = {
     {kDatum, "Datum"}, {kName, "Name"},       {kStromKm, "StromKm"},     {kRechtsw, "Rechtsw"},
     {kHochw, "Hochw"}, {kTiefe, "Tiefe"},     {kAbschnitt, "Abschnitt"}, {kHoehe, "Hoehe"},
     {kRnw, "RNW"},     {kStation, "Station"}, {kUfer, "Ufer"},           {kCode, "Code"},

@@ -10,7 +10,7 @@ namespace Vek::geo2::db
 {
 namespace
 {
-const model_id no_model = model_id::from_code(-1);
+constexpr model_id no_model = model_id::from_code(-1);
 
 authority own_code(const shift_model_description& description)
 {

@@ -20,11 +20,6 @@ uint64_t digit_value(char c)
 }
 } // namespace
 
-model_id model_id::from_code(int32_t code)
-{
-    return {static_cast<uint64_t>(static_cast<int64_t>(code)), 0};
-}
-
 model_id model_id::from_hex(const std::string& text)
 {
     model_id value;

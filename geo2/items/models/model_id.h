@@ -12,7 +12,10 @@ struct model_id
     uint64_t high = 0;
 
     // The code sign-extended into the low half.
-    static model_id from_code(int32_t code);
+    static constexpr model_id from_code(int32_t code)
+    {
+        return {static_cast<uint64_t>(static_cast<int64_t>(code)), 0};
+    }
     // Each digit shifts the value left by four bits, so digits beyond 32 push the high ones out; an empty
     // text gives zero and a character that is not a hexadecimal digit raises hex_error.
     static model_id from_hex(const std::string& text);
