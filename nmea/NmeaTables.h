@@ -74,7 +74,10 @@ public:
     }
 
 private:
-    constexpr size_t Slot(uint64_t packed) const { return static_cast<size_t>((packed * m_multiplier) >> m_shift); }
+    constexpr size_t Slot(uint64_t packed) const
+    {
+        return static_cast<size_t>((packed * m_multiplier) >> m_shift);
+    }
 
     // Whether every key finds an empty slot with the current multiplier; the slots then hold them.
     constexpr bool Place(std::initializer_list<std::pair<std::string_view, int>> entries)

@@ -68,9 +68,9 @@ bool FileOpen(const LogStateData& state)
 // A link planted where the log goes is not followed, and a new log is the user's alone.
 bool OpenFile(LogStateData& state, const std::filesystem::path& file, bool append)
 {
-    const int fd = ::open(file.c_str(),
-                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC),
-                          S_IRUSR | S_IWUSR);
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC),
+               S_IRUSR | S_IWUSR);
     if (fd < 0)
         return false;
     state.file = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(

@@ -9,7 +9,8 @@ namespace Vek::cli
 {
 namespace
 {
-template <class Usage> bool AnswerAny(int argc, const char* const* argv, std::string_view program, const Usage& usage)
+template <class Usage>
+bool AnswerAny(int argc, const char* const* argv, std::string_view program, const Usage& usage)
 {
     for (int i = 1; i < argc; ++i)
     {
@@ -48,7 +49,8 @@ bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view 
     return AnswerAny(argc, argv, program, [&] { return usage; });
 }
 
-bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program, std::string (*usage)())
+bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program,
+                            std::string (*usage)())
 {
     return AnswerAny(argc, argv, program, usage);
 }

@@ -17,7 +17,8 @@ bool AnswersStandardOption(std::string_view argument, std::string_view program, 
 bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program,
                             std::string_view usage);
 // As above, for a usage text that is made from tables: made only when help is asked for, not at every start.
-bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program, std::string (*usage)());
+bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program,
+                            std::string (*usage)());
 
 // Whether the whole text is a finite number, which it then gives; garbage, a trailing word, "nan" and
 // "inf" are refused instead of being read as 0 or reaching an integer cast.

@@ -275,7 +275,8 @@ TEST(CVEKTime, FormatWritesWhatTheDateLibraryWrites)
         CVEKTime(),
         DaySeconds(60000, std::numeric_limits<double>::quiet_NaN()),
     };
-    const char* const formats[] = {"%d/%m/%Y", "%Y-%m-%d %H:%M", "day %d", "%H%M", "%d %b %Y", "%S", "%%", "%", ""};
+    const char* const formats[] = {
+        "%d/%m/%Y", "%Y-%m-%d %H:%M", "day %d", "%H%M", "%d %b %Y", "%S", "%%", "%", ""};
     for (const CVEKTime& t : times)
         for (const char* format : formats)
         {

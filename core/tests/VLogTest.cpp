@@ -319,7 +319,8 @@ TEST_F(VLogTest, NewLogIsTheOwnersAloneAndAppendKeepsEarlierLines)
     VLog::Configure(2, VLog::OutputFile, 0, path.c_str(), false, 3, true, true);
     VLog::Log(VLog::Info, "first");
     VLog::Stop();
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     VLog::Configure(2, VLog::OutputFile, 0, path.c_str(), true, 3, true, true);
     VLog::Log(VLog::Info, "second");
     VLog::Stop();
