@@ -189,7 +189,7 @@ TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
     int32_t number = -1;
     double offset = -1, v1 = -1, v2 = -1, v3 = -1, v4 = -1;
     uint8_t quality = 0;
-    d.GetBeamXyz(0, 1, number, offset, v1, v2, v3, v4, quality);
+    d.GetBeamRangeAngle(0, 1, number, offset, v1, v2, v3, v4, quality);
     EXPECT_EQ(number, 2);
     EXPECT_EQ(offset, 0.6);
     EXPECT_EQ(v1, 5.0);
@@ -203,6 +203,36 @@ TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
     }
     EXPECT_EQ(d.GetBeamEntries(1), nullptr);
     EXPECT_EQ(d.GetBeamEntries(5), nullptr);
+}
+
+// Only the getter of the ping's beam data type answers: a range/angle ping asked for XYZ beams gives no
+// ranges as coordinates, and a data type of no getter answers through none.
+TEST(SlotStores, MultibeamBeamsAnswerOnlyThroughTheGetterOfTheirDataType)
+{
+    const struct
+    {
+        uint16_t type;
+        bool rangeAngle, xyz, type21;
+    } rows[] = {{0, true, false, false}, {2, true, false, false},  {3, true, false, false},
+                {1, false, true, false}, {21, false, false, true}, {7, false, false, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.type);
+        Vek::obs::MultibeamObsStore<1> d;
+        d.m_multibeamSlots[0].beamDataType = row.type;
+        d.m_multibeamSlots[0].beams = {{0.5, 1.0, 2.0, 3.0, 4.0, 7, 0, 0, 0, 1}};
+        int32_t number = -1;
+        double offset = -1, v1 = -1, v2 = -1, v3 = -1, v4 = -1;
+        uint8_t quality = 0;
+        d.GetBeamRangeAngle(0, 0, number, offset, v1, v2, v3, v4, quality);
+        EXPECT_EQ(number == 1, row.rangeAngle);
+        number = -1;
+        d.GetBeamXyz(0, 0, number, offset, v1, v2, v3, v4, quality);
+        EXPECT_EQ(number == 1, row.xyz);
+        number = -1;
+        d.GetBeamType21(0, 0, number, offset, v1, v4, quality);
+        EXPECT_EQ(number == 1, row.type21);
+    }
 }
 
 // A store decoder whose position getters are the store's own, so that it answers values and entries in one
