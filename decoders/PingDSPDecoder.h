@@ -8,10 +8,8 @@
 #include "obs/interfaces/CountedDecoder.h"
 #include "obs/interfaces/ISidescanDecoder.h"
 #include "obs/slots/MultibeamObsStore.h"
-#include "obs/slots/NavObsStore.h"
-#include "obs/slots/PosObsStore.h"
+#include "obs/slots/SlotReads.h"
 #include "obs/slots/TimeTagStore.h"
-#include "obs/slots/VruObsStore.h"
 
 #include <array>
 #include <cstdint>
@@ -30,9 +28,9 @@ class PingDSPDecoder : public CCountedVarSizeDecoder,
                        public CountedDecoder,
                        public Vek::obs::MultibeamObsStore<2>,
                        public ISidescanDecoder,
-                       public Vek::obs::PosObsStore<3>,
-                       public Vek::obs::NavObsStore<1>,
-                       public Vek::obs::VruObsStore<2>,
+                       public Vek::obs::PosSlotReads<3, Vek::obs::kUpdatedSlots | Vek::obs::kSlotValues>,
+                       public Vek::obs::NavSlotReads<1>,
+                       public Vek::obs::VruSlotReads<2>,
                        public Vek::obs::TimeTagStore<1>
 {
 public:
@@ -115,14 +113,7 @@ public:
     bool UsesNameLookup() override { return true; }
     bool FindPosObs(const char* name, int& index) override;
     bool FindNavObs(const char* name, int& index) override;
-    // Its value getters, the satellites' aside, are the stores' own: the channels read the slots in one
-    // call each.
-    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
+    // Numbered up to the count rather than stored, which is why the entries are read through the getters.
     int GetSatelliteId(int index, int entry) override
     {
         return entry >= 0 && entry < PosSlotAt(index).satelliteCount ? entry + 1 : 0;
