@@ -2,6 +2,7 @@
 #include "obs/slots/NavObsStore.h"
 #include "obs/slots/PosObsStore.h"
 #include "obs/slots/SbeObsStore.h"
+#include "obs/slots/SlotReads.h"
 #include "obs/slots/TimeTagStore.h"
 #include "obs/slots/VruObsStore.h"
 
@@ -318,6 +319,45 @@ TEST(SlotStores, EntriesInOneCallAreThoseOfTheEntryGetters)
         EXPECT_EQ(copied.dopValues[5], index == 1 ? 0.8 : 0.0);
         EXPECT_EQ(copied.referenceStations[8], index == 1 ? 7 : 0);
     }
+}
+
+// A decoder that computes its motion time and calls every sensor updated: what it gives to the slot reads
+// comes from the slots, what it leaves out through its own getters.
+template <unsigned Reads> struct OwnMotionTime : Vek::obs::VruSlotReads<2, Reads>
+{
+    OwnMotionTime()
+    {
+        this->m_vruSlots[1].updated = true;
+        this->m_vruSlots[1].hasRoll = true;
+        this->m_vruSlots[1].time.wYear = 2024;
+    }
+    SYSTEMTIME GetVruObsTime(int) override
+    {
+        SYSTEMTIME time{};
+        time.wYear = 1999;
+        return time;
+    }
+    bool IsVruObsUpdated(int) override { return true; }
+};
+
+TEST(SlotStores, SlotReadsTakeFromTheSlotsOnlyWhatTheDecoderGivesThem)
+{
+    OwnMotionTime<Vek::obs::kUpdatedSlots> walk;
+    OwnMotionTime<Vek::obs::kSlotValues> values;
+    OwnMotionTime<Vek::obs::kAllSlotReads> both;
+    const auto first = [](IVruObsDecoder& d) { return d.NextUpdatedVruObs(0); };
+    const auto year = [](IVruObsDecoder& d)
+    {
+        VruObsValues read;
+        d.GetVruObsValues(1, read);
+        return read.time.wYear;
+    };
+    EXPECT_EQ(first(walk), 1);
+    EXPECT_EQ(year(walk), 1999);
+    EXPECT_EQ(first(values), 0);
+    EXPECT_EQ(year(values), 2024);
+    EXPECT_EQ(first(both), 1);
+    EXPECT_EQ(year(both), 2024);
 }
 
 // A decoder that leaves its slots to be filled on the first read: each fill writes the datagram's number.
