@@ -9,8 +9,7 @@
 #include "obs/interfaces/ITargetObsDecoder.h"
 #include "obs/interfaces/IUsblTargetDecoder.h"
 #include "obs/slots/NavObsStore.h"
-#include "obs/slots/PosObsStore.h"
-#include "obs/slots/VruObsStore.h"
+#include "obs/slots/SlotReads.h"
 
 #include <array>
 #include <cstdint>
@@ -23,8 +22,8 @@
 // reset, and their names are made only when asked; the USBL and target getters read the stored packets.
 class CANPP : public CBaseDecoder,
               public Vek::obs::NavObsStore<24>,
-              public Vek::obs::PosObsStore<4>,
-              public Vek::obs::VruObsStore<1>,
+              public Vek::obs::PosSlotReads<4>,
+              public Vek::obs::VruSlotReads<1>,
               public IUsblTargetDecoder,
               public ITargetObsDecoder,
               public IDecodeNotes
@@ -75,16 +74,10 @@ public:
     int GetPosObsCount() override;
     CString GetPosObsName(int index) override { return PositionName(index); }
     CString GetNavObsName(int index) override { return NavName(index); }
-    // Its value getters are the stores' own: the channels read the slots in one call each. Navigation
-    // values are many and few of them come with a packet: the channel's reads compute those it takes,
-    // as the slots' fill does, rather than fill them all.
-    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
+    // Navigation values are many and few of them come with a packet: the channel's reads compute those it
+    // takes, as the slots' fill does, rather than fill them all.
     int NextUpdatedNavObs(int index) override;
     void GetNavObsValues(int index, NavObsValues& values) override;
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
     // IUsblTargetDecoder: 0 and 1 the corrected solution, 2 the raw one.
     int GetUsblTargetCount() override { return 3; }

@@ -10,7 +10,7 @@
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/ISbeRawSampleDecoder.h"
 #include "obs/slots/SbeObsStore.h"
-#include "obs/slots/VruObsStore.h"
+#include "obs/slots/SlotReads.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +18,7 @@
 
 class CCEESCOPE : public CPatternDecoder,
                   public Vek::obs::SbeObsStore<3>,
-                  public Vek::obs::VruObsStore<1>,
+                  public Vek::obs::VruSlotReads<1, Vek::obs::kUpdatedSlots>,
                   public INavObsDecoder,
                   public Vek::decoders::SidescanChannelCount,
                   public ISbeRawSampleDecoder
@@ -83,7 +83,6 @@ public:
 
     // One motion sensor in its slot, at the time of the data being decoded.
     SYSTEMTIME GetVruObsTime(int) override { return m_dataTime; }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
 
     // INavObsDecoder: tide, drafts and offsets per channel, gates, scale and sound velocity.
     int GetNavObsCount() override { return 12; }

@@ -7,9 +7,7 @@
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "driverfw/heave/CHeaveLogger.h"
-#include "obs/slots/NavObsStore.h"
-#include "obs/slots/PosObsStore.h"
-#include "obs/slots/VruObsStore.h"
+#include "obs/slots/SlotReads.h"
 
 #include <memory>
 #include <span>
@@ -17,9 +15,9 @@
 // One slot each: the heading (its standard deviation the navigation status), the geographic position
 // and roll, pitch and heave (their standard deviation the attitude quality).
 class CF180 : public CPatternDecoder,
-              public Vek::obs::NavObsStore<1>,
-              public Vek::obs::PosObsStore<1>,
-              public Vek::obs::VruObsStore<1>
+              public Vek::obs::NavSlotReads<1>,
+              public Vek::obs::PosSlotReads<1>,
+              public Vek::obs::VruSlotReads<1>
 {
 public:
     static constexpr int kMessageLength = 84;
@@ -41,14 +39,6 @@ public:
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kMessageLength; }
     int GetBytesToRead() override { return kMessageLength; }
-    // Every observation getter is the stores' own: the channels read the slots in one call each.
-    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
     // Checks and reads one message in the form with the sync byte last.
     bool DecodeFields(SYSTEMTIME* dataTime, std::span<const BYTE> message);

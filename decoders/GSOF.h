@@ -6,10 +6,8 @@
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
-#include "obs/slots/NavObsStore.h"
-#include "obs/slots/PosObsStore.h"
+#include "obs/slots/SlotReads.h"
 #include "obs/slots/TimeTagStore.h"
-#include "obs/slots/VruObsStore.h"
 
 #include <array>
 #include <cstdint>
@@ -153,9 +151,9 @@ inline constexpr size_t kVruSlots = 6;
 // which follows the INS solutions present, and the time tag's time and text, which most datagrams' readers
 // never ask for, are computed when asked.
 class CGSOF : public CPatternDecoder,
-              public Vek::obs::NavObsStore<Vek::decoders::gsof::kNavSlots>,
-              public Vek::obs::PosObsStore<Vek::decoders::gsof::kPositionSlots>,
-              public Vek::obs::VruObsStore<Vek::decoders::gsof::kVruSlots>,
+              public Vek::obs::NavSlotReads<Vek::decoders::gsof::kNavSlots>,
+              public Vek::obs::PosSlotReads<Vek::decoders::gsof::kPositionSlots>,
+              public Vek::obs::VruSlotReads<Vek::decoders::gsof::kVruSlots>,
               public Vek::obs::TimeTagStore<1>
 {
 public:
@@ -187,14 +185,6 @@ public:
     size_t PendingReportSize() const { return m_report.size(); }
 
     int GetNavObsCount() override;
-    // Its observation getters are the stores' own: the channels read the slots in one call each.
-    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
     SYSTEMTIME GetTimeTag(int index) override;
     CString GetTimeTagText(int index) override;
 

@@ -6,17 +6,16 @@
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/IRawDataDecoder.h"
-#include "obs/slots/NavObsStore.h"
 #include "obs/slots/SbeObsStore.h"
-#include "obs/slots/VruObsStore.h"
+#include "obs/slots/SlotReads.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class InnomarSes2000Decoder : public CCountedVarSizeDecoder,
-                              public Vek::obs::NavObsStore<2>,
-                              public Vek::obs::VruObsStore<1>,
+                              public Vek::obs::NavSlotReads<2>,
+                              public Vek::obs::VruSlotReads<1>,
                               public Vek::obs::SbeObsStore<2>,
                               public IRawDataDecoder
 {
@@ -46,11 +45,6 @@ public:
     // INavObsDecoder: "GYRO" (degrees) and "PRESSURE", found by their exact names.
     bool UsesNameLookup() override { return true; }
     bool FindNavObs(const char* name, int& index) override;
-    // Its value getters are the stores' own: the channels read the slots in one call each.
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
     // ISbeObsDecoder: "CHAN1" and "CHAN2", the depths of the two channels as sent, in metres; each sounding
     // read takes the next number of the counter, which is why this getter is not the store's alone.

@@ -5,7 +5,7 @@
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/slots/NavObsStore.h"
-#include "obs/slots/VruObsStore.h"
+#include "obs/slots/SlotReads.h"
 #include "platform/mfc/CString.h"
 
 #include <memory>
@@ -14,7 +14,9 @@
 
 // Twelve navigation values and eight motion slots of the same roll and pitch, filled from the sentence
 // after every decode and reset.
-class CIXSeaNmea : public CPatternDecoder, public Vek::obs::NavObsStore<12>, public Vek::obs::VruObsStore<8>
+class CIXSeaNmea : public CPatternDecoder,
+                   public Vek::obs::NavObsStore<12>,
+                   public Vek::obs::VruSlotReads<8, Vek::obs::kUpdatedSlots>
 {
 public:
     static constexpr int kMaxSentenceLength = 256;
@@ -62,7 +64,6 @@ public:
         CopyNavSlotValues(index, values);
         values.stdDev = CIXSeaNmea::GetNavObsStdDev(index);
     }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
     void GetVruObsValues(int index, VruObsValues& values) override
     {
         CopyVruSlotValues(index, values);

@@ -7,9 +7,7 @@
 #include "driverfw/heave/CHeaveLogger.h"
 #include "driverfw/logging/ILogger.h"
 #include "obs/interfaces/CountedDecoder.h"
-#include "obs/slots/NavObsStore.h"
-#include "obs/slots/PosObsStore.h"
-#include "obs/slots/VruObsStore.h"
+#include "obs/slots/SlotReads.h"
 
 #include <cstdint>
 #include <map>
@@ -19,9 +17,9 @@
 
 namespace Vek::Decode::Kongsberg::Binary
 {
-class Parser : public Vek::obs::NavObsStore<7>,
-               public Vek::obs::PosObsStore<1>,
-               public Vek::obs::VruObsStore<1>,
+class Parser : public Vek::obs::NavSlotReads<7, Vek::obs::kUpdatedSlots>,
+               public Vek::obs::PosSlotReads<1>,
+               public Vek::obs::VruSlotReads<1>,
                public CountedDecoder
 {
 public:
@@ -54,13 +52,6 @@ public:
     double GetNavObsStdDev(int index) override;
     // Those of an index in range are the store's: the channel reads them in one call.
     void GetNavObsValues(int index, NavObsValues& values) override;
-    // Its other getters are the stores' own: the channels read those slots in one call each.
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
     // The CRC as the checksum field reads it: the computed one byte-swapped.
     uint16_t ComputedChecksum() const;

@@ -69,6 +69,11 @@ std::vector<float> Floats(const FieldReader& f, size_t offset, size_t count)
         values[k] = f.F32(offset + 4 * k);
     return values;
 }
+
+uint8_t Quality(float q)
+{
+    return q > 255.0f ? 255 : q > 0.0f ? static_cast<uint8_t>(q) : 0;
+}
 } // namespace
 
 CMB1_TDY::CMB1_TDY()
@@ -88,16 +93,9 @@ void CMB1_TDY::Reset()
 {
     CCountedVarSizeDecoder::Reset();
     m_header.fill(0);
-    m_time = {};
     m_sampleRate = 0.0f;
-    m_soundVelocity = 0.0f;
-    m_beamCount = 0;
-    m_angleA.clear();
-    m_angleB.clear();
-    m_travelTime.clear();
-    m_quality.clear();
-    m_entries.clear();
-    m_timeFromSensor = false;
+    m_multibeamSlots[0] =
+        Vek::obs::MultibeamSlot{.name = {}, .time = PingTime(TimeRecord{}), .status = 2, .beams = {}};
     m_kind = kUnknown;
     m_timeTagSlots[0].valid = false;
 }
@@ -144,16 +142,21 @@ bool CMB1_TDY::ParseMessage(std::span<const uint8_t> message, const SYSTEMTIME& 
 {
     m_kind = KindOf(message);
     m_timeTagSlots[0].valid = false;
+    bool parsed = false;
     switch (m_kind)
     {
     case kUnknown:
-        return false;
+        break;
     case kRtaSerial:
-        m_timeTagSlots[0].valid = ParseTimeStamp(message);
-        return m_timeTagSlots[0].valid;
+        parsed = m_timeTagSlots[0].valid = ParseTimeStamp(message);
+        break;
     default:
-        return ParsePing(message, time, useSensorTime);
+        parsed = ParsePing(message, time, useSensorTime);
     }
+    // Each message updates only its own channels: the ping only a bathymetry message with beams.
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    slot.updated = m_kind == kBathy && !slot.beams.empty();
+    return parsed;
 }
 
 bool CMB1_TDY::ParseTimeStamp(std::span<const uint8_t> message)
@@ -176,7 +179,9 @@ bool CMB1_TDY::ParseTimeStamp(std::span<const uint8_t> message)
 
 bool CMB1_TDY::ParsePing(std::span<const uint8_t> message, const SYSTEMTIME& time, bool useSensorTime)
 {
-    m_beamCount = 0;
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    // Every message of the family, parsed or not, ends the last ping's beams; the rest of it stays.
+    slot.beams.clear();
     const size_t size = message.size();
     if (size < kHeaderLength)
         return false;
@@ -219,9 +224,11 @@ bool CMB1_TDY::ParsePing(std::span<const uint8_t> message, const SYSTEMTIME& tim
     }
 
     std::copy_n(message.begin(), kHeaderLength, m_header.begin());
-    m_timeFromSensor = sensorTime;
+    slot.pingNumber = static_cast<int>(f.U32(kPingNumber));
+    slot.status = sensorTime ? 0 : 2;
+    TimeRecord record;
     if (sensorTime)
-        m_time = {f.U16(timeOffset + 8),
+        record = {f.U16(timeOffset + 8),
                   f.U8(timeOffset + 10),
                   f.U8(timeOffset + 11),
                   f.U8(timeOffset + 12),
@@ -229,32 +236,21 @@ bool CMB1_TDY::ParsePing(std::span<const uint8_t> message, const SYSTEMTIME& tim
                   f.U8(timeOffset + 14),
                   Vek::framing::LoadUnsigned(message.data() + timeOffset + 15, 8, false)};
     else
-        m_time = {time.wYear,
+        record = {time.wYear,
                   static_cast<uint8_t>(time.wMonth),
                   static_cast<uint8_t>(time.wDay),
                   static_cast<uint8_t>(time.wHour),
                   static_cast<uint8_t>(time.wMinute),
                   static_cast<uint8_t>(time.wSecond),
                   uint64_t{time.wMilliseconds} * 100};
+    slot.time = PingTime(record);
     if (pingInfoOffset != 0)
         m_sampleRate = f.F32(pingInfoOffset + 7);
     if (m_kind == kBathy)
     {
-        m_soundVelocity = f.F32(bathyOffset + 6);
-        m_beamCount = static_cast<uint32_t>(beams);
-        const size_t arrays = bathyOffset + kBathyHeaderLength;
-        m_angleA = Floats(f, arrays, beams);
-        m_angleB = Floats(f, arrays + 4 * beams, beams);
-        m_travelTime = Floats(f, arrays + 8 * beams, beams);
+        slot.soundVelocity = f.F32(bathyOffset + 6);
         // A ping without qualities must not show those of an earlier ping.
-        m_quality = withQuality ? Floats(f, qualityOffset + 8, beams) : std::vector<float>{};
-        m_entries.assign(beams, sEchoSounderBeamEntry{});
-        for (size_t j = 0; j < beams; ++j)
-        {
-            sEchoSounderBeamEntry& e = m_entries[j];
-            CMB1_TDY::GetBeamRangeAngle(0, static_cast<int>(j), e.beamNumber, e.timeOffset, e.value1,
-                                        e.value2, e.value3, e.value4, e.quality);
-        }
+        ReadBeams(message, bathyOffset + kBathyHeaderLength, beams, withQuality ? qualityOffset + 8 : 0);
     }
     else if (m_kind == kSidescan)
     {
@@ -265,6 +261,24 @@ bool CMB1_TDY::ParsePing(std::span<const uint8_t> message, const SYSTEMTIME& tim
     return true;
 }
 
+void CMB1_TDY::ReadBeams(std::span<const uint8_t> message, size_t arrays, size_t count, size_t qualities)
+{
+    const FieldReader f(message, false);
+    std::vector<sEchoSounderBeamEntry>& beams = m_multibeamSlots[0].beams;
+    beams.assign(count, sEchoSounderBeamEntry{});
+    for (size_t j = 0; j < count; ++j)
+    {
+        sEchoSounderBeamEntry& beam = beams[j];
+        beam.beamNumber = static_cast<int32_t>(j + 1);
+        if (m_sampleRate > 0.0f)
+            beam.value1 = f.F32(arrays + 8 * count + 4 * j) * 0.5 / m_sampleRate;
+        beam.value2 = f.F32(arrays + 4 * count + 4 * j) * kDegreesPerRadian;
+        beam.value3 = f.F32(arrays + 4 * j) * kDegreesPerRadian;
+        if (qualities != 0)
+            beam.quality = Quality(f.F32(qualities + 4 * j));
+    }
+}
+
 CString CMB1_TDY::SystemName() const
 {
     CString name;
@@ -272,50 +286,26 @@ CString CMB1_TDY::SystemName() const
     return name;
 }
 
-SYSTEMTIME CMB1_TDY::PingTime() const
+SYSTEMTIME CMB1_TDY::PingTime(const TimeRecord& time)
 {
-    return TimeToSystemTime(CVEKTime(m_time.year, m_time.month, m_time.day, m_time.hour, m_time.minute,
-                                     m_time.second + static_cast<double>(m_time.fraction) * 0.00001));
-}
-
-bool CMB1_TDY::IsMultibeamUpdated(int)
-{
-    return m_kind == kBathy && m_beamCount > 0 && !m_travelTime.empty();
+    return TimeToSystemTime(CVEKTime(time.year, time.month, time.day, time.hour, time.minute,
+                                     time.second + static_cast<double>(time.fraction) * 0.00001));
 }
 
 void CMB1_TDY::GetBeamRangeAngle(int, int j, int32_t& beamNumber, double& timeOffset, double& travelTime,
                                  double& angleB, double& angleA, double& fifth, uint8_t& quality)
 {
+    if (Vek::obs::AnswerBeam(m_multibeamSlots[0].beams, j, beamNumber, timeOffset, travelTime, angleB, angleA,
+                             fifth, quality))
+        return;
     beamNumber = j + 1;
     timeOffset = travelTime = angleB = angleA = fifth = 0.0;
     quality = 0;
-    if (j < 0 || static_cast<size_t>(j) >= m_travelTime.size())
-        return;
-    const auto beam = static_cast<size_t>(j);
-    if (m_sampleRate > 0.0f)
-        travelTime = m_travelTime[beam] * 0.5 / m_sampleRate;
-    angleB = m_angleB[beam] * kDegreesPerRadian;
-    angleA = m_angleA[beam] * kDegreesPerRadian;
-    if (beam < m_quality.size())
-    {
-        const float q = m_quality[beam];
-        quality = q > 255.0f ? 255 : q > 0.0f ? static_cast<uint8_t>(q) : 0;
-    }
-}
-
-int CMB1_TDY::GetPingNumber(int)
-{
-    return static_cast<int>(FieldReader(m_header, false).U32(kPingNumber));
-}
-
-double CMB1_TDY::GetSoundVelocity(int)
-{
-    return m_soundVelocity;
 }
 
 bool CMB1_TDY::IsChannelUpdated(int)
 {
-    return m_kind == kSidescan && m_soundVelocity > 0.0f;
+    return m_kind == kSidescan && GetSoundVelocity(0) > 0.0;
 }
 
 int CMB1_TDY::GetChannelSampleCount(int i)

@@ -6,6 +6,7 @@
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/ISidescanDecoder.h"
+#include "obs/slots/MultibeamObsStore.h"
 #include "obs/slots/TimeTagStore.h"
 
 #include <array>
@@ -15,7 +16,7 @@
 #include <vector>
 
 class CMB1_TDY : public CCountedVarSizeDecoder,
-                 public Vek::decoders::MultibeamSampleRate,
+                 public Vek::obs::MultibeamObsStore<1>,
                  public ISidescanDecoder,
                  public Vek::decoders::RawDataSampleRate,
                  public Vek::obs::TimeTagStore<1>
@@ -60,35 +61,24 @@ public:
     bool ParseMessage(std::span<const uint8_t> message, const SYSTEMTIME& time, bool useSensorTime);
     Kind GetMessageKind() const { return m_kind; }
 
-    // IMultibeamDecoder: one system.
-    int GetMultibeamSystemCount() override { return 1; }
-    bool IsMultibeamUpdated(int) override;
+    // IMultibeamDecoder: one system, answered from its slot, which a bathymetry message fills and every
+    // other "TDYMB01" message empties of beams; the name is made from the header's system id when asked.
     CString GetMultibeamSystemName(int) override { return SystemName(); }
-    SYSTEMTIME GetPingTime(int) override { return PingTime(); }
-    uint16_t GetPingStatus(int) override { return m_timeFromSensor ? 0 : 2; }
-    int GetBeamCount(int) override { return static_cast<int>(m_beamCount); }
-    int GetMultibeamSampleRate(int) override { return 1; }
-    uint16_t GetBeamDataType(int) override { return 0; }
-    int32_t GetPingInt10(int) override { return 0; }
     // The one-way travel time in seconds and the two angles in degrees; a beam without a quality, or a
-    // ping without a positive sample rate, gives 0 for them.
+    // ping without a positive sample rate, gives 0 for them, and a beam beyond the ping 0 for all.
     void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& travelTime,
                            double& angleB, double& angleA, double& fifth, uint8_t& quality) override;
-    const sEchoSounderBeamEntry* GetBeamEntries(int) override
-    {
-        return IsMultibeamUpdated(0) ? m_entries.data() : nullptr;
-    }
 
-    // Shared by the three interfaces.
-    int GetPingNumber(int) override;
-    double GetSoundVelocity(int) override;
+    // Shared by the three interfaces, whatever system or channel they are asked for.
+    int GetPingNumber(int) override { return m_multibeamSlots[0].pingNumber; }
+    double GetSoundVelocity(int) override { return m_multibeamSlots[0].soundVelocity; }
 
     // ISidescanDecoder: channel 0 port, 1 starboard.
     int GetChannelCount() override { return 2; }
     bool IsChannelUpdated(int) override;
     int GetChannelId(int i) override { return i == 0 ? 0 : 1; }
     int GetChannelSide(int i) override { return i == 0 ? 0 : 1; }
-    SYSTEMTIME GetChannelTime(int) override { return PingTime(); }
+    SYSTEMTIME GetChannelTime(int) override { return m_multibeamSlots[0].time; }
     int GetChannelPingNumber(int i) override { return GetPingNumber(i); }
     double GetChannelDelay(int) override { return 0.0; }
     double GetChannelFloat9(int) override { return 0.0; }
@@ -103,12 +93,12 @@ public:
     CString GetRawDataName(int) override { return SystemName(); }
     bool IsRawDataUpdated(int) override;
     int GetRawDataClass(int) override;
-    SYSTEMTIME GetRawDataTime(int) override { return PingTime(); }
+    SYSTEMTIME GetRawDataTime(int) override { return m_multibeamSlots[0].time; }
     int GetManufacturerId(int) override { return 4; }
     int GetModelId(int) override { return 4002; }
     int GetPacketType(int) override;
     bool HasPingNumber() override { return GetPingNumber(0) != 0; }
-    bool HasSoundVelocity() override { return m_soundVelocity > 0.0f; }
+    bool HasSoundVelocity() override { return GetSoundVelocity(0) > 0.0; }
     bool HasSampleRate() override { return m_sampleRate > 0.0f; }
     double GetRawSampleRate(int) override { return m_sampleRate; }
     int GetRawDataSize(int) override { return static_cast<int>(m_message.size()); }
@@ -130,23 +120,16 @@ private:
 
     bool ParseTimeStamp(std::span<const uint8_t> message);
     bool ParsePing(std::span<const uint8_t> message, const SYSTEMTIME& time, bool useSensorTime);
+    // The count beams of the message's bathymetry arrays from offset arrays, with their qualities from
+    // offset qualities when it is not 0, as the getter gives them.
+    void ReadBeams(std::span<const uint8_t> message, size_t arrays, size_t count, size_t qualities);
     CString SystemName() const;
-    SYSTEMTIME PingTime() const;
+    static SYSTEMTIME PingTime(const TimeRecord& time);
 
     std::vector<uint8_t> m_message;
     Kind m_kind = kUnknown;
-    bool m_timeFromSensor = false;
     std::array<uint8_t, kHeaderLength> m_header{};
-    TimeRecord m_time;
     float m_sampleRate = 0.0f;
-    float m_soundVelocity = 0.0f;
-    uint32_t m_beamCount = 0;
-    std::vector<float> m_angleA;
-    std::vector<float> m_angleB;
-    std::vector<float> m_travelTime;
-    std::vector<float> m_quality;
-    // The beams as the getter gives them, filled at parse.
-    std::vector<sEchoSounderBeamEntry> m_entries;
     std::vector<float> m_port;
     std::vector<float> m_starboard;
 };

@@ -6,7 +6,7 @@
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/IMechanicalProfiler.h"
 #include "obs/interfaces/ISssDecoder.h"
-#include "obs/slots/NavObsStore.h"
+#include "obs/slots/SlotReads.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +33,7 @@ int64_t MessageSize(std::span<const uint8_t> held);
 class CMS1000Decoder : public CPatternDecoder,
                        public IMechanicalProfiler,
                        public ISssDecoder,
-                       public Vek::obs::NavObsStore<3>
+                       public Vek::obs::NavSlotReads<3>
 {
 public:
     CMS1000Decoder();
@@ -53,9 +53,6 @@ public:
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return static_cast<int>(Vek::decoders::ms1000::kLengthLimit); }
     int GetBytesToRead() override;
-    // Its navigation getters are the store's own: the channel reads the slots in one call each.
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
 
     // 0 an image line, 2 a profile; 0 without a message.
     uint32_t GetMessageType() const;

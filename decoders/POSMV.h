@@ -7,10 +7,8 @@
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "driverfw/heave/CHeaveLogger.h"
-#include "obs/slots/NavObsStore.h"
-#include "obs/slots/PosObsStore.h"
+#include "obs/slots/SlotReads.h"
 #include "obs/slots/TimeTagStore.h"
-#include "obs/slots/VruObsStore.h"
 
 #include <array>
 #include <cstdint>
@@ -21,9 +19,9 @@
 // The slots are filled from the decoded groups after every decode and reset; the counts, which follow
 // the groups received, and the satellites of every channel are answered when asked.
 class CPOSMV : public CPatternDecoder,
-               public Vek::obs::PosObsStore<3>,
-               public Vek::obs::NavObsStore<26>,
-               public Vek::obs::VruObsStore<3>,
+               public Vek::obs::PosSlotReads<3, Vek::obs::kUpdatedSlots | Vek::obs::kSlotValues>,
+               public Vek::obs::NavSlotReads<26>,
+               public Vek::obs::VruSlotReads<3>,
                public Vek::obs::TimeTagStore<1>
 {
 public:
@@ -182,14 +180,6 @@ public:
     int GetSatelliteId(int index, int entry) override;
     int GetNavObsCount() override;
     int GetVruObsCount() override { return GetPosObsCount(); }
-    // Its value getters, the satellites' aside, are the stores' own: the channels read the slots in one
-    // call each.
-    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
     uint32_t m_dwReceived = 0;
     CEndianReader m_reader{0};

@@ -3,7 +3,6 @@
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/DecoderBuffer.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
-#include "obs/slots/MultibeamObsStore.h"
 #include "platform/win32/TimeFunctions.h"
 
 #include <algorithm>
@@ -96,6 +95,8 @@ PingDSPDecoder::PingDSPDecoder(const std::map<std::string, std::string>& options
     m_posSlots[2].name = "GGK";
     m_vruSlots[0].name = "TSS1";
     m_vruSlots[1].name = "VNYCM";
+    m_multibeamSlots[0].name = "1";
+    m_multibeamSlots[1].name = "2";
     Reset();
 }
 
@@ -114,14 +115,13 @@ void PingDSPDecoder::Reset()
 {
     CCountedVarSizeDecoder::Reset();
     m_ping.clear();
-    for (std::vector<sEchoSounderBeamEntry>& beams : m_beams)
-        beams.clear();
     m_useSensorTime = false;
-    m_ppsTime = m_observationTime = SYSTEMTIME{};
-    m_pingNumber = 0;
+    m_ppsTime = SYSTEMTIME{};
     m_rangeDivisor = 0.0f;
-    m_soundVelocity = m_sampleRate = 0.0;
-    m_sampleRateWhole = 0;
+    m_sampleRate = 0.0;
+    // Both heads answer as updated, with or without a ping.
+    for (Vek::obs::MultibeamSlot& slot : m_multibeamSlots)
+        slot = {.updated = true, .name = slot.name, .status = 2, .sampleRate = 0, .beams = {}};
     m_sentences.Reset();
     m_tss.Reset();
     for (auto& slot : m_posSlots)
@@ -178,27 +178,28 @@ bool PingDSPDecoder::DecodeRecord(const SYSTEMTIME& ppsTime, bool useSensorTime)
     m_useSensorTime = useSensorTime;
     m_ppsTime = ppsTime;
     const FieldReader fields(m_ping, false);
-    m_pingNumber = fields.U32(kPingNumberField);
     m_rangeDivisor = fields.F32(kRangeDivisorField);
-    m_soundVelocity = fields.F32(kSoundVelocityField);
     m_sampleRate = fields.F32(kSampleRateField);
-    m_sampleRateWhole = WholeRate(m_sampleRate);
-    m_observationTime = useSensorTime
-                            ? EntryTime(I64(fields, kPingSecondsField), fields.U32(kPingNanosecondsField))
-                            : ppsTime;
-    ReadBeams();
+    ReadHeads(useSensorTime ? EntryTime(I64(fields, kPingSecondsField), fields.U32(kPingNanosecondsField))
+                            : ppsTime);
     DecodeSentences();
     Publish(ppsTime);
     return true;
 }
 
-void PingDSPDecoder::ReadBeams()
+void PingDSPDecoder::ReadHeads(const SYSTEMTIME& observationTime)
 {
     const FieldReader fields(m_ping, false);
     for (int i = 0; i < kHeads; ++i)
     {
+        Vek::obs::MultibeamSlot& slot = m_multibeamSlots[static_cast<size_t>(i)];
+        slot.time = observationTime;
+        slot.status = m_useSensorTime ? 0 : 2;
+        slot.pingNumber = static_cast<int>(fields.U32(kPingNumberField));
+        slot.sampleRate = WholeRate(m_sampleRate);
+        slot.soundVelocity = fields.F32(kSoundVelocityField);
         const Table table = BeamTable(i);
-        std::vector<sEchoSounderBeamEntry>& beams = m_beams[static_cast<size_t>(i)];
+        std::vector<sEchoSounderBeamEntry>& beams = slot.beams;
         beams.assign(table.count, sEchoSounderBeamEntry{});
         for (uint32_t j = 0; j < table.count; ++j)
         {
@@ -219,7 +220,7 @@ const std::vector<sEchoSounderBeamEntry>& PingDSPDecoder::HeadBeams(int head) co
 {
     if (head < 0 || head >= kHeads)
         throw std::out_of_range("PingDSPDecoder: no head " + std::to_string(head));
-    return m_beams[static_cast<size_t>(head)];
+    return m_multibeamSlots[static_cast<size_t>(head)].beams;
 }
 
 bool PingDSPDecoder::TablesFit(std::span<const uint8_t> payload)
@@ -344,18 +345,6 @@ PingDSPDecoder::Table PingDSPDecoder::SampleTable(int channel) const
     if (channel < 0 || channel >= kChannels)
         throw std::out_of_range("PingDSPDecoder: no side-scan channel " + std::to_string(channel));
     return TableAt(kSampleTableFields[channel]);
-}
-
-CString PingDSPDecoder::GetMultibeamSystemName(int i)
-{
-    if (i == 0)
-        return CString("1");
-    return i == 1 ? CString("2") : CString();
-}
-
-int PingDSPDecoder::GetBeamCount(int i)
-{
-    return static_cast<int>(HeadBeams(i).size());
 }
 
 void PingDSPDecoder::GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& range,

@@ -6,12 +6,10 @@
 #include "decoders/TSSxAuto.h"
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "obs/interfaces/CountedDecoder.h"
-#include "obs/interfaces/IMultibeamDecoder.h"
 #include "obs/interfaces/ISidescanDecoder.h"
-#include "obs/slots/NavObsStore.h"
-#include "obs/slots/PosObsStore.h"
+#include "obs/slots/MultibeamObsStore.h"
+#include "obs/slots/SlotReads.h"
 #include "obs/slots/TimeTagStore.h"
-#include "obs/slots/VruObsStore.h"
 
 #include <array>
 #include <cstdint>
@@ -28,11 +26,11 @@ class ILogger;
 
 class PingDSPDecoder : public CCountedVarSizeDecoder,
                        public CountedDecoder,
-                       public IMultibeamDecoder,
+                       public Vek::obs::MultibeamObsStore<2>,
                        public ISidescanDecoder,
-                       public Vek::obs::PosObsStore<3>,
-                       public Vek::obs::NavObsStore<1>,
-                       public Vek::obs::VruObsStore<2>,
+                       public Vek::obs::PosSlotReads<3, Vek::obs::kUpdatedSlots | Vek::obs::kSlotValues>,
+                       public Vek::obs::NavSlotReads<1>,
+                       public Vek::obs::VruSlotReads<2>,
                        public Vek::obs::TimeTagStore<1>
 {
 public:
@@ -83,31 +81,25 @@ public:
 
     bool IsSs3dMode() const { return m_ss3d; }
 
-    // IMultibeamDecoder: heads "1" and "2"; a head or beam index beyond the ping throws std::out_of_range.
-    int GetMultibeamSystemCount() override { return kHeads; }
-    CString GetMultibeamSystemName(int i) override;
-    SYSTEMTIME GetPingTime(int) override { return m_observationTime; }
-    uint16_t GetPingStatus(int) override { return m_useSensorTime ? 0 : 2; }
-    int GetBeamCount(int i) override;
-    int GetPingNumber(int) override { return static_cast<int>(m_pingNumber); }
-    int GetSampleRate(int) override { return m_sampleRateWhole; }
-    uint16_t GetBeamDataType(int) override { return 0; }
-    double GetSoundVelocity(int) override { return m_soundVelocity; }
-    int32_t GetPingInt10(int) override { return 0; }
+    // IMultibeamDecoder: heads "1" and "2", answered from their slots, which hold the ping's values and
+    // the head's beams as the getter gives them (a range of 0 while the divisor is 0), read at decode. A
+    // head or beam index beyond the ping throws std::out_of_range from the beam count, beam and entries.
+    int GetBeamCount(int i) override { return static_cast<int>(HeadBeams(i).size()); }
     // Range in samples (left as it is while the range divisor is 0), angle in degrees (port negative for
     // head 0) and the third value in thousands.
     void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& range,
                            double& secondAngle, double& angle, double& fourth, uint8_t& quality) override;
-    // The head's beams as the getter gives them (a range of 0 while the divisor is 0), read at decode.
     const sEchoSounderBeamEntry* GetBeamEntries(int i) override;
+    // Shared with the side-scan channels, whatever index they are asked for.
+    double GetSoundVelocity(int) override { return m_multibeamSlots[0].soundVelocity; }
 
     // ISidescanDecoder: channels 0 and 1.
     int GetChannelCount() override { return kChannels; }
     bool IsChannelUpdated(int i) override { return GetChannelSampleCount(i) != 0; }
     int GetChannelId(int i) override { return i; }
     int GetChannelSide(int i) override { return i; }
-    SYSTEMTIME GetChannelTime(int i) override { return GetPingTime(i); }
-    int GetChannelPingNumber(int i) override { return GetPingNumber(i); }
+    SYSTEMTIME GetChannelTime(int) override { return m_multibeamSlots[0].time; }
+    int GetChannelPingNumber(int) override { return m_multibeamSlots[0].pingNumber; }
     double GetChannelDelay(int) override { return 0.0; }
     double GetChannelFloat9(int i) override;
     double GetChannelFloat10(int) override { return 0.0; }
@@ -121,14 +113,7 @@ public:
     bool UsesNameLookup() override { return true; }
     bool FindPosObs(const char* name, int& index) override;
     bool FindNavObs(const char* name, int& index) override;
-    // Its value getters, the satellites' aside, are the stores' own: the channels read the slots in one
-    // call each.
-    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
-    void GetPosObsValues(int index, PosObsValues& values) override { CopyPosSlotValues(index, values); }
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
+    // Numbered up to the count rather than stored, which is why the entries are read through the getters.
     int GetSatelliteId(int index, int entry) override
     {
         return entry >= 0 && entry < PosSlotAt(index).satelliteCount ? entry + 1 : 0;
@@ -153,20 +138,16 @@ private:
     Table TableAt(size_t field) const;
     Table BeamTable(int head) const;
     Table SampleTable(int channel) const;
-    void ReadBeams();
+    // Both heads' slots with the ping's values and beams.
+    void ReadHeads(const SYSTEMTIME& observationTime);
     const std::vector<sEchoSounderBeamEntry>& HeadBeams(int head) const;
 
     bool m_ss3d = false;
     std::vector<uint8_t> m_ping;
-    std::array<std::vector<sEchoSounderBeamEntry>, kHeads> m_beams;
     bool m_useSensorTime = false;
     SYSTEMTIME m_ppsTime{};
-    SYSTEMTIME m_observationTime{};
-    uint32_t m_pingNumber = 0;
     float m_rangeDivisor = 0.0f;
-    double m_soundVelocity = 0.0;
     double m_sampleRate = 0.0;
-    int m_sampleRateWhole = 0;
     PingDsp0183RecordSet m_sentences;
     CTSSxAuto m_tss;
 };

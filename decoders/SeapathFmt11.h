@@ -5,9 +5,7 @@
 #include "driverfw/framing/CEndianReader.h"
 #include "driverfw/framing/CPatternDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
-#include "obs/slots/NavObsStore.h"
-#include "obs/slots/PosObsStore.h"
-#include "obs/slots/VruObsStore.h"
+#include "obs/slots/SlotReads.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,9 +13,9 @@
 // One slot each of position, heading and motion; the standard deviations come from the status bits and
 // the CRC of the last message.
 class CFormat11 : public CPatternDecoder,
-                  public Vek::obs::PosObsStore<1>,
-                  public Vek::obs::NavObsStore<1>,
-                  public Vek::obs::VruObsStore<1>
+                  public Vek::obs::PosSlotReads<1, Vek::obs::kUpdatedSlots | Vek::obs::kSlotEntries>,
+                  public Vek::obs::NavSlotReads<1, Vek::obs::kUpdatedSlots>,
+                  public Vek::obs::VruSlotReads<1, Vek::obs::kUpdatedSlots>
 {
 public:
     static constexpr int kMessageLength = 42;
@@ -58,11 +56,6 @@ public:
     double GetRollStdDev(int) override;
     double GetPitchStdDev(int) override { return GetRollStdDev(0); }
     double GetHeaveStdDev(int) override;
-    // Its updated getters and entries are the stores' own.
-    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
 
     std::unique_ptr<CEndianReader> m_pReader;
     uint32_t m_dwUpdatedData = 0;

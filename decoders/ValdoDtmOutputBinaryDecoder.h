@@ -7,9 +7,7 @@
 #include "driverfw/logging/ILogger.h"
 #include "obs/interfaces/CountedDecoder.h"
 #include "obs/slots/MultibeamObsStore.h"
-#include "obs/slots/NavObsStore.h"
-#include "obs/slots/PosObsStore.h"
-#include "obs/slots/VruObsStore.h"
+#include "obs/slots/SlotReads.h"
 
 #include <cstdint>
 #include <map>
@@ -17,11 +15,12 @@
 #include <string>
 #include <vector>
 
-class ValdoDtmOutputBinaryDecoder : public CountedDecoder,
-                                    public Vek::obs::MultibeamObsStore<1>,
-                                    public Vek::obs::PosObsStore<1>,
-                                    public Vek::obs::NavObsStore<1>,
-                                    public Vek::obs::VruObsStore<1>
+class ValdoDtmOutputBinaryDecoder
+    : public CountedDecoder,
+      public Vek::obs::MultibeamObsStore<1>,
+      public Vek::obs::PosSlotReads<1, Vek::obs::kUpdatedSlots | Vek::obs::kSlotEntries>,
+      public Vek::obs::NavSlotReads<1>,
+      public Vek::obs::VruSlotReads<1>
 {
 public:
     static constexpr int kPingHeaderSize = 58;
@@ -71,13 +70,6 @@ public:
 
     // False when the chart datum gave the ping no vertical reference.
     bool HasHeight(int) override { return m_hasHeight; }
-    // Its other getters are the stores' own: the channels read those slots in one call each.
-    int NextUpdatedPosObs(int index) override { return NextUpdatedPosSlot(index); }
-    void GetPosObsEntries(int index, PosObsEntries& entries) override { CopyPosSlotEntries(index, entries); }
-    int NextUpdatedNavObs(int index) override { return NextUpdatedNavSlot(index); }
-    void GetNavObsValues(int index, NavObsValues& values) override { CopyNavSlotValues(index, values); }
-    int NextUpdatedVruObs(int index) override { return NextUpdatedVruSlot(index); }
-    void GetVruObsValues(int index, VruObsValues& values) override { CopyVruSlotValues(index, values); }
 
 private:
     void SetDefaultPing();

@@ -63,21 +63,26 @@ public:
     int32_t GetPingInt10(int i) override { return MultibeamSlotAt(i).pingInt10; }
     float GetPingFloat11(int i) override { return MultibeamSlotAt(i).pingFloat11; }
     float GetPingFloat12(int i) override { return MultibeamSlotAt(i).pingFloat12; }
+    // Only the getter of the slot's beam data type answers; the others leave the caller's values.
     void GetBeamRangeAngle(int i, int j, int32_t& number, double& offset, double& v1, double& v2, double& v3,
                            double& v4, uint8_t& quality) override
     {
-        Beam(i, j, number, offset, v1, v2, v3, v4, quality);
+        const uint16_t type = MultibeamSlotAt(i).beamDataType;
+        if (type == 0 || type == 2 || type == 3)
+            Beam(i, j, number, offset, v1, v2, v3, v4, quality);
     }
     void GetBeamXyz(int i, int j, int32_t& number, double& offset, double& x, double& y, double& z,
                     double& v4, uint8_t& quality) override
     {
-        Beam(i, j, number, offset, x, y, z, v4, quality);
+        if (MultibeamSlotAt(i).beamDataType == 1)
+            Beam(i, j, number, offset, x, y, z, v4, quality);
     }
     void GetBeamType21(int i, int j, int32_t& number, double& offset, double& v1, double& v4,
                        uint8_t& quality) override
     {
         double unused = 0.0;
-        Beam(i, j, number, offset, v1, unused, unused, v4, quality);
+        if (MultibeamSlotAt(i).beamDataType == 21)
+            Beam(i, j, number, offset, v1, unused, unused, v4, quality);
     }
     const sEchoSounderBeamEntry* GetBeamEntries(int i) override
     {

@@ -2,6 +2,7 @@
 #include "obs/slots/NavObsStore.h"
 #include "obs/slots/PosObsStore.h"
 #include "obs/slots/SbeObsStore.h"
+#include "obs/slots/SlotReads.h"
 #include "obs/slots/TimeTagStore.h"
 #include "obs/slots/VruObsStore.h"
 
@@ -189,7 +190,7 @@ TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
     int32_t number = -1;
     double offset = -1, v1 = -1, v2 = -1, v3 = -1, v4 = -1;
     uint8_t quality = 0;
-    d.GetBeamXyz(0, 1, number, offset, v1, v2, v3, v4, quality);
+    d.GetBeamRangeAngle(0, 1, number, offset, v1, v2, v3, v4, quality);
     EXPECT_EQ(number, 2);
     EXPECT_EQ(offset, 0.6);
     EXPECT_EQ(v1, 5.0);
@@ -203,6 +204,36 @@ TEST(SlotStores, MultibeamBeamsAnswerFromTheirEntries)
     }
     EXPECT_EQ(d.GetBeamEntries(1), nullptr);
     EXPECT_EQ(d.GetBeamEntries(5), nullptr);
+}
+
+// Only the getter of the ping's beam data type answers: a range/angle ping asked for XYZ beams gives no
+// ranges as coordinates, and a data type of no getter answers through none.
+TEST(SlotStores, MultibeamBeamsAnswerOnlyThroughTheGetterOfTheirDataType)
+{
+    const struct
+    {
+        uint16_t type;
+        bool rangeAngle, xyz, type21;
+    } rows[] = {{0, true, false, false}, {2, true, false, false},  {3, true, false, false},
+                {1, false, true, false}, {21, false, false, true}, {7, false, false, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.type);
+        Vek::obs::MultibeamObsStore<1> d;
+        d.m_multibeamSlots[0].beamDataType = row.type;
+        d.m_multibeamSlots[0].beams = {{0.5, 1.0, 2.0, 3.0, 4.0, 7, 0, 0, 0, 1}};
+        int32_t number = -1;
+        double offset = -1, v1 = -1, v2 = -1, v3 = -1, v4 = -1;
+        uint8_t quality = 0;
+        d.GetBeamRangeAngle(0, 0, number, offset, v1, v2, v3, v4, quality);
+        EXPECT_EQ(number == 1, row.rangeAngle);
+        number = -1;
+        d.GetBeamXyz(0, 0, number, offset, v1, v2, v3, v4, quality);
+        EXPECT_EQ(number == 1, row.xyz);
+        number = -1;
+        d.GetBeamType21(0, 0, number, offset, v1, v4, quality);
+        EXPECT_EQ(number == 1, row.type21);
+    }
 }
 
 // A store decoder whose position getters are the store's own, so that it answers values and entries in one
@@ -288,6 +319,45 @@ TEST(SlotStores, EntriesInOneCallAreThoseOfTheEntryGetters)
         EXPECT_EQ(copied.dopValues[5], index == 1 ? 0.8 : 0.0);
         EXPECT_EQ(copied.referenceStations[8], index == 1 ? 7 : 0);
     }
+}
+
+// A decoder that computes its motion time and calls every sensor updated: what it gives to the slot reads
+// comes from the slots, what it leaves out through its own getters.
+template <unsigned Reads> struct OwnMotionTime : Vek::obs::VruSlotReads<2, Reads>
+{
+    OwnMotionTime()
+    {
+        this->m_vruSlots[1].updated = true;
+        this->m_vruSlots[1].hasRoll = true;
+        this->m_vruSlots[1].time.wYear = 2024;
+    }
+    SYSTEMTIME GetVruObsTime(int) override
+    {
+        SYSTEMTIME time{};
+        time.wYear = 1999;
+        return time;
+    }
+    bool IsVruObsUpdated(int) override { return true; }
+};
+
+TEST(SlotStores, SlotReadsTakeFromTheSlotsOnlyWhatTheDecoderGivesThem)
+{
+    OwnMotionTime<Vek::obs::kUpdatedSlots> walk;
+    OwnMotionTime<Vek::obs::kSlotValues> values;
+    OwnMotionTime<Vek::obs::kAllSlotReads> both;
+    const auto first = [](IVruObsDecoder& d) { return d.NextUpdatedVruObs(0); };
+    const auto year = [](IVruObsDecoder& d)
+    {
+        VruObsValues read;
+        d.GetVruObsValues(1, read);
+        return read.time.wYear;
+    };
+    EXPECT_EQ(first(walk), 1);
+    EXPECT_EQ(year(walk), 1999);
+    EXPECT_EQ(first(values), 0);
+    EXPECT_EQ(year(values), 2024);
+    EXPECT_EQ(first(both), 1);
+    EXPECT_EQ(year(both), 2024);
 }
 
 // A decoder that leaves its slots to be filled on the first read: each fill writes the datagram's number.
