@@ -6,11 +6,16 @@
 
 using Vek::framing::FieldReader;
 
+CorrBathyParser::CorrBathyParser()
+{
+    Reset();
+}
+
 bool CorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME time, bool)
 {
-    m_beams.clear();
-    m_entries.clear();
-    m_bUpdated = false;
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    slot.beams.clear();
+    slot.updated = false;
     if (packet.size() < kHeaderLength || Vek::decoders::wassp::TypeOf(packet) != "CORBATHY")
         return false;
     const FieldReader f(packet, false);
@@ -22,49 +27,62 @@ bool CorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME ti
         return false;
     m_header =
         Header{count, f.I32(32), f.F64(36), f.F64(44), f.F32(52), f.F32(56), f.F32(60), f.F32(64), f.F32(72)};
-    m_beams.resize(static_cast<size_t>(count));
-    for (size_t j = 0; j < m_beams.size(); ++j)
+    slot.beams.resize(static_cast<size_t>(count));
+    for (size_t j = 0; j < slot.beams.size(); ++j)
     {
         const size_t at = kHeaderLength + kBeamLength * j;
-        m_beams[j] = Beam{f.F32(at + 4), f.F32(at + 8), f.F32(at + 12), f.F32(at + 20), f.U8(at + 24)};
+        slot.beams[j] =
+            Entry(Beam{f.F32(at + 4), f.F32(at + 8), f.F32(at + 12), f.F32(at + 20), f.U8(at + 24)}, j);
     }
-    m_entries.assign(m_beams.size(), sEchoSounderBeamEntry{});
-    for (size_t j = 0; j < m_entries.size(); ++j)
-    {
-        sEchoSounderBeamEntry& e = m_entries[j];
-        CorrBathyParser::GetBeamXyz(0, static_cast<int>(j), e.beamNumber, e.timeOffset, e.value1, e.value2,
-                                    e.value3, e.value4, e.quality);
-    }
-    m_pingTime = time;
-    m_bUpdated = true;
+    slot.pingNumber = m_header.pingNumber;
+    slot.time = time;
+    slot.updated = true;
     return true;
 }
 
 void CorrBathyParser::Reset()
 {
     m_header = Header{};
-    m_beams.clear();
-    m_entries.clear();
-    m_pingTime = SYSTEMTIME{};
-    m_bUpdated = false;
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    slot = Vek::obs::MultibeamSlot{};
+    slot.name = CString("1");
+    slot.status = 2;
+    slot.sampleRate = 0;
+    slot.beamDataType = 1;
 }
 
-void CorrBathyParser::GetBeamXyz(int, int j, int32_t& beamNumber, double&, double& x, double& y, double& z,
+sEchoSounderBeamEntry CorrBathyParser::Entry(const Beam& beam, size_t j) const
+{
+    sEchoSounderBeamEntry e{};
+    e.quality = beam.quality;
+    // A beam without a sounding keeps beam number 0, which tells it from the soundings.
+    if (beam.depth == 0.0f)
+        return e;
+    double x = beam.x;
+    double y = beam.y;
+    double z = -(m_header.tide + beam.depth);
+    CRotMat3D().RotateByAngles(x, y, z, 0.0, 0.0, m_header.gyro, 0, false);
+    e.beamNumber = static_cast<int32_t>(j + 1);
+    e.value1 = x;
+    e.value2 = y;
+    e.value3 = z;
+    e.value4 = beam.further;
+    return e;
+}
+
+void CorrBathyParser::GetBeamXyz(int i, int j, int32_t& beamNumber, double&, double& x, double& y, double& z,
                                  double& further, uint8_t& quality)
 {
-    if (j < 0 || static_cast<size_t>(j) >= m_beams.size())
+    const std::span<const sEchoSounderBeamEntry> beams = MultibeamSlotAt(i).beams;
+    if (j < 0 || static_cast<size_t>(j) >= beams.size())
         return;
-    const Beam& beam = m_beams[static_cast<size_t>(j)];
-    quality = beam.quality;
-    if (beam.depth == 0.0f)
-    {
-        x = y = z = 0.0;
+    const sEchoSounderBeamEntry& e = beams[static_cast<size_t>(j)];
+    quality = e.quality;
+    x = e.value1;
+    y = e.value2;
+    z = e.value3;
+    if (e.beamNumber == 0)
         return;
-    }
-    x = beam.x;
-    y = beam.y;
-    z = -(m_header.tide + beam.depth);
-    CRotMat3D().RotateByAngles(x, y, z, 0.0, 0.0, m_header.gyro, 0, false);
-    beamNumber = j + 1;
-    further = beam.further;
+    beamNumber = e.beamNumber;
+    further = e.value4;
 }

@@ -5,12 +5,13 @@
 #include "decoders/GeographicPosObs.h"
 #include "obs/interfaces/IAuxParser.h"
 #include "obs/interfaces/IBathyParser.h"
+#include "obs/slots/MultibeamObsStore.h"
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
-class CorrBathyParser : public IBathyParser, public Vek::decoders::GeographicPosSlots<IAuxParser>
+class CorrBathyParser : public Vek::obs::MultibeamObsStore<1, IBathyParser>,
+                        public Vek::decoders::GeographicPosSlots<IAuxParser>
 {
 public:
     static constexpr size_t kHeaderLength = 96;
@@ -39,35 +40,25 @@ public:
         uint8_t quality = 0;
     };
 
-    CorrBathyParser() = default;
+    CorrBathyParser();
 
     // IBathyParser: one system. A message that is not a whole ping of its own beams is rejected and
     // leaves no ping reported, so that no earlier ping is ever handed on again.
     bool ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME time, bool useSensorTime) override;
-    double GetParserValue(int i) override { return GetSampleRate(i); }
+    double GetParserValue(int) override { return m_multibeamSlots[0].sampleRate; }
     void Reset() override;
 
-    int GetMultibeamSystemCount() override { return 1; }
-    bool IsMultibeamUpdated(int) override { return m_bUpdated; }
-    CString GetMultibeamSystemName(int) override { return CString("1"); }
-    SYSTEMTIME GetPingTime(int) override { return m_pingTime; }
-    uint16_t GetPingStatus(int) override { return 2; }
+    // IMultibeamDecoder: from the store's one slot, named "1", with X/Y/Z beams, no sample rate and the time
+    // the ping was received. The beam count is the header's, which a rejected message leaves as it leaves
+    // the header's other values.
     int GetBeamCount(int) override { return m_header.beamCount; }
-    int GetPingNumber(int) override { return m_header.pingNumber; }
-    int GetSampleRate(int) override { return 0; }
-    uint16_t GetBeamDataType(int) override { return 1; }
-    double GetSoundVelocity(int) override { return 0.0; }
-    int32_t GetPingInt10(int) override { return 0; }
-    // The sounding turned from the vessel's axes by the GYRO angle, its depth made a height by the TIDE.
+    // The sounding turned from the vessel's axes by the GYRO angle, its depth made a height by the TIDE;
+    // a beam without a sounding gives its quality and zeros for X, Y and Z only.
     void GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& x, double& y, double& z,
                     double& further, uint8_t& quality) override;
-    const sEchoSounderBeamEntry* GetBeamEntries(int) override
-    {
-        return m_entries.empty() ? nullptr : m_entries.data();
-    }
 
     // IVruObsDecoder: the ping's attitude.
-    int GetVruObsCount() override { return m_bUpdated ? 1 : 0; }
+    int GetVruObsCount() override { return m_multibeamSlots[0].updated ? 1 : 0; }
     CString GetVruObsName(int) override { return CString(); }
     bool HasRoll(int) override { return true; }
     double GetRoll(int) override { return m_header.roll; }
@@ -78,7 +69,7 @@ public:
     bool HasHeave(int) override { return true; }
     double GetHeave(int) override { return m_header.heave; }
     double GetHeaveStdDev(int) override { return 0.0; }
-    SYSTEMTIME GetVruObsTime(int) override { return m_pingTime; }
+    SYSTEMTIME GetVruObsTime(int) override { return m_multibeamSlots[0].time; }
     bool IsVruObsUpdated(int) override { return true; }
 
     // INavObsDecoder: "GYRO" at index 0, "TIDE" at any other.
@@ -86,12 +77,12 @@ public:
     CString GetNavObsName(int index) override { return CString(index == 0 ? "GYRO" : "TIDE"); }
     double GetNavObsValue(int index) override { return index == 0 ? m_header.gyro : m_header.tide; }
     double GetNavObsStdDev(int) override { return 0.0; }
-    SYSTEMTIME GetNavObsTime(int) override { return m_pingTime; }
+    SYSTEMTIME GetNavObsTime(int) override { return m_multibeamSlots[0].time; }
     bool IsNavObsUpdated(int) override { return true; }
 
     // IPosObsDecoder: the ping's geographic position, nothing else known of it.
-    int GetPosObsCount() override { return m_bUpdated ? 1 : 0; }
-    bool IsPosObsUpdated(int) override { return m_bUpdated; }
+    int GetPosObsCount() override { return m_multibeamSlots[0].updated ? 1 : 0; }
+    bool IsPosObsUpdated(int) override { return m_multibeamSlots[0].updated; }
     // The driver tags the type's position slots "POS": a position under another name would reach none.
     CString GetPosObsName(int) override { return CString("POS"); }
     double GetLatitude(int) override { return m_header.latitude; }
@@ -103,16 +94,13 @@ public:
     double GetLatitudeStdDev(int) override { return 0.0; }
     double GetLongitudeStdDev(int) override { return 0.0; }
     double GetHeightStdDev(int) override { return 0.0; }
-    SYSTEMTIME GetPosObsTime(int) override { return m_pingTime; }
+    SYSTEMTIME GetPosObsTime(int) override { return m_multibeamSlots[0].time; }
 
     const Header& StoredHeader() const { return m_header; }
-    const std::vector<Beam>& Beams() const { return m_beams; }
 
 private:
+    // Beam j of the ping as the getter gives it.
+    sEchoSounderBeamEntry Entry(const Beam& beam, size_t j) const;
+
     Header m_header;
-    std::vector<Beam> m_beams;
-    // The beams as the getter gives them, filled at parse.
-    std::vector<sEchoSounderBeamEntry> m_entries;
-    SYSTEMTIME m_pingTime{};
-    bool m_bUpdated = false;
 };

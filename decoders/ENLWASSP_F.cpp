@@ -3,7 +3,6 @@
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
-#include "obs/slots/MultibeamObsStore.h"
 
 using Vek::framing::FieldReader;
 
@@ -28,12 +27,16 @@ CENLWASSP_F::CENLWASSP_F(bool noInterpolation) : m_bNoInterpolation(noInterpolat
     pattern.maximumLength = kMaxMessageSize;
     pattern.sizeCallback = LengthFieldSizeRule(4, LengthFieldSizeRule::kUInt32, true, 0);
     SetPattern(pattern);
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    slot.name = CString("1");
+    slot.beamDataType = 1;
     Reset();
 }
 
 void CENLWASSP_F::Reset()
 {
-    m_beams.clear();
+    m_multibeamSlots[0].beams.clear();
+    m_multibeamSlots[0].updated = false;
     m_header = Header{};
     CCountedVarSizeDecoder::Reset();
 }
@@ -109,26 +112,24 @@ bool CENLWASSP_F::DecodeMessage(std::span<const uint8_t> message, const CVEKTime
     if (header.type != kBathymetry || header.beamCount < 0 ||
         message.size() != kHeaderLength + kBeamLength * static_cast<uint64_t>(header.beamCount))
         return false;
-    ++m_nMessageCounter;
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    ++slot.pingNumber;
     m_header = header;
-    m_beams.assign(static_cast<size_t>(header.beamCount), sEchoSounderBeamEntry{});
-    for (size_t j = 0; j < m_beams.size(); ++j)
+    slot.beams.assign(static_cast<size_t>(header.beamCount), sEchoSounderBeamEntry{});
+    for (size_t j = 0; j < slot.beams.size(); ++j)
     {
         const size_t at = kHeaderLength + kBeamLength * j;
-        sEchoSounderBeamEntry& beam = m_beams[j];
+        sEchoSounderBeamEntry& beam = slot.beams[j];
         beam.beamNumber = static_cast<int32_t>(j + 1);
         beam.value1 = f.F32(at);
         beam.value3 = f.F32(at + 4) + m_header.tide;
         beam.value4 = f.U8(at + 8);
     }
     m_dataTime = TimeToSystemTime(time);
+    slot.time = m_dataTime;
+    // A ping of no beams is decoded but not reported.
+    slot.updated = !slot.beams.empty();
     return true;
-}
-
-void CENLWASSP_F::GetBeamXyz(int, int j, int32_t& beamNumber, double& value1, double& x, double& y, double& z,
-                             double& further, uint8_t& quality)
-{
-    Vek::obs::AnswerBeam(m_beams, j, beamNumber, value1, x, y, z, further, quality);
 }
 
 double CENLWASSP_F::GetLatitude(int)

@@ -8,9 +8,9 @@
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/DirectReads.h"
-#include "obs/interfaces/IMultibeamDecoder.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
+#include "obs/slots/MultibeamObsStore.h"
 
 #include <cstdint>
 #include <list>
@@ -19,7 +19,7 @@
 #include <vector>
 
 class CENLWASSP_F final : public CCountedVarSizeDecoder,
-                          public IMultibeamDecoder,
+                          public Vek::obs::MultibeamObsStore<1>,
                           public Vek::obs::VruReadsOf<CENLWASSP_F>,
                           public Vek::obs::NavReadsOf<CENLWASSP_F>,
                           public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP_F>>
@@ -77,24 +77,8 @@ public:
     // One whole message with its time; false for another type or a length that does not fit its beams.
     bool DecodeMessage(std::span<const uint8_t> message, const CVEKTime& time);
 
-    // IMultibeamDecoder: one system, X/Y/Z beams.
-    int GetMultibeamSystemCount() override { return 1; }
-    bool IsMultibeamUpdated(int) override { return m_header.beamCount > 0 && !m_beams.empty(); }
-    CString GetMultibeamSystemName(int) override { return CString("1"); }
-    SYSTEMTIME GetPingTime(int) override { return m_dataTime; }
-    uint16_t GetPingStatus(int) override { return 0; }
-    int GetBeamCount(int) override { return m_header.beamCount; }
-    int GetPingNumber(int) override { return m_nMessageCounter; }
-    int GetSampleRate(int) override { return 1; }
-    uint16_t GetBeamDataType(int) override { return 1; }
-    double GetSoundVelocity(int) override { return 0.0; }
-    int32_t GetPingInt10(int) override { return 0; }
-    void GetBeamXyz(int i, int j, int32_t& beamNumber, double& value1, double& x, double& y, double& z,
-                    double& further, uint8_t& quality) override;
-    const sEchoSounderBeamEntry* GetBeamEntries(int) override
-    {
-        return m_beams.empty() ? nullptr : m_beams.data();
-    }
+    // IMultibeamDecoder: from the store's one slot, named "1", with X/Y/Z beams; the ping number counts
+    // the pings decoded.
 
     // IVruObsDecoder: the header's attitude in degrees and its heave.
     int GetVruObsCount() override { return 1; }
@@ -147,9 +131,6 @@ private:
     void CloseBurst();
 
     Header m_header;
-    // The beams as the getter gives them, read at decode.
-    std::vector<sEchoSounderBeamEntry> m_beams;
-    int32_t m_nMessageCounter = 0;
     bool m_bNoInterpolation = false;
     std::vector<Entry> m_pending;
     std::list<Entry> m_ready;

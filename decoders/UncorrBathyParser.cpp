@@ -4,14 +4,19 @@
 #include "core/time/VEKTime.h"
 #include "decoders/WasspMessage.h"
 #include "driverfw/framing/ByteOrder.h"
-#include "obs/slots/MultibeamObsStore.h"
 
 using Vek::framing::FieldReader;
 
+UncorrBathyParser::UncorrBathyParser()
+{
+    Reset();
+}
+
 bool UncorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME time, bool useSensorTime)
 {
-    m_beams.clear();
-    m_bUpdated = false;
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    slot.beams.clear();
+    slot.updated = false;
     if (packet.size() < kHeaderLength || Vek::decoders::wassp::TypeOf(packet) != "GENBATHY")
         return false;
     const FieldReader f(packet, false);
@@ -22,11 +27,11 @@ bool UncorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME 
         packet.size() < kHeaderLength + kBeamLength * static_cast<uint64_t>(count) + kTrailerLength)
         return false;
     m_header = Header{f.F64(20), f.U8(28), f.U8(29), f.U16(30), f.I32(32), count, f.F32(56), f.F32(84)};
-    m_beams.assign(static_cast<size_t>(count), sEchoSounderBeamEntry{});
-    for (size_t j = 0; j < m_beams.size(); ++j)
+    slot.beams.assign(static_cast<size_t>(count), sEchoSounderBeamEntry{});
+    for (size_t j = 0; j < slot.beams.size(); ++j)
     {
         const size_t at = kHeaderLength + kBeamLength * j;
-        sEchoSounderBeamEntry& beam = m_beams[j];
+        sEchoSounderBeamEntry& beam = slot.beams[j];
         beam.beamNumber = static_cast<int32_t>(j + 1);
         beam.value1 = f.F32(at) * 0.5 / m_header.sampleRate;
         beam.value3 = -f.F32(at + 4);
@@ -41,27 +46,25 @@ bool UncorrBathyParser::ParsePacket(std::span<const uint8_t> packet, SYSTEMTIME 
         m_header.timeOfDayMs =
             ((time.wHour * 60.0 + time.wMinute) * 60.0 + time.wSecond) * 1000.0 + time.wMilliseconds;
     }
-    m_bUpdated = true;
+    StoreHeader();
+    slot.updated = true;
     return true;
 }
 
 void UncorrBathyParser::Reset()
 {
     m_header = Header{};
-    m_beams.clear();
-    m_bUpdated = false;
+    m_multibeamSlots[0] = Vek::obs::MultibeamSlot{};
+    m_multibeamSlots[0].name = CString("1");
+    StoreHeader();
 }
 
-SYSTEMTIME UncorrBathyParser::GetPingTime(int)
+void UncorrBathyParser::StoreHeader()
 {
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
     CVEKTime time;
     time.SetDateSeconds(m_header.year, m_header.month, m_header.day, m_header.timeOfDayMs * 0.001);
-    return TimeToSystemTime(time);
-}
-
-void UncorrBathyParser::GetBeamRangeAngle(int, int j, int32_t& beamNumber, double& timeOffset, double& range,
-                                          double& secondAngle, double& angle, double& further,
-                                          uint8_t& quality)
-{
-    Vek::obs::AnswerBeam(m_beams, j, beamNumber, timeOffset, range, secondAngle, angle, further, quality);
+    slot.time = TimeToSystemTime(time);
+    slot.pingNumber = m_header.pingNumber;
+    slot.soundVelocity = m_header.soundVelocity;
 }

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "obs/interfaces/IBathyParser.h"
+#include "obs/slots/MultibeamObsStore.h"
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
-class UncorrBathyParser : public IBathyParser
+class UncorrBathyParser : public Vek::obs::MultibeamObsStore<1, IBathyParser>
 {
 public:
     static constexpr size_t kHeaderLength = 88;
@@ -26,7 +26,7 @@ public:
         float sampleRate = 0.0f;
         float soundVelocity = 0.0f;
     };
-    UncorrBathyParser() = default;
+    UncorrBathyParser();
     ~UncorrBathyParser() override = default;
 
     // IBathyParser: one system. A message that is not a whole ping of its own beams is rejected and
@@ -35,32 +35,18 @@ public:
     double GetParserValue(int) override { return m_header.sampleRate; }
     void Reset() override;
 
-    int GetMultibeamSystemCount() override { return m_bUpdated ? 1 : 0; }
-    bool IsMultibeamUpdated(int) override { return m_bUpdated; }
-    CString GetMultibeamSystemName(int) override { return CString("1"); }
-    // The header's date and time of day.
-    SYSTEMTIME GetPingTime(int) override;
-    uint16_t GetPingStatus(int) override { return 0; }
+    // IMultibeamDecoder: from the store's one slot, named "1", with range and angle beams whose ranges are
+    // in seconds: the one-way travel time and the beam angle with its sign turned. The ping time is the
+    // header's date and time of day.
+    int GetMultibeamSystemCount() override { return m_multibeamSlots[0].updated ? 1 : 0; }
+    // The header's count, which a rejected message leaves as it leaves the header's other values.
     int GetBeamCount(int) override { return m_header.beamCount; }
-    int GetPingNumber(int) override { return m_header.pingNumber; }
-    // Ranges in seconds.
-    int GetSampleRate(int) override { return 1; }
-    uint16_t GetBeamDataType(int) override { return 0; }
-    double GetSoundVelocity(int) override { return m_header.soundVelocity; }
-    int32_t GetPingInt10(int) override { return 0; }
-    // The one-way travel time in seconds and the beam angle with its sign turned.
-    void GetBeamRangeAngle(int i, int j, int32_t& beamNumber, double& timeOffset, double& range,
-                           double& secondAngle, double& angle, double& further, uint8_t& quality) override;
-    const sEchoSounderBeamEntry* GetBeamEntries(int) override
-    {
-        return m_beams.empty() ? nullptr : m_beams.data();
-    }
 
     const Header& StoredHeader() const { return m_header; }
 
 private:
+    // The slot's header values and ping time from m_header.
+    void StoreHeader();
+
     Header m_header;
-    // The beams as the getter gives them, read at parse.
-    std::vector<sEchoSounderBeamEntry> m_beams;
-    bool m_bUpdated = false;
 };

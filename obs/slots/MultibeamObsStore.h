@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace Vek::obs
@@ -47,8 +48,12 @@ struct MultibeamSlot
     std::vector<sEchoSounderBeamEntry> beams;
 };
 
-template <size_t N> class MultibeamObsStore : public IMultibeamDecoder
+// Interface is the multibeam interface the store answers: IMultibeamDecoder, or one derived from it that
+// adds what the decoder computes itself (a parser inside another decoder's stream).
+template <size_t N, class Interface = IMultibeamDecoder> class MultibeamObsStore : public Interface
 {
+    static_assert(std::is_base_of_v<IMultibeamDecoder, Interface>);
+
 public:
     int GetMultibeamSystemCount() override { return static_cast<int>(N); }
     bool IsMultibeamUpdated(int i) override { return MultibeamSlotAt(i).updated; }
