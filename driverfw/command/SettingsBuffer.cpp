@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Vek::driverfw
@@ -58,6 +59,10 @@ void CreateSettingsBlocks(CIpcBufferClient& client, const SettingsRecordSizes& s
     set(kSystemBlock, sizes.system);
     set(kOutputNameBlock, sizes.output_name);
     set(kObservationsBlock, sizeof(sObsDef));
+    // A room beyond what a block can describe is left to the resize that writing the definitions asks for.
+    if (const uint64_t room = uint64_t{sizeof(sObsDef)} * sizes.observations;
+        room > sizeof(sObsDef) && room <= uint64_t{std::numeric_limits<int>::max()})
+        bytes[kObservationsBlock - 1] = static_cast<int>(room);
     set(kNodesBlock, sizeof(sNodeDef));
     set(kDecoderBlock, sizes.decoder);
     set(kSystemsBlock, sizeof(sSysDef));

@@ -45,10 +45,13 @@ struct SettingsRecordSizes
     uint32_t system = 776;
     uint32_t output_name = 16;
     uint32_t decoder = 3080;
+    // Observation definitions the block has room for: the controller that knows them makes the block
+    // that size at once, instead of a second generation of the buffer that only grows it.
+    uint32_t observations = 1;
 };
 
 // The controlling side: creates the 23 blocks when the locked buffer has none, each with room for one
-// record of its kind; the definition blocks hold no record.
+// record of its kind (the observations block for sizes.observations); the definition blocks hold no record.
 void CreateSettingsBlocks(CIpcBufferClient& client, const SettingsRecordSizes& sizes);
 // The controlling side: writes size bytes as record 1 of the block, the rest of the block's record size
 // filled with fill, and makes it the block's one record. The caller holds the lock.

@@ -1,6 +1,8 @@
 #include "driverfw/command/CChildProcess.h"
 #include "driverfw/command/SettingsBuffer.h"
 
+#include "database/lists/ObsDef.h"
+#include "database/lists/ObsDefList.h"
 #include "driverfw/tests/DriverTestSupport.h"
 #include "platform/mfc/CException.h"
 #include "testsupport/Environment.h"
@@ -150,5 +152,48 @@ TEST(SettingsBuffer, ShortRecordsAreZeroFilledAndNamesSanitised)
     EXPECT_EQ(destination[8], 0) << "no stale bytes behind a short record";
     EXPECT_STREQ(ReadOutputBufferName(reader), "OUT/__../x");
     reader.Unlock();
+}
+
+TEST(SettingsBuffer, ObservationsBlockIsMadeForTheDefinitionsItIsToHold)
+{
+    struct Case
+    {
+        uint32_t room;
+        uint32_t made;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{3, 3}})
+    {
+        SCOPED_TRACE(c.room);
+        const std::unique_ptr<CChildProcess> controller(MakeController());
+        CIpcBufferClient& settings = *controller->GetSettingsBuffer();
+        ASSERT_TRUE(settings.Lock());
+        SettingsRecordSizes sizes;
+        sizes.observations = c.room;
+        CreateSettingsBlocks(settings, sizes);
+        const auto index = static_cast<uint32_t>(kObservationsBlock - 1);
+        EXPECT_EQ(settings.GetBuffer().capacity(index), c.made);
+        EXPECT_EQ(settings.GetBuffer().record_size(index), sizeof(sObsDef));
+        // Three definitions fit whatever room the block was made with: a smaller block grows.
+        CObsDefList written;
+        for (int id = 1; id <= 3; ++id)
+        {
+            auto* definition = new sObsDef{};
+            definition->id = id;
+            written.AddTail(definition);
+        }
+        EXPECT_TRUE(WriteObservationBlock(settings, written));
+        written.DeleteAll();
+        settings.Unlock();
+
+        CChildProcess driver(controller->GetKey());
+        CIpcBufferClient& reader = *driver.GetSettingsBuffer();
+        ASSERT_TRUE(reader.Lock());
+        CObsDefList read;
+        EXPECT_TRUE(read.ReadFromIpcBuffer(reader, kObservationsBlock));
+        reader.Unlock();
+        ASSERT_EQ(read.GetCount(), 3);
+        EXPECT_NE(read.FindObservation(3), nullptr);
+        read.DeleteAll();
+    }
 }
 } // namespace

@@ -134,7 +134,8 @@ bool WriteSettingsBlocks(CIpcBufferClient& settings, const SettingsDescription& 
     using namespace Vek::driverfw;
     if (!settings.Lock())
         return false;
-    CreateSettingsBlocks(settings, {d.system_record_size, d.output_record_size, d.decoder_record_size});
+    CreateSettingsBlocks(settings, {d.system_record_size, d.output_record_size, d.decoder_record_size,
+                                    static_cast<uint32_t>(d.observations.size())});
     sSysDef system{};
     system.recordSize = sizeof(sSysDef);
     std::memcpy(&system.parameter8, d.address, 4);
