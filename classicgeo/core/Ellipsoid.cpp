@@ -6,9 +6,10 @@
 #include "platform/unit/Unit.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <numbers>
+#include <ostream>
 
 namespace
 {
@@ -108,7 +109,7 @@ bool CEllipsoid::Validate() const
     bool valid = true;
     const auto fail = [&valid](const char* text)
     {
-        std::cout << text;
+        std::fputs(text, stdout);
         valid = false;
     };
     if (!name)

@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <iomanip>
-#include <iostream>
 #include <numbers>
+#include <ostream>
 
 namespace
 {

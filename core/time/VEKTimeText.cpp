@@ -4,7 +4,22 @@
 #include "core/text/FormatString.h"
 #include "core/time/ClockText.h"
 
+// The date library's facet and parser headers include <iostream> though they write to no standard stream;
+// its static initialiser would build the eight standard streams and the classic locale at every start of
+// every program that formats a time, the driver among them, before it writes a byte. <istream> and
+// <ostream> declare all the date library uses; the guard is lifted behind it, so that a later
+// #include <iostream> in a unity group still declares the streams.
+#include <istream>
+#include <ostream>
+#ifndef _GLIBCXX_IOSTREAM
+#define _GLIBCXX_IOSTREAM
+#define VEK_TIME_TEXT_HOLDS_IOSTREAM
+#endif
 #include <boost/date_time/posix_time/posix_time.hpp>
+#ifdef VEK_TIME_TEXT_HOLDS_IOSTREAM
+#undef _GLIBCXX_IOSTREAM
+#undef VEK_TIME_TEXT_HOLDS_IOSTREAM
+#endif
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>

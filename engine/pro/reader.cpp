@@ -6,7 +6,7 @@
 #include "engine/project/CTMProjectFile.h"
 
 #include <array>
-#include <iostream>
+#include <cstdio>
 #include <numbers>
 
 namespace Vek::cad::pro
@@ -81,7 +81,8 @@ void reader::read_layers(const std::filesystem::path& path, group& target)
 
 void reader::log(const std::string& text)
 {
-    std::cout << text << '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
     messages << text << '\n';
     if (!log_to_file)
         return;
@@ -106,12 +107,12 @@ void reader::report(const std::string& prefix, const std::exception* error)
     if (error)
     {
         log(prefix + path + " error " + error->what());
-        std::cerr << "Error reading file " << path << " error " << error->what() << '\n';
+        std::fprintf(stderr, "Error reading file %s error %s\n", path.c_str(), error->what());
     }
     else
     {
         log(prefix + path + " unknown error");
-        std::cerr << "Error reading file " << path << " unknown error " << '\n';
+        std::fprintf(stderr, "Error reading file %s unknown error \n", path.c_str());
     }
 }
 

@@ -4,7 +4,7 @@
 #include "geo2/items/meridians/datum_meridian.h"
 
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 
 namespace Vek::geo2::db
 {
@@ -87,9 +87,10 @@ void add_datums(const record_index& index, coordinate_manager* manager, const sh
         const record_fields fields(data, datum_ellipsoid_size);
         const int32_t number = fields.i32(0);
         if (number < 1 || static_cast<size_t>(number) > registered)
-            std::cerr << "Vek::geo2::db::add_datums: datum number " << number << " ("
-                      << without_trailing_space(fields.text(4, 19))
-                      << ") is not registered: the numbers stop at " << registered << '.' << std::endl;
+            std::fprintf(stderr,
+                         "Vek::geo2::db::add_datums: datum number %d (%s) is not registered: the numbers stop "
+                         "at %zu.\n",
+                         number, without_trailing_space(fields.text(4, 19)).c_str(), registered);
     }
     manager->select_system_datum(table.empty() ? std::string() : table.front().name);
 }

@@ -4,7 +4,7 @@
 #include "geo2/coordmgr/catalogues/shift_model_catalogue.h"
 #include "geo2/geodb/builder/nadcon_shifts.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace Vek::geo2::db
 {
@@ -18,11 +18,9 @@ constexpr size_t selection_size = 576;
 void report_empty_catalogues()
 {
     if (wkt::shift_model_catalogue::instance().empty())
-        std::cerr << "Vek::geo2::db::init"
-                  << ": Encountered empty shift_model_list object." << std::endl;
+        std::fputs("Vek::geo2::db::init: Encountered empty shift_model_list object.\n", stderr);
     if (wkt::geoid_model_catalogue::instance().empty())
-        std::cerr << "Vek::geo2::db::init"
-                  << ": Encountered empty geoid_model_list object." << std::endl;
+        std::fputs("Vek::geo2::db::init: Encountered empty geoid_model_list object.\n", stderr);
 }
 } // namespace
 } // namespace Vek::geo2::db

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -120,8 +120,10 @@ std::optional<projection_parameters> read_parameters(const record_index& index, 
         // No projection can honour a parameter without a value: the set-up keeps no map projection.
         if (!std::all_of(std::begin(all), std::end(all), [](double x) { return std::isfinite(x); }))
         {
-            std::cerr << "Vek::geo2::db::build_projection: the parameters of record " << id
-                      << " hold a value that is not a finite number; no map projection is set." << std::endl;
+            std::fprintf(stderr,
+                         "Vek::geo2::db::build_projection: the parameters of record %d hold a value that is not "
+                         "a finite number; no map projection is set.\n",
+                         id);
             return std::nullopt;
         }
         return values;

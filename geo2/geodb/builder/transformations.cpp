@@ -10,7 +10,7 @@
 #include "geo2/operations/transformations/transformation_polynomial.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -222,9 +222,10 @@ void add_datum_transformations(const record_index& index, coordinate_manager* ma
         if (!helmert && needs_helmert(method))
         {
             // Read as radians, an unknown code would turn the rotations into nonsense without a word.
-            std::cerr << "Vek::geo2::db::add_datum_transformations: rotation unit code " << fields.i32(12)
-                      << " is unknown; the shift from " << from << " to " << to << " is left out."
-                      << std::endl;
+            std::fprintf(stderr,
+                         "Vek::geo2::db::add_datum_transformations: rotation unit code %d is unknown; the shift "
+                         "from %s to %s is left out.\n",
+                         fields.i32(12), from.c_str(), to.c_str());
             continue;
         }
         const geodetic_datum* source_datum = manager->find_geodetic_datum(from);

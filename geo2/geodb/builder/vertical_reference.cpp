@@ -6,8 +6,8 @@
 #include "geo2/coordmgr/catalogues/geoid_model_catalogue.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 namespace Vek::geo2::db
@@ -43,11 +43,9 @@ std::string epsg_crs_wkt(int32_t code)
 void report_left_out(int32_t model_code, const std::string& file_name, int32_t kind,
                      const std::string& reason)
 {
-    std::cerr << "Vek::geo2::db::vertical_reference: " << (kind == user_model_kind ? "level" : "geoid")
-              << " model " << model_code;
-    if (!file_name.empty())
-        std::cerr << " of file '" << file_name << "'";
-    std::cerr << " is left out: " << reason << '.' << std::endl;
+    const std::string file = file_name.empty() ? std::string() : " of file '" + file_name + "'";
+    std::fprintf(stderr, "Vek::geo2::db::vertical_reference: %s model %d%s is left out: %s.\n",
+                 kind == user_model_kind ? "level" : "geoid", model_code, file.c_str(), reason.c_str());
 }
 
 // The catalogue's model of that identifier (or a local model of the file) on the carrying datum, its grid
