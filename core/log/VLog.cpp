@@ -12,14 +12,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <memory>
 #include <mutex>
-#include <ostream>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace VLog
@@ -39,14 +37,14 @@ constexpr int kDefaultStopOutputFlags = CallNoFile | CallNoDebugger;
 constexpr std::string_view kRule =
     "================================================================================";
 
-// The logger's settings and its file. The level is atomic so that filtered messages cost one load and no
+// The logger's settings and its file. The file is a C stream: a C++ stream would build the classic locale
+// at the first message of every process, though the log writes nothing but text. The level is atomic so that filtered messages cost one load and no
 // lock; everything else, the level's writers included, is guarded by the mutex. The mutex is recursive so
 // that a slot of the log signal may log again.
 struct LogStateData
 {
     std::recursive_mutex mutex;
-    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> file;
-    std::ostream stream{nullptr};
+    std::FILE* file = nullptr;
     std::string fileName;
     std::string title;
     std::atomic<int> level{0};
@@ -62,7 +60,12 @@ void CloseFileWithBanner(LogStateData& state);
 
 bool FileOpen(const LogStateData& state)
 {
-    return state.file && state.file->is_open();
+    return state.file != nullptr;
+}
+
+void WriteText(LogStateData& state, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), state.file);
 }
 
 // A link planted where the log goes is not followed, and a new log is the user's alone.
@@ -73,10 +76,12 @@ bool OpenFile(LogStateData& state, const std::filesystem::path& file, bool appen
                S_IRUSR | S_IWUSR);
     if (fd < 0)
         return false;
-    state.file = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(
-        fd, std::ios::out | (append ? std::ios::app : std::ios::trunc));
-    state.stream.rdbuf(state.file.get());
-    state.stream.clear();
+    state.file = ::fdopen(fd, append ? "a" : "w");
+    if (!state.file)
+    {
+        ::close(fd);
+        return false;
+    }
     return true;
 }
 
@@ -154,12 +159,10 @@ void OpenFileWithBanner(LogStateData& state, const std::string& path, bool appen
     if (!OpenFile(state, file, append))
         return;
     const CVEKTime now = Now(state);
-    state.stream << '\n'
-                 << kRule << '\n'
-                 << "===================== Logging Started " << DateText(now) << ' '
-                 << now.FormatTimeOfDay(0, ':') << ' ' << (state.localTime ? "LTZ" : "UTC")
-                 << " ==================\n\n";
-    state.stream.flush();
+    WriteText(state, "\n" + std::string(kRule) + "\n===================== Logging Started " + DateText(now) + ' ' +
+                     now.FormatTimeOfDay(0, ':') + ' ' + (state.localTime ? "LTZ" : "UTC") +
+                     " ==================\n\n");
+    std::fflush(state.file);
 }
 
 void CloseFileWithBanner(LogStateData& state)
@@ -167,13 +170,10 @@ void CloseFileWithBanner(LogStateData& state)
     if (!FileOpen(state))
         return;
     const CVEKTime now = Now(state);
-    state.stream << '\n'
-                 << "===================== Logging Stopped " << DateText(now) << ' '
-                 << now.FormatTimeOfDay(0, ':') << " ======================\n"
-                 << kRule << "\n\n";
-    state.stream.flush();
-    state.stream.rdbuf(nullptr);
-    state.file.reset();
+    WriteText(state, "\n===================== Logging Stopped " + DateText(now) + ' ' + now.FormatTimeOfDay(0, ':') +
+                     " ======================\n" + std::string(kRule) + "\n\n");
+    std::fclose(state.file);
+    state.file = nullptr;
 }
 
 // level is the one in force for this call: LogAlways opens its file as if the level were at least 1.
@@ -243,14 +243,16 @@ void WriteLocked(LogStateData& state, int outputFlags, int severity, const std::
                 // Continuation lines are indented as wide as the time stamp so that their prefixes line up.
                 const std::string_view head = begin == 0 ? std::string_view(prefix) : std::string_view(" ");
                 if (head.size() < prefix.size())
-                    state.stream << std::string(prefix.size() - head.size(), ' ');
-                state.stream << head << ' ' << line;
+                    WriteText(state, std::string(prefix.size() - head.size(), ' '));
+                WriteText(state, head);
+                WriteText(state, " ");
+                WriteText(state, line);
             }
         }
         begin = end + 1;
     }
     if (toFile)
-        state.stream.flush();
+        std::fflush(state.file);
 }
 
 // Logging reports nothing to its caller: a failure to format, convert or write loses the message only.
