@@ -10,6 +10,7 @@
 // output buffer at each update for the watch time (default 0), sends EXIT and ends with the driver's
 // exit code.
 #include "core/system/StandardOptions.h"
+#include "core/text/TextFields.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/net/UdpSocket.h"
 #include "tools/controller/BlockLines.h"
@@ -25,7 +26,6 @@
 #include <cstring>
 #include <exception>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -348,8 +348,11 @@ int Run(int argc, char** argv)
     }
     controller.write_settings(description);
     bool all_acknowledged = true;
-    std::istringstream list(commands);
-    for (std::string name; std::getline(list, name, ',');)
+    std::vector<std::string> names = SplitString(commands, ',');
+    // A comma at the end of the list names no further command.
+    if (!names.empty() && names.back().empty())
+        names.pop_back();
+    for (const std::string& name : names)
     {
         if (g_stop)
             return Stopped(controller);

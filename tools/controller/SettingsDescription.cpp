@@ -1,6 +1,7 @@
 #include "tools/controller/SettingsDescription.h"
 
 #include "core/system/UserFile.h"
+#include "core/text/TextFields.h"
 #include "database/lists/ObsDef.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDef.h"
@@ -10,7 +11,6 @@
 #include <arpa/inet.h>
 #include <charconv>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 namespace Vek::tools
@@ -28,11 +28,8 @@ template <class T> T Number(const std::string& value, int line)
     return result;
 }
 // "ID TYPE [TAG1 [TAG2]]" after the key.
-ObservationDescription ParseObservation(std::istringstream& words, int line)
+ObservationDescription ParseObservation(const std::vector<std::string>& values, int line)
 {
-    std::vector<std::string> values;
-    for (std::string word; words >> word;)
-        values.push_back(word);
     if (values.size() < 2 || values.size() > 4)
         throw DescriptionError("line " + std::to_string(line) + ": expected ID TYPE [TAG1 [TAG2]]");
     ObservationDescription o;
@@ -49,22 +46,24 @@ ObservationDescription ParseObservation(std::istringstream& words, int line)
 SettingsDescription ParseSettingsDescription(const std::string& text)
 {
     SettingsDescription d;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number)
+    int number = 0;
+    // Split without a stream, at the blanks of the C locale: a stream would build the classic locale at
+    // every start of the controller for this alone.
+    for (const std::string& line : SplitString(text, '\n'))
     {
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream words(line);
-        std::string key, value, extra;
-        if (!(words >> key))
+        ++number;
+        std::vector<std::string> words = SplitStringAnyOf(line.substr(0, line.find('#')), " \t\n\v\f\r");
+        std::erase(words, std::string());
+        if (words.empty())
             continue;
+        const std::string& key = words[0];
         if (key == "observation")
         {
-            d.observations.push_back(ParseObservation(words, number));
+            d.observations.push_back(ParseObservation({words.begin() + 1, words.end()}, number));
             continue;
         }
-        if (!(words >> value) || (words >> extra))
+        const std::string value = words.size() > 1 ? words[1] : std::string();
+        if (words.size() != 2)
             throw DescriptionError("line " + std::to_string(number) + ": expected one value after " + key);
         if (key == "output")
         {

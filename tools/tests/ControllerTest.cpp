@@ -91,12 +91,13 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
         "system.port 5000\nsystem.update_interval 0.5\n"
         "system.source_filter 1\nrecord_size.system 1000\n"
         "system.name GNSS_1\nobservation 7 30 VESSEL\nobservation 8 11 VESSEL HEADING\n"
-        "observation 9 110\n");
+        "observation 9 110\n\t \r\nsystem.latency\t0.25\r\n");
     EXPECT_EQ(d.output_name, "OUT1");
     EXPECT_EQ(d.system_id, 42);
     EXPECT_EQ(std::vector<int>(d.address, d.address + 4), (std::vector<int>{10, 0, 0, 7}));
     EXPECT_EQ(d.port, 5000);
     EXPECT_FLOAT_EQ(d.update_interval, 0.5f);
+    EXPECT_FLOAT_EQ(d.latency, 0.25f);
     EXPECT_TRUE(d.source_filter);
     EXPECT_EQ(d.system_record_size, 1000u);
     EXPECT_EQ(d.system_name, "GNSS_1");
@@ -121,7 +122,8 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
                {"record_size.decoder 0\n", "record sizes lie in 1..1048576"},
                {"observation 7\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
                {"observation 7 30 A B C\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
-               {"observation 7 30 ELEVENCHARS\n", "line 1: tag longer than 10"}};
+               {"observation 7 30 ELEVENCHARS\n", "line 1: tag longer than 10"},
+               {"system.id 1\r\n\t\v\nsystem.port 1 2", "line 3: expected one value after system.port"}};
     for (const auto& row : bad)
     {
         try
