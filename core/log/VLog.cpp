@@ -38,9 +38,9 @@ constexpr std::string_view kRule =
     "================================================================================";
 
 // The logger's settings and its file. The file is a C stream: a C++ stream would build the classic locale
-// at the first message of every process, though the log writes nothing but text. The level is atomic so that filtered messages cost one load and no
-// lock; everything else, the level's writers included, is guarded by the mutex. The mutex is recursive so
-// that a slot of the log signal may log again.
+// at the first message of every process, though the log writes nothing but text. The level is atomic so that
+// filtered messages cost one load and no lock; everything else, the level's writers included, is guarded by
+// the mutex. The mutex is recursive so that a slot of the log signal may log again.
 struct LogStateData
 {
     std::recursive_mutex mutex;
@@ -159,9 +159,9 @@ void OpenFileWithBanner(LogStateData& state, const std::string& path, bool appen
     if (!OpenFile(state, file, append))
         return;
     const CVEKTime now = Now(state);
-    WriteText(state, "\n" + std::string(kRule) + "\n===================== Logging Started " + DateText(now) + ' ' +
-                     now.FormatTimeOfDay(0, ':') + ' ' + (state.localTime ? "LTZ" : "UTC") +
-                     " ==================\n\n");
+    WriteText(state, "\n" + std::string(kRule) + "\n===================== Logging Started " + DateText(now) +
+                         ' ' + now.FormatTimeOfDay(0, ':') + ' ' + (state.localTime ? "LTZ" : "UTC") +
+                         " ==================\n\n");
     std::fflush(state.file);
 }
 
@@ -170,8 +170,9 @@ void CloseFileWithBanner(LogStateData& state)
     if (!FileOpen(state))
         return;
     const CVEKTime now = Now(state);
-    WriteText(state, "\n===================== Logging Stopped " + DateText(now) + ' ' + now.FormatTimeOfDay(0, ':') +
-                     " ======================\n" + std::string(kRule) + "\n\n");
+    WriteText(state, "\n===================== Logging Stopped " + DateText(now) + ' ' +
+                         now.FormatTimeOfDay(0, ':') + " ======================\n" + std::string(kRule) +
+                         "\n\n");
     std::fclose(state.file);
     state.file = nullptr;
 }

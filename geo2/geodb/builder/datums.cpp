@@ -87,10 +87,11 @@ void add_datums(const record_index& index, coordinate_manager* manager, const sh
         const record_fields fields(data, datum_ellipsoid_size);
         const int32_t number = fields.i32(0);
         if (number < 1 || static_cast<size_t>(number) > registered)
-            std::fprintf(stderr,
-                         "Vek::geo2::db::add_datums: datum number %d (%s) is not registered: the numbers stop "
-                         "at %zu.\n",
-                         number, without_trailing_space(fields.text(4, 19)).c_str(), registered);
+            std::fprintf(
+                stderr,
+                "Vek::geo2::db::add_datums: datum number %d (%s) is not registered: the numbers stop "
+                "at %zu.\n",
+                number, without_trailing_space(fields.text(4, 19)).c_str(), registered);
     }
     manager->select_system_datum(table.empty() ? std::string() : table.front().name);
 }

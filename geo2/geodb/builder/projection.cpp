@@ -120,10 +120,11 @@ std::optional<projection_parameters> read_parameters(const record_index& index, 
         // No projection can honour a parameter without a value: the set-up keeps no map projection.
         if (!std::all_of(std::begin(all), std::end(all), [](double x) { return std::isfinite(x); }))
         {
-            std::fprintf(stderr,
-                         "Vek::geo2::db::build_projection: the parameters of record %d hold a value that is not "
-                         "a finite number; no map projection is set.\n",
-                         id);
+            std::fprintf(
+                stderr,
+                "Vek::geo2::db::build_projection: the parameters of record %d hold a value that is not "
+                "a finite number; no map projection is set.\n",
+                id);
             return std::nullopt;
         }
         return values;

@@ -222,10 +222,11 @@ void add_datum_transformations(const record_index& index, coordinate_manager* ma
         if (!helmert && needs_helmert(method))
         {
             // Read as radians, an unknown code would turn the rotations into nonsense without a word.
-            std::fprintf(stderr,
-                         "Vek::geo2::db::add_datum_transformations: rotation unit code %d is unknown; the shift "
-                         "from %s to %s is left out.\n",
-                         fields.i32(12), from.c_str(), to.c_str());
+            std::fprintf(
+                stderr,
+                "Vek::geo2::db::add_datum_transformations: rotation unit code %d is unknown; the shift "
+                "from %s to %s is left out.\n",
+                fields.i32(12), from.c_str(), to.c_str());
             continue;
         }
         const geodetic_datum* source_datum = manager->find_geodetic_datum(from);
