@@ -118,29 +118,50 @@ void CNmea0183::Store(const char* data, int count)
     uint64_t x = 0;
     int i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes a step while sixteen remain; the word loop below takes the rest, so that nothing past
-    // the input is read.
+    // Sixteen bytes a step; a text of sixteen or more ends with a step over its last sixteen bytes that
+    // overlaps the one before, and takes only the bytes that one did not. Shorter texts go to the word loop
+    // below, so that nothing past the input is read.
     const __m128i commaVec = _mm_set1_epi8(',');
     const __m128i dollarVec = _mm_set1_epi8('$');
     const __m128i starVec = _mm_set1_epi8('*');
     __m128i xv = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16)
+    // Takes the bytes of v from drop on, the first of which is at index base + drop.
+    const auto step = [&](__m128i v, int base, int drop)
     {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), v);
-        xv = _mm_xor_si128(xv, v);
-        auto commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, commaVec)));
-        if (const auto dollars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dollarVec))))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + base), v);
+        auto commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, commaVec))) >> drop << drop;
+        if (const auto dollars =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dollarVec))) >> drop << drop)
         {
             const int top = std::bit_width(dollars) - 1;
-            dollar = i + top;
+            dollar = base + top;
             k = 0;
             commaBits &= ~((2u << top) - 1);
         }
-        if (const auto stars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, starVec))))
-            star = i + std::bit_width(stars) - 1;
+        if (const auto stars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, starVec))) >> drop << drop)
+            star = base + std::bit_width(stars) - 1;
         for (; commaBits != 0; commaBits &= commaBits - 1)
-            commas[k++] = i + std::countr_zero(commaBits);
+            commas[k++] = base + std::countr_zero(commaBits);
+    };
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        xv = _mm_xor_si128(xv, v);
+        step(v, i, 0);
+    }
+    if (i < count && count >= 16)
+    {
+        const int base = count - 16;
+        const int drop = i - base;
+        // Sixteen zero bytes then sixteen 0xFF: from drop on, a mask of the bytes that are new.
+        alignas(16) static constexpr unsigned char kNewBytes[32] = {
+            0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
+        const __m128i fresh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNewBytes + 16 - drop));
+        xv = _mm_xor_si128(xv, _mm_and_si128(v, fresh));
+        step(v, base, drop);
+        i = count;
     }
     uint64_t halves[2];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), xv);
