@@ -129,7 +129,8 @@ void CNmea0183::Store(const char* data, int count)
     const auto step = [&](__m128i v, int base, int drop)
     {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(text + base), v);
-        auto commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, commaVec))) >> drop << drop;
+        auto commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, commaVec))) >> drop
+                                                                                                      << drop;
         if (const auto dollars =
                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dollarVec))) >> drop << drop)
         {
@@ -138,7 +139,8 @@ void CNmea0183::Store(const char* data, int count)
             k = 0;
             commaBits &= ~((2u << top) - 1);
         }
-        if (const auto stars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, starVec))) >> drop << drop)
+        if (const auto stars =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, starVec))) >> drop << drop)
             star = base + std::bit_width(stars) - 1;
         for (; commaBits != 0; commaBits &= commaBits - 1)
             commas[k++] = base + std::countr_zero(commaBits);
