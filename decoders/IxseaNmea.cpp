@@ -1,6 +1,7 @@
 #include "decoders/IxseaNmea.h"
 
 #include "core/encoding/crc.h"
+#include "core/text/ExactDecimal.h"
 #include "core/time/TimeConversions.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ int ReadInt(std::string_view text)
 double ReadDouble(std::string_view text)
 {
     double value = 0.0;
+    if (ParseShortDecimal(text, value))
+        return value;
     if (TakenWhole(std::from_chars(text.data(), text.data() + text.size(), value), text))
         return value;
     return std::atof(std::string(text).c_str());

@@ -1,5 +1,7 @@
 #include "nmea/FieldScan.h"
 
+#include "core/text/ExactDecimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -99,12 +101,6 @@ bool ScanHex(const char*& p, int width, unsigned& out)
     return true;
 }
 
-// Every integer of up to 15 digits and every power of ten up to 1e15 is a double exactly, so the quotient of
-// two such numbers is the correctly rounded value of the decimal, as from_chars would give it.
-constexpr int kExactDigits = 15;
-constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 // Takes the digits that follow and adds them to the mantissa, which only the first 19 digits of a number
 // can fill without wrapping; returns how many.
 template <bool Bounded> int TakeDigits(Input<Bounded>& in, uint64_t& mantissa)
@@ -164,10 +160,8 @@ template <bool Bounded> bool ScanDouble(const char*& p, int width, double& out)
     }
     p = end;
     double value = 0.0;
-    if (!exponent && whole + decimals <= kExactDigits)
-        // A whole number is its mantissa: no division to wait for.
-        value = decimals == 0 ? static_cast<double>(mantissa)
-                              : static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    if (!exponent && whole + decimals <= kExactDecimalDigits)
+        value = ExactDecimal(mantissa, decimals);
     else
     {
         const auto result = std::from_chars(number, p, value, std::chars_format::general);
