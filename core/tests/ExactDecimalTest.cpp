@@ -47,8 +47,26 @@ TEST(ExactDecimal, ShortDecimalsReadBitForBitAsACorrectlyRoundedConversion)
 
 TEST(ExactDecimal, EveryOtherFormIsLeftToTheSlowerConversion)
 {
-    for (const char* text : {"", "-", ".", ".5", "5.", "-.5", "+5", " 5", "5 ", "1e5", "1.5E-3", "0x1A", "inf",
-                             "nan", "1,5", "1.2.3", "--1", "1234567890123456", "0.0000000000000001", "12a"})
+    for (const char* text : {"",
+                             "-",
+                             ".",
+                             ".5",
+                             "5.",
+                             "-.5",
+                             "+5",
+                             " 5",
+                             "5 ",
+                             "1e5",
+                             "1.5E-3",
+                             "0x1A",
+                             "inf",
+                             "nan",
+                             "1,5",
+                             "1.2.3",
+                             "--1",
+                             "1234567890123456",
+                             "0.0000000000000001",
+                             "12a"})
     {
         double value = 42.0;
         EXPECT_FALSE(ParseShortDecimal(text, value)) << text;
