@@ -186,24 +186,28 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
         const size_t begin = index == 0 ? 0 : ends[index - 1] + 1;
         return std::string_view(sentence.data() + begin, ends[index] - begin);
     };
-    if (field(0) != "$PHOCT")
+    const std::string_view header = field(0);
+    if (header.size() != 6 || std::memcmp(header.data(), "$PHOCT", 6) != 0)
         return false;
     const int version = ReadInt(field(1));
     if (version != 1)
         return false;
 
     const std::string_view time = field(2);
-    const bool timeValid = time.size() == 10 && field(3) == "T";
+    const std::string_view validity = field(3);
+    const bool timeValid = time.size() == 10 && validity.size() == 1 && validity[0] == 'T';
     if (useMessageTime && !timeValid)
         return false;
 
     m_nVersion = version;
     if (time.size() == 10)
     {
-        m_wHour = static_cast<WORD>(ReadInt(time.substr(0, 2)));
-        m_wMinute = static_cast<WORD>(ReadInt(time.substr(2, 2)));
-        m_wSecond = static_cast<WORD>(ReadInt(time.substr(4, 2)));
-        m_wMilliseconds = static_cast<WORD>(ReadInt(time.substr(7, 3)));
+        const auto part = [&](size_t at, size_t count)
+        { return static_cast<WORD>(ReadInt(std::string_view(time.data() + at, count))); };
+        m_wHour = part(0, 2);
+        m_wMinute = part(2, 2);
+        m_wSecond = part(4, 2);
+        m_wMilliseconds = part(7, 3);
     }
     m_bTimeValid = timeValid;
     m_dHeading = ReadDouble(field(5));
