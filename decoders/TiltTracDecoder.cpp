@@ -104,7 +104,8 @@ TiltTracDecoder::TiltTracDecoder(const CObsDefList& definitions, double cycleInt
     }
     for (auto& [address, sensor] : m_sensors)
         sensor.status = kNoReading;
-    m_current = m_sensors.begin();
+    for (auto at = m_sensors.begin(); at != m_sensors.end(); ++at)
+        m_turns.push_back(at);
     for (const MotionSensor& sensor : m_motionSensors)
         m_motionReadings.push_back({SensorAt(sensor.pitchAddress), SensorAt(sensor.rollAddress)});
     for (const Rotation& rotation : m_rotations)
@@ -118,8 +119,8 @@ CVEKTime TiltTracDecoder::Now() const
 
 void TiltTracDecoder::Reset()
 {
-    for (auto& [address, sensor] : m_sensors)
-        sensor.status = kNoReading;
+    for (const auto& turn : m_turns)
+        turn->second.status = kNoReading;
     m_buffer.RemoveAll();
     m_requestState = 0;
 }
@@ -138,7 +139,7 @@ bool TiltTracDecoder::RequestAt(const CVEKTime& now, std::array<uint8_t, kReques
 {
     if (m_sensors.empty() || m_requestState != 0)
         return false;
-    request = {static_cast<uint8_t>((m_current->first & 0xFF) + kRequestOffset), 0};
+    request = {static_cast<uint8_t>((m_turns[m_turn]->first & 0xFF) + kRequestOffset), 0};
     m_requestState = 1;
     m_requestTime = now;
     return true;
@@ -157,7 +158,7 @@ bool TiltTracDecoder::Decode(SYSTEMTIME* time, bool)
     if (m_buffer.GetSize() == kReplySize)
     {
         const uint8_t reply[kReplySize] = {m_buffer[0], m_buffer[1], m_buffer[2], m_buffer[3]};
-        Sensor& sensor = m_current->second;
+        Sensor& sensor = m_turns[m_turn]->second;
         if (!CheckNibbleMatches(reply) && m_bValidateChecksum)
         {
             sensor.value = 0.0;
@@ -232,9 +233,9 @@ void TiltTracDecoder::MoveToNextSensor()
 {
     if (m_sensors.empty())
         return;
-    if (++m_current == m_sensors.end())
+    if (++m_turn == m_turns.size())
     {
-        m_current = m_sensors.begin();
+        m_turn = 0;
         m_cycleComplete = true;
     }
 }

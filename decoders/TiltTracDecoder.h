@@ -109,7 +109,7 @@ public:
     void GetNavObsValues(int index, NavObsValues& values) final;
 
     const std::map<int, Sensor>& Sensors() const { return m_sensors; }
-    int CurrentAddress() const { return m_current == m_sensors.end() ? -1 : m_current->first; }
+    int CurrentAddress() const { return m_turns.empty() ? -1 : m_turns[m_turn]->first; }
     bool IsCycleComplete() const { return m_cycleComplete; }
 
 protected:
@@ -141,7 +141,10 @@ private:
     std::vector<MotionReadings> m_motionReadings;
     std::vector<const Sensor*> m_rotationReadings;
     std::map<int, Sensor> m_sensors;
-    std::map<int, Sensor>::iterator m_current;
+    // The sensors in the order they are asked, and whose turn it is: a step to the next is an index, not a
+    // walk of the map's tree.
+    std::vector<std::map<int, Sensor>::iterator> m_turns;
+    size_t m_turn = 0;
     CVEKTime m_cycleStart;
     bool m_cycleComplete = false;
     double m_cycleInterval;
