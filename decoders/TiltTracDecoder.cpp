@@ -7,6 +7,7 @@
 #include "database/lists/ObsDefList.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace
 {
