@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -55,22 +56,45 @@ bool ReadHex(std::string_view text, unsigned int& value)
     return std::sscanf(std::string(text).c_str(), "%X", &value) == 1;
 }
 
-// The fields between commas and the asterisk, the last running to the end; false when there are not
-// exactly kFieldCount.
-bool SplitFields(std::string_view sentence, std::array<std::string_view, kFieldCount>& fields)
+// The top bit of each byte of word that is c; exact, as no carry crosses a byte.
+template <char c> uint64_t ByteMatches(uint64_t word)
+{
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t w = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+    return ~(((w & kLow7) + kLow7) | w | kLow7);
+}
+
+// Where each field ends: at the comma or asterisk after it, the last at the sentence's end.
+using FieldEnds = std::array<size_t, kFieldCount>;
+
+// The ends of the fields between commas and the asterisk; false when there are not exactly kFieldCount.
+// The separators are found eight bytes at a time: a sentence has a field every four or five bytes, and a
+// test per byte mispredicts at each.
+bool SplitFields(std::string_view sentence, FieldEnds& ends)
 {
     size_t count = 0;
-    size_t begin = 0;
-    for (size_t at = 0; at <= sentence.size(); ++at)
+    const auto take = [&](size_t end)
     {
-        if (at < sentence.size() && sentence[at] != ',' && sentence[at] != '*')
-            continue;
-        if (count == fields.size())
+        if (count == ends.size())
             return false;
-        fields[count++] = std::string_view(sentence.data() + begin, at - begin);
-        begin = at + 1;
+        ends[count++] = end;
+        return true;
+    };
+    size_t at = 0;
+    for (; at + 8 <= sentence.size(); at += 8)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, sentence.data() + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        for (uint64_t hits = ByteMatches<','>(word) | ByteMatches<'*'>(word); hits != 0; hits &= hits - 1)
+            if (!take(at + static_cast<size_t>(std::countr_zero(hits)) / 8))
+                return false;
     }
-    return count == fields.size();
+    for (; at < sentence.size(); ++at)
+        if ((sentence[at] == ',' || sentence[at] == '*') && !take(at))
+            return false;
+    return take(sentence.size()) && count == ends.size();
 }
 } // namespace
 
@@ -99,12 +123,14 @@ void CIXSeaNmea::ClearValues()
     m_bTimeValid = false;
     m_nChecksum = 0;
     m_bChecksumPresent = false;
+    m_nComputedChecksum = 0;
     m_dHeading = m_dRoll = m_dPitch = m_dHeave = 0.0;
     m_nHeadingStatus = m_nRollStatus = m_nPitchStatus = m_nHeaveStatus = 0;
     m_dHeaveLever = m_dSurgeLever = m_dSwayLever = 0.0;
     m_dHeaveSpeed = m_dSurgeSpeed = m_dSwaySpeed = m_dHeadingRot = 0.0;
-    m_strSentence = CString();
-    FillSlots();
+    m_strSentence.clear();
+    SetNavSlotsPending();
+    SetVruSlotsPending();
 }
 
 bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
@@ -143,51 +169,71 @@ bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             break;
     }
     m_bMessageDecoded = accepted;
-    FillSlots();
+    SetNavSlotsPending();
+    SetVruSlotsPending();
     return accepted;
 }
 
 bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    if (sentence.size() < 2 || sentence.substr(sentence.size() - 2) != "\r\n")
+    if (sentence.size() < 2 || sentence[sentence.size() - 2] != '\r' || sentence.back() != '\n')
         return false;
-    std::array<std::string_view, kFieldCount> fields;
-    if (!SplitFields(sentence, fields) || fields[0] != "$PHOCT" || ReadInt(fields[1]) != 1)
+    FieldEnds ends;
+    if (!SplitFields(sentence, ends))
+        return false;
+    const auto field = [&](size_t index)
+    {
+        const size_t begin = index == 0 ? 0 : ends[index - 1] + 1;
+        return std::string_view(sentence.data() + begin, ends[index] - begin);
+    };
+    const std::string_view header = field(0);
+    if (header.size() != 6 || std::memcmp(header.data(), "$PHOCT", 6) != 0)
+        return false;
+    const int version = ReadInt(field(1));
+    if (version != 1)
         return false;
 
-    const std::string_view time = fields[2];
-    const bool timeValid = time.size() == 10 && fields[3] == "T";
+    const std::string_view time = field(2);
+    const std::string_view validity = field(3);
+    const bool timeValid = time.size() == 10 && validity.size() == 1 && validity[0] == 'T';
     if (useMessageTime && !timeValid)
         return false;
 
-    m_nVersion = ReadInt(fields[1]);
+    m_nVersion = version;
     if (time.size() == 10)
     {
-        m_wHour = static_cast<WORD>(ReadInt(time.substr(0, 2)));
-        m_wMinute = static_cast<WORD>(ReadInt(time.substr(2, 2)));
-        m_wSecond = static_cast<WORD>(ReadInt(time.substr(4, 2)));
-        m_wMilliseconds = static_cast<WORD>(ReadInt(time.substr(7, 3)));
+        const auto part = [&](size_t at, size_t count)
+        { return static_cast<WORD>(ReadInt(std::string_view(time.data() + at, count))); };
+        m_wHour = part(0, 2);
+        m_wMinute = part(2, 2);
+        m_wSecond = part(4, 2);
+        m_wMilliseconds = part(7, 3);
     }
     m_bTimeValid = timeValid;
-    m_dHeading = ReadDouble(fields[5]);
-    m_nHeadingStatus = ParseStatus(fields[6]);
-    m_dRoll = ReadDouble(fields[7]);
-    m_nRollStatus = ParseStatus(fields[8]);
-    m_dPitch = ReadDouble(fields[9]);
-    m_nPitchStatus = ParseStatus(fields[10]);
-    m_dHeave = ReadDouble(fields[11]);
-    m_nHeaveStatus = ParseStatus(fields[12]);
-    m_dHeaveLever = ReadDouble(fields[13]);
-    m_dSurgeLever = ReadDouble(fields[14]);
-    m_dSwayLever = ReadDouble(fields[15]);
-    m_dHeaveSpeed = ReadDouble(fields[16]);
-    m_dSurgeSpeed = ReadDouble(fields[17]);
-    m_dSwaySpeed = ReadDouble(fields[18]);
-    m_dHeadingRot = ReadDouble(fields[19]);
+    m_dHeading = ReadDouble(field(5));
+    m_nHeadingStatus = ParseStatus(field(6));
+    m_dRoll = ReadDouble(field(7));
+    m_nRollStatus = ParseStatus(field(8));
+    m_dPitch = ReadDouble(field(9));
+    m_nPitchStatus = ParseStatus(field(10));
+    m_dHeave = ReadDouble(field(11));
+    m_nHeaveStatus = ParseStatus(field(12));
+    m_dHeaveLever = ReadDouble(field(13));
+    m_dSurgeLever = ReadDouble(field(14));
+    m_dSwayLever = ReadDouble(field(15));
+    m_dHeaveSpeed = ReadDouble(field(16));
+    m_dSurgeSpeed = ReadDouble(field(17));
+    m_dSwaySpeed = ReadDouble(field(18));
+    m_dHeadingRot = ReadDouble(field(19));
     unsigned int checksum = 0;
-    m_bChecksumPresent = ReadHex(fields[20], checksum);
+    m_bChecksumPresent = ReadHex(field(20), checksum);
     m_nChecksum = m_bChecksumPresent ? static_cast<int>(checksum) : 0;
-    m_strSentence = CString(sentence);
+    m_strSentence.assign(sentence);
+    const size_t star = sentence.rfind('*');
+    m_nComputedChecksum =
+        star != std::string_view::npos && star > 0
+            ? static_cast<signed char>(Vek::encoding::NmeaChecksum(sentence.substr(1, star - 1)))
+            : 0;
 
     if (dataTime != nullptr)
         m_dataTime = *dataTime;
@@ -205,36 +251,21 @@ bool CIXSeaNmea::DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime,
     return true;
 }
 
-bool CIXSeaNmea::ValidateChecksum(bool ignoreChecksum)
-{
-    const std::string& text = m_strSentence.str();
-    const size_t star = std::string_view(text).rfind('*');
-    int computed = 0;
-    if (star != std::string::npos && star > 0)
-    {
-        const std::string_view body = std::string_view(text).substr(1, star - 1);
-        computed = Vek::encoding::NmeaChecksum(body);
-        // Bytes above 0x7F count as negative chars: an odd number of them leaves the XOR negative, which
-        // no checksum field matches.
-        if (std::ranges::count_if(body, [](char c) { return (static_cast<unsigned char>(c) & 0x80u) != 0; }) %
-                2 !=
-            0)
-            computed |= ~0xFF;
-    }
-    if (m_bChecksumPresent && computed == m_nChecksum)
-        return true;
-    return ignoreChecksum;
-}
-
 int CIXSeaNmea::ParseStatus(std::string_view text)
 {
-    if (text == "T")
+    if (text.size() != 1)
+        return 0;
+    switch (text[0])
+    {
+    case 'T':
         return 1;
-    if (text == "E")
+    case 'E':
         return 2;
-    if (text == "I")
+    case 'I':
         return 3;
-    return 0;
+    default:
+        return 0;
+    }
 }
 
 double CIXSeaNmea::StatusStdDev(int status)
@@ -252,7 +283,7 @@ double CIXSeaNmea::StatusStdDev(int status)
     }
 }
 
-void CIXSeaNmea::FillSlots()
+void CIXSeaNmea::FillNavSlotsOnRead()
 {
     const double heading = StatusStdDev(m_nHeadingStatus);
     const double heave = StatusStdDev(m_nHeaveStatus);
@@ -267,6 +298,11 @@ void CIXSeaNmea::FillSlots()
         slot.stdDev = i >= 1 && i <= 7 ? heave : heading;
         slot.time = m_dataTime;
     }
+}
+
+void CIXSeaNmea::FillVruSlotsOnRead()
+{
+    const double heave = StatusStdDev(m_nHeaveStatus);
     const double roll = StatusStdDev(m_nRollStatus);
     const double pitch = StatusStdDev(m_nPitchStatus);
     for (size_t i = 0; i < m_vruSlots.size(); ++i)

@@ -40,7 +40,10 @@ public:
 
     // True when the stored sentence's checksum matches, or ignoreChecksum; a sentence without checksum
     // digits never matches.
-    bool ValidateChecksum(bool ignoreChecksum);
+    bool ValidateChecksum(bool ignoreChecksum) const
+    {
+        return (m_bChecksumPresent && m_nComputedChecksum == m_nChecksum) || ignoreChecksum;
+    }
     // "T" 1, "E" 2, "I" 3, anything else 0.
     static int ParseStatus(std::string_view text);
 
@@ -57,12 +60,13 @@ public:
     int NextUpdatedNavObs(int index) override
     {
         const int from = index < 0 ? 0 : index;
-        return from < GetNavObsCount() ? from : -1;
+        return from < static_cast<int>(m_navSlots.size()) ? from : -1;
     }
     void GetNavObsValues(int index, NavObsValues& values) override
     {
         CopyNavSlotValues(index, values);
-        values.stdDev = CIXSeaNmea::GetNavObsStdDev(index);
+        if (index < 0 || static_cast<size_t>(index) >= m_navSlots.size())
+            values.stdDev = -1.0;
     }
     void GetVruObsValues(int index, VruObsValues& values) override
     {
@@ -84,6 +88,9 @@ public:
     int m_nChecksum = 0;
     // False when the last sentence had no checksum digits.
     bool m_bChecksumPresent = false;
+    // Of the stored sentence's bytes between '$' and the last '*', 0 without them; bytes above 0x7F count
+    // as negative chars, so that an odd number of them leaves it negative, which no checksum field matches.
+    int m_nComputedChecksum = 0;
     double m_dHeading = 0.0;
     int m_nHeadingStatus = 0;
     double m_dRoll = 0.0;
@@ -99,11 +106,16 @@ public:
     double m_dSurgeSpeed = 0.0;
     double m_dSwaySpeed = 0.0;
     double m_dHeadingRot = 0.0;
-    CString m_strSentence;
+    // The last sentence accepted, line end included; kept in place, so that storing it allocates nothing
+    // once it has held one sentence.
+    std::string m_strSentence;
 
 private:
     void ClearValues();
-    void FillSlots();
+    // The slots are filled from the values on their first read after a decode or reset: a reader that
+    // asks for some of them pays for no more.
+    void FillNavSlotsOnRead() override;
+    void FillVruSlotsOnRead() override;
     // Reads one sentence, line end included; false, with nothing changed, when it is not a well-formed
     // "$PHOCT" sentence or its time is needed and not valid.
     bool DecodeSentence(std::string_view sentence, SYSTEMTIME* dataTime, bool useMessageTime);

@@ -7,6 +7,7 @@
 #include "database/lists/ObsDefList.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -38,7 +39,7 @@ int HexDigit(char c)
 TiltTracDecoder::MotionSensor ReadMotionTag(const std::string& tag)
 {
     TiltTracDecoder::MotionSensor sensor;
-    sensor.tag = tag;
+    sensor.tag = CString(tag);
     for (size_t at = 0; at + 1 < tag.size(); at += 2)
     {
         const int digit = HexDigit(tag[at + 1]);
@@ -95,7 +96,8 @@ TiltTracDecoder::TiltTracDecoder(const CObsDefList& definitions, double cycleInt
         }
         else if (definition->type >= kRotationX && definition->type <= kRotationZ)
         {
-            Rotation rotation{ReadRotationTag(TagOf(*definition)), TagOf(*definition)};
+            const std::string tag = TagOf(*definition);
+            Rotation rotation{ReadRotationTag(tag), CString(tag)};
             if (rotation.address != -1)
                 m_sensors.try_emplace(rotation.address);
             m_rotations.push_back(std::move(rotation));
@@ -103,7 +105,8 @@ TiltTracDecoder::TiltTracDecoder(const CObsDefList& definitions, double cycleInt
     }
     for (auto& [address, sensor] : m_sensors)
         sensor.status = kNoReading;
-    m_current = m_sensors.begin();
+    for (auto at = m_sensors.begin(); at != m_sensors.end(); ++at)
+        m_turns.push_back(at);
     for (const MotionSensor& sensor : m_motionSensors)
         m_motionReadings.push_back({SensorAt(sensor.pitchAddress), SensorAt(sensor.rollAddress)});
     for (const Rotation& rotation : m_rotations)
@@ -117,25 +120,27 @@ CVEKTime TiltTracDecoder::Now() const
 
 void TiltTracDecoder::Reset()
 {
-    for (auto& [address, sensor] : m_sensors)
-        sensor.status = kNoReading;
+    for (const auto& turn : m_turns)
+        turn->second.status = kNoReading;
     m_buffer.RemoveAll();
     m_requestState = 0;
 }
 
 bool TiltTracDecoder::Interrogate()
 {
-    return RequestAt(Now());
+    std::array<uint8_t, kRequestSize> request;
+    if (!RequestAt(Now(), request))
+        return false;
+    m_buffer.RemoveAll();
+    m_buffer.Append(request.data(), request.size());
+    return true;
 }
 
-bool TiltTracDecoder::RequestAt(const CVEKTime& now)
+bool TiltTracDecoder::RequestAt(const CVEKTime& now, std::array<uint8_t, kRequestSize>& request)
 {
     if (m_sensors.empty() || m_requestState != 0)
         return false;
-    const uint8_t request[kRequestSize] = {static_cast<uint8_t>((m_current->first & 0xFF) + kRequestOffset),
-                                           0};
-    m_buffer.RemoveAll();
-    m_buffer.Append(request, sizeof request);
+    request = {static_cast<uint8_t>((m_turns[m_turn]->first & 0xFF) + kRequestOffset), 0};
     m_requestState = 1;
     m_requestTime = now;
     return true;
@@ -154,7 +159,7 @@ bool TiltTracDecoder::Decode(SYSTEMTIME* time, bool)
     if (m_buffer.GetSize() == kReplySize)
     {
         const uint8_t reply[kReplySize] = {m_buffer[0], m_buffer[1], m_buffer[2], m_buffer[3]};
-        Sensor& sensor = m_current->second;
+        Sensor& sensor = m_turns[m_turn]->second;
         if (!CheckNibbleMatches(reply) && m_bValidateChecksum)
         {
             sensor.value = 0.0;
@@ -207,12 +212,11 @@ std::vector<uint8_t> TiltTracDecoder::Poll(CBaseDecoder& base)
     // One reading of the clock serves the whole poll: the driver polls before every datagram.
     const CVEKTime now = decoder.Now();
     decoder.ReplyTimedOutAt(now);
-    if (decoder.m_requestState != 0 || !decoder.CycleDueAt(now) || !decoder.RequestAt(now))
+    std::array<uint8_t, kRequestSize> request;
+    if (decoder.m_requestState != 0 || !decoder.CycleDueAt(now) || !decoder.RequestAt(now, request))
         return {};
-    const BYTE* request = decoder.m_buffer.GetData();
-    std::vector<uint8_t> bytes(request, request + decoder.m_buffer.GetSize());
     decoder.m_buffer.RemoveAll();
-    return bytes;
+    return {request.begin(), request.end()};
 }
 
 bool TiltTracDecoder::AnyChannelUpdated()
@@ -230,9 +234,9 @@ void TiltTracDecoder::MoveToNextSensor()
 {
     if (m_sensors.empty())
         return;
-    if (++m_current == m_sensors.end())
+    if (++m_turn == m_turns.size())
     {
-        m_current = m_sensors.begin();
+        m_turn = 0;
         m_cycleComplete = true;
     }
 }
@@ -301,7 +305,7 @@ const TiltTracDecoder::Sensor* TiltTracDecoder::RotationSensor(int index) const
 CString TiltTracDecoder::GetVruObsName(int index)
 {
     const MotionSensor* entry = EntryAt(m_motionSensors, index);
-    return entry ? CString(entry->tag.c_str()) : CString();
+    return entry ? entry->tag : CString();
 }
 
 bool TiltTracDecoder::HasRoll(int index)
@@ -361,7 +365,7 @@ bool TiltTracDecoder::IsVruObsUpdated(int index)
 CString TiltTracDecoder::GetNavObsName(int index)
 {
     const Rotation* entry = EntryAt(m_rotations, index);
-    return entry ? CString(entry->tag.c_str()) : CString();
+    return entry ? entry->tag : CString();
 }
 
 double TiltTracDecoder::GetNavObsValue(int index)
@@ -386,4 +390,24 @@ bool TiltTracDecoder::IsNavObsUpdated(int index)
 {
     const Sensor* sensor = RotationSensor(index);
     return sensor && sensor->status != kNoReading;
+}
+
+int TiltTracDecoder::NextUpdatedVruObs(int index)
+{
+    return Vek::obs::NextUpdatedVru(*this, index);
+}
+
+void TiltTracDecoder::GetVruObsValues(int index, VruObsValues& values)
+{
+    Vek::obs::VruValues(*this, index, values);
+}
+
+int TiltTracDecoder::NextUpdatedNavObs(int index)
+{
+    return Vek::obs::NextUpdatedNav(*this, index);
+}
+
+void TiltTracDecoder::GetNavObsValues(int index, NavObsValues& values)
+{
+    Vek::obs::NavValues(*this, index, values);
 }

@@ -8,10 +8,10 @@
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 class CObsDefList;
@@ -26,16 +26,17 @@ public:
     // Seconds a sensor has to answer before the poll moves on.
     static constexpr double kReplyTimeout = 1.0;
 
+    // The tag is kept as the name the channels ask for, made once.
     struct MotionSensor
     {
         int pitchAddress = -1;
         int rollAddress = -1;
-        std::string tag;
+        CString tag;
     };
     struct Rotation
     {
         int address = -1;
-        std::string tag;
+        CString tag;
     };
     struct Sensor
     {
@@ -79,29 +80,35 @@ public:
     // Gives up the pending request after the reply timeout; true when it did.
     bool CheckReplyTimeout();
 
-    int GetVruObsCount() override { return static_cast<int>(m_motionSensors.size()); }
-    CString GetVruObsName(int index) override;
-    bool HasRoll(int index) override;
-    double GetRoll(int index) override;
-    double GetRollStdDev(int index) override;
-    bool HasPitch(int index) override;
-    double GetPitch(int index) override;
-    double GetPitchStdDev(int index) override;
-    bool HasHeave(int) override { return false; }
-    double GetHeave(int) override { return 0.0; }
-    double GetHeaveStdDev(int) override { return 0.0; }
-    SYSTEMTIME GetVruObsTime(int index) override;
-    bool IsVruObsUpdated(int index) override;
+    // The getters are final, so that the channels' one-call reads and the decoder's own use of them
+    // inline them rather than cost a virtual call each.
+    int GetVruObsCount() final { return static_cast<int>(m_motionSensors.size()); }
+    CString GetVruObsName(int index) final;
+    bool HasRoll(int index) final;
+    double GetRoll(int index) final;
+    double GetRollStdDev(int index) final;
+    bool HasPitch(int index) final;
+    double GetPitch(int index) final;
+    double GetPitchStdDev(int index) final;
+    bool HasHeave(int) final { return false; }
+    double GetHeave(int) final { return 0.0; }
+    double GetHeaveStdDev(int) final { return 0.0; }
+    SYSTEMTIME GetVruObsTime(int index) final;
+    bool IsVruObsUpdated(int index) final;
+    int NextUpdatedVruObs(int index) final;
+    void GetVruObsValues(int index, VruObsValues& values) final;
 
-    int GetNavObsCount() override { return static_cast<int>(m_rotations.size()); }
-    CString GetNavObsName(int index) override;
-    double GetNavObsValue(int index) override;
-    double GetNavObsStdDev(int index) override;
-    SYSTEMTIME GetNavObsTime(int index) override;
-    bool IsNavObsUpdated(int index) override;
+    int GetNavObsCount() final { return static_cast<int>(m_rotations.size()); }
+    CString GetNavObsName(int index) final;
+    double GetNavObsValue(int index) final;
+    double GetNavObsStdDev(int index) final;
+    SYSTEMTIME GetNavObsTime(int index) final;
+    bool IsNavObsUpdated(int index) final;
+    int NextUpdatedNavObs(int index) final;
+    void GetNavObsValues(int index, NavObsValues& values) final;
 
     const std::map<int, Sensor>& Sensors() const { return m_sensors; }
-    int CurrentAddress() const { return m_current == m_sensors.end() ? -1 : m_current->first; }
+    int CurrentAddress() const { return m_turns.empty() ? -1 : m_turns[m_turn]->first; }
     bool IsCycleComplete() const { return m_cycleComplete; }
 
 protected:
@@ -109,8 +116,8 @@ protected:
     virtual CVEKTime Now() const;
 
 private:
-    // The steps of a poll at the time given.
-    bool RequestAt(const CVEKTime& now);
+    // The steps of a poll at the time given. A request made is pending from now on, its bytes in request.
+    bool RequestAt(const CVEKTime& now, std::array<uint8_t, kRequestSize>& request);
     bool ReplyTimedOutAt(const CVEKTime& now);
     bool CycleDueAt(const CVEKTime& now);
     // The readings of a motion sensor, found once: the map keeps its nodes in place and takes no sensor
@@ -133,7 +140,10 @@ private:
     std::vector<MotionReadings> m_motionReadings;
     std::vector<const Sensor*> m_rotationReadings;
     std::map<int, Sensor> m_sensors;
-    std::map<int, Sensor>::iterator m_current;
+    // The sensors in the order they are asked, and whose turn it is: a step to the next is an index, not a
+    // walk of the map's tree.
+    std::vector<std::map<int, Sensor>::iterator> m_turns;
+    size_t m_turn = 0;
     CVEKTime m_cycleStart;
     bool m_cycleComplete = false;
     double m_cycleInterval;

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
                                    while (decoder.Decode(&received, datagram.size() % 2 == 0))
                                    {
-                                       Check(decoder.m_strSentence.GetLength() <=
-                                             CIXSeaNmea::kMaxSentenceLength);
+                                       Check(decoder.m_strSentence.size() <=
+                                             static_cast<size_t>(CIXSeaNmea::kMaxSentenceLength));
                                        decoder.ValidateChecksum(false);
                                        for (int i = -1; i < 13; ++i)
                                            decoder.GetNavObsValue(i);

@@ -29,7 +29,7 @@ TEST_F(Phoct, DecodesTheEncodedValues)
     ASSERT_LT(sentence.size(), 128u);
     ASSERT_TRUE(Push(sentence));
     EXPECT_TRUE(decoder.ValidateChecksum(false));
-    EXPECT_EQ(decoder.m_strSentence.str(), sentence);
+    EXPECT_EQ(decoder.m_strSentence, sentence);
     EXPECT_EQ(decoder.m_nVersion, 1);
     EXPECT_EQ(decoder.m_wHour, 12);
     EXPECT_EQ(decoder.m_wMinute, 34);
@@ -82,6 +82,15 @@ TEST_F(Phoct, DecodesTheEncodedValues)
     EXPECT_EQ(decoder.GetPitchStdDev(0), -1.0);
     EXPECT_EQ(decoder.GetHeaveStdDev(0), -2.0);
     EXPECT_TRUE(decoder.IsVruObsUpdated(0));
+
+    // A reset clears what the channels read, not only the sentence's fields.
+    decoder.Reset();
+    EXPECT_EQ(decoder.GetNavObsValue(0), 0.0);
+    EXPECT_EQ(decoder.GetNavObsStdDev(1), 0.0);
+    EXPECT_FALSE(decoder.IsVruObsUpdated(0));
+    NavObsValues values;
+    decoder.GetNavObsValues(8, values);
+    EXPECT_EQ(values.value, 0.0);
 }
 
 TEST_F(Phoct, StreamsFrameEverySentence)
@@ -208,6 +217,21 @@ TEST_F(Phoct, Checksums)
     ASSERT_TRUE(Push(missing));
     EXPECT_FALSE(decoder.ValidateChecksum(false));
     EXPECT_TRUE(decoder.ValidateChecksum(true));
+
+    // Bytes above 0x7F count as negative chars: an odd number of them makes a checksum no field matches.
+    struct HighBytes
+    {
+        const char* heading;
+        bool matches;
+    };
+    const HighBytes highBytes[] = {{"\xB0", false}, {"1\xB0\xB1", true}, {"\xB0\xB1\xB2", false}};
+    for (const HighBytes& h : highBytes)
+    {
+        PhoctSentence s;
+        s.heading = h.heading;
+        ASSERT_TRUE(Push(EncodePhoct(s))) << h.heading;
+        EXPECT_EQ(decoder.ValidateChecksum(false), h.matches) << h.heading;
+    }
 }
 
 // The fields read as atoi, atof and sscanf's %X read them, in their common forms and their rare ones.
