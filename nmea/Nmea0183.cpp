@@ -261,6 +261,9 @@ bool CNmea0183::IsChecksumValid() const
 {
     if (!m_bCheckChecksum)
         return true;
+    // No '*' at all: the shared test finds no checksum either, and would read the whole text to say so.
+    if (m_lastStar < 0)
+        return false;
     if (m_lastStar > 0 && (m_text.str().front() == '$' || m_text.str().front() == '!'))
     {
         const char* digits = m_text.GetString() + m_lastStar + 1;

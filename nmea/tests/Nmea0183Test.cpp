@@ -133,6 +133,7 @@ TEST(Nmea0183, ChecksumTest)
         {"lower-case digits", "$GPHDT,90.0,T*0c\r\n", 1, true},
         {"wrong", "$GPHDT,90.0,T*0D\r\n", 1, false},
         {"missing '*'", "$GPHDT,90.0,T\r\n", 1, false},
+        {"a '*' only before the kept '$'", "$GPHDT,1*00$GPHDT,90.0,T\r\n", 1, false},
         {"'*' without digits", "$GPHDT,90.0,T*\r\n", 1, false},
         {"missing but checking off", "$GPHDT,90.0,T\r\n", 0, true},
         {"wrong but checking off", "$GPHDT,90.0,T*0D\r\n", 0, true},
