@@ -248,6 +248,26 @@ int CNmea0183::FindComma(int pos) const
     return -1;
 }
 
+uint64_t CNmea0183::WordNearEnd(int at) const
+{
+    const int n = m_text.GetLength();
+    const char* text = m_text.GetString();
+    if (at < 0 || at >= n)
+        return 0;
+    uint64_t word = 0;
+    if (n < 8)
+    {
+        for (int j = std::min(n, at + 8) - 1; j >= at; --j)
+            word = word << 8 | static_cast<unsigned char>(text[j]);
+        return word;
+    }
+    // The last eight characters, shifted so that the one at at comes first.
+    std::memcpy(&word, text + n - 8, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word >> (8 * (at - (n - 8)));
+}
+
 bool CNmea0183::IsFramed() const
 {
     const int n = m_text.GetLength();
@@ -329,36 +349,38 @@ void CNmea0183::Copy(const CNmea0183& other)
 void CNmea0183::IdentifyTalker()
 {
     const int comma = FindComma(0);
+    const uint64_t head = WordAt(0);
+    const char first = static_cast<char>(head >> 8 & 0xFF);
+    const char second = static_cast<char>(head >> 16 & 0xFF);
     // Receivers send "$PTNL,GGK,...": the PT talker, whose sentence is named behind its first comma,
     // just as in the lower-case form that the talker table finds.
-    if (GetChar(1) == 'P' && (comma == 5 || comma == 6 || comma == 7) &&
-        m_text.str().compare(0, 6, "$PTNL,") != 0)
+    constexpr uint64_t kPtnl = 0x2C4C4E545024ull;
+    if (first == 'P' && (comma == 5 || comma == 6 || comma == 7) && (head & 0xFFFFFFFFFFFFull) != kPtnl)
     {
         m_nTalkerKind = kTalkerProprietary;
         return;
     }
-    const char first = GetChar(1);
-    const char second = GetChar(2);
-    const char key[2] = {first, second};
-    m_nTalkerKind = LookUp(TalkerTable(), std::string_view(key, 2));
+    m_nTalkerKind = TalkerTable().FindInWord(head >> 8, 2);
     if (m_nTalkerKind == kTalkerNumbered)
-    {
-        const int next = comma < 0 ? -1 : FindComma(comma + 1);
-        if (next >= 0)
-        {
-            // As atoi: what the field starts with, and a 0 only from the field "0" itself.
-            int number = 0;
-            if (Scan(m_text.GetString() + comma + 1, "%d", {&number}) != 1)
-                number = 0;
-            const bool zeroText = next == comma + 2 && m_text[comma + 1] == '0';
-            m_nTalkerNumber = number == 0 && !zeroText ? -1 : number;
-        }
-    }
+        ReadTalkerNumber(comma);
     else if (m_nTalkerKind == kTalkerNone && Vek::nmea::IsDigit(first) && Vek::nmea::IsDigit(second))
     {
         m_nTalkerKind = kTalkerNumbered;
         m_nTalkerNumber = (first - '0') * 10 + (second - '0');
     }
+}
+
+void CNmea0183::ReadTalkerNumber(int comma)
+{
+    const int next = comma < 0 ? -1 : FindComma(comma + 1);
+    if (next < 0)
+        return;
+    // As atoi: what the field starts with, and a 0 only from the field "0" itself.
+    int number = 0;
+    if (Scan(m_text.GetString() + comma + 1, "%d", {&number}) != 1)
+        number = 0;
+    const bool zeroText = next == comma + 2 && m_text[comma + 1] == '0';
+    m_nTalkerNumber = number == 0 && !zeroText ? -1 : number;
 }
 
 void CNmea0183::IdentifySentence()
@@ -367,9 +389,7 @@ void CNmea0183::IdentifySentence()
     const int comma = FindComma(start);
     if (comma < 0)
         return;
-    const std::string_view formatter =
-        std::string_view(m_text.str()).substr(static_cast<size_t>(start), static_cast<size_t>(comma - start));
-    m_nSentenceKind = LookUp(SentenceTable(), formatter);
+    m_nSentenceKind = SentenceTable().FindInWord(WordAt(start), static_cast<size_t>(comma - start));
     if (m_nSentenceKind == kSentenceAIS)
     {
         int first = 0;
