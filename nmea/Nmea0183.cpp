@@ -28,8 +28,8 @@ template <char c> uint64_t Matches(uint64_t word)
     return ~(((w & kLow7) + kLow7) | w | kLow7);
 }
 
-// The first '*' or LF from index from on, eight bytes at a time; the last word overlaps the one before and is
-// shifted so that its new bytes come first. -1 when there is none.
+// The first '*' or LF from index from on, sixteen or eight bytes at a time; the last step overlaps the one
+// before and is shifted so that its new bytes come first. -1 when there is none.
 int FindStarOrFeed(const char* text, int from, int count)
 {
     if (count < 8)
@@ -39,6 +39,25 @@ int FindStarOrFeed(const char* text, int from, int count)
                 return j;
         return -1;
     }
+#if defined(__SSE2__)
+    // Sixteen bytes a step: the text behind the last comma, a field and the checksum, mostly fits one.
+    if (count >= 16)
+    {
+        const __m128i starVec = _mm_set1_epi8('*');
+        const __m128i feedVec = _mm_set1_epi8('\n');
+        for (int j = from; j < count; j += 16)
+        {
+            const int at = std::min(j, count - 16);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+                                  _mm_or_si128(_mm_cmpeq_epi8(v, starVec), _mm_cmpeq_epi8(v, feedVec)))) >>
+                              (j - at);
+            if (hits != 0)
+                return j + std::countr_zero(hits);
+        }
+        return -1;
+    }
+#endif
     for (int j = from; j < count; j += 8)
     {
         const int at = std::min(j, count - 8);
@@ -204,9 +223,10 @@ void CNmea0183::Store(const char* data, int count)
             commas[k++] = i + std::countr_zero(commaBits) / 8;
     }
     m_nCommas = k;
-    unsigned sum = FoldBytes(x);
+    // The first byte is always taken away; further ones only when the text had bytes before its '$'.
+    unsigned sum = FoldBytes(x) ^ static_cast<unsigned char>(text[0]);
     const int from = std::max(dollar, 0);
-    for (int j = 0; j <= from; ++j)
+    for (int j = 1; j <= from; ++j)
         sum ^= static_cast<unsigned char>(text[j]);
     if (from > 0)
     {
