@@ -28,8 +28,8 @@ template <char c> uint64_t Matches(uint64_t word)
     return ~(((w & kLow7) + kLow7) | w | kLow7);
 }
 
-// The first '*' or LF from index from on, eight bytes at a time; the last word overlaps the one before and is
-// shifted so that its new bytes come first. -1 when there is none.
+// The first '*' or LF from index from on, sixteen or eight bytes at a time; the last step overlaps the one
+// before and is shifted so that its new bytes come first. -1 when there is none.
 int FindStarOrFeed(const char* text, int from, int count)
 {
     if (count < 8)
@@ -39,6 +39,25 @@ int FindStarOrFeed(const char* text, int from, int count)
                 return j;
         return -1;
     }
+#if defined(__SSE2__)
+    // Sixteen bytes a step: the text behind the last comma, a field and the checksum, mostly fits one.
+    if (count >= 16)
+    {
+        const __m128i starVec = _mm_set1_epi8('*');
+        const __m128i feedVec = _mm_set1_epi8('\n');
+        for (int j = from; j < count; j += 16)
+        {
+            const int at = std::min(j, count - 16);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+                                  _mm_or_si128(_mm_cmpeq_epi8(v, starVec), _mm_cmpeq_epi8(v, feedVec)))) >>
+                              (j - at);
+            if (hits != 0)
+                return j + std::countr_zero(hits);
+        }
+        return -1;
+    }
+#endif
     for (int j = from; j < count; j += 8)
     {
         const int at = std::min(j, count - 8);
@@ -204,9 +223,10 @@ void CNmea0183::Store(const char* data, int count)
             commas[k++] = i + std::countr_zero(commaBits) / 8;
     }
     m_nCommas = k;
-    unsigned sum = FoldBytes(x);
+    // The first byte is always taken away; further ones only when the text had bytes before its '$'.
+    unsigned sum = FoldBytes(x) ^ static_cast<unsigned char>(text[0]);
     const int from = std::max(dollar, 0);
-    for (int j = 0; j <= from; ++j)
+    for (int j = 1; j <= from; ++j)
         sum ^= static_cast<unsigned char>(text[j]);
     if (from > 0)
     {
@@ -248,6 +268,26 @@ int CNmea0183::FindComma(int pos) const
     return -1;
 }
 
+uint64_t CNmea0183::WordNearEnd(int at) const
+{
+    const int n = m_text.GetLength();
+    const char* text = m_text.GetString();
+    if (at < 0 || at >= n)
+        return 0;
+    uint64_t word = 0;
+    if (n < 8)
+    {
+        for (int j = std::min(n, at + 8) - 1; j >= at; --j)
+            word = word << 8 | static_cast<unsigned char>(text[j]);
+        return word;
+    }
+    // The last eight characters, shifted so that the one at at comes first.
+    std::memcpy(&word, text + n - 8, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word >> (8 * (at - (n - 8)));
+}
+
 bool CNmea0183::IsFramed() const
 {
     const int n = m_text.GetLength();
@@ -261,6 +301,9 @@ bool CNmea0183::IsChecksumValid() const
 {
     if (!m_bCheckChecksum)
         return true;
+    // No '*' at all: the shared test finds no checksum either, and would read the whole text to say so.
+    if (m_lastStar < 0)
+        return false;
     if (m_lastStar > 0 && (m_text.str().front() == '$' || m_text.str().front() == '!'))
     {
         const char* digits = m_text.GetString() + m_lastStar + 1;
@@ -326,36 +369,38 @@ void CNmea0183::Copy(const CNmea0183& other)
 void CNmea0183::IdentifyTalker()
 {
     const int comma = FindComma(0);
+    const uint64_t head = WordAt(0);
+    const char first = static_cast<char>(head >> 8 & 0xFF);
+    const char second = static_cast<char>(head >> 16 & 0xFF);
     // Receivers send "$PTNL,GGK,...": the PT talker, whose sentence is named behind its first comma,
     // just as in the lower-case form that the talker table finds.
-    if (GetChar(1) == 'P' && (comma == 5 || comma == 6 || comma == 7) &&
-        m_text.str().compare(0, 6, "$PTNL,") != 0)
+    constexpr uint64_t kPtnl = 0x2C4C4E545024ull;
+    if (first == 'P' && (comma == 5 || comma == 6 || comma == 7) && (head & 0xFFFFFFFFFFFFull) != kPtnl)
     {
         m_nTalkerKind = kTalkerProprietary;
         return;
     }
-    const char first = GetChar(1);
-    const char second = GetChar(2);
-    const char key[2] = {first, second};
-    m_nTalkerKind = LookUp(TalkerTable(), std::string_view(key, 2));
+    m_nTalkerKind = TalkerTable().FindInWord(head >> 8, 2);
     if (m_nTalkerKind == kTalkerNumbered)
-    {
-        const int next = comma < 0 ? -1 : FindComma(comma + 1);
-        if (next >= 0)
-        {
-            // As atoi: what the field starts with, and a 0 only from the field "0" itself.
-            int number = 0;
-            if (Scan(m_text.GetString() + comma + 1, "%d", {&number}) != 1)
-                number = 0;
-            const bool zeroText = next == comma + 2 && m_text[comma + 1] == '0';
-            m_nTalkerNumber = number == 0 && !zeroText ? -1 : number;
-        }
-    }
+        ReadTalkerNumber(comma);
     else if (m_nTalkerKind == kTalkerNone && Vek::nmea::IsDigit(first) && Vek::nmea::IsDigit(second))
     {
         m_nTalkerKind = kTalkerNumbered;
         m_nTalkerNumber = (first - '0') * 10 + (second - '0');
     }
+}
+
+void CNmea0183::ReadTalkerNumber(int comma)
+{
+    const int next = comma < 0 ? -1 : FindComma(comma + 1);
+    if (next < 0)
+        return;
+    // As atoi: what the field starts with, and a 0 only from the field "0" itself.
+    int number = 0;
+    if (Scan(m_text.GetString() + comma + 1, "%d", {&number}) != 1)
+        number = 0;
+    const bool zeroText = next == comma + 2 && m_text[comma + 1] == '0';
+    m_nTalkerNumber = number == 0 && !zeroText ? -1 : number;
 }
 
 void CNmea0183::IdentifySentence()
@@ -364,9 +409,7 @@ void CNmea0183::IdentifySentence()
     const int comma = FindComma(start);
     if (comma < 0)
         return;
-    const std::string_view formatter =
-        std::string_view(m_text.str()).substr(static_cast<size_t>(start), static_cast<size_t>(comma - start));
-    m_nSentenceKind = LookUp(SentenceTable(), formatter);
+    m_nSentenceKind = SentenceTable().FindInWord(WordAt(start), static_cast<size_t>(comma - start));
     if (m_nSentenceKind == kSentenceAIS)
     {
         int first = 0;

@@ -6,6 +6,9 @@
 #include "platform/mfc/CString.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 class CNmea0183 : public CObject
@@ -80,6 +83,21 @@ public:
 private:
     // Keeps count bytes of data from their last '$' on and finds the delimiters in the same pass.
     void Store(const char* data, int count);
+    // The eight characters from at on as one word, the one at at lowest; zeros past the end of the text.
+    // Here, not in the source file: both identifiers of every sentence are read with it.
+    uint64_t WordAt(int at) const
+    {
+        if (at < 0 || at > m_text.GetLength() - 8)
+            return WordNearEnd(at);
+        uint64_t word = 0;
+        std::memcpy(&word, m_text.GetString() + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        return word;
+    }
+    uint64_t WordNearEnd(int at) const;
+    // The number of a numbered talker ("$SP,7,..."), from the field behind the first comma.
+    void ReadTalkerNumber(int comma);
     // The index of the first comma at or after pos, or -1.
     int FindComma(int pos) const;
     // Clear but for the text, which Parse overwrites.

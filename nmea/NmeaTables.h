@@ -59,6 +59,18 @@ public:
         return slot.first == packed ? slot.second : 0;
     }
 
+    // Find for the key of length characters held in the low bytes of word, its first character lowest: the
+    // key is put in upper case and packed as a whole word, without a step per character.
+    int FindInWord(uint64_t word, size_t length) const
+    {
+        if (length > kLongestKey)
+            return 0;
+        const uint64_t key = UpperCase(word) & ((uint64_t{1} << (8 * length)) - 1);
+        const uint64_t packed = key << 8 | length;
+        const auto& slot = m_slots[Slot(packed)];
+        return slot.first == packed ? slot.second : 0;
+    }
+
     // The key's length and its characters in upper case, one byte each; none for a key that is too long.
     static constexpr bool Pack(std::string_view key, uint64_t& packed)
     {
@@ -74,6 +86,19 @@ public:
     }
 
 private:
+    // Each byte from 'a' to 'z' of word less 0x20, every other byte as it is; exact, as no carry crosses a
+    // byte.
+    static constexpr uint64_t UpperCase(uint64_t word)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kTops = 0x80 * kOnes;
+        const uint64_t low7 = word & (0x7F * kOnes);
+        const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;
+        const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;
+        const uint64_t lower = fromA & ~pastZ & ~word & kTops;
+        return word ^ (lower >> 2);
+    }
+
     constexpr size_t Slot(uint64_t packed) const
     {
         return static_cast<size_t>((packed * m_multiplier) >> m_shift);
@@ -115,9 +140,35 @@ constexpr int kSentenceAIS = 2;
 constexpr int kSentenceTPSR = 1012;
 constexpr int kSentenceADQ1 = 1015;
 
-// Both tables are built while compiling and never change; keys are upper case.
-const IdentifierTable& TalkerTable();
-const IdentifierTable& SentenceTable();
+// Both tables are built while compiling and never change; keys are upper case. Here, not in a source file:
+// every sentence looks in both, and their multipliers and sizes are then constants of the look-up.
+inline constexpr IdentifierTable kTalkerTable = {
+    {"AG", 1},  {"AP", 2},  {"CD", 3},  {"CR", 4},  {"CS", 5},  {"CT", 6},  {"CV", 7},  {"CX", 8},
+    {"DE", 9},  {"DF", 10}, {"EC", 11}, {"EP", 12}, {"ER", 13}, {"GN", 14}, {"GL", 14}, {"GA", 14},
+    {"GP", 15}, {"HC", 16}, {"HE", 17}, {"HN", 18}, {"II", 19}, {"IN", 20}, {"LA", 21}, {"LC", 22},
+    {"OM", 23}, {"RA", 24}, {"SD", 25}, {"SN", 26}, {"SS", 27}, {"TI", 28}, {"TR", 29}, {"VD", 30},
+    {"VM", 31}, {"VW", 32}, {"WI", 33}, {"YX", 34}, {"ZA", 35}, {"ZC", 36}, {"ZQ", 37}, {"ZV", 38},
+    {"DG", 40}, {"GQ", 41}, {"VN", 42}, {"PT", 43}, {"SP", 44},
+};
+
+inline constexpr IdentifierTable kSentenceTable = {
+    {"AIS", 2},     {"DBT", 3},     {"DPT", 4},      {"DTM", 5},    {"GGA", 6},     {"GLL", 7},
+    {"GST", 8},     {"HDT", 9},     {"HDG", 10},     {"HDM", 11},   {"MWD", 12},    {"MWV", 13},
+    {"OSD", 14},    {"RMC", 15},    {"ROT", 16},     {"SNU", 17},   {"TLL", 18},    {"TTM", 19},
+    {"VBW", 20},    {"VHW", 21},    {"VTG", 22},     {"ZDA", 23},   {"SVI", 24},    {"DBS", 25},
+    {"GNS", 26},    {"TMQ", 1001},  {"TID", 1002},   {"DAS", 1003}, {"LRKA", 1004}, {"LRKR", 1005},
+    {"PPU", 1006},  {"RDID", 1007}, {"SXRAD", 1008}, {"AUX", 1009}, {"ADX", 1010},  {"ADN", 1011},
+    {"TPSR", 1012}, {"SAT", 1013},  {"XDR", 1014},   {"YCM", 1016}, {"GGK", 1017},  {"NDR", 1018},
+    {"RRT", 1019},
+};
+inline const IdentifierTable& TalkerTable()
+{
+    return kTalkerTable;
+}
+inline const IdentifierTable& SentenceTable()
+{
+    return kSentenceTable;
+}
 
 // The code of key looked up in upper case, or 0 when the table has no such key.
 inline int LookUp(const IdentifierTable& table, std::string_view key)

@@ -51,6 +51,9 @@ TEST(Nmea0183, IdentifiesTalkerAndSentence)
         {"SP with number 0", Framed("$SPXYZ,0,1"), 44, 0, 0, -1},
         {"SP with number 00", Framed("$SPXYZ,00,1"), 44, 0, -1, -1},
         {"lower case", Framed("$gpgga,1"), 15, 6, -1, -1},
+        {"mixed case", Framed("$gPhDt,1"), 15, 9, -1, -1},
+        {"formatter at the end of the shortest text", "$GPHDT,\r\n", 15, 9, -1, -1},
+        {"byte above 127 in the formatter", Framed("$GPH\xC4T,1"), 15, 0, -1, -1},
         {"ADQ1", Framed("$ADQ1,1,2,3,4,5"), 0, 1015, -1, -1},
         {"AIS message id in hex", Framed("$AIAIS,1B,2"), 0, 2, -1, 27},
         {"AIS with empty id", Framed("$AIAIS,,2"), 0, 2, -1, -1},
@@ -133,6 +136,7 @@ TEST(Nmea0183, ChecksumTest)
         {"lower-case digits", "$GPHDT,90.0,T*0c\r\n", 1, true},
         {"wrong", "$GPHDT,90.0,T*0D\r\n", 1, false},
         {"missing '*'", "$GPHDT,90.0,T\r\n", 1, false},
+        {"a '*' only before the kept '$'", "$GPHDT,1*00$GPHDT,90.0,T\r\n", 1, false},
         {"'*' without digits", "$GPHDT,90.0,T*\r\n", 1, false},
         {"missing but checking off", "$GPHDT,90.0,T\r\n", 0, true},
         {"wrong but checking off", "$GPHDT,90.0,T*0D\r\n", 0, true},
@@ -217,6 +221,9 @@ TEST(Nmea0183, FieldBoundsAcrossSentencesOfEveryLength)
         {"commas only", Framed("$GPXXX,,,,,,,,,,,,,,,,,"), std::vector<std::string>(17)},
         {"no comma", Framed("$GPHDT"), {}},
         {"no '*' and no LF", "$GPHDT,1,2", {"1"}},
+        {"long last field", Framed("$GPTXT,1,a last field that runs past two blocks of bytes"),
+         {"1", "a last field that runs past two blocks of bytes"}},
+        {"long last field without '*' or LF", "$GPTXT,1,a last field that runs past two blocks", {"1"}},
     };
     CNmea0183 holder(1);
     for (const auto& c : cases)
