@@ -221,7 +221,8 @@ TEST(Nmea0183, FieldBoundsAcrossSentencesOfEveryLength)
         {"commas only", Framed("$GPXXX,,,,,,,,,,,,,,,,,"), std::vector<std::string>(17)},
         {"no comma", Framed("$GPHDT"), {}},
         {"no '*' and no LF", "$GPHDT,1,2", {"1"}},
-        {"long last field", Framed("$GPTXT,1,a last field that runs past two blocks of bytes"),
+        {"long last field",
+         Framed("$GPTXT,1,a last field that runs past two blocks of bytes"),
          {"1", "a last field that runs past two blocks of bytes"}},
         {"long last field without '*' or LF", "$GPTXT,1,a last field that runs past two blocks", {"1"}},
     };
