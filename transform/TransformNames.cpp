@@ -32,45 +32,4 @@ const std::string crs_kind_geocentric = "geocentric";
 const std::string crs_name_prefixes[crs_name_prefix_count] = {
     "WG_", "WP_", "WC_", "WD_", "WV_", "WL_", "WGC_", "WPC_", "WCC_", "WDC_", "WVC_", "WLC_", "D_", "GCS_"};
 
-const std::set<std::string> listed_projection_names = {"Mercator",
-                                                       "Albers Equal Area",
-                                                       "American Polyconic",
-                                                       "Lambert Azimuthal Equal Area",
-                                                       "Hotine Oblique Mercator (Variant A)",
-                                                       "Hotine Oblique Mercator (Variant B)",
-                                                       "Hotine Oblique Mercator (RSO)",
-                                                       "Hotine Oblique Mercator",
-                                                       "Oblique Mercator",
-                                                       "Lambert Conic Conformal (2SP Belgium)",
-                                                       "Lambert Conic Conformal (1SP West Orientated)",
-                                                       "Lambert Conic Conformal (2SP Michigan)",
-                                                       "Cassini-Soldner",
-                                                       "Equirectangular (Spherical Earth)",
-                                                       "New Zealand Map Grid",
-                                                       "Stereographic",
-                                                       "Tangent Plane",
-                                                       "Irish Grid",
-                                                       "Local Construction Grid"};
-
-const std::set<std::string> listed_projection_name_parts = {
-    "Transverse Mercator (North Oriented)",
-    "Transverse Mercator (South Oriented)",
-    "Transverse Mercator (North Orientated)",
-    "Transverse Mercator (South Orientated)",
-    "Transverse Mercator (North Hemisphere)",
-    "Transverse Mercator (South Hemisphere)",
-    "Transverse Mercator (North oriented)",
-    "Transverse Mercator (South oriented)",
-    "Lambert Conic Conformal (One Standard Parallel)",
-    "Lambert Conic Conformal (Two Standard Parallels)",
-    "Dutch Datum (RD) / Stereographic",
-    "OS GB 1936 / Transverse Mercator (North Oriented)",
-    "OS GB 1936 / Transverse Mercator (North Orientated)"};
-
-const std::set<std::string> wkt1_crs_keywords = {"COMPD_CS", "FITTED_CS", "GEOCCS",  "GEOGCS",
-                                                 "LOCAL_CS", "PROJCS",    "VERT_CS", "VDATUM"};
-// WKT 2 of 2019 writes geographic systems as GEOGCRS, which the earlier edition did not have.
-const std::set<std::string> wkt2_crs_keywords = {"GEODCRS", "GEODETICCRS",  "GEOGCRS",    "GEOGRAPHICCRS",
-                                                 "PROJCRS", "PROJECTEDCRS", "COMPOUNDCRS"};
-
 std::mutex s_transformMutex;

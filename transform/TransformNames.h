@@ -2,10 +2,12 @@
 // lock.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <mutex>
-#include <set>
 #include <string>
+#include <string_view>
 
 // The geoid model list.
 extern const std::string geoid_model_list_file_name;
@@ -34,13 +36,36 @@ extern const std::string crs_kind_geocentric;
 inline constexpr size_t crs_name_prefix_count = 14;
 extern const std::string crs_name_prefixes[crs_name_prefix_count];
 
-// Projection names: whole names, then parts that a name may contain.
-extern const std::set<std::string> listed_projection_names;
-extern const std::set<std::string> listed_projection_name_parts;
+// Projection names: whole names, then parts that a name may contain. The name tables are constants, not
+// sets: every driver start would build the sets, for look-ups that few runs make.
+inline constexpr auto listed_projection_names = std::to_array<std::string_view>(
+    {"Mercator", "Albers Equal Area", "American Polyconic", "Lambert Azimuthal Equal Area",
+     "Hotine Oblique Mercator (Variant A)", "Hotine Oblique Mercator (Variant B)",
+     "Hotine Oblique Mercator (RSO)", "Hotine Oblique Mercator", "Oblique Mercator",
+     "Lambert Conic Conformal (2SP Belgium)", "Lambert Conic Conformal (1SP West Orientated)",
+     "Lambert Conic Conformal (2SP Michigan)", "Cassini-Soldner", "Equirectangular (Spherical Earth)",
+     "New Zealand Map Grid", "Stereographic", "Tangent Plane", "Irish Grid", "Local Construction Grid"});
+inline constexpr auto listed_projection_name_parts = std::to_array<std::string_view>(
+    {"Transverse Mercator (North Oriented)", "Transverse Mercator (South Oriented)",
+     "Transverse Mercator (North Orientated)", "Transverse Mercator (South Orientated)",
+     "Transverse Mercator (North Hemisphere)", "Transverse Mercator (South Hemisphere)",
+     "Transverse Mercator (North oriented)", "Transverse Mercator (South oriented)",
+     "Lambert Conic Conformal (One Standard Parallel)", "Lambert Conic Conformal (Two Standard Parallels)",
+     "Dutch Datum (RD) / Stereographic", "OS GB 1936 / Transverse Mercator (North Oriented)",
+     "OS GB 1936 / Transverse Mercator (North Orientated)"});
 
 // Keywords of coordinate reference systems in WKT 1 and WKT 2.
-extern const std::set<std::string> wkt1_crs_keywords;
-extern const std::set<std::string> wkt2_crs_keywords;
+inline constexpr auto wkt1_crs_keywords = std::to_array<std::string_view>(
+    {"COMPD_CS", "FITTED_CS", "GEOCCS", "GEOGCS", "LOCAL_CS", "PROJCS", "VERT_CS", "VDATUM"});
+// WKT 2 of 2019 writes geographic systems as GEOGCRS, which the earlier edition did not have.
+inline constexpr auto wkt2_crs_keywords = std::to_array<std::string_view>(
+    {"GEODCRS", "GEODETICCRS", "GEOGCRS", "GEOGRAPHICCRS", "PROJCRS", "PROJECTEDCRS", "COMPOUNDCRS"});
+
+// Whether name is one of names.
+template <size_t N> bool IsListed(const std::array<std::string_view, N>& names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 // Serialises every point conversion of every transformer in the process.
 extern std::mutex s_transformMutex;

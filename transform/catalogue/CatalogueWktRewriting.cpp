@@ -114,15 +114,15 @@ bool CoordinateSystemCatalogue::IsWkt1(const std::string& text)
     const size_t bracket = text.find('[');
     if (text.empty() || bracket == std::string::npos)
         return false;
-    return wkt1_crs_keywords.contains(boost::algorithm::trim_copy(text.substr(0, bracket)));
+    return IsListed(wkt1_crs_keywords, boost::algorithm::trim_copy(text.substr(0, bracket)));
 }
 
 bool CoordinateSystemCatalogue::IsKnownProjectionName(const std::string& name)
 {
-    if (listed_projection_names.contains(name))
+    if (IsListed(listed_projection_names, name))
         return true;
     return std::any_of(listed_projection_name_parts.begin(), listed_projection_name_parts.end(),
-                       [&](const std::string& part) { return name.find(part) != std::string::npos; });
+                       [&](std::string_view part) { return name.find(part) != std::string::npos; });
 }
 
 bool CoordinateSystemCatalogue::IsEngineering(const wkt_object& tree)
@@ -208,7 +208,7 @@ bool CoordinateSystemCatalogue::ApplyProjectionAliases(wkt_object& tree)
 bool CoordinateSystemCatalogue::ConvertWkt2(wkt_object& tree)
 {
     const wkt_object* node = SystemNode(tree);
-    if (!wkt2_crs_keywords.contains(node->keyword))
+    if (!IsListed(wkt2_crs_keywords, node->keyword))
         return false;
     std::string replacement;
     if (const wkt_object* id = node->child_with_value("ID", epsg_authority); id != nullptr)
