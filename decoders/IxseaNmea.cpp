@@ -1,5 +1,6 @@
 #include "decoders/IxseaNmea.h"
 
+#include "core/bytes/ByteMatches.h"
 #include "core/encoding/crc.h"
 #include "core/text/ExactDecimal.h"
 #include "core/time/TimeConversions.h"
@@ -56,14 +57,6 @@ bool ReadHex(std::string_view text, unsigned int& value)
     return std::sscanf(std::string(text).c_str(), "%X", &value) == 1;
 }
 
-// The top bit of each byte of word that is c; exact, as no carry crosses a byte.
-template <char c> uint64_t ByteMatches(uint64_t word)
-{
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    const uint64_t w = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
-    return ~(((w & kLow7) + kLow7) | w | kLow7);
-}
-
 // Where each field ends: at the comma or asterisk after it, the last at the sentence's end.
 using FieldEnds = std::array<size_t, kFieldCount>;
 
@@ -87,7 +80,8 @@ bool SplitFields(std::string_view sentence, FieldEnds& ends)
         std::memcpy(&word, sentence.data() + at, sizeof word);
         if constexpr (std::endian::native == std::endian::big)
             word = __builtin_bswap64(word);
-        for (uint64_t hits = ByteMatches<','>(word) | ByteMatches<'*'>(word); hits != 0; hits &= hits - 1)
+        for (uint64_t hits = Vek::bytes::ByteMatches<','>(word) | Vek::bytes::ByteMatches<'*'>(word);
+             hits != 0; hits &= hits - 1)
             if (!take(at + static_cast<size_t>(std::countr_zero(hits)) / 8))
                 return false;
     }

@@ -1,5 +1,6 @@
 #include "nmea/Nmea0183.h"
 
+#include "core/bytes/ByteMatches.h"
 #include "core/encoding/sentence_checksum.h"
 #include "nmea/FieldScan.h"
 #include "nmea/NmeaTables.h"
@@ -20,14 +21,6 @@ IMPLEMENT_DYNAMIC(CNmea0183, CObject)
 
 namespace
 {
-// The top bit of each byte of word that is c; exact, as no carry crosses a byte.
-template <char c> uint64_t Matches(uint64_t word)
-{
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    const uint64_t w = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
-    return ~(((w & kLow7) + kLow7) | w | kLow7);
-}
-
 // The first '*' or LF from index from on, sixteen or eight bytes at a time; the last step overlaps the one
 // before and is shifted so that its new bytes come first. -1 when there is none.
 int FindStarOrFeed(const char* text, int from, int count)
@@ -66,7 +59,7 @@ int FindStarOrFeed(const char* text, int from, int count)
         if constexpr (std::endian::native == std::endian::big)
             word = __builtin_bswap64(word);
         word >>= 8 * (j - at);
-        if (const uint64_t hits = Matches<'*'>(word) | Matches<'\n'>(word))
+        if (const uint64_t hits = Vek::bytes::ByteMatches<'*'>(word) | Vek::bytes::ByteMatches<'\n'>(word))
             return j + std::countr_zero(hits) / 8;
     }
     return -1;
@@ -208,8 +201,8 @@ void CNmea0183::Store(const char* data, int count)
             std::memcpy(text + i, data + i, static_cast<size_t>(count - i));
         }
         x ^= word;
-        uint64_t commaBits = Matches<','>(word);
-        if (const uint64_t dollars = Matches<'$'>(word))
+        uint64_t commaBits = Vek::bytes::ByteMatches<','>(word);
+        if (const uint64_t dollars = Vek::bytes::ByteMatches<'$'>(word))
         {
             // Only the commas behind the last '$' belong to the sentence that is kept.
             const int top = 63 - std::countl_zero(dollars);
@@ -217,7 +210,7 @@ void CNmea0183::Store(const char* data, int count)
             k = 0;
             commaBits &= ~((uint64_t{2} << top) - 1);
         }
-        if (const uint64_t stars = Matches<'*'>(word))
+        if (const uint64_t stars = Vek::bytes::ByteMatches<'*'>(word))
             star = i + (63 - std::countl_zero(stars)) / 8;
         for (; commaBits != 0; commaBits &= commaBits - 1)
             commas[k++] = i + std::countr_zero(commaBits) / 8;
@@ -380,7 +373,7 @@ void CNmea0183::IdentifyTalker()
         m_nTalkerKind = kTalkerProprietary;
         return;
     }
-    m_nTalkerKind = TalkerTable().FindInWord(head >> 8, 2);
+    m_nTalkerKind = kTalkerTable.FindInWord(head >> 8, 2);
     if (m_nTalkerKind == kTalkerNumbered)
         ReadTalkerNumber(comma);
     else if (m_nTalkerKind == kTalkerNone && Vek::nmea::IsDigit(first) && Vek::nmea::IsDigit(second))
@@ -409,7 +402,7 @@ void CNmea0183::IdentifySentence()
     const int comma = FindComma(start);
     if (comma < 0)
         return;
-    m_nSentenceKind = SentenceTable().FindInWord(WordAt(start), static_cast<size_t>(comma - start));
+    m_nSentenceKind = kSentenceTable.FindInWord(WordAt(start), static_cast<size_t>(comma - start));
     if (m_nSentenceKind == kSentenceAIS)
     {
         int first = 0;

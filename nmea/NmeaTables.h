@@ -161,14 +161,6 @@ inline constexpr IdentifierTable kSentenceTable = {
     {"TPSR", 1012}, {"SAT", 1013},  {"XDR", 1014},   {"YCM", 1016}, {"GGK", 1017},  {"NDR", 1018},
     {"RRT", 1019},
 };
-inline const IdentifierTable& TalkerTable()
-{
-    return kTalkerTable;
-}
-inline const IdentifierTable& SentenceTable()
-{
-    return kSentenceTable;
-}
 
 // The code of key looked up in upper case, or 0 when the table has no such key.
 inline int LookUp(const IdentifierTable& table, std::string_view key)

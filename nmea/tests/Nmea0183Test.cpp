@@ -313,10 +313,10 @@ TEST(Nmea0183, CopyTakesEverythingIncludingTheChecking)
 
 TEST(Nmea0183, TablesHoldEveryKey)
 {
-    EXPECT_EQ(Vek::nmea::TalkerTable().size(), 45u);
-    EXPECT_EQ(Vek::nmea::SentenceTable().size(), 43u);
-    EXPECT_EQ(Vek::nmea::LookUp(Vek::nmea::SentenceTable(), "sxrad"), 1008);
-    EXPECT_EQ(Vek::nmea::LookUp(Vek::nmea::SentenceTable(), "SXRADX"), 0);
+    EXPECT_EQ(Vek::nmea::kTalkerTable.size(), 45u);
+    EXPECT_EQ(Vek::nmea::kSentenceTable.size(), 43u);
+    EXPECT_EQ(Vek::nmea::LookUp(Vek::nmea::kSentenceTable, "sxrad"), 1008);
+    EXPECT_EQ(Vek::nmea::LookUp(Vek::nmea::kSentenceTable, "SXRADX"), 0);
 }
 
 TEST(Nmea0183, TablesFindEveryKeyInEitherCaseAndNothingElse)
@@ -348,15 +348,15 @@ TEST(Nmea0183, TablesFindEveryKeyInEitherCaseAndNothingElse)
     };
     for (const auto& [key, code] : talkers)
     {
-        EXPECT_EQ(LookUp(Vek::nmea::TalkerTable(), key), code) << key;
-        EXPECT_EQ(LookUp(Vek::nmea::TalkerTable(), lower(key)), code) << key;
-        EXPECT_EQ(LookUp(Vek::nmea::SentenceTable(), key), 0) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::kTalkerTable, key), code) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::kTalkerTable, lower(key)), code) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::kSentenceTable, key), 0) << key;
     }
     for (const auto& [key, code] : sentences)
     {
-        EXPECT_EQ(LookUp(Vek::nmea::SentenceTable(), key), code) << key;
-        EXPECT_EQ(LookUp(Vek::nmea::SentenceTable(), lower(key)), code) << key;
-        EXPECT_EQ(LookUp(Vek::nmea::TalkerTable(), key), 0) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::kSentenceTable, key), code) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::kSentenceTable, lower(key)), code) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::kTalkerTable, key), 0) << key;
     }
     // A key's prefix, a key with more behind it, a zero byte and the empty key are none of the keys.
     const std::string_view others[] = {"",
@@ -371,8 +371,8 @@ TEST(Nmea0183, TablesFindEveryKeyInEitherCaseAndNothingElse)
                                        "\xC7GA"};
     for (const std::string_view key : others)
     {
-        EXPECT_EQ(LookUp(Vek::nmea::SentenceTable(), key), 0) << key;
-        EXPECT_EQ(LookUp(Vek::nmea::TalkerTable(), key), 0) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::kSentenceTable, key), 0) << key;
+        EXPECT_EQ(LookUp(Vek::nmea::kTalkerTable, key), 0) << key;
     }
 }
 
