@@ -3,6 +3,7 @@
 #include "engine/api/tm_results.h"
 #include "engine/store/failure.h"
 
+#include <iterator>
 #include <strings.h>
 
 namespace Vek::engine
@@ -21,6 +22,8 @@ void store::assign(project content)
 void store::index()
 {
     m_points.clear();
+    m_free.clear();
+    m_top = 1;
     for (std::size_t i = 0; i < m_project.records.size(); ++i)
     {
         const record& r = m_project.records[i];
@@ -29,6 +32,57 @@ void store::index()
         require(r.point_number > 0 && m_points.emplace(r.point_number, static_cast<int32_t>(i + 1)).second,
                 TM_ERR_FORMAT);
     }
+    for (const auto& [number, handle] : m_points)
+        take_number(number);
+}
+
+void store::take_number(int32_t number)
+{
+    if (number >= m_top)
+    {
+        if (number > m_top)
+        {
+            // The gap joins the free range that ends where it starts.
+            if (!m_free.empty() && std::prev(m_free.end())->second == m_top)
+                std::prev(m_free.end())->second = number;
+            else
+                m_free.emplace(m_top, number);
+        }
+        m_top = int64_t{number} + 1;
+        return;
+    }
+    auto range = std::prev(m_free.upper_bound(number));
+    const auto [first, end] = *range;
+    m_free.erase(range);
+    if (first < number)
+        m_free.emplace(first, number);
+    if (number + 1 < end)
+        m_free.emplace(number + 1, end);
+}
+
+void store::free_number(int32_t number)
+{
+    if (number + int64_t{1} == m_top)
+    {
+        m_top = number;
+        if (!m_free.empty() && std::prev(m_free.end())->second == m_top)
+        {
+            m_top = std::prev(m_free.end())->first;
+            m_free.erase(std::prev(m_free.end()));
+        }
+        return;
+    }
+    int64_t first = number, end = int64_t{number} + 1;
+    if (const auto next = m_free.find(end); next != m_free.end())
+    {
+        end = next->second;
+        m_free.erase(next);
+    }
+    if (auto before = m_free.lower_bound(first);
+        before != m_free.begin() && std::prev(before)->second == first)
+        std::prev(before)->second = end;
+    else
+        m_free.emplace(first, end);
 }
 
 bool store::is_live(int32_t handle) const
@@ -66,8 +120,10 @@ int32_t store::add(record r, const object_limits& limits)
         require(point_count() < limits.points, TM_ERR_LIMIT);
         if (r.point_number <= 0)
             r.point_number = first_free_point();
-        require(!m_points.contains(r.point_number), TM_ERR_ARGUMENT);
-        m_points.emplace(r.point_number, handle);
+        // Past the highest number a point can have, the cast above gives no positive one.
+        require(r.point_number > 0, TM_ERR_LIMIT);
+        require(m_points.emplace(r.point_number, handle).second, TM_ERR_ARGUMENT);
+        take_number(r.point_number);
     }
     r.deleted = false;
     m_project.records.push_back(std::move(r));
@@ -78,7 +134,10 @@ void store::remove(int32_t handle)
 {
     record& r = live(handle);
     if (r.type == record_type::point)
+    {
         m_points.erase(r.point_number);
+        free_number(r.point_number);
+    }
     r = record{};
     r.deleted = true;
 }
@@ -91,15 +150,7 @@ int32_t store::point_record(int32_t number) const
 
 int32_t store::first_free_point() const
 {
-    int32_t candidate = 1;
-    for (const auto& [number, handle] : m_points)
-    {
-        if (number > candidate)
-            break;
-        if (number == candidate)
-            ++candidate;
-    }
-    return candidate;
+    return static_cast<int32_t>(m_free.empty() ? m_top : m_free.begin()->first);
 }
 
 layer& store::layer_at(int32_t index)

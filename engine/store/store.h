@@ -38,6 +38,7 @@ public:
 
     // The handle of the live point with that number, 0 when there is none.
     int32_t point_record(int32_t number) const;
+    // The lowest point number no live point has.
     int32_t first_free_point() const;
     int32_t point_count() const { return static_cast<int32_t>(m_points.size()); }
 
@@ -49,8 +50,14 @@ public:
 
 private:
     void index();
+    void take_number(int32_t number);
+    void free_number(int32_t number);
 
     project m_project;
     std::map<int32_t, int32_t> m_points; // point number -> record handle
+    // The numbers below m_top that no point has, as ranges first -> one past the last: an add finds the
+    // lowest free number at once, however many points there are.
+    std::map<int64_t, int64_t> m_free;
+    int64_t m_top = 1; // one past the highest number in use
 };
 } // namespace Vek::engine

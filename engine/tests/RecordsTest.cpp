@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +126,48 @@ TEST_F(EngineRecords, PointsInBlocksTakeTheFirstFreeNumbersAndTheirNames)
               TM_OK);
     EXPECT_EQ(written, 1) << "the maximum of 7 objects stops the block after one point";
     EXPECT_EQ(TM_SetMaxObjects(c, 1, 3, 100, 500), TM_ERR_LIMIT) << "below the project's count";
+}
+
+// Adds and deletes in a random order, with a save and a read between, against a walk over every number.
+TEST_F(EngineRecords, EveryAddTakesTheLowestNumberNoLivePointHas)
+{
+    std::mt19937 random(112);
+    std::map<int, int> live; // number -> record
+    const auto lowest_free = [&]
+    {
+        int n = 1;
+        while (live.contains(n))
+            ++n;
+        return n;
+    };
+    for (int step = 0; step < 4000; ++step)
+    {
+        if (step == 2000)
+        {
+            int lock = 0;
+            const std::string file = folder / "p.pro";
+            ASSERT_EQ(TM_WriteProject(c, 0, file.c_str(), &lock), TM_OK);
+            ASSERT_EQ(TM_ReadProject(c, file.c_str(), &lock), TM_OK);
+            for (auto& [number, record] : live)
+                ASSERT_EQ(TM_PtNum2PtRec(c, number, &record), TM_OK);
+        }
+        int free = 0;
+        ASSERT_EQ(TM_FirstAvailablePt(c, &free), TM_OK);
+        ASSERT_EQ(free, lowest_free()) << "step " << step;
+        // Runs of deletes open gaps that later adds fill from the bottom.
+        if (!live.empty() && random() % 5 < (step / 500 % 2 ? 3u : 1u))
+        {
+            auto at = live.begin();
+            std::advance(at, random() % live.size());
+            ASSERT_EQ(TM_DeleteRecs(c, at->second), TM_OK);
+            live.erase(at);
+            continue;
+        }
+        int number = 0, record = 0;
+        ASSERT_EQ(TM_NewPtRec(c, step, 0.0, 0.0, 0, 0, 0, &number, &record), TM_OK);
+        ASSERT_EQ(number, free) << "step " << step;
+        live.emplace(number, record);
+    }
 }
 
 TEST_F(EngineRecords, PolylineControlPointsAndHeader)
