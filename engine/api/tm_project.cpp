@@ -105,7 +105,8 @@ int TM_WriteProject(int context, int, const char* path, int* lockStatus)
                             c.lock.note(lock_note_write);
                             try
                             {
-                                save_file(file, bytes);
+                                // The project's new file takes the hold before it takes the name.
+                                save_file(file, bytes, [&](int fd) { c.lock.moves_to(fd, file); });
                             }
                             catch (const failure&)
                             {

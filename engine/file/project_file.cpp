@@ -3,12 +3,17 @@
 #include "engine/api/tm_results.h"
 #include "engine/store/failure.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace Vek::engine
@@ -42,17 +47,65 @@ std::string link_target(const std::string& path)
     return file.string();
 }
 
-void save_file(const std::string& path, std::span<const uint8_t> bytes)
+namespace
 {
-    const std::string target = link_target(path);
+// The mark between a target's name and the writer's process id in the name of a file being written.
+constexpr const char* kTemporaryMark = ".~tmp";
+// Tries of a further name when one is taken; more would mean someone plants names faster than we count.
+constexpr int kNameTries = 100;
+
+// The process whose write a file beside the target was, from a name "TARGET.~tmpPID" or
+// "TARGET.~tmpPID.N"; 0 when the name is no such file's.
+pid_t writer_of(std::string_view name, std::string_view target)
+{
+    if (!name.starts_with(target) || !name.substr(target.size()).starts_with(kTemporaryMark))
+        return 0;
+    name.remove_prefix(target.size() + std::strlen(kTemporaryMark));
+    const std::size_t dot = name.find('.');
+    const std::string_view pid = name.substr(0, dot);
+    const std::string_view count = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    const auto digits = [](std::string_view text)
+    { return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == text.npos; };
+    if (!digits(pid) || (dot != std::string_view::npos && !digits(count)))
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// A write killed before its rename leaves its file; it is removed at the next write of the target once
+// its process no longer runs. Files of live processes, of this one, and anything not a plain file stay.
+void remove_dead_writers_files(const std::filesystem::path& target)
+{
+    const std::string name = target.filename().string();
     std::error_code error;
-    // A loop of links names no file to write.
-    require(!std::filesystem::is_symlink(target, error), TM_ERR_FILE);
-    const std::string temporary = target + ".~tmp" + std::to_string(::getpid());
-    // A file of that name is a remnant of a crashed write, or a link planted to redirect this one.
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    require(fd >= 0, TM_ERR_FILE);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        const pid_t writer = writer_of(entry->path().filename().string(), name);
+        if (writer <= 0 || writer == ::getpid() ||
+            entry->symlink_status(error).type() != std::filesystem::file_type::regular)
+            continue;
+        if (::kill(writer, 0) != 0 && errno == ESRCH)
+            ::unlink(entry->path().c_str());
+    }
+}
+
+// A file of a name of its own beside the target, opened for writing; never one that was there.
+int create_beside(const std::string& target, std::string& temporary)
+{
+    static std::atomic<unsigned> s_count{0};
+    for (int tries = 0; tries < kNameTries; ++tries)
+    {
+        temporary = target + kTemporaryMark + std::to_string(::getpid()) + "." + std::to_string(s_count++);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool write_all(int fd, std::span<const uint8_t> bytes)
+{
     std::size_t done = 0;
     while (done < bytes.size())
     {
@@ -60,15 +113,46 @@ void save_file(const std::string& path, std::span<const uint8_t> bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;
+            return false;
         done += static_cast<std::size_t>(n);
     }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0)
+    return ::fsync(fd) == 0;
+}
+} // namespace
+
+void replace_file(const std::string& path, std::span<const uint8_t> bytes,
+                  const std::function<void(int)>& ready)
+{
+    remove_dead_writers_files(path);
+    std::string temporary;
+    const int fd = create_beside(path, temporary);
+    require(fd >= 0, TM_ERR_FILE);
+    const bool written = write_all(fd, bytes);
+    try
     {
-        std::remove(temporary.c_str());
+        if (written && ready)
+            ready(fd);
+    }
+    catch (...)
+    {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    ::close(fd);
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
         throw failure(TM_ERR_FILE);
     }
+}
+
+void save_file(const std::string& path, std::span<const uint8_t> bytes, const std::function<void(int)>& ready)
+{
+    const std::string target = link_target(path);
+    std::error_code error;
+    // A loop of links names no file to write.
+    require(!std::filesystem::is_symlink(target, error), TM_ERR_FILE);
+    replace_file(target, bytes, ready);
 }
 } // namespace Vek::engine

@@ -2,34 +2,42 @@
 
 #include "engine/api/tm_results.h"
 #include "engine/file/project_file.h"
+#include "engine/store/failure.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <strings.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Vek::engine
 {
-namespace
+struct project_lock::hold
 {
-struct shared_hold
-{
-    int socket = -1;
+    std::string name_key;
+    int name_socket = -1;
+    std::string file_key; // empty while the project has no file
+    int file_socket = -1;
     int users = 0;
 };
 
-// The holds of this process by key; contexts of the process share one hold per project.
-std::mutex g_mutex;
-std::map<std::string, shared_hold>& hold_table()
+namespace
 {
-    static std::map<std::string, shared_hold> table;
+using hold_pointer = std::shared_ptr<project_lock::hold>;
+
+// The holds of this process by each of their keys; contexts of the process share one hold per project.
+std::mutex g_mutex;
+std::map<std::string, hold_pointer>& hold_table()
+{
+    static std::map<std::string, hold_pointer> table;
     return table;
 }
 
@@ -64,16 +72,78 @@ int bind_hold(const std::string& key)
     return fd;
 }
 
-// Ends this context's share of a hold; the last one frees the name and removes the note.
-void give_up(std::map<std::string, shared_hold>& table, const std::string& key, const std::string& path)
+std::string file_key_of(const struct stat& s)
 {
-    auto found = table.find(key);
-    if (found == table.end() || --found->second.users > 0)
+    return "file " + std::to_string(s.st_dev) + ":" + std::to_string(s.st_ino);
+}
+
+bool is_copy(const std::string& path)
+{
+    return path.size() >= 4 && ::strcasecmp(path.c_str() + path.size() - 4, ".~pr") == 0;
+}
+
+// The keys of the project at a path its links are resolved in: a ".~pr" copy is known as the project
+// beside it, which shares its lock file.
+std::pair<std::string, std::string> keys_of(const std::string& path)
+{
+    const std::filesystem::path lock = project_lock::lock_file(path);
+    const std::filesystem::path folder = lock.has_parent_path() ? lock.parent_path() : ".";
+    struct stat s
+    {
+    };
+    std::string name_key = ::stat(folder.c_str(), &s) == 0
+                               ? "name " + file_key_of(s) + "/" + lock.filename().string()
+                               : "path " + project_lock::key_of(lock.string());
+    const std::string project = is_copy(path) ? path.substr(0, path.size() - 4) + ".pro" : path;
+    std::string file_key = ::stat(project.c_str(), &s) == 0 ? file_key_of(s) : std::string();
+    return {std::move(name_key), std::move(file_key)};
+}
+
+hold_pointer find_hold(const std::string& name_key, const std::string& file_key)
+{
+    auto& table = hold_table();
+    for (const std::string& key : {name_key, file_key})
+        if (const auto found = table.find(key); !key.empty() && found != table.end())
+            return found->second;
+    return nullptr;
+}
+
+// Binds both names of a new hold; null, with errno, when either cannot be had.
+hold_pointer bind_both(const std::string& name_key, const std::string& file_key)
+{
+    auto made = std::make_shared<project_lock::hold>();
+    made->name_key = name_key;
+    made->name_socket = bind_hold(name_key);
+    if (made->name_socket < 0)
+        return nullptr;
+    if (!file_key.empty())
+    {
+        made->file_socket = bind_hold(file_key);
+        if (made->file_socket < 0)
+        {
+            const int error = errno;
+            ::close(made->name_socket);
+            errno = error;
+            return nullptr;
+        }
+        made->file_key = file_key;
+    }
+    return made;
+}
+
+// Ends this context's share of a hold; the last one frees the names and removes the note.
+void give_up(const hold_pointer& h, const std::string& path)
+{
+    if (--h->users > 0)
         return;
-    ::close(found->second.socket);
-    table.erase(found);
-    std::error_code ignored;
-    std::filesystem::remove(project_lock::lock_file(path), ignored);
+    auto& table = hold_table();
+    for (const std::string& key : {h->name_key, h->file_key})
+        if (const auto found = table.find(key); found != table.end() && found->second == h)
+            table.erase(found);
+    for (const int fd : {h->name_socket, h->file_socket})
+        if (fd >= 0)
+            ::close(fd);
+    ::unlink(project_lock::lock_file(path).c_str());
 }
 
 std::string holder_line()
@@ -113,14 +183,16 @@ std::string project_lock::key_of(const std::string& path)
 
 bool project_lock::held_by_another_process(const std::string& path)
 {
-    const std::string key = key_of(lock_file(link_target(path)));
+    const auto [name_key, file_key] = keys_of(link_target(path));
     std::lock_guard guard(g_mutex);
-    if (hold_table().contains(key))
+    if (find_hold(name_key, file_key))
         return false;
-    const int fd = bind_hold(key);
-    if (fd < 0)
+    const hold_pointer probe = bind_both(name_key, file_key);
+    if (!probe)
         return errno == EADDRINUSE;
-    ::close(fd);
+    for (const int fd : {probe->name_socket, probe->file_socket})
+        if (fd >= 0)
+            ::close(fd);
     return false;
 }
 
@@ -128,55 +200,83 @@ int project_lock::acquire(const std::string& project)
 {
     // A link to a project is held as the project it points to, and its note is written beside that one.
     const std::string path = link_target(project);
-    // Paths that share a lock file (a project and its ".~pr" copy) share the hold.
-    const std::string key = key_of(lock_file(path));
-    if (key == m_key)
+    const auto [name_key, file_key] = keys_of(path);
+    std::lock_guard guard(g_mutex);
+    auto& table = hold_table();
+    int state = TM_LOCK_NONE;
+    hold_pointer h = find_hold(name_key, file_key);
+    if (h && h == m_hold)
     {
         m_path = path;
         note(lock_note_read);
         return TM_LOCK_NONE;
     }
-    std::lock_guard guard(g_mutex);
-    auto& table = hold_table();
-    int state = TM_LOCK_NONE;
-    if (auto found = table.find(key); found != table.end())
-    {
-        ++found->second.users;
+    if (h)
         state = TM_LOCK_LOCAL;
-    }
     else
     {
-        const int fd = bind_hold(key);
-        if (fd < 0)
+        h = bind_both(name_key, file_key);
+        if (!h)
             return errno == EADDRINUSE ? TM_LOCK_OTHER : TM_LOCK_UNREADABLE;
-        table.emplace(key, shared_hold{fd, 1});
+        table.emplace(h->name_key, h);
+        if (!h->file_key.empty())
+            table.emplace(h->file_key, h);
     }
-    const std::string old_key = m_key;
-    const std::string old_path = m_path;
-    m_key = key;
-    m_path = path;
-    if (!old_key.empty())
-        give_up(table, old_key, old_path);
+    ++h->users;
+    const hold_pointer old_hold = std::exchange(m_hold, h);
+    const std::string old_path = std::exchange(m_path, path);
+    if (old_hold)
+        give_up(old_hold, old_path);
     if (state == TM_LOCK_NONE)
         note(lock_note_read);
     return state;
 }
 
+void project_lock::moves_to(int fd, const std::string& written) const
+{
+    struct stat s
+    {
+    };
+    if (!m_hold || is_copy(link_target(written)) || ::fstat(fd, &s) != 0)
+        return;
+    const std::string key = file_key_of(s);
+    std::lock_guard guard(g_mutex);
+    const int socket = bind_hold(key);
+    if (socket < 0)
+        throw failure(errno == EADDRINUSE ? TM_ERR_LOCKED : TM_ERR_FILE);
+    auto& table = hold_table();
+    if (m_hold->file_socket >= 0)
+    {
+        table.erase(m_hold->file_key);
+        ::close(m_hold->file_socket);
+    }
+    m_hold->file_key = key;
+    m_hold->file_socket = socket;
+    table.emplace(key, m_hold);
+}
+
 void project_lock::release()
 {
-    if (m_key.empty())
+    if (!m_hold)
         return;
     std::lock_guard guard(g_mutex);
-    give_up(hold_table(), m_key, m_path);
-    m_key.clear();
+    give_up(m_hold, m_path);
+    m_hold.reset();
     m_path.clear();
 }
 
 void project_lock::note(const char* state) const
 {
-    if (m_key.empty())
+    if (!m_hold)
         return;
-    std::ofstream file(lock_file(m_path), std::ios::trunc);
-    file << holder_line() << '\n' << state << '\n';
+    const std::string text = holder_line() + "\n" + state + "\n";
+    try
+    {
+        replace_file(lock_file(m_path), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    }
+    catch (const failure&)
+    {
+        // The note only tells; the hold stands without it.
+    }
 }
 } // namespace Vek::engine

@@ -1,7 +1,10 @@
 // The hold of a project file by this process, and the lock file beside it that says who holds it.
 //
-// The hold itself is a socket name in the abstract namespace derived from the lock file's absolute path: the
-// kernel frees it when the holding process ends, even when it is killed, and no one can delete it. The lock
+// The hold itself is a pair of socket names in the abstract namespace: one from the device and inode of the
+// project file, so that a hard link to it is the same project, and one from the folder's device and inode
+// and the lock file's name, so that a project not yet written, or written anew under a name, is held too.
+// The kernel frees them when the holding process ends, even when it is killed, and no one can delete
+// them. The lock
 // file (".plk" in place of the project's extension) is the readable note of the hold: its first line names
 // the holding process, its second says "Locked for Read" while the project is open and "Locked for Write"
 // while it is being written. Other programs may clear a "Locked for Read" note before they open or write
@@ -9,6 +12,7 @@
 // process that ended is replaced by the next holder.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace Vek::engine
@@ -28,11 +32,15 @@ public:
     // hold on another path is given up. A symbolic link is held as the file it points to, which path() gives.
     int acquire(const std::string& project);
     void release();
+    // Moves the hold to the file open at the descriptor, which is about to take the project's place.
+    // A ".~pr" copy written beside the project leaves the hold where it is.
+    void moves_to(int fd, const std::string& written) const;
 
-    bool holds() const { return !m_key.empty(); }
+    bool holds() const { return m_hold != nullptr; }
     const std::string& path() const { return m_path; }
 
-    // Rewrites the note's second line; the hold must be this context's.
+    // Rewrites the note's second line; the hold must be this context's. A link or another file's hard link
+    // at the note's name is replaced, never written through.
     void note(const char* state) const;
 
     // Whether a live process other than this one holds the project at the path; a note left behind by a
@@ -44,9 +52,11 @@ public:
     // The absolute form of a path with its links, and those of its folder, resolved.
     static std::string key_of(const std::string& path);
 
+    struct hold;
+
 private:
     std::string m_path;
-    std::string m_key;
+    std::shared_ptr<hold> m_hold;
 };
 
 constexpr const char* lock_note_read = "Locked for Read";

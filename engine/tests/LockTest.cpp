@@ -3,12 +3,17 @@
 #include "engine/tests/EngineTestSupport.h"
 
 #include "testsupport/Files.h"
+#include "testsupport/Programs.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -171,6 +176,95 @@ TEST(EngineLock, ALinkToAProjectIsHeldAndWrittenAsTheProjectItPointsTo)
     int count = 0;
     ASSERT_EQ(TM_GetObjectCount(reader, &count), TM_OK);
     EXPECT_EQ(count, 1);
+}
+
+// The lock state another process gets when it opens the project, and the result of its write: the test
+// program runs again, as a program of its own, not a fork that would share this one's holds.
+std::pair<int, int> open_and_write_elsewhere(const std::string& path)
+{
+    const std::string output = Vek::TestSupport::run_program(
+        {"env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX", "-u", "GTEST_SHARD_STATUS_FILE", "-u",
+         "GTEST_OUTPUT", "VEK_TEST_OPEN_PROJECT=" + path,
+         std::filesystem::read_symlink("/proc/self/exe").string(),
+         "--gtest_filter=EngineLock.OpensAndWritesTheProjectItIsGiven"});
+    const std::size_t at = output.find("STATE ");
+    std::pair<int, int> answer{-1, -1};
+    if (at != std::string::npos)
+        std::sscanf(output.c_str() + at, "STATE %d %d", &answer.first, &answer.second);
+    return answer;
+}
+
+TEST(EngineLock, OpensAndWritesTheProjectItIsGiven)
+{
+    const char* path = std::getenv("VEK_TEST_OPEN_PROJECT");
+    if (!path)
+        GTEST_SKIP() << "run by the test below";
+    Context c;
+    int lock[2] = {};
+    const int read = TM_ReadProject(c, path, &lock[0]);
+    const int written = TM_WriteProject(c, 1, path, &lock[1]);
+    std::printf("STATE %d %d\n", read == TM_OK ? lock[0] : -1, written);
+}
+
+// A project is one file however it is named: a hard link to it in another folder is held with it, and
+// the file a save puts in its place is held at once.
+TEST(EngineLock, AHardLinkOrASavedFileIsTheProjectItIs)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    std::filesystem::create_directory(folder / "other");
+    const std::string real = folder / "real/p.pro";
+    write_empty_project(real);
+    {
+        Holder holder(real);
+        const std::string hard = folder / "other/hard.pro";
+        std::filesystem::create_hard_link(real, hard);
+        Context c;
+        int lock = 0;
+        ASSERT_EQ(TM_ReadProject(c, hard.c_str(), &lock), TM_OK);
+        EXPECT_EQ(lock, TM_LOCK_OTHER);
+        EXPECT_EQ(TM_WriteProject(c, 1, hard.c_str(), &lock), TM_ERR_LOCKED);
+    }
+    Context c;
+    int lock = 0;
+    ASSERT_EQ(TM_ReadProject(c, real.c_str(), &lock), TM_OK);
+    ASSERT_EQ(lock, TM_LOCK_NONE);
+    for (int save = 0; save < 2; ++save)
+    {
+        ASSERT_EQ(TM_WriteProject(c, 1, real.c_str(), &lock), TM_OK);
+        const std::string hard = folder / ("other/saved" + std::to_string(save) + ".pro");
+        std::filesystem::create_hard_link(real, hard);
+        EXPECT_EQ(open_and_write_elsewhere(hard), std::make_pair(TM_LOCK_OTHER, TM_ERR_LOCKED)) << save;
+        EXPECT_EQ(open_and_write_elsewhere(real), std::make_pair(TM_LOCK_OTHER, TM_ERR_LOCKED)) << save;
+    }
+    ASSERT_EQ(TM_CloseProject(c), TM_OK);
+    EXPECT_EQ(open_and_write_elsewhere(real), std::make_pair(TM_LOCK_NONE, TM_OK));
+}
+
+// A link or a hard link planted at the note's name is replaced by the note; the file it leads to stays.
+TEST(EngineLock, TheNoteIsNeverWrittenThroughALink)
+{
+    for (const bool hard : {false, true})
+    {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        TempFolder folder;
+        const std::string path = folder / "proj.pro";
+        write_empty_project(path);
+        std::ofstream(folder / "victim.txt") << "keep me\n";
+        if (hard)
+            std::filesystem::create_hard_link(folder / "victim.txt", folder / "proj.plk");
+        else
+            std::filesystem::create_symlink("victim.txt", folder / "proj.plk");
+        Context c;
+        int lock = 0;
+        ASSERT_EQ(TM_ReadProject(c, path.c_str(), &lock), TM_OK);
+        EXPECT_EQ(lock, TM_LOCK_NONE);
+        EXPECT_EQ(Vek::TestSupport::read_file(folder / "victim.txt"), "keep me\n");
+        EXPECT_FALSE(std::filesystem::is_symlink(folder / "proj.plk"));
+        const auto note = Vek::TestSupport::lines_of(Vek::TestSupport::read_file(folder / "proj.plk"));
+        ASSERT_EQ(note.size(), 2u);
+        EXPECT_EQ(note[1], "Locked for Read");
+    }
 }
 
 TEST(EngineLock, TheLockFileTakesThePlaceOfTheLastExtension)
