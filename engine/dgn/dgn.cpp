@@ -2,8 +2,14 @@
 
 #include "core/system/SystemInformation.h"
 #include "engine/dgn/dgn_module.h"
+#include "engine/file/project_file.h"
+#include "engine/store/failure.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <dlfcn.h>
+#include <vector>
 
 namespace Vek::engine::dgn
 {
@@ -39,6 +45,32 @@ const module& loaded()
     }();
     return m;
 }
+
+// A DGN v7 file is a chain of elements, each a header word, a count of the words that follow and those
+// words, up to the end mark 0xFFFF. GDAL stops quietly where a file ends; a file cut short is refused here
+// with where it ends, so that a part of a drawing never passes for the whole.
+bool whole(const std::string& path, std::string& error)
+{
+    const std::vector<uint8_t> bytes = load_file(path);
+    std::size_t at = 0;
+    for (int elements = 0;; ++elements)
+    {
+        if (at + 2 <= bytes.size() && bytes[at] == 0xFF && bytes[at + 1] == 0xFF)
+            return true;
+        const std::size_t end = at + 4 <= bytes.size()
+                                    ? at + 4 + 2 * std::size_t{uint16_t(bytes[at + 2] | bytes[at + 3] << 8)}
+                                    : 0;
+        if (end == 0 || end > bytes.size())
+        {
+            error = "Could not read DGN file " + path + ": the file ends early, at byte " +
+                    std::to_string(bytes.size()) +
+                    (at == bytes.size() ? " without its end mark" : " inside an element") + ", after " +
+                    std::to_string(elements) + " whole elements";
+            return false;
+        }
+        at = end;
+    }
+}
 } // namespace
 
 bool available(std::string& error)
@@ -51,13 +83,29 @@ bool read(const std::string& path, dxf::drawing& d, std::string& error)
 {
     if (!available(error))
         return false;
-    return loaded().read(path.c_str(), &d, &error);
+    dxf::drawing read;
+    if (!loaded().read(path.c_str(), &read, &error) || !whole(path, error))
+        return false;
+    d = std::move(read);
+    return true;
 }
 
 bool write(const std::string& path, const dxf::drawing& d, std::string& error, std::string& notes)
 {
     if (!available(error))
         return false;
-    return loaded().write(path.c_str(), &d, &error, &notes);
+    std::vector<uint8_t> bytes;
+    if (!loaded().write(&d, &bytes, &error, &notes))
+        return false;
+    try
+    {
+        save_file(path, bytes);
+    }
+    catch (const failure&)
+    {
+        error = std::string("The file could not be written: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 } // namespace Vek::engine::dgn

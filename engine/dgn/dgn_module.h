@@ -3,13 +3,16 @@
 
 #include "engine/dxf/dxf.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C"
 {
     using vek_dgn_read_function = bool (*)(const char* path, Vek::engine::dxf::drawing* d,
                                            std::string* error);
-    using vek_dgn_write_function = bool (*)(const char* path, const Vek::engine::dxf::drawing* d,
+    // The file's bytes, which the engine writes under the file's name itself.
+    using vek_dgn_write_function = bool (*)(const Vek::engine::dxf::drawing* d, std::vector<uint8_t>* bytes,
                                             std::string* error, std::string* notes);
 }
 

@@ -122,11 +122,16 @@ CTMProjectFile::~CTMProjectFile()
 
 void CTMProjectFile::OpenExisting(BOOL bShowMessages)
 {
+    m_strMessage.Empty();
     if (!OpenDwgOrDxf() && !OpenDgn())
         ReadProject();
     if (m_nStatus != TM_OK || (m_nLockStatus != TM_LOCK_NONE && m_nLockStatus != TM_LOCK_LOCAL))
     {
+        // The cause a drawing's import gave (a missing module, a damaged file) follows the open's text.
+        const CString cause = m_strMessage;
         m_strMessage.Format(kOpenFailed, m_szProjectFile, GetLockStatusText().GetString(), m_nStatus);
+        if (!cause.IsEmpty())
+            m_strMessage += "\n" + cause;
         Show(CTMNotifier::Error, bShowMessages);
     }
 }

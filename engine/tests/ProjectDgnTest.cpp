@@ -11,10 +11,14 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -254,6 +258,157 @@ TEST(ProjectDgn, FilesAndDrawingsItCannotTakeAreRefusedWithTheCause)
     EXPECT_FALSE(near.ExportDgn(taken.c_str(), "", ""));
     EXPECT_EQ(near.m_nStatus, TM_ERR_FILE);
     EXPECT_TRUE(std::filesystem::is_directory(taken));
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "taken.dgn.part"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find("taken.dgn."), std::string::npos) << entry.path();
 }
+
+// A project of one point on its own layer, whose export GDAL reads as one element at that place.
+class PlanProject
+{
+public:
+    PlanProject(const std::string& path, double x) : project(path.c_str(), FALSE, FALSE, FALSE)
+    {
+        EXPECT_EQ(project.m_nStatus, 0);
+        EXPECT_TRUE(project.NewPoint(x, 6000000.0, -5.0, nullptr, nullptr, nullptr, 0.0, FALSE,
+                                     project.FindOrCreateLayer("PLAN")));
+    }
+    CTMProjectFile project;
+};
+
+// An export to a link writes the file the link points to; a link planted at a name the export might take
+// for its work leads nowhere.
+TEST(ProjectDgn, AnExportWritesThroughALinkAndNeverThroughAPlantedName)
+{
+    TempFolder folder;
+    ScriptedNotifier notifier;
+    PlanProject plan(folder / "plan.pro", 500000.0);
+    std::filesystem::create_directory(folder.path() / "real");
+    const std::string real = folder.Write("real/plan.dgn", "the old drawing");
+    const std::string link = folder / "plan.dgn";
+    std::filesystem::create_symlink("real/plan.dgn", link);
+    ASSERT_TRUE(plan.project.ExportDgn(link.c_str(), "", "")) << plan.project.m_strMessage.str();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_THAT(GdalElements(real), ::testing::ElementsAre(HasSubstr("500000.000,6000000.000,-5.000")));
+
+    const std::string victim = folder.Write("victim.txt", "keep me");
+    const std::string target = folder / "plan2.dgn";
+    std::vector<std::string> planted{target + ".part", target + ".~tmp" + std::to_string(::getpid())};
+    for (int i = 0; i < 10; ++i)
+        planted.push_back(planted[1] + "." + std::to_string(i));
+    for (const std::string& name : planted)
+        std::filesystem::create_symlink(victim, name);
+    ASSERT_TRUE(plan.project.ExportDgn(target.c_str(), "", "")) << plan.project.m_strMessage.str();
+    EXPECT_EQ(folder.Read("victim.txt"), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
+    EXPECT_THAT(GdalElements(target), ::testing::ElementsAre(HasSubstr("500000.000,6000000.000,-5.000")));
+}
+
+// Processes that export different projects to one name at once: whichever ends last, the file is one whole
+// drawing of those that reported success.
+TEST(ProjectDgn, ConcurrentExportsToOneNameLeaveOneWholeDrawing)
+{
+    TempFolder folder;
+    const std::string shared = folder / "shared.dgn";
+    constexpr int kWriters = 4;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<pid_t> writers;
+        for (int w = 0; w < kWriters; ++w)
+        {
+            const pid_t child = ::fork();
+            if (child == 0)
+            {
+                ScriptedNotifier notifier;
+                PlanProject plan(folder / ("p" + std::to_string(w) + ".pro"), 500000.0 + 100.0 * w);
+                const std::string own = folder / ("own" + std::to_string(w) + ".dgn");
+                bool ok = plan.project.ExportDgn(own.c_str(), "", "");
+                for (int i = 0; ok && i < 5; ++i)
+                    ok = plan.project.ExportDgn(shared.c_str(), "", "");
+                ::_exit(ok ? 0 : 1);
+            }
+            writers.push_back(child);
+        }
+        for (const pid_t child : writers)
+        {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every export reports success";
+        }
+        const std::vector<std::string> elements = GdalElements(shared);
+        int same = 0;
+        for (int w = 0; w < kWriters; ++w)
+            same += elements == GdalElements(folder / ("own" + std::to_string(w) + ".dgn"));
+        EXPECT_EQ(same, 1) << "the shared file is one writer's drawing, whole";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".~tmp"), std::string::npos) << entry.path();
+}
+
+// A DGN file cut anywhere before its end is refused with where it ends, and nothing of it comes in.
+TEST(ProjectDgn, ADgnFileCutShortIsRefusedWithWhereItEnds)
+{
+    TempFolder folder;
+    ScriptedNotifier notifier;
+    PlanProject plan(folder / "plan.pro", 500000.0);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_GT(plan.project.NewPolylineN(
+                      std::vector<double>{500000.0 + i, 6000000.0, 500010.0 + i, 6000005.0}.data(), 2,
+                      nullptr, plan.project.FindOrCreateLayer("PLAN")),
+                  0);
+    const std::string whole = folder / "whole.dgn";
+    ASSERT_TRUE(plan.project.ExportDgn(whole.c_str(), "", "")) << plan.project.m_strMessage.str();
+    const std::string bytes = folder.Read("whole.dgn");
+    ASSERT_EQ(GdalElements(whole).size(), 31u);
+
+    CTMProjectFile reader((folder / "reader.pro").c_str(), FALSE, FALSE, FALSE);
+    ASSERT_TRUE(reader.ImportDgn(whole.c_str(), "", 1, 0, 1, 0)) << reader.m_strMessage.str();
+    // Every cut from the end of the design file's first element on: GDAL reads most of them quietly.
+    int early = 0;
+    for (std::size_t size = 1536; size < bytes.size(); size += (size + 2 >= bytes.size() ? 1 : 41))
+    {
+        SCOPED_TRACE(size);
+        const std::string cut = folder.Write("cut.dgn", bytes.substr(0, size));
+        CTMProjectFile project((folder / ("cut" + std::to_string(size) + ".pro")).c_str(), FALSE, FALSE,
+                               FALSE);
+        EXPECT_FALSE(project.ImportDgn(cut.c_str(), "", 1, 0, 1, 0));
+        EXPECT_NE(project.m_nStatus, TM_OK);
+        EXPECT_THAT(project.m_strMessage.str(), StartsWith("Could not read DGN file " + cut));
+        early += project.m_strMessage.str().find("ends early") != std::string::npos;
+        int count = 0;
+        ASSERT_EQ(TM_GetObjectCount(project.m_hContext, &count), TM_OK);
+        EXPECT_EQ(count, 0);
+    }
+    EXPECT_GT(early, 10);
+}
+
+// Without the DGN module beside the program, opening a DGN file says which module could not be loaded and
+// why: the test program runs again from a folder that holds no module.
+TEST(ProjectDgn, OpeningADgnWithoutTheModuleNamesTheModule)
+{
+    if (const char* drawing = std::getenv("VEK_TEST_OPEN_DGN"))
+    {
+        ScriptedNotifier notifier;
+        CTMProjectFile project(drawing, FALSE, TRUE, FALSE);
+        for (const std::string& message : notifier.messages)
+            std::printf("MESSAGE %s\nEND\n", message.c_str());
+        return;
+    }
+    TempFolder folder;
+    const std::filesystem::path program = folder.path() / "alone";
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    std::error_code error;
+    std::filesystem::create_hard_link(self, program, error);
+    if (error)
+        std::filesystem::copy_file(self, program);
+    const std::string drawing = folder.Write("plan.dgn", "");
+    const std::string output = Vek::TestSupport::run_program(
+        {"env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX", "-u", "GTEST_SHARD_STATUS_FILE", "-u",
+         "GTEST_OUTPUT", "VEK_TEST_OPEN_DGN=" + drawing, program.string(),
+         "--gtest_filter=ProjectDgn.OpeningADgnWithoutTheModuleNamesTheModule"});
+    EXPECT_THAT(output, HasSubstr("MESSAGE Could not open project file "));
+    EXPECT_THAT(output, HasSubstr("DGN files cannot be exchanged: the DGN module " + folder.path().string() +
+                                  "/libvek_dgn.so could not be loaded"));
+}
+
 } // namespace

@@ -15,6 +15,8 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -228,6 +230,37 @@ TEST(ProjectDxf, ClosedLinesAreFlaggedClosedAndTheDrawingIsWrittenAsANewFile)
               "Could not write DXF file " + folder / "busy.dxf" + "\n(Status 5)");
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename().string().find(".~tmp"), std::string::npos) << entry.path();
+}
+
+// A write killed before its rename leaves its file beside the target; the next write of that target removes
+// those of processes that have ended, and leaves those of live processes and of other targets.
+TEST(ProjectDxf, TheNextExportRemovesWhatKilledExportsLeft)
+{
+    TempFolder folder;
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(dead, &status, 0), dead);
+    const std::string target = folder / "plan.dxf";
+    const std::string ofDead = "plan.dxf.~tmp" + std::to_string(dead);
+    const std::string ofLive = "plan.dxf.~tmp" + std::to_string(::getppid());
+    const std::vector<std::string> gone{ofDead, ofDead + ".0", ofDead + ".17"};
+    const std::vector<std::string> kept{ofLive, ofLive + ".3", "other.dxf.~tmp" + std::to_string(dead),
+                                        ofDead + ".x", ofDead + "0.5z"};
+    for (const std::string& name : gone)
+        folder.Write(name, "a part of a drawing");
+    for (const std::string& name : kept)
+        folder.Write(name, "a part of a drawing");
+
+    ScriptedNotifier notifier;
+    CTMProjectFile project((folder / "plan.pro").c_str(), FALSE, FALSE, FALSE);
+    ASSERT_TRUE(project.NewPoint(1.0, 2.0, 3.0, nullptr, nullptr, nullptr, 0.0, FALSE, 0));
+    ASSERT_TRUE(project.ExportDwg(TRUE, target.c_str(), FALSE, TRUE)) << project.m_strMessage.str();
+    for (const std::string& name : gone)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
 }
 
 TEST(ProjectDxf, ADamagedOrMissingDrawingIsRefusedWithItsCause)

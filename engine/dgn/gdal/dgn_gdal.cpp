@@ -4,11 +4,12 @@
 
 #include <cpl_error.h>
 #include <cpl_string.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
 #include <ogr_api.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include <mutex>
 #include <set>
 #include <type_traits>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -400,7 +403,7 @@ std::string not_written(const dxf::entity& e)
     }
 }
 
-bool write_file(const char* path, const dxf::drawing& all, std::string& error, std::string& notes)
+bool write_file(const dxf::drawing& all, std::vector<uint8_t>& bytes, std::string& error, std::string& notes)
 {
     // Only what is written places the file's origin and takes levels.
     dxf::drawing d;
@@ -436,14 +439,18 @@ bool write_file(const char* path, const dxf::drawing& all, std::string& error, s
                              nullptr};
     const std::string originOption = "ORIGIN=" + origin;
     options[5] = originOption.c_str();
-    // Written beside and renamed when whole, so that a failed export leaves a file of that name as it was.
-    const std::string part = std::string(path) + ".part";
+    // GDAL writes to a file of its own in memory; the engine puts the bytes under the file's name, as it
+    // does every file it writes.
+    static std::atomic<unsigned> s_count{0};
+    const std::string memory =
+        CPLSPrintf("/vsimem/vek_dgn_%ld_%u.dgn", static_cast<long>(::getpid()), s_count++);
     bool written = false;
     {
-        dataset file(GDALCreate(driver, part.c_str(), 0, 0, 0, GDT_Unknown, const_cast<char**>(options)));
+        dataset file(GDALCreate(driver, memory.c_str(), 0, 0, 0, GDT_Unknown, const_cast<char**>(options)));
         if (!file)
         {
             error = quiet_errors::last("GDAL could not create the DGN file");
+            VSIUnlink(memory.c_str());
             return false;
         }
         OGRLayerH layer = GDALDatasetCreateLayer(file.get(), "elements", nullptr, wkbUnknown, nullptr);
@@ -471,13 +478,16 @@ bool write_file(const char* path, const dxf::drawing& all, std::string& error, s
         error = quiet_errors::last("GDAL could not finish the DGN file");
         written = false;
     }
-    if (written && std::rename(part.c_str(), path) != 0)
+    vsi_l_offset length = 0;
+    GByte* data = VSIGetMemFileBuffer(memory.c_str(), &length, TRUE);
+    if (written && data)
+        bytes.assign(data, data + length);
+    else if (written)
     {
-        error = std::string("The written file could not take its name: ") + std::strerror(errno);
+        error = "GDAL left no DGN file";
         written = false;
     }
-    if (!written)
-        std::remove(part.c_str());
+    CPLFree(data);
     return written;
 }
 } // namespace
@@ -517,10 +527,10 @@ extern "C" __attribute__((visibility("default"))) bool vek_dgn_read(const char* 
     return true;
 }
 
-extern "C" __attribute__((visibility("default"))) bool vek_dgn_write(const char* path, const dxf::drawing* d,
-                                                                     std::string* error, std::string* notes)
+extern "C" __attribute__((visibility("default"))) bool
+vek_dgn_write(const dxf::drawing* d, std::vector<uint8_t>* bytes, std::string* error, std::string* notes)
 {
     register_drivers();
     const quiet_errors quiet;
-    return write_file(path, *d, *error, *notes);
+    return write_file(*d, *bytes, *error, *notes);
 }
