@@ -51,6 +51,7 @@ template <class Settings>
 void settings_in(Settings& target, double real1, double real2, double real3, const int* ints,
                  const char* texts)
 {
+    require_finite({real1, real2, real3});
     Settings settings = target;
     settings.reals = {real1, real2, real3};
     if (ints)
@@ -164,8 +165,13 @@ int TM_GetLinkSettings(int context, double* angle, double* distance, double* val
 int TM_SetLinkSettings(int context, double angle, double distance, double value3, const int* values4to13,
                        const char* texts)
 {
-    return with_context(context, [&](Vek::engine::context& c)
-                        { settings_in(c.links, angle, distance, value3, values4to13, texts); });
+    return with_context(context,
+                        [&](Vek::engine::context& c)
+                        {
+                            // A negative limit would limit nothing, as 0 does, while saying otherwise.
+                            require(angle >= 0.0 && distance >= 0.0, TM_ERR_ARGUMENT);
+                            settings_in(c.links, angle, distance, value3, values4to13, texts);
+                        });
 }
 
 int TM_NumLinksAtPnt(int context, int pointNumber, int* count)

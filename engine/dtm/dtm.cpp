@@ -96,17 +96,24 @@ std::vector<contour_line> chain(double level, const std::vector<std::pair<side_k
             if (from == start)
             {
                 line.closed = true;
+                if (line.vertices.size() > 1 && line.vertices.back() == line.vertices.front())
+                    line.vertices.pop_back();
                 line.vertices.push_back(line.vertices.front());
                 break;
             }
-            line.vertices.push_back(crossings.at(from));
+            // Two crossings next to a corner a hair off the level round to one place at map coordinates.
+            if (const vertex_xy& at = crossings.at(from); !(at == line.vertices.back()))
+                line.vertices.push_back(at);
             const auto next =
                 std::find_if(at[from].begin(), at[from].end(), [&](std::size_t p) { return !used[p]; });
             if (next == at[from].end())
                 break;
             piece = *next;
         }
-        lines.push_back(std::move(line));
+        // A line that rounding left at one place draws nothing.
+        if (line.vertices.size() >= 2 &&
+            !(line.vertices.front() == line.vertices.back() && line.vertices.size() == 2))
+            lines.push_back(std::move(line));
     };
     for (const auto& [side, list] : at)
         if (list.size() == 1 && !used[list.front()])

@@ -219,6 +219,7 @@ TEST_F(ProjectDtm, HeightsOnTheDtmsEdgeAreFoundAtMapCoordinates)
     const double sliver[3][3] = {{500043.074492464, 6500099.905875548, -62.51377865773145},
                                  {500001.38189223176, 6500099.697964845, 2.263659398614214},
                                  {500024.62764524866, 6500099.775809199, -38.079655561641744}};
+    std::vector<int> counts;
     for (const double east : {500000.0, 0.0})
     {
         SCOPED_TRACE(east);
@@ -477,6 +478,54 @@ TEST_F(SquareDtm, LinkLimitsKeepOrClearTheirFourthAndTwelfthValuesAndLimitTheTri
     EXPECT_EQ(project.GetContourSettings(first, third), TM_OK);
     EXPECT_EQ(first, 2.0);
     EXPECT_EQ(third, 0.5);
+}
+
+TEST_F(SquareDtm, LinkLimitsThatAreNotFiniteOrNegativeAreRefusedAndTheOldOnesKept)
+{
+    ASSERT_EQ(TM_SetLinkSettings(project.m_hContext, 0.5, 150.0, 3.5, nullptr, nullptr), TM_OK);
+    for (const auto& [angle, distance, third] :
+         {std::array{std::nan(""), 1.0, 0.0}, std::array{1.0, HUGE_VAL, 0.0}, std::array{-HUGE_VAL, 1.0, 0.0},
+          std::array{1.0, 1.0, std::nan("")}, std::array{-0.1, 1.0, 0.0}, std::array{1.0, -5.0, 0.0}})
+    {
+        SCOPED_TRACE(std::to_string(angle) + " " + std::to_string(distance) + " " + std::to_string(third));
+        EXPECT_EQ(TM_SetLinkSettings(project.m_hContext, angle, distance, third, nullptr, nullptr),
+                  TM_ERR_ARGUMENT);
+        double a = 0, d = 0, t = 0;
+        ASSERT_EQ(TM_GetLinkSettings(project.m_hContext, &a, &d, &t, nullptr, nullptr), TM_OK);
+        EXPECT_EQ((std::array{a, d, t}), (std::array{0.5, 150.0, 3.5}));
+    }
+    EXPECT_EQ(TM_SetContourSettings(project.m_hContext, HUGE_VAL, 0.0, 0.0, nullptr, nullptr),
+              TM_ERR_ARGUMENT);
+}
+
+// A corner a hair above a level, at map coordinates: both crossings next to it round to the corner, and
+// the line holds it once. The same shape near the origin, and the level a whole metre lower, agree.
+TEST_F(ProjectDtm, AContourNextToACornerHoldsNoVertexTwiceAtMapCoordinates)
+{
+    std::vector<int> counts;
+    for (const double east : {500000.0, 0.0})
+    {
+        SCOPED_TRACE(east);
+        const int layer = project.FindOrCreateLayer(east ? "UTM" : "LOCAL");
+        for (const auto& p :
+             {std::array{70.0, 6500050.0, -15.999999999999993}, std::array{60.0, 6500040.0, -20.0},
+              std::array{80.0, 6500040.0, -20.0}, std::array{70.0, 6500060.0, -10.0}})
+            PutPoint(east + p[0], east ? p[1] : p[1] - 6500000.0, p[2], layer);
+        ScriptedNotifier notifier{{true}};
+        ASSERT_TRUE(project.GenerateContours(layer, 0.0, 0.0, 1.0, 0.0));
+        int lines = 0;
+        for (const auto& [level, xy] : LinesOn(project.FindLayer("CONT")))
+        {
+            ++lines;
+            ASSERT_GE(xy.size(), 4u) << level;
+            for (std::size_t i = 2; i + 1 < xy.size(); i += 2)
+                EXPECT_FALSE(xy[i] == xy[i - 2] && xy[i + 1] == xy[i - 1])
+                    << "level " << level << " repeats " << xy[i] << " " << xy[i + 1];
+        }
+        counts.push_back(lines);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_GT(counts[0], 5);
 }
 
 TEST_F(SquareDtm, QuickProfilesFollowTheSurfaceAndTakeOnlyTheNewestProfileLines)
