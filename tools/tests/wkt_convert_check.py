@@ -182,7 +182,9 @@ EDGE = {
         (83.0, 0.0): utm31_easting_northing, (84.5, 1.0): REFUSED, (86.0, 0.0): REFUSED, (92.9, 0.0): REFUSED},
     "UTM zone 31N far outside its zone": {**{p: utm31_inverse for p in FAR_GRID_POINTS},
                                           (1e30, 0.0): REFUSED, (0.0, 1e30): REFUSED, (1e17, 1e17): REFUSED},
-    "UPS North far outside its zone": {p: ups_north_inverse for p in FAR_GRID_POINTS},
+    # A radius whose latitude rounds to the south pole lies at the map's infinity, off the map.
+    "UPS North far outside its zone": {**{p: ups_north_inverse for p in FAR_GRID_POINTS},
+                                       (1e30, 0.0): REFUSED, (0.0, 1e30): REFUSED},
 }
 
 

@@ -261,8 +261,18 @@ std::unique_ptr<map_projection> projection_factory::polar_stereographic_form() c
                                   : listed(param_latitude_of_standard_parallel)
                                       ? param_latitude_of_standard_parallel
                                       : param_latitude_of_origin;
-    return std::make_unique<polar_stereographic>(shape, angle(param_central_meridian), angle(latitude),
-                                                 false_origin(), variant == 'c' ? 3 : 2);
+    // Variant C has no WKT 1 names of its own: texts write it with the method's own parameter names, and
+    // its false origin lies at the pole's parallel of true scale, not at the pole.
+    static const std::string easting_at_false_origin = "easting_at_false_origin";
+    static const std::string northing_at_false_origin = "northing_at_false_origin";
+    const std::string& meridian =
+        listed(param_central_meridian) ? param_central_meridian : param_longitude_of_origin;
+    const point2 at_false_origin =
+        listed(easting_at_false_origin) || listed(northing_at_false_origin)
+            ? point2{length(easting_at_false_origin), length(northing_at_false_origin)}
+            : false_origin();
+    return std::make_unique<polar_stereographic>(shape, angle(meridian), angle(latitude), at_false_origin,
+                                                 variant == 'c' ? 3 : 2);
 }
 
 std::unique_ptr<map_projection> projection_factory::equidistant() const

@@ -1,5 +1,7 @@
 #include "geo2/projections/math/projection_math.h"
 
+#include "geo2/operations/errors/geo_errors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,6 +103,13 @@ double wrap_longitude(double x)
 double wrap_longitude_loose(double x)
 {
     return wrap_once(x, 3.141592663589793, 2 * pi);
+}
+
+double cylinder_longitude(double central, double difference, const point3& input)
+{
+    if (!(std::fabs(difference) <= 3.141592663589793))
+        throw undefined_result(result_not_defined_message, input);
+    return wrap_longitude_loose(central + difference);
 }
 
 double wrap_degrees(double x)

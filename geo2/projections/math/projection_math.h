@@ -22,6 +22,10 @@ inline constexpr double mean_sphere_radius = 6371007.0;
 double wrap_longitude(double x);
 // The same beyond +-(pi + 1e-8), so that a reverse projection keeps a longitude just over pi.
 double wrap_longitude_loose(double x);
+// The longitude of a grid point of a cylinder one turn wide, from its difference to the central meridian;
+// beyond half a turn (and the loose margin) the point lies off the map, where wrapping would give another
+// point's longitude: throws undefined_result for the input.
+double cylinder_longitude(double central, double difference, const point3& input);
 double wrap_degrees(double x);
 // Into [-pi, pi) and [0, 2pi) by any number of turns.
 double reduce_half_turn(double x);

@@ -56,7 +56,7 @@ point3 equidistant_cylindrical::apply(const point3& input) const
 point3 equidistant_cylindrical::reverse_apply(const point3& input) const
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
-    return {wrap_longitude_loose(origin[0] + p[0] / standard_parallel_radius),
+    return {cylinder_longitude(origin[0], p[0] / standard_parallel_radius, input),
             footpoint_latitude(shape, p[1], arc_order), p[2]};
 }
 
@@ -128,7 +128,7 @@ point3 equidistant_cylindrical_spherical::reverse_apply(const point3& input) con
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     const double r = radius();
-    return {wrap_longitude_loose(origin[0] + p[0] / r), origin[1] + p[1] / r, p[2]};
+    return {cylinder_longitude(origin[0], p[0] / r, input), origin[1] + p[1] / r, p[2]};
 }
 
 std::pair<double, double> equidistant_cylindrical_spherical::scale_factors(const geo_point& g) const

@@ -1,5 +1,6 @@
 #include "geo2/projections/methods/lambert_azimuthal_equal_area.h"
 
+#include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/math/projection_math.h"
 
 #include <algorithm>
@@ -16,6 +17,13 @@ double clamped_asin(double s)
 {
     return std::asin(std::clamp(s, -1.0, 1.0));
 }
+
+// Within about 90 m of the antipode of an oblique map the whole rim is one point: the direction, and so the
+// result, is lost in rounding. A polar map takes its direction from the longitude alone and keeps it.
+constexpr double antipode_tolerance = 1e-10;
+
+// A radius past the map's rim by more than rounding belongs to no point of the ellipsoid.
+constexpr double rim_tolerance = 1e-12;
 } // namespace
 
 lambert_azimuthal_equal_area::lambert_azimuthal_equal_area(const datum_ellipsoid& shape_value,
@@ -64,8 +72,10 @@ point3 lambert_azimuthal_equal_area::apply(const point3& input) const
     {
         const double beta = clamped_asin(q / q_pole);
         const double cos_beta = std::cos(beta);
-        const double b =
-            rq * std::sqrt(2 / (1 + sin_beta0 * std::sin(beta) + cos_beta0 * cos_beta * std::cos(dl)));
+        const double gap = 1 + sin_beta0 * std::sin(beta) + cos_beta0 * cos_beta * std::cos(dl);
+        if (!(gap > antipode_tolerance))
+            throw undefined_result(result_not_defined_message, input);
+        const double b = rq * std::sqrt(2 / gap);
         x = b * d * cos_beta * std::sin(dl);
         y = b / d * (cos_beta0 * std::sin(beta) - sin_beta0 * cos_beta * std::cos(dl));
     }
@@ -93,6 +103,8 @@ point3 lambert_azimuthal_equal_area::reverse_apply(const point3& input) const
     const double rho = std::sqrt(x * x + y * y);
     if (rho < 1e-4)
         return {origin[0], origin[1], p[2]};
+    if (!(rho * half_over_rq <= 1 + rim_tolerance))
+        throw undefined_result(result_not_defined_message, input);
     const double e = shape.eccentricity;
     double phi = 0.0, dl = 0.0;
     if (aspect == aspect_t::oblique)

@@ -115,8 +115,11 @@ point3 mercator::reverse_raw(const point3& input) const
         grid[1] += origin_northing;
     const point3 p = scale_axes(shift_false_origin(grid, true), true);
     const double a = shape.semi_major_axis;
-    return {wrap_longitude_loose(origin[0] + p[0] / a), latitude_from_isometric(p[1] / a, shape.eccentricity),
-            p[2]};
+    const double latitude = latitude_from_isometric(p[1] / a, shape.eccentricity);
+    // The poles lie at infinity on the map: a northing whose latitude rounds to one is off it.
+    if (!(std::fabs(latitude) < pi / 2))
+        throw undefined_result(result_not_defined_message, input);
+    return {cylinder_longitude(origin[0], p[0] / a, input), latitude, p[2]};
 }
 
 point3 mercator::apply(const point3& input) const
@@ -192,9 +195,10 @@ point3 pseudo_mercator::reverse_raw(const point3& input) const
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     const double r = radius();
-    return checked_geographic({wrap_longitude_loose(origin[0] + p[0] / r),
-                               origin[1] + latitude_from_spherical_isometric(p[1] / r), p[2]},
-                              input);
+    const double latitude = origin[1] + latitude_from_spherical_isometric(p[1] / r);
+    if (!(std::fabs(latitude) < pi / 2))
+        throw undefined_result(result_not_defined_message, input);
+    return {cylinder_longitude(origin[0], p[0] / r, input), latitude, p[2]};
 }
 
 std::unique_ptr<transform> pseudo_mercator::inverse() const

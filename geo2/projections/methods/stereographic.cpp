@@ -1,5 +1,7 @@
 #include "geo2/projections/methods/stereographic.h"
 
+#include "geo2/operations/errors/geo_errors.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -9,6 +11,8 @@ namespace
 {
 using id_t = projection_parameter_id_t;
 constexpr double pi = std::numbers::pi;
+// About a millimetre of latitude.
+constexpr double opposite_pole_tolerance = 1e-10;
 } // namespace
 
 stereographic::stereographic(const datum_ellipsoid& shape_value, const point2& origin_value,
@@ -158,6 +162,9 @@ std::string polar_stereographic::fixed_method_name() const
 
 point3 polar_stereographic::apply(const point3& input) const
 {
+    // The pole opposite the projection's lies at infinity on the map.
+    if (pole_sign * input[1] <= -pi / 2 + opposite_pole_tolerance)
+        throw undefined_result(result_not_defined_message, input);
     const double dl = wrap_longitude(input[0] - origin[0]);
     const double rho = rho_factor * conformal_t(pole_sign * input[1], shape.eccentricity);
     point3 p = shift_false_origin(
@@ -175,6 +182,9 @@ point3 polar_stereographic::reverse_raw(const point3& input) const
     const point3 p = scale_axes(shift_false_origin(grid, true), true);
     const double rho = std::sqrt(p[0] * p[0] + p[1] * p[1]);
     const double chi = pole_sign * (pi / 2 - 2 * std::atan(rho / rho_factor));
+    // A radius so large that the latitude rounds to the opposite pole is no point of the map.
+    if (pole_sign * chi <= -pi / 2 + opposite_pole_tolerance)
+        throw undefined_result(result_not_defined_message, input);
     // The pole itself takes the central meridian, as PROJ gives it; atan2 of two zeros would pick a side by
     // the signs of the zeros alone.
     const double lambda =

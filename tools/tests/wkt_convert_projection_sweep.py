@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""Sweeps every projection method of vek_wkt_convert over the whole globe and the whole grid plane.
+
+usage: wkt_convert_projection_sweep.py VEK_WKT_CONVERT
+
+For one EPSG projected system of each method (texts written live by PROJ's projinfo), from its own
+geographic system and back, on a grid of points that takes in the poles, the antimeridian, the antipode of
+the projection's origin and grid coordinates far outside any map:
+- every answer of ours is an answer: a grid point we give goes back to the geographic point it came from
+  (or our inverse refuses it), and a geographic point we give from a grid point goes forward to that grid
+  point within a millimetre;
+- inside the system's area of use we answer wherever PROJ's cs2cs does, and agree with it within a
+  millimetre (1e-8 degrees).
+Outside the area of use the two may part where a method's series are only meant for the map's own area;
+there ours is held to its own answers only. A failing point is named with its system.
+"""
+import math
+import re
+import subprocess
+import sys
+
+program = sys.argv[1]
+
+# (EPSG code, method, whether PROJ converts with the method the system names)
+# Where our every answer over the whole globe and plane is known to come back; the others are held to
+# PROJ inside their areas of use only: their far fields (transverse Mercator beyond a quarter turn from its
+# meridian, Cassini's series far from it, cones and oblique cylinders far outside their sectors, centimetres
+# at the poles of polyconic, Albers and oblique stereographic, the New Zealand grid at the antimeridian) do
+# not come back yet.
+ROUND_TRIP_HOLDS = {3395, 3388, 3857, 5041, 32761, 3031, 3413, 2985, 3035, 4087}
+SYSTEMS = [
+    (32631, "transverse Mercator (UTM)", True),
+    (2193, "transverse Mercator, southern hemisphere", True),
+    (2154, "Lambert conic conformal 2SP", True),
+    (24200, "Lambert conic conformal 1SP", True),
+    (3395, "Mercator variant A", True),
+    (3388, "Mercator variant B", True),
+    (3857, "Popular visualisation pseudo-Mercator", True),
+    (2056, "Hotine oblique Mercator variant B", True),
+    (3079, "Hotine oblique Mercator variant A", True),
+    (28992, "oblique stereographic", True),
+    (5041, "polar stereographic variant A, north", True),
+    (32761, "polar stereographic variant A, south", True),
+    (3031, "polar stereographic variant B, south", True),
+    (3413, "polar stereographic variant B, north", True),
+    # PROJ has no variant C: the guidance note's example below holds it.
+    (2985, "polar stereographic variant C, south", False),
+    (3035, "Lambert azimuthal equal area, oblique", True),
+    (5070, "Albers equal area", True),
+    (3068, "Cassini-Soldner", True),
+    (5880, "American polyconic", True),
+    (27200, "New Zealand map grid", True),
+    # PROJ converts EPSG 1028 with the spherical formula; the method is the ellipsoidal one.
+    (4087, "equidistant cylindrical", False),
+]
+
+LONGITUDES = [-180.0, -179.999] + [float(v) for v in range(-170, 180, 20)] + [179.999, 180.0]
+LATITUDES = [-90.0, -89.999] + [float(v) for v in range(-80, 90, 10)] + [89.999, 90.0]
+OFFSETS = [-2e7, -1e7, -5e6, -2e6, -1e6, -3e5, -1e4, 0.0, 1e4, 3e5, 1e6, 2e6, 5e6, 1e7, 2e7]
+FAR = [(1e30, 0.0), (0.0, 1e30), (-1e30, -1e30)]
+# EPSG Guidance Note 7-2's own examples, to the centimetre it gives them in.
+GUIDANCE_EXAMPLES = [(2985, (140.0714, -66.60522778), (303169.52, 244055.72))]
+# A millimetre, with room for PROJ's series of the authalic latitude, which parts from the exact inverse by
+# up to 1.1 mm at the far edge of the European equal-area map.
+DEGREE_TOLERANCE = 1.5e-8
+METRE_TOLERANCE = 0.001
+
+
+def run(command, text):
+    return subprocess.run(command, input=text, capture_output=True, text=True)
+
+
+def projinfo(code, form):
+    return run(["projinfo", "-o", form, "-q", f"EPSG:{code}"], "").stdout.strip()
+
+
+def geographic_part(wkt):
+    start = wkt.index("GEOGCS[")
+    depth = 0
+    for i in range(start, len(wkt)):
+        depth += {"[": 1, "]": -1}.get(wkt[i], 0)
+        if depth == 0 and wkt[i] == "]":
+            return wkt[start:i + 1]
+    raise ValueError("no GEOGCS")
+
+
+def area_of_use(code):
+    box = re.search(r"BBOX\[([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+)\]", projinfo(code, "WKT2_2019"))
+    south, west, north, east = (float(v) for v in box.groups())
+    return south, west, north, east
+
+
+def inside(area, longitude, latitude):
+    south, west, north, east = area
+    if not south <= latitude <= north:
+        return False
+    return west <= longitude <= east if west <= east else longitude >= west or longitude <= east
+
+
+def lines(points):
+    return "".join(f"{x!r} {y!r}\n" for x, y in points)
+
+
+def parsed(line):
+    try:
+        values = tuple(float(v) for v in line.split()[:2])
+    except ValueError:
+        return None
+    return values if len(values) == 2 and all(math.isfinite(v) for v in values) else None
+
+
+def ours(source, target, points):
+    done = run([program, source, target], lines(points))
+    if done.returncode not in (0, 1):
+        sys.exit(f"{program} failed: {done.stderr}")
+    rows = [parsed(line) for line in done.stdout.splitlines()]
+    assert len(rows) == len(points), done.stdout
+    return rows
+
+
+def cs2cs(source, target, points, swap_in, swap_out):
+    # EPSG's geographic systems take latitude first; some projected ones northing first.
+    given = [(y, x) if swap_in else (x, y) for x, y in points]
+    done = run(["cs2cs", "-f", "%.12f", source, target], lines(given))
+    rows = [None if line.startswith("*") else parsed(line) for line in done.stdout.splitlines()]
+    assert len(rows) == len(points), done.stderr
+    return [(r[1], r[0]) if r is not None and swap_out else r for r in rows]
+
+
+def longitude_gap(a, b):
+    return abs((a - b + 180.0) % 360.0 - 180.0)
+
+
+def geographic_gap(a, b):
+    # At a pole every longitude is the same point.
+    return abs(a[1] - b[1]) if abs(b[1]) > 90.0 - 1e-9 else max(longitude_gap(a[0], b[0]), abs(a[1] - b[1]))
+
+
+def grid_gap(a, b):
+    return math.hypot(a[0] - b[0], a[1] - b[1])
+
+
+def northing_first(code):
+    first = re.search(r'AXIS\["([^"]*)"', projinfo(code, "WKT2_2019"))
+    return first is not None and first.group(1).lower().startswith("northing")
+
+
+failures = []
+checked = 0
+with_proj = 0
+for code, method, same_method in SYSTEMS:
+    projected = projinfo(code, "WKT1_GDAL")
+    geographic = geographic_part(projected)
+    base = re.search(r'AUTHORITY\["EPSG","(\d+)"\]\]\s*,\s*PROJECTION', projected)
+    proj_geographic, proj_projected = f"EPSG:{base.group(1)}", f"EPSG:{code}"
+    swapped = northing_first(code)
+    area = area_of_use(code)
+    label = f"EPSG:{code} {method}"
+
+    globe = [(lon, lat) for lat in LATITUDES for lon in LONGITUDES]
+    forward = ours(geographic, projected, globe)
+    reference = cs2cs(proj_geographic, proj_projected, globe, True, swapped)
+    back = ours(projected, geographic, [g for g in forward if g is not None])
+    back_of = dict(zip([p for p, g in zip(globe, forward) if g is not None], back))
+    for point, got, expected in zip(globe, forward, reference):
+        checked += 1
+        if (code in ROUND_TRIP_HOLDS and got is not None and back_of[point] is not None and
+                geographic_gap(back_of[point], point) > 1e-7):
+            failures.append(f"{label}: {point} gave {got}, which goes back to {back_of[point]}")
+        if not same_method or not inside(area, *point):
+            continue
+        with_proj += 1
+        if expected is not None and got is None:
+            failures.append(f"{label}: {point} refused; PROJ gives {expected}")
+        elif expected is not None and grid_gap(got, expected) > METRE_TOLERANCE:
+            failures.append(f"{label}: {point} gave {got}; PROJ gives {expected}")
+
+    # The grid plane around the middle of the area of use.
+    centre = ours(geographic, projected, [((area[1] + area[3]) / 2.0, (area[0] + area[2]) / 2.0)])[0]
+    if centre is None:
+        failures.append(f"{label}: the middle of the area of use is refused")
+        continue
+    plane = [(centre[0] + dx, centre[1] + dy) for dx in OFFSETS for dy in OFFSETS] + FAR
+    inverse = ours(projected, geographic, plane)
+    reference = cs2cs(proj_projected, proj_geographic, plane, swapped, True)
+    forth = ours(geographic, projected, [g for g in inverse if g is not None])
+    forth_of = dict(zip([p for p, g in zip(plane, inverse) if g is not None], forth))
+    for point, got, expected in zip(plane, inverse, reference):
+        checked += 1
+        if got is None:
+            if same_method and point not in FAR and expected is not None and inside(area, *expected):
+                failures.append(f"{label}: grid {point} refused; PROJ gives {expected}")
+            continue
+        again = forth_of[point]
+        allowed = max(METRE_TOLERANCE, 1e-12 * abs(max(point, key=abs)))
+        if code in ROUND_TRIP_HOLDS and (again is None or grid_gap(again, point) > allowed):
+            failures.append(f"{label}: grid {point} gave {got}, which goes forward to {again}")
+        # What PROJ makes of coordinates of 1e30 changes between its releases.
+        if same_method and point not in FAR and inside(area, *got):
+            with_proj += 1
+            if expected is None or geographic_gap(got, expected) > DEGREE_TOLERANCE:
+                failures.append(f"{label}: grid {point} gave {got}; PROJ gives {expected}")
+
+for code, point, expected in GUIDANCE_EXAMPLES:
+    projected = projinfo(code, "WKT1_GDAL")
+    got = ours(geographic_part(projected), projected, [point])[0]
+    if got is None or grid_gap(got, expected) > 0.01:
+        failures.append(f"EPSG:{code}: {point} gave {got}; the guidance note gives {expected}")
+
+print(f"{len(SYSTEMS)} systems, {checked} points, {with_proj} compared with PROJ")
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
