@@ -107,6 +107,21 @@ epsg_code EpsgDatabase::FindTransformationEitherWay(epsg_code sourceCode, epsg_c
     return FindTransformation(targetCode, sourceCode, areaCode, methodSet, version);
 }
 
+epsg_code EpsgDatabase::FindLongitudeRotation(epsg_code sourceCode, epsg_code targetCode)
+{
+    constexpr epsg_code kLongitudeRotationMethod = 9601;
+    EpsgStatement statement({kLongitudeRotationMethod, sourceCode, targetCode, sourceCode, targetCode});
+    if (sourceCode == 0 || targetCode == 0 ||
+        !Prepare(statement,
+                 "SELECT coord_op_code,source_crs_code FROM epsg_coordoperation WHERE "
+                 "coord_op_type='transformation' AND coord_op_method_code=? AND ((source_crs_code=? "
+                 "AND target_crs_code=?) OR (target_crs_code=? AND source_crs_code=?)) ORDER BY "
+                 "deprecated,coord_op_code;") ||
+        !statement.Step())
+        return 0;
+    return statement.Int(1) == sourceCode ? statement.Int(0) : -statement.Int(0);
+}
+
 std::vector<epsg_code> EpsgDatabase::FindTransformationChain(epsg_code codeA, epsg_code codeB,
                                                              epsg_code areaCode, CodePairs& pairs)
 {
