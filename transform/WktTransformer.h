@@ -153,8 +153,9 @@ private:
     bool BuildDatumChain(const Vek::geo2::transformation& transformation,
                          const Vek::geo2::geodetic_datum* first, const Vek::geo2::geodetic_datum* second,
                          bool forward);
-    // The datum step of two systems of one datum that differ in their prime meridian alone.
-    void BuildMeridianChange();
+    // The datum step of an EPSG longitude rotation: the degrees added to the source's longitudes, which are
+    // counted from its own prime meridian.
+    void BuildLongitudeRotation(double degrees);
     // BuildDatumChain of the transformation a TRANSFORM node reads into, between its own two datums.
     bool BuildFromTransformNode(const Vek::geo2::wkt::wkt_object& node, bool forward, bool& isGrid);
     bool TakeGridOperation(const Vek::geo2::transformation& transformation, bool forward);

@@ -222,10 +222,13 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
             transformationCode = 0;
             return true;
         }
+        double rotationDegrees = 0.0;
         if (const int64_t rotation =
-                !sourceNode && !targetNode && epsg ? epsg->FindLongitudeRotation(sourceCode, targetCode) : 0)
+                !sourceNode && !targetNode && epsg
+                    ? epsg->FindLongitudeRotation(sourceCode, targetCode, rotationDegrees)
+                    : 0)
         {
-            BuildMeridianChange();
+            BuildLongitudeRotation(rotationDegrees);
             transformationCode = rotation;
             return true;
         }
@@ -480,11 +483,11 @@ bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transforma
     return true;
 }
 
-void WktTransformer::BuildMeridianChange()
+void WktTransformer::BuildLongitudeRotation(double degrees)
 {
     auto chain = std::make_unique<Vek::geo2::combine>();
-    chain->append(std::make_unique<Vek::geo2::longitude_rotation>(Vek::geo2::point3{
-        (source->PrimeMeridian() - target->PrimeMeridian()) * kRadiansPerDegree, 0.0, 0.0}));
+    chain->append(std::make_unique<Vek::geo2::longitude_rotation>(
+        Vek::geo2::point3{degrees * kRadiansPerDegree, 0.0, 0.0}));
     datumStep = std::move(chain);
 }
 
