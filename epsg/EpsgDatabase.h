@@ -130,6 +130,10 @@ public:
     // The same, trying ever looser overlaps until one gives a transformation.
     epsg_code FindTransformation(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
                                  int32_t methodSet, std::string& version);
+    // The longitude rotation (a change of prime meridian, or a correction of the longitudes) between the two
+    // geographic systems: its code, negated where it is defined from the target to the source, and what it
+    // adds to the source's longitudes in degrees; 0 when there is none.
+    epsg_code FindLongitudeRotation(epsg_code sourceCode, epsg_code targetCode, double& degrees);
     epsg_code FindTransformationEitherWay(epsg_code sourceCode, epsg_code targetCode, epsg_code areaCode,
                                           int32_t methodSet, std::string& version);
     // Transformations between two 3D systems through their geocentric systems, directly or through the

@@ -227,6 +227,8 @@ void EpsgDatabase::FillFixedTables()
         {"X_Axis_Rotation", &wkt::param_ex},
         {"Y_Axis_Rotation", &wkt::param_ey},
         {"Z_Axis_Rotation", &wkt::param_ez},
+        {"Longitude_Offset", &wkt::param_ex},
+        {"Latitude_Offset", &wkt::param_ey},
         {"Scale_Difference", &wkt::param_ppm},
         {"Ordinate_1_OF_Evaluation_Point", &wkt::param_cx},
         {"Ordinate_2_OF_Evaluation_Point", &wkt::param_cy},

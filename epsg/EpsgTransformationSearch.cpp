@@ -1,5 +1,6 @@
 #include "epsg/EpsgDatabase.h"
 #include "epsg/EpsgStatement.h"
+#include "geo2/items/angles/packed_angles.h"
 
 namespace Vek::geo2
 {
@@ -105,6 +106,37 @@ epsg_code EpsgDatabase::FindTransformationEitherWay(epsg_code sourceCode, epsg_c
     if (const epsg_code code = FindTransformation(sourceCode, targetCode, areaCode, methodSet, version))
         return code;
     return FindTransformation(targetCode, sourceCode, areaCode, methodSet, version);
+}
+
+epsg_code EpsgDatabase::FindLongitudeRotation(epsg_code sourceCode, epsg_code targetCode, double& degrees)
+{
+    constexpr epsg_code kLongitudeRotationMethod = 9601;
+    constexpr epsg_code kLongitudeOffset = 8602;
+    constexpr epsg_code kPackedDmsUnit = 9110;
+    constexpr epsg_code kDegreeUnit = 9102;
+    degrees = 0.0;
+    EpsgStatement statement({kLongitudeRotationMethod, sourceCode, targetCode, sourceCode, targetCode});
+    if (sourceCode == 0 || targetCode == 0 ||
+        !Prepare(statement,
+                 "SELECT coord_op_code,source_crs_code FROM epsg_coordoperation WHERE "
+                 "coord_op_type='transformation' AND coord_op_method_code=? AND ((source_crs_code=? "
+                 "AND target_crs_code=?) OR (target_crs_code=? AND source_crs_code=?)) ORDER BY "
+                 "deprecated,coord_op_code;") ||
+        !statement.Step())
+        return 0;
+    const epsg_code code = statement.Int(0);
+    const bool forward = statement.Int(1) == sourceCode;
+    EpsgStatement offset({code, kLongitudeOffset});
+    if (!Prepare(offset, "SELECT parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE "
+                         "coord_op_code=? AND parameter_code=?;") ||
+        !offset.Step())
+        return 0;
+    const double value = offset.Real(0);
+    degrees = offset.Int(1) == kPackedDmsUnit ? packed_dms_to_degrees(value)
+                                              : value * ConversionFactor(offset.Int(1), kDegreeUnit);
+    if (!forward)
+        degrees = -degrees;
+    return forward ? code : -code;
 }
 
 std::vector<epsg_code> EpsgDatabase::FindTransformationChain(epsg_code codeA, epsg_code codeB,

@@ -13,6 +13,7 @@ constexpr epsg_code kPackedDmsUnit = 9110;
 constexpr epsg_code kPackedDmsIntegerUnit = 9121;
 constexpr epsg_code kMetreUnit = 9001;
 constexpr epsg_code kArcSecondUnit = 9104;
+constexpr epsg_code kDegreeUnit = 9102;
 constexpr epsg_code kPartsPerMillionUnit = 9202;
 constexpr epsg_code kMetresPerYearUnit = 1042;
 constexpr epsg_code kArcSecondsPerYearUnit = 1043;
@@ -44,6 +45,10 @@ ParameterRule RuleOf(epsg_code parameter)
         return {kArcSecondUnit, true};
     case 8611:
         return {kPartsPerMillionUnit, true};
+    // The latitude and longitude offsets, which the readers take in degrees.
+    case 8601:
+    case 8602:
+        return {kDegreeUnit, true};
     case 8617:
     case 8618:
     case 8667:

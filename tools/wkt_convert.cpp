@@ -48,6 +48,8 @@ constexpr const char* kUsage =
     "  transformer's status text for a point it cannot convert (\"Not a point\" for a line that holds no "
     "two\n"
     "  numbers or a height that is none; blank lines are passed over).\n"
+    "  A definition's own TOWGS84 wins over the dataset's transformations. Between two datums that no shift\n"
+    "  joins the points are converted as if the datums were one, and standard error says so.\n"
     "  Heights are not converted between vertical systems: where the two systems' height parts differ,\n"
     "  standard error says so and the height is written as given.\n"
     "  Exit codes: 0 every point converted, 1 the systems cannot be set up or a point failed\n"
@@ -146,6 +148,36 @@ void NoteUnconvertedHeights(const WktCrs& source, const WktCrs& target)
     else
         std::fprintf(stderr, "vek_wkt_convert: heights in %s are written as given, not converted to %s\n",
                      from.c_str(), to.c_str());
+}
+
+// The name of the system's geodetic datum; empty without one.
+std::string DatumName(const WktCrs& crs)
+{
+    const Vek::geo2::wkt::wkt_object* datum = crs.Find("DATUM");
+    return datum ? datum->name() : std::string();
+}
+
+// Between two datums that no shift joins (neither text gives one, and the dataset, where there is one, knows
+// none either: the transformer's zero shift stands in) the points are converted as if the datums were one:
+// off by the whole shift between them, often hundreds of metres. The user is told so once.
+void NoteUnknownShift(const WktCrs& source, const WktCrs& target, bool withDataset,
+                      const WktTransformer& transformer)
+{
+    constexpr int64_t kZeroShiftCode = 100;
+    bool unique = true;
+    if (transformer.IsIdentityFlag() || source.DatumTransformationNode(unique) ||
+        target.DatumTransformationNode(unique))
+        return;
+    const std::string from = DatumName(source);
+    const std::string to = DatumName(target);
+    if (from.empty() || to.empty() || from == to ||
+        (withDataset && transformer.TransformationCode() != kZeroShiftCode))
+        return;
+    std::fprintf(stderr,
+                 "vek_wkt_convert: no transformation between the datums %s and %s is known: the points are "
+                 "converted as if they were one datum; give one with --epsg DATASET or a TOWGS84 in a "
+                 "definition\n",
+                 from.c_str(), to.c_str());
 }
 
 // Whether the file begins as every SQLite database does.
@@ -317,7 +349,10 @@ int main(int argc, char** argv)
     // Where the dataset holds a transformation with grid files between the systems, it is the one to take
     // when its grids are installed; a missing grid is never quietly replaced.
     bool refuseAll = false;
-    if (dataset && !passThrough && source.IsValid() && target.IsValid())
+    // A definition's own TOWGS84 or TRANSFORM is its way to WGS 84 and wins over the dataset's grids.
+    bool unique = true;
+    const bool ownShift = source.DatumTransformationNode(unique) || target.DatumTransformationNode(unique);
+    if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
     {
         const Vek::tools::GridTransformation grid = Vek::tools::FindGridTransformation(
             *dataset, source.GeographicCode(), target.GeographicCode(), transformer->AreaCode());
@@ -360,6 +395,8 @@ int main(int argc, char** argv)
         return 1;
     }
     NoteUnconvertedHeights(source, target);
+    if (!passThrough && !refuseAll)
+        NoteUnknownShift(source, target, dataset != nullptr, *transformer);
     int result = 0;
     Vek::tools::LineFilter io(STDIN_FILENO, STDOUT_FILENO);
     for (std::string_view line; io.NextLine(line) && io.WriteError() == 0;)

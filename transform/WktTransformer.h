@@ -139,18 +139,23 @@ private:
     std::string TransformationWkt(int64_t code) const;
     // The dataset's best transformation without grid files between two geographic systems; 0 when none.
     int64_t FindTransformation(int64_t from, int64_t to, int64_t area) const;
-    static bool ReadsHelmert(const Vek::geo2::wkt::wkt_object& node);
+    // A Helmert-type transformation or geographic offsets, which run backwards by their inverse.
+    static bool RunsBothWays(const Vek::geo2::wkt::wkt_object& node);
     // The datum step from the endpoint's TOWGS84 or TRANSFORM node; the follow-up flag is set for a grid
     // transformation.
     bool SetupFromNode(const Vek::geo2::wkt::wkt_object& node, const TransformEndpoint& endpoint,
                        bool forward, bool& verticalFollowUp);
     // A Helmert-type transformation becomes the datum step: geographic radians on the first datum's
     // ellipsoid to geocentric, through the transform (inverted when not forward, with the datums' roles
-    // exchanged), back to geographic on the other; the source's prime meridian is applied before the chain
-    // and the target's after it. A grid transformation becomes the grid operation, forward only.
+    // exchanged), back to geographic on the other; geographic offsets work on the geographic positions. The
+    // source's prime meridian is applied before the chain and the target's after it. A grid transformation
+    // becomes the grid operation, forward only.
     bool BuildDatumChain(const Vek::geo2::transformation& transformation,
                          const Vek::geo2::geodetic_datum* first, const Vek::geo2::geodetic_datum* second,
                          bool forward);
+    // The datum step of an EPSG longitude rotation: the degrees added to the source's longitudes, which are
+    // counted from its own prime meridian.
+    void BuildLongitudeRotation(double degrees);
     // BuildDatumChain of the transformation a TRANSFORM node reads into, between its own two datums.
     bool BuildFromTransformNode(const Vek::geo2::wkt::wkt_object& node, bool forward, bool& isGrid);
     bool TakeGridOperation(const Vek::geo2::transformation& transformation, bool forward);

@@ -6,6 +6,7 @@
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
 #include "geo2/grids/transformations/transformation_grid.h"
 #include "geo2/operations/transformations/transformation_definition.h"
+#include "geo2/operations/transformations/transformation_matrix.h"
 #include "geo2/operations/transforms/geocentric_conversion.h"
 
 #include <cstdlib>
@@ -23,6 +24,15 @@ constexpr int64_t kWorldArea = 1262;
 constexpr int64_t kWgs84Code = 4326;
 constexpr int32_t kWithGridFiles = 1;
 constexpr double kMostOfTheArea = 0.75;
+
+// A TRANSFORM of the EPSG dataset's, by its own authority.
+bool IsEpsgTransformation(const Vek::geo2::wkt::wkt_object& node)
+{
+    for (const Vek::geo2::wkt::wkt_object& child : node.children())
+        if (child.is_keyword("AUTHORITY") && child.value_count() > 0 && child.value(0) == "EPSG")
+            return true;
+    return false;
+}
 
 int64_t AreaOf(const TransformEndpoint& endpoint)
 {
@@ -212,6 +222,16 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
             transformationCode = 0;
             return true;
         }
+        double rotationDegrees = 0.0;
+        if (const int64_t rotation =
+                !sourceNode && !targetNode && epsg
+                    ? epsg->FindLongitudeRotation(sourceCode, targetCode, rotationDegrees)
+                    : 0)
+        {
+            BuildLongitudeRotation(rotationDegrees);
+            transformationCode = rotation;
+            return true;
+        }
         if (const int64_t fromTables =
                 DefaultTransformationCode(epsg, sourceCode, targetCode, areaCode, secondDefault))
             chosen = fromTables;
@@ -244,7 +264,7 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
         // The text of a negative code runs backwards by its values; a grid file cannot, and is not run
         // the way it was made for on the other system's coordinates.
         if (const auto* node = transformationTree->find("TRANSFORM");
-            node && (chosen > 0 || ReadsHelmert(*node)))
+            node && (chosen > 0 || RunsBothWays(*node)))
             built = BuildFromTransformNode(*node, forward, verticalFollowUp);
     }
     else
@@ -256,7 +276,7 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
             transformationTree = std::make_unique<Vek::geo2::wkt::wkt_object>(TransformationWkt(chosen));
             const auto* node = transformationTree->find("TRANSFORM");
             bool isGrid = false;
-            if (node && ReadsHelmert(*node))
+            if (node && RunsBothWays(*node))
                 built = BuildFromTransformNode(*node, false, isGrid);
             else
                 transformationTree.reset();
@@ -329,13 +349,15 @@ int64_t WktTransformer::FindTransformation(int64_t from, int64_t to, int64_t are
     return epsg->FindTransformation(from, to, area, 0, version);
 }
 
-bool WktTransformer::ReadsHelmert(const Vek::geo2::wkt::wkt_object& node)
+bool WktTransformer::RunsBothWays(const Vek::geo2::wkt::wkt_object& node)
 {
     Vek::geo2::transformation_definition definition;
     Vek::geo2::wkt::wkt_reader reader;
-    return reader.read_transformation(node, definition, nullptr) && definition.owned_transformation() &&
-           definition.owned_transformation()->transformation_kind() ==
-               Vek::geo2::transformation_kind_code::helmert;
+    if (!reader.read_transformation(node, definition, nullptr) || !definition.owned_transformation())
+        return false;
+    const int32_t kind = definition.owned_transformation()->transformation_kind();
+    return kind == Vek::geo2::transformation_kind_code::helmert ||
+           kind == Vek::geo2::transformation_kind_code::geographic_offsets;
 }
 
 void WktTransformer::SetupSecondTransformation(int64_t code)
@@ -413,8 +435,13 @@ bool WktTransformer::BuildFromTransformNode(const Vek::geo2::wkt::wkt_object& no
     Vek::geo2::wkt::wkt_reader reader;
     if (!reader.read_transformation(node, definition, &datums) || !definition.owned_transformation())
         return false;
-    const Vek::geo2::transformation& read = *definition.owned_transformation();
+    Vek::geo2::transformation& read = *definition.owned_transformation();
     isGrid = read.transformation_kind() == Vek::geo2::transformation_kind_code::grid_shift;
+    // EPSG defines its Helmert methods by the small-angle rotation matrix, which PROJ applies too; the exact
+    // one parts from it by up to a few centimetres on the ground. The dataset's texts name no form.
+    if (auto* matrix = dynamic_cast<Vek::geo2::transformation_matrix*>(&read);
+        matrix && IsEpsgTransformation(node) && !node.find_named("PARAMETER", "matrix"))
+        matrix->form = Vek::geo2::matrix_form::helmert_ra;
     return BuildDatumChain(read, datums.find_geodetic_datum(definition.source_datum.name),
                            datums.find_geodetic_datum(definition.target_datum.name), forward);
 }
@@ -424,10 +451,11 @@ bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transforma
                                      const Vek::geo2::geodetic_datum* second, bool forward)
 {
     datumStep.reset();
-    if (transformation.transformation_kind() == Vek::geo2::transformation_kind_code::grid_shift)
+    const int32_t kind = transformation.transformation_kind();
+    if (kind == Vek::geo2::transformation_kind_code::grid_shift)
         return TakeGridOperation(transformation, forward);
-    if (transformation.transformation_kind() != Vek::geo2::transformation_kind_code::helmert || !first ||
-        !second)
+    const bool geocentric = kind == Vek::geo2::transformation_kind_code::helmert;
+    if ((!geocentric && kind != Vek::geo2::transformation_kind_code::geographic_offsets) || !first || !second)
         return false;
     std::unique_ptr<Vek::geo2::transform> shift = transformation.create_transform();
     if (shift && !forward)
@@ -442,14 +470,25 @@ bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transforma
     if (sourceMeridian != targetMeridian && sourceMeridian != 0.0)
         chain->append(std::make_unique<Vek::geo2::longitude_rotation>(
             Vek::geo2::point3{sourceMeridian * kRadiansPerDegree, 0.0, 0.0}));
-    chain->append(std::make_unique<Vek::geo2::geographic_to_geocentric>(from.ellipsoid));
+    // Offsets and Molodensky shifts work on geographic positions themselves.
+    if (geocentric)
+        chain->append(std::make_unique<Vek::geo2::geographic_to_geocentric>(from.ellipsoid));
     chain->append(std::move(shift));
-    chain->append(std::make_unique<Vek::geo2::geocentric_to_geographic>(to.ellipsoid));
+    if (geocentric)
+        chain->append(std::make_unique<Vek::geo2::geocentric_to_geographic>(to.ellipsoid));
     if (sourceMeridian != targetMeridian && targetMeridian != 0.0)
         chain->append(std::make_unique<Vek::geo2::longitude_rotation>(
             Vek::geo2::point3{-targetMeridian * kRadiansPerDegree, 0.0, 0.0}));
     datumStep = std::move(chain);
     return true;
+}
+
+void WktTransformer::BuildLongitudeRotation(double degrees)
+{
+    auto chain = std::make_unique<Vek::geo2::combine>();
+    chain->append(std::make_unique<Vek::geo2::longitude_rotation>(
+        Vek::geo2::point3{degrees * kRadiansPerDegree, 0.0, 0.0}));
+    datumStep = std::move(chain);
 }
 
 bool WktTransformer::TakeGridOperation(const Vek::geo2::transformation& transformation, bool forward)

@@ -53,7 +53,10 @@ Candidate Load(Vek::geo2::EpsgDatabase& dataset, int64_t from, int64_t to, int64
     std::string errors;
     candidate.tree = wkt_object(dataset.GetTransformationWkt(candidate.code, kTransformForm, errors));
     candidate.transform = candidate.tree.find("TRANSFORM");
-    if (!candidate.transform)
+    // The best of the pair may be a Helmert or an offset: no grid then, and the transformer chooses and runs
+    // it as it runs any. Taken for a grid it was forced by its code, and a reversed one ran with its
+    // systems exchanged but its parameters as they were, which is the forward shift.
+    if (!candidate.transform || FileParameters(*candidate.transform).empty())
         candidate.code = 0;
     return candidate;
 }

@@ -452,4 +452,16 @@ if (compound.returncode != 0 or compound.stdout.split()[:2] != ["10.5000000000",
         or "no height system" not in compound.stderr or "EGM96 height" not in compound.stderr):
     print(f"a compound system's heights: exit {compound.returncode}, {compound.stdout!r}, {compound.stderr!r}")
     failed += 1
+# Two datums that no shift joins are converted as if they were one, which standard error says once, with
+# the ways to give a shift; a pair with a shift of its own, or of one datum, says nothing.
+for source, target, unknown in (("ntf", "rgf93", True), ("ed50", "wgs84", True), ("wgs84_utm31", "ed50", True),
+                                ("ed50_towgs84", "wgs84", False), ("wgs84", "ed50_towgs84", False),
+                                ("wgs84", "wgs84_utm31", False), ("ed50", "ed50", False)):
+    run = subprocess.run([program, wkt(source), wkt(target)], input="2.35 48.85\n4 50\n", capture_output=True,
+                         text=True)
+    notes = [line for line in run.stderr.splitlines() if "no transformation between the datums" in line]
+    if run.returncode != 0 or len(notes) != (1 if unknown else 0) or (
+            unknown and not all(word in notes[0] for word in ("--epsg", "TOWGS84"))):
+        print(f"{source} to {target}, no known shift {unknown}: exit {run.returncode}, {run.stderr!r}")
+        failed += 1
 sys.exit(1 if failed else 0)
