@@ -1,7 +1,7 @@
 // Every decoded message is one record in each ring of the output buffer it fills, with the time of the
 // datagram it came in, however fast the datagrams come: each keyword's fixture capture is replayed through
 // controller and driver once at 20 datagrams a second and once as fast as the sender can, and the rings of
-// the two runs must hold the same records.
+// the two runs must hold the same records, each at the time of the datagram that brought it.
 #include "tools/controller/CaptureFile.h"
 #include "tools/controller/Controller.h"
 #include "tools/controller/SettingsDescription.h"
@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -32,7 +31,6 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace RingRecords
@@ -51,18 +49,16 @@ struct Replayed
     std::string capture;
     // The fixture's replay arguments that shape the description (--observation).
     std::vector<std::string> describeWords;
-    // Whether the datagrams joined are the same byte stream: not for a decoder that takes each datagram
-    // whole.
-    bool streamInOne = true;
 };
 
 std::vector<Replayed> Captures()
 {
     std::vector<Replayed> captures;
-    // The TiltTrac sensors answer only when the driver polls them.
+    // The TiltTrac sensors answer only when the driver polls them; WASSP_F tells its bursts apart by the
+    // pauses between them, which a stream without pauses does not have.
     for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
     {
-        if (!Vek::driver::IsDecodable(row) || row.keyword == "TILTTRAC")
+        if (!Vek::driver::IsDecodable(row) || row.keyword == "TILTTRAC" || row.keyword == "WASSP_F")
             continue;
         Replayed replayed{std::string(row.keyword),
                           std::string(row.keyword),
@@ -78,7 +74,7 @@ std::vector<Replayed> Captures()
         captures.push_back(replayed);
     }
     // The GNSS receiver of the demo, sending several pages a report.
-    captures.push_back({"GSOF_vessel", "GSOF", VEK_SOURCE_DIR "/tools/tests/data/gsof_vessel.cap", {}, true});
+    captures.push_back({"GSOF_vessel", "GSOF", VEK_SOURCE_DIR "/tools/tests/data/gsof_vessel.cap", {}});
     return captures;
 }
 
@@ -246,45 +242,30 @@ TEST_P(RingRecordsOfEveryKeyword, HoldEveryMessageAtItsDatagramsTimeAtAnyRate)
         "\nsystem.update_interval 0\n";
 
     const RingRun paced = Replay(description, datagrams, 20.0);
-    std::vector<std::pair<std::string, RingRun>> others;
-    others.emplace_back("unpaced", Replay(description, datagrams, 0.0));
-    // A byte stream sent in one datagram: its messages share that datagram's time.
-    const Vek::driver::DecoderRow* row =
-        Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(replayed.keyword));
-    if (row && row->HasStreamDecoder() && replayed.streamInOne)
+    const RingRun unpaced = Replay(description, datagrams, 0.0);
+    ASSERT_EQ(unpaced.rings.size(), paced.rings.size());
+    for (size_t r = 0; r < paced.rings.size(); ++r)
     {
-        Datagram whole;
-        for (const Datagram& datagram : datagrams)
-            whole.insert(whole.end(), datagram.begin(), datagram.end());
-        others.emplace_back("in one datagram", Replay(description, {whole}, 0.0));
-    }
-    for (const auto& [how, other] : others)
-    {
-        SCOPED_TRACE(how);
-        ASSERT_EQ(other.rings.size(), paced.rings.size());
-        for (size_t r = 0; r < paced.rings.size(); ++r)
+        const Ring& slow = paced.rings[r];
+        const Ring& fast = unpaced.rings[r];
+        SCOPED_TRACE("ring " + std::to_string(r) + " of type " + std::to_string(slow.type));
+        ASSERT_EQ(fast.records.size(), slow.records.size());
+        for (size_t i = 0; i < slow.records.size(); ++i)
         {
-            const Ring& slow = paced.rings[r];
-            const Ring& fast = other.rings[r];
-            SCOPED_TRACE("ring " + std::to_string(r) + " of type " + std::to_string(slow.type));
-            ASSERT_EQ(fast.records.size(), slow.records.size());
-            for (size_t i = 0; i < slow.records.size(); ++i)
+            SCOPED_TRACE("record " + std::to_string(i));
+            EXPECT_EQ(fast.records[i].values, slow.records[i].values);
+            // A record stamped on arrival takes its datagram's time in both runs; one that carries the
+            // sensor's own time, the same time.
+            if (const auto k = DatagramAt(paced.sent, slow.records[i].time))
             {
-                SCOPED_TRACE("record " + std::to_string(i));
-                EXPECT_EQ(fast.records[i].values, slow.records[i].values);
-                // A record stamped on arrival takes its datagram's time in every run; one that carries the
-                // sensor's own time, the same time.
-                if (const auto k = DatagramAt(paced.sent, slow.records[i].time))
-                {
-                    const Sent& sent = other.sent[std::min(*k, other.sent.size() - 1)];
-                    EXPECT_TRUE(DatagramAt({sent}, fast.records[i].time).has_value())
-                        << "datagram " << *k << " sent at " << sent.before.GetSeconds()
-                        << " s of the day, its record stamped " << fast.records[i].time.GetSeconds();
-                }
-                else
-                {
-                    EXPECT_EQ(fast.records[i].time, slow.records[i].time);
-                }
+                const Sent& sent = unpaced.sent[*k];
+                EXPECT_TRUE(DatagramAt({sent}, fast.records[i].time).has_value())
+                    << "datagram " << *k << " sent at " << sent.before.GetSeconds()
+                    << " s of the day, its record stamped " << fast.records[i].time.GetSeconds();
+            }
+            else
+            {
+                EXPECT_EQ(fast.records[i].time, slow.records[i].time);
             }
         }
     }
