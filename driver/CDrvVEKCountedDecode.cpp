@@ -59,10 +59,15 @@ int CDrvVEKCounted::ProcessData(int initialise)
     }
     if (!m_bSettingsRead && !(m_pRow && m_pRow->decodesBeforeSettings))
         return 0;
-    if (m_SysDef.timeStampingMode != kTimeFromMessageMode)
-        GetPpsAndSystemTime(&m_PpsTime, &m_ArrivalTime);
-    else
-        GetSystemTime(&m_ArrivalTime);
+    // A datagram keeps the times the driver base took at its arrival: read again here, the clock would give
+    // every datagram of a batch read at once the time its turn came. The pass a set-up runs has no datagram.
+    if (initialise)
+    {
+        if (m_SysDef.timeStampingMode != kTimeFromMessageMode)
+            GetPpsAndSystemTime(&m_PpsTime, &m_ArrivalTime);
+        else
+            GetSystemTime(&m_ArrivalTime);
+    }
     ApplyLatency();
     m_nDatagramResult = 0;
     m_nHandOvers = 0;

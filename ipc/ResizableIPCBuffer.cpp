@@ -118,6 +118,8 @@ void ResizableIPCBuffer::resize(uint32_t new_size)
     if (old && m_data->address())
         std::memcpy(m_data->address(), old->address(),
                     std::min<uint64_t>({new_size, old_size, m_data->size()}));
+    if (old)
+        old->retire();
 }
 
 std::unique_ptr<SharedMemory> ResizableIPCBuffer::reallocate(uint32_t new_size)
@@ -138,6 +140,11 @@ std::unique_ptr<SharedMemory> ResizableIPCBuffer::reallocate(uint32_t new_size)
     set_size(new_size);
     m_mapped_generation = generation();
     std::swap(m_data, fresh);
+    // Under the exclusive lock no reader is inside the old segment, and every next lock maps the new one:
+    // a process that is listed in the old one, having mapped it or been handed it, and stays idle would
+    // keep it alive for nothing. The caller still copies from this process's mapping.
+    if (fresh)
+        fresh->retire();
     return fresh;
 }
 } // namespace Vek

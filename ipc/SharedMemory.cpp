@@ -63,4 +63,10 @@ void SharedMemory::share_with_holders_of(const SharedMemory& other)
     if (m_mapping && other.m_mapping)
         m_mapping->object()->share_with_holders_of(*other.m_mapping->object());
 }
+
+void SharedMemory::retire()
+{
+    if (m_mapping)
+        m_mapping->object()->retire();
+}
 } // namespace Vek

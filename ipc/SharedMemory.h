@@ -31,6 +31,8 @@ public:
     uint64_t size() const { return m_size; }
     // Makes every process that holds other a holder of this segment too (NamedObject::share_with_holders_of).
     void share_with_holders_of(const SharedMemory& other);
+    // Removes the segment's name and holders (NamedObject::retire); the mappings stay valid.
+    void retire();
 
 private:
     SharedMemory() = default;

@@ -94,7 +94,7 @@ public:
     // another kind that changed is printed when the datagram's time is up.
     void PrintIfChanged(Vek::tools::Controller& controller)
     {
-        const std::vector<Vek::tools::OutputBlock> blocks = controller.read_output();
+        const std::vector<Vek::tools::OutputBlock>& blocks = controller.read_output();
         if (m_blocks.Moved(blocks))
             Print(blocks);
     }

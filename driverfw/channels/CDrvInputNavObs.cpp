@@ -33,7 +33,11 @@ bool CDrvInputNavObs::OnCmdInit(const CObsDefList& definitions, CIpcBufferClient
         // The value at byte 80 lets bearings be ring-buffered when it is 0 or -1.
         const int bearingFlag = definition->toNode == -1 ? 0 : definition->toNode;
         if (IsInterpolatableObsType(definition->type, bearingFlag))
+        {
             entry->ring = std::make_unique<CNavRingBuffer>(kRingCapacity, definition, -1, -1, nullptr);
+            // Messages of one datagram, or of datagrams that came within a millisecond, share a time.
+            entry->ring->SetAddCheckFlags(CRingBuffer::kCheckValue | CRingBuffer::kCheckNotOlder);
+        }
         m_navObsMap.SetAt(slot, entry);
     }
     const int entries = GetNavObsCount();
@@ -91,6 +95,7 @@ bool CDrvInputNavObs::UpdateFromDecoder(INavObsDecoder& decoder, const Vek::obs:
         if (decoder.NeedsGridConvergence(i) && transform)
             record.value =
                 decoder.GetNavObsValueCorrected(i, transform->GetLastGridConvergence(0, false), 0.0);
+        entry->ringPending = true;
         updated = true;
     }
     return updated;
@@ -102,8 +107,9 @@ bool CDrvInputNavObs::UpdateIpcBlock(CIpcBufferClient& buffer, const SYSTEMTIME&
     return Vek::driverfw::WriteChannelBlock(buffer, m_navBlock, m_navObsMap, blockTime, latestTime,
                                             [&](CNavObsWrapper& entry)
                                             {
-                                                if (!entry.ring)
+                                                if (!entry.ring || !entry.ringPending)
                                                     return true;
+                                                entry.ringPending = false;
                                                 entry.ring->Add(entry.record);
                                                 return Vek::driverfw::WriteRingBlock(buffer, entry.ringBlock,
                                                                                      *entry.ring, blockTime);

@@ -25,6 +25,9 @@ struct CNavObsWrapper
     std::unique_ptr<CNavRingBuffer> ring;
     // Block index + 1 of the ring block, 0 = none.
     int ringBlock = 0;
+    // A message updated the record since the ring last took it: every message is one ring record, and a
+    // hand-over that brings nothing new for the slot adds nothing.
+    bool ringPending = false;
 };
 
 class CDrvInputNavObs

@@ -30,7 +30,11 @@ bool CDrvInputVruObs::OnCmdInit(const CObsDefList& definitions, CIpcBufferClient
             Vek::obs::InitVruRecord(entry->record);
             // Latency and window come from the slot's first motion definition.
             if (IsInterpolatableObsType(definition->type, definition->toNode))
+            {
                 entry->ring = std::make_unique<CVRURingBuffer>(kRingCapacity, definition, -1, -1, nullptr);
+                // Messages of one datagram, or of datagrams that came within a millisecond, share a time.
+                entry->ring->SetAddCheckFlags(CRingBuffer::kCheckValue | CRingBuffer::kCheckNotOlder);
+            }
             m_vruObsMap.SetAt(slot, entry);
         }
         switch (definition->type)
@@ -105,6 +109,7 @@ bool CDrvInputVruObs::UpdateFromDecoder(IVruObsDecoder& decoder)
         if (record.flags != 0)
         {
             record.time = TimeToSystemTime(Vek::driverfw::DecoderTime(values.time, m_alignTime));
+            entry->ringPending = true;
             updated = true;
         }
     }
@@ -117,8 +122,9 @@ bool CDrvInputVruObs::UpdateIpcBlock(CIpcBufferClient& buffer, const SYSTEMTIME&
     return Vek::driverfw::WriteChannelBlock(buffer, m_vruBlock, m_vruObsMap, blockTime, latestTime,
                                             [&](CVruObsWrapper& entry)
                                             {
-                                                if (!entry.ring)
+                                                if (!entry.ring || !entry.ringPending)
                                                     return true;
+                                                entry.ringPending = false;
                                                 entry.ring->Add(entry.record);
                                                 return Vek::driverfw::WriteRingBlock(buffer, entry.ringBlock,
                                                                                      *entry.ring, blockTime);

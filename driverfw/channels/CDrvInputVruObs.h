@@ -22,6 +22,8 @@ struct CVruObsWrapper
     sObsDef heaveDefinition;
     std::unique_ptr<CVRURingBuffer> ring;
     int ringBlock = 0;
+    // A message updated the record since the ring last took it (as CNavObsWrapper's).
+    bool ringPending = false;
 };
 
 class CDrvInputVruObs

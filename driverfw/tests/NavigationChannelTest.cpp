@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <vector>
 
 namespace
@@ -100,6 +102,35 @@ TEST_F(NavigationChannelTest, RepeatedHandOversWriteTheRecordButAddNothingToTheR
     EXPECT_EQ(Block(channel.GetNavBlock()).size(), 1u);
     EXPECT_EQ(Block(channel.FindNavObs("SPD")->ringBlock).size(), 1u);
     EXPECT_EQ(Block(channel.GetNavBlock())[0].value, 3.5);
+}
+
+// Messages of one datagram carry its time: each is a ring record of its own, in order; a hand-over that
+// brings the slot nothing new adds nothing, and a message older than the newest record is left out.
+TEST_F(NavigationChannelTest, MessagesThatShareATimeAreEachARingRecord)
+{
+    Add(definitions, Obs(1, 10, 56, 0, -1, 0, "SPD"));
+    ASSERT_TRUE(channel.OnCmdInit(definitions, buffer));
+    const SYSTEMTIME datagram = TimeToSystemTime(CurrentUtcTime() - 10.0);
+    NavDecoder decoder;
+    decoder.slots = {NavSlot{"SPD", 0.0, 0.1, datagram}};
+    for (const double value : {1.0, 2.0, 3.0})
+    {
+        decoder.slots[0].value = value;
+        ASSERT_TRUE(channel.UpdateFromDecoder(decoder, nullptr));
+        ASSERT_TRUE(Write());
+    }
+    ASSERT_TRUE(Write());
+    decoder.slots[0].value = 4.0;
+    decoder.slots[0].time = TimeToSystemTime(CurrentUtcTime() - 11.0);
+    ASSERT_TRUE(channel.UpdateFromDecoder(decoder, nullptr));
+    ASSERT_TRUE(Write());
+    const std::vector<sNavObsRecord> ring = Block(channel.FindNavObs("SPD")->ringBlock);
+    ASSERT_EQ(ring.size(), 3u);
+    for (size_t i = 0; i < ring.size(); ++i)
+    {
+        EXPECT_EQ(ring[i].value, 1.0 + static_cast<double>(i));
+        EXPECT_EQ(std::memcmp(&ring[i].time, &datagram, sizeof datagram), 0);
+    }
 }
 
 TEST_F(NavigationChannelTest, AfterFiveHundredAndOneUpdatesSlotZeroHoldsTheNewest)

@@ -164,6 +164,59 @@ TEST_F(IpcTwoProcessTest, PythonReadsTheLayoutByteForByte)
     EXPECT_EQ(out, expected);
 }
 
+// The data segments of buffer b in /dev/shm: b_1, b_2 and so on.
+size_t DataSegments(const std::string& b)
+{
+    const std::string prefix = Vek::Win32::NamedObject::file_name(b + "_").substr(1);
+    size_t count = 0;
+    for (const std::string& file : leftovers())
+        if (file.rfind(prefix, 0) == 0 && file.size() > prefix.size() &&
+            file.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+            ++count;
+    return count;
+}
+
+// A reader that looked once and stays idle while writers come and go, each adding a block: it keeps at
+// most the segment it read and the newest, which the ended writers handed to it, and nothing once it ends.
+TEST_F(IpcTwoProcessTest, AnIdleReaderKeepsNoReplacedSegment)
+{
+    const std::string b = unique("IDLE");
+    auto first = std::make_unique<CIpcBufferClient>(b.c_str(), 1);
+    ASSERT_TRUE(first->Lock());
+    first->GetBuffer().add_block(26, 20, 20);
+    first->Unlock();
+    NamedEvent looked(unique("looked"), true, false);
+    NamedEvent leave(unique("leave"), true, false);
+    const pid_t reader = fork_child(
+        [b]
+        {
+            NamedEvent looked(unique("looked"), true, false);
+            NamedEvent leave(unique("leave"), true, false);
+            CIpcBufferClient client(b.c_str(), 0);
+            if (!client.Lock())
+                return 1;
+            client.Unlock();
+            looked.set();
+            return leave.wait(30000) == WAIT_OBJECT_0 ? 0 : 2;
+        });
+    ASSERT_EQ(looked.wait(30000), WAIT_OBJECT_0);
+    // From here the reader is the buffer's only holder between two writers.
+    first.reset();
+    for (int change = 0; change < 60; ++change)
+    {
+        CIpcBufferClient writer(b.c_str(), 1);
+        ASSERT_TRUE(writer.Lock());
+        writer.GetBuffer().add_block(27, 64, 64);
+        writer.Unlock();
+    }
+    EXPECT_LE(DataSegments(b), 2u) << "the segment the reader read and the newest";
+    leave.set();
+    EXPECT_EQ(wait_child(reader), 0);
+    EXPECT_EQ(DataSegments(b), 0u);
+    CIpcBufferClient after(b.c_str(), 0);
+    EXPECT_FALSE(after.Lock()) << "the blocks went with the last holder";
+}
+
 // A run whose processes all died leaves nothing that the next run sees.
 TEST_F(IpcTwoProcessTest, ARunAfterACrashStartsFromNewObjects)
 {

@@ -195,6 +195,8 @@ bool CRingBuffer::AddRecord(const void* record, bool& stored)
         result = false;
     if ((m_addCheck & kCheckNewer) && (!time.IsValid() || (m_count > 0 && time <= m_last)))
         return false;
+    if ((m_addCheck & kCheckNotOlder) && (!time.IsValid() || (m_count > 0 && time < m_last)))
+        return false;
     if (m_count > 0)
     {
         // An older record means the source started again: the ring starts again with it.

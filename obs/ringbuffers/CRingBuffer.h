@@ -24,9 +24,11 @@ class CRingBuffer : public CObject
     DECLARE_DYNAMIC(CRingBuffer)
 
 public:
-    // Add-check bits: a record counts only with a valid value; a record must be newer than the newest.
+    // Add-check bits: a record counts only with a valid value; a record must be newer than the newest; a
+    // record must not be older than the newest (messages that share a millisecond each keep their record).
     static constexpr int kCheckValue = 1;
     static constexpr int kCheckNewer = 2;
+    static constexpr int kCheckNotOlder = 4;
 
     ~CRingBuffer() override;
     CRingBuffer(const CRingBuffer&) = delete;

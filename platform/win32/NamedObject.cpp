@@ -534,6 +534,21 @@ void NamedObject::share_with_holders_of(const NamedObject& other)
     write_header(m_fd, header);
 }
 
+void NamedObject::retire()
+{
+    if (m_inherited || m_fd < 0)
+        return;
+    const FileLock file_lock(m_fd);
+    ObjectHeader header;
+    if (!read_header(m_fd, header))
+        return;
+    header.holder_count = 0;
+    header.magic = 0;
+    write_header(m_fd, header);
+    if (still_linked(m_fd))
+        ::shm_unlink(m_path.c_str());
+}
+
 void NamedObject::close_shared()
 {
     const FileLock file_lock(m_fd);

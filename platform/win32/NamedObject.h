@@ -61,6 +61,10 @@ public:
     // while they do, whoever closes it; each of them lets go of it when it opens and closes it. A process
     // already listed is not listed twice.
     void share_with_holders_of(const NamedObject& other);
+    // Removes the object for every holder at once, as its last holder's close would: the processes that
+    // have it mapped keep their mapping, and their close finds nothing left to do. For an object whose
+    // content nobody will ask for again, which a holder that never looks at it would keep alive.
+    void retire();
 
     // The file name under /dev/shm that a name maps to (for tests and diagnostics).
     static std::string file_name(const std::string& name);

@@ -87,38 +87,51 @@ bool Controller::wait_for_update(DWORD timeout_ms)
     return true;
 }
 
-std::vector<OutputBlock> Controller::read_output()
+const std::vector<OutputBlock>& Controller::read_output()
 {
-    std::vector<OutputBlock> blocks;
     if (!m_output)
         m_output = std::make_unique<CIpcBufferClient>(m_output_name.c_str(), 0);
     CIpcBufferClient& output = *m_output;
     if (!output.Lock())
-        return blocks;
-    const Vek::MultiIPCBuffer& buffer = output.GetBuffer();
-    for (uint32_t i = 0; i < buffer.block_count(); ++i)
     {
-        OutputBlock block;
+        m_blocks.clear();
+        m_seen.clear();
+        return m_blocks;
+    }
+    const Vek::MultiIPCBuffer& buffer = output.GetBuffer();
+    const uint32_t count = buffer.block_count();
+    // A new segment may hold blocks removed and added again with their change counts started anew.
+    const bool restructured = buffer.generation() != m_generation;
+    m_generation = buffer.generation();
+    m_blocks.resize(count);
+    m_seen.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const IpcBlockDescriptor& descriptor = buffer.descriptor(i);
+        BlockSeen& seen = m_seen[i];
+        OutputBlock& block = m_blocks[i];
+        if (!restructured && block.number != 0 && seen.changes == descriptor.change_count &&
+            seen.size == descriptor.size && seen.offset == descriptor.data_offset)
+            continue;
+        seen = {descriptor.change_count, descriptor.size, descriptor.data_offset};
         block.number = static_cast<int>(i) + 1;
         block.type = buffer.block_type(i);
         block.record_size = buffer.record_size(i);
         block.record_count = buffer.record_count(i);
         block.time = buffer.block_time(i);
+        block.first_record.clear();
+        block.records.clear();
         if (block.record_count > 0 && buffer.capacity(i) > 0)
         {
+            // Records lie one after another from the block's start: one copy into the storage kept.
             const char* data = buffer.record_data(i, 0);
             block.first_record.assign(data, data + block.record_size);
-            const uint32_t count = std::min({block.record_count, buffer.capacity(i), kReadRecords});
-            for (uint32_t r = 0; r < count; ++r)
-            {
-                const char* record = buffer.record_data(i, r);
-                block.records.insert(block.records.end(), record, record + block.record_size);
-            }
+            const uint32_t read = std::min({block.record_count, buffer.capacity(i), kReadRecords});
+            block.records.assign(data, data + static_cast<size_t>(read) * block.record_size);
         }
-        blocks.push_back(std::move(block));
     }
     output.Unlock();
-    return blocks;
+    return m_blocks;
 }
 
 bool Controller::wait_exit(DWORD timeout_ms, int& exit_code)

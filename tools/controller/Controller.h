@@ -46,8 +46,9 @@ public:
     bool driver_running() const;
     // Waits for the driver's announcement of new data and clears it.
     bool wait_for_update(DWORD timeout_ms);
-    // The blocks of the output buffer, empty while it has none.
-    std::vector<OutputBlock> read_output();
+    // The blocks of the output buffer, empty while it has none. Only the blocks that changed since the last
+    // call are read again, into the storage of the last call, which the result refers to until the next.
+    const std::vector<OutputBlock>& read_output();
     // The driver's exit code, or 128 + signal; false while it still runs after the time.
     bool wait_exit(DWORD timeout_ms, int& exit_code);
     // How an ended driver ended, before it is reaped: "exit code N" or "signal N (NAME)"; empty while it
@@ -60,6 +61,16 @@ private:
     // Opened at the first read and kept: a watcher reads at every update, and opening the named buffer
     // each time cost more than the driver's whole update. A kept reader follows the driver's resizes.
     std::unique_ptr<CIpcBufferClient> m_output;
+    // What read_output read last, and each block's change count and place when it was read.
+    struct BlockSeen
+    {
+        uint32_t changes = 0;
+        uint32_t size = 0;
+        uint32_t offset = 0;
+    };
+    std::vector<OutputBlock> m_blocks;
+    std::vector<BlockSeen> m_seen;
+    uint32_t m_generation = 0;
 };
 
 // One line per block: "block 1 type 26 records 1/20 bytes time ..." and, for a time-tag block, its record.

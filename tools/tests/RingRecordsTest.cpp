@@ -1,0 +1,279 @@
+// Every decoded message is one record in each ring of the output buffer it fills, with the time of the
+// datagram it came in, however fast the datagrams come: each keyword's fixture capture is replayed through
+// controller and driver once at 20 datagrams a second and once as fast as the sender can, and the rings of
+// the two runs must hold the same records, each at the time of the datagram that brought it.
+#include "tools/controller/CaptureFile.h"
+#include "tools/controller/Controller.h"
+#include "tools/controller/SettingsDescription.h"
+
+#include "core/time/TimeConversions.h"
+#include "driver/DecodableKeywords.h"
+#include "driver/DecoderTypes.h"
+#include "ipc/IpcBufferClient.h"
+#include "obs/records/NavObsRecord.h"
+#include "obs/records/VruObsRecord.h"
+#include "obs/ringbuffers/CNavRingBuffer.h"
+#include "obs/ringbuffers/CVRURingBuffer.h"
+#include "platform/net/UdpSocket.h"
+#include "testsupport/Environment.h"
+#include "testsupport/Programs.h"
+#include "testsupport/TempHive.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <numeric>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace RingRecords
+{
+using namespace Vek::tools;
+using Vek::TestSupport::ProgramRun;
+using Vek::TestSupport::run_program_streams;
+
+const std::string kFixtures = VEK_DECODER_FIXTURES;
+constexpr DWORD kAcknowledgeMs = 30000;
+
+struct Replayed
+{
+    std::string name;
+    std::string keyword;
+    std::string capture;
+    // The fixture's replay arguments that shape the description (--observation).
+    std::vector<std::string> describeWords;
+};
+
+std::vector<Replayed> Captures()
+{
+    std::vector<Replayed> captures;
+    // The TiltTrac sensors answer only when the driver polls them; WASSP_F tells its bursts apart by the
+    // pauses between them, which a stream without pauses does not have.
+    for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
+    {
+        if (!Vek::driver::IsDecodable(row) || row.keyword == "TILTTRAC" || row.keyword == "WASSP_F")
+            continue;
+        Replayed replayed{std::string(row.keyword),
+                          std::string(row.keyword),
+                          kFixtures + "/" + std::string(row.keyword) + "/capture.cap",
+                          {}};
+        std::ifstream in(kFixtures + "/" + replayed.keyword + "/replay.args");
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        for (size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == "--observation")
+                replayed.describeWords.insert(replayed.describeWords.end(), {words[i], words[i + 1]});
+        captures.push_back(replayed);
+    }
+    // The GNSS receiver of the demo, sending several pages a report.
+    captures.push_back({"GSOF_vessel", "GSOF", VEK_SOURCE_DIR "/tools/tests/data/gsof_vessel.cap", {}});
+    return captures;
+}
+
+// One ring record: its time, and its bytes without the time and, for motion, without the window means
+// that follow from the times.
+struct RingRecord
+{
+    CVEKTime time;
+    std::vector<uint8_t> values;
+};
+
+struct Ring
+{
+    int32_t type = 0;
+    std::vector<RingRecord> records;
+};
+
+// When each datagram was handed to the socket: between before and after.
+struct Sent
+{
+    CVEKTime before;
+    CVEKTime after;
+};
+
+struct RingRun
+{
+    std::vector<Ring> rings;
+    std::vector<Sent> sent;
+};
+
+int FreePort()
+{
+    Vek::Net::UdpSocket probe;
+    probe.open();
+    probe.bind(0, "127.0.0.1");
+    return probe.local_port();
+}
+
+int NextChannel()
+{
+    static int count = 0;
+    return static_cast<int>(::getpid() % 100000) * 100 + 50 + count++;
+}
+
+std::vector<Ring> ReadRings(const std::string& output)
+{
+    std::vector<Ring> rings;
+    CIpcBufferClient reader(output.c_str(), 0);
+    if (!reader.Lock())
+        return rings;
+    const Vek::MultiIPCBuffer& buffer = reader.GetBuffer();
+    for (uint32_t i = 0; i < buffer.block_count(); ++i)
+    {
+        const int32_t type = buffer.block_type(i);
+        if (type != CNavRingBuffer::kRingBlockType && type != CVRURingBuffer::kRingBlockType)
+            continue;
+        Ring ring{type, {}};
+        const uint32_t size = buffer.record_size(i);
+        for (uint32_t r = 0; r < buffer.record_count(i); ++r)
+        {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.record_data(i, r));
+            SYSTEMTIME time;
+            std::memcpy(&time, bytes, sizeof time);
+            const size_t end =
+                type == CVRURingBuffer::kRingBlockType ? offsetof(sVruObsRecord, meanPitch) : size;
+            ring.records.push_back({CVEKTime(SystemTimeToMjdTime(time)),
+                                    std::vector<uint8_t>(bytes + sizeof time, bytes + end)});
+        }
+        rings.push_back(std::move(ring));
+    }
+    reader.Unlock();
+    return rings;
+}
+
+// The output buffer's change count, once the driver has written what it was sent.
+void AwaitSettled(const std::string& output)
+{
+    CIpcBufferClient reader(output.c_str(), 0);
+    std::optional<uint32_t> before;
+    for (int quiet = 0; quiet < 4;)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        uint32_t now = 0;
+        if (reader.Lock())
+        {
+            now = reader.GetBuffer().change_count();
+            reader.Unlock();
+        }
+        quiet = before && *before == now ? quiet + 1 : 0;
+        before = now;
+    }
+}
+
+class RingRecordsOfEveryKeyword : public ::testing::TestWithParam<Replayed>
+{
+protected:
+    // The datagrams through a driver of the keyword, paced at rate datagrams a second (0: unpaced).
+    RingRun Replay(const std::string& description, const std::vector<Datagram>& datagrams, double rate)
+    {
+        RingRun run;
+        const std::string output = "R" + std::to_string(::getpid() % 100000) + "_" + std::to_string(++runs);
+        const int port = FreePort();
+        std::string text =
+            std::regex_replace(description, std::regex("\noutput [^\n]*"), "\noutput " + output);
+        text = std::regex_replace(text, std::regex("\nsystem\\.port [^\n]*"),
+                                  "\nsystem.port " + std::to_string(port));
+        Controller controller(VEK_DRIVER_PROGRAM, {GetParam().keyword}, NextChannel());
+        EXPECT_TRUE(controller.started());
+        EXPECT_TRUE(controller.write_settings(ParseSettingsDescription(text)));
+        for (const int code : {CMD_INIT, CMD_SETTINGS})
+            EXPECT_TRUE(controller.send(code, kAcknowledgeMs)) << code;
+        Vek::Net::UdpSocket sender;
+        EXPECT_TRUE(sender.open());
+        auto due = std::chrono::steady_clock::now();
+        for (const Datagram& datagram : datagrams)
+        {
+            if (rate > 0)
+            {
+                std::this_thread::sleep_until(due);
+                due += std::chrono::microseconds(static_cast<int64_t>(1e6 / rate));
+            }
+            Sent sent;
+            sent.before = CurrentUtcTime();
+            sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
+                           static_cast<uint16_t>(port));
+            sent.after = CurrentUtcTime();
+            run.sent.push_back(sent);
+        }
+        AwaitSettled(output);
+        run.rings = ReadRings(output);
+        EXPECT_TRUE(controller.send(CMD_EXIT, kAcknowledgeMs));
+        int code = -1;
+        EXPECT_TRUE(controller.wait_exit(kAcknowledgeMs, code));
+        EXPECT_EQ(code, 0) << "a sanitizer finding would end it otherwise";
+        return run;
+    }
+
+    // The datagram whose sending the time falls in, to the millisecond the records keep.
+    static std::optional<size_t> DatagramAt(const std::vector<Sent>& sent, const CVEKTime& time)
+    {
+        for (size_t k = 0; k < sent.size(); ++k)
+            if (time - sent[k].before >= -0.001 && time - sent[k].after <= 0.001)
+                return k;
+        return std::nullopt;
+    }
+
+    Vek::TestSupport::TempHive hive;
+    Vek::TestSupport::ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};
+    int runs = 0;
+};
+
+TEST_P(RingRecordsOfEveryKeyword, HoldEveryMessageAtItsDatagramsTimeAtAnyRate)
+{
+    const Replayed& replayed = GetParam();
+    std::vector<Datagram> datagrams;
+    ASSERT_TRUE(ReadCapture(replayed.capture, datagrams));
+    std::vector<std::string> describe = {VEK_REPLAY_PROGRAM, "--describe"};
+    describe.insert(describe.end(), replayed.describeWords.begin(), replayed.describeWords.end());
+    describe.insert(describe.end(), {replayed.keyword, replayed.capture});
+    const ProgramRun described = run_program_streams(describe);
+    ASSERT_EQ(described.status, 0) << described.err;
+    // The update interval 0: every message is due.
+    const std::string description =
+        std::regex_replace(described.out, std::regex("\nsystem\\.update_interval [^\n]*"), "") +
+        "\nsystem.update_interval 0\n";
+
+    const RingRun paced = Replay(description, datagrams, 20.0);
+    const RingRun unpaced = Replay(description, datagrams, 0.0);
+    ASSERT_EQ(unpaced.rings.size(), paced.rings.size());
+    for (size_t r = 0; r < paced.rings.size(); ++r)
+    {
+        const Ring& slow = paced.rings[r];
+        const Ring& fast = unpaced.rings[r];
+        SCOPED_TRACE("ring " + std::to_string(r) + " of type " + std::to_string(slow.type));
+        ASSERT_EQ(fast.records.size(), slow.records.size());
+        for (size_t i = 0; i < slow.records.size(); ++i)
+        {
+            SCOPED_TRACE("record " + std::to_string(i));
+            EXPECT_EQ(fast.records[i].values, slow.records[i].values);
+            // A record stamped on arrival takes its datagram's time in both runs; one that carries the
+            // sensor's own time, the same time.
+            if (const auto k = DatagramAt(paced.sent, slow.records[i].time))
+            {
+                const Sent& sent = unpaced.sent[*k];
+                EXPECT_TRUE(DatagramAt({sent}, fast.records[i].time).has_value())
+                    << "datagram " << *k << " sent at " << sent.before.GetSeconds()
+                    << " s of the day, its record stamped " << fast.records[i].time.GetSeconds();
+            }
+            else
+            {
+                EXPECT_EQ(fast.records[i].time, slow.records[i].time);
+            }
+        }
+    }
+    RecordProperty("ring_records", static_cast<int>(std::accumulate(
+                                       paced.rings.begin(), paced.rings.end(), size_t{0},
+                                       [](size_t n, const Ring& ring) { return n + ring.records.size(); })));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeyword, RingRecordsOfEveryKeyword, ::testing::ValuesIn(Captures()),
+                         [](const ::testing::TestParamInfo<Replayed>& info) { return info.param.name; });
+} // namespace RingRecords
