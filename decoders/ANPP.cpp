@@ -106,6 +106,7 @@ bool CANPP::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         Vek::framing::FrameNextMessage(m_buffer, kHeaderLength, FrameAt,
                                        [&](std::span<const uint8_t> packet)
                                        {
+                                           m_observationTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
                                            std::copy_n(packet.begin(), kHeaderLength, m_header.begin());
                                            const uint8_t id = packet[1];
                                            if (!StorePacket(id, packet.subspan(kHeaderLength)))

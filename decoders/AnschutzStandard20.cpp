@@ -24,9 +24,10 @@ bool CAnschutzStandard20::Decode(SYSTEMTIME* dataTime, bool)
         if (!SyncToPattern() || m_buffer.GetSize() < kTelegramSize)
             return false;
         const std::span<const BYTE> telegram = m_buffer.Span();
+        // A start without its end byte in place is a telegram cut short, or a data byte.
         if (telegram[kTelegramSize - 1] != kEtx)
         {
-            RemoveLeadingBytes(1);
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, 1);
             continue;
         }
         m_dataTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};

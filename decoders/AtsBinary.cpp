@@ -54,7 +54,6 @@ void CNautronicsBinary::Reset()
     CBaseDecoder::Reset();
     m_Message = Message{};
     m_telegram.fill(0);
-    m_bStartTimed = false;
 }
 
 int CNautronicsBinary::GetBytesToRead()
@@ -67,44 +66,32 @@ int CNautronicsBinary::GetBytesToRead()
 
 bool CNautronicsBinary::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    while (SyncToPattern())
-    {
-        if (!m_bStartTimed)
+    return DecodeSizedMessages(
+        "CNautronicsBinary::Decode",
+        [](std::span<const BYTE> held) -> int64_t
         {
-            m_startTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-            m_bStartTimed = true;
-        }
-        if (m_buffer.GetSize() < 2)
-            return false;
-        const std::span<const BYTE> held = m_buffer.Span();
-        // Another length means the start byte was a data byte: the search goes on from the byte after it.
-        if (held[1] != kLength)
+            if (held.size() < 2)
+                return 0;
+            // Another length means the start byte was a data byte.
+            if (held[1] != kLength)
+                return -1;
+            return held.size() < static_cast<size_t>(kMessageLength) ? 0 : int64_t{kMessageLength};
+        },
+        [this](std::span<const BYTE> telegram)
         {
-            RemoveLeadingBytes(1);
-            m_bStartTimed = false;
-            continue;
-        }
-        if (m_buffer.GetSize() < kMessageLength)
-            return false;
-        std::copy_n(held.begin(), kMessageLength, m_telegram.begin());
-        // A telegram failing its checksum may be one cut short with the next starting inside it.
-        if (m_bValidateChecksum && !ValidateChecksum(false))
+            std::copy_n(telegram.begin(), kMessageLength, m_telegram.begin());
+            return ValidateChecksum(false);
+        },
+        [&](std::span<const BYTE> telegram)
         {
-            RemoveLeadingBytes(1);
-            m_bStartTimed = false;
-            continue;
-        }
-        RemoveLeadingBytes(kMessageLength);
-        m_bStartTimed = false;
-        m_Message = ReadMessage(m_telegram);
-        m_dataTime = m_startTime;
-        if (useMessageTime)
-            m_dataTime = Vek::framing::TimeOfDayNear(m_startTime, m_Message.nHour, m_Message.nMinute,
-                                                     m_Message.nSecond + m_Message.nMillisecond / 1000.0);
-        m_bMessageDecoded = true;
-        return true;
-    }
-    return false;
+            std::copy_n(telegram.begin(), kMessageLength, m_telegram.begin());
+            m_Message = ReadMessage(m_telegram);
+            m_dataTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+            if (useMessageTime)
+                m_dataTime = Vek::framing::TimeOfDayNear(m_dataTime, m_Message.nHour, m_Message.nMinute,
+                                                         m_Message.nSecond + m_Message.nMillisecond / 1000.0);
+            return true;
+        });
 }
 
 bool CNautronicsBinary::ValidateChecksum(bool ignore) const

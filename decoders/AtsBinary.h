@@ -77,9 +77,4 @@ protected:
     // The angles in degrees.
     Vek::decoders::UsblFix Fix() const override;
     SYSTEMTIME FixTime() const override { return m_dataTime; }
-
-private:
-    // Whether the start byte at the front of the buffer has its time yet.
-    bool m_bStartTimed = false;
-    SYSTEMTIME m_startTime{};
 };

@@ -31,6 +31,7 @@ CENLWASSP::CENLWASSP(int variant)
     pattern.sizeCallback = LengthFieldSizeRule(4, LengthFieldSizeRule::kUInt32, true, 0);
     // Setting the pattern resets the decoder, the active parser with it.
     SetPattern(pattern);
+    m_bCutByInnerRecord = true;
 }
 
 void CENLWASSP::Reset()
@@ -56,15 +57,16 @@ CENLWASSP::MessageKind CENLWASSP::KindOf(std::span<const uint8_t> message)
 
 bool CENLWASSP::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    const SYSTEMTIME time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
     while (IsRecordComplete())
     {
         m_bMessageConsumed = true;
-        const bool decoded =
-            ParseMessage(m_buffer.Span().first(static_cast<size_t>(GetRecordLength())), time, useMessageTime);
-        RemoveRecord();
-        if (decoded)
+        if (ParseMessage(m_buffer.Span().first(static_cast<size_t>(GetRecordLength())),
+                         dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime))
+        {
+            RemoveRecord();
             return true;
+        }
+        PassOverRecord();
     }
     return false;
 }

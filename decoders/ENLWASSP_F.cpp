@@ -27,6 +27,7 @@ CENLWASSP_F::CENLWASSP_F(bool noInterpolation) : m_bNoInterpolation(noInterpolat
     pattern.maximumLength = kMaxMessageSize;
     pattern.sizeCallback = LengthFieldSizeRule(4, LengthFieldSizeRule::kUInt32, true, 0);
     SetPattern(pattern);
+    m_bCutByInnerRecord = true;
     Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
     slot.name = CString("1");
     slot.beamDataType = 1;
@@ -43,7 +44,6 @@ void CENLWASSP_F::Reset()
 
 bool CENLWASSP_F::Decode(SYSTEMTIME* dataTime, bool)
 {
-    const CVEKTime now(SystemTimeToMjdTime(dataTime != nullptr ? *dataTime : SYSTEMTIME{}));
     while (IsRecordComplete())
     {
         const std::span<const uint8_t> message =
@@ -52,13 +52,20 @@ bool CENLWASSP_F::Decode(SYSTEMTIME* dataTime, bool)
         {
             // A ping whose length does not fit its beams is a false sync, and its length may reach over
             // true messages: they are searched for from the next byte.
-            RemoveLeadingBytes(1);
+            RefuseRecord(&Vek::framing::RejectionCounts::cut);
             continue;
         }
-        const bool decoded = m_bNoInterpolation ? DecodeMessage(message, now) : Interpolate(message, now);
-        RemoveRecord();
-        if (decoded)
+        const CVEKTime now(SystemTimeToMjdTime(dataTime != nullptr ? *dataTime : SYSTEMTIME{}));
+        if (m_bNoInterpolation ? DecodeMessage(message, now) : Interpolate(message, now))
+        {
+            RemoveRecord();
             return true;
+        }
+        // A ping held back for the burst's interpolation is taken, not passed over.
+        if (m_bNoInterpolation)
+            PassOverRecord();
+        else
+            RemoveRecord();
     }
     return false;
 }

@@ -306,15 +306,15 @@ bool CGSOF::CheckPacket(PacketHeader& header, std::span<const BYTE> buffer)
 {
     // Each datagram is one packet: what is wrong with one that is refused is counted as the framers count
     // for the stream decoders.
-    Vek::framing::RejectionCounts& rejections = m_buffer.Rejections();
+    using Vek::framing::RejectionCounts;
     if (buffer.empty() || buffer[0] != kStx)
     {
-        rejections.garbageBytes += buffer.size();
+        m_buffer.Rejections().garbageBytes += buffer.size();
         return false;
     }
     if (buffer.size() < 4)
     {
-        ++rejections.cut;
+        m_buffer.CountRefused(&RejectionCounts::cut, buffer.size());
         return false;
     }
     header.stx = buffer[0];
@@ -324,15 +324,18 @@ bool CGSOF::CheckPacket(PacketHeader& header, std::span<const BYTE> buffer)
     const size_t n = header.length;
     // Packets of other kinds are no fault of the stream: the receiver may be set to send them too.
     if (header.packetType != kReportPacket)
+    {
+        m_buffer.CountRefused(&RejectionCounts::unread, buffer.size());
         return false;
+    }
     if (n < 3 || buffer.size() > n + 6)
     {
-        ++rejections.badLength;
+        m_buffer.CountRefused(&RejectionCounts::badLength, buffer.size());
         return false;
     }
     if (buffer.size() < n + 6)
     {
-        ++rejections.cut;
+        m_buffer.CountRefused(&RejectionCounts::cut, buffer.size());
         return false;
     }
     header.transmission = buffer[4];
@@ -346,7 +349,7 @@ bool CGSOF::CheckPacket(PacketHeader& header, std::span<const BYTE> buffer)
         sum = static_cast<BYTE>(sum + buffer[i]);
     if (header.etx != kEtx || header.checksum != sum)
     {
-        ++rejections.checksum;
+        m_buffer.CountRefused(&RejectionCounts::checksum, buffer.size());
         return false;
     }
 

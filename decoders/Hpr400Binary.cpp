@@ -20,7 +20,6 @@ void CSimradUsblHpr400Binary::Reset()
 {
     CBaseDecoder::Reset();
     m_telegram.fill(0);
-    m_bStartTimed = false;
 }
 
 int CSimradUsblHpr400Binary::GetBytesToRead()
@@ -33,60 +32,41 @@ int CSimradUsblHpr400Binary::GetBytesToRead()
 
 bool CSimradUsblHpr400Binary::Decode(SYSTEMTIME* dataTime, bool)
 {
-    while (SyncToPattern())
-    {
-        if (!m_bStartTimed)
+    return DecodeSizedMessages(
+        "CSimradUsblHpr400Binary::Decode",
+        [](std::span<const BYTE> held) -> int64_t
         {
-            m_startTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-            m_bStartTimed = true;
-        }
-        if (m_buffer.GetSize() < kHeaderLength)
-            return false;
-        const std::span<const BYTE> held = m_buffer.Span();
-        // A length other than the one body size this telegram has means the start byte was a data byte:
-        // the search goes on from the byte after it.
-        if (Vek::framing::FieldReader(held, false).U16(1) != kBodyLength)
+            if (held.size() < static_cast<size_t>(kHeaderLength))
+                return 0;
+            // A length other than the one body size this telegram has means the start byte was a data
+            // byte; a telegram without its end byte was cut short by the next.
+            if (Vek::framing::FieldReader(held, false).U16(1) != kBodyLength)
+                return -1;
+            if (held.size() < static_cast<size_t>(kMessageLength))
+                return 0;
+            return held[kMessageLength - 1] == kEnd ? int64_t{kMessageLength} : kCutShort;
+        },
+        [this](std::span<const BYTE> telegram)
         {
-            RemoveLeadingBytes(1);
-            m_bStartTimed = false;
-            continue;
-        }
-        if (m_buffer.GetSize() < kMessageLength)
-            return false;
-        if (held[kMessageLength - 1] != kEnd)
+            std::copy_n(telegram.begin(), kMessageLength, m_telegram.begin());
+            return ValidateChecksum(false);
+        },
+        [&](std::span<const BYTE> telegram)
         {
-            RemoveLeadingBytes(1);
-            m_bStartTimed = false;
-            continue;
-        }
-        std::copy_n(held.begin(), kMessageLength, m_telegram.begin());
-        // A telegram failing its checksum may be one cut short with the next starting inside it.
-        if (m_bValidateChecksum && !ValidateChecksum(false))
-        {
-            RemoveLeadingBytes(1);
-            m_bStartTimed = false;
-            continue;
-        }
-        RemoveLeadingBytes(kMessageLength);
-        m_bStartTimed = false;
-        const Vek::framing::FieldReader body(
-            std::span<const BYTE>(m_telegram).subspan(kBodyStart, kBodyLength), false);
-        m_nTransponder = body.U16(0);
-        m_nReplyStatus = body.U8(7);
-        m_fX = body.F32(8);
-        m_fY = body.F32(12);
-        m_fZ = body.F32(16);
-        m_fHeading = body.F32(36);
-        m_fRoll = body.F32(40);
-        m_fPitch = body.F32(44);
-        m_dataTime = m_startTime;
-        if (m_nReplyStatus == 0)
-        {
-            m_bMessageDecoded = true;
-            return true;
-        }
-    }
-    return false;
+            std::copy_n(telegram.begin(), kMessageLength, m_telegram.begin());
+            const Vek::framing::FieldReader body(
+                std::span<const BYTE>(m_telegram).subspan(kBodyStart, kBodyLength), false);
+            m_nTransponder = body.U16(0);
+            m_nReplyStatus = body.U8(7);
+            m_fX = body.F32(8);
+            m_fY = body.F32(12);
+            m_fZ = body.F32(16);
+            m_fHeading = body.F32(36);
+            m_fRoll = body.F32(40);
+            m_fPitch = body.F32(44);
+            m_dataTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+            return m_nReplyStatus == 0;
+        });
 }
 
 bool CSimradUsblHpr400Binary::ValidateChecksum(bool ignore) const

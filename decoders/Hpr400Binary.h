@@ -53,9 +53,4 @@ public:
 protected:
     Vek::decoders::UsblFix Fix() const override;
     SYSTEMTIME FixTime() const override { return m_dataTime; }
-
-private:
-    // Whether the start byte at the front of the buffer has its time yet.
-    bool m_bStartTimed = false;
-    SYSTEMTIME m_startTime{};
 };

@@ -68,7 +68,12 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
         // A record whose checksum fails may be one cut short with the next starting inside it: only its
         // sync byte is passed over.
-        RemoveLeadingBytes(m_bChecksumValid ? kRecordSize : 1);
+        if (!m_bChecksumValid)
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
+        else if (!typeOne)
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kRecordSize);
+        else
+            RemoveLeadingBytes(kRecordSize);
         if (typeOne)
         {
             m_bMessageDecoded = m_bChecksumValid;

@@ -29,6 +29,7 @@ InnomarSes2000Decoder::InnomarSes2000Decoder()
     pattern.maximumLength = kMaxMessageSize;
     pattern.sizeCallback = LengthFieldSizeRule(13, LengthFieldSizeRule::kUInt32, true, 0);
     SetPattern(pattern);
+    m_bCutByInnerRecord = true;
     m_sbeSlots[0].name = CString("CHAN1");
     m_sbeSlots[1].name = CString("CHAN2");
 }
@@ -47,12 +48,12 @@ bool InnomarSes2000Decoder::Decode(SYSTEMTIME* dataTime, bool)
         {
             // Without a checksum a cut message takes the start of the next for its own: the search goes
             // on from its second byte.
-            RemoveLeadingBytes(1);
+            RefuseRecord(&Vek::framing::RejectionCounts::cut);
             continue;
         }
         m_message.assign(record.begin(), record.end());
-        RemoveRecord();
         m_time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+        RemoveRecord();
         m_updated = true;
         break;
     }

@@ -145,7 +145,7 @@ bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         const size_t end = dollar ? static_cast<size_t>(dollar - held.data()) : limit;
         if (end < scan && held[end] == '$')
         {
-            RemoveLeadingBytes(static_cast<int>(end));
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, end);
             continue;
         }
         if (end == scan)
@@ -153,14 +153,17 @@ bool CIXSeaNmea::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             if (held.size() < static_cast<size_t>(kMaxSentenceLength))
                 break;
             // No line end within the longest sentence: this '$' starts none.
-            RemoveLeadingBytes(1);
+            m_buffer.SkipGarbage(1);
             continue;
         }
         const std::string_view sentence(reinterpret_cast<const char*>(held.data()), end + 1);
         accepted = DecodeSentence(sentence, dataTime, useMessageTime);
-        RemoveLeadingBytes(static_cast<int>(end + 1));
         if (accepted)
+        {
+            RemoveLeadingBytes(static_cast<int>(end + 1));
             break;
+        }
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, end + 1);
     }
     m_bMessageDecoded = accepted;
     SetNavSlotsPending();
@@ -330,7 +333,10 @@ bool CIXSeaNmea::Step(CBaseDecoder& base, const SYSTEMTIME& time,
     decoder.Dump();
     // A sentence with a wrong checksum is passed over; the next one may be good.
     if (!decoder.ValidateChecksum(options.ignoreChecksum))
+    {
+        decoder.m_buffer.CountRefused(&Vek::framing::RejectionCounts::checksum, decoder.m_strSentence.size());
         return true;
+    }
     sink.Navigation(decoder);
     sink.Motion(decoder);
     sink.HandOver();

@@ -118,7 +118,7 @@ uint32_t LeicaIPAS20Decoder::BodyCrc(std::span<const BYTE> message)
 
 bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    const SYSTEMTIME received = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+    using Vek::framing::RejectionCounts;
     for (;;)
     {
         ++m_counters.preambleSearches;
@@ -137,13 +137,13 @@ bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         if (sum != bytes[kHeaderSize - 1])
         {
             ++m_counters.headerCrcErrors;
-            RemoveLeadingBytes(1);
+            m_buffer.SkipRefused(&RejectionCounts::checksum, 1);
             continue;
         }
         if (length < kShortestMessage || length < RequiredLength(id))
         {
             ++m_counters.headerLengthErrors;
-            RemoveLeadingBytes(1);
+            m_buffer.SkipRefused(&RejectionCounts::badLength, 1);
             continue;
         }
         if (m_buffer.GetSize() < length)
@@ -153,21 +153,22 @@ bool LeicaIPAS20Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
                           (id == kGnssPosition && m_bGpsOnlyMessages);
         if (!read)
         {
-            RemoveLeadingBytes(length);
+            m_buffer.SkipRefused(&RejectionCounts::unread, static_cast<size_t>(length));
             continue;
         }
         const Vek::framing::FieldReader fields(message, false);
         if (fields.U32(CrcOffset(id, message.size())) != BodyCrc(message))
         {
             ++m_counters.messageCrcErrors;
-            RemoveLeadingBytes(1);
+            m_buffer.SkipRefused(&RejectionCounts::checksum, 1);
             continue;
         }
-        const CVEKTime time = MessageTime(message, received, useMessageTime);
+        const CVEKTime time =
+            MessageTime(message, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
         // A message whose own time is no time (seconds of week not a number) cannot be placed.
         if (!time.IsValid())
         {
-            RemoveLeadingBytes(length);
+            m_buffer.SkipRefused(&RejectionCounts::unread, static_cast<size_t>(length));
             continue;
         }
         bool delivered = true;

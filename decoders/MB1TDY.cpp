@@ -102,11 +102,10 @@ void CMB1_TDY::Reset()
 
 bool CMB1_TDY::Decode(SYSTEMTIME* dataTime, bool useSensorTime)
 {
-    const SYSTEMTIME time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
     while (IsRecordComplete())
     {
         const std::span<const uint8_t> record = m_buffer.Span().first(static_cast<size_t>(GetRecordLength()));
-        if (ParseMessage(record, time, useSensorTime))
+        if (ParseMessage(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useSensorTime))
         {
             m_message.assign(record.begin(), record.end());
             RemoveRecord();
@@ -115,7 +114,7 @@ bool CMB1_TDY::Decode(SYSTEMTIME* dataTime, bool useSensorTime)
         }
         // Without a checksum a cut message takes the start of the next for its own: the search goes on
         // from its second byte.
-        RemoveLeadingBytes(1);
+        RefuseRecord(&Vek::framing::RejectionCounts::cut);
     }
     return false;
 }

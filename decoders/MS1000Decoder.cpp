@@ -65,7 +65,6 @@ void CMS1000Decoder::Reset()
     CBaseDecoder::Reset();
     m_message.clear();
     m_messageTime = m_startTime = SYSTEMTIME{};
-    m_started = false;
     m_usesDatagramTime = true;
     m_navSlots = {};
 }
@@ -83,40 +82,25 @@ int CMS1000Decoder::GetBytesToRead()
 
 bool CMS1000Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    const SYSTEMTIME datagramTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-    const auto trailerMatches = [](std::span<const uint8_t> message)
-    {
-        const FieldReader f(message, false);
-        return f.U32(message.size() - kTrailerLength) == f.U32(kLengthAt);
-    };
     return DecodeSizedMessages(
         "CMS1000Decoder::Decode",
-        [&](std::span<const uint8_t> held)
+        [](std::span<const uint8_t> held)
         {
             const int64_t size = MessageSize(held);
-            // A message arriving in several datagrams is timed by the one that brought its start.
-            if (size >= 0 && !m_started)
-            {
-                m_started = true;
-                m_startTime = datagramTime;
-            }
-            if (size < 0)
-                m_started = false;
-            return size > static_cast<int64_t>(held.size()) ? int64_t{0} : size;
+            if (size <= 0 || size > static_cast<int64_t>(held.size()))
+                return std::min<int64_t>(size, 0);
+            // The trailer repeats the length: a message whose trailer differs was cut short and the next
+            // one's bytes took the place of its end. It is the format's only check, tested whatever the
+            // checksum setting.
+            const FieldReader f(held, false);
+            return f.U32(static_cast<size_t>(size) - kTrailerLength) == f.U32(kLengthAt) ? size : kCutShort;
         },
+        [](std::span<const uint8_t>) { return true; },
         [&](std::span<const uint8_t> message)
         {
-            const bool matches = trailerMatches(message);
-            if (!matches)
-                m_started = false;
-            return matches;
-        },
-        [&](std::span<const uint8_t> message)
-        {
-            m_started = false;
-            // Without checksum validation the trailer still decides: it is the format's only check.
-            if (!trailerMatches(message) || FieldReader(message, false).U32(16) == 0)
+            if (FieldReader(message, false).U32(16) == 0)
                 return false;
+            m_startTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
             TakeMessage(message, useMessageTime);
             return true;
         });

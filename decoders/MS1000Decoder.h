@@ -81,8 +81,7 @@ private:
     // The last decoded message, whose bytes are the decoder's state.
     std::vector<uint8_t> m_message;
     SYSTEMTIME m_messageTime{};
-    // The datagram time of the message now arriving, from the datagram that brought its start.
+    // The datagram time of the message decoded, from the datagram that brought its start.
     SYSTEMTIME m_startTime{};
-    bool m_started = false;
     bool m_usesDatagramTime = true;
 };

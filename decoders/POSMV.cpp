@@ -133,35 +133,69 @@ bool CPOSMV::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     return framed;
 }
 
+size_t CPOSMV::GroupLength(std::span<const uint8_t> held) const
+{
+    return size_t{m_reader.ReadUInt16(held.data() + 6)} + 8;
+}
+
+bool CPOSMV::WholeGroupFrom(std::span<const uint8_t> held, size_t from) const
+{
+    for (ptrdiff_t at = Vek::framing::FindBytes(held, kPattern, from); at >= 0;
+         at = Vek::framing::FindBytes(held, kPattern, static_cast<size_t>(at) + 1))
+    {
+        const std::span<const uint8_t> rest = held.subspan(static_cast<size_t>(at));
+        if (rest.size() < 8)
+            return false;
+        const size_t length = GroupLength(rest);
+        if (length >= kHeaderLength + kTerminatorLength && length <= rest.size() &&
+            rest[length - 2] == kTerminator[0] && rest[length - 1] == kTerminator[1])
+            return true;
+    }
+    return false;
+}
+
 bool CPOSMV::DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    const SYSTEMTIME received = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
     while (SyncToPattern())
     {
         const std::span<const uint8_t> held = m_buffer.Span();
         if (held.size() < 8)
             break;
-        const size_t length = size_t{m_reader.ReadUInt16(held.data() + 6)} + 8;
+        const size_t length = GroupLength(held);
         // Too short to hold the header and the terminator: the pattern was payload, not a group.
         if (length < kHeaderLength + kTerminatorLength)
         {
-            m_buffer.RemoveLeading(1);
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::badLength, 1);
             continue;
         }
+        // A group still arriving ends the search, unless a whole group stands behind its start: then it
+        // was cut short, or its length was formed by other bytes, and would swallow the group behind.
         if (held.size() < length)
-            break;
+        {
+            if (!WholeGroupFrom(held, 1))
+                break;
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, 1);
+            continue;
+        }
         const std::span<const uint8_t> group = held.first(length);
         if (group[length - 2] != kTerminator[0] || group[length - 1] != kTerminator[1])
         {
-            m_buffer.RemoveLeading(1);
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, 1);
             continue;
         }
-        m_bMessageDecoded = DecodeGroup(group, received, useMessageTime);
-        m_buffer.RemoveLeading(length);
+        m_bMessageDecoded =
+            DecodeGroup(group, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
+        if (m_bMessageDecoded)
+            m_buffer.RemoveLeading(length);
+        else
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, length);
         return true;
     }
     if (m_buffer.GetSize() > kMaxBuffered)
+    {
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, static_cast<size_t>(m_buffer.GetSize()));
         Reset();
+    }
     return false;
 }
 

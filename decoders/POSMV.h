@@ -202,6 +202,10 @@ public:
 
 private:
     bool DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime);
+    // The length of the group whose header begins held (8 bytes or more).
+    size_t GroupLength(std::span<const uint8_t> held) const;
+    // Whether a whole group, terminator in place, starts at or after from.
+    bool WholeGroupFrom(std::span<const uint8_t> held, size_t from) const;
     void NameSlots();
     void FillSlots();
     int FixQuality(int index) const;

@@ -61,7 +61,7 @@ bool PhinsBinaryNavDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             return true;
         }
         // A record whose CRC fails may be one cut short with the next starting inside it.
-        RemoveLeadingBytes(1);
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
     }
 }
 

@@ -35,6 +35,7 @@ bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     const bool found = SyncToPattern();
     const std::span<const uint8_t> held = m_buffer.Span();
     bool decoded = false;
+    size_t consumed = 0;
     if (!found)
         VLog::Log(VLog::Debug, "Not the correct header");
     else if (held.size() < kHeaderLength)
@@ -80,10 +81,15 @@ bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
             }
             slot.pingNumber = ++m_pingCounter;
             decoded = true;
+            consumed = static_cast<size_t>(size);
         }
     }
-    // A datagram is one ping: what it did not complete is dropped with it.
-    m_buffer.RemoveAll();
+    // A datagram is one ping: what it did not complete is dropped with it, counted.
+    m_buffer.RemoveLeading(consumed);
+    if (!found)
+        m_buffer.SkipGarbage(held.size());
+    else if (!m_buffer.IsEmpty())
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, static_cast<size_t>(m_buffer.GetSize()));
     m_bMessageDecoded = decoded;
     return decoded;
 }

@@ -157,7 +157,7 @@ bool PingDSPDecoder::Decode(const SYSTEMTIME& ppsTime, bool useSensorTime)
             return true;
         }
         // A message that fails its checks would be framed again on every call: it goes.
-        RemoveRecord();
+        PassOverRecord();
     }
     return false;
 }

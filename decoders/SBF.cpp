@@ -272,7 +272,6 @@ std::vector<std::string> CSBFDecoder::GetDecodeNotes() const
 
 CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
 {
-    Vek::framing::RejectionCounts& rejections = m_buffer.Rejections();
     for (;;)
     {
         const std::span<const uint8_t> held = m_buffer.Span();
@@ -293,8 +292,7 @@ CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
         const int length = Read(held).U16(6);
         if (length < kMinBlockLength || length > kMaxBlockLength)
         {
-            ++rejections.badLength;
-            m_buffer.RemoveLeading(1);
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::badLength, 1);
             continue;
         }
         if (held.size() < static_cast<size_t>(length))
@@ -307,8 +305,10 @@ CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
         if (!framed)
         {
             // Without the CRC test, a header of no known block is a chance sync pair among other bytes.
-            ++(m_bValidateChecksum ? rejections.checksum : rejections.garbageBytes);
-            m_buffer.RemoveLeading(1);
+            if (m_bValidateChecksum)
+                m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
+            else
+                m_buffer.SkipGarbage(1);
             continue;
         }
         // The block is timed by the datagram that held its first byte.
@@ -318,8 +318,13 @@ CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
         const bool decoded = DecodeBlock(block);
         TakeLeapSeconds(number, decoded);
         m_header.fill(0);
+        if (!decoded)
+        {
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, static_cast<size_t>(length));
+            return BlockResult::Passed;
+        }
         m_buffer.RemoveLeading(static_cast<size_t>(length));
-        return decoded ? BlockResult::Decoded : BlockResult::Passed;
+        return BlockResult::Decoded;
     }
 }
 

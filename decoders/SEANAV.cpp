@@ -54,6 +54,23 @@ BYTE CSEANAV::Checksum(std::span<const BYTE> frame)
         std::string_view(reinterpret_cast<const char*>(frame.data()) + 1, frame.size() - 2));
 }
 
+bool CSEANAV::WholeFrameFrom(std::span<const BYTE> held, size_t from)
+{
+    for (size_t at = from; at + kHeaderSize <= held.size(); ++at)
+    {
+        if (held[at] != kStart)
+            continue;
+        const size_t frameSize = kHeaderSize + held[at + 2] + 1u;
+        if (at + frameSize <= held.size())
+        {
+            const std::span<const BYTE> frame = held.subspan(at, frameSize);
+            if (Checksum(frame) == frame.back())
+                return true;
+        }
+    }
+    return false;
+}
+
 bool CSEANAV::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     for (;;)
@@ -63,13 +80,20 @@ bool CSEANAV::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         const std::span<const BYTE> bytes = m_buffer.Span();
         const int length = bytes[2];
         const int frameSize = kHeaderSize + length + 1;
+        // A frame still arriving with a whole frame behind its start was cut short, or its length was
+        // formed by other bytes: it would swallow the frame behind.
         if (m_buffer.GetSize() < frameSize)
-            return false;
+        {
+            if (!m_bValidateChecksum || !WholeFrameFrom(bytes, 1))
+                return false;
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, 1);
+            continue;
+        }
         const std::span<const BYTE> frame = bytes.first(static_cast<size_t>(frameSize));
         const bool matches = Checksum(frame) == frame.back();
         if (!matches && m_bValidateChecksum)
         {
-            RemoveLeadingBytes(1);
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
             continue;
         }
         // The time of the datagram that held the start byte, not of the one that completed the frame.
@@ -86,7 +110,10 @@ bool CSEANAV::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
                 m_bMessageDecoded =
                     DecodeNavigation(frame.subspan(kHeaderSize, kNavigationLength), useMessageTime);
         }
-        RemoveLeadingBytes(frameSize);
+        if (m_bMessageDecoded)
+            RemoveLeadingBytes(frameSize);
+        else
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, static_cast<size_t>(frameSize));
         return true;
     }
 }

@@ -51,6 +51,8 @@ public:
 
     // The XOR of the id, the length and the payload.
     static BYTE Checksum(std::span<const BYTE> frame);
+    // Whether a whole frame whose checksum holds starts in held at or after from.
+    static bool WholeFrameFrom(std::span<const BYTE> held, size_t from);
 
     // IPosObsDecoder.
     int GetPosObsCount() override { return IsPosObsUpdated(0) ? 1 : 0; }

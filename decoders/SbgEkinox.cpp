@@ -175,20 +175,21 @@ uint16_t CSbgEkinox::FrameCrc(std::span<const BYTE> frame)
 
 bool CSbgEkinox::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    const SYSTEMTIME time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
     while (IsRecordComplete())
     {
         const std::span<const BYTE> frame = m_buffer.Span().first(static_cast<size_t>(GetRecordLength()));
         if (FrameCrc(frame) != Vek::framing::LoadUnsigned(frame.data() + frame.size() - 3, 2, false))
         {
             // A false sync's length may reach over true frames: they are searched for from the next byte.
-            RemoveLeadingBytes(1);
+            RefuseRecord(&Vek::framing::RejectionCounts::checksum);
             continue;
         }
-        const bool accepted = ParseMessage(frame, time, useMessageTime);
-        RemoveRecord();
-        if (accepted)
+        if (ParseMessage(frame, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime))
+        {
+            RemoveRecord();
             return true;
+        }
+        PassOverRecord();
     }
     return false;
 }

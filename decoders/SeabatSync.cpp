@@ -44,14 +44,17 @@ bool CSeabatSync::Decode(SYSTEMTIME* dataTime, bool)
         const size_t next = telegram.find(kStart, 1);
         if (next != std::string_view::npos)
         {
-            RemoveLeadingBytes(static_cast<int>(next));
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, next);
             continue;
         }
         const std::optional<double> heave = ParseNumber(telegram.substr(kHeaveAt, kHeaveLength));
-        RemoveLeadingBytes(kTelegramSize);
         if (!heave)
+        {
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kTelegramSize);
             continue;
+        }
         m_dataTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+        RemoveLeadingBytes(kTelegramSize);
         m_dHeave = *heave * 10.0;
         m_bMessageDecoded = true;
         return true;

@@ -51,7 +51,12 @@ bool CFormat11::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     m_posSlots[0].time = m_navSlots[0].time = m_vruSlots[0].time = m_observationTime;
     // A message whose CRC fails may be one cut short with the next one starting inside it: only its sync
     // is passed over, and the search goes on from the byte after.
-    RemoveLeadingBytes(m_bChecksumValid || !m_bValidateChecksum ? kMessageLength : 1);
+    if (!m_bChecksumValid && m_bValidateChecksum)
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
+    else if (!m_bMessageDecoded)
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kMessageLength);
+    else
+        RemoveLeadingBytes(kMessageLength);
     return m_observationTime.wYear != 0;
 }
 

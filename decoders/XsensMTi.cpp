@@ -125,7 +125,7 @@ bool CMTi::FrameNext()
         {
             // What stays may be the start of a preamble; any other byte cannot be.
             if (m_buffer.GetSize() == 1 && m_buffer.Span()[0] != kPreamble)
-                m_buffer.RemoveAll();
+                m_buffer.SkipGarbage(1);
             return false;
         }
         const std::span<const BYTE> bytes = m_buffer.Span();
@@ -133,13 +133,32 @@ bool CMTi::FrameNext()
             return false;
         if (bytes[3] == kExtendedLength)
         {
-            RemoveLeadingBytes(1);
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::badLength, 1);
             continue;
         }
         m_nMessageId = bytes[2];
         m_nLength = bytes[3];
-        return bytes.size() >= static_cast<size_t>(kHeaderLength + m_nLength + 1);
+        if (bytes.size() >= static_cast<size_t>(kHeaderLength + m_nLength + 1))
+            return true;
+        // A message still arriving with a whole message behind its start was cut short, or its length was
+        // formed by other bytes: it would swallow the message behind.
+        if (!WholeMessageFrom(bytes, 1))
+            return false;
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, 1);
     }
+}
+
+bool CMTi::WholeMessageFrom(std::span<const BYTE> held, size_t from)
+{
+    for (size_t at = from; at + kHeaderLength <= held.size(); ++at)
+    {
+        if (held[at] != kPreamble || held[at + 1] != kBusId || held[at + 3] == kExtendedLength)
+            continue;
+        const size_t size = kHeaderLength + held[at + 3] + 1u;
+        if (at + size <= held.size() && ChecksumHolds(held.subspan(at, size)))
+            return true;
+    }
+    return false;
 }
 
 bool CMTi::ChecksumHolds(std::span<const BYTE> message)
@@ -156,29 +175,33 @@ bool CMTi::DecodeFramed(const SYSTEMTIME& time)
         m_buffer.Span().first(static_cast<size_t>(kHeaderLength + m_nLength + 1));
     m_messageTime = time;
     bool accepted = false;
+    m_bChecksumValid = ChecksumHolds(message);
     if (m_nLength == 0)
     {
         // The device answers in configuration mode with empty messages, whatever their id.
-        m_nDeviceMode = kConfiguration;
-        m_bChecksumValid = true;
-        accepted = true;
+        if (m_bChecksumValid)
+            m_nDeviceMode = kConfiguration;
+        accepted = m_bChecksumValid;
     }
     else
     {
-        m_bChecksumValid = ChecksumHolds(message);
         accepted =
             m_bChecksumValid && DecodeMessage(message.subspan(kHeaderLength, static_cast<size_t>(m_nLength)));
     }
-    RemoveLeadingBytes(m_bChecksumValid ? static_cast<int>(message.size()) : 1);
+    if (accepted)
+        RemoveLeadingBytes(static_cast<int>(message.size()));
+    else if (m_bChecksumValid)
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, message.size());
+    else
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
     m_bMessageDecoded = accepted;
     return accepted;
 }
 
 bool CMTi::Decode(SYSTEMTIME* dataTime, bool)
 {
-    const SYSTEMTIME time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
     while (FrameNext())
-        if (DecodeFramed(time))
+        if (DecodeFramed(dataTime != nullptr ? *dataTime : SYSTEMTIME{}))
             return true;
     return false;
 }

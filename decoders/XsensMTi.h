@@ -83,6 +83,8 @@ public:
     bool DecodeFramed(const SYSTEMTIME& time);
     // True when 0xFF, the id, the length, the data and the checksum byte add up to 0 modulo 256.
     static bool ChecksumHolds(std::span<const BYTE> message);
+    // Whether a whole message whose checksum holds starts in held at or after from.
+    static bool WholeMessageFrom(std::span<const BYTE> held, size_t from);
 
     // The request to the device: with parameter 255, the one without data of ids 12, 16, 48, 64, 208 or
     // 210; else, for id 208, the output mode (the parameter's bits 0x1, 0x2, 0x4 and 0x8, or 1 for raw

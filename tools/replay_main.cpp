@@ -40,7 +40,8 @@ std::string Usage()
            "  for every output slot the decoder fills (with a CAPTURE, also the slots its data name).\n"
            "  A summary goes to standard error: datagrams, dropped, messages, resets and, for a sensor\n"
            "  whose stream is framed, what the framing refused: checksum failures, messages cut short,\n"
-           "  headers of a bad length and bytes of garbage passed over; then, one a line, what the decoder\n"
+           "  headers of a bad length, bytes of garbage and whole messages not read passed over; then, one\n"
+           "  a line, what the decoder\n"
            "  passed over or held back: messages of kinds it does not decode, positions awaiting a time.\n"
            "  KEYWORD, in any letter case, one of the sensors this build decodes:\n" +
            Vek::driver::DecodableKeywordList("    ") +

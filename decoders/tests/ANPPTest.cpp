@@ -282,7 +282,8 @@ TEST_F(Anpp, RefusedBytesAreCountedByReason)
     }
     EXPECT_EQ(packets, 2);
     EXPECT_EQ(decoder.GetRejections(),
-              (Vek::framing::RejectionCounts{.checksum = 1, .garbageBytes = bad.size() - 1 + junk.size()}));
+              (Vek::framing::RejectionCounts{
+                  .checksum = 1, .garbageBytes = bad.size() - 1 + junk.size(), .refusedBytes = 1}));
 }
 
 TEST_F(Anpp, ShortStateIsWidenedAndSpatialTakesDeviationsFromTheirPacket)

@@ -166,9 +166,15 @@ TEST_F(F180, MessagesThatFailTheirChecks)
         EXPECT_EQ(checked.Decode(&received, false), c.decoded) << c.name;
         EXPECT_EQ(checked.IsPosObsUpdated(0), c.valid) << c.name;
         EXPECT_EQ(checked.HasRoll(0), c.valid) << c.name;
-        // Only the sums are the framing's to refuse; the other checks are the decoder's.
+        // A bad sum passes over the first byte; a message that fails the decoder's checks is passed over
+        // whole, counted as not read.
+        const bool badChecksum = c.message == badSum;
+        const uint64_t unread = !c.decoded && !badChecksum ? 1u : 0u;
         EXPECT_EQ(checked.GetRejections(),
-                  (Vek::framing::RejectionCounts{.checksum = c.message == badSum ? 1u : 0u}))
+                  (Vek::framing::RejectionCounts{.checksum = badChecksum ? 1u : 0u,
+                                                 .unread = unread,
+                                                 .refusedBytes =
+                                                     badChecksum ? 1u : unread * CF180::kMessageLength}))
             << c.name;
     }
 }

@@ -1,6 +1,7 @@
 #include "decoders/Hpr400Binary.h"
 
 #include "decoders/tests/UsblEncoders.h"
+#include "driverfw/framing/StreamDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@ int DecodeHpr400Datagrams(CSimradUsblHpr400Binary& decoder, const std::vector<By
     WORD second = 0;
     for (const Bytes& datagram : datagrams)
     {
-        decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-        SYSTEMTIME received = Time(2024, 3, 2, 12, 0, second++);
-        while (decoder.Decode(&received, true))
+        const SYSTEMTIME received = Time(2024, 3, 2, 12, 0, second++);
+        decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()), received);
+        while (Vek::framing::DecodeNextMessage(decoder, received, {.useMessageTime = true}))
             ++decoded;
     }
     return decoded;

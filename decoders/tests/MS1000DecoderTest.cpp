@@ -2,6 +2,7 @@
 #include "decoders/tests/Ms1000Encoder.h"
 
 #include "core/time/TimeConversions.h"
+#include "driverfw/framing/StreamDecoding.h"
 #include "obs/records/SidescanRecords.h"
 #include "obs/sidescan/C6041SideScanLine.h"
 
@@ -34,9 +35,9 @@ int DecodeAll(CMS1000Decoder& decoder, const std::vector<Bytes>& datagrams, bool
     WORD second = 0;
     for (const Bytes& datagram : datagrams)
     {
-        decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-        SYSTEMTIME time = Time(2024, 5, 1, 0, 0, second++);
-        while (decoder.Decode(&time, sensorTime))
+        const SYSTEMTIME time = Time(2024, 5, 1, 0, 0, second++);
+        decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()), time);
+        while (Vek::framing::DecodeNextMessage(decoder, time, {.useMessageTime = sensorTime}))
             ++decoded;
     }
     return decoded;

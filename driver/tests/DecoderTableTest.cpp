@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ enum class Mutation
     BadChecksum,
     Truncated,
     OverLongLength,
+    TimedAfterLeftovers,
+    EveryByteAccounted,
 };
 
 const char* Name(Mutation mutation)
@@ -60,6 +63,10 @@ const char* Name(Mutation mutation)
         return "Truncated";
     case Mutation::OverLongLength:
         return "OverLongLength";
+    case Mutation::TimedAfterLeftovers:
+        return "TimedAfterLeftovers";
+    case Mutation::EveryByteAccounted:
+        return "EveryByteAccounted";
     }
     return "";
 }
@@ -134,11 +141,37 @@ struct Timed
     SYSTEMTIME time;
 };
 
-// The sink after the datagrams in turn went through the driver's own decode step of the row, the decoder
-// made with the driver's default settings and the sample's observation definitions.
+const DecoderRow& RowOf(const Sample& sample)
+{
+    return *Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(sample.keyword));
+}
+
+// The stream decoder of the sample's row after the datagrams in turn went through the driver's own decode
+// step of the row, made with the driver's default settings and the sample's observation definitions.
+std::unique_ptr<CBaseDecoder> DecodeStream(const Sample& sample, const std::vector<Timed>& datagrams,
+                                           CountingSink& sink)
+{
+    const DecoderRow& row = RowOf(sample);
+    const SampleDefinitions definitions(sample.observations);
+    Vek::driver::StreamDecoderSettings settings;
+    settings.definitions = &definitions.List();
+    // Every datagram here has the same time: messages re-timed by bursts would wait for a burst to end.
+    settings.noInterpolation = true;
+    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(row, settings);
+    for (const Timed& datagram : datagrams)
+    {
+        // A polled sensor answers only the request of its turn, which the driver's pass sends first.
+        if (row.stream.poll)
+            row.stream.poll(*decoder);
+        Vek::driver::DecodeStreamDatagram(row, *decoder, datagram.bytes, datagram.time, {}, sink);
+    }
+    return decoder;
+}
+
+// The sink after the datagrams in turn went through the driver's own decode step of the row.
 void Decode(const Sample& sample, const std::vector<Timed>& datagrams, CountingSink& sink)
 {
-    const DecoderRow* row = Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(sample.keyword));
+    const DecoderRow* row = &RowOf(sample);
     if (row->IsPacketized())
     {
         const std::vector<uint8_t> decoderRecord(3080, 0);
@@ -151,19 +184,7 @@ void Decode(const Sample& sample, const std::vector<Timed>& datagrams, CountingS
             Vek::driver::DecodePacketizedDatagram(*packetized, datagram.bytes, datagram.time, false, sink);
         return;
     }
-    const SampleDefinitions definitions(sample.observations);
-    Vek::driver::StreamDecoderSettings settings;
-    settings.definitions = &definitions.List();
-    // Every datagram here has the same time: messages re-timed by bursts would wait for a burst to end.
-    settings.noInterpolation = true;
-    std::unique_ptr<CBaseDecoder> decoder = Vek::driver::MakeStreamDecoder(*row, settings);
-    for (const Timed& datagram : datagrams)
-    {
-        // A polled sensor answers only the request of its turn, which the driver's pass sends first.
-        if (row->stream.poll)
-            row->stream.poll(*decoder);
-        Vek::driver::DecodeStreamDatagram(*row, *decoder, datagram.bytes, datagram.time, {}, sink);
-    }
+    DecodeStream(sample, datagrams, sink);
 }
 
 // The messages handed over from the datagrams, all arriving at the sample's receive time.
@@ -192,6 +213,37 @@ SYSTEMTIME Later(const SYSTEMTIME& time, double seconds)
 
 // Bytes no format here takes for the start of a message.
 const Bytes kGarbage{0x00, 0x11, 'x', 0x7F, 0x13, 0x99, 'g', 0x01};
+
+// What a datagram may leave in a decoder for the next one: junk ending in what may start a message, the
+// start of a message cut short, a message refused whole.
+std::vector<std::pair<std::string, Bytes>> Leftovers(const Sample& sample)
+{
+    const Bytes& good = sample.message;
+    std::vector<std::pair<std::string, Bytes>> leftovers{
+        {"junk", Join({kGarbage, Bytes(good.begin(), good.begin() + 1)})},
+        {"unfinished start",
+         Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))}};
+    if (sample.overLong)
+        leftovers.emplace_back("over-long message", sample.overLong(good));
+    // The F180 sync byte that ends a message may begin the next as well: the refused message's last byte
+    // then begins the good one.
+    if (sample.checksumByte != kNoChecksum && sample.keyword != "F180")
+    {
+        Bytes bad = good;
+        bad[sample.checksumByte] ^= 0x01;
+        leftovers.emplace_back("bad checksum", bad);
+    }
+    return leftovers;
+}
+
+Bytes RandomBytes(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes(count);
+    for (uint8_t& byte : bytes)
+        byte = static_cast<uint8_t>(random());
+    return bytes;
+}
 
 class DecoderTable : public ::testing::TestWithParam<std::tuple<std::string, Mutation>>
 {
@@ -290,6 +342,69 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
             EXPECT_EQ(HandOvers(sample, {overLong, good, good}), 2);
         break;
     }
+    case Mutation::TimedAfterLeftovers:
+    {
+        if (sample.perDatagram)
+            GTEST_SKIP() << "one message per datagram";
+        // A message wholly in the next datagram has that datagram's time, whatever the last one left.
+        const SYSTEMTIME first = sample.received;
+        const SYSTEMTIME next = Later(first, 60.0);
+        const std::vector<std::string> whole = MessageTimes(sample, {{good, next}});
+        ASSERT_EQ(whole.size(), 1u);
+        for (const auto& [name, leftover] : Leftovers(sample))
+        {
+            const std::vector<std::string> times = MessageTimes(sample, {{leftover, first}, {good, next}});
+            // A format may deliver a message whose checksum fails, marked so: only the good one is timed
+            // here.
+            if (name == "bad checksum")
+            {
+                EXPECT_EQ(times.empty() ? std::string() : times.back(), whole[0]) << "behind " << name;
+            }
+            else
+            {
+                EXPECT_EQ(times, whole) << "behind " << name;
+            }
+        }
+        break;
+    }
+    case Mutation::EveryByteAccounted:
+    {
+        if (RowOf(sample).IsPacketized())
+            GTEST_SKIP() << "a packet per datagram, without a stream framing";
+        // Every byte passed over before the good message is garbage or inside a counted refusal.
+        constexpr size_t kRandom = 1024;
+        for (const size_t datagramSize : {size_t{97}, size_t{1400}})
+            for (const unsigned seed : {1u, 2u, 3u})
+            {
+                const Bytes random = RandomBytes(kRandom, seed);
+                std::vector<Timed> datagrams;
+                for (size_t at = 0; at < random.size(); at += datagramSize)
+                    datagrams.push_back({Bytes(random.begin() + static_cast<std::ptrdiff_t>(at),
+                                               random.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                    random.size(), at + datagramSize))),
+                                         sample.received});
+                if (sample.perDatagram)
+                    datagrams.push_back({good, sample.received});
+                else
+                    datagrams.back().bytes = Join({datagrams.back().bytes, good});
+                CountingSink sink;
+                const std::unique_ptr<CBaseDecoder> decoder = DecodeStream(sample, datagrams, sink);
+                const Vek::framing::RejectionCounts& counted = decoder->GetRejections();
+                // A polled sensor's answer is taken only in its turn, which the datagrams before it may
+                // have used up: then it too is passed over.
+                if (!RowOf(sample).stream.poll)
+                {
+                    EXPECT_EQ(sink.handOvers, 1) << "seed " << seed << ", datagrams of " << datagramSize;
+                }
+                const size_t decoded = static_cast<size_t>(sink.handOvers) * good.size();
+                EXPECT_EQ(counted.garbageBytes + counted.refusedBytes,
+                          kRandom + good.size() - decoded - static_cast<size_t>(decoder->m_buffer.GetSize()))
+                    << "seed " << seed << ", datagrams of " << datagramSize << ": "
+                    << Vek::framing::RejectionText(counted) << ", " << counted.refusedBytes
+                    << " bytes in refusals";
+            }
+        break;
+    }
     }
 }
 
@@ -308,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::ValuesIn(DecodedKeywords()),
                        ::testing::Values(Mutation::LeadingGarbage, Mutation::SplitAtEveryByte,
                                          Mutation::TwoInOneDatagram, Mutation::TimedByFirstByte,
-                                         Mutation::BadChecksum, Mutation::Truncated,
-                                         Mutation::OverLongLength)),
+                                         Mutation::BadChecksum, Mutation::Truncated, Mutation::OverLongLength,
+                                         Mutation::TimedAfterLeftovers, Mutation::EveryByteAccounted)),
     [](const auto& info) { return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param)); });
 } // namespace

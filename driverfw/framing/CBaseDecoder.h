@@ -21,8 +21,9 @@ public:
     // Reset, keeping the bytes not yet consumed: they may be the start of a message still arriving.
     void ResetKeepingBytes();
     virtual void Dump() = 0;
-    // Consumes buffered bytes; true when a message was decoded and its observations can be read. Every
-    // complete message in the buffer is decoded in the one call, each with dataTime.
+    // Consumes buffered bytes; true when a message was decoded and its observations can be read. Driven by
+    // the stream framing, *dataTime is when the first byte held arrived and follows the front as bytes
+    // leave: a message reads it while it stands at the front of the buffer.
     virtual bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) = 0;
     virtual bool Interrogate() = 0;
 

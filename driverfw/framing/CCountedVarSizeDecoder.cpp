@@ -76,8 +76,7 @@ void CCountedVarSizeDecoder::DropUnmatchable()
 
 void CCountedVarSizeDecoder::Resync()
 {
-    ++m_buffer.Rejections().badLength;
-    m_buffer.RemoveLeading(1);
+    m_buffer.SkipRefused(&Vek::framing::RejectionCounts::badLength, 1);
     m_nState = 0;
     m_nBodyLength = 0;
     m_nPatternIndex = -1;
@@ -130,6 +129,14 @@ bool CCountedVarSizeDecoder::IsRecordComplete()
             break;
         }
         case 2:
+            if (m_bCutByInnerRecord)
+                if (const size_t inner = InnerWholeRecord(); inner > 0)
+                {
+                    m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, inner);
+                    m_nState = 0;
+                    m_nBodyLength = 0;
+                    break;
+                }
             if (m_buffer.GetSize() < GetRecordLength())
                 return false;
             m_nState = 1;
@@ -139,6 +146,26 @@ bool CCountedVarSizeDecoder::IsRecordComplete()
             return false;
         }
     }
+}
+
+size_t CCountedVarSizeDecoder::InnerWholeRecord() const
+{
+    const SyncPattern& pattern = m_patterns[static_cast<size_t>(m_nPatternIndex)];
+    const std::span<const uint8_t> held = m_buffer.Span();
+    const std::span<const uint8_t> sync = BytesOf(pattern.syncBytes);
+    const size_t end = std::min(held.size(), static_cast<size_t>(GetRecordLength()));
+    for (ptrdiff_t at = Vek::framing::FindBytes(held, sync, 1); at > 0 && static_cast<size_t>(at) < end;
+         at = Vek::framing::FindBytes(held, sync, static_cast<size_t>(at) + 1))
+    {
+        const std::span<const uint8_t> rest = held.subspan(static_cast<size_t>(at));
+        if (rest.size() < static_cast<size_t>(pattern.minimumHeaderLength))
+            return 0;
+        const int total = pattern.sizeCallback(rest.data(), static_cast<unsigned int>(rest.size()));
+        if (total >= std::max(1, pattern.minimumHeaderLength) && total <= LengthLimit(pattern) &&
+            static_cast<size_t>(total) <= rest.size())
+            return static_cast<size_t>(at);
+    }
+    return 0;
 }
 
 int CCountedVarSizeDecoder::GetRecordLength() const
@@ -158,13 +185,32 @@ bool CCountedVarSizeDecoder::RemoveRecord()
     return true;
 }
 
+bool CCountedVarSizeDecoder::PassOverRecord()
+{
+    if (!m_bRecordFramed)
+        return false;
+    m_bRecordFramed = false;
+    m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, static_cast<size_t>(GetRecordLength()));
+    m_nBodyLength = 0;
+    return true;
+}
+
+bool CCountedVarSizeDecoder::RefuseRecord(uint64_t Vek::framing::RejectionCounts::*reason)
+{
+    if (!m_bRecordFramed)
+        return false;
+    m_bRecordFramed = false;
+    m_buffer.SkipRefused(reason, 1);
+    m_nBodyLength = 0;
+    return true;
+}
+
 bool CCountedVarSizeDecoder::DropFramedBytes(int count)
 {
     if (!m_bRecordFramed || count < 1 || count > GetRecordLength())
         return false;
-    ++m_buffer.Rejections().cut;
     m_bRecordFramed = false;
-    RemoveLeadingBytes(count);
+    m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, static_cast<size_t>(count));
     m_nBodyLength = 0;
     return true;
 }

@@ -44,12 +44,23 @@ public:
     int FindPatternIndex();
     // Drops the record that IsRecordComplete framed; false when none is framed.
     bool RemoveRecord();
+    // Drops the framed record, which the decoder does not read, counted as not read.
+    bool PassOverRecord();
+    // Passes over the first byte of the framed record, refused for reason (one of the counts of the
+    // framing's rejections): the search goes on from the next byte, as its length may reach over true
+    // records.
+    bool RefuseRecord(uint64_t Vek::framing::RejectionCounts::*reason);
     // Drops the first count bytes of the framed record, which was a record cut short and joined to the
     // start of the next; framing goes on from there. False when none is framed or count does not lie
     // inside it.
     bool DropFramedBytes(int count);
     // Bytes of the framed record: the selected pattern's minimum header length plus the body length.
     int GetRecordLength() const;
+
+    // For a format without a checksum: a record still arriving, or one complete, that holds the start of
+    // a whole record behind its own start was cut short, or its length was formed by other bytes; it is
+    // passed over up to that record, counted as cut, rather than swallowing it.
+    bool m_bCutByInnerRecord = false;
 
     std::vector<SyncPattern> m_patterns;
     int m_nPatternIndex = -1;
@@ -64,6 +75,8 @@ private:
     void DropUnmatchable();
     // Drops the first byte of a false sync and returns to the search.
     void Resync();
+    // Where a whole record of the framed pattern starts after the first byte of the buffer; 0 for none.
+    size_t InnerWholeRecord() const;
 
     // Per pattern: the appended-bytes count at which it was last searched for in vain.
     std::vector<uint64_t> m_absentAt;

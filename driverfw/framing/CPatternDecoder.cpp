@@ -34,25 +34,25 @@ bool CPatternDecoder::DecodeSizedMessages(const char* decoderName, const FrameAt
             return false;
         if (size < 0)
         {
-            ++m_buffer.Rejections().badLength;
-            RemoveLeadingBytes(1);
+            m_buffer.SkipRefused(size == kCutShort ? &Vek::framing::RejectionCounts::cut
+                                                   : &Vek::framing::RejectionCounts::badLength,
+                                 1);
             continue;
         }
         const std::span<const uint8_t> message = m_buffer.Span().first(static_cast<size_t>(size));
         if (m_bValidateChecksum && !checksumMatches(message))
         {
             VLog::Log(VLog::Error, "%s Checksum validation failed. Aborting decoding", decoderName);
-            ++m_buffer.Rejections().checksum;
-            RemoveLeadingBytes(1);
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
             continue;
         }
-        const bool decoded = decode(message);
-        RemoveLeadingBytes(static_cast<int>(size));
-        if (decoded)
+        if (decode(message))
         {
+            RemoveLeadingBytes(static_cast<int>(size));
             m_bMessageDecoded = true;
             return true;
         }
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, static_cast<size_t>(size));
     }
     return false;
 }

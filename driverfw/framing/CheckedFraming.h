@@ -35,54 +35,60 @@ struct Candidate
 // every byte that leaves at least smallest bytes: a bad one is passed by one byte; a whole one is handed
 // to accept(message) and consumed whether taken or not; an unfinished one ends the search, unless a whole
 // message follows it, for then its start was formed by chance from other bytes and it is passed like a
-// bad one. Consumed bytes leave the buffer; what stays may be the start of a message still arriving.
-// accept must not change the buffer. True when accept took a message. A bad candidate's byte is counted as
-// garbage, an unfinished one passed over as a cut message, and one whose checksum fails as a checksum
-// failure where a message was due (at the front of the buffer or behind a whole one), else as garbage:
-// a header formed by chance inside other bytes fails its checksum too.
+// bad one. The bytes passed over leave the buffer before accept is called, so that the buffer's front
+// time is the message's; what stays may be the start of a message still arriving. accept must not change
+// the buffer. True when accept took a message. A bad candidate's byte is counted as garbage, an unfinished
+// one passed over as a cut message, one whose checksum fails as a checksum failure where a message was due
+// (at the front of the buffer, behind a whole one), else as garbage: a header formed by chance inside
+// other bytes fails its checksum too. A whole message accept refuses is counted as not read.
 template <class Check, class Accept>
 bool FrameNextMessage(DecoderBuffer& buffer, size_t smallest, Check&& check, Accept&& accept)
 {
-    const std::span<const uint8_t> held = buffer.Span();
-    const auto nextWhole = [&](size_t from)
-    {
-        for (size_t at = from; held.size() - at >= smallest; ++at)
-            if (check(held.subspan(at)).check == FrameCheck::Whole)
-                return at;
-        return held.size();
-    };
-    size_t at = 0;
-    // The next whole message behind an unfinished one, once looked for.
-    size_t whole = 0;
-    bool taken = false;
     RejectionCounts& rejections = buffer.Rejections();
-    size_t due = 0;
-    while (!taken && held.size() - at >= smallest)
+    for (;;)
     {
-        const std::span<const uint8_t> bytes = held.subspan(at);
-        const Candidate candidate = check(bytes);
-        if (candidate.check == FrameCheck::Unfinished)
+        const std::span<const uint8_t> held = buffer.Span();
+        const auto nextWhole = [&](size_t from)
         {
-            if (whole <= at)
-                whole = nextWhole(at + 1);
-            if (whole == held.size())
+            for (size_t at = from; held.size() - at >= smallest; ++at)
+                if (check(held.subspan(at)).check == FrameCheck::Whole)
+                    return at;
+            return held.size();
+        };
+        size_t at = 0;
+        // The next whole message behind an unfinished one, once looked for.
+        size_t whole = 0;
+        Candidate candidate;
+        while (held.size() - at >= smallest)
+        {
+            candidate = check(held.subspan(at));
+            if (candidate.check == FrameCheck::Whole)
                 break;
-            ++rejections.cut;
-        }
-        else if (candidate.check == FrameCheck::BadChecksum && at == due)
-            ++rejections.checksum;
-        else if (candidate.check != FrameCheck::Whole)
-            ++rejections.garbageBytes;
-        if (candidate.check != FrameCheck::Whole)
-        {
+            if (candidate.check == FrameCheck::Unfinished)
+            {
+                if (whole <= at)
+                    whole = nextWhole(at + 1);
+                if (whole == held.size())
+                    break;
+            }
+            const bool cut = candidate.check == FrameCheck::Unfinished;
+            const bool badChecksum = candidate.check == FrameCheck::BadChecksum && at == 0;
+            if (cut)
+                ++rejections.cut;
+            if (badChecksum)
+                ++rejections.checksum;
+            ++(cut || badChecksum ? rejections.refusedBytes : rejections.garbageBytes);
             ++at;
-            continue;
         }
-        taken = accept(bytes.first(candidate.length));
-        at += candidate.length;
-        due = at;
+        buffer.RemoveLeading(at);
+        if (candidate.check != FrameCheck::Whole)
+            return false;
+        if (accept(buffer.Span().first(candidate.length)))
+        {
+            buffer.RemoveLeading(candidate.length);
+            return true;
+        }
+        buffer.SkipRefused(&RejectionCounts::unread, candidate.length);
     }
-    buffer.RemoveLeading(at);
-    return taken;
 }
 } // namespace Vek::framing

@@ -44,6 +44,20 @@ void DecoderBuffer::StampArrival(const SYSTEMTIME& time)
         ++gone;
     m_arrivals.erase(m_arrivals.begin(), m_arrivals.begin() + static_cast<ptrdiff_t>(gone));
     m_arrivals.push_back({m_appended, time});
+    RefreshFrontTime();
+}
+
+SYSTEMTIME* DecoderBuffer::FrontTime(const SYSTEMTIME& unstamped)
+{
+    if (m_arrivals.empty())
+        m_frontTime = unstamped;
+    return &m_frontTime;
+}
+
+void DecoderBuffer::RefreshFrontTime()
+{
+    if (const SYSTEMTIME* arrival = FrontArrival())
+        m_frontTime = *arrival;
 }
 
 const SYSTEMTIME* DecoderBuffer::FrontArrival() const
@@ -63,6 +77,7 @@ void DecoderBuffer::RemoveLeading(size_t count)
         m_bytes.clear();
         m_start = 0;
     }
+    RefreshFrontTime();
 }
 
 void DecoderBuffer::RemoveAll()
@@ -73,6 +88,7 @@ void DecoderBuffer::RemoveAll()
     if (m_bytes.capacity() > kKeptCapacity)
         m_bytes.shrink_to_fit();
     m_start = 0;
+    RefreshFrontTime();
 }
 
 void DecoderBuffer::KeepLast(size_t count)
@@ -87,6 +103,19 @@ void DecoderBuffer::SkipGarbage(size_t count)
     const size_t skipped = std::min(count, m_bytes.size() - m_start);
     m_rejections.garbageBytes += skipped;
     RemoveLeading(skipped);
+}
+
+void DecoderBuffer::SkipRefused(uint64_t RejectionCounts::*reason, size_t count)
+{
+    const size_t skipped = std::min(count, m_bytes.size() - m_start);
+    CountRefused(reason, skipped);
+    RemoveLeading(skipped);
+}
+
+void DecoderBuffer::CountRefused(uint64_t RejectionCounts::*reason, size_t count)
+{
+    ++(m_rejections.*reason);
+    m_rejections.refusedBytes += count;
 }
 
 void DecoderBuffer::KeepLastSkippingGarbage(size_t count)

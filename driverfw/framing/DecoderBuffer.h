@@ -36,6 +36,11 @@ public:
     // RemoveLeading and KeepLast of bytes that begin no message, counted as garbage.
     void SkipGarbage(size_t count);
     void KeepLastSkippingGarbage(size_t count);
+    // RemoveLeading of the first count bytes of a message refused for reason (one of the counts of
+    // RejectionCounts), counted as one refusal with its bytes.
+    void SkipRefused(uint64_t RejectionCounts::*reason, size_t count);
+    // Counts a refusal of count bytes that already left the buffer.
+    void CountRefused(uint64_t RejectionCounts::*reason, size_t count);
 
     // Kept across RemoveAll: a decoder's reset does not undo what it refused.
     RejectionCounts& Rejections() { return m_rejections; }
@@ -45,6 +50,10 @@ public:
     void StampArrival(const SYSTEMTIME& time);
     // When the first byte held arrived; null while no arrival was stamped.
     const SYSTEMTIME* FrontArrival() const;
+    // When the first byte held arrived, kept current as bytes leave the front, so that a message framed
+    // behind bytes passed over takes the time of its own first byte; unstamped while no arrival was
+    // stamped. Valid while the buffer lives.
+    SYSTEMTIME* FrontTime(const SYSTEMTIME& unstamped);
 
     // Bytes appended since construction: a search that failed stays failed while this is unchanged,
     // because removals cannot create an occurrence.
@@ -62,8 +71,11 @@ private:
     size_t m_start = 0;
     uint64_t m_appended = 0;
     RejectionCounts m_rejections;
+    void RefreshFrontTime();
+
     // Oldest first; only those of the bytes still held, and the latest.
     std::vector<Arrival> m_arrivals;
+    SYSTEMTIME m_frontTime{};
 };
 
 // The first start position at or after from where pattern occurs in bytes; -1 when none. An empty

@@ -17,10 +17,16 @@ struct RejectionCounts
     uint64_t badLength = 0;
     // Bytes passed over in search of the start of a message.
     uint64_t garbageBytes = 0;
+    // Whole messages passed over undecoded: of a kind the decoder does not read, or with a field it
+    // refuses.
+    uint64_t unread = 0;
+    // Bytes passed over inside the refusals counted above: with the bytes of garbage, every byte received
+    // that was not part of a decoded message.
+    uint64_t refusedBytes = 0;
 
     bool operator==(const RejectionCounts&) const = default;
 };
 
-// "1 checksum failures, 1 cut, 0 bad lengths, 0 bytes of garbage".
+// "1 checksum failures, 1 cut, 0 bad lengths, 0 bytes of garbage, 2 not read".
 std::string RejectionText(const RejectionCounts& rejections);
 } // namespace Vek::framing

@@ -6,9 +6,8 @@ namespace Vek::framing
 {
 bool DecodeNextMessage(CBaseDecoder& decoder, const SYSTEMTIME& time, const StreamDecodeOptions& options)
 {
-    // A message is timed by the datagram that held its first byte, not by the one that completed it. The
-    // decoder may move the time it is given on to its message's own.
-    SYSTEMTIME dataTime = decoder.FrontTime(&time);
-    return decoder.Decode(&dataTime, options.useMessageTime);
+    // A message is timed by the datagram that held its first byte, not by the one that completed it, nor by
+    // the one that held bytes passed over before it: the time given follows the front of the buffer.
+    return decoder.Decode(decoder.m_buffer.FrontTime(time), options.useMessageTime);
 }
 } // namespace Vek::framing

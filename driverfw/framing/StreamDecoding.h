@@ -58,7 +58,7 @@ using StreamDecodeStepFunction = bool (*)(CBaseDecoder& decoder, const SYSTEMTIM
 // sensor now, none while the sensor is not to be asked.
 using StreamPollFunction = std::vector<uint8_t> (*)(CBaseDecoder& decoder);
 
-// Decodes the next message of the buffer with the time of the datagram that held the buffer's first byte;
-// false when none is complete.
+// Decodes the next message of the buffer with the time of the datagram that held its first byte, the time
+// given for bytes appended without their arrival; false when none is complete.
 bool DecodeNextMessage(CBaseDecoder& decoder, const SYSTEMTIME& time, const StreamDecodeOptions& options);
 } // namespace Vek::framing

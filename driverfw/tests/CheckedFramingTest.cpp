@@ -56,7 +56,8 @@ struct Row
     // The bytes kept after the last datagram.
     int kept;
     // What the framing counted as refused: a bad sum where a message was due is a checksum failure and
-    // the rest of its bytes garbage; a false start passed over is a message cut short.
+    // the rest of its bytes garbage; a false start passed over is a message cut short; a message the
+    // step refuses is not read.
     RejectionCounts rejected = {};
 };
 
@@ -82,18 +83,22 @@ TEST(CheckedFraming, ResyncsTakesWholeMessagesAndKeepsOneStillArriving)
          {Join({badSum, two})},
          {2},
          0,
-         {.checksum = 1, .garbageBytes = badSum.size() - 1}},
+         {.checksum = 1, .garbageBytes = badSum.size() - 1, .refusedBytes = 1}},
         {"a bad sum behind garbage is garbage",
          {Join({{0x13}, badSum, two})},
          {2},
          0,
          {.garbageBytes = 1 + badSum.size()}},
-        {"a refused message consumed", {Join({refused, two})}, {2}, 0},
+        {"a refused message consumed",
+         {Join({refused, two})},
+         {2},
+         0,
+         {.unread = 1, .refusedBytes = refused.size()}},
         {"a false start before a whole message",
          {Join({falseStart, one})},
          {1},
          0,
-         {.cut = 1, .garbageBytes = falseStart.size() - 1}},
+         {.cut = 1, .garbageBytes = falseStart.size() - 1, .refusedBytes = 1}},
         {"a false start with no whole message behind it kept",
          {Join({falseStart, Octets(one.begin(), one.end() - 1)})},
          {},

@@ -78,16 +78,22 @@ TEST(CountedFraming, StreamsGiveTheirRecords)
          {"aa bb 04 00", "aa bb 05 00 01"},
          {.garbageBytes = 2}},
         // A false sync whose length is bad loses one byte, not the record behind it.
-        {"length 0", {"AA BB 00 00 AA BB 05 00 01"}, {"aa bb 05 00 01"}, {.badLength = 1, .garbageBytes = 3}},
+        {"length 0",
+         {"AA BB 00 00 AA BB 05 00 01"},
+         {"aa bb 05 00 01"},
+         {.badLength = 1, .garbageBytes = 3, .refusedBytes = 1}},
         {"length below the header",
          {"AA BB 03 00 AA BB 04 00"},
          {"aa bb 04 00"},
-         {.badLength = 1, .garbageBytes = 3}},
+         {.badLength = 1, .garbageBytes = 3, .refusedBytes = 1}},
         {"length beyond the maximum",
          {"AA BB 41 00 AA BB 05 00 01"},
          {"aa bb 05 00 01"},
-         {.badLength = 1, .garbageBytes = 3}},
-        {"length 0xFFFF", {"AA BB FF FF AA BB 04 00"}, {"aa bb 04 00"}, {.badLength = 1, .garbageBytes = 3}},
+         {.badLength = 1, .garbageBytes = 3, .refusedBytes = 1}},
+        {"length 0xFFFF",
+         {"AA BB FF FF AA BB 04 00"},
+         {"aa bb 04 00"},
+         {.badLength = 1, .garbageBytes = 3, .refusedBytes = 1}},
     };
     for (const Case& c : cases)
     {
@@ -109,7 +115,7 @@ TEST(CountedFraming, CutRecordsAreCountedAcrossResets)
     ASSERT_TRUE(collector.IsRecordComplete());
     ASSERT_TRUE(collector.DropFramedBytes(4));
     collector.Reset();
-    EXPECT_EQ(collector.GetRejections(), (Vek::framing::RejectionCounts{.cut = 1}));
+    EXPECT_EQ(collector.GetRejections(), (Vek::framing::RejectionCounts{.cut = 1, .refusedBytes = 4}));
 }
 
 // Every complete message of a datagram is decoded in the call that brings its last byte, with that

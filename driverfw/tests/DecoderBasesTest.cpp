@@ -133,8 +133,11 @@ TEST(PatternDecoder, SizedFramingCountsWhatItRefuses)
     };
     const Case cases[] = {
         {"garbage before a message", "01 02 03 AA 04 07 B5", {7}, {.garbageBytes = 3}},
-        {"a failed checksum", "AA 04 07 00 AA 04 08 B6", {8}, {.checksum = 1, .garbageBytes = 3}},
-        {"a bad length", "AA 01 AA 04 09 B7", {9}, {.badLength = 1, .garbageBytes = 1}},
+        {"a failed checksum",
+         "AA 04 07 00 AA 04 08 B6",
+         {8},
+         {.checksum = 1, .garbageBytes = 3, .refusedBytes = 1}},
+        {"a bad length", "AA 01 AA 04 09 B7", {9}, {.badLength = 1, .garbageBytes = 1, .refusedBytes = 1}},
         {"a message still arriving", "AA 04 07", {}, {}},
     };
     for (const Case& c : cases)

@@ -341,7 +341,8 @@ TEST_F(ReplayProgramTest, StandardInputAndAnyLetterCaseReplayAlike)
 // datagrams of garbage, of a length no packet has and cut short read from standard input.
 TEST_F(ReplayProgramTest, TheSummaryCountsWhatTheFramingRefused)
 {
-    EXPECT_NE(full.err.find(" 0 resets, 2 checksum failures, 2 cut, 0 bad lengths, 0 bytes of garbage\n"),
+    EXPECT_NE(full.err.find(
+                  " 0 resets, 2 checksum failures, 2 cut, 0 bad lengths, 0 bytes of garbage, 0 not read\n"),
               std::string::npos)
         << full.err;
     std::string refused;
@@ -356,7 +357,7 @@ TEST_F(ReplayProgramTest, TheSummaryCountsWhatTheFramingRefused)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
               "vek_replay: 3 datagrams, 0 dropped, 0 messages, 0 resets, 0 checksum failures, 1 cut, "
-              "1 bad lengths, 3 bytes of garbage\n");
+              "1 bad lengths, 3 bytes of garbage, 0 not read\n");
 }
 
 // Bytes that begin no message are counted by every framer, whichever format's: 1,024 bytes of 0 to 255
@@ -370,11 +371,12 @@ TEST(ReplayProgram, EveryFramerCountsWhatItRefuses)
     const ProgramRun sbf =
         run_program_streams({VEK_REPLAY_PROGRAM, "--stream", "4096", "SEPTENTRIO_SBF_POLARX", "-"}, junk);
     EXPECT_EQ(sbf.status, 0) << sbf.err;
-    EXPECT_NE(sbf.err.find(" 0 checksum failures, 0 cut, 0 bad lengths, 1024 bytes of garbage\n"),
+    EXPECT_NE(sbf.err.find(" 0 checksum failures, 0 cut, 0 bad lengths, 1024 bytes of garbage, 0 not read\n"),
               std::string::npos)
         << sbf.err;
     const std::regex counts(
-        " (\\d+) checksum failures, (\\d+) cut, (\\d+) bad lengths, (\\d+) bytes of garbage\n");
+        " (\\d+) checksum failures, (\\d+) cut, (\\d+) bad lengths, (\\d+) bytes of garbage, (\\d+) not "
+        "read\n");
     for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
     {
         const std::string keyword(row.keyword);
