@@ -124,13 +124,17 @@ private:
     }
 
 public:
-    // What the controller sees: the driver's refusals are not in its output buffer, so a datagram without
-    // an update is either a page of a longer report or one the driver refused.
+    // What the controller sees. The driver's refusals are not in its output buffer: a datagram without an
+    // update may be a page of a longer report, one held back or one refused, which only the decoder tells
+    // apart.
     void PrintSummary(size_t sent) const
     {
-        std::printf("replayed %zu datagrams: %d updates of the output buffer, %d with a new receiver time; "
-                    "%zu datagrams were pages of longer reports or refused by the driver\n",
-                    sent, m_updates, m_receiverTimes, sent - std::min(sent, static_cast<size_t>(m_updates)));
+        std::printf("replayed %zu datagrams: %d updates of the output buffer, %d with a new receiver time\n",
+                    sent, m_updates, m_receiverTimes);
+        if (m_updates == 0)
+            std::printf(
+                "nothing reached the output buffer: vek_replay KEYWORD CAPTURE counts what the decoder "
+                "refused, held back or passed over, and the driver's log names it at --log-level 2\n");
     }
 
 private:
