@@ -196,6 +196,7 @@ bool CANPP::StorePacket(uint8_t id, std::span<const uint8_t> data)
         break;
     default:
         known = false;
+        ++m_packetsPassedOver[id];
         break;
     }
     if (known)
@@ -256,6 +257,18 @@ std::vector<std::string> CANPP::GetDecodeNotes() const
         notes.push_back(
             std::to_string(m_nStatesWithoutUtc) +
             " system states without UTC time (filter status bit 3): the sensor's own time is none");
+    if (!m_packetsPassedOver.empty())
+    {
+        std::string ids;
+        int total = 0;
+        for (const auto& [id, count] : m_packetsPassedOver)
+        {
+            ids += (ids.empty() ? "" : ", ") + std::to_string(id) + ": " + std::to_string(count);
+            total += count;
+        }
+        notes.push_back(std::to_string(total) + " packets of ids not decoded passed over (" + ids +
+                        "); the decoder reads 20, 23, 24, 25, 26, 28, 29 and 58");
+    }
     return notes;
 }
 

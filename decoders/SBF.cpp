@@ -264,10 +264,25 @@ void CSBFDecoder::TakeLeapSeconds(int number, bool decoded)
 
 std::vector<std::string> CSBFDecoder::GetDecodeNotes() const
 {
-    if (m_nPositionsHeldBack == 0)
-        return {};
-    return {std::to_string(m_nPositionsHeldBack) + " positions held back: no ReceiverTime block (5914) yet, "
-                                                   "which gives the leap seconds"};
+    std::vector<std::string> notes;
+    if (m_nPositionsHeldBack != 0)
+        notes.push_back(
+            std::to_string(m_nPositionsHeldBack) +
+            " positions held back: no ReceiverTime block (5914) yet, which gives the leap seconds");
+    if (m_blocksPassedOver.empty())
+        return notes;
+    std::string kinds;
+    int total = 0;
+    for (const auto& [number, count] : m_blocksPassedOver)
+    {
+        kinds += (kinds.empty() ? "" : ", ") + std::string(GetBlockName(number)) + " " +
+                 std::to_string(number) + ": " + std::to_string(count);
+        total += count;
+    }
+    notes.push_back(std::to_string(total) + " blocks of kinds not decoded passed over (" + kinds +
+                    "); the decoder reads PVTGeodetic (4007, 5904), PosCovGeodetic, DOP, ReceiverTime, "
+                    "ReceiverStatus, AttEuler and AttCovEuler, DiffCorrIn and the base station blocks");
+    return notes;
 }
 
 CSBFDecoder::BlockResult CSBFDecoder::DecodeNextBlock()
@@ -497,6 +512,7 @@ bool CSBFDecoder::DecodeBlock(std::span<const uint8_t> block)
     default:
         VLog::Log(VLog::Info, "Unsupported block %s (%d) has not been decoded.", GetBlockName(number),
                   number);
+        ++m_blocksPassedOver[number];
         return false;
     }
 }

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -189,6 +190,8 @@ public:
     int8_t m_nLeapSeconds = kUnknownLeapSeconds;
     // PVT blocks decoded while the leap seconds were unknown: none of them reached the output.
     int m_nPositionsHeldBack = 0;
+    // Whole blocks of numbers the decoder does not read, by number.
+    std::map<int, int> m_blocksPassedOver;
 
 private:
     // The Length field of the header copy.

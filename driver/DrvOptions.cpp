@@ -28,12 +28,21 @@ bool IsSwitch(std::string word)
             return true;
     return false;
 }
+
+std::string SwitchList()
+{
+    std::string text;
+    for (const std::string_view name : kSwitches)
+        text += (text.empty() ? "" : ", ") + std::string(name);
+    return text;
+}
 } // namespace
 
 namespace Vek::driver
 {
 std::string CommandLineError(int argc, const char* const* argv)
 {
+    bool keywordSeen = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string_view word = argv[i] ? argv[i] : "";
@@ -48,8 +57,15 @@ std::string CommandLineError(int argc, const char* const* argv)
         if (IsWholeNumber(word, number) || IsSwitch(std::string(word)))
             continue;
         std::string why;
-        if (!FindDecodableKeyword(word, why))
-            return "\"" + std::string(word) + "\": " + why;
+        if (FindDecodableKeyword(word, why))
+        {
+            keywordSeen = true;
+            continue;
+        }
+        // After the keyword a word is a switch: a misspelt one is named as such, with the switches.
+        if (keywordSeen && why == "no sensor keyword")
+            return "\"" + std::string(word) + "\": unknown switch (the switches are " + SwitchList() + ")";
+        return "\"" + std::string(word) + "\": " + why;
     }
     return {};
 }

@@ -76,6 +76,16 @@ int DriverEnded(Vek::tools::Controller& controller)
     return exit_code != 0 ? exit_code : 1;
 }
 
+// The ids of the description's headings, the observations of type 11 "Bearing (True)".
+std::set<int32_t> HeadingIds(const Vek::tools::SettingsDescription& description)
+{
+    std::set<int32_t> ids;
+    for (const Vek::tools::ObservationDescription& observation : description.observations)
+        if (observation.type == 11)
+            ids.insert(observation.id);
+    return ids;
+}
+
 // How long the driver may still take over the last datagram of a replay before its count is closed.
 constexpr DWORD kLastUpdateMs = 500;
 
@@ -83,7 +93,9 @@ constexpr DWORD kLastUpdateMs = 500;
 class ReplayRows
 {
 public:
-    explicit ReplayRows(const std::set<int32_t>& headingIds) : m_headingIds(headingIds), m_blocks(headingIds)
+    ReplayRows(const std::set<int32_t>& headingIds,
+               const std::vector<Vek::tools::ObservationDescription>& observations)
+        : m_headingIds(headingIds), m_blocks(headingIds, observations)
     {
     }
 
@@ -112,13 +124,17 @@ private:
     }
 
 public:
-    // What the controller sees: the driver's refusals are not in its output buffer, so a datagram without
-    // an update is either a page of a longer report or one the driver refused.
+    // What the controller sees. The driver's refusals are not in its output buffer: a datagram without an
+    // update may be a page of a longer report, one held back or one refused, which only the decoder tells
+    // apart.
     void PrintSummary(size_t sent) const
     {
-        std::printf("replayed %zu datagrams: %d updates of the output buffer, %d with a new receiver time; "
-                    "%zu datagrams were pages of longer reports or refused by the driver\n",
-                    sent, m_updates, m_receiverTimes, sent - std::min(sent, static_cast<size_t>(m_updates)));
+        std::printf("replayed %zu datagrams: %d updates of the output buffer, %d with a new receiver time\n",
+                    sent, m_updates, m_receiverTimes);
+        if (m_updates == 0)
+            std::printf(
+                "nothing reached the output buffer: vek_replay KEYWORD CAPTURE counts what the decoder "
+                "refused, held back or passed over, and the driver's log names it at --log-level 2\n");
     }
 
 private:
@@ -133,7 +149,7 @@ private:
 // driver decoded at each update in between and after the last. False when the driver ended or a stop
 // signal came.
 bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Datagram>& datagrams, int port,
-            double rate, const std::set<int32_t>& headingIds)
+            double rate, const Vek::tools::SettingsDescription& description)
 {
     Vek::Net::UdpSocket sender;
     sender.open();
@@ -141,7 +157,8 @@ bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Da
         std::chrono::duration<double>(1.0 / rate));
     std::printf("%s", Vek::tools::ObservationTableHeader().c_str());
     auto due = std::chrono::steady_clock::now();
-    ReplayRows rows(headingIds);
+    const std::set<int32_t> headingIds = HeadingIds(description);
+    ReplayRows rows(headingIds, description.observations);
     for (const Vek::tools::Datagram& datagram : datagrams)
     {
         sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
@@ -203,16 +220,6 @@ bool HoldsNothing(const Vek::tools::SettingsDescription& description)
 {
     return description.output_name.empty() && description.system_id == 0 && description.system_name.empty() &&
            description.port == 0 && description.observations.empty();
-}
-
-// The ids of the description's headings, the observations of type 11 "Bearing (True)".
-std::set<int32_t> HeadingIds(const Vek::tools::SettingsDescription& description)
-{
-    std::set<int32_t> ids;
-    for (const Vek::tools::ObservationDescription& observation : description.observations)
-        if (observation.type == 11)
-            ids.insert(observation.id);
-    return ids;
 }
 
 // A raw byte stream as the datagrams of chunk bytes it is sent in; false with the reason when it cannot be
@@ -343,7 +350,15 @@ int Run(int argc, char** argv)
     Controller controller(driver.front(), {driver.begin() + 1, driver.end()}, 1);
     if (!controller.started())
     {
-        std::fprintf(stderr, "vek_controller: cannot start %s\n", driver.front().c_str());
+        std::fprintf(stderr, "vek_controller: cannot start %s%s%s\n", driver.front().c_str(),
+                     controller.start_error() != 0 ? ": " : "",
+                     controller.start_error() != 0 ? std::strerror(controller.start_error()) : "");
+        // A bare name is looked up in PATH, which a build folder is not on.
+        if (driver.front().find('/') == std::string::npos)
+            std::fprintf(stderr,
+                         "vek_controller: a DRIVER without a '/' is looked up in PATH: give its path "
+                         "(e.g. build/release/driver/%s) or add its folder to PATH\n",
+                         driver.front().c_str());
         return 1;
     }
     controller.write_settings(description);
@@ -370,8 +385,7 @@ int Run(int argc, char** argv)
             return DriverEnded(controller);
         all_acknowledged = all_acknowledged && acknowledged;
     }
-    if (!replay_path.empty() &&
-        !Replay(controller, datagrams, description.port, rate, HeadingIds(description)))
+    if (!replay_path.empty() && !Replay(controller, datagrams, description.port, rate, description))
         return g_stop ? Stopped(controller) : DriverEnded(controller);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(watch);
     while (std::chrono::steady_clock::now() < end)

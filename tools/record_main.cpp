@@ -12,9 +12,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,14 +24,16 @@ namespace
 {
 constexpr const char* kUsage =
     "usage: vek_record [--group MULTICAST [--interface A.B.C.D]] [--from A.B.C.D] [--seconds S]\n"
-    "                  [--count N] PORT CAPTURE\n"
+    "                  [--count N] [--force] PORT CAPTURE\n"
     "  Receives the UDP datagrams sent to PORT on every local address (or to the MULTICAST group, joined\n"
     "  on the interface of that address) and writes each, as it arrives, into the CAPTURE file: its\n"
     "  32-bit little-endian byte count, then its bytes. --from keeps only the datagrams of one sender.\n"
     "  It ends after S seconds, after N datagrams, or at SIGINT (Ctrl-C) or SIGTERM, and says how many\n"
     "  datagrams and bytes it wrote. vek_controller --replay and vek_replay read the capture.\n"
+    "  An existing CAPTURE is refused unless --force is given; it is replaced only when the new\n"
+    "  recording holds a datagram, so a run that receives nothing leaves it as it was.\n"
     "  Exit codes: 0 recorded (ended by time, count or signal), 1 the port cannot be bound or the\n"
-    "  group joined, or the capture cannot be written, 2 a bad command line.\n";
+    "  group joined, the capture exists or cannot be written, 2 a bad command line.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -73,7 +77,67 @@ struct Options
     double count = 0.0;
     int port = 0;
     std::string capture;
+    bool force = false;
 };
+
+// The recording is written beside the capture under a passing name and takes the capture's name only
+// when it holds a datagram: a run that receives nothing never replaces a full capture by an empty one.
+class PendingCapture
+{
+public:
+    explicit PendingCapture(const std::string& capture) : m_capture(capture), m_path(capture + ".XXXXXX")
+    {
+        m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(m_fd, 0666 & ~mask);
+    }
+    ~PendingCapture()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_kept)
+            ::unlink(m_path.c_str());
+    }
+    int fd() const { return m_fd; }
+    // Closes the file and, when keep, gives it the capture's name; false with errno when either fails.
+    bool Finish(bool keep)
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            return false;
+        if (!keep)
+            return true;
+        if (::rename(m_path.c_str(), m_capture.c_str()) != 0)
+            return false;
+        m_kept = true;
+        return true;
+    }
+
+private:
+    std::string m_capture;
+    std::string m_path;
+    int m_fd = -1;
+    bool m_kept = false;
+};
+
+// Empty when the capture may be written; else why not.
+std::string CaptureRefusal(const Options& options)
+{
+    struct stat status
+    {
+    };
+    if (::stat(options.capture.c_str(), &status) != 0)
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return Vek::cli::SystemReason(options.capture, EISDIR);
+    if (!options.force)
+        return options.capture + " exists: give --force to replace it, or another name";
+    return {};
+}
 
 int Record(const Options& options)
 {
@@ -91,7 +155,8 @@ int Record(const Options& options)
         return 1;
     }
     socket.raise_receive_buffer(4 << 20);
-    const int fd = ::open(options.capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    PendingCapture pending(options.capture);
+    const int fd = pending.fd();
     if (fd < 0)
     {
         std::fprintf(stderr, "vek_record: %s\n", Vek::cli::SystemReason(options.capture, errno).c_str());
@@ -132,13 +197,16 @@ int Record(const Options& options)
         ++datagrams;
         bytes += datagram.size;
     }
-    if (::close(fd) != 0 && status == 0)
+    if (!pending.Finish(status == 0 && datagrams > 0) && status == 0)
     {
         std::fprintf(stderr, "vek_record: %s\n", Vek::cli::SystemReason(options.capture, errno).c_str());
         status = 1;
     }
-    std::fprintf(stderr, "vek_record: %lld datagrams, %lld bytes written to %s", datagrams, bytes,
-                 options.capture.c_str());
+    if (datagrams == 0)
+        std::fprintf(stderr, "vek_record: no datagram arrived: %s was not written", options.capture.c_str());
+    else
+        std::fprintf(stderr, "vek_record: %lld datagrams, %lld bytes written to %s", datagrams, bytes,
+                     options.capture.c_str());
     if (cut > 0)
         std::fprintf(stderr, "; %lld datagrams longer than a datagram can be were dropped", cut);
     std::fprintf(stderr, "\n");
@@ -155,6 +223,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string_view word = argv[i];
+        if (word == "--force")
+        {
+            options.force = true;
+            continue;
+        }
         if (!word.starts_with("--") || word == "--")
         {
             if (word != "--")
@@ -199,6 +272,11 @@ int main(int argc, char** argv)
         return Usage("PORT is a number of 1 to 65535, not \"" + words[0] + "\"");
     options.port = static_cast<int>(port);
     options.capture = words[1];
+    if (const std::string refusal = CaptureRefusal(options); !refusal.empty())
+    {
+        std::fprintf(stderr, "vek_record: %s\n", refusal.c_str());
+        return 1;
+    }
     struct sigaction action
     {
     };

@@ -105,10 +105,24 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     return true;
 }
 
-bool ReadDefinition(const std::string& argument, std::string& text, std::string& reason)
+// A WKT text has its node's brackets; an argument without them and without '@' is an EPSG code or a file
+// name given as the text, which the user is told how to write.
+bool ReadDefinition(const std::string& name, const std::string& argument, std::string& text,
+                    std::string& reason)
 {
     if (!argument.starts_with("@"))
     {
+        if (!argument.empty() && argument.find_first_of("[(") == std::string::npos)
+        {
+            std::error_code error;
+            const bool file = std::filesystem::is_regular_file(argument, error);
+            reason =
+                name + " \"" + argument + "\" is no WKT text: " +
+                (file ? "to read the file, write @" + argument
+                      : std::string("give a WKT text, or @FILE for a file that holds one (EPSG codes are "
+                                    "not taken: write out the system's WKT)"));
+            return false;
+        }
         text = argument;
         return true;
     }
@@ -322,7 +336,8 @@ int main(int argc, char** argv)
     }
     std::string texts[2];
     for (int i = 0; i < 2; ++i)
-        if (std::string reason; !ReadDefinition(options.definitions[i], texts[i], reason))
+        if (std::string reason;
+            !ReadDefinition(i == 0 ? "SOURCE" : "TARGET", options.definitions[i], texts[i], reason))
         {
             std::fprintf(stderr, "%s: %s\n", kProgram, reason.c_str());
             return 2;
@@ -389,9 +404,11 @@ int main(int argc, char** argv)
     }
     if (!refuseAll && !transformer->IsValid())
     {
-        std::fprintf(stderr, "%s: %s%s%s\n", kProgram, transformer->StatusText().c_str(),
-                     source.Error().empty() ? "" : ": ",
-                     source.Error().empty() ? target.Error().c_str() : source.Error().c_str());
+        // The argument at fault is named: the source's error when it has one, else the target's.
+        const bool sourceFault = !source.Error().empty() || target.Error().empty();
+        const std::string& error = sourceFault ? source.Error() : target.Error();
+        std::fprintf(stderr, "%s: %s%s%s%s\n", kProgram, transformer->StatusText().c_str(),
+                     error.empty() ? "" : ": ", sourceFault ? "SOURCE " : "TARGET ", error.c_str());
         return 1;
     }
     NoteUnconvertedHeights(source, target);

@@ -236,6 +236,8 @@ pid_t Spawn(const char* program, std::vector<std::string> arguments, const char*
     if (setup.failure != 0)
     {
         waitpid(child, nullptr, 0);
+        // The caller names the system's reason.
+        errno = setup.failure;
         return -1;
     }
     if (endWithParent)

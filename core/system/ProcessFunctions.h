@@ -14,8 +14,8 @@
 // that started it may end long before.
 
 // Starts program with one argument (none when null) that reaches the child as one argv element, whatever
-// blanks or quotes it holds. A program without '/' is looked up in $PATH. The child's id, -1 when it
-// could not be started.
+// blanks or quotes it holds. A program without '/' is looked up in $PATH. The child's id, -1 (errno the
+// reason) when it could not be started.
 pid_t StartProcess(const char* program, const char* argument, const char* environment,
                    bool endWithParent = false);
 // The same with every element of arguments as one argv element, and the given descriptors (-1: this

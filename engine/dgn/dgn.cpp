@@ -1,6 +1,6 @@
 #include "engine/dgn/dgn.h"
 
-#include "core/system/SystemInformation.h"
+#include "core/system/ProgramFilePath.h"
 #include "engine/dgn/dgn_module.h"
 #include "engine/file/project_file.h"
 #include "engine/store/failure.h"
@@ -28,7 +28,7 @@ const module& loaded()
     static const module m = []
     {
         module m;
-        const std::string path = std::string(GetProgramPath(true).GetString()) + kModuleName;
+        const std::string path = GetProgramFilePath(kModuleName, kModuleFolder).GetString();
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle)
         {

@@ -1,6 +1,6 @@
 // MicroStation DGN v7 drawings exchanged with the drawing model of the DXF exchange, through GDAL's DGN
-// driver in the module libvek_dgn.so beside the program, loaded the first time a DGN file is exchanged so
-// that programs that never exchange one do not load GDAL.
+// driver in the module libvek_dgn.so beside the program (installed: in lib/vek), loaded the first time a DGN
+// file is exchanged so that programs that never exchange one do not load GDAL.
 #pragma once
 
 #include "engine/dxf/dxf.h"
@@ -9,8 +9,10 @@
 
 namespace Vek::engine::dgn
 {
-// The module's file name; it is looked for in the program's folder.
+// The module's file name; it is looked for in the program's folder, then in <prefix>/lib/vek.
 inline constexpr const char* kModuleName = "libvek_dgn.so";
+// Where an installed program's module is, below the prefix.
+inline constexpr const char* kModuleFolder = "lib/vek";
 
 // True when the module is there to exchange DGN files; else false with the reason.
 bool available(std::string& error);

@@ -1,4 +1,4 @@
-#include "core/system/SystemInformation.h"
+#include "core/system/ProgramFilePath.h"
 #include "engine/api/tm.h"
 #include "engine/project/CTMNotifier.h"
 #include "engine/project/CTMProjectFile.h"
@@ -28,7 +28,7 @@ BOOL CTMProjectFile::LoadAttributeDefinitions(BOOL bLoad)
         m_bAttribDefs = FALSE;
         return FALSE;
     }
-    return LoadAttributeDefinitions(GetProgramPath(true) + kDefinitionFile);
+    return LoadAttributeDefinitions(GetProgramFilePath(kDefinitionFile, "share/vek"));
 }
 
 BOOL CTMProjectFile::LoadAttributeDefinitions(const CString& strFile)

@@ -24,6 +24,10 @@
 #include "obs/ringbuffers/CNavRingBuffer.h"
 #include "obs/ringbuffers/CVRURingBuffer.h"
 
+#include "core/survey/SurveyUnits.h"
+#include "database/DefinitionTypeCatalogue.h"
+
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -71,9 +75,58 @@ const char* KindName(int32_t type)
         return "block";
     }
 }
+
+// The value to the precision it was written with: a decoder's single-precision value without the digits
+// that its widening to double made up.
+std::string Shortest(double value)
+{
+    char text[32];
+    const float narrow = static_cast<float>(value);
+    const auto written = static_cast<double>(narrow) == value
+                             ? std::to_chars(text, text + sizeof text, narrow)
+                             : std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+// "VESSEL HEADING=271.5 deg": the description's tags (the type's name without them) and the unit of the
+// type's values.
+std::string NavigationValue(const ObservationDescription& o, double value)
+{
+    std::string name = o.tag1.empty() && o.tag2.empty()
+                           ? std::string(GetObsTypeName(o.type, 0, 0).GetString())
+                           : o.tag1 + (o.tag2.empty() ? "" : " " + o.tag2);
+    const int unit = GetDefaultObsUnitType(o.type);
+    return name + "=" + Shortest(value) +
+           (unit < 0 ? "" : " " + std::string(GetUnitDisplayAbbr(unit, false)));
+}
+
+// The values under the description's tags in its order; a value of an id it does not name by its id after
+// them.
+std::string NavigationValues(const OutputBlock& block,
+                             const std::vector<ObservationDescription>& observations)
+{
+    std::vector<sNavObsRecord> records;
+    for (size_t at = 0;
+         block.record_size >= sizeof(sNavObsRecord) && at + block.record_size <= block.records.size();
+         at += block.record_size)
+        std::memcpy(&records.emplace_back(), block.records.data() + at, sizeof(sNavObsRecord));
+    std::string text;
+    std::vector<bool> named(records.size(), false);
+    for (const ObservationDescription& o : observations)
+        for (size_t i = 0; i < records.size(); ++i)
+            if (!named[i] && records[i].id == o.id)
+            {
+                text += "  " + NavigationValue(o, records[i].value);
+                named[i] = true;
+            }
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!named[i])
+            text += "  " + std::to_string(records[i].id) + "=" + Shortest(records[i].value);
+    return text;
+}
 } // namespace
 
-std::string BlockLine(const OutputBlock& block)
+std::string BlockLine(const OutputBlock& block, const std::vector<ObservationDescription>& observations)
 {
     std::string values;
     std::string kind;
@@ -87,8 +140,7 @@ std::string BlockLine(const OutputBlock& block)
         break;
     case CDrvInputNavObs::BT_NAV_OBS:
         kind = "navigation";
-        values = EachRecord<sNavObsRecord>(block, [](const sNavObsRecord& r)
-                                           { return Text("%d=%.10g", r.id, r.value); });
+        values = NavigationValues(block, observations);
         break;
     case CDrvInputVruObs::BT_VRU_OBS:
         kind = "motion";
@@ -179,7 +231,7 @@ std::string BlockLines::Changed(const std::vector<OutputBlock>& blocks)
         default:
             break;
         }
-        text += BlockLine(block);
+        text += BlockLine(block, m_observations);
     }
     return text;
 }

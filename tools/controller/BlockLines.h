@@ -16,8 +16,12 @@ namespace Vek::tools
 class BlockLines
 {
 public:
-    // The ids of the headings the table row shows.
-    explicit BlockLines(std::set<int32_t> headingIds) : m_headingIds(std::move(headingIds)) {}
+    // The ids of the headings the table row shows; the description's observations name the navigation
+    // values.
+    BlockLines(std::set<int32_t> headingIds, std::vector<ObservationDescription> observations)
+        : m_headingIds(std::move(headingIds)), m_observations(std::move(observations))
+    {
+    }
 
     // A line for each block whose time moved since the last call (every block with records at the first),
     // leaving out the time stamps and rings that repeat other blocks and, where the table row shows the
@@ -28,9 +32,11 @@ public:
 
 private:
     std::set<int32_t> m_headingIds;
+    std::vector<ObservationDescription> m_observations;
     std::map<int, CVEKTime> m_seen;
 };
 
-// One block's line: its kind and its records' values, "  usbl 107: dX=1.20 dY=-3.40 dZ=25.00".
-std::string BlockLine(const OutputBlock& block);
+// One block's line: its kind and its records' values, "  usbl 107: dX=1.20 dY=-3.40 dZ=25.00"; navigation
+// values under the tags of the observations and with their units, "VESSEL=271.5 deg".
+std::string BlockLine(const OutputBlock& block, const std::vector<ObservationDescription>& observations);
 } // namespace Vek::tools

@@ -6,6 +6,7 @@
 #include "platform/mfc/CStringArray.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +21,11 @@ Controller::Controller(const std::string& program, const std::vector<std::string
     CStringArray argv;
     for (const std::string& argument : arguments)
         argv.Add(argument.c_str());
+    errno = 0;
     m_channel =
         std::make_unique<CChildProcess>(program.c_str(), argv, static_cast<DWORD>(::getpid()), channel);
+    if (!m_channel->IsValid())
+        m_start_error = errno;
 }
 
 Controller::~Controller() = default;

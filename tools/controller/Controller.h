@@ -36,6 +36,8 @@ public:
     ~Controller();
 
     bool started() const { return m_channel->IsValid(); }
+    // The system's error number of a start that failed; 0 when it gave none.
+    int start_error() const { return m_start_error; }
     CChildProcess& channel() { return *m_channel; }
 
     bool write_settings(const SettingsDescription& description);
@@ -57,6 +59,7 @@ public:
 
 private:
     std::unique_ptr<CChildProcess> m_channel;
+    int m_start_error = 0;
     std::string m_output_name;
     // Opened at the first read and kept: a watcher reads at every update, and opening the named buffer
     // each time cost more than the driver's whole update. A kept reader follows the driver's resizes.

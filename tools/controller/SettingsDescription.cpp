@@ -11,6 +11,8 @@
 #include <arpa/inet.h>
 #include <charconv>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace Vek::tools
@@ -18,6 +20,21 @@ namespace Vek::tools
 namespace
 {
 constexpr size_t kDecoderRecordSize = 3080;
+
+// The keys that take one value.
+constexpr std::string_view kValueKeys[] = {"output",
+                                           "system.id",
+                                           "system.name",
+                                           "system.address",
+                                           "system.port",
+                                           "system.update_interval",
+                                           "system.latency",
+                                           "system.source_filter",
+                                           "system.time_mode",
+                                           "system.time_kind",
+                                           "record_size.system",
+                                           "record_size.output",
+                                           "record_size.decoder"};
 
 template <class T> T Number(const std::string& value, int line)
 {
@@ -62,6 +79,9 @@ SettingsDescription ParseSettingsDescription(const std::string& text)
             d.observations.push_back(ParseObservation({words.begin() + 1, words.end()}, number));
             continue;
         }
+        // A misspelt key is named as unknown before its values are counted.
+        if (std::find(std::begin(kValueKeys), std::end(kValueKeys), key) == std::end(kValueKeys))
+            throw DescriptionError("line " + std::to_string(number) + ": unknown key " + key);
         const std::string value = words.size() > 1 ? words[1] : std::string();
         if (words.size() != 2)
             throw DescriptionError("line " + std::to_string(number) + ": expected one value after " + key);
@@ -109,8 +129,6 @@ SettingsDescription ParseSettingsDescription(const std::string& text)
             d.output_record_size = Number<uint32_t>(value, number);
         else if (key == "record_size.decoder")
             d.decoder_record_size = Number<uint32_t>(value, number);
-        else
-            throw DescriptionError("line " + std::to_string(number) + ": unknown key " + key);
     }
     for (const uint32_t size : {d.system_record_size, d.output_record_size, d.decoder_record_size})
         if (size == 0 || size > 1 << 20)

@@ -227,6 +227,20 @@ bool Expressible(const std::string& name)
            std::none_of(name.begin(), name.end(),
                         [](char c) { return c == '#' || std::isspace(static_cast<unsigned char>(c)); });
 }
+
+// The output buffer's name (at most 15 characters): a longer keyword keeps its last word, which tells
+// the models of one maker apart, behind as much of its front as fits.
+std::string OutputName(const std::string& keyword)
+{
+    constexpr size_t kWidth = 15;
+    const size_t last = keyword.rfind('_');
+    if (keyword.size() <= kWidth || last == std::string::npos || keyword.size() - last >= kWidth)
+        return keyword.substr(0, kWidth);
+    std::string front = keyword.substr(0, kWidth - (keyword.size() - last));
+    while (!front.empty() && front.back() == '_')
+        front.pop_back();
+    return front + keyword.substr(last);
+}
 } // namespace
 
 void CollectSlots(const DecoderInterfaces& in, std::vector<DecoderSlot>& slots)
@@ -299,7 +313,7 @@ std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
         " sensor, written by vek_replay --describe.\n"
         "# Set system.port to the UDP port the sensor sends to. Delete the observations you do\n"
         "# not need; their types are listed in docs/observation-types.md.\n";
-    text += "output " + name.substr(0, 15) + "\nsystem.id 1\nsystem.name " + name + "\nsystem.port 5602\n";
+    text += "output " + OutputName(name) + "\nsystem.id 1\nsystem.name " + name + "\nsystem.port 5602\n";
     int id = 101;
     int described = 0;
     for (const ReplayObservation& observation : given)

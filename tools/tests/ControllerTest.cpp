@@ -1,4 +1,5 @@
 #include "tools/controller/Controller.h"
+#include "tools/controller/BlockLines.h"
 #include "tools/controller/ObservationTable.h"
 
 #include "core/time/TimeConversions.h"
@@ -136,6 +137,30 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
             EXPECT_STREQ(error.what(), row.error);
         }
     }
+}
+
+// Navigation values as a user reads them: under the description's tags (the type's name without tags),
+// in the description's order whatever the buffer's, with the type's unit and without the digits a
+// single-precision value gains as a double.
+TEST(BlockLine, NavigationValuesComeUnderTheirTagsInTheDescriptionsOrderWithUnits)
+{
+    OutputBlock block;
+    block.number = 3;
+    block.type = 11;
+    block.record_size = sizeof(sNavObsRecord);
+    for (const auto& [id, value] :
+         {std::pair{154, static_cast<double>(1502.7f)}, std::pair{124, 10.0}, std::pair{999, 0.25}})
+    {
+        sNavObsRecord record{};
+        record.id = id;
+        record.value = value;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        block.records.insert(block.records.end(), bytes, bytes + sizeof record);
+    }
+    block.record_count = 3;
+    const std::vector<ObservationDescription> observations = {{124, 11, "VESSEL", "GYRO"}, {154, 81, "", ""}};
+    EXPECT_EQ(BlockLine(block, observations),
+              "  navigation (block 3, type 11):  VESSEL GYRO=10 deg  Sound Velocity=1502.7 m/s  999=0.25\n");
 }
 
 TEST(ParseCommand, NamesWithOrWithoutPrefixAndNumbers)

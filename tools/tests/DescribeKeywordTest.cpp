@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -125,5 +126,21 @@ TEST(DescribeKeywordProgram, SlotsTheDataNamesComeFromTheCaptureAndNmeaHasNoKeyw
     const ProgramRun nmea = run_program_streams({VEK_REPLAY_PROGRAM, "--describe", "NMEA"});
     EXPECT_EQ(nmea.status, 1);
     EXPECT_NE(nmea.err.find("the driver has no keyword for it"), std::string::npos) << nmea.err;
+}
+
+// Two drivers started from two keywords' descriptions as written must not share an output buffer.
+TEST(DescribeKeywordProgram, EveryKeywordsDescriptionNamesItsOwnOutputBuffer)
+{
+    std::map<std::string, std::string> keywordOfOutput;
+    for (const std::string& keyword : KeywordsWithDecoders())
+    {
+        const ProgramRun described = run_program_streams({VEK_REPLAY_PROGRAM, "--describe", keyword});
+        std::smatch output;
+        ASSERT_TRUE(std::regex_search(described.out, output, std::regex("\noutput ([^\n]*)\n")))
+            << keyword << described.out;
+        EXPECT_LE(output[1].length(), 15) << keyword;
+        const auto [at, fresh] = keywordOfOutput.emplace(output[1], keyword);
+        EXPECT_TRUE(fresh) << keyword << " and " << at->second << " both write " << output[1];
+    }
 }
 } // namespace DescribeKeyword

@@ -425,6 +425,66 @@ TEST_F(ProgramEdgesTest, AReaderThatClosedThePipeEndsEveryProgramQuietly)
     EXPECT_EQ(left, std::vector<std::string>{});
 }
 
+// The slips a user makes on the command line and in a description: each named as what it is, with what
+// to write instead.
+TEST_F(ProgramEdgesTest, MistakesAUserMakesAreNamedWithWhatToWriteInstead)
+{
+    const std::string description = Description(FreePort());
+    const std::string misspeltKey = hive.folder().Write(
+        "misspelt.txt", "output " + output + "\nsystem.id 1\nsystem.port 5602\nobservaton 104 30 VESSEL\n");
+    struct Row
+    {
+        const char* label;
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> said; // on standard error
+    };
+    const std::vector<Row> rows = {
+        {"a misspelt driver switch",
+         {VEK_CONTROLLER_PROGRAM, description, "--", VEK_DRIVER_PROGRAM, "GSOF", "NOSC"},
+         2,
+         {"\"NOSC\": unknown switch", "PPS, NOCS, ACTIVE, GPS_ONLY, NO_INTERPOL, SS3D"}},
+        {"a misspelt description key",
+         {VEK_CONTROLLER_PROGRAM, misspeltKey, "--", VEK_DRIVER_PROGRAM, "GSOF"},
+         2,
+         {misspeltKey + ": line 4: unknown key observaton"}},
+        {"a driver not on PATH",
+         {VEK_CONTROLLER_PROGRAM, description, "--", "vek_sensor_driver", "GSOF"},
+         1,
+         {"cannot start vek_sensor_driver: No such file or directory", "looked up in PATH"}},
+    };
+    // The test's own PATH holds no build folder; an empty one makes sure.
+    Vek::TestSupport::ScopedEnvironment path{"PATH", "/nonexistent"};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const Ended ended = Launch(work, row.arguments);
+        EXPECT_EQ(ended.status, row.status) << ended.err;
+        for (const std::string& text : row.said)
+            EXPECT_NE(ended.err.find(text), std::string::npos) << "\"" << text << "\" not in: " << ended.err;
+    }
+}
+
+// A capture already recorded is not lost to a second run that names it again, nor to one that receives
+// nothing.
+TEST_F(ProgramEdgesTest, TheRecorderKeepsAnExistingCapture)
+{
+    const std::string full = hive.folder().Write("full.cap", std::string("\x03\0\0\0abc", 7));
+    const std::string port = std::to_string(FreePort());
+    ExpectRefused("without --force", {VEK_RECORD_PROGRAM, "--seconds", "0.2", port, full}, 1,
+                  {full + " exists", "--force"});
+    const Ended forced = Launch(work, {VEK_RECORD_PROGRAM, "--force", "--seconds", "0.2", port, full});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find("no datagram arrived: " + full + " was not written"), std::string::npos)
+        << forced.err;
+    EXPECT_EQ(fs::file_size(full), 7u);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(hive.folder().path()))
+        if (entry.path().filename().string().starts_with("full.cap."))
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
+
 // A driver whose Prefix names no controller's channel would wait for commands that never come.
 TEST_F(ProgramEdgesTest, ADriverWithoutItsControllersChannelSaysSoAndEnds)
 {

@@ -600,12 +600,13 @@ TEST_F(ProgramRunTest, TheRatePacesTheReplayAndTheLogStaysInItsFile)
     // The controller counts what it sees: updates and the reports among them with a new receiver time.
     const std::regex summary(
         "replayed " + std::to_string(datagrams.size()) +
-        R"( datagrams: (\d+) updates of the output buffer, (\d+) with a new receiver time; )"
-        R"((\d+) datagrams were pages of longer reports or refused by the driver\n)");
+        R"( datagrams: (\d+) updates of the output buffer, (\d+) with a new receiver time\n)");
     std::smatch counts;
     ASSERT_TRUE(std::regex_search(first.out, counts, summary)) << first.out;
     EXPECT_EQ(std::stoul(counts[2]), receiverTimes.size());
-    EXPECT_EQ(std::stoul(counts[1]) + std::stoul(counts[3]), datagrams.size());
+    EXPECT_LE(std::stoul(counts[1]), datagrams.size());
+    EXPECT_EQ(first.out.find("refused by the driver"), std::string::npos)
+        << "the controller cannot tell a refusal from a page: " << first.out;
     EXPECT_LE(receiverTimes.size(), 30u);
     struct stat status
     {

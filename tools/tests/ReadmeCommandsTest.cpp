@@ -1,6 +1,7 @@
 // The README's worked examples, run as a user types them: each "$ " line of its code blocks, in a folder that
-// sees the repository's data, with the built programs first on the PATH. Where the README shows what a
-// command prints, those lines must come; elsewhere the command must succeed.
+// sees the repository's data and the build as build/release, with the PATH the README's own export line
+// sets and nothing of the build on the PATH before it. Where the README shows what a command prints, those
+// lines must come; elsewhere the command must succeed.
 #include "decoders/tests/DecoderSamples.h"
 #include "driver/DecodableKeywords.h"
 #include "driver/DecoderTypes.h"
@@ -56,7 +57,7 @@ std::vector<Example> Examples()
 
 TEST(ReadmeCommands, EveryWorkedExampleRunsAsShown)
 {
-    const std::vector<Example> examples = Examples();
+    std::vector<Example> examples = Examples();
     ASSERT_GE(examples.size(), 6u);
     Vek::TestSupport::TempHive hive;
     Vek::TestSupport::ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};
@@ -65,18 +66,27 @@ TEST(ReadmeCommands, EveryWorkedExampleRunsAsShown)
     fs::create_directory(folder);
     for (const char* data : {"decoders", "database", "nmea", "tools"})
         fs::create_directory_symlink(fs::path(VEK_SOURCE_DIR) / data, folder / data);
-    std::string path;
-    for (const char* program : {VEK_DRIVER_PROGRAM, VEK_CONTROLLER_PROGRAM, VEK_REPLAY_PROGRAM,
-                                VEK_DUMP_DATABASE_PROGRAM, VEK_WKT_CONVERT_PROGRAM})
-        path += fs::path(program).parent_path().string() + ":";
+    // The programs of this build where the demo builds them.
+    fs::create_directories(folder / "build");
+    fs::create_directory_symlink(fs::path(VEK_DRIVER_PROGRAM).parent_path().parent_path(),
+                                 folder / "build" / "release");
+    // The README's export lines set up the shell in which the user types every example.
+    std::string setup;
+    for (const Example& example : examples)
+        if (example.command.starts_with("export "))
+            setup += example.command + " && ";
+    EXPECT_NE(setup, "") << "the README says nowhere how its examples find the programs";
+    std::erase_if(examples, [](const Example& e) { return e.command.starts_with("export "); });
     for (const Example& example : examples)
     {
         SCOPED_TRACE(example.command);
         std::string printed;
-        const int status = Vek::TestSupport::run_program_status(
-            {"/bin/sh", "-c", "cd \"$0\" && PATH=\"$1$PATH\" && { " + example.command + "; } 2>&1",
-             folder.string(), path},
-            printed);
+        const int status =
+            Vek::TestSupport::run_program_status({"/bin/sh", "-c",
+                                                  "cd \"$0\" && PATH=/usr/local/bin:/usr/bin:/bin && " +
+                                                      setup + "{ " + example.command + "; } 2>&1",
+                                                  folder.string()},
+                                                 printed);
         if (example.shown.empty())
         {
             EXPECT_EQ(status, 0) << printed;

@@ -22,6 +22,8 @@ TEST(ReplayNotes, TheSummarySaysWhyARecordingGaveNothing)
     const std::vector<Row> rows = {
         {"SEPTENTRIO_SBF_POLARX", kRecordings + "/sbf_tests_pygpsdata_x5_pvtgeod.sbf",
          " positions held back: no ReceiverTime block (5914) yet"},
+        {"SEPTENTRIO_SBF_POLARX", kRecordings + "/sbf_examples_sbfdata.sbf",
+         " blocks of kinds not decoded passed over ("},
         {"XSENS_MTI", kRecordings + "/xsens_mtdata2_1.bin",
          "100 messages of id 0x36 (MTData2 of newer MTi devices) passed over: only MTData (0x32) is decoded"},
         {"SPATIAL_ANPP", VEK_ANPP_RECORDING,

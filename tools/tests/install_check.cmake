@@ -1,32 +1,87 @@
-# Installs the build into a fresh prefix, runs each program of <prefix>/bin with --version, and checks
-# that the README's build command names every program the install puts there: a program installed but not
-# built by that command fails the README's cmake --install.
+# Installs the build as the README writes it and runs an installed program as a new user would.
+#
+# The README's build command must build everything its install line installs: the test asks ninja for the
+# commands that command runs from nothing and checks that each installed program and module is linked by
+# one of them (a file installed but not built stops the README's cmake --install). It then installs with
+# the README's install line into a fresh prefix and checks the layout: the six programs alone in bin/, the
+# DGN module in lib/vek, its definitions in share/vek, a man page for each program in share/man/man1. Last,
+# with an empty environment but for HOME and a PATH of <prefix>/bin alone, the installed controller starts
+# the installed driver by its bare name and the driver acknowledges its commands.
 cmake_policy(SET CMP0057 NEW)
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                RESULT_VARIABLE installed OUTPUT_QUIET)
-if(NOT installed EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${installed}")
-endif()
+set(programs vek_sensor_driver vek_controller vek_replay vek_record vek_dump_database vek_wkt_convert)
 file(READ "${README}" readme)
 string(REGEX MATCH "cmake --build build/release --target ([a-z_ ]+)" build_command "${readme}")
 if(NOT build_command)
   message(FATAL_ERROR "the README names no 'cmake --build build/release --target ...' command")
 endif()
-string(REPLACE " " ";" readme_targets "${CMAKE_MATCH_1}")
-file(GLOB installed_programs RELATIVE "${PREFIX}/bin" "${PREFIX}/bin/vek_*")
-foreach(program vek_sensor_driver vek_controller vek_replay vek_record vek_dump_database vek_wkt_convert)
-  if(NOT program IN_LIST installed_programs)
-    message(FATAL_ERROR "${program} is not installed into ${PREFIX}/bin")
+string(STRIP "${CMAKE_MATCH_1}" readme_targets)
+string(REPLACE " " ";" readme_targets "${readme_targets}")
+string(REGEX MATCH "cmake --install build/release --prefix [^\n]+" install_command "${readme}")
+if(NOT install_command)
+  message(FATAL_ERROR "the README names no 'cmake --install build/release --prefix ...' command")
+endif()
+
+execute_process(COMMAND ninja -C "${BUILD_DIR}" -t commands ${readme_targets}
+                RESULT_VARIABLE listed OUTPUT_VARIABLE commands ERROR_VARIABLE why)
+if(NOT listed EQUAL 0)
+  message(FATAL_ERROR "ninja -t commands ${readme_targets}: ${why}")
+endif()
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE installed OUTPUT_QUIET ERROR_VARIABLE why)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${installed} ${why}")
+endif()
+
+file(GLOB_RECURSE linked RELATIVE "${PREFIX}" "${PREFIX}/bin/*" "${PREFIX}/lib/*")
+foreach(file IN LISTS linked)
+  get_filename_component(name "${file}" NAME)
+  string(REGEX REPLACE "([.+])" "\\\\\\1" pattern "${name}")
+  if(NOT commands MATCHES "-o [^ ]*/?${pattern}( |\n)")
+    message(FATAL_ERROR "${file} is installed, but the README's build command does not build it")
   endif()
 endforeach()
-foreach(program IN LISTS installed_programs)
+
+file(GLOB installed_programs RELATIVE "${PREFIX}/bin" "${PREFIX}/bin/*")
+list(SORT installed_programs)
+set(expected ${programs})
+list(SORT expected)
+if(NOT installed_programs STREQUAL expected)
+  message(FATAL_ERROR "${PREFIX}/bin holds '${installed_programs}', not the six programs")
+endif()
+foreach(program IN LISTS programs)
   if(NOT program IN_LIST readme_targets)
-    message(FATAL_ERROR "${program} is installed, but the README's build command does not build it")
+    message(FATAL_ERROR "${program} is installed, but the README's build command does not name it")
   endif()
   execute_process(COMMAND "${PREFIX}/bin/${program}" --version RESULT_VARIABLE status OUTPUT_VARIABLE printed)
   if(NOT status EQUAL 0 OR NOT printed MATCHES "^${program} [0-9]")
     message(FATAL_ERROR "${PREFIX}/bin/${program} --version: status ${status}, printed '${printed}'")
   endif()
+  if(NOT EXISTS "${PREFIX}/share/man/man1/${program}.1")
+    message(FATAL_ERROR "no man page share/man/man1/${program}.1")
+  endif()
+  file(READ "${PREFIX}/share/man/man1/${program}.1" page)
+  if(NOT page MATCHES "usage: ${program}")
+    message(FATAL_ERROR "share/man/man1/${program}.1 does not hold the program's usage")
+  endif()
 endforeach()
+foreach(file lib/vek/libvek_dgn.so share/vek/LineDatabaseManager.adf)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "${file} is not installed")
+  endif()
+endforeach()
+
+set(home "${PREFIX}/home")
+file(MAKE_DIRECTORY "${home}")
+string(RANDOM LENGTH 6 ALPHABET ABCDEFGHIJKLMNOPQRSTUVWXYZ suffix)
+file(WRITE "${home}/gnss.txt" "output I${suffix}\nsystem.id 1\nsystem.name GNSS\nsystem.port 0\n"
+                              "observation 101 30 VESSEL\nobservation 108 110\n")
+execute_process(COMMAND env -i "HOME=${home}" "PATH=${PREFIX}/bin"
+                        vek_controller "${home}/gnss.txt" -- vek_sensor_driver GSOF
+                WORKING_DIRECTORY "${home}" RESULT_VARIABLE status OUTPUT_VARIABLE printed ERROR_VARIABLE why)
+if(NOT status EQUAL 0 OR NOT printed MATCHES "CMD_INIT acknowledged\nCMD_SETTINGS acknowledged\n.*CMD_EXIT acknowledged")
+  message(FATAL_ERROR "the installed controller and driver with a clean environment: status ${status}\n"
+                      "${printed}${why}")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -3,7 +3,8 @@
 
 usage: wkt_convert_refusals_check.py VEK_WKT_CONVERT WKT_FOLDER
 
-A definition file that is a folder, empty or missing, and an EPSG dataset that is none (Debian's proj.db,
+A definition file that is a folder, empty or missing, an EPSG code or a file name given without its '@',
+and an EPSG dataset that is none (Debian's proj.db,
 random bytes, an empty file, a folder, a missing file) end the tool with exit 2 and one line on standard
 error that names the file and the reason, before any point. The empty system as source or as target gives
 every point back as it came and refuses coordinates that are not numbers.
@@ -46,6 +47,9 @@ refusals = [
     ("a folder as the dataset", ["--epsg", a_folder, wgs84, utm31], [a_folder, "Is a directory"]),
     ("a missing dataset", ["--epsg", missing, wgs84, utm31], [missing, "No such file or directory"]),
     ("an unknown option", ["--bogus", wgs84, utm31], ["unknown option --bogus"]),
+    ("an EPSG code as the source", ["EPSG:4326", utm31], ["SOURCE \"EPSG:4326\" is no WKT text", "@FILE"]),
+    ("a file without its @ as the target", [wgs84, utm31[1:]],
+     [f"TARGET \"{utm31[1:]}\" is no WKT text", f"write {utm31}"]),
     ("--grids without its folder", ["--grids"], ["--grids needs a value"]),
 ]
 failures = []
