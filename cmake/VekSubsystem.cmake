@@ -9,9 +9,9 @@
 # one order of the layers and no cycle can form. Its tests may include every library below it, those
 # of TEST_DEPS and testsupport/. With UNITY_TESTS the test files are compiled in batches of sixteen: each
 # file alone pays seconds of the sanitizer build's precompiled header before its own code (an empty file
-# takes half as long as a batch of eight), and a batch pays them once; batches of sixteen took a quarter
-# less processor time than batches of eight. Names in the anonymous namespaces of a folder's test files
-# must then differ.
+# took six seconds of processor on a busy machine), and a batch pays them once; batches of sixteen took a
+# quarter less processor time than batches of eight. Names in the anonymous namespaces of a folder's test
+# files must then differ.
 function(vek_subsystem)
   cmake_parse_arguments(ARG "UNITY_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
