@@ -7,9 +7,11 @@
 # there and of no other (scripts/check-layering reads them from vek_layering.tsv in the build folder).
 # A library may only name libraries that come before it in VEK_SUBSYSTEMS, so the order there is the
 # one order of the layers and no cycle can form. Its tests may include every library below it, those
-# of TEST_DEPS and testsupport/. With UNITY_TESTS the test files are compiled in batches of eight: each
-# file alone pays seconds of the sanitizer build's precompiled header before its own code, and a batch
-# pays them once. Names in the anonymous namespaces of a folder's test files must then differ.
+# of TEST_DEPS and testsupport/. With UNITY_TESTS the test files are compiled in batches of sixteen: each
+# file alone pays seconds of the sanitizer build's precompiled header before its own code (an empty file
+# took six seconds of processor on a busy machine), and a batch pays them once; batches of sixteen took a
+# quarter less processor time than batches of eight. Names in the anonymous namespaces of a folder's test
+# files must then differ.
 function(vek_subsystem)
   cmake_parse_arguments(ARG "UNITY_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -45,7 +47,7 @@ function(vek_subsystem)
     # GoogleTest's headers dominate the compile time of small test files; testsupport/ builds them once.
     target_precompile_headers(${name}_tests REUSE_FROM vek_testsupport)
     if(ARG_UNITY_TESTS)
-      set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
       VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"

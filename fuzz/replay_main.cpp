@@ -1,5 +1,6 @@
-// Runs a fuzz target once over every file of the seed folders named on the command line, so that
-// the ordinary test build replays every seed as a regression test.
+// Runs the fuzz target named first on the command line once over every file of the seed folders named
+// after it, so that the ordinary test build replays every seed as a regression test.
+#include "FuzzTargets.h"
 #include "FuzzWays.h"
 
 #include <algorithm>
@@ -11,17 +12,23 @@
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s SEED_FOLDER...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TARGET SEED_FOLDER...\n", argv[0]);
+        return 2;
+    }
+    const auto target = Vek::fuzz::targets.find(argv[1]);
+    if (target == Vek::fuzz::targets.end())
+    {
+        std::fprintf(stderr, "%s: no such fuzz target; the targets are:\n", argv[1]);
+        for (const auto& [name, entry] : Vek::fuzz::targets)
+            std::fprintf(stderr, "  %.*s\n", static_cast<int>(name.size()), name.data());
         return 2;
     }
     std::vector<std::filesystem::path> seeds;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(argv[i], error))
@@ -48,7 +55,7 @@ int main(int argc, char** argv)
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         std::printf("%s\n", seed.filename().c_str());
         std::fflush(stdout);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        target->second(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     std::printf("%zu seeds replayed\n", seeds.size());
     return 0;

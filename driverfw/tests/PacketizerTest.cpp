@@ -13,7 +13,7 @@ using Vek::IO::CDataChunk;
 using Vek::IO::Packetizer;
 
 // The one configuration in use: sync FF 5A, 16-bit little-endian length at offset 4, 9 bytes more.
-std::unique_ptr<Packetizer::Packetizer_imp> SizedPacketizer()
+std::unique_ptr<Packetizer::Packetizer_imp> InUsePacketizer()
 {
     return std::make_unique<Packetizer::Packetizer_imp>(
         std::vector<unsigned char>{0xFF, 0x5A}, 4, 1, 9,
@@ -51,7 +51,7 @@ protected:
         return bytes;
     }
 
-    std::unique_ptr<Packetizer::Packetizer_imp> packetizer = SizedPacketizer();
+    std::unique_ptr<Packetizer::Packetizer_imp> packetizer = InUsePacketizer();
     std::unique_ptr<Vek::IO::Subscription> subscription;
     std::vector<Received> received;
 };
