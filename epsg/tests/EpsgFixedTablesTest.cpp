@@ -11,7 +11,7 @@ TEST(EpsgFixedTables, AreFilledWithoutADataset)
     const EpsgDatabase db("");
     EXPECT_EQ(db.DatumNameAliases().size(), 78u);
     EXPECT_EQ(db.WktDatumNameAliases().size(), 32u);
-    EXPECT_EQ(db.WktParameterNameAliases().size(), 19u);
+    EXPECT_EQ(db.WktParameterNameAliases().size(), 21u);
     EXPECT_EQ(db.ExcludedMethodCodes(), (EpsgDatabase::CodeSet{1041, 1042, 1043, 1052, 9816, 9819, 9827, 9831,
                                                                9832, 9834, 9835, 9836, 9837, 9838}));
     EXPECT_EQ(db.DatumNameAliases().at("Hj\xC3\xB6rsey 1955"), "Hjorsey 1955");
@@ -20,6 +20,7 @@ TEST(EpsgFixedTables, AreFilledWithoutADataset)
     EXPECT_EQ(db.WktDatumNameAliases().at("D_Mporaloko"), "M'poraloko");
     EXPECT_EQ(db.WktParameterNameAliases().at("Transformation_Reference_Epoch"), "t_trans");
     EXPECT_EQ(db.WktParameterNameAliases().at("Ordinate_3_OF_Evaluation_Point"), "cz");
+    EXPECT_EQ(db.WktParameterNameAliases().at("Latitude_Offset"), "ey");
 }
 
 TEST(EpsgFixedTables, CanonicalDatumNames)
