@@ -359,6 +359,8 @@ public:
     // shifts the other way, from the builder's table of PROJ's grid alternatives; false when the dataset
     // names no other file for it.
     bool FindInstalledGridName(const std::string& gridName, std::string& installedName, bool& inverse);
+    // Whether the dataset marks the coordinate operation deprecated.
+    bool IsDeprecatedOperation(epsg_code code);
     std::string GetCrsKind(epsg_code code);
     epsg_code GetCrsAreaCode(epsg_code code);
     epsg_code GetDatumCode(epsg_code code);

@@ -46,6 +46,11 @@ bool EpsgDatabase::FindInstalledGridName(const std::string& gridName, std::strin
     return !installedName.empty();
 }
 
+bool EpsgDatabase::IsDeprecatedOperation(epsg_code code)
+{
+    return QueryInt("coord_op_code", code, "deprecated", "epsg_coordoperation") != 0;
+}
+
 std::string EpsgDatabase::GetCrsKind(epsg_code code)
 {
     EpsgStatement statement({code});

@@ -4,8 +4,10 @@
 #include "epsg/EpsgDatabase.h"
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 #include "geo2/items/models/grid_settings.h"
+#include "tools/convert/GridConversion.h"
 #include "tools/convert/GridTransformation.h"
 #include "tools/convert/LineFilter.h"
+#include "transform/TransformCodeTables.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
 
@@ -42,12 +44,12 @@ constexpr const char* kUsage =
     "  Grid files are looked up in the geodetic data folders and then in FOLDER (default: $VEK_GRID_FOLDER,\n"
     "  else /usr/share/proj, where Debian's proj-data installs them). When the dataset's transformation\n"
     "  between the systems needs a grid file that is in none of them, the tool says which on standard error\n"
-    "  and refuses the points; --grid-fallback converts them with the dataset's transformation without grid\n"
-    "  files instead, and says which. Reads one point a line from standard input, \"x y\" or \"x y height\"\n"
-    "  in the source's units (longitude before latitude), and writes \"x y height\" in the target's, or the\n"
-    "  transformer's status text for a point it cannot convert (\"Not a point\" for a line that holds no "
-    "two\n"
-    "  numbers or a height that is none; blank lines are passed over).\n"
+    "  and refuses the points, as it refuses a point outside the grids; --grid-fallback converts them\n"
+    "  with the dataset's best transformation without grid files instead, and says once which (code,\n"
+    "  name, accuracy). Reads one point a line from standard input, \"x y\" or \"x y height\" in the\n"
+    "  source's units (longitude before latitude), and writes \"x y height\" in the target's, or the\n"
+    "  transformer's status text for a point it cannot convert (\"Not a point\" for a line that holds no\n"
+    "  two numbers or a height that is none; blank lines are passed over).\n"
     "  A definition's own TOWGS84 wins over the dataset's transformations. Between two datums that no shift\n"
     "  joins the points are converted as if the datums were one, and standard error says so.\n"
     "  Heights are not converted between vertical systems: where the two systems' height parts differ,\n"
@@ -234,43 +236,36 @@ void InstallGeodesy(const std::string& gridFolder)
         roots.push_back(folder);
 }
 
-// The transformer over the dataset's best transformation without grid files; null when there is none.
+// The transformer over the dataset's best transformation without grid files: the one from the source to the
+// target, else one the other way run backwards, else, where one end is WGS 84 in all but name, one between
+// the other end and WGS 84. Null when there is none; code receives its code.
 std::unique_ptr<WktTransformer> WithoutGridFiles(Vek::geo2::EpsgDatabase& dataset, const WktCrs& source,
-                                                 const WktCrs& target, int64_t areaCode)
+                                                 const WktCrs& target, int64_t areaCode, int64_t& code)
 {
     constexpr int32_t kWithoutGridFiles = 0;
+    constexpr int64_t kWgs84 = 4326;
     std::string version;
-    const int64_t code = dataset.FindTransformation(source.GeographicCode(), target.GeographicCode(),
-                                                    areaCode, kWithoutGridFiles, version);
+    const int64_t from = source.GeographicCode();
+    const int64_t to = target.GeographicCode();
+    const auto find = [&](int64_t a, int64_t b)
+    { return a == b ? 0 : dataset.FindTransformation(a, b, areaCode, kWithoutGridFiles, version); };
+    bool forward = true;
+    code = find(from, to);
+    if (code == 0 && IsWgs84EquivalentCode(to))
+        code = find(from, kWgs84);
+    if (code == 0)
+    {
+        forward = false;
+        code = find(to, from);
+        if (code == 0 && IsWgs84EquivalentCode(from))
+            code = find(to, kWgs84);
+    }
     if (code == 0)
         return nullptr;
-    auto transformer = std::make_unique<WktTransformer>(&dataset, nullptr, &source, &target, code, true, 0);
-    return transformer->IsValid() ? std::move(transformer) : nullptr;
-}
-
-// The transformer over the grid transformation: the dataset's own by its code, or its text on the installed
-// files as the source's own datum step (sourceWithGrid then holds the source with it, for the transformer's
-// life). Null when the transformer cannot be set up on it.
-std::unique_ptr<WktTransformer> WithGrid(Vek::geo2::EpsgDatabase& dataset, const std::string& sourceText,
-                                         const WktCrs& source, const WktCrs& target,
-                                         const Vek::tools::GridTransformation& grid,
-                                         std::unique_ptr<WktCrs>& sourceWithGrid)
-{
-    if (grid.installedText.empty())
-    {
-        auto transformer =
-            std::make_unique<WktTransformer>(&dataset, nullptr, &source, &target, grid.code, true, 0);
-        return transformer->IsValid() && transformer->TransformationCode() == grid.code
-                   ? std::move(transformer)
-                   : nullptr;
-    }
-    sourceWithGrid = std::make_unique<WktCrs>(&dataset, sourceText + "," + grid.installedText);
-    auto transformer = std::make_unique<WktTransformer>(&dataset, nullptr, sourceWithGrid.get(), &target, 0);
-    if (!transformer->IsValid())
-        return nullptr;
-    // Where the dataset's tables chose a step of their own first, the grid takes its place.
-    transformer->SetDatumTransformationText(grid.installedText, true);
-    return transformer;
+    auto transformer =
+        std::make_unique<WktTransformer>(&dataset, nullptr, &source, &target, code, forward, 0);
+    return transformer->IsValid() && transformer->TransformationCode() == code ? std::move(transformer)
+                                                                               : nullptr;
 }
 
 std::string Joined(const std::vector<std::string>& files)
@@ -356,41 +351,50 @@ int main(int argc, char** argv)
     InstallGeodesy(options.grids);
     const WktCrs source(dataset.get(), texts[0]);
     const WktCrs target(dataset.get(), texts[1]);
-    // Declared before the transformers, which may point at it.
-    std::unique_ptr<WktCrs> sourceWithGrid;
     auto transformer = std::make_unique<WktTransformer>(dataset.get(), nullptr, &source, &target, 0);
     // The empty system passes points through whichever end it is at.
     const bool passThrough = texts[0].empty() || texts[1].empty();
     // Where the dataset holds a transformation with grid files between the systems, it is the one to take
-    // when its grids are installed; a missing grid is never quietly replaced.
+    // when its grids are installed. A point outside the grids, or any point when they are missing, is never
+    // quietly converted another way: only --grid-fallback lets the dataset's best transformation without grid
+    // files stand in, and the user is told which.
     bool refuseAll = false;
-    // A definition's own TOWGS84 or TRANSFORM is its way to WGS 84 and wins over the dataset's grids.
+    std::unique_ptr<Vek::tools::GridConversion> throughGrid;
+    std::unique_ptr<WktTransformer> fallback;
+    std::string gridText;
+    std::string fallbackText;
+    // A definition's own datum step (a TOWGS84 or a TRANSFORM) is its way to WGS 84 and wins over the
+    // dataset's.
     bool unique = true;
     const bool ownShift = source.DatumTransformationNode(unique) || target.DatumTransformationNode(unique);
     if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
     {
         const Vek::tools::GridTransformation grid = Vek::tools::FindGridTransformation(
             *dataset, source.GeographicCode(), target.GeographicCode(), transformer->AreaCode());
+        gridText = "EPSG:" + std::to_string(grid.code) + " " + grid.name;
+        int64_t fallbackCode = 0;
+        if (grid.code != 0 && options.gridFallback)
+        {
+            fallback = WithoutGridFiles(*dataset, source, target, transformer->AreaCode(), fallbackCode);
+            if (fallback)
+                fallbackText = Vek::tools::DescribeForUser(*dataset, fallbackCode);
+        }
         if (grid.code != 0 && grid.missing.empty())
         {
-            if (auto withGrid = WithGrid(*dataset, texts[0], source, target, grid, sourceWithGrid))
-                transformer = std::move(withGrid);
-            else
+            throughGrid = std::make_unique<Vek::tools::GridConversion>();
+            if (!throughGrid->SetUp(*dataset, source, target, grid))
             {
                 refuseAll = true;
-                std::fprintf(stderr,
-                             "%s: EPSG:%lld %s cannot be set up on its grid files: every point is refused\n",
-                             kProgram, static_cast<long long>(grid.code), grid.name.c_str());
+                std::fprintf(stderr, "%s: %s cannot be set up on its grid files: every point is refused\n",
+                             kProgram, gridText.c_str());
             }
         }
         else if (grid.code != 0)
         {
-            std::fprintf(stderr, "%s: EPSG:%lld %s needs the grid file %s, which is in none of: %s\n",
-                         kProgram, static_cast<long long>(grid.code), grid.name.c_str(),
-                         Joined(grid.missing).c_str(), Vek::tools::GridFolderList().c_str());
-            if (options.gridFallback && transformer->TransformationCode() == grid.code)
-                transformer = WithoutGridFiles(*dataset, source, target, transformer->AreaCode());
-            if (!options.gridFallback || !transformer)
+            std::fprintf(stderr, "%s: %s needs the grid file %s, which is in none of: %s\n", kProgram,
+                         gridText.c_str(), Joined(grid.missing).c_str(),
+                         Vek::tools::GridFolderList().c_str());
+            if (!fallback)
             {
                 refuseAll = true;
                 std::fprintf(stderr, "%s: every point is refused%s\n", kProgram,
@@ -398,11 +402,14 @@ int main(int argc, char** argv)
                                                   : "; --grid-fallback converts without the grid");
             }
             else
-                std::fprintf(stderr, "%s: converting with EPSG:%lld instead, as --grid-fallback asks\n",
-                             kProgram, static_cast<long long>(transformer->TransformationCode()));
+            {
+                std::fprintf(stderr, "%s: converting with %s instead, as --grid-fallback asks\n", kProgram,
+                             fallbackText.c_str());
+                transformer = std::move(fallback);
+            }
         }
     }
-    if (!refuseAll && !transformer->IsValid())
+    if (!refuseAll && !throughGrid && !transformer->IsValid())
     {
         // The argument at fault is named: the source's error when it has one, else the target's.
         const bool sourceFault = !source.Error().empty() || target.Error().empty();
@@ -412,9 +419,11 @@ int main(int argc, char** argv)
         return 1;
     }
     NoteUnconvertedHeights(source, target);
-    if (!passThrough && !refuseAll)
+    if (!passThrough && !refuseAll && !throughGrid)
         NoteUnknownShift(source, target, dataset != nullptr, *transformer);
     int result = 0;
+    // The stand-in for points outside the grid is named once, at the first such point.
+    bool toldFallback = false;
     Vek::tools::LineFilter io(STDIN_FILENO, STDOUT_FILENO);
     for (std::string_view line; io.NextLine(line) && io.WriteError() == 0;)
     {
@@ -439,8 +448,32 @@ int main(int argc, char** argv)
         }
         const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
         TransformStatus status = WktTransformer::kOk;
+        std::string reason;
         if (refuseAll || (passThrough && !finite))
             status = WktTransformer::kTransformationFailed;
+        else if (throughGrid)
+        {
+            bool outside = false;
+            status = throughGrid->Convert(x, y, height, outside);
+            if (outside && fallback)
+            {
+                if (!toldFallback)
+                {
+                    io.Flush();
+                    std::fprintf(stderr,
+                                 "%s: outside the grid of %s: converting with %s instead, as --grid-fallback "
+                                 "asks\n",
+                                 kProgram, gridText.c_str(), fallbackText.c_str());
+                    toldFallback = true;
+                }
+                fallback->TransformPoint(x, y, height);
+                status = fallback->Status();
+            }
+            else if (outside)
+                reason = ": outside the grid of " + gridText +
+                         (options.gridFallback ? ", and the dataset has no transformation without grid files"
+                                               : "; --grid-fallback converts without the grid");
+        }
         else if (!passThrough)
         {
             transformer->TransformPoint(x, y, height);
@@ -460,7 +493,7 @@ int main(int argc, char** argv)
             const std::string text = WktTransformer::StatusText(status);
             io.Write(text);
             io.Write("\n");
-            Refuse(io, line, text);
+            Refuse(io, line, text + reason);
             result = 1;
         }
     }

@@ -5,6 +5,7 @@
 #include "geo2/wkt/wkt_object.h"
 #include "geo2/wkt/wkt_value.h"
 
+#include <string_view>
 #include <utility>
 
 namespace Vek::tools
@@ -66,29 +67,52 @@ bool Installed(const std::string& file)
     return !Vek::geo2::resolve_grid_file(file).empty();
 }
 
-// Puts the installed names in place of the dataset's, for files that shift in the direction wanted
-// (inverse: the other way than the dataset's transformation). The files found under neither name go to
-// missing; true when every file is installed.
-bool UseInstalledFiles(Vek::geo2::EpsgDatabase& dataset, wkt_object& transform, bool inverse,
-                       std::vector<std::string>& missing, bool& renamed)
+// Puts the installed names in place of the dataset's. against is set when an installed file shifts the
+// other way than the dataset's transformation (PROJ's grid package holds some grids only for the way back).
+// The files found under neither name go to missing; true when every file is installed.
+bool UseInstalledFiles(Vek::geo2::EpsgDatabase& dataset, wkt_object& transform,
+                       std::vector<std::string>& missing, bool& renamed, bool& against)
 {
     for (wkt_object* parameter : FileParameters(transform))
     {
         const std::string file = parameter->value(1);
+        if (Installed(file))
+            continue;
         std::string installed;
         bool installedInverse = false;
-        const bool alternative = dataset.FindInstalledGridName(file, installed, installedInverse);
-        if (!inverse && Installed(file))
-            continue;
-        if (alternative && installedInverse == inverse && Installed(installed))
+        if (dataset.FindInstalledGridName(file, installed, installedInverse) && Installed(installed))
         {
             parameter->set_quoted_value(1, installed);
             renamed = true;
+            against = against || installedInverse;
             continue;
         }
         missing.push_back(file);
     }
     return missing.empty();
+}
+
+// The transformation's text as its installed files shift: its two systems exchanged when they shift the other
+// way. A text that is no longer the dataset's transformation of its code loses the code, which the
+// transformer would otherwise take from the dataset as it is written there.
+std::string InstalledText(wkt_object& transform, const std::string& name, bool renamed, bool against)
+{
+    if (against)
+    {
+        std::vector<size_t> systems;
+        for (size_t k = 0; k < transform.child_count(); ++k)
+            if (transform.child_at(k)->is_keyword("GEOGCS"))
+                systems.push_back(k);
+        if (systems.size() != 2)
+            return {};
+        std::swap(*transform.child_at(systems[0]), *transform.child_at(systems[1]));
+        transform.set_quoted_value(0, "Inverse of " + name);
+    }
+    if (renamed || against)
+        for (size_t k = transform.child_count(); k-- > 0;)
+            if (transform.child_at(k)->is_keyword("AUTHORITY"))
+                transform.remove_child(k);
+    return transform.to_string(false);
 }
 } // namespace
 
@@ -98,53 +122,66 @@ GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int6
     GridTransformation found;
     if (sourceCode == 0 || targetCode == 0)
         return found;
-    Candidate forward = Load(dataset, sourceCode, targetCode, areaCode);
-    if (forward.code != 0)
+    // The dataset's transformation from the source to the target, else the one the other way: a grid shifts
+    // either way, the way back by iteration.
+    for (const bool backward : {false, true})
     {
-        found.code = forward.code;
-        found.name = forward.transform->value(0);
+        Candidate candidate = backward ? Load(dataset, targetCode, sourceCode, areaCode)
+                                       : Load(dataset, sourceCode, targetCode, areaCode);
+        // A transformation without grid files is no grid transformation, whichever way it runs. A deprecated
+        // one is passed over: EPSG deprecated NTF to RGF93 (2) for naming the file made for the way back.
+        if (candidate.code == 0 || FileParameters(*candidate.transform).empty() ||
+            dataset.IsDeprecatedOperation(candidate.code))
+            continue;
+        const std::string name = candidate.transform->value(0);
+        std::vector<std::string> missing;
         bool renamed = false;
-        if (UseInstalledFiles(dataset, *forward.transform, false, found.missing, renamed))
+        bool against = false;
+        if (!UseInstalledFiles(dataset, *candidate.transform, missing, renamed, against))
         {
-            if (renamed)
-                found.installedText = forward.transform->to_string(false);
-            return found;
+            // The first transformation found is the one named as missing.
+            if (found.code == 0)
+            {
+                found.code = candidate.code;
+                found.name = name;
+                found.missing = missing;
+            }
+            continue;
         }
-    }
-    // A grid the dataset names for the way back, installed as one that shifts this way.
-    Candidate backward = Load(dataset, targetCode, sourceCode, areaCode);
-    std::vector<std::string> backwardMissing;
-    bool renamed = false;
-    if (backward.code != 0 && UseInstalledFiles(dataset, *backward.transform, true, backwardMissing, renamed))
-    {
-        std::vector<size_t> systems;
-        for (size_t k = 0; k < backward.transform->child_count(); ++k)
-            if (backward.transform->child_at(k)->is_keyword("GEOGCS"))
-                systems.push_back(k);
-        if (systems.size() == 2)
-        {
-            std::swap(*backward.transform->child_at(systems[0]), *backward.transform->child_at(systems[1]));
-            found = GridTransformation{};
-            found.code = backward.code;
-            found.name = backward.transform->value(0);
-            found.reversed = true;
-            // Run the other way on another file it is no longer the dataset's transformation of that code,
-            // which the transformer would take from the dataset as it is written there.
-            for (size_t k = backward.transform->child_count(); k-- > 0;)
-                if (backward.transform->child_at(k)->is_keyword("AUTHORITY"))
-                    backward.transform->remove_child(k);
-            backward.transform->set_quoted_value(0, "Inverse of " + found.name);
-            found.installedText = backward.transform->to_string(false);
-            return found;
-        }
-    }
-    if (found.code == 0 && backward.code != 0)
-    {
-        found.code = backward.code;
-        found.name = backward.transform->value(0);
-        found.missing = backwardMissing;
+        std::string text = InstalledText(*candidate.transform, name, renamed, against);
+        if (text.empty())
+            continue;
+        found = GridTransformation{};
+        found.code = candidate.code;
+        found.name = name;
+        found.reversed = backward != against;
+        found.installedText = std::move(text);
+        return found;
     }
     return found;
+}
+
+std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code)
+{
+    std::string title;
+    std::string accuracy;
+    std::string area;
+    std::string text;
+    std::string errors;
+    Vek::geo2::epsg_code method = 0;
+    std::string description = "EPSG:" + std::to_string(code);
+    if (!dataset.DescribeTransformation(code, title, accuracy, area, text, errors, method))
+        return description;
+    // The title is "EPSG Code <code> : <name> : <version>".
+    constexpr std::string_view kSeparator = " : ";
+    const size_t first = title.find(kSeparator);
+    const size_t last = title.rfind(kSeparator);
+    if (first != std::string::npos && last > first)
+        description += " " + title.substr(first + kSeparator.size(), last - first - kSeparator.size());
+    // An accuracy the dataset does not state is stored as none, which reads as 0.
+    if (!accuracy.empty() && accuracy != "0")
+        description += ", accuracy " + accuracy + " m";
+    return description;
 }
 
 std::string GridFolderList()

@@ -19,21 +19,23 @@ struct GridTransformation
     // 0 when the dataset has no transformation with grid files between the systems.
     int64_t code = 0;
     std::string name;
-    // Whether the dataset's transformation runs from the target to the source, its grid installed as one
-    // that shifts from the source to the target.
+    // Whether the installed grid shifts from the target to the source, and is run backwards.
     bool reversed = false;
-    // The TRANSFORM from the source to the target on the installed files; empty when the dataset's
-    // transformation serves as it is.
+    // The TRANSFORM of the installed files, between the two systems in the way the files shift; empty when
+    // files are missing.
     std::string installedText;
     // The files the dataset names that no data folder holds, under any name.
     std::vector<std::string> missing;
 };
 
 // The dataset's best transformation with grid files from the source to the target system whose area
-// covers most of the area; where that one's grids are not installed, a transformation the other way whose
-// grids are installed as shifting this way.
+// covers most of the area; where there is none or its grids are not installed, the best the other way whose
+// grids are installed. Missing files are those of the first one found.
 GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode,
                                           int64_t targetCode, int64_t areaCode);
+
+// "EPSG:code name, accuracy N m" of a transformation of the dataset, as a user is told which one is used.
+std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code);
 
 // The folders grid files are looked up in, separated by ", "; "no folder" when there is none.
 std::string GridFolderList();

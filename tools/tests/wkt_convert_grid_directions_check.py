@@ -1,0 +1,183 @@
+#!/usr/bin/python3
+"""Holds vek_wkt_convert's grid transformations to the installed PROJ (cs2cs, cct and projinfo, run live) in
+both directions, as a round trip, and outside the grids.
+
+usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT
+
+- Every pair below is converted both ways on 20 points inside its grid and area of use, and agrees with
+  cs2cs to 1e-8 degrees or 1 mm; the tool's answer converted back returns the start. A grid made for one
+  direction runs backwards for the other, under its own name or under the name of PROJ's grid package
+  (rgf93_ntf.gsb is installed as ntf_r93.gsb, shifting the other way).
+- A point outside the grid's extent is refused, naming the grid and --grid-fallback; with --grid-fallback
+  it is converted with the transformation without grid files that standard error names once (EPSG code,
+  name, accuracy), as PROJ's cct gives that transformation.
+- With the grid missing, --grid-fallback names that transformation and converts with it.
+The systems are written by projinfo and the dataset built from Debian's proj.db by the EPSG tests' builder.
+"""
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+
+program = sys.argv[1]
+
+scratch = tempfile.TemporaryDirectory()
+dataset = os.path.join(scratch.name, "EPSGGeodeticDataset.db")
+subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg",
+                                                 "tests", "make_epsg_dataset.py"), dataset], check=True)
+empty_grids = os.path.join(scratch.name, "no grids")
+os.mkdir(empty_grids)
+# No data folder of the suite holds a grid: only the grid folder given counts.
+environment = dict(os.environ, VEK_COMMON_DOCUMENTS=os.path.join(scratch.name, "documents"),
+                   VEK_PROGRAM_FILES_COMMON=os.path.join(scratch.name, "program files"),
+                   XDG_DATA_HOME=os.path.join(scratch.name, "data"))
+environment.pop("VEK_GRID_FOLDER", None)
+
+
+def crs_kind(code):
+    text = subprocess.run(["projinfo", "-o", "WKT1_GDAL", "-q", f"EPSG:{code}"], capture_output=True, text=True,
+                          check=True).stdout
+    path = os.path.join(scratch.name, f"{code}.wkt")
+    with open(path, "w") as file:
+        file.write(text)
+    return text.startswith("GEOGCS")
+
+
+# Longitude and latitude boxes inside both the grid and the pair's area of use.
+GERMANY = (6.5, 47.5, 14.5, 54.5)
+SAXONY = (12.3, 50.3, 14.8, 51.5)
+THURINGIA = (10.1, 50.3, 12.4, 51.5)
+FRANCE = (-1.5, 43.5, 7.0, 50.5)
+NEW_ZEALAND = (172.0, -41.0, 176.0, -37.0)
+# DHDN and WGS 84 are left out: there cs2cs takes one of the Helmert shifts instead of BETA2007.gsb.
+PAIRS = [(4258, 4314, GERMANY), (4167, 4272, NEW_ZEALAND), (4326, 4272, NEW_ZEALAND),
+         (4326, 4745, SAXONY), (4326, 4746, THURINGIA), (4326, 5669, SAXONY), (9777, 4275, FRANCE),
+         (9782, 4275, FRANCE), (4171, 4275, FRANCE), (4258, 4275, FRANCE), (4326, 4275, FRANCE)]
+geographic = {}
+for a, b, _ in PAIRS:
+    for code in (a, b):
+        if code not in geographic:
+            geographic[code] = crs_kind(code)
+
+
+def wkt(code):
+    return "@" + os.path.join(scratch.name, f"{code}.wkt")
+
+
+def run(options, source, target, points, grids=None):
+    text = "".join(f"{x!r} {y!r}\n" for x, y in points)
+    command = [program, "--epsg", dataset, *(["--grids", grids] if grids else []), *options, wkt(source),
+               wkt(target)]
+    return subprocess.run(command, input=text, capture_output=True, text=True, env=environment)
+
+
+def rows(stdout):
+    result = []
+    for line in stdout.splitlines():
+        try:
+            result.append(tuple(float(v) for v in line.split()[:2]))
+        except ValueError:
+            result.append(None)
+    return result
+
+
+def proj(command, points, swap):
+    """PROJ's answer on the points given longitude (easting) first; swap for latitude-first systems."""
+    text = "".join(f"{(y if swap[0] else x)!r} {(x if swap[0] else y)!r} 0 0\n" for x, y in points)
+    out = subprocess.run(command, input=text, capture_output=True, text=True, check=True).stdout
+    result = []
+    for line in out.splitlines():
+        if not line.strip():
+            continue
+        values = line.split()
+        try:
+            u, v = float(values[0]), float(values[1])
+        except ValueError:
+            result.append(None)
+            continue
+        result.append((v, u) if swap[1] else (u, v))
+    return result
+
+
+def cs2cs(source, target, points):
+    return proj(["cs2cs", "-f", "%.12f", f"EPSG:{source}", f"EPSG:{target}"], points,
+                (geographic[source], geographic[target]))
+
+
+def tolerance(code):
+    return 1e-8 if geographic[code] else 1e-3
+
+
+failures = []
+
+
+def compare(label, got, expected, code):
+    if len(got) != len(expected):
+        failures.append(f"{label}: {len(got)} results for {len(expected)} points")
+        return
+    worst = 0.0
+    for g, e in zip(got, expected):
+        if g is None or e is None:
+            failures.append(f"{label}: gave {g}, PROJ {e}")
+            continue
+        difference = max(abs(g[0] - e[0]), abs(g[1] - e[1]))
+        worst = max(worst, difference)
+        if difference > tolerance(code):
+            failures.append(f"{label}: gave {g}, PROJ {e}")
+    print(f"{label}: {len(got)} points, worst {worst:.3g}")
+
+
+random.seed(111)
+for a, b, (west, south, east, north) in PAIRS:
+    area = [(round(random.uniform(west, east), 6), round(random.uniform(south, north), 6)) for _ in range(20)]
+    for source, target in ((a, b), (b, a)):
+        # The points inside the area, in the source's own coordinates.
+        start = area if geographic[source] else proj(["cs2cs", "-f", "%.6f", "EPSG:4326", f"EPSG:{source}"],
+                                                     area, (True, False))
+        forward = run([], source, target, start)
+        if forward.returncode != 0:
+            failures.append(f"{source} to {target}: exit {forward.returncode}: {forward.stderr[:300]}")
+            continue
+        compare(f"{source} to {target}", rows(forward.stdout), cs2cs(source, target, start), target)
+        back = run([], target, source, rows(forward.stdout))
+        compare(f"{source} to {target} and back", rows(back.stdout), start, source)
+
+# Outside the grid: DHDN and ETRS89 at 2 47, in France, both ways.
+OUTSIDE = [(2.0, 47.0), (3.5, 45.0)]
+for source, target in ((4314, 4258), (4258, 4314)):
+    refused = run([], source, target, OUTSIDE)
+    if (refused.returncode != 1 or rows(refused.stdout) != [None] * len(OUTSIDE)
+            or "outside the grid" not in refused.stderr or "--grid-fallback" not in refused.stderr):
+        failures.append(f"{source} to {target} outside the grid: exit {refused.returncode}, "
+                        f"{refused.stdout!r}, {refused.stderr!r}")
+    fallback = run(["--grid-fallback"], source, target, OUTSIDE)
+    named = re.findall(r"converting with EPSG:(\d+) [^,\n]+, accuracy [0-9.]+ m instead", fallback.stderr)
+    if fallback.returncode != 0 or len(named) != 1 or len(fallback.stderr.splitlines()) != 1:
+        failures.append(f"{source} to {target} outside with --grid-fallback: exit {fallback.returncode}, "
+                        f"{fallback.stderr!r}")
+        continue
+    # PROJ's answer with the transformation named, run the way the pair asks.
+    pipeline = subprocess.run(["projinfo", "-k", "operation", "-o", "PROJ", "-q", f"EPSG:{named[0]}"], capture_output=True,
+                              text=True, check=True).stdout.split()
+    backwards = subprocess.run(["projinfo", "-k", "operation", "-o", "WKT2:2019", "-q", f"EPSG:{named[0]}"], capture_output=True,
+                               text=True, check=True).stdout
+    runs_backwards = f'ID["EPSG",{source}]' not in backwards.split("TARGETCRS")[0]
+    expected = proj(["cct", "-d", "12", *(["-I"] if runs_backwards else []), *pipeline], OUTSIDE, (True, True))
+    compare(f"{source} to {target} outside with EPSG:{named[0]}", rows(fallback.stdout), expected, target)
+
+# The grid missing: named, refused, and with --grid-fallback converted by what it names.
+for source, target in ((4258, 4314), (4275, 4171)):
+    missing = run([], source, target, OUTSIDE[:1], grids=empty_grids)
+    if missing.returncode != 1 or "is in none of" not in missing.stderr:
+        failures.append(f"{source} to {target} without grids: exit {missing.returncode}, {missing.stderr!r}")
+    fallback = run(["--grid-fallback"], source, target, [(7.0, 48.5)], grids=empty_grids)
+    named = re.findall(r"converting with EPSG:(\d+) [^,\n]+, accuracy [0-9.]+ m instead", fallback.stderr)
+    if fallback.returncode != 0 or len(named) != 1 or None in rows(fallback.stdout):
+        failures.append(f"{source} to {target} without grids, --grid-fallback: exit {fallback.returncode}, "
+                        f"{fallback.stdout!r}, {fallback.stderr!r}")
+
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
