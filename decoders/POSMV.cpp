@@ -115,6 +115,7 @@ void CPOSMV::Reset()
     CBaseDecoder::Reset();
     m_dwReceived = 0;
     m_nGroupId = 0;
+    m_updateGroups.clear();
     m_nByteCount = 0;
     m_nTimeType = 0;
     m_groupTime = {};
@@ -133,14 +134,13 @@ bool CPOSMV::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     return framed;
 }
 
-bool CPOSMV::DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime)
+size_t CPOSMV::FrameGroup()
 {
-    const SYSTEMTIME received = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
     while (SyncToPattern())
     {
         const std::span<const uint8_t> held = m_buffer.Span();
         if (held.size() < 8)
-            break;
+            return 0;
         const size_t length = size_t{m_reader.ReadUInt16(held.data() + 6)} + 8;
         // Too short to hold the header and the terminator: the pattern was payload, not a group.
         if (length < kHeaderLength + kTerminatorLength)
@@ -149,20 +149,40 @@ bool CPOSMV::DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime)
             continue;
         }
         if (held.size() < length)
-            break;
-        const std::span<const uint8_t> group = held.first(length);
-        if (group[length - 2] != kTerminator[0] || group[length - 1] != kTerminator[1])
+            return 0;
+        if (held[length - 2] != kTerminator[0] || held[length - 1] != kTerminator[1])
         {
             m_buffer.RemoveLeading(1);
             continue;
         }
-        m_bMessageDecoded = DecodeGroup(group, received, useMessageTime);
-        m_buffer.RemoveLeading(length);
-        return true;
+        return length;
     }
-    if (m_buffer.GetSize() > kMaxBuffered)
-        Reset();
-    return false;
+    return 0;
+}
+
+bool CPOSMV::DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    const size_t length = FrameGroup();
+    if (length == 0)
+    {
+        if (m_buffer.GetSize() > kMaxBuffered)
+            Reset();
+        return false;
+    }
+    const std::span<const uint8_t> group = m_buffer.Span().first(length);
+    m_updateGroups.push_back(m_reader.ReadUInt16(group.data() + 4));
+    m_bMessageDecoded = DecodeGroup(group, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
+    m_buffer.RemoveLeading(length);
+    return true;
+}
+
+bool CPOSMV::NextGroupJoinsUpdate()
+{
+    const size_t length = FrameGroup();
+    if (length == 0)
+        return false;
+    const uint16_t id = m_reader.ReadUInt16(m_buffer.Span().data() + 4);
+    return std::find(m_updateGroups.begin(), m_updateGroups.end(), id) == m_updateGroups.end();
 }
 
 bool CPOSMV::DecodeGroup(std::span<const uint8_t> group, const SYSTEMTIME& dataTime, bool useMessageTime)
@@ -735,6 +755,8 @@ bool CPOSMV::Step(CBaseDecoder& base, const SYSTEMTIME& time,
     auto& decoder = static_cast<CPOSMV&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))
         return false;
+    while (decoder.NextGroupJoinsUpdate())
+        Vek::framing::DecodeNextMessage(decoder, time, options);
     const uint32_t received = decoder.m_dwReceived;
     if (static_cast<int32_t>(received) > 1)
         sink.Navigation(decoder);
