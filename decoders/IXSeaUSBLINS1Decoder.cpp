@@ -64,14 +64,15 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         const std::span<const BYTE> record = m_buffer.Span().first(kRecordSize);
         const bool typeOne = (record[1] & 7) == kRecordType;
         m_bChecksumValid = !m_bValidateChecksum || ChecksumMatches(record);
+        if (!m_bChecksumValid)
+            ++m_buffer.Rejections().checksum;
+        // A fix whose XOR fails is still delivered, with the failure as its status: the reader decides.
         if (typeOne)
             DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
-        // A record whose checksum fails may be one cut short with the next starting inside it: only its
-        // sync byte is passed over.
-        RemoveLeadingBytes(m_bChecksumValid ? kRecordSize : 1);
+        RemoveLeadingBytes(kRecordSize);
         if (typeOne)
         {
-            m_bMessageDecoded = m_bChecksumValid;
+            m_bMessageDecoded = true;
             return true;
         }
     }
@@ -111,8 +112,6 @@ bool IXSeaUSBLINS1Decoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
     auto& decoder = static_cast<IXSeaUSBLINS1Decoder&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))
         return false;
-    if (!options.ignoreChecksum && !decoder.m_bChecksumValid)
-        return true;
     sink.Position(decoder);
     sink.Navigation(decoder);
     sink.HandOver();
