@@ -10,6 +10,8 @@
 // Every multibeam format's ping of 1,600 beams, decoded once, then written through the multibeam channel into
 // the output buffer (PingThroughChannel/<keyword>), with memcpy of the same bytes timed in the same row
 // (x_memcpy: the row's time over memcpy's).
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
 #include "database/lists/ObsDefList.h"
 #include "decoders/tests/DecoderSamples.h"
 #include "decoders/tests/DtmEncoder.h"
@@ -148,7 +150,7 @@ public:
             return;
         }
         if (m_row.stream.poll)
-            m_row.stream.poll(*m_stream);
+            m_row.stream.poll(*m_stream, CVEKTime(SystemTimeToMjdTime(received)));
         Vek::driver::DecodeStreamDatagram(m_row, *m_stream, datagram, received, {}, sink);
     }
 

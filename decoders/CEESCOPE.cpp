@@ -44,7 +44,6 @@ void CCEESCOPE::Reset()
 {
     CBaseDecoder::Reset();
     m_nState = 0;
-    m_variant = MessageVariant();
     m_header = {};
     m_nChannel = -1;
     m_dFactor = 1.0;
@@ -72,7 +71,8 @@ bool CCEESCOPE::Fail()
 bool CCEESCOPE::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     m_nState = 1;
-    if (m_buffer.GetSize() < HeaderLength(m_variant))
+    // The header parse holds each message to its own variant's header length.
+    if (m_buffer.GetSize() < kMk3HeaderLength)
         return Fail();
     if (dataTime != nullptr)
         m_dataTime = *dataTime;

@@ -137,8 +137,6 @@ public:
     Header m_header;
     // 1 only while a message is decoded.
     int32_t m_nState = 0;
-    // Of the header copy at the last reset: sets the shortest message the next decode accepts.
-    Variant m_variant = kNone;
     CEndianReader m_reader{1};
     double m_dDefaultSoundVelocity;
     int m_nChannel = -1;

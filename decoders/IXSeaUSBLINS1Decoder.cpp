@@ -65,20 +65,21 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         const bool typeOne = (record[1] & 7) == kRecordType;
         m_bChecksumValid = !m_bValidateChecksum || ChecksumMatches(record);
         if (typeOne)
-            DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
-        // A record whose checksum fails may be one cut short with the next starting inside it: only its
-        // sync byte is passed over.
-        if (!m_bChecksumValid)
-            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
-        else if (!typeOne)
-            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kRecordSize);
-        else
-            RemoveLeadingBytes(kRecordSize);
-        if (typeOne)
         {
-            m_bMessageDecoded = m_bChecksumValid;
+            // A fix whose XOR fails is still delivered, with the failure as its status: the reader decides.
+            if (!m_bChecksumValid)
+                ++m_buffer.Rejections().checksum;
+            DecodeRecord(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
+            RemoveLeadingBytes(kRecordSize);
+            m_bMessageDecoded = true;
             return true;
         }
+        // A record of another kind whose checksum fails may be one cut short with the next starting inside
+        // it: only its sync byte is passed over.
+        else if (!m_bChecksumValid)
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::checksum, 1);
+        else
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, kRecordSize);
     }
 }
 
@@ -116,8 +117,6 @@ bool IXSeaUSBLINS1Decoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
     auto& decoder = static_cast<IXSeaUSBLINS1Decoder&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))
         return false;
-    if (!options.ignoreChecksum && !decoder.m_bChecksumValid)
-        return true;
     sink.Position(decoder);
     sink.Navigation(decoder);
     sink.HandOver();

@@ -34,8 +34,9 @@ public:
 
     void Reset() override;
     void Dump() override {}
-    // Frames the next record of the buffer and keeps the bytes after it; true when one was framed. A
-    // record with a bad checksum is framed with m_bChecksumValid clear and only its sync byte consumed.
+    // Frames the next record of the buffer and keeps the bytes after it; true when one of type 1 was
+    // framed. A record with a bad checksum is decoded all the same, with m_bChecksumValid clear and the
+    // status -9.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kRecordSize; }
@@ -84,7 +85,7 @@ public:
     double m_dEllipseMinor = 0.0;
     double m_dEllipseOrientation = 0.0;
     double m_dHeightStdDev = 0.0;
-    // 0, or -9 for a record whose checksum failed while checksums are ignored.
+    // 0, or -9 for a record whose checksum failed.
     int m_nStatus = 0;
     bool m_bChecksumValid = true;
     CString m_name;

@@ -3,6 +3,7 @@
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/DecoderBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,22 @@ int MessageLength(const unsigned char* data, unsigned int size)
     return -1;
 }
 
+// Where the name of another message starts in the buffered bytes after the first, before length bytes; -1
+// for none.
+ptrdiff_t NextMessageInside(std::span<const uint8_t> buffered, size_t length)
+{
+    ptrdiff_t next = -1;
+    for (const char* name : {"TDYMB01", "TDYRTA1"})
+    {
+        const auto bytes = reinterpret_cast<const uint8_t*>(name);
+        const ptrdiff_t found =
+            Vek::framing::FindBytes(buffered, std::span<const uint8_t>(bytes, kNameLength), 1);
+        if (found > 0 && static_cast<size_t>(found) < length && (next < 0 || found < next))
+            next = found;
+    }
+    return next;
+}
+
 // Whether length bytes from offset lie inside a message of size bytes.
 bool Inside(uint64_t offset, uint64_t length, size_t size)
 {
@@ -105,6 +122,13 @@ bool CMB1_TDY::Decode(SYSTEMTIME* dataTime, bool useSensorTime)
     while (IsRecordComplete())
     {
         const std::span<const uint8_t> record = m_buffer.Span().first(static_cast<size_t>(GetRecordLength()));
+        // Without a checksum a message cut short by a lost datagram takes the start of the next for its own
+        // end: it is refused as cut up to the next message.
+        if (const ptrdiff_t next = NextMessageInside(m_buffer.Span(), record.size()); next > 0)
+        {
+            DropFramedBytes(static_cast<int>(next));
+            continue;
+        }
         if (ParseMessage(record, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useSensorTime))
         {
             m_message.assign(record.begin(), record.end());
@@ -112,8 +136,7 @@ bool CMB1_TDY::Decode(SYSTEMTIME* dataTime, bool useSensorTime)
             m_bMessageDecoded = true;
             return true;
         }
-        // Without a checksum a cut message takes the start of the next for its own: the search goes on
-        // from its second byte.
+        // A message that does not parse: the search goes on from its second byte.
         RefuseRecord(&Vek::framing::RejectionCounts::cut);
     }
     return false;

@@ -115,6 +115,7 @@ void CPOSMV::Reset()
     CBaseDecoder::Reset();
     m_dwReceived = 0;
     m_nGroupId = 0;
+    m_updateGroups.clear();
     m_nByteCount = 0;
     m_nTimeType = 0;
     m_groupTime = {};
@@ -154,13 +155,13 @@ bool CPOSMV::WholeGroupFrom(std::span<const uint8_t> held, size_t from) const
     return false;
 }
 
-bool CPOSMV::DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime)
+size_t CPOSMV::FrameGroup()
 {
     while (SyncToPattern())
     {
         const std::span<const uint8_t> held = m_buffer.Span();
         if (held.size() < 8)
-            break;
+            return 0;
         const size_t length = GroupLength(held);
         // Too short to hold the header and the terminator: the pattern was payload, not a group.
         if (length < kHeaderLength + kTerminatorLength)
@@ -173,30 +174,49 @@ bool CPOSMV::DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime)
         if (held.size() < length)
         {
             if (!WholeGroupFrom(held, 1))
-                break;
+                return 0;
             m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, 1);
             continue;
         }
-        const std::span<const uint8_t> group = held.first(length);
-        if (group[length - 2] != kTerminator[0] || group[length - 1] != kTerminator[1])
+        if (held[length - 2] != kTerminator[0] || held[length - 1] != kTerminator[1])
         {
             m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, 1);
             continue;
         }
-        m_bMessageDecoded =
-            DecodeGroup(group, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
-        if (m_bMessageDecoded)
-            m_buffer.RemoveLeading(length);
-        else
-            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, length);
-        return true;
+        return length;
     }
-    if (m_buffer.GetSize() > kMaxBuffered)
+    return 0;
+}
+
+bool CPOSMV::DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime)
+{
+    const size_t length = FrameGroup();
+    if (length == 0)
     {
-        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, static_cast<size_t>(m_buffer.GetSize()));
-        Reset();
+        if (m_buffer.GetSize() > kMaxBuffered)
+        {
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, static_cast<size_t>(m_buffer.GetSize()));
+            Reset();
+        }
+        return false;
     }
-    return false;
+    const std::span<const uint8_t> group = m_buffer.Span().first(length);
+    m_updateGroups.push_back(m_reader.ReadUInt16(group.data() + 4));
+    m_bMessageDecoded = DecodeGroup(group, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime);
+    if (m_bMessageDecoded)
+        m_buffer.RemoveLeading(length);
+    else
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::unread, length);
+    return true;
+}
+
+bool CPOSMV::NextGroupJoinsUpdate()
+{
+    const size_t length = FrameGroup();
+    if (length == 0)
+        return false;
+    const uint16_t id = m_reader.ReadUInt16(m_buffer.Span().data() + 4);
+    return std::find(m_updateGroups.begin(), m_updateGroups.end(), id) == m_updateGroups.end();
 }
 
 bool CPOSMV::DecodeGroup(std::span<const uint8_t> group, const SYSTEMTIME& dataTime, bool useMessageTime)
@@ -769,6 +789,8 @@ bool CPOSMV::Step(CBaseDecoder& base, const SYSTEMTIME& time,
     auto& decoder = static_cast<CPOSMV&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))
         return false;
+    while (decoder.NextGroupJoinsUpdate())
+        Vek::framing::DecodeNextMessage(decoder, time, options);
     const uint32_t received = decoder.m_dwReceived;
     if (static_cast<int32_t>(received) > 1)
         sink.Navigation(decoder);

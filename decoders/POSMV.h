@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // The slots are filled from the decoded groups after every decode and reset; the counts, which follow
 // the groups received, and the satellites of every channel are answered when asked.
@@ -152,7 +153,8 @@ public:
     explicit CPOSMV(bool withHeaveLogger);
 
     // Its row of the driver's decoder table: the decoder made from the driver's settings, and its decode
-    // step, one message into the sink.
+    // step, one update into the sink: the next group and the whole groups after it up to one that repeats
+    // a group of the update, so that a performance group after its solution reaches the position with it.
     static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
     static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
                      const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
@@ -167,6 +169,9 @@ public:
     int GetBytesToRead() override { return 2048; }
 
     bool HasPosition() const { return (m_dwReceived & (kVessel | kSensor1 | kSensor2)) != 0; }
+    // True when the buffer begins with a whole group whose id the groups decoded since the last reset do
+    // not hold yet.
+    bool NextGroupJoinsUpdate();
 
     // Seconds of the GPS week of dataTime (the nearer week at a week change); a GPS time loses the leap
     // seconds. False for a time that is not a number or lies outside one week.
@@ -188,6 +193,8 @@ public:
     // GPS - UTC, set by the driver from the header definitions.
     double m_dLeapSeconds = 18.0;
     int m_nGroupId = 0;
+    // The ids of the groups decoded since the last reset.
+    std::vector<uint16_t> m_updateGroups;
     int m_nByteCount = 0;
     int m_nTimeType = 0;
     SYSTEMTIME m_groupTime{};
@@ -206,6 +213,9 @@ private:
     size_t GroupLength(std::span<const uint8_t> held) const;
     // Whether a whole group, terminator in place, starts at or after from.
     bool WholeGroupFrom(std::span<const uint8_t> held, size_t from) const;
+    // The length of the whole group the buffer begins with, bytes that begin none passed over and counted;
+    // 0 while none has arrived whole.
+    size_t FrameGroup();
     void NameSlots();
     void FillSlots();
     int FixQuality(int index) const;

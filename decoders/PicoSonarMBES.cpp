@@ -4,6 +4,7 @@
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/DecoderBuffer.h"
 
 using Vek::framing::FieldReader;
 
@@ -32,66 +33,79 @@ void CPicoMBESDecoder::Reset()
 
 bool CPicoMBESDecoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
-    const bool found = SyncToPattern();
-    const std::span<const uint8_t> held = m_buffer.Span();
-    bool decoded = false;
-    size_t consumed = 0;
-    if (!found)
-        VLog::Log(VLog::Debug, "Not the correct header");
-    else if (held.size() < kHeaderLength)
-        VLog::Log(VLog::Debug, "Buffer to small for header. Size%zu Bytes. Expected: %zu", held.size(),
-                  kHeaderLength);
-    else
+    const bool given = m_buffer.GetSize() > 0;
+    while (SyncToPattern())
     {
-        const FieldReader f(held, false);
-        const uint64_t beams = f.U32(24);
-        const uint64_t size = PingSize(beams);
+        const std::span<const uint8_t> held = m_buffer.Span();
+        if (held.size() < kHeaderLength)
+        {
+            VLog::Log(VLog::Debug, "Buffer to small for header. Size%zu Bytes. Expected: %zu", held.size(),
+                      kHeaderLength);
+            return false;
+        }
+        const uint64_t size = PingSize(FieldReader(held, false).U32(24));
+        if (size > static_cast<uint64_t>(kMaxPingSize))
+        {
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::badLength, 1);
+            continue;
+        }
+        // The format has no checksum: a ping cut short by a lost datagram would take the start of the next
+        // ping for its own end.
+        const ptrdiff_t next = Vek::framing::FindBytes(held, kMagicBytes, 1);
+        if (next > 0 && static_cast<uint64_t>(next) < size)
+        {
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, static_cast<size_t>(next));
+            continue;
+        }
         if (held.size() < size)
+        {
             VLog::Log(VLog::Debug, "Buffer to small for beam data. Size: %zu Bytes. Expected: %llu",
                       held.size(), static_cast<unsigned long long>(size));
-        else
-        {
-            m_headerValue4 = f.U16(4);
-            m_headerValue6 = f.U16(6);
-            Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
-            if (useMessageTime)
-            {
-                const int64_t seconds = f.U32(12);
-                slot.time = TimeToSystemTime(CVEKTime(TimeT64ToMjdTime(&seconds)) + f.U32(8) * 1e-6);
-            }
-            else
-                slot.time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
-            const float soundVelocity = f.F32(16);
-            slot.soundVelocity = soundVelocity;
-            const float firstAngle = f.F32(28);
-            const float span = f.F32(32) - firstAngle;
-            // Equiangular from the first angle to the last, port up; a ping of one beam has it at the first.
-            const size_t last = beams - 1;
-            slot.beams.assign(beams, sEchoSounderBeamEntry{});
-            for (size_t j = 0; j < beams; ++j)
-            {
-                sEchoSounderBeamEntry& beam = slot.beams[j];
-                beam.beamNumber = static_cast<int32_t>(j + 1);
-                beam.value1 = f.F32(kHeaderLength + 4 * j) / soundVelocity * static_cast<float>(kSampleRate);
-                beam.value3 = last == 0
-                                  ? -firstAngle
-                                  : -(firstAngle + span * static_cast<float>(j) / static_cast<float>(last));
-                const uint8_t packed = f.U8(kHeaderLength + 4 * beams + j / 4);
-                beam.quality = static_cast<uint8_t>((packed >> (2 * (j % 4))) & 3u);
-            }
-            slot.pingNumber = ++m_pingCounter;
-            decoded = true;
-            consumed = static_cast<size_t>(size);
+            return false;
         }
+        ReadPing(held.first(size), dataTime, useMessageTime);
+        RemoveLeadingBytes(static_cast<int>(size));
+        m_bMessageDecoded = true;
+        return true;
     }
-    // A datagram is one ping: what it did not complete is dropped with it, counted.
-    m_buffer.RemoveLeading(consumed);
-    if (!found)
-        m_buffer.SkipGarbage(held.size());
-    else if (!m_buffer.IsEmpty())
-        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, static_cast<size_t>(m_buffer.GetSize()));
-    m_bMessageDecoded = decoded;
-    return decoded;
+    if (given)
+        VLog::Log(VLog::Debug, "Not the correct header");
+    return false;
+}
+
+void CPicoMBESDecoder::ReadPing(std::span<const uint8_t> ping, const SYSTEMTIME* dataTime,
+                                bool useMessageTime)
+{
+    const FieldReader f(ping, false);
+    const uint64_t beams = f.U32(24);
+    m_headerValue4 = f.U16(4);
+    m_headerValue6 = f.U16(6);
+    Vek::obs::MultibeamSlot& slot = m_multibeamSlots[0];
+    if (useMessageTime)
+    {
+        const int64_t seconds = f.U32(12);
+        slot.time = TimeToSystemTime(CVEKTime(TimeT64ToMjdTime(&seconds)) + f.U32(8) * 1e-6);
+    }
+    else
+        slot.time = dataTime != nullptr ? *dataTime : SYSTEMTIME{};
+    const float soundVelocity = f.F32(16);
+    slot.soundVelocity = soundVelocity;
+    const float firstAngle = f.F32(28);
+    const float span = f.F32(32) - firstAngle;
+    // Equiangular from the first angle to the last, port up; a ping of one beam has it at the first.
+    const size_t last = beams - 1;
+    slot.beams.assign(beams, sEchoSounderBeamEntry{});
+    for (size_t j = 0; j < beams; ++j)
+    {
+        sEchoSounderBeamEntry& beam = slot.beams[j];
+        beam.beamNumber = static_cast<int32_t>(j + 1);
+        beam.value1 = f.F32(kHeaderLength + 4 * j) / soundVelocity * static_cast<float>(kSampleRate);
+        beam.value3 =
+            last == 0 ? -firstAngle : -(firstAngle + span * static_cast<float>(j) / static_cast<float>(last));
+        const uint8_t packed = f.U8(kHeaderLength + 4 * beams + j / 4);
+        beam.quality = static_cast<uint8_t>((packed >> (2 * (j % 4))) & 3u);
+    }
+    slot.pingNumber = ++m_pingCounter;
 }
 
 std::unique_ptr<CBaseDecoder> CPicoMBESDecoder::Make(const Vek::framing::StreamDecoderSettings&)
@@ -103,9 +117,11 @@ bool CPicoMBESDecoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
                             const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink)
 {
     auto& decoder = static_cast<CPicoMBESDecoder&>(base);
-    if (!Vek::framing::DecodeNextMessage(decoder, time, options))
+    // A ping has the time of the datagram that completed it, as the sounder sends one ping a datagram.
+    SYSTEMTIME dataTime = time;
+    if (!decoder.Decode(&dataTime, options.useMessageTime))
         return false;
     sink.Multibeam(decoder);
     sink.HandOver();
-    return false;
+    return true;
 }

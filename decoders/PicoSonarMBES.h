@@ -1,5 +1,5 @@
-// Decoder of the ping datagrams of a PicoSonar multibeam echo sounder: one ping of equiangular beams with
-// ranges in samples and 2-bit qualities per datagram, answered from its one multibeam slot, system "1".
+// Decoder of the pings of a PicoSonar multibeam echo sounder: pings of equiangular beams with ranges in
+// samples and 2-bit qualities, answered from its one multibeam slot, system "1".
 #pragma once
 
 #include "driverfw/framing/CPatternDecoder.h"
@@ -8,28 +8,30 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class CPicoMBESDecoder : public CPatternDecoder, public Vek::obs::MultibeamObsStore<1>
 {
 public:
     static constexpr uint32_t kMagic = 0x51C03BE5;
     static constexpr size_t kHeaderLength = 36;
-    // A ping fills at most one datagram.
+    // The receive size; no ping is longer.
     static constexpr int kMaxPingSize = 0xFFFF;
     static constexpr int kSampleRate = 25000;
 
     CPicoMBESDecoder();
 
     // Its row of the driver's decoder table: the decoder made from the driver's settings, and its decode
-    // step, the one ping of a datagram into the sink.
+    // step, the next ping into the sink.
     static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
     static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
                      const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
     void Reset() override;
     void Dump() override {}
-    // Decodes the ping of the datagram in the buffer, found by its magic; the buffer is emptied whether or
-    // not it held a whole ping, so that a bad datagram never spoils the next.
+    // Decodes the next ping of the buffer, found by its magic, and keeps what follows it: a datagram may
+    // hold several pings, and a ping may end in the next datagram. A ping whose announced size runs past
+    // the magic of the next is cut short and passed over.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kMaxPingSize; }
@@ -45,5 +47,7 @@ public:
     uint16_t m_headerValue6 = 0;
 
 private:
+    void ReadPing(std::span<const uint8_t> ping, const SYSTEMTIME* dataTime, bool useMessageTime);
+
     int m_pingCounter = 0;
 };

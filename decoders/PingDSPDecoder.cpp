@@ -150,13 +150,13 @@ bool PingDSPDecoder::Decode(const SYSTEMTIME& ppsTime, bool useSensorTime)
             DropFramedBytes(static_cast<int>(inner));
             continue;
         }
+        // A decoded ping goes, and so does a message that fails its checks (counted as not read), which
+        // would be framed again on every call; what follows it is the next message.
         if (DecodeRecord(ppsTime, useSensorTime))
         {
-            // A ping ends its datagrams: what came after it is not kept.
-            CCountedVarSizeDecoder::Reset();
+            RemoveRecord();
             return true;
         }
-        // A message that fails its checks would be framed again on every call: it goes.
         PassOverRecord();
     }
     return false;
@@ -169,7 +169,7 @@ bool PingDSPDecoder::DecodeRecord(const SYSTEMTIME& ppsTime, bool useSensorTime)
         !std::equal(std::begin(kSignature), std::end(kSignature), record.begin()))
         return false;
     const uint32_t length = FieldReader(record, false).U32(kSignatureSize);
-    if (length == 0 || length >= kMaxPayload || record.size() < uint64_t{length} + kHeaderSize)
+    if (length == 0 || length > kMaxPayload || record.size() < uint64_t{length} + kHeaderSize)
         return false;
     const std::span<const uint8_t> payload = record.subspan(kHeaderSize, length);
     if (!TablesFit(payload))

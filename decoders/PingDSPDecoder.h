@@ -36,6 +36,7 @@ class PingDSPDecoder : public CCountedVarSizeDecoder,
 public:
     static constexpr int kSignatureSize = 16;
     static constexpr int kHeaderSize = 20;
+    // The largest payload, which fills the ping buffer: the framer takes no longer message either.
     static constexpr uint32_t kMaxPayload = 4194304;
     static constexpr int kMaxPacketSize = static_cast<int>(kMaxPayload) + kHeaderSize;
     // The fixed fields before the tables.
@@ -61,9 +62,10 @@ public:
     int GetMaxPacketSize() override { return kMaxPacketSize; }
     int GetBytesToRead() override { return CCountedVarSizeDecoder::GetBytesToRead(); }
     void Reset() override;
-    // Frames the next message; one that fails its checks is dropped and framing goes on. A decoded ping
-    // empties the framing buffer.
+    // Frames the next message; one that fails its checks is dropped and framing goes on. The bytes after
+    // a decoded ping stay for the next call: a datagram may hold several pings.
     bool Decode(const SYSTEMTIME& ppsTime, bool useSensorTime) override;
+    bool HoldsFurtherBytes() override { return m_buffer.GetSize() > 0; }
     std::map<int, std::string> GetObservationNames() override { return {}; }
     int GetMaxBeamCount() override { return 10000; }
     IMultibeamDecoder* AsMultibeamDecoder() override { return this; }

@@ -206,11 +206,14 @@ bool TiltTracDecoder::Step(CBaseDecoder& base, const SYSTEMTIME& time,
     return false;
 }
 
-std::vector<uint8_t> TiltTracDecoder::Poll(CBaseDecoder& base)
+std::vector<uint8_t> TiltTracDecoder::Poll(CBaseDecoder& base, const CVEKTime& now)
 {
     auto& decoder = static_cast<TiltTracDecoder&>(base);
-    // One reading of the clock serves the whole poll: the driver polls before every datagram.
-    const CVEKTime now = decoder.Now();
+    if (!decoder.m_polled)
+    {
+        decoder.m_cycleStart = now;
+        decoder.m_polled = true;
+    }
     decoder.ReplyTimedOutAt(now);
     std::array<uint8_t, kRequestSize> request;
     if (decoder.m_requestState != 0 || !decoder.CycleDueAt(now) || !decoder.RequestAt(now, request))

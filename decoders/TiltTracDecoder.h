@@ -58,9 +58,10 @@ public:
     // channel has a whole reading every reading is marked missing until its sensor is read again.
     static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
                      const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
-    // Releases a sensor that did not answer in time; when no request is pending and the cycle is due, the
-    // request for the next sensor, taken out of the buffer so that the reply arrives in an empty one.
-    static std::vector<uint8_t> Poll(CBaseDecoder& decoder);
+    // At now: releases a sensor that did not answer in time; when no request is pending and the cycle is
+    // due, the request for the next sensor, taken out of the buffer so that the reply arrives in an empty
+    // one. The first poll starts the first cycle, so that the cycles follow the clock of the polls.
+    static std::vector<uint8_t> Poll(CBaseDecoder& decoder, const CVEKTime& now);
 
     // Every reading becomes missing, the buffer is emptied and a pending request is given up, so that a
     // driver initialised again asks at once instead of waiting out the reply timeout; the polling
@@ -145,6 +146,7 @@ private:
     std::vector<std::map<int, Sensor>::iterator> m_turns;
     size_t m_turn = 0;
     CVEKTime m_cycleStart;
+    bool m_polled = false;
     bool m_cycleComplete = false;
     double m_cycleInterval;
     CVEKTime m_requestTime;

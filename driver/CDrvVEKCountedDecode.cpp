@@ -2,6 +2,8 @@
 
 #include "core/files/PathTexts.h"
 #include "core/log/VLog.h"
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
 #include "database/header/HdrSubList.h"
 #include "driver/DecoderGuard.h"
 #include "driver/DecoderTypes.h"
@@ -392,7 +394,7 @@ void CDrvVEKCounted::PollSensor()
         m_bNoPeerLogged = true;
         return;
     }
-    const std::vector<uint8_t> request = m_pRow->stream.poll(*m_pDecoder);
+    const std::vector<uint8_t> request = m_pRow->stream.poll(*m_pDecoder, CurrentUtcTime());
     if (!request.empty())
         m_pSocket->SendTo(request.data(), static_cast<int>(request.size()), m_Address, m_nPort);
 }

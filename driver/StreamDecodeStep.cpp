@@ -16,6 +16,22 @@ template <class Interface, class Slot> void Offer(Interface* offered, IMessageSi
     if (offered)
         (sink.*slot)(*offered);
 }
+
+// A decoded message through every interface the decoder offers, then the hand-over.
+void OfferAll(CountedDecoder& decoder, IMessageSink& sink)
+{
+    Offer(decoder.AsPosObsDecoder(), sink, &IMessageSink::Position);
+    Offer(decoder.AsNavObsDecoder(), sink, &IMessageSink::Navigation);
+    Offer(decoder.AsVruObsDecoder(), sink, &IMessageSink::Motion);
+    Offer(decoder.AsUsblTargetDecoder(), sink, &IMessageSink::UsblTarget);
+    Offer(decoder.AsMultibeamDecoder(), sink, &IMessageSink::Multibeam);
+    Offer(static_cast<ISidescanDecoderBase*>(decoder.AsSidescanDecoder()), sink, &IMessageSink::Sidescan);
+    Offer(decoder.AsTimetagDecoder(), sink, &IMessageSink::TimeTag);
+    Offer(decoder.AsRawDataDecoder(), sink, &IMessageSink::Raw);
+    Offer(decoder.AsSbeObsDecoder(), sink, &IMessageSink::Singlebeam);
+    Offer(decoder.AsAdcpObsDecoder(), sink, &IMessageSink::Adcp);
+    sink.HandOver();
+}
 } // namespace
 
 std::unique_ptr<CBaseDecoder> MakeStreamDecoder(const DecoderRow& row, const StreamDecoderSettings& settings)
@@ -47,19 +63,14 @@ bool DecodePacketizedDatagram(CountedDecoder& decoder, std::span<const uint8_t> 
                               const SYSTEMTIME& time, bool useMessageTime, IMessageSink& sink)
 {
     decoder.SetPacket(reinterpret_cast<const char*>(datagram.data()), static_cast<int>(datagram.size()));
-    if (!decoder.Decode(time, useMessageTime))
-        return false;
-    Offer(decoder.AsPosObsDecoder(), sink, &IMessageSink::Position);
-    Offer(decoder.AsNavObsDecoder(), sink, &IMessageSink::Navigation);
-    Offer(decoder.AsVruObsDecoder(), sink, &IMessageSink::Motion);
-    Offer(decoder.AsUsblTargetDecoder(), sink, &IMessageSink::UsblTarget);
-    Offer(decoder.AsMultibeamDecoder(), sink, &IMessageSink::Multibeam);
-    Offer(static_cast<ISidescanDecoderBase*>(decoder.AsSidescanDecoder()), sink, &IMessageSink::Sidescan);
-    Offer(decoder.AsTimetagDecoder(), sink, &IMessageSink::TimeTag);
-    Offer(decoder.AsRawDataDecoder(), sink, &IMessageSink::Raw);
-    Offer(decoder.AsSbeObsDecoder(), sink, &IMessageSink::Singlebeam);
-    Offer(decoder.AsAdcpObsDecoder(), sink, &IMessageSink::Adcp);
-    sink.HandOver();
-    return true;
+    bool decoded = false;
+    do
+    {
+        if (!decoder.Decode(time, useMessageTime))
+            break;
+        decoded = true;
+        OfferAll(decoder, sink);
+    } while (decoder.HoldsFurtherBytes());
+    return decoded;
 }
 } // namespace Vek::driver

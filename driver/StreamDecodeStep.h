@@ -33,9 +33,9 @@ void DecodeStreamDatagram(const DecoderRow& row, CBaseDecoder& decoder, std::spa
 // The bytes the driver asks the socket for next and the size of its receive buffer.
 int StreamReceiveSize(const DecoderRow& row, CBaseDecoder& decoder);
 
-// Gives the datagram to the decoder as one packet and decodes it with the datagram's time; a decoded
-// packet goes through the sink's channel update of every interface the decoder offers, then its
-// hand-over. False when nothing was decoded.
+// Gives the datagram to the decoder as one packet and decodes it with the datagram's time; every message
+// decoded from it (a decoder that frames may find several) goes through the sink's channel update of every
+// interface the decoder offers, then its hand-over. False when nothing was decoded.
 bool DecodePacketizedDatagram(CountedDecoder& decoder, std::span<const uint8_t> datagram,
                               const SYSTEMTIME& time, bool useMessageTime, IMessageSink& sink);
 } // namespace Vek::driver

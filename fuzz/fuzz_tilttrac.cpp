@@ -73,22 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     decoder.m_bValidateChecksum = size % 3 != 0;
     CheckingSink sink;
     const SYSTEMTIME received{2024, 5, 3, 1, 0, 0, 2, 0};
-    Vek::fuzz::ForEachDatagram(data + used, size - used,
-                               [&](std::span<const uint8_t> datagram)
-                               {
-                                   decoder.now = decoder.now + 0.3;
-                                   const std::vector<uint8_t> request = TiltTracDecoder::Poll(decoder);
-                                   if (!request.empty())
-                                   {
-                                       Check(request.size() == TiltTracDecoder::kRequestSize);
-                                       Check(request[0] ==
-                                             static_cast<uint8_t>((decoder.CurrentAddress() & 0xFF) + 0x20));
-                                       Check(request[1] == 0 && decoder.m_buffer.GetSize() == 0);
-                                   }
-                                   decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
-                                   // One reply per datagram: the step never asks for another.
-                                   Check(!TiltTracDecoder::Step(decoder, received, {}, sink));
-                                   Check(decoder.m_buffer.GetSize() <= TiltTracDecoder::kReplySize);
-                               });
+    Vek::fuzz::ForEachDatagram(
+        data + used, size - used,
+        [&](std::span<const uint8_t> datagram)
+        {
+            decoder.now = decoder.now + 0.3;
+            const std::vector<uint8_t> request = TiltTracDecoder::Poll(decoder, decoder.now);
+            if (!request.empty())
+            {
+                Check(request.size() == TiltTracDecoder::kRequestSize);
+                Check(request[0] == static_cast<uint8_t>((decoder.CurrentAddress() & 0xFF) + 0x20));
+                Check(request[1] == 0 && decoder.m_buffer.GetSize() == 0);
+            }
+            decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
+            // One reply per datagram: the step never asks for another.
+            Check(!TiltTracDecoder::Step(decoder, received, {}, sink));
+            Check(decoder.m_buffer.GetSize() <= TiltTracDecoder::kReplySize);
+        });
     return 0;
 }

@@ -135,7 +135,7 @@ TEST_F(EchoSounder, UnitsAndRanges)
     }
 }
 
-TEST_F(EchoSounder, ShortestMessageFollowsTheVariantSeenAtTheLastReset)
+TEST_F(EchoSounder, ShortestMessageIsThatOfTheMessagesOwnVariant)
 {
     EchoSounderPing mk3;
     mk3.mk3 = true;
@@ -145,17 +145,12 @@ TEST_F(EchoSounder, ShortestMessageFollowsTheVariantSeenAtTheLastReset)
     Bytes cee56 = EncodeEchoSounderPing(cee);
     cee56.resize(56);
 
-    // Until a reset has seen an MK3 header, a message needs 58 bytes.
-    EXPECT_FALSE(Push(mk3Bytes));
-    EXPECT_TRUE(decoder.m_buffer.IsEmpty());
-    Bytes padded = mk3Bytes;
-    padded.resize(58);
-    ASSERT_TRUE(Push(padded));
-    decoder.Reset();
-    EXPECT_EQ(decoder.m_variant, CCEESCOPE::kMk3);
+    // An MK3 message without samples decodes from the first one on, with nothing seen before it.
     ASSERT_TRUE(Push(mk3Bytes));
     decoder.Reset();
-    // Now 54 bytes pass the first test, but a CEE header needs its own 58.
+    ASSERT_TRUE(Push(mk3Bytes));
+    decoder.Reset();
+    // 54 bytes are not enough for a CEE header, whatever came before.
     EXPECT_FALSE(Push(cee56));
     EXPECT_TRUE(decoder.m_buffer.IsEmpty());
     EXPECT_EQ(decoder.m_nState, 0);

@@ -200,9 +200,8 @@ std::vector<DecoderSample> DecoderSamples()
         GsofPackets(Join({GsofPositionTime(2300, 100200, 17), GsofLatLonHeight(2, 0.9, -0.05, 43.25)}), 9)[0];
     EchoSounderPing mk3;
     mk3.mk3 = true;
-    // Until the decoder has seen an MK3 header, a message takes 58 bytes.
-    Bytes mk3Message = EncodeEchoSounderPing(mk3);
-    mk3Message.resize(58);
+    // Without samples: the shortest message of the format.
+    const Bytes mk3Message = EncodeEchoSounderPing(mk3);
     const Bytes xsens = EncodeXsensEuler(2.5f, 5.0f, 30.0f);
     const Bytes ekinox = EkinoxEuler(1000, 0.1f, -0.05f, 1.0f, 0x30);
     return {
@@ -223,10 +222,25 @@ std::vector<DecoderSample> DecoderSamples()
         {"SBG_EKINOX", ekinox, false, ekinox.size() - 3, EkinoxOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"INNOMAR_SES_2000", EncodeSesPing({}), false, kNoChecksum, SesOverLong,
          Time(2023, 1, 12, 10, 20, 6)},
-        // The driver decodes one ping per datagram, without a checksum; a ping may span datagrams.
-        {"PINGDSP", EncodePingDsp({}), true, kNoChecksum, PingDspOverLong, Time(2024, 5, 1, 12, 34, 57)},
+        // Without a checksum; a ping may span datagrams and a datagram hold several pings. A ping is timed
+        // by the datagram that completed it.
+        {"PINGDSP",
+         EncodePingDsp({}),
+         false,
+         kNoChecksum,
+         PingDspOverLong,
+         Time(2024, 5, 1, 12, 34, 57),
+         {},
+         true},
         {"TELEDYNE_RDI_PD0", pd0, false, pd0.size() - 2, Pd0OverLong, Time(2019, 6, 30, 23, 59, 59)},
-        {"PICOSONAR_MBES", EncodePicoPing({}), true, kNoChecksum, PicoOverLong, Time(2024, 5, 1, 0, 0, 1)},
+        {"PICOSONAR_MBES",
+         EncodePicoPing({}),
+         false,
+         kNoChecksum,
+         PicoOverLong,
+         Time(2024, 5, 1, 0, 0, 1),
+         {},
+         true},
         {"SEABAT_SYNC", EncodeSeabatSync("0.1234"), false, kNoChecksum, nullptr, Time(2024, 5, 1, 0, 0, 2)},
         {"LEICA_IPAS20", ipas20, false, ipas20.size() - 4, Ipas20OverLong, Time(2024, 5, 1, 0, 0, 2)},
         // Four sensors, a pitch/roll pair and two rotations, so that the samples' few replies never wait for
@@ -244,7 +258,8 @@ std::vector<DecoderSample> DecoderSamples()
         {"ANSCHUTZ_STANDARD20", EncodeStandard20(0x20, 0x00), false, kNoChecksum, nullptr,
          Time(2024, 5, 1, 0, 0, 2)},
         {"IXSEA_PHINS_BINNAV", EncodePhins({}), false, 40, nullptr, Time(2024, 5, 1, 0, 0, 2)},
-        {"IXSEA_USBL_INS1", EncodeIns1({}), false, 20, nullptr, Time(2024, 5, 1, 10, 20, 34)},
+        // A record whose XOR fails is published, with the failure as its status.
+        {"IXSEA_USBL_INS1", EncodeIns1({}), false, kNoChecksum, nullptr, Time(2024, 5, 1, 10, 20, 34)},
         {"MB1", EncodeMb1({}), false, kNoChecksum, Mb1OverLong, Time(2023, 1, 12, 10, 20, 5, 500)},
         // The WASSP formats carry no checksum.
         {"WASSP", EncodeWasspUncorrectedPing({}), false, kNoChecksum, LengthAtFourOverLong,

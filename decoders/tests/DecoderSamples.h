@@ -40,6 +40,8 @@ struct DecoderSample
     // The observation definitions the decoder is made from, for a format whose decoder reads them (a polled
     // sensor's addresses); empty for the others.
     std::vector<SampleObservation> observations{};
+    // A message split over datagrams has the time of the datagram that completed it, not of its first byte.
+    bool completingTime = false;
 };
 
 // The definitions of the observations, owned by the list, each tag text in the first tag: the source and

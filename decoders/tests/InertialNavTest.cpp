@@ -83,19 +83,38 @@ TEST(Ins1Decoder, SkipsRecordsOfAnotherTypeAndDecodesTheNext)
     EXPECT_EQ(std::string(decoder.GetPosObsName(0)), "9");
 }
 
-TEST(Ins1Decoder, ABadChecksumFixIsDroppedUnlessChecksumsAreIgnored)
+// A fix whose XOR fails is delivered with the status -9, whether or not the decode step ignores checksums;
+// a decoder made not to check them gives 0. The fix after it is delivered too.
+TEST(Ins1Decoder, ABadChecksumFixIsDeliveredWithItsStatus)
 {
     const Bytes bad = EncodeIns1({}, true);
-    for (const bool ignore : {false, true})
+    const Bytes good = EncodeIns1({});
+    const struct
     {
-        SCOPED_TRACE(ignore ? "ignored" : "checked");
-        auto decoder = IXSeaUSBLINS1Decoder::Make({});
+        const char* label;
+        bool validate;
+        bool ignore;
+        std::vector<int> qualities;
+    } rows[] = {
+        {"checked", true, false, {-9, 0}},
+        {"ignored by the step", true, true, {-9, 0}},
+        {"not checked", false, false, {0, 0}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        Vek::framing::StreamDecoderSettings settings;
+        settings.validateChecksum = row.validate;
+        auto decoder = IXSeaUSBLINS1Decoder::Make(settings);
         InertialSink sink;
-        decoder->AppendData(bad.data(), static_cast<int>(bad.size()));
-        while (IXSeaUSBLINS1Decoder::Step(*decoder, Time(2024, 5, 1, 10, 0, 0), {false, ignore}, sink))
+        const Bytes both = Join({bad, good});
+        decoder->AppendData(both.data(), static_cast<int>(both.size()));
+        while (IXSeaUSBLINS1Decoder::Step(*decoder, Time(2024, 5, 1, 10, 0, 0), {false, row.ignore}, sink))
         {
         }
-        EXPECT_EQ(sink.qualities, ignore ? std::vector<int>{-9} : std::vector<int>{});
+        EXPECT_EQ(sink.qualities, row.qualities);
+        EXPECT_EQ(sink.handOvers, 2);
+        EXPECT_EQ(decoder->GetRejections().checksum, row.validate ? 1u : 0u);
     }
 }
 

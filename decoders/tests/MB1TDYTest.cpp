@@ -230,6 +230,33 @@ TEST(MB1, RecordsReachingBeyondTheMessageDropItAndKeepTheLastPing)
     EXPECT_FALSE(d.ParseMessage(With(good, 7, static_cast<uint32_t>(good.size() + 1)), kMb1Received, true));
 }
 
+// A datagram lost in the middle of a message leaves its start behind: the start is refused as cut,
+// and the whole messages after it decode as themselves, whatever part of the start arrived.
+TEST(MB1, AMessageCutShortIsRefusedAndTheMessagesAfterItDecode)
+{
+    Mb1Message cutPing;
+    cutPing.pingNumber = 101;
+    const Bytes cut = EncodeMb1(cutPing);
+    Mb1Message nextPing;
+    nextPing.pingNumber = 102;
+    const Bytes next = EncodeMb1(nextPing);
+    const Bytes stamp = EncodeMb1TimeStamp({});
+    for (const Bytes& after : {next, stamp})
+        for (size_t kept : {size_t{31}, size_t{92}, size_t{93}, cut.size() - 1})
+        {
+            SCOPED_TRACE(kept);
+            CMB1_TDY d;
+            EXPECT_FALSE(Mb1Decode(d, Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(kept))));
+            int decoded = 0;
+            bool tail = Mb1Decode(d, Join({after, next}));
+            for (; tail; tail = Mb1Decode(d, {}))
+                ++decoded;
+            EXPECT_EQ(decoded, 2);
+            EXPECT_EQ(d.GetPingNumber(0), 102);
+            EXPECT_EQ(d.m_buffer.Rejections().cut, 1u);
+        }
+}
+
 TEST(MB1, APingWithoutQualitiesShowsNoneOfTheLastPing)
 {
     CMB1_TDY d;

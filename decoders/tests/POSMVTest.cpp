@@ -398,6 +398,54 @@ TEST_F(PosMv, TrueHeaveGoesToTheHeaveLog)
     EXPECT_NE(text.find(",11:59:50.400,"), std::string::npos) << text;
 }
 
+// Through the driver's decode step: the groups that arrive whole together make one update up to a group
+// that repeats one of it, so a performance group after its solution reaches the position with it, and
+// every solution of a datagram is handed over.
+TEST_F(PosMv, TheGroupsOfAnEpochAreHandedOverTogether)
+{
+    class PositionSink : public Vek::obs::MessageSinkBase
+    {
+    public:
+        void Position(IPosObsDecoder& d) override
+        {
+            latitudes.push_back(d.GetLatitude(0));
+            northRms.push_back(d.GetLatitudeStdDev(0));
+        }
+        void HandOver() override { ++handOvers; }
+        std::vector<double> latitudes;
+        std::vector<double> northRms;
+        int handOvers = 0;
+    };
+    const Bytes first =
+        Join({PosMvVessel(kTime1, 1, 2, 3, 0, 0, 0), PosMvPerformance(2, kTime1, 0.5f, 0, 0, 0, 0, 0)});
+    const Bytes second = Join(
+        {PosMvVessel(kTime1 + 1, 4, 2, 3, 0, 0, 0), PosMvPerformance(2, kTime1 + 1, 0.25f, 0, 0, 0, 0, 0)});
+    const struct
+    {
+        const char* label;
+        std::vector<Bytes> datagrams;
+    } rows[] = {
+        {"one epoch a datagram", {first, second}},
+        {"two epochs in one datagram", {Join({first, second})}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        auto made = CPOSMV::Make({});
+        PositionSink sink;
+        for (const Bytes& datagram : row.datagrams)
+        {
+            made->AppendData(datagram.data(), static_cast<int>(datagram.size()), received);
+            while (CPOSMV::Step(*made, received, {}, sink))
+            {
+            }
+        }
+        EXPECT_EQ(sink.handOvers, 2);
+        EXPECT_EQ(sink.latitudes, (std::vector<double>{1.0, 4.0}));
+        EXPECT_EQ(sink.northRms, (std::vector<double>{0.5, 0.25}));
+    }
+}
+
 TEST_F(PosMv, ResetKeepsStatusAndMetricsAndClearsTheRest)
 {
     ASSERT_TRUE(Push(

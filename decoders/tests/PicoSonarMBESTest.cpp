@@ -94,8 +94,8 @@ TEST(PicoSonar, OneBeamHasTheFirstAngle)
     EXPECT_DOUBLE_EQ(Beam(d, 0).angle, 12.5);
 }
 
-// A datagram that holds no whole ping is dropped with its log line, and the next datagram decodes.
-TEST(PicoSonar, DatagramsWithoutAWholePingAreDropped)
+// Bytes that begin no whole ping are logged, and the whole ping behind them decodes.
+TEST(PicoSonar, BytesThatBeginNoWholePingGiveWayToTheWholePingBehindThem)
 {
     PicoPing eight;
     eight.ranges.assign(8, 1.0f);
@@ -113,7 +113,7 @@ TEST(PicoSonar, DatagramsWithoutAWholePingAreDropped)
          "Buffer to small for header. Size35 Bytes. Expected: 36"},
         {"69 of 70 bytes", Bytes(whole.begin(), whole.begin() + 69),
          "Buffer to small for beam data. Size: 69 Bytes. Expected: 70"},
-        {"beam count beyond any datagram", EncodePicoPing(huge), "Buffer to small for beam data."},
+        {"beam count beyond any datagram", EncodePicoPing(huge), "Not the correct header"},
         {"no magic", Bytes(40, 0x11), "Not the correct header"},
     };
     const int flags = VLog::GetFlags();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 using namespace Vek::decoders::test;
@@ -354,6 +357,40 @@ TEST(PingDSPDecoder, APingCutShortGivesWayToTheWholePingAfterIt)
         EXPECT_TRUE(FeedPing(d, whole));
         EXPECT_EQ(d.GetPingNumber(0), 42);
         EXPECT_EQ(d.GetBeamCount(0), 2);
+    }
+}
+
+// A datagram may hold several pings, and a ping end in the next datagram: a stream of pings read in
+// datagrams of any size gives every ping, in order. A payload that fills the ping buffer is a ping too.
+TEST(PingDSPDecoder, DecodesEveryPingOfAStreamWhateverItsDatagrams)
+{
+    std::vector<Bytes> pings;
+    for (uint32_t number = 1; number <= 5; ++number)
+    {
+        PingDspPing ping;
+        ping.pingNumber = number;
+        pings.push_back(EncodePingDsp(ping));
+    }
+    Bytes largest = pings[2];
+    largest.resize(PingDSPDecoder::kHeaderSize + PingDSPDecoder::kMaxPayload, 0);
+    SetPingDspLength(largest, PingDSPDecoder::kMaxPayload);
+    pings[2] = largest;
+    Bytes stream;
+    for (const Bytes& ping : pings)
+        stream.insert(stream.end(), ping.begin(), ping.end());
+    for (size_t size : {size_t{100}, size_t{1400}, size_t{65507}, stream.size()})
+    {
+        SCOPED_TRACE(size);
+        PingDSPDecoder d({});
+        std::vector<int> numbers;
+        for (size_t at = 0; at < stream.size(); at += size)
+        {
+            const size_t end = std::min(stream.size(), at + size);
+            d.SetPacket(reinterpret_cast<const char*>(stream.data() + at), static_cast<int>(end - at));
+            while (d.Decode(kPingReceived, true))
+                numbers.push_back(d.GetPingNumber(0));
+        }
+        EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
     }
 }
 

@@ -219,11 +219,11 @@ TEST(TiltTracDecoder, PollGivesTheDriverOneRequestAtATime)
     using Bytes = std::vector<uint8_t>;
     TiltTracDefinitions definitions({{kRotationY, "5"}, {kRotationY, "2"}});
     ClockedTiltTrac decoder(definitions.list, 10.0);
-    EXPECT_EQ(TiltTracDecoder::Poll(decoder), (Bytes{0x22, 0x00}));
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder, decoder.now), (Bytes{0x22, 0x00}));
     EXPECT_EQ(decoder.m_buffer.GetSize(), 0) << "the reply arrives in an empty buffer";
-    EXPECT_EQ(TiltTracDecoder::Poll(decoder), Bytes{}) << "the reply is awaited";
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder, decoder.now), Bytes{}) << "the reply is awaited";
     decoder.now += 1.5;
-    EXPECT_EQ(TiltTracDecoder::Poll(decoder), (Bytes{0x25, 0x00})) << "sensor 2 timed out";
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder, decoder.now), (Bytes{0x25, 0x00})) << "sensor 2 timed out";
 
     const Bytes reply{0x41, 0x01, 0x2C, 0x0A};
     decoder.AppendData(reply.data(), static_cast<int>(reply.size()));
@@ -234,8 +234,8 @@ TEST(TiltTracDecoder, PollGivesTheDriverOneRequestAtATime)
     EXPECT_EQ(decoder.Sensors().at(5).value, 30.0);
     EXPECT_FALSE(decoder.IsNavObsUpdated(0)) << "taken by the channel, the reading is marked missing";
 
-    EXPECT_EQ(TiltTracDecoder::Poll(decoder), Bytes{}) << "the next cycle is not due";
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder, decoder.now), Bytes{}) << "the next cycle is not due";
     decoder.now += 9.0;
-    EXPECT_EQ(TiltTracDecoder::Poll(decoder), (Bytes{0x22, 0x00}));
+    EXPECT_EQ(TiltTracDecoder::Poll(decoder, decoder.now), (Bytes{0x22, 0x00}));
 }
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -35,8 +36,10 @@ using Sample = DecoderSample;
 enum class Mutation
 {
     LeadingGarbage,
+    OneADatagramInTurn,
     SplitAtEveryByte,
     TwoInOneDatagram,
+    StreamCutInDatagrams,
     TimedByFirstByte,
     BadChecksum,
     Truncated,
@@ -51,10 +54,14 @@ const char* Name(Mutation mutation)
     {
     case Mutation::LeadingGarbage:
         return "LeadingGarbage";
+    case Mutation::OneADatagramInTurn:
+        return "OneADatagramInTurn";
     case Mutation::SplitAtEveryByte:
         return "SplitAtEveryByte";
     case Mutation::TwoInOneDatagram:
         return "TwoInOneDatagram";
+    case Mutation::StreamCutInDatagrams:
+        return "StreamCutInDatagrams";
     case Mutation::TimedByFirstByte:
         return "TimedByFirstByte";
     case Mutation::BadChecksum:
@@ -162,7 +169,7 @@ std::unique_ptr<CBaseDecoder> DecodeStream(const Sample& sample, const std::vect
     {
         // A polled sensor answers only the request of its turn, which the driver's pass sends first.
         if (row.stream.poll)
-            row.stream.poll(*decoder);
+            row.stream.poll(*decoder, CVEKTime(SystemTimeToMjdTime(datagram.time)));
         Vek::driver::DecodeStreamDatagram(row, *decoder, datagram.bytes, datagram.time, {}, sink);
     }
     return decoder;
@@ -272,6 +279,18 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
         else
             EXPECT_EQ(HandOvers(sample, {Join({kGarbage, good})}), 1);
         break;
+    case Mutation::OneADatagramInTurn:
+    {
+        // Twelve messages a tenth of a second apart, as a sensor sends them (a polled one asked for each):
+        // the datagrams' times pace the decoder, however fast they are decoded.
+        std::vector<Timed> datagrams;
+        for (int k = 0; k < 12; ++k)
+            datagrams.push_back({good, Later(sample.received, 0.1 * k)});
+        CountingSink sink;
+        Decode(sample, datagrams, sink);
+        EXPECT_EQ(sink.handOvers, 12);
+        break;
+    }
     case Mutation::SplitAtEveryByte:
         if (sample.perDatagram)
             GTEST_SKIP() << "one message per datagram";
@@ -286,16 +305,39 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
             GTEST_SKIP() << "one message per datagram";
         EXPECT_EQ(HandOvers(sample, {Join({good, good})}), 2);
         break;
+    case Mutation::StreamCutInDatagrams:
+    {
+        if (sample.perDatagram)
+            GTEST_SKIP() << "one message per datagram";
+        // Forty messages sent back to back, read in datagrams of a serial line's burst, of a common
+        // socket buffer and of the largest UDP payload.
+        constexpr size_t kMessages = 40;
+        Bytes stream;
+        for (size_t k = 0; k < kMessages; ++k)
+            stream.insert(stream.end(), good.begin(), good.end());
+        for (size_t size : {size_t{1400}, size_t{8192}, size_t{65507}})
+        {
+            std::vector<Bytes> datagrams;
+            for (size_t at = 0; at < stream.size(); at += size)
+                datagrams.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                                       stream.begin() +
+                                           static_cast<std::ptrdiff_t>(std::min(stream.size(), at + size)));
+            EXPECT_EQ(HandOvers(sample, datagrams), static_cast<int>(kMessages)) << "datagrams of " << size;
+        }
+        break;
+    }
     case Mutation::TimedByFirstByte:
     {
         if (sample.perDatagram)
             GTEST_SKIP() << "one message per datagram";
-        // The time a message has when it arrives whole, at the first datagram's time or at the third's;
-        // a message from its own clock has the same time whenever it arrives.
+        // The time a message has when it arrives whole, at the time of the datagram that held its first byte
+        // (or of the one that completed it, for a format timed so) or at the third's; a message from its own
+        // clock has the same time whenever it arrives.
         const SYSTEMTIME first = sample.received;
         const SYSTEMTIME second = Later(first, 0.1);
         const SYSTEMTIME third = Later(first, 0.2);
-        const std::vector<std::string> whole = MessageTimes(sample, {{good, first}});
+        const std::vector<std::string> whole =
+            MessageTimes(sample, {{good, sample.completingTime ? second : first}});
         const std::vector<std::string> wholeLater = MessageTimes(sample, {{good, third}});
         ASSERT_EQ(whole.size(), 1u);
         ASSERT_EQ(wholeLater.size(), 1u);
@@ -421,8 +463,9 @@ std::vector<std::string> DecodedKeywords()
 INSTANTIATE_TEST_SUITE_P(
     StreamRows, DecoderTable,
     ::testing::Combine(::testing::ValuesIn(DecodedKeywords()),
-                       ::testing::Values(Mutation::LeadingGarbage, Mutation::SplitAtEveryByte,
-                                         Mutation::TwoInOneDatagram, Mutation::TimedByFirstByte,
+                       ::testing::Values(Mutation::LeadingGarbage, Mutation::OneADatagramInTurn,
+                                         Mutation::SplitAtEveryByte, Mutation::TwoInOneDatagram,
+                                         Mutation::StreamCutInDatagrams, Mutation::TimedByFirstByte,
                                          Mutation::BadChecksum, Mutation::Truncated, Mutation::OverLongLength,
                                          Mutation::TimedAfterLeftovers, Mutation::EveryByteAccounted)),
     [](const auto& info) { return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param)); });

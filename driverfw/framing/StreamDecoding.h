@@ -11,6 +11,7 @@
 #include <vector>
 
 class CBaseDecoder;
+class CVEKTime;
 class CObsDefList;
 
 namespace Vek::framing
@@ -55,8 +56,9 @@ using StreamDecodeStepFunction = bool (*)(CBaseDecoder& decoder, const SYSTEMTIM
                                           const StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
 // A polled sensor's turn, taken by the driver once per pass of its loop: the request bytes to send to the
-// sensor now, none while the sensor is not to be asked.
-using StreamPollFunction = std::vector<uint8_t> (*)(CBaseDecoder& decoder);
+// sensor at now, none while the sensor is not to be asked. now is the driver's clock, or a replayed
+// capture's, which paces the polls as the sensor was paced.
+using StreamPollFunction = std::vector<uint8_t> (*)(CBaseDecoder& decoder, const CVEKTime& now);
 
 // Decodes the next message of the buffer with the time of the datagram that held its first byte, the time
 // given for bytes appended without their arrival; false when none is complete.

@@ -30,9 +30,12 @@ public:
     // Bytes still needed to complete the current message, at least 1.
     virtual int GetBytesToRead() = 0;
     virtual void Reset() = 0;
-    // Called once per datagram; true when new observations are available. With useSensorTime the
-    // observations carry the message's own time, else ppsTime.
+    // True when new observations are available. With useSensorTime the observations carry the message's
+    // own time, else ppsTime.
     virtual bool Decode(const SYSTEMTIME& ppsTime, bool useSensorTime) = 0;
+    // True while bytes given before are still held: a decoder that frames several messages out of one
+    // datagram is asked to decode again before the next SetPacket.
+    virtual bool HoldsFurtherBytes() = 0;
     // Names (at most 10 characters) under which the decoder publishes each observation kind.
     virtual std::map<int, std::string> GetObservationNames() = 0;
     virtual int GetMaxBeamCount() = 0;
@@ -59,6 +62,8 @@ public:
     static constexpr int kDefaultMaxBeamCount = 1600;
     static constexpr int kDefaultMaxCellCount = 1000;
 
+    // One message per packet.
+    bool HoldsFurtherBytes() override { return false; }
     int GetMaxBeamCount() override { return kDefaultMaxBeamCount; }
     int GetMaxCellCount() override { return kDefaultMaxCellCount; }
 

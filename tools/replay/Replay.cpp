@@ -1,5 +1,7 @@
 #include "tools/replay/Replay.h"
 
+#include "core/time/TimeConversions.h"
+#include "core/time/VEKTime.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDefList.h"
 #include "driver/CountedDecoderFactory.h"
@@ -58,6 +60,20 @@ private:
     const std::function<void()>& m_handOver;
 };
 
+// Keeps the raw data a stream decoder's step offers, which may be a part of the decoder.
+class StreamSink : public HandOverSink
+{
+public:
+    StreamSink(IRawDataDecoder*& offeredRaw, const std::function<void()>& handOver)
+        : HandOverSink(handOver), m_offeredRaw(offeredRaw)
+    {
+    }
+    void Raw(IRawDataDecoder& decoder) override { m_offeredRaw = &decoder; }
+
+private:
+    IRawDataDecoder*& m_offeredRaw;
+};
+
 // Keeps the interfaces that a packet's decode offers the channels, for the print at its hand-over.
 class OfferedSink : public HandOverSink
 {
@@ -88,9 +104,10 @@ bool StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime
 {
     if (datagram.bytes.size() > static_cast<size_t>(std::max(m_receiveSize, 0)))
         return false;
-    HandOverSink sink(handOver);
+    StreamSink sink(m_offeredRaw, handOver);
+    // A polled sensor is asked on the capture's clock: the replies come at the pace it was asked at.
     if (m_row.stream.poll)
-        m_row.stream.poll(*m_decoder);
+        m_row.stream.poll(*m_decoder, CVEKTime(SystemTimeToMjdTime(datagram.time)));
     Vek::driver::StreamDecodeOptions options;
     options.useMessageTime = useSensorTime;
     Vek::driver::DecodeStreamDatagram(m_row, *m_decoder, datagram.bytes, datagram.time, options, sink);
@@ -131,6 +148,8 @@ DecoderInterfaces StreamDecoderReplay::Interfaces()
     interfaces.sidescan = dynamic_cast<ISidescanDecoderBase*>(d);
     interfaces.timetag = dynamic_cast<ITimetagDecoder*>(d);
     interfaces.raw = dynamic_cast<IRawDataDecoder*>(d);
+    if (interfaces.raw == nullptr)
+        interfaces.raw = m_offeredRaw;
     interfaces.singlebeam = dynamic_cast<ISbeObsDecoder*>(d);
     interfaces.adcp = dynamic_cast<IAdcpObsDecoder*>(d);
     interfaces.rawSamples = dynamic_cast<ISbeRawSampleDecoder*>(d);

@@ -68,6 +68,8 @@ private:
     const Vek::driver::DecoderRow& m_row;
     std::unique_ptr<CBaseDecoder> m_decoder;
     int m_receiveSize = 0;
+    // The raw data the decode step offered, for a decoder that keeps it in a part of its own.
+    IRawDataDecoder* m_offeredRaw = nullptr;
 };
 
 // A packetized decoder through the driver's own decode of a packet: each datagram that fits the size the

@@ -5,6 +5,7 @@
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/NavigationEncoders.h"
 #include "decoders/tests/SensorEncoders.h"
+#include "decoders/tests/WasspEncoder.h"
 #include "driverfw/tests/CountedTestDecoder.h"
 #include "obs/interfaces/CountedDecoder.h"
 #include "testsupport/Files.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -139,6 +141,52 @@ std::string ReplayProgram(const std::string& keyword, const std::vector<Bytes>& 
     EXPECT_TRUE(Vek::tools::WriteCapture(capture, datagrams));
     return Vek::TestSupport::run_program(
         {VEK_REPLAY_PROGRAM, "--start", std::to_string(kStart), "--interval", "20", keyword, capture});
+}
+
+// The WASSP sonars' raw sonar messages are the water column: each is printed as raw data of its class
+// and packet type, whichever of the two keywords reads the stream.
+TEST(ReplayProgram, WasspRawSonarMessagesAreRawData)
+{
+    const Bytes raw = Vek::decoders::test::EncodeWasspMessage("RAWSONAR", Bytes(40, 0x5A));
+    for (const char* keyword : {"WASSP", "WASSP_X230"})
+    {
+        SCOPED_TRACE(keyword);
+        std::istringstream lines(ReplayProgram(keyword, {raw, Vek::decoders::test::Join({raw, raw})}));
+        std::vector<std::string> rawLines;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" raw 0 ") != std::string::npos)
+                rawLines.push_back(line.substr(0, line.find(" bytes=")));
+        ASSERT_EQ(rawLines.size(), 3u);
+        for (const std::string& line : rawLines)
+        {
+            EXPECT_NE(line.find(" updated=1 "), std::string::npos) << line;
+            EXPECT_NE(line.find(" class=3 manufacturer=6 "), std::string::npos) << line;
+            EXPECT_NE(line.find(" packetType=10501"), std::string::npos) << line;
+        }
+    }
+}
+
+// A polled sensor's capture replays at the pace it was recorded: three cycles of four sensors' replies,
+// a tenth of a second apart, each decoded.
+TEST(ReplayProgram, PolledRepliesReplayAtTheCapturesPace)
+{
+    Bytes reply{0x41, 0x01, 0x2C, 0x00};
+    const auto x = static_cast<uint8_t>(reply[0] ^ reply[1] ^ reply[2]);
+    reply[3] = static_cast<uint8_t>((x & 0x0F) ^ (x >> 4));
+    Vek::TestSupport::TempFolder folder;
+    const std::string capture = folder / "tilttrac.capture";
+    ASSERT_TRUE(Vek::tools::WriteCapture(capture, std::vector<Bytes>(12, reply)));
+    std::istringstream lines(Vek::TestSupport::run_program(
+        {VEK_REPLAY_PROGRAM, "--start", std::to_string(kStart), "--interval", "100", "--observation",
+         "46:P1R2", "--observation", "92:3", "--observation", "93:4", "TILTTRAC", capture}));
+    std::vector<int> decoded;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const int datagram = std::atoi(line.c_str());
+        if (datagram > 0 && (decoded.empty() || decoded.back() != datagram))
+            decoded.push_back(datagram);
+    }
+    EXPECT_EQ(decoded, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 // The driver's socket drops a datagram longer than it asks for: the packetized test decoder asks for 8
