@@ -96,8 +96,11 @@ std::string NavigationValue(const ObservationDescription& o, double value)
                            ? std::string(GetObsTypeName(o.type, 0, 0).GetString())
                            : o.tag1 + (o.tag2.empty() ? "" : " " + o.tag2);
     const int unit = GetDefaultObsUnitType(o.type);
-    return name + "=" + Shortest(value) +
-           (unit < 0 ? "" : " " + std::string(GetUnitDisplayAbbr(unit, false)));
+    std::string abbreviation = unit < 0 ? std::string() : " " + std::string(GetUnitDisplayAbbr(unit, false));
+    // The catalogue's degree sign is a Latin-1 byte, which a UTF-8 terminal does not show.
+    if (const size_t sign = abbreviation.find('\xB0'); sign != std::string::npos)
+        abbreviation.replace(sign, 1, "deg");
+    return name + "=" + Shortest(value) + abbreviation;
 }
 
 // The values under the description's tags in its order; a value of an id it does not name by its id after

@@ -64,7 +64,8 @@ int main(int argc, char** argv)
                                      (kMetresPerDegree * std::cos(52.0 * std::numbers::pi / 180.0)),
                            1e-9);
         s.altitude = Grid(5.0 + 0.25 * std::sin(3.0 * angle), 1e-3);
-        s.heading = Grid(std::fmod(90.0 - angle * 180.0 / std::numbers::pi + 360.0, 360.0), 1e-3);
+        // The vessel starts due north and turns clockwise: its heading is its course, the angle itself.
+        s.heading = Grid(std::fmod(angle * 180.0 / std::numbers::pi + 360.0, 360.0), 1e-3);
         s.trackAngle = s.heading;
         s.roll = Grid(2.0 * std::sin(second * 0.7), 1e-3);
         s.pitch = Grid(-1.0 * std::cos(second * 0.5), 1e-3);
