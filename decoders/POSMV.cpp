@@ -195,7 +195,8 @@ bool CPOSMV::DecodeNextGroup(SYSTEMTIME* dataTime, bool useMessageTime)
     {
         if (m_buffer.GetSize() > kMaxBuffered)
         {
-            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, static_cast<size_t>(m_buffer.GetSize()));
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut,
+                                 static_cast<size_t>(m_buffer.GetSize()));
             Reset();
         }
         return false;
