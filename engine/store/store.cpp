@@ -130,6 +130,11 @@ int32_t store::add(record r, const object_limits& limits)
     return handle;
 }
 
+void store::reserve(std::size_t more)
+{
+    m_project.records.reserve(m_project.records.size() + more);
+}
+
 void store::remove(int32_t handle)
 {
     record& r = live(handle);

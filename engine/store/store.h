@@ -34,6 +34,8 @@ public:
 
     // Appends a record and gives its handle; a point without a number gets the first free one.
     int32_t add(record r, const object_limits& limits);
+    // Makes room for that many more records at once, so that a block of adds moves no record.
+    void reserve(std::size_t more);
     void remove(int32_t handle);
 
     // The handle of the live point with that number, 0 when there is none.
