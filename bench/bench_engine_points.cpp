@@ -1,7 +1,8 @@
 // A multibeam survey's worth of soundings in an engine project: a million points added one by one and as
 // one array, then linked into a DTM, beside scipy.spatial.Delaunay of the same points
 // (bench/scipy_delaunay_times.py, Debian python3-scipy) in the same run. Times are CPU seconds of the
-// process; the heap a point takes is counted through malloc's own statistics.
+// process, the link and scipy's triangulation also in wall seconds; the heap a point takes is counted through
+// malloc's own statistics.
 #include "engine/api/tm.h"
 
 #include <benchmark/benchmark.h>
@@ -129,10 +130,25 @@ void Adding(benchmark::State& state, bool (*add)(int))
 BENCHMARK_CAPTURE(Adding, one_by_one, AddOneByOne)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Adding, as_one_array, AddArray)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// CPU seconds and triangles of scipy's Delaunay of the soundings, run once; 0 when it could not run.
-std::pair<double, long> Scipy()
+struct scipy_times
 {
-    static const std::pair<double, long> result = []
+    double cpu = 0.0;
+    double wall = 0.0;
+    long triangles = 0;
+};
+
+double WallSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU and wall seconds and triangles of scipy's Delaunay of the soundings, run once with the numeric
+// libraries at one thread; zeros when it could not run.
+scipy_times Scipy()
+{
+    static const scipy_times result = []
     {
         const soundings& s = Soundings();
         const std::filesystem::path file = std::filesystem::temp_directory_path() /
@@ -143,9 +159,11 @@ std::pair<double, long> Scipy()
                 for (const double v : {s.x[i], s.y[i], s.z[i]})
                     out.write(reinterpret_cast<const char*>(&v), sizeof v);
         }
-        std::pair<double, long> found{0.0, 0};
+        scipy_times found;
         const std::string command =
-            "/usr/bin/python3 '" VEK_SOURCE_DIR "/bench/scipy_delaunay_times.py' '" + file.string() + "'";
+            "OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 /usr/bin/python3 '" VEK_SOURCE_DIR
+            "/bench/scipy_delaunay_times.py' '" +
+            file.string() + "'";
         if (FILE* pipe = ::popen(command.c_str(), "r"))
         {
             std::string text;
@@ -156,7 +174,7 @@ std::pair<double, long> Scipy()
             {
                 std::istringstream words(text);
                 std::string name;
-                words >> name >> found.first >> found.second;
+                words >> name >> found.cpu >> found.wall >> found.triangles;
             }
         }
         std::filesystem::remove(file);
@@ -167,24 +185,25 @@ std::pair<double, long> Scipy()
 
 void Linking(benchmark::State& state)
 {
-    const auto [scipy_seconds, scipy_triangles] = Scipy();
-    if (scipy_seconds <= 0.0)
+    const scipy_times scipy = Scipy();
+    if (scipy.cpu <= 0.0 || scipy.wall <= 0.0)
     {
         state.SkipWithError("scipy did not run (Debian python3-scipy)");
         return;
     }
-    double ours = 0.0;
+    double ours = 0.0, ours_wall = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         project p;
         AddArray(p);
         state.ResumeTiming();
-        const double began = CpuSeconds();
+        const double began = CpuSeconds(), began_wall = WallSeconds();
         int first = 0;
         if (TM_DtmLink(p, 0, &first) != TM_OK)
             state.SkipWithError("the points could not be linked");
         ours += CpuSeconds() - began;
+        ours_wall += WallSeconds() - began_wall;
         state.PauseTiming();
         int points = 0, start = 0, triangles = 0, linked = 0;
         TM_CheckDtm(p, 0, &points, &start, &triangles, &linked);
@@ -192,10 +211,14 @@ void Linking(benchmark::State& state)
         state.ResumeTiming();
     }
     ours /= static_cast<double>(state.iterations());
+    ours_wall /= static_cast<double>(state.iterations());
     state.counters["cpu_s"] = ours;
-    state.counters["scipy_cpu_s"] = scipy_seconds;
-    state.counters["scipy_triangles"] = static_cast<double>(scipy_triangles);
-    state.counters["times_scipy"] = ours / scipy_seconds;
+    state.counters["wall_s"] = ours_wall;
+    state.counters["scipy_cpu_s"] = scipy.cpu;
+    state.counters["scipy_wall_s"] = scipy.wall;
+    state.counters["scipy_triangles"] = static_cast<double>(scipy.triangles);
+    state.counters["times_scipy"] = ours / scipy.cpu;
+    state.counters["times_scipy_wall"] = ours_wall / scipy.wall;
 }
 BENCHMARK(Linking)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
