@@ -1,6 +1,7 @@
 // A project in memory with its point-number index: the record and point look-ups every call goes through.
 #pragma once
 
+#include "engine/store/point_index.h"
 #include "engine/store/project.h"
 
 #include <cstdint>
@@ -56,7 +57,7 @@ private:
     void free_number(int32_t number);
 
     project m_project;
-    std::map<int32_t, int32_t> m_points; // point number -> record handle
+    point_index m_points;
     // The numbers below m_top that no point has, as ranges first -> one past the last: an add finds the
     // lowest free number at once, however many points there are.
     std::map<int64_t, int64_t> m_free;
