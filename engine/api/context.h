@@ -2,6 +2,7 @@
 // polysegments, the undo steps and the plot set-up; and the table of contexts behind the handles.
 #pragma once
 
+#include "engine/api/handle_flags.h"
 #include "engine/dtm/dtm.h"
 #include "engine/geometry/polyseg.h"
 #include "engine/lock/project_lock.h"
@@ -33,7 +34,7 @@ public:
     std::map<int, int> user_settings{{1, 1}};
     bool dirty = false;
     std::set<int32_t> selection;
-    std::set<int32_t> fresh; // records made since the last status reset
+    handle_flags fresh; // records made since the last status reset
     std::map<int, polyseg> polysegs;
     int next_polyseg = 1;
     undo_stack undo;

@@ -227,6 +227,8 @@ int TM_PutPtArray(int context, const double* x, const double* y, const double* z
             // All or none: a bad point in the middle leaves none of the block stored.
             for (int i = 0; i < count; ++i)
                 require_finite({x[i], y[i], z[i]});
+            c.data.reserve(static_cast<std::size_t>(
+                std::max(0, std::min(count, c.limits.objects - c.data.object_count()))));
             int done = 0;
             for (; done < count; ++done)
             {
@@ -538,7 +540,7 @@ int TM_NewTextRec(int context, double x, double y, double z, double height, doub
                                 r.text = text_body{{justification, font, value1, value2},
                                                    {x, y, z, height, angle, width, slant},
                                                    counted_text(text, length, TM_TEXT_LIMIT)};
-                                require(!r.text.text.empty(), TM_ERR_ARGUMENT);
+                                require(!r.text->text.empty(), TM_ERR_ARGUMENT);
                                 out(record, c.add(std::move(r)));
                             });
 }
@@ -550,7 +552,7 @@ int TM_GetTextRec(int context, int record, int size, int* justification, int* fo
     return with_project(context,
                         [&](Vek::engine::context& c)
                         {
-                            const text_body& t = c.data.live(record, record_type::text).text;
+                            const text_body& t = *c.data.live(record, record_type::text).text;
                             require(size > 0, TM_ERR_ARGUMENT);
                             if (text)
                                 copy_out(t.text, text, static_cast<std::size_t>(size));
@@ -604,7 +606,7 @@ int TM_GetBlockInsert(int context, int record, char* block60, int* value1, int* 
                         [&](Vek::engine::context& c)
                         {
                             const block_insert_body& b =
-                                c.data.live(record, record_type::block_insert).insert;
+                                *c.data.live(record, record_type::block_insert).insert;
                             if (block60)
                                 copy_out(b.block, block60, TM_BLOCK_NAME_SIZE);
                             out(value1, b.ints[0]);

@@ -80,10 +80,10 @@ bool near(const context& c, const record& r, double x, double y, double tx, doub
             }
         break;
     case record_type::text:
-        consider(r.text.reals[0], r.text.reals[1], r.text.reals[2]);
+        consider(r.text->reals[0], r.text->reals[1], r.text->reals[2]);
         break;
     case record_type::block_insert:
-        consider(r.insert.reals[0], r.insert.reals[1], r.insert.reals[2]);
+        consider(r.insert->reals[0], r.insert->reals[1], r.insert->reals[2]);
         break;
     default:
         break;
@@ -163,9 +163,12 @@ int TM_ChangeRecStatus(int context, int operation, int, int)
                                 break;
                             case TM_STATUS_SELECT_NEW:
                                 c.selection.clear();
-                                for (int32_t handle : c.fresh)
-                                    if (c.data.is_live(handle))
-                                        c.selection.insert(handle);
+                                c.fresh.for_each(
+                                    [&](int32_t handle)
+                                    {
+                                        if (c.data.is_live(handle))
+                                            c.selection.insert(handle);
+                                    });
                                 break;
                             default:
                                 throw failure(TM_ERR_ARGUMENT);

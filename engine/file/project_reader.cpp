@@ -162,9 +162,9 @@ record read_record(byte_cursor& in, const project& p)
         r.y = finite(in);
         r.z = finite(in);
         r.labelled = in.get_flag();
-        for (double& v : r.label.reals)
+        for (double& v : r.label->reals)
             v = in.get<double>();
-        for (int32_t& v : r.label.ints)
+        for (int32_t& v : r.label->ints)
             v = in.get<int32_t>();
         break;
     case record_type::polyline:
@@ -194,17 +194,17 @@ record read_record(byte_cursor& in, const project& p)
         break;
     }
     case record_type::text:
-        for (int32_t& v : r.text.ints)
+        for (int32_t& v : r.text->ints)
             v = in.get<int32_t>();
-        for (double& v : r.text.reals)
+        for (double& v : r.text->reals)
             v = finite(in);
-        r.text.text = in.get_text(ff::max_text);
+        r.text->text = in.get_text(ff::max_text);
         break;
     case record_type::block_insert:
-        r.insert.block = in.get_text(ff::max_block_name);
-        for (int32_t& v : r.insert.ints)
+        r.insert->block = in.get_text(ff::max_block_name);
+        for (int32_t& v : r.insert->ints)
             v = in.get<int32_t>();
-        for (double& v : r.insert.reals)
+        for (double& v : r.insert->reals)
             v = finite(in);
         break;
     case record_type::table:

@@ -139,9 +139,9 @@ void put_record(byte_writer& out, const record& r)
         out.put(r.y);
         out.put(r.z);
         out.put_u8(r.labelled);
-        for (double v : r.label.reals)
+        for (double v : r.label->reals)
             out.put(v);
-        for (int32_t v : r.label.ints)
+        for (int32_t v : r.label->ints)
             out.put(v);
         break;
     case record_type::polyline:
@@ -161,17 +161,17 @@ void put_record(byte_writer& out, const record& r)
             out.put(e);
         break;
     case record_type::text:
-        for (int32_t v : r.text.ints)
+        for (int32_t v : r.text->ints)
             out.put(v);
-        for (double v : r.text.reals)
+        for (double v : r.text->reals)
             out.put(v);
-        out.put_text(r.text.text);
+        out.put_text(r.text->text);
         break;
     case record_type::block_insert:
-        out.put_text(r.insert.block);
-        for (int32_t v : r.insert.ints)
+        out.put_text(r.insert->block);
+        for (int32_t v : r.insert->ints)
             out.put(v);
-        for (double v : r.insert.reals)
+        for (double v : r.insert->reals)
             out.put(v);
         break;
     case record_type::table:

@@ -29,7 +29,7 @@ int32_t record::count() const
     case record_type::set:
         return static_cast<int32_t>(entries.size());
     case record_type::text:
-        return static_cast<int32_t>(text.text.size());
+        return static_cast<int32_t>(text->text.size());
     default:
         return 0;
     }

@@ -1,6 +1,8 @@
 // One record of an engine project: the common record information and the body of its type.
 #pragma once
 
+#include "engine/store/boxed.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -97,7 +99,7 @@ struct record
     double y = 0.0;
     double z = 0.0;
     bool labelled = false;
-    point_label label;
+    boxed<point_label> label;
 
     // polyline and set
     line_header header;
@@ -105,8 +107,8 @@ struct record
     std::vector<vertex_xy> vertices;
     std::vector<int32_t> entries;
 
-    text_body text;
-    block_insert_body insert;
+    boxed<text_body> text;
+    boxed<block_insert_body> insert;
 
     std::vector<attribute_row> attributes;
 

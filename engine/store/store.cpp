@@ -29,11 +29,10 @@ void store::index()
         const record& r = m_project.records[i];
         if (r.deleted || r.type != record_type::point)
             continue;
-        require(r.point_number > 0 && m_points.emplace(r.point_number, static_cast<int32_t>(i + 1)).second,
+        require(r.point_number > 0 && m_points.emplace(r.point_number, static_cast<int32_t>(i + 1)),
                 TM_ERR_FORMAT);
     }
-    for (const auto& [number, handle] : m_points)
-        take_number(number);
+    m_points.for_each_number([&](int32_t number) { take_number(number); });
 }
 
 void store::take_number(int32_t number)
@@ -122,12 +121,17 @@ int32_t store::add(record r, const object_limits& limits)
             r.point_number = first_free_point();
         // Past the highest number a point can have, the cast above gives no positive one.
         require(r.point_number > 0, TM_ERR_LIMIT);
-        require(m_points.emplace(r.point_number, handle).second, TM_ERR_ARGUMENT);
+        require(m_points.emplace(r.point_number, handle), TM_ERR_ARGUMENT);
         take_number(r.point_number);
     }
     r.deleted = false;
     m_project.records.push_back(std::move(r));
     return handle;
+}
+
+void store::reserve(std::size_t more)
+{
+    m_project.records.reserve(m_project.records.size() + more);
 }
 
 void store::remove(int32_t handle)
@@ -144,8 +148,7 @@ void store::remove(int32_t handle)
 
 int32_t store::point_record(int32_t number) const
 {
-    const auto found = m_points.find(number);
-    return found == m_points.end() ? 0 : found->second;
+    return m_points.find(number);
 }
 
 int32_t store::first_free_point() const

@@ -1,6 +1,7 @@
 // A project in memory with its point-number index: the record and point look-ups every call goes through.
 #pragma once
 
+#include "engine/store/point_index.h"
 #include "engine/store/project.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
 
     // Appends a record and gives its handle; a point without a number gets the first free one.
     int32_t add(record r, const object_limits& limits);
+    // Makes room for that many more records at once, so that a block of adds moves no record.
+    void reserve(std::size_t more);
     void remove(int32_t handle);
 
     // The handle of the live point with that number, 0 when there is none.
@@ -54,7 +57,7 @@ private:
     void free_number(int32_t number);
 
     project m_project;
-    std::map<int32_t, int32_t> m_points; // point number -> record handle
+    point_index m_points;
     // The numbers below m_top that no point has, as ranges first -> one past the last: an add finds the
     // lowest free number at once, however many points there are.
     std::map<int64_t, int64_t> m_free;

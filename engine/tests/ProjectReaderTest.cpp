@@ -202,4 +202,48 @@ TEST(ProjectReader, AProjectOverTheMaximumObjectsIsRefused)
     ASSERT_EQ(TM_SetMaxObjects(c, 0, 3, 10, 500), TM_OK);
     EXPECT_EQ(TM_ReadProject(c, path.c_str(), &lock), TM_OK);
 }
+// Stored numbers may lie far apart and in any order: each still finds its point while new points take
+// the free numbers between them, and the numbers past the ones handed out keep theirs.
+TEST(ProjectReader, PointsNumberedFarApartKeepTheirNumbersAsNewPointsFillTheGaps)
+{
+    const std::vector<int32_t> stored = {2000000, 3000, 1, 2500};
+    project p;
+    for (const int32_t number : stored)
+    {
+        record point;
+        point.point_number = number;
+        point.x = number;
+        p.records.push_back(point);
+    }
+    TempFolder folder;
+    const std::string path = folder / "far.pro";
+    const std::vector<uint8_t> bytes = write_project(p, {});
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EngineTest::Context c;
+    int lock = 0;
+    ASSERT_EQ(TM_ReadProject(c, path.c_str(), &lock), TM_OK);
+    const auto x_of = [&](int number)
+    {
+        double x = -1;
+        return TM_GetPtXyz(c, number, &x, nullptr, nullptr) == TM_OK ? x : -1.0;
+    };
+    std::vector<int> given;
+    for (int i = 0; i < 3000; ++i)
+    {
+        int number = 0;
+        ASSERT_EQ(TM_NewPtRec(c, 0.5, 0, 0, 0, 0, 0, &number, nullptr), TM_OK);
+        given.push_back(number);
+    }
+    std::vector<int> expected;
+    for (int n = 2; n <= 3003; ++n)
+        if (n != 2500 && n != 3000)
+            expected.push_back(n);
+    EXPECT_EQ(given, expected);
+    for (const int32_t number : stored)
+        EXPECT_EQ(x_of(number), number) << number;
+    EXPECT_EQ(x_of(2), 0.5);
+    EXPECT_EQ(x_of(3004), -1.0);
+    EXPECT_EQ(x_of(1999999), -1.0);
+}
 } // namespace

@@ -233,6 +233,42 @@ TEST_F(EngineRecords, ACopyOfASetHasItsOwnPoints)
     EXPECT_EQ(x, 5.0);
 }
 
+// Texts and block inserts keep their bodies out of line: a copy must take the body, not share it.
+TEST_F(EngineRecords, ACopyOfATextOrBlockInsertHasItsOwnBody)
+{
+    int text = 0, insert = 0, copy = 0;
+    ASSERT_EQ(TM_NewTextRec(c, 1, 2, 3, 4, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, "first", &text), TM_OK);
+    ASSERT_EQ(TM_CopyRec(c, text, &copy), TM_OK);
+    ASSERT_EQ(TM_ModifyTextRec(c, copy, 0, 0, 0, 0, 7, 8, 9, 4, 0, 1, 0, 6, "second"), TM_OK);
+    char read[16] = {};
+    double x = 0;
+    ASSERT_EQ(TM_GetTextRec(c, text, sizeof read, nullptr, nullptr, nullptr, nullptr, &x, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, read),
+              TM_OK);
+    EXPECT_STREQ(read, "first");
+    EXPECT_EQ(x, 1.0);
+    ASSERT_EQ(TM_GetTextRec(c, copy, sizeof read, nullptr, nullptr, nullptr, nullptr, &x, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, read),
+              TM_OK);
+    EXPECT_STREQ(read, "second");
+    EXPECT_EQ(x, 7.0);
+
+    ASSERT_EQ(TM_NewBlockInsert(c, 0, "BUOY", 0, 0, 0, 0, 1, 2, 3, 1, 1, 1, 0, &insert), TM_OK);
+    ASSERT_EQ(TM_CopyRec(c, insert, &copy), TM_OK);
+    ASSERT_EQ(TM_ModifyBlockInsert(c, copy, "MARK", 0, 0, 7, 8, 9, 1, 1, 1, 0), TM_OK);
+    char block[64] = {};
+    ASSERT_EQ(TM_GetBlockInsert(c, insert, block, nullptr, nullptr, &x, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr),
+              TM_OK);
+    EXPECT_STREQ(block, "BUOY");
+    EXPECT_EQ(x, 1.0);
+    ASSERT_EQ(TM_GetBlockInsert(c, copy, block, nullptr, nullptr, &x, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr),
+              TM_OK);
+    EXPECT_STREQ(block, "MARK");
+    EXPECT_EQ(x, 7.0);
+}
+
 TEST_F(EngineRecords, DeletingALayerTakesItsRecordsAndMovesTheLayersAbove)
 {
     int one = 0, two = 0;

@@ -33,10 +33,10 @@ template <class Visit> void for_each_vertex(const store& s, const record& r, Vis
                 visit(s.live(handle).x, s.live(handle).y);
         break;
     case record_type::text:
-        visit(r.text.reals[0], r.text.reals[1]);
+        visit(r.text->reals[0], r.text->reals[1]);
         break;
     case record_type::block_insert:
-        visit(r.insert.reals[0], r.insert.reals[1]);
+        visit(r.insert->reals[0], r.insert->reals[1]);
         break;
     default:
         break;

@@ -1,0 +1,21 @@
+#!/usr/bin/python3
+"""CPU and wall seconds of scipy.spatial.Delaunay (Debian python3-scipy, Qhull) over the points of a file
+of little-endian doubles x, y, z: prints "delaunay CPU_SECONDS WALL_SECONDS TRIANGLES". The caller runs it
+with the numeric libraries held to one thread, so that the CPU figure counts no idle helper threads."""
+import sys
+import time
+
+import numpy
+from scipy.spatial import Delaunay
+
+
+def main(path):
+    points = numpy.fromfile(path, dtype="<f8").reshape(-1, 3)[:, :2]
+    cpu, wall = time.process_time(), time.perf_counter()
+    triangles = Delaunay(points)
+    cpu, wall = time.process_time() - cpu, time.perf_counter() - wall
+    print("delaunay", repr(cpu), repr(wall), len(triangles.simplices))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
