@@ -64,6 +64,23 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         const std::span<const BYTE> record = m_buffer.Span().first(kRecordSize);
         const bool typeOne = (record[1] & 7) == kRecordType;
         m_bChecksumValid = !m_bValidateChecksum || ChecksumMatches(record);
+        // A record cut short by a lost datagram runs into the next one: when a whole good record starts
+        // inside it, it is refused as cut up to there, and the good one is kept.
+        if (!m_bChecksumValid)
+        {
+            const std::span<const BYTE> held = m_buffer.Span();
+            constexpr size_t size = kRecordSize;
+            size_t next = 1;
+            for (; next < size && next + size <= held.size(); ++next)
+                if (held[next] == kSync && (held[next + 1] & 7) == kRecordType &&
+                    ChecksumMatches(held.subspan(next, size)))
+                    break;
+            if (next < size && next + size <= held.size())
+            {
+                m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, next);
+                continue;
+            }
+        }
         if (typeOne)
         {
             // A fix whose XOR fails is still delivered, with the failure as its status: the reader decides.

@@ -434,7 +434,13 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
                 const Vek::framing::RejectionCounts& counted = decoder->GetRejections();
                 // A polled sensor's answer is taken only in its turn, which the datagrams before it may
                 // have used up: then it too is passed over.
-                if (!RowOf(sample).stream.poll)
+                // INS1 delivers a fix whose XOR fails, marked so by its status, and random bytes hold such
+                // records: only the good one is sure.
+                if (sample.keyword == "IXSEA_USBL_INS1")
+                {
+                    EXPECT_GE(sink.handOvers, 1) << "seed " << seed << ", datagrams of " << datagramSize;
+                }
+                else if (!RowOf(sample).stream.poll)
                 {
                     EXPECT_EQ(sink.handOvers, 1) << "seed " << seed << ", datagrams of " << datagramSize;
                 }
