@@ -31,7 +31,7 @@ public:
     }
 
 private:
-    std::vector<int32_t> m_table; // number n at n - 1, 0 where no point has it
+    std::vector<int32_t> m_table;      // number n at n - 1, 0 where no point has it
     std::map<int32_t, int32_t> m_tree; // numbers past the table
     std::size_t m_count = 0;
 };
