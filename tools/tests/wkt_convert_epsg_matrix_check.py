@@ -90,16 +90,10 @@ PAIRS = {
                                 3895, 3913, 5133, 5134, 5238)
     ] + [Pair(1763, source=27561, target=4275)],
     "NTv2 (9615)": [
-        Pair(code, pending={"outside": GRID_OUTSIDE, "reverse": GRID_REVERSE, "round trip": GRID_REVERSE})
-        for code in (1568, 1670, 15948)
+        Pair(code) for code in (1568, 1670, 15948, 15954, 15955, 9890, 9891, 15958, 15959, 15960)
     ] + [
         Pair(15949, pending={"forward": CHOICE, "outside": GRID_OUTSIDE, "reverse": GRID_REVERSE,
                              "round trip": GRID_REVERSE}),
-    ] + [
-        Pair(code, pending={"reverse": GRID_REVERSE, "round trip": GRID_REVERSE}) for code in (15954, 15955)
-    ] + [
-        Pair(code, pending={"forward": GRID_REVERSE, "round trip": GRID_REVERSE})
-        for code in (9890, 9891, 15958, 15959, 15960)
     ],
     "TOWGS84 of the text": [
         Pair(1777, source="towgs84:31467", target=4326),
