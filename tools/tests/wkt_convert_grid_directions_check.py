@@ -19,21 +19,10 @@ import random
 import re
 import subprocess
 import sys
-import tempfile
+
+from grid_scratch import dataset, empty_grids, environment, scratch
 
 program = sys.argv[1]
-
-scratch = tempfile.TemporaryDirectory()
-dataset = os.path.join(scratch.name, "EPSGGeodeticDataset.db")
-subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg",
-                                                 "tests", "make_epsg_dataset.py"), dataset], check=True)
-empty_grids = os.path.join(scratch.name, "no grids")
-os.mkdir(empty_grids)
-# No data folder of the suite holds a grid: only the grid folder given counts.
-environment = dict(os.environ, VEK_COMMON_DOCUMENTS=os.path.join(scratch.name, "documents"),
-                   VEK_PROGRAM_FILES_COMMON=os.path.join(scratch.name, "program files"),
-                   XDG_DATA_HOME=os.path.join(scratch.name, "data"))
-environment.pop("VEK_GRID_FOLDER", None)
 
 
 def crs_kind(code):

@@ -17,22 +17,11 @@ import os
 import random
 import subprocess
 import sys
-import tempfile
+
+from grid_scratch import dataset, empty_grids, environment
 
 program, folder = sys.argv[1], sys.argv[2]
 PROJ_DATA = "/usr/share/proj"
-
-scratch = tempfile.TemporaryDirectory()
-dataset = os.path.join(scratch.name, "EPSGGeodeticDataset.db")
-subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg",
-                                                 "tests", "make_epsg_dataset.py"), dataset], check=True)
-empty_grids = os.path.join(scratch.name, "no grids")
-os.mkdir(empty_grids)
-# No data folder of the suite holds a grid: only the grid folder given counts.
-environment = dict(os.environ, VEK_COMMON_DOCUMENTS=os.path.join(scratch.name, "documents"),
-                   VEK_PROGRAM_FILES_COMMON=os.path.join(scratch.name, "program files"),
-                   XDG_DATA_HOME=os.path.join(scratch.name, "data"))
-environment.pop("VEK_GRID_FOLDER", None)
 
 GERMANY = [(10.0, 51.0), (6.5, 49.5), (13.5, 54.5), (8.25, 47.9), (12.1, 50.3)]
 random.seed(4275)
