@@ -10,8 +10,10 @@
 #include "driver/DriverLog.h"
 #include "driver/PacketizedOptions.h"
 #include "driver/QuantityTags.h"
+#include "driverfw/command/DriverCounts.h"
 #include "driverfw/framing/RejectionCounts.h"
 #include "driverfw/logging/LogFolder.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "platform/win32/Registry.h"
 
 #include <algorithm>
@@ -211,7 +213,40 @@ int CDrvVEKCounted::OnCmdExit()
     if (m_pDecoder)
         VLog::Log(VLog::Info, "the decoder refused %s",
                   Vek::framing::RejectionText(m_pDecoder->GetRejections()).c_str());
+    WriteCounts();
     return CDrvUdpClient::OnCmdExit();
+}
+
+void CDrvVEKCounted::WriteCounts() const
+{
+    if (!m_pChannel)
+        return;
+    Vek::driverfw::DriverCounts counts;
+    counts.bound = IsBound();
+    counts.onePerDatagram = m_pRow && m_pRow->onePerDatagram;
+    counts.port = m_nPort;
+    if (m_pRow)
+        counts.keyword = std::string(m_pRow->keyword);
+    const ReceiveCounts& received = GetReceiveCounts();
+    counts.datagrams = received.accepted;
+    counts.otherSenders = received.otherSenders;
+    counts.overLong = received.overLong;
+    counts.messages = m_nMessages;
+    counts.taken = m_nTaken;
+    counts.resets = m_nResets;
+    if (m_pDecoder)
+    {
+        counts.rejections = m_pDecoder->GetRejections();
+        counts.heldBytes = static_cast<uint64_t>(m_pDecoder->m_buffer.GetSize());
+        if (const auto* notes = dynamic_cast<const IDecodeNotes*>(m_pDecoder.get()))
+            counts.notes = notes->GetDecodeNotes();
+    }
+    // Held by the controlling process, which reads it after the driver has gone; a controller that does not
+    // read it leaves it to end with the driver.
+    CIpcBufferClient buffer(Vek::driverfw::DriverCountsBufferName(m_pChannel->GetKey()), 1);
+    if (!Vek::driverfw::WriteDriverCounts(buffer, counts))
+        VLog::Log(VLog::Warning, "%s",
+                  "the driver's counts could not be written for the controlling process");
 }
 
 bool CDrvVEKCounted::IsUpdateDue()

@@ -173,4 +173,12 @@ private:
     int m_nHandOvers = 0;
     std::optional<bool> m_updateDue;
     int m_nDatagramResult = 0;
+    // Since the driver started: the messages handed over, those of which a channel took a value, and the
+    // datagrams whose decode failed.
+    uint64_t m_nMessages = 0;
+    uint64_t m_nTaken = 0;
+    uint64_t m_nResets = 0;
+
+    // Leaves what the driver received, decoded and refused for the controlling process.
+    void WriteCounts() const;
 };

@@ -646,6 +646,146 @@ TEST_F(ProgramRunTest, TheDriversErrorsReachStandardError)
         << "the socket does not say it again: " << run.err;
 }
 
+// The whole ensembles of the recorded PD0 stream, one a datagram, taken in turn: a capture whose every
+// datagram decodes.
+std::string CleanPd0Capture(const Vek::TestSupport::TempFolder& folder, size_t count)
+{
+    const std::string bytes = FileText(std::string(VEK_DECODER_FIXTURES) + "/TELEDYNE_RDI_PD0/recording.bin");
+    std::vector<Vek::tools::Datagram> ensembles;
+    for (size_t at = 0; at + 4 <= bytes.size() && bytes.compare(at, 2, "\x7F\x7F") == 0;)
+    {
+        // The length field counts the ensemble without its two checksum bytes.
+        const size_t size =
+            (static_cast<uint8_t>(bytes[at + 2]) | static_cast<uint8_t>(bytes[at + 3]) << 8) + 2u;
+        if (at + size > bytes.size())
+            break;
+        ensembles.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    }
+    std::vector<Vek::tools::Datagram> datagrams;
+    for (size_t k = 0; k < count && !ensembles.empty(); ++k)
+        datagrams.push_back(ensembles[k % ensembles.size()]);
+    const std::string path = folder.path().string() + "/clean_pd0.cap";
+    Vek::tools::WriteCapture(path, datagrams);
+    return path;
+}
+
+// The controller's closing lines come from the driver's own counts, and when nothing was decoded one line
+// says why: a port another program holds, a wrong keyword, a byte stream cut into the datagrams of a
+// keyword that takes one message a datagram, positions held back for want of the receiver's time, messages
+// no observation takes. A clean capture is refused nothing, whatever share of its datagrams the
+// controller saw as updates; a capture with junk is refused by cause.
+TEST_F(ProgramRunTest, TheClosingLinesGiveTheDriversCountsAndWhyNothingWasDecoded)
+{
+    const std::string fixtures = VEK_DECODER_FIXTURES;
+    const std::string clean = CleanPd0Capture(hive.folder(), 186);
+    const std::string gnss = "observation 101 30 VESSEL\nobservation 108 110\n";
+    const std::string adcp = "observation 101 113 1\n";
+    struct Case
+    {
+        const char* what;
+        const char* keyword;
+        std::string capture;
+        const char* stream; // the --stream CHUNK, or null for a capture of datagrams
+        const std::string& observations;
+        bool portHeld;
+        std::vector<std::string> said;
+        const char* notSaid;
+    };
+    const Case cases[] = {
+        {"port held by another program",
+         "GSOF",
+         kCapture,
+         nullptr,
+         gnss,
+         true,
+         {"the driver received 0 datagrams and decoded 0 messages, refused nothing\n",
+          "nothing was decoded: nothing reached the driver: it could not bind UDP port "},
+         nullptr},
+        {"wrong keyword",
+         "TELEDYNE_RDI_PD0",
+         kCapture,
+         nullptr,
+         gnss,
+         false,
+         {"the driver received 46 datagrams and decoded 0 messages, refused 6225 bytes of garbage\n",
+          "nothing was decoded: bytes arrived, but none framed as a TELEDYNE_RDI_PD0 message"},
+         nullptr},
+        {"--stream on a keyword of one message a datagram",
+         "GSOF",
+         kCapture,
+         "64",
+         gnss,
+         false,
+         {"nothing was decoded: --stream cut the bytes into datagrams of 64 bytes, but GSOF takes each "
+          "datagram as one whole message"},
+         nullptr},
+        {"positions held back",
+         "SEPTENTRIO_SBF_POLARX",
+         fixtures + "/sbf_tests_pygpsdata_x5_pvtgeod.sbf",
+         "64",
+         gnss,
+         false,
+         {"the decoder: 1 positions held back: no ReceiverTime block (5914) yet",
+          "nothing was decoded: the decoder held back or passed over all it framed"},
+         nullptr},
+        {"a clean capture",
+         "TELEDYNE_RDI_PD0",
+         clean,
+         nullptr,
+         adcp,
+         false,
+         {"the driver received 186 datagrams and decoded 186 messages, refused nothing\n"},
+         "nothing was decoded"},
+        {"messages no observation takes",
+         "TELEDYNE_RDI_PD0",
+         clean,
+         nullptr,
+         gnss,
+         false,
+         {"nothing was decoded: the decoder handed on 186 messages, but no observation of the description "
+          "takes their values"},
+         nullptr},
+        {"a capture with junk",
+         "GSOF",
+         kCapture,
+         nullptr,
+         gnss,
+         false,
+         {"the driver received 46 datagrams and decoded 30 messages, refused 2 checksum failures, 2 messages "
+          "cut short\n"},
+         "nothing was decoded"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vek::Net::UdpSocket blocker;
+        const int port = FreeUdpPort();
+        if (c.portHeld)
+        {
+            ASSERT_TRUE(blocker.open());
+            ASSERT_TRUE(blocker.bind(static_cast<uint16_t>(port)));
+        }
+        const std::string description = hive.folder().Write(
+            "counts.txt", "output " + output + "\nsystem.id 1\nsystem.name S\nsystem.port " +
+                              std::to_string(port) + "\n" + c.observations);
+        std::vector<std::string> arguments = {
+            VEK_CONTROLLER_PROGRAM, description, "--replay", c.capture, "--rate", "1000"};
+        if (c.stream)
+            arguments.insert(arguments.end(), {"--stream", c.stream});
+        arguments.insert(arguments.end(), {"--", VEK_DRIVER_PROGRAM, c.keyword});
+        const ProgramRun run = run_program_streams(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const std::string& said : c.said)
+            EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+        if (c.notSaid)
+        {
+            EXPECT_EQ(run.out.find(c.notSaid), std::string::npos) << run.out;
+        }
+    }
+}
+
 // A packetized type logs through its own logger, whose stored level of 0 quiets the file; its errors (here
 // the checksum of every datagram failing) still reach standard error without --log-level.
 TEST_F(ProgramRunTest, APacketizedTypeSaysItsErrorsAtAStoredLevelOfZero)
