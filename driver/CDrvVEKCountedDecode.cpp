@@ -86,6 +86,8 @@ void CDrvVEKCounted::HandOverMessage()
     ++m_nMessages;
     if (UpdateBits() != 0)
         ++m_nTaken;
+    if (!m_UnfilledTags.empty())
+        FindUnfilledTags();
     // What the channels took is offered for writing once, even when the write throws.
     struct Clear
     {

@@ -42,7 +42,8 @@ std::string WhyNothing(const Vek::driverfw::DriverCounts& c, uint32_t stream_chu
                ", which another program holds (its error is above)";
     if (c.datagrams == 0 && c.otherSenders != 0)
         return "nothing reached the decoder: the source filter refused all " +
-               Counted(c.otherSenders, "datagram", "datagrams") + ", sent from another address than system.address";
+               Counted(c.otherSenders, "datagram", "datagrams") +
+               ", sent from another address than system.address";
     if (c.datagrams == 0)
         return "nothing reached the driver: no datagram arrived at " + port;
     if (stream_chunk != 0 && c.onePerDatagram)
@@ -66,8 +67,8 @@ std::string WhyNothing(const Vek::driverfw::DriverCounts& c, uint32_t stream_chu
 
 std::string DriverCountsLines(const Vek::driverfw::DriverCounts& c, uint32_t stream_chunk, bool tell_why)
 {
-    std::string text = "the driver received " + Counted(c.datagrams, "datagram", "datagrams") + " and decoded " +
-                       Counted(c.messages, "message", "messages");
+    std::string text = "the driver received " + Counted(c.datagrams, "datagram", "datagrams") +
+                       " and decoded " + Counted(c.messages, "message", "messages");
     if (c.rejections)
     {
         const std::string refused = Refusals(*c.rejections);

@@ -786,6 +786,49 @@ TEST_F(ProgramRunTest, TheClosingLinesGiveTheDriversCountsAndWhyNothingWasDecode
     }
 }
 
+// A tag the decoder never filled is named with its keyword in a warning, once, and the run goes on: a
+// misspelt tag, a tag another keyword fills; a tag the keyword fills is not named.
+TEST_F(ProgramRunTest, ATagTheDecoderNeverFilledIsNamedWithItsKeyword)
+{
+    const int port = FreeUdpPort();
+    const std::string description = hive.folder().Write(
+        "tags.txt", "output " + output + "\nsystem.id 1\nsystem.name S\nsystem.port " + std::to_string(port) +
+                        "\nobservation 101 30 VESSL\nobservation 102 30 VESSEL\nobservation 103 61 DPT\n"
+                        "observation 104 61 NR_SV\nobservation 105 46 P1R2\n");
+    const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, description, "--replay", kCapture,
+                                                "--rate", "1000", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const struct
+    {
+        const char* tag;
+        const char* warning; // null: the tag is filled and not named
+    } cases[] = {
+        {"VESSL",
+         "observation 101 (type 30) has the tag \"VESSL\", but GSOF filled no position of that name"},
+        {"DPT",
+         "observation 103 (type 61) has the tag \"DPT\", but GSOF filled no navigation value of that name"},
+        {"P1R2", "observation 105 (type 46) has the tag \"P1R2\", but GSOF filled no motion of that name"},
+        {"VESSEL", nullptr},
+        {"NR_SV", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        const std::string named = "has the tag \"" + std::string(c.tag) + "\"";
+        if (!c.warning)
+        {
+            EXPECT_EQ(run.err.find(named), std::string::npos) << run.err;
+            continue;
+        }
+        const std::string said = "vek_sensor_driver: warning: " + std::string(c.warning);
+        const size_t at = run.err.find(said);
+        EXPECT_NE(at, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(named, at + said.size()), std::string::npos) << "once: " << run.err;
+    }
+    EXPECT_NE(run.out.find("the driver received 46 datagrams and decoded 30 messages"), std::string::npos)
+        << "the run goes on: " << run.out;
+}
+
 // A packetized type logs through its own logger, whose stored level of 0 quiets the file; its errors (here
 // the checksum of every datagram failing) still reach standard error without --log-level.
 TEST_F(ProgramRunTest, APacketizedTypeSaysItsErrorsAtAStoredLevelOfZero)
