@@ -44,7 +44,8 @@ std::vector<UnfilledTag> FindUnfilledTags(const CObsDefList& definitions, const 
                            [&](int i) { return decoder.navigation->GetNavObsName(i); });
     std::vector<std::string> motion;
     if (decoder.motion)
-        motion = Names(decoder.motion->GetVruObsCount(), [&](int i) { return decoder.motion->GetVruObsName(i); });
+        motion =
+            Names(decoder.motion->GetVruObsCount(), [&](int i) { return decoder.motion->GetVruObsName(i); });
 
     std::vector<UnfilledTag> unfilled;
     for (POSITION at = definitions.GetHeadPosition(); at != nullptr;)

@@ -3,6 +3,7 @@
 #include "core/system/StandardOptions.h"
 #include "driver/DecodableKeywords.h"
 #include "driver/DecoderTypes.h"
+#include "driverfw/command/CChildProcess.h"
 #include "driverfw/settings/CVEKRegistry.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/net/UdpSocket.h"
@@ -935,8 +936,14 @@ TEST_F(ProgramRunTest, SigtermEndsTheDriverThroughItsExitCommand)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    EXPECT_NE(printed.find("CMD_EXIT acknowledged\ndriver exit code 0\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("CMD_EXIT acknowledged\nthe driver received 0 datagrams and decoded 0 messages, "
+                           "refused nothing\ndriver exit code 0\n"),
+              std::string::npos)
+        << printed;
     EXPECT_EQ(ObjectsNamed(output), std::vector<std::string>{});
+    // Nor the command channel's, the counts buffer the controller kept among them.
+    EXPECT_EQ(ObjectsNamed(CChildProcess::MakeKey(static_cast<DWORD>(pid), 1).GetString()),
+              std::vector<std::string>{});
 }
 } // namespace ProgramsAsUsed
 
