@@ -10,11 +10,18 @@
 #include "driver/DriverLog.h"
 #include "driver/PacketizedOptions.h"
 #include "driver/QuantityTags.h"
+#include "driver/UnfilledTags.h"
+#include "driverfw/command/DriverCounts.h"
 #include "driverfw/framing/RejectionCounts.h"
 #include "driverfw/logging/LogFolder.h"
+#include "obs/interfaces/IDecodeNotes.h"
+#include "obs/interfaces/INavObsDecoder.h"
+#include "obs/interfaces/IPosObsDecoder.h"
+#include "obs/interfaces/IVruObsDecoder.h"
 #include "platform/win32/Registry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -153,6 +160,7 @@ int CDrvVEKCounted::OnCmdInit()
     m_nAdcpResult = CDrvInputAdcp::OnCmdInit(m_ObsDefList, &output, maxCells);
     m_nEsRawSamplesResult = CDrvInputEsRawSamples::OnCmdInit(m_ObsDefList, output);
     m_nTargetResult = CDrvInputTargetObs::OnCmdInit(m_ObsDefList, output);
+    FindUnfilledTags();
 
     VLog::Log(VLog::Info,
               "CMDLINE UseTimeTag: %s, IgnoreChecksum: %s, Interrogate: %s, GPSOnlyMsg: %s, Value: %d\n"
@@ -211,7 +219,81 @@ int CDrvVEKCounted::OnCmdExit()
     if (m_pDecoder)
         VLog::Log(VLog::Info, "the decoder refused %s",
                   Vek::framing::RejectionText(m_pDecoder->GetRejections()).c_str());
+    WriteCounts();
+    WarnUnfilledTags();
     return CDrvUdpClient::OnCmdExit();
+}
+
+Vek::driver::DecoderSlotNames CDrvVEKCounted::SlotInterfaces() const
+{
+    Vek::driver::DecoderSlotNames slots;
+    if (m_pCountedDecoder)
+    {
+        slots.position = m_pCountedDecoder->AsPosObsDecoder();
+        slots.navigation = m_pCountedDecoder->AsNavObsDecoder();
+        slots.motion = m_pCountedDecoder->AsVruObsDecoder();
+    }
+    else if (m_pDecoder)
+    {
+        slots.position = dynamic_cast<IPosObsDecoder*>(m_pDecoder.get());
+        slots.navigation = dynamic_cast<INavObsDecoder*>(m_pDecoder.get());
+        slots.motion = dynamic_cast<IVruObsDecoder*>(m_pDecoder.get());
+    }
+    return slots;
+}
+
+void CDrvVEKCounted::FindUnfilledTags()
+{
+    m_UnfilledTags = Vek::driver::FindUnfilledTags(m_ObsDefList, m_SysDefList, SlotInterfaces());
+}
+
+void CDrvVEKCounted::WarnUnfilledTags()
+{
+    const std::string keyword = m_pRow ? std::string(m_pRow->keyword) : std::string();
+    for (const Vek::driver::UnfilledTag& unfilled : m_UnfilledTags)
+    {
+        if (!unfilled.judged)
+            continue;
+        const std::string text =
+            "observation " + std::to_string(unfilled.id) + " (type " + std::to_string(unfilled.type) +
+            ") has the tag \"" + unfilled.tag + "\", but " + keyword + " filled no " + unfilled.kind +
+            " of that name: it stayed empty (vek_replay --describe " + keyword + " lists the tags it fills)";
+        VLog::LogAlways(VLog::Warning, "%s", text.c_str());
+        std::fprintf(stderr, "%s: warning: %s\n", GetProgramFileName(false).GetString(), text.c_str());
+    }
+    m_UnfilledTags.clear();
+}
+
+void CDrvVEKCounted::WriteCounts() const
+{
+    if (!m_pChannel)
+        return;
+    Vek::driverfw::DriverCounts counts;
+    counts.bound = IsBound();
+    counts.onePerDatagram = m_pRow && m_pRow->onePerDatagram;
+    counts.port = m_nPort;
+    if (m_pRow)
+        counts.keyword = std::string(m_pRow->keyword);
+    const ReceiveCounts& received = GetReceiveCounts();
+    counts.datagrams = received.accepted;
+    counts.otherSenders = received.otherSenders;
+    counts.overLong = received.overLong;
+    counts.messages = m_nMessages;
+    counts.taken = m_nTaken;
+    counts.resets = m_nResets;
+    if (m_pDecoder)
+    {
+        counts.rejections = m_pDecoder->GetRejections();
+        counts.heldBytes = static_cast<uint64_t>(m_pDecoder->m_buffer.GetSize());
+        if (const auto* notes = dynamic_cast<const IDecodeNotes*>(m_pDecoder.get()))
+            counts.notes = notes->GetDecodeNotes();
+    }
+    // Held by the controlling process, which reads it after the driver has gone; a controller that does not
+    // read it leaves it to end with the driver.
+    CIpcBufferClient buffer(Vek::driverfw::DriverCountsBufferName(m_pChannel->GetKey()), 1);
+    if (!Vek::driverfw::WriteDriverCounts(buffer, counts))
+        VLog::Log(VLog::Warning, "%s",
+                  "the driver's counts could not be written for the controlling process");
 }
 
 bool CDrvVEKCounted::IsUpdateDue()

@@ -6,6 +6,7 @@
 #include "driver/CountedDecoderFactory.h"
 #include "driver/DecoderTypes.h"
 #include "driver/DrvOptions.h"
+#include "driver/UnfilledTags.h"
 #include "driverfw/base/CDrvUdpClient.h"
 #include "driverfw/channels/CDrvInputAdcp.h"
 #include "driverfw/channels/CDrvInputEsRawSamples.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 class CSysDefList;
 
@@ -173,4 +175,21 @@ private:
     int m_nHandOvers = 0;
     std::optional<bool> m_updateDue;
     int m_nDatagramResult = 0;
+    // Since the driver started: the messages handed over, those of which a channel took a value, and the
+    // datagrams whose decode failed.
+    uint64_t m_nMessages = 0;
+    uint64_t m_nTaken = 0;
+    uint64_t m_nResets = 0;
+
+    // Leaves what the driver received, decoded and refused for the controlling process.
+    void WriteCounts() const;
+    // The decoder's position, navigation and motion interfaces.
+    Vek::driver::DecoderSlotNames SlotInterfaces() const;
+    // The observation tags that name no slot of the decoder, judged again after each message while there
+    // are any: a decoder may name its slots after what the sensor sends (a head's or a transponder's
+    // number).
+    void FindUnfilledTags();
+    // Warns once, at the end of the run, of each tag the decoder never filled.
+    void WarnUnfilledTags();
+    std::vector<Vek::driver::UnfilledTag> m_UnfilledTags;
 };

@@ -83,6 +83,11 @@ int CDrvVEKCounted::ProcessData(int initialise)
 void CDrvVEKCounted::HandOverMessage()
 {
     ++m_nHandOvers;
+    ++m_nMessages;
+    if (UpdateBits() != 0)
+        ++m_nTaken;
+    if (!m_UnfilledTags.empty())
+        FindUnfilledTags();
     // What the channels took is offered for writing once, even when the write throws.
     struct Clear
     {
@@ -217,6 +222,8 @@ void CDrvVEKCounted::DecodeDatagram()
                 m_pDecoder->Reset();
             }
         });
+    if (!completed)
+        ++m_nResets;
     if (!completed && UpdateBits() != 0)
         HandOverMessage();
 }

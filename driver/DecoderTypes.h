@@ -162,6 +162,9 @@ struct DecoderRow
     bool usblSettings = false;
     // Datagrams are decoded before the first settings command.
     bool decodesBeforeSettings = false;
+    // Each datagram is taken as one whole message: the framing never joins datagrams, so a byte stream
+    // cut into datagrams of another size gives nothing.
+    bool onePerDatagram = false;
 
     constexpr int32_t Number() const { return static_cast<int32_t>(type); }
     constexpr bool IsPacketized() const { return framing == Framing::Packetized; }

@@ -7,8 +7,8 @@
 // After the commands it sends the datagrams of the capture to the driver's port on loopback, N a second
 // (default 20), and prints a table row of the decoded observations and a line for each output block the
 // update changed; then it prints the
-// output buffer at each update for the watch time (default 0), sends EXIT and ends with the driver's
-// exit code.
+// output buffer at each update for the watch time (default 0), sends EXIT, prints the counts the driver
+// leaves and ends with the driver's exit code.
 #include "core/system/StandardOptions.h"
 #include "core/text/TextFields.h"
 #include "ipc/IpcBufferClient.h"
@@ -16,6 +16,7 @@
 #include "tools/controller/BlockLines.h"
 #include "tools/controller/CaptureFile.h"
 #include "tools/controller/Controller.h"
+#include "tools/controller/DriverCountsLines.h"
 #include "tools/controller/ObservationTable.h"
 
 #include <algorithm>
@@ -47,7 +48,9 @@ constexpr const char* kUsage =
     "  output block it changed. A CAPTURE holds datagrams, each a 32-bit little-endian byte count and\n"
     "  its bytes; with --stream it is a raw byte stream sent in datagrams of CHUNK bytes. --watch prints "
     "the\n"
-    "  output buffer at each update for SECONDS. Then it sends EXIT and waits for the driver.\n"
+    "  output buffer at each update for SECONDS. Then it sends EXIT, prints the driver's own counts\n"
+    "  (datagrams, messages decoded, refusals by cause, values held back) and, when nothing was decoded,\n"
+    "  why, and waits for the driver.\n"
     "  SIGINT, SIGTERM and a closed output pipe send EXIT to the driver and end the controller after it.\n"
     "  Exit codes: the driver's exit code; 1 a command not acknowledged, a driver that ended early or\n"
     "  cannot be started, or an output buffer name already in use; 2 a bad command line, description\n"
@@ -124,17 +127,12 @@ private:
     }
 
 public:
-    // What the controller sees. The driver's refusals are not in its output buffer: a datagram without an
-    // update may be a page of a longer report, one held back or one refused, which only the decoder tells
-    // apart.
+    // What the controller sees. A datagram without an update may be a page of a longer report, one held
+    // back or one refused, which only the driver's own counts at its end tell apart.
     void PrintSummary(size_t sent) const
     {
         std::printf("replayed %zu datagrams: %d updates of the output buffer, %d with a new receiver time\n",
                     sent, m_updates, m_receiverTimes);
-        if (m_updates == 0)
-            std::printf(
-                "nothing reached the output buffer: vek_replay KEYWORD CAPTURE counts what the decoder "
-                "refused, held back or passed over, and the driver's log names it at --log-level 2\n");
     }
 
 private:
@@ -185,11 +183,23 @@ bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Da
     return true;
 }
 
-// Sends EXIT and waits for the driver; its exit code, or 1 when it had to be killed.
-int EndDriver(Vek::tools::Controller& controller)
+// What the driver was sent, for the closing lines of its counts: the chunk a byte stream was cut into
+// (0 for a capture of datagrams), and whether data was expected, so that none is explained.
+struct Expected
+{
+    uint32_t stream_chunk = 0;
+    bool data = false;
+};
+
+// Sends EXIT, prints the driver's counts and waits for the driver; its exit code, or 1 when it had to be
+// killed.
+int EndDriver(Vek::tools::Controller& controller, const Expected& expected = {})
 {
     const bool exit_acknowledged = controller.send(CMD_EXIT, kAcknowledgeMs);
     std::printf("CMD_EXIT %s\n", exit_acknowledged ? "acknowledged" : "not acknowledged");
+    if (const auto counts = controller.driver_counts())
+        std::printf("%s",
+                    Vek::tools::DriverCountsLines(*counts, expected.stream_chunk, expected.data).c_str());
     if (!exit_acknowledged && !controller.driver_running())
         return DriverEnded(controller);
     std::fflush(stdout);
@@ -398,7 +408,8 @@ int Run(int argc, char** argv)
             std::printf("%s", DescribeOutput(controller.read_output()).c_str());
     }
     std::printf("%s", DescribeOutput(controller.read_output()).c_str());
-    const int exit_code = EndDriver(controller);
+    const int exit_code =
+        EndDriver(controller, {static_cast<uint32_t>(chunk), !replay_path.empty() || watch > 0.0});
     if (exit_code == 0 && !all_acknowledged)
     {
         std::fprintf(stderr, "vek_controller: a command was not acknowledged\n");

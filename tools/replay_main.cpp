@@ -222,6 +222,9 @@ int main(int argc, char** argv)
     std::cerr << '\n';
     for (const std::string& note : summary.notes)
         std::cerr << "vek_replay: " << note << '\n';
+    if (summary.heldBytes != 0)
+        std::cerr << "vek_replay: the last " << summary.heldBytes
+                  << " bytes are the start of a message that never came whole\n";
     if (cut != bytes.size())
     {
         std::cerr << "vek_replay: " << path << " is cut at byte " << cut << " of " << bytes.size()

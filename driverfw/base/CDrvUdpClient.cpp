@@ -267,7 +267,14 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
         if (AcceptSender())
         {
             m_nReceivedSize = static_cast<int32_t>(m_pSocket->GetBytesReceived());
+            ++m_ReceiveCounts.accepted;
+            if (m_nReceivedSize > m_nBytesToRead)
+                ++m_ReceiveCounts.overLong;
             HandleDatagram();
+        }
+        else
+        {
+            ++m_ReceiveCounts.otherSenders;
         }
         m_nState = StatePost;
         if (taken == kDatagramsPerPass || !m_pSocket)

@@ -65,6 +65,19 @@ public:
     const CString& GetAddress() const { return m_Address; }
     int GetPort() const { return m_nPort; }
     CVEKSocket* GetSocket() const { return m_pSocket; }
+    // Whether the socket holds the port now.
+    bool IsBound() const { return m_pSocket != nullptr && m_bBound; }
+
+    // What reached the socket since the driver started.
+    struct ReceiveCounts
+    {
+        uint64_t accepted = 0;
+        // Refused by the source filter.
+        uint64_t otherSenders = 0;
+        // Longer than the receive asked for: only their first bytes were handled.
+        uint64_t overLong = 0;
+    };
+    const ReceiveCounts& GetReceiveCounts() const { return m_ReceiveCounts; }
 
 protected:
     void Dispatch(int code);
@@ -90,4 +103,5 @@ protected:
     std::chrono::steady_clock::time_point m_nextBindAttempt{};
     // Started with the first pass.
     std::unique_ptr<Vek::driverfw::CommandWake> m_pCommandWake;
+    ReceiveCounts m_ReceiveCounts;
 };

@@ -21,6 +21,10 @@ Controller::Controller(const std::string& program, const std::vector<std::string
     CStringArray argv;
     for (const std::string& argument : arguments)
         argv.Add(argument.c_str());
+    m_counts =
+        std::make_unique<CIpcBufferClient>(Vek::driverfw::DriverCountsBufferName(CChildProcess::MakeKey(
+                                               static_cast<DWORD>(::getpid()), channel)),
+                                           0);
     errno = 0;
     m_channel =
         std::make_unique<CChildProcess>(program.c_str(), argv, static_cast<DWORD>(::getpid()), channel);
@@ -136,6 +140,11 @@ const std::vector<OutputBlock>& Controller::read_output()
     }
     output.Unlock();
     return m_blocks;
+}
+
+std::optional<Vek::driverfw::DriverCounts> Controller::driver_counts()
+{
+    return Vek::driverfw::ReadDriverCounts(*m_counts);
 }
 
 bool Controller::wait_exit(DWORD timeout_ms, int& exit_code)

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "driverfw/command/CChildProcess.h"
+#include "driverfw/command/DriverCounts.h"
 #include "ipc/IpcBufferClient.h"
 #include "tools/controller/SettingsDescription.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,8 @@ public:
     // The blocks of the output buffer, empty while it has none. Only the blocks that changed since the last
     // call are read again, into the storage of the last call, which the result refers to until the next.
     const std::vector<OutputBlock>& read_output();
+    // What the driver received, decoded and refused, which it leaves when it handles EXIT; none before.
+    std::optional<Vek::driverfw::DriverCounts> driver_counts();
     // The driver's exit code, or 128 + signal; false while it still runs after the time.
     bool wait_exit(DWORD timeout_ms, int& exit_code);
     // How an ended driver ended, before it is reaped: "exit code N" or "signal N (NAME)"; empty while it
@@ -59,6 +63,8 @@ public:
 
 private:
     std::unique_ptr<CChildProcess> m_channel;
+    // Held from the start, so that the counts the driver leaves at EXIT outlive it.
+    std::unique_ptr<CIpcBufferClient> m_counts;
     int m_start_error = 0;
     std::string m_output_name;
     // Opened at the first read and kept: a watcher reads at every update, and opening the named buffer

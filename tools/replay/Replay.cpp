@@ -131,6 +131,11 @@ std::vector<std::string> StreamDecoderReplay::Notes() const
     return notes != nullptr ? notes->GetDecodeNotes() : std::vector<std::string>{};
 }
 
+uint64_t StreamDecoderReplay::HeldBytes() const
+{
+    return static_cast<uint64_t>(m_decoder->m_buffer.GetSize());
+}
+
 void StreamDecoderReplay::AssignQuantityTags(CObsDefList& definitions)
 {
     Vek::driver::AssignQuantityTags(m_row.Number(), definitions, CSysDefList());
@@ -331,6 +336,7 @@ ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vecto
     }
     summary.rejections = decoder.Rejections();
     summary.notes = decoder.Notes();
+    summary.heldBytes = decoder.HeldBytes();
     return summary;
 }
 } // namespace Vek::tools

@@ -42,6 +42,8 @@ public:
     virtual std::optional<Vek::framing::RejectionCounts> Rejections() const { return std::nullopt; }
     // What the decoder passed over or held back beyond its framing's counts, one text per kind.
     virtual std::vector<std::string> Notes() const { return {}; }
+    // The bytes the decoder still holds: the start of a message that has not come whole.
+    virtual uint64_t HeldBytes() const { return 0; }
     // The slot tags the driver writes into the observation definitions of this decoder type at INIT;
     // none for a decoder without such a rule.
     virtual void AssignQuantityTags(CObsDefList&) {}
@@ -62,6 +64,7 @@ public:
     DecoderInterfaces Interfaces() override;
     std::optional<Vek::framing::RejectionCounts> Rejections() const override;
     std::vector<std::string> Notes() const override;
+    uint64_t HeldBytes() const override;
     void AssignQuantityTags(CObsDefList& definitions) override;
 
 private:
@@ -126,6 +129,8 @@ struct ReplaySummary
     std::optional<Vek::framing::RejectionCounts> rejections;
     // Why messages framed whole gave nothing: kinds passed over, values held back.
     std::vector<std::string> notes;
+    // Bytes of a message cut by the end of the capture.
+    uint64_t heldBytes = 0;
 };
 
 // The same replay printed with the options.

@@ -92,6 +92,8 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
     const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, file, "--replay", capture, "--rate",
                                                 rate, "--", VEK_DRIVER_PROGRAM, keyword});
     EXPECT_EQ(run.status, 0) << run.err << run.out;
+    // Every tag the description names is one the decoder fills.
+    EXPECT_EQ(run.err.find(": warning: "), std::string::npos) << run.err << described.out;
     std::smatch counts;
     ASSERT_TRUE(
         std::regex_search(run.out, counts,

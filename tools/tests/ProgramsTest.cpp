@@ -3,6 +3,7 @@
 #include "core/system/StandardOptions.h"
 #include "driver/DecodableKeywords.h"
 #include "driver/DecoderTypes.h"
+#include "driverfw/command/CChildProcess.h"
 #include "driverfw/settings/CVEKRegistry.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/net/UdpSocket.h"
@@ -646,6 +647,189 @@ TEST_F(ProgramRunTest, TheDriversErrorsReachStandardError)
         << "the socket does not say it again: " << run.err;
 }
 
+// The whole ensembles of the recorded PD0 stream, one a datagram, taken in turn: a capture whose every
+// datagram decodes.
+std::string CleanPd0Capture(const Vek::TestSupport::TempFolder& folder, size_t count)
+{
+    const std::string bytes = FileText(std::string(VEK_DECODER_FIXTURES) + "/TELEDYNE_RDI_PD0/recording.bin");
+    std::vector<Vek::tools::Datagram> ensembles;
+    for (size_t at = 0; at + 4 <= bytes.size() && bytes.compare(at, 2, "\x7F\x7F") == 0;)
+    {
+        // The length field counts the ensemble without its two checksum bytes.
+        const size_t size =
+            (static_cast<uint8_t>(bytes[at + 2]) | static_cast<uint8_t>(bytes[at + 3]) << 8) + 2u;
+        if (at + size > bytes.size())
+            break;
+        ensembles.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    }
+    std::vector<Vek::tools::Datagram> datagrams;
+    for (size_t k = 0; k < count && !ensembles.empty(); ++k)
+        datagrams.push_back(ensembles[k % ensembles.size()]);
+    const std::string path = folder.path().string() + "/clean_pd0.cap";
+    Vek::tools::WriteCapture(path, datagrams);
+    return path;
+}
+
+// The controller's closing lines come from the driver's own counts, and when nothing was decoded one line
+// says why: a port another program holds, a wrong keyword, a byte stream cut into the datagrams of a
+// keyword that takes one message a datagram, positions held back for want of the receiver's time, messages
+// no observation takes. A clean capture is refused nothing, whatever share of its datagrams the
+// controller saw as updates; a capture with junk is refused by cause.
+TEST_F(ProgramRunTest, TheClosingLinesGiveTheDriversCountsAndWhyNothingWasDecoded)
+{
+    const std::string fixtures = VEK_DECODER_FIXTURES;
+    const std::string clean = CleanPd0Capture(hive.folder(), 186);
+    const std::string gnss = "observation 101 30 VESSEL\nobservation 108 110\n";
+    const std::string adcp = "observation 101 113 1\n";
+    struct Case
+    {
+        const char* what;
+        const char* keyword;
+        std::string capture;
+        const char* stream; // the --stream CHUNK, or null for a capture of datagrams
+        const std::string& observations;
+        bool portHeld;
+        std::vector<std::string> said;
+        const char* notSaid;
+    };
+    const Case cases[] = {
+        {"port held by another program",
+         "GSOF",
+         kCapture,
+         nullptr,
+         gnss,
+         true,
+         {"the driver received 0 datagrams and decoded 0 messages, refused nothing\n",
+          "nothing was decoded: nothing reached the driver: it could not bind UDP port "},
+         nullptr},
+        {"wrong keyword",
+         "TELEDYNE_RDI_PD0",
+         kCapture,
+         nullptr,
+         gnss,
+         false,
+         {"the driver received 46 datagrams and decoded 0 messages, refused 6225 bytes of garbage\n",
+          "nothing was decoded: bytes arrived, but none framed as a TELEDYNE_RDI_PD0 message"},
+         nullptr},
+        {"--stream on a keyword of one message a datagram",
+         "GSOF",
+         kCapture,
+         "64",
+         gnss,
+         false,
+         {"nothing was decoded: --stream cut the bytes into datagrams of 64 bytes, but GSOF takes each "
+          "datagram as one whole message"},
+         nullptr},
+        {"positions held back",
+         "SEPTENTRIO_SBF_POLARX",
+         fixtures + "/sbf_tests_pygpsdata_x5_pvtgeod.sbf",
+         "64",
+         gnss,
+         false,
+         {"the decoder: 1 positions held back: no ReceiverTime block (5914) yet",
+          "nothing was decoded: the decoder held back or passed over all it framed"},
+         nullptr},
+        {"a clean capture",
+         "TELEDYNE_RDI_PD0",
+         clean,
+         nullptr,
+         adcp,
+         false,
+         {"the driver received 186 datagrams and decoded 186 messages, refused nothing\n"},
+         "nothing was decoded"},
+        {"messages no observation takes",
+         "TELEDYNE_RDI_PD0",
+         clean,
+         nullptr,
+         gnss,
+         false,
+         {"nothing was decoded: the decoder handed on 186 messages, but no observation of the description "
+          "takes their values"},
+         nullptr},
+        {"a capture with junk",
+         "GSOF",
+         kCapture,
+         nullptr,
+         gnss,
+         false,
+         {"the driver received 46 datagrams and decoded 30 messages, refused 2 checksum failures, 2 messages "
+          "cut short\n"},
+         "nothing was decoded"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vek::Net::UdpSocket blocker;
+        const int port = FreeUdpPort();
+        if (c.portHeld)
+        {
+            ASSERT_TRUE(blocker.open());
+            ASSERT_TRUE(blocker.bind(static_cast<uint16_t>(port)));
+        }
+        const std::string description = hive.folder().Write(
+            "counts.txt", "output " + output + "\nsystem.id 1\nsystem.name S\nsystem.port " +
+                              std::to_string(port) + "\n" + c.observations);
+        std::vector<std::string> arguments = {
+            VEK_CONTROLLER_PROGRAM, description, "--replay", c.capture, "--rate", "1000"};
+        if (c.stream)
+            arguments.insert(arguments.end(), {"--stream", c.stream});
+        arguments.insert(arguments.end(), {"--", VEK_DRIVER_PROGRAM, c.keyword});
+        const ProgramRun run = run_program_streams(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const std::string& said : c.said)
+            EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+        if (c.notSaid)
+        {
+            EXPECT_EQ(run.out.find(c.notSaid), std::string::npos) << run.out;
+        }
+    }
+}
+
+// A tag the decoder never filled is named with its keyword in a warning, once, and the run goes on: a
+// misspelt tag, a tag another keyword fills; a tag the keyword fills is not named.
+TEST_F(ProgramRunTest, ATagTheDecoderNeverFilledIsNamedWithItsKeyword)
+{
+    const int port = FreeUdpPort();
+    const std::string description = hive.folder().Write(
+        "tags.txt", "output " + output + "\nsystem.id 1\nsystem.name S\nsystem.port " + std::to_string(port) +
+                        "\nobservation 101 30 VESSL\nobservation 102 30 VESSEL\nobservation 103 61 DPT\n"
+                        "observation 104 61 NR_SV\nobservation 105 46 P1R2\n");
+    const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, description, "--replay", kCapture,
+                                                "--rate", "1000", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const struct
+    {
+        const char* tag;
+        const char* warning; // null: the tag is filled and not named
+    } cases[] = {
+        {"VESSL",
+         "observation 101 (type 30) has the tag \"VESSL\", but GSOF filled no position of that name"},
+        {"DPT",
+         "observation 103 (type 61) has the tag \"DPT\", but GSOF filled no navigation value of that name"},
+        {"P1R2", "observation 105 (type 46) has the tag \"P1R2\", but GSOF filled no motion of that name"},
+        {"VESSEL", nullptr},
+        {"NR_SV", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        const std::string named = "has the tag \"" + std::string(c.tag) + "\"";
+        if (!c.warning)
+        {
+            EXPECT_EQ(run.err.find(named), std::string::npos) << run.err;
+            continue;
+        }
+        const std::string said = "vek_sensor_driver: warning: " + std::string(c.warning);
+        const size_t at = run.err.find(said);
+        EXPECT_NE(at, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(named, at + said.size()), std::string::npos) << "once: " << run.err;
+    }
+    EXPECT_NE(run.out.find("the driver received 46 datagrams and decoded 30 messages"), std::string::npos)
+        << "the run goes on: " << run.out;
+}
+
 // A packetized type logs through its own logger, whose stored level of 0 quiets the file; its errors (here
 // the checksum of every datagram failing) still reach standard error without --log-level.
 TEST_F(ProgramRunTest, APacketizedTypeSaysItsErrorsAtAStoredLevelOfZero)
@@ -752,8 +936,14 @@ TEST_F(ProgramRunTest, SigtermEndsTheDriverThroughItsExitCommand)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    EXPECT_NE(printed.find("CMD_EXIT acknowledged\ndriver exit code 0\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("CMD_EXIT acknowledged\nthe driver received 0 datagrams and decoded 0 messages, "
+                           "refused nothing\ndriver exit code 0\n"),
+              std::string::npos)
+        << printed;
     EXPECT_EQ(ObjectsNamed(output), std::vector<std::string>{});
+    // Nor the command channel's, the counts buffer the controller kept among them.
+    EXPECT_EQ(ObjectsNamed(CChildProcess::MakeKey(static_cast<DWORD>(pid), 1).GetString()),
+              std::vector<std::string>{});
 }
 } // namespace ProgramsAsUsed
 

@@ -125,6 +125,13 @@ TEST(ReadmeCommands, TheKeywordTableHasARowForEveryKeywordWithItsDatagramRule)
     std::erase_if(keywords, [](const std::string& k) { return k.starts_with("vek_"); });
     EXPECT_EQ(keywords, decoded);
     for (const Vek::decoders::test::DecoderSample& sample : Vek::decoders::test::DecoderSamples())
+    {
         EXPECT_EQ(perDatagram[sample.keyword], sample.perDatagram ? "yes" : "no") << sample.keyword;
+        // The driver's own rule, which its closing counts give the controller.
+        const Vek::driver::DecoderRow* row =
+            Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(sample.keyword));
+        ASSERT_NE(row, nullptr) << sample.keyword;
+        EXPECT_EQ(row->onePerDatagram, sample.perDatagram) << sample.keyword;
+    }
 }
 } // namespace ReadmeCommands

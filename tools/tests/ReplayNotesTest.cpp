@@ -1,5 +1,6 @@
 // When a recording gives nothing, vek_replay's summary says why: the kinds a decoder frames and passes
-// over, and the values it holds back, counted and named, for public recordings of the sensors' families.
+// over, the values it holds back and a last message the recording cut, counted and named, for public
+// recordings of the sensors' families.
 #include "testsupport/Programs.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ TEST(ReplayNotes, TheSummarySaysWhyARecordingGaveNothing)
          "100 messages of id 0x36 (MTData2 of newer MTi devices) passed over: only MTData (0x32) is decoded"},
         {"SPATIAL_ANPP", VEK_ANPP_RECORDING,
          " system states with the navigation filter not initialised (filter status bit 1)"},
+        // The log ends 1 byte short of its last packet.
+        {"SPATIAL_ANPP", VEK_ANPP_RECORDING,
+         "the last 104 bytes are the start of a message that never came whole"},
         {"DVL_500", kRecordings + "/nortek_signature_bursts.ad2cp",
          "records of kinds not decoded passed over (0x15: 4, 0x18: 4"},
     };

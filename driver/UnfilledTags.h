@@ -1,0 +1,40 @@
+// The observation definitions whose tag names no slot of the decoder, for the warning a misspelt tag or
+// one the keyword never fills deserves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CObsDefList;
+class CSysDefList;
+class INavObsDecoder;
+class IPosObsDecoder;
+class IVruObsDecoder;
+
+namespace Vek::driver
+{
+// The slots of the decoder's position, navigation and motion interfaces (null for those it has not).
+struct DecoderSlotNames
+{
+    IPosObsDecoder* position = nullptr;
+    INavObsDecoder* navigation = nullptr;
+    IVruObsDecoder* motion = nullptr;
+};
+
+struct UnfilledTag
+{
+    int32_t id = 0;
+    int32_t type = 0;
+    std::string tag;
+    // "position", "navigation value" or "motion".
+    const char* kind = "";
+    // False while the decoder names no slot of the kind: it names them after what the sensor sends.
+    bool judged = false;
+};
+
+// The definitions, in list order, that the channels would take from a slot the decoder does not have; a
+// definition without a tag, which a channel matches to the sensor's unnamed slot, is never among them.
+std::vector<UnfilledTag> FindUnfilledTags(const CObsDefList& definitions, const CSysDefList& systems,
+                                          const DecoderSlotNames& decoder);
+} // namespace Vek::driver

@@ -1,0 +1,51 @@
+// What a driver received, decoded, refused and held back, which it leaves for its controlling process in
+// the counts buffer of its command channel when it is told to end.
+#pragma once
+
+#include "driverfw/framing/RejectionCounts.h"
+#include "ipc/IpcBufferClient.h"
+#include "platform/mfc/CString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vek::driverfw
+{
+// The counts as both sides use them.
+struct DriverCounts
+{
+    // Whether the UDP port was bound when the counts were taken.
+    bool bound = false;
+    // The decoder takes each datagram as one whole message: a byte stream cut into datagrams gives none.
+    bool onePerDatagram = false;
+    int32_t port = 0;
+    std::string keyword;
+    // Datagrams accepted from the sender, and those the source filter refused.
+    uint64_t datagrams = 0;
+    uint64_t otherSenders = 0;
+    // Datagrams longer than the driver asked its socket for: only their first bytes were decoded.
+    uint64_t overLong = 0;
+    // Messages handed over to the channels, and those of which a channel took a value.
+    uint64_t messages = 0;
+    uint64_t taken = 0;
+    // Datagrams whose decode failed and reset the decoder.
+    uint64_t resets = 0;
+    // What the framing refused; none for a decoder that frames no stream.
+    std::optional<Vek::framing::RejectionCounts> rejections;
+    // Bytes the decoder still holds: the start of a message that never came whole.
+    uint64_t heldBytes = 0;
+    // What the decoder passed over or held back beyond its framing's counts, one text per kind.
+    std::vector<std::string> notes;
+};
+
+// The buffer of a channel's key.
+CString DriverCountsBufferName(const CString& key);
+
+// Writes the counts as the buffer's one block, made at the first write; false when it cannot be locked.
+bool WriteDriverCounts(CIpcBufferClient& buffer, const DriverCounts& counts);
+// The counts the driver left; none while it left none.
+std::optional<DriverCounts> ReadDriverCounts(CIpcBufferClient& buffer);
+} // namespace Vek::driverfw

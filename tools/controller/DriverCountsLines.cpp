@@ -1,0 +1,95 @@
+#include "tools/controller/DriverCountsLines.h"
+
+#include <utility>
+#include <vector>
+
+namespace Vek::tools
+{
+namespace
+{
+std::string Counted(uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The causes the framing refused anything for, in words; empty when it refused nothing.
+std::string Refusals(const Vek::framing::RejectionCounts& r)
+{
+    const std::pair<uint64_t, std::string> causes[] = {
+        {r.garbageBytes, Counted(r.garbageBytes, "byte of garbage", "bytes of garbage")},
+        {r.checksum, Counted(r.checksum, "checksum failure", "checksum failures")},
+        {r.cut, Counted(r.cut, "message cut short", "messages cut short")},
+        {r.badLength, Counted(r.badLength, "impossible length", "impossible lengths")},
+        {r.unread, Counted(r.unread, "message of a kind not read", "messages of kinds not read")},
+    };
+    std::string text;
+    for (const auto& [count, words] : causes)
+        if (count != 0)
+            text += (text.empty() ? "" : ", ") + words;
+    return text;
+}
+
+bool FramedNothing(const Vek::framing::RejectionCounts& r)
+{
+    return r.checksum == 0 && r.cut == 0 && r.badLength == 0 && r.unread == 0;
+}
+
+std::string WhyNothing(const Vek::driverfw::DriverCounts& c, uint32_t stream_chunk)
+{
+    const std::string port = "UDP port " + std::to_string(c.port);
+    if (!c.bound)
+        return "nothing reached the driver: it could not bind " + port +
+               ", which another program holds (its error is above)";
+    if (c.datagrams == 0 && c.otherSenders != 0)
+        return "nothing reached the decoder: the source filter refused all " +
+               Counted(c.otherSenders, "datagram", "datagrams") +
+               ", sent from another address than system.address";
+    if (c.datagrams == 0)
+        return "nothing reached the driver: no datagram arrived at " + port;
+    if (stream_chunk != 0 && c.onePerDatagram)
+        return "--stream cut the bytes into datagrams of " + std::to_string(stream_chunk) + " bytes, but " +
+               c.keyword +
+               " takes each datagram as one whole message: replay a capture of the sensor's datagrams "
+               "(vek_record) instead";
+    if (c.messages != 0)
+        return "the decoder handed on " + Counted(c.messages, "message", "messages") +
+               ", but no observation of the description takes their values: check its types and tags "
+               "(vek_replay --describe " +
+               c.keyword + " writes a description)";
+    if (!c.notes.empty())
+        return "the decoder held back or passed over all it framed, as the lines above say";
+    if (!c.rejections || FramedNothing(*c.rejections))
+        return "bytes arrived, but none framed as a " + c.keyword + " message: is " + c.keyword +
+               " the sensor's keyword? (vek_sensor_driver --help lists them)";
+    return "the decoder refused every message it framed, for the causes above";
+}
+} // namespace
+
+std::string DriverCountsLines(const Vek::driverfw::DriverCounts& c, uint32_t stream_chunk, bool tell_why)
+{
+    std::string text = "the driver received " + Counted(c.datagrams, "datagram", "datagrams") +
+                       " and decoded " + Counted(c.messages, "message", "messages");
+    if (c.rejections)
+    {
+        const std::string refused = Refusals(*c.rejections);
+        text += refused.empty() ? ", refused nothing" : ", refused " + refused;
+    }
+    text += "\n";
+    if (c.otherSenders != 0)
+        text += "the driver's source filter refused " + Counted(c.otherSenders, "datagram", "datagrams") +
+                " from other senders\n";
+    if (c.overLong != 0)
+        text += "the driver read only the start of " + Counted(c.overLong, "datagram", "datagrams") +
+                " longer than it asks its socket for\n";
+    if (c.resets != 0)
+        text += "the decoder failed on " + Counted(c.resets, "datagram", "datagrams") + " and was reset\n";
+    if (c.heldBytes != 0)
+        text += "the decoder holds " + Counted(c.heldBytes, "byte", "bytes") +
+                " of a message that never came whole\n";
+    for (const std::string& note : c.notes)
+        text += "the decoder: " + note + "\n";
+    if (tell_why && c.taken == 0)
+        text += "nothing was decoded: " + WhyNothing(c, stream_chunk) + "\n";
+    return text;
+}
+} // namespace Vek::tools

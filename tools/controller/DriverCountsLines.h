@@ -1,0 +1,17 @@
+// The controller's closing lines from the driver's own counts: what it received, decoded, refused and held
+// back, and, when it decoded nothing, why in one line.
+#pragma once
+
+#include "driverfw/command/DriverCounts.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Vek::tools
+{
+// "the driver received 186 datagrams and decoded 186 messages, refused nothing", a line per note of the
+// decoder and, when asked and no message reached a channel, "nothing was decoded: <why>". stream_chunk is
+// the size the replay cut a byte stream into datagrams of, 0 for a capture of datagrams.
+std::string DriverCountsLines(const Vek::driverfw::DriverCounts& counts, uint32_t stream_chunk,
+                              bool tell_why);
+} // namespace Vek::tools
