@@ -1,0 +1,92 @@
+#include "engine/store/record_list.h"
+
+#include <new>
+
+namespace Vek::engine
+{
+record_list::record_list(const record_list& other)
+{
+    reserve(other.size());
+    try
+    {
+        for (const record& r : other)
+            push_back(r);
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
+}
+
+record_list::record_list(record_list&& other) noexcept
+    : m_chunks(std::exchange(other.m_chunks, {})), m_size(std::exchange(other.m_size, 0))
+{
+}
+
+record_list& record_list::operator=(const record_list& other)
+{
+    if (this != &other)
+        *this = record_list(other);
+    return *this;
+}
+
+record_list& record_list::operator=(record_list&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        m_chunks = std::exchange(other.m_chunks, {});
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+record_list::~record_list()
+{
+    release();
+}
+
+void* record_list::next_place()
+{
+    const auto [chunk, offset] = locate(m_size);
+    if (chunk == m_chunks.size())
+        m_chunks.push_back(static_cast<record*>(::operator new(chunk_size(chunk) * sizeof(record))));
+    return m_chunks[chunk] + offset;
+}
+
+void record_list::reserve(std::size_t count)
+{
+    if (count == 0)
+        return;
+    const std::size_t chunks = locate(m_size + count - 1).first + 1;
+    m_chunks.reserve(chunks);
+    while (m_chunks.size() < chunks)
+        m_chunks.push_back(static_cast<record*>(::operator new(chunk_size(m_chunks.size()) * sizeof(record))));
+}
+
+void record_list::clear()
+{
+    release();
+}
+
+bool record_list::operator==(const record_list& other) const
+{
+    if (m_size != other.m_size)
+        return false;
+    for (std::size_t i = 0; i < m_size; ++i)
+        if (!((*this)[i] == other[i]))
+            return false;
+    return true;
+}
+
+void record_list::release()
+{
+    for (std::size_t i = 0; i < m_size; ++i)
+        (*this)[i].~record();
+    for (record* chunk : m_chunks)
+        ::operator delete(chunk);
+    m_chunks.clear();
+    m_size = 0;
+}
+} // namespace Vek::engine
