@@ -1,6 +1,8 @@
 #include "engine/store/record_list.h"
 
+#include <cstdint>
 #include <new>
+#include <sys/mman.h>
 
 namespace Vek::engine
 {
@@ -47,11 +49,27 @@ record_list::~record_list()
     release();
 }
 
+record* record_list::new_chunk(std::size_t chunk)
+{
+    const std::size_t bytes = chunk_size(chunk) * sizeof(record);
+    auto* memory = static_cast<record*>(::operator new(bytes));
+    // Each first touch of a small page costs a fault; a chunk of many megabytes takes huge pages where the
+    // system gives them on request, at a fraction of the faults. Only a hint: without them nothing changes.
+    constexpr std::uintptr_t page = 4096, huge_page = 2 << 20;
+    if (bytes >= 2 * huge_page)
+    {
+        const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) & ~(page - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) & ~(page - 1);
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    return memory;
+}
+
 void* record_list::next_place()
 {
     const auto [chunk, offset] = locate(m_size);
     if (chunk == m_chunks.size())
-        m_chunks.push_back(static_cast<record*>(::operator new(chunk_size(chunk) * sizeof(record))));
+        m_chunks.push_back(new_chunk(chunk));
     return m_chunks[chunk] + offset;
 }
 
@@ -62,7 +80,7 @@ void record_list::reserve(std::size_t count)
     const std::size_t chunks = locate(m_size + count - 1).first + 1;
     m_chunks.reserve(chunks);
     while (m_chunks.size() < chunks)
-        m_chunks.push_back(static_cast<record*>(::operator new(chunk_size(m_chunks.size()) * sizeof(record))));
+        m_chunks.push_back(new_chunk(m_chunks.size()));
 }
 
 void record_list::clear()

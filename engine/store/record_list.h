@@ -88,7 +88,7 @@ public:
 
     // Records in the first chunk, and in every chunk once they have doubled to the last size.
     static constexpr std::size_t first_chunk = 16;
-    static constexpr std::size_t last_chunk = 4096;
+    static constexpr std::size_t last_chunk = 65536;
 
 private:
     static constexpr int first_shift = std::countr_zero(first_chunk);
@@ -111,6 +111,7 @@ private:
     {
         return chunk < doublings ? first_chunk << chunk : last_chunk;
     }
+    static record* new_chunk(std::size_t chunk);
     void* next_place();
     void release();
 

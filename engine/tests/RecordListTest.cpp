@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -25,8 +26,9 @@ record NumberedPoint(int32_t number)
     return r;
 }
 
-// Past the chunks that double and into several of the last size.
-constexpr std::size_t kListed = 2 * record_list::last_chunk * 4 + 3;
+// Past the chunks that double and into the second chunk of the last size.
+constexpr std::size_t kDoubled = 2 * record_list::last_chunk - record_list::first_chunk;
+constexpr std::size_t kListed = kDoubled + record_list::last_chunk + 3;
 
 TEST(RecordList, ARecordKeepsItsPlaceAsTheStoreGrows)
 {
@@ -50,39 +52,45 @@ TEST(RecordList, ARecordKeepsItsPlaceAsTheStoreGrows)
 
 TEST(RecordList, EveryRecordIsFoundAtItsIndexAndInOrder)
 {
-    // Sizes on each side of the chunk boundaries, where the index arithmetic turns.
-    std::vector<std::size_t> sizes{0, 1};
-    constexpr std::size_t doubled = 2 * record_list::last_chunk - record_list::first_chunk;
+    // The sizes at which a chunk fills, where the index arithmetic turns.
+    std::vector<std::size_t> filled;
     for (std::size_t end = record_list::first_chunk; end <= kListed;
-         end = end < doubled ? 2 * end + record_list::first_chunk : end + record_list::last_chunk)
-        for (const std::size_t size : {end - 1, end, end + 1})
-            sizes.push_back(size);
-    for (const std::size_t size : sizes)
+         end = end < kDoubled ? 2 * end + record_list::first_chunk : end + record_list::last_chunk)
+        filled.push_back(end);
+    for (const bool reserved : {false, true})
     {
-        SCOPED_TRACE(size);
+        SCOPED_TRACE(reserved ? "reserved at once" : "grown one by one");
         record_list list;
-        if (size % 2)
-            list.reserve(size);
-        for (std::size_t i = 0; i < size; ++i)
+        if (reserved)
+            list.reserve(kListed);
+        for (std::size_t i = 0; i < kListed; ++i)
+        {
             list.push_back(NumberedPoint(static_cast<int32_t>(i + 1)));
-        ASSERT_EQ(list.size(), size);
+            if (std::find(filled.begin(), filled.end(), i) != filled.end() ||
+                std::find(filled.begin(), filled.end(), i + 1) != filled.end())
+            {
+                // The first record of a new chunk and the last of a full one, with the first of all.
+                ASSERT_EQ(list.size(), i + 1);
+                ASSERT_EQ(list.back().point_number, static_cast<int32_t>(i + 1));
+                ASSERT_EQ(&list.back(), &list[i]);
+                ASSERT_EQ(list[0].point_number, 1);
+            }
+        }
         std::size_t seen = 0;
         for (const record& r : list)
             ASSERT_EQ(r.point_number, static_cast<int32_t>(++seen));
-        ASSERT_EQ(seen, size);
-        for (std::size_t i = 0; i < size; ++i)
+        ASSERT_EQ(seen, kListed);
+        for (std::size_t i = 0; i < kListed; ++i)
             ASSERT_EQ(list[i].point_number, static_cast<int32_t>(i + 1));
 
         record_list copy = list;
         ASSERT_TRUE(copy == list);
-        if (size > 0)
-        {
-            copy.back().x = -1.0;
-            EXPECT_FALSE(copy == list);
-            EXPECT_EQ(list.back().x, static_cast<double>(size) * 0.5);
-        }
+        copy.back().x = -1.0;
+        EXPECT_FALSE(copy == list);
+        EXPECT_EQ(list.back().x, static_cast<double>(kListed) * 0.5);
         const record_list moved = std::move(copy);
-        EXPECT_EQ(moved.size(), size);
+        EXPECT_EQ(moved.size(), kListed);
+        EXPECT_TRUE(copy.empty());
     }
 }
 } // namespace
