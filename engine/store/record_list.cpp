@@ -77,7 +77,7 @@ void record_list::reserve(std::size_t count)
 {
     if (count == 0)
         return;
-    const std::size_t chunks = locate(m_size + count - 1).first + 1;
+    const std::size_t chunks = locate(count - 1).first + 1;
     m_chunks.reserve(chunks);
     while (m_chunks.size() < chunks)
         m_chunks.push_back(new_chunk(m_chunks.size()));

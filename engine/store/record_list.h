@@ -75,7 +75,7 @@ public:
 
     void push_back(const record& r) { new (next_place()) record(r), ++m_size; }
     void push_back(record&& r) { new (next_place()) record(std::move(r)), ++m_size; }
-    // Makes room for the chunks that many more records need, so that a block of adds allocates no more.
+    // Makes room for that many records in all, so that a block of adds allocates no more.
     void reserve(std::size_t count);
     void clear();
 
