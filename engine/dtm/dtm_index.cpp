@@ -35,16 +35,18 @@ dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_su
         return;
     // Positions farther out than a hair beyond the corners are read the slow way; no triangle is near them.
     const double extent = std::max(bounds[2] - bounds[0], bounds[3] - bounds[1]);
-    m_size = 2.0 * std::max({std::abs(bounds[0]), std::abs(bounds[1]), std::abs(bounds[2]), std::abs(bounds[3])});
+    m_size =
+        2.0 * std::max({std::abs(bounds[0]), std::abs(bounds[1]), std::abs(bounds[2]), std::abs(bounds[3])});
     const double margin = 1e-6 * extent + 1e-9 * m_size;
     m_x0 = bounds[0] - margin;
     m_y0 = bounds[1] - margin;
     m_x1 = bounds[2] + margin;
     m_y1 = bounds[3] + margin;
     const double width = m_x1 - m_x0, height = m_y1 - m_y0;
-    const double buckets =
-        std::min(static_cast<double>(kMostBuckets), std::max(1.0, kBucketsPerTriangle * static_cast<double>(live)));
-    m_step = std::max(std::sqrt(width * height / buckets), std::max(width, height) / static_cast<double>(kMostBuckets));
+    const double buckets = std::min(static_cast<double>(kMostBuckets),
+                                    std::max(1.0, kBucketsPerTriangle * static_cast<double>(live)));
+    m_step = std::max(std::sqrt(width * height / buckets),
+                      std::max(width, height) / static_cast<double>(kMostBuckets));
     m_columns = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(width / m_step)));
     m_rows = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(height / m_step)));
 

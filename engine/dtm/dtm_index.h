@@ -31,7 +31,7 @@ private:
     double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
     double m_step = 1.0;
     std::size_t m_columns = 0, m_rows = 0;
-    std::vector<std::size_t> m_first;    // bucket b's triangles are m_triangles[m_first[b] .. m_first[b + 1])
-    std::vector<int32_t> m_triangles;    // indices into the DTM's triangles
+    std::vector<std::size_t> m_first; // bucket b's triangles are m_triangles[m_first[b] .. m_first[b + 1])
+    std::vector<int32_t> m_triangles; // indices into the DTM's triangles
 };
 } // namespace Vek::engine

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -94,6 +96,56 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
         for (const auto& [x, y] : queries)
             ExpectSameHeight(Vek::engine::height_at(data, surface, x, y), index.height_at(x, y),
                              std::to_string(x) + " " + std::to_string(y));
+    }
+}
+
+// Positions a hair outside a triangle, which height_at still gives the triangle, are where an index built
+// on the triangles' own bounds would miss it: each lies within the bounds the buckets are made from.
+TEST(DtmIndex, EveryPositionATriangleAcceptsLiesWithinItsReach)
+{
+    std::mt19937_64 random(4);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const double origin : {0.0, 6500000.0})
+    {
+        SCOPED_TRACE(origin);
+        store data;
+        for (int i = 0; i < 60; ++i)
+        {
+            record r;
+            r.type = record_type::point;
+            r.x = origin + 1000.0 * unit(random);
+            r.y = origin + 1000.0 * unit(random);
+            data.add(r, object_limits{});
+        }
+        const dtm surface = Vek::engine::link_layer(data, 0, link_settings{});
+        const double size = 2.0 * (origin + 1000.0);
+        int accepted_outside = 0;
+        for (std::size_t i = 0; i < surface.triangles.size(); ++i)
+        {
+            const auto reach = Vek::engine::triangle_reach(data, surface, i, size);
+            ASSERT_TRUE(reach.has_value());
+            const auto& t = surface.triangles[i];
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                const record& p = data.live(data.point_record(t[k]));
+                const record& q = data.live(data.point_record(t[(k + 1) % 3]));
+                for (const double beyond : {1e-14, 1e-12, 1e-11, 1e-10, 1e-9})
+                    for (const auto& [x, y] :
+                         {std::pair{q.x + beyond * (q.x - p.x), q.y + beyond * (q.y - p.y)},
+                          std::pair{p.x - beyond * (q.x - p.x), p.y - beyond * (q.y - p.y)}})
+                    {
+                        if (!Vek::engine::triangle_height(data, surface, i, x, y))
+                            continue;
+                        accepted_outside += x < std::min(p.x, q.x) || x > std::max(p.x, q.x) ||
+                                            y < std::min(p.y, q.y) || y > std::max(p.y, q.y);
+                        EXPECT_TRUE(x >= (*reach)[0] && y >= (*reach)[1] && x <= (*reach)[2] &&
+                                    y <= (*reach)[3])
+                            << "triangle " << i << " at " << x << " " << y;
+                    }
+            }
+        }
+        // The table reaches the tolerance it is there for.
+        EXPECT_GT(accepted_outside, 0);
     }
 }
 } // namespace
