@@ -79,6 +79,15 @@ struct attribute_row
     bool operator==(const attribute_row&) const = default;
 };
 
+// The parts of a polyline or set, out of line so that the many points stay small.
+struct line_body
+{
+    line_header header;
+    std::vector<vertex_xy> vertices;
+    std::vector<int32_t> entries;
+    bool operator==(const line_body&) const = default;
+};
+
 struct record
 {
     // The members are ordered so that no padding falls between them: a project holds millions of points.
@@ -103,10 +112,7 @@ struct record
     double z = 0.0;
     boxed<point_label> label;
 
-    // polyline and set
-    line_header header;
-    std::vector<vertex_xy> vertices;
-    std::vector<int32_t> entries;
+    boxed<line_body> line; // of a polyline or set
 
     boxed<text_body> text;
     boxed<block_insert_body> insert;
