@@ -1,6 +1,7 @@
 // A multibeam survey's worth of soundings in an engine project: a million points added one by one and as
 // one array, then linked into a DTM, beside scipy.spatial.Delaunay of the same points
-// (bench/scipy_delaunay_times.py, Debian python3-scipy) in the same run. Times are CPU seconds of the
+// (bench/scipy_delaunay_times.py, Debian python3-scipy) in the same run, and a profile across a DTM of a
+// tenth of them. Times are CPU seconds of the
 // process, the link and scipy's triangulation also in wall seconds; the heap a point takes is counted through
 // malloc's own statistics.
 #include "engine/api/tm.h"
@@ -221,4 +222,31 @@ void Linking(benchmark::State& state)
     state.counters["times_scipy_wall"] = ours_wall / scipy.wall;
 }
 BENCHMARK(Linking)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A section across a DTM of a tenth of the soundings: its heights are read wherever it crosses a side.
+void Profiling(benchmark::State& state)
+{
+    const soundings& s = Soundings();
+    constexpr int kProfiled = kPoints / 10;
+    project p;
+    int written = 0, first = 0;
+    if (TM_PutPtArray(p, s.x.data(), s.y.data(), s.z.data(), nullptr, kProfiled, 0, 0, 0, 0, 0, 1, 0, nullptr,
+                      &written, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != TM_OK ||
+        TM_DtmLink(p, 0, &first) != TM_OK)
+    {
+        state.SkipWithError("the points could not be linked");
+        return;
+    }
+    int points = 0;
+    for (auto _ : state)
+    {
+        int lines = 0;
+        double length = 0.0;
+        if (TM_QuickProfile(p, 0, "*", 500000.0, 6500000.0, 502000.0, 6502000.0, &points, &lines, &length) !=
+            TM_OK)
+            state.SkipWithError("the profile failed");
+    }
+    state.counters["profile_points"] = points;
+}
+BENCHMARK(Profiling)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

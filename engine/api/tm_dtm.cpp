@@ -144,7 +144,7 @@ int TM_QuickProfile(int context, int, const char* layers, double x1, double y1, 
                                         r.type = record_type::polyline;
                                         r.flags = TM_FLAG_PROFILE;
                                         made_points += static_cast<int>(stretch.size());
-                                        r.vertices = std::move(stretch);
+                                        r.line->vertices = std::move(stretch);
                                         c.add(std::move(r));
                                         ++made_lines;
                                     }
@@ -220,9 +220,9 @@ int TM_GenerateContours(int context, int, int dtmLayer, int layer, int)
                 r.type = record_type::polyline;
                 r.layer = layer;
                 r.colour = c.data.content().layers[static_cast<std::size_t>(layer)].colour;
-                r.header.elevation = line.level;
+                r.line->header.elevation = line.level;
                 r.closed = line.closed;
-                r.vertices = line.vertices;
+                r.line->vertices = line.vertices;
                 c.add(std::move(r));
             }
         });

@@ -35,14 +35,14 @@ const record& member(const context& c, int32_t number)
 polyseg of_polyline(const record& r)
 {
     polyseg p;
-    p.start_station = r.header.station;
-    const double z = r.header.elevation == no_value ? 0.0 : r.header.elevation;
-    for (std::size_t i = 1; i < r.vertices.size(); ++i)
-        p.elements.push_back(polyseg_element{r.vertices[i - 1].x, r.vertices[i - 1].y, z, r.vertices[i].x,
-                                             r.vertices[i].y, z});
-    if (r.closed && r.vertices.size() >= 2 && !(r.vertices.back() == r.vertices.front()))
-        p.elements.push_back(polyseg_element{r.vertices.back().x, r.vertices.back().y, z,
-                                             r.vertices.front().x, r.vertices.front().y, z});
+    p.start_station = r.line->header.station;
+    const double z = r.line->header.elevation == no_value ? 0.0 : r.line->header.elevation;
+    for (std::size_t i = 1; i < r.line->vertices.size(); ++i)
+        p.elements.push_back(polyseg_element{r.line->vertices[i - 1].x, r.line->vertices[i - 1].y, z,
+                                             r.line->vertices[i].x, r.line->vertices[i].y, z});
+    if (r.closed && r.line->vertices.size() >= 2 && !(r.line->vertices.back() == r.line->vertices.front()))
+        p.elements.push_back(polyseg_element{r.line->vertices.back().x, r.line->vertices.back().y, z,
+                                             r.line->vertices.front().x, r.line->vertices.front().y, z});
     return p;
 }
 
@@ -50,10 +50,10 @@ polyseg of_polyline(const record& r)
 polyseg of_set(const context& c, const record& r)
 {
     polyseg p;
-    p.start_station = r.header.station;
+    p.start_station = r.line->header.station;
     const record* previous = nullptr;
     const record* centre = nullptr;
-    for (int32_t entry : r.entries)
+    for (int32_t entry : r.line->entries)
     {
         const record& point = member(c, entry);
         if (entry < 0)
@@ -230,29 +230,30 @@ int TM_PolysegToRec(int context, int polyseg, int, int, int, int sourceRecord, i
             if (c.data.is_live(sourceRecord))
             {
                 r.view = c.data.live(sourceRecord).view;
-                r.header = c.data.live(sourceRecord).header;
+                r.line->header = c.data.live(sourceRecord).line->header;
             }
-            r.header.station = p.start_station;
+            r.line->header.station = p.start_station;
             if (r.type == record_type::polyline)
             {
-                r.header.elevation = p.elements.front().z1;
-                r.vertices.push_back(vertex_xy{p.elements.front().x1, p.elements.front().y1});
+                r.line->header.elevation = p.elements.front().z1;
+                r.line->vertices.push_back(vertex_xy{p.elements.front().x1, p.elements.front().y1});
                 for (const polyseg_element& e : p.elements)
-                    r.vertices.push_back(vertex_xy{e.x2, e.y2});
+                    r.line->vertices.push_back(vertex_xy{e.x2, e.y2});
                 r.closed = p.closed();
             }
             else if (r.type == record_type::set)
             {
                 const int32_t first = add_point(c, p.elements.front().x1, p.elements.front().y1,
                                                 p.elements.front().z1, layer, r.view, "");
-                r.entries.push_back(first);
+                r.line->entries.push_back(first);
                 for (std::size_t i = 0; i < p.elements.size(); ++i)
                 {
                     const polyseg_element& e = p.elements[i];
                     if (e.arc)
-                        r.entries.push_back(-add_point(c, e.cx, e.cy, e.z1, layer, r.view, "RP"));
+                        r.line->entries.push_back(-add_point(c, e.cx, e.cy, e.z1, layer, r.view, "RP"));
                     const bool closing = i + 1 == p.elements.size() && p.closed();
-                    r.entries.push_back(closing ? first : add_point(c, e.x2, e.y2, e.z2, layer, r.view, ""));
+                    r.line->entries.push_back(closing ? first
+                                                      : add_point(c, e.x2, e.y2, e.z2, layer, r.view, ""));
                 }
             }
             else

@@ -136,7 +136,7 @@ int TM_CompressProject(int context)
                             {
                                 project content = c.data.content();
                                 std::vector<int32_t> moved(content.records.size() + 1, 0);
-                                std::vector<record> kept;
+                                record_list kept;
                                 for (std::size_t i = 0; i < content.records.size(); ++i)
                                     if (!content.records[i].deleted)
                                     {

@@ -154,7 +154,7 @@ int TM_CopyRec(int context, int record, int* copy)
                                 if (r.type == record_type::point)
                                     r.point_number = 0;
                                 if (r.type == record_type::set)
-                                    for (int32_t& entry : r.entries)
+                                    for (int32_t& entry : r.line->entries)
                                         if (const int32_t p = c.data.point_record(std::abs(entry)))
                                         {
                                             Vek::engine::record point = c.data.live(p);
@@ -178,22 +178,23 @@ int TM_ConvertRec(int context, int record, int type, int, int, int layer)
             Vek::engine::record made = new_record(static_cast<record_type>(type), c, layer, source.view);
             made.name = source.name;
             made.colour = source.colour;
-            made.header = source.header;
+            made.line->header = source.line->header;
             made.attributes = source.attributes;
             if (source.type == record_type::polyline && type == static_cast<int>(record_type::set))
             {
-                const double z = source.header.elevation == no_value ? 0.0 : source.header.elevation;
-                for (const vertex_xy& v : source.vertices)
-                    made.entries.push_back(
+                const double z =
+                    source.line->header.elevation == no_value ? 0.0 : source.line->header.elevation;
+                for (const vertex_xy& v : source.line->vertices)
+                    made.line->entries.push_back(
                         c.data.live(add_point(c, v.x, v.y, z, layer, source.view)).point_number);
             }
             else if (source.type == record_type::set && type == static_cast<int>(record_type::polyline))
             {
-                for (int32_t entry : source.entries)
+                for (int32_t entry : source.line->entries)
                     if (entry > 0)
                     {
                         const Vek::engine::record& p = point_by_number(c, entry);
-                        made.vertices.push_back(vertex_xy{p.x, p.y});
+                        made.line->vertices.push_back(vertex_xy{p.x, p.y});
                     }
             }
             else
@@ -329,7 +330,7 @@ int TM_NewPlineRec(int context, int layer, int view, int count, const double* xy
                                 for (int i = 0; i < count; ++i)
                                 {
                                     require_finite({xy[2 * i], xy[2 * i + 1]});
-                                    r.vertices.push_back(vertex_xy{xy[2 * i], xy[2 * i + 1]});
+                                    r.line->vertices.push_back(vertex_xy{xy[2 * i], xy[2 * i + 1]});
                                 }
                                 out(record, c.add(std::move(r)));
                             });
@@ -348,7 +349,7 @@ int TM_CreatePlineCircle(int context, double x, double y, double radius, int vie
             for (int i = 0; i <= steps; ++i)
             {
                 const double a = 2 * std::numbers::pi * (i % steps) / steps;
-                r.vertices.push_back(vertex_xy{x + radius * std::sin(a), y + radius * std::cos(a)});
+                r.line->vertices.push_back(vertex_xy{x + radius * std::sin(a), y + radius * std::cos(a)});
             }
             r.closed = true;
             out(record, c.add(std::move(r)));
@@ -361,22 +362,23 @@ int TM_PlineGetCp(int context, int record, int index, double* x, double* y)
                         [&](Vek::engine::context& c)
                         {
                             const Vek::engine::record& r = c.data.live(record, record_type::polyline);
-                            check_range(index, index, r.vertices.size());
-                            out(x, r.vertices[index - 1].x);
-                            out(y, r.vertices[index - 1].y);
+                            check_range(index, index, r.line->vertices.size());
+                            out(x, r.line->vertices[index - 1].x);
+                            out(y, r.line->vertices[index - 1].y);
                         });
 }
 
 int TM_PlineAddCp(int context, int record, int index, double x, double y)
 {
-    return changing_project(context,
-                            [&](Vek::engine::context& c)
-                            {
-                                require_finite({x, y});
-                                Vek::engine::record& r = c.data.live(record, record_type::polyline);
-                                check_range(index, index, r.vertices.size() + 1);
-                                r.vertices.insert(r.vertices.begin() + (index - 1), vertex_xy{x, y});
-                            });
+    return changing_project(
+        context,
+        [&](Vek::engine::context& c)
+        {
+            require_finite({x, y});
+            Vek::engine::record& r = c.data.live(record, record_type::polyline);
+            check_range(index, index, r.line->vertices.size() + 1);
+            r.line->vertices.insert(r.line->vertices.begin() + (index - 1), vertex_xy{x, y});
+        });
 }
 
 int TM_PlineDeleteCp(int context, int record, int index)
@@ -385,8 +387,8 @@ int TM_PlineDeleteCp(int context, int record, int index)
                             [&](Vek::engine::context& c)
                             {
                                 Vek::engine::record& r = c.data.live(record, record_type::polyline);
-                                check_range(index, index, r.vertices.size());
-                                r.vertices.erase(r.vertices.begin() + (index - 1));
+                                check_range(index, index, r.line->vertices.size());
+                                r.line->vertices.erase(r.line->vertices.begin() + (index - 1));
                             });
 }
 
@@ -397,8 +399,8 @@ int TM_PlineMoveCp(int context, int record, int index, double x, double y)
                             {
                                 require_finite({x, y});
                                 Vek::engine::record& r = c.data.live(record, record_type::polyline);
-                                check_range(index, index, r.vertices.size());
-                                r.vertices[index - 1] = vertex_xy{x, y};
+                                check_range(index, index, r.line->vertices.size());
+                                r.line->vertices[index - 1] = vertex_xy{x, y};
                             });
 }
 
@@ -407,7 +409,7 @@ int TM_PlineGetHeader(int context, int record, int* value, double* station, doub
     return with_project(context,
                         [&](Vek::engine::context& c)
                         {
-                            const line_header& h = line(c, record).header;
+                            const line_header& h = line(c, record).line->header;
                             out(value, h.value);
                             out(station, h.station);
                             out(elevation, h.elevation);
@@ -420,7 +422,7 @@ int TM_PlineSetHeader(int context, int record, int value, double station, double
                             [&](Vek::engine::context& c)
                             {
                                 require_finite({station, elevation});
-                                line(c, record).header = line_header{value, station, elevation};
+                                line(c, record).line->header = line_header{value, station, elevation};
                             });
 }
 
@@ -430,8 +432,9 @@ int TM_PlineReverse(int context, int record, int first, int last)
                             [&](Vek::engine::context& c)
                             {
                                 Vek::engine::record& r = c.data.live(record, record_type::polyline);
-                                check_range(first, last, r.vertices.size());
-                                std::reverse(r.vertices.begin() + (first - 1), r.vertices.begin() + last);
+                                check_range(first, last, r.line->vertices.size());
+                                std::reverse(r.line->vertices.begin() + (first - 1),
+                                             r.line->vertices.begin() + last);
                             });
 }
 
@@ -443,14 +446,14 @@ int TM_CloseRec(int context, int record)
                                 Vek::engine::record& r = line(c, record);
                                 if (r.type == record_type::set)
                                 {
-                                    require(r.entries.size() >= 2, TM_ERR_ARGUMENT);
-                                    if (r.entries.back() != r.entries.front())
-                                        r.entries.push_back(r.entries.front());
+                                    require(r.line->entries.size() >= 2, TM_ERR_ARGUMENT);
+                                    if (r.line->entries.back() != r.line->entries.front())
+                                        r.line->entries.push_back(r.line->entries.front());
                                     return;
                                 }
-                                require(r.vertices.size() >= 2, TM_ERR_ARGUMENT);
-                                if (!(r.vertices.back() == r.vertices.front()))
-                                    r.vertices.push_back(r.vertices.front());
+                                require(r.line->vertices.size() >= 2, TM_ERR_ARGUMENT);
+                                if (!(r.line->vertices.back() == r.line->vertices.front()))
+                                    r.line->vertices.push_back(r.line->vertices.front());
                                 r.closed = true;
                             });
 }
@@ -467,7 +470,7 @@ int TM_NewSetRec(int context, int layer, int view, int count, const int* pointNu
                                     require(pointNumbers[i] != 0 && pointNumbers[i] != INT32_MIN,
                                             TM_ERR_ARGUMENT);
                                     point_by_number(c, std::abs(pointNumbers[i]));
-                                    r.entries.push_back(pointNumbers[i]);
+                                    r.line->entries.push_back(pointNumbers[i]);
                                 }
                                 out(record, c.add(std::move(r)));
                             });
@@ -479,8 +482,8 @@ int TM_GetSetPoint(int context, int record, int index, int* pointNumber)
                         [&](Vek::engine::context& c)
                         {
                             const Vek::engine::record& r = c.data.live(record, record_type::set);
-                            check_range(index, index, r.entries.size());
-                            out(pointNumber, r.entries[index - 1]);
+                            check_range(index, index, r.line->entries.size());
+                            out(pointNumber, r.line->entries[index - 1]);
                         });
 }
 
@@ -494,8 +497,8 @@ int TM_SetAddPt(int context, int, int record, int position, int pointNumber)
             require(pointNumber != 0 && pointNumber != INT32_MIN, TM_ERR_ARGUMENT);
             point_by_number(c, std::abs(pointNumber));
             const auto at = std::clamp<std::size_t>(position < 1 ? 0 : static_cast<std::size_t>(position) - 1,
-                                                    0, r.entries.size());
-            r.entries.insert(r.entries.begin() + static_cast<std::ptrdiff_t>(at), pointNumber);
+                                                    0, r.line->entries.size());
+            r.line->entries.insert(r.line->entries.begin() + static_cast<std::ptrdiff_t>(at), pointNumber);
         });
 }
 
@@ -505,8 +508,9 @@ int TM_SetDelPt(int context, int, int record, int first, int last)
                             [&](Vek::engine::context& c)
                             {
                                 Vek::engine::record& r = c.data.live(record, record_type::set);
-                                check_range(first, last, r.entries.size());
-                                r.entries.erase(r.entries.begin() + (first - 1), r.entries.begin() + last);
+                                check_range(first, last, r.line->entries.size());
+                                r.line->entries.erase(r.line->entries.begin() + (first - 1),
+                                                      r.line->entries.begin() + last);
                             });
 }
 
@@ -516,15 +520,16 @@ int TM_SetReverseElems(int context, int, int record, int first, int last)
                             [&](Vek::engine::context& c)
                             {
                                 Vek::engine::record& r = c.data.live(record, record_type::set);
-                                check_range(first, last, r.entries.size());
-                                std::reverse(r.entries.begin() + (first - 1), r.entries.begin() + last);
+                                check_range(first, last, r.line->entries.size());
+                                std::reverse(r.line->entries.begin() + (first - 1),
+                                             r.line->entries.begin() + last);
                             });
 }
 
 int TM_GetBegStation(int context, int record, double* station)
 {
     return with_project(context,
-                        [&](Vek::engine::context& c) { out(station, line(c, record).header.station); });
+                        [&](Vek::engine::context& c) { out(station, line(c, record).line->header.station); });
 }
 
 int TM_NewTextRec(int context, double x, double y, double z, double height, double angle, double width,

@@ -68,11 +68,11 @@ bool near(const context& c, const record& r, double x, double y, double tx, doub
         consider(r.x, r.y, r.z);
         break;
     case record_type::polyline:
-        for (const vertex_xy& v : r.vertices)
-            consider(v.x, v.y, r.header.elevation);
+        for (const vertex_xy& v : r.line->vertices)
+            consider(v.x, v.y, r.line->header.elevation);
         break;
     case record_type::set:
-        for (int32_t entry : r.entries)
+        for (int32_t entry : r.line->entries)
             if (const int32_t p = c.data.point_record(std::abs(entry)); p && entry > 0)
             {
                 const record& point = c.data.live(p);

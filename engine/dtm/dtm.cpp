@@ -1,5 +1,7 @@
 #include "engine/dtm/dtm.h"
 
+#include "engine/dtm/dtm_index.h"
+
 #include "engine/api/tm_results.h"
 #include "engine/store/failure.h"
 #include "geo2/grids/tin/tin_mesh.h"
@@ -123,6 +125,31 @@ std::vector<contour_line> chain(double level, const std::vector<std::pair<side_k
             walk(pieces[i].first, i);
     return lines;
 }
+// The corners of a triangle that still has them all and some area, with twice its signed area; size grows to
+// the largest corner coordinate, and offset is what a position off by one unit in the last place of that
+// size weighs per unit of side length (a weight is the distance from the opposite side over the
+// triangle's height there).
+struct solid_triangle
+{
+    std::array<const record*, 3> c{};
+    double d = 0.0;
+    double offset = 0.0;
+};
+
+std::optional<solid_triangle> solid(const store& data, const dtm& surface, std::size_t i, double& size)
+{
+    solid_triangle t;
+    if (!corners_of(data, surface.triangles[i], t.c))
+        return std::nullopt;
+    const auto& c = t.c;
+    t.d = (c[1]->y - c[2]->y) * (c[0]->x - c[2]->x) + (c[2]->x - c[1]->x) * (c[0]->y - c[2]->y);
+    if (t.d == 0.0)
+        return std::nullopt;
+    for (const record* r : c)
+        size = std::max({size, std::abs(r->x), std::abs(r->y)});
+    t.offset = kPlaceUnits * std::numeric_limits<double>::epsilon() * size / std::abs(t.d);
+    return t;
+}
 } // namespace
 
 dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
@@ -162,35 +189,73 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     return surface;
 }
 
+std::optional<dtm_height> triangle_height(const store& data, const dtm& surface, std::size_t i, double x,
+                                          double y)
+{
+    double size = std::max(std::abs(x), std::abs(y));
+    const auto t = solid(data, surface, i, size);
+    if (!t)
+        return std::nullopt;
+    const auto& c = t->c;
+    const double d = t->d;
+    const double w0 = ((c[1]->y - c[2]->y) * (x - c[2]->x) + (c[2]->x - c[1]->x) * (y - c[2]->y)) / d;
+    const double w1 = ((c[2]->y - c[0]->y) * (x - c[2]->x) + (c[0]->x - c[2]->x) * (y - c[2]->y)) / d;
+    const double w2 = 1.0 - w0 - w1;
+    const double offset = t->offset;
+    const auto outside = [&](double w, const record& a, const record& b)
+    { return w < -(kInsideTolerance + offset * std::hypot(b.x - a.x, b.y - a.y)); };
+    if (outside(w0, *c[1], *c[2]) || outside(w1, *c[2], *c[0]) || outside(w2, *c[0], *c[1]))
+        return std::nullopt;
+    return dtm_height{w0 * c[0]->z + w1 * c[1]->z + w2 * c[2]->z, surface.triangles[i],
+                      static_cast<int32_t>(i + 1)};
+}
+
+std::optional<std::array<double, 4>> triangle_reach(const store& data, const dtm& surface, std::size_t i,
+                                                    double size)
+{
+    const auto t = solid(data, surface, i, size);
+    if (!t)
+        return std::nullopt;
+    const auto& c = t->c;
+    const double d = t->d;
+    const double offset = t->offset;
+    std::array<double, 3> sides{};
+    for (std::size_t k = 0; k < 3; ++k)
+        sides[k] = std::hypot(c[(k + 2) % 3]->x - c[(k + 1) % 3]->x, c[(k + 2) % 3]->y - c[(k + 1) % 3]->y);
+    // The weights triangle_height computes are off from the true ones by a few units in the last place of
+    // the coordinates times the longest side over twice the area: widened by far more than that, the
+    // region below holds every position it accepts, also at the tip of a sliver.
+    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * size *
+                            *std::max_element(sides.begin(), sides.end()) / std::abs(d);
+    // How far below 0 triangle_height lets each weight fall, as it computes it for a position of that size.
+    std::array<double, 3> slack{};
+    for (std::size_t k = 0; k < 3; ++k)
+        slack[k] = kInsideTolerance + offset * sides[k] + rounding;
+    // The positions whose weights all stay above their slack form the triangle widened by it; its corners
+    // have the weights below.
+    const std::array<std::array<double, 3>, 3> weights{{{1.0 + slack[1] + slack[2], -slack[1], -slack[2]},
+                                                        {-slack[0], 1.0 + slack[0] + slack[2], -slack[2]},
+                                                        {-slack[0], -slack[1], 1.0 + slack[0] + slack[1]}}};
+    std::array<double, 4> box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const auto& w : weights)
+    {
+        const double x = w[0] * c[0]->x + w[1] * c[1]->x + w[2] * c[2]->x;
+        const double y = w[0] * c[0]->y + w[1] * c[1]->y + w[2] * c[2]->y;
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+    // Rounding in the sums above stays far inside this margin.
+    const double margin = 1e-9 * std::max(box[2] - box[0], box[3] - box[1]) +
+                          64.0 * std::numeric_limits<double>::epsilon() * size;
+    return std::array<double, 4>{box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin};
+}
+
 std::optional<dtm_height> height_at(const store& data, const dtm& surface, double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::nullopt;
     for (std::size_t i = 0; i < surface.triangles.size(); ++i)
-    {
-        std::array<const record*, 3> c{};
-        if (!corners_of(data, surface.triangles[i], c))
-            continue;
-        const double d =
-            (c[1]->y - c[2]->y) * (c[0]->x - c[2]->x) + (c[2]->x - c[1]->x) * (c[0]->y - c[2]->y);
-        if (d == 0.0)
-            continue;
-        const double w0 = ((c[1]->y - c[2]->y) * (x - c[2]->x) + (c[2]->x - c[1]->x) * (y - c[2]->y)) / d;
-        const double w1 = ((c[2]->y - c[0]->y) * (x - c[2]->x) + (c[0]->x - c[2]->x) * (y - c[2]->y)) / d;
-        const double w2 = 1.0 - w0 - w1;
-        // A weight is the distance from the opposite side over the triangle's height there, so an offset
-        // of the position weighs the side's length over twice the area.
-        double size = std::max(std::abs(x), std::abs(y));
-        for (const record* r : c)
-            size = std::max({size, std::abs(r->x), std::abs(r->y)});
-        const double offset = kPlaceUnits * std::numeric_limits<double>::epsilon() * size / std::abs(d);
-        const auto outside = [&](double w, const record& a, const record& b)
-        { return w < -(kInsideTolerance + offset * std::hypot(b.x - a.x, b.y - a.y)); };
-        if (outside(w0, *c[1], *c[2]) || outside(w1, *c[2], *c[0]) || outside(w2, *c[0], *c[1]))
-            continue;
-        return dtm_height{w0 * c[0]->z + w1 * c[1]->z + w2 * c[2]->z, surface.triangles[i],
-                          static_cast<int32_t>(i + 1)};
-    }
+        if (auto found = triangle_height(data, surface, i, x, y))
+            return found;
     return std::nullopt;
 }
 
@@ -243,15 +308,16 @@ std::vector<std::vector<vertex_xy>> profile(const store& data, const dtm& surfac
     std::sort(along.begin(), along.end());
     along.erase(std::unique(along.begin(), along.end(), [](double a, double b) { return b - a < 1e-12; }),
                 along.end());
+    const dtm_index index(data, surface);
     std::vector<std::vector<vertex_xy>> stretches;
     std::vector<vertex_xy> current;
     double previous = 0.0;
     for (double s : along)
     {
-        const auto h = height_at(data, surface, x1 + s * dx, y1 + s * dy);
+        const auto h = index.height_at(x1 + s * dx, y1 + s * dy);
         // Two heights on the DTM's edge may face each other across a gap in it.
         const double middle = (previous + s) / 2;
-        if (!h || (!current.empty() && !height_at(data, surface, x1 + middle * dx, y1 + middle * dy)))
+        if (!h || (!current.empty() && !index.height_at(x1 + middle * dx, y1 + middle * dy)))
         {
             if (current.size() >= 2)
                 stretches.push_back(std::move(current));

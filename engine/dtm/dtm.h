@@ -51,6 +51,14 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings);
 
 // The height at a position, linear within the triangle that holds it; nothing outside the DTM.
 std::optional<dtm_height> height_at(const store& data, const dtm& surface, double x, double y);
+// The height at a position within the DTM's triangle i (from 0), with the tolerance height_at gives a
+// position on a side; nothing when the position is outside it or the triangle has lost a corner.
+std::optional<dtm_height> triangle_height(const store& data, const dtm& surface, std::size_t i, double x,
+                                          double y);
+// West, south, east and north bounds of every position with coordinates no larger than size that
+// triangle_height accepts in triangle i; nothing for a triangle that accepts none.
+std::optional<std::array<double, 4>> triangle_reach(const store& data, const dtm& surface, std::size_t i,
+                                                    double size);
 
 // The corners of the DTM's triangles linked to the point, in increasing point number.
 std::vector<int32_t> links_at(const dtm& surface, int32_t point_number);

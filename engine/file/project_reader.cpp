@@ -169,11 +169,11 @@ record read_record(byte_cursor& in, const project& p)
         break;
     case record_type::polyline:
     {
-        r.header = read_line_header(in);
+        r.line->header = read_line_header(in);
         r.closed = in.get_flag();
         const uint32_t count = in.get_count(16);
-        r.vertices.resize(count);
-        for (vertex_xy& v : r.vertices)
+        r.line->vertices.resize(count);
+        for (vertex_xy& v : r.line->vertices)
         {
             v.x = finite(in);
             v.y = finite(in);
@@ -182,10 +182,10 @@ record read_record(byte_cursor& in, const project& p)
     }
     case record_type::set:
     {
-        r.header = read_line_header(in);
+        r.line->header = read_line_header(in);
         const uint32_t count = in.get_count(4);
-        r.entries.resize(count);
-        for (int32_t& e : r.entries)
+        r.line->entries.resize(count);
+        for (int32_t& e : r.line->entries)
         {
             e = in.get<int32_t>();
             // A set may name a point that is gone (the consistency pass repairs it), never point 0.

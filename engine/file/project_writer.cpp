@@ -145,19 +145,19 @@ void put_record(byte_writer& out, const record& r)
             out.put(v);
         break;
     case record_type::polyline:
-        put_line_header(out, r.header);
+        put_line_header(out, r.line->header);
         out.put_u8(r.closed);
-        out.put<uint32_t>(static_cast<uint32_t>(r.vertices.size()));
-        for (const vertex_xy& v : r.vertices)
+        out.put<uint32_t>(static_cast<uint32_t>(r.line->vertices.size()));
+        for (const vertex_xy& v : r.line->vertices)
         {
             out.put(v.x);
             out.put(v.y);
         }
         break;
     case record_type::set:
-        put_line_header(out, r.header);
-        out.put<uint32_t>(static_cast<uint32_t>(r.entries.size()));
-        for (int32_t e : r.entries)
+        put_line_header(out, r.line->header);
+        out.put<uint32_t>(static_cast<uint32_t>(r.line->entries.size()));
+        for (int32_t e : r.line->entries)
             out.put(e);
         break;
     case record_type::text:

@@ -3,7 +3,7 @@
 
 #include "engine/store/attribute_definition.h"
 #include "engine/store/layer.h"
-#include "engine/store/record.h"
+#include "engine/store/record_list.h"
 
 #include <array>
 #include <cstdint>
@@ -61,7 +61,7 @@ struct image
 struct project
 {
     std::vector<layer> layers{layer{.name = "0"}};
-    std::vector<record> records; // record handle n is records[n - 1]
+    record_list records; // record handle n is records[n - 1]
     std::vector<attribute_definition> definitions;
     unit_settings units;
     std::array<grid_settings, view_count> grids{};

@@ -25,9 +25,9 @@ int32_t record::count() const
     case record_type::point:
         return 1;
     case record_type::polyline:
-        return static_cast<int32_t>(vertices.size());
+        return static_cast<int32_t>(line->vertices.size());
     case record_type::set:
-        return static_cast<int32_t>(entries.size());
+        return static_cast<int32_t>(line->entries.size());
     case record_type::text:
         return static_cast<int32_t>(text->text.size());
     default:

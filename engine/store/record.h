@@ -79,10 +79,23 @@ struct attribute_row
     bool operator==(const attribute_row&) const = default;
 };
 
+// The parts of a polyline or set, out of line so that the many points stay small.
+struct line_body
+{
+    line_header header;
+    std::vector<vertex_xy> vertices;
+    std::vector<int32_t> entries;
+    bool operator==(const line_body&) const = default;
+};
+
 struct record
 {
+    // The members are ordered so that no padding falls between them: a project holds millions of points.
     record_type type = record_type::point;
+    int32_t point_number = 0; // of a point
     bool deleted = false;
+    bool labelled = false; // a point with a label
+    bool closed = false;   // a polyline or set
     int32_t layer = 0;
     int32_t colour = 0;
     int32_t info4 = 0;
@@ -94,18 +107,12 @@ struct record
     std::string name;
 
     // point
-    int32_t point_number = 0;
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
-    bool labelled = false;
     boxed<point_label> label;
 
-    // polyline and set
-    line_header header;
-    bool closed = false;
-    std::vector<vertex_xy> vertices;
-    std::vector<int32_t> entries;
+    boxed<line_body> line; // of a polyline or set
 
     boxed<text_body> text;
     boxed<block_insert_body> insert;

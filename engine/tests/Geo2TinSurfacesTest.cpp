@@ -53,7 +53,7 @@ protected:
     const Vek::engine::Geo2TinSurfaceLoader m_loader;
 
 private:
-    grid_settings m_saved;
+    Vek::geo2::grid_settings m_saved;
 };
 
 TEST_F(Geo2TinSurfaces, BothFormatsGiveThePlaneHeightsOfTheirTriangles)

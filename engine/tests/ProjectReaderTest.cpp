@@ -32,7 +32,7 @@ project sample()
     p.records.push_back(point);
     record set;
     set.type = record_type::set;
-    set.entries = {7, -9};
+    set.line->entries = {7, -9};
     set.attributes.push_back(attribute_row{0, 1, std::vector<uint8_t>(8, 0x11)});
     p.records.push_back(set);
     record gone;
@@ -130,7 +130,7 @@ TEST(ProjectReader, RefusesRecordsThatBreakTheStore)
         {"a record in view 5", [](project& p) { p.records[0].view = 5; }},
         {"point number 0", [](project& p) { p.records[0].point_number = 0; }},
         {"two points with one number", [](project& p) { p.records[2] = p.records[0]; }},
-        {"a set entry 0", [](project& p) { p.records[1].entries[0] = 0; }},
+        {"a set entry 0", [](project& p) { p.records[1].line->entries[0] = 0; }},
         {"attributes of a missing definition", [](project& p) { p.records[1].attributes[0].definition = 1; }},
         {"attributes of element 0", [](project& p) { p.records[1].attributes[0].element = 0; }},
         {"a current layer outside the layers", [](project& p) { p.current_layer = 2; }},
@@ -139,13 +139,13 @@ TEST(ProjectReader, RefusesRecordsThatBreakTheStore)
         {"a name with a zero byte", [](project& p) { p.records[0].name = std::string("a\0b", 3); }},
         {"a point's x of NaN", [](project& p) { p.records[0].x = std::nan(""); }},
         {"a point's infinite height", [](project& p) { p.records[0].z = -HUGE_VAL; }},
-        {"a set's elevation of NaN", [](project& p) { p.records[1].header.elevation = std::nan(""); }},
+        {"a set's elevation of NaN", [](project& p) { p.records[1].line->header.elevation = std::nan(""); }},
         {"a polyline's infinite vertex",
          [](project& p)
          {
              p.records[2] = record{};
              p.records[2].type = record_type::polyline;
-             p.records[2].vertices = {{1.0, 2.0}, {HUGE_VAL, 0.0}};
+             p.records[2].line->vertices = {{1.0, 2.0}, {HUGE_VAL, 0.0}};
          }},
         {"a text's position of NaN",
          [](project& p)

@@ -24,11 +24,11 @@ template <class Visit> void for_each_vertex(const store& s, const record& r, Vis
         visit(r.x, r.y);
         break;
     case record_type::polyline:
-        for (const vertex_xy& v : r.vertices)
+        for (const vertex_xy& v : r.line->vertices)
             visit(v.x, v.y);
         break;
     case record_type::set:
-        for (int32_t entry : r.entries)
+        for (int32_t entry : r.line->entries)
             if (const int32_t handle = entry > 0 ? s.point_record(entry) : 0)
                 visit(s.live(handle).x, s.live(handle).y);
         break;
