@@ -113,9 +113,9 @@ private:
     // the datagram, after all its messages are written.
     void HandOverMessage();
     void WriteUpdates(uint32_t bits);
-    // The receive buffer and request of the decoder's type.
-    void SizeReceive(CBaseDecoder& decoder);
-    // The receive buffer and request of a packetized decoder: its largest packet.
+    // The receive buffer and request of a stream type: a whole datagram.
+    void SizeReceive();
+    // The receive buffer and request of a packetized decoder: a whole datagram, or its largest packet.
     void SizeReceive(CountedDecoder& decoder);
     // The project's import folder, where the true-heave logs go.
     CString ImportFolder() const;

@@ -24,17 +24,18 @@ constexpr int kTimeTagMode = 2;
 constexpr int kTimeFromMessageMode = 4;
 } // namespace
 
-void CDrvVEKCounted::SizeReceive(CBaseDecoder& decoder)
+void CDrvVEKCounted::SizeReceive()
 {
-    const int size = Vek::driver::StreamReceiveSize(*m_pRow, decoder);
+    const int size = Vek::driver::StreamReceiveSize(*m_pRow);
     AllocDataBuffer(size);
     SetBytesToRead(size);
 }
 
 void CDrvVEKCounted::SizeReceive(CountedDecoder& decoder)
 {
-    AllocDataBuffer(decoder.GetMaxPacketSize());
-    SetBytesToRead(decoder.GetMaxPacketSize());
+    const int size = Vek::driver::PacketReceiveSize(decoder);
+    AllocDataBuffer(size);
+    SetBytesToRead(size);
 }
 
 CString CDrvVEKCounted::ImportFolder() const
@@ -158,7 +159,7 @@ bool CDrvVEKCounted::InitialiseDecoder()
         settings.noInterpolation = m_Options.NoInterpolation;
         m_pDecoder = Vek::driver::MakeStreamDecoder(*m_pRow, settings);
     }
-    SizeReceive(*m_pDecoder);
+    SizeReceive();
     return true;
 }
 
@@ -371,7 +372,7 @@ void CDrvVEKCounted::DecodeStream(bool useMessageTime)
         *m_pRow, *m_pDecoder,
         std::span<const uint8_t>(GetDataBuffer(), static_cast<size_t>(ReceivedCount(*this))), datagramTime,
         options, sink);
-    SetBytesToRead(Vek::driver::StreamReceiveSize(*m_pRow, *m_pDecoder));
+    SetBytesToRead(Vek::driver::StreamReceiveSize(*m_pRow));
 }
 
 void CDrvVEKCounted::OnIdle(int count)
@@ -437,5 +438,5 @@ void CDrvVEKCounted::DecodePacketized(bool useMessageTime)
         *m_pCountedDecoder,
         std::span<const uint8_t>(GetDataBuffer(), static_cast<size_t>(ReceivedCount(*this))), m_PpsTime,
         useMessageTime, sink);
-    SetBytesToRead(m_pCountedDecoder->GetMaxPacketSize());
+    SetBytesToRead(Vek::driver::PacketReceiveSize(*m_pCountedDecoder));
 }

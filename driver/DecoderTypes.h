@@ -65,14 +65,6 @@ enum class Framing : uint8_t
     Packetized,
 };
 
-// What the driver asks its socket for: a whole datagram, for the types that frame several messages in
-// one, or the decoder's largest message.
-enum class ReceiveSize : uint8_t
-{
-    WholeDatagram,
-    LargestMessage,
-};
-
 // The registry value of the type that the driver reads at start.
 enum class RegistryValue : uint8_t
 {
@@ -124,7 +116,6 @@ struct StreamDecoderRow
     // Null while this program holds no decoder of the type.
     Vek::framing::MakeStreamDecoderFunction make = nullptr;
     Vek::framing::StreamDecodeStepFunction step = nullptr;
-    ReceiveSize receive = ReceiveSize::WholeDatagram;
     // Null for a sensor that sends unasked; else the driver sends what it gives to the sensor's address.
     Vek::framing::StreamPollFunction poll = nullptr;
 };

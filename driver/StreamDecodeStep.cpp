@@ -1,16 +1,15 @@
 #include "driver/StreamDecodeStep.h"
 
-#include "driverfw/framing/CPatternDecoder.h"
+#include "driverfw/framing/CBaseDecoder.h"
 #include "obs/interfaces/CountedDecoder.h"
 #include "obs/interfaces/ISidescanDecoder.h"
+
+#include <algorithm>
 
 namespace Vek::driver
 {
 namespace
 {
-// The largest payload of an IPv4 UDP datagram: a receive that asks for less loses a longer datagram.
-constexpr int kWholeDatagram = 65507;
-
 template <class Interface, class Slot> void Offer(Interface* offered, IMessageSink& sink, Slot slot)
 {
     if (offered)
@@ -50,13 +49,14 @@ void DecodeStreamDatagram(const DecoderRow& row, CBaseDecoder& decoder, std::spa
     }
 }
 
-int StreamReceiveSize(const DecoderRow& row, CBaseDecoder& decoder)
+int StreamReceiveSize(const DecoderRow& row)
 {
-    if (!row.HasStreamDecoder())
-        return 0;
-    if (row.stream.receive == ReceiveSize::LargestMessage)
-        return static_cast<CPatternDecoder&>(decoder).GetMaxMessageSize();
-    return kWholeDatagram;
+    return row.HasStreamDecoder() ? kWholeDatagram : 0;
+}
+
+int PacketReceiveSize(CountedDecoder& decoder)
+{
+    return std::max(kWholeDatagram, decoder.GetMaxPacketSize());
 }
 
 bool DecodePacketizedDatagram(CountedDecoder& decoder, std::span<const uint8_t> datagram,

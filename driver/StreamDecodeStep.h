@@ -30,8 +30,14 @@ std::unique_ptr<CBaseDecoder> MakeStreamDecoder(const DecoderRow& row, const Str
 void DecodeStreamDatagram(const DecoderRow& row, CBaseDecoder& decoder, std::span<const uint8_t> datagram,
                           const SYSTEMTIME& time, const StreamDecodeOptions& options, IMessageSink& sink);
 
-// The bytes the driver asks the socket for next and the size of its receive buffer.
-int StreamReceiveSize(const DecoderRow& row, CBaseDecoder& decoder);
+// The largest payload of an IPv4 UDP datagram.
+inline constexpr int kWholeDatagram = 65507;
+
+// The bytes the driver asks the socket for and the size of its receive buffer: a whole datagram for every
+// type, since a receive that asks for less drops a longer datagram, and with it every message it holds. A
+// packetized decoder whose packets can be longer gets its largest packet.
+int StreamReceiveSize(const DecoderRow& row);
+int PacketReceiveSize(CountedDecoder& decoder);
 
 // Gives the datagram to the decoder as one packet and decodes it with the datagram's time; every message
 // decoded from it (a decoder that frames may find several) goes through the sink's channel update of every

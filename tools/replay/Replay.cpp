@@ -40,8 +40,7 @@ namespace Vek::tools
 {
 StreamDecoderReplay::StreamDecoderReplay(const Vek::driver::DecoderRow& row,
                                          std::unique_ptr<CBaseDecoder> decoder)
-    : m_row(row), m_decoder(std::move(decoder)),
-      m_receiveSize(Vek::driver::StreamReceiveSize(m_row, *m_decoder))
+    : m_row(row), m_decoder(std::move(decoder)), m_receiveSize(Vek::driver::StreamReceiveSize(m_row))
 {
 }
 
@@ -111,7 +110,6 @@ bool StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime
     Vek::driver::StreamDecodeOptions options;
     options.useMessageTime = useSensorTime;
     Vek::driver::DecodeStreamDatagram(m_row, *m_decoder, datagram.bytes, datagram.time, options, sink);
-    m_receiveSize = Vek::driver::StreamReceiveSize(m_row, *m_decoder);
     return true;
 }
 
@@ -170,7 +168,7 @@ CountedDecoderReplay::CountedDecoderReplay(std::unique_ptr<CountedDecoder> decod
     m_decoder->GetObservationNames();
     m_decoder->GetMaxBeamCount();
     m_decoder->GetMaxCellCount();
-    m_requestSize = m_decoder->GetMaxPacketSize();
+    m_requestSize = Vek::driver::PacketReceiveSize(*m_decoder);
 }
 
 CountedDecoderReplay::~CountedDecoderReplay() = default;
@@ -182,14 +180,14 @@ bool CountedDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTim
         return false;
     OfferedSink sink(m_offered, handOver);
     Vek::driver::DecodePacketizedDatagram(*m_decoder, datagram.bytes, datagram.time, useSensorTime, sink);
-    m_requestSize = m_decoder->GetMaxPacketSize();
+    m_requestSize = Vek::driver::PacketReceiveSize(*m_decoder);
     return true;
 }
 
 void CountedDecoderReplay::Reset()
 {
     m_decoder->Reset();
-    m_requestSize = m_decoder->GetMaxPacketSize();
+    m_requestSize = Vek::driver::PacketReceiveSize(*m_decoder);
 }
 
 DecoderInterfaces CountedDecoderReplay::Interfaces()

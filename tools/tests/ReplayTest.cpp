@@ -189,9 +189,10 @@ TEST(ReplayProgram, PolledRepliesReplayAtTheCapturesPace)
     EXPECT_EQ(decoded, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
-// The driver's socket drops a datagram longer than it asks for: the packetized test decoder asks for 8
-// bytes, GSOF for its largest report packet.
-TEST(ReplayReceive, DatagramsLongerThanTheDriversRequestAreDropped)
+// The driver's socket takes every datagram whole, whatever the largest packet or message of its type: a
+// datagram longer than the packetized test decoder's 8-byte packets, or than GSOF's largest report packet,
+// reaches the decoder, which reads or refuses it as its format says.
+TEST(ReplayReceive, DatagramsLongerThanAMessageReachTheDecoder)
 {
     struct Row
     {
@@ -204,16 +205,13 @@ TEST(ReplayReceive, DatagramsLongerThanTheDriversRequestAreDropped)
     Row rows[] = {
         {"packetized",
          std::make_unique<Vek::tools::CountedDecoderReplay>(std::make_unique<PacketizedTestDecoder>()),
-         {{0xAA, 0xBB, 5, 0, 1, 0xAA, 0xBB, 5, 0, 2}, {0xAA, 0xBB, 5, 0, 7}},
+         {{0xAA, 0xBB, 5, 0, 1, 0xAA, 0xBB, 5, 0, 2}},
          1,
-         "1 dropped bytes=10\n"
-         "2 navigation 0 name=\"TEST\" updated=1 time=2024-05-17T10:00:00.100 value=7 stdDev=0.5 "
+         "1 navigation 0 name=\"TEST\" updated=1 time=2024-05-17T10:00:00.000 value=1 stdDev=0.5 "
+         "gridConvergence=0\n"
+         "1 navigation 1 name=\"TEST\" updated=1 time=2024-05-17T10:00:00.000 value=2 stdDev=0.5 "
          "gridConvergence=0\n"},
-        {"GSOF",
-         Vek::tools::MakeReplayDecoder("GSOF"),
-         {Bytes(2049, 0x02), Bytes(2048, 0x02)},
-         0,
-         "1 dropped bytes=2049\n"},
+        {"GSOF", Vek::tools::MakeReplayDecoder("GSOF"), {Bytes(2049, 0x02), Bytes(2048, 0x02)}, 0, ""},
     };
     for (Row& row : rows)
     {
