@@ -30,6 +30,8 @@ namespace
 {
 constexpr const char* kProgram = "vek_wkt_convert";
 constexpr const char* kNotAPoint = "Not a point";
+constexpr const char* kGeocentricError =
+    "a geocentric system (X Y Z) is not converted; give its geographic system, with ellipsoidal heights";
 // Where Debian's proj-data installs PROJ's grids.
 constexpr const char* kDefaultGridFolder = "/usr/share/proj";
 constexpr const char* kGridFolderVariable = "VEK_GRID_FOLDER";
@@ -164,6 +166,13 @@ void NoteUnconvertedHeights(const WktCrs& source, const WktCrs& target)
     else
         std::fprintf(stderr, "vek_wkt_convert: heights in %s are written as given, not converted to %s\n",
                      from.c_str(), to.c_str());
+}
+
+// A system of geocentric X Y Z, which the transformer does not take: it converts positions given by
+// longitude, latitude and height or by grid coordinates.
+bool IsGeocentric(const WktCrs& crs)
+{
+    return crs.Tree() && crs.Tree()->find("GEOCCS") && !crs.Tree()->find("GEOGCS");
 }
 
 // The name of the system's geodetic datum; empty without one.
@@ -411,9 +420,13 @@ int main(int argc, char** argv)
     }
     if (!refuseAll && !throughGrid && !transformer->IsValid())
     {
-        // The argument at fault is named: the source's error when it has one, else the target's.
-        const bool sourceFault = !source.Error().empty() || target.Error().empty();
-        const std::string& error = sourceFault ? source.Error() : target.Error();
+        // The argument at fault is named: the source's error when it has one, else the target's, else
+        // the one that is a kind of system the transformer does not take.
+        const bool sourceFault = !source.Error().empty() ||
+                                 (target.Error().empty() && (IsGeocentric(source) || !IsGeocentric(target)));
+        const std::string& own = sourceFault ? source.Error() : target.Error();
+        const std::string error =
+            !own.empty() || !IsGeocentric(sourceFault ? source : target) ? own : kGeocentricError;
         std::fprintf(stderr, "%s: %s%s%s%s\n", kProgram, transformer->StatusText().c_str(),
                      error.empty() ? "" : ": ", sourceFault ? "SOURCE " : "TARGET ", error.c_str());
         return 1;
