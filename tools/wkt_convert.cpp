@@ -4,6 +4,7 @@
 #include "epsg/EpsgDatabase.h"
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 #include "geo2/items/models/grid_settings.h"
+#include "tools/convert/GeocentricEnd.h"
 #include "tools/convert/GridConversion.h"
 #include "tools/convert/GridTransformation.h"
 #include "tools/convert/LineFilter.h"
@@ -31,7 +32,7 @@ namespace
 constexpr const char* kProgram = "vek_wkt_convert";
 constexpr const char* kNotAPoint = "Not a point";
 constexpr const char* kGeocentricError =
-    "a geocentric system (X Y Z) is not converted; give its geographic system, with ellipsoidal heights";
+    "a geocentric system (X Y Z) is converted through its ellipsoid, which this one does not give";
 // Where Debian's proj-data installs PROJ's grids.
 constexpr const char* kDefaultGridFolder = "/usr/share/proj";
 constexpr const char* kGridFolderVariable = "VEK_GRID_FOLDER";
@@ -54,6 +55,8 @@ constexpr const char* kUsage =
     "  two numbers or a height that is none; blank lines are passed over).\n"
     "  A definition's own TOWGS84 wins over the dataset's transformations. Between two datums that no shift\n"
     "  joins the points are converted as if the datums were one, and standard error says so.\n"
+    "  A geocentric system (GEOCCS) reads and writes X Y Z in metres, through the geographic system of its\n"
+    "  datum with ellipsoidal heights.\n"
     "  Heights are not converted between vertical systems: where the two systems' height parts differ,\n"
     "  standard error says so and the height is written as given.\n"
     "  Exit codes: 0 every point converted, 1 the systems cannot be set up or a point failed\n"
@@ -168,7 +171,7 @@ void NoteUnconvertedHeights(const WktCrs& source, const WktCrs& target)
                      from.c_str(), to.c_str());
 }
 
-// A system of geocentric X Y Z, which the transformer does not take: it converts positions given by
+// A system of geocentric X Y Z, which the transformer does not take itself: it converts positions given by
 // longitude, latitude and height or by grid coordinates.
 bool IsGeocentric(const WktCrs& crs)
 {
@@ -358,8 +361,11 @@ int main(int argc, char** argv)
         }
     }
     InstallGeodesy(options.grids);
-    const WktCrs source(dataset.get(), texts[0]);
-    const WktCrs target(dataset.get(), texts[1]);
+    // A geocentric end converts through the geographic system of its datum.
+    const auto geocentricSource = Vek::tools::GeocentricEnd::FromText(texts[0]);
+    const auto geocentricTarget = Vek::tools::GeocentricEnd::FromText(texts[1]);
+    const WktCrs source(dataset.get(), geocentricSource ? geocentricSource->GeographicText() : texts[0]);
+    const WktCrs target(dataset.get(), geocentricTarget ? geocentricTarget->GeographicText() : texts[1]);
     auto transformer = std::make_unique<WktTransformer>(dataset.get(), nullptr, &source, &target, 0);
     // The empty system passes points through whichever end it is at.
     const bool passThrough = texts[0].empty() || texts[1].empty();
@@ -459,10 +465,12 @@ int main(int argc, char** argv)
             result = 1;
             continue;
         }
-        const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
         TransformStatus status = WktTransformer::kOk;
+        if (geocentricSource && !refuseAll)
+            geocentricSource->ToGeographic(x, y, height);
+        const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
         std::string reason;
-        if (refuseAll || (passThrough && !finite))
+        if (refuseAll || (passThrough && !finite) || (geocentricSource && !finite))
             status = WktTransformer::kTransformationFailed;
         else if (throughGrid)
         {
@@ -491,6 +499,12 @@ int main(int argc, char** argv)
         {
             transformer->TransformPoint(x, y, height);
             status = transformer->Status();
+        }
+        if (status == WktTransformer::kOk && geocentricTarget)
+        {
+            geocentricTarget->FromGeographic(x, y, height);
+            if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(height))
+                status = WktTransformer::kTransformationFailed;
         }
         if (status == WktTransformer::kOk)
         {

@@ -7,8 +7,8 @@ A definition file that is a folder, empty or missing, an EPSG code or a file nam
 and an EPSG dataset that is none (Debian's proj.db,
 random bytes, an empty file, a folder, a missing file) end the tool with exit 2 and one line on standard
 error that names the file and the reason, before any point. The empty system as source or as target gives
-every point back as it came and refuses coordinates that are not numbers. A geocentric system at either
-end is refused with exit 1 and the reason.
+every point back as it came and refuses coordinates that are not numbers. A geocentric system without
+its ellipsoid at either end is refused with exit 1 and the reason.
 """
 import os
 import subprocess
@@ -61,12 +61,14 @@ for label, arguments, words in refusals:
         failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
     print(f"{label}: checked")
 
-# A geocentric system cannot be set up: the one line names the end and says why, not a bare status.
-geocentric = "@" + os.path.join(folder, "wgs84_geocentric.wkt")
-for label, arguments, side in (("a geocentric source", [geocentric, wgs84], "SOURCE"),
-                               ("a geocentric target", [utm31, geocentric], "TARGET")):
+# A geocentric system without its ellipsoid cannot be set up: the one line names the end and says why, not
+# a bare status.
+geocentric = 'GEOCCS["no ellipsoid",DATUM["unknown"],PRIMEM["Greenwich",0],UNIT["metre",1]]'
+for label, arguments, side in (("a geocentric source without ellipsoid", [geocentric, wgs84], "SOURCE"),
+                               ("a geocentric target without ellipsoid", [utm31, geocentric], "TARGET")):
     run = subprocess.run([program, *arguments], input="3 52\n", capture_output=True, text=True)
-    if run.returncode != 1 or run.stdout or not (side in run.stderr and "geocentric system (X Y Z)" in run.stderr):
+    said = side in run.stderr and "geocentric system (X Y Z)" in run.stderr
+    if run.returncode != 1 or run.stdout or not said:
         failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
     print(f"{label}: checked")
 
