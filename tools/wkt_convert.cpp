@@ -31,6 +31,9 @@ namespace
 {
 constexpr const char* kProgram = "vek_wkt_convert";
 constexpr const char* kNotAPoint = "Not a point";
+constexpr const char* kGeocentricShiftError =
+    "a geocentric system (X Y Z) converts to and from systems of its own datum only: heights are not carried "
+    "through a datum shift";
 constexpr const char* kGeocentricError =
     "a geocentric system (X Y Z) is converted through its ellipsoid, which this one does not give";
 // Where Debian's proj-data installs PROJ's grids.
@@ -56,7 +59,7 @@ constexpr const char* kUsage =
     "  A definition's own TOWGS84 wins over the dataset's transformations. Between two datums that no shift\n"
     "  joins the points are converted as if the datums were one, and standard error says so.\n"
     "  A geocentric system (GEOCCS) reads and writes X Y Z in metres, through the geographic system of its\n"
-    "  datum with ellipsoidal heights.\n"
+    "  datum with ellipsoidal heights; the other system must lie on the same datum.\n"
     "  Heights are not converted between vertical systems: where the two systems' height parts differ,\n"
     "  standard error says so and the height is written as given.\n"
     "  Exit codes: 0 every point converted, 1 the systems cannot be set up or a point failed\n"
@@ -176,6 +179,22 @@ void NoteUnconvertedHeights(const WktCrs& source, const WktCrs& target)
 bool IsGeocentric(const WktCrs& crs)
 {
     return crs.Tree() && crs.Tree()->find("GEOCCS") && !crs.Tree()->find("GEOGCS");
+}
+
+// Whether both systems lie on one datum. A geocentric end's height passes the transformer as it is, which
+// is right only where no datum shift lies between the two.
+bool OnOneDatum(const WktCrs& one, const WktCrs& other)
+{
+    const Vek::geo2::wkt::wkt_object* first = one.Find("DATUM");
+    const Vek::geo2::wkt::wkt_object* second = other.Find("DATUM");
+    if (first == nullptr || second == nullptr)
+        return false;
+    Vek::geo2::wkt::wkt_object firstCopy = *first;
+    Vek::geo2::wkt::wkt_object secondCopy = *second;
+    for (Vek::geo2::wkt::wkt_object* copy : {&firstCopy, &secondCopy})
+        while (const Vek::geo2::wkt::wkt_object* authority = copy->find("AUTHORITY"))
+            copy->remove_descendant(authority);
+    return firstCopy.equals(secondCopy, false);
 }
 
 // The name of the system's geodetic datum; empty without one.
@@ -369,6 +388,11 @@ int main(int argc, char** argv)
     auto transformer = std::make_unique<WktTransformer>(dataset.get(), nullptr, &source, &target, 0);
     // The empty system passes points through whichever end it is at.
     const bool passThrough = texts[0].empty() || texts[1].empty();
+    if ((geocentricSource || geocentricTarget) && !passThrough && !OnOneDatum(source, target))
+    {
+        std::fprintf(stderr, "%s: %s\n", kProgram, kGeocentricShiftError);
+        return 1;
+    }
     // Where the dataset holds a transformation with grid files between the systems, it is the one to take
     // when its grids are installed. A point outside the grids, or any point when they are missing, is never
     // quietly converted another way: only --grid-fallback lets the dataset's best transformation without grid
