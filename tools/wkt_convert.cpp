@@ -4,6 +4,7 @@
 #include "epsg/EpsgDatabase.h"
 #include "geo2/coordmgr/initialisation/library_initialisation.h"
 #include "geo2/items/models/grid_settings.h"
+#include "tools/convert/GeocentricEnd.h"
 #include "tools/convert/GridConversion.h"
 #include "tools/convert/GridTransformation.h"
 #include "tools/convert/LineFilter.h"
@@ -30,6 +31,11 @@ namespace
 {
 constexpr const char* kProgram = "vek_wkt_convert";
 constexpr const char* kNotAPoint = "Not a point";
+constexpr const char* kGeocentricShiftError =
+    "a geocentric system (X Y Z) converts to and from systems of its own datum only: heights are not carried "
+    "through a datum shift";
+constexpr const char* kGeocentricError =
+    "a geocentric system (X Y Z) is converted through its ellipsoid, which this one does not give";
 // Where Debian's proj-data installs PROJ's grids.
 constexpr const char* kDefaultGridFolder = "/usr/share/proj";
 constexpr const char* kGridFolderVariable = "VEK_GRID_FOLDER";
@@ -52,6 +58,8 @@ constexpr const char* kUsage =
     "  two numbers or a height that is none; blank lines are passed over).\n"
     "  A definition's own TOWGS84 wins over the dataset's transformations. Between two datums that no shift\n"
     "  joins the points are converted as if the datums were one, and standard error says so.\n"
+    "  A geocentric system (GEOCCS) reads and writes X Y Z in metres, through the geographic system of its\n"
+    "  datum with ellipsoidal heights; the other system must lie on the same datum.\n"
     "  Heights are not converted between vertical systems: where the two systems' height parts differ,\n"
     "  standard error says so and the height is written as given.\n"
     "  Exit codes: 0 every point converted, 1 the systems cannot be set up or a point failed\n"
@@ -164,6 +172,29 @@ void NoteUnconvertedHeights(const WktCrs& source, const WktCrs& target)
     else
         std::fprintf(stderr, "vek_wkt_convert: heights in %s are written as given, not converted to %s\n",
                      from.c_str(), to.c_str());
+}
+
+// A system of geocentric X Y Z, which the transformer does not take itself: it converts positions given by
+// longitude, latitude and height or by grid coordinates.
+bool IsGeocentric(const WktCrs& crs)
+{
+    return crs.Tree() && crs.Tree()->find("GEOCCS") && !crs.Tree()->find("GEOGCS");
+}
+
+// Whether both systems lie on one datum. A geocentric end's height passes the transformer as it is, which
+// is right only where no datum shift lies between the two.
+bool OnOneDatum(const WktCrs& one, const WktCrs& other)
+{
+    const Vek::geo2::wkt::wkt_object* first = one.Find("DATUM");
+    const Vek::geo2::wkt::wkt_object* second = other.Find("DATUM");
+    if (first == nullptr || second == nullptr)
+        return false;
+    Vek::geo2::wkt::wkt_object firstCopy = *first;
+    Vek::geo2::wkt::wkt_object secondCopy = *second;
+    for (Vek::geo2::wkt::wkt_object* copy : {&firstCopy, &secondCopy})
+        while (const Vek::geo2::wkt::wkt_object* authority = copy->find("AUTHORITY"))
+            copy->remove_descendant(authority);
+    return firstCopy.equals(secondCopy, false);
 }
 
 // The name of the system's geodetic datum; empty without one.
@@ -349,11 +380,19 @@ int main(int argc, char** argv)
         }
     }
     InstallGeodesy(options.grids);
-    const WktCrs source(dataset.get(), texts[0]);
-    const WktCrs target(dataset.get(), texts[1]);
+    // A geocentric end converts through the geographic system of its datum.
+    const auto geocentricSource = Vek::tools::GeocentricEnd::FromText(texts[0]);
+    const auto geocentricTarget = Vek::tools::GeocentricEnd::FromText(texts[1]);
+    const WktCrs source(dataset.get(), geocentricSource ? geocentricSource->GeographicText() : texts[0]);
+    const WktCrs target(dataset.get(), geocentricTarget ? geocentricTarget->GeographicText() : texts[1]);
     auto transformer = std::make_unique<WktTransformer>(dataset.get(), nullptr, &source, &target, 0);
     // The empty system passes points through whichever end it is at.
     const bool passThrough = texts[0].empty() || texts[1].empty();
+    if ((geocentricSource || geocentricTarget) && !passThrough && !OnOneDatum(source, target))
+    {
+        std::fprintf(stderr, "%s: %s\n", kProgram, kGeocentricShiftError);
+        return 1;
+    }
     // Where the dataset holds a transformation with grid files between the systems, it is the one to take
     // when its grids are installed. A point outside the grids, or any point when they are missing, is never
     // quietly converted another way: only --grid-fallback lets the dataset's best transformation without grid
@@ -411,9 +450,13 @@ int main(int argc, char** argv)
     }
     if (!refuseAll && !throughGrid && !transformer->IsValid())
     {
-        // The argument at fault is named: the source's error when it has one, else the target's.
-        const bool sourceFault = !source.Error().empty() || target.Error().empty();
-        const std::string& error = sourceFault ? source.Error() : target.Error();
+        // The argument at fault is named: the source's error when it has one, else the target's, else
+        // the one that is a kind of system the transformer does not take.
+        const bool sourceFault = !source.Error().empty() ||
+                                 (target.Error().empty() && (IsGeocentric(source) || !IsGeocentric(target)));
+        const std::string& own = sourceFault ? source.Error() : target.Error();
+        const std::string error =
+            !own.empty() || !IsGeocentric(sourceFault ? source : target) ? own : kGeocentricError;
         std::fprintf(stderr, "%s: %s%s%s%s\n", kProgram, transformer->StatusText().c_str(),
                      error.empty() ? "" : ": ", sourceFault ? "SOURCE " : "TARGET ", error.c_str());
         return 1;
@@ -446,10 +489,12 @@ int main(int argc, char** argv)
             result = 1;
             continue;
         }
-        const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
         TransformStatus status = WktTransformer::kOk;
+        if (geocentricSource && !refuseAll)
+            geocentricSource->ToGeographic(x, y, height);
+        const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
         std::string reason;
-        if (refuseAll || (passThrough && !finite))
+        if (refuseAll || (passThrough && !finite) || (geocentricSource && !finite))
             status = WktTransformer::kTransformationFailed;
         else if (throughGrid)
         {
@@ -478,6 +523,12 @@ int main(int argc, char** argv)
         {
             transformer->TransformPoint(x, y, height);
             status = transformer->Status();
+        }
+        if (status == WktTransformer::kOk && geocentricTarget)
+        {
+            geocentricTarget->FromGeographic(x, y, height);
+            if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(height))
+                status = WktTransformer::kTransformationFailed;
         }
         if (status == WktTransformer::kOk)
         {

@@ -7,8 +7,8 @@ For one EPSG projected system of each method (texts written live by PROJ's proji
 geographic system and back, on a grid of points that takes in the poles, the antimeridian, the antipode of
 the projection's origin and grid coordinates far outside any map:
 - every answer of ours is an answer: a grid point we give goes back to the geographic point it came from
-  (or our inverse refuses it), and a geographic point we give from a grid point goes forward to that grid
-  point within a millimetre;
+  within a centimetre (or our inverse refuses it), and a geographic point we give from a grid point goes
+  forward to that grid point within a millimetre, both with the slack of a method's series far out;
 - inside the system's area of use we answer wherever PROJ's cs2cs does, and agree with it within a
   millimetre (1e-8 degrees).
 Outside the area of use the two may part where a method's series are only meant for the map's own area;
@@ -22,12 +22,25 @@ import sys
 program = sys.argv[1]
 
 # (EPSG code, method, whether PROJ converts with the method the system names)
-# Where our every answer over the whole globe and plane is known to come back; the others are held to
-# PROJ inside their areas of use only: their far fields (transverse Mercator beyond a quarter turn from its
-# meridian, Cassini's series far from it, cones and oblique cylinders far outside their sectors, centimetres
-# at the poles of polyconic, Albers and oblique stereographic, the New Zealand grid at the antimeridian) do
-# not come back yet.
-ROUND_TRIP_HOLDS = {3395, 3388, 3857, 5041, 32761, 3031, 3413, 2985, 3035, 4087}
+# Every answer of ours comes back within a millimetre on the grid and a centimetre on the ground, or, where a
+# method's published series and their reverse part from each other far from the map, within what they part
+# by there, as a function of the grid offset (east, north) from the middle of the area of use: Cassini's
+# fifth-order series by metres 1,000 km from the central meridian, the transverse Mercator's tenfold with
+# every sixth of the semi-major axis east or west (30 cm 75 degrees from the meridian, 125 m at 80, where PROJ
+# converts with the same series), the New Zealand grid's latitude series by 7 mm 1,500 km from New Zealand.
+def transverse_mercator_slack(east, north):
+    return 10 ** (6 * abs(east) / 6378137.0 - 11.8)
+
+
+# Transverse Mercator grid points a full turn of the meridian apart, four times the pole's northing, are one
+# place: past a pole the grid repeats.
+PERIODIC = {32631, 2193}
+SERIES_SLACK = {
+    3068: lambda east, north: 1.2e-3 * abs(east),
+    32631: transverse_mercator_slack,
+    2193: transverse_mercator_slack,
+    27200: lambda east, north: 2e-8 * math.hypot(east, north),
+}
 SYSTEMS = [
     (32631, "transverse Mercator (UTM)", True),
     (2193, "transverse Mercator, southern hemisphere", True),
@@ -136,6 +149,11 @@ def geographic_gap(a, b):
     return abs(a[1] - b[1]) if abs(b[1]) > 90.0 - 1e-9 else max(longitude_gap(a[0], b[0]), abs(a[1] - b[1]))
 
 
+def ground_gap(a, b):
+    """Metres on the ground between two geographic points, near enough for a tolerance."""
+    return 111320.0 * math.hypot(a[1] - b[1], longitude_gap(a[0], b[0]) * math.cos(math.radians(b[1])))
+
+
 def grid_gap(a, b):
     return math.hypot(a[0] - b[0], a[1] - b[1])
 
@@ -156,6 +174,13 @@ for code, method, same_method in SYSTEMS:
     swapped = northing_first(code)
     area = area_of_use(code)
     label = f"EPSG:{code} {method}"
+    slack = SERIES_SLACK.get(code, lambda east, north: 0.0)
+    middle = ((area[1] + area[3]) / 2.0, (area[0] + area[2]) / 2.0)
+    centre, north_pole, south_pole = ours(geographic, projected, [middle, (0.0, 90.0), (0.0, -90.0)])
+    turn = 2.0 * abs(north_pole[1] - south_pole[1]) if code in PERIODIC else None
+    if centre is None:
+        failures.append(f"{label}: the middle of the area of use is refused")
+        continue
 
     globe = [(lon, lat) for lat in LATITUDES for lon in LONGITUDES]
     forward = ours(geographic, projected, globe)
@@ -164,8 +189,8 @@ for code, method, same_method in SYSTEMS:
     back_of = dict(zip([p for p, g in zip(globe, forward) if g is not None], back))
     for point, got, expected in zip(globe, forward, reference):
         checked += 1
-        if (code in ROUND_TRIP_HOLDS and got is not None and back_of[point] is not None and
-                geographic_gap(back_of[point], point) > 1e-7):
+        if (got is not None and back_of[point] is not None and
+                ground_gap(back_of[point], point) > 0.01 + slack(got[0] - centre[0], got[1] - centre[1])):
             failures.append(f"{label}: {point} gave {got}, which goes back to {back_of[point]}")
         if not same_method or not inside(area, *point):
             continue
@@ -176,10 +201,6 @@ for code, method, same_method in SYSTEMS:
             failures.append(f"{label}: {point} gave {got}; PROJ gives {expected}")
 
     # The grid plane around the middle of the area of use.
-    centre = ours(geographic, projected, [((area[1] + area[3]) / 2.0, (area[0] + area[2]) / 2.0)])[0]
-    if centre is None:
-        failures.append(f"{label}: the middle of the area of use is refused")
-        continue
     plane = [(centre[0] + dx, centre[1] + dy) for dx in OFFSETS for dy in OFFSETS] + FAR
     inverse = ours(projected, geographic, plane)
     reference = cs2cs(proj_projected, proj_geographic, plane, swapped, True)
@@ -192,8 +213,11 @@ for code, method, same_method in SYSTEMS:
                 failures.append(f"{label}: grid {point} refused; PROJ gives {expected}")
             continue
         again = forth_of[point]
-        allowed = max(METRE_TOLERANCE, 1e-12 * abs(max(point, key=abs)))
-        if code in ROUND_TRIP_HOLDS and (again is None or grid_gap(again, point) > allowed):
+        allowed = (max(METRE_TOLERANCE, 1e-12 * abs(max(point, key=abs))) +
+                   slack(point[0] - centre[0], point[1] - centre[1]))
+        if again is not None and turn is not None:
+            again = (again[0], again[1] - turn * round((again[1] - point[1]) / turn))
+        if again is None or grid_gap(again, point) > allowed:
             failures.append(f"{label}: grid {point} gave {got}, which goes forward to {again}")
         # What PROJ makes of coordinates of 1e30 changes between its releases.
         if same_method and point not in FAR and inside(area, *got):

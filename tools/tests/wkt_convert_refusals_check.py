@@ -7,7 +7,8 @@ A definition file that is a folder, empty or missing, an EPSG code or a file nam
 and an EPSG dataset that is none (Debian's proj.db,
 random bytes, an empty file, a folder, a missing file) end the tool with exit 2 and one line on standard
 error that names the file and the reason, before any point. The empty system as source or as target gives
-every point back as it came and refuses coordinates that are not numbers.
+every point back as it came and refuses coordinates that are not numbers. A geocentric system without
+its ellipsoid at either end, or with a system of another datum, is refused with exit 1 and the reason.
 """
 import os
 import subprocess
@@ -57,6 +58,25 @@ for label, arguments, words in refusals:
     run = subprocess.run([program, *arguments], input="3 52\n", capture_output=True, text=True)
     first = run.stderr.splitlines()[0] if run.stderr else ""
     if run.returncode != 2 or run.stdout or not all(word in first for word in words):
+        failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
+    print(f"{label}: checked")
+
+# A geocentric system without its ellipsoid cannot be set up: the one line names the end and says why, not
+# a bare status.
+geocentric = 'GEOCCS["no ellipsoid",DATUM["unknown"],PRIMEM["Greenwich",0],UNIT["metre",1]]'
+# One on another datum is refused too: its heights would pass the datum shift unchanged.
+wgs84_geocentric = "@" + os.path.join(folder, "wgs84_geocentric.wkt")
+ed50 = "@" + os.path.join(folder, "ed50_towgs84.wkt")
+for label, arguments, words in (
+        ("a geocentric source without ellipsoid", [geocentric, wgs84],
+         ["SOURCE", "geocentric system (X Y Z)"]),
+        ("a geocentric target without ellipsoid", [utm31, geocentric],
+         ["TARGET", "geocentric system (X Y Z)"]),
+        ("WGS 84 geocentric to ED50", [wgs84_geocentric, ed50], ["geocentric system (X Y Z)", "own datum"]),
+        ("ED50 to WGS 84 geocentric", [ed50, wgs84_geocentric], ["geocentric system (X Y Z)", "own datum"])):
+    run = subprocess.run([program, *arguments], input="3 52\n", capture_output=True, text=True)
+    said = all(word in run.stderr for word in words)
+    if run.returncode != 1 or run.stdout or not said:
         failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
     print(f"{label}: checked")
 

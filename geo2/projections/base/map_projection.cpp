@@ -38,6 +38,11 @@ point3 map_projection::checked_geographic(const point3& result, const point3& in
     return {result[0], std::copysign(quarter_turn, result[1]), result[2]};
 }
 
+double map_projection::round_trip_tolerance(const point3&) const
+{
+    return 1e-3;
+}
+
 const transform* map_projection::forward_projection(std::unique_ptr<transform>& holder) const
 {
     if (source_type() == coordinate_type::geographic_radians &&

@@ -3,10 +3,12 @@
 // and reverse conversions and from geodesics on its ellipsoid.
 #pragma once
 
+#include "geo2/operations/errors/geo_errors.h"
 #include "geo2/operations/transforms/transform.h"
 #include "geo2/projections/items/projection_item.h"
 #include "geo2/projections/math/geodesics.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,6 +64,28 @@ public:
     // the pole; throws undefined_result for the input when the latitude lies beyond a pole or either
     // angle is not a number, so that no grid point off the ellipsoid comes back as a position.
     static point3 checked_geographic(const point3& result, const point3& input);
+    // How far, in metres, the forward of a reverse answer may land from the grid point it came from: a
+    // millimetre where the method is closed or iterated to its end, more where its series leave their own
+    // round trip short. Beyond it the answer is another grid point's, or none, and the reverse refuses it.
+    virtual double round_trip_tolerance(const point3& grid) const;
+    // The reverse answer for a grid point, or undefined_result for the grid point unless the forward takes
+    // the answer back onto it.
+    template <class FORWARD>
+    point3 confirmed_answer(const point3& answer, const point3& grid, const FORWARD& forward) const
+    {
+        point3 again;
+        try
+        {
+            again = forward(answer);
+        }
+        catch (const undefined_result&)
+        {
+            throw undefined_result(result_not_defined_message, grid);
+        }
+        if (!(std::hypot(again[0] - grid[0], again[1] - grid[1]) <= round_trip_tolerance(grid)))
+            throw undefined_result(result_not_defined_message, grid);
+        return answer;
+    }
 
 protected:
     map_projection() = default;

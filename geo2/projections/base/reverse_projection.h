@@ -1,5 +1,6 @@
 // The reverse of a map projection: the same definition, converting from the grid back to the ellipsoid
-// through the forward class's reverse_apply, whose answer beyond a pole is refused.
+// through the forward class's reverse_apply, whose answer beyond a pole, or that the forward does not take
+// back to the grid point, is refused.
 #pragma once
 
 #include "geo2/projections/base/map_projection.h"
@@ -16,7 +17,8 @@ public:
 
     point3 apply(const point3& input) const override
     {
-        return map_projection::checked_geographic(this->reverse_apply(input), input);
+        return this->confirmed_answer(map_projection::checked_geographic(this->reverse_apply(input), input),
+                                      input, [this](const point3& answer) { return FORWARD::apply(answer); });
     }
     std::unique_ptr<transform> inverse() const override
     {

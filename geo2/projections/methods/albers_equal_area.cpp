@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vek::geo2
 {
@@ -117,18 +118,25 @@ point3 albers_equal_area::reverse_apply(const point3& input) const
         throw undefined_result(result_not_defined_message, input);
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     double x = p[0], dy = rho0 - p[1];
+    // The apex is no point of the ellipsoid unless the pole's arc shrinks onto it: the round trip that
+    // the reverse's caller checks decides.
     const double f = std::sqrt(x * x + dy * dy) / a_over_n;
-    if (std::fabs(f) < 1e-4)
-        return {origin[0], origin[1], p[2]};
     if (n < 0)
     {
         x = -x;
         dy = -dy;
     }
-    const double sine = (c - f * f) / n / q_pole;
+    double sine = (c - f * f) / n / q_pole;
     // Beyond the pole's arc lies no point of the ellipsoid.
     if (std::fabs(sine) > 1.0 + sine_rounding)
         throw undefined_result(result_not_defined_message, input);
+    // Next to a pole the sine moves with the square of the distance from it: the rounding of c - f^2
+    // alone would take the pole's own grid point 13 cm down its meridians. Within that rounding the point
+    // is the pole.
+    const double rounding =
+        4 * std::numeric_limits<double>::epsilon() * (std::fabs(c) + f * f) / std::fabs(n * q_pole);
+    if (std::fabs(sine) >= 1.0 - rounding)
+        sine = std::copysign(1.0, sine);
     const double phi = latitude_from_authalic(std::asin(std::clamp(sine, -1.0, 1.0)), shape.eccentricity);
     return {wrap_longitude_loose(std::atan2(x, dy) / n + origin[0]), phi, p[2]};
 }

@@ -3,6 +3,7 @@
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/math/projection_math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +15,8 @@ using id_t = projection_parameter_id_t;
 constexpr double pi = std::numbers::pi;
 // The last step of the reverse latitude iteration beyond which it has not settled: 0.6 m.
 constexpr double settled_change = 1e-7;
+// A micrometre from the central meridian.
+constexpr double on_meridian = 1e-6;
 
 // Clenshaw's sums over the multiples of 2φ from one sine and cosine of 2φ: the direct sums cost four
 // more sines or cosines per latitude, which made the projection half as fast as it need be.
@@ -86,6 +89,21 @@ double american_polyconic::arc_over_a_derivative(double phi) const
     return cosine_series(derivative_coefficients, std::cos(2 * phi));
 }
 
+double american_polyconic::latitude_of_arc_over_a(double arc) const
+{
+    // The arc's derivative is the meridian's radius of curvature over a, which stays away from zero up to
+    // the poles: Newton's steps settle in a few rounds from the arc itself.
+    double phi = arc / arc_coefficients[0];
+    for (int32_t step = 0; step < iteration_limit; ++step)
+    {
+        const double change = (arc_over_a(phi) - arc) / arc_over_a_derivative(phi);
+        phi -= change;
+        if (std::fabs(change) < angle_tolerance)
+            break;
+    }
+    return std::clamp(phi, -pi / 2, pi / 2);
+}
+
 point3 american_polyconic::apply(const point3& input) const
 {
     const double a = shape.semi_major_axis;
@@ -109,6 +127,10 @@ point3 american_polyconic::reverse_apply(const point3& input) const
     if (std::fabs(origin_arc + p[1]) < 1e-4)
         return {wrap_longitude_loose(origin[0] + p[0] / a), 0.0, p[2]};
     const double aa = (origin_arc + p[1]) / a, b = aa * aa + (p[0] / a) * (p[0] / a);
+    // On the central meridian, the poles' images among its points, the latitude is the meridian arc's: the
+    // iteration below creeps towards a pole and stops centimetres short of it.
+    if (std::fabs(p[0]) < on_meridian && std::fabs(aa) <= arc_over_a(pi / 2))
+        return {origin[0], latitude_of_arc_over_a(aa), p[2]};
     double phi = aa, c = 0.0, change = 0.0;
     for (int32_t step = 0; step < iteration_limit && std::fabs(phi) >= angle_tolerance; ++step)
     {
@@ -132,7 +154,11 @@ point3 american_polyconic::reverse_apply(const point3& input) const
         throw undefined_result(result_not_defined_message, input);
     if (std::fabs(phi) > pi / 2 && std::fabs(phi) - pi / 2 <= settled_change)
         phi = std::copysign(pi / 2, phi);
-    const double sp = std::sin(phi), sine_of_l = p[0] * c / a;
+    // C at the final latitude: the last round's lags by its step, which next to the equator, where the
+    // latitude itself is that small, takes the longitude metres off.
+    const double sp = std::sin(phi);
+    c = std::sqrt(1 - e2 * sp * sp) * sp / std::cos(phi);
+    const double sine_of_l = p[0] * c / a;
     if (c == 0.0 || std::fabs(sp) < angle_tolerance || std::fabs(sine_of_l) > 1)
         throw undefined_result(result_not_defined_message, input);
     return {wrap_longitude_loose(origin[0] + std::asin(sine_of_l) / sp), phi, p[2]};

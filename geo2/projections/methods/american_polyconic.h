@@ -31,6 +31,8 @@ public:
     // The meridian arc over a, and its derivative in latitude.
     double arc_over_a(double phi) const;
     double arc_over_a_derivative(double phi) const;
+    // The latitude whose meridian arc over a is the given one, up to the pole's.
+    double latitude_of_arc_over_a(double arc) const;
     // The arc over a where the sine and cosine of 2φ are at hand.
     double arc_over_a(double phi, double sin_2phi, double cos_2phi) const;
 

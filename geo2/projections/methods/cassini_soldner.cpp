@@ -89,6 +89,11 @@ point3 cassini_soldner::reverse_apply(const point3& input) const
     return {wrap_longitude_loose(origin[0] + dl), phi, p[2]};
 }
 
+double cassini_soldner::round_trip_tolerance(const point3& grid) const
+{
+    return 1e-3 + 1e-3 * std::fabs(grid[0] - false_origin[0]);
+}
+
 std::unique_ptr<transform> cassini_soldner::inverse() const
 {
     return std::make_unique<reverse_cassini_soldner>(*this);

@@ -32,6 +32,10 @@ public:
     // The meridian arc by the series in e (to e^8) and the footpoint latitude of an arc (in n, to n^5).
     double arc_of_latitude(double phi) const;
     double latitude_of_arc(double arc) const;
+    // The fifth-order series part from each other by millimetres 200 km from the central meridian and by
+    // metres at 1,000 km; a thousandth of the distance from it holds them wherever they still answer the
+    // same point, and refuses the far field where the reverse lands hundreds of kilometres off.
+    double round_trip_tolerance(const point3& grid) const override;
 
     double origin_arc = 0.0;
     // A0, A2, A4, A6 and A8 of the arc; F2, F4, F6 and F8 of the footpoint.

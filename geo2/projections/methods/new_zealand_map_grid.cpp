@@ -119,6 +119,11 @@ point3 new_zealand_map_grid::reverse_apply(const point3& input) const
     return {wrap_longitude_loose(origin[0] + zeta.imag()), origin[1] + dphi / units_per_degree * deg, p[2]};
 }
 
+double new_zealand_map_grid::round_trip_tolerance(const point3& grid) const
+{
+    return 1e-3 + 1e-8 * std::hypot(grid[0] - false_origin[0], grid[1] - false_origin[1]);
+}
+
 std::unique_ptr<transform> new_zealand_map_grid::inverse() const
 {
     return std::make_unique<reverse_new_zealand_map_grid>(*this);

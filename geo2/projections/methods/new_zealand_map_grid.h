@@ -39,6 +39,10 @@ public:
     // undefined_result where the polynomial's derivative vanishes and the step has no direction.
     static std::complex<double> newton_step(std::complex<double> z, std::complex<double> zeta);
 
+    // The published latitude series and its reverse part by 3.5 mm 1,000 km from the origin and by
+    // 7 mm at 1,500 km: held to a hundred-millionth of the distance from it.
+    double round_trip_tolerance(const point3& grid) const override;
+
 protected:
     std::string fixed_method_name() const override { return "New Zealand Map Grid"; }
     // Two Newton steps, as published; throws undefined_result where they have not settled, far from New

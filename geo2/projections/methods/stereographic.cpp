@@ -62,12 +62,15 @@ point3 stereographic::reverse_raw(const point3& input) const
     const double rho = std::sqrt(x * x + y * y);
     if (rho < 1e-4)
         return {origin[0], origin[1], p[2]};
-    const double c = 2 * std::atan(rho / diameter);
-    const double chi = std::asin(std::cos(c) * sin_chi0 + y * std::sin(c) * cos_chi0 / rho);
-    // The two-argument arctangent keeps the side of the sphere: the quotient alone turns points whose
-    // denominator is negative by half a turn.
-    const double lambda =
-        std::atan2(x * std::sin(c), rho * cos_chi0 * std::cos(c) - y * sin_chi0 * std::sin(c));
+    const double c = 2 * std::atan(rho / diameter), sin_c = std::sin(c), cos_c = std::cos(c);
+    // The point on the sphere east, north and up from the origin, over rho. The two-argument arctangents
+    // keep the side of the sphere, which the quotient alone turns by half a turn where its denominator is
+    // negative, and the latitude by them stays exact next to a pole, where its arcsine would lose
+    // centimetres.
+    const double east = x * sin_c, north = rho * cos_chi0 * cos_c - y * sin_chi0 * sin_c;
+    const double up = rho * cos_c * sin_chi0 + y * sin_c * cos_chi0;
+    const double chi = std::atan2(up, std::hypot(east, north));
+    const double lambda = std::atan2(east, north);
     const point3 g = sphere.from_sphere({lambda, chi, p[2]});
     return {wrap_longitude_loose(origin[0] + g[0]), g[1], p[2]};
 }

@@ -46,7 +46,11 @@ public:
     using stereographic::stereographic;
     explicit reverse_stereographic(const stereographic& forward) : stereographic(forward) {}
 
-    point3 apply(const point3& input) const override { return reverse_raw(input); }
+    point3 apply(const point3& input) const override
+    {
+        return confirmed_answer(reverse_raw(input), input,
+                                [this](const point3& answer) { return stereographic::apply(answer); });
+    }
     std::unique_ptr<transform> clone() const override
     {
         return std::make_unique<reverse_stereographic>(*this);

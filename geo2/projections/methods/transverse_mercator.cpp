@@ -223,7 +223,9 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
     const double eta = eta0 + deta;
     if (std::fabs(eta) > eta_limit)
         throw undefined_result(result_not_defined_message, input);
-    if (far && std::fabs(xi) < near_pole_latitude)
+    // Within a few hundred metres of a pole too: left on the near side, a point there would take the grid
+    // point of its mirror image across the central meridian.
+    if (far)
         xi = (north || xi >= 0 ? pi : -pi) - xi;
     return shift_false_origin(
         scale_axes({series_radius * eta, series_radius * xi - origin_arc, input[2]}, false), false);
@@ -259,6 +261,26 @@ point3 transverse_mercator_base::reverse_raw(const point3& input) const
     const double dl = cos_xi0 > 0 ? arctangent(sinh_eta0, cos_xi0) : std::atan2(sinh_eta0, cos_xi0);
     const double longitude = origin[0] + dl;
     return {std::fabs(longitude) <= pi ? longitude : wrap_longitude_loose(longitude), latitude, p[2]};
+}
+
+point3 transverse_mercator_base::confirmed_reverse_raw(const point3& input) const
+{
+    // Grid points a full turn of the conformal sphere's meridians apart are one place, of which the
+    // forward gives the one on its own side of the poles: the northings are compared within a turn.
+    const double turn = std::fabs(scale_axes({0.0, 2 * pi * series_radius, 0.0}, false)[1]);
+    return confirmed_answer(reverse_raw(input), input,
+                            [this, turn, &input](const point3& answer)
+                            {
+                                point3 again = forward_raw(answer);
+                                again[1] -= turn * std::round((again[1] - input[1]) / turn);
+                                return again;
+                            });
+}
+
+double transverse_mercator_base::round_trip_tolerance(const point3& grid) const
+{
+    const double across = std::fabs(grid[0] - false_origin[0]) / shape.semi_major_axis;
+    return 1e-3 + std::pow(10.0, 6 * across - 12.3);
 }
 
 double transverse_mercator_base::convergence(const geo_point& g) const
@@ -349,7 +371,7 @@ void transverse_mercator::update()
 
 point3 reverse_transverse_mercator::apply(const point3& input) const
 {
-    return reverse_raw(input);
+    return confirmed_reverse_raw(input);
 }
 
 transverse_mercator_south::transverse_mercator_south()
@@ -424,7 +446,7 @@ bool transverse_mercator_south::affects(parameter_id id) const
 
 point3 reverse_transverse_mercator_south::apply(const point3& input) const
 {
-    return reverse_raw(south_orientated() ? point3{-input[0], -input[1], input[2]} : input);
+    return confirmed_reverse_raw(south_orientated() ? point3{-input[0], -input[1], input[2]} : input);
 }
 
 double utm_default_parameter(projection_parameter_id_t id, bool north)

@@ -15,6 +15,11 @@ public:
     std::pair<double, double> scale_factors(const geo_point& g) const override;
     void update() override;
     bool affects(parameter_id id) const override;
+    // The forward and reverse series part from each other tenfold with every sixth of the semi-major axis
+    // from the central meridian, next to the equator: by 5 mm 70 degrees from it, by 30 cm at 75 and by
+    // 125 m at 80, where PROJ still converts with the same series. Three times that holds them; the
+    // answers for grid points past the poles come back thousands of kilometres off.
+    double round_trip_tolerance(const point3& grid) const override;
 
     // Chooses the side over which a point beyond 90 degrees of the central meridian is folded.
     bool north = true;
@@ -41,6 +46,8 @@ protected:
     // Raw (x, y) before the axis factors and the false origin, and back.
     point3 forward_raw(const point3& input) const;
     point3 reverse_raw(const point3& input) const;
+    // reverse_raw, refused where the forward does not take its answer back onto the grid point.
+    point3 confirmed_reverse_raw(const point3& input) const;
 };
 
 class transverse_mercator : public transverse_mercator_base

@@ -46,14 +46,14 @@ TEST(AlbersEqualAreaTest, EqualParallelsLeaveNoCone)
     EXPECT_THROW(flat.inverse()->apply({100, 100, 0}), undefined_result);
 }
 
-TEST(AlbersEqualAreaTest, ApexReturnsTheFalseOrigin)
+// Every parallel, the poles' too, lies on a circle around the apex: the apex is no grid point of any
+// place, and neither is a point a millimetre from it.
+TEST(AlbersEqualAreaTest, ApexIsRefused)
 {
     const auto cone = aea_set(1);
     const auto& albers = static_cast<const albers_equal_area&>(*cone);
-    const point3 back = cone->inverse()->apply({0, albers.rho0, 5});
-    EXPECT_EQ(back[0], -96 * deg);
-    EXPECT_EQ(back[1], 23 * deg);
-    EXPECT_EQ(back[2], 5);
+    EXPECT_THROW(cone->inverse()->apply({0, albers.rho0, 5}), undefined_result);
+    EXPECT_THROW(cone->inverse()->apply({1e-3, albers.rho0, 5}), undefined_result);
 }
 
 // A radius that is not real, and a grid point beyond the arc of the pole, are refused rather than given
