@@ -70,15 +70,10 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             candidate.accuracy = row.accuracy > 0.0 ? row.accuracy : -1.0;
             candidate.box = Vek::geo2::AreaBox::Of(area);
             candidate.pseudoArea = PseudoArea(candidate.box);
-            // PROJ prefers an onshore area to an offshore one that also holds a point near the coast.
-            std::string title;
-            std::string accuracy;
-            std::string areaName;
-            std::string text;
-            std::string errors;
-            Vek::geo2::epsg_code method = 0;
-            if (epsg.DescribeTransformation(listed, title, accuracy, areaName, text, errors, method))
-                candidate.offshore = areaName.find("- offshore") != std::string::npos;
+            // PROJ prefers an onshore area to an offshore one that also holds a point near the coast; the
+            // dataset's area names say "offshore" alone where PROJ's descriptions do.
+            candidate.offshore = area.name.find("offshore") != std::string::npos &&
+                                 area.name.find("onshore") == std::string::npos;
             candidates.push_back(std::move(candidate));
         }
     // PROJ's order of the candidates: the larger area first, then the better stated accuracy, then one
