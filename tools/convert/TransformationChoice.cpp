@@ -70,10 +70,11 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             candidate.accuracy = row.accuracy > 0.0 ? row.accuracy : -1.0;
             candidate.box = Vek::geo2::AreaBox::Of(area);
             candidate.pseudoArea = PseudoArea(candidate.box);
-            // PROJ prefers an onshore area to an offshore one that also holds a point near the coast; the
-            // dataset's area names say "offshore" alone where PROJ's descriptions do.
-            candidate.offshore = area.name.find("offshore") != std::string::npos &&
-                                 area.name.find("onshore") == std::string::npos;
+            // PROJ prefers an onshore area to an offshore one that also holds a point near the coast. Its
+            // descriptions say "- offshore" where the dataset's area names say "offshore" without "onshore";
+            // a coastal area "and offshore" is neither.
+            const auto says = [&area](const char* word) { return area.name.find(word) != std::string::npos; };
+            candidate.offshore = says("offshore") && !says("onshore") && !says(" and offshore");
             candidates.push_back(std::move(candidate));
         }
     // PROJ's order of the candidates: the larger area first, then the better stated accuracy, then one
