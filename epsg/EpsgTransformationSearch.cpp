@@ -2,6 +2,10 @@
 #include "epsg/EpsgStatement.h"
 #include "geo2/items/angles/packed_angles.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace Vek::geo2
 {
 namespace
@@ -38,9 +42,9 @@ epsg_code EpsgDatabase::FindTransformationWithOverlap(epsg_code sourceCode, epsg
     if (sourceCode == 0 && targetCode == 0)
         return 0;
     const CodeSet& methods = MethodSet(methodSet);
-    std::string sql =
-        "SELECT coord_op_code,coord_tfm_version,coord_op_accuracy,area_of_use_code,"
-        "coord_op_method_code,deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation'";
+    std::string sql = "SELECT coord_op_code,coord_tfm_version,coord_op_accuracy,area_of_use_code,"
+                      "coord_op_method_code,deprecated,coord_op_name FROM epsg_coordoperation WHERE "
+                      "coord_op_type='transformation'";
     std::vector<EpsgStatement::Value> values;
     if (sourceCode != 0)
     {
@@ -65,11 +69,22 @@ epsg_code EpsgDatabase::FindTransformationWithOverlap(epsg_code sourceCode, epsg
     EpsgStatement statement(std::move(values));
     if (!Prepare(statement, sql + ";"))
         return 0;
-    double bestScore = kWorstScore;
-    epsg_code best = 0;
+    struct Row
+    {
+        epsg_code code = 0;
+        std::string version;
+        double score = 0.0;
+        bool deprecated = false;
+        std::string name;
+    };
+    std::vector<Row> rows;
+    std::set<std::string> current;
     while (statement.Step())
     {
         const epsg_code code = statement.Int(0);
+        const bool deprecated = statement.Int(5) != 0;
+        if (!deprecated)
+            current.insert(statement.Text(6));
         double accuracy = statement.Real(2);
         if (accuracy == 0.0)
             accuracy = kRankOfUnstatedAccuracy;
@@ -79,11 +94,21 @@ epsg_code EpsgDatabase::FindTransformationWithOverlap(epsg_code sourceCode, epsg
             continue;
         const double score =
             area == areaCode && areaCode != 0 ? accuracy - kRankOfUnstatedAccuracy : accuracy;
-        if (score < bestScore)
+        rows.push_back({code, statement.Text(1), score, deprecated, statement.Text(6)});
+    }
+    double bestScore = kWorstScore;
+    epsg_code best = 0;
+    for (const Row& row : rows)
+    {
+        // EPSG keeps a withdrawn transformation beside its mended copy under the same name (a rotation
+        // convention or a sign it had wrong): the copy stands for it.
+        if (row.deprecated && current.contains(row.name))
+            continue;
+        if (row.score < bestScore)
         {
-            bestScore = score;
-            best = code;
-            version = statement.Text(1);
+            bestScore = row.score;
+            best = row.code;
+            version = row.version;
         }
     }
     return best;

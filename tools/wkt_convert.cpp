@@ -8,6 +8,7 @@
 #include "tools/convert/GridConversion.h"
 #include "tools/convert/GridTransformation.h"
 #include "tools/convert/LineFilter.h"
+#include "tools/convert/TransformationChoice.h"
 #include "transform/TransformCodeTables.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
@@ -405,12 +406,23 @@ int main(int argc, char** argv)
     // A definition's own datum step (a TOWGS84 or a TRANSFORM) is its way to WGS 84 and wins over the
     // dataset's.
     bool unique = true;
+    bool withGrid = false;
     const bool ownShift = source.DatumTransformationNode(unique) || target.DatumTransformationNode(unique);
     if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
     {
-        const Vek::tools::GridTransformation grid = Vek::tools::FindGridTransformation(
+        Vek::tools::GridTransformation grid = Vek::tools::FindGridTransformation(
             *dataset, source.GeographicCode(), target.GeographicCode(), transformer->AreaCode());
+        // A projected system's area may reach offshore beyond the grid made for its datum on land: the
+        // geographic systems' own areas find that grid too, when it is installed.
+        for (const int64_t system : {source.GeographicCode(), target.GeographicCode()})
+            if (grid.code == 0)
+                if (Vek::tools::GridTransformation onLand = Vek::tools::FindGridTransformation(
+                        *dataset, source.GeographicCode(), target.GeographicCode(),
+                        dataset->GetCrsAreaCode(system));
+                    onLand.code != 0 && onLand.missing.empty())
+                    grid = std::move(onLand);
         gridText = "EPSG:" + std::to_string(grid.code) + " " + grid.name;
+        withGrid = grid.code != 0;
         int64_t fallbackCode = 0;
         if (grid.code != 0 && options.gridFallback)
         {
@@ -448,7 +460,21 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (!refuseAll && !throughGrid && !transformer->IsValid())
+    // Without a grid, the dataset's transformation is chosen point by point among those between the two
+    // systems, as PROJ chooses: a national one within its country, a regional one within its region; also
+    // where the transformer found none of them, or one run only through the systems' ways to WGS 84. A
+    // definition's own shift, a change of prime meridian or the zero shift of unrelated datums stays as set
+    // up.
+    std::unique_ptr<Vek::tools::TransformationChoice> choice;
+    if (dataset && !passThrough && !ownShift && !withGrid && source.IsValid() && target.IsValid())
+    {
+        choice = std::make_unique<Vek::tools::TransformationChoice>();
+        if (!choice->SetUp(*dataset, source, target) ||
+            (transformer->IsValid() && transformer->TransformationCode() != 0 &&
+             !choice->Replaces(transformer->TransformationCode())))
+            choice.reset();
+    }
+    if (!refuseAll && !throughGrid && !choice && !transformer->IsValid())
     {
         // The argument at fault is named: the source's error when it has one, else the target's, else
         // the one that is a kind of system the transformer does not take.
@@ -521,8 +547,10 @@ int main(int argc, char** argv)
         }
         else if (!passThrough)
         {
-            transformer->TransformPoint(x, y, height);
-            status = transformer->Status();
+            WktTransformer* chosen = choice ? choice->For(x, y, height) : nullptr;
+            WktTransformer& use = chosen ? *chosen : *transformer;
+            use.TransformPoint(x, y, height);
+            status = use.Status();
         }
         if (status == WktTransformer::kOk && geocentricTarget)
         {

@@ -10,6 +10,7 @@
 #include "geo2/operations/transforms/geocentric_conversion.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -439,11 +440,22 @@ bool WktTransformer::BuildFromTransformNode(const Vek::geo2::wkt::wkt_object& no
     isGrid = read.transformation_kind() == Vek::geo2::transformation_kind_code::grid_shift;
     // EPSG defines its Helmert methods by the small-angle rotation matrix, which PROJ applies too; the exact
     // one parts from it by up to a few centimetres on the ground. The dataset's texts name no form.
+    const Vek::geo2::geodetic_datum* first = datums.find_geodetic_datum(definition.source_datum.name);
+    const Vek::geo2::geodetic_datum* second = datums.find_geodetic_datum(definition.target_datum.name);
     if (auto* matrix = dynamic_cast<Vek::geo2::transformation_matrix*>(&read);
         matrix && IsEpsgTransformation(node) && !node.find_named("PARAMETER", "matrix"))
+    {
         matrix->form = Vek::geo2::matrix_form::helmert_ra;
-    return BuildDatumChain(read, datums.find_geodetic_datum(definition.source_datum.name),
-                           datums.find_geodetic_datum(definition.target_datum.name), forward);
+        // Backwards, not by the exact inverse of the small-angle matrix but by its transpose, as PROJ runs
+        // them: a few millimetres apart for a national shift, centimetres for a large rotation.
+        if (!forward && !matrix->is_time_dependent())
+        {
+            matrix->reverse_by_transposed_rotation();
+            std::swap(first, second);
+            forward = true;
+        }
+    }
+    return BuildDatumChain(read, first, second, forward);
 }
 
 bool WktTransformer::BuildDatumChain(const Vek::geo2::transformation& transformation,

@@ -39,6 +39,8 @@ INSERT INTO epsg_coordoperation VALUES (6014, 'Own area, less poor', 'transforma
 INSERT INTO epsg_coordoperation VALUES (6015, 'World, 900 better', 'transformation', 7001, 4326, 9603, 500, 1262, 'W2', NULL, 0);
 INSERT INTO epsg_coordoperation VALUES (6016, 'First of equals', 'transformation', 7001, 4258, 9603, 7, 1262, 'E1', NULL, 0);
 INSERT INTO epsg_coordoperation VALUES (6017, 'Second of equals', 'transformation', 7001, 4258, 9606, 7, 1262, 'E2', NULL, 0);
+INSERT INTO epsg_coordoperation VALUES (6018, 'Mended twin', 'transformation', 4277, 4283, 9606, 1, 1262, 'D', NULL, 1);
+INSERT INTO epsg_coordoperation VALUES (6019, 'Mended twin', 'transformation', 4277, 4283, 9607, 2, 1262, 'M', NULL, 0);
 )sql";
 
 class EpsgTransformationSearch : public ::testing::Test
@@ -76,6 +78,8 @@ TEST_F(EpsgTransformationSearch, BestCandidateByMethodSetAreaAndAccuracy)
         {"the area bonus loses to a candidate more than 999 more accurate", 7001, 4979, 2374, 0, 6013, "W1"},
         {"and wins against one less than 999 more accurate", 7001, 4326, 2374, 0, 6014, "A2"},
         {"without an area the first of equal accuracies wins", 7001, 4258, 0, 0, 6016, "E1"},
+        {"a withdrawn transformation gives way to its mended copy of the same name", 4277, 4283, 0, 0, 6019,
+         "M"},
         {"any source into the target", 0, 4277, 0, 0, 6007, "B"},
         {"the source to any target", 4277, 0, 0, 1, 6003, "G"},
         {"the rotated source's twin is a source too", 4807, 4326, 0, 0, 6006, "P"},

@@ -218,6 +218,12 @@ def helmert_shifts(source, target, points):
                          for code in codes])
 
 
+def epsg_cs2cs(source, target, points):
+    """cs2cs between two geographic EPSG systems, which takes latitude first, in longitude, latitude order."""
+    answers = proj(["cs2cs", "-f", "%.12f", f"EPSG:{source}", f"EPSG:{target}"], [(p[1], p[0]) for p in points])
+    return [None if a is None else (a[1], a[0]) for a in answers]
+
+
 # Label, source, target, points, PROJ's results, tolerance, whether the target is geographic.
 cases = [
     ("UTM zone 31N to WGS 84 geographic", wkt("wgs84_utm31"), wkt("wgs84"), GRID_POINTS,
@@ -285,10 +291,11 @@ cases = [
      cs2cs(WGS84, "+proj=ups +south +datum=WGS84", [(x, -y) for x, y in POLAR_POINTS], 6), 1e-3, False),
     ("UPS South to WGS 84 geographic", wkt("wgs84_ups_south"), wkt("wgs84"), UPS_GRID_POINTS,
      cs2cs("+proj=ups +south +datum=WGS84", WGS84, UPS_GRID_POINTS), 1e-8, True),
-    # The dataset's search finds one of ED50's Helmert shifts to WGS 84 for ED50's European area (with
-    # proj-data 9.1, ED50 to WGS 84 (1), EPSG 1133).
+    # Each point takes the one of ED50's Helmert shifts to WGS 84 that cs2cs takes: the most accurate whose
+    # area holds it, an offshore one not before an onshore one (the North Sea point takes the shift of west
+    # central Europe, the Spanish one Spain's).
     ("ED50 to WGS 84 through the EPSG search", wkt("ed50"), wkt("wgs84"), GEOGRAPHIC_POINTS,
-     helmert_shifts(4230, 4326, GEOGRAPHIC_POINTS), 1e-8, True, EPSG),
+     epsg_cs2cs(4230, 4326, GEOGRAPHIC_POINTS), 1e-8, True, EPSG),
     # The dataset's OSTN15 grid transformation is not installed; asked to, the tool converts through one of
     # OSGB36's Helmert shifts to WGS 84 instead (with proj-data 9.1, OSGB36 to WGS 84 (6), EPSG 1314).
     ("OSGB36 to WGS 84 through a Helmert where the grid is not installed", wkt("osgb36"), wkt("wgs84"),

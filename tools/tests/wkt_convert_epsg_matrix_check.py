@@ -42,8 +42,6 @@ WORKERS = 2
 GRID_REVERSE = "a grid in the reverse direction: the grid paths' own mending"
 GRID_OUTSIDE = "refused outside a grid's extent: the grid paths' own mending"
 CHOICE = "the tool ranks another of the pair's EPSG transformations first, or differs from PROJ's by more than 1 mm"
-REVERSAL = ("PROJ reverses a Helmert by the transposed small-angle rotation, the tool by the exact inverse: a "
-            "millimetre or a few apart")
 MISSING_GRID = ("the dataset's best transformation of the pair needs a grid that is not installed: the tool refuses "
                 "without --grid-fallback, PROJ takes the next one silently")
 
@@ -92,8 +90,7 @@ PAIRS = {
     "NTv2 (9615)": [
         Pair(code) for code in (1568, 1670, 15948, 15954, 15955, 9890, 9891, 15958, 15959, 15960)
     ] + [
-        Pair(15949, pending={"forward": CHOICE, "outside": GRID_OUTSIDE, "reverse": GRID_REVERSE,
-                             "round trip": GRID_REVERSE}),
+        Pair(15949, pending={"forward": CHOICE, "outside": GRID_OUTSIDE, "reverse": GRID_REVERSE}),
     ],
     "TOWGS84 of the text": [
         Pair(1777, source="towgs84:31467", target=4326),
@@ -105,84 +102,17 @@ PAIRS = {
 # for a reason named above, reported without failing the run until mended.
 KNOWN = {
     (1024, 4312, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1074, 4281, 4326): {'reverse': REVERSAL, 'round trip': REVERSAL},
-    (1095, 4248, 4326): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (1244, 4740, 4326): {'forward': CHOICE, 'reverse': CHOICE},
     (1280, 4203, 4283): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1298, 4127, 4130): {'forward': CHOICE, 'reverse': CHOICE},
-    (1303, 4284, 4326): {'forward': CHOICE, 'reverse': CHOICE},
     (1314, 4277, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1460, 4202, 4283): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (1595, 4202, 4283): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (1597, 4218, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (1616, 4134, 4322): {'reverse': REVERSAL},
-    (1626, 4230, 4258): {'forward': CHOICE, 'reverse': CHOICE},
-    (1632, 4230, 4258): {'forward': CHOICE, 'reverse': CHOICE},
-    (1653, 4273, 4258): {'reverse': REVERSAL},
-    (1661, 4265, 4258): {'forward': CHOICE, 'reverse': CHOICE},
-    (1666, 4202, 4326): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
+    (1666, 4202, 4326): {'forward': CHOICE, 'round trip': CHOICE},
     (1669, 4203, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1754, 4263, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (1784, 4230, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (1802, 4282, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (1857, 4154, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (1871, 4618, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (1896, 4124, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (1931, 4643, 4326): {'reverse': REVERSAL, 'round trip': REVERSAL},
-    (1946, 4617, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (1957, 4660, 4326): {'reverse': REVERSAL, 'round trip': REVERSAL},
-    (1990, 4666, 4326): {'reverse': REVERSAL},
     (3905, 4231, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (3923, 3906, 4765): {'forward': CHOICE, 'reverse': CHOICE},
-    (3926, 3906, 4765): {'forward': CHOICE, 'reverse': CHOICE},
-    (3964, 3906, 4326): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (3971, 4248, 4170): {'reverse': REVERSAL},
-    (4833, 4289, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (5022, 4663, 5013): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (5025, 4664, 5013): {'forward': CHOICE, 'reverse': CHOICE},
     (5038, 4207, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (5194, 4756, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (5236, 5233, 4326): {'reverse': REVERSAL, 'round trip': REVERSAL},
-    (5260, 5252, 4258): {'forward': CHOICE, 'reverse': CHOICE},
-    (5484, 4181, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (5494, 4558, 5489): {'forward': CHOICE, 'reverse': CHOICE},
-    (5496, 4558, 5489): {'forward': CHOICE, 'reverse': CHOICE},
-    (6136, 4723, 6135): {'reverse': REVERSAL},
-    (6143, 4726, 4326): {'reverse': REVERSAL},
-    (6889, 5451, 4326): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (6941, 4202, 5546): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (6951, 4248, 5360): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (7675, 3906, 4258): {'reverse': REVERSAL},
-    (7720, 6311, 4258): {'forward': CHOICE, 'reverse': CHOICE},
-    (7834, 4191, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (8435, 8431, 8428): {'reverse': REVERSAL},
-    (8438, 8428, 4326): {'reverse': REVERSAL},
-    (8830, 4690, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (8842, 4688, 4326): {'reverse': REVERSAL, 'round trip': REVERSAL},
-    (8848, 4630, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (8850, 4630, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (8852, 4630, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (9142, 3906, 9140): {'reverse': REVERSAL},
-    (9234, 4145, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (9347, 4248, 9153): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (9752, 5365, 4326): {'forward': CHOICE, 'reverse': CHOICE},
+    (6941, 4202, 5546): {'forward': CHOICE, 'round trip': CHOICE},
     (9938, 4181, 4258): {'forward': CHOICE, 'reverse': CHOICE},
-    (15716, 4218, 4686): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (15719, 4218, 4326): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (15722, 4218, 4686): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (15725, 4218, 4326): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (15730, 4218, 4686): {'forward': CHOICE, 'reverse': CHOICE, 'round trip': CHOICE},
-    (15743, 4227, 4326): {'forward': CHOICE, 'reverse': CHOICE},
     (15868, 4745, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (15889, 4644, 4749): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (15892, 4750, 4749): {'reverse': REVERSAL, 'round trip': REVERSAL},
     (15901, 4641, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (15920, 4214, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (15926, 4242, 4758): {'reverse': REVERSAL},
-    (15929, 4313, 4326): {'forward': CHOICE, 'reverse': CHOICE},
-    (15929, 4326, 31370): {'forward': CHOICE, 'reverse': CHOICE},
-    (15970, 4216, 4326): {'reverse': REVERSAL, 'round trip': REVERSAL},
-    (15995, 4179, 4326): {'forward': CHOICE, 'reverse': CHOICE},
 }
 
 scratch = tempfile.TemporaryDirectory()
@@ -335,6 +265,44 @@ def parse_proj(line, swap):
     return (b, a) if swap else (a, b)
 
 
+def proj_choice(source, target, point):
+    """The name of the operation cs2cs takes for the point, from PROJ's debug log."""
+    swap_in = geographic(source)
+    text = f"{point[1]!r} {point[0]!r}\n" if swap_in else f"{point[0]!r} {point[1]!r}\n"
+    run = subprocess.run(["cs2cs", proj_system(source), proj_system(target)], input=text, capture_output=True,
+                         text=True, env=dict(os.environ, PROJ_DEBUG="2"))
+    used = [line.split("Using coordinate operation ", 1)[1] for line in run.stderr.splitlines()
+            if "Using coordinate operation " in line]
+    return used[-1] if used else "none named"
+
+
+def tool_choice(source, target, point, answer):
+    """The candidate operation between two geographic systems whose answer the tool's is nearest, by cct on
+    each of PROJ's candidates; None for other systems."""
+    if not (geographic(source) and geographic(target)) or answer is None:
+        return None
+    listing = subprocess.run(["projinfo", "-s", f"EPSG:{source}", "-t", f"EPSG:{target}", "--spatial-test",
+                              "intersects", "--summary"], capture_output=True, text=True).stdout
+    nearest = None
+    for line in listing.splitlines():
+        head = line.split(",", 1)[0]
+        if ":" not in head or not head.split(":")[-1].isdigit():
+            continue
+        code = head.split(":")[-1]
+        pipeline = subprocess.run(["projinfo", "-k", "operation", f"EPSG:{code}", "-o", "PROJ", "-q",
+                                   "--single-line"], capture_output=True, text=True).stdout.split()
+        if not pipeline:
+            continue
+        inverse = ["-I"] if head.startswith("INVERSE") else []
+        run = subprocess.run(["cct", "-d", "12", *inverse, *pipeline], input=f"{point[1]!r} {point[0]!r} 0\n",
+                             capture_output=True, text=True)
+        reached = parse_proj(run.stdout, True)
+        distance = metres(answer, reached, True)
+        if nearest is None or distance < nearest[0]:
+            nearest = (distance, f"{head} {line.split(',')[1].strip()}")
+    return nearest
+
+
 def metres(a, b, is_geographic):
     if a is None or b is None:
         return math.inf
@@ -381,6 +349,13 @@ def check_row(method, pair):
     forward, _ = tool(source, target, points + outside)
     reference = cs2cs(source, target, points)
     compare("forward", points, forward[:POINTS], reference, geographic(target))
+    if "forward" in found and CHOICE in pair.pending.values():
+        # Where the two differ, the row names the operation each takes at the first point that differs.
+        k = next(k for k in range(POINTS) if metres(forward[k], reference[k], geographic(target)) > TOLERANCE)
+        nearest = tool_choice(source, target, points[k], forward[k])
+        taken = (f"the tool's answer is {nearest[0]:.4f} m from {nearest[1]}" if nearest else
+                 "the tool's operation is not named for a projected system")
+        found["forward"] += f"; at {points[k]} PROJ takes {proj_choice(source, target, points[k])}, {taken}"
     start = [e if e is not None else (0.0, 0.0) for e in reference]
     back_outside = outside if geographic(target) else []
     backward, _ = tool(target, source, start + [f or (0.0, 0.0) for f in forward[:POINTS]] + back_outside)

@@ -158,6 +158,23 @@ void transformation_matrix::reverse_parameters()
                               length_unit.factor, angle_unit.factor, scale_unit.factor);
 }
 
+void transformation_matrix::reverse_by_transposed_rotation()
+{
+    transformation::reverse();
+    std::swap(source_height, target_height);
+    // x = T + P + (1 + s) R (X - P) is undone as X = P' - T + R' (x - P') / (1 + s) about P' = P + T: the
+    // same form about the point where the forward direction puts the evaluation point.
+    if (!is_zero(rotation[0]) || !is_zero(rotation[1]) || !is_zero(rotation[2]) || !is_zero(scale_difference))
+    {
+        for (size_t i = 0; i < 3; ++i)
+            evaluation_point[i] += translation[i];
+        scale_difference = inverse_scale_difference(scale_difference, scale_unit.factor);
+        set_variant(evaluation_point_variant, false);
+    }
+    translation = scaled(translation, -1.0);
+    rotation = scaled(rotation, -1.0);
+}
+
 void transformation_matrix::reset_parameters()
 {
     // Stored directly: a reset is no change of method to announce.

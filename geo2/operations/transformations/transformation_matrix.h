@@ -63,6 +63,12 @@ public:
     virtual bool is_time_dependent() const { return false; }
     // The parameters of the opposite direction, in place.
     virtual void reverse_parameters();
+    // The opposite direction as PROJ runs EPSG's Helmert methods backwards: the translation taken off, the
+    // scale divided out and the rotation undone by the transposed small-angle matrix (which is the same
+    // method with the rotations' signs reversed), about the evaluation point where there is one. The exact
+    // inverse of the small-angle matrix parts from it by up to centimetres, EPSG's reversal of every
+    // parameter's sign by as much again.
+    void reverse_by_transposed_rotation();
     // Variant 0 and every parameter 0; the evaluation point, convention and form stay.
     virtual void reset_parameters();
 
