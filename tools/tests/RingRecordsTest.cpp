@@ -18,6 +18,7 @@
 #include "obs/records/VruObsRecord.h"
 #include "obs/ringbuffers/CNavRingBuffer.h"
 #include "obs/ringbuffers/CVRURingBuffer.h"
+#include "platform/net/DatagramBatch.h"
 #include "platform/net/UdpSocket.h"
 #include "testsupport/Environment.h"
 #include "testsupport/Programs.h"
@@ -37,6 +38,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -189,9 +191,42 @@ void AwaitSettled(const std::string& output)
     }
 }
 
+// The kernel stamps an arriving datagram only while some socket asks for stamps, and a worker turns the
+// stamping on some time after the first asks: a datagram that comes before is stamped when it is read, late
+// by as long as the reader waited for the processor. Each run's driver could be that first socket again,
+// so one socket keeps the stamping on for the whole suite, once a datagram to itself shows it on.
+bool KeepArrivalStampsOn()
+{
+    static Vek::Net::UdpSocket keeper;
+    if (keeper.is_open())
+        return true;
+    if (!keeper.open() || !keeper.bind(0, "127.0.0.1"))
+        return false;
+    Vek::Net::DatagramBatch batch;
+    batch.reserve(1, 16);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const char probe = 0;
+        keeper.send_to(&probe, 1, "127.0.0.1", keeper.local_port());
+        timespec sent{};
+        ::clock_gettime(CLOCK_REALTIME, &sent);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (keeper.receive(batch) != Vek::Net::ReceiveStatus::Received)
+            continue;
+        const timespec& arrival = batch.arrival(0);
+        if (arrival.tv_sec < sent.tv_sec ||
+            (arrival.tv_sec == sent.tv_sec && arrival.tv_nsec <= sent.tv_nsec))
+            return true;
+    }
+    return false;
+}
+
 class RingRecordsOfEveryKeyword : public ::testing::TestWithParam<Replayed>
 {
 protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(KeepArrivalStampsOn()); }
+
     // The datagrams through a driver of the keyword, paced at rate datagrams a second (0: unpaced). A polled
     // sensor's datagrams answer the driver's requests in turn, each after 1 / rate seconds or at once.
     RingRun Replay(const std::string& description, const std::vector<Datagram>& datagrams, double rate)
