@@ -144,6 +144,7 @@ CSbgEkinox::CSbgEkinox(bool delayedHeaveLog)
         return static_cast<int>(Vek::framing::LoadUnsigned(data + 4, 2, false)) + kFrameOverhead;
     };
     SetPattern(pattern);
+    m_innerRecordCheck = [](std::span<const uint8_t> frame) { return CrcMatches(frame); };
     Reset();
 }
 
@@ -178,10 +179,11 @@ bool CSbgEkinox::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     while (IsRecordComplete())
     {
         const std::span<const BYTE> frame = m_buffer.Span().first(static_cast<size_t>(GetRecordLength()));
-        if (FrameCrc(frame) != Vek::framing::LoadUnsigned(frame.data() + frame.size() - 3, 2, false))
+        if (!CrcMatches(frame))
         {
             // A false sync's length may reach over true frames: they are searched for from the next byte.
-            RefuseRecord(&Vek::framing::RejectionCounts::checksum);
+            if (!CutAtInnerRecord())
+                RefuseRecord(&Vek::framing::RejectionCounts::checksum);
             continue;
         }
         if (ParseMessage(frame, dataTime != nullptr ? *dataTime : SYSTEMTIME{}, useMessageTime))
@@ -194,13 +196,18 @@ bool CSbgEkinox::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     return false;
 }
 
+bool CSbgEkinox::CrcMatches(std::span<const BYTE> frame)
+{
+    return frame.size() >= static_cast<size_t>(kFrameOverhead) &&
+           FrameCrc(frame) == Vek::framing::LoadUnsigned(frame.data() + frame.size() - 3, 2, false);
+}
+
 bool CSbgEkinox::ParseMessage(std::span<const BYTE> frame, const SYSTEMTIME& dataTime, bool useSensorTime)
 {
     if (frame.size() < static_cast<size_t>(kFrameOverhead))
         return false;
     const size_t length = Vek::framing::LoadUnsigned(frame.data() + 4, 2, false);
-    if (frame.size() != length + kFrameOverhead ||
-        FrameCrc(frame) != Vek::framing::LoadUnsigned(frame.data() + frame.size() - 3, 2, false))
+    if (frame.size() != length + kFrameOverhead || !CrcMatches(frame))
         return false;
     // The id and the class read as one: a message of another class matches no id.
     const size_t id = Vek::framing::LoadUnsigned(frame.data() + 2, 2, false);

@@ -54,8 +54,9 @@ public:
     void Reset() override;
     void Dump() override {}
     // Decodes the framed messages in turn until one is accepted (true), with dataTime as the datagram's
-    // time; frames whose CRC fails are passed over a byte at a time, other refused frames whole, and the
-    // bytes after the accepted one stay for the next call.
+    // time; frames whose CRC fails are passed over a byte at a time, or as cut up to a whole frame that
+    // starts inside them, other refused frames whole, and the bytes after the accepted one stay for the next
+    // call. A frame still arriving is cut so too: a length that runs past the next frame does not swallow it.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kMaxMessageSize; }
@@ -66,6 +67,8 @@ public:
     bool ParseMessage(std::span<const BYTE> frame, const SYSTEMTIME& dataTime, bool useSensorTime);
     // The CRC of the frame's id, class, length and payload.
     static uint16_t FrameCrc(std::span<const BYTE> frame);
+    // Whether a whole frame's CRC is the one it carries.
+    static bool CrcMatches(std::span<const BYTE> frame);
 
     // ITimetagDecoder: the UTC time while the message just decoded is the UTC message.
     int GetTimeTagCount() override { return m_nLastMessageId == 2 ? 1 : 0; }

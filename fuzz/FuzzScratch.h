@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -41,4 +42,29 @@ inline void WriteScratchFile(const std::filesystem::path& path, const uint8_t* d
         __builtin_trap();
     close(fd);
 }
+// A fresh folder in the temporary folder, removed with what it holds when the owner ends: a target made
+// static at its first input leaves nothing behind after its run.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::string& stem)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "_XXXXXX")).string();
+        if (!::mkdtemp(pattern.data()))
+            __builtin_trap();
+        m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 } // namespace Vek::fuzz

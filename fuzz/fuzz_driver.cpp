@@ -10,6 +10,7 @@
 #include "driverfw/framing/CBaseDecoder.h"
 #include "driverfw/tests/DriverTestSupport.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzScratch.h"
 #include "obs/interfaces/CountedDecoder.h"
 
 #include <algorithm>
@@ -114,11 +115,10 @@ std::vector<Rig>& Rigs()
 {
     static std::vector<Rig> rigs = []
     {
-        static char folder[] = "/tmp/fuzz_driver_XXXXXX";
-        if (!::mkdtemp(folder))
-            std::abort();
-        ::setenv("VEK_REGISTRY_DIR", folder, 1);
-        ::setenv("LOCALAPPDATA", folder, 1);
+        // Made before the drivers, so removed after them when the process ends.
+        static const Vek::fuzz::ScratchFolder folder("fuzz_driver");
+        ::setenv("VEK_REGISTRY_DIR", folder.Path().c_str(), 1);
+        ::setenv("LOCALAPPDATA", folder.Path().c_str(), 1);
         std::vector<Rig> built;
         for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
         {

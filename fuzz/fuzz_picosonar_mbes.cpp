@@ -1,5 +1,6 @@
-// Fuzz target of the PicoSonar multibeam decoder over datagrams: a decoded
-// ping's beams lie inside its datagram, and every beam stays readable.
+// Fuzz target of the PicoSonar multibeam decoder over datagrams: a decoded ping's beams lie inside the
+// bytes it was given, which a ping split over datagrams takes from more than one, and every beam stays
+// readable.
 #include "decoders/PicoSonarMBES.h"
 #include "fuzz/FuzzChunks.h"
 
@@ -13,11 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         data, size,
         [&](std::span<const uint8_t> datagram)
         {
+            const size_t held = static_cast<size_t>(decoder.m_buffer.GetSize());
             decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
             if (!decoder.Decode(&received, datagram.size() % 2 == 0))
                 return;
             const int beams = decoder.GetBeamCount(0);
-            Check(CPicoMBESDecoder::PingSize(static_cast<uint64_t>(beams)) <= datagram.size());
+            Check(CPicoMBESDecoder::PingSize(static_cast<uint64_t>(beams)) <= held + datagram.size());
             for (int j = -1; j <= beams; ++j)
             {
                 int32_t number = 0;

@@ -1,5 +1,5 @@
 // Fuzz target of the PingDSP decoder over datagrams, in both beam modes: every beam and side-scan sample
-// of a decoded ping lies inside it and stays readable, and a rejected message is never kept.
+// of a decoded ping lies inside it and stays readable, and a decoded ping is taken from the buffer.
 #include "FuzzWays.h"
 #include "decoders/PingDSPDecoder.h"
 #include "fuzz/FuzzChunks.h"
@@ -60,17 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         PingDSPDecoder decoder(side_scan_3d ? std::map<std::string, std::string>{{"", "SS3D"}}
                                             : std::map<std::string, std::string>{});
-        Vek::fuzz::ForEachDatagram(data, size,
-                                   [&](std::span<const uint8_t> datagram)
-                                   {
-                                       decoder.SetPacket(reinterpret_cast<const char*>(datagram.data()),
-                                                         static_cast<int>(datagram.size()));
-                                       const bool decoded =
-                                           decoder.Decode(received, datagram.size() % 2 == 0);
-                                       Check(!decoded || decoder.m_buffer.GetSize() == 0);
-                                       Check(decoder.m_buffer.GetSize() <= PingDSPDecoder::kMaxPacketSize);
-                                       ReadEverything(decoder);
-                                   });
+        Vek::fuzz::ForEachDatagram(
+            data, size,
+            [&](std::span<const uint8_t> datagram)
+            {
+                const size_t held = static_cast<size_t>(decoder.m_buffer.GetSize());
+                decoder.SetPacket(reinterpret_cast<const char*>(datagram.data()),
+                                  static_cast<int>(datagram.size()));
+                const bool decoded = decoder.Decode(received, datagram.size() % 2 == 0);
+                // A decoded ping leaves the bytes behind it, never its own.
+                Check(!decoded || static_cast<size_t>(decoder.m_buffer.GetSize()) < held + datagram.size());
+                Check(decoder.m_buffer.GetSize() <= PingDSPDecoder::kMaxPacketSize);
+                ReadEverything(decoder);
+            });
     }
     return 0;
 }

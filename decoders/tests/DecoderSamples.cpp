@@ -61,9 +61,11 @@ Bytes XsensOverLong(Bytes message)
     return message;
 }
 
+// A payload length of 200: the frame would run past the end of the next one.
 Bytes EkinoxOverLong(Bytes frame)
 {
-    frame[4] = static_cast<uint8_t>(frame[4] + 30);
+    frame[4] = 200;
+    frame[5] = 0;
     return frame;
 }
 

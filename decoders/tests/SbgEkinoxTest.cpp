@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -156,6 +158,57 @@ TEST_F(Ekinox, RefusedFramesChangeNothing)
     }
     const Bytes frame = EkinoxEuler(15, 0.1f, -0.05f, 1.0f, 0x30);
     EXPECT_FALSE(decoder.ParseMessage(std::span(frame).first(8), received, false)) << "a frame cut short";
+}
+
+// A frame still arriving is cut where a whole frame with a good CRC starts inside it, never at sync bytes
+// that only its own payload holds.
+TEST(EkinoxFraming, AFrameArrivingIsCutOnlyByAWholeGoodFrameInside)
+{
+    const Bytes good = EkinoxEuler(15, 0.1f, -0.05f, 1.0f, 0x30);
+    Bytes overLong = EkinoxEuler(14, 0.2f, 0.0f, 0.0f, 0x30);
+    overLong[4] = 200;
+    overLong[5] = 0;
+    Bytes badBehind = good;
+    badBehind[badBehind.size() - 3] ^= 0x01;
+    // A payload holding the sync bytes and a header of an empty frame, whose CRC is not the one it carries.
+    Bytes payload(32, 0);
+    const Bytes inner{0xFF, 0x5A, 0x06, 0x00, 0x00, 0x00, 0x12, 0x34, 0x33};
+    std::copy(inner.begin(), inner.end(), payload.begin() + 16);
+    const Bytes holdingSync = EncodeEkinox(6, payload);
+    struct Row
+    {
+        const char* label;
+        std::vector<Bytes> datagrams;
+        int decoded;
+        uint64_t cut;
+        uint64_t checksum;
+    };
+    const Row rows[] = {
+        {"a length of 200, then a good frame", {overLong, good}, 1, 1, 0},
+        {"a length of 200, then a frame whose CRC fails", {overLong, badBehind}, 0, 0, 0},
+        {"the sync bytes inside a frame split after them",
+         {Bytes(holdingSync.begin(), holdingSync.begin() + 34),
+          Bytes(holdingSync.begin() + 34, holdingSync.end())},
+         1,
+         0,
+         0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        CSbgEkinox decoder(false);
+        SYSTEMTIME received = Time(2024, 5, 1, 0, 0, 2);
+        int decoded = 0;
+        for (const Bytes& datagram : row.datagrams)
+        {
+            decoder.AppendData(datagram.data(), static_cast<int>(datagram.size()));
+            while (decoder.Decode(&received, false))
+                ++decoded;
+        }
+        EXPECT_EQ(decoded, row.decoded);
+        EXPECT_EQ(decoder.GetRejections().cut, row.cut);
+        EXPECT_EQ(decoder.GetRejections().checksum, row.checksum);
+    }
 }
 
 TEST_F(Ekinox, SensorTimeRunsFromTheUtcMessage)

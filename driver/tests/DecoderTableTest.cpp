@@ -46,6 +46,8 @@ enum class Mutation
     OverLongLength,
     TimedAfterLeftovers,
     EveryByteAccounted,
+    OverLongBeforeLast,
+    EveryByteAccountedAmongFalseStarts,
 };
 
 const char* Name(Mutation mutation)
@@ -74,6 +76,10 @@ const char* Name(Mutation mutation)
         return "TimedAfterLeftovers";
     case Mutation::EveryByteAccounted:
         return "EveryByteAccounted";
+    case Mutation::OverLongBeforeLast:
+        return "OverLongBeforeLast";
+    case Mutation::EveryByteAccountedAmongFalseStarts:
+        return "EveryByteAccountedAmongFalseStarts";
     }
     return "";
 }
@@ -250,6 +256,36 @@ Bytes RandomBytes(size_t count, unsigned seed)
     for (uint8_t& byte : bytes)
         byte = static_cast<uint8_t>(random());
     return bytes;
+}
+
+// Garbage plus the bytes inside counted refusals, against the bytes received that no handed-over message
+// (each as long as the sample's) took and that do not wait in the buffer. With falseMessages, bytes that
+// a format without a checksum may take for messages of the sample's length go before the good one.
+void ExpectEveryByteAccounted(const Sample& sample, const std::vector<Timed>& datagrams,
+                              const std::string& where, bool falseMessages = false)
+{
+    CountingSink sink;
+    const std::unique_ptr<CBaseDecoder> decoder = DecodeStream(sample, datagrams, sink);
+    size_t received = 0;
+    for (const Timed& datagram : datagrams)
+        received += datagram.bytes.size();
+    const Vek::framing::RejectionCounts& counted = decoder->GetRejections();
+    // INS1 delivers a fix whose XOR fails, marked so by its status, and such bytes hold such records: only
+    // the good one is sure. A polled sensor's answer is taken only in its turn, which the datagrams before
+    // it may have used up: then it too is passed over.
+    if (sample.keyword == "IXSEA_USBL_INS1" || (falseMessages && sample.checksumByte == kNoChecksum))
+    {
+        EXPECT_GE(sink.handOvers, 1) << where;
+    }
+    else if (!RowOf(sample).stream.poll)
+    {
+        EXPECT_EQ(sink.handOvers, 1) << where;
+    }
+    const size_t decoded = static_cast<size_t>(sink.handOvers) * sample.message.size();
+    EXPECT_EQ(counted.garbageBytes + counted.refusedBytes,
+              received - decoded - static_cast<size_t>(decoder->m_buffer.GetSize()))
+        << where << ": " << Vek::framing::RejectionText(counted) << ", " << counted.refusedBytes
+        << " bytes in refusals";
 }
 
 class DecoderTable : public ::testing::TestWithParam<std::tuple<std::string, Mutation>>
@@ -429,28 +465,59 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
                     datagrams.push_back({good, sample.received});
                 else
                     datagrams.back().bytes = Join({datagrams.back().bytes, good});
-                CountingSink sink;
-                const std::unique_ptr<CBaseDecoder> decoder = DecodeStream(sample, datagrams, sink);
-                const Vek::framing::RejectionCounts& counted = decoder->GetRejections();
-                // A polled sensor's answer is taken only in its turn, which the datagrams before it may
-                // have used up: then it too is passed over.
-                // INS1 delivers a fix whose XOR fails, marked so by its status, and random bytes hold such
-                // records: only the good one is sure.
-                if (sample.keyword == "IXSEA_USBL_INS1")
-                {
-                    EXPECT_GE(sink.handOvers, 1) << "seed " << seed << ", datagrams of " << datagramSize;
-                }
-                else if (!RowOf(sample).stream.poll)
-                {
-                    EXPECT_EQ(sink.handOvers, 1) << "seed " << seed << ", datagrams of " << datagramSize;
-                }
-                const size_t decoded = static_cast<size_t>(sink.handOvers) * good.size();
-                EXPECT_EQ(counted.garbageBytes + counted.refusedBytes,
-                          kRandom + good.size() - decoded - static_cast<size_t>(decoder->m_buffer.GetSize()))
-                    << "seed " << seed << ", datagrams of " << datagramSize << ": "
-                    << Vek::framing::RejectionText(counted) << ", " << counted.refusedBytes
-                    << " bytes in refusals";
+                ExpectEveryByteAccounted(sample, datagrams,
+                                         "seed " + std::to_string(seed) + ", datagrams of " +
+                                             std::to_string(datagramSize));
             }
+        break;
+    }
+    case Mutation::OverLongBeforeLast:
+    {
+        if (!sample.overLong)
+            GTEST_SKIP() << "no length field";
+        if (sample.perDatagram || RowOf(sample).IsPacketized())
+            GTEST_SKIP() << "one message per datagram, or a packet per datagram without a stream framing";
+        // The last message before a pause, behind one whose length runs past it: it must not wait for bytes
+        // that may never come, and the one before is refused, counted, whole.
+        const Bytes overLong = sample.overLong(good);
+        CountingSink sink;
+        const std::unique_ptr<CBaseDecoder> decoder =
+            DecodeStream(sample, {{overLong, sample.received}, {good, sample.received}}, sink);
+        EXPECT_EQ(sink.handOvers, 1);
+        const Vek::framing::RejectionCounts& counted = decoder->GetRejections();
+        EXPECT_EQ(counted.garbageBytes + counted.refusedBytes, overLong.size())
+            << Vek::framing::RejectionText(counted) << ", " << counted.refusedBytes << " bytes in refusals";
+        EXPECT_GE(counted.cut + counted.checksum + counted.badLength, 1u)
+            << Vek::framing::RejectionText(counted);
+        EXPECT_EQ(decoder->m_buffer.GetSize(), 0);
+        break;
+    }
+    case Mutation::EveryByteAccountedAmongFalseStarts:
+    {
+        if (RowOf(sample).IsPacketized())
+            GTEST_SKIP() << "a packet per datagram, without a stream framing";
+        // Starts of the good message, cut short at lengths along it, between random bytes: their sync bytes
+        // and lengths send the framing through its refusals, and every byte passed over is counted. Without
+        // a checksum, a start joined to the bytes behind it may pass for a message: its length is the good
+        // one's.
+        Bytes stream;
+        for (size_t cut = 1; cut < good.size(); cut += std::max<size_t>(1, good.size() / 24))
+        {
+            const Bytes random = RandomBytes(cut % 7, static_cast<unsigned>(cut));
+            stream.insert(stream.end(), random.begin(), random.end());
+            stream.insert(stream.end(), good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+        }
+        for (const size_t datagramSize : {size_t{97}, size_t{1400}})
+        {
+            std::vector<Timed> datagrams;
+            for (size_t at = 0; at < stream.size(); at += datagramSize)
+                datagrams.push_back({Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                                           stream.begin() + static_cast<std::ptrdiff_t>(
+                                                                std::min(stream.size(), at + datagramSize))),
+                                     sample.received});
+            datagrams.push_back({good, sample.received});
+            ExpectEveryByteAccounted(sample, datagrams, "datagrams of " + std::to_string(datagramSize), true);
+        }
         break;
     }
     }
@@ -473,6 +540,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          Mutation::SplitAtEveryByte, Mutation::TwoInOneDatagram,
                                          Mutation::StreamCutInDatagrams, Mutation::TimedByFirstByte,
                                          Mutation::BadChecksum, Mutation::Truncated, Mutation::OverLongLength,
-                                         Mutation::TimedAfterLeftovers, Mutation::EveryByteAccounted)),
+                                         Mutation::TimedAfterLeftovers, Mutation::EveryByteAccounted,
+                                         Mutation::OverLongBeforeLast,
+                                         Mutation::EveryByteAccountedAmongFalseStarts)),
     [](const auto& info) { return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param)); });
 } // namespace

@@ -129,7 +129,7 @@ bool CCountedVarSizeDecoder::IsRecordComplete()
             break;
         }
         case 2:
-            if (m_bCutByInnerRecord)
+            if (m_bCutByInnerRecord || (m_innerRecordCheck && m_buffer.GetSize() < GetRecordLength()))
                 if (const size_t inner = InnerWholeRecord(); inner > 0)
                 {
                     m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, inner);
@@ -162,10 +162,21 @@ size_t CCountedVarSizeDecoder::InnerWholeRecord() const
             return 0;
         const int total = pattern.sizeCallback(rest.data(), static_cast<unsigned int>(rest.size()));
         if (total >= std::max(1, pattern.minimumHeaderLength) && total <= LengthLimit(pattern) &&
-            static_cast<size_t>(total) <= rest.size())
+            static_cast<size_t>(total) <= rest.size() &&
+            (!m_innerRecordCheck || m_innerRecordCheck(rest.first(static_cast<size_t>(total)))))
             return static_cast<size_t>(at);
     }
     return 0;
+}
+
+bool CCountedVarSizeDecoder::CutAtInnerRecord()
+{
+    if (!m_bRecordFramed)
+        return false;
+    const size_t inner = InnerWholeRecord();
+    if (inner == 0)
+        return false;
+    return DropFramedBytes(static_cast<int>(inner));
 }
 
 int CCountedVarSizeDecoder::GetRecordLength() const

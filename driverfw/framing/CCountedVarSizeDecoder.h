@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 class CCountedVarSizeDecoder : public CPatternDecoder
@@ -54,6 +55,9 @@ public:
     // start of the next; framing goes on from there. False when none is framed or count does not lie
     // inside it.
     bool DropFramedBytes(int count);
+    // Passes over the framed record up to a whole record that starts inside it, counted as cut: it was cut
+    // short, or its length was formed by other bytes. False, nothing passed over, when none starts inside.
+    bool CutAtInnerRecord();
     // Bytes of the framed record: the selected pattern's minimum header length plus the body length.
     int GetRecordLength() const;
 
@@ -61,6 +65,10 @@ public:
     // a whole record behind its own start was cut short, or its length was formed by other bytes; it is
     // passed over up to that record, counted as cut, rather than swallowing it.
     bool m_bCutByInnerRecord = false;
+    // For a format with a checksum: the record's own check, which a whole record starting inside one still
+    // arriving must pass for that one to be cut there; without it the bytes of a record that merely hold the
+    // sync bytes would be taken for a cut. Unset, a record waits for its announced length.
+    std::function<bool(std::span<const uint8_t> record)> m_innerRecordCheck;
 
     std::vector<SyncPattern> m_patterns;
     int m_nPatternIndex = -1;
