@@ -20,7 +20,7 @@ import re
 import subprocess
 import sys
 
-from grid_scratch import dataset, empty_grids, environment, scratch
+from grid_scratch import dataset, empty_grids, environment, rows, scratch
 
 program = sys.argv[1]
 
@@ -60,16 +60,6 @@ def run(options, source, target, points, grids=None):
     command = [program, "--epsg", dataset, *(["--grids", grids] if grids else []), *options, wkt(source),
                wkt(target)]
     return subprocess.run(command, input=text, capture_output=True, text=True, env=environment)
-
-
-def rows(stdout):
-    result = []
-    for line in stdout.splitlines():
-        try:
-            result.append(tuple(float(v) for v in line.split()[:2]))
-        except ValueError:
-            result.append(None)
-    return result
 
 
 def proj(command, points, swap):

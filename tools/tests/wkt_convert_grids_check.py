@@ -18,7 +18,7 @@ import random
 import subprocess
 import sys
 
-from grid_scratch import dataset, empty_grids, environment
+from grid_scratch import dataset, empty_grids, environment, rows
 
 program, folder = sys.argv[1], sys.argv[2]
 PROJ_DATA = "/usr/share/proj"
@@ -36,16 +36,6 @@ def run(options, source, target, points):
     text = "".join(f"{x!r} {y!r}\n" for x, y in points)
     return subprocess.run([program, "--epsg", dataset, *options, wkt(source), wkt(target)], input=text,
                           capture_output=True, text=True, env=environment)
-
-
-def rows(stdout):
-    result = []
-    for line in stdout.splitlines():
-        try:
-            result.append(tuple(float(v) for v in line.split()[:2]))
-        except ValueError:
-            result.append(None)
-    return result
 
 
 def reference(command, points):
