@@ -215,10 +215,13 @@ bool KeepArrivalStampsOn()
         if (keeper.receive(batch) != Vek::Net::ReceiveStatus::Received)
             continue;
         const timespec& arrival = batch.arrival(0);
+        if (arrival.tv_sec == 0 && arrival.tv_nsec == 0)
+            break;
         if (arrival.tv_sec < sent.tv_sec ||
             (arrival.tv_sec == sent.tv_sec && arrival.tv_nsec <= sent.tv_nsec))
             return true;
     }
+    keeper.close();
     return false;
 }
 
