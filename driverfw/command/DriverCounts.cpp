@@ -112,7 +112,9 @@ std::optional<DriverCounts> ReadDriverCounts(CIpcBufferClient& buffer)
     if (!buffer.Lock())
         return std::nullopt;
     CountsRecord record{};
-    const bool fits = buffer.GetBuffer().record_size(0) == sizeof record;
+    // A driver that ended before its EXIT wrote no block: there is no descriptor to read then.
+    const bool fits =
+        buffer.GetBuffer().block_count() == 1 && buffer.GetBuffer().record_size(0) == sizeof record;
     if (fits)
         buffer.ReadRecord(1, 1, &record);
     buffer.Unlock();
