@@ -3,7 +3,9 @@
 #include "geo2/items/areas/area_of_use.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,12 @@ struct AreaBox
     }
 
     double Area() const { return (east - west) * (north - south); }
+    // Proportional to the box's area on the sphere: PROJ ranks transformations by it, the larger first.
+    double PseudoArea() const
+    {
+        constexpr double kRadians = std::numbers::pi / 180.0;
+        return (east - west) * (std::sin(north * kRadians) - std::sin(south * kRadians));
+    }
     static AreaBox Intersection(const AreaBox& a, const AreaBox& b)
     {
         return {std::max(a.west, b.west), std::max(a.south, b.south), std::min(a.east, b.east),

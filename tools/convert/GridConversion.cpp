@@ -1,9 +1,28 @@
 #include "tools/convert/GridConversion.h"
 
+#include "geo2/wkt/wkt_object.h"
 #include "tools/convert/GridTransformation.h"
+
+#include <string>
+#include <vector>
 
 namespace Vek::tools
 {
+namespace
+{
+// The texts of the two geographic systems of a grid's TRANSFORM, in the way its files shift.
+std::vector<std::string> GridSystems(const std::string& transformText)
+{
+    std::vector<std::string> systems;
+    Vek::geo2::wkt::wkt_object tree(transformText);
+    const Vek::geo2::wkt::wkt_object* transform = tree.find("TRANSFORM");
+    for (size_t k = 0; transform && k < transform->child_count(); ++k)
+        if (transform->child_at(k)->is_keyword("GEOGCS"))
+            systems.push_back(transform->child_at(k)->to_string(false));
+    return systems;
+}
+} // namespace
+
 bool GridConversion::SetUp(Vek::geo2::EpsgDatabase& dataset, const WktCrs& source, const WktCrs& target,
                            const GridTransformation& grid)
 {
@@ -12,18 +31,37 @@ bool GridConversion::SetUp(Vek::geo2::EpsgDatabase& dataset, const WktCrs& sourc
     // The grid's text goes with the geographic system it shifts from, whose coordinate manager then holds
     // the grid between the two datums and runs it whichever way the conversion asks, refusing a point
     // outside it instead of passing it on unshifted.
-    const std::string from = grid.reversed ? target.BaseGeographicText() : source.BaseGeographicText();
-    const std::string to = grid.reversed ? source.BaseGeographicText() : target.BaseGeographicText();
+    const WktCrs& fromEnd = grid.reversed ? target : source;
+    const WktCrs& toEnd = grid.reversed ? source : target;
+    std::string from = fromEnd.BaseGeographicText();
+    std::string to = toEnd.BaseGeographicText();
+    // An end on another prime meridian than the grid's system (NTF (Paris) for the grid of NTF) reaches the
+    // grid's own system first, by its longitude rotation; it reaches the plain system, since a transformer
+    // to one that carries a TRANSFORM takes that for the end's way to the other datum.
+    const std::vector<std::string> systems = GridSystems(grid.installedText);
+    bool rotatedFrom = false;
+    if (systems.size() == 2)
+    {
+        rotatedFrom = WktCrs(&dataset, systems[0]).PrimeMeridianDegrees() != fromEnd.PrimeMeridianDegrees();
+        if (rotatedFrom)
+            from = systems[0];
+        if (WktCrs(&dataset, systems[1]).PrimeMeridianDegrees() != toEnd.PrimeMeridianDegrees())
+            to = systems[1];
+    }
     auto withGrid = std::make_unique<WktCrs>(&dataset, from + "," + grid.installedText);
     auto other = std::make_unique<WktCrs>(&dataset, to);
-    if (!withGrid->IsValid() || !other->IsValid())
+    if (rotatedFrom)
+        plainFrom = std::make_unique<WktCrs>(&dataset, from);
+    if (!withGrid->IsValid() || !other->IsValid() || (plainFrom && !plainFrom->IsValid()))
         return false;
     sourceGeographic = grid.reversed ? std::move(other) : std::move(withGrid);
     targetGeographic = grid.reversed ? std::move(withGrid) : std::move(other);
-    unproject = std::make_unique<WktTransformer>(&dataset, nullptr, &source, sourceGeographic.get(), 0);
+    const WktCrs* sourceSide = !grid.reversed && plainFrom ? plainFrom.get() : sourceGeographic.get();
+    const WktCrs* targetSide = grid.reversed && plainFrom ? plainFrom.get() : targetGeographic.get();
+    unproject = std::make_unique<WktTransformer>(&dataset, nullptr, &source, sourceSide, 0);
     throughGrid = std::make_unique<WktTransformer>(&dataset, nullptr, sourceGeographic.get(),
                                                    targetGeographic.get(), 0);
-    project = std::make_unique<WktTransformer>(&dataset, nullptr, targetGeographic.get(), &target, 0);
+    project = std::make_unique<WktTransformer>(&dataset, nullptr, targetSide, &target, 0);
     return unproject->IsValid() && throughGrid->IsValid() && project->IsValid();
 }
 

@@ -24,6 +24,8 @@ public:
 private:
     std::unique_ptr<WktCrs> sourceGeographic;
     std::unique_ptr<WktCrs> targetGeographic;
+    // The grid's own system without the grid, where an end reaches it by a longitude rotation.
+    std::unique_ptr<WktCrs> plainFrom;
     std::unique_ptr<WktTransformer> unproject;
     std::unique_ptr<WktTransformer> throughGrid;
     std::unique_ptr<WktTransformer> project;

@@ -1,5 +1,6 @@
 #include "tools/convert/GridTransformation.h"
 
+#include "epsg/AreaBox.h"
 #include "epsg/EpsgDatabase.h"
 #include "geo2/items/models/grid_settings.h"
 #include "geo2/wkt/wkt_object.h"
@@ -43,6 +44,50 @@ struct Candidate
     wkt_object* transform = nullptr;
 };
 
+// How PROJ ranks two transformations of a pair: the one over the larger area first, then the one of stated
+// accuracy, then the more accurate.
+bool RanksBefore(Vek::geo2::EpsgDatabase& dataset, const Vek::geo2::EpsgDatabase::TransformationRow& a,
+                 const Vek::geo2::EpsgDatabase::TransformationRow& b)
+{
+    Vek::geo2::area_of_use_degrees areaA;
+    Vek::geo2::area_of_use_degrees areaB;
+    if (!dataset.GetAreaOfUse(a.areaCode, areaA) || !dataset.GetAreaOfUse(b.areaCode, areaB))
+        return false;
+    const double pseudoA = Vek::geo2::AreaBox::Of(areaA).PseudoArea();
+    const double pseudoB = Vek::geo2::AreaBox::Of(areaB).PseudoArea();
+    if (pseudoA != pseudoB)
+        return pseudoA > pseudoB;
+    if ((a.accuracy > 0.0) != (b.accuracy > 0.0))
+        return a.accuracy > 0.0;
+    return a.accuracy < b.accuracy;
+}
+
+// The dataset's search prefers a transformation made for the systems' own area. Where it finds one without
+// grid files, a grid transformation between the same systems that PROJ ranks before it (BETA2007 over the
+// whole of Germany against a Helmert of its western states) is the pair's transformation all the same: the
+// one taken where its grid holds the point, and the one PROJ runs there.
+int64_t GridRankedFirst(Vek::geo2::EpsgDatabase& dataset, int64_t from, int64_t to, int64_t areaCode,
+                        int64_t withoutGrid)
+{
+    Vek::geo2::EpsgDatabase::TransformationRow chosen;
+    if (!dataset.QueryTransformationRow(withoutGrid, chosen))
+        return withoutGrid;
+    int64_t best = withoutGrid;
+    for (const int64_t listed : dataset.ListTransformationsBetween(from, to))
+    {
+        Vek::geo2::EpsgDatabase::TransformationRow row;
+        if (listed <= 0 || !dataset.QueryTransformationRow(listed, row) ||
+            !Vek::geo2::EpsgDatabase::kGridFileMethodCodes.contains(row.methodCode) ||
+            dataset.IsDeprecatedOperation(listed) ||
+            dataset.AreaOverlapFraction(areaCode, row.areaCode) <= kMinimumOverlap ||
+            !RanksBefore(dataset, row, chosen))
+            continue;
+        best = listed;
+        chosen = row;
+    }
+    return best;
+}
+
 Candidate Load(Vek::geo2::EpsgDatabase& dataset, int64_t from, int64_t to, int64_t areaCode)
 {
     Candidate candidate;
@@ -51,6 +96,10 @@ Candidate Load(Vek::geo2::EpsgDatabase& dataset, int64_t from, int64_t to, int64
         dataset.FindTransformationWithOverlap(from, to, areaCode, kWithGridFiles, version, kMinimumOverlap);
     if (candidate.code == 0)
         return candidate;
+    Vek::geo2::EpsgDatabase::TransformationRow row;
+    if (dataset.QueryTransformationRow(candidate.code, row) &&
+        !Vek::geo2::EpsgDatabase::kGridFileMethodCodes.contains(row.methodCode))
+        candidate.code = GridRankedFirst(dataset, from, to, areaCode, candidate.code);
     std::string errors;
     candidate.tree = wkt_object(dataset.GetTransformationWkt(candidate.code, kTransformForm, errors));
     candidate.transform = candidate.tree.find("TRANSFORM");
@@ -122,6 +171,13 @@ GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int6
     GridTransformation found;
     if (sourceCode == 0 || targetCode == 0)
         return found;
+    // A system on another prime meridian than Greenwich's has its grids on its Greenwich twin (NTF (Paris) on
+    // NTF), whichever end of the pair it is.
+    const auto& rotations = dataset.LongitudeRotationTargets();
+    if (const auto rotated = rotations.find(sourceCode); rotated != rotations.end())
+        sourceCode = rotated->second;
+    if (const auto rotated = rotations.find(targetCode); rotated != rotations.end())
+        targetCode = rotated->second;
     // The dataset's transformation from the source to the target, else the one the other way: a grid shifts
     // either way, the way back by iteration.
     for (const bool backward : {false, true})

@@ -3,8 +3,6 @@
 #include "epsg/EpsgDatabase.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace Vek::tools
 {
@@ -14,12 +12,6 @@ namespace
 // position vector and coordinate frame rotations, Molodensky-Badekas of both conventions, and geographic
 // offsets.
 const std::set<int64_t> kMethodsWithoutGrids{9603, 9606, 9607, 9636, 1063, 9619};
-
-double PseudoArea(const Vek::geo2::AreaBox& box)
-{
-    constexpr double kRadians = std::numbers::pi / 180.0;
-    return (box.east - box.west) * (std::sin(box.north * kRadians) - std::sin(box.south * kRadians));
-}
 
 bool BoxHolds(const Vek::geo2::AreaBox& box, double longitude, double latitude)
 {
@@ -69,7 +61,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             candidate.name = row.name;
             candidate.accuracy = row.accuracy > 0.0 ? row.accuracy : -1.0;
             candidate.box = Vek::geo2::AreaBox::Of(area);
-            candidate.pseudoArea = PseudoArea(candidate.box);
+            candidate.pseudoArea = candidate.box.PseudoArea();
             // PROJ prefers an onshore area to an offshore one that also holds a point near the coast. Its
             // descriptions say "- offshore" where the dataset's area names say "offshore" without "onshore";
             // a coastal area "and offshore" is neither.

@@ -17,7 +17,7 @@ its way to WGS 84 and wins over the dataset's transformations).
 
 A row's "pending" (and KNOWN, what the first run found) names the checks that fail, with the reason: where
 PROJ and the tool differ on purpose, or a fault being mended elsewhere. They are reported, not counted, and
-reported again when they pass so that the mark can go. The grid paths' rows fail until those are mended.
+reported again when they pass so that the mark can go.
 
 The dataset is built from Debian's proj.db by the EPSG tests' builder.
 """
@@ -39,8 +39,6 @@ TOLERANCE = 0.001
 POINTS = 20
 WORKERS = 2
 
-GRID_REVERSE = "a grid in the reverse direction: the grid paths' own mending"
-GRID_OUTSIDE = "refused outside a grid's extent: the grid paths' own mending"
 CHOICE = "the tool ranks another of the pair's EPSG transformations first, or differs from PROJ's by more than 1 mm"
 MISSING_GRID = ("the dataset's best transformation of the pair needs a grid that is not installed: the tool refuses "
                 "without --grid-fallback, PROJ takes the next one silently")
@@ -90,7 +88,9 @@ PAIRS = {
     "NTv2 (9615)": [
         Pair(code) for code in (1568, 1670, 15948, 15954, 15955, 9890, 9891, 15958, 15959, 15960)
     ] + [
-        Pair(15949, pending={"forward": CHOICE, "outside": GRID_OUTSIDE, "reverse": GRID_REVERSE}),
+        Pair(15949),
+        # The grid of NTF reached from a system on the Paris meridian, in grads.
+        Pair(15958, source=27572, target=2154),
     ],
     "TOWGS84 of the text": [
         Pair(1777, source="towgs84:31467", target=4326),
