@@ -361,6 +361,9 @@ public:
     bool FindInstalledGridName(const std::string& gridName, std::string& installedName, bool& inverse);
     // Whether the dataset marks the coordinate operation deprecated.
     bool IsDeprecatedOperation(epsg_code code);
+    // The transformations EPSG put in place of one between the same systems; none where the dataset keeps
+    // no record of them.
+    std::vector<epsg_code> ReplacementsOf(epsg_code code);
     std::string GetCrsKind(epsg_code code);
     epsg_code GetCrsAreaCode(epsg_code code);
     epsg_code GetDatumCode(epsg_code code);

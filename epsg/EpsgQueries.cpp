@@ -51,6 +51,22 @@ bool EpsgDatabase::IsDeprecatedOperation(epsg_code code)
     return QueryInt("coord_op_code", code, "deprecated", "epsg_coordoperation") != 0;
 }
 
+std::vector<epsg_code> EpsgDatabase::ReplacementsOf(epsg_code code)
+{
+    std::vector<epsg_code> replacements;
+    EpsgStatement statement({code});
+    // A dataset without the table records no supersession, which is no error.
+    constexpr bool kRecordFailure = false;
+    if (Prepare(
+            statement,
+            "SELECT superseded_by FROM epsg_supersession WHERE object_table_name='epsg_coordoperation' AND "
+            "object_code=?;",
+            kRecordFailure))
+        while (statement.Step())
+            replacements.push_back(statement.Int(0));
+    return replacements;
+}
+
 std::string EpsgDatabase::GetCrsKind(epsg_code code)
 {
     EpsgStatement statement({code});

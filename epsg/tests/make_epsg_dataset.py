@@ -47,6 +47,8 @@ CREATE TABLE epsg_coordinatesystem (coord_sys_code INTEGER PRIMARY KEY, coord_sy
   coord_sys_type TEXT, dimension INTEGER);
 CREATE TABLE epsg_versionhistory (version_history_code INTEGER PRIMARY KEY, version_date TEXT,
   version_number TEXT);
+CREATE TABLE epsg_supersession (supersession_id INTEGER PRIMARY KEY, object_table_name TEXT,
+  object_code INTEGER, superseded_by INTEGER);
 CREATE TABLE vek_grid_alternative (grid_name TEXT PRIMARY KEY, installed_name TEXT, inverse_direction INTEGER);
 """
 
@@ -254,6 +256,14 @@ def build(out, src):
                     src.execute("SELECT original_grid_name, old_proj_grid_name, inverse_direction "
                                 "FROM grid_alternatives WHERE old_proj_grid_name IS NOT NULL "
                                 "AND old_proj_grid_name != ''"))
+    # EPSG's record of the transformations it put others in place of, between the same systems.
+    operations = "('grid_transformation','helmert_transformation','other_transformation','concatenated_operation')"
+    out.executemany("INSERT INTO epsg_supersession (object_table_name, object_code, superseded_by) "
+                    "VALUES ('epsg_coordoperation',?,?)",
+                    src.execute("SELECT superseded_code, replacement_code FROM supersession WHERE "
+                                "superseded_auth_name='EPSG' AND replacement_auth_name='EPSG' AND "
+                                f"same_source_target_crs=1 AND superseded_table_name IN {operations} AND "
+                                f"replacement_table_name IN {operations}"))
     meta = dict(src.execute("SELECT key, value FROM metadata"))
     out.execute("INSERT INTO epsg_versionhistory VALUES (1,?,?)",
                 (meta.get("EPSG.DATE"), meta.get("EPSG.VERSION", "").lstrip("v")))

@@ -69,6 +69,15 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             candidate.offshore = says("offshore") && !says("onshore") && !says(" and offshore");
             candidates.push_back(std::move(candidate));
         }
+    // A transformation that EPSG replaced by another of the candidates gives way to it, as PROJ has it.
+    std::set<int64_t> replaced;
+    for (const Candidate& candidate : candidates)
+        for (const int64_t replacement : epsg.ReplacementsOf(candidate.code))
+            if (std::any_of(candidates.begin(), candidates.end(),
+                            [replacement](const Candidate& other) { return other.code == replacement; }))
+                replaced.insert(candidate.code);
+    std::erase_if(candidates,
+                  [&replaced](const Candidate& candidate) { return replaced.contains(candidate.code); });
     // PROJ's order of the candidates: the larger area first, then the better stated accuracy, then one
     // defined this way before one run backwards, then the name that sorts last.
     std::stable_sort(candidates.begin(), candidates.end(),

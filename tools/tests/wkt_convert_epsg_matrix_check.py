@@ -109,10 +109,8 @@ KNOWN = {
     (3905, 4231, 4326): {'forward': CHOICE, 'reverse': CHOICE},
     (5038, 4207, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (6941, 4202, 5546): {'forward': CHOICE, 'round trip': CHOICE},
-    (9938, 4181, 4258): {'forward': CHOICE, 'reverse': CHOICE},
     (15868, 4745, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (15889, 4644, 4749): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (15901, 4641, 4326): {'forward': CHOICE, 'reverse': CHOICE},
 }
 
 scratch = tempfile.TemporaryDirectory()
