@@ -49,8 +49,8 @@ std::string ProjDefinition(const PolyconicCase& c)
 {
     std::ostringstream text;
     text.precision(17);
-    text << "+proj=poly +ellps=" << c.ellps << " +lat_0=" << c.lat0 << " +lon_0=" << c.lon0 << " +x_0=" << c.fe
-         << " +y_0=" << c.fn;
+    text << "+proj=poly +ellps=" << c.ellps << " +lat_0=" << c.lat0 << " +lon_0=" << c.lon0
+         << " +x_0=" << c.fe << " +y_0=" << c.fn;
     return text.str();
 }
 
@@ -128,8 +128,8 @@ TEST(ProjPolyconicSweep, ToTheGridAndBackAgreesWithProjUpToThePoles)
                     << backs[i][1] << " " << backs[i][0];
             }
 
-            // Its own grid position comes back to a millimetre: next to a pole and 90 degrees out, where the parallel
-            // turns north, a nanometre of grid moves the point by a tenth of a millimetre.
+            // Its own grid position comes back to a millimetre: next to a pole and 90 degrees out, where the
+            // parallel turns north, a nanometre of grid moves the point by a tenth of a millimetre.
             const CGeographicPoint own = Inverse(*poly, grid.easting, grid.northing);
             EXPECT_LT(GeographicSeparation(own.latitude / kDeg, own.longitude / kDeg, lat, lon),
                       kMillimetreDeg)
