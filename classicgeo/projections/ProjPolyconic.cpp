@@ -31,11 +31,6 @@ double ProjPolyconic::MeridianArc(double phi) const
     return c0 * phi + c1 * std::sin(2.0 * phi) + c2 * std::sin(4.0 * phi) + c3 * std::sin(6.0 * phi);
 }
 
-double ProjPolyconic::MeridianArcSlope(double phi) const
-{
-    return c0 + c4 * std::cos(2.0 * phi) + c5 * std::cos(4.0 * phi) + c6 * std::cos(6.0 * phi);
-}
-
 void ProjPolyconic::Init()
 {
     M0 = latitudeOfOrigin == 0.0 ? 0.0 : ellipsoid->semiMajorAxis * MeridianArc(latitudeOfOrigin);
@@ -84,9 +79,14 @@ bool ProjPolyconic::FindParallel(double x, double y, double& phi, double& dLon) 
             return false;
         const double v = std::sqrt(v2);
         const double rise = x2 / (u + v);
-        value = MeridianArc(p) + rise - y;
+        // The meridian arc and its slope from the one sine and cosine, by the addition theorems.
+        const double sin2 = 2.0 * s * c, cos2 = (c - s) * (c + s);
+        const double sin4 = 2.0 * sin2 * cos2, cos4 = (cos2 - sin2) * (cos2 + sin2);
+        const double sin6 = sin4 * cos2 + cos4 * sin2, cos6 = cos4 * cos2 - sin4 * sin2;
+        value = c0 * p + c1 * sin2 + c2 * sin4 + c3 * sin6 + rise - y;
+        const double arcSlope = c0 + c4 * cos2 + c5 * cos4 + c6 * cos6;
         const double du = -1.0 / (w * s * s) + e2 * c * c / (w * w * w);
-        slope = MeridianArcSlope(p) - (v > 0.0 ? rise / v * du : -HUGE_VAL);
+        slope = arcSlope - (v > 0.0 ? rise / v * du : -HUGE_VAL);
         return true;
     };
     // The rise grows with the latitude as the circle narrows, and so does the meridian arc: there is at most

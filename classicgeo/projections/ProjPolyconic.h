@@ -34,9 +34,8 @@ public:
     }
 
 private:
-    // Meridian arc in units of the semi-major axis, and its derivative.
+    // Meridian arc in units of the semi-major axis.
     double MeridianArc(double phi) const;
-    double MeridianArcSlope(double phi) const;
     // The latitude in (0, pi/2] whose parallel passes through (x, y) (units of the semi-major axis, y > 0)
     // within 90 degrees of longitude of the central meridian, and the longitude difference there.
     bool FindParallel(double x, double y, double& phi, double& dLon) const;
