@@ -54,7 +54,7 @@ std::string ProjDefinition(const PolyconicCase& c)
     return text.str();
 }
 
-// lon, lat, 0 for cct: every 2.5 degrees of latitude and the last metre to a millimetre before each pole,
+// lon, lat, 0 for cct: every 2.5 degrees of latitude and the last kilometre to a centimetre before each pole,
 // every 7.5 degrees of longitude difference short of 90 and the last 100 m to a centimetre before 90 degrees
 // (90 itself is carried over the pole or not as its rounding to radians falls).
 std::vector<CctPoint> SweepPoints(double lon0)
