@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,10 +53,15 @@ inline std::vector<CctPoint> RunCct(const std::string& operation, const std::vec
             rows.push_back({HUGE_VAL, HUGE_VAL, HUGE_VAL});
             continue;
         }
+        // The reason of a refused record is skipped; "nan" (PROJ's longitude at a pole) is read as one.
         std::istringstream fields(line);
+        std::string words[3];
+        if (!(fields >> words[0] >> words[1] >> words[2]) || words[0].starts_with("("))
+            continue;
         CctPoint p{};
-        if (fields >> p[0] >> p[1] >> p[2])
-            rows.push_back(p);
+        for (size_t k = 0; k < p.size(); ++k)
+            p[k] = std::strtod(words[k].c_str(), nullptr);
+        rows.push_back(p);
     }
     return rows;
 }

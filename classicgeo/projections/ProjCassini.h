@@ -5,7 +5,9 @@
 // series are each truncated at the fourth (fifth) power of the distance from the central meridian, so
 // they are not exact inverses of each other: within 3 degrees of the central meridian a round trip
 // returns the point to about 1e-9 degree. Points more than 90 degrees of longitude from the central
-// meridian are carried over the pole of the latitude of origin's hemisphere.
+// meridian are carried over the pole of the latitude of origin's hemisphere. A sphere takes the same series
+// (e = 0), not the closed spherical formulas, and the numerical point scale follows it: 12 degrees from the
+// central meridian on the equator the meridian scale is 1.0223333 where the closed form gives 1.0223406.
 // Fields are those of ProjTM: c0..c3 the meridian arc (metres), c4..c7 the footpoint series.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "classicgeo/projections/LatitudeFunctions.h"
 #include "classicgeo/projections/ProjectionConventions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -38,6 +39,8 @@ void ProjPolyconic::Init()
 
 CGridPoint& ProjPolyconic::Project(const CGeographicPoint& in, CGridPoint& out)
 {
+    if (!std::isfinite(in.latitude) || !std::isfinite(in.longitude))
+        return out;
     const double a = ellipsoid->semiMajorAxis;
     double phi = in.latitude;
     double dLon = Vek::classicgeo::ReduceLongitudeDifference(in.longitude - longitudeOfOrigin);
@@ -58,58 +61,96 @@ CGridPoint& ProjPolyconic::Project(const CGeographicPoint& in, CGridPoint& out)
                      out);
 }
 
+bool ProjPolyconic::FindParallel(double x, double y, double& phi, double& dLon) const
+{
+    const double e2 = ellipsoid->eccentricitySquared;
+    const double x2 = x * x;
+    // How far the parallel at p passes north of (x, y), and how fast that grows with p; false where the
+    // parallel's circle is narrower than |x|. The parallel is a circle of radius u = nu cot p / a touching
+    // the central meridian at M(p)/a; over x its near arc rises by u - sqrt(u^2 - x^2), written without the
+    // cancellation that costs Snyder's form of the equation its last digits within a kilometre of the pole.
+    const auto aboveBy = [&](double p, double& value, double& slope)
+    {
+        const double s = std::sin(p), c = std::cos(p);
+        const double w = std::sqrt(1.0 - e2 * s * s);
+        const double u = c / (w * s);
+        const double v2 = u * u - x2;
+        if (!(v2 >= 0.0))
+            return false;
+        const double v = std::sqrt(v2);
+        const double rise = x2 / (u + v);
+        // The meridian arc and its slope from the one sine and cosine, by the addition theorems.
+        const double sin2 = 2.0 * s * c, cos2 = (c - s) * (c + s);
+        const double sin4 = 2.0 * sin2 * cos2, cos4 = (cos2 - sin2) * (cos2 + sin2);
+        const double sin6 = sin4 * cos2 + cos4 * sin2, cos6 = cos4 * cos2 - sin4 * sin2;
+        value = c0 * p + c1 * sin2 + c2 * sin4 + c3 * sin6 + rise - y;
+        const double arcSlope = c0 + c4 * cos2 + c5 * cos4 + c6 * cos6;
+        const double du = -1.0 / (w * s * s) + e2 * c * c / (w * w * w);
+        slope = arcSlope - (v > 0.0 ? rise / v * du : -HUGE_VAL);
+        return true;
+    };
+    // The rise grows with the latitude as the circle narrows, and so does the meridian arc: there is at most
+    // one root, bracketed from the equator up to the pole (or to where the circle gets narrower than |x|).
+    // Newton's steps that leave the bracket give way to halving it.
+    double low = 0.0, high = std::numbers::pi / 2.0;
+    double p = std::min(y, high);
+    for (int round = 0; round < 200; ++round)
+    {
+        double value = 0.0, slope = 0.0;
+        const bool reaches = aboveBy(p, value, slope);
+        if (reaches && value == 0.0)
+            break;
+        if (!reaches || value > 0.0)
+            high = p;
+        else
+            low = p;
+        double next = reaches ? p - value / slope : low;
+        if (!(next > low && next < high))
+            next = low + (high - low) / 2.0;
+        const double step = next - p;
+        p = next;
+        if (std::fabs(step) <= 1e-15)
+            break;
+    }
+    // A position a few millimetres off the map's edge (rounded, or made with another meridian arc) gets the
+    // edge's point; further out, past the last parallel that reaches it or beyond the pole, it has none.
+    constexpr double kEdge = 5e-10;
+    double value = 0.0, slope = 0.0;
+    if (!aboveBy(p, value, slope))
+        p = low;
+    if (!(p > 0.0) || !aboveBy(p, value, slope) || std::fabs(value) > kEdge)
+        return false;
+    const double s = std::sin(p);
+    const double u = std::cos(p) / (std::sqrt(1.0 - e2 * s * s) * s);
+    phi = p;
+    dLon = std::asin(std::clamp(x / u, -1.0, 1.0)) / s;
+    // A point further than 90 degrees from the central meridian is carried over the pole by GeoToGrid, so
+    // none maps to this position.
+    const double beyond = std::fabs(dLon) - std::numbers::pi / 2.0;
+    if (beyond * std::cos(p) > kEdge)
+        return false;
+    if (beyond > 0.0)
+        dLon = std::copysign(std::numbers::pi / 2.0, dLon);
+    return true;
+}
+
 CGeographicPoint& ProjPolyconic::Unproject(const CGridPoint& in, CGeographicPoint& out)
 {
     const double a = ellipsoid->semiMajorAxis;
-    const double e2 = ellipsoid->eccentricitySquared;
     const double x = (in.easting - falseEasting) / scaleFactor;
     const double y = (in.northing - falseNorthing) / scaleFactor + M0;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return out;
     double phi = 0.0;
     double dLon = x / a;
-    if (std::fabs(y) > 1e-4)
+    if (std::fabs(y) <= 1e-4)
     {
-        const double capA = y / a;
-        const double capB = (x / a) * (x / a) + capA * capA;
-        phi = capA;
-        bool converged = false;
-        for (int round = 1; round <= 50 && !converged; ++round)
-        {
-            if (std::fabs(phi) < kAngleTolerance)
-            {
-                converged = true;
-                break;
-            }
-            // One sine and cosine per round; the multiple angles follow by the addition theorems.
-            const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
-            const double sin2Phi = 2.0 * sinPhi * cosPhi, cos2Phi = (cosPhi - sinPhi) * (cosPhi + sinPhi);
-            const double sin4Phi = 2.0 * sin2Phi * cos2Phi,
-                         cos4Phi = (cos2Phi - sin2Phi) * (cos2Phi + sin2Phi);
-            const double sin6Phi = sin4Phi * cos2Phi + cos4Phi * sin2Phi;
-            const double cos6Phi = cos4Phi * cos2Phi - sin4Phi * sin2Phi;
-            const double c = ellipsoid->LatitudeFunctionW(sinPhi) * sinPhi / cosPhi;
-            const double ma = c0 * phi + c1 * sin2Phi + c2 * sin4Phi + c3 * sin6Phi;
-            const double mp = c0 + c4 * cos2Phi + c5 * cos4Phi + c6 * cos6Phi;
-            const double g = (ma * ma + capB) / 2.0;
-            const double f =
-                (g - capA * ma) * e2 * sin2Phi / (2.0 * c) + (capA - ma) * (c * mp - 2.0 / sin2Phi) - mp;
-            // A flat derivative leaves no Newton step to take.
-            if (std::fabs(f) < kAngleTolerance)
-                break;
-            const double next = phi - (capA * (ma * c + 1.0) - ma - g * c) / f;
-            converged = std::fabs(phi - next) < kAngleTolerance;
-            phi = next;
-        }
-        // Far from the central meridian Newton's method wanders off or settles beyond a pole (the grid
-        // position then lies beyond what any latitude maps to, or the start is too far from the root): no
-        // latitude is made up.
-        if (!converged || !std::isfinite(phi) || std::fabs(phi) > std::numbers::pi / 2.0)
+        // The equator is laid out straight, half a circumference either way.
+        if (std::fabs(dLon) > std::numbers::pi)
             return out;
-        // C at the final latitude: the one of the last round lags by its step and costs up to 1e-9 degree.
-        const double c = ellipsoid->LatitudeFunctionW(std::sin(phi)) * std::tan(phi);
-        const double sinL = c * x / a;
-        if (std::fabs(sinL) > 1.0)
-            return out;
-        dLon = std::asin(sinL) / std::sin(phi);
     }
-    return StoreGeographic(phi, longitudeOfOrigin + dLon, in.height, out);
+    // The map is symmetric about the equator: the southern half is the northern one turned over.
+    else if (!FindParallel(x / a, std::fabs(y) / a, phi, dLon))
+        return out;
+    return StoreGeographic(std::copysign(phi, y), longitudeOfOrigin + dLon, in.height, out);
 }

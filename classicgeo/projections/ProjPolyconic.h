@@ -1,9 +1,12 @@
 // Ellipsoidal American Polyconic, with the scale factor applied to the grid coordinates.
 //
-// Method: Snyder, Map Projections: A Working Manual (USGS PP 1395, 1987), eqs. 18-1 to 18-3 forward and
-// the Newton iteration 18-17 to 18-21 back (1.6e-11 rad, at most 50 rounds); the meridian arc to e^6. A
-// grid position where the iteration does not settle on a latitude within +-90 degrees (far from the central
-// meridian) does not convert: the output is left as it was.
+// Method: Snyder, Map Projections: A Working Manual (USGS PP 1395, 1987), eqs. 18-1 to 18-3 forward; the
+// meridian arc to e^6. Back, the latitude is that of the one parallel whose circle passes through the grid
+// position, found by Newton's method kept inside a bracket of the root: Snyder's iteration 18-17 to 18-21
+// starts far off and loses its last digits to cancellation, so that it wandered or did not settle next to
+// the poles and far from the central meridian. A grid position that no point within 90 degrees of
+// longitude of the central meridian maps to, and non-finite input, do not convert: the output is left as
+// it was.
 // Points more than 90 degrees of longitude from the central meridian are carried over the pole of the
 // latitude of origin's hemisphere.
 // Fields are those of ProjTM: c0..c3 the meridian arc over a, c4..c6 its derivative terms.
@@ -33,4 +36,7 @@ public:
 private:
     // Meridian arc in units of the semi-major axis.
     double MeridianArc(double phi) const;
+    // The latitude in (0, pi/2] whose parallel passes through (x, y) (units of the semi-major axis, y > 0)
+    // within 90 degrees of longitude of the central meridian, and the longitude difference there.
+    bool FindParallel(double x, double y, double& phi, double& dLon) const;
 };

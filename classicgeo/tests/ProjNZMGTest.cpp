@@ -1,7 +1,14 @@
-// New Zealand Map Grid against PROJ (data/nzmg_reference.txt, made by data/make_azimuthal_reference.py).
+// New Zealand Map Grid against PROJ (data/nzmg_reference.txt, made by data/make_azimuthal_reference.py, and
+// PROJ's cct run live over the whole country and its seas).
 #include "ProjectionTestSupport.h"
 
+#include "testsupport/Cct.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -43,5 +50,31 @@ TEST(ProjNZMG, OriginAndRoundTripsOverNewZealand)
             EXPECT_NEAR(geographic.latitude / kDeg, lat, 1e-9) << lat << " " << lon;
             EXPECT_NEAR(geographic.longitude / kDeg, lon, 1e-10) << lat << " " << lon;
         }
+}
+
+TEST(ProjNZMG, InverseAgreesWithProjOverTheCountryAndItsSeas)
+{
+    // The published inverse (its series, two Newton rounds and its latitude series) does not quite undo the
+    // forward: PROJ and this projection both come back within 0.07 mm over the grid's area of use and
+    // 0.33 mm at the corners beyond, so the two inverses are compared with each other, every 0.1 degree
+    // from 33.5 to 48 degrees south and 165.5 east to 179.5 west, across the antimeridian.
+    const auto nzmg = Nzmg();
+    const std::string definition = "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl";
+    std::vector<Vek::TestSupport::CctPoint> points;
+    for (int i = 0; i <= 145; ++i)
+        for (int j = 0; j <= 150; ++j)
+            points.push_back({std::remainder(165.5 + 0.1 * j, 360.0), -33.5 - 0.1 * i, 0.0});
+    const auto grids = Vek::TestSupport::RunCct(definition, points, {.decimals = 9});
+    const auto backs = Vek::TestSupport::RunCct(definition, grids, {.inverse = true, .decimals = 13});
+    ASSERT_EQ(backs.size(), points.size());
+    constexpr double kHundredthMillimetreDeg = 1e-5 / 6371000.0 / kDeg;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const CGeographicPoint back = Inverse(*nzmg, grids[i][0], grids[i][1]);
+        EXPECT_LT(GeographicSeparation(back.latitude / kDeg, back.longitude / kDeg, backs[i][1], backs[i][0]),
+                  kHundredthMillimetreDeg)
+            << points[i][1] << " " << points[i][0] << " comes back as " << back.latitude / kDeg << " "
+            << back.longitude / kDeg << " where PROJ gives " << backs[i][1] << " " << backs[i][0];
+    }
 }
 } // namespace

@@ -39,14 +39,6 @@ constexpr double kUnchecked = 1e299;
 // What a failed call must leave in its output.
 constexpr double kUntouched = -12345.678;
 
-// The angle between two directions on the sphere of the point, in degrees: a longitude counts by the
-// cosine of the latitude, so that a point at a pole agrees whatever its longitude.
-double GeographicSeparation(double lat, double lon, double refLat, double refLon)
-{
-    const double dLon = AngleDifference(lon, refLon) * std::cos(refLat * kDeg);
-    return std::hypot(lat - refLat, dLon);
-}
-
 TEST(ProjectionEdges, AgreeWithProjOrFail)
 {
     const auto rows = LoadRows("projection_edge_reference.txt");

@@ -41,6 +41,14 @@ inline double AngleDifference(double a, double b)
     return std::remainder(a - b, 360.0);
 }
 
+// The angle between two directions on the sphere of the point, in degrees: a longitude counts by the
+// cosine of the latitude, so that a point at a pole agrees whatever its longitude.
+inline double GeographicSeparation(double lat, double lon, double refLat, double refLon)
+{
+    const double dLon = AngleDifference(lon, refLon) * std::cos(refLat * kDeg);
+    return std::hypot(lat - refLat, dLon);
+}
+
 // Latitude and longitude of origin in degrees; parameters 6 and 7 as the set-up holds them (radians, metres).
 inline std::shared_ptr<CProjection> MakeProjection(int type, std::shared_ptr<CEllipsoid> ellipsoid,
                                                    double lat0Deg, double lon0Deg, double fe, double fn,

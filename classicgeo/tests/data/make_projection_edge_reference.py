@@ -70,7 +70,9 @@ def geo(lats, lons):
 # west orientated grid, which PROJ has not: its definition has no false easting, and E = west - x;
 # "scale" asks proj -V for the meridian scale alone, of a projection whose convergence is the numerical one
 # of a 6 m step north (off PROJ's by up to 3e-5 degree); "forward" leaves out taking the forward points back
-# (Cassini's inverse series parts from PROJ's by 1e-4 degree 15 degrees from its meridian).
+# (Cassini's inverse series parts from PROJ's by 1e-4 degree 15 degrees from its meridian); "settles"
+# takes back the forward points where PROJ's inverse gives up on them or puts them beyond a pole (its
+# polyconic iteration does, 90 degrees from the central meridian).
 #
 # Points more than 90 degrees of longitude from a transverse Mercator's or a polyconic's central meridian
 # are left out: those projections carry them over a chosen pole, where PROJ continues its formulas. The
@@ -132,7 +134,7 @@ CASES = [
     # Polyconic far from its central meridian, where the inverse iteration no longer finds the latitude.
     (17, "clrk66", (0, -54, 5000000, 10000000, 1, 0, 0), "+proj=poly +lat_0=0 +lon_0=-54 +x_0=5000000"
      " +y_0=10000000", geo((-6, -2, 3, 7), (16, 26, 36)),
-     grid((5000000, 15000000, 25000000, -20000000), (8000000, 14000000)), {"scale": True}),
+     grid((5000000, 15000000, 25000000, -20000000), (8000000, 14000000)), {"scale": True, "settles": True}),
     (17, "clrk66", (0, -54, 5000000, 10000000, 1, 0, 0), "+proj=poly +lat_0=0 +lon_0=-54 +x_0=5000000"
      " +y_0=10000000", geo((-20, 10, 45), (35, -143)), [], {"scale": True, "forward": True}),
     # Albers and Lambert azimuthal equal-area at and next to the poles.
@@ -241,6 +243,12 @@ def main():
             if "exact" in options:
                 exact = conic_exact(options["exact"], a, rf, params, inverse, True)
                 back = [e if r and abs(r[1]) <= 90 else None for r, e in zip(back, exact)]
+            if options.get("settles"):
+                # PROJ's inverse iteration gives up on some of its own forward positions, or settles beyond a
+                # pole; the point that was projected is the answer there.
+                starts = {tuple(r): (lon, lat) for (lat, lon), r in zip(forward, fwd) if r}
+                back = [starts[(e, n)] if (e, n) in starts and not (r and abs(r[1]) <= 90) else r
+                        for (e, n), r in zip(inverse, back)]
             for (e, n), result in zip(inverse, back):
                 # A latitude beyond a pole is no answer.
                 if result and abs(result[1]) > 90:
