@@ -422,6 +422,10 @@ int main(int argc, char** argv)
                         dataset->GetCrsAreaCode(system));
                     onLand.code != 0 && onLand.missing.empty())
                     grid = std::move(onLand);
+        // The transformer's own choice (a default of its tables: AGD66 through its national grid) needs its
+        // grid files as much as one found here, and is not quietly run another way without them.
+        if (grid.code == 0 && transformer->IsValid() && transformer->TransformationCode() > 0)
+            grid = Vek::tools::MissingGridsOf(*dataset, transformer->TransformationCode());
         gridText = "EPSG:" + std::to_string(grid.code) + " " + grid.name;
         withGrid = grid.code != 0;
         int64_t fallbackCode = 0;

@@ -217,6 +217,24 @@ GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int6
     return found;
 }
 
+GridTransformation MissingGridsOf(Vek::geo2::EpsgDatabase& dataset, int64_t code)
+{
+    GridTransformation found;
+    std::string errors;
+    wkt_object tree(dataset.GetTransformationWkt(code, kTransformForm, errors));
+    wkt_object* transform = tree.find("TRANSFORM");
+    std::vector<std::string> missing;
+    bool renamed = false;
+    bool against = false;
+    if (!transform || FileParameters(*transform).empty() ||
+        UseInstalledFiles(dataset, *transform, missing, renamed, against))
+        return found;
+    found.code = code;
+    found.name = transform->value(0);
+    found.missing = std::move(missing);
+    return found;
+}
+
 std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code)
 {
     std::string title;

@@ -34,6 +34,10 @@ struct GridTransformation
 GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode,
                                           int64_t targetCode, int64_t areaCode);
 
+// The transformation of the dataset by its code when it has grid files and some are installed under no name;
+// code 0 when it has none or every one is installed.
+GridTransformation MissingGridsOf(Vek::geo2::EpsgDatabase& dataset, int64_t code);
+
 // "EPSG:code name, accuracy N m" of a transformation of the dataset, as a user is told which one is used.
 std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code);
 

@@ -40,8 +40,8 @@ POINTS = 20
 WORKERS = 2
 
 CHOICE = "the tool ranks another of the pair's EPSG transformations first, or differs from PROJ's by more than 1 mm"
-MISSING_GRID = ("the dataset's best transformation of the pair needs a grid that is not installed: the tool refuses "
-                "without --grid-fallback, PROJ takes the next one silently")
+MISSING_GRID = ("the transformation the tool takes for the pair (the dataset's best, or AGD66's national grid) needs a "
+                "grid that is not installed: the tool refuses without --grid-fallback, PROJ takes the next one silently")
 
 
 @dataclass
@@ -104,11 +104,11 @@ KNOWN = {
     (1024, 4312, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (1280, 4203, 4283): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (1314, 4277, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1666, 4202, 4326): {'forward': CHOICE, 'round trip': CHOICE},
+    (1666, 4202, 4326): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
     (1669, 4203, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (3905, 4231, 4326): {'forward': CHOICE, 'reverse': CHOICE},
     (5038, 4207, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (6941, 4202, 5546): {'forward': CHOICE, 'round trip': CHOICE},
+    (6941, 4202, 5546): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
     (15868, 4745, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (15889, 4644, 4749): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
 }

@@ -11,7 +11,8 @@ usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT
 - A point outside the grid's extent is refused, naming the grid and --grid-fallback; with --grid-fallback
   it is converted with the transformation without grid files that standard error names once (EPSG code,
   name, accuracy), as PROJ's cct gives that transformation.
-- With the grid missing, --grid-fallback names that transformation and converts with it.
+- With the grid missing, the points are refused naming the grid; --grid-fallback names the transformation
+  without grid files and converts with it.
 The systems are written by projinfo and the dataset built from Debian's proj.db by the EPSG tests' builder.
 """
 import os
@@ -146,12 +147,14 @@ for source, target in ((4314, 4258), (4258, 4314)):
     expected = proj(["cct", "-d", "12", *(["-I"] if runs_backwards else []), *pipeline], OUTSIDE, (True, True))
     compare(f"{source} to {target} outside with EPSG:{named[0]}", rows(fallback.stdout), expected, target)
 
-# The grid missing: named, refused, and with --grid-fallback converted by what it names.
-for source, target in ((4258, 4314), (4275, 4171)):
-    missing = run([], source, target, OUTSIDE[:1], grids=empty_grids)
+# The grid missing: named, refused, and with --grid-fallback converted by what it names. AGD66 goes to WGS 84
+# through its national grid by the tool's own tables, not by the dataset's choice.
+crs_kind(4202)
+for source, target, point in ((4258, 4314, (7.0, 48.5)), (4275, 4171, (7.0, 48.5)), (4202, 4326, (147.9, -31.4))):
+    missing = run([], source, target, [point], grids=empty_grids)
     if missing.returncode != 1 or "is in none of" not in missing.stderr:
         failures.append(f"{source} to {target} without grids: exit {missing.returncode}, {missing.stderr!r}")
-    fallback = run(["--grid-fallback"], source, target, [(7.0, 48.5)], grids=empty_grids)
+    fallback = run(["--grid-fallback"], source, target, [point], grids=empty_grids)
     named = re.findall(r"converting with EPSG:(\d+) [^,\n]+, accuracy [0-9.]+ m instead", fallback.stderr)
     if fallback.returncode != 0 or len(named) != 1 or None in rows(fallback.stdout):
         failures.append(f"{source} to {target} without grids, --grid-fallback: exit {fallback.returncode}, "
