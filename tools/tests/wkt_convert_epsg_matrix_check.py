@@ -104,6 +104,8 @@ KNOWN = {
     (1024, 4312, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (1280, 4203, 4283): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (1314, 4277, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
+    (1460, 4202, 4283): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
+    (1595, 4202, 4283): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
     (1666, 4202, 4326): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
     (1669, 4203, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (3905, 4231, 4326): {'forward': CHOICE, 'reverse': CHOICE},
