@@ -30,6 +30,7 @@ function(vek_subsystem)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     vek_unity_groups(${name} ${sources})
+    vek_standard_headers(${name})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
@@ -53,6 +54,27 @@ function(vek_subsystem)
       VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       VEK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     vek_add_test_shards(${name}_tests ${tests})
+  endif()
+endfunction()
+
+# The sanitizer build compiles every library with one precompiled header of the standard headers that most
+# of their sources include, made once by the first library: each unity group paid two to three seconds of
+# processor for them before its own code. The release build keeps no precompiled header, so that a source
+# that uses a standard header without including it still fails there.
+set(VEK_STANDARD_HEADERS
+  <algorithm> <array> <atomic> <charconv> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <limits> <map> <memory> <mutex> <numbers> <optional> <set> <span> <sstream>
+  <stdexcept> <string> <string_view> <utility> <vector>)
+function(vek_standard_headers target)
+  if(NOT VEK_SANITIZE)
+    return()
+  endif()
+  get_property(host GLOBAL PROPERTY VEK_STANDARD_HEADERS_HOST)
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  else()
+    target_precompile_headers(${target} PRIVATE ${VEK_STANDARD_HEADERS})
+    set_property(GLOBAL PROPERTY VEK_STANDARD_HEADERS_HOST ${target})
   endif()
 endfunction()
 

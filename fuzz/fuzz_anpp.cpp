@@ -3,6 +3,7 @@
 // inside its packet store.
 #include "decoders/ANPP.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
@@ -27,7 +28,7 @@ void ReadEveryObservation(CANPP& decoder)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(anpp)(const uint8_t* data, size_t size)
 {
     CANPP decoder(size % 3 == 0 ? 0 : 10, size % 2 == 0);
     SYSTEMTIME received{2024, 5, 3, 1, 0, 0, 2, 0};

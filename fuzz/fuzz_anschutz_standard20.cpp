@@ -2,10 +2,11 @@
 // a whole telegram once the decodes of a datagram are done, and a heading lies on the circle.
 #include "decoders/AnschutzStandard20.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(anschutz_standard20)(const uint8_t* data, size_t size)
 {
     CAnschutzStandard20 decoder;
     SYSTEMTIME received{2024, 5, 3, 1, 0, 0, 2, 0};

@@ -3,12 +3,13 @@
 #include "core/archive/ByteVectorArchive.h"
 #include "core/archive/IArchiveException.h"
 #include "core/time/VEKTime.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(archive)(const uint8_t* data, size_t size)
 {
     // The first byte picks the order of reads; the rest is the stored byte string.
     if (size == 0)

@@ -3,6 +3,7 @@
 // grid (up to rounding at crossings), or reports the malformed-area error.
 #include "FuzzWays.h"
 #include "cad/area/area_binary_operation.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,7 @@ ring_list ReadRings(const uint8_t*& data, const uint8_t* end)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(area_operations)(const uint8_t* data, size_t size)
 {
     const uint8_t* end = data + size;
     const ring_list subject = ReadRings(data, end);

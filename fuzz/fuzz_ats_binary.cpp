@@ -3,10 +3,11 @@
 // are validated passes its checksum.
 #include "decoders/AtsBinary.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(ats_binary)(const uint8_t* data, size_t size)
 {
     CNautronicsBinary decoder;
     decoder.m_bValidateChecksum = size % 2 == 0;

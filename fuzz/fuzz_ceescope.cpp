@@ -4,6 +4,7 @@
 // defined.
 #include "decoders/CEESCOPE.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -12,7 +13,7 @@
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(ceescope)(const uint8_t* data, size_t size)
 {
     CCEESCOPE decoder(18.0, size % 5 == 0 ? 0.0 : 1500.0);
     SYSTEMTIME received{2024, 3, 6, 2, 0, 0, 5, 0};

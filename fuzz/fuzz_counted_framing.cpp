@@ -3,6 +3,7 @@
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstring>
 
@@ -43,7 +44,7 @@ public:
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(counted_framing)(const uint8_t* data, size_t size)
 {
     Framer framer;
     framer.SetPatterns({Pattern({0xAA, 0xBB}, 4, LengthFieldSizeCallback::kInt16, 300),

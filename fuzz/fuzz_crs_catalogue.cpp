@@ -1,5 +1,6 @@
 // Fuzz target of the coordinate-system catalogue's file reader: any user file that is read is written, and
 // what was written reads back and writes again byte for byte.
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzScratch.h"
 #include "transform/catalogue/CoordinateSystemCatalogue.h"
 
@@ -26,7 +27,7 @@ std::string ReadAll(const std::filesystem::path& path)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(crs_catalogue)(const uint8_t* data, size_t size)
 {
     static const std::filesystem::path path = Vek::fuzz::ScratchPath("vek_fuzz_crs_catalogue");
     // The scratch file and the writer's lock file beside it go with the process.

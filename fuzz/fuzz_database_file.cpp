@@ -9,6 +9,7 @@
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDefList.h"
+#include "fuzz/FuzzEntry.h"
 #include "platform/mfc/CMemFile.h"
 
 #include <cstddef>
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(database_file)(const uint8_t* data, size_t size)
 {
     CMemFile file;
     file.Write(data, static_cast<UINT>(size));

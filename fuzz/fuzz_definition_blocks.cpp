@@ -5,13 +5,14 @@
 #include "database/filters/FiltDefList.h"
 #include "database/lists/NodeDefList.h"
 #include "database/lists/ObsDefList.h"
+#include "fuzz/FuzzEntry.h"
 #include "platform/mfc/CMemFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(definition_blocks)(const uint8_t* data, size_t size)
 {
     CMemFile file;
     file.Write(data, static_cast<UINT>(size));

@@ -10,6 +10,7 @@
 #include "driverfw/framing/CBaseDecoder.h"
 #include "driverfw/tests/DriverTestSupport.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzScratch.h"
 #include "obs/interfaces/CountedDecoder.h"
 
@@ -134,7 +135,7 @@ std::vector<Rig>& Rigs()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(driver)(const uint8_t* data, size_t size)
 {
     std::vector<Rig>& rigs = Rigs();
     if (size == 0 || rigs.empty())

@@ -3,12 +3,13 @@
 // cells and beams it announces, and every channel stays readable.
 #include "decoders/NortekDVL500.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cmath>
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(dvl_500)(const uint8_t* data, size_t size)
 {
     CNortekDVL500 decoder;
     decoder.m_bValidateChecksum = size % 3 != 0;

@@ -1,13 +1,14 @@
 // Fuzz target of the ASCII DXF reader: any text reads or fails with a message, and a drawing that reads
 // writes to a text that reads and writes back to the same text.
 #include "engine/dxf/dxf.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(dxf)(const uint8_t* data, size_t size)
 {
     namespace dxf = Vek::engine::dxf;
     const std::string_view text(reinterpret_cast<const char*>(data), size);

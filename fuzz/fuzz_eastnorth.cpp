@@ -3,6 +3,7 @@
 // by its length, and shifted at positions across and beyond its extent.
 #include "classicgeo/files/GeodeticEnvironment.h"
 #include "classicgeo/grids/EastNorthGrid.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
@@ -43,7 +44,7 @@ private:
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(eastnorth)(const uint8_t* data, size_t size)
 {
     static const FuzzFolders folders;
     folders.Write(data, size);

@@ -3,12 +3,13 @@
 // message once the decodes of a datagram are done.
 #include "decoders/F180.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cmath>
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(f180)(const uint8_t* data, size_t size)
 {
     CF180 decoder(true, false);
     SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};

@@ -4,6 +4,7 @@
 #include "FuzzScratch.h"
 #include "FuzzWays.h"
 #include "core/bytes/binary_read_errors.h"
+#include "fuzz/FuzzEntry.h"
 #include "geo2/geodb/reader/header_records.h"
 #include "geo2/geodb/reader/vdb_parser.h"
 #include "geo2/items/bases/geo_error.h"
@@ -11,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(geodetic_database)(const uint8_t* data, size_t size)
 {
     // The builder reports every damaged set-up on std::cerr.
     static const std::filesystem::path path = []

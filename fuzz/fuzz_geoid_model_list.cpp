@@ -1,6 +1,7 @@
 // Fuzz target of the geoid model list reader: any file gives entries whose identifiers are the known field
 // identifiers only, each at most once, with a kind that agrees with the entry's number.
 #include "FuzzMemoryStream.h"
+#include "fuzz/FuzzEntry.h"
 #include "geo2/items/models/geoid_model_list.h"
 
 #include <cstddef>
@@ -16,7 +17,7 @@ void check(bool condition)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(geoid_model_list)(const uint8_t* data, size_t size)
 {
     Vek::fuzz::MemoryStream input(data, size);
     const Vek::geo2::geoid_model_list list(input);

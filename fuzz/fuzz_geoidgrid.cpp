@@ -5,6 +5,7 @@
 #include "classicgeo/geoid/GeoidGrid.h"
 #include "classicgeo/geoid/GeoidInfo.h"
 #include "classicgeo/geoid/GeoidModel.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzScratch.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ private:
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(geoidgrid)(const uint8_t* data, size_t size)
 {
     static const FuzzFile file;
     file.Write(data, size);

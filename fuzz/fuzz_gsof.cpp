@@ -3,10 +3,11 @@
 // joined pages never outgrow their bound.
 #include "decoders/GSOF.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(gsof)(const uint8_t* data, size_t size)
 {
     CGSOF decoder(18.0, size % 3 == 0 ? 0 : 10);
     SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};

@@ -3,13 +3,14 @@
 #include "database/header/HdrList.h"
 #include "database/objects/ObjDefList.h"
 #include "database/queries/DatabaseQueries.h"
+#include "fuzz/FuzzEntry.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/unit/Unit.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(header_upgrade)(const uint8_t* data, size_t size)
 {
     CMemFile file;
     file.Write(data, static_cast<UINT>(size));

@@ -2,11 +2,12 @@
 // the reply OK.
 #include "decoders/Hpr300Ascii.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzTerminated.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(hpr300_ascii)(const uint8_t* data, size_t size)
 {
     CSimradUsblHpr300Ascii decoder;
     Vek::fuzz::ForEachTerminatedMessage(decoder, data, size,

@@ -3,11 +3,12 @@
 // back).
 #include "decoders/Hpr300Binary.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzTerminated.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(hpr300_binary)(const uint8_t* data, size_t size)
 {
     CSimradUsblHpr300Binary decoder;
     Vek::fuzz::ForEachTerminatedMessage(

@@ -2,10 +2,11 @@
 // of a datagram are done the buffer holds no whole telegram, and a decoded one had a valid reply.
 #include "decoders/Hpr400Binary.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(hpr400_binary)(const uint8_t* data, size_t size)
 {
     CSimradUsblHpr400Binary decoder;
     decoder.m_bValidateChecksum = size % 2 == 0;

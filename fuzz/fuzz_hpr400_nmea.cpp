@@ -2,6 +2,7 @@
 // getter answers within its counts, and a decoded sentence has a time of day within the day.
 #include "decoders/Hpr400Nmea.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzTerminated.h"
 
 using Vek::fuzz::Check;
@@ -25,7 +26,7 @@ void ReadNavigation(INavObsDecoder& decoder)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(hpr400_nmea)(const uint8_t* data, size_t size)
 {
     CSimradUsblHpr400NmeaSsbl ssbl;
     Vek::fuzz::ForEachTerminatedMessage(ssbl, data, size,

@@ -3,12 +3,13 @@
 // message holds, and its buffer stays within one message.
 #include "decoders/InnomarSes2000.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <stdexcept>
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(innomar_ses_2000)(const uint8_t* data, size_t size)
 {
     InnomarSes2000Decoder decoder;
     SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};

@@ -3,10 +3,11 @@
 // checked.
 #include "decoders/IxseaNmea.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(ixsea_nmea)(const uint8_t* data, size_t size)
 {
     CIXSeaNmea decoder;
     SYSTEMTIME received{2024, 3, 6, 2, 0, 0, 0, 10};

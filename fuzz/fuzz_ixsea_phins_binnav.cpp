@@ -2,10 +2,11 @@
 // holds a whole record once the decodes of a datagram are done, and a decoded record lies in its ranges.
 #include "decoders/PhinsBinaryNavDecoder.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(ixsea_phins_binnav)(const uint8_t* data, size_t size)
 {
     PhinsBinaryNavDecoder decoder;
     SYSTEMTIME received{2024, 5, 3, 1, 0, 0, 2, 0};

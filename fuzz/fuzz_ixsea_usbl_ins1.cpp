@@ -3,12 +3,13 @@
 // within half an hour of the receive time.
 #include "decoders/IXSeaUSBLINS1Decoder.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cmath>
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(ixsea_usbl_ins1)(const uint8_t* data, size_t size)
 {
     IXSeaUSBLINS1Decoder decoder;
     decoder.m_bValidateChecksum = size % 3 != 0;

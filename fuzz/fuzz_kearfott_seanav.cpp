@@ -2,10 +2,11 @@
 // once the decodes of a datagram are done, and what is flagged valid lies in its range.
 #include "decoders/SEANAV.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(kearfott_seanav)(const uint8_t* data, size_t size)
 {
     CSEANAV decoder;
     decoder.m_bValidateChecksum = size % 3 != 0;

@@ -2,13 +2,14 @@
 #include "core/survey/CoordinateTexts.h"
 #include "core/survey/DmsAngles.h"
 #include "core/survey/LatLonFormats.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(latlon_text)(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const char* c = text.c_str();

@@ -3,10 +3,11 @@
 // of two bytes.
 #include "decoders/LeicaIPAS20Decoder.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(leica_ipas20)(const uint8_t* data, size_t size)
 {
     LeicaIPAS20Decoder decoder(size % 2 == 0);
     SYSTEMTIME received{2024, 5, 3, 1, 0, 0, 2, 0};

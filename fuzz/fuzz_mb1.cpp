@@ -3,12 +3,13 @@
 // accepts can be read, and the message it keeps is the one it framed.
 #include "decoders/MB1TDY.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <vector>
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(mb1)(const uint8_t* data, size_t size)
 {
     CMB1_TDY decoder;
     SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};

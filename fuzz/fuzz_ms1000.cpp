@@ -4,6 +4,7 @@
 #include "decoders/MS1000Decoder.h"
 #include "driverfw/framing/ByteOrder.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 #include "obs/records/SidescanRecords.h"
 #include "obs/sidescan/C6041SideScanLine.h"
 
@@ -84,7 +85,7 @@ std::vector<uint8_t> Stream(const uint8_t* data, size_t size)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(ms1000)(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;

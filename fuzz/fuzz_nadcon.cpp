@@ -1,11 +1,12 @@
 // Fuzz target of the NADCON grid file reader, with forward and inverse shifts of a grid made of the file
 // as both of its halves.
 #include "classicgeo/grids/NadConGrid.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(nadcon)(const uint8_t* data, size_t size)
 {
     const auto file = Vek::classicgeo::ReadNadConFile({data, size});
     if (!file)

@@ -2,11 +2,12 @@
 // decoded one has a message time with a date.
 #include "decoders/NautronicsAscii.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzTerminated.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(nautronics_ascii)(const uint8_t* data, size_t size)
 {
     CNautronicsAscii decoder;
     Vek::fuzz::ForEachTerminatedMessage(decoder, data, size,

@@ -1,4 +1,5 @@
 // Fuzz target of the NMEA sentence holder and every sentence decoder, with the encoders fed what was decoded.
+#include "fuzz/FuzzEntry.h"
 #include "nmea/FixQuality.h"
 #include "nmea/Nmea0183.h"
 #include "nmea/NmeaADN.h"
@@ -283,7 +284,7 @@ void Exercise(const CNmea0183& holder)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(nmea)(const uint8_t* data, size_t size)
 {
     if (size > 4096)
         return 0;

@@ -1,10 +1,11 @@
 // Fuzz target of the NTv2 grid file reader and of the shift at positions across its sub-grids.
 #include "classicgeo/grids/Ntv2File.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(ntv2)(const uint8_t* data, size_t size)
 {
     try
     {

@@ -2,12 +2,13 @@
 #include "core/text/NumberConversions.h"
 #include "core/text/NumberTexts.h"
 #include "core/time/DateTimeStrings.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(number_text)(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const char* c = text.c_str();

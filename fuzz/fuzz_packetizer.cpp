@@ -2,11 +2,12 @@
 // pattern and is as long as its length field says.
 #include "driverfw/framing/Packetizer.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 using Vek::IO::CDataChunk;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(packetizer)(const uint8_t* data, size_t size)
 {
     Vek::IO::Packetizer::Packetizer_imp packetizer(
         {0xFF, 0x5A}, 4, 1, 9,

@@ -3,10 +3,11 @@
 // readable.
 #include "decoders/PicoSonarMBES.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(picosonar_mbes)(const uint8_t* data, size_t size)
 {
     CPicoMBESDecoder decoder;
     SYSTEMTIME received{2024, 5, 3, 1, 0, 0, 2, 0};

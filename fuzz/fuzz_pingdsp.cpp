@@ -3,6 +3,7 @@
 #include "FuzzWays.h"
 #include "decoders/PingDSPDecoder.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <map>
 #include <string>
@@ -50,7 +51,7 @@ void ReadEverything(PingDSPDecoder& decoder)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(pingdsp)(const uint8_t* data, size_t size)
 {
     const SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};
     // One beam mode per input (both in the seed replay): each decodes and reads back every datagram.

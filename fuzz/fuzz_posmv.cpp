@@ -3,6 +3,7 @@
 // buffered after the decodes of a datagram is a group still arriving or less than its start pattern.
 #include "decoders/POSMV.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
@@ -41,7 +42,7 @@ void ReadEveryGetter(CPOSMV& decoder)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(posmv)(const uint8_t* data, size_t size)
 {
     CPOSMV decoder(false);
     SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};

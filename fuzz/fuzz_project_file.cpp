@@ -4,6 +4,7 @@
 #include "engine/file/project_writer.h"
 #include "engine/store/failure.h"
 #include "engine/store/store.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include <span>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(project_file)(const uint8_t* data, size_t size)
 {
     using namespace Vek::engine;
     const std::span<const uint8_t> bytes(data, size);

@@ -1,11 +1,12 @@
 // Fuzz target of the project settings file reader.
 #include "driverfw/project/CProjectSettings.h"
+#include "fuzz/FuzzEntry.h"
 #include "platform/mfc/CMemFile.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(project_settings)(const uint8_t* data, size_t size)
 {
     CMemFile file;
     file.Write(data, static_cast<UINT>(size));

@@ -3,6 +3,7 @@
 #include "cad/polygon/CRealPolygon.h"
 #include "core/archive/ByteVectorArchive.h"
 #include "core/archive/IArchiveException.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ bool SamePoints(const CRealPolygon& a, const CRealPolygon& b)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(real_polygon)(const uint8_t* data, size_t size)
 {
     Vek::byte_vector bytes(data, data + size);
     Vek::ByteVectorArchive archive(bytes);

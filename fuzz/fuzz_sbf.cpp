@@ -4,6 +4,7 @@
 // standard deviation or an error ellipse figure is never undefined (NaN).
 #include "decoders/SBF.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cmath>
 
@@ -33,7 +34,7 @@ struct Sink : Vek::obs::MessageSinkBase
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(sbf)(const uint8_t* data, size_t size)
 {
     const bool streaming = size > 0 && (data[0] & 1) != 0;
     CSBFDecoder decoder;

@@ -3,10 +3,11 @@
 // and the Euler heading lies in [0, 360).
 #include "decoders/SbgEkinox.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(sbg_ekinox)(const uint8_t* data, size_t size)
 {
     CSbgEkinox decoder(false);
     SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};

@@ -2,12 +2,13 @@
 // telegram once the decodes of a datagram are done, and a heave is a finite number.
 #include "decoders/SeabatSync.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cmath>
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(seabat_sync)(const uint8_t* data, size_t size)
 {
     CSeabatSync decoder;
     SYSTEMTIME received{2024, 5, 3, 1, 0, 0, 2, 0};

@@ -3,12 +3,13 @@
 // message never decodes, and a decoded message can be read whole.
 #include "decoders/KongsbergBinary.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cmath>
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(seapath_bin)(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;

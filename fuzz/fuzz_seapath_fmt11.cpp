@@ -3,10 +3,11 @@
 // datagram are done, and what is flagged valid lies in its range.
 #include "decoders/SeapathFmt11.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(seapath_fmt11)(const uint8_t* data, size_t size)
 {
     CFormat11 decoder;
     SYSTEMTIME received{2024, 5, 3, 1, 0, 0, 2, 0};

@@ -1,6 +1,7 @@
 // Fuzz target of the shift model descriptions: any text is read without a fault other than a bad
 // hexadecimal identifier; a decimal identifier is a code, and the grid model definition carries it.
 #include "core/encoding/hex_conversion.h"
+#include "fuzz/FuzzEntry.h"
 #include "geo2/coordmgr/catalogues/shift_model_info.h"
 
 #include <cstddef>
@@ -16,7 +17,7 @@ void check(bool condition)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(shift_model_info)(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Vek::geo2::wkt::shift_model_info info;

@@ -2,6 +2,7 @@
 // image whose angles and ranges come from a multibeam ping. Every line built keeps its sample counts, has
 // ranges that are numbers, and writes and reads back.
 #include "FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 #include "obs/sidescan/C6041SideScanLine.h"
 #include "obs/sidescan/CMBEImage.h"
 
@@ -43,7 +44,7 @@ private:
 } // namespace
 
 // Bytes 0 and 1: the image's beam count and the angle offset; then the ping header and its beam records.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(sidescan_build)(const uint8_t* data, size_t size)
 {
     const std::span<const uint8_t> bytes(data, size);
     C6041SideScanLine fromRecord;

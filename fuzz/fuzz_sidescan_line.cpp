@@ -1,4 +1,5 @@
 // Fuzz target of the side-scan line reader: a line read from any bytes writes back what it read.
+#include "fuzz/FuzzEntry.h"
 #include "obs/sidescan/C6041SideScanLine.h"
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 #include <span>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(sidescan_line)(const uint8_t* data, size_t size)
 {
     C6041SideScanLine line;
     if (!line.Read(std::span<const uint8_t>(data, size)))

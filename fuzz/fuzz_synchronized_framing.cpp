@@ -2,6 +2,7 @@
 // never holds a whole record after a decode.
 #include "driverfw/framing/SynchronizedDecoder.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ public:
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(synchronized_framing)(const uint8_t* data, size_t size)
 {
     Framer framer;
     Vek::fuzz::ForEachDatagram(data, size,

@@ -3,13 +3,14 @@
 #include "FuzzWays.h"
 #include "cad/model/elements.h"
 #include "cad/tdr/tdr_file.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(tdr_container)(const uint8_t* data, size_t size)
 {
     static const std::filesystem::path path = Vek::fuzz::ScratchPath("fuzz_tdr_container");
     Vek::fuzz::WriteScratchFile(path, data, size);

@@ -3,10 +3,11 @@
 // cells of four beams, and every getter stays inside what it read.
 #include "decoders/TeledyneRdiPD0.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(teledyne_rdi_pd0)(const uint8_t* data, size_t size)
 {
     CTeledyneRdiAdcpPD0 decoder;
     decoder.m_bValidateChecksum = size % 3 != 0;

@@ -5,6 +5,7 @@
 #include "database/lists/ObsDefList.h"
 #include "decoders/TiltTracDecoder.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 #include "obs/interfaces/IMessageSink.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ size_t ReadDefinitions(const uint8_t* data, size_t size, CObsDefList& list)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(tilttrac)(const uint8_t* data, size_t size)
 {
     CObsDefList definitions;
     const size_t used = ReadDefinitions(data, size, definitions);

@@ -3,12 +3,13 @@
 // within the data.
 #include "decoders/C3RdPartyTimeTagDecoder.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <vector>
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(time_tag)(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;

@@ -1,13 +1,14 @@
 // Fuzz target of the readers of time and date texts and of the time type's text constructor.
 #include "core/time/TimeTextParsers.h"
 #include "core/time/VEKTime.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(time_texts)(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const char* c = text.c_str();

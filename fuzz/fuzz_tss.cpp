@@ -2,13 +2,14 @@
 // format, and its values lie within what five-character fields hold.
 #include "decoders/TSSxAuto.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 #include "fuzz/FuzzTerminated.h"
 
 #include <cmath>
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(tss)(const uint8_t* data, size_t size)
 {
     CTSSxAuto decoder;
     Vek::fuzz::ForEachTerminatedMessage(decoder, data, size,

@@ -2,6 +2,7 @@
 // and a rejected packet leaves no ping behind.
 #include "decoders/ValdoDtmOutputBinaryDecoder.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace
 const std::vector<uint8_t> kRecord(3080, 0);
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(valdo_dtm_binary)(const uint8_t* data, size_t size)
 {
     ValdoDtmOutputBinaryDecoder decoder(nullptr, kRecord.data());
     const SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};

@@ -4,6 +4,7 @@
 #include "decoders/ENLWASSP.h"
 #include "decoders/WasspMessage.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
@@ -28,7 +29,7 @@ void ReadPing(CENLWASSP& decoder)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(wassp)(const uint8_t* data, size_t size)
 {
     CENLWASSP uncorrected(0);
     CENLWASSP corrected(1);

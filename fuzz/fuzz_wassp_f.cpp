@@ -3,10 +3,11 @@
 // value can be read.
 #include "decoders/ENLWASSP_F.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(wassp_f)(const uint8_t* data, size_t size)
 {
     CENLWASSP_F direct(true);
     CENLWASSP_F interpolating(false);

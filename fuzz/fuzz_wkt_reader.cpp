@@ -2,6 +2,7 @@
 // operations, without a crash; a failed read always says why; and every element and parameter list of
 // the text goes through the element and value-list readers.
 #include "FuzzWays.h"
+#include "fuzz/FuzzEntry.h"
 #include "geo2/coordmgr/wkt_reader/wkt_reader.h"
 
 #include <cstddef>
@@ -41,7 +42,7 @@ void read_elements(wkt_reader& reader, const wkt_object& node, int depth)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(wkt_reader)(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     wkt_reader reader;

@@ -1,6 +1,7 @@
 // Fuzz target of the WKT trees: both trees accept the same texts, what the mutable tree prints reads back
 // to an equal tree in both forms, and the read-only document prints and reads back to equal nodes.
 #include "FuzzWays.h"
+#include "fuzz/FuzzEntry.h"
 #include "geo2/wkt/const_wkt_object.h"
 #include "geo2/wkt/number_text.h"
 #include "geo2/wkt/wkt_formatter.h"
@@ -69,7 +70,7 @@ void edit(wkt_object tree)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(wkt_tree)(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
 

@@ -1,6 +1,7 @@
 // Fuzz target of the XML pull reader and the element tree built from it.
 #include "core/xml/dom.h"
 #include "core/xml/reader.h"
+#include "fuzz/FuzzEntry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,7 +79,7 @@ void read_texts(const std::string& document)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(xml_reader)(const uint8_t* data, size_t size)
 {
     const std::string document(reinterpret_cast<const char*>(data), size);
     step_through(document);

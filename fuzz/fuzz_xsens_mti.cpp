@@ -3,10 +3,11 @@
 // turn, and every value can be read.
 #include "decoders/XsensMTi.h"
 #include "fuzz/FuzzChunks.h"
+#include "fuzz/FuzzEntry.h"
 
 using Vek::fuzz::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(xsens_mti)(const uint8_t* data, size_t size)
 {
     CMTi decoder(9);
     SYSTEMTIME received{2024, 5, 3, 1, 12, 0, 0, 100};
