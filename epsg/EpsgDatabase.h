@@ -364,6 +364,8 @@ public:
     // The transformations EPSG put in place of one between the same systems; none where the dataset keeps
     // no record of them.
     std::vector<epsg_code> ReplacementsOf(epsg_code code);
+    // The area's description, the countries and waters it covers; empty where the dataset keeps none.
+    std::string GetAreaDescription(epsg_code areaCode);
     std::string GetCrsKind(epsg_code code);
     epsg_code GetCrsAreaCode(epsg_code code);
     epsg_code GetDatumCode(epsg_code code);

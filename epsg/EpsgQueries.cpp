@@ -67,6 +67,18 @@ std::vector<epsg_code> EpsgDatabase::ReplacementsOf(epsg_code code)
     return replacements;
 }
 
+std::string EpsgDatabase::GetAreaDescription(epsg_code areaCode)
+{
+    EpsgStatement statement({areaCode});
+    std::string description;
+    // A dataset without the column describes no area, which is no error.
+    constexpr bool kRecordFailure = false;
+    if (Prepare(statement, "SELECT area_of_use FROM epsg_area WHERE area_code=?;", kRecordFailure))
+        while (statement.Step())
+            description = statement.Text(0);
+    return description;
+}
+
 std::string EpsgDatabase::GetCrsKind(epsg_code code)
 {
     EpsgStatement statement({code});

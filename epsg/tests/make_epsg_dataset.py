@@ -27,7 +27,7 @@ CREATE TABLE epsg_primemeridian (prime_meridian_code INTEGER PRIMARY KEY, prime_
 CREATE TABLE epsg_datum (datum_code INTEGER PRIMARY KEY, datum_name TEXT, datum_type TEXT,
   ellipsoid_code INTEGER, prime_meridian_code INTEGER, realization_epoch TEXT);
 CREATE TABLE epsg_area (area_code INTEGER PRIMARY KEY, area_name TEXT, area_south_bound_lat REAL,
-  area_north_bound_lat REAL, area_west_bound_lon REAL, area_east_bound_lon REAL);
+  area_north_bound_lat REAL, area_west_bound_lon REAL, area_east_bound_lon REAL, area_of_use TEXT);
 CREATE TABLE epsg_coordinatereferencesystem (coord_ref_sys_code INTEGER PRIMARY KEY,
   coord_ref_sys_name TEXT, area_of_use_code INTEGER, coord_ref_sys_kind TEXT, coord_sys_code INTEGER,
   datum_code INTEGER, source_geogcrs_code INTEGER, projection_conv_code INTEGER,
@@ -86,8 +86,9 @@ def build(out, src):
         "SELECT s.scope, u.object_code FROM usage u JOIN scope s ON s.auth_name=u.scope_auth_name AND "
         "s.code=u.scope_code WHERE u.object_auth_name='EPSG' AND u.object_table_name IN "
         "('geodetic_datum','vertical_datum') ORDER BY u.rowid DESC"))
-    out.executemany("INSERT INTO epsg_area VALUES (?,?,?,?,?,?)", src.execute(
-        "SELECT code, name, south_lat, north_lat, west_lon, east_lon FROM extent WHERE auth_name='EPSG'"))
+    out.executemany("INSERT INTO epsg_area VALUES (?,?,?,?,?,?,?)", src.execute(
+        "SELECT code, name, south_lat, north_lat, west_lon, east_lon, description FROM extent "
+        "WHERE auth_name='EPSG'"))
 
     axes = {}
     for cs, name, abbreviation, orientation, unit in src.execute(

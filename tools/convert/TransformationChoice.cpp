@@ -62,11 +62,14 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             candidate.accuracy = row.accuracy > 0.0 ? row.accuracy : -1.0;
             candidate.box = Vek::geo2::AreaBox::Of(area);
             candidate.pseudoArea = candidate.box.PseudoArea();
-            // PROJ prefers an onshore area to an offshore one that also holds a point near the coast. Its
-            // descriptions say "- offshore" where the dataset's area names say "offshore" without "onshore";
-            // a coastal area "and offshore" is neither.
+            // PROJ prefers an onshore area to one that also holds waters ("Netherlands - offshore" among the
+            // North Sea's countries) for a point in both. Where the dataset keeps no description, the area's
+            // name says "offshore" without "onshore"; a coastal area "and offshore" is neither.
+            const std::string description = epsg.GetAreaDescription(row.areaCode);
             const auto says = [&area](const char* word) { return area.name.find(word) != std::string::npos; };
-            candidate.offshore = says("offshore") && !says("onshore") && !says(" and offshore");
+            candidate.offshore = description.empty()
+                                     ? says("offshore") && !says("onshore") && !says(" and offshore")
+                                     : description.find("- offshore") != std::string::npos;
             candidates.push_back(std::move(candidate));
         }
     // A transformation that EPSG replaced by another of the candidates gives way to it, as PROJ has it.

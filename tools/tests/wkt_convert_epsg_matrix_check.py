@@ -108,7 +108,6 @@ KNOWN = {
     (1595, 4202, 4283): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
     (1666, 4202, 4326): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
     (1669, 4203, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (3905, 4231, 4326): {'forward': CHOICE, 'reverse': CHOICE},
     (5038, 4207, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (6941, 4202, 5546): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
     (15868, 4745, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
