@@ -98,8 +98,9 @@ PAIRS = {
     ],
 }
 
-# What the first run of the matrix found against PROJ 9.1, by transformation and systems: checks that fail
-# for a reason named above, reported without failing the run until mended.
+# What runs of the matrix found against PROJ 9.1, by transformation and systems: checks that fail for a reason
+# named above, reported without failing the run until mended. A MISSING_GRID mark holds only where the tool
+# names a missing grid file for the row.
 KNOWN = {
     (1024, 4312, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (1280, 4203, 4283): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
@@ -345,7 +346,7 @@ def check_row(method, pair):
         if bad:
             found[check] = f"{len(bad)} of {len(given)} points: " + "; ".join(bad[:3])
 
-    forward, _ = tool(source, target, points + outside)
+    forward, forward_notes = tool(source, target, points + outside)
     reference = cs2cs(source, target, points)
     compare("forward", points, forward[:POINTS], reference, geographic(target))
     if "forward" in found and CHOICE in pair.pending.values():
@@ -357,7 +358,12 @@ def check_row(method, pair):
         found["forward"] += f"; at {points[k]} PROJ takes {proj_choice(source, target, points[k])}, {taken}"
     start = [e if e is not None else (0.0, 0.0) for e in reference]
     back_outside = outside if geographic(target) else []
-    backward, _ = tool(target, source, start + [f or (0.0, 0.0) for f in forward[:POINTS]] + back_outside)
+    backward, backward_notes = tool(target, source,
+                                    start + [f or (0.0, 0.0) for f in forward[:POINTS]] + back_outside)
+    # A grid is missing only where this machine's grid package lacks it: where the tool names none, the row
+    # must agree as any other.
+    if "is in none of" not in forward_notes + backward_notes:
+        pair.pending = {check: reason for check, reason in pair.pending.items() if reason != MISSING_GRID}
     reference_back = cs2cs(target, source, start)
     compare("reverse", start, backward[:POINTS], reference_back, geographic(source))
     # Two-dimensional systems keep the height given through the datum shift, in PROJ as here, which moves a
