@@ -1,9 +1,11 @@
 // A multibeam survey's worth of soundings in an engine project: a million points added one by one and as
 // one array, then linked into a DTM, beside scipy.spatial.Delaunay of the same points
-// (bench/scipy_delaunay_times.py, Debian python3-scipy) in the same run, and a profile across a DTM of a
-// tenth of them. Times are CPU seconds of the
-// process, the link and scipy's triangulation also in wall seconds; the heap a point takes is counted through
-// malloc's own statistics.
+// (bench/scipy_delaunay_times.py, Debian python3-scipy) in the same run. Then every query of a linked DTM at
+// 10 thousand, 1 and 3 million soundings of one density: heights, a point's links, the edge, profiles and
+// contours, the heights beside scipy's find_simplex and barycentric interpolation on the same points
+// (bench/scipy_heights_times.py), on coordinates with the offset taken off and on the raw UTM ones, and
+// checked against them. Times are CPU seconds of the process, the link and scipy's triangulation also in
+// wall seconds; the heap a point takes is counted through malloc's own statistics.
 #include "engine/api/tm.h"
 
 #include <benchmark/benchmark.h>
@@ -26,29 +28,34 @@ constexpr int kPoints = 1000000;
 struct soundings
 {
     std::vector<double> x, y, z;
+    double side = 0.0; // metres east and north the soundings spread over from (500000, 6500000)
 };
 
-// Scattered soundings over 2 km by 2 km at map coordinates, a seabed of gentle waves beneath them.
+// Scattered soundings at map coordinates, a million over 2 km by 2 km and others at that density, a
+// seabed of gentle waves beneath them.
+soundings MakeSoundings(int count)
+{
+    soundings made;
+    made.side = 2000.0 * std::sqrt(count / 1e6);
+    uint64_t state = 112;
+    const auto next = [&]
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const double x = made.side * next(), y = made.side * next();
+        made.x.push_back(500000.0 + x);
+        made.y.push_back(6500000.0 + y);
+        made.z.push_back(-20.0 + 3.0 * std::sin(x / 150.0) * std::cos(y / 230.0));
+    }
+    return made;
+}
+
 const soundings& Soundings()
 {
-    static const soundings s = []
-    {
-        soundings made;
-        uint64_t state = 112;
-        const auto next = [&]
-        {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            return static_cast<double>(state >> 11) / 9007199254740992.0;
-        };
-        for (int i = 0; i < kPoints; ++i)
-        {
-            const double x = 2000.0 * next(), y = 2000.0 * next();
-            made.x.push_back(500000.0 + x);
-            made.y.push_back(6500000.0 + y);
-            made.z.push_back(-20.0 + 3.0 * std::sin(x / 150.0) * std::cos(y / 230.0));
-        }
-        return made;
-    }();
+    static const soundings s = MakeSoundings(kPoints);
     return s;
 }
 
@@ -99,14 +106,19 @@ bool AddOneByOne(int context)
     return true;
 }
 
-bool AddArray(int context)
+bool AddArray(int context, const soundings& s)
 {
-    const soundings& s = Soundings();
     int written = 0;
-    return TM_PutPtArray(context, s.x.data(), s.y.data(), s.z.data(), nullptr, kPoints, 0, 0, 0, 0, 0, 1, 0,
+    const int count = static_cast<int>(s.x.size());
+    return TM_PutPtArray(context, s.x.data(), s.y.data(), s.z.data(), nullptr, count, 0, 0, 0, 0, 0, 1, 0,
                          nullptr, &written, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr) == TM_OK &&
-           written == kPoints;
+           written == count;
+}
+
+bool AddArray(int context)
+{
+    return AddArray(context, Soundings());
 }
 
 void Adding(benchmark::State& state, bool (*add)(int))
@@ -223,30 +235,197 @@ void Linking(benchmark::State& state)
 }
 BENCHMARK(Linking)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A section across a DTM of a tenth of the soundings: its heights are read wherever it crosses a side.
-void Profiling(benchmark::State& state)
+double Load()
 {
-    const soundings& s = Soundings();
-    constexpr int kProfiled = kPoints / 10;
-    project p;
-    int written = 0, first = 0;
-    if (TM_PutPtArray(p, s.x.data(), s.y.data(), s.z.data(), nullptr, kProfiled, 0, 0, 0, 0, 0, 1, 0, nullptr,
-                      &written, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != TM_OK ||
-        TM_DtmLink(p, 0, &first) != TM_OK)
+    double load = -1.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r"))
     {
-        state.SkipWithError("the points could not be linked");
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(f);
+    }
+    return load;
+}
+
+struct scipy_heights
+{
+    double link_cpu = 0.0, lookup_cpu = 0.0;
+    long triangles = 0;
+};
+
+// scipy's heights at the positions, on coordinates with the offset taken off (first) and raw; the heights of
+// the first run in found. Empty when it could not run.
+std::vector<scipy_heights> ScipyHeights(const soundings& s, const std::vector<double>& positions,
+                                        std::vector<double>& found)
+{
+    const std::string stem =
+        (std::filesystem::temp_directory_path() / ("bench_engine_points." + std::to_string(::getpid()) + "."))
+            .string();
+    {
+        std::ofstream points(stem + "xyz", std::ios::binary);
+        for (std::size_t i = 0; i < s.x.size(); ++i)
+            for (const double v : {s.x[i], s.y[i], s.z[i]})
+                points.write(reinterpret_cast<const char*>(&v), sizeof v);
+        std::ofstream at(stem + "xy", std::ios::binary);
+        at.write(reinterpret_cast<const char*>(positions.data()),
+                 static_cast<std::streamsize>(positions.size() * sizeof(double)));
+    }
+    std::vector<scipy_heights> runs;
+    const std::string command = "OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 /usr/bin/python3 '" VEK_SOURCE_DIR
+                                "/bench/scipy_heights_times.py' '" +
+                                stem + "xyz' '" + stem + "xy' '" + stem + "z'";
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe))
+        {
+            std::istringstream words(line);
+            std::string label;
+            scipy_heights run;
+            if (words >> label >> run.link_cpu >> run.lookup_cpu >> run.triangles)
+                runs.push_back(run);
+        }
+        if (::pclose(pipe) != 0)
+            runs.clear();
+    }
+    found.assign(positions.size() / 2, 0.0);
+    std::ifstream heights(stem + "z", std::ios::binary);
+    heights.read(reinterpret_cast<char*>(found.data()),
+                 static_cast<std::streamsize>(found.size() * sizeof(double)));
+    if (!heights)
+        runs.clear();
+    for (const char* ending : {"xyz", "xy", "z"})
+        std::filesystem::remove(stem + ending);
+    return runs;
+}
+
+// Every query of a DTM of that many soundings. Each figure is CPU seconds per query, but the contours',
+// which is per triangle of the DTM: one query draws all of them.
+void Queries(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const soundings s = MakeSoundings(count);
+    constexpr int kHeights = 10000;
+    uint64_t seed = 7;
+    const auto next = [&]
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    std::vector<double> positions;
+    for (int i = 0; i < kHeights; ++i)
+    {
+        positions.push_back(500000.0 + s.side * (0.02 + 0.96 * next()));
+        positions.push_back(6500000.0 + s.side * (0.02 + 0.96 * next()));
+    }
+    std::vector<double> theirs;
+    const std::vector<scipy_heights> scipy = ScipyHeights(s, positions, theirs);
+    if (scipy.size() != 2)
+    {
+        state.SkipWithError("scipy did not run (Debian python3-scipy)");
         return;
     }
-    int points = 0;
+    const double load_before = Load();
     for (auto _ : state)
     {
-        int lines = 0;
-        double length = 0.0;
-        if (TM_QuickProfile(p, 0, "*", 500000.0, 6500000.0, 502000.0, 6502000.0, &points, &lines, &length) !=
-            TM_OK)
-            state.SkipWithError("the profile failed");
+        project p;
+        int start = 0;
+        double began = CpuSeconds();
+        if (!AddArray(p, s) || TM_DtmLink(p, 0, &start) != TM_OK)
+        {
+            state.SkipWithError("the points could not be linked");
+            return;
+        }
+        state.counters["link_s"] = CpuSeconds() - began;
+
+        // The first height after the link, which finds the index made with the DTM.
+        double z = 0.0;
+        int found = 0;
+        began = CpuSeconds();
+        TM_GetDtmElevation(p, start, positions[0], positions[1], nullptr, nullptr, nullptr, nullptr, &found,
+                           &z);
+        state.counters["first_height_s"] = CpuSeconds() - began;
+        std::vector<double> ours(kHeights);
+        began = CpuSeconds();
+        for (int i = 0; i < kHeights; ++i)
+        {
+            TM_GetDtmElevation(p, start, positions[2 * i], positions[2 * i + 1], nullptr, nullptr, nullptr,
+                               nullptr, &found, &z);
+            ours[i] = found ? z : std::nan("");
+        }
+        const double heights = CpuSeconds() - began;
+        state.counters["heights_10000_s"] = heights;
+        double worst = 0.0;
+        int disagree = 0;
+        for (int i = 0; i < kHeights; ++i)
+            if (std::isnan(ours[i]) != std::isnan(theirs[i]))
+                ++disagree;
+            else if (!std::isnan(ours[i]))
+                worst = std::max(worst, std::abs(ours[i] - theirs[i]));
+        state.counters["height_us"] = 1e6 * heights / kHeights;
+        state.counters["heights_unlike_scipy"] = disagree;
+        state.counters["largest_height_difference_m"] = worst;
+        state.counters["scipy_offset_removed_height_us"] = 1e6 * scipy[0].lookup_cpu / kHeights;
+        state.counters["scipy_raw_utm_height_us"] = 1e6 * scipy[1].lookup_cpu / kHeights;
+        state.counters["scipy_offset_removed_triangles"] = static_cast<double>(scipy[0].triangles);
+        state.counters["scipy_raw_utm_triangles"] = static_cast<double>(scipy[1].triangles);
+        state.counters["times_scipy_offset_removed"] = heights / scipy[0].lookup_cpu;
+        state.counters["times_scipy_raw_utm"] = heights / scipy[1].lookup_cpu;
+
+        // Every link of ten thousand points.
+        int links = 0;
+        began = CpuSeconds();
+        for (int i = 0; i < kHeights; ++i)
+        {
+            const int point = 1 + static_cast<int>(next() * count) % count;
+            int k = 0;
+            TM_NumLinksAtPnt(p, point, &k);
+            for (int j = 1; j <= k; ++j)
+            {
+                int other = 0;
+                links += TM_LinkPnt(p, point, j, &other) == TM_OK;
+            }
+        }
+        state.counters["links_at_point_us"] = 1e6 * (CpuSeconds() - began) / kHeights;
+        state.counters["links_per_point"] = static_cast<double>(links) / kHeights;
+
+        int sides = 0;
+        began = CpuSeconds();
+        for (int i = 0; i < 1000; ++i)
+            TM_DtmEdge(p, 0, 0, &sides);
+        state.counters["boundary_us"] = 1e6 * (CpuSeconds() - began) / 1000;
+        state.counters["boundary_sides"] = sides;
+
+        // Sections of 150 m, which cross the same number of triangles at any size.
+        constexpr int kProfiles = 100;
+        long crossings = 0;
+        began = CpuSeconds();
+        for (int i = 0; i < kProfiles; ++i)
+        {
+            const double x = 500000.0 + (s.side - 150.0) * next(), y = 6500000.0 + (s.side - 150.0) * next();
+            int points = 0, lines = 0;
+            double length = 0.0;
+            TM_QuickProfile(p, 0, "*", x, y, x + 150.0, y + 150.0 * next(), &points, &lines, &length);
+            crossings += points;
+        }
+        state.counters["profile_us"] = 1e6 * (CpuSeconds() - began) / kProfiles;
+        state.counters["profile_points"] = static_cast<double>(crossings) / kProfiles;
+
+        int points = 0, triangles = 0, linked = 0;
+        TM_CheckDtm(p, 0, &points, &start, &triangles, &linked);
+        TM_SetContourSettings(p, 1.0, 0.0, 0.0, nullptr, nullptr);
+        began = CpuSeconds();
+        if (TM_GenerateContours(p, 0, 0, 0, 0) != TM_OK)
+            state.SkipWithError("the contours failed");
+        const double contours = CpuSeconds() - began;
+        state.counters["contours_s"] = contours;
+        state.counters["contours_us_per_triangle"] = 1e6 * contours / triangles;
+        state.counters["triangles"] = triangles;
     }
-    state.counters["profile_points"] = points;
+    state.counters["scipy_offset_removed_link_s"] = scipy[0].link_cpu;
+    state.counters["scipy_raw_utm_link_s"] = scipy[1].link_cpu;
+    state.counters["load_before"] = load_before;
+    state.counters["load_after"] = Load();
 }
-BENCHMARK(Profiling)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Queries)->Arg(10000)->Arg(1000000)->Arg(3000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/api/tm_results.h"
 #include "engine/store/failure.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,14 +15,20 @@ namespace Vek::engine
 namespace
 {
 std::mutex g_contexts_mutex;
-std::map<int, std::unique_ptr<context>> g_contexts;
+// Never destroyed: a program may use or destroy a context from any static destructor at its end, before or
+// after this table's would run. The notes of projects still held then are removed by their lock.
+std::map<int, std::unique_ptr<context>>& contexts()
+{
+    static auto* table = new std::map<int, std::unique_ptr<context>>;
+    return *table;
+}
 int g_next_handle = 1;
 
 context* find(int handle)
 {
     std::lock_guard guard(g_contexts_mutex);
-    const auto found = g_contexts.find(handle);
-    return found == g_contexts.end() ? nullptr : found->second.get();
+    const auto found = contexts().find(handle);
+    return found == contexts().end() ? nullptr : found->second.get();
 }
 
 int run(int handle, bool need_project, bool changes, const std::function<void(context&)>& call)
@@ -40,6 +47,8 @@ int run(int handle, bool need_project, bool changes, const std::function<void(co
     }
     catch (const failure& f)
     {
+        // The caller finds the system's reason for a refused read or write in errno, else 0.
+        errno = f.system_error();
         return f.code();
     }
     catch (const std::bad_alloc&)
@@ -69,6 +78,7 @@ void context::reset(project content)
     fresh.clear();
     polysegs.clear();
     undo.clear();
+    indexes.clear();
     dtms.clear();
 }
 
@@ -91,7 +101,7 @@ int create_context()
 {
     std::lock_guard guard(g_contexts_mutex);
     const int handle = g_next_handle++;
-    g_contexts.emplace(handle, std::make_unique<context>());
+    contexts().emplace(handle, std::make_unique<context>());
     return handle;
 }
 
@@ -100,11 +110,11 @@ bool destroy_context(int handle)
     std::unique_ptr<context> gone;
     {
         std::lock_guard guard(g_contexts_mutex);
-        const auto found = g_contexts.find(handle);
-        if (found == g_contexts.end())
+        const auto found = contexts().find(handle);
+        if (found == contexts().end())
             return false;
         gone = std::move(found->second);
-        g_contexts.erase(found);
+        contexts().erase(found);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/api/handle_flags.h"
 #include "engine/dtm/dtm.h"
+#include "engine/dtm/dtm_index.h"
 #include "engine/geometry/polyseg.h"
 #include "engine/lock/project_lock.h"
 #include "engine/store/store.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -40,6 +42,8 @@ public:
     undo_stack undo;
     plot_setup plot;
     std::map<int32_t, dtm> dtms; // by layer
+    // The index of each DTM, by layer, made with it and following the points since.
+    std::map<int32_t, std::unique_ptr<dtm_index>> indexes;
     link_settings links;
     contour_settings contouring;
 

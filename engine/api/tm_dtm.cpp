@@ -3,8 +3,11 @@
 #include "engine/api/context.h"
 #include "engine/store/failure.h"
 
+#include "core/log/VLog.h"
+
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 using namespace Vek::engine;
 
@@ -23,11 +26,19 @@ const dtm& dtm_of_layer(const context& c, int layer)
     return found->second;
 }
 
-const dtm& dtm_by_start(const context& c, int start)
+// The index of a layer's DTM, caught up with the points.
+const dtm_index& index_of(context& c, int32_t layer)
+{
+    dtm_index& index = *c.indexes.at(layer);
+    index.follow();
+    return index;
+}
+
+const dtm_index& index_by_start(context& c, int start)
 {
     for (const auto& [layer, surface] : c.dtms)
         if (surface.start == start)
-            return surface;
+            return index_of(c, layer);
     throw failure(TM_ERR_NOT_FOUND);
 }
 
@@ -89,14 +100,32 @@ int TM_CheckDtm(int context, int layer, int* points, int* start, int* triangles,
 
 int TM_DtmLink(int context, int layer, int* start)
 {
-    return with_project(context,
-                        [&](Vek::engine::context& c)
-                        {
-                            check_layer(c, layer);
-                            dtm surface = link_layer(c.data, layer, c.links);
-                            out(start, surface.start);
-                            c.dtms[layer] = std::move(surface);
-                        });
+    return with_project(
+        context,
+        [&](Vek::engine::context& c)
+        {
+            check_layer(c, layer);
+            dtm surface = link_layer(c.data, layer, c.links);
+            if (surface.left_out > 0)
+                VLog::Log(
+                    VLog::Warning,
+                    "DTM of layer %s: %d points left out, at coordinates beyond %g or %g times the "
+                    "spread of the others away from them, where no survey lies",
+                    std::as_const(c.data).content().layers[static_cast<std::size_t>(layer)].name.c_str(),
+                    surface.left_out, farthest_coordinate, farthest_from_the_others);
+            out(start, surface.start);
+            c.indexes.erase(layer);
+            const dtm& linked = c.dtms[layer] = std::move(surface);
+            try
+            {
+                c.indexes[layer] = std::make_unique<dtm_index>(c.data, linked);
+            }
+            catch (...)
+            {
+                c.dtms.erase(layer);
+                throw;
+            }
+        });
 }
 
 int TM_DtmEdge(int context, int layer, int, int* sides)
@@ -111,7 +140,7 @@ int TM_GetDtmElevation(int context, int start, double x, double y, int* corner1,
     return with_project(context,
                         [&](Vek::engine::context& c)
                         {
-                            const auto h = height_at(c.data, dtm_by_start(c, start), x, y);
+                            const auto h = index_by_start(c, start).height_at(x, y);
                             const dtm_height result = h.value_or(dtm_height{});
                             out(corner1, result.corners[0]);
                             out(corner2, result.corners[1]);
@@ -138,7 +167,7 @@ int TM_QuickProfile(int context, int, const char* layers, double x1, double y1, 
                                     if (only >= 0 && layer != only)
                                         continue;
                                     for (std::vector<vertex_xy>& stretch :
-                                         profile(c.data, surface, x1, y1, x2, y2))
+                                         profile(index_of(c, layer), x1, y1, x2, y2))
                                     {
                                         record r;
                                         r.type = record_type::polyline;
@@ -219,7 +248,7 @@ int TM_GenerateContours(int context, int, int dtmLayer, int layer, int)
                 record r;
                 r.type = record_type::polyline;
                 r.layer = layer;
-                r.colour = c.data.content().layers[static_cast<std::size_t>(layer)].colour;
+                r.colour = std::as_const(c.data).content().layers[static_cast<std::size_t>(layer)].colour;
                 r.line->header.elevation = line.level;
                 r.closed = line.closed;
                 r.line->vertices = line.vertices;

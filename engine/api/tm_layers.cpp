@@ -65,13 +65,20 @@ int TM_DeleteLayer(int context, int index)
                                 require(index >= 1 && index < static_cast<int>(p.layers.size()),
                                         TM_ERR_ARGUMENT);
                                 drop_records_on(c, index, -1);
+                                // An index holds its DTM by reference: both go, or both move down.
+                                c.indexes.erase(index);
                                 c.dtms.erase(index);
-                                for (auto above = c.dtms.upper_bound(index); above != c.dtms.end();)
+                                const auto down = [&](auto& by_layer)
                                 {
-                                    auto moved = c.dtms.extract(above++);
-                                    --moved.key();
-                                    c.dtms.insert(std::move(moved));
-                                }
+                                    for (auto above = by_layer.upper_bound(index); above != by_layer.end();)
+                                    {
+                                        auto moved = by_layer.extract(above++);
+                                        --moved.key();
+                                        by_layer.insert(std::move(moved));
+                                    }
+                                };
+                                down(c.dtms);
+                                down(c.indexes);
                                 p.layers.erase(p.layers.begin() + index);
                                 for (record& r : p.records)
                                     if (!r.deleted && r.layer > index)

@@ -5,7 +5,6 @@
 #include "engine/file/project_file.h"
 #include "engine/store/failure.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
@@ -101,9 +100,9 @@ bool write(const std::string& path, const dxf::drawing& d, std::string& error, s
     {
         save_file(path, bytes);
     }
-    catch (const failure&)
+    catch (const failure& f)
     {
-        error = std::string("The file could not be written: ") + std::strerror(errno);
+        error = write_refusal(f.system_error());
         return false;
     }
     return true;

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace Vek::engine
@@ -125,30 +127,128 @@ std::vector<contour_line> chain(double level, const std::vector<std::pair<side_k
             walk(pieces[i].first, i);
     return lines;
 }
-// The corners of a triangle that still has them all and some area, with twice its signed area; size grows to
-// the largest corner coordinate, and offset is what a position off by one unit in the last place of that
-// size weighs per unit of side length (a weight is the distance from the opposite side over the
-// triangle's height there).
+// Twice a triangle's signed area, with the largest corner coordinate grown into size, and what a position
+// off by one unit in the last place of that size weighs per unit of side length (a weight is the distance
+// from the opposite side over the triangle's height there); nothing for a triangle without area.
 struct solid_triangle
 {
-    std::array<const record*, 3> c{};
     double d = 0.0;
     double offset = 0.0;
 };
 
-std::optional<solid_triangle> solid(const store& data, const dtm& surface, std::size_t i, double& size)
+std::optional<solid_triangle> solid(const std::array<dtm_corner, 3>& c, double& size)
 {
     solid_triangle t;
-    if (!corners_of(data, surface.triangles[i], t.c))
-        return std::nullopt;
-    const auto& c = t.c;
-    t.d = (c[1]->y - c[2]->y) * (c[0]->x - c[2]->x) + (c[2]->x - c[1]->x) * (c[0]->y - c[2]->y);
+    t.d = (c[1].y - c[2].y) * (c[0].x - c[2].x) + (c[2].x - c[1].x) * (c[0].y - c[2].y);
     if (t.d == 0.0)
         return std::nullopt;
-    for (const record* r : c)
-        size = std::max({size, std::abs(r->x), std::abs(r->y)});
+    for (const dtm_corner& r : c)
+        size = std::max({size, std::abs(r.x), std::abs(r.y)});
     t.offset = kPlaceUnits * std::numeric_limits<double>::epsilon() * size / std::abs(t.d);
     return t;
+}
+
+// Leaves out the points farther from the others than farthest_from_the_others times the spread of most of
+// them around their middle, and gives how many; a few such points move neither. Points mostly at one
+// position have no spread: none is left out then.
+int32_t leave_out_strays(std::vector<tin_vertex>& vertices, std::vector<int32_t>& numbers)
+{
+    std::vector<double> along(vertices.size());
+    const auto rank = [&](std::size_t k)
+    {
+        const auto at = along.begin() + static_cast<std::ptrdiff_t>(k);
+        std::nth_element(along.begin(), at, along.end());
+        return *at;
+    };
+    if (vertices.size() < 3)
+        return 0;
+    std::transform(vertices.begin(), vertices.end(), along.begin(), [](const tin_vertex& v) { return v.x; });
+    const double mx = rank(along.size() / 2);
+    std::transform(vertices.begin(), vertices.end(), along.begin(), [](const tin_vertex& v) { return v.y; });
+    const double my = rank(along.size() / 2);
+    const auto from_middle = [&](const tin_vertex& v)
+    { return std::max(std::abs(v.x - mx), std::abs(v.y - my)); };
+    std::transform(vertices.begin(), vertices.end(), along.begin(), from_middle);
+    const double spread = rank(9 * (along.size() - 1) / 10);
+    if (spread == 0.0)
+        return 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        if (from_middle(vertices[i]) <= farthest_from_the_others * spread)
+        {
+            vertices[kept] = vertices[i];
+            numbers[kept++] = numbers[i];
+        }
+    const auto strays = static_cast<int32_t>(vertices.size() - kept);
+    vertices.resize(kept);
+    numbers.resize(kept);
+    return strays;
+}
+
+// Interleaves the bits of two cells of 16 bits: cells near each other mostly get keys near each other.
+uint32_t space_key(uint32_t column, uint32_t row)
+{
+    const auto spread = [](uint32_t v)
+    {
+        v &= 0xffffu;
+        v = (v | (v << 8)) & 0x00ff00ffu;
+        v = (v | (v << 4)) & 0x0f0f0f0fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        v = (v | (v << 1)) & 0x55555555u;
+        return v;
+    };
+    return spread(column) | (spread(row) << 1);
+}
+
+// Leaves one point at each position, the first in record order, and gives each point's place along a
+// curve through the plane, so that what a query reads of one neighbourhood can lie together in memory.
+std::vector<uint32_t> space_places(std::vector<tin_vertex>& vertices, std::vector<int32_t>& numbers)
+{
+    struct keyed
+    {
+        uint32_t key = 0;
+        uint32_t order = 0;
+        double x = 0.0, y = 0.0;
+    };
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const tin_vertex& v : vertices)
+    {
+        x0 = std::min(x0, v.x);
+        y0 = std::min(y0, v.y);
+        x1 = std::max(x1, v.x);
+        y1 = std::max(y1, v.y);
+    }
+    const double extent = std::max(x1 - x0, y1 - y0);
+    const double scale = extent > 0.0 ? 65535.0 / extent : 0.0;
+    std::vector<keyed> along(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+    {
+        const tin_vertex& v = vertices[i];
+        along[i] = keyed{space_key(static_cast<uint32_t>(std::min(65535.0, (v.x - x0) * scale)),
+                                   static_cast<uint32_t>(std::min(65535.0, (v.y - y0) * scale))),
+                         static_cast<uint32_t>(i), v.x, v.y};
+    }
+    std::sort(along.begin(), along.end(),
+              [](const keyed& a, const keyed& b)
+              { return std::tie(a.key, a.x, a.y, a.order) < std::tie(b.key, b.x, b.y, b.order); });
+    constexpr uint32_t kRepeated = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> places(vertices.size(), kRepeated);
+    uint32_t next = 0;
+    for (std::size_t k = 0; k < along.size(); ++k)
+        if (k == 0 || along[k].x != along[k - 1].x || along[k].y != along[k - 1].y)
+            places[along[k].order] = next++;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        if (places[i] != kRepeated)
+        {
+            vertices[kept] = vertices[i];
+            numbers[kept] = numbers[i];
+            places[kept++] = places[i];
+        }
+    vertices.resize(kept);
+    numbers.resize(kept);
+    places.resize(kept);
+    return places;
 }
 } // namespace
 
@@ -156,14 +256,23 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
 {
     tin_mesh mesh;
     std::vector<int32_t> numbers;
-    std::set<std::pair<double, double>> seen;
+    int32_t left_out = 0;
     for (const record& r : data.content().records)
-        if (!r.deleted && r.type == record_type::point && r.layer == layer && r.z != no_value &&
-            seen.emplace(r.x, r.y).second)
+    {
+        if (r.deleted || r.type != record_type::point || r.layer != layer || r.z == no_value)
+            continue;
+        if (!(std::abs(r.x) <= farthest_coordinate && std::abs(r.y) <= farthest_coordinate))
+            ++left_out;
+        else
         {
             mesh.vertices.push_back(tin_vertex{r.x, r.y, r.z});
             numbers.push_back(r.point_number);
         }
+    }
+    left_out += leave_out_strays(mesh.vertices, numbers);
+    // The points go to the triangulation in record order, so that points with more than one Delaunay
+    // triangulation (on a circle) link as they always did.
+    const std::vector<uint32_t> places = space_places(mesh.vertices, numbers);
     require(mesh.vertices.size() >= 3, TM_ERR_ARGUMENT);
     try
     {
@@ -174,60 +283,89 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
         throw failure(TM_ERR_ARGUMENT);
     }
     dtm surface;
+    surface.left_out = left_out;
     surface.points = static_cast<int32_t>(numbers.size());
     surface.start = *std::min_element(numbers.begin(), numbers.end());
     const double angle = settings.reals[0];
     const double distance = settings.reals[1];
+    std::vector<std::array<uint32_t, 3>> kept;
     for (const auto& t : mesh.triangles)
     {
         const std::array<tin_vertex, 3> v{mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]]};
         if ((distance > 0.0 && longest_side(v) > distance) || (angle > 0.0 && largest_angle(v) > angle))
             continue;
-        surface.triangles.push_back({numbers[t[0]], numbers[t[1]], numbers[t[2]]});
+        kept.push_back(t);
     }
-    require(!surface.triangles.empty(), TM_ERR_ARGUMENT);
+    require(!kept.empty(), TM_ERR_ARGUMENT);
+    std::vector<int32_t> spaced(numbers.size());
+    for (std::size_t v = 0; v < numbers.size(); ++v)
+        spaced[places[v]] = numbers[v];
+    // By their first point in space order, so that triangles near each other lie near each other in memory.
+    std::vector<std::size_t> first(numbers.size() + 1, 0);
+    for (auto& t : kept)
+    {
+        t = {places[t[0]], places[t[1]], places[t[2]]};
+        ++first[*std::min_element(t.begin(), t.end()) + 1];
+    }
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<std::array<uint32_t, 3>> ordered(kept.size());
+    for (const auto& t : kept)
+        ordered[first[*std::min_element(t.begin(), t.end())]++] = t;
+    for (const auto& t : ordered)
+        surface.triangles.push_back({spaced[t[0]], spaced[t[1]], spaced[t[2]]});
+    surface.adjacency = dtm_adjacency(std::move(spaced), std::move(ordered));
     return surface;
 }
 
 std::optional<dtm_height> triangle_height(const store& data, const dtm& surface, std::size_t i, double x,
                                           double y)
 {
-    double size = std::max(std::abs(x), std::abs(y));
-    const auto t = solid(data, surface, i, size);
-    if (!t)
+    std::array<const record*, 3> r{};
+    if (!corners_of(data, surface.triangles[i], r))
         return std::nullopt;
-    const auto& c = t->c;
-    const double d = t->d;
-    const double w0 = ((c[1]->y - c[2]->y) * (x - c[2]->x) + (c[2]->x - c[1]->x) * (y - c[2]->y)) / d;
-    const double w1 = ((c[2]->y - c[0]->y) * (x - c[2]->x) + (c[0]->x - c[2]->x) * (y - c[2]->y)) / d;
-    const double w2 = 1.0 - w0 - w1;
-    const double offset = t->offset;
-    const auto outside = [&](double w, const record& a, const record& b)
-    { return w < -(kInsideTolerance + offset * std::hypot(b.x - a.x, b.y - a.y)); };
-    if (outside(w0, *c[1], *c[2]) || outside(w1, *c[2], *c[0]) || outside(w2, *c[0], *c[1]))
+    const auto z =
+        corner_height({dtm_corner{r[0]->x, r[0]->y, r[0]->z}, dtm_corner{r[1]->x, r[1]->y, r[1]->z},
+                       dtm_corner{r[2]->x, r[2]->y, r[2]->z}},
+                      x, y);
+    if (!z)
         return std::nullopt;
-    return dtm_height{w0 * c[0]->z + w1 * c[1]->z + w2 * c[2]->z, surface.triangles[i],
-                      static_cast<int32_t>(i + 1)};
+    return dtm_height{*z, surface.triangles[i], static_cast<int32_t>(i + 1)};
 }
 
-std::optional<std::array<double, 4>> triangle_reach(const store& data, const dtm& surface, std::size_t i,
-                                                    double size)
+std::optional<double> corner_height(const std::array<dtm_corner, 3>& c, double x, double y)
 {
-    const auto t = solid(data, surface, i, size);
+    double size = std::max(std::abs(x), std::abs(y));
+    const auto t = solid(c, size);
     if (!t)
         return std::nullopt;
-    const auto& c = t->c;
+    const double d = t->d;
+    const double w0 = ((c[1].y - c[2].y) * (x - c[2].x) + (c[2].x - c[1].x) * (y - c[2].y)) / d;
+    const double w1 = ((c[2].y - c[0].y) * (x - c[2].x) + (c[0].x - c[2].x) * (y - c[2].y)) / d;
+    const double w2 = 1.0 - w0 - w1;
+    const double offset = t->offset;
+    const auto outside = [&](double w, const dtm_corner& a, const dtm_corner& b)
+    { return w < -(kInsideTolerance + offset * std::hypot(b.x - a.x, b.y - a.y)); };
+    if (outside(w0, c[1], c[2]) || outside(w1, c[2], c[0]) || outside(w2, c[0], c[1]))
+        return std::nullopt;
+    return w0 * c[0].z + w1 * c[1].z + w2 * c[2].z;
+}
+
+std::optional<std::array<double, 4>> corner_reach(const std::array<dtm_corner, 3>& c, double size)
+{
+    const auto t = solid(c, size);
+    if (!t)
+        return std::nullopt;
     const double d = t->d;
     const double offset = t->offset;
     std::array<double, 3> sides{};
     for (std::size_t k = 0; k < 3; ++k)
-        sides[k] = std::hypot(c[(k + 2) % 3]->x - c[(k + 1) % 3]->x, c[(k + 2) % 3]->y - c[(k + 1) % 3]->y);
-    // The weights triangle_height computes are off from the true ones by a few units in the last place of
+        sides[k] = std::hypot(c[(k + 2) % 3].x - c[(k + 1) % 3].x, c[(k + 2) % 3].y - c[(k + 1) % 3].y);
+    // The weights corner_height computes are off from the true ones by a few units in the last place of
     // the coordinates times the longest side over twice the area: widened by far more than that, the
     // region below holds every position it accepts, also at the tip of a sliver.
     const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * size *
                             *std::max_element(sides.begin(), sides.end()) / std::abs(d);
-    // How far below 0 triangle_height lets each weight fall, as it computes it for a position of that size.
+    // How far below 0 corner_height lets each weight fall, as it computes it for a position of that size.
     std::array<double, 3> slack{};
     for (std::size_t k = 0; k < 3; ++k)
         slack[k] = kInsideTolerance + offset * sides[k] + rounding;
@@ -239,8 +377,8 @@ std::optional<std::array<double, 4>> triangle_reach(const store& data, const dtm
     std::array<double, 4> box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (const auto& w : weights)
     {
-        const double x = w[0] * c[0]->x + w[1] * c[1]->x + w[2] * c[2]->x;
-        const double y = w[0] * c[0]->y + w[1] * c[1]->y + w[2] * c[2]->y;
+        const double x = w[0] * c[0].x + w[1] * c[1].x + w[2] * c[2].x;
+        const double y = w[0] * c[0].y + w[1] * c[1].y + w[2] * c[2].y;
         box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
     }
     // Rounding in the sums above stays far inside this margin.
@@ -261,40 +399,30 @@ std::optional<dtm_height> height_at(const store& data, const dtm& surface, doubl
 
 std::vector<int32_t> links_at(const dtm& surface, int32_t point_number)
 {
-    std::set<int32_t> linked;
-    for (const auto& t : surface.triangles)
-        if (std::find(t.begin(), t.end(), point_number) != t.end())
-            for (int32_t corner : t)
-                if (corner != point_number)
-                    linked.insert(corner);
+    const std::span<const int32_t> linked = surface.adjacency.links_at(point_number);
     return {linked.begin(), linked.end()};
 }
 
 int32_t boundary_sides(const dtm& surface)
 {
-    std::map<side_key, int> uses;
-    for (const auto& t : surface.triangles)
-        for (std::size_t k = 0; k < 3; ++k)
-            ++uses[side_of(t[k], t[(k + 1) % 3])];
-    return static_cast<int32_t>(
-        std::count_if(uses.begin(), uses.end(), [](const auto& u) { return u.second == 1; }));
+    return surface.adjacency.boundary_sides();
 }
 
-std::vector<std::vector<vertex_xy>> profile(const store& data, const dtm& surface, double x1, double y1,
-                                            double x2, double y2)
+std::vector<std::vector<vertex_xy>> profile(const dtm_index& index, double x1, double y1, double x2,
+                                            double y2)
 {
     const double dx = x2 - x1, dy = y2 - y1;
     const double length = std::hypot(dx, dy);
     std::vector<double> along{0.0, 1.0};
-    for (const auto& t : surface.triangles)
+    for (const int32_t i : index.triangles_along(x1, y1, x2, y2))
     {
-        std::array<const record*, 3> c{};
-        if (!corners_of(data, t, c))
+        const auto c = index.corners(static_cast<std::size_t>(i));
+        if (!c)
             continue;
         for (std::size_t k = 0; k < 3; ++k)
         {
-            const record& a = *c[k];
-            const record& b = *c[(k + 1) % 3];
+            const dtm_corner& a = (*c)[k];
+            const dtm_corner& b = (*c)[(k + 1) % 3];
             const double ex = b.x - a.x, ey = b.y - a.y;
             const double denominator = dx * ey - dy * ex;
             if (denominator == 0.0)
@@ -308,7 +436,6 @@ std::vector<std::vector<vertex_xy>> profile(const store& data, const dtm& surfac
     std::sort(along.begin(), along.end());
     along.erase(std::unique(along.begin(), along.end(), [](double a, double b) { return b - a < 1e-12; }),
                 along.end());
-    const dtm_index index(data, surface);
     std::vector<std::vector<vertex_xy>> stretches;
     std::vector<vertex_xy> current;
     double previous = 0.0;

@@ -1,6 +1,7 @@
 // The DTM of a layer: its points linked into triangles, with the heights, profiles and contours read from it.
 #pragma once
 
+#include "engine/dtm/dtm_adjacency.h"
 #include "engine/store/store.h"
 
 #include <array>
@@ -11,6 +12,14 @@
 
 namespace Vek::engine
 {
+// No survey holds a position this far from the origin in any unit a chart is drawn in; the triangulation,
+// whose tests multiply coordinate differences, loses the survey's triangles beside a point some 1e15 point
+// spacings away and cannot place one beyond 1e154 at all.
+constexpr double farthest_coordinate = 1e10;
+// Nor does a survey hold a point this many times the spread of its other points away from them; the
+// triangulation loses triangles of the others beside a point some 1e17 point spacings away.
+constexpr double farthest_from_the_others = 1e9;
+
 // Link settings in the order the engine reads and writes them: the link angle (radians) and distance,
 // a free double, ten ints and four texts. An angle or a distance of 0 limits nothing.
 struct link_settings
@@ -34,7 +43,11 @@ struct dtm
 {
     int32_t start = 0; // the lowest point number of the DTM, by which callers address it
     int32_t points = 0;
+    // Points of the layer at a position no survey holds, by itself or beside the others, which the link
+    // leaves out.
+    int32_t left_out = 0;
     std::vector<std::array<int32_t, 3>> triangles;
+    dtm_adjacency adjacency;
 };
 
 struct dtm_height
@@ -44,9 +57,9 @@ struct dtm_height
     int32_t triangle = 0; // from 1
 };
 
-// Triangulates the live points of the layer that have a height, leaving out triangles with a side longer
-// than the link distance or an angle above the link angle (the slivers along the hull). Throws a failure when
-// no triangle remains.
+// Triangulates the live points of the layer that have a height, leaving out points farther from the origin
+// or from the other points than any survey lies, and triangles with a side longer than the link distance or
+// an angle above the link angle (the slivers along the hull). Throws a failure when no triangle remains.
 dtm link_layer(const store& data, int32_t layer, const link_settings& settings);
 
 // The height at a position, linear within the triangle that holds it; nothing outside the DTM.
@@ -55,20 +68,29 @@ std::optional<dtm_height> height_at(const store& data, const dtm& surface, doubl
 // position on a side; nothing when the position is outside it or the triangle has lost a corner.
 std::optional<dtm_height> triangle_height(const store& data, const dtm& surface, std::size_t i, double x,
                                           double y);
+
+// A triangle's corner as the store holds it.
+struct dtm_corner
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+// The height at a position within a triangle, as triangle_height gives it.
+std::optional<double> corner_height(const std::array<dtm_corner, 3>& c, double x, double y);
 // West, south, east and north bounds of every position with coordinates no larger than size that
-// triangle_height accepts in triangle i; nothing for a triangle that accepts none.
-std::optional<std::array<double, 4>> triangle_reach(const store& data, const dtm& surface, std::size_t i,
-                                                    double size);
+// corner_height accepts in the triangle; nothing for a triangle that accepts none.
+std::optional<std::array<double, 4>> corner_reach(const std::array<dtm_corner, 3>& c, double size);
 
 // The corners of the DTM's triangles linked to the point, in increasing point number.
 std::vector<int32_t> links_at(const dtm& surface, int32_t point_number);
 // Sides of the DTM that belong to one triangle only.
 int32_t boundary_sides(const dtm& surface);
 
-// The surface along the section from (x1, y1) to (x2, y2): every stretch within the DTM as the distance
-// from the section's start and the height, at the ends and wherever the section crosses a triangle side.
-std::vector<std::vector<vertex_xy>> profile(const store& data, const dtm& surface, double x1, double y1,
-                                            double x2, double y2);
+class dtm_index;
+// The surface of the index's DTM along the section from (x1, y1) to (x2, y2): every stretch within the DTM
+// as the distance from the section's start and the height, at the ends and wherever the section crosses a
+// triangle side.
+std::vector<std::vector<vertex_xy>> profile(const dtm_index& index, double x1, double y1, double x2,
+                                            double y2);
 
 struct contour_line
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vek::engine
 {
@@ -9,31 +10,76 @@ namespace
 {
 // Buckets per triangle: about one triangle to test in each.
 constexpr double kBucketsPerTriangle = 1.0;
-constexpr std::size_t kMostBuckets = std::size_t{1} << 22;
+constexpr std::size_t kMostBuckets = std::size_t{1} << 23;
+// Triangles read with every query before the buckets are made again: a few microseconds a query, while
+// making them again takes a walk over every triangle.
+constexpr std::size_t kMostMoved = 1024;
 } // namespace
 
 dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_surface(surface)
 {
-    std::array<double, 4> bounds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    std::size_t live = 0;
-    for (const auto& t : surface.triangles)
+    m_seen = m_data.point_changes();
+    const std::vector<int32_t>& numbers = m_surface.adjacency.numbers();
+    m_points.resize(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
     {
-        bool whole = true;
-        for (const int32_t number : t)
-            whole = whole && data.point_record(number) != 0;
-        if (!whole)
-            continue;
-        ++live;
-        for (const int32_t number : t)
+        point& p = m_points[m_surface.adjacency.point_of(i)];
+        p.number = numbers[i];
+        p.at = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), 0.0};
+        if (const int32_t handle = m_data.point_record(numbers[i]))
         {
-            const record& r = data.live(data.point_record(number));
-            bounds = {std::min(bounds[0], r.x), std::min(bounds[1], r.y), std::max(bounds[2], r.x),
-                      std::max(bounds[3], r.y)};
+            const record& r = m_data.live(handle);
+            p.at = dtm_corner{r.x, r.y, r.z};
         }
     }
+    build();
+}
+
+std::optional<std::array<dtm_corner, 3>> dtm_index::corners(std::size_t t) const
+{
+    const auto& v = m_surface.adjacency.corners(t);
+    const std::array<dtm_corner, 3> c{m_points[v[0]].at, m_points[v[1]].at, m_points[v[2]].at};
+    if (std::isnan(c[0].x) || std::isnan(c[1].x) || std::isnan(c[2].x))
+        return std::nullopt;
+    return c;
+}
+
+std::optional<dtm_height> dtm_index::height_in(std::size_t t, double x, double y) const
+{
+    const auto c = corners(t);
+    if (!c)
+        return std::nullopt;
+    const auto z = corner_height(*c, x, y);
+    if (!z)
+        return std::nullopt;
+    const auto& v = m_surface.adjacency.corners(t);
+    return dtm_height{*z,
+                      {m_points[v[0]].number, m_points[v[1]].number, m_points[v[2]].number},
+                      static_cast<int32_t>(t + 1)};
+}
+
+void dtm_index::build()
+{
+    m_moved.clear();
+    m_is_moved.assign(m_surface.triangles.size(), false);
+    m_buckets.clear();
+    m_more.clear();
+    m_reach = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+
+    std::array<double, 4> bounds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    std::size_t live = 0;
+    for (std::size_t t = 0; t < m_surface.triangles.size(); ++t)
+        if (const auto c = corners(t))
+        {
+            ++live;
+            for (const dtm_corner& r : *c)
+                bounds = {std::min(bounds[0], r.x), std::min(bounds[1], r.y), std::max(bounds[2], r.x),
+                          std::max(bounds[3], r.y)};
+        }
     if (live == 0 || !(bounds[2] - bounds[0] > 0.0 && bounds[3] - bounds[1] > 0.0))
         return;
-    // Positions farther out than a hair beyond the corners are read the slow way; no triangle is near them.
+    // No triangle accepts a position farther out than twice its largest corner coordinate (its tolerance is
+    // a few units in the last place of that position): beyond it only moved triangles are read.
     const double extent = std::max(bounds[2] - bounds[0], bounds[3] - bounds[1]);
     m_size =
         2.0 * std::max({std::abs(bounds[0]), std::abs(bounds[1]), std::abs(bounds[2]), std::abs(bounds[3])});
@@ -50,54 +96,185 @@ dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_su
     m_columns = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(width / m_step)));
     m_rows = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(height / m_step)));
 
-    // Two passes over the triangles: count each bucket's, then place them, keeping each bucket in order.
-    std::vector<std::array<std::size_t, 4>> spans(surface.triangles.size(), {1, 1, 0, 0});
-    m_first.assign(m_columns * m_rows + 1, 0);
-    for (std::size_t i = 0; i < surface.triangles.size(); ++i)
+    // Two passes over the triangles: count each bucket's, then place them, keeping each bucket in order. A
+    // reach beyond the grid (the tolerance around a sliver on the edge) goes to the buckets on its edge,
+    // where positions out there are looked up.
+    std::vector<std::array<uint32_t, 4>> spans(m_surface.triangles.size(), {1, 1, 0, 0});
+    m_buckets.assign(m_columns * m_rows, bucket{});
+    for (std::size_t i = 0; i < m_surface.triangles.size(); ++i)
     {
-        const auto reach = triangle_reach(data, surface, i, m_size);
-        if (!reach || (*reach)[2] < m_x0 || (*reach)[0] > m_x1 || (*reach)[3] < m_y0 || (*reach)[1] > m_y1)
+        const auto c = corners(i);
+        const auto reach = c ? corner_reach(*c, m_size) : std::nullopt;
+        if (!reach)
             continue;
-        const std::size_t first = bucket(std::max((*reach)[0], m_x0), std::max((*reach)[1], m_y0));
-        const std::size_t last = bucket(std::min((*reach)[2], m_x1), std::min((*reach)[3], m_y1));
-        spans[i] = {first % m_columns, first / m_columns, last % m_columns, last / m_columns};
-        for (std::size_t row = spans[i][1]; row <= spans[i][3]; ++row)
-            for (std::size_t column = spans[i][0]; column <= spans[i][2]; ++column)
-                ++m_first[row * m_columns + column + 1];
+        const auto& r = *reach;
+        m_reach = {std::min(m_reach[0], r[0]), std::min(m_reach[1], r[1]), std::max(m_reach[2], r[2]),
+                   std::max(m_reach[3], r[3])};
+        spans[i] = {static_cast<uint32_t>(column(r[0])), static_cast<uint32_t>(row(r[1])),
+                    static_cast<uint32_t>(column(r[2])), static_cast<uint32_t>(row(r[3]))};
+        for (std::size_t y = spans[i][1]; y <= spans[i][3]; ++y)
+            for (std::size_t x = spans[i][0]; x <= spans[i][2]; ++x)
+                ++m_buckets[y * m_columns + x].count;
     }
-    for (std::size_t b = 1; b < m_first.size(); ++b)
-        m_first[b] += m_first[b - 1];
-    m_triangles.resize(m_first.back());
-    std::vector<std::size_t> next(m_first.begin(), m_first.end() - 1);
-    for (std::size_t i = 0; i < surface.triangles.size(); ++i)
-        for (std::size_t row = spans[i][1]; row <= spans[i][3]; ++row)
-            for (std::size_t column = spans[i][0]; column <= spans[i][2]; ++column)
-                m_triangles[next[row * m_columns + column]++] = static_cast<int32_t>(i);
+    std::vector<uint32_t> placed(m_buckets.size(), 0);
+    for (bucket& b : m_buckets)
+        if (b.count > bucket::held)
+        {
+            b.triangles[0] = static_cast<int32_t>(m_more.size());
+            m_more.resize(m_more.size() + b.count);
+        }
+    for (std::size_t i = 0; i < m_surface.triangles.size(); ++i)
+        for (std::size_t y = spans[i][1]; y <= spans[i][3]; ++y)
+            for (std::size_t x = spans[i][0]; x <= spans[i][2]; ++x)
+            {
+                bucket& b = m_buckets[y * m_columns + x];
+                const uint32_t k = placed[y * m_columns + x]++;
+                if (b.count > bucket::held)
+                    m_more[static_cast<std::size_t>(b.triangles[0]) + k] = static_cast<int32_t>(i);
+                else
+                    b.triangles[k] = static_cast<int32_t>(i);
+            }
 }
 
-bool dtm_index::covers(double x, double y) const
+std::span<const int32_t> dtm_index::listed(std::size_t b) const
 {
-    return !m_first.empty() && x >= m_x0 && x <= m_x1 && y >= m_y0 && y <= m_y1 &&
+    const bucket& cell = m_buckets[b];
+    if (cell.count > bucket::held)
+        return {m_more.data() + cell.triangles[0], cell.count};
+    return {cell.triangles.data(), cell.count};
+}
+
+void dtm_index::follow()
+{
+    if (m_data.point_changes() == m_seen)
+        return;
+    m_seen = m_data.point_changes();
+    const std::vector<int32_t>& numbers = m_surface.adjacency.numbers();
+    bool again = false;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+    {
+        dtm_corner& placed = m_points[m_surface.adjacency.point_of(i)].at;
+        const int32_t handle = m_data.point_record(numbers[i]);
+        if (handle == 0)
+        {
+            // A triangle with a corner gone accepts nothing wherever it is listed.
+            placed = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                      0.0};
+            continue;
+        }
+        const record& r = m_data.live(handle);
+        placed.z = r.z;
+        if (r.x == placed.x && r.y == placed.y)
+            continue;
+        placed.x = r.x;
+        placed.y = r.y;
+        if (!again)
+            for (const int32_t t : m_surface.adjacency.triangles_at(numbers[i]))
+                move(static_cast<std::size_t>(t));
+        again = m_moved.size() > kMostMoved;
+    }
+    if (again)
+        build();
+}
+
+void dtm_index::move(std::size_t triangle)
+{
+    if (m_is_moved[triangle])
+        return;
+    m_is_moved[triangle] = true;
+    m_moved.push_back(static_cast<int32_t>(triangle));
+}
+
+std::size_t dtm_index::column(double x) const
+{
+    const double at = std::floor((x - m_x0) / m_step);
+    return at <= 0.0 ? 0 : std::min(m_columns - 1, static_cast<std::size_t>(std::min(at, 1e18)));
+}
+
+std::size_t dtm_index::row(double y) const
+{
+    const double at = std::floor((y - m_y0) / m_step);
+    return at <= 0.0 ? 0 : std::min(m_rows - 1, static_cast<std::size_t>(std::min(at, 1e18)));
+}
+
+bool dtm_index::reached(double x, double y) const
+{
+    return !m_buckets.empty() && x >= m_reach[0] && x <= m_reach[2] && y >= m_reach[1] && y <= m_reach[3] &&
            std::max(std::abs(x), std::abs(y)) <= m_size;
-}
-
-std::size_t dtm_index::bucket(double x, double y) const
-{
-    const auto column = std::min(m_columns - 1, static_cast<std::size_t>((x - m_x0) / m_step));
-    const auto row = std::min(m_rows - 1, static_cast<std::size_t>((y - m_y0) / m_step));
-    return row * m_columns + column;
 }
 
 std::optional<dtm_height> dtm_index::height_at(double x, double y) const
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::nullopt;
-    if (!covers(x, y))
-        return Vek::engine::height_at(m_data, m_surface, x, y);
-    const std::size_t b = bucket(x, y);
-    for (std::size_t k = m_first[b]; k < m_first[b + 1]; ++k)
-        if (auto found = triangle_height(m_data, m_surface, static_cast<std::size_t>(m_triangles[k]), x, y))
-            return found;
-    return std::nullopt;
+    std::optional<dtm_height> found;
+    if (reached(x, y))
+    {
+        const std::span<const int32_t> triangles = listed(row(y) * m_columns + column(x));
+        // The bucket's triangles and their corners are asked for all at once, not one after another as
+        // the tests below reach them: at survey size each is a wait on memory.
+        for (const int32_t t : triangles)
+            __builtin_prefetch(&m_surface.adjacency.corners(static_cast<std::size_t>(t)));
+        for (const int32_t t : triangles)
+            for (const uint32_t v : m_surface.adjacency.corners(static_cast<std::size_t>(t)))
+                __builtin_prefetch(&m_points[v]);
+        for (const int32_t t : triangles)
+            if ((found = height_in(static_cast<std::size_t>(t), x, y)))
+                break;
+    }
+    // The walk over every triangle gives the first that accepts the position.
+    for (const int32_t t : m_moved)
+        if (!found || t + 1 < found->triangle)
+            if (auto moved = height_in(static_cast<std::size_t>(t), x, y))
+                found = moved;
+    return found;
+}
+
+std::vector<int32_t> dtm_index::triangles_along(double x1, double y1, double x2, double y2) const
+{
+    std::vector<int32_t> along(m_moved);
+    // The part of the section within the grid, which holds every corner the buckets were made from.
+    double from = 0.0, to = 1.0;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const auto clip = [&](double p, double q)
+    {
+        if (p == 0.0)
+            return q >= 0.0;
+        const double s = q / p;
+        if (p < 0.0)
+            from = std::max(from, s);
+        else
+            to = std::min(to, s);
+        return from <= to;
+    };
+    if (!m_buckets.empty() && clip(-dx, x1 - m_x0) && clip(dx, m_x1 - x1) && clip(-dy, y1 - m_y0) &&
+        clip(dy, m_y1 - y1))
+    {
+        const double ax = x1 + from * dx, ay = y1 + from * dy, bx = x1 + to * dx, by = y1 + to * dy;
+        const std::size_t first = column(std::min(ax, bx)), last = column(std::max(ax, bx));
+        for (std::size_t c = first; c <= last; ++c)
+        {
+            // The stretch of the section over this column, a row wider each way against rounding.
+            double low = std::min(ay, by), high = std::max(ay, by);
+            if (dx != 0.0)
+            {
+                const double left = std::max(std::min(ax, bx), m_x0 + static_cast<double>(c) * m_step);
+                const double right = std::min(std::max(ax, bx), m_x0 + static_cast<double>(c + 1) * m_step);
+                const double yl = y1 + (left - x1) / dx * dy, yr = y1 + (right - x1) / dx * dy;
+                low = std::max(low, std::min(yl, yr));
+                high = std::min(high, std::max(yl, yr));
+            }
+            const std::size_t bottom = row(low) == 0 ? 0 : row(low) - 1;
+            const std::size_t top = std::min(m_rows - 1, row(high) + 1);
+            for (std::size_t r = bottom; r <= top; ++r)
+            {
+                const std::span<const int32_t> triangles = listed(r * m_columns + c);
+                along.insert(along.end(), triangles.begin(), triangles.end());
+            }
+        }
+    }
+    std::sort(along.begin(), along.end());
+    along.erase(std::unique(along.begin(), along.end()), along.end());
+    return along;
 }
 } // namespace Vek::engine

@@ -1,37 +1,75 @@
-// A grid of buckets over a DTM's triangles, so that many heights read at one time each test a few triangles.
+// A grid of buckets over a DTM's triangles, so that a height or a section reads a few triangles, kept in
+// step with the points that move after it is built.
 #pragma once
 
 #include "engine/dtm/dtm.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace Vek::engine
 {
-// Built from the points as they lie now; a point moved afterwards needs a new index, so an index lives no
-// longer than the call that reads through it. Each bucket lists, in ascending order, every triangle whose
-// region of accepted positions (the triangle with the tolerance of height_at around it) meets the bucket,
-// so that a height read here is the one height_at finds, in the same triangle.
+// Each bucket lists, in ascending order, every triangle whose region of accepted positions (the triangle
+// with the tolerance of height_at around it) meets the bucket, so that a height read here is the one
+// height_at finds, in the same triangle. The triangles around a point that moved after they were placed
+// are read with every query instead, until so many moved that the buckets are made again.
 class dtm_index
 {
 public:
     dtm_index(const store& data, const dtm& surface);
 
+    // Catches up with the points moved, added and deleted since the last call or the build; does nothing
+    // while the store's point changes are the ones already seen.
+    void follow();
+
     std::optional<dtm_height> height_at(double x, double y) const;
+    // Every triangle that the section from (x1, y1) to (x2, y2) may cross or touch, each once, ascending.
+    std::vector<int32_t> triangles_along(double x1, double y1, double x2, double y2) const;
+
+    // Triangle t's corners as last read from the store; nothing when one of them has no point now.
+    std::optional<std::array<dtm_corner, 3>> corners(std::size_t t) const;
 
 private:
-    bool covers(double x, double y) const;
-    std::size_t bucket(double x, double y) const;
+    void build();
+    void move(std::size_t triangle);
+    std::optional<dtm_height> height_in(std::size_t t, double x, double y) const;
+    std::size_t column(double x) const;
+    std::size_t row(double y) const;
+    bool reached(double x, double y) const;
 
     const store& m_data;
     const dtm& m_surface;
-    double m_size = 0.0; // the largest coordinate the buckets were made for
-    double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
+    uint64_t m_seen = 0; // the store's point changes m_points, the buckets and m_moved stand for
+    // Each of the DTM's points v as the store holds it, so that a query reads it beside its neighbours and
+    // not in its record; NaN for a number no point has. Triangles around a point that moved since the
+    // buckets were made are in m_moved.
+    struct point
+    {
+        dtm_corner at;
+        int32_t number = 0;
+    };
+    std::vector<point> m_points;
+    std::vector<int32_t> m_moved; // triangles read with every query
+    std::vector<bool> m_is_moved;
+    double m_size = 0.0;             // the largest coordinate the buckets were made for
+    std::array<double, 4> m_reach{}; // west, south, east, north of every triangle's reach
+    double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0; // the grid
     double m_step = 1.0;
     std::size_t m_columns = 0, m_rows = 0;
-    std::vector<std::size_t> m_first; // bucket b's triangles are m_triangles[m_first[b] .. m_first[b + 1])
-    std::vector<int32_t> m_triangles; // indices into the DTM's triangles
+    // A bucket's triangles (indices into the DTM's) in one cache line with their count, so that a height
+    // reads one place of the grid; the few buckets with more list them in m_more from more[0] on.
+    struct alignas(32) bucket
+    {
+        static constexpr uint32_t held = 7;
+        uint32_t count = 0;
+        std::array<int32_t, held> triangles{};
+    };
+    std::span<const int32_t> listed(std::size_t b) const;
+    std::vector<bucket> m_buckets;
+    std::vector<int32_t> m_more;
 };
 } // namespace Vek::engine

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -97,11 +98,30 @@ int create_beside(const std::string& target, std::string& temporary)
     for (int tries = 0; tries < kNameTries; ++tries)
     {
         temporary = target + kTemporaryMark + std::to_string(::getpid()) + "." + std::to_string(s_count++);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+// A file its owner made read-only is not replaced. The permission bits decide, not only the kernel's answer
+// to this process: a privileged process may write any file, and would replace a read-only one unasked.
+bool read_only(const std::string& path, const struct stat& file)
+{
+    if (::geteuid() == 0)
+        return (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// The new file takes the replaced one's mode, and its owner and group where this process may give them; a
+// file that is not readable by all stays so. What the file system cannot keep (a FAT stick has no owners)
+// does not stop the write.
+void take_on(int fd, const struct stat& file)
+{
+    if (::fchown(fd, file.st_uid, file.st_gid) != 0)
+        (void)!::fchown(fd, static_cast<uid_t>(-1), file.st_gid);
+    (void)!::fchmod(fd, file.st_mode & 07777);
 }
 
 bool write_all(int fd, std::span<const uint8_t> bytes)
@@ -112,6 +132,8 @@ bool write_all(int fd, std::span<const uint8_t> bytes)
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         done += static_cast<std::size_t>(n);
@@ -124,10 +146,21 @@ void replace_file(const std::string& path, std::span<const uint8_t> bytes,
                   const std::function<void(int)>& ready)
 {
     remove_dead_writers_files(path);
+    struct stat old
+    {
+    };
+    // A link at the path is replaced as it is, so only a plain file there lends its mode to the new one.
+    const bool replacing = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && read_only(path, old))
+        throw failure(TM_ERR_FILE, EACCES);
     std::string temporary;
     const int fd = create_beside(path, temporary);
-    require(fd >= 0, TM_ERR_FILE);
+    if (fd < 0)
+        throw failure(TM_ERR_FILE, errno);
+    if (replacing)
+        take_on(fd, old);
     const bool written = write_all(fd, bytes);
+    const int write_error = errno;
     try
     {
         if (written && ready)
@@ -142,9 +175,15 @@ void replace_file(const std::string& path, std::span<const uint8_t> bytes,
     ::close(fd);
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
+        const int error = written ? errno : write_error;
         ::unlink(temporary.c_str());
-        throw failure(TM_ERR_FILE);
+        throw failure(TM_ERR_FILE, error);
     }
+}
+
+std::string write_refusal(int system_error)
+{
+    return std::string("The file could not be written: ") + std::strerror(system_error);
 }
 
 void save_file(const std::string& path, std::span<const uint8_t> bytes, const std::function<void(int)>& ready)
@@ -152,7 +191,8 @@ void save_file(const std::string& path, std::span<const uint8_t> bytes, const st
     const std::string target = link_target(path);
     std::error_code error;
     // A loop of links names no file to write.
-    require(!std::filesystem::is_symlink(target, error), TM_ERR_FILE);
+    if (std::filesystem::is_symlink(target, error))
+        throw failure(TM_ERR_FILE, ELOOP);
     replace_file(target, bytes, ready);
 }
 } // namespace Vek::engine

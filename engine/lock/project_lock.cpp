@@ -2,6 +2,7 @@
 
 #include "engine/api/tm_results.h"
 #include "engine/file/project_file.h"
+#include "engine/lock/note_file.h"
 #include "engine/store/failure.h"
 
 #include <cerrno>
@@ -26,6 +27,8 @@ struct project_lock::hold
     int name_socket = -1;
     std::string file_key; // empty while the project has no file
     int file_socket = -1;
+    std::string note; // the lock file
+    int note_fd = -1; // the note whose lock this process holds; -1 where none could be made
     int users = 0;
 };
 
@@ -34,12 +37,31 @@ namespace
 using hold_pointer = std::shared_ptr<project_lock::hold>;
 
 // The holds of this process by each of their keys; contexts of the process share one hold per project.
+// Never destroyed: a context may give up its hold from any static destructor at the process's end, before or
+// after this table's would run.
 std::mutex g_mutex;
 std::map<std::string, hold_pointer>& hold_table()
 {
-    static std::map<std::string, hold_pointer> table;
-    return table;
+    static auto* table = new std::map<std::string, hold_pointer>;
+    return *table;
 }
+
+// Removes the notes of the holds still standing when the process leaves through exit or a return from main,
+// whatever is left undestroyed then. Made with the first hold, it runs after the end of every object whose
+// making held a project.
+struct notes_at_exit
+{
+    notes_at_exit() = default;
+    notes_at_exit(const notes_at_exit&) = delete;
+    notes_at_exit& operator=(const notes_at_exit&) = delete;
+    ~notes_at_exit()
+    {
+        std::lock_guard guard(g_mutex);
+        for (const auto& [key, h] : hold_table())
+            if (h->note_fd >= 0 && note_file::names(h->note_fd, h->note))
+                ::unlink(h->note.c_str());
+    }
+};
 
 std::string abstract_name(const std::string& key)
 {
@@ -132,7 +154,7 @@ hold_pointer bind_both(const std::string& name_key, const std::string& file_key)
 }
 
 // Ends this context's share of a hold; the last one frees the names and removes the note.
-void give_up(const hold_pointer& h, const std::string& path)
+void give_up(const hold_pointer& h)
 {
     if (--h->users > 0)
         return;
@@ -143,7 +165,8 @@ void give_up(const hold_pointer& h, const std::string& path)
     for (const int fd : {h->name_socket, h->file_socket})
         if (fd >= 0)
             ::close(fd);
-    ::unlink(project_lock::lock_file(path).c_str());
+    if (h->note_fd >= 0)
+        note_file::drop(h->note_fd, h->note);
 }
 
 std::string holder_line()
@@ -152,6 +175,27 @@ std::string holder_line()
     ::gethostname(host, sizeof host - 1);
     const char* user = std::getenv("USER");
     return "Held by process " + std::to_string(::getpid()) + " (" + (user ? user : "?") + "@" + host + ")";
+}
+
+// Writes the note of a hold of this process, taking its lock again when a program removed it; false when
+// another process took the note meanwhile (from another network namespace or machine).
+bool keep_note(project_lock::hold& h, const char* state)
+{
+    if (h.note_fd >= 0 && !note_file::names(h.note_fd, h.note))
+    {
+        ::close(h.note_fd);
+        h.note_fd = -1;
+    }
+    if (h.note_fd < 0)
+    {
+        bool elsewhere = false;
+        h.note_fd = note_file::take(h.note, elsewhere);
+        if (elsewhere)
+            return false;
+    }
+    if (h.note_fd >= 0)
+        note_file::write(h.note_fd, holder_line() + "\n" + state + "\n");
+    return true;
 }
 } // namespace
 
@@ -193,7 +237,14 @@ bool project_lock::held_by_another_process(const std::string& path)
     for (const int fd : {probe->name_socket, probe->file_socket})
         if (fd >= 0)
             ::close(fd);
-    return false;
+    return note_file::locked_elsewhere(lock_file(link_target(path)));
+}
+
+bool project_lock::held_by_this_process(const std::string& path)
+{
+    const auto [name_key, file_key] = keys_of(link_target(path));
+    std::lock_guard guard(g_mutex);
+    return find_hold(name_key, file_key) != nullptr;
 }
 
 int project_lock::acquire(const std::string& project)
@@ -208,8 +259,7 @@ int project_lock::acquire(const std::string& project)
     if (h && h == m_hold)
     {
         m_path = path;
-        note(lock_note_read);
-        return TM_LOCK_NONE;
+        return keep_note(*h, lock_note_read) ? TM_LOCK_NONE : TM_LOCK_OTHER;
     }
     if (h)
         state = TM_LOCK_LOCAL;
@@ -218,17 +268,29 @@ int project_lock::acquire(const std::string& project)
         h = bind_both(name_key, file_key);
         if (!h)
             return errno == EADDRINUSE ? TM_LOCK_OTHER : TM_LOCK_UNREADABLE;
+        static notes_at_exit s_notes_at_exit;
+        h->note = lock_file(path);
+        // The names reach this network namespace only; the note's lock reaches the others.
+        bool elsewhere = false;
+        h->note_fd = note_file::take(h->note, elsewhere);
+        if (elsewhere)
+        {
+            for (const int fd : {h->name_socket, h->file_socket})
+                if (fd >= 0)
+                    ::close(fd);
+            return TM_LOCK_OTHER;
+        }
         table.emplace(h->name_key, h);
         if (!h->file_key.empty())
             table.emplace(h->file_key, h);
     }
     ++h->users;
     const hold_pointer old_hold = std::exchange(m_hold, h);
-    const std::string old_path = std::exchange(m_path, path);
+    m_path = path;
     if (old_hold)
-        give_up(old_hold, old_path);
+        give_up(old_hold);
     if (state == TM_LOCK_NONE)
-        note(lock_note_read);
+        keep_note(*h, lock_note_read);
     return state;
 }
 
@@ -241,6 +303,10 @@ void project_lock::moves_to(int fd, const std::string& written) const
         return;
     const std::string key = file_key_of(s);
     std::lock_guard guard(g_mutex);
+    // The file system may give the new file the inode of a project file removed while held: that name is
+    // this hold's already.
+    if (key == m_hold->file_key)
+        return;
     const int socket = bind_hold(key);
     if (socket < 0)
         throw failure(errno == EADDRINUSE ? TM_ERR_LOCKED : TM_ERR_FILE);
@@ -260,7 +326,7 @@ void project_lock::release()
     if (!m_hold)
         return;
     std::lock_guard guard(g_mutex);
-    give_up(m_hold, m_path);
+    give_up(m_hold);
     m_hold.reset();
     m_path.clear();
 }
@@ -269,14 +335,7 @@ void project_lock::note(const char* state) const
 {
     if (!m_hold)
         return;
-    const std::string text = holder_line() + "\n" + state + "\n";
-    try
-    {
-        replace_file(lock_file(m_path), {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-    }
-    catch (const failure&)
-    {
-        // The note only tells; the hold stands without it.
-    }
+    std::lock_guard guard(g_mutex);
+    keep_note(*m_hold, state);
 }
 } // namespace Vek::engine

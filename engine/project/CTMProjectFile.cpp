@@ -6,6 +6,7 @@
 #include "engine/project/CTMNotifier.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,10 @@ BOOL CTMProjectFile::ReleaseReadLock()
     // Another live process's note stays: deleting it would let this context write over that one's work.
     if (line != kLockedForRead || Vek::engine::project_lock::held_by_another_process(path))
         return FALSE;
+    // This process's own note stays: removed, it would leave the project for a moment without the lock
+    // that processes in other network namespaces and on other machines see.
+    if (Vek::engine::project_lock::held_by_this_process(path))
+        return TRUE;
     std::error_code error;
     return std::filesystem::remove(lockFile, error) ? TRUE : FALSE;
 }
@@ -224,11 +229,14 @@ BOOL CTMProjectFile::SaveProject(const char* pszPath, int nWriteMode, BOOL bShow
         return FALSE;
     CheckSetsAndPoints(FALSE, nullptr);
     m_nStatus = TM_WriteProject(m_hContext, nWriteMode, m_szProjectFile, &m_nLockStatus);
+    const int reason = m_nStatus == TM_ERR_FILE ? errno : 0;
     if (m_nStatus == TM_OK && m_nLockStatus == TM_LOCK_NONE)
         m_strHeldPath.Empty(); // written under a name of its own, the project is this object's now
     else
     {
         m_strMessage.Format(kWriteFailed, m_szProjectFile, GetLockStatusText().GetString());
+        if (reason != 0)
+            m_strMessage += ("\n" + Vek::engine::write_refusal(reason)).c_str();
         Show(CTMNotifier::Error, bShowMessages);
     }
     return m_nStatus == TM_OK;

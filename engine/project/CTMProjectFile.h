@@ -560,7 +560,8 @@ private:
     BOOL NewProjectForDrawing(const CString& drawing, bool bReadable);
     // The status of reading or writing a DXF file; a failure's cause goes to m_strMessage.
     int ImportDxf(const char* pszFile);
-    int ExportDxf(const CString& path, BOOL bSelected);
+    // The system's errno goes to reason when the file system refused the write.
+    int ExportDxf(const CString& path, BOOL bSelected, int& reason);
     // The drawing's entities as the project's records, and the records of the current view (or the
     // selected ones) as a drawing: the part that DXF and DGN exchange share.
     int ImportDrawing(const Vek::engine::dxf::drawing& drawing);

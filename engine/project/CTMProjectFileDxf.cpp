@@ -193,8 +193,9 @@ int CTMProjectFile::ImportDrawing(const dxf::drawing& drawing)
     return TM_OK;
 }
 
-int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected)
+int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected, int& reason)
 {
+    reason = 0;
     dxf::drawing drawing;
     if (const int status = CollectDrawing(bSelected, drawing); status != TM_OK)
         return status;
@@ -208,6 +209,7 @@ int CTMProjectFile::ExportDxf(const CString& path, BOOL bSelected)
     }
     catch (const Vek::engine::failure& f)
     {
+        reason = f.system_error();
         return f.code();
     }
     return TM_OK;

@@ -1,6 +1,7 @@
 // Drawing exchange of the project object: projects opened from drawings, imports and exports.
 #include "engine/api/tm.h"
 #include "engine/dgn/dgn.h"
+#include "engine/file/project_file.h"
 #include "engine/project/CTMNotifier.h"
 #include "engine/project/CTMProjectFile.h"
 
@@ -67,13 +68,18 @@ BOOL CTMProjectFile::ExportDwg(BOOL bDxf, const char* pszFile, BOOL bSelected, B
     const char* extension = bDxf ? ".dxf" : ".dwg";
     if (!EndsWith(path, extension))
         path += extension;
-    m_nStatus = bDxf ? ExportDxf(path, bSelected) : TM_ERR_UNSUPPORTED;
+    int reason = 0;
+    m_nStatus = bDxf ? ExportDxf(path, bSelected, reason) : TM_ERR_UNSUPPORTED;
     if (m_nStatus == TM_OK)
         m_strMessage.Format(kExported, path.GetString());
     else if (!bDxf)
         m_strMessage.Format(kNotSupported, "DWG", path.GetString());
     else
+    {
         m_strMessage.Format(kExportFailed, path.GetString(), m_nStatus);
+        if (reason != 0)
+            m_strMessage += ("\n" + Vek::engine::write_refusal(reason)).c_str();
+    }
     if (!bQuiet)
         Show(m_nStatus == TM_OK ? CTMNotifier::Information : CTMNotifier::Error, TRUE);
     return m_nStatus == TM_OK;

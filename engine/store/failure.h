@@ -8,11 +8,17 @@ namespace Vek::engine
 class failure : public std::runtime_error
 {
 public:
-    explicit failure(int code) : std::runtime_error("engine failure"), m_code(code) {}
+    explicit failure(int code, int system_error = 0)
+        : std::runtime_error("engine failure"), m_code(code), m_system_error(system_error)
+    {
+    }
     int code() const { return m_code; }
+    // The errno of the system's refusal behind the failure; 0 when the engine itself refused.
+    int system_error() const { return m_system_error; }
 
 private:
     int m_code;
+    int m_system_error;
 };
 
 // Throws a failure with the code unless the condition holds.

@@ -15,6 +15,7 @@ store::store(project content)
 
 void store::assign(project content)
 {
+    ++m_point_changes;
     m_project = std::move(content);
     index();
 }
@@ -92,7 +93,10 @@ bool store::is_live(int32_t handle) const
 record& store::live(int32_t handle)
 {
     require(is_live(handle), TM_ERR_RECORD);
-    return m_project.records[handle - 1];
+    record& r = m_project.records[handle - 1];
+    if (r.type == record_type::point)
+        ++m_point_changes;
+    return r;
 }
 
 const record& store::live(int32_t handle) const
@@ -116,6 +120,7 @@ int32_t store::add(record r, const object_limits& limits)
     const int32_t handle = object_count() + 1;
     if (r.type == record_type::point)
     {
+        ++m_point_changes;
         require(point_count() < limits.points, TM_ERR_LIMIT);
         if (r.point_number <= 0)
             r.point_number = first_free_point();
@@ -139,6 +144,7 @@ void store::remove(int32_t handle)
     record& r = live(handle);
     if (r.type == record_type::point)
     {
+        ++m_point_changes;
         m_points.erase(r.point_number);
         free_number(r.point_number);
     }

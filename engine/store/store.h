@@ -23,7 +23,12 @@ public:
     explicit store(project content);
 
     const project& content() const { return m_project; }
-    project& content() { return m_project; }
+    // Whole access may move any point: it counts as a point change.
+    project& content()
+    {
+        ++m_point_changes;
+        return m_project;
+    }
     // Replaces the content and rebuilds the index; throws a failure for duplicate point numbers.
     void assign(project content);
 
@@ -51,6 +56,11 @@ public:
 
     const attribute_definition& definition(int32_t index) const;
 
+    // Raised by every access that may add, move, renumber or delete a point: a writable reference to a
+    // point record, whole access to the content, an add or removal of a point. What is built from the
+    // points' positions (a DTM's index) is current while this count is what it was built at.
+    uint64_t point_changes() const { return m_point_changes; }
+
 private:
     void index();
     void take_number(int32_t number);
@@ -62,5 +72,6 @@ private:
     // lowest free number at once, however many points there are.
     std::map<int64_t, int64_t> m_free;
     int64_t m_top = 1; // one past the highest number in use
+    uint64_t m_point_changes = 0;
 };
 } // namespace Vek::engine

@@ -1,10 +1,12 @@
 // The bucket index over a DTM's triangles against the walk over all of them: the same height, in the same
-// triangle, for random positions and for positions on sides and corners, at small and at map coordinates.
+// triangle, for random positions and for positions on sides and corners, at small and at map coordinates,
+// also after points moved, were deleted or came back under their numbers once the index was made.
 #include "engine/dtm/dtm_index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <random>
 #include <string>
@@ -99,6 +101,164 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
     }
 }
 
+// A store of random points at map coordinates, linked.
+struct LinkedSurvey
+{
+    explicit LinkedSurvey(int points)
+    {
+        std::mt19937_64 random(7);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int i = 0; i < points; ++i)
+        {
+            record r;
+            r.type = record_type::point;
+            r.x = 500000.0 + 1000.0 * unit(random);
+            r.y = 6500000.0 + 1000.0 * unit(random);
+            r.z = -20.0 + 5.0 * unit(random);
+            handles.push_back(data.add(r, object_limits{}));
+        }
+        surface = Vek::engine::link_layer(data, 0, link_settings{});
+    }
+
+    store data;
+    std::vector<int32_t> handles;
+    dtm surface;
+};
+
+TEST(DtmIndex, FollowsPointsMovedDeletedAndNumberedAgainAfterItWasMade)
+{
+    struct EditCase
+    {
+        const char* label;
+        int points;
+        void (*edit)(LinkedSurvey&);
+    };
+    const EditCase cases[] = {
+        {"one point moved across its neighbours", 200,
+         [](LinkedSurvey& s) { s.data.live(s.handles[40]).x += 60.0; }},
+        {"one point moved far outside the DTM", 200,
+         [](LinkedSurvey& s)
+         {
+             s.data.live(s.handles[41]).x += 4000.0;
+             s.data.live(s.handles[41]).y -= 3000.0;
+         }},
+        {"corners deleted", 200,
+         [](LinkedSurvey& s)
+         {
+             for (std::size_t i = 0; i < s.handles.size(); i += 9)
+                 s.data.remove(s.handles[i]);
+         }},
+        {"a corner deleted and its number given to a point elsewhere", 200,
+         [](LinkedSurvey& s)
+         {
+             record again = s.data.live(s.handles[42]);
+             s.data.remove(s.handles[42]);
+             again.x += 300.0;
+             again.y += 200.0;
+             s.data.add(again, object_limits{});
+         }},
+        {"heights changed only", 200,
+         [](LinkedSurvey& s)
+         {
+             for (const int32_t h : s.handles)
+                 s.data.live(h).z += 1.0;
+         }},
+        {"more points moved than are read with every query", 700,
+         [](LinkedSurvey& s)
+         {
+             for (std::size_t i = 0; i < s.handles.size(); i += 2)
+                 s.data.live(s.handles[i]).y += 3.0;
+         }},
+    };
+    for (const EditCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LinkedSurvey survey(c.points);
+        dtm_index index(survey.data, survey.surface);
+        c.edit(survey);
+        index.follow();
+
+        std::mt19937_64 random(3);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<std::pair<double, double>> queries;
+        for (int i = 0; i < 300; ++i)
+            queries.emplace_back(496000.0 + 9000.0 * unit(random), 6496000.0 + 9000.0 * unit(random));
+        for (const auto& t : survey.surface.triangles)
+        {
+            std::array<const record*, 3> corners{};
+            bool whole = true;
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                const int32_t h = survey.data.point_record(t[k]);
+                whole = whole && h != 0;
+                corners[k] = h ? &std::as_const(survey.data).live(h) : nullptr;
+            }
+            if (!whole)
+                continue;
+            queries.emplace_back((corners[0]->x + corners[1]->x + corners[2]->x) / 3.0,
+                                 (corners[0]->y + corners[1]->y + corners[2]->y) / 3.0);
+            queries.emplace_back((corners[0]->x + corners[1]->x) / 2.0,
+                                 (corners[0]->y + corners[1]->y) / 2.0);
+        }
+        for (const auto& [x, y] : queries)
+            ExpectSameHeight(Vek::engine::height_at(survey.data, survey.surface, x, y), index.height_at(x, y),
+                             std::to_string(x) + " " + std::to_string(y));
+    }
+}
+
+// A section's triangles from the buckets hold every triangle with a side the section crosses or touches,
+// whichever way the section runs and wherever it starts, also after a point moved.
+TEST(DtmIndex, ASectionMeetsEveryTriangleWhoseSideItCrosses)
+{
+    LinkedSurvey survey(400);
+    dtm_index index(survey.data, survey.surface);
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const bool moved : {false, true})
+    {
+        SCOPED_TRACE(moved ? "after a point moved" : "as linked");
+        if (moved)
+        {
+            survey.data.live(survey.handles[7]).x -= 2500.0;
+            index.follow();
+        }
+        std::vector<std::array<double, 4>> sections{{500000.0, 6500000.0, 501000.0, 6501000.0},
+                                                    {500500.0, 6499000.0, 500500.0, 6502000.0},
+                                                    {499000.0, 6500400.0, 502000.0, 6500400.0},
+                                                    {500321.5, 6500654.25, 500321.75, 6500654.0},
+                                                    {503000.0, 6503000.0, 504000.0, 6504000.0}};
+        for (int i = 0; i < 200; ++i)
+            sections.push_back({498000.0 + 5000.0 * unit(random), 6498000.0 + 5000.0 * unit(random),
+                                498000.0 + 5000.0 * unit(random), 6498000.0 + 5000.0 * unit(random)});
+        for (const auto& [x1, y1, x2, y2] : sections)
+        {
+            const std::vector<int32_t> along = index.triangles_along(x1, y1, x2, y2);
+            ASSERT_TRUE(std::is_sorted(along.begin(), along.end()));
+            for (std::size_t i = 0; i < survey.surface.triangles.size(); ++i)
+            {
+                const auto& t = survey.surface.triangles[i];
+                bool crossed = false;
+                for (std::size_t k = 0; k < 3 && !crossed; ++k)
+                {
+                    const record& a = std::as_const(survey.data).live(survey.data.point_record(t[k]));
+                    const record& b =
+                        std::as_const(survey.data).live(survey.data.point_record(t[(k + 1) % 3]));
+                    const double dx = x2 - x1, dy = y2 - y1, ex = b.x - a.x, ey = b.y - a.y;
+                    const double denominator = dx * ey - dy * ex;
+                    if (denominator == 0.0)
+                        continue;
+                    const double s = ((a.x - x1) * ey - (a.y - y1) * ex) / denominator;
+                    const double u = ((a.x - x1) * dy - (a.y - y1) * dx) / denominator;
+                    crossed = s >= 0.0 && s <= 1.0 && u >= 0.0 && u <= 1.0;
+                }
+                EXPECT_TRUE(!crossed ||
+                            std::binary_search(along.begin(), along.end(), static_cast<int32_t>(i)))
+                    << "triangle " << i << " on " << x1 << " " << y1 << " " << x2 << " " << y2;
+            }
+        }
+    }
+}
+
 // Positions a hair outside a triangle, which height_at still gives the triangle, are where an index built
 // on the triangles' own bounds would miss it: each lies within the bounds the buckets are made from.
 TEST(DtmIndex, EveryPositionATriangleAcceptsLiesWithinItsReach)
@@ -122,9 +282,15 @@ TEST(DtmIndex, EveryPositionATriangleAcceptsLiesWithinItsReach)
         int accepted_outside = 0;
         for (std::size_t i = 0; i < surface.triangles.size(); ++i)
         {
-            const auto reach = Vek::engine::triangle_reach(data, surface, i, size);
-            ASSERT_TRUE(reach.has_value());
             const auto& t = surface.triangles[i];
+            std::array<Vek::engine::dtm_corner, 3> corners{};
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                const record& r = data.live(data.point_record(t[k]));
+                corners[k] = {r.x, r.y, r.z};
+            }
+            const auto reach = Vek::engine::corner_reach(corners, size);
+            ASSERT_TRUE(reach.has_value());
             for (std::size_t k = 0; k < 3; ++k)
             {
                 const record& p = data.live(data.point_record(t[k]));

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -625,5 +626,126 @@ TEST_F(SquareDtm, TheTriangleSetsNeedAllThreeCornersInSets)
     EXPECT_TRUE(project.GetRecordArea(
         project.NewPolylineN(std::vector<double>{0, 0, 5, 0, 5, 5, 0, 0}.data(), 4, "area", surveyLayer), 0,
         0));
+}
+// Heights, links and profiles read once the DTM is linked follow the points edited afterwards through the
+// engine's calls: a corner moved out beyond the DTM carries its triangles with it, and a deleted corner
+// takes its triangles away.
+TEST_F(SquareDtm, QueriesFollowPointsEditedAfterTheyWereRead)
+{
+    int start = 0;
+    ASSERT_TRUE(project.DtmLink(surveyLayer, &start));
+    double z = 0;
+    ASSERT_TRUE(project.GetDtmElevation(start, 50, 50, &z, nullptr, nullptr, nullptr));
+    EXPECT_DOUBLE_EQ(z, 10.0); // on the side 2-4
+    EXPECT_FALSE(project.GetDtmElevation(start, 200, 200, &z, nullptr, nullptr, nullptr));
+
+    // Point 3 from (110, 110) to (300, 300): the triangle 2-3-4 now holds (200, 200).
+    ASSERT_EQ(TM_PutPtXyz(project.m_hContext, 3, 300, 300, 20), TM_OK);
+    int corners[3] = {};
+    ASSERT_TRUE(project.GetDtmElevation(start, 200, 200, &z, &corners[0], &corners[1], &corners[2]));
+    EXPECT_EQ(std::set<int>(corners, corners + 3), (std::set<int>{2, 3, 4}));
+    // Weights of (200, 200) in (100, 0), (300, 300), (0, 100): 1/5, 3/5, 1/5.
+    EXPECT_NEAR(z, 0.2 * 10 + 0.6 * 20 + 0.2 * 10, 1e-9);
+    EXPECT_EQ(project.QuickProfiles(150, 150, 250, 250).size(), 1u);
+
+    // Point 1 deleted: the triangle 1-2-4 holds nothing, while its neighbour still does.
+    int record = 0;
+    ASSERT_EQ(TM_PtNum2PtRec(project.m_hContext, 1, &record), TM_OK);
+    ASSERT_EQ(TM_DeleteRecs(project.m_hContext, record), TM_OK);
+    EXPECT_FALSE(project.GetDtmElevation(start, 10, 10, &z, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(project.GetDtmElevation(start, 200, 200, &z, nullptr, nullptr, nullptr));
+    // A new point 1 elsewhere is a corner of the triangle again, where it now lies.
+    int number = 0;
+    ASSERT_EQ(TM_NewPtRec(project.m_hContext, -100, -100, 0, surveyLayer, 0, 0, &number, &record), TM_OK);
+    ASSERT_EQ(number, 1);
+    ASSERT_TRUE(project.GetDtmElevation(start, -50, -10, &z, &corners[0], &corners[1], &corners[2]));
+    EXPECT_EQ(std::set<int>(corners, corners + 3), (std::set<int>{1, 2, 4}));
+}
+
+// Deleting a linked layer below another leaves the other's DTM answering from its new place, and the
+// deleted one's no more.
+TEST_F(SquareDtm, ALinkedLayerBelowAnotherIsDeletedAndTheOtherDtmStillAnswers)
+{
+    const int upper = project.FindOrCreateLayer("UPPER");
+    ASSERT_GT(upper, surveyLayer);
+    PutPoint(1000, 1000, 5, upper);
+    PutPoint(1100, 1000, 5, upper);
+    PutPoint(1000, 1100, 5, upper);
+    int lower_start = 0, upper_start = 0;
+    ASSERT_TRUE(project.DtmLink(surveyLayer, &lower_start));
+    ASSERT_TRUE(project.DtmLink(upper, &upper_start));
+    double z = 0;
+    ASSERT_TRUE(project.GetDtmElevation(lower_start, 50, 50, &z, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(project.GetDtmElevation(upper_start, 1010, 1010, &z, nullptr, nullptr, nullptr));
+
+    ASSERT_EQ(TM_DeleteLayer(project.m_hContext, surveyLayer), TM_OK);
+    z = 0;
+    EXPECT_TRUE(project.GetDtmElevation(upper_start, 1010, 1010, &z, nullptr, nullptr, nullptr));
+    EXPECT_DOUBLE_EQ(z, 5.0);
+    EXPECT_FALSE(project.GetDtmElevation(lower_start, 50, 50, &z, nullptr, nullptr, nullptr));
+    EXPECT_EQ(project.QuickProfiles(1010, 1010, 1020, 1020).size(), 1u);
+    int points = 0, start = 0, triangles = 0, linked = 0;
+    ASSERT_EQ(TM_CheckDtm(project.m_hContext, upper - 1, &points, &start, &triangles, &linked), TM_OK);
+    EXPECT_EQ(points, 3);
+    EXPECT_EQ(start, upper_start);
+}
+
+// A point at a position no survey holds, by itself or beside the other points, is left out of the link and
+// counted; the layer links without it, with all its other triangles. A point far out that a survey may
+// still hold stays in.
+TEST_F(ProjectDtm, APointAtAnAbsurdPositionIsLeftOutAndTheLayerStillLinks)
+{
+    struct FarCase
+    {
+        const char* label;
+        double x, y;
+        bool kept;
+        double x0 = 500000.0, y0 = 6500000.0, step = 25.0; // the other points, a grid
+    };
+    // Points a millimetre apart in degrees, where a stray point still within the coordinates a survey
+    // holds lies some 1e17 spacings away: the triangulation lost triangles of the others beside it, or
+    // failed, and the layer did not link.
+    constexpr double kDegrees = 1.0, kMillimetre = 1e-8;
+    const FarCase cases[] = {
+        {"x = 1e300", 1e300, 6500050.0, false},
+        {"y = -1e300", 500050.0, -1e300, false},
+        {"both at the largest double", std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+         false},
+        {"both at 1e155, where squares overflow", 1e155, 1e155, false},
+        {"x = 1e20, where the triangulation loses triangles", 1e20, 6500050.0, false},
+        {"x = -2e10", -2e10, 6500050.0, false},
+        {"x = 1e9, far but a coordinate", 1e9, 6500050.0, true},
+        {"9e9 north of points a millimetre apart", -89998499.007499516, 8999550005.4499874, false, kDegrees,
+         1.7 * kDegrees, kMillimetre},
+        {"9e9 south-east of points a millimetre apart", 8348940986.1670647, -3360830911.3626633, false,
+         kDegrees, 1.7 * kDegrees, kMillimetre},
+        {"a kilometre from points a millimetre apart", 1.01, 1.7, true, kDegrees, 1.7 * kDegrees,
+         kMillimetre},
+    };
+    int index = 0;
+    for (const FarCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const int layer = project.FindOrCreateLayer(("FAR" + std::to_string(index++)).c_str());
+        int points = 0;
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j, ++points)
+                PutPoint(c.x0 + c.step * (i + 0.02 * j), c.y0 + c.step * (j + 0.012 * i), -20.0 + i, layer);
+        const int far = PutPoint(c.x, c.y, -20.0, layer);
+        int start = 0;
+        ASSERT_TRUE(project.DtmLink(layer, &start));
+        int linked_points = 0, triangles = 0, linked = 0;
+        ASSERT_EQ(TM_CheckDtm(project.m_hContext, layer, &linked_points, &start, &triangles, &linked), TM_OK);
+        EXPECT_EQ(linked_points, points + (c.kept ? 1 : 0));
+        EXPECT_GE(triangles, 32);
+        double z = 0;
+        EXPECT_TRUE(project.GetDtmElevation(start, c.x0 + 1.6 * c.step, c.y0 + 1.6 * c.step, &z, nullptr,
+                                            nullptr, nullptr));
+        EXPECT_GT(z, -20.0);
+        int count = -1;
+        ASSERT_EQ(TM_NumLinksAtPnt(project.m_hContext, far, &count), TM_OK);
+        EXPECT_EQ(count > 0, c.kept);
+        EXPECT_FALSE(project.GetDtmElevation(start, 1e300, 1e300, &z, nullptr, nullptr, nullptr));
+    }
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sched.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ Context::~Context()
     TM_ContextDestroy(m_handle);
 }
 
-Holder::Holder(const std::string& path)
+Holder::Holder(const std::string& path, bool ownNetworkNamespace)
 {
     int ready[2], stop[2];
     EXPECT_EQ(::pipe(ready), 0);
@@ -35,7 +36,8 @@ Holder::Holder(const std::string& path)
         ::close(ready[0]);
         ::close(stop[1]);
         int c = 0, lock = 0;
-        const bool held = TM_ContextCreate(&c) == TM_OK && TM_ReadProject(c, path.c_str(), &lock) == TM_OK &&
+        const bool held = (!ownNetworkNamespace || ::unshare(CLONE_NEWNET) == 0) &&
+                          TM_ContextCreate(&c) == TM_OK && TM_ReadProject(c, path.c_str(), &lock) == TM_OK &&
                           lock == TM_LOCK_NONE;
         const char answer = held ? 'y' : 'n';
         if (::write(ready[1], &answer, 1) != 1)

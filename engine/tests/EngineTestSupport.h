@@ -36,11 +36,12 @@ std::string dump_project(int context);
 std::string dump_record(int context, int record);
 // The index of an attribute definition by name, -1 when absent.
 int definition_index(int context, const std::string& name);
-// A child process that opens the project, holds it, says so through a pipe and waits for its end.
+// A child process that opens the project, holds it, says so through a pipe and waits for its end; in a
+// network namespace of its own when asked (root only).
 class Holder
 {
 public:
-    explicit Holder(const std::string& path);
+    explicit Holder(const std::string& path, bool ownNetworkNamespace = false);
     ~Holder();
     Holder(const Holder&) = delete;
     Holder& operator=(const Holder&) = delete;

@@ -226,8 +226,8 @@ TEST(ProjectDxf, ClosedLinesAreFlaggedClosedAndTheDrawingIsWrittenAsANewFile)
 
     std::filesystem::create_directory(folder / "busy.dxf");
     EXPECT_FALSE(reopened.ExportDwg(TRUE, (folder / "busy.dxf").c_str(), FALSE, TRUE));
-    EXPECT_EQ(reopened.m_strMessage.str(),
-              "Could not write DXF file " + folder / "busy.dxf" + "\n(Status 5)");
+    EXPECT_EQ(reopened.m_strMessage.str(), "Could not write DXF file " + folder / "busy.dxf" +
+                                               "\n(Status 5)\nThe file could not be written: Is a directory");
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename().string().find(".~tmp"), std::string::npos) << entry.path();
 }

@@ -5,11 +5,15 @@
 #include "engine/project/CTMProjectFile.h"
 #include "engine/tests/EngineTestSupport.h"
 
+#include "testsupport/Files.h"
 #include "testsupport/TempFolder.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -123,6 +127,30 @@ TEST(ProjectFile, AReadNoteOfNoLiveHolderIsClearedAndAnyOtherNoteStopsTheWrite)
 
     WriteNote(note, "Locked for Read");
     EXPECT_TRUE(project.SaveProject(nullptr, 1, TRUE));
+}
+
+// The note of a project this process holds is kept through a save, not removed and made again: its lock is
+// what a process in another network namespace or on another machine sees.
+TEST(ProjectFile, ASaveKeepsTheNoteThisProcessHolds)
+{
+    ScriptedNotifier notifier;
+    TempFolder folder;
+    const std::string path = folder / "kept.pro";
+    const std::string note = folder / "kept.plk";
+    WriteProject(path, "L");
+    CTMProjectFile project(path.c_str(), FALSE, TRUE, FALSE);
+    ASSERT_EQ(project.m_nStatus, 0);
+    const int opened = ::open(note.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    for (int save = 0; save < 2; ++save)
+        EXPECT_TRUE(project.SaveProject(nullptr, 1, TRUE));
+    struct stat s
+    {
+    };
+    ASSERT_EQ(::fstat(opened, &s), 0);
+    EXPECT_EQ(s.st_nlink, 1u) << "the note open before the saves is the note still";
+    ::close(opened);
+    EXPECT_EQ(Vek::TestSupport::lines_of(Vek::TestSupport::read_file(note)).at(1), "Locked for Read");
 }
 
 TEST(ProjectFile, AProjectAnotherProcessHoldsOpensReadOnlyAndItsNoteStays)

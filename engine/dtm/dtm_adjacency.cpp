@@ -1,0 +1,125 @@
+#include "engine/dtm/dtm_adjacency.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Vek::engine
+{
+namespace
+{
+// A table by number costs this many entries a point at most: survey points are mostly numbered one after
+// another, while a few numbers in the millions beside them would make a table of millions.
+constexpr std::size_t kPlacesPerPoint = 4;
+} // namespace
+
+dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::array<uint32_t, 3>> triangles)
+    : m_corners(std::move(triangles))
+{
+    // Numbers that lie close are put in order through the table, in one pass.
+    if (!numbers.empty())
+    {
+        const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+        const auto span = static_cast<std::size_t>(static_cast<int64_t>(*high) - *low) + 1;
+        if (span <= kPlacesPerPoint * numbers.size())
+        {
+            m_place.assign(span, -1);
+            for (std::size_t v = 0; v < numbers.size(); ++v)
+                m_place[static_cast<std::size_t>(static_cast<int64_t>(numbers[v]) - *low)] =
+                    static_cast<int32_t>(v);
+            for (int32_t& place : m_place)
+                if (place >= 0)
+                {
+                    m_points.push_back(static_cast<uint32_t>(place));
+                    place = static_cast<int32_t>(m_points.size() - 1);
+                }
+        }
+    }
+    if (m_place.empty())
+    {
+        m_points.resize(numbers.size());
+        std::iota(m_points.begin(), m_points.end(), 0u);
+        std::sort(m_points.begin(), m_points.end(),
+                  [&](uint32_t a, uint32_t b) { return numbers[a] < numbers[b]; });
+    }
+    std::vector<std::size_t> rank(numbers.size());
+    m_numbers.resize(numbers.size());
+    for (std::size_t i = 0; i < m_points.size(); ++i)
+    {
+        rank[m_points[i]] = i;
+        m_numbers[i] = numbers[m_points[i]];
+    }
+
+    m_first.assign(m_numbers.size() + 1, 0);
+    for (const auto& t : m_corners)
+        for (const uint32_t v : t)
+            ++m_first[rank[v] + 1];
+    for (std::size_t i = 1; i < m_first.size(); ++i)
+        m_first[i] += m_first[i - 1];
+    m_triangles.resize(m_first.back());
+    std::vector<std::size_t> next(m_first.begin(), m_first.end() - 1);
+    for (std::size_t t = 0; t < m_corners.size(); ++t)
+        for (const uint32_t v : m_corners[t])
+            m_triangles[next[rank[v]]++] = static_cast<int32_t>(t);
+
+    m_first_link.assign(m_numbers.size() + 1, 0);
+    std::vector<int32_t> linked;
+    for (std::size_t i = 0; i < m_numbers.size(); ++i)
+    {
+        linked.clear();
+        for (std::size_t k = m_first[i]; k < m_first[i + 1]; ++k)
+            for (const uint32_t v : m_corners[static_cast<std::size_t>(m_triangles[k])])
+                if (v != m_points[i])
+                    linked.push_back(numbers[v]);
+        std::sort(linked.begin(), linked.end());
+        m_links.insert(m_links.end(), linked.begin(), std::unique(linked.begin(), linked.end()));
+        m_first_link[i + 1] = m_links.size();
+    }
+
+    // A side is on the edge when no other triangle at its first corner has its second corner too.
+    for (std::size_t t = 0; t < m_corners.size(); ++t)
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            const uint32_t from = m_corners[t][k], to = m_corners[t][(k + 1) % 3];
+            const auto first = m_triangles.begin() + static_cast<std::ptrdiff_t>(m_first[rank[from]]);
+            const auto last = m_triangles.begin() + static_cast<std::ptrdiff_t>(m_first[rank[from] + 1]);
+            m_boundary += std::none_of(first, last,
+                                       [&](int32_t other)
+                                       {
+                                           const auto& o = m_corners[static_cast<std::size_t>(other)];
+                                           return static_cast<std::size_t>(other) != t &&
+                                                  std::find(o.begin(), o.end(), to) != o.end();
+                                       });
+        }
+}
+
+std::optional<std::size_t> dtm_adjacency::place_of(int32_t number) const
+{
+    if (!m_place.empty())
+    {
+        const int64_t k = static_cast<int64_t>(number) - m_numbers.front();
+        if (k < 0 || k >= static_cast<int64_t>(m_place.size()) || m_place[static_cast<std::size_t>(k)] < 0)
+            return std::nullopt;
+        return static_cast<std::size_t>(m_place[static_cast<std::size_t>(k)]);
+    }
+    const auto at = std::lower_bound(m_numbers.begin(), m_numbers.end(), number);
+    if (at == m_numbers.end() || *at != number)
+        return std::nullopt;
+    return static_cast<std::size_t>(at - m_numbers.begin());
+}
+
+std::span<const int32_t> dtm_adjacency::triangles_at(int32_t number) const
+{
+    const auto i = place_of(number);
+    if (!i)
+        return {};
+    return {m_triangles.data() + m_first[*i], m_triangles.data() + m_first[*i + 1]};
+}
+
+std::span<const int32_t> dtm_adjacency::links_at(int32_t number) const
+{
+    const auto i = place_of(number);
+    if (!i)
+        return {};
+    return {m_links.data() + m_first_link[*i], m_links.data() + m_first_link[*i + 1]};
+}
+} // namespace Vek::engine

@@ -1,0 +1,89 @@
+// A DTM's links and edge read from the adjacency built with it, against a walk over all its triangles:
+// with triangles left out by the link limits, points in no triangle, and numbers far apart.
+#include "engine/dtm/dtm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using Vek::engine::dtm;
+using Vek::engine::link_settings;
+using Vek::engine::object_limits;
+using Vek::engine::record;
+using Vek::engine::record_type;
+using Vek::engine::store;
+
+TEST(DtmAdjacency, LinksAndEdgeAreThoseOfAWalkOverEveryTriangle)
+{
+    struct AdjacencyCase
+    {
+        const char* label;
+        int points;
+        double distance;    // link distance; 0 limits nothing
+        int32_t far_number; // every seventh point gets a number from here on; 0 numbers them in order
+    };
+    const AdjacencyCase cases[] = {
+        {"every triangle", 300, 0.0, 0},
+        {"long sides left out, leaving holes and lone points", 300, 45.0, 0},
+        {"numbers far apart and out of order", 300, 0.0, 2000000000},
+        {"three points", 3, 0.0, 0},
+    };
+    for (const AdjacencyCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::mt19937_64 random(21);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        store data;
+        for (int i = 0; i < c.points; ++i)
+        {
+            record r;
+            r.type = record_type::point;
+            r.x = 500000.0 + 400.0 * unit(random);
+            r.y = 6500000.0 + 400.0 * unit(random);
+            r.z = -20.0;
+            if (c.far_number != 0 && i % 7 == 0)
+                r.point_number = c.far_number - i;
+            data.add(r, object_limits{});
+        }
+        link_settings settings;
+        settings.reals[1] = c.distance;
+        const dtm surface = Vek::engine::link_layer(data, 0, settings);
+
+        std::map<int32_t, std::set<int32_t>> linked;
+        std::map<std::pair<int32_t, int32_t>, int> uses;
+        for (const auto& t : surface.triangles)
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                linked[t[k]].insert(t[(k + 1) % 3]);
+                linked[t[k]].insert(t[(k + 2) % 3]);
+                ++uses[std::minmax(t[k], t[(k + 1) % 3])];
+            }
+        EXPECT_EQ(Vek::engine::boundary_sides(surface),
+                  std::count_if(uses.begin(), uses.end(), [](const auto& u) { return u.second == 1; }));
+        std::size_t alone = 0;
+        for (const int32_t number : surface.adjacency.numbers())
+        {
+            const std::set<int32_t>& expected = linked[number];
+            alone += expected.empty();
+            EXPECT_EQ(Vek::engine::links_at(surface, number),
+                      std::vector<int32_t>(expected.begin(), expected.end()))
+                << "point " << number;
+        }
+        EXPECT_EQ(surface.adjacency.numbers().size(), static_cast<std::size_t>(surface.points));
+        if (c.distance > 0.0)
+        {
+            EXPECT_GT(alone, 0u);
+        }
+        for (const int32_t nowhere : {0, -1, std::numeric_limits<int32_t>::max(), 1000000})
+            EXPECT_TRUE(Vek::engine::links_at(surface, nowhere).empty()) << nowhere;
+    }
+}
+} // namespace
