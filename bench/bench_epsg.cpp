@@ -20,7 +20,7 @@ const std::string& DatasetPath()
         const std::string output =
             (std::filesystem::temp_directory_path() / "bench_epsg_dataset.db").string();
         const std::string command =
-            "/usr/bin/python3 " VEK_SOURCE_DIR "/epsg/tests/make_epsg_dataset.py " + output;
+            "/usr/bin/python3 " VEK_SOURCE_DIR "/epsg/vek_make_epsg_dataset.py " + output;
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("could not build the EPSG dataset");
         return output;

@@ -143,6 +143,9 @@ public:
     // The usable transformations of the pair, then the negated codes of the reverse ones that may run
     // backwards.
     std::vector<epsg_code> ListTransformationsBetween(epsg_code sourceCode, epsg_code targetCode);
+    // The concatenated operations of the pair that are not deprecated, then the negated codes of those the
+    // other way, which run backwards step by step. Empty for a dataset without them.
+    std::vector<epsg_code> ListConcatenatedBetween(epsg_code sourceCode, epsg_code targetCode);
     // The middle of an area of use; an area across the 180th meridian gives a centre near it.
     bool GetAreaCentre(epsg_code areaCode, double& longitude, double& latitude);
     // The one vertical system on the datum whose axis has the unit and direction ("UP" or "DOWN").
@@ -270,6 +273,8 @@ public:
         epsg_code areaCode = 0;
         epsg_code methodCode = 0;
         double accuracy = 0.0;
+        // An accuracy of 0 may be stated; where none is, accuracy reads 0 as well.
+        bool accuracyStated = false;
     };
     struct ParameterValueRow
     {
@@ -281,6 +286,13 @@ public:
     // A failed preparation of the transformation query is recorded, one of the parameter query is not.
     bool QueryTransformationRow(epsg_code code, TransformationRow& row);
     bool QueryParameterValueRows(epsg_code code, std::vector<ParameterValueRow>& rows);
+    // The transformations from or to the system that are not deprecated.
+    std::vector<TransformationRow> TransformationsOf(epsg_code crsCode);
+    // A concatenated operation's steps in order from its source to its target: transformation codes, negated
+    // for a step that runs from its target to its source; the row receives its own name, systems, area and
+    // accuracy (method 0). Empty when the code is none or a step does not start where the step before it
+    // ended.
+    std::vector<epsg_code> ConcatenatedSteps(epsg_code code, TransformationRow& row);
 
     // WKT texts of EPSG transformations, form 0 TRANSFORM with a PARAM_MT, form 1 GEOGTRAN with a METHOD.
     // A negative code asks for the transformation in reverse: the systems change places and the values

@@ -228,6 +228,89 @@ std::vector<epsg_code> EpsgDatabase::ListTransformationsBetween(epsg_code source
     return codes;
 }
 
+std::vector<epsg_code> EpsgDatabase::ListConcatenatedBetween(epsg_code sourceCode, epsg_code targetCode)
+{
+    std::vector<epsg_code> codes;
+    // A dataset without concatenated operations has no path table, which is no error.
+    constexpr bool kRecordFailure = false;
+    for (const auto& [from, to, sign] :
+         {std::tuple{sourceCode, targetCode, 1}, std::tuple{targetCode, sourceCode, -1}})
+    {
+        EpsgStatement statement({from, to});
+        if (!Prepare(
+                statement,
+                "SELECT coord_op_code FROM epsg_coordoperation WHERE coord_op_type='concatenated operation' "
+                "AND source_crs_code=? AND target_crs_code=? AND deprecated=0 ORDER BY coord_op_code;",
+                kRecordFailure))
+            continue;
+        while (statement.Step())
+            if (const epsg_code code = statement.Int(0); code != 0)
+                codes.push_back(sign * code);
+    }
+    return codes;
+}
+
+std::vector<epsg_code> EpsgDatabase::ConcatenatedSteps(epsg_code code, TransformationRow& concatenated)
+{
+    std::vector<epsg_code> steps;
+    constexpr bool kRecordFailure = false;
+    EpsgStatement start({code});
+    if (!Prepare(start,
+                 "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,coord_op_accuracy,"
+                 "coord_op_accuracy IS NOT NULL FROM "
+                 "epsg_coordoperation WHERE coord_op_type='concatenated operation' AND coord_op_code=?;",
+                 kRecordFailure) ||
+        !start.Step())
+        return steps;
+    concatenated = {code, start.Text(0), start.Int(1),     start.Int(2), start.Int(3),
+                    0,    start.Real(4), start.Int(5) != 0};
+    epsg_code reached = concatenated.sourceCode;
+    EpsgStatement path({code});
+    if (!Prepare(path,
+                 "SELECT single_operation_code FROM epsg_coordoperationpath WHERE concat_operation_code=? "
+                 "ORDER BY op_path_step;",
+                 kRecordFailure))
+        return steps;
+    while (path.Step())
+    {
+        TransformationRow row;
+        if (!QueryTransformationRow(path.Int(0), row))
+            return {};
+        if (row.sourceCode == reached)
+        {
+            steps.push_back(row.code);
+            reached = row.targetCode;
+        }
+        else if (row.targetCode == reached)
+        {
+            steps.push_back(-row.code);
+            reached = row.sourceCode;
+        }
+        else
+            return {};
+    }
+    if (reached != concatenated.targetCode)
+        return {};
+    return steps;
+}
+
+std::vector<EpsgDatabase::TransformationRow> EpsgDatabase::TransformationsOf(epsg_code crsCode)
+{
+    std::vector<TransformationRow> rows;
+    EpsgStatement statement({crsCode, crsCode});
+    if (!Prepare(
+            statement,
+            "SELECT coord_op_code,coord_op_name,source_crs_code,target_crs_code,area_of_use_code,"
+            "coord_op_method_code,coord_op_accuracy,coord_op_accuracy IS NOT NULL FROM epsg_coordoperation "
+            "WHERE coord_op_type='transformation' AND deprecated=0 AND (source_crs_code=? OR "
+            "target_crs_code=?) ORDER BY coord_op_code;"))
+        return rows;
+    while (statement.Step())
+        rows.push_back({statement.Int(0), statement.Text(1), statement.Int(2), statement.Int(3),
+                        statement.Int(4), statement.Int(5), statement.Real(6), statement.Int(7) != 0});
+    return rows;
+}
+
 bool EpsgDatabase::GetAreaCentre(epsg_code areaCode, double& longitude, double& latitude)
 {
     LoadAreas();

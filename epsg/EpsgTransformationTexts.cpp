@@ -98,9 +98,10 @@ std::string GeoidFileFormat(const std::string& file)
 bool EpsgDatabase::QueryTransformationRow(epsg_code code, TransformationRow& row)
 {
     EpsgStatement statement({code});
-    if (!Prepare(statement, "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,"
-                            "coord_op_method_code,coord_op_accuracy FROM epsg_coordoperation WHERE "
-                            "coord_op_type='transformation' AND coord_op_code=?;") ||
+    if (!Prepare(statement,
+                 "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,"
+                 "coord_op_method_code,coord_op_accuracy,coord_op_accuracy IS NOT NULL FROM "
+                 "epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=?;") ||
         !statement.Step())
         return false;
     row = {code,
@@ -109,7 +110,8 @@ bool EpsgDatabase::QueryTransformationRow(epsg_code code, TransformationRow& row
            statement.Int(2),
            statement.Int(3),
            statement.Int(4),
-           statement.Real(5)};
+           statement.Real(5),
+           statement.Int(6) != 0};
     return true;
 }
 

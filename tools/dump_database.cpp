@@ -12,10 +12,21 @@
 namespace
 {
 constexpr const char* kUsage =
-    "usage: vek_dump_database FILE\n"
-    "  Prints the block count, each block's type, offset and size, and the history list of a project\n"
-    "  database file. Exit codes: 0 printed, 1 the file cannot be read or is damaged (the damage is named\n"
-    "  on standard error), 2 a bad command line.\n";
+    "Usage: vek_dump_database FILE\n"
+    "Checks that the blocks a project database file's count names lie whole within it and prints the\n"
+    "block count, each block's type, offset and size, and the history list.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  prints this help and ends\n"
+    "  --version   prints the version and ends\n"
+    "\n"
+    "Exit status:\n"
+    "  0  printed\n"
+    "  1  the file cannot be read or is damaged (the damage is named on standard error)\n"
+    "  2  a bad command line\n"
+    "\n"
+    "Examples:\n"
+    "  $ vek_dump_database database/tests/data/current.vdb\n";
 
 // The most blocks a project file holds; the look-ups refuse a count above it.
 constexpr int32_t kMaxBlocks = 10000;
@@ -71,15 +82,9 @@ int main(int argc, char** argv)
     // An option is no file name: "--bogus" is refused as a command line, not as a missing file.
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] == '-' && argv[i][1] != '\0')
-        {
-            std::fprintf(stderr, "vek_dump_database: unknown option %s\n%s", argv[i], kUsage);
-            return 2;
-        }
+            return Vek::cli::RefuseCommandLine("vek_dump_database", std::string("unknown option ") + argv[i]);
     if (argc != 2)
-    {
-        std::fprintf(stderr, "vek_dump_database: one FILE is needed\n%s", kUsage);
-        return 2;
-    }
+        return Vek::cli::RefuseCommandLine("vek_dump_database", "one FILE is needed");
     const char* path = argv[1];
     CFile file;
     CFileException error;

@@ -20,7 +20,6 @@ int32_t geoid_model_field_id(const std::string& key)
 
 const std::string wgs84_datum_name = "WGS_84";
 const std::string wgs84_fallback_datum_name = "WG_WGS_84";
-const std::string null_towgs84_text = "TOWGS84[0,0,0,0,0,0,0]";
 const std::string epsg_authority = "EPSG";
 const std::string own_authority = "WEPSG";
 const std::string unnamed_vertical_cs_name = "Unnamed Vert CS";

@@ -22,7 +22,6 @@ int32_t geoid_model_field_id(const std::string& key);
 // Datum names and authority tags.
 extern const std::string wgs84_datum_name;
 extern const std::string wgs84_fallback_datum_name;
-extern const std::string null_towgs84_text;
 extern const std::string epsg_authority;
 extern const std::string own_authority;
 extern const std::string unnamed_vertical_cs_name;

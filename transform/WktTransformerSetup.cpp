@@ -302,20 +302,14 @@ bool WktTransformer::ChooseDatumStep(int64_t code, int32_t mode, bool option)
                 built = sourceNode ? SetupFromNode(*sourceNode, *source, true, unused)
                                    : SetupFromNode(*targetNode, *target, false, unused);
         }
-        if (!built)
+        if (!built && (source->IsWgs84() || target->IsWgs84()))
         {
-            // Two datums without a known shift between them meet through a shift that does nothing.
-            const Vek::geo2::wkt::wkt_object zero(null_towgs84_text);
-            bool unused = false;
-            if (zero.child_count() == 1)
-            {
-                if (source->IsWgs84())
-                    built = SetupFromNode(*zero.child_at(0), *target, false, unused);
-                else if (target->IsWgs84())
-                    built = SetupFromNode(*zero.child_at(0), *source, true, unused);
-            }
-            if (built)
-                chosen = kZeroShiftCode;
+            // Two datums without a known shift between them meet as PROJ's ballpark has them: latitude and
+            // longitude from Greenwich kept. Kept geocentric X Y Z would also move the point by the
+            // difference of the ellipsoids, up to hundreds of metres, on top of the unknown shift.
+            BuildLongitudeRotation(source->PrimeMeridian() - target->PrimeMeridian());
+            built = true;
+            chosen = kZeroShiftCode;
         }
     }
     if (!built)

@@ -21,7 +21,7 @@ inline const std::string& ProjDataset()
     static const std::string path = []
     {
         const std::string output = folder / "EPSGGeodeticDataset.db";
-        Vek::TestSupport::run_python(VEK_SOURCE_DIR "/epsg/tests/make_epsg_dataset.py", {output});
+        Vek::TestSupport::run_python(VEK_SOURCE_DIR "/epsg/vek_make_epsg_dataset.py", {output});
         return output;
     }();
     return path;

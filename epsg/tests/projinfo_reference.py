@@ -4,7 +4,7 @@
 Usage: projinfo_reference.py DATASET [COUNT]
 Prints tab-separated rows. "N", code, name: every EPSG system that projinfo --list-crs lists. "D" and
 the details of COUNT projected and geographic 2D systems spread over the dataset built by
-make_epsg_dataset.py, as projinfo describes them in PROJJSON: code, kind, name, west, south, east,
+vek_make_epsg_dataset.py, as projinfo describes them in PROJJSON: code, kind, name, west, south, east,
 north (or - when projinfo gives no single box), ellipsoid name, semi-major axis in metres, inverse flattening
 (0 for a sphere), first axis unit name, its factor, the axis names and the axis directions (each list joined
 by ";"), and the system as projinfo writes it in WKT1:GDAL form on one line.

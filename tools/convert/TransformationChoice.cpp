@@ -3,6 +3,9 @@
 #include "epsg/EpsgDatabase.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
 
 namespace Vek::tools
 {
@@ -12,6 +15,8 @@ namespace
 // position vector and coordinate frame rotations, Molodensky-Badekas of both conventions, and geographic
 // offsets.
 const std::set<int64_t> kMethodsWithoutGrids{9603, 9606, 9607, 9636, 1063, 9619};
+// A change of prime meridian, a step of concatenated operations only.
+constexpr int64_t kLongitudeRotation = 9601;
 
 bool BoxHolds(const Vek::geo2::AreaBox& box, double longitude, double latitude)
 {
@@ -22,12 +27,110 @@ bool BoxHolds(const Vek::geo2::AreaBox& box, double longitude, double latitude)
            (longitude + 360.0 >= box.west && longitude + 360.0 <= box.east);
 }
 
+// A route's accuracy as PROJ sums it: a change of prime meridian adds nothing, and one step without a stated
+// accuracy leaves the route's unstated.
+double RouteAccuracy(const std::vector<Vek::geo2::EpsgDatabase::TransformationRow>& steps)
+{
+    double sum = 0.0;
+    for (const auto& step : steps)
+        if (step.methodCode != kLongitudeRotation)
+        {
+            if (!step.accuracyStated)
+                return -1.0;
+            sum += step.accuracy;
+        }
+    return sum;
+}
+
+// A route through a third system that EPSG does not name goes by its steps' names alone.
+template <typename Candidate> std::string Named(const Candidate& candidate)
+{
+    return candidate.code == 0 ? candidate.name
+                               : "EPSG:" + std::to_string(candidate.code) + " " + candidate.name;
+}
+
 bool StrictlyInside(const Vek::geo2::AreaBox& inner, const Vek::geo2::AreaBox& outer)
 {
     return inner.west > outer.west && inner.south > outer.south && inner.east < outer.east &&
            inner.north < outer.north;
 }
 } // namespace
+
+void TransformationChoice::AddCandidate(Candidate candidate, int64_t areaCode)
+{
+    Vek::geo2::area_of_use_degrees area;
+    if (!dataset->GetAreaOfUse(areaCode, area))
+        return;
+    candidate.box = Vek::geo2::AreaBox::Of(area);
+    candidate.pseudoArea = candidate.box.PseudoArea();
+    // PROJ prefers an onshore area to one that also holds waters ("Netherlands - offshore" among the North
+    // Sea's countries) for a point in both. Where the dataset keeps no description, the area's name says
+    // "offshore" without "onshore"; a coastal area "and offshore" is neither.
+    const std::string description = dataset->GetAreaDescription(areaCode);
+    const auto says = [&area](const char* word) { return area.name.find(word) != std::string::npos; };
+    candidate.offshore = description.empty() ? says("offshore") && !says("onshore") && !says(" and offshore")
+                                             : description.find("- offshore") != std::string::npos;
+    candidates.push_back(std::move(candidate));
+}
+
+void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode)
+{
+    using Row = Vek::geo2::EpsgDatabase::TransformationRow;
+    // The usable transformations of a system by the system at their other end, those that EPSG replaced by
+    // another of them left out.
+    const auto legsOf = [this](int64_t code)
+    {
+        std::map<int64_t, std::vector<Row>> legs;
+        std::set<int64_t> codes;
+        for (const Row& row : dataset->TransformationsOf(code))
+            if (kMethodsWithoutGrids.contains(row.methodCode) || row.methodCode == kLongitudeRotation)
+            {
+                legs[row.sourceCode == code ? row.targetCode : row.sourceCode].push_back(row);
+                codes.insert(row.code);
+            }
+        for (auto& [other, rows] : legs)
+            std::erase_if(rows,
+                          [this, &codes](const Row& row)
+                          {
+                              const std::vector<int64_t> replacements = dataset->ReplacementsOf(row.code);
+                              return std::any_of(replacements.begin(), replacements.end(),
+                                                 [&codes](int64_t code) { return codes.contains(code); });
+                          });
+        return legs;
+    };
+    const auto fromSource = legsOf(sourceCode);
+    const auto toTarget = legsOf(targetCode);
+    for (const auto& [third, firsts] : fromSource)
+    {
+        const auto seconds = toTarget.find(third);
+        if (third == sourceCode || third == targetCode || seconds == toTarget.end())
+            continue;
+        for (const Row& first : firsts)
+            for (const Row& second : seconds->second)
+            {
+                Vek::geo2::area_of_use_degrees firstArea;
+                Vek::geo2::area_of_use_degrees secondArea;
+                if (!dataset->GetAreaOfUse(first.areaCode, firstArea) ||
+                    !dataset->GetAreaOfUse(second.areaCode, secondArea))
+                    continue;
+                const auto box = Vek::geo2::AreaBox::Overlap(Vek::geo2::AreaBox::Of(firstArea),
+                                                             Vek::geo2::AreaBox::Of(secondArea));
+                if (!box)
+                    continue;
+                Candidate candidate;
+                candidate.steps = {first.sourceCode == sourceCode ? first.code : -first.code,
+                                   second.targetCode == targetCode ? second.code : -second.code};
+                // Named as PROJ names a route, the step run backwards as the inverse of its transformation.
+                candidate.name = (first.sourceCode == sourceCode ? "" : "Inverse of ") + first.name + " + " +
+                                 (second.targetCode == targetCode ? "" : "Inverse of ") + second.name;
+                candidate.stepCount = 2;
+                candidate.accuracy = RouteAccuracy({first, second});
+                candidate.box = *box;
+                candidate.pseudoArea = box->PseudoArea();
+                candidates.push_back(std::move(candidate));
+            }
+    }
+}
 
 bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& from, const WktCrs& to)
 {
@@ -52,26 +155,52 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             if (listed <= 0 || !epsg.QueryTransformationRow(listed, row) ||
                 !kMethodsWithoutGrids.contains(row.methodCode) || epsg.IsDeprecatedOperation(listed))
                 continue;
-            Vek::geo2::area_of_use_degrees area;
-            if (!epsg.GetAreaOfUse(row.areaCode, area))
-                continue;
             Candidate candidate;
             candidate.code = listed;
             candidate.forward = forward;
             candidate.name = row.name;
-            candidate.accuracy = row.accuracy > 0.0 ? row.accuracy : -1.0;
-            candidate.box = Vek::geo2::AreaBox::Of(area);
-            candidate.pseudoArea = candidate.box.PseudoArea();
-            // PROJ prefers an onshore area to one that also holds waters ("Netherlands - offshore" among the
-            // North Sea's countries) for a point in both. Where the dataset keeps no description, the area's
-            // name says "offshore" without "onshore"; a coastal area "and offshore" is neither.
-            const std::string description = epsg.GetAreaDescription(row.areaCode);
-            const auto says = [&area](const char* word) { return area.name.find(word) != std::string::npos; };
-            candidate.offshore = description.empty()
-                                     ? says("offshore") && !says("onshore") && !says(" and offshore")
-                                     : description.find("- offshore") != std::string::npos;
-            candidates.push_back(std::move(candidate));
+            candidate.accuracy = row.accuracyStated ? row.accuracy : -1.0;
+            std::vector<Vek::geo2::EpsgDatabase::ParameterValueRow> parameters;
+            candidate.null = epsg.QueryParameterValueRows(listed, parameters) && !parameters.empty() &&
+                             std::all_of(parameters.begin(), parameters.end(),
+                                         [](const auto& parameter) { return parameter.value == 0.0; });
+            AddCandidate(std::move(candidate), row.areaCode);
         }
+    // EPSG's routes through a third system, where every step runs without grid files.
+    for (const int64_t listed : epsg.ListConcatenatedBetween(sourceCode, targetCode))
+    {
+        between.insert(std::abs(listed));
+        Vek::geo2::EpsgDatabase::TransformationRow row;
+        std::vector<int64_t> steps = epsg.ConcatenatedSteps(std::abs(listed), row);
+        std::vector<Vek::geo2::EpsgDatabase::TransformationRow> stepRows(steps.size());
+        const auto withoutGrids = [&](size_t i)
+        {
+            return epsg.QueryTransformationRow(std::abs(steps[i]), stepRows[i]) &&
+                   (kMethodsWithoutGrids.contains(stepRows[i].methodCode) ||
+                    stepRows[i].methodCode == kLongitudeRotation);
+        };
+        bool usable = !steps.empty();
+        for (size_t i = 0; i < steps.size() && usable; ++i)
+            usable = withoutGrids(i);
+        if (!usable)
+            continue;
+        Candidate candidate;
+        candidate.code = std::abs(listed);
+        candidate.forward = listed > 0;
+        if (listed < 0)
+        {
+            std::reverse(steps.begin(), steps.end());
+            for (int64_t& step : steps)
+                step = -step;
+        }
+        candidate.stepCount = steps.size();
+        candidate.steps = std::move(steps);
+        candidate.name = row.name;
+        candidate.accuracy = row.accuracyStated ? row.accuracy : RouteAccuracy(stepRows);
+        AddCandidate(std::move(candidate), row.areaCode);
+    }
+    if (candidates.empty())
+        AddRoutesThroughThird(sourceCode, targetCode);
     // A transformation that EPSG replaced by another of the candidates gives way to it, as PROJ has it.
     std::set<int64_t> replaced;
     for (const Candidate& candidate : candidates)
@@ -81,36 +210,78 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
                 replaced.insert(candidate.code);
     std::erase_if(candidates,
                   [&replaced](const Candidate& candidate) { return replaced.contains(candidate.code); });
-    // PROJ's order of the candidates: the larger area first, then the better stated accuracy, then one
-    // defined this way before one run backwards, then the name that sorts last.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b)
-                     {
-                         if (a.pseudoArea != b.pseudoArea)
-                             return a.pseudoArea > b.pseudoArea;
-                         if ((a.accuracy >= 0.0) != (b.accuracy >= 0.0))
-                             return a.accuracy >= 0.0;
-                         if (a.accuracy != b.accuracy)
-                             return a.accuracy < b.accuracy;
-                         if (a.forward != b.forward)
-                             return a.forward;
-                         return a.name > b.name;
-                     });
+    Rank(from.SecondCode() != 0 ? from.SecondCode() : sourceCode,
+         to.SecondCode() != 0 ? to.SecondCode() : targetCode);
     if (candidates.empty())
         return false;
-    // The areas are in degrees of longitude and latitude: a projected source's points are taken back to them.
-    if (!from.IsProjected())
-        return true;
-    sourceGeographic = std::make_unique<WktCrs>(&epsg, from.BaseGeographicText());
-    if (!sourceGeographic->IsValid())
-        return false;
-    toGeographic = std::make_unique<WktTransformer>(&epsg, nullptr, &from, sourceGeographic.get(), 0);
-    return toGeographic->IsValid();
+    // The candidates run between the geographic systems, and a projected end's projection apart from them:
+    // the transformer does not run a given transformation behind every projection (polyconic, Cassini).
+    if (from.IsProjected())
+    {
+        sourceGeographic = std::make_unique<WktCrs>(&epsg, from.BaseGeographicText());
+        toGeographic = std::make_unique<WktTransformer>(&epsg, nullptr, &from, sourceGeographic.get(), 0);
+        if (!sourceGeographic->IsValid() || !toGeographic->IsValid())
+            return false;
+    }
+    if (to.IsProjected())
+    {
+        targetGeographic = std::make_unique<WktCrs>(&epsg, to.BaseGeographicText());
+        fromGeographic = std::make_unique<WktTransformer>(&epsg, nullptr, targetGeographic.get(), &to, 0);
+        if (!targetGeographic->IsValid() || !fromGeographic->IsValid())
+            return false;
+    }
+    return true;
 }
 
 bool TransformationChoice::Replaces(int64_t code) const
 {
-    return between.contains(code);
+    // EPSG's own route through a third system stands in for whatever way the transformer composed.
+    return between.contains(code) ||
+           std::any_of(candidates.begin(), candidates.end(),
+                       [](const Candidate& candidate) { return !candidate.steps.empty(); });
+}
+
+void TransformationChoice::Rank(int64_t sourceSystem, int64_t targetSystem)
+{
+    // Without an area given, PROJ works in the smaller of the two systems' areas of use, and ranks a
+    // transformation by how much of that it covers.
+    std::optional<Vek::geo2::AreaBox> interest;
+    for (const int64_t system : {sourceSystem, targetSystem})
+        if (Vek::geo2::area_of_use_degrees area; dataset->GetAreaOfUse(dataset->GetCrsAreaCode(system), area))
+            if (const auto box = Vek::geo2::AreaBox::Of(area);
+                !interest || box.PseudoArea() < interest->PseudoArea())
+                interest = box;
+    for (Candidate& candidate : candidates)
+    {
+        const auto within = interest ? Vek::geo2::AreaBox::Overlap(candidate.box, *interest) : candidate.box;
+        candidate.pseudoArea = within ? within->PseudoArea() : 0.0;
+    }
+    // A stated accuracy first, then the larger area, the better accuracy, the fewer steps, the one that
+    // shifts nothing, then by name as PROJ names a transformation run backwards ("Inverse of ..."): the
+    // shorter, then the one that sorts last. Only that last tie depends on the direction: where EPSG defines
+    // a transformation for each way between the same systems (Reunion 1947 and RGR92), each way takes its
+    // own.
+    const auto runName = [](const Candidate& candidate)
+    { return candidate.forward ? candidate.name : "Inverse of " + candidate.name; };
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&runName](const Candidate& a, const Candidate& b)
+                     {
+                         if ((a.accuracy >= 0.0) != (b.accuracy >= 0.0))
+                             return a.accuracy >= 0.0;
+                         if (a.pseudoArea != b.pseudoArea)
+                             return a.pseudoArea > b.pseudoArea;
+                         if (a.accuracy != b.accuracy)
+                             return a.accuracy < b.accuracy;
+                         if (a.stepCount != b.stepCount)
+                             return a.stepCount < b.stepCount;
+                         if (a.null != b.null)
+                             return a.null;
+                         const std::string nameA = runName(a);
+                         const std::string nameB = runName(b);
+                         if (nameA.size() != nameB.size())
+                             return nameA.size() < nameB.size();
+                         return nameA > nameB;
+                     });
 }
 
 int TransformationChoice::Choose(double longitude, double latitude) const
@@ -120,7 +291,7 @@ int TransformationChoice::Choose(double longitude, double latitude) const
     for (size_t i = 0; i < candidates.size(); ++i)
     {
         const Candidate& candidate = candidates[i];
-        if ((candidate.tried && !candidate.transformer) || !BoxHolds(candidate.box, longitude, latitude))
+        if ((candidate.tried && candidate.legs.empty()) || !BoxHolds(candidate.box, longitude, latitude))
             continue;
         // The most accurate; of equals the one inside the other's area; an unstated accuracy and an
         // offshore area never displace the first found.
@@ -139,35 +310,120 @@ int TransformationChoice::Choose(double longitude, double latitude) const
     return best;
 }
 
-WktTransformer* TransformationChoice::TransformerOf(Candidate& candidate)
+bool TransformationChoice::SetUpLegs(Candidate& candidate)
+{
+    if (candidate.steps.empty())
+    {
+        auto made = std::make_unique<WktTransformer>(dataset, nullptr, LegSource(), LegTarget(),
+                                                     candidate.code, candidate.forward, 0);
+        if (!made->IsValid() || made->TransformationCode() != candidate.code)
+            return false;
+        candidate.legs.push_back(std::move(made));
+        return true;
+    }
+    const WktCrs* from = LegSource();
+    for (size_t i = 0; i < candidate.steps.size(); ++i)
+    {
+        const int64_t step = candidate.steps[i];
+        Vek::geo2::EpsgDatabase::TransformationRow row;
+        if (!dataset->QueryTransformationRow(std::abs(step), row))
+            return false;
+        const WktCrs* to = LegTarget();
+        if (i + 1 < candidate.steps.size())
+        {
+            std::string errors;
+            const std::string text =
+                dataset->GetCrsWkt(step > 0 ? row.targetCode : row.sourceCode, false, 0, errors);
+            candidate.between.push_back(std::make_unique<WktCrs>(dataset, text));
+            to = candidate.between.back().get();
+            if (text.empty() || !to->IsValid())
+                return false;
+        }
+        // A change of prime meridian is found by the transformer between the two systems themselves.
+        const bool rotation = row.methodCode == kLongitudeRotation;
+        auto made = std::make_unique<WktTransformer>(dataset, nullptr, from, to,
+                                                     rotation ? 0 : std::abs(step), step > 0, 0);
+        if (!made->IsValid() || made->TransformationCode() == 0 ||
+            (!rotation && made->TransformationCode() != std::abs(step)))
+            return false;
+        candidate.legs.push_back(std::move(made));
+        from = to;
+    }
+    return true;
+}
+
+bool TransformationChoice::Ready(Candidate& candidate)
 {
     if (!candidate.tried)
     {
         candidate.tried = true;
-        auto made = std::make_unique<WktTransformer>(dataset, nullptr, source, target, candidate.code,
-                                                     candidate.forward, 0);
-        if (made->IsValid() && made->TransformationCode() == candidate.code)
-            candidate.transformer = std::move(made);
+        if (!SetUpLegs(candidate))
+        {
+            candidate.legs.clear();
+            candidate.between.clear();
+        }
     }
-    return candidate.transformer.get();
+    return !candidate.legs.empty();
 }
 
-WktTransformer* TransformationChoice::For(double x, double y, double height)
+bool TransformationChoice::Convert(double& x, double& y, double& height, TransformStatus& status,
+                                   std::string& reason)
 {
-    double longitude = x;
-    double latitude = y;
-    double h = height;
     if (toGeographic)
+    {
+        double longitude = x;
+        double latitude = y;
+        double h = height;
         toGeographic->TransformPoint(longitude, latitude, h);
-    if (!toGeographic || toGeographic->Status() == WktTransformer::kOk)
-        // A candidate that cannot be set up is passed over and the choice made again without it.
-        for (int chosen = Choose(longitude, latitude); chosen >= 0; chosen = Choose(longitude, latitude))
-            if (WktTransformer* transformer = TransformerOf(candidates[static_cast<size_t>(chosen)]))
-                return transformer;
-    // Where no area holds the point PROJ takes the first candidate that runs.
-    for (Candidate& candidate : candidates)
-        if (WktTransformer* transformer = TransformerOf(candidate))
-            return transformer;
-    return nullptr;
+        if (toGeographic->Status() != WktTransformer::kOk)
+            return false;
+        x = longitude;
+        y = latitude;
+        height = h;
+    }
+    // The areas are in degrees from Greenwich; a system may count in grads from Paris or degrees from Ferro.
+    const WktCrs& geographic = *LegSource();
+    constexpr double kRadiansPerDegree = 0.017453292519943295;
+    const double degrees = geographic.HorizontalFactor() / kRadiansPerDegree;
+    const double longitude = x * degrees + geographic.PrimeMeridian();
+    const double latitude = y * degrees;
+    // A candidate that cannot be set up is passed over and the choice made again without it.
+    Candidate* chosen = nullptr;
+    for (int at = Choose(longitude, latitude); at >= 0 && !chosen; at = Choose(longitude, latitude))
+        if (Ready(candidates[static_cast<size_t>(at)]))
+            chosen = &candidates[static_cast<size_t>(at)];
+    if (!chosen)
+    {
+        // No transformation is run beyond its area of use, where nothing says how far off it is.
+        status = WktTransformer::kTransformationFailed;
+        const auto holding = std::find_if(candidates.begin(), candidates.end(),
+                                          [&](const Candidate& candidate)
+                                          { return BoxHolds(candidate.box, longitude, latitude); });
+        if (holding != candidates.end())
+        {
+            reason = ": " + Named(*holding) +
+                     " holds the point in its area of use but cannot be set up between the two systems";
+            return true;
+        }
+        reason = ": outside the area of use of every transformation of the dataset between the two datums (";
+        for (size_t i = 0; i < candidates.size() && i < 3; ++i)
+            reason += (i ? ", " : "") + Named(candidates[i]);
+        reason += candidates.size() > 3 ? ", ...)" : ")";
+        return true;
+    }
+    status = WktTransformer::kOk;
+    for (const std::unique_ptr<WktTransformer>& leg : chosen->legs)
+    {
+        leg->TransformPoint(x, y, height);
+        status = leg->Status();
+        if (status != WktTransformer::kOk)
+            return true;
+    }
+    if (fromGeographic)
+    {
+        fromGeographic->TransformPoint(x, y, height);
+        status = fromGeographic->Status();
+    }
+    return true;
 }
 } // namespace Vek::tools

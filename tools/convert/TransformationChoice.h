@@ -1,5 +1,5 @@
-// The dataset's transformations without grid files between two systems, chosen point by point as PROJ's
-// cs2cs chooses among the same candidates.
+// The dataset's transformations without grid files between two systems, and its concatenated operations
+// made of them, chosen point by point as PROJ's cs2cs chooses among the same candidates.
 #pragma once
 
 #include "epsg/AreaBox.h"
@@ -17,40 +17,67 @@ namespace Vek::tools
 class TransformationChoice
 {
 public:
-    // False when the dataset holds no transformation between the two systems' geographic systems, either
-    // way, that runs without grid files.
+    // False when the dataset holds no transformation or concatenated operation between the two systems'
+    // geographic systems, either way, that runs without grid files, nor a route of two through a third.
     bool SetUp(Vek::geo2::EpsgDatabase& dataset, const WktCrs& source, const WktCrs& target);
     // Whether the transformation of the code is one of the dataset's between the two systems, either way,
-    // withdrawn ones and those with grid files among them: the choice stands in for it.
+    // withdrawn ones and those with grid files among them, or any other where the dataset has a concatenated
+    // operation between them: the choice stands in for it.
     bool Replaces(int64_t code) const;
-    // The transformer for the point, given in the source's units; null when none can run it.
-    WktTransformer* For(double x, double y, double height);
+    // The point, given in the source's units, converted by the candidate whose area of use holds it; refused
+    // with the reason where none does. False, with the point as it was, when it cannot be taken to degrees.
+    bool Convert(double& x, double& y, double& height, TransformStatus& status, std::string& reason);
 
 private:
     struct Candidate
     {
+        // 0 for a route through a third system that EPSG does not name.
         int64_t code = 0;
         bool forward = true;
+        // A concatenated operation's or a route's steps (negated where a step runs backwards); empty for
+        // one transformation.
+        std::vector<int64_t> steps;
         std::string name;
         // Negative where the dataset states none.
         double accuracy = -1.0;
         Vek::geo2::AreaBox box;
+        // Of the part of the area that lies within the smaller of the two systems' areas, as PROJ ranks by.
         double pseudoArea = 0.0;
+        // Transformations in the route, and whether it shifts nothing at all (every parameter 0), which PROJ
+        // runs as no operation and ranks before an equal one that does shift.
+        size_t stepCount = 1;
+        bool null = false;
         bool offshore = false;
         bool tried = false;
-        std::unique_ptr<WktTransformer> transformer;
+        // The systems between the steps, and a transformer a step; empty when they cannot be set up.
+        std::vector<std::unique_ptr<WktCrs>> between;
+        std::vector<std::unique_ptr<WktTransformer>> legs;
     };
 
-    // The candidate's transformer, set up at its first use; null when it cannot be.
-    WktTransformer* TransformerOf(Candidate& candidate);
+    // Whether the candidate's transformers are set up, which is done at its first use.
+    bool Ready(Candidate& candidate);
+    // The candidate's steps, each set up between the systems it joins; false when one cannot be.
+    bool SetUpLegs(Candidate& candidate);
+    void AddCandidate(Candidate candidate, int64_t areaCode);
+    // Where the dataset has no operation between the two systems, the routes through a third system that
+    // both have transformations with, as PROJ chains them: each pair of them over the overlap of their areas.
+    void AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode);
     // The index of the candidate PROJ would take for the point; -1 when no area holds it.
     int Choose(double longitude, double latitude) const;
+    // PROJ's order of the candidates, the same whichever way the conversion runs.
+    void Rank(int64_t sourceArea, int64_t targetArea);
 
     Vek::geo2::EpsgDatabase* dataset = nullptr;
     const WktCrs* source = nullptr;
     const WktCrs* target = nullptr;
+    const WktCrs* LegSource() const { return sourceGeographic ? sourceGeographic.get() : source; }
+    const WktCrs* LegTarget() const { return targetGeographic ? targetGeographic.get() : target; }
+
+    // A projected end's geographic system and the projection between the two; null for a geographic end.
     std::unique_ptr<WktCrs> sourceGeographic;
     std::unique_ptr<WktTransformer> toGeographic;
+    std::unique_ptr<WktCrs> targetGeographic;
+    std::unique_ptr<WktTransformer> fromGeographic;
     std::vector<Candidate> candidates;
     std::set<int64_t> between;
 };

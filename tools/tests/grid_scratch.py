@@ -9,7 +9,7 @@ import tempfile
 scratch = tempfile.TemporaryDirectory()
 dataset = os.path.join(scratch.name, "EPSGGeodeticDataset.db")
 subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg",
-                                                 "tests", "make_epsg_dataset.py"), dataset], check=True)
+                                                 "vek_make_epsg_dataset.py"), dataset], check=True)
 empty_grids = os.path.join(scratch.name, "no grids")
 os.mkdir(empty_grids)
 environment = dict(os.environ, VEK_COMMON_DOCUMENTS=os.path.join(scratch.name, "documents"),

@@ -30,7 +30,7 @@ BRITISH_POINTS = [(-1.5, 52.5), (-4.25, 56.75), (0.5, 51.25)]
 scratch = tempfile.TemporaryDirectory()
 dataset = os.path.join(scratch.name, "EPSGGeodeticDataset.db")
 subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg",
-                                                 "tests", "make_epsg_dataset.py"), dataset], check=True)
+                                                 "vek_make_epsg_dataset.py"), dataset], check=True)
 EPSG = ("--epsg", dataset)
 # Latitudes at, just inside and beyond the poles, the far side of the equator, and longitudes past 180
 # degrees either way or given from 0 to 360, up to a turn; 600 degrees is beyond what PROJ takes. Far off
@@ -349,7 +349,17 @@ cases += [(label, source, target, points, cs2cs(proj_source, proj_target, points
 # (PROJ's eqc is the spherical form, EPSG 4087's the ellipsoidal one: they agree on the equator only.)
 EDGE["equidistant cylindrical northings beyond the poles"] = {(0.0, -15000000.0): REFUSED,
                                                               (0.0, 15000000.0): REFUSED}
-EDGE["polyconic where its iteration finds no latitude"] = {(5000000.0, 4e7): REFUSED}
+
+
+def polyconic_lands_on(point, answer):
+    """Whether PROJ's forward of the answer lands on the grid point within a millimetre."""
+    back = cs2cs("+proj=longlat +ellps=GRS80", POLYCONIC, [answer], 6)[0]
+    return back is not None and max(abs(back[0] - point[0]), abs(back[1] - point[1])) <= 1e-3
+
+
+# The grid origin lies far from the meridian, where PROJ's reverse iteration gives up; its one latitude is
+# held by PROJ's own forward instead.
+EDGE["polyconic where its iteration finds no latitude"] = {(5000000.0, 4e7): REFUSED, (0.0, 0.0): polyconic_lands_on}
 EDGE["Mercator at both poles"] = {(0.0, 90.0): REFUSED, (0.0, -90.0): REFUSED}
 
 def mismatches(label, points, got, expected, tolerance, geographic):

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Holds vek_wkt_convert --epsg to cs2cs of the installed PROJ over a matrix of EPSG transformations.
 
-usage: wkt_convert_epsg_matrix_check.py VEK_WKT_CONVERT
+usage: wkt_convert_epsg_matrix_check.py VEK_WKT_CONVERT [--jobs-program VEK_WKT_CONVERT_JOBS] [--codes 1666,15929]
 
 Each row of PAIRS names an EPSG transformation; its source and target systems are the pair converted, its
 area of use holds the 20 points (seeded by the code), and PROJ's answer is taken live from cs2cs on the
@@ -11,13 +11,19 @@ row is checked:
 - reverse: the tool from target to source on cs2cs's forward answers, within 1 mm of cs2cs the same way;
 - round trip: the tool's own forward answers taken back by the tool, within 1 mm of the points or of PROJ's
   own round trip;
-- outside, for a grid: 5 points beyond the grid file's extent are refused both ways (no --grid-fallback).
+- outside, for a grid: 5 points beyond the grid file's extent are refused both ways (no --grid-fallback);
+- both ways: a grid file that the tool misses serves both directions, so a row refused one way for it is
+  refused the other way too, every point, naming the grid.
 A row may convert other systems of the same datums (a projected one, or a text with its own TOWGS84, which is
 its way to WGS 84 and wins over the dataset's transformations).
 
 A row's "pending" (and KNOWN, what the first run found) names the checks that fail, with the reason: where
-PROJ and the tool differ on purpose, or a fault being mended elsewhere. They are reported, not counted, and
-reported again when they pass so that the mark can go.
+PROJ and the tool differ on purpose, or a fault being mended elsewhere. They are reported, not counted; a mark
+whose check passes fails the run, so that it goes. A MISSING_GRID mark holds only where the tool refuses
+every point of that check naming the grid that this machine lacks, and drops itself where the grid is there.
+--codes checks only the rows of the transformations named. With --jobs-program each run of the tool is a job
+of vek_wkt_convert_jobs, the program's own run inside a process that stays; the first runs are made through
+both, and must answer alike.
 
 The dataset is built from Debian's proj.db by the EPSG tests' builder.
 """
@@ -33,7 +39,11 @@ import threading
 from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, field
 
+from convert_runner import Runner
+
 program = sys.argv[1]
+jobs_program = sys.argv[sys.argv.index("--jobs-program") + 1] if "--jobs-program" in sys.argv else ""
+only = {int(code) for code in sys.argv[sys.argv.index("--codes") + 1].split(",")} if "--codes" in sys.argv else None
 PROJ_DATA = "/usr/share/proj"
 TOLERANCE = 0.001
 POINTS = 20
@@ -42,6 +52,8 @@ WORKERS = 2
 CHOICE = "the tool ranks another of the pair's EPSG transformations first, or differs from PROJ's by more than 1 mm"
 MISSING_GRID = ("the transformation the tool takes for the pair (the dataset's best, or AGD66's national grid) needs a "
                 "grid that is not installed: the tool refuses without --grid-fallback, PROJ takes the next one silently")
+ONE_WAY = ("the tool converts the way back by the reverse of the transformation whose grid it misses the other "
+           "way, where the same grid serves both")
 
 
 @dataclass
@@ -99,18 +111,17 @@ PAIRS = {
 }
 
 # What runs of the matrix found against PROJ 9.1, by transformation and systems: checks that fail for a reason
-# named above, reported without failing the run until mended. A MISSING_GRID mark holds only where the tool
-# names a missing grid file for the row.
+# named above, reported without failing the run until mended.
 KNOWN = {
     (1024, 4312, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (1280, 4203, 4283): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (1314, 4277, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1460, 4202, 4283): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1595, 4202, 4283): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1666, 4202, 4326): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
+    (1460, 4202, 4283): {'forward': MISSING_GRID, 'round trip': MISSING_GRID, 'both ways': ONE_WAY},
+    (1595, 4202, 4283): {'forward': MISSING_GRID, 'round trip': MISSING_GRID, 'both ways': ONE_WAY},
+    (1666, 4202, 4326): {'forward': MISSING_GRID, 'round trip': MISSING_GRID, 'both ways': ONE_WAY},
     (1669, 4203, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (5038, 4207, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (6941, 4202, 5546): {'forward': MISSING_GRID, 'round trip': MISSING_GRID},
+    (6941, 4202, 5546): {'forward': MISSING_GRID, 'round trip': MISSING_GRID, 'both ways': ONE_WAY},
     (15868, 4745, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
     (15889, 4644, 4749): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
 }
@@ -118,7 +129,7 @@ KNOWN = {
 scratch = tempfile.TemporaryDirectory()
 dataset = os.path.join(scratch.name, "EPSGGeodeticDataset.db")
 subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg",
-                                                 "tests", "make_epsg_dataset.py"), dataset], check=True)
+                                                 "vek_make_epsg_dataset.py"), dataset], check=True)
 database = sqlite3.connect(dataset, check_same_thread=False)
 database_lock = threading.Lock()
 environment = dict(os.environ, VEK_COMMON_DOCUMENTS=os.path.join(scratch.name, "documents"),
@@ -231,15 +242,14 @@ def intersection(a, b):
 def tool(source, target, points):
     """The tool's answer a point: (x, y, height), or None where it refused the point."""
     text = "".join(" ".join(repr(v) for v in point) + "\n" for point in points)
-    run = subprocess.run([program, "--epsg", dataset, "@" + wkt_file(source)[0], "@" + wkt_file(target)[0]],
-                         input=text, capture_output=True, text=True, env=environment)
+    stdout, _, stderr = runner.run(["--epsg", dataset, "@" + wkt_file(source)[0], "@" + wkt_file(target)[0]], text)
     answers = []
-    for line in run.stdout.splitlines():
+    for line in stdout.splitlines():
         try:
             answers.append(tuple(float(v) for v in line.split()[:3]))
         except ValueError:
             answers.append(None)
-    return answers + [None] * (len(points) - len(answers)), run.stderr
+    return answers + [None] * (len(points) - len(answers)), stderr
 
 
 def proj_system(system):
@@ -370,6 +380,21 @@ def check_row(method, pair):
     # point that comes back by a millimetre or two, and PROJ reverses a Helmert only nearly: the point comes
     # back to where it started or to where PROJ's own round trip takes it.
     compare("round trip", points, backward[POINTS:2 * POINTS], points, geographic(source), reference_back)
+    directions = {"forward": (forward[:POINTS], forward_notes), "reverse": (backward[:POINTS], backward_notes)}
+
+    def refused_for_a_grid(check):
+        if check == "round trip":
+            # Its way out is the forward's answers: there is nothing to take back where either way is refused.
+            return refused_for_a_grid("forward") or refused_for_a_grid("reverse")
+        got, notes = directions[check]
+        return all(g is None for g in got) and "is in none of" in notes
+
+    for check, reason in pair.pending.items():
+        if reason == MISSING_GRID and not refused_for_a_grid(check):
+            found[f"{check} refused"] = "marked as refused for a missing grid, but not every point is refused naming it"
+    if refused_for_a_grid("forward") != refused_for_a_grid("reverse"):
+        found["both ways"] = (f"refused for a missing grid {'forward' if refused_for_a_grid('forward') else 'back'} "
+                              f"only: {(forward_notes + backward_notes).strip()[:200]}")
     if outside:
         converted = [p for p, g in zip(outside + back_outside, forward[POINTS:] + backward[2 * POINTS:])
                      if g is not None]
@@ -379,10 +404,10 @@ def check_row(method, pair):
     return label, found, checked, worst
 
 
-rows = [(method, pair) for method, pairs in PAIRS.items() for pair in pairs]
+runner = Runner(program, jobs_program, WORKERS, environment)
+rows = [(method, pair) for method, pairs in PAIRS.items() for pair in pairs if only is None or pair.code in only]
 failures = []
 pending_failures = []
-passing_pending = []
 total_points = 0
 worst_all = 0.0
 with ThreadPoolExecutor(WORKERS) as pool:
@@ -396,12 +421,15 @@ with ThreadPoolExecutor(WORKERS) as pool:
                 failures.append(f"{label}: {check}: {detail}")
         for check in pair.pending:
             if check not in found:
-                passing_pending.append(f"{label}: {check} passes now: its pending mark can go")
+                failures.append(f"{label}: {check} passes now: its pending mark must go")
         print(f"{label}: {'; '.join(sorted(found)) or 'agrees'}")
 
-print(f"{len(rows)} pairs both ways over {len(PAIRS)} methods, {total_points} points, worst difference inside "
+runner.close()
+failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]
+methods = {method for method, _ in rows}
+print(f"{len(rows)} pairs both ways over {len(methods)} methods, {total_points} points, worst difference inside "
       f"{worst_all * 1000:.4f} mm")
-for line in pending_failures + passing_pending:
+for line in pending_failures:
     print(line)
 for failure in failures:
     print("FAILED", failure)

@@ -109,6 +109,18 @@ def compare(label, got, expected, code):
     print(f"{label}: {len(got)} points, worst {worst:.3g}")
 
 
+def held_to_named(label, source, target, points, fallback, code):
+    """A --grid-fallback answer held to PROJ's run of the transformation the tool named, the way the pair asks
+    (geographic systems on both sides)."""
+    pipeline = subprocess.run(["projinfo", "-k", "operation", "-o", "PROJ", "-q", f"EPSG:{code}"],
+                              capture_output=True, text=True, check=True).stdout.split()
+    definition = subprocess.run(["projinfo", "-k", "operation", "-o", "WKT2:2019", "-q", f"EPSG:{code}"],
+                                capture_output=True, text=True, check=True).stdout
+    runs_backwards = f'ID["EPSG",{source}]' not in definition.split("TARGETCRS")[0]
+    expected = proj(["cct", "-d", "12", *(["-I"] if runs_backwards else []), *pipeline], points, (True, True))
+    compare(f"{label} with EPSG:{code}", rows(fallback.stdout), expected, target)
+
+
 random.seed(111)
 for a, b, (west, south, east, north) in PAIRS:
     area = [(round(random.uniform(west, east), 6), round(random.uniform(south, north), 6)) for _ in range(20)]
@@ -138,14 +150,7 @@ for source, target in ((4314, 4258), (4258, 4314)):
         failures.append(f"{source} to {target} outside with --grid-fallback: exit {fallback.returncode}, "
                         f"{fallback.stderr!r}")
         continue
-    # PROJ's answer with the transformation named, run the way the pair asks.
-    pipeline = subprocess.run(["projinfo", "-k", "operation", "-o", "PROJ", "-q", f"EPSG:{named[0]}"], capture_output=True,
-                              text=True, check=True).stdout.split()
-    backwards = subprocess.run(["projinfo", "-k", "operation", "-o", "WKT2:2019", "-q", f"EPSG:{named[0]}"], capture_output=True,
-                               text=True, check=True).stdout
-    runs_backwards = f'ID["EPSG",{source}]' not in backwards.split("TARGETCRS")[0]
-    expected = proj(["cct", "-d", "12", *(["-I"] if runs_backwards else []), *pipeline], OUTSIDE, (True, True))
-    compare(f"{source} to {target} outside with EPSG:{named[0]}", rows(fallback.stdout), expected, target)
+    held_to_named(f"{source} to {target} outside", source, target, OUTSIDE, fallback, named[0])
 
 # The grid missing: named, refused, and with --grid-fallback converted by what it names. AGD66 goes to WGS 84
 # through its national grid by the tool's own tables, not by the dataset's choice.
@@ -159,6 +164,8 @@ for source, target, point in ((4258, 4314, (7.0, 48.5)), (4275, 4171, (7.0, 48.5
     if fallback.returncode != 0 or len(named) != 1 or None in rows(fallback.stdout):
         failures.append(f"{source} to {target} without grids, --grid-fallback: exit {fallback.returncode}, "
                         f"{fallback.stdout!r}, {fallback.stderr!r}")
+        continue
+    held_to_named(f"{source} to {target} without grids", source, target, [point], fallback, named[0])
 
 for failure in failures:
     print(failure)

@@ -19,6 +19,8 @@ import re
 import subprocess
 import sys
 
+from convert_runner import geographic_part, parsed, points_text
+
 program = sys.argv[1]
 
 # (EPSG code, method, whether PROJ converts with the method the system names)
@@ -36,7 +38,8 @@ def transverse_mercator_slack(east, north):
 # place: past a pole the grid repeats.
 PERIODIC = {32631, 2193}
 SERIES_SLACK = {
-    3068: lambda east, north: 1.2e-3 * abs(east),
+    # Cassini's series part by terms of the sixth order in the distance from the central meridian.
+    3068: lambda east, north: 1200.0 * 6377397.155 * (east / 6377397.155) ** 6,
     32631: transverse_mercator_slack,
     2193: transverse_mercator_slack,
     27200: lambda east, north: 2e-8 * math.hypot(east, north),
@@ -71,8 +74,23 @@ LONGITUDES = [-180.0, -179.999] + [float(v) for v in range(-170, 180, 20)] + [17
 LATITUDES = [-90.0, -89.999] + [float(v) for v in range(-80, 90, 10)] + [89.999, 90.0]
 OFFSETS = [-2e7, -1e7, -5e6, -2e6, -1e6, -3e5, -1e4, 0.0, 1e4, 3e5, 1e6, 2e6, 5e6, 1e7, 2e7]
 FAR = [(1e30, 0.0), (0.0, 1e30), (-1e30, -1e30)]
-# EPSG Guidance Note 7-2's own examples, to the centimetre it gives them in.
-GUIDANCE_EXAMPLES = [(2985, (140.0714, -66.60522778), (303169.52, 244055.72))]
+# EPSG Guidance Note 7-2's own examples, to the centimetre it gives them in. Those of the Belgian Lambert
+# 1972 (old) and of the ellipsoidal equidistant cylindrical are the evidence that PROJ is the one that parts
+# from EPSG there (by 745 m and 25 km): the dataset sweep lists the two systems as PROJ's differences.
+GUIDANCE_EXAMPLES = [
+    (2985, (140.0714, -66.60522778), (303169.52, 244055.72)),
+    (31300, (5.807370277777778, 50.6795725), (251763.20, 153034.13)),
+    (4087, (10.0, 55.0), (1113194.91, 6097230.31)),
+    # Not the guidance note's: a quarter turn from the central meridian, where cs2cs and GeographicLib agree.
+    (32631, (93.0, 30.0), (8882445.1407, 9997964.9430)),
+]
+# Geographic points whose grid point has that one answer, far from the central meridian and by the poles,
+# where the polyconic's iteration runs off (and PROJ's reverse answers a latitude of 92 degrees for
+# 116E 80N): our forward agrees with cs2cs, and our reverse must bring its grid point back.
+ONE_ANSWER = [(5880, [(31.0, -30.0), (34.0, 10.0), (34.0, 70.0), (116.0, 80.0), (-150.0, 88.0),
+                      (116.0, -88.0), (66.0, 89.999999)])]
+# Points a side of a grid over the area of use, its edges and corners among them.
+AREA_SIDE = 7
 # A millimetre, with room for PROJ's series of the authalic latitude, which parts from the exact inverse by
 # up to 1.1 mm at the far edge of the European equal-area map.
 DEGREE_TOLERANCE = 1.5e-8
@@ -85,16 +103,6 @@ def run(command, text):
 
 def projinfo(code, form):
     return run(["projinfo", "-o", form, "-q", f"EPSG:{code}"], "").stdout.strip()
-
-
-def geographic_part(wkt):
-    start = wkt.index("GEOGCS[")
-    depth = 0
-    for i in range(start, len(wkt)):
-        depth += {"[": 1, "]": -1}.get(wkt[i], 0)
-        if depth == 0 and wkt[i] == "]":
-            return wkt[start:i + 1]
-    raise ValueError("no GEOGCS")
 
 
 def area_of_use(code):
@@ -110,20 +118,8 @@ def inside(area, longitude, latitude):
     return west <= longitude <= east if west <= east else longitude >= west or longitude <= east
 
 
-def lines(points):
-    return "".join(f"{x!r} {y!r}\n" for x, y in points)
-
-
-def parsed(line):
-    try:
-        values = tuple(float(v) for v in line.split()[:2])
-    except ValueError:
-        return None
-    return values if len(values) == 2 and all(math.isfinite(v) for v in values) else None
-
-
 def ours(source, target, points):
-    done = run([program, source, target], lines(points))
+    done = run([program, source, target], points_text(points))
     if done.returncode not in (0, 1):
         sys.exit(f"{program} failed: {done.stderr}")
     rows = [parsed(line) for line in done.stdout.splitlines()]
@@ -134,7 +130,7 @@ def ours(source, target, points):
 def cs2cs(source, target, points, swap_in, swap_out):
     # EPSG's geographic systems take latitude first; some projected ones northing first.
     given = [(y, x) if swap_in else (x, y) for x, y in points]
-    done = run(["cs2cs", "-f", "%.12f", source, target], lines(given))
+    done = run(["cs2cs", "-f", "%.12f", source, target], points_text(given))
     rows = [None if line.startswith("*") else parsed(line) for line in done.stdout.splitlines()]
     assert len(rows) == len(points), done.stderr
     return [(r[1], r[0]) if r is not None and swap_out else r for r in rows]
@@ -182,7 +178,11 @@ for code, method, same_method in SYSTEMS:
         failures.append(f"{label}: the middle of the area of use is refused")
         continue
 
-    globe = [(lon, lat) for lat in LATITUDES for lon in LONGITUDES]
+    west, east = area[1], area[3] + (360.0 if area[3] < area[1] else 0.0)
+    over_area = [(((west + (east - west) * i / (AREA_SIDE - 1) + 180.0) % 360.0) - 180.0,
+                  area[0] + (area[2] - area[0]) * j / (AREA_SIDE - 1))
+                 for i in range(AREA_SIDE) for j in range(AREA_SIDE)]
+    globe = [(lon, lat) for lat in LATITUDES for lon in LONGITUDES] + over_area
     forward = ours(geographic, projected, globe)
     reference = cs2cs(proj_geographic, proj_projected, globe, True, swapped)
     back = ours(projected, geographic, [g for g in forward if g is not None])
@@ -200,14 +200,19 @@ for code, method, same_method in SYSTEMS:
         elif expected is not None and grid_gap(got, expected) > METRE_TOLERANCE:
             failures.append(f"{label}: {point} gave {got}; PROJ gives {expected}")
 
-    # The grid plane around the middle of the area of use.
-    plane = [(centre[0] + dx, centre[1] + dy) for dx in OFFSETS for dy in OFFSETS] + FAR
+    # The grid plane around the middle of the area of use, and the grid points of the area's own (but for
+    # those of the antimeridian, whose reverse is as well the other side's).
+    plane = ([(centre[0] + dx, centre[1] + dy) for dx in OFFSETS for dy in OFFSETS] + FAR +
+             [g for p, g in zip(over_area, forward[len(globe) - len(over_area):])
+              if g is not None and abs(p[0]) != 180.0])
     inverse = ours(projected, geographic, plane)
     reference = cs2cs(proj_projected, proj_geographic, plane, swapped, True)
     forth = ours(geographic, projected, [g for g in inverse if g is not None])
     forth_of = dict(zip([p for p, g in zip(plane, inverse) if g is not None], forth))
     for point, got, expected in zip(plane, inverse, reference):
         checked += 1
+        if got is not None and abs(got[1]) > 90.0:
+            failures.append(f"{label}: grid {point} gave a latitude beyond a pole: {got}")
         if got is None:
             if same_method and point not in FAR and expected is not None and inside(area, *expected):
                 failures.append(f"{label}: grid {point} refused; PROJ gives {expected}")
@@ -225,11 +230,34 @@ for code, method, same_method in SYSTEMS:
             if expected is None or geographic_gap(got, expected) > DEGREE_TOLERANCE:
                 failures.append(f"{label}: grid {point} gave {got}; PROJ gives {expected}")
 
+    # What is not a number is no place: the formulas of some methods made their origin or a pole of it.
+    not_numbers = [(math.nan, 52.0), (5.0, math.nan), (math.nan, math.nan), (math.inf, 0.0), (0.0, -math.inf)]
+    for direction, (source, target) in (("forward", (geographic, projected)), ("reverse", (projected, geographic))):
+        for point, got in zip(not_numbers, ours(source, target, not_numbers)):
+            if got is not None:
+                failures.append(f"{label}: {direction} {point} gave {got}")
+
 for code, point, expected in GUIDANCE_EXAMPLES:
     projected = projinfo(code, "WKT1_GDAL")
     got = ours(geographic_part(projected), projected, [point])[0]
     if got is None or grid_gap(got, expected) > 0.01:
         failures.append(f"EPSG:{code}: {point} gave {got}; the guidance note gives {expected}")
+
+for code, points in ONE_ANSWER:
+    projected = projinfo(code, "WKT1_GDAL")
+    geographic = geographic_part(projected)
+    base = re.search(r'AUTHORITY\["EPSG","(\d+)"\]\]\s*,\s*PROJECTION', projected).group(1)
+    grid = ours(geographic, projected, points)
+    reference = cs2cs(f"EPSG:{base}", f"EPSG:{code}", points, True, northing_first(code))
+    back = ours(projected, geographic, [g for g in grid if g is not None])
+    if None in grid or len(back) != len(points):
+        failures.append(f"EPSG:{code}: {points} gave {grid}")
+        continue
+    for point, got, expected, again in zip(points, grid, reference, back):
+        if expected is None or grid_gap(got, expected) > METRE_TOLERANCE:
+            failures.append(f"EPSG:{code}: {point} gave {got}; PROJ gives {expected}")
+        if again is None or ground_gap(again, point) > METRE_TOLERANCE:
+            failures.append(f"EPSG:{code}: grid {got} of {point} gave {again}")
 
 print(f"{len(SYSTEMS)} systems, {checked} points, {with_proj} compared with PROJ")
 for failure in failures:

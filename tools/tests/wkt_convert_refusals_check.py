@@ -4,11 +4,14 @@
 usage: wkt_convert_refusals_check.py VEK_WKT_CONVERT WKT_FOLDER
 
 A definition file that is a folder, empty or missing, an EPSG code or a file name given without its '@',
-and an EPSG dataset that is none (Debian's proj.db,
+a text that is no WKT 1 system (projinfo's WKT 2, a README, a PROJ string), and an EPSG dataset that is none (Debian's proj.db,
 random bytes, an empty file, a folder, a missing file) end the tool with exit 2 and one line on standard
 error that names the file and the reason, before any point. The empty system as source or as target gives
 every point back as it came and refuses coordinates that are not numbers. A geocentric system without
-its ellipsoid at either end, or with a system of another datum, is refused with exit 1 and the reason.
+its ellipsoid at either end, or with a system of another datum, is refused with exit 1 and the reason, as
+is a projection whose method the geodesy does not have (misspelt, or one PROJ has), a parameter its
+method does not take, or the lack of one it needs.
+The dataset builder refuses what it cannot build from, and leaves no file behind.
 """
 import os
 import subprocess
@@ -35,23 +38,37 @@ empty_dataset = path("empty.db", b"")
 a_folder = path("a folder")
 os.mkdir(a_folder)
 missing = path("missing.db")
+wkt2 = path("wkt2.wkt", subprocess.run(["projinfo", "-o", "WKT2_2019", "-q", "EPSG:32631"], capture_output=True).stdout)
+readme = path("README.md", b"# Points\n\nConvert them (see [the tool](tool.md)).\n")
+proj_string = path("utm31.proj", b"+proj=utm +zone=31 +datum=WGS84 +units=m +no_defs\n")
 
 refusals = [
     ("a folder as the source", [f"@{a_folder}", utm31], [a_folder, "Is a directory"]),
     ("an empty file as the target", [wgs84, f"@{empty}"], [empty, "is empty"]),
     ("a missing file", [f"@{missing}", utm31], [missing, "No such file or directory"]),
     ("PROJ's proj.db as the dataset", ["--epsg", "/usr/share/proj/proj.db", wgs84, utm31],
-     ["/usr/share/proj/proj.db", "not an EPSG dataset", "make_epsg_dataset.py"]),
+     ["/usr/share/proj/proj.db", "not an EPSG dataset", "vek_make_epsg_dataset DATASET"]),
     ("random bytes as the dataset", ["--epsg", random_bytes, wgs84, utm31],
-     [random_bytes, "not an EPSG dataset", "make_epsg_dataset.py"]),
+     [random_bytes, "not an EPSG dataset", "vek_make_epsg_dataset DATASET"]),
     ("an empty dataset", ["--epsg", empty_dataset, wgs84, utm31], [empty_dataset, "is empty"]),
     ("a folder as the dataset", ["--epsg", a_folder, wgs84, utm31], [a_folder, "Is a directory"]),
     ("a missing dataset", ["--epsg", missing, wgs84, utm31], [missing, "No such file or directory"]),
+    ("an EPSG code as the dataset", ["--epsg", "27700", wgs84, utm31],
+     ["--epsg 27700: a dataset file is wanted, not an EPSG code", "vek_make_epsg_dataset DATASET"]),
+    ("an EPSG code with its authority as the dataset", ["--epsg", "EPSG:4326", wgs84, utm31],
+     ["a dataset file is wanted", "vek_make_epsg_dataset DATASET"]),
     ("an unknown option", ["--bogus", wgs84, utm31], ["unknown option --bogus"]),
     ("an EPSG code as the source", ["EPSG:4326", utm31], ["SOURCE \"EPSG:4326\" is no WKT text", "@FILE"]),
     ("a file without its @ as the target", [wgs84, utm31[1:]],
      [f"TARGET \"{utm31[1:]}\" is no WKT text", f"write {utm31}"]),
     ("--grids without its folder", ["--grids"], ["--grids needs a value"]),
+    ("projinfo's WKT 2 as the source", [f"@{wkt2}", wgs84],
+     [f"SOURCE file {wkt2}", "WKT 2 text (PROJCRS)", "projinfo -o WKT1_GDAL"]),
+    ("a README as the target", [wgs84, f"@{readme}"], [f"TARGET file {readme}", "no WKT text", "WKT 1"]),
+    ("a PROJ string as the target", [wgs84, f"@{proj_string}"],
+     [f"TARGET file {proj_string}", "no WKT text", "projinfo -o WKT1_GDAL"]),
+    ("a WKT 2 text given in place", ['GEOGCRS["WGS 84",DATUM["World Geodetic System 1984"]]', utm31],
+     ["SOURCE is a WKT 2 text (GEOGCRS)", "projinfo -o WKT1_GDAL"]),
 ]
 failures = []
 for label, arguments, words in refusals:
@@ -80,6 +97,35 @@ for label, arguments, words in (
         failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
     print(f"{label}: checked")
 
+# A definition that names no method of the geodesy, gives a parameter its method does not take or lacks one
+# it needs is refused with its name, never converted as a neighbouring method or with the parameter as 0.
+def projinfo(code):
+    return subprocess.run(["projinfo", "-o", "WKT1_GDAL", "-q", f"EPSG:{code}"], capture_output=True,
+                          text=True).stdout
+
+
+utm31_text = projinfo(32631)
+for label, target, words in (
+        ("a bogus parameter in place of the central meridian",
+         utm31_text.replace('PARAMETER["central_meridian",3]', 'PARAMETER["Bogus parameter",3]'),
+         ["TARGET", "Parameter central_meridian is missing"]),
+        ("a bogus parameter beside the central meridian",
+         utm31_text.replace('PARAMETER["central_meridian",3]',
+                            'PARAMETER["central_meridian",3],PARAMETER["Bogus parameter",3]'),
+         ["TARGET", "Parameter bogus_parameter is not one that Transverse_Mercator takes"]),
+        ("a misspelt method", utm31_text.replace("Transverse_Mercator", "Transverse_Mercatorr"),
+         ["Method Transverse_Mercatorr is not supported"]),
+        ("a method's name with more after it", utm31_text.replace("Transverse_Mercator", "Transverse_MercatorXYZ"),
+         ["Method Transverse_MercatorXYZ is not supported"]),
+        ("the near-conformal Lambert of EPSG:22700", projinfo(22700),
+         ["Method Lambert_Conic_Near-Conformal is not supported"]),
+        ("the zoned UTM grid system of EPSG:32600", projinfo(32600),
+         ["Transverse_Mercator_Zoned_Grid_System is a set of zones", "the point's own zone"])):
+    run = subprocess.run([program, wgs84, target], input="3 51\n", capture_output=True, text=True)
+    if run.returncode != 1 or run.stdout or not all(word in run.stderr for word in words):
+        failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
+    print(f"{label}: checked")
+
 # The empty system at either end gives the point back; what is no number is refused all the same.
 for label, arguments in (("the empty source", ["", utm31]), ("the empty target", [wgs84, ""])):
     run = subprocess.run([program, *arguments], input="3 51 7\n-120.5 -33.25\nnan 5\n", capture_output=True,
@@ -89,6 +135,28 @@ for label, arguments in (("the empty source", ["", utm31]), ("the empty target",
             or [float(v) for v in lines[1].split()] != [-120.5, -33.25, 0.0] or lines[2] != "Transformation Failed"):
         failures.append(f"{label}: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
     print(f"{label}: checked")
+
+# The dataset builder: a refused command line, a PROJ_DB that is none, an OUTPUT it cannot write.
+builder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg", "vek_make_epsg_dataset.py")
+built = path("built.db")
+for label, arguments, status, lines in (
+        ("the builder without OUTPUT", [], 2,
+         ["an OUTPUT file is needed", "Try 'vek_make_epsg_dataset --help'."]),
+        ("the builder with an unknown option", ["--bogus", built], 2,
+         ["unknown option --bogus", "Try 'vek_make_epsg_dataset --help'."]),
+        ("the builder from a missing proj.db", [built, missing], 1, [f"{missing}: No such file or directory"]),
+        ("the builder from random bytes", [built, random_bytes], 1, ["not PROJ's proj.db"]),
+        ("the builder into a missing folder", [os.path.join(missing, "x.db")], 1, ["No such file or directory"]),
+        ("the builder onto a folder", [a_folder], 1, [f"{a_folder}: Is a directory"])):
+    run = subprocess.run([builder, *arguments], capture_output=True, text=True)
+    said = run.stderr.splitlines()
+    if (run.returncode != status or run.stdout or len(said) != len(lines)
+            or not all(line in one for line, one in zip(lines, said)) or os.path.exists(built)):
+        failures.append(f"{label}: exit {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
+    print(f"{label}: checked")
+leftovers = [name for name in os.listdir(scratch.name) if name.startswith("built.db")]
+if leftovers:
+    failures.append(f"the builder left {leftovers}")
 
 for failure in failures:
     print(failure)

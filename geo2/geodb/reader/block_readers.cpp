@@ -79,8 +79,9 @@ std::pair<uint64_t, int32_t> find_header_block(stream_reader& reader)
 {
     try
     {
-        // A negative count walks on until the directory runs out of the file.
-        for (int32_t n = reader.read_int32(); n != 0; --n)
+        // A negative count walks on until the directory runs out of the file; counted in 64 bits, so that
+        // the smallest 32-bit count steps down without overflow.
+        for (int64_t n = reader.read_int32(); n != 0; --n)
         {
             const auto [type, size] = reader.read_pair();
             if (type == header_block_type)

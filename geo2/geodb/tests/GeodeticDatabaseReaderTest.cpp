@@ -83,6 +83,8 @@ const damaged_file damaged_files[] = {
     {"no_header_block", false, parse_outcome::no_header_block, false, 0},
     {"empty_header_block", false, parse_outcome::no_header_block, false, 0},
     {"negative_directory_count", false, parse_outcome::no_header_block, false, 0},
+    // Counted down from the smallest 32-bit count, which one step more would overflow.
+    {"smallest_directory_count", false, parse_outcome::no_header_block, false, 0},
     {"truncated_in_directory", false, parse_outcome::no_header_block, false, 0},
     {"negative_block_size", false, parse_outcome::block_too_large, false, 0},
     {"block_past_end", false, parse_outcome::block_too_large, false, 0},

@@ -2,8 +2,21 @@
 
 #include "geo2/operations/errors/geo_errors.h"
 
+#include <cmath>
+
 namespace Vek::geo2
 {
+namespace
+{
+// A coordinate that is not a number is no place: a projection's formulas can turn it into one (the
+// stereographic into its origin, the azimuthal ones into a pole), so it is refused before them.
+void refuse_not_a_number(const point3& coordinate)
+{
+    if (!std::isfinite(coordinate[0]) || !std::isfinite(coordinate[1]))
+        throw undefined_result(result_not_defined_message, coordinate);
+}
+} // namespace
+
 projection_operation::projection_operation(const transform* projection, const operation* correction)
     : operation(coordinate_type::geographic_radians, coordinate_type::projected_metres, {}, {},
                 operation_kind::map_projection)
@@ -37,6 +50,7 @@ const position_item& projection_operation::forward(const position_item& input)
         throw invalid_transformation(*this, input.coordinate);
     if (const position_item* answered = screen_input(input, true))
         return *answered;
+    refuse_not_a_number(input.coordinate);
     source.store(input.coordinate, input.validity);
     target.store(to_map->apply(input.coordinate), input.validity);
     if (correction_step)
@@ -50,6 +64,7 @@ const position_item& projection_operation::reverse(const position_item& input)
         throw invalid_transformation(*this, input.coordinate);
     if (const position_item* answered = screen_input(input, false))
         return *answered;
+    refuse_not_a_number(input.coordinate);
     target.store(input.coordinate, input.validity);
     point3 projected = input.coordinate;
     if (correction_step)

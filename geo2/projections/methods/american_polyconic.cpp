@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace Vek::geo2
 {
@@ -17,6 +18,8 @@ constexpr double pi = std::numbers::pi;
 constexpr double settled_change = 1e-7;
 // A micrometre from the central meridian.
 constexpr double on_meridian = 1e-6;
+// How near the forward of a reverse answer must land on its grid point.
+constexpr double landing_tolerance = 1e-3;
 
 // Clenshaw's sums over the multiples of 2φ from one sine and cosine of 2φ: the direct sums cost four
 // more sines or cosines per latitude, which made the projection half as fast as it need be.
@@ -121,6 +124,93 @@ point3 american_polyconic::apply(const point3& input) const
 }
 
 point3 american_polyconic::reverse_apply(const point3& input) const
+{
+    try
+    {
+        // Past a pole the iteration can land too, on the formulas carried over it: no position.
+        const point3 g = iterated(input);
+        if (std::fabs(g[1]) <= pi / 2 && lands(g, input))
+            return g;
+    }
+    catch (const undefined_result&)
+    {
+    }
+    return single_root(input);
+}
+
+bool american_polyconic::lands(const point3& answer, const point3& grid) const
+{
+    try
+    {
+        const point3 again = american_polyconic::apply(answer);
+        return std::hypot(again[0] - grid[0], again[1] - grid[1]) <= landing_tolerance;
+    }
+    catch (const undefined_result&)
+    {
+        return false;
+    }
+}
+
+point3 american_polyconic::single_root(const point3& input) const
+{
+    // Far from the central meridian the iteration runs off, or settles on another branch of the arc sine.
+    // There the latitude alone is a root of h = (x^2 + Y^2) sin phi - 2 N cos phi Y, with Y = y + M0 -
+    // M(phi): the point's parallel is the circle of radius N cot phi through it. The roots are bracketed on a
+    // fine scan of the latitudes, poles included, and halved down; a point has one answer when one root
+    // gives a longitude within half a turn whose forward lands on the grid point. None, or two (mirror
+    // images), is no answer.
+    constexpr int32_t samples = 4000;
+    constexpr int32_t halvings = 60;
+    const point3 p = scale_axes(shift_false_origin(input, true), true);
+    const double a = shape.semi_major_axis, e2 = shape.eccentricity_squared;
+    const double x = p[0] / a, arc = (origin_arc + p[1]) / a;
+    if (!std::isfinite(x) || !std::isfinite(arc))
+        throw undefined_result(result_not_defined_message, input);
+    const auto h = [&](double phi)
+    {
+        const double sp = std::sin(phi), cp = std::cos(phi), y = arc - arc_over_a(phi);
+        return (x * x + y * y) * sp - 2 * cp * y / std::sqrt(1 - e2 * sp * sp);
+    };
+    std::optional<point3> found;
+    double previous = -pi / 2, at_previous = h(previous);
+    for (int32_t i = 0; i <= samples; ++i)
+    {
+        const double phi = i == samples ? pi / 2 : -pi / 2 + (i + 0.5) * pi / samples;
+        const double at_phi = h(phi);
+        if (at_previous * at_phi <= 0.0)
+        {
+            double low = previous, high = phi, at_low = at_previous;
+            for (int32_t k = 0; k < halvings; ++k)
+            {
+                const double middle = 0.5 * (low + high), at_middle = h(middle);
+                if (at_low * at_middle <= 0.0)
+                    high = middle;
+                else
+                {
+                    low = middle;
+                    at_low = at_middle;
+                }
+            }
+            const double root = 0.5 * (low + high), sp = std::sin(root);
+            const double c = std::cos(root) / (sp * std::sqrt(1 - e2 * sp * sp));
+            const double dl = std::atan2(x / c, (c - (arc - arc_over_a(root))) / c) / sp;
+            const point3 g{wrap_longitude_loose(origin[0] + dl), root, p[2]};
+            if (std::isfinite(dl) && std::fabs(dl) <= pi && lands(g, input))
+            {
+                if (found && std::hypot(found->at(0) - g[0], found->at(1) - g[1]) > 1e-9)
+                    throw undefined_result(result_not_defined_message, input);
+                found = g;
+            }
+        }
+        previous = phi;
+        at_previous = at_phi;
+    }
+    if (!found)
+        throw undefined_result(result_not_defined_message, input);
+    return *found;
+}
+
+point3 american_polyconic::iterated(const point3& input) const
 {
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     const double a = shape.semi_major_axis, e2 = shape.eccentricity_squared;

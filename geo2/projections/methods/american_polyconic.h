@@ -46,6 +46,11 @@ protected:
     // Throws undefined_result where the grid point has no latitude off the equator to divide by, where the
     // latitude's iteration does not settle, or where the point lies beyond the reach of the projection.
     point3 reverse_apply(const point3& input) const;
+    // The reverse by the meridian arc's iteration; by a search of the latitudes where that does not land.
+    point3 iterated(const point3& input) const;
+    point3 single_root(const point3& input) const;
+    // Whether the forward takes the answer back onto the grid point.
+    bool lands(const point3& answer, const point3& grid) const;
 };
 
 class reverse_american_polyconic : public reverse_projection<american_polyconic>

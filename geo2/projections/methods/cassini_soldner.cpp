@@ -3,6 +3,7 @@
 #include "geo2/operations/errors/geo_errors.h"
 #include "geo2/projections/math/projection_math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,8 @@ namespace
 {
 using id_t = projection_parameter_id_t;
 constexpr double pi = std::numbers::pi;
+// The largest round-trip miss of a reverse answer that is still the grid point's.
+constexpr double series_limit = 100.0;
 } // namespace
 
 cassini_soldner::cassini_soldner(const datum_ellipsoid& shape_value, const point2& origin_value,
@@ -86,12 +89,51 @@ point3 cassini_soldner::reverse_apply(const point3& input) const
     double dl = (d - t * d * d2 / 3 + (1 + 3 * t) * t * d * d2 * d2 / 15) / std::cos(phi1);
     if (far)
         fold_over_pole(dl, phi);
-    return {wrap_longitude_loose(origin[0] + dl), phi, p[2]};
+    return refined({wrap_longitude_loose(origin[0] + dl), phi, p[2]}, input);
+}
+
+point3 cassini_soldner::refined(const point3& series, const point3& grid) const
+{
+    // The reverse series stop a term short of the forward's: hundreds of kilometres from the central
+    // meridian their answer's forward lands millimetres to metres off the grid point. Newton's steps on the
+    // forward take it the rest of the way, so that the reverse is the forward's own inverse, as PROJ's is.
+    constexpr double step = 1e-7;
+    constexpr int32_t rounds = 4;
+    point3 g = series;
+    try
+    {
+        for (int32_t round = 0; round < rounds; ++round)
+        {
+            // The forward by name: in the reverse class apply is the reverse.
+            const point3 at = cassini_soldner::apply(g);
+            const double rx = grid[0] - at[0], ry = grid[1] - at[1];
+            if (std::hypot(rx, ry) < 1e-7)
+                break;
+            const point3 east = cassini_soldner::apply({g[0] + step, g[1], 0.0});
+            const point3 north = cassini_soldner::apply({g[0], g[1] + step, 0.0});
+            const double a = (east[0] - at[0]) / step, b = (north[0] - at[0]) / step;
+            const double c = (east[1] - at[1]) / step, d = (north[1] - at[1]) / step;
+            const double det = a * d - b * c;
+            if (!std::isfinite(det) || det == 0.0)
+                return series;
+            g = {g[0] + (d * rx - b * ry) / det, g[1] + (a * ry - c * rx) / det, g[2]};
+        }
+    }
+    catch (const undefined_result&)
+    {
+        return series;
+    }
+    if (!std::isfinite(g[0]) || !(std::fabs(g[1]) <= pi / 2))
+        return series;
+    return {wrap_longitude_loose(g[0]), g[1], g[2]};
 }
 
 double cassini_soldner::round_trip_tolerance(const point3& grid) const
 {
-    return 1e-3 + 1e-3 * std::fabs(grid[0] - false_origin[0]);
+    // The forward and reverse series part by the terms they leave out, some |x| dl^6 with dl the angle
+    // from the central meridian: under a millimetre within 3 degrees of it, metres 10 degrees out. A miss
+    // of more than a hundred metres is no longer the series' own: that answer is another point's.
+    return std::min(1e-3 + 1e-3 * std::fabs(grid[0] - false_origin[0]), series_limit);
 }
 
 std::unique_ptr<transform> cassini_soldner::inverse() const

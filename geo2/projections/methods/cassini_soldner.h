@@ -45,6 +45,8 @@ public:
 protected:
     std::string fixed_method_name() const override { return "Cassini Soldner"; }
     point3 reverse_apply(const point3& input) const;
+    // The reverse series' answer taken onto the grid point by the forward.
+    point3 refined(const point3& series, const point3& grid) const;
 };
 
 class reverse_cassini_soldner : public reverse_projection<cassini_soldner>

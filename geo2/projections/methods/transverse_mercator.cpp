@@ -193,9 +193,9 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
     // Past a pole no point lies: there the series would carry on over it and answer for another one.
     if (!std::isfinite(input[0]) || !(std::fabs(input[1]) <= pi / 2 + angle_tolerance))
         throw undefined_result(result_not_defined_message, input);
+    // A quarter turn from the central meridian the series still hold, off the equator: there eta runs to
+    // infinity and the limit below refuses the point.
     double dl = wrap_longitude(input[0] - origin[0]);
-    if (std::fabs(std::fabs(dl) - pi / 2) <= 1e-8)
-        throw undefined_result(result_not_defined_message, input);
     const bool far = std::fabs(dl) > pi / 2;
     if (far)
         dl = half_turn_toward(dl) - dl;

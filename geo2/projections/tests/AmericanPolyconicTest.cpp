@@ -56,39 +56,45 @@ TEST(AmericanPolyconicTest, EquatorAndOriginArc)
 }
 
 // Meridians a quarter turn and more from the central one are drawn as any other, on their own side of
-// it; the reverse's iteration finds no latitude for their grid points (in PROJ neither), and refuses them
-// rather than answer with another point.
+// it; the reverse's iteration runs off there (as PROJ's does), and the search of the latitudes brings their
+// grid points back to them, never to another point.
 TEST(AmericanPolyconicTest, FarMeridiansStayOnTheirSide)
 {
     const auto projection = poly(datum_ellipsoid_wgs_84(), 0, 0, 0, 0);
-    for (const point2& g :
-         {point2{90, 40}, point2{-90, 40}, point2{120, 20}, point2{-150, -15}, point2{179.5, 5}})
+    for (const point2& g : {point2{90, 40}, point2{-90, 40}, point2{120, 20}, point2{-150, -15},
+                            point2{179.5, 5}, point2{60, 40}, point2{170, 88}, point2{85, 89.999999}})
     {
         const point3 grid = projection->apply({g[0] * deg, g[1] * deg, 0});
         EXPECT_EQ(grid[0] > 0, g[0] > 0) << g[0];
-        EXPECT_THROW(projection->inverse()->apply(grid), undefined_result) << g[0];
+        const point3 back = projection->inverse()->apply(grid);
+        EXPECT_NEAR(back[0] / deg, g[0], 1e-6) << g[0] << " " << g[1];
+        EXPECT_NEAR(back[1] / deg, g[1], 1e-9) << g[0] << " " << g[1];
     }
-    const point3 near = projection->inverse()->apply(projection->apply({60 * deg, 40 * deg, 0}));
-    EXPECT_NEAR(near[0] / deg, 60, 1e-9);
-    EXPECT_NEAR(near[1] / deg, 40, 1e-9);
 }
 
-// A grid point whose latitude the iteration cannot find (it runs off beyond the poles) is refused, never
-// given as a latitude past 90 degrees.
+// A grid point that no latitude reaches (past the poles' northing) is refused, never given as a latitude
+// past 90 degrees; the grid origin of the Brazilian polyconic, 104 degrees west of its meridian, has its
+// one point.
 TEST(AmericanPolyconicTest, GridPointsWithoutALatitudeAreRefused)
 {
     const auto projection = poly(datum_ellipsoid_international_1924(), -54, 0, 5000000, 10000000);
-    EXPECT_THROW(projection->inverse()->apply({0, 0, 0}), undefined_result);
+    const point3 origin = projection->inverse()->apply({0, 0, 0});
+    const point3 again = projection->apply(origin);
+    EXPECT_LT(std::hypot(again[0], again[1]), 1e-3);
     EXPECT_THROW(projection->inverse()->apply({5000000, 3e7, 0}), undefined_result);
 }
 
-// A grid point a hair off the equator's own branch, where the latitude found is too small to divide by,
-// and one farther east than any meridian reaches, are refused rather than given as NaN.
+// A grid point a hair off the equator's own branch, where the iteration's latitude is too small to divide
+// by, is brought back by the search; one farther east than any meridian reaches is refused rather than
+// given as NaN.
 TEST(AmericanPolyconicTest, GridPointsWithoutALongitudeAreRefused)
 {
     const auto projection = poly(datum_ellipsoid_wgs_84(), 0, 0, 0, 0);
-    EXPECT_THROW(projection->inverse()->apply({1000, 1.0005e-4, 0}), undefined_result);
-    EXPECT_NO_THROW(projection->inverse()->apply({1000, 1.5e-4, 0}));
+    for (const point3& grid : {point3{1000, 1.0005e-4, 0}, point3{1000, 1.5e-4, 0}})
+    {
+        const point3 again = projection->apply(projection->inverse()->apply(grid));
+        EXPECT_LT(std::hypot(again[0] - grid[0], again[1] - grid[1]), 1e-3) << grid[1];
+    }
     EXPECT_THROW(projection->inverse()->apply({1e9, 1e6, 0}), undefined_result);
 }
 } // namespace

@@ -85,7 +85,6 @@ TEST(ProjectionDomain, PointsWithoutAnAnswerAreRefused)
     const domain_row rows[] = {
         {"NZMG grid origin, far from New Zealand", domain_nzmg, true, 0, 0},
         {"NZMG easting of 1e30", domain_nzmg, true, 1e30, 0},
-        {"polyconic grid origin, beyond the poles", domain_sirgas_polyconic, true, 0, 0},
         {"polyconic northing past the pole", domain_sirgas_polyconic, true, 5000000, 4e7},
         {"Cassini easting of 1e30", domain_soldner_berlin, true, 1e30, 0},
         {"Cassini northing of 1e30", domain_soldner_berlin, true, 0, 1e30},

@@ -290,6 +290,7 @@ def variants():
         "no_header_block": container([block(5, b"before"), block(9, b"after")]),
         "empty_header_block": container([block(5, b"before"), block(33, b""), block(9, b"after")]),
         "negative_directory_count": container([block(5, b"before"), block(9, b"after")], count=-1),
+        "smallest_directory_count": container([block(5, b"before"), block(9, b"after")], count=-2**31),
         "negative_block_size": container([block(5, b"before"), header_block(ed50_utm_records(), size=-16)]),
         "block_past_end": container([block(5, b"before"), block(33, header[8:], size=len(header))]),
         "truncated_in_header_block": whole[:len(whole) // 2],

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Builds an EPSG-schema dataset ("epsg_*" tables) from the proj.db of Debian's proj-data.
+"""vek_make_epsg_dataset: builds the EPSG dataset that vek_wkt_convert --epsg reads, from the proj.db of
+Debian's proj-data.
 
-Usage: make_epsg_dataset.py OUTPUT [PROJ_DB]
 Only the EPSG objects are copied, into the tables and columns (in this order) that the dataset layer
-reads. Written to a temporary file and renamed, so a failed run leaves no half-built dataset.
+reads. Written to a temporary file beside OUTPUT and renamed, so a failed run leaves no half-built dataset.
 The dataset names each coordinate system by a description ("Cartesian 2D CS. Axes: easting, northing
 (E,N). Orientations: east, north. UoM: metre."); proj.db keeps the axes as rows, from which the
 descriptions are written in that form.
@@ -14,6 +14,7 @@ file shifts the other way.
 import os
 import sqlite3
 import sys
+import tempfile
 
 PROJ_DB = "/usr/share/proj/proj.db"
 
@@ -36,6 +37,8 @@ CREATE TABLE epsg_coordoperation (coord_op_code INTEGER PRIMARY KEY, coord_op_na
   coord_op_type TEXT, source_crs_code INTEGER, target_crs_code INTEGER, coord_op_method_code INTEGER,
   coord_op_accuracy REAL, area_of_use_code INTEGER, coord_tfm_version TEXT, remarks TEXT,
   deprecated INTEGER);
+CREATE TABLE epsg_coordoperationpath (concat_operation_code INTEGER, single_operation_code INTEGER,
+  op_path_step INTEGER);
 CREATE TABLE epsg_coordoperationmethod (coord_op_method_code INTEGER PRIMARY KEY,
   coord_op_method_name TEXT);
 CREATE TABLE epsg_coordoperationparam (parameter_code INTEGER PRIMARY KEY, parameter_name TEXT);
@@ -246,6 +249,18 @@ def build(out, src):
                 add_value(int(row[0]), int(row[1]), int(code), None, None, file_ref)
     for code, name in src.execute("SELECT code, name FROM coordinate_operation_method WHERE auth_name='EPSG'"):
         methods[int(code)] = name
+    # Concatenated operations, where EPSG's route between two systems runs through a third, with their steps
+    # in order; a step runs backwards where its source is not the system the step before it reached.
+    areas = first_area(src, "concatenated_operation")
+    for op, name, source, target, accuracy, version, remarks, deprecated in src.execute(
+            "SELECT code, name, source_crs_code, target_crs_code, accuracy, operation_version, description, "
+            "deprecated FROM concatenated_operation WHERE auth_name='EPSG' AND source_crs_auth_name='EPSG' AND "
+            "target_crs_auth_name='EPSG'"):
+        out.execute("INSERT INTO epsg_coordoperation VALUES (?,?,'concatenated operation',?,?,NULL,?,?,?,?,?)",
+                    (int(op), name, source, target, accuracy, areas.get(int(op)), version, remarks, deprecated))
+    out.executemany("INSERT INTO epsg_coordoperationpath VALUES (?,?,?)", src.execute(
+        "SELECT operation_code, step_code, step_number FROM concatenated_operation_step "
+        "WHERE operation_auth_name='EPSG' AND step_auth_name='EPSG'"))
 
     out.executemany("INSERT INTO epsg_coordoperationmethod VALUES (?,?)", sorted(methods.items()))
     out.executemany("INSERT INTO epsg_coordoperationparam VALUES (?,?)", sorted(parameters.items()))
@@ -270,24 +285,85 @@ def build(out, src):
                 (meta.get("EPSG.DATE"), meta.get("EPSG.VERSION", "").lstrip("v")))
 
 
-def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit(__doc__)
-    output = sys.argv[1]
-    source = sys.argv[2] if len(sys.argv) == 3 else PROJ_DB
-    temporary = output + ".tmp"
-    if os.path.exists(temporary):
-        os.remove(temporary)
-    src = sqlite3.connect(f"file:{source}?mode=ro", uri=True)
-    out = sqlite3.connect(temporary)
-    try:
-        with out:
-            build(out, src)
-    finally:
-        out.close()
-        src.close()
-    os.replace(temporary, output)
+PROGRAM = "vek_make_epsg_dataset"
+VERSION = "0.1.0"
+USAGE = f"""Usage: {PROGRAM} OUTPUT [PROJ_DB]
+Builds the EPSG dataset that vek_wkt_convert --epsg OUTPUT reads (an SQLite file in the EPSG schema) from
+PROJ_DB, PROJ's proj.db (default: {PROJ_DB}, which Debian's proj-data installs). Only the EPSG
+objects are copied: coordinate systems, datums, ellipsoids, units, areas of use and the transformations
+between the systems, with the names of the grid files they need. OUTPUT is written through a temporary
+file beside it and renamed, so a failed run leaves OUTPUT as it was.
 
+Options:
+  -h, --help  prints this help and ends
+  --version   prints the version and ends
+
+Exit status:
+  0  the dataset is written
+  1  PROJ_DB cannot be read or OUTPUT cannot be written
+  2  a bad command line
+
+Examples:
+  $ {PROGRAM} epsg.db
+  $ echo "3 51" | vek_wkt_convert --epsg epsg.db @wgs84.wkt @ed50_utm31.wkt
+"""
+
+
+def refuse(reason, status):
+    sys.stderr.write(f"{PROGRAM}: {reason}\n")
+    if status == 2:
+        sys.stderr.write(f"Try '{PROGRAM} --help'.\n")
+    sys.exit(status)
+
+
+def main():
+    arguments = sys.argv[1:]
+    if "--help" in arguments or "-h" in arguments:
+        sys.stdout.write(USAGE)
+        return
+    if "--version" in arguments:
+        print(f"{PROGRAM} {VERSION}")
+        return
+    unknown = [a for a in arguments if a.startswith("-") and a != "-"]
+    if unknown:
+        refuse(f"unknown option {unknown[0]}", 2)
+    if len(arguments) not in (1, 2):
+        refuse("an OUTPUT file is needed, and at most one PROJ_DB", 2)
+    output = arguments[0]
+    source = arguments[1] if len(arguments) == 2 else PROJ_DB
+    # sqlite3 would create a missing source as an empty database and fail later without the reason.
+    try:
+        with open(source, "rb") as file:
+            if file.read(16) != b"SQLite format 3\0":
+                refuse(f"{source}: not PROJ's proj.db: not an SQLite database", 1)
+    except OSError as error:
+        refuse(f"{source}: {error.strerror}", 1)
+    if os.path.isdir(output):
+        refuse(f"{output}: Is a directory", 1)
+    try:
+        handle, temporary = tempfile.mkstemp(prefix=os.path.basename(output) + ".",
+                                             dir=os.path.dirname(output) or ".")
+        os.close(handle)
+    except OSError as error:
+        refuse(f"{output}: {error.strerror}", 1)
+    try:
+        src = sqlite3.connect(f"file:{source}?mode=ro", uri=True)
+        out = sqlite3.connect(temporary)
+        try:
+            with out:
+                build(out, src)
+        finally:
+            out.close()
+            src.close()
+        os.chmod(temporary, 0o644)
+        os.replace(temporary, output)
+    except sqlite3.Error as error:
+        refuse(f"{source}: not PROJ's proj.db: {error}", 1)
+    except OSError as error:
+        refuse(f"{output}: {error.strerror}", 1)
+    finally:
+        if os.path.exists(temporary):
+            os.remove(temporary)
 
 if __name__ == "__main__":
     main()

@@ -1,0 +1,9 @@
+// RunWktConvert: the whole of vek_wkt_convert, points read from one file descriptor and answered on another.
+#pragma once
+
+namespace Vek::tools
+{
+// The program's exit code for its command line; messages go to standard error. The sweeps of the EPSG
+// dataset run it once a system pair inside one process, as the program itself would run.
+int RunWktConvert(int argc, char** argv, int input, int output);
+} // namespace Vek::tools

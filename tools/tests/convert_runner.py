@@ -1,0 +1,138 @@
+"""What the sweeps of vek_wkt_convert over the EPSG dataset share: running the program on a system pair,
+either a process a pair or as jobs of vek_wkt_convert_jobs (the program's own run inside a process that
+stays), reading its answers, classing a direction's answers against PROJ's, and cutting the geographic part
+out of a projected system's WKT 1 text."""
+import math
+import os
+import queue
+import re
+import subprocess
+import tempfile
+import threading
+
+# Pairs run both through the program and as jobs, whose answers must be the same.
+PROGRAM_CHECKS = 12
+
+
+def points_text(points):
+    return "".join(f"{x!r} {y!r}\n" for x, y in points)
+
+
+def parsed(line):
+    """The first two numbers of an output line, None for a refused point (a status text or a non-number)."""
+    try:
+        values = tuple(float(v) for v in line.split()[:2])
+    except ValueError:
+        return None
+    return values if len(values) == 2 and all(math.isfinite(v) for v in values) else None
+
+
+def geographic_part(wkt):
+    start = wkt.index("GEOGCS[")
+    depth = 0
+    for i in range(start, len(wkt)):
+        depth += {"[": 1, "]": -1}.get(wkt[i], 0)
+        if depth == 0 and wkt[i] == "]":
+            return wkt[start:i + 1]
+    raise ValueError("no GEOGCS")
+
+
+class Runner:
+    """Runs vek_wkt_convert on a system pair: through the program, or as one job of a vek_wkt_convert_jobs
+    process (one a worker), which the first pairs of a run hold to the program's own answers, messages and
+    exit code."""
+
+    def __init__(self, program, jobs_program, workers, environment=None):
+        self.program = program
+        self.environment = environment
+        self.scratch = tempfile.TemporaryDirectory()
+        self.free = queue.Queue()
+        self.compared = 0
+        self.lock = threading.Lock()
+        self.mismatches = []
+        self.jobs = bool(jobs_program)
+        if jobs_program:
+            for worker in range(workers):
+                process = subprocess.Popen([jobs_program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           text=True, env=environment)
+                self.free.put((worker, process))
+
+    def program_run(self, arguments, text):
+        done = subprocess.run([self.program, *arguments], input=text, capture_output=True, text=True,
+                              env=self.environment)
+        return done.stdout, done.returncode, done.stderr
+
+    def run(self, arguments, text):
+        """The program's standard output, exit code and standard error."""
+        if not self.jobs:
+            return self.program_run(arguments, text)
+        # A job is one line of fields apart by tabs.
+        if any(c in argument for argument in arguments for c in "\t\n"):
+            raise ValueError(f"an argument with a tab or a line break cannot be a job's: {arguments}")
+        worker, process = self.free.get()
+        try:
+            files = [os.path.join(self.scratch.name, f"{worker}.{name}") for name in ("in", "out", "err")]
+            with open(files[0], "w") as points:
+                points.write(text)
+            process.stdin.write("\t".join(files + list(arguments)) + "\n")
+            process.stdin.flush()
+            code = int(process.stdout.readline())
+            with open(files[1]) as out, open(files[2]) as err:
+                answer = out.read(), code, err.read()
+        finally:
+            self.free.put((worker, process))
+        with self.lock:
+            check = self.compared < PROGRAM_CHECKS
+            self.compared += check
+        if check:
+            done = self.program_run(arguments, text)
+            if done != answer:
+                self.mismatches.append(f"{arguments[-1][:60]}: the program answers {done[1]} {done[0][:200]!r} "
+                                       f"{done[2][:200]!r}, the job {answer[1]} {answer[0][:200]!r} "
+                                       f"{answer[2][:200]!r}")
+        return answer
+
+    def answers(self, arguments, points):
+        """Our answer a line of output (None where refused), the exit code and standard error."""
+        stdout, code, stderr = self.run(arguments, points_text(points))
+        return [parsed(line) for line in stdout.splitlines()], code, stderr
+
+    def close(self):
+        while not self.free.empty():
+            _, process = self.free.get()
+            process.stdin.close()
+            process.wait()
+
+
+# A line of a refused point that says no more than the transformer's status.
+BARE = re.compile(r"^vek_wkt_convert: [^:]*: [A-Z][A-Za-z ]*$")
+
+
+def named(stderr):
+    """Whether every refusal on standard error says why."""
+    lines = stderr.splitlines()
+    return bool(lines) and not all(BARE.match(line) for line in lines)
+
+
+def classify_direction(points, got, expected, status, stderr, distance, tolerance, unit):
+    """The class of one direction and, for one that is not equal, what is: equal when every point is within
+    the tolerance of PROJ's answer; refused when the points it answers are, and it refuses the others with
+    exit 1 and a reason on standard error; wrong otherwise, a point answered where PROJ gives none among it."""
+    bad = []
+    refused = 0
+    for point, g, e in zip(points, got, expected):
+        if g is None:
+            refused += 1
+        elif e is None:
+            bad.append(f"{point} gave {g}, PROJ gives none")
+        elif distance(g, e) > tolerance:
+            bad.append(f"{point} gave {g}, PROJ {e} ({distance(g, e):.2e} {unit})")
+    if status not in (0, 1):
+        return "wrong", f"exit {status}: {stderr.strip()}"
+    if bad:
+        return "wrong", "; ".join(bad[:2]) + (f" (stderr: {stderr.strip()[:300]})" if stderr else "")
+    if refused == 0:
+        return "equal", ""
+    if status == 1 and named(stderr):
+        return "refused", stderr.strip().splitlines()[0]
+    return "wrong", f"{refused} points refused without a reason: {stderr.strip()[:300]}"

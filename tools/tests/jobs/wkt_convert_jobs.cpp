@@ -1,0 +1,76 @@
+// vek_wkt_convert_jobs: runs vek_wkt_convert's whole program once a job inside one process, for the sweeps
+// of the EPSG dataset, where a process a system pair would spend its time starting.
+//
+// Reads one job a line from standard input, its fields separated by tabs: the file of points, the file for
+// the answers, the file for the messages, then the program's arguments. Writes each job's exit code on a
+// line of standard output once the job has ended.
+#include "tools/convert/WktConvertProgram.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A thousand runs in one process: with AddressSanitizer's default quarantine of 256 MB no freed block is
+// used again for many runs, so each run pays for fresh pages, and the sweep takes twice as long.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
+namespace
+{
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start))
+    {
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+int RunJob(std::vector<std::string>& fields)
+{
+    const int input = open(fields[0].c_str(), O_RDONLY | O_CLOEXEC);
+    const int output = open(fields[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int messages = open(fields[2].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int code = 2;
+    if (input >= 0 && output >= 0 && messages >= 0)
+    {
+        std::vector<char*> argv;
+        static char program[] = "vek_wkt_convert";
+        argv.push_back(program);
+        for (size_t i = 3; i < fields.size(); ++i)
+            argv.push_back(fields[i].data());
+        argv.push_back(nullptr);
+        const int saved = dup(STDERR_FILENO);
+        dup2(messages, STDERR_FILENO);
+        code = Vek::tools::RunWktConvert(static_cast<int>(argv.size() - 1), argv.data(), input, output);
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    for (const int fd : {input, output, messages})
+        if (fd >= 0)
+            close(fd);
+    return code;
+}
+} // namespace
+
+int main()
+{
+    for (std::string line; std::getline(std::cin, line);)
+    {
+        std::vector<std::string> fields = Fields(line);
+        const int code = fields.size() < 3 ? 2 : RunJob(fields);
+        std::printf("%d\n", code);
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+"""Sweeps every geographic 2D system of the EPSG dataset to and from WGS 84 against PROJ.
+
+usage: wkt_convert_geographic_sweep.py VEK_WKT_CONVERT [--jobs-program VEK_WKT_CONVERT_JOBS] [--report]
+                                       [--codes 4805,4120]
+
+Every EPSG geographic 2D system that is not deprecated (texts from Debian's proj.db through pyproj, the
+dataset built from the same proj.db by the EPSG dataset builder) is converted by vek_wkt_convert --epsg to
+WGS 84 and back, at points spread over its area of use, and by PROJ (pyproj, in this process) on the same
+EPSG codes. Each direction of each system ends in one class:
+- equal: every point within 1e-8 degrees of PROJ's answer, and refused only where PROJ gives none;
+- refused: exit 1, and standard error names the reason (a grid file, an area, a method, a datum), never a
+  bare status text;
+- listed: PROJ is the one that is wrong, with the evidence in DIFFERENCES;
+- pending: a fault of the tool's found by the sweep and not mended yet, named in PENDING;
+- wrong: anything else, which fails the run, as does a listed or pending mark that no longer differs.
+--report prints every system's class; --codes sweeps only the systems named. With --jobs-program each
+direction is a job of vek_wkt_convert_jobs, the program's own run inside a process that stays (a sanitized
+process a direction spends most of its time starting); the first directions are run through both, and must
+answer alike.
+Beside the sweep, CASES holds points of other pairs (projected systems among them) where the route, the
+area of use or the warning matters, each held to PROJ the same way.
+"""
+import math
+import os
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+import pyproj
+from pyproj.enums import WktVersion
+
+from convert_runner import Runner, classify_direction
+from grid_scratch import dataset, environment, scratch
+
+# One PROJ context for the whole run: the dataset is read once, not once a system.
+pyproj.set_use_global_context(True)
+
+program = sys.argv[1]
+report = "--report" in sys.argv[2:]
+only = {int(code) for code in sys.argv[sys.argv.index("--codes") + 1].split(",")} if "--codes" in sys.argv else None
+jobs_program = sys.argv[sys.argv.index("--jobs-program") + 1] if "--jobs-program" in sys.argv else ""
+PROJ_DB = "/usr/share/proj/proj.db"
+TOLERANCE = 1e-8
+WGS84 = 4326
+WORKERS = 2
+# Fractions of the area of use's width and height at which the points lie: its middle and four points
+# towards its corners.
+SPREAD = [(0.5, 0.5), (0.2, 0.2), (0.8, 0.2), (0.2, 0.8), (0.8, 0.8)]
+
+# (system, "to" WGS 84 or "from" it): why PROJ's answer is not the one to hold the tool to.
+DIFFERENCES = {}
+
+# (system, direction): a difference from PROJ that is the tool's, not mended yet.
+PENDING = {
+    **{(4807, direction): "NTF (Paris): PROJ takes EPSG 8094 (NTF (Paris) to WGS 84 (1)); the tool's answer is "
+                          "1 m from it" for direction in ("to", "from")},
+    (4741, "from"): "FD54 from WGS 84 backwards through its route: 2.4e-8 degrees (2.6 mm) from PROJ's inverse",
+    # Transformations that EPSG defines between the geocentric systems of the two datums, which PROJ runs for
+    # the geographic ones, and reference frames that the transformer takes for WGS 84 without a word.
+    **{(code, direction): f"EPSG:{code}: PROJ runs a transformation between the geocentric systems of its datum "
+                          f"and WGS 84's; the tool keeps the point" for code in (8990, 9000, 9294, 9475)
+       for direction in ("to", "from")},
+}
+
+NO_SHIFT = "no transformation between the datums"
+OUTSIDE = "outside the area of use of every transformation"
+# (source, target, point in the source's units, what standard error must say or None, whether it is refused)
+CASES = [
+    # Longitude-rotated systems: EPSG's concatenated operations, chosen at each point (Vienna's is not the
+    # one of the south), and where EPSG has none the rotation and the newest transformation of the
+    # Greenwich system, not the one it superseded.
+    (4805, 4326, (33.240177634207, 42.049798568044), None, False),
+    (4805, 4326, (34.04, 48.2), None, False),
+    (4818, 4326, (32.1, 50.0), None, False),
+    (4801, 4326, (0.785416667, 46.815), None, False),
+    # Kertau (RSO) through Kertau 1968 (EPSG 15896 and 1158), from its projected system.
+    (3168, 4326, (400000.0, 300000.0), None, False),
+    # A polyconic system takes the transformation its geographic system takes at the same place, both ways.
+    (29101, 4326, (5653466.0946, 8243010.1603), None, False),
+    (4326, 29101, (-47.9, -15.8), None, False),
+    # Between two datums that are not WGS 84, each with its own transformation to it: PROJ's ballpark where
+    # the areas of those two do not meet (Jamaica, Martinique and Grand Cayman are outside NAD83's), said
+    # on standard error; and where no route's area holds the point, a refusal that names the routes.
+    (4242, 4269, (-77.3, 18.1), NO_SHIFT, False),
+    (4269, 4242, (-77.3, 18.1), NO_SHIFT, False),
+    (4625, 4269, (-61.0, 14.6), NO_SHIFT, False),
+    (4723, 4269, (-81.3, 19.3), NO_SHIFT, False),
+    (7683, 4269, (100.0, 60.0), "datums (GSK-2011 to WGS 84 (1) + Inverse of NAD83 to WGS 84", True),
+    # Tokyo 1892's only transformation is Korea's: a point in Japan is refused, naming it.
+    (5132, 4326, (139.7, 35.7), OUTSIDE, True),
+    # No shift known, with the dataset given: PROJ's ballpark, and standard error says so.
+    (2062, 4258, (500000.0, 4000000.0), NO_SHIFT, False),
+    (2066, 4326, (150000.0, 150000.0), NO_SHIFT, False),
+    (5472, 4326, (150000.0, 150000.0), NO_SHIFT, False),
+    (2099, 4326, (150000.0, 150000.0), NO_SHIFT, False),
+]
+
+def systems():
+    """The EPSG geographic 2D systems that are not deprecated, by code."""
+    import sqlite3
+    with sqlite3.connect(f"file:{PROJ_DB}?mode=ro", uri=True) as db:
+        return [int(row[0]) for row in db.execute(
+            "SELECT code FROM geodetic_crs WHERE auth_name='EPSG' AND type='geographic 2D' AND deprecated=0 "
+            "ORDER BY CAST(code AS INTEGER)")]
+
+
+def angular_unit(crs):
+    """Radians a unit of the system's longitude and latitude, and its prime meridian's longitude in them."""
+    unit = crs.axis_info[0].unit_conversion_factor
+    meridian = crs.prime_meridian
+    return unit, meridian.longitude * meridian.unit_conversion_factor / unit
+
+
+def points_of(crs):
+    """Points over the area of use, (longitude, latitude) in the system's units from its prime meridian."""
+    area = crs.area_of_use
+    west, south, east, north = area.west, area.south, area.east, area.north
+    if east < west:
+        east += 360.0
+    unit, meridian = angular_unit(crs)
+    degree = math.pi / 180.0 / unit
+    points = []
+    for fx, fy in SPREAD:
+        longitude = west + fx * (east - west)
+        longitude = longitude - 360.0 if longitude > 180.0 else longitude
+        points.append((round(longitude * degree - meridian, 9), round((south + fy * (north - south)) * degree, 9)))
+    return points
+
+
+def proj(source, target, points):
+    """PROJ's answer a point, longitude first, None where it gives none."""
+    transformer = pyproj.Transformer.from_crs(source, target, always_xy=True)
+    xs, ys = transformer.transform([p[0] for p in points], [p[1] for p in points], errcheck=False)
+    return [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
+
+
+def write_text(code, crs):
+    path = os.path.join(scratch.name, f"{code}.wkt")
+    with open(path, "w") as f:
+        f.write(crs.to_wkt(WktVersion.WKT1_GDAL))
+    return path
+
+
+def ours(source_path, target_path, points):
+    answers, status, stderr = runner.answers(["--epsg", dataset, "@" + source_path, "@" + target_path], points)
+    return answers + [None] * (len(points) - len(answers)), status, stderr
+
+
+def gap(a, b, degrees_a_unit):
+    longitude = (a[0] - b[0]) * degrees_a_unit
+    longitude = abs((longitude + 180.0) % 360.0 - 180.0)
+    return max(longitude, abs(a[1] - b[1]) * degrees_a_unit)
+
+
+def classify(points, got, expected, status, stderr, degrees_a_unit):
+    return classify_direction(points, got, expected, status, stderr, lambda g, e: gap(g, e, degrees_a_unit),
+                              TOLERANCE, "degrees")
+
+
+class System:
+    """One geographic system: its text, its points and PROJ's answers both ways, made in the main thread."""
+
+    def __init__(self, code):
+        self.code = code
+        crs = pyproj.CRS.from_epsg(code)
+        self.name = crs.name
+        self.path = write_text(code, crs)
+        unit, _ = angular_unit(crs)
+        self.degrees_a_unit = unit * 180.0 / math.pi
+        self.points = points_of(crs)
+        self.to_wgs84 = proj(crs, wgs84, self.points)
+        self.start = [e if e is not None else (0.0, 0.0) for e in self.to_wgs84]
+        self.from_wgs84 = proj(wgs84, crs, self.start)
+
+
+def sweep(system):
+    """[(direction, class, detail)] of the system, to WGS 84 and from it."""
+    got, status, stderr = ours(system.path, wgs84_path, system.points)
+    results = [("to",) + classify(system.points, got, system.to_wgs84, status, stderr, 1.0)]
+    got, status, stderr = ours(wgs84_path, system.path, system.start)
+    results.append(("from",) + classify(system.start, got, system.from_wgs84, status, stderr,
+                                        system.degrees_a_unit))
+    return results
+
+
+runner = Runner(program, jobs_program, WORKERS, environment)
+wgs84 = pyproj.CRS.from_epsg(WGS84)
+wgs84_path = write_text(WGS84, wgs84)
+swept = [System(code) for code in systems() if only is None or code in only]
+counts = {}
+failures = []
+with ThreadPoolExecutor(WORKERS) as pool:
+    for system, results in zip(swept, pool.map(sweep, swept)):
+        for direction, kind, detail in results:
+            listed = DIFFERENCES.get((system.code, direction))
+            pending = PENDING.get((system.code, direction))
+            if (listed or pending) and kind == "equal":
+                failures.append(f"EPSG:{system.code} {system.name} {direction} WGS 84 agrees with PROJ now: its "
+                                f"mark can go")
+            elif (listed or pending) and kind == "wrong":
+                kind = "listed" if listed else "pending"
+            counts[kind] = counts.get(kind, 0) + 1
+            if kind == "wrong":
+                failures.append(f"EPSG:{system.code} {system.name} {direction} WGS 84: {detail}")
+            if report:
+                print(f"EPSG:{system.code} {system.name} {direction} WGS 84: {kind}{': ' + detail if detail else ''}")
+
+for source, target, point, said, refused in CASES:
+    source_crs, target_crs = pyproj.CRS.from_epsg(source), pyproj.CRS.from_epsg(target)
+    expected = proj(source_crs, target_crs, [point])[0]
+    got, status, stderr = ours(write_text(source, source_crs), write_text(target, target_crs), [point])
+    unit = 1.0 if target_crs.is_projected else target_crs.axis_info[0].unit_conversion_factor * 180.0 / math.pi
+    label = f"EPSG:{source} to EPSG:{target} at {point}"
+    if said is not None and said not in stderr:
+        failures.append(f"{label}: standard error does not say \"{said}\": {stderr.strip()}")
+    if refused and (got[0] is not None or status != 1):
+        failures.append(f"{label}: {got[0]}, exit {status}; refused expected")
+    elif not refused and (got[0] is None or expected is None or gap(got[0], expected, unit) > TOLERANCE *
+                          (111320.0 / unit if target_crs.is_projected else 1.0)):
+        failures.append(f"{label}: {got[0]}, PROJ {expected}: {stderr.strip()}")
+
+runner.close()
+failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]
+print(f"{len(swept)} geographic 2D systems to and from WGS 84: " +
+      ", ".join(f"{counts.get(kind, 0)} {kind}" for kind in ("equal", "refused", "listed", "pending", "wrong")))
+for failure in failures:
+    print("FAILED", failure)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""Holds vek_wkt_convert --epsg to PROJ on pairs of systems drawn at random from the whole EPSG dataset.
+
+usage: wkt_convert_random_pairs_check.py VEK_WKT_CONVERT [--jobs-program VEK_WKT_CONVERT_JOBS] [--pairs N]
+                                         [--seed S] [--report]
+
+Pairs of EPSG systems that are not deprecated (geographic 2D, and projected ones whose first axis points
+east), whose areas of use overlap, are drawn with the seed; each pair is converted both ways at points inside
+both areas of use (drawn in WGS 84 and carried into the source by PROJ), by the tool and by PROJ (pyproj, in
+this process, as cs2cs runs it). Each direction ends in one class, as in the geographic dataset sweep: equal
+(1e-8 degrees, 1 mm on a grid), refused with a reason, pending (PENDING: a fault of the tool's found by this
+check and not mended yet, or a difference where PROJ is the one that is wrong), or wrong, which fails the
+run, as does a pending mark that no longer differs. CI draws its pairs with one seed; a longer run takes
+another seed and more pairs, and prints the seed of each pair that is wrong.
+"""
+import argparse
+import math
+import os
+import random
+import sqlite3
+import sys
+import warnings
+from concurrent.futures import ThreadPoolExecutor
+
+try:
+    import pyproj
+    from pyproj.enums import WktVersion
+except ImportError:
+    print("pyproj is not installed: scripts/install-deps installs python3-pyproj")
+    sys.exit(77)
+
+from convert_runner import Runner, classify_direction
+from grid_scratch import dataset, environment, scratch
+
+pyproj.set_use_global_context(True)
+
+PROJ_DB = "/usr/share/proj/proj.db"
+DEGREES = 1e-8
+METRES = 0.001
+POINTS = 4
+WORKERS = 2
+
+GEOCENTRIC = ("PROJ runs the transformation EPSG defines between the geocentric systems of the two datums (or of "
+              "a datum on the route); the tool runs none defined that way")
+CHOICE = "the tool takes another of the datums' transformations at the point than PROJ, which takes {}"
+# (source, target): why the tool's answer differs from PROJ's, until mended.
+PENDING = {
+    **{pair: GEOCENTRIC for a, b in ((8999, 7592), (8999, 7580), (8999, 22654), (8999, 8025), (9059, 23030))
+       for pair in ((a, b), (b, a))},
+    **{pair: CHOICE.format("Tete to WGS 84 (2)") for pair in ((32736, 2736), (2736, 32736))},
+    (26895, 32065): CHOICE.format("NAD83(CSRS) to WGS 84 (2) and the inverse of NAD27 to WGS 84 (13)"),
+    **{pair: CHOICE.format("a route through WGS 84") for pair in ((2801, 32065), (32065, 2801))},
+}
+
+
+def systems():
+    with sqlite3.connect(f"file:{PROJ_DB}?mode=ro", uri=True) as db:
+        geographic = [("geographic", int(row[0])) for row in db.execute(
+            "SELECT code FROM geodetic_crs WHERE auth_name='EPSG' AND type='geographic 2D' AND deprecated=0")]
+        projected = [("projected", int(row[0])) for row in db.execute(
+            "SELECT code FROM projected_crs WHERE auth_name='EPSG' AND deprecated=0")]
+    return sorted(geographic + projected, key=lambda system: system[1])
+
+
+def box(crs):
+    """The area of use as (west, south, east, north), east beyond 180 where it crosses the antimeridian."""
+    area = crs.area_of_use
+    if area is None:
+        return None
+    east = area.east + 360.0 if area.east < area.west else area.east
+    return area.west, area.south, east, area.north
+
+
+def overlap(a, b):
+    """The part of two areas of use that both hold, trying b a turn to either side; None where none."""
+    for turn in (0.0, 360.0, -360.0):
+        west, east = max(a[0], b[0] + turn), min(a[2], b[2] + turn)
+        south, north = max(a[1], b[1]), min(a[3], b[3])
+        if west < east and south < north:
+            return west, south, east, north
+    return None
+
+
+class Member:
+    """A system of a pair: its text in a file, whether it is geographic, and its angular unit in degrees."""
+
+    def __init__(self, kind, code):
+        self.code = code
+        self.crs = pyproj.CRS.from_epsg(code)
+        self.geographic = kind == "geographic"
+        self.usable = self.geographic or self.crs.axis_info[0].direction == "east"
+        with warnings.catch_warnings():
+            # A system that WKT 1 cannot hold is left out of the draw: pyproj warns before it gives none.
+            warnings.simplefilter("ignore", FutureWarning)
+            text = self.crs.to_wkt(WktVersion.WKT1_GDAL) if self.usable else None
+        self.usable = self.usable and bool(text) and box(self.crs) is not None
+        self.path = os.path.join(scratch.name, f"{code}.wkt")
+        if self.usable:
+            with open(self.path, "w") as f:
+                f.write(text)
+        self.degrees_a_unit = self.crs.axis_info[0].unit_conversion_factor * 180.0 / math.pi
+
+    def distance(self, a, b):
+        if not self.geographic:
+            return math.hypot(a[0] - b[0], a[1] - b[1]) / METRES
+        longitude = abs(((a[0] - b[0]) * self.degrees_a_unit + 180.0) % 360.0 - 180.0)
+        return max(longitude, abs(a[1] - b[1]) * self.degrees_a_unit) / DEGREES
+
+
+def proj(source, target, points):
+    transformer = pyproj.Transformer.from_crs(source.crs, target.crs, always_xy=True)
+    xs, ys = transformer.transform([p[0] for p in points], [p[1] for p in points], errcheck=False)
+    return [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
+
+
+def draw(chance, members, count):
+    """count pairs (source, target, points in the source) of systems whose areas of use overlap."""
+    wgs84 = Member("geographic", 4326)
+    pairs = []
+    for _ in range(1000 * count):
+        if len(pairs) == count:
+            break
+        a, b = chance.sample(members, 2)
+        common = overlap(box(a.crs), box(b.crs))
+        if common is None:
+            continue
+        west, south, east, north = common
+        lon_lat = []
+        for _ in range(POINTS):
+            longitude = chance.uniform(west, east)
+            lon_lat.append((longitude - 360.0 if longitude > 180.0 else longitude, chance.uniform(south, north)))
+        points = [p for p in proj(wgs84, a, lon_lat) if p is not None]
+        if points:
+            pairs.append((a, b, [(round(x, 9), round(y, 9)) for x, y in points]))
+    if len(pairs) < count:
+        sys.exit(f"only {len(pairs)} of {count} pairs of the drawn systems overlap: draw more pairs")
+    return pairs
+
+
+def check(runner, pair):
+    """[(source, target, class, detail)] of a pair, both ways."""
+    a, b, points = pair
+    results = []
+    for source, target, start in ((a, b, points), (b, a, None)):
+        if start is None:
+            start = [p for p in proj(a, b, points) if p is not None]
+            if not start:
+                continue
+        expected = proj(source, target, start)
+        got, status, stderr = runner.answers(["--epsg", dataset, "@" + source.path, "@" + target.path], start)
+        got += [None] * (len(start) - len(got))
+        kind, detail = classify_direction(start, got, expected, status, stderr, target.distance, 1.0,
+                                          "tolerances")
+        results.append((source.code, target.code, kind, detail))
+    return results
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--jobs-program", default="")
+    parser.add_argument("--pairs", type=int, default=150)
+    parser.add_argument("--seed", type=int, default=121)
+    parser.add_argument("--report", action="store_true")
+    args = parser.parse_args()
+    chance = random.Random(args.seed)
+    # Pairs are drawn from a sample of the dataset, not all of it: reading every system's text would take
+    # longer than a short run's conversions. A few pairs still draw from enough systems that some overlap.
+    codes = systems()
+    pool = [Member(*system) for system in chance.sample(codes, min(len(codes), max(args.pairs * 4, 100)))]
+    pairs = draw(chance, [m for m in pool if m.usable], args.pairs)
+    runner = Runner(args.program, args.jobs_program, WORKERS, environment)
+    counts = {}
+    failures = []
+    with ThreadPoolExecutor(WORKERS) as workers:
+        for results in workers.map(lambda pair: check(runner, pair), pairs):
+            for source, target, kind, detail in results:
+                pending = PENDING.get((source, target))
+                if pending and kind == "equal":
+                    failures.append(f"EPSG:{source} to EPSG:{target} agrees with PROJ now: its mark can go")
+                elif pending and kind == "wrong":
+                    kind = "pending"
+                counts[kind] = counts.get(kind, 0) + 1
+                if kind == "wrong":
+                    failures.append(f"EPSG:{source} to EPSG:{target}: {detail}")
+                if args.report:
+                    print(f"EPSG:{source} to EPSG:{target}: {kind}{': ' + detail if detail else ''}")
+    runner.close()
+    failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]
+    print(f"{len(pairs)} pairs drawn with seed {args.seed}, both ways: " +
+          ", ".join(f"{counts.get(kind, 0)} {kind}" for kind in ("equal", "refused", "pending", "wrong")))
+    for failure in failures:
+        print("FAILED", failure)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
