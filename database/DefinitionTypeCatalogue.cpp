@@ -297,6 +297,11 @@ CString GetObsTypeName(int type, int group, int systemType)
     return group != 0 && t.group ? t.group : t.name;
 }
 
+bool IsKnownObsType(int type)
+{
+    return &FindObsType(type) != &kUndefinedObsType;
+}
+
 CString GetTideMethodName(int code)
 {
     constexpr struct

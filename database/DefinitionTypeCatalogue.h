@@ -15,6 +15,8 @@ CString GetNodeTypeName(int code);
 // With group set, the components of a grouped observation (Latitude, Offset (X), ...) give their group's
 // name.
 CString GetObsTypeName(int type, int group, int systemType);
+// Whether the catalogue holds the observation type.
+bool IsKnownObsType(int type);
 
 CString GetTideMethodName(int code);
 CString GetOptionName(int code);

@@ -1,8 +1,11 @@
 #include "testsupport/Programs.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -39,8 +42,10 @@ std::string ReadAll(int fd)
 }
 
 // Runs the program with standard output into a pipe that is read into output; errorFd and inputFd, when
-// not negative, become its standard error and standard input.
-int RunWithStreams(const std::vector<std::string>& arguments, std::string& output, int errorFd, int inputFd)
+// not negative, become its standard error and standard input. read, when given, is called with the output
+// so far and the program's id after each piece of it.
+int RunWithStreams(const std::vector<std::string>& arguments, std::string& output, int errorFd, int inputFd,
+                   const std::function<void(const std::string&, pid_t)>& read = {})
 {
     if (arguments.empty())
         throw std::runtime_error("run_program: no program named");
@@ -74,7 +79,11 @@ int RunWithStreams(const std::vector<std::string>& arguments, std::string& outpu
     for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) != 0;)
     {
         if (n > 0)
+        {
             output.append(chunk, static_cast<size_t>(n));
+            if (read)
+                read(output, pid);
+        }
         else if (errno != EINTR)
             break;
     }
@@ -92,7 +101,10 @@ int run_program_status(const std::vector<std::string>& arguments, std::string& o
     return RunWithStreams(arguments, output, -1, -1);
 }
 
-ProgramRun run_program_streams(const std::vector<std::string>& arguments, const std::string& input)
+namespace
+{
+ProgramRun RunApart(const std::vector<std::string>& arguments, const std::string& input,
+                    const std::function<void(const std::string&, pid_t)>& read)
 {
     const int errorFd = AnonymousFile();
     const int inputFd = AnonymousFile();
@@ -102,7 +114,7 @@ ProgramRun run_program_streams(const std::vector<std::string>& arguments, const 
         if (::write(inputFd, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
             throw std::runtime_error(std::string("temporary file: ") + std::strerror(errno));
         ::lseek(inputFd, 0, SEEK_SET);
-        run.status = RunWithStreams(arguments, run.out, errorFd, inputFd);
+        run.status = RunWithStreams(arguments, run.out, errorFd, inputFd, read);
         run.err = ReadAll(errorFd);
     }
     catch (...)
@@ -114,6 +126,27 @@ ProgramRun run_program_streams(const std::vector<std::string>& arguments, const 
     ::close(errorFd);
     ::close(inputFd);
     return run;
+}
+} // namespace
+
+ProgramRun run_program_streams(const std::vector<std::string>& arguments, const std::string& input)
+{
+    return RunApart(arguments, input, {});
+}
+
+ProgramRun run_program_until(const std::vector<std::string>& arguments, const std::string& text,
+                             const std::function<void()>& meanwhile)
+{
+    bool seen = false;
+    return RunApart(arguments, {},
+                    [&](const std::string& output, pid_t pid)
+                    {
+                        if (seen || output.find(text) == std::string::npos)
+                            return;
+                        seen = true;
+                        meanwhile();
+                        ::kill(pid, SIGTERM);
+                    });
 }
 
 std::string run_program(const std::vector<std::string>& arguments)
@@ -131,5 +164,33 @@ std::string run_python(const std::string& script, const std::vector<std::string>
     std::vector<std::string> all = {"/usr/bin/python3", script};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return run_program(all);
+}
+
+size_t first_non_utf8(const std::string& text)
+{
+    for (size_t at = 0; at < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80             ? 1
+                              : (lead & 0xE0) == 0xC0 ? 2
+                              : (lead & 0xF0) == 0xE0 ? 3
+                              : (lead & 0xF8) == 0xF0 ? 4
+                                                      : 0;
+        if (length == 0 || at + length > text.size())
+            return at;
+        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+        {
+            const auto next = static_cast<unsigned char>(text[at + k]);
+            if ((next & 0xC0) != 0x80)
+                return at;
+            code = (code << 6) | (next & 0x3F);
+        }
+        constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return at;
+        at += length;
+    }
+    return std::string::npos;
 }
 } // namespace Vek::TestSupport

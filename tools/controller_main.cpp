@@ -4,11 +4,11 @@
 //   vek_controller DESCRIPTION [--commands LIST] [--replay CAPTURE [--stream CHUNK] [--rate N]]
 //                  [--watch SECONDS] -- DRIVER [ARGUMENTS...]
 //
-// After the commands it sends the datagrams of the capture to the driver's port on loopback, N a second
-// (default 20), and prints a table row of the decoded observations and a line for each output block the
-// update changed; then it prints the
-// output buffer at each update for the watch time (default 0), sends EXIT, prints the counts the driver
-// leaves and ends with the driver's exit code.
+// After the commands, once the driver holds its port, it sends the datagrams of the capture to that port
+// on loopback, N a second (default 20), and prints a table row of the decoded observations and a line for
+// each output block the update changed; then the same for the watch time (default 0) as a live sensor's
+// data come; then it sends EXIT, prints the counts the driver leaves and ends with an exit code that says
+// whether the run decoded anything.
 #include "core/system/StandardOptions.h"
 #include "core/text/TextFields.h"
 #include "ipc/IpcBufferClient.h"
@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -37,24 +38,48 @@ namespace
 // several seconds to answer its first command.
 constexpr DWORD kAcknowledgeMs = 30000;
 
+// The controller's exit codes of its own: the driver's exit code is told in words, so that a script reads a
+// refused command line of the controller apart from one of the driver.
+constexpr int kFailed = 1;
+constexpr int kRefused = 2;
+constexpr int kNothingDecoded = 3;
+
 constexpr const char* kUsage =
-    "usage: vek_controller DESCRIPTION [--commands LIST] [--replay CAPTURE [--stream CHUNK] [--rate N]]\n"
-    "                      [--watch SECONDS] -- DRIVER [ARGUMENTS...]\n"
-    "  Starts DRIVER with ARGUMENTS (vek_sensor_driver KEYWORD ...), fills its settings from the\n"
-    "  DESCRIPTION file and sends the commands of LIST (default INIT,SETTINGS: names with or without\n"
-    "  CMD_, or numbers), printing whether each is acknowledged. --replay sends the datagrams of the\n"
-    "  CAPTURE file to the driver's port (system.port) on loopback, N a second (default 20, at most\n"
-    "  1000), and prints at each update a table row of the decoded observations and a line for each\n"
-    "  output block it changed. A CAPTURE holds datagrams, each a 32-bit little-endian byte count and\n"
-    "  its bytes; with --stream it is a raw byte stream sent in datagrams of CHUNK bytes. --watch prints "
-    "the\n"
-    "  output buffer at each update for SECONDS. Then it sends EXIT, prints the driver's own counts\n"
-    "  (datagrams, messages decoded, refusals by cause, values held back) and, when nothing was decoded,\n"
-    "  why, and waits for the driver.\n"
-    "  SIGINT, SIGTERM and a closed output pipe send EXIT to the driver and end the controller after it.\n"
-    "  Exit codes: the driver's exit code; 1 a command not acknowledged, a driver that ended early or\n"
-    "  cannot be started, or an output buffer name already in use; 2 a bad command line, description\n"
-    "  or capture; 128+N the controller was ended by signal N.\n";
+    "Usage: vek_controller DESCRIPTION [OPTION...] -- DRIVER [ARGUMENTS...]\n"
+    "Runs a driver by hand as the acquisition program would: starts DRIVER with ARGUMENTS\n"
+    "(vek_sensor_driver KEYWORD ...), fills its settings from the DESCRIPTION file (\"key value\" lines:\n"
+    "output, system.id, system.name, system.port, system.address, system.update_interval, system.latency,\n"
+    "observation ID TYPE [TAG1 [TAG2]]; vek_replay --describe writes one), sends the commands and prints\n"
+    "whether each is acknowledged. Then it sends EXIT, prints the driver's own counts (datagrams, messages\n"
+    "decoded, refusals by cause, values held back) and, when nothing was decoded, why, and waits for the\n"
+    "driver. SIGINT, SIGTERM and a closed output pipe send EXIT to the driver and end the controller after\n"
+    "it.\n"
+    "\n"
+    "Options:\n"
+    "  --commands LIST   the commands to send, default INIT,SETTINGS: names with or without CMD_, or "
+    "numbers\n"
+    "  --replay CAPTURE  sends the datagrams of CAPTURE (each a 32-bit little-endian byte count and its\n"
+    "                    bytes) to the driver's port (system.port) on loopback once the driver has bound it\n"
+    "                    (a port another program holds ends the run with nothing sent), and prints at each\n"
+    "                    update a table row of the decoded observations and a line for each output block it\n"
+    "                    changed; a capture cut inside a datagram is replayed up to the cut, which is named\n"
+    "  --stream CHUNK    with --replay: CAPTURE is a raw byte stream, sent in datagrams of CHUNK bytes\n"
+    "  --rate N          with --replay: N datagrams a second (default 20, at most 1000)\n"
+    "  --watch SECONDS   prints the same rows and lines for SECONDS as a sensor's data come\n"
+    "  -h, --help        prints this help and ends\n"
+    "  --version         prints the version and ends\n"
+    "\n"
+    "Exit status:\n"
+    "  0      the driver ended by EXIT with 0, every command acknowledged\n"
+    "  1      a command not acknowledged, a driver that failed, ended early or cannot be started, an output\n"
+    "         buffer name already in use, or a capture cut\n"
+    "  2      a bad command line, description or capture\n"
+    "  3      --replay or --watch and nothing decoded\n"
+    "  128+N  the controller was ended by signal N\n"
+    "\n"
+    "Examples:\n"
+    "  $ vek_replay --describe GSOF tools/tests/data/gsof_vessel.cap > gsof.txt\n"
+    "  $ vek_controller gsof.txt --replay tools/tests/data/gsof_vessel.cap -- vek_sensor_driver GSOF\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -63,20 +88,21 @@ void OnStopSignal(int signal)
     g_stop = signal;
 }
 
-int Usage()
+// A refused command line: the reason and where the usage is; gives the exit code.
+int Usage(const std::string& why)
 {
-    std::fputs(kUsage, stderr);
-    return 2;
+    Vek::cli::RefuseCommandLine("vek_controller", why);
+    return kRefused;
 }
 
-// A driver that ended before it was told to: how it ended, and a failing exit code.
+// A driver that ended before it was told to: how it ended, and the controller's failure.
 int DriverEnded(Vek::tools::Controller& controller)
 {
     const std::string how = controller.how_ended();
     int exit_code = 1;
     controller.wait_exit(0, exit_code);
     std::fprintf(stderr, "vek_controller: the driver ended on its own with %s\n", how.c_str());
-    return exit_code != 0 ? exit_code : 1;
+    return kFailed;
 }
 
 // The ids of the description's headings, the observations of type 11 "Bearing (True)".
@@ -92,14 +118,14 @@ std::set<int32_t> HeadingIds(const Vek::tools::SettingsDescription& description)
 // How long the driver may still take over the last datagram of a replay before its count is closed.
 constexpr DWORD kLastUpdateMs = 500;
 
-// The rows of a replay and what they show in all.
+// The rows of a replay or a watch and what they show in all.
 class ReplayRows
 {
 public:
-    ReplayRows(const std::set<int32_t>& headingIds,
-               const std::vector<Vek::tools::ObservationDescription>& observations)
-        : m_headingIds(headingIds), m_blocks(headingIds, observations)
+    explicit ReplayRows(const Vek::tools::SettingsDescription& description)
+        : m_headingIds(HeadingIds(description)), m_blocks(m_headingIds, description.observations)
     {
+        std::printf("%s", Vek::tools::ObservationTableHeader().c_str());
     }
 
     // Prints the row of the output buffer as the driver's update left it.
@@ -122,7 +148,9 @@ private:
         if (receiver.wYear != 0 && std::memcmp(&receiver, &m_lastReceiverTime, sizeof receiver) != 0)
             ++m_receiverTimes;
         m_lastReceiverTime = receiver;
-        std::printf("%s%s", Vek::tools::ObservationTableRow(blocks, m_headingIds).c_str(),
+        // A row of blanks (an update of pings or ensembles alone) tells nothing its block lines do not.
+        const std::string row = Vek::tools::ObservationTableRow(blocks, m_headingIds);
+        std::printf("%s%s", row.find_first_not_of(" \n") == std::string::npos ? "" : row.c_str(),
                     m_blocks.Changed(blocks).c_str());
     }
 
@@ -147,16 +175,13 @@ private:
 // driver decoded at each update in between and after the last. False when the driver ended or a stop
 // signal came.
 bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Datagram>& datagrams, int port,
-            double rate, const Vek::tools::SettingsDescription& description)
+            double rate, ReplayRows& rows)
 {
     Vek::Net::UdpSocket sender;
     sender.open();
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / rate));
-    std::printf("%s", Vek::tools::ObservationTableHeader().c_str());
     auto due = std::chrono::steady_clock::now();
-    const std::set<int32_t> headingIds = HeadingIds(description);
-    ReplayRows rows(headingIds, description.observations);
     for (const Vek::tools::Datagram& datagram : datagrams)
     {
         sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
@@ -191,13 +216,18 @@ struct Expected
     bool data = false;
 };
 
-// Sends EXIT, prints the driver's counts and waits for the driver; its exit code, or 1 when it had to be
+// Sends EXIT, prints the driver's counts and waits for the driver: 0 when it ended with 0 and decoded
+// what was expected of it, kNothingDecoded when it decoded nothing, kFailed when it failed or had to be
 // killed.
 int EndDriver(Vek::tools::Controller& controller, const Expected& expected = {})
 {
     const bool exit_acknowledged = controller.send(CMD_EXIT, kAcknowledgeMs);
     std::printf("CMD_EXIT %s\n", exit_acknowledged ? "acknowledged" : "not acknowledged");
-    if (const auto counts = controller.driver_counts())
+    // Counts written before EXIT tell only whether the port was bound.
+    auto counts = controller.driver_counts();
+    if (counts && !counts->atExit)
+        counts.reset();
+    if (counts)
         std::printf("%s",
                     Vek::tools::DriverCountsLines(*counts, expected.stream_chunk, expected.data).c_str());
     if (!exit_acknowledged && !controller.driver_running())
@@ -209,10 +239,40 @@ int EndDriver(Vek::tools::Controller& controller, const Expected& expected = {})
         controller.channel().Terminate();
         controller.wait_exit(INFINITE, exit_code);
         std::fprintf(stderr, "vek_controller: the driver did not end and was killed\n");
-        return 1;
+        return kFailed;
     }
     std::printf("driver exit code %d\n", exit_code);
-    return exit_code;
+    if (exit_code != 0)
+        return kFailed;
+    return expected.data && counts && Vek::tools::NothingDecoded(*counts) ? kNothingDecoded : 0;
+}
+
+// Whether the driver holds its UDP port, known once it has tried to bind it: a replay sent to a port
+// another program holds would feed that program (a live acquisition) the capture. False, with the
+// reason, when it cannot bind it or did not try in the time; false alone when the driver ended or a stop
+// signal came.
+bool PortBound(Vek::tools::Controller& controller, int port, std::string& why)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAcknowledgeMs);
+    while (!g_stop && controller.driver_running())
+    {
+        if (const auto counts = controller.driver_counts(); counts && !counts->atExit)
+        {
+            if (counts->bound)
+                return true;
+            why = "the driver cannot bind UDP port " + std::to_string(port) + " (" +
+                  std::strerror(counts->bindError) + "): another program receives there";
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= end)
+        {
+            why = "the driver did not bind UDP port " + std::to_string(port) + " within " +
+                  std::to_string(kAcknowledgeMs / 1000) + " s: the commands need INIT or SETTINGS";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 // The controller after its stop signal: the driver told to end, the controller's code for the signal.
@@ -282,38 +342,21 @@ int Run(int argc, char** argv)
             const std::string text = argv[++i];
             double& value = word == "--rate" ? rate : word == "--watch" ? watch : chunk;
             if (!Vek::cli::ParseNumber(text, value))
-            {
-                std::fprintf(stderr, "vek_controller: %s needs a number, not \"%s\"\n", word.c_str(),
-                             text.c_str());
-                return Usage();
-            }
+                return Usage(word + " needs a number, not \"" + text + "\"");
         }
         else if (description_path.empty() && !word.starts_with("-"))
             description_path = word;
         else
-        {
-            std::fprintf(stderr, "vek_controller: %s %s\n",
-                         word.starts_with("-") ? "unknown option" : "unexpected argument", word.c_str());
-            return Usage();
-        }
+            return Usage((word.starts_with("-") ? "unknown option " : "unexpected argument ") + word);
     }
     if (description_path.empty() || driver.empty())
-    {
-        std::fprintf(stderr, "vek_controller: a DESCRIPTION and, after --, a DRIVER are needed\n");
-        return Usage();
-    }
+        return Usage("a DESCRIPTION and, after --, a DRIVER are needed");
     if (!(rate > 0.0 && rate <= 1000.0))
-    {
-        std::fprintf(stderr, "vek_controller: --rate lies above 0 and at most 1000\n");
-        return Usage();
-    }
+        return Usage("--rate lies above 0 and at most 1000");
     if (chunk != 0.0 && (replay_path.empty() || chunk != static_cast<int>(chunk) || chunk < 1 ||
                          chunk > Vek::tools::kMaxDatagramSize))
-    {
-        std::fprintf(stderr, "vek_controller: --stream needs a --replay and a CHUNK of 1 to %u bytes\n",
-                     Vek::tools::kMaxDatagramSize);
-        return Usage();
-    }
+        return Usage("--stream needs a --replay and a CHUNK of 1 to " +
+                     std::to_string(Vek::tools::kMaxDatagramSize) + " bytes");
 
     SettingsDescription description;
     try
@@ -326,28 +369,31 @@ int Run(int argc, char** argv)
         const std::string why = error.what();
         std::fprintf(stderr, "vek_controller: %s%s\n",
                      why.starts_with(description_path) ? "" : (description_path + ": ").c_str(), why.c_str());
-        return 2;
+        return kRefused;
     }
     if (HoldsNothing(description))
     {
         std::fprintf(stderr, "vek_controller: %s holds no settings: no output, system or observation line\n",
                      description_path.c_str());
-        return 2;
+        return kRefused;
     }
     std::vector<Datagram> datagrams;
+    // Where a capture ended by a full disk or a kill is cut, which is replayed up to it; empty for a whole
+    // one.
+    std::string cut;
     if (!replay_path.empty())
     {
         std::string why;
         if (!(chunk != 0.0 ? ReadStream(replay_path, static_cast<uint32_t>(chunk), datagrams, why)
-                           : ReadCapture(replay_path, datagrams, why)))
+                           : ReadCaptureUpToCut(replay_path, datagrams, cut, why)))
         {
             std::fprintf(stderr, "vek_controller: %s\n", why.c_str());
-            return 2;
+            return kRefused;
         }
         if (description.port <= 0)
         {
             std::fprintf(stderr, "vek_controller: a replay needs system.port in the description\n");
-            return 2;
+            return kRefused;
         }
     }
     // Two drivers writing one buffer would overwrite each other's observations.
@@ -355,7 +401,7 @@ int Run(int argc, char** argv)
     {
         std::fprintf(stderr, "vek_controller: the output buffer %s is in use by another driver\n",
                      description.output_name.c_str());
-        return 1;
+        return kFailed;
     }
     Controller controller(driver.front(), {driver.begin() + 1, driver.end()}, 1);
     if (!controller.started())
@@ -369,7 +415,7 @@ int Run(int argc, char** argv)
                          "vek_controller: a DRIVER without a '/' is looked up in PATH: give its path "
                          "(e.g. build/release/driver/%s) or add its folder to PATH\n",
                          driver.front().c_str());
-        return 1;
+        return kFailed;
     }
     controller.write_settings(description);
     bool all_acknowledged = true;
@@ -395,8 +441,28 @@ int Run(int argc, char** argv)
             return DriverEnded(controller);
         all_acknowledged = all_acknowledged && acknowledged;
     }
-    if (!replay_path.empty() && !Replay(controller, datagrams, description.port, rate, description))
+    const Expected expected{static_cast<uint32_t>(chunk), !replay_path.empty() || watch > 0.0};
+    if (!replay_path.empty())
+    {
+        std::string why;
+        if (!PortBound(controller, description.port, why))
+        {
+            if (g_stop)
+                return Stopped(controller);
+            if (!controller.driver_running())
+                return DriverEnded(controller);
+            std::fprintf(stderr, "vek_controller: sent nothing: %s\n", why.c_str());
+            const int exit_code = EndDriver(controller, expected);
+            return exit_code == kFailed ? kFailed : kNothingDecoded;
+        }
+    }
+    std::optional<ReplayRows> rows;
+    if (expected.data)
+        rows.emplace(description);
+    if (!replay_path.empty() && !Replay(controller, datagrams, description.port, rate, *rows))
         return g_stop ? Stopped(controller) : DriverEnded(controller);
+    if (!cut.empty())
+        std::fprintf(stderr, "vek_controller: %s\n", cut.c_str());
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(watch);
     while (std::chrono::steady_clock::now() < end)
     {
@@ -404,18 +470,21 @@ int Run(int argc, char** argv)
             return Stopped(controller);
         if (!controller.driver_running())
             return DriverEnded(controller);
+        // Blocks of a kind the driver does not signal (pings, ensembles, raw data) are looked at between.
         if (controller.wait_for_update(100))
-            std::printf("%s", DescribeOutput(controller.read_output()).c_str());
+            rows->Print(controller);
+        else
+            rows->PrintIfChanged(controller);
     }
     std::printf("%s", DescribeOutput(controller.read_output()).c_str());
-    const int exit_code =
-        EndDriver(controller, {static_cast<uint32_t>(chunk), !replay_path.empty() || watch > 0.0});
-    if (exit_code == 0 && !all_acknowledged)
+    const int exit_code = EndDriver(controller, expected);
+    if (exit_code != kFailed && !all_acknowledged)
     {
         std::fprintf(stderr, "vek_controller: a command was not acknowledged\n");
-        return 1;
+        return kFailed;
     }
-    return exit_code;
+    // A capture cut short was not replayed whole.
+    return exit_code == 0 && !cut.empty() ? kFailed : exit_code;
 }
 } // namespace
 
@@ -445,6 +514,6 @@ int main(int argc, char** argv)
     catch (const std::exception& error)
     {
         std::fprintf(stderr, "vek_controller: %s\n", error.what());
-        return 1;
+        return kFailed;
     }
 }

@@ -23,17 +23,30 @@
 namespace
 {
 constexpr const char* kUsage =
-    "usage: vek_record [--group MULTICAST [--interface A.B.C.D]] [--from A.B.C.D] [--seconds S]\n"
-    "                  [--count N] [--force] PORT CAPTURE\n"
-    "  Receives the UDP datagrams sent to PORT on every local address (or to the MULTICAST group, joined\n"
-    "  on the interface of that address) and writes each, as it arrives, into the CAPTURE file: its\n"
-    "  32-bit little-endian byte count, then its bytes. --from keeps only the datagrams of one sender.\n"
-    "  It ends after S seconds, after N datagrams, or at SIGINT (Ctrl-C) or SIGTERM, and says how many\n"
-    "  datagrams and bytes it wrote. vek_controller --replay and vek_replay read the capture.\n"
-    "  An existing CAPTURE is refused unless --force is given; it is replaced only when the new\n"
-    "  recording holds a datagram, so a run that receives nothing leaves it as it was.\n"
-    "  Exit codes: 0 recorded (ended by time, count or signal), 1 the port cannot be bound or the\n"
-    "  group joined, the capture exists or cannot be written, 2 a bad command line.\n";
+    "Usage: vek_record [OPTION...] PORT CAPTURE\n"
+    "Records a live sensor: receives the UDP datagrams sent to PORT on every local address (or to a\n"
+    "multicast group) and writes each, as it arrives, into the CAPTURE file: its 32-bit little-endian byte\n"
+    "count, then its bytes. It ends after --seconds, after --count datagrams, or at SIGINT (Ctrl-C) or\n"
+    "SIGTERM, and says how many datagrams and bytes it wrote. vek_controller --replay and vek_replay read\n"
+    "the capture. A run that receives nothing leaves an existing CAPTURE as it was.\n"
+    "\n"
+    "Options:\n"
+    "  --group MULTICAST    joins the IPv4 multicast group and records what is sent to it\n"
+    "  --interface A.B.C.D  with --group: joins it on the interface of that address\n"
+    "  --from A.B.C.D       keeps only the datagrams of one sender\n"
+    "  --seconds S          ends after S seconds\n"
+    "  --count N            ends after N datagrams\n"
+    "  --force              replaces an existing CAPTURE, which is refused without it\n"
+    "  -h, --help           prints this help and ends\n"
+    "  --version            prints the version and ends\n"
+    "\n"
+    "Exit status:\n"
+    "  0  recorded (ended by time, count or signal)\n"
+    "  1  the port cannot be bound or the group joined, the capture exists or cannot be written\n"
+    "  2  a bad command line\n"
+    "\n"
+    "Examples:\n"
+    "  $ vek_record --from 192.168.1.20 --seconds 60 5602 gnss.cap\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -44,8 +57,7 @@ void OnStop(int)
 
 int Usage(const std::string& why)
 {
-    std::fprintf(stderr, "vek_record: %s\n%s", why.c_str(), kUsage);
-    return 2;
+    return Vek::cli::RefuseCommandLine("vek_record", why);
 }
 
 // The whole datagram behind its length in one write, so that a capture ended at any moment holds whole

@@ -22,44 +22,55 @@ namespace
 {
 std::string Usage()
 {
-    return "usage: vek_replay [--stream CHUNK] [--start UNIX_SECONDS] [--interval MS] [--sensor-time]\n"
-           "                  [--observation TYPE:TAG]... [--updated-only] [--json] KEYWORD CAPTURE\n"
-           "       vek_replay --describe [--stream CHUNK] [--observation TYPE:TAG]... KEYWORD [CAPTURE]\n"
-           "  CAPTURE holds datagrams, each a 32-bit little-endian byte count and its bytes; with --stream "
-           "it is a\n"
-           "  raw byte stream cut into datagrams of CHUNK bytes. '-' reads it from standard input. A "
-           "capture\n"
-           "  cut inside a datagram is replayed up to the cut, which is then named. The first datagram is\n"
-           "  received at --start (Unix seconds, default 0) and each next one --interval milliseconds later\n"
-           "  (default 100). --sensor-time asks the decoder for the sensor's own time. --observation gives "
-           "the\n"
-           "  decoder an observation definition of the type with the tag text (a polled sensor's addresses:\n"
-           "  46:P1R2), in the order given. --updated-only leaves out what a message did not update. --json\n"
-           "  prints one JSON object per line, with the units of the values that have one.\n"
-           "  --describe prints a vek_controller description for the sensor instead: an observation line\n"
-           "  for every output slot the decoder fills (with a CAPTURE, also the slots its data name).\n"
-           "  A summary goes to standard error: datagrams, dropped, messages, resets and, for a sensor\n"
-           "  whose stream is framed, what the framing refused: checksum failures, messages cut short,\n"
-           "  headers of a bad length, bytes of garbage and whole messages not read passed over; then, one\n"
-           "  a line, what the decoder\n"
-           "  passed over or held back: messages of kinds it does not decode, positions awaiting a time.\n"
-           "  KEYWORD, in any letter case, one of the sensors this build decodes:\n" +
+    return "Usage: vek_replay [OPTION...] KEYWORD CAPTURE\n"
+           "  or:  vek_replay --describe [--stream CHUNK] [--observation TYPE:TAG]... KEYWORD [CAPTURE]\n"
+           "Decodes a capture as the driver does, without a driver, and prints every value of every\n"
+           "observation the decoder holds after each message, one line each. CAPTURE holds datagrams, each "
+           "a\n"
+           "32-bit little-endian byte count and its bytes ('-' reads it from standard input); a capture cut\n"
+           "inside a datagram is replayed up to the cut, which is then named. A summary goes to standard\n"
+           "error: datagrams, empty, dropped, messages, resets and, for a sensor whose stream is framed, "
+           "what the\n"
+           "framing refused (checksum failures, messages cut short, headers of a bad length, bytes of "
+           "garbage,\n"
+           "whole messages not read); then, one a line, what the decoder passed over or held back.\n"
+           "KEYWORD, in any letter case, is one of the formats this build decodes, beside the sensors that\n"
+           "send it:\n" +
            Vek::driver::DecodableKeywordList("    ") +
-           "  or NMEA: CAPTURE is an NMEA 0183 log, one sentence a line (a logger's time stamp before the "
-           "'$'\n"
-           "  passed over), whose GGA, GLL, RMC, VTG, HDT, ZDA, GST, DPT and DBT sentences are printed with "
-           "their\n"
-           "  values (--json as above) and counted with the others, named by address, and the checksum\n"
-           "  failures in the summary.\n" +
-           "  Exit codes: 0 replayed, 1 an unknown keyword, or a capture that cannot be read or is cut, 2 a "
-           "bad\n"
-           "  command line.\n";
+           "or NMEA: CAPTURE is an NMEA 0183 log, one sentence a line (a logger's time stamp before the '$'\n"
+           "passed over), whose GGA, GLL, RMC, VTG, HDT, ZDA, GST, DPT and DBT sentences are printed with\n"
+           "their values and counted with the others, named by address, and the checksum failures in the\n"
+           "summary.\n"
+           "\n"
+           "Options:\n"
+           "  --describe              prints a vek_controller description for the sensor instead: an\n"
+           "                          observation line, with its tag and type, for every output slot the\n"
+           "                          decoder fills (with a CAPTURE, of each kind it fills the slots it\n"
+           "                          fills, named as its data name them)\n"
+           "  --stream CHUNK          CAPTURE is a raw byte stream cut into datagrams of CHUNK bytes\n"
+           "  --start UNIX_SECONDS    the receive time of the first datagram (default 0)\n"
+           "  --interval MS           the receive time of each next datagram, MS later (default 100)\n"
+           "  --sensor-time           asks the decoder for the sensor's own time\n"
+           "  --observation TYPE:TAG  gives the decoder an observation definition of the type with the tag\n"
+           "                          text, in the order given (a polled sensor's addresses: 46:P1R2)\n"
+           "  --updated-only          leaves out what a message did not update\n"
+           "  --json                  one JSON object per line, with the units of the values that have one\n"
+           "  -h, --help              prints this help and ends\n"
+           "  --version               prints the version and ends\n"
+           "\n"
+           "Exit status:\n"
+           "  0  replayed or described\n"
+           "  1  an unknown keyword, or a capture that cannot be read or is cut\n"
+           "  2  a bad command line\n"
+           "\n"
+           "Examples:\n"
+           "  $ vek_replay --updated-only GSOF tools/tests/data/gsof_vessel.cap\n"
+           "  $ vek_replay --describe --stream 512 SPATIAL_ANPP decoders/tests/data/spatial_log.anpp\n";
 }
 
 int UsageError(const std::string& why)
 {
-    std::cerr << "vek_replay: " << why << '\n' << Usage();
-    return 2;
+    return Vek::cli::RefuseCommandLine("vek_replay", why);
 }
 
 bool ParseNumber(std::string_view text, long long& value)
@@ -165,8 +176,7 @@ int main(int argc, char** argv)
         decoder = Vek::tools::MakeReplayDecoder(keyword, observations);
     if (!decoder)
     {
-        std::cerr << "vek_replay: \"" << keyword << "\": " << why << "; the keywords of this build:\n"
-                  << Vek::driver::DecodableKeywordList("  ");
+        std::cerr << "vek_replay: \"" << keyword << "\": " << why << "\nTry 'vek_replay --help'.\n";
         return 1;
     }
     std::vector<uint8_t> bytes;
@@ -215,8 +225,9 @@ int main(int argc, char** argv)
     const Vek::tools::ReplaySummary summary =
         Vek::tools::Replay(std::cout, *decoder, datagrams, useSensorTime, print);
     std::cout.flush();
-    std::cerr << "vek_replay: " << summary.datagrams << " datagrams, " << summary.dropped << " dropped, "
-              << summary.messages << " messages, " << summary.resets << " resets";
+    std::cerr << "vek_replay: " << summary.datagrams << " datagrams, " << summary.empty << " empty, "
+              << summary.dropped << " dropped, " << summary.messages << " messages, " << summary.resets
+              << " resets";
     if (summary.rejections)
         std::cerr << ", " << Vek::framing::RejectionText(*summary.rejections);
     std::cerr << '\n';
@@ -227,8 +238,7 @@ int main(int argc, char** argv)
                   << " bytes are the start of a message that never came whole\n";
     if (cut != bytes.size())
     {
-        std::cerr << "vek_replay: " << path << " is cut at byte " << cut << " of " << bytes.size()
-                  << ": the datagram there is incomplete; replayed up to it\n";
+        std::cerr << "vek_replay: " << Vek::tools::CutCaptureText(path, cut, bytes.size()) << '\n';
         return 1;
     }
     return 0;

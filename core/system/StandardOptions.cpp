@@ -55,6 +55,14 @@ bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view 
     return AnswerAny(argc, argv, program, usage);
 }
 
+int RefuseCommandLine(std::string_view program, std::string_view reason)
+{
+    const int length = static_cast<int>(program.size());
+    std::fprintf(stderr, "%.*s: %.*s\nTry '%.*s --help'.\n", length, program.data(),
+                 static_cast<int>(reason.size()), reason.data(), length, program.data());
+    return 2;
+}
+
 bool ParseNumber(std::string_view text, double& value)
 {
     double read = 0.0;

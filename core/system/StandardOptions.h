@@ -20,6 +20,10 @@ bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view 
 bool AnswersStandardOptions(int argc, const char* const* argv, std::string_view program,
                             std::string (*usage)());
 
+// A refused command line as GNU tools say it: "<program>: <reason>" and "Try '<program> --help'." on
+// standard error, so that the reason does not scroll away behind the usage. Gives the exit code 2.
+int RefuseCommandLine(std::string_view program, std::string_view reason);
+
 // Whether the whole text is a finite number, which it then gives; garbage, a trailing word, "nan" and
 // "inf" are refused instead of being read as 0 or reaching an integer cast.
 bool ParseNumber(std::string_view text, double& value);

@@ -4,10 +4,15 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vek::Net
@@ -216,6 +221,55 @@ uint16_t UdpSocket::local_port() const
     if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
         return 0;
     return ntohs(local.sin_port);
+}
+
+namespace
+{
+// Whether a socket other than the one of inode `own` is bound to `port` on the address whose hexadecimal
+// text in the system's socket table is `address`.
+bool listed_elsewhere(const char* table, const std::string& address, uint16_t port, unsigned long own)
+{
+    std::ifstream file(table);
+    std::string line;
+    std::getline(file, line);
+    while (std::getline(file, line))
+    {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+        unsigned long inode = 0;
+        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+              timeout >> inode))
+            continue;
+        const auto colon = local.find(':');
+        if (colon == std::string::npos || inode == own)
+            continue;
+        if (std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port &&
+            local.compare(0, colon, address) == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool UdpSocket::shares_port()
+{
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    struct stat own
+    {
+    };
+    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+        ::fstat(m_fd, &own) != 0)
+        return false;
+    // The table writes the address as the number its bytes in network order make on this machine.
+    char address[9];
+    std::snprintf(address, sizeof address, "%08X", local.sin_addr.s_addr);
+    const uint16_t port = ntohs(local.sin_port);
+    if (!listed_elsewhere("/proc/net/udp", address, port, own.st_ino) &&
+        !listed_elsewhere("/proc/net/udp6", std::string(32, '0'), port, own.st_ino))
+        return false;
+    m_error = EADDRINUSE;
+    return true;
 }
 
 std::string ipv4_text(uint32_t network_order)

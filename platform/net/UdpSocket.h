@@ -67,6 +67,10 @@ public:
 
     // The port the socket is bound to (host order), 0 when unknown.
     uint16_t local_port() const;
+    // True, with EADDRINUSE in error(), when another socket of this network namespace is bound to the same
+    // port on the same address (or on IPv6's every address): sockets that allow reuse of an address may all
+    // bind it, and the system then hands each datagram to one of them.
+    bool shares_port();
     int error() const { return m_error; }
 
 private:

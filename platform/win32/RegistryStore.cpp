@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -106,10 +107,11 @@ void ReportUnusableStore(const std::string& file, const char* reason)
     static std::set<std::string> reported;
     if (!reported.insert(file).second)
         return;
+    // Said under the name of the program whose settings they are, as its other messages are.
     std::fprintf(stderr,
-                 "VEK registry: the settings store %s cannot be used (%s); it is left as it is, and its "
-                 "settings are neither read nor written\n",
-                 file.c_str(), reason);
+                 "%s: the settings store %s cannot be used (%s); it is left as it is, and its settings are "
+                 "neither read nor written\n",
+                 program_invocation_short_name, file.c_str(), reason);
 }
 
 } // namespace
@@ -320,7 +322,12 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(const std::string& file, LONG
 
     const auto slash = file.find_last_of('/');
     if (slash != std::string::npos)
-        MakeFolderTree(file.substr(0, slash), 0700);
+        if (const std::string why = MakeFolderTreeReason(file.substr(0, slash), 0700); !why.empty())
+        {
+            ReportUnusableStore(file, why.c_str());
+            error = ERROR_CANTOPEN;
+            return nullptr;
+        }
     // Created here rather than by SQLite so that the store and its journals are owner-only.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     const bool writable = fd >= 0;

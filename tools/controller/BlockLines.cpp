@@ -1,6 +1,7 @@
 #include "tools/controller/BlockLines.h"
 
 #include "tools/controller/ObservationTable.h"
+#include "tools/replay/ValueText.h"
 
 #include "driverfw/base/TimeTagRecord.h"
 #include "driverfw/channels/CDrvInputAdcp.h"
@@ -24,10 +25,10 @@
 #include "obs/ringbuffers/CNavRingBuffer.h"
 #include "obs/ringbuffers/CVRURingBuffer.h"
 
+#include "core/encoding/codepage_conversion.h"
 #include "core/survey/SurveyUnits.h"
 #include "database/DefinitionTypeCatalogue.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -57,50 +58,24 @@ template <class... Values> std::string Text(const char* format, Values... values
     return text;
 }
 
-const char* KindName(int32_t type)
-{
-    switch (type)
-    {
-    case 73:
-        return "raw data";
-    case 110:
-        return "water column";
-    case CDrvInputSidescan::BT_SIDESCAN:
-        return "side-scan";
-    case CDrvInputEsRawSamples::BT_ES_RAW_SAMPLES:
-        return "raw samples";
-    case CDrvInputTargetObs::BT_TARGETS:
-        return "targets";
-    default:
-        return "block";
-    }
-}
-
-// The value to the precision it was written with: a decoder's single-precision value without the digits
-// that its widening to double made up.
-std::string Shortest(double value)
-{
-    char text[32];
-    const float narrow = static_cast<float>(value);
-    const auto written = static_cast<double>(narrow) == value
-                             ? std::to_chars(text, text + sizeof text, narrow)
-                             : std::to_chars(text, text + sizeof text, value);
-    return std::string(text, written.ptr);
-}
-
-// "VESSEL HEADING=271.5 deg": the description's tags (the type's name without them) and the unit of the
+// "VESSELHEADING=271.5 deg": the description's tags (the type's name without them) and the unit of the
 // type's values.
 std::string NavigationValue(const ObservationDescription& o, double value)
 {
+    // The catalogues' texts are in the ANSI code page of the stored records; what the controller prints is
+    // UTF-8 ("m/s²", "µrad").
+    // A tagged value goes under the slot's name: the two tags joined, as the channels match them and
+    // vek_replay names the slot.
     std::string name = o.tag1.empty() && o.tag2.empty()
-                           ? std::string(GetObsTypeName(o.type, 0, 0).GetString())
-                           : o.tag1 + (o.tag2.empty() ? "" : " " + o.tag2);
+                           ? Vek::cp1252_to_utf8(GetObsTypeName(o.type, 0, 0).str())
+                           : o.tag1 + o.tag2;
     const int unit = GetDefaultObsUnitType(o.type);
-    std::string abbreviation = unit < 0 ? std::string() : " " + std::string(GetUnitDisplayAbbr(unit, false));
-    // The catalogue's degree sign is a Latin-1 byte, which a UTF-8 terminal does not show.
-    if (const size_t sign = abbreviation.find('\xB0'); sign != std::string::npos)
-        abbreviation.replace(sign, 1, "deg");
-    return name + "=" + Shortest(value) + abbreviation;
+    std::string abbreviation =
+        unit < 0 ? std::string() : " " + Vek::cp1252_to_utf8(GetUnitDisplayAbbr(unit, false).str());
+    // Angles in "deg", as the table's columns have them.
+    if (const size_t sign = abbreviation.find("\u00B0"); sign != std::string::npos)
+        abbreviation.replace(sign, 2, "deg");
+    return name + "=" + ShortestText(value) + abbreviation;
 }
 
 // The values under the description's tags in its order; a value of an id it does not name by its id after
@@ -124,57 +99,109 @@ std::string NavigationValues(const OutputBlock& block,
             }
     for (size_t i = 0; i < records.size(); ++i)
         if (!named[i])
-            text += "  " + std::to_string(records[i].id) + "=" + Shortest(records[i].value);
+            text += "  " + std::to_string(records[i].id) + "=" + ShortestText(records[i].value);
     return text;
 }
 } // namespace
 
+const char* BlockTypeName(int32_t type)
+{
+    switch (type)
+    {
+    case kTimeTagBlockType:
+        return "datagram time";
+    case CDrvInputPosObs::BT_POS_OBS:
+        return "position";
+    case CDrvInputNavObs::BT_NAV_OBS:
+        return "navigation";
+    case CNavRingBuffer::kRingBlockType:
+        return "navigation ring";
+    case CDrvInputVruObs::BT_VRU_OBS:
+        return "motion";
+    case CVRURingBuffer::kRingBlockType:
+        return "motion ring";
+    case CDrvInputUsblTarget::BT_USBL_OBS:
+        return "usbl";
+    case CDrvInputSinglebeam::BT_SINGLEBEAM:
+        return "singlebeam";
+    case CDrvInputMultibeamX::BT_MULTIBEAM_PING:
+        return "multibeam";
+    case CDrvInputAdcp::BT_ADCP_ENSEMBLE:
+        return "adcp";
+    case CDrvInputTimetag::BT_TIMETAG:
+        return "time tag";
+    case 73:
+        return "raw data";
+    case 110:
+        return "water column";
+    case CDrvInputSidescan::BT_SIDESCAN:
+        return "side-scan";
+    case CDrvInputEsRawSamples::BT_ES_RAW_SAMPLES:
+        return "raw samples";
+    case CDrvInputTargetObs::BT_TARGETS:
+        return "targets";
+    default:
+        return "block";
+    }
+}
+
 std::string BlockLine(const OutputBlock& block, const std::vector<ObservationDescription>& observations)
 {
     std::string values;
-    std::string kind;
     switch (block.type)
     {
     case CDrvInputPosObs::BT_POS_OBS:
-        kind = "position";
-        values = EachRecord<sPosObsRecord>(
-            block, [](const sPosObsRecord& r)
-            { return Text("%d: %.7f,%.7f,%.2f", r.latitudeId, r.latitude, r.longitude, r.height); });
+        values = EachRecord<sPosObsRecord>(block,
+                                           [](const sPosObsRecord& r)
+                                           {
+                                               // A grid position's coordinates are metres, a geographic one's
+                                               // degrees.
+                                               const char* unit = r.coordinateKind == 1 ? " m" : " deg";
+                                               return std::to_string(r.latitudeId) + ": " +
+                                                      ShortestText(r.latitude) + unit + ", " +
+                                                      ShortestText(r.longitude) + unit + ", " +
+                                                      ShortestText(r.height) + " m";
+                                           });
         break;
     case CDrvInputNavObs::BT_NAV_OBS:
-        kind = "navigation";
         values = NavigationValues(block, observations);
         break;
     case CDrvInputVruObs::BT_VRU_OBS:
-        kind = "motion";
         values = EachRecord<sVruObsRecord>(block,
                                            [](const sVruObsRecord& r)
                                            {
-                                               return Text("%d: roll=%.2f pitch=%.2f heave=%.3f",
-                                                           r.pitchId != 0 ? r.pitchId : r.rollId, r.roll,
-                                                           r.pitch, r.heave);
+                                               return std::to_string(r.pitchId != 0 ? r.pitchId : r.rollId) +
+                                                      ": roll=" + ShortestText(r.roll) +
+                                                      " deg pitch=" + ShortestText(r.pitch) +
+                                                      " deg heave=" + ShortestText(r.heave) + " m";
                                            });
         break;
     case CDrvInputUsblTarget::BT_USBL_OBS:
-        kind = "usbl";
-        values =
-            EachRecord<sUsblObsRecord>(block, [](const sUsblObsRecord& r)
-                                       { return Text("%d: dX=%.2f dY=%.2f dZ=%.2f", r.xId, r.x, r.y, r.z); });
+        values = EachRecord<sUsblObsRecord>(block,
+                                            [](const sUsblObsRecord& r)
+                                            {
+                                                return std::to_string(r.xId) + ": dX=" + ShortestText(r.x) +
+                                                       " m dY=" + ShortestText(r.y) +
+                                                       " m dZ=" + ShortestText(r.z) + " m";
+                                            });
         break;
     case CDrvInputSinglebeam::BT_SINGLEBEAM:
-        kind = "singlebeam";
-        values = EachRecord<sSbeObsRecord>(
-            block, [](const sSbeObsRecord& r)
-            { return Text("%d: depth=%.3f sv=%.1f", r.id, r.depth, r.soundVelocity); });
+        values = EachRecord<sSbeObsRecord>(block,
+                                           [](const sSbeObsRecord& r)
+                                           {
+                                               return std::to_string(r.id) +
+                                                      ": depth=" + ShortestText(r.depth) +
+                                                      " m sv=" + ShortestText(r.soundVelocity) + " m/s";
+                                           });
         break;
     case CDrvInputMultibeamX::BT_MULTIBEAM_PING:
-        kind = "multibeam";
-        values = EachRecord<sMbePingHeader>(
-            block, [](const sMbePingHeader& r)
-            { return Text("%d: ping %d, %u beams", r.id, r.pingNumber, r.beamCount); });
+        values = EachRecord<sMbePingHeader>(block,
+                                            [](const sMbePingHeader& r) {
+                                                return Text("%d: ping %d at %s, %u beams", r.id, r.pingNumber,
+                                                            TimeField(r.time).c_str(), r.beamCount);
+                                            });
         break;
     case CDrvInputAdcp::BT_ADCP_ENSEMBLE:
-        kind = "adcp";
         values = EachRecord<sAdcpEnsembleHeader>(block,
                                                  [](const sAdcpEnsembleHeader& r) {
                                                      return Text("%d: ensemble %d, %d cells of %.2f m", r.id,
@@ -182,11 +209,11 @@ std::string BlockLine(const OutputBlock& block, const std::vector<ObservationDes
                                                  });
         break;
     default:
-        kind = KindName(block.type);
         values = Text("  %u records of %u bytes", block.record_count, block.record_size);
         break;
     }
-    return Text("  %s (block %d, type %d):", kind.c_str(), block.number, block.type) + values + "\n";
+    return Text("  %s (block %d, type %d):", BlockTypeName(block.type), block.number, block.type) + values +
+           "\n";
 }
 
 bool BlockLines::Moved(const std::vector<OutputBlock>& blocks) const

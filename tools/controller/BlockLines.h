@@ -36,6 +36,9 @@ private:
     std::map<int, CVEKTime> m_seen;
 };
 
+// What a block of the output buffer holds, by its type: "navigation", "motion ring", "datagram time".
+const char* BlockTypeName(int32_t type);
+
 // One block's line: its kind and its records' values, "  usbl 107: dX=1.20 dY=-3.40 dZ=25.00"; navigation
 // values under the tags of the observations and with their units, "VESSEL=271.5 deg".
 std::string BlockLine(const OutputBlock& block, const std::vector<ObservationDescription>& observations);

@@ -76,7 +76,12 @@ bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams)
     return ReadCapture(path, datagrams, why);
 }
 
-bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams, std::string& why)
+namespace
+{
+// The whole datagrams at the start of the file, with the offset where they end and the file's size; false
+// with the reason when it cannot be read, is empty or starts with no whole datagram.
+bool ReadWholeDatagrams(const std::string& path, std::vector<Datagram>& datagrams, size_t& end, size_t& size,
+                        std::string& why)
 {
     datagrams.clear();
     std::vector<uint8_t> bytes;
@@ -90,11 +95,46 @@ bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams, std:
         why = path + " is empty: a capture holds at least one datagram";
         return false;
     }
-    if (const size_t end = ParseCapture(bytes, datagrams); end != bytes.size())
+    size = bytes.size();
+    end = ParseCapture(bytes, datagrams);
+    if (datagrams.empty())
+    {
+        why = path + " is no capture: the length at byte 0 names no datagram within the file; a raw byte "
+                     "stream needs --stream CHUNK";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ReadCaptureUpToCut(const std::string& path, std::vector<Datagram>& datagrams, std::string& cut,
+                        std::string& why)
+{
+    size_t end = 0, size = 0;
+    cut.clear();
+    if (!ReadWholeDatagrams(path, datagrams, end, size, why))
+        return false;
+    if (end != size)
+        cut = CutCaptureText(path, end, size);
+    return true;
+}
+
+std::string CutCaptureText(const std::string& path, size_t end, size_t size)
+{
+    return (path == "-" ? "standard input" : path) + " is cut at byte " + std::to_string(end) + " of " +
+           std::to_string(size) + ": the datagram there is incomplete; replayed up to it";
+}
+
+bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams, std::string& why)
+{
+    size_t end = 0, size = 0;
+    if (!ReadWholeDatagrams(path, datagrams, end, size, why))
+        return false;
+    if (end != size)
     {
         datagrams.clear();
-        why = path + " is no capture: the length at byte " + std::to_string(end) +
-              " names no datagram within the file; a raw byte stream needs --stream CHUNK";
+        why = path + " is cut at byte " + std::to_string(end) + " of " + std::to_string(size) +
+              ": the datagram there is incomplete";
         return false;
     }
     return true;

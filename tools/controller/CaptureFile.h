@@ -21,6 +21,13 @@ bool WriteCapture(const std::string& path, const std::vector<Datagram>& datagram
 // bytes.size() for a whole capture and else the offset of the first length that is cut or beyond the
 // largest datagram.
 size_t ParseCapture(const std::vector<uint8_t>& bytes, std::vector<Datagram>& datagrams);
+// A capture as the replays take it: the whole datagrams before a cut inside one (a recording ended by a
+// full disk or a kill), with cut naming where it is, empty for a whole capture. False, with datagrams
+// empty and the reason in why, when the file cannot be read, is empty or starts with no whole datagram.
+bool ReadCaptureUpToCut(const std::string& path, std::vector<Datagram>& datagrams, std::string& cut,
+                        std::string& why);
+// "PATH is cut at byte END of SIZE: ...": a capture whose datagrams end at end, before its size.
+std::string CutCaptureText(const std::string& path, size_t end, size_t size);
 // False, with datagrams empty, when the file cannot be read, ends inside a datagram or names a length
 // beyond the largest datagram.
 bool ReadCapture(const std::string& path, std::vector<Datagram>& datagrams);

@@ -1,5 +1,7 @@
 #include "tools/controller/Controller.h"
 
+#include "tools/controller/BlockLines.h"
+
 #include "core/time/TimeConversions.h"
 #include "core/time/TimeTexts.h"
 #include "driverfw/base/TimeTagRecord.h"
@@ -118,11 +120,11 @@ const std::vector<OutputBlock>& Controller::read_output()
         const IpcBlockDescriptor& descriptor = buffer.descriptor(i);
         BlockSeen& seen = m_seen[i];
         OutputBlock& block = m_blocks[i];
-        if (!restructured && block.number != 0 && seen.changes == descriptor.change_count &&
+        if (!restructured && seen.read && seen.changes == descriptor.change_count &&
             seen.size == descriptor.size && seen.offset == descriptor.data_offset)
             continue;
-        seen = {descriptor.change_count, descriptor.size, descriptor.data_offset};
-        block.number = static_cast<int>(i) + 1;
+        seen = {descriptor.change_count, descriptor.size, descriptor.data_offset, true};
+        block.number = static_cast<int>(i);
         block.type = buffer.block_type(i);
         block.record_size = buffer.record_size(i);
         block.record_count = buffer.record_count(i);
@@ -159,8 +161,9 @@ std::string DescribeOutput(const std::vector<OutputBlock>& blocks)
     for (const OutputBlock& block : blocks)
     {
         const CString time = FormatTime(block.time, "%Y-%m-%d %H:%M:%S");
-        std::snprintf(line, sizeof line, "block %d type %d records %u of %u bytes, time %s\n", block.number,
-                      block.type, block.record_count, block.record_size, time.GetString());
+        std::snprintf(line, sizeof line, "block %d %s (type %d): records %u of %u bytes, time %s\n",
+                      block.number, BlockTypeName(block.type), block.type, block.record_count,
+                      block.record_size, time.GetString());
         text += line;
         if (block.type == kTimeTagBlockType && block.first_record.size() >= sizeof(TimeTagRecord))
         {

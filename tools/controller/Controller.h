@@ -16,7 +16,8 @@ namespace Vek::tools
 {
 struct OutputBlock
 {
-    int number = 0; // 1-based
+    // The block's index in the buffer, from 0, as the layout and read_observation_blocks.py count them.
+    int number = 0;
     int32_t type = 0;
     uint32_t record_size = 0;
     uint32_t record_count = 0;
@@ -76,13 +77,15 @@ private:
         uint32_t changes = 0;
         uint32_t size = 0;
         uint32_t offset = 0;
+        bool read = false;
     };
     std::vector<OutputBlock> m_blocks;
     std::vector<BlockSeen> m_seen;
     uint32_t m_generation = 0;
 };
 
-// One line per block: "block 1 type 26 records 1/20 bytes time ..." and, for a time-tag block, its record.
+// One line per block: "block 0 datagram time (type 26): records 1 of 20 bytes, time ..." and, for that
+// block, its record.
 std::string DescribeOutput(const std::vector<OutputBlock>& blocks);
 // The code of a command name ("INIT", "CMD_INIT") or number; false when the text is neither.
 bool ParseCommand(const std::string& text, int& code);

@@ -65,6 +65,11 @@ std::string WhyNothing(const Vek::driverfw::DriverCounts& c, uint32_t stream_chu
 }
 } // namespace
 
+bool NothingDecoded(const Vek::driverfw::DriverCounts& counts)
+{
+    return counts.taken == 0;
+}
+
 std::string DriverCountsLines(const Vek::driverfw::DriverCounts& c, uint32_t stream_chunk, bool tell_why)
 {
     std::string text = "the driver received " + Counted(c.datagrams, "datagram", "datagrams") +
@@ -78,9 +83,14 @@ std::string DriverCountsLines(const Vek::driverfw::DriverCounts& c, uint32_t str
     if (c.otherSenders != 0)
         text += "the driver's source filter refused " + Counted(c.otherSenders, "datagram", "datagrams") +
                 " from other senders\n";
+    if (c.empty != 0)
+        text += "of those, " + Counted(c.empty, "datagram was", "datagrams were") + " empty\n";
     if (c.overLong != 0)
-        text += "the driver read only the start of " + Counted(c.overLong, "datagram", "datagrams") +
-                " longer than it asks its socket for\n";
+        text += "the driver's socket dropped " + Counted(c.overLong, "datagram", "datagrams") +
+                " longer than it asks for\n";
+    if (c.discarded != 0)
+        text += "the driver lost " + Counted(c.discarded, "datagram", "datagrams") +
+                " waiting in a socket it made anew (its log says why)\n";
     if (c.resets != 0)
         text += "the decoder failed on " + Counted(c.resets, "datagram", "datagrams") + " and was reset\n";
     if (c.heldBytes != 0)
@@ -88,7 +98,7 @@ std::string DriverCountsLines(const Vek::driverfw::DriverCounts& c, uint32_t str
                 " of a message that never came whole\n";
     for (const std::string& note : c.notes)
         text += "the decoder: " + note + "\n";
-    if (tell_why && c.taken == 0)
+    if (tell_why && NothingDecoded(c))
         text += "nothing was decoded: " + WhyNothing(c, stream_chunk) + "\n";
     return text;
 }

@@ -12,6 +12,8 @@ namespace Vek::tools
 // "the driver received 186 datagrams and decoded 186 messages, refused nothing", a line per note of the
 // decoder and, when asked and no message reached a channel, "nothing was decoded: <why>". stream_chunk is
 // the size the replay cut a byte stream into datagrams of, 0 for a capture of datagrams.
+// Whether no message reached a channel: the run that "nothing was decoded" explains.
+bool NothingDecoded(const Vek::driverfw::DriverCounts& counts);
 std::string DriverCountsLines(const Vek::driverfw::DriverCounts& counts, uint32_t stream_chunk,
                               bool tell_why);
 } // namespace Vek::tools

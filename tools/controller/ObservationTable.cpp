@@ -13,13 +13,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace
+namespace Vek::tools
 {
-constexpr int kTimeWidth = 23;
-
-// "2024-02-07 23:59:42.000", or blanks for a time of no year (none read).
 std::string TimeField(const SYSTEMTIME& t)
 {
+    constexpr int kTimeWidth = 23;
     if (t.wYear == 0)
         return std::string(kTimeWidth, ' ');
     char text[64];
@@ -27,10 +25,6 @@ std::string TimeField(const SYSTEMTIME& t)
                   t.wMinute, t.wSecond, t.wMilliseconds);
     return text;
 }
-} // namespace
-
-namespace Vek::tools
-{
 
 SYSTEMTIME ReceiverTime(const std::vector<OutputBlock>& blocks)
 {

@@ -24,6 +24,9 @@ template <class Record> bool FirstRecord(const std::vector<OutputBlock>& blocks,
     return false;
 }
 
+// "2024-02-07 23:59:42.000", or blanks of that width for a time of year 0 (none read).
+std::string TimeField(const SYSTEMTIME& t);
+
 // The sensor's own time of the time-tag channel's record; a time of year 0 when there is none.
 SYSTEMTIME ReceiverTime(const std::vector<OutputBlock>& blocks);
 

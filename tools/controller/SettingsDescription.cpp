@@ -2,9 +2,11 @@
 
 #include "core/system/UserFile.h"
 #include "core/text/TextFields.h"
+#include "database/DefinitionTypeCatalogue.h"
 #include "database/lists/ObsDef.h"
 #include "database/lists/ObsDefList.h"
 #include "database/lists/SysDef.h"
+#include "database/lists/TypePredicates.h"
 #include "driverfw/command/SettingsBuffer.h"
 
 #include <algorithm>
@@ -52,13 +54,48 @@ ObservationDescription ParseObservation(const std::vector<std::string>& values, 
     ObservationDescription o;
     o.id = Number<int32_t>(values[0], line);
     o.type = Number<int32_t>(values[1], line);
-    o.tag1 = values.size() > 2 ? values[2] : std::string();
-    o.tag2 = values.size() > 3 ? values[3] : std::string();
-    if (o.tag1.size() >= sizeof(sObsDef::tag1) || o.tag2.size() >= sizeof(sObsDef::tag2))
-        throw DescriptionError("line " + std::to_string(line) + ": tag longer than 10");
+    // A type the definition database does not know reaches no channel: its values would be lost unsaid.
+    if (!IsKnownObsType(o.type))
+        throw DescriptionError("line " + std::to_string(line) + ": observation type " + values[1] +
+                               " is none the definition database knows (docs/observation-types.md)");
+    if (values.size() == 2 && SlotFoundByTag(o.type))
+        throw DescriptionError("line " + std::to_string(line) + ": observation " + values[0] + " (type " +
+                               values[1] +
+                               ") has no tag: write the name of the decoder's slot after the type, " +
+                               std::string(kUnnamedSlotTag) +
+                               " for a slot without a name (vek_replay --describe KEYWORD writes them)");
+    constexpr size_t kTag = sizeof(sObsDef::tag1) - 1;
+    const auto tag = [&](size_t at)
+    { return values.size() > at && values[at] != kUnnamedSlotTag ? values[at] : ""; };
+    o.tag1 = tag(2);
+    o.tag2 = tag(3);
+    // The channels match the two tags joined: one word of a slot's name longer than a tag fills both, as
+    // vek_replay --describe writes it.
+    if (values.size() == 3 && o.tag1.size() > kTag && o.tag1.size() <= 2 * kTag)
+    {
+        o.tag2 = o.tag1.substr(kTag);
+        o.tag1.resize(kTag);
+    }
+    if (values.size() == 3 && o.tag1.size() > kTag)
+        throw DescriptionError("line " + std::to_string(line) + ": tag " + o.tag1 + " longer than " +
+                               std::to_string(2 * kTag) + ", the width of the two tags together");
+    if (o.tag1.size() > kTag || o.tag2.size() > kTag)
+        throw DescriptionError("line " + std::to_string(line) + ": tag longer than " + std::to_string(kTag) +
+                               ": write a name of up to " + std::to_string(2 * kTag) +
+                               " characters as one word");
     return o;
 }
 } // namespace
+
+bool SlotFoundByTag(int32_t type)
+{
+    sObsDef probe{};
+    probe.type = type;
+    // Single-beam channels, multibeam heads, echo-sounder sample channels and ADCPs.
+    constexpr int32_t kSonarTypes[] = {50, 54, 90, 113};
+    return IsPositionObs(&probe) || IsNavObs(&probe) || IsPitchRollHeaveObs(&probe) || IsUsblObs(&probe) ||
+           std::find(std::begin(kSonarTypes), std::end(kSonarTypes), type) != std::end(kSonarTypes);
+}
 
 SettingsDescription ParseSettingsDescription(const std::string& text)
 {

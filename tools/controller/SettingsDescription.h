@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vek::tools
@@ -25,7 +26,8 @@ namespace Vek::tools
 //                               the record size the controller chooses for blocks 2, 3 and 9
 //   observation ID TYPE [TAG1 [TAG2]]
 //                               one observation definition of the driver's system (tags of at most
-//                               10 characters), in the order given
+//                               10 characters), in the order given; "" is the tag of a slot the
+//                               decoder leaves without a name
 struct ObservationDescription
 {
     int32_t id = 0;
@@ -57,6 +59,14 @@ class DescriptionError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The word a description writes for the empty name: a slot whose decoder names it "" is reached only by a
+// definition without tags, which a forgotten tag would otherwise give without a word.
+inline constexpr std::string_view kUnnamedSlotTag = "\"\"";
+
+// The channel of the type finds its decoder slot by the definition's tags (positions, navigation values,
+// motion, USBL, multibeam heads, single-beam and raw-sample channels, ADCPs); the others take every slot.
+bool SlotFoundByTag(int32_t type);
 
 // Throws DescriptionError naming the line of an unknown key or a bad value.
 SettingsDescription ParseSettingsDescription(const std::string& text);

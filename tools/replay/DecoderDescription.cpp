@@ -17,6 +17,7 @@
 #include "obs/interfaces/ITimetagDecoder.h"
 #include "obs/interfaces/IUsblTargetDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
+#include "tools/controller/SettingsDescription.h"
 #include "tools/replay/Replay.h"
 
 #include <algorithm>
@@ -54,14 +55,28 @@ int NamedNavigationType(const std::string& name)
         {"VELO_Y", 103},  {"VELO_Z", 104},   {"ROT_X", 105},      {"ROT_Y", 106},    {"ROT_Z", 107},
         {"ROVDEP", 51},   {"ROVALT", 52},    {"TIDE", 59},        {"SV", 81},        {"SND", 81},
     };
-    size_t start = 0;
-    while (start < name.size() && std::isdigit(static_cast<unsigned char>(name[start])))
-        ++start;
-    const std::string quantity = name.substr(start);
+    // The source before the quantity is a record's number ("27HEADING") or a word of letters alone
+    // ("VESSELVER_SPEED", "REFERENCEVELO_D"); "NR_SV" is a count of satellites, not a sound velocity.
+    const auto source = [](std::string_view prefix)
+    {
+        return std::all_of(prefix.begin(), prefix.end(),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) ||
+               std::all_of(prefix.begin(), prefix.end(),
+                           [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    };
+    int found = 0;
+    size_t longest = 0;
     for (const auto& [text, type] : kNames)
-        if (quantity == text)
-            return type;
-    return 0;
+    {
+        const std::string_view quantity(text);
+        if (quantity.size() > longest && name.ends_with(quantity) &&
+            source(std::string_view(name).substr(0, name.size() - quantity.size())))
+        {
+            found = type;
+            longest = quantity.size();
+        }
+    }
+    return found;
 }
 
 struct Definition
@@ -99,12 +114,28 @@ bool Names(const Definition& definition, const std::string& name)
     return definition.tag1 + definition.tag2 == name;
 }
 
-// The definition as a description line gives it back: the words fill the first tag first.
+// The definition as a description line gives it back: the words fill the first tag first, and one word
+// longer than a tag fills the first and then the second.
 Definition Written(const Definition& definition)
 {
     if (definition.tag1.empty())
         return {definition.type, definition.tag2, ""};
     return definition;
+}
+
+// The words of the definition's tags: a name split at the first tag's width is written whole, as
+// vek_replay and the controller spell it; a slot without a name, where the channel matches names, as "".
+std::string TagWords(const Definition& definition)
+{
+    if (definition.tag1.size() == kTagWidth && !definition.tag2.empty())
+        return " " + definition.tag1 + definition.tag2;
+    std::string words;
+    for (const std::string& tag : {definition.tag1, definition.tag2})
+        if (!tag.empty())
+            words += " " + tag;
+    if (words.empty() && SlotFoundByTag(definition.type))
+        words = " " + std::string(kUnnamedSlotTag);
+    return words;
 }
 
 // The driver reads the definition from the description and applies its rule again: the slot's name must
@@ -223,7 +254,7 @@ SlotLines LinesOf(ReplayDecoder& decoder, const DecoderSlot& slot)
 // A name the description's words cannot carry.
 bool Expressible(const std::string& name)
 {
-    return name.size() <= 2 * kTagWidth &&
+    return name.size() <= 2 * kTagWidth && name != kUnnamedSlotTag &&
            std::none_of(name.begin(), name.end(),
                         [](char c) { return c == '#' || std::isspace(static_cast<unsigned char>(c)); });
 }
@@ -243,60 +274,89 @@ std::string OutputName(const std::string& keyword)
 }
 } // namespace
 
-void CollectSlots(const DecoderInterfaces& in, std::vector<DecoderSlot>& slots)
+void CollectSlots(const DecoderInterfaces& in, std::vector<DecoderSlot>& slots, bool updatedOnly)
 {
+    // Every slot, or those the last message updated.
+    const auto take = [&](bool updated) { return !updatedOnly || updated; };
     if (in.position)
         for (int i = 0; i < in.position->GetPosObsCount(); ++i)
-            Add(slots, Kind::Position, in.position->GetPosObsName(i));
+            if (take(in.position->IsPosObsUpdated(i)))
+                Add(slots, Kind::Position, in.position->GetPosObsName(i));
     if (in.navigation)
         for (int i = 0; i < in.navigation->GetNavObsCount(); ++i)
-            Add(slots, Kind::Navigation, in.navigation->GetNavObsName(i));
+            if (take(in.navigation->IsNavObsUpdated(i)))
+                Add(slots, Kind::Navigation, in.navigation->GetNavObsName(i));
     if (in.motion)
         for (int i = 0; i < in.motion->GetVruObsCount(); ++i)
-            Add(slots, Kind::Motion, in.motion->GetVruObsName(i));
+            if (take(in.motion->IsVruObsUpdated(i)))
+                Add(slots, Kind::Motion, in.motion->GetVruObsName(i));
     if (in.usbl)
         for (int i = 0; i < in.usbl->GetUsblTargetCount(); ++i)
-            Add(slots, Kind::Usbl, in.usbl->GetUsblTargetName(i));
+            if (take(in.usbl->IsUsblTargetUpdated(i)))
+                Add(slots, Kind::Usbl, in.usbl->GetUsblTargetName(i));
     if (in.multibeam)
         for (int i = 0; i < in.multibeam->GetMultibeamSystemCount(); ++i)
-            Add(slots, Kind::Multibeam, in.multibeam->GetMultibeamSystemName(i));
+            if (take(in.multibeam->IsMultibeamUpdated(i)))
+                Add(slots, Kind::Multibeam, in.multibeam->GetMultibeamSystemName(i));
     if (in.profiler)
         Add(slots, Kind::Multibeam, in.profiler->GetProfilerName());
     if (in.sidescan)
         Add(slots, Kind::Sidescan, CString());
-    if (in.timetag && in.timetag->GetTimeTagCount() > 0)
+    if (in.timetag && in.timetag->GetTimeTagCount() > 0 && take(in.timetag->IsTimeTagValid(0)))
         Add(slots, Kind::Timetag, CString());
     if (in.raw)
         for (int i = 0; i < in.raw->GetRawDataCount(); ++i)
-            Add(slots, Kind::Raw, CString(), in.raw->GetRawDataClass(i));
+            if (take(in.raw->IsRawDataUpdated(i)))
+                Add(slots, Kind::Raw, CString(), in.raw->GetRawDataClass(i));
     if (in.singlebeam)
         for (int i = 0; i < in.singlebeam->GetChannelCount(); ++i)
-            Add(slots, Kind::Singlebeam, in.singlebeam->GetChannelName(i));
+            if (take(in.singlebeam->HasData(i)))
+                Add(slots, Kind::Singlebeam, in.singlebeam->GetChannelName(i));
     if (in.adcp)
         for (int i = 0; i < in.adcp->GetAdcpCount(); ++i)
-            Add(slots, Kind::Adcp, in.adcp->GetAdcpName(i));
+            if (take(in.adcp->IsAdcpUpdated(i)))
+                Add(slots, Kind::Adcp, in.adcp->GetAdcpName(i));
     if (in.rawSamples)
         for (int i = 0; i < in.rawSamples->GetRawSampleChannelCount(); ++i)
-            Add(slots, Kind::RawSamples, in.rawSamples->GetRawSampleChannelName(i));
-    if (in.targets)
+            if (take(in.rawSamples->IsRawSampleUpdated(i)))
+                Add(slots, Kind::RawSamples, in.rawSamples->GetRawSampleChannelName(i));
+    if (in.targets && take(in.targets->GetTargetObsCount() > 0))
         Add(slots, Kind::Targets, CString());
 }
 
 std::vector<DecoderSlot> DecoderSlots(ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams)
 {
     std::vector<DecoderSlot> slots;
-    CollectSlots(decoder.Interfaces(), slots);
+    std::vector<DecoderSlot> filled;
+    CollectSlots(decoder.Interfaces(), slots, false);
     for (const TimedDatagram& datagram : datagrams)
     {
         try
         {
-            decoder.Feed(datagram, false, [&] { CollectSlots(decoder.Interfaces(), slots); });
+            decoder.Feed(datagram, false,
+                         [&]
+                         {
+                             const DecoderInterfaces in = decoder.Interfaces();
+                             CollectSlots(in, slots, false);
+                             CollectSlots(in, filled, true);
+                         });
         }
         catch (const std::exception&)
         {
             decoder.Reset();
         }
     }
+    // Of a kind the capture fills, the slots it fills: a slot the decoder holds before any data (a
+    // transponder "0", a head "" that the sensor's own names replace) would stay empty. A kind it fills
+    // nothing of keeps every slot: the sensor sends that kind in messages the capture lacks.
+    std::erase_if(slots,
+                  [&](const DecoderSlot& slot)
+                  {
+                      const bool kindFilled =
+                          std::any_of(filled.begin(), filled.end(),
+                                      [&](const DecoderSlot& f) { return f.kind == slot.kind; });
+                      return kindFilled && std::find(filled.begin(), filled.end(), slot) == filled.end();
+                  });
     // The driver hands the interfaces over in this order; a slot first seen late keeps its interface's place.
     std::stable_sort(slots.begin(), slots.end(),
                      [](const DecoderSlot& a, const DecoderSlot& b) { return a.kind < b.kind; });
@@ -320,7 +380,7 @@ std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
     {
         text += "# given with --observation: the decoder is made from it\nobservation " +
                 std::to_string(id++) + " " + std::to_string(observation.type) +
-                (observation.tag.empty() ? "" : " " + observation.tag) + "\n";
+                TagWords({observation.type, observation.tag, ""}) + "\n";
         ++described;
     }
     for (const DecoderSlot& slot : slots)
@@ -347,11 +407,7 @@ std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
         for (const Definition& given : lines.definitions)
         {
             const Definition d = Written(given);
-            text += "observation " + std::to_string(id++) + " " + std::to_string(d.type);
-            for (const std::string& tag : {d.tag1, d.tag2})
-                if (!tag.empty())
-                    text += " " + tag;
-            text += "\n";
+            text += "observation " + std::to_string(id++) + " " + std::to_string(d.type) + TagWords(d) + "\n";
         }
         ++described;
     }

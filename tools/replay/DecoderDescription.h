@@ -39,13 +39,14 @@ struct DecoderSlot
     bool operator==(const DecoderSlot&) const = default;
 };
 
-// Adds the slots the interfaces hold now that are not yet in slots, in the order the driver hands them to
-// its channels.
-void CollectSlots(const DecoderInterfaces& interfaces, std::vector<DecoderSlot>& slots);
+// Adds the slots the interfaces hold now (with updatedOnly, those the last message updated) that are not
+// yet in slots, in the order the driver hands them to its channels.
+void CollectSlots(const DecoderInterfaces& interfaces, std::vector<DecoderSlot>& slots, bool updatedOnly);
 
 // The slots of the decoder as it stands and after each message of the datagrams (some decoders name
-// their slots after what the sensor sends: a transponder's or a sonar head's number). A datagram the
-// decoder fails on resets it, as the driver does.
+// their slots after what the sensor sends: a transponder's or a sonar head's number); of a kind the
+// datagrams update, only the slots they update. A datagram the decoder fails on resets it, as the driver
+// does.
 std::vector<DecoderSlot> DecoderSlots(ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams);
 
 // The description text: output buffer, system, the observations the decoder was made from (a polled

@@ -1,5 +1,7 @@
 #include "tools/replay/NmeaReplay.h"
 
+#include "tools/replay/ValueText.h"
+
 #include "nmea/Nmea0183.h"
 #include "nmea/NmeaDBT.h"
 #include "nmea/NmeaDPT.h"
@@ -44,11 +46,9 @@ public:
     {
         if (!held || !std::isfinite(value))
             return *this;
-        char number[32];
-        std::snprintf(number, sizeof number, "%.10g", value == 0.0 ? 0.0 : value);
         if (m_json && unit)
             m_units += (m_units.empty() ? "\"" : ",\"") + std::string(key) + "\":\"" + unit + '"';
-        return Raw(key, number);
+        return Raw(key, ShortestText(value == 0.0 ? 0.0 : value));
     }
     NmeaLine& Int(int held, const char* key, int value)
     {

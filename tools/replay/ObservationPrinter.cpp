@@ -1,5 +1,7 @@
 #include "tools/replay/ObservationPrinter.h"
 
+#include "tools/replay/ValueText.h"
+
 #include "obs/interfaces/IAdcpObsDecoder.h"
 #include "obs/interfaces/IMechanicalProfiler.h"
 #include "obs/interfaces/IMultibeamDecoder.h"
@@ -72,9 +74,7 @@ std::string TimeText(const SYSTEMTIME& t)
 
 std::string Number(double value)
 {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.12g", value);
-    return number;
+    return ShortestText(value);
 }
 
 // The unit of a value of an interface, null when the value has none or it depends on the observation.

@@ -195,6 +195,16 @@ DecoderInterfaces CountedDecoderReplay::Interfaces()
     return m_offered;
 }
 
+std::optional<Vek::framing::RejectionCounts> CountedDecoderReplay::Rejections() const
+{
+    return Vek::driver::PacketRejections(*m_decoder);
+}
+
+uint64_t CountedDecoderReplay::HeldBytes() const
+{
+    return Vek::driver::PacketHeldBytes(*m_decoder);
+}
+
 void CountedDecoderReplay::AssignQuantityTags(CObsDefList& definitions)
 {
     Vek::driver::AssignPacketizedQuantityTags(definitions, m_decoder->GetObservationNames());
@@ -303,6 +313,11 @@ ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vecto
     {
         const int number = static_cast<int>(k) + 1;
         ++summary.datagrams;
+        if (datagrams[k].bytes.empty())
+        {
+            ++summary.empty;
+            continue;
+        }
         try
         {
             const bool received =

@@ -87,6 +87,8 @@ public:
               const std::function<void()>& handOver) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
+    std::optional<Vek::framing::RejectionCounts> Rejections() const override;
+    uint64_t HeldBytes() const override;
     void AssignQuantityTags(CObsDefList& definitions) override;
 
 private:
@@ -122,6 +124,8 @@ int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDat
 struct ReplaySummary
 {
     int datagrams = 0;
+    // Of no byte: nothing to decode, as the driver does not.
+    int empty = 0;
     int dropped = 0;
     int messages = 0;
     int resets = 0;

@@ -1,8 +1,10 @@
 #include "tools/controller/Controller.h"
+#include "testsupport/LoopbackPort.h"
 #include "tools/controller/BlockLines.h"
 #include "tools/controller/ObservationTable.h"
 
 #include "core/time/TimeConversions.h"
+#include "database/DefinitionTypeCatalogue.h"
 #include "decoders/tests/GsofEncoder.h"
 #include "decoders/tests/PosMvEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
@@ -75,15 +77,6 @@ std::vector<std::string> NamedObjects(const std::string& prefix)
     return found;
 }
 
-// A port that was free a moment ago.
-int FreePort()
-{
-    Vek::Net::UdpSocket probe;
-    probe.open();
-    probe.bind(0, "127.0.0.1");
-    return probe.local_port();
-}
-
 TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
 {
     const SettingsDescription d = ParseSettingsDescription(
@@ -92,7 +85,7 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
         "system.port 5000\nsystem.update_interval 0.5\n"
         "system.source_filter 1\nrecord_size.system 1000\n"
         "system.name GNSS_1\nobservation 7 30 VESSEL\nobservation 8 11 VESSEL HEADING\n"
-        "observation 9 110\n\t \r\nsystem.latency\t0.25\r\n");
+        "observation 9 110\n\t \r\nsystem.latency\t0.25\r\nobservation 10 77 VESSELVER_SPEED\n");
     EXPECT_EQ(d.output_name, "OUT1");
     EXPECT_EQ(d.system_id, 42);
     EXPECT_EQ(std::vector<int>(d.address, d.address + 4), (std::vector<int>{10, 0, 0, 7}));
@@ -102,29 +95,38 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
     EXPECT_TRUE(d.source_filter);
     EXPECT_EQ(d.system_record_size, 1000u);
     EXPECT_EQ(d.system_name, "GNSS_1");
-    ASSERT_EQ(d.observations.size(), 3u);
+    ASSERT_EQ(d.observations.size(), 4u);
     EXPECT_EQ(d.observations[1].id, 8);
     EXPECT_EQ(d.observations[1].type, 11);
     EXPECT_EQ(d.observations[1].tag1, "VESSEL");
     EXPECT_EQ(d.observations[1].tag2, "HEADING");
     EXPECT_EQ(d.observations[2].tag1, "");
+    // A slot's name longer than a tag, written as vek_replay spells it, fills both tags.
+    EXPECT_EQ(d.observations[3].tag1, "VESSELVER_");
+    EXPECT_EQ(d.observations[3].tag2, "SPEED");
 
     const struct
     {
         const char* text;
         const char* error;
-    } bad[] = {{"system.id\n", "line 1: expected one value after system.id"},
-               {"\nsystem.port 12x\n", "line 2: not a number: 12x"},
-               {"system.port 70000\n", "line 1: port outside 0..65535: 70000"},
-               {"system.port -1\n", "line 1: port outside 0..65535: -1"},
-               {"system.address sensorhost\n", "line 1: not an IPv4 address: sensorhost"},
-               {"colour blue\n", "line 1: unknown key colour"},
-               {"output SIXTEEN_CHARS_XX\n", "line 1: output name longer than 15"},
-               {"record_size.decoder 0\n", "record sizes lie in 1..1048576"},
-               {"observation 7\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
-               {"observation 7 30 A B C\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
-               {"observation 7 30 ELEVENCHARS\n", "line 1: tag longer than 10"},
-               {"system.id 1\r\n\t\v\nsystem.port 1 2", "line 3: expected one value after system.port"}};
+    } bad[] = {
+        {"system.id\n", "line 1: expected one value after system.id"},
+        {"\nsystem.port 12x\n", "line 2: not a number: 12x"},
+        {"system.port 70000\n", "line 1: port outside 0..65535: 70000"},
+        {"system.port -1\n", "line 1: port outside 0..65535: -1"},
+        {"system.address sensorhost\n", "line 1: not an IPv4 address: sensorhost"},
+        {"colour blue\n", "line 1: unknown key colour"},
+        {"output SIXTEEN_CHARS_XX\n", "line 1: output name longer than 15"},
+        {"record_size.decoder 0\n", "record sizes lie in 1..1048576"},
+        {"observation 7\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
+        {"observation 7 30 A B C\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
+        {"observation 7 30 TWENTY_ONE_CHARACTERS\n",
+         "line 1: tag TWENTY_ONE_CHARACTERS longer than 20, the width of the two tags together"},
+        {"observation 7 30 A ELEVENCHARS\n",
+         "line 1: tag longer than 10: write a name of up to 20 characters as one word"},
+        {"\nobservation 9 999 VESSEL\n",
+         "line 2: observation type 999 is none the definition database knows (docs/observation-types.md)"},
+        {"system.id 1\r\n\t\v\nsystem.port 1 2", "line 3: expected one value after system.port"}};
     for (const auto& row : bad)
     {
         try
@@ -135,6 +137,60 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
         catch (const DescriptionError& error)
         {
             EXPECT_STREQ(error.what(), row.error);
+        }
+    }
+}
+
+// A definition without tags reaches only a slot the decoder left without a name, so a forgotten tag
+// would lose its values without a word: where the type's channel matches names the line is refused and
+// says what to write; "" is the empty name said on purpose. Channels that take any slot need no tag.
+TEST(SettingsDescription, ALineWithoutATagIsRefusedWhereTheChannelMatchesNames)
+{
+    const struct
+    {
+        int type;
+        bool needsTag;
+    } cases[] = {{30, true},  {31, true},   {32, true},  {11, true},  {61, true},  {77, true},
+                 {46, true},  {48, true},   {43, true},  {54, true},  {50, true},  {90, true},
+                 {113, true}, {110, false}, {74, false}, {63, false}, {78, false}, {96, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const std::string head =
+            "system.id 1\n# the vessel's sensor\nobservation 104 " + std::to_string(c.type);
+        const SettingsDescription named = ParseSettingsDescription(head + " \"\"\n");
+        ASSERT_EQ(named.observations.size(), 1u);
+        EXPECT_EQ(named.observations[0].tag1, "");
+        EXPECT_EQ(named.observations[0].tag2, "");
+        try
+        {
+            const SettingsDescription bare = ParseSettingsDescription(head + "\n");
+            EXPECT_FALSE(c.needsTag);
+            ASSERT_EQ(bare.observations.size(), 1u);
+            EXPECT_EQ(bare.observations[0].tag1, "");
+        }
+        catch (const DescriptionError& error)
+        {
+            EXPECT_TRUE(c.needsTag) << error.what();
+            EXPECT_EQ(
+                std::string(error.what()),
+                "line 3: observation 104 (type " + std::to_string(c.type) +
+                    ") has no tag: write the name of the decoder's slot after the type, \"\" for a slot "
+                    "without a name (vek_replay --describe KEYWORD writes them)");
+        }
+    }
+    // Every type the database knows: a bare line is taken or refused for its missing tag, nothing else.
+    for (int type = 0; type < 1000; ++type)
+    {
+        if (!IsKnownObsType(type))
+            continue;
+        try
+        {
+            ParseSettingsDescription("observation 1 " + std::to_string(type) + "\n");
+        }
+        catch (const DescriptionError& error)
+        {
+            EXPECT_NE(std::string(error.what()).find("has no tag"), std::string::npos) << error.what();
         }
     }
 }
@@ -160,7 +216,7 @@ TEST(BlockLine, NavigationValuesComeUnderTheirTagsInTheDescriptionsOrderWithUnit
     block.record_count = 3;
     const std::vector<ObservationDescription> observations = {{124, 11, "VESSEL", "GYRO"}, {154, 81, "", ""}};
     EXPECT_EQ(BlockLine(block, observations),
-              "  navigation (block 3, type 11):  VESSEL GYRO=10 deg  Sound Velocity=1502.7 m/s  999=0.25\n");
+              "  navigation (block 3, type 11):  VESSELGYRO=10 deg  Sound Velocity=1502.7 m/s  999=0.25\n");
 }
 
 TEST(ParseCommand, NamesWithOrWithoutPrefixAndNumbers)
@@ -274,7 +330,7 @@ protected:
         controller.reset();
     }
 
-    const int port = FreePort();
+    const int port = Vek::TestSupport::free_loopback_port();
     std::unique_ptr<Controller> controller;
     Vek::Net::UdpSocket sender;
 };

@@ -1,8 +1,12 @@
 // vek_replay --describe for every keyword, as a user starts from it: the description it prints, fed to the
-// controller with the keyword's recorded fixture, brings the decoded values into the output buffer.
+// controller with the keyword's recorded fixture, brings the decoded values into the output buffer, printed
+// without float noise.
 #include "driver/DecodableKeywords.h"
 #include "driver/DecoderTypes.h"
-#include "platform/net/UdpSocket.h"
+#include "testsupport/LoopbackPort.h"
+
+#include "tools/tests/FloatNoise.h"
+#include "tools/tests/LoopbackDriver.h"
 
 #include "testsupport/Environment.h"
 #include "testsupport/Programs.h"
@@ -10,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -47,20 +54,81 @@ std::vector<std::string> ReplayWords(const std::string& keyword)
     return words;
 }
 
-int FreePort()
+// The slots vek_replay marks updated (a time tag: valid) at some message of the capture, as "kind name",
+// and "kind *" for each kind.
+std::set<std::string> FilledSlots(const std::vector<std::string>& replay)
 {
-    Vek::Net::UdpSocket probe;
-    probe.open();
-    probe.bind(0, "127.0.0.1");
-    return probe.local_port();
+    std::set<std::string> filled;
+    const std::string out = Vek::TestSupport::run_program(replay);
+    const std::regex line("\n[0-9]+ ([a-z]+) [0-9]+ name=\"([^\"]*)\" (updated|valid)=1 ");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+    {
+        filled.insert((*it)[1].str() + " " + (*it)[2].str());
+        filled.insert((*it)[1].str() + " *");
+    }
+    return filled;
 }
 
-// The description with its output buffer and port replaced by this run's.
-std::string ForThisRun(std::string description, const std::string& output, int port)
+// Slots vek_replay marks updated that the driver does not take from these captures, and why; the sweep
+// holds every other slot the description lists and the capture fills.
+bool NotTakenFromTheCapture(const std::string& keyword, const std::string& slot)
 {
-    description = std::regex_replace(description, std::regex("\noutput [^\n]*"), "\noutput " + output);
-    return std::regex_replace(description, std::regex("\nsystem\\.port [^\n]*"),
-                              "\nsystem.port " + std::to_string(port));
+    static const std::set<std::pair<std::string, std::string>> kNotTaken = {
+        // The interface says the position updated at every message; the decode step hands it over only
+        // with a PVT block, which these captures lack.
+        {"SEPTENTRIO_SBF_POLARX", "position "},
+        {"SEPTENTRIO_SBF_ASTERX", "position "},
+        // The driver hands these decoders' fixes to the USBL and navigation channels alone.
+        {"HPR400_BINARY", "target *"},
+        {"ATS_BINARY", "target *"},
+    };
+    // The side-scan channel sizes its lines from a side-scan device definition, which a description
+    // cannot give.
+    return slot == "sidescan *" || kNotTaken.contains({keyword, slot});
+}
+
+// The ids of the description's observation lines, each as "kind name" of the slot its comment names as
+// vek_replay prints it; "kind *" for a kind whose channel takes any slot.
+std::map<int, std::string> DescribedSlots(const std::string& description)
+{
+    static const std::pair<const char*, const char*> kKinds[] = {
+        {"position \"", "position"},
+        {"navigation \"", "navigation"},
+        {"motion \"", "motion"},
+        {"USBL transponder \"", "usbl"},
+        {"multibeam head \"", "multibeam"},
+        {"single-beam channel \"", "singlebeam"},
+        {"ADCP \"", "adcp"},
+        {"echo-sounder samples of channel \"", "rawsamples"},
+        {"side-scan", "sidescan *"},
+        {"the sensor's own time", "timetag *"},
+        {"raw data of class", "raw *"},
+        {"tracked targets", "target *"}};
+    std::map<int, std::string> slots;
+    std::string slot;
+    std::istringstream in(description);
+    for (std::string line; std::getline(in, line);)
+    {
+        std::smatch observation;
+        if (line.starts_with("# "))
+        {
+            slot.clear();
+            const std::string comment = line.substr(2);
+            for (const auto& [opening, kind] : kKinds)
+            {
+                if (!comment.starts_with(opening))
+                    continue;
+                slot = kind;
+                // The name between the opening's quote and the next.
+                const size_t from = std::strlen(opening);
+                if (!slot.ends_with('*'))
+                    slot += " " + comment.substr(from, comment.find('"', from) - from);
+            }
+        }
+        else if (std::regex_match(line, observation, std::regex("observation ([0-9]+) .*")) && !slot.empty())
+            slots[std::stoi(observation[1])] = slot;
+    }
+    return slots;
 }
 
 class DescribedKeyword : public ::testing::TestWithParam<std::string>
@@ -84,14 +152,51 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
     ASSERT_NE(described.out.find("\nobservation "), std::string::npos) << described.out;
 
     const std::string output = "D" + std::to_string(::getpid() % 100000);
-    const std::string file =
-        hive.folder().Write("described.txt", ForThisRun(described.out, output, FreePort()));
+    const std::string file = hive.folder().Write(
+        "described.txt",
+        Vek::tools::test::WithOutputAndPort(described.out, output, Vek::TestSupport::free_loopback_port()));
     // WASSP_F closes a burst only after 20 ms without a message and drops the first burst: its pings must
     // arrive further apart than that to be bursts of their own.
     const std::string rate = keyword == "WASSP_F" ? "20" : "100";
-    const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, file, "--replay", capture, "--rate",
-                                                rate, "--", VEK_DRIVER_PROGRAM, keyword});
-    EXPECT_EQ(run.status, 0) << run.err << run.out;
+    // The controller watches on after the replay while the buffer is read as the controlling process reads
+    // it, and is then ended as a user ends it.
+    std::string blocks;
+    const ProgramRun run = Vek::TestSupport::run_program_until(
+        {VEK_CONTROLLER_PROGRAM, file, "--replay", capture, "--rate", rate, "--watch", "600", "--",
+         VEK_DRIVER_PROGRAM, keyword},
+        "\nreplayed ",
+        [&]
+        {
+            for (const char* reader : {"read_observation_blocks.py", "read_sonar_blocks.py"})
+                blocks += Vek::TestSupport::run_python(
+                    std::string(VEK_SOURCE_DIR) + "/driverfw/tests/" + reader, {output});
+        });
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.err << run.out;
+    // Every slot the description names that the capture fills has a record of its id with a time: a slot
+    // named by a tag the channels do not match, or by none where they match names, loses its values.
+    std::vector<std::string> replay = {VEK_REPLAY_PROGRAM};
+    for (const std::string& word : ReplayWords(keyword))
+        replay.push_back(word);
+    replay.push_back(capture);
+    const std::set<std::string> filled = FilledSlots(replay);
+    const std::map<int, std::string> slots = DescribedSlots(described.out);
+    int held = 0;
+    for (const auto& [id, slot] : slots)
+    {
+        if (!filled.contains(slot) || NotTakenFromTheCapture(keyword, slot))
+            continue;
+        ++held;
+        const std::regex record("\n[^\n]*\\b(id=|ids=(-?[0-9]+,)*)" + std::to_string(id) + "\\b[^\n]*");
+        bool arrived = false;
+        for (auto it = std::sregex_iterator(blocks.begin(), blocks.end(), record);
+             it != std::sregex_iterator(); ++it)
+            arrived = arrived || it->str().find("time=0000") == std::string::npos;
+        EXPECT_TRUE(arrived) << "observation " << id << " (" << slot << ") took no value\n"
+                             << described.out << blocks;
+    }
+    EXPECT_GT(held, 0) << "the capture fills none of the described slots\n" << described.out;
+    for (const std::string* text : {&described.out, &run.out, &run.err})
+        EXPECT_EQ(Vek::TestSupport::first_non_utf8(*text), std::string::npos) << "not UTF-8:\n" << *text;
     // Every tag the description names is one the decoder fills.
     EXPECT_EQ(run.err.find(": warning: "), std::string::npos) << run.err << described.out;
     std::smatch counts;
@@ -105,6 +210,16 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
     const bool valueInRow = std::regex_search(run.out, std::regex("\n[-0-9 :.]{47}[^\n]*[0-9]"));
     EXPECT_TRUE(valueInRow || std::stoi(counts[3]) > 0 || run.out.find("(block ") != std::string::npos)
         << run.out;
+    EXPECT_FALSE(std::regex_search(run.out, std::regex("\n +\n"))) << "a row of blanks: " << run.out;
+    // A decimal the sensor sent reads as that decimal.
+    EXPECT_EQ(Vek::TestSupport::FloatNoise(keyword, run.out), std::vector<std::string>{}) << run.out;
+    // A ping says when it was taken.
+    const std::regex ping("  multibeam \\(block [^\n]*");
+    for (auto line = std::sregex_iterator(run.out.begin(), run.out.end(), ping);
+         line != std::sregex_iterator(); ++line)
+        EXPECT_TRUE(
+            std::regex_search(line->str(), std::regex(": ping -?[0-9]+ at [0-9]{4}-[0-9]{2}-[0-9]{2} ")))
+            << line->str();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyword, DescribedKeyword, ::testing::ValuesIn(KeywordsWithDecoders()),
@@ -128,6 +243,50 @@ TEST(DescribeKeywordProgram, SlotsTheDataNamesComeFromTheCaptureAndNmeaHasNoKeyw
     const ProgramRun nmea = run_program_streams({VEK_REPLAY_PROGRAM, "--describe", "NMEA"});
     EXPECT_EQ(nmea.status, 1);
     EXPECT_NE(nmea.err.find("the driver has no keyword for it"), std::string::npos) << nmea.err;
+}
+
+// With a capture, a kind the capture fills is described by the slots it fills, so that no line names a slot
+// the decoder holds only before any data (a transponder "0", a navigation value "" that the sensor's own
+// names replace); a kind the capture fills nothing of keeps the slots the decoder declares.
+TEST(DescribeKeywordProgram, ACaptureDescribesOfEachKindItFillsTheSlotsItFills)
+{
+    const struct
+    {
+        const char* keyword;
+        const char* bareOnly; // listed without a capture, not with it
+        const char* both;     // listed with and without
+    } cases[] = {
+        {"HPR400_BINARY", "# USBL transponder \"0\"", "# navigation \"\""},
+        {"MS1000", "# navigation \"\"", nullptr},
+        {"IXSEA_USBL_INS1", "# position \"\"", nullptr},
+        {"MB1", nullptr, "# side-scan"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keyword);
+        const ProgramRun bare = run_program_streams({VEK_REPLAY_PROGRAM, "--describe", c.keyword});
+        std::vector<std::string> words = {VEK_REPLAY_PROGRAM, "--describe"};
+        for (const std::string& word : ReplayWords(c.keyword))
+            words.push_back(word);
+        words.push_back(kFixtureFolder + "/" + c.keyword + "/capture.cap");
+        const ProgramRun captured = run_program_streams(words);
+        ASSERT_EQ(captured.status, 0) << captured.err;
+        for (const char* line : {c.bareOnly, c.both})
+        {
+            if (line)
+            {
+                EXPECT_NE(bare.out.find(line), std::string::npos) << line << "\n" << bare.out;
+            }
+        }
+        if (c.bareOnly)
+        {
+            EXPECT_EQ(captured.out.find(c.bareOnly), std::string::npos) << captured.out;
+        }
+        if (c.both)
+        {
+            EXPECT_NE(captured.out.find(c.both), std::string::npos) << captured.out;
+        }
+    }
 }
 
 // Two drivers started from two keywords' descriptions as written must not share an output buffer.

@@ -2,6 +2,7 @@
 // on a survey whose chart datum needs a shift model and a geoid model of geo2's catalogues, found in the
 // data folder, with the position of a DTM ping checked against PROJ's cct on the same grids, and the log
 // line in which the driver names every slot it filled.
+#include "testsupport/LoopbackPort.h"
 #include "tools/controller/Controller.h"
 #include "tools/controller/ObservationTable.h"
 
@@ -41,14 +42,6 @@ int GeodesyChannel()
 {
     static int count = 0;
     return static_cast<int>(::getpid() % 100000) * 100 + 90 + count++;
-}
-
-int GeodesyFreePort()
-{
-    Vek::Net::UdpSocket probe;
-    probe.open();
-    probe.bind(0, "127.0.0.1");
-    return probe.local_port();
 }
 
 // A survey on DHDN in UTM zone 32 whose shift to ETRS89 is the catalogue's NTv2 model, and whose chart
@@ -109,7 +102,7 @@ protected:
 
 TEST_F(DriverGeodesy, AChartDatumResolvesThroughTheCataloguedShiftAndGeoid)
 {
-    const int port = GeodesyFreePort();
+    const int port = Vek::TestSupport::free_loopback_port();
     SettingsDescription description;
     description.output_name = "G" + std::to_string(::getpid() % 100000);
     description.system_id = 4;

@@ -2,8 +2,8 @@
 // file, a folder, an empty file, random bytes, a file it may not read, Ctrl-C mid-run and a reader that
 // closed the pipe. Each ends with the exit code of the README's table, names the reason in its first line
 // on standard error, and leaves no core file or crash log.
-#include "platform/net/UdpSocket.h"
 #include "platform/win32/NamedObject.h"
+#include "testsupport/LoopbackPort.h"
 
 #include "testsupport/Environment.h"
 #include "testsupport/TempHive.h"
@@ -154,14 +154,6 @@ Ended Launch(const fs::path& folder, const std::vector<std::string>& arguments,
     return ended;
 }
 
-int FreePort()
-{
-    Vek::Net::UdpSocket probe;
-    probe.open();
-    probe.bind(0, "127.0.0.1");
-    return probe.local_port();
-}
-
 std::string RandomBytes(size_t count)
 {
     std::mt19937 generator(20240501);
@@ -200,7 +192,7 @@ protected:
         EXPECT_EQ(ended.status, status) << ended.err;
         EXPECT_EQ(ended.out, "");
         const std::string line = FirstLine(ended.err);
-        const std::string name = fs::path(arguments.front()).filename().string();
+        const std::string name = fs::path(arguments.front()).stem().string();
         EXPECT_TRUE(line.starts_with(name + ": ")) << ended.err;
         for (const std::string& text : texts)
             EXPECT_NE(line.find(text), std::string::npos) << "\"" << text << "\" not in: " << ended.err;
@@ -231,10 +223,15 @@ struct Program
 
 const Program kPrograms[] = {
     // Without arguments the driver still needs its controller first.
-    {VEK_DRIVER_PROGRAM, "no command channel"},      {VEK_CONTROLLER_PROGRAM, "a DESCRIPTION"},
-    {VEK_REPLAY_PROGRAM, "a KEYWORD and a CAPTURE"}, {VEK_RECORD_PROGRAM, "a PORT and a CAPTURE"},
-    {VEK_DUMP_DATABASE_PROGRAM, "one FILE"},         {VEK_WKT_CONVERT_PROGRAM, "a SOURCE and a TARGET"},
-    {VEK_MAKE_GSOF_CAPTURE_PROGRAM, "one FILE"},     {VEK_UDP_BENCH_PROGRAM, "a mode"},
+    {VEK_DRIVER_PROGRAM, "no command channel"},
+    {VEK_CONTROLLER_PROGRAM, "a DESCRIPTION"},
+    {VEK_REPLAY_PROGRAM, "a KEYWORD and a CAPTURE"},
+    {VEK_RECORD_PROGRAM, "a PORT and a CAPTURE"},
+    {VEK_DUMP_DATABASE_PROGRAM, "one FILE"},
+    {VEK_WKT_CONVERT_PROGRAM, "a SOURCE and a TARGET"},
+    {VEK_MAKE_GSOF_CAPTURE_PROGRAM, "one FILE"},
+    {VEK_UDP_BENCH_PROGRAM, "a mode"},
+    {VEK_SOURCE_DIR "/epsg/vek_make_epsg_dataset.py", "an OUTPUT file"},
 };
 
 TEST_F(ProgramEdgesTest, EveryProgramAnswersItsOptionsAndRefusesABadCommandLine)
@@ -252,6 +249,11 @@ TEST_F(ProgramEdgesTest, EveryProgramAnswersItsOptionsAndRefusesABadCommandLine)
         }
         ExpectRefused("no argument", {program.path}, 2, {program.withoutArguments});
         ExpectRefused("an unknown option", {program.path, "--bogus", "a", "b"}, 2, {"--bogus"});
+        // The reason stays in sight: one line, then where the usage is, as GNU tools have it.
+        const Ended refused = Launch(work, {program.path, "--bogus", "a", "b"});
+        const std::string shown = fs::path(program.path).stem().string();
+        EXPECT_EQ(refused.err.substr(refused.err.find('\n') + 1), "Try '" + shown + " --help'.\n")
+            << refused.err;
     }
 }
 
@@ -261,8 +263,8 @@ TEST_F(ProgramEdgesTest, FilesThatAreNoneOrCannotBeReadAreRefusedWithTheSystemsR
     const std::string folder = hive.folder().path().string();
     const std::string empty = hive.folder().Write("empty", "");
     const std::string random = hive.folder().Write("random", RandomBytes(4096));
-    const std::string description = Description(FreePort());
-    const std::string port = std::to_string(FreePort());
+    const std::string description = Description(Vek::TestSupport::free_loopback_port());
+    const std::string port = std::to_string(Vek::TestSupport::free_loopback_port());
     struct Row
     {
         const char* label;
@@ -316,8 +318,8 @@ TEST_F(ProgramEdgesTest, AFileThePermissionsKeepFromTheUserIsRefusedWithTheSyste
     ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
     const std::string closed = (hive.folder().path() / "closed").string();
     fs::create_directory(closed);
-    const std::string description = Description(FreePort());
-    const std::string port = std::to_string(FreePort());
+    const std::string description = Description(Vek::TestSupport::free_loopback_port());
+    const std::string port = std::to_string(Vek::TestSupport::free_loopback_port());
     const fs::path folder = hive.folder().path();
     Vek::TestSupport::run_unprivileged(
         folder,
@@ -352,9 +354,42 @@ TEST_F(ProgramEdgesTest, AFileThePermissionsKeepFromTheUserIsRefusedWithTheSyste
         });
 }
 
+// A folder a program must make and may not (its parent closed to the user) is named with the step that
+// failed and the system's reason, under the program's own name: the driver's log folder and its settings
+// store's folder, as a user whose state or configuration folder is read-only meets them.
+TEST_F(ProgramEdgesTest, AFolderThatCannotBeMadeIsNamedWithTheStepThatFailed)
+{
+    const fs::path closed = hive.folder().path() / "closed";
+    fs::create_directory(closed);
+    const std::string description = Description(Vek::TestSupport::free_loopback_port());
+    Vek::TestSupport::run_unprivileged(
+        hive.folder().path(),
+        [&]
+        {
+            ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+            const fs::path settings = closed / "vek";
+            Vek::TestSupport::ScopedEnvironment state{"LOCALAPPDATA", closed.string()};
+            Vek::TestSupport::ScopedEnvironment store{"VEK_REGISTRY_DIR", settings.string()};
+            const Ended ended =
+                Launch(work, {VEK_CONTROLLER_PROGRAM, description, "--", VEK_DRIVER_PROGRAM, "GSOF"});
+            const std::string log = (closed / "VEK" / "Logs" / "vek_sensor_driver.log").string();
+            EXPECT_NE(ended.err.find("vek_sensor_driver: the log file " + log + ": cannot make the folder " +
+                                     (closed / "VEK").string() + ": Permission denied\n"),
+                      std::string::npos)
+                << ended.err;
+            EXPECT_NE(ended.err.find("vek_sensor_driver: the settings store " + settings.string() +
+                                     "/user.db cannot be used (cannot make the folder " + settings.string() +
+                                     ": Permission denied)"),
+                      std::string::npos)
+                << ended.err;
+            EXPECT_EQ(ended.err.find("No such file or directory"), std::string::npos) << ended.err;
+            EXPECT_EQ(ended.err.find("VEK registry"), std::string::npos) << ended.err;
+        });
+}
+
 TEST_F(ProgramEdgesTest, CtrlCMidRunEndsEveryProgramAsItsTableSays)
 {
-    const std::string description = Description(FreePort());
+    const std::string description = Description(Vek::TestSupport::free_loopback_port());
     struct Row
     {
         const char* label;
@@ -377,7 +412,8 @@ TEST_F(ProgramEdgesTest, CtrlCMidRunEndsEveryProgramAsItsTableSays)
          "CMD_SETTINGS acknowledged",
          128 + SIGINT},
         {"recorder",
-         {VEK_RECORD_PROGRAM, std::to_string(FreePort()), (work / "live.cap").string()},
+         {VEK_RECORD_PROGRAM, std::to_string(Vek::TestSupport::free_loopback_port()),
+          (work / "live.cap").string()},
          false,
          "Ctrl-C ends it",
          0},
@@ -406,7 +442,9 @@ TEST_F(ProgramEdgesTest, AReaderThatClosedThePipeEndsEveryProgramQuietly)
         {{VEK_REPLAY_PROGRAM, "GSOF", kGsofCapture}, 128 + SIGPIPE},
         {{VEK_DUMP_DATABASE_PROGRAM, kProjectFile}, 128 + SIGPIPE},
         {{VEK_WKT_CONVERT_PROGRAM, "@" + kWgs84, "@" + kWgs84}, 128 + SIGPIPE},
-        {{VEK_CONTROLLER_PROGRAM, Description(FreePort()), "--", VEK_DRIVER_PROGRAM, "GSOF"}, 128 + SIGPIPE},
+        {{VEK_CONTROLLER_PROGRAM, Description(Vek::TestSupport::free_loopback_port()), "--",
+          VEK_DRIVER_PROGRAM, "GSOF"},
+         128 + SIGPIPE},
         {{VEK_DRIVER_PROGRAM, "--help"}, 128 + SIGPIPE},
     };
     for (const auto& [arguments, status] : runs)
@@ -429,7 +467,7 @@ TEST_F(ProgramEdgesTest, AReaderThatClosedThePipeEndsEveryProgramQuietly)
 // to write instead.
 TEST_F(ProgramEdgesTest, MistakesAUserMakesAreNamedWithWhatToWriteInstead)
 {
-    const std::string description = Description(FreePort());
+    const std::string description = Description(Vek::TestSupport::free_loopback_port());
     const std::string misspeltKey = hive.folder().Write(
         "misspelt.txt", "output " + output + "\nsystem.id 1\nsystem.port 5602\nobservaton 104 30 VESSEL\n");
     struct Row
@@ -440,9 +478,10 @@ TEST_F(ProgramEdgesTest, MistakesAUserMakesAreNamedWithWhatToWriteInstead)
         std::vector<std::string> said; // on standard error
     };
     const std::vector<Row> rows = {
+        // The driver's refusal ends the controller with its failure, not with its own refusal's code.
         {"a misspelt driver switch",
          {VEK_CONTROLLER_PROGRAM, description, "--", VEK_DRIVER_PROGRAM, "GSOF", "NOSC"},
-         2,
+         1,
          {"\"NOSC\": unknown switch", "PPS, NOCS, ACTIVE, GPS_ONLY, NO_INTERPOL, SS3D"}},
         {"a misspelt description key",
          {VEK_CONTROLLER_PROGRAM, misspeltKey, "--", VEK_DRIVER_PROGRAM, "GSOF"},
@@ -470,7 +509,7 @@ TEST_F(ProgramEdgesTest, MistakesAUserMakesAreNamedWithWhatToWriteInstead)
 TEST_F(ProgramEdgesTest, TheRecorderKeepsAnExistingCapture)
 {
     const std::string full = hive.folder().Write("full.cap", std::string("\x03\0\0\0abc", 7));
-    const std::string port = std::to_string(FreePort());
+    const std::string port = std::to_string(Vek::TestSupport::free_loopback_port());
     ExpectRefused("without --force", {VEK_RECORD_PROGRAM, "--seconds", "0.2", port, full}, 1,
                   {full + " exists", "--force"});
     const Ended forced = Launch(work, {VEK_RECORD_PROGRAM, "--force", "--seconds", "0.2", port, full});

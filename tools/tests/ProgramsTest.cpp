@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <spawn.h>
@@ -145,8 +146,8 @@ TEST(ProgramOptions, HelpAndVersionGoToStandardOutputWithExitCodeZero)
         SCOPED_TRACE(program.name);
         const ProgramRun help = run_program_streams({program.path, "--help"});
         EXPECT_EQ(help.status, 0);
-        EXPECT_TRUE(help.out.starts_with(std::string("usage: ") + program.name)) << help.out;
-        EXPECT_NE(help.out.find("Exit codes"), std::string::npos) << help.out;
+        EXPECT_TRUE(help.out.starts_with(std::string("Usage: ") + program.name)) << help.out;
+        EXPECT_NE(help.out.find("\nExit status:\n"), std::string::npos) << help.out;
         EXPECT_EQ(help.err, "");
         const ProgramRun version = run_program_streams({program.path, "--version"});
         EXPECT_EQ(version.status, 0);
@@ -163,9 +164,47 @@ TEST(ProgramOptions, HelpListsTheDecodableKeywords)
         const std::string help = run_program_streams({path, "--help"}).out;
         for (const Vek::driver::DecoderRow& row : Vek::driver::DecoderTypes())
         {
-            const bool listed = help.find(" " + std::string(row.keyword) + ",") != std::string::npos ||
-                                help.find(" " + std::string(row.keyword) + "\n") != std::string::npos;
-            EXPECT_EQ(listed, Vek::driver::IsDecodable(row)) << path << ' ' << row.keyword;
+            // A line of its own, with the sensors that send the format beside it.
+            bool listed = false;
+            for (const std::string& line : Lines(help))
+                listed = listed || (line.starts_with("    " + std::string(row.keyword) + "  ") &&
+                                    line.ends_with("  " + std::string(row.family)));
+            EXPECT_EQ(listed, Vek::driver::IsDecodable(row)) << path << ' ' << row.keyword << help;
+        }
+    }
+}
+
+// A word that is no keyword is answered with the keywords the user may have meant: the format's short
+// name, the kind of sensor, a typing slip; with none near, with none.
+TEST(ProgramOptions, AWordThatIsNoKeywordGetsTheNearestKeywords)
+{
+    const struct
+    {
+        const char* word;
+        std::vector<std::string> suggested;
+    } cases[] = {
+        {"PD0", {"TELEDYNE_RDI_PD0 (Teledyne RDI ADCPs and DVLs)"}},
+        {"adcp", {"TELEDYNE_RDI_PD0"}},
+        {"GSFO", {"GSOF (Trimble GNSS receivers"}},
+        {"seapath", {"SEAPATH_FMT11", "SEAPATH_BIN26", "SEAPATH_BIN23"}},
+        {"multibeam", {"WASSP ", "MB1 ", "PICOSONAR_MBES"}},
+        {"BOGUS", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.word);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{VEK_REPLAY_PROGRAM, "--describe", c.word},
+              std::vector<std::string>{VEK_DRIVER_PROGRAM, c.word}})
+        {
+            const ProgramRun run = run_program_streams(arguments);
+            const std::string program = std::filesystem::path(arguments[0]).filename().string();
+            const std::string first = run.err.substr(0, run.err.find('\n'));
+            EXPECT_TRUE(first.starts_with(program + ": \"" + c.word + "\": no sensor keyword")) << run.err;
+            EXPECT_EQ(run.err.substr(first.size()), "\nTry '" + program + " --help'.\n") << run.err;
+            EXPECT_EQ(first.find("the nearest") != std::string::npos, !c.suggested.empty()) << first;
+            for (const std::string& keyword : c.suggested)
+                EXPECT_NE(first.find(keyword), std::string::npos) << first;
         }
     }
 }
@@ -198,7 +237,7 @@ TEST_F(ProgramRunTest, RefusedInputIsNamedWithItsReasonOnStandardError)
         {"driver, unknown keyword",
          {VEK_DRIVER_PROGRAM, "BOGUS"},
          2,
-         {"\"BOGUS\": no sensor keyword", "GSOF"}},
+         {"\"BOGUS\": no sensor keyword", "Try 'vek_sensor_driver --help'."}},
         {"driver, bad log level", {VEK_DRIVER_PROGRAM, "GSOF", "--log-level", "9"}, 2, {"--log-level needs"}},
         {"controller, missing description",
          {VEK_CONTROLLER_PROGRAM, "/nonexistent/gnss.txt", "--", VEK_DRIVER_PROGRAM, "GSOF"},
@@ -212,11 +251,11 @@ TEST_F(ProgramRunTest, RefusedInputIsNamedWithItsReasonOnStandardError)
          {VEK_CONTROLLER_PROGRAM, emptyDescription, "--", VEK_DRIVER_PROGRAM, "GSOF"},
          2,
          {emptyDescription + ": is empty"}},
-        {"controller, no driver", {VEK_CONTROLLER_PROGRAM, description}, 2, {"usage: vek_controller"}},
+        {"controller, no driver", {VEK_CONTROLLER_PROGRAM, description}, 2, {"Try 'vek_controller --help'."}},
         {"controller, a rate that is no number",
          {VEK_CONTROLLER_PROGRAM, description, "--rate", "fast", "--", VEK_DRIVER_PROGRAM, "GSOF"},
          2,
-         {"--rate needs a number, not \"fast\"", "usage: vek_controller"}},
+         {"--rate needs a number, not \"fast\"", "Try 'vek_controller --help'."}},
         {"controller, a watch time with a trailing letter",
          {VEK_CONTROLLER_PROGRAM, description, "--watch", "1O", "--", VEK_DRIVER_PROGRAM, "GSOF"},
          2,
@@ -230,12 +269,15 @@ TEST_F(ProgramRunTest, RefusedInputIsNamedWithItsReasonOnStandardError)
         {"replay, unknown keyword",
          {VEK_REPLAY_PROGRAM, "BOGUS", kCapture},
          1,
-         {"\"BOGUS\": no sensor keyword", "GSOF"}},
+         {"\"BOGUS\": no sensor keyword", "Try 'vek_replay --help'."}},
         {"dump, missing file",
          {VEK_DUMP_DATABASE_PROGRAM, "/nonexistent/p.vdb"},
          1,
          {"/nonexistent/p.vdb: No such file or directory"}},
-        {"dump, two files", {VEK_DUMP_DATABASE_PROGRAM, "a.vdb", "b.vdb"}, 2, {"usage: vek_dump_database"}},
+        {"dump, two files",
+         {VEK_DUMP_DATABASE_PROGRAM, "a.vdb", "b.vdb"},
+         2,
+         {"Try 'vek_dump_database --help'."}},
         {"capture maker, missing folder",
          {VEK_MAKE_GSOF_CAPTURE_PROGRAM, "/nonexistent/x.cap"},
          1,
@@ -243,7 +285,7 @@ TEST_F(ProgramRunTest, RefusedInputIsNamedWithItsReasonOnStandardError)
         {"capture maker, an option",
          {VEK_MAKE_GSOF_CAPTURE_PROGRAM, "--bogus"},
          2,
-         {"usage: vek_make_gsof_capture"}},
+         {"Try 'vek_make_gsof_capture --help'."}},
     };
     if (!undecodable.empty())
     {
@@ -356,9 +398,10 @@ TEST_F(ReplayProgramTest, TheSummaryCountsWhatTheFramingRefused)
     }
     const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "GSOF", "-"}, refused);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "vek_replay: 3 datagrams, 0 dropped, 0 messages, 0 resets, 0 checksum failures, 1 cut, "
-              "1 bad lengths, 3 bytes of garbage, 0 not read\n");
+    EXPECT_EQ(
+        run.err,
+        "vek_replay: 3 datagrams, 0 empty, 0 dropped, 0 messages, 0 resets, 0 checksum failures, 1 cut, "
+        "1 bad lengths, 3 bytes of garbage, 0 not read\n");
 }
 
 // Bytes that begin no message are counted by every framer, whichever format's: 1,024 bytes of 0 to 255
@@ -777,7 +820,8 @@ TEST_F(ProgramRunTest, TheClosingLinesGiveTheDriversCountsAndWhyNothingWasDecode
             arguments.insert(arguments.end(), {"--stream", c.stream});
         arguments.insert(arguments.end(), {"--", VEK_DRIVER_PROGRAM, c.keyword});
         const ProgramRun run = run_program_streams(arguments);
-        EXPECT_EQ(run.status, 0) << run.err;
+        // A run that decoded nothing has an exit code of its own.
+        EXPECT_EQ(run.status, c.notSaid ? 0 : 3) << run.err;
         for (const std::string& said : c.said)
             EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
         if (c.notSaid)
@@ -788,14 +832,15 @@ TEST_F(ProgramRunTest, TheClosingLinesGiveTheDriversCountsAndWhyNothingWasDecode
 }
 
 // A tag the decoder never filled is named with its keyword in a warning, once, and the run goes on: a
-// misspelt tag, a tag another keyword fills; a tag the keyword fills is not named.
+// misspelt tag, a tag another keyword fills, the empty name of a kind whose slots all have names; a tag
+// the keyword fills is not named.
 TEST_F(ProgramRunTest, ATagTheDecoderNeverFilledIsNamedWithItsKeyword)
 {
     const int port = FreeUdpPort();
     const std::string description = hive.folder().Write(
         "tags.txt", "output " + output + "\nsystem.id 1\nsystem.name S\nsystem.port " + std::to_string(port) +
                         "\nobservation 101 30 VESSL\nobservation 102 30 VESSEL\nobservation 103 61 DPT\n"
-                        "observation 104 61 NR_SV\nobservation 105 46 P1R2\n");
+                        "observation 104 61 NR_SV\nobservation 105 46 P1R2\nobservation 106 61 \"\"\n");
     const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, description, "--replay", kCapture,
                                                 "--rate", "1000", "--", VEK_DRIVER_PROGRAM, "GSOF"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -809,6 +854,7 @@ TEST_F(ProgramRunTest, ATagTheDecoderNeverFilledIsNamedWithItsKeyword)
         {"DPT",
          "observation 103 (type 61) has the tag \"DPT\", but GSOF filled no navigation value of that name"},
         {"P1R2", "observation 105 (type 46) has the tag \"P1R2\", but GSOF filled no motion of that name"},
+        {"", "observation 106 (type 61) has the tag \"\", but GSOF filled no navigation value of that name"},
         {"VESSEL", nullptr},
         {"NR_SV", nullptr},
     };
@@ -850,7 +896,7 @@ TEST_F(ProgramRunTest, APacketizedTypeSaysItsErrorsAtAStoredLevelOfZero)
     const ProgramRun run =
         run_program_streams({VEK_CONTROLLER_PROGRAM, Description(FreeUdpPort()), "--replay", capture, "--",
                              VEK_DRIVER_PROGRAM, "SEAPATH_BIN26"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 3) << "every datagram refused: " << run.err;
     EXPECT_NE(run.err.find("vek_sensor_driver: error: Checksum validation failed. Message rejected.\n"),
               std::string::npos)
         << run.err;
@@ -894,56 +940,166 @@ TEST_F(ProgramRunTest, RefusedInputLeavesNoCoreFile)
     ExpectNoCrashLog();
 }
 
+// A program started with its standard output into a pipe that the test reads as the lines come, for the
+// tests that act while it runs; it is ended by a signal and waited for.
+class PrintingProgram
+{
+public:
+    explicit PrintingProgram(std::vector<std::string> arguments)
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        m_out = ends[0];
+    }
+    // A test that stopped half way still ends the program, which ends its driver.
+    ~PrintingProgram()
+    {
+        if (m_pid > 0)
+            End(SIGTERM);
+        if (m_out >= 0)
+            ::close(m_out);
+    }
+    PrintingProgram(const PrintingProgram&) = delete;
+    PrintingProgram& operator=(const PrintingProgram&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    const std::string& Printed() const { return m_printed; }
+
+    // Reads until what the program printed holds wanted; false when its output ended first.
+    bool ReadUntil(const std::regex& wanted)
+    {
+        while (!std::regex_search(m_printed, wanted))
+            if (!ReadSome())
+                return false;
+        return true;
+    }
+
+    // Sends the signal, reads the rest of the output and waits for the program: its wait status, none
+    // when it was not started or not waited for.
+    std::optional<int> End(int signal)
+    {
+        if (m_pid <= 0)
+            return std::nullopt;
+        ::kill(m_pid, signal);
+        while (ReadSome())
+        {
+        }
+        int status = 0;
+        const pid_t waited = ::waitpid(m_pid, &status, 0);
+        const bool ended = waited == m_pid;
+        m_pid = 0;
+        return ended ? std::optional<int>(status) : std::nullopt;
+    }
+
+private:
+    bool ReadSome()
+    {
+        char chunk[4096];
+        const ssize_t n = m_out >= 0 ? ::read(m_out, chunk, sizeof chunk) : -1;
+        if (n <= 0)
+            return false;
+        m_printed.append(chunk, static_cast<size_t>(n));
+        return true;
+    }
+
+    pid_t m_pid = 0;
+    int m_out = -1;
+    std::string m_printed;
+};
+
 // SIGTERM during a watch: the controller has printed its lines as they came, tells the driver to end,
 // waits for it and leaves no named object behind.
 TEST_F(ProgramRunTest, SigtermEndsTheDriverThroughItsExitCommand)
 {
-    const std::string description = Description(0);
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<std::string> arguments = {VEK_CONTROLLER_PROGRAM, description, "--watch", "60", "--",
-                                          VEK_DRIVER_PROGRAM,     "GSOF"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-
-    std::string printed;
-    char chunk[4096];
+    PrintingProgram controller(
+        {VEK_CONTROLLER_PROGRAM, Description(0), "--watch", "60", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    ASSERT_GT(controller.Pid(), 0);
+    const pid_t pid = controller.Pid();
     const auto start = std::chrono::steady_clock::now();
-    while (printed.find("CMD_SETTINGS acknowledged\n") == std::string::npos)
-    {
-        const ssize_t n = ::read(pipeEnds[0], chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        printed.append(chunk, static_cast<size_t>(n));
-    }
+    controller.ReadUntil(std::regex("CMD_SETTINGS acknowledged\n"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30))
         << "the lines come as they are printed, not at the end";
-    ::kill(pid, SIGTERM);
-    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
-        printed.append(chunk, static_cast<size_t>(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    EXPECT_NE(printed.find("CMD_EXIT acknowledged\nthe driver received 0 datagrams and decoded 0 messages, "
-                           "refused nothing\ndriver exit code 0\n"),
+    const std::optional<int> status = controller.End(SIGTERM);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
+    EXPECT_NE(controller.Printed().find(
+                  "CMD_EXIT acknowledged\nthe driver received 0 datagrams and decoded 0 messages, "
+                  "refused nothing\ndriver exit code 0\n"),
               std::string::npos)
-        << printed;
+        << controller.Printed();
     EXPECT_EQ(ObjectsNamed(output), std::vector<std::string>{});
     // Nor the command channel's, the counts buffer the controller kept among them.
     EXPECT_EQ(ObjectsNamed(CChildProcess::MakeKey(static_cast<DWORD>(pid), 1).GetString()),
               std::vector<std::string>{});
+}
+
+// The controller and read_observation_blocks.py number the output buffer's blocks alike and call them by
+// the same names: read from one live buffer, each block the controller printed is the script's block of that
+// number and name, and no block is called by its bare type.
+TEST_F(ProgramRunTest, TheControllerAndThePythonReaderNameEachBlockAlike)
+{
+    const int port = FreeUdpPort();
+    const std::string description = hive.folder().Write(
+        "blocks.txt",
+        "output " + output + "\nsystem.id 1\nsystem.name GNSS\nsystem.port " + std::to_string(port) +
+            "\nobservation 101 30 VESSEL\nobservation 102 31 VESSEL\nobservation 104 61 NR_SV\n");
+    PrintingProgram controller(
+        {VEK_CONTROLLER_PROGRAM, description, "--watch", "120", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    ASSERT_GT(controller.Pid(), 0);
+    std::string blocks;
+    if (controller.ReadUntil(std::regex("CMD_SETTINGS acknowledged\n")))
+    {
+        std::vector<Vek::tools::Datagram> datagrams;
+        EXPECT_TRUE(Vek::tools::ReadCapture(kCapture, datagrams));
+        Vek::Net::UdpSocket sender;
+        sender.open();
+        for (const Vek::tools::Datagram& datagram : datagrams)
+            sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
+                           static_cast<uint16_t>(port));
+        // The navigation value has arrived once the controller names its block.
+        if (controller.ReadUntil(std::regex("navigation \\((type|block)")))
+            blocks = Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_observation_blocks.py",
+                                                  {output});
+    }
+    ASSERT_TRUE(controller.End(SIGTERM).has_value());
+    const std::string& printed = controller.Printed();
+    // Each block the controller printed, of a kind the script reads, is the script's block of that number,
+    // name and type.
+    const std::set<std::string> read = {"35", "11", "86", "40", "49", "39"};
+    const std::regex line("\\n *([a-z -]+) \\(block ([0-9]+), type ([0-9]+)\\)|\\nblock ([0-9]+) ([a-z -]+) "
+                          "\\(type ([0-9]+)\\)");
+    int matched = 0;
+    for (auto it = std::sregex_iterator(printed.begin(), printed.end(), line); it != std::sregex_iterator();
+         ++it)
+    {
+        const bool row = (*it)[1].matched;
+        const std::string name = row ? (*it)[1] : (*it)[5];
+        const std::string number = row ? (*it)[2] : (*it)[4];
+        const std::string type = row ? (*it)[3] : (*it)[6];
+        if (!read.contains(type))
+            continue;
+        EXPECT_NE(blocks.find("block " + number + " " + name + " type=" + type + " capacity"),
+                  std::string::npos)
+            << it->str() << "\n"
+            << blocks;
+        ++matched;
+    }
+    EXPECT_GE(matched, 1) << printed << blocks;
+    EXPECT_FALSE(std::regex_search(printed, std::regex("block [0-9]+ type"))) << printed;
 }
 } // namespace ProgramsAsUsed
 
@@ -975,11 +1131,12 @@ TEST(ReplayProgramNmea, SentencesAreDecodedByTheNmeaLibrary)
     const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "nmea", "-"}, log);
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* line : {
-             "1 GPGGA time=12:35:19.000 latitude=48.1173 longitude=11.51666667 quality=1 satellites=8 "
+             "1 GPGGA time=12:35:19.000 latitude=48.1173 longitude=11.516666666666667 quality=1 satellites=8 "
              "hdop=0.9 "
              "altitude=545.4 geoidSeparation=46.9\n",
              "2 HEHDT heading=235.43\n",
-             "3 GPRMC date=1994-03-23 time=12:35:19.000 status=A latitude=-48.1173 longitude=-11.51666667 "
+             "3 GPRMC date=1994-03-23 time=12:35:19.000 status=A latitude=-48.1173 "
+             "longitude=-11.516666666666667 "
              "speed=22.4 course=84.4",
              "5 GPHDT checksum=failed\n",
              "6 GPVTG course=54.7 magneticCourse=34.4 speed=5.5 speedKmh=10.2",

@@ -91,6 +91,9 @@ TEST(ReadmeCommands, EveryWorkedExampleRunsAsShown)
         {
             EXPECT_EQ(status, 0) << printed;
         }
+        // Units as the README shows them (m/s², µrad): every program writes UTF-8.
+        const size_t notUtf8 = Vek::TestSupport::first_non_utf8(printed);
+        EXPECT_EQ(notUtf8, std::string::npos) << "not UTF-8 at byte " << notUtf8 << ":\n" << printed;
         size_t at = 0;
         for (const std::string& line : example.shown)
         {
@@ -101,18 +104,22 @@ TEST(ReadmeCommands, EveryWorkedExampleRunsAsShown)
         }
     }
 }
-// The keyword table: one row per keyword the driver decodes, in the driver's order, and its last column
-// saying whether the decoder takes each datagram as one whole message, as the keyword's sample does.
+// The keyword table: one row per keyword the driver decodes, in the driver's order, its sensors as --help
+// names them, and its last column saying whether the decoder takes each datagram as one whole message, as
+// the keyword's sample does.
 TEST(ReadmeCommands, TheKeywordTableHasARowForEveryKeywordWithItsDatagramRule)
 {
     std::ifstream in(std::string(VEK_SOURCE_DIR) + "/README.md");
     std::vector<std::string> keywords;
     std::map<std::string, std::string> perDatagram;
+    std::map<std::string, std::string> family;
     for (std::string line; std::getline(in, line);)
     {
         if (!line.starts_with("| `") || line.find("` | ") == std::string::npos)
             continue;
         const std::string keyword = line.substr(3, line.find('`', 3) - 3);
+        const size_t second = line.find("` | ") + 4;
+        family[keyword] = line.substr(second, line.find(" | ", second) - second);
         const size_t last = line.rfind(" | ");
         keywords.push_back(keyword);
         perDatagram[keyword] = line.substr(last + 3, line.size() - last - 5);
@@ -132,6 +139,8 @@ TEST(ReadmeCommands, TheKeywordTableHasARowForEveryKeywordWithItsDatagramRule)
             Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(sample.keyword));
         ASSERT_NE(row, nullptr) << sample.keyword;
         EXPECT_EQ(row->onePerDatagram, sample.perDatagram) << sample.keyword;
+        // The sensors --help names beside the keyword.
+        EXPECT_EQ(family[sample.keyword], row->family) << sample.keyword;
     }
 }
 } // namespace ReadmeCommands

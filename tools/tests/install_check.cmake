@@ -3,12 +3,15 @@
 # The README's build command must build everything its install line installs: the test asks ninja for the
 # commands that command runs from nothing and checks that each installed program and module is linked by
 # one of them (a file installed but not built stops the README's cmake --install). It then installs with
-# the README's install line into a fresh prefix and checks the layout: the six programs alone in bin/, the
-# DGN module in lib/vek, its definitions in share/vek, a man page for each program in share/man/man1. Last,
+# the README's install line into a fresh prefix and checks the layout: the seven programs alone in bin/ (the
+# dataset builder is a Python program, installed from the source tree), the
+# DGN module in lib/vek, its definitions in share/vek, a man page for each program in share/man/man1, with
+# the sections SYNOPSIS, DESCRIPTION, OPTIONS, EXIT STATUS, EXAMPLES and SEE ALSO. Last,
 # with an empty environment but for HOME and a PATH of <prefix>/bin alone, the installed controller starts
 # the installed driver by its bare name and the driver acknowledges its commands.
 cmake_policy(SET CMP0057 NEW)
-set(programs vek_sensor_driver vek_controller vek_replay vek_record vek_dump_database vek_wkt_convert)
+set(built_programs vek_sensor_driver vek_controller vek_replay vek_record vek_dump_database vek_wkt_convert)
+set(programs ${built_programs} vek_make_epsg_dataset)
 file(READ "${README}" readme)
 string(REGEX MATCH "cmake --build build/release --target ([a-z_ ]+)" build_command "${readme}")
 if(NOT build_command)
@@ -35,6 +38,7 @@ if(NOT installed EQUAL 0)
 endif()
 
 file(GLOB_RECURSE linked RELATIVE "${PREFIX}" "${PREFIX}/bin/*" "${PREFIX}/lib/*")
+list(REMOVE_ITEM linked bin/vek_make_epsg_dataset)
 foreach(file IN LISTS linked)
   get_filename_component(name "${file}" NAME)
   string(REGEX REPLACE "([.+])" "\\\\\\1" pattern "${name}")
@@ -48,10 +52,10 @@ list(SORT installed_programs)
 set(expected ${programs})
 list(SORT expected)
 if(NOT installed_programs STREQUAL expected)
-  message(FATAL_ERROR "${PREFIX}/bin holds '${installed_programs}', not the six programs")
+  message(FATAL_ERROR "${PREFIX}/bin holds '${installed_programs}', not the seven programs")
 endif()
 foreach(program IN LISTS programs)
-  if(NOT program IN_LIST readme_targets)
+  if(program IN_LIST built_programs AND NOT program IN_LIST readme_targets)
     message(FATAL_ERROR "${program} is installed, but the README's build command does not name it")
   endif()
   execute_process(COMMAND "${PREFIX}/bin/${program}" --version RESULT_VARIABLE status OUTPUT_VARIABLE printed)
@@ -61,9 +65,20 @@ foreach(program IN LISTS programs)
   if(NOT EXISTS "${PREFIX}/share/man/man1/${program}.1")
     message(FATAL_ERROR "no man page share/man/man1/${program}.1")
   endif()
+  # A page of the sections a reader looks for, the synopsis naming the program and the other programs
+  # named where it sends the reader.
   file(READ "${PREFIX}/share/man/man1/${program}.1" page)
-  if(NOT page MATCHES "usage: ${program}")
-    message(FATAL_ERROR "share/man/man1/${program}.1 does not hold the program's usage")
+  foreach(section "SYNOPSIS\n.B ${program}\n" "DESCRIPTION" "OPTIONS\n" "\"EXIT STATUS\"\n" "EXAMPLES\n"
+                  "\"SEE ALSO\"\n")
+    string(FIND "${page}" ".SH ${section}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "share/man/man1/${program}.1 has no section .SH ${section}:\n${page}")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "\n\\.BR vek_[a-z_]+ \\(1\\)" named "${page}")
+  list(LENGTH named count)
+  if(NOT count EQUAL 6 OR page MATCHES "\\.BR ${program} ")
+    message(FATAL_ERROR "share/man/man1/${program}.1 names not the six other programs: ${named}")
   endif()
 endforeach()
 foreach(file lib/vek/libvek_dgn.so share/vek/LineDatabaseManager.adf)
@@ -82,6 +97,23 @@ execute_process(COMMAND env -i "HOME=${home}" "PATH=${PREFIX}/bin"
                 WORKING_DIRECTORY "${home}" RESULT_VARIABLE status OUTPUT_VARIABLE printed ERROR_VARIABLE why)
 if(NOT status EQUAL 0 OR NOT printed MATCHES "CMD_INIT acknowledged\nCMD_SETTINGS acknowledged\n.*CMD_EXIT acknowledged")
   message(FATAL_ERROR "the installed controller and driver with a clean environment: status ${status}\n"
+                      "${printed}${why}")
+endif()
+
+# The installed builder makes the dataset that the installed converter reads, by their bare names.
+get_filename_component(source "${README}" DIRECTORY)
+file(WRITE "${home}/point.txt" "3 51 10\n")
+execute_process(COMMAND env -i "HOME=${home}" "PATH=${PREFIX}/bin:/usr/bin:/bin" vek_make_epsg_dataset epsg.db
+                WORKING_DIRECTORY "${home}" RESULT_VARIABLE status ERROR_VARIABLE why)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed vek_make_epsg_dataset epsg.db: status ${status}: ${why}")
+endif()
+execute_process(COMMAND env -i "HOME=${home}" "PATH=${PREFIX}/bin" vek_wkt_convert --epsg epsg.db
+                        "@${source}/tools/tests/wkt/wgs84.wkt" "@${source}/tools/tests/wkt/ed50_utm31_towgs84.wkt"
+                WORKING_DIRECTORY "${home}" INPUT_FILE "${home}/point.txt" RESULT_VARIABLE status
+                OUTPUT_VARIABLE printed ERROR_VARIABLE why)
+if(NOT status EQUAL 0 OR NOT printed MATCHES "^[0-9.]+ [0-9.]+ [-0-9.]+\n$")
+  message(FATAL_ERROR "vek_wkt_convert --epsg on the installed builder's dataset: status ${status}\n"
                       "${printed}${why}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
