@@ -181,8 +181,8 @@ bool CCEESCOPE::ParseHeader()
         Vek::obs::VruSlot& motion = m_vruSlots[0];
         motion.updated = motion.hasRoll = motion.hasPitch = motion.hasHeave = m_bMotionValid;
         motion.heave = fields.I16(cee ? 40 : 44) * unit;
-        motion.roll = fields.I16(42) * 0.01;
-        motion.pitch = fields.I16(cee ? 44 : 40) * 0.01;
+        motion.roll = fields.I16(42) / 100.0;
+        motion.pitch = fields.I16(cee ? 44 : 40) / 100.0;
     }
 
     m_bDepthValid = Within(m_dDepth, 0.0, 12000.0);
@@ -191,6 +191,20 @@ bool CCEESCOPE::ParseHeader()
     m_bTideValid = Within(m_dTide, -999.99, 999.99) && variant == kCee;
     m_bSoundVelocityValid = Within(m_dSoundVelocity, 1300.0, 1600.0);
     return true;
+}
+
+size_t CCEESCOPE::MessageLength() const
+{
+    const size_t length = static_cast<size_t>(HeaderLength(MessageVariant())) +
+                          size_t{m_header.sampleCount} * m_header.bytesPerSample;
+    return std::min(length, static_cast<size_t>(m_buffer.GetSize()));
+}
+
+void CCEESCOPE::EndDatagram()
+{
+    m_buffer.RemoveLeading(MessageLength());
+    m_buffer.SkipGarbage(static_cast<size_t>(m_buffer.GetSize()));
+    Reset();
 }
 
 void CCEESCOPE::ParseSamples()
@@ -379,6 +393,6 @@ bool CCEESCOPE::Step(CBaseDecoder& base, const SYSTEMTIME& time,
     sink.Sidescan(decoder);
     sink.HandOver();
     // Its datagram is one whole message, still in the buffer: nothing is left to keep.
-    decoder.Reset();
+    decoder.EndDatagram();
     return false;
 }

@@ -162,6 +162,12 @@ public:
 
 private:
     bool Fail();
+    // The bytes of the decoded message: its header and the samples it announces, as far as the datagram
+    // holds them.
+    size_t MessageLength() const;
+    // Ends the datagram after its message was handed over: the bytes behind the message are garbage to a
+    // format of one message a datagram, and counted so.
+    void EndDatagram();
     // Clears the sounding slots and, after a decode, fills the one of the message's channel.
     void FillSoundingSlots(bool decoded);
     Variant MessageVariant() const;

@@ -55,6 +55,13 @@ bool CENLWASSP_F::Decode(SYSTEMTIME* dataTime, bool)
             RefuseRecord(&Vek::framing::RejectionCounts::cut);
             continue;
         }
+        // Only pings are decoded: a message of another type is passed over whole, and counted, before a
+        // burst could take it.
+        if (FieldReader(message, false).I32(8) != kBathymetry)
+        {
+            PassOverRecord();
+            continue;
+        }
         const CVEKTime now(SystemTimeToMjdTime(dataTime != nullptr ? *dataTime : SYSTEMTIME{}));
         if (m_bNoInterpolation ? DecodeMessage(message, now) : Interpolate(message, now))
         {
@@ -137,6 +144,14 @@ bool CENLWASSP_F::DecodeMessage(std::span<const uint8_t> message, const CVEKTime
     // A ping of no beams is decoded but not reported.
     slot.updated = !slot.beams.empty();
     return true;
+}
+
+std::vector<std::string> CENLWASSP_F::GetDecodeNotes() const
+{
+    const size_t waiting = m_pending.size() + m_ready.size();
+    if (waiting == 0)
+        return {};
+    return {std::to_string(waiting) + " pings held back: their burst had not ended, to be re-timed over it"};
 }
 
 double CENLWASSP_F::GetLatitude(int)

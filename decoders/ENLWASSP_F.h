@@ -8,6 +8,7 @@
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/DirectReads.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 #include "obs/slots/MultibeamObsStore.h"
@@ -16,13 +17,15 @@
 #include <list>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class CENLWASSP_F final : public CCountedVarSizeDecoder,
                           public Vek::obs::MultibeamObsStore<1>,
                           public Vek::obs::VruReadsOf<CENLWASSP_F>,
                           public Vek::obs::NavReadsOf<CENLWASSP_F>,
-                          public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP_F>>
+                          public Vek::decoders::GeographicPosSlots<Vek::obs::PosReadsOf<CENLWASSP_F>>,
+                          public IDecodeNotes
 {
 public:
     static constexpr size_t kHeaderLength = 76;
@@ -71,6 +74,9 @@ public:
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
     int GetMaxMessageSize() override { return kMaxMessageSize; }
+
+    // The pings gathered for a burst's re-timing and not yet handed over.
+    std::vector<std::string> GetDecodeNotes() const override;
 
     // False for a bathymetry message whose length is not its header and beams; true for any other.
     static bool IsWholePing(std::span<const uint8_t> message);

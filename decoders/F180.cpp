@@ -207,9 +207,9 @@ void CF180::DecodeStatusChannel(BYTE channel, std::span<const BYTE, 8> data)
     {
         Vek::obs::PosSlot& position = m_posSlots[0];
         const bool known = fields.U8(80 - 74) < 150;
-        position.latitudeStdDev = known ? fields.I16(0) * 0.001 : 0.0;
-        position.longitudeStdDev = known ? fields.I16(2) * 0.001 : 0.0;
-        position.heightStdDev = known ? fields.I16(4) * 0.001 : 0.0;
+        position.latitudeStdDev = known ? fields.I16(0) / 1000.0 : 0.0;
+        position.longitudeStdDev = known ? fields.I16(2) / 1000.0 : 0.0;
+        position.heightStdDev = known ? fields.I16(4) / 1000.0 : 0.0;
         break;
     }
     case 16:
@@ -223,12 +223,12 @@ void CF180::DecodeStatusChannel(BYTE channel, std::span<const BYTE, 8> data)
         break;
     }
     case 20:
-        m_posSlots[0].correctionAge = std::max(0.0, fields.I16(0) * 0.01);
+        m_posSlots[0].correctionAge = std::max(0.0, fields.I16(0) / 100.0);
         break;
     case 40:
     {
         const uint16_t delay = fields.U16(78 - 74);
-        m_dHeaveDelay = delay * 0.01;
+        m_dHeaveDelay = delay / 100.0;
         m_bDelayedHeaveValid = delay != 0xFFFF;
         break;
     }

@@ -108,7 +108,7 @@ void IXSeaUSBLINS1Decoder::DecodeRecord(std::span<const BYTE> record, const SYST
     m_dLatitude = fields.I32(2) * kLatitudeScale;
     m_dLongitude = fields.U32(6) * kLongitudeScale;
     const uint32_t depth = fields.U16(10) | static_cast<uint32_t>(record[12] & 0x0F) << 16;
-    m_dHeight = -0.01 * depth;
+    m_dHeight = -(depth / 100.0);
     m_dEllipseMajor = AccuracyClass(record[12] >> 5);
     m_dEllipseMinor = AccuracyClass(record[13] >> 1);
     m_dEllipseOrientation = (record[13] >> 4) * kOrientationStep;

@@ -32,6 +32,9 @@ InnomarSes2000Decoder::InnomarSes2000Decoder()
     m_bCutByInnerRecord = true;
     m_sbeSlots[0].name = CString("CHAN1");
     m_sbeSlots[1].name = CString("CHAN2");
+    // Named as the channels find them, so that a description written from the decoder's slots takes them.
+    m_navSlots[0].name = CString("GYRO");
+    m_navSlots[1].name = CString("PRESSURE");
 }
 
 bool InnomarSes2000Decoder::Decode(SYSTEMTIME* dataTime, bool)
@@ -98,13 +101,13 @@ bool InnomarSes2000Decoder::FindNavObs(const char* name, int& index)
 {
     if (name == nullptr)
         return false;
-    if (std::strcmp(name, "GYRO") == 0)
-        index = 0;
-    else if (std::strcmp(name, "PRESSURE") == 0)
-        index = 1;
-    else
-        return false;
-    return true;
+    for (size_t i = 0; i < m_navSlots.size(); ++i)
+        if (m_navSlots[i].name == name)
+        {
+            index = static_cast<int>(i);
+            return true;
+        }
+    return false;
 }
 
 void InnomarSes2000Decoder::GetSounding(int i, SYSTEMTIME& time, double& depth, double& secondValue,

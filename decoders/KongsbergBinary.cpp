@@ -216,11 +216,11 @@ bool Parser::Decode(const SYSTEMTIME& ppsTime, bool useSensorTime)
                       ComputedChecksum(), m_parser->GetChecksum());
         Log(kError, text);
         Log(kError, "Checksum validation failed. Message rejected.");
-        m_parser->Reset();
+        m_parser->EndMessage(&Vek::framing::RejectionCounts::checksum);
         return false;
     }
     LogDelayedHeave();
-    m_parser->Reset();
+    m_parser->EndMessage(nullptr);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "decoders/SeapathBinaryParser.h"
+#include "driverfw/framing/RejectionCounts.h"
 #include "driverfw/heave/CHeaveLogger.h"
 #include "driverfw/logging/ILogger.h"
 #include "obs/interfaces/CountedDecoder.h"
@@ -20,7 +21,8 @@ namespace Vek::Decode::Kongsberg::Binary
 class Parser : public Vek::obs::NavSlotReads<7, Vek::obs::kUpdatedSlots>,
                public Vek::obs::PosSlotReads<1>,
                public Vek::obs::VruSlotReads<1>,
-               public CountedDecoder
+               public CountedDecoder,
+               public Vek::framing::IPacketRejections
 {
 public:
     static constexpr const char* kHeaveLoggerName = "Seapath Binary 26 Delayed Heave Logger";
@@ -38,8 +40,9 @@ public:
     int GetBytesToRead() override { return m_parser->GetBytesToRead(); }
     void Reset() override { m_parser->Reset(); }
     // One message, its CRC checked unless switched off; the parser is reset after each message, so bytes
-    // after it in the same packet are dropped.
+    // after it in the same packet are passed over, counted as garbage.
     bool Decode(const SYSTEMTIME& ppsTime, bool useSensorTime) override;
+    Vek::framing::RejectionCounts GetPacketRejections() const override { return m_parser->GetRejections(); }
     std::map<int, std::string> GetObservationNames() override;
 
     INavObsDecoder* AsNavObsDecoder() override { return this; }

@@ -33,6 +33,13 @@ const char* const kProfileNames[CNortekDVL500::kNavCount - CNortekDVL500::kProfi
     "ALTI_DIST", "ALTI_QI",    "ALTI_STAT", "AST_DIST",   "AST_QI",     "AST_OFFSET", "AST_PRES",
     "ALTI_R_NR", "ALTI_R_DIS", "ALTI_R_DT", "ADCP_CELLS", "ADCP_BEAMS", "ADCP_FRAME", "ADCP_V_SC"};
 
+// A count of units of 10^exponent: divided by the power of ten when the exponent is negative, so that a
+// decimal reads as itself (201 hundredths are 2.01, where 201 * 0.01 is 2.0100000000000002).
+double TimesPowerOfTen(double count, int exponent)
+{
+    return exponent < 0 ? count / std::pow(10.0, -exponent) : count * std::pow(10.0, exponent);
+}
+
 bool Bit(uint32_t status, int bit)
 {
     return ((status >> bit) & 1u) != 0;
@@ -366,13 +373,13 @@ double CNortekDVL500::GetNavObsValue(int index)
     case 84:
         return ProfileU(68, 4);
     case 85:
-        return ProfileU(20, 4) * 0.001;
+        return ProfileU(20, 4) / 1000.0;
     case 86:
-        return ProfileU(16, 2) * 0.1;
+        return ProfileU(16, 2) / 10.0;
     case 87:
-        return ProfileI(18, 2) * 0.01;
+        return ProfileI(18, 2) / 100.0;
     case 88:
-        return ProfileU(24, 2) * 0.01;
+        return ProfileU(24, 2) / 100.0;
     case 89:
         return GetPitch(0);
     case 90:
@@ -386,7 +393,7 @@ double CNortekDVL500::GetNavObsValue(int index)
     case 96:
         return ProfileI(46 + 2 * static_cast<size_t>(index - 94), 2);
     case 97:
-        return ProfileU(38, 2) * 0.1;
+        return ProfileU(38, 2) / 10.0;
     case 98:
         return m_altimeterDistance;
     case 99:
@@ -404,7 +411,7 @@ double CNortekDVL500::GetNavObsValue(int index)
     case 105:
         return m_rawSamples;
     case 106:
-        return m_rawSampleDistance * 0.0001;
+        return m_rawSampleDistance / 10000.0;
     case 107:
         return m_rawFirstSample;
     case 108:
@@ -464,12 +471,12 @@ bool CNortekDVL500::IsNavObsUpdated(int index)
 
 double CNortekDVL500::GetRoll(int)
 {
-    return ProfileI(28, 2) * 0.01;
+    return ProfileI(28, 2) / 100.0;
 }
 
 double CNortekDVL500::GetPitch(int)
 {
-    return ProfileI(26, 2) * 0.01;
+    return ProfileI(26, 2) / 100.0;
 }
 
 int CNortekDVL500::GetPingNumber(int)
@@ -479,7 +486,7 @@ int CNortekDVL500::GetPingNumber(int)
 
 double CNortekDVL500::GetSoundVelocity(int)
 {
-    return ProfileU(16, 2) * 0.1;
+    return ProfileU(16, 2) / 10.0;
 }
 
 bool CNortekDVL500::IsAdcpUpdated(int)
@@ -489,12 +496,12 @@ bool CNortekDVL500::IsAdcpUpdated(int)
 
 float CNortekDVL500::GetFirstCellDistance(int)
 {
-    return static_cast<float>(ProfileU(34, 2) * 0.001);
+    return static_cast<float>(ProfileU(34, 2) / 1000.0);
 }
 
 float CNortekDVL500::GetCellSize(int)
 {
-    return static_cast<float>(ProfileU(32, 2) * 0.001);
+    return static_cast<float>(ProfileU(32, 2) / 1000.0);
 }
 
 int32_t CNortekDVL500::GetCellCount(int)
@@ -519,7 +526,7 @@ void CNortekDVL500::GetCellBeam(int, int k, int b, double& velocity, float& inte
     // The first two beams are stored the other way round.
     const int beam = b == 0 ? 1 : b == 1 ? 0 : b;
     if (m_velocity.Has(beam, k))
-        velocity = m_velocity.At(beam, k) * std::pow(10.0, ProfileI(58, 1));
+        velocity = TimesPowerOfTen(m_velocity.At(beam, k), ProfileI(58, 1));
     if (m_amplitude.Has(beam, k))
         intensity = m_amplitude.At(beam, k);
     if (m_correlation.Has(beam, k))

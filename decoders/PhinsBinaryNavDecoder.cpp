@@ -77,10 +77,10 @@ void PhinsBinaryNavDecoder::DecodeRecord(std::span<const BYTE> record, const SYS
     }
     m_dLatitude = fields.I32(6) * kLatLonScale;
     m_dLongitude = fields.I32(10) * kLatLonScale;
-    m_dHeight = fields.I32(14) * 0.01;
+    m_dHeight = fields.I32(14) / 100.0;
     m_dHeave = fields.I16(18) * -0.01;
-    m_dVelocityNorth = fields.I16(20) * 0.01;
-    m_dVelocityEast = fields.I16(22) * 0.01;
+    m_dVelocityNorth = fields.I16(20) / 100.0;
+    m_dVelocityEast = fields.I16(22) / 100.0;
     m_dVelocityUp = fields.I16(24) * -0.01;
     m_dCourse = DirectionDeg(m_dVelocityEast, m_dVelocityNorth);
     m_dSpeed = Hypotenuse(m_dVelocityEast, m_dVelocityNorth);

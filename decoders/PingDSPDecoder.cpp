@@ -86,7 +86,7 @@ PingDSPDecoder::PingDSPDecoder(const std::map<std::string, std::string>& options
     for (uint8_t byte : kSignature)
         pattern.syncBytes.Add(byte);
     pattern.minimumHeaderLength = kHeaderSize;
-    pattern.maximumLength = kMaxPacketSize;
+    pattern.maximumLength = static_cast<int>(kMaxPayload) + kHeaderSize;
     pattern.sizeCallback =
         LengthFieldSizeRule(kSignatureSize, LengthFieldSizeRule::kUInt32, true, kHeaderSize);
     SetPattern(pattern);

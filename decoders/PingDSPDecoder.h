@@ -5,6 +5,7 @@
 #include "decoders/PingDsp0183RecordSet.h"
 #include "decoders/TSSxAuto.h"
 #include "driverfw/framing/CCountedVarSizeDecoder.h"
+#include "driverfw/framing/RejectionCounts.h"
 #include "obs/interfaces/CountedDecoder.h"
 #include "obs/interfaces/ISidescanDecoder.h"
 #include "obs/slots/MultibeamObsStore.h"
@@ -31,14 +32,18 @@ class PingDSPDecoder : public CCountedVarSizeDecoder,
                        public Vek::obs::PosSlotReads<3, Vek::obs::kUpdatedSlots | Vek::obs::kSlotValues>,
                        public Vek::obs::NavSlotReads<1>,
                        public Vek::obs::VruSlotReads<2>,
-                       public Vek::obs::TimeTagStore<1>
+                       public Vek::obs::TimeTagStore<1>,
+                       public Vek::framing::IPacketRejections
 {
 public:
     static constexpr int kSignatureSize = 16;
     static constexpr int kHeaderSize = 20;
-    // The largest payload, which fills the ping buffer: the framer takes no longer message either.
-    static constexpr uint32_t kMaxPayload = 4194304;
-    static constexpr int kMaxPacketSize = static_cast<int>(kMaxPayload) + kHeaderSize;
+    // The ping buffer's size: a payload must be shorter, and the framer refuses a length field of it or
+    // more as a bad length.
+    static constexpr uint32_t kPingBufferSize = 4194304;
+    static constexpr uint32_t kMaxPayload = kPingBufferSize - 1;
+    // What the driver asks its socket for: the ping buffer and the header.
+    static constexpr int kMaxPacketSize = static_cast<int>(kPingBufferSize) + kHeaderSize;
     // The fixed fields before the tables.
     static constexpr size_t kPayloadHeaderSize = 800;
     static constexpr size_t kSentenceSize = 280;
@@ -68,6 +73,9 @@ public:
     bool HoldsFurtherBytes() override { return m_buffer.GetSize() > 0; }
     std::map<int, std::string> GetObservationNames() override { return {}; }
     int GetMaxBeamCount() override { return 10000; }
+    // The framing's counts: the pings arrive as a stream cut into datagrams.
+    Vek::framing::RejectionCounts GetPacketRejections() const override { return GetRejections(); }
+    uint64_t GetPacketHeldBytes() const override { return static_cast<uint64_t>(m_buffer.GetSize()); }
     IMultibeamDecoder* AsMultibeamDecoder() override { return this; }
     IPosObsDecoder* AsPosObsDecoder() override { return this; }
     INavObsDecoder* AsNavObsDecoder() override { return this; }

@@ -800,7 +800,7 @@ int CSBFDecoder::GetDopType(int, int entry)
 
 double CSBFDecoder::GetDopValue(int, int entry)
 {
-    return entry >= 0 && entry < 4 ? Read(m_store.dop).U16(16 + 2 * static_cast<size_t>(entry)) * 0.01 : 0.0;
+    return entry >= 0 && entry < 4 ? Read(m_store.dop).U16(16 + 2 * static_cast<size_t>(entry)) / 100.0 : 0.0;
 }
 
 int CSBFDecoder::GetReferenceStationId(int, int)

@@ -144,8 +144,8 @@ bool CSEANAV::DecodeNavigation(std::span<const BYTE> payload, bool useMessageTim
     m_nMonitor = fields.U8(3);
     m_dLatitude = fields.I32(4) * kLatLonScale;
     m_dLongitude = fields.I32(8) * kLatLonScale;
-    m_dDepth = fields.I32(12) * 0.01;
-    m_dAltitude = fields.U16(16) * 0.01;
+    m_dDepth = fields.I32(12) / 100.0;
+    m_dAltitude = fields.U16(16) / 100.0;
     m_dRoll = fields.I16(18) * kAngleScale;
     m_dPitch = fields.I16(20) * kAngleScale;
     m_dHeading = fields.U16(22) * kAngleScale;

@@ -30,6 +30,10 @@ bool SeapathBinaryParser::Decode(SYSTEMTIME*, bool)
     }
     else if (m_buffer.GetSize() < m_size)
     {
+        // A packet holds a whole message or is refused: it can never be completed.
+        if (!m_buffer.IsEmpty())
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut,
+                                 static_cast<size_t>(m_buffer.GetSize()));
         Reset();
         return false;
     }
@@ -43,6 +47,17 @@ DelayedHeave SeapathBinaryParser::GetDelayedHeave() const
         return {};
     const Vek::framing::FieldReader fields = Fields();
     return {true, fields.I32(40), fields.U16(44), fields.I16(46)};
+}
+
+void SeapathBinaryParser::EndMessage(uint64_t Vek::framing::RejectionCounts::*reason)
+{
+    const auto size = static_cast<size_t>(std::min(m_size, m_buffer.GetSize()));
+    if (reason != nullptr)
+        m_buffer.SkipRefused(reason, size);
+    else
+        RemoveLeadingBytes(static_cast<int>(size));
+    m_buffer.SkipGarbage(static_cast<size_t>(m_buffer.GetSize()));
+    Reset();
 }
 
 void SeapathBinaryParser::ReadMessage()

@@ -66,6 +66,9 @@ public:
     // Copies the message at the start of the buffer into the message copy; nothing while the buffer holds
     // less than a message.
     void ReadMessage();
+    // Ends the message Decode found: it leaves the buffer, counted as refused for reason unless reason is
+    // null, and the bytes behind it go as garbage, since the owner takes one message a packet.
+    void EndMessage(uint64_t Vek::framing::RejectionCounts::*reason);
     // The message copy: the last message read, zeros before the first.
     std::span<const uint8_t> Message() const
     {

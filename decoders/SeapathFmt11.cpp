@@ -88,9 +88,9 @@ bool CFormat11::ParseMessage(bool useMessageTime, const Vek::framing::DecoderBuf
     Vek::obs::PosSlot& position = m_posSlots[0];
     position.latitude = fields.I32(6) * kLatLonScale;
     position.longitude = fields.I32(10) * kLatLonScale;
-    position.height = fields.I32(14) * 0.01;
+    position.height = fields.I32(14) / 100.0;
     Vek::obs::VruSlot& motion = m_vruSlots[0];
-    motion.heave = -0.01 * fields.I16(18);
+    motion.heave = -fields.I16(18) / 100.0;
     motion.roll = fields.I16(26) * kAngleScale;
     motion.pitch = fields.I16(28) * kAngleScale;
     Vek::obs::NavSlot& heading = m_navSlots[0];

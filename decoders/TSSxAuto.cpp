@@ -8,7 +8,7 @@ namespace
 // garbled field never reads as an exponent, an infinity or a NaN.
 double Hundredths(const std::string& line, size_t at)
 {
-    return static_cast<double>(std::strtol(line.substr(at, 5).c_str(), nullptr, 10)) * 0.01;
+    return static_cast<double>(std::strtol(line.substr(at, 5).c_str(), nullptr, 10)) / 100.0;
 }
 } // namespace
 

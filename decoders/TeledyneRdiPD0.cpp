@@ -234,18 +234,18 @@ int32_t CTeledyneRdiAdcpPD0::GetPingsPerEnsemble(int)
 
 float CTeledyneRdiAdcpPD0::GetFirstCellDistance(int)
 {
-    return static_cast<float>(m_fixed.Unsigned(32, 2) * 0.01);
+    return static_cast<float>(m_fixed.Unsigned(32, 2) / 100.0);
 }
 
 float CTeledyneRdiAdcpPD0::GetCellSize(int)
 {
-    return static_cast<float>(m_fixed.Unsigned(12, 2) * 0.01);
+    return static_cast<float>(m_fixed.Unsigned(12, 2) / 100.0);
 }
 
 float CTeledyneRdiAdcpPD0::GetPulseLength(int)
 {
     const uint32_t soundSpeed = m_variable.Unsigned(14, 2);
-    return soundSpeed == 0 ? 0.0f : static_cast<float>(m_fixed.Unsigned(34, 2) * 0.01 / soundSpeed);
+    return soundSpeed == 0 ? 0.0f : static_cast<float>(m_fixed.Unsigned(34, 2) / 100.0 / soundSpeed);
 }
 
 float CTeledyneRdiAdcpPD0::GetAdcpFloat8(int)
@@ -266,7 +266,7 @@ int32_t CTeledyneRdiAdcpPD0::GetEnsembleNumber(int)
 void CTeledyneRdiAdcpPD0::GetCell(int, int k, double& distance, uint8_t& coordinateSystem,
                                   uint8_t beamValues[4])
 {
-    distance = k * m_fixed.Unsigned(12, 2) * 0.01;
+    distance = k * m_fixed.Unsigned(12, 2) / 100.0;
     coordinateSystem = static_cast<uint8_t>((m_fixed.Unsigned(25, 1) >> 3) & 3);
     if (k >= 0 && static_cast<size_t>(k) < m_percentGood.size() / kBeams)
         std::copy_n(m_percentGood.begin() + k * kBeams, kBeams, beamValues);
@@ -283,7 +283,7 @@ void CTeledyneRdiAdcpPD0::GetCellBeam(int, int k, int b, double& velocity, float
         return;
     const size_t at = static_cast<size_t>(k) * kBeams + static_cast<size_t>(b);
     if (at < m_velocity.size())
-        velocity = m_velocity[at] * 0.001;
+        velocity = m_velocity[at] / 1000.0;
     if (at < m_intensity.size())
         intensity = static_cast<float>(m_intensity[at] * 0.45);
     if (at < m_correlation.size())
@@ -294,22 +294,22 @@ void CTeledyneRdiAdcpPD0::GetCellBeam(int, int k, int b, double& velocity, float
 
 double CTeledyneRdiAdcpPD0::GetRoll(int)
 {
-    return m_variable.Signed(22, 2) * 0.01;
+    return m_variable.Signed(22, 2) / 100.0;
 }
 
 double CTeledyneRdiAdcpPD0::GetRollStdDev(int)
 {
-    return m_variable.Unsigned(33, 1) * 0.1;
+    return m_variable.Unsigned(33, 1) / 10.0;
 }
 
 double CTeledyneRdiAdcpPD0::GetPitch(int)
 {
-    return m_variable.Signed(20, 2) * 0.01;
+    return m_variable.Signed(20, 2) / 100.0;
 }
 
 double CTeledyneRdiAdcpPD0::GetPitchStdDev(int)
 {
-    return m_variable.Unsigned(32, 1) * 0.1;
+    return m_variable.Unsigned(32, 1) / 10.0;
 }
 
 CString CTeledyneRdiAdcpPD0::GetNavObsName(int index)
@@ -324,13 +324,13 @@ double CTeledyneRdiAdcpPD0::GetNavObsValue(int index)
     case 0:
         return m_variable.Unsigned(14, 2);
     case 1:
-        return m_variable.Unsigned(16, 2) * 0.1;
+        return m_variable.Unsigned(16, 2) / 10.0;
     case 2:
-        return m_variable.Unsigned(18, 2) * 0.01;
+        return m_variable.Unsigned(18, 2) / 100.0;
     case 3:
         return m_variable.Unsigned(24, 2);
     case 4:
-        return m_variable.Signed(26, 2) * 0.01;
+        return m_variable.Signed(26, 2) / 100.0;
     case 5:
         return m_variable.Signed(48, 4);
     default:

@@ -35,20 +35,22 @@ int HexDigit(char c)
 }
 
 // Pairs of a letter and a digit: 'P' the pitch address, 'R' the roll address, a later pair overriding an
-// earlier one; a pair of another letter or without a digit is passed over.
-TiltTracDecoder::MotionSensor ReadMotionTag(const std::string& tag)
+// earlier one; a pair of another letter or without a digit is passed over, and so is a last lone letter,
+// which clean says.
+TiltTracDecoder::MotionSensor ReadMotionTag(const std::string& tag, bool& clean)
 {
     TiltTracDecoder::MotionSensor sensor;
     sensor.tag = CString(tag);
+    clean = tag.size() % 2 == 0;
     for (size_t at = 0; at + 1 < tag.size(); at += 2)
     {
         const int digit = HexDigit(tag[at + 1]);
-        if (digit < 0)
-            continue;
-        if (tag[at] == 'P' || tag[at] == 'p')
+        if (digit >= 0 && (tag[at] == 'P' || tag[at] == 'p'))
             sensor.pitchAddress = digit;
-        else if (tag[at] == 'R' || tag[at] == 'r')
+        else if (digit >= 0 && (tag[at] == 'R' || tag[at] == 'r'))
             sensor.rollAddress = digit;
+        else
+            clean = false;
     }
     return sensor;
 }
@@ -88,7 +90,13 @@ TiltTracDecoder::TiltTracDecoder(const CObsDefList& definitions, double cycleInt
             continue;
         if (definition->type == kPitch)
         {
-            MotionSensor sensor = ReadMotionTag(TagOf(*definition));
+            bool clean = true;
+            MotionSensor sensor = ReadMotionTag(TagOf(*definition), clean);
+            if (!clean)
+                m_refusedTags.push_back(
+                    "motion tag \"" + TagOf(*definition) +
+                    "\" holds text that names no sensor (pairs of P or R and a hexadecimal "
+                    "digit, as P1R2): it was passed over");
             for (const int address : {sensor.pitchAddress, sensor.rollAddress})
                 if (address != -1)
                     m_sensors.try_emplace(address);
@@ -100,6 +108,10 @@ TiltTracDecoder::TiltTracDecoder(const CObsDefList& definitions, double cycleInt
             Rotation rotation{ReadRotationTag(tag), CString(tag)};
             if (rotation.address != -1)
                 m_sensors.try_emplace(rotation.address);
+            else
+                m_refusedTags.push_back("rotation tag \"" + tag +
+                                        "\" is no sensor address (a hexadecimal number of at most 8 digits): "
+                                        "the rotation is not read");
             m_rotations.push_back(std::move(rotation));
         }
     }

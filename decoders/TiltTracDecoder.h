@@ -5,6 +5,7 @@
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/CBaseDecoder.h"
 #include "driverfw/framing/StreamDecoding.h"
+#include "obs/interfaces/IDecodeNotes.h"
 #include "obs/interfaces/INavObsDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
 
@@ -12,11 +13,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CObsDefList;
 
-class TiltTracDecoder : public CBaseDecoder, public IVruObsDecoder, public INavObsDecoder
+class TiltTracDecoder : public CBaseDecoder, public IVruObsDecoder, public INavObsDecoder, public IDecodeNotes
 {
 public:
     static constexpr int kRequestSize = 2;
@@ -48,8 +50,12 @@ public:
     // The tag is the definition's first, which names the output slot the channels write the sensor to.
     // One motion sensor per "Pitch" definition, its tag naming the pitch and roll addresses ("P3R4"); one
     // rotation per "Rotation (X/Y/Z)" definition, its tag the address in hexadecimal. A rotation tag that
-    // is no hexadecimal number of at most 8 digits is rejected: its rotation has no sensor.
+    // is no hexadecimal number of at most 8 digits is rejected: its rotation has no sensor. A tag refused
+    // whole or in part is named in the decode notes.
     TiltTracDecoder(const CObsDefList& definitions, double cycleInterval);
+
+    // The tags the decoder could not read, one text each.
+    std::vector<std::string> GetDecodeNotes() const override { return m_refusedTags; }
 
     // From the driver's observation definitions and update rate, the reply's check nibble tested unless
     // checksums are ignored.
@@ -138,6 +144,7 @@ private:
     // By the index the channels ask for, in the order of their definitions.
     std::vector<MotionSensor> m_motionSensors;
     std::vector<Rotation> m_rotations;
+    std::vector<std::string> m_refusedTags;
     std::vector<MotionReadings> m_motionReadings;
     std::vector<const Sensor*> m_rotationReadings;
     std::map<int, Sensor> m_sensors;

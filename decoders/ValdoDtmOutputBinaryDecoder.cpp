@@ -97,15 +97,20 @@ void ValdoDtmOutputBinaryDecoder::SetDefaultPing()
 bool ValdoDtmOutputBinaryDecoder::Parse()
 {
     const Vek::framing::FieldReader packet(m_packet, false);
+    if (m_packet.empty())
+        return false;
     if (!packet.Has(kPingHeaderSize))
     {
         Log("Buffer too small for ping info, Size: " + std::to_string(packet.Size()) +
             " bytes. Expected: " + std::to_string(kPingHeaderSize));
+        ++m_rejections.cut;
+        m_rejections.refusedBytes += m_packet.size();
         return false;
     }
     if (packet.U8(0) != kStx)
     {
         Log("Invalid message STX.");
+        m_rejections.garbageBytes += m_packet.size();
         return false;
     }
     PingHeader header;
@@ -123,8 +128,11 @@ bool ValdoDtmOutputBinaryDecoder::Parse()
     {
         Log("Buffer too small for beam data, Size: " + std::to_string(packet.Size()) +
             " bytes. Expected: " + std::to_string(expected));
+        ++m_rejections.cut;
+        m_rejections.refusedBytes += m_packet.size();
         return false;
     }
+    m_rejections.garbageBytes += packet.Size() - expected;
     m_header = header;
     m_multibeamSlots[0].pingNumber = header.pingNumber;
     Publish();

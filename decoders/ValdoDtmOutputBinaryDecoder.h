@@ -4,6 +4,7 @@
 
 #include "classicgeo/engine/ChartDatum.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/RejectionCounts.h"
 #include "driverfw/logging/ILogger.h"
 #include "obs/interfaces/CountedDecoder.h"
 #include "obs/slots/MultibeamObsStore.h"
@@ -20,7 +21,8 @@ class ValdoDtmOutputBinaryDecoder
       public Vek::obs::MultibeamObsStore<1>,
       public Vek::obs::PosSlotReads<1, Vek::obs::kUpdatedSlots | Vek::obs::kSlotEntries>,
       public Vek::obs::NavSlotReads<1>,
-      public Vek::obs::VruSlotReads<1>
+      public Vek::obs::VruSlotReads<1>,
+      public Vek::framing::IPacketRejections
 {
 public:
     static constexpr int kPingHeaderSize = 58;
@@ -71,6 +73,10 @@ public:
     // False when the chart datum gave the ping no vertical reference.
     bool HasHeight(int) override { return m_hasHeight; }
 
+    // Packets too short for their ping (cut), of another kind (garbage), and the bytes behind a ping
+    // (garbage); kept across Reset.
+    Vek::framing::RejectionCounts GetPacketRejections() const override { return m_rejections; }
+
 private:
     void SetDefaultPing();
     bool Parse();
@@ -81,6 +87,7 @@ private:
 
     Vek::Logging::ILogger* m_logger;
     std::vector<uint8_t> m_packet;
+    Vek::framing::RejectionCounts m_rejections;
     PingHeader m_header;
     bool m_hasHeight = true;
     CChartDatum m_chartDatum;

@@ -10,6 +10,7 @@
 #include "driver/DriverLog.h"
 #include "driver/PacketizedOptions.h"
 #include "driver/QuantityTags.h"
+#include "driver/StreamDecodeStep.h"
 #include "driver/UnfilledTags.h"
 #include "driverfw/command/DriverCounts.h"
 #include "driverfw/framing/RejectionCounts.h"
@@ -219,7 +220,10 @@ int CDrvVEKCounted::OnCmdExit()
     if (m_pDecoder)
         VLog::Log(VLog::Info, "the decoder refused %s",
                   Vek::framing::RejectionText(m_pDecoder->GetRejections()).c_str());
-    WriteCounts();
+    else if (const auto refused =
+                 m_pCountedDecoder ? Vek::driver::PacketRejections(*m_pCountedDecoder) : std::nullopt)
+        VLog::Log(VLog::Info, "the decoder refused %s", Vek::framing::RejectionText(*refused).c_str());
+    WriteCounts(true);
     WarnUnfilledTags();
     return CDrvUdpClient::OnCmdExit();
 }
@@ -244,7 +248,8 @@ Vek::driver::DecoderSlotNames CDrvVEKCounted::SlotInterfaces() const
 
 void CDrvVEKCounted::FindUnfilledTags()
 {
-    m_UnfilledTags = Vek::driver::FindUnfilledTags(m_ObsDefList, m_SysDefList, SlotInterfaces());
+    m_UnfilledTags =
+        Vek::driver::FindUnfilledTags(m_ObsDefList, m_SysDefList, SlotInterfaces(), m_KindsHandedOver);
 }
 
 void CDrvVEKCounted::WarnUnfilledTags()
@@ -264,20 +269,32 @@ void CDrvVEKCounted::WarnUnfilledTags()
     m_UnfilledTags.clear();
 }
 
-void CDrvVEKCounted::WriteCounts() const
+void CDrvVEKCounted::OnBindResult(bool bound)
+{
+    if (m_toldBound == bound)
+        return;
+    m_toldBound = bound;
+    WriteCounts(false);
+}
+
+void CDrvVEKCounted::WriteCounts(bool atExit) const
 {
     if (!m_pChannel)
         return;
     Vek::driverfw::DriverCounts counts;
+    counts.atExit = atExit;
     counts.bound = IsBound();
+    counts.bindError = GetBindError();
     counts.onePerDatagram = m_pRow && m_pRow->onePerDatagram;
     counts.port = m_nPort;
     if (m_pRow)
         counts.keyword = std::string(m_pRow->keyword);
-    const ReceiveCounts& received = GetReceiveCounts();
+    const ReceiveCounts received = GetReceiveCounts();
     counts.datagrams = received.accepted;
     counts.otherSenders = received.otherSenders;
+    counts.empty = received.empty;
     counts.overLong = received.overLong;
+    counts.discarded = received.discarded;
     counts.messages = m_nMessages;
     counts.taken = m_nTaken;
     counts.resets = m_nResets;
@@ -287,6 +304,11 @@ void CDrvVEKCounted::WriteCounts() const
         counts.heldBytes = static_cast<uint64_t>(m_pDecoder->m_buffer.GetSize());
         if (const auto* notes = dynamic_cast<const IDecodeNotes*>(m_pDecoder.get()))
             counts.notes = notes->GetDecodeNotes();
+    }
+    else if (m_pCountedDecoder)
+    {
+        counts.rejections = Vek::driver::PacketRejections(*m_pCountedDecoder);
+        counts.heldBytes = Vek::driver::PacketHeldBytes(*m_pCountedDecoder);
     }
     // Held by the controlling process, which reads it after the driver has gone; a controller that does not
     // read it leaves it to end with the driver.

@@ -181,8 +181,12 @@ private:
     uint64_t m_nTaken = 0;
     uint64_t m_nResets = 0;
 
-    // Leaves what the driver received, decoded and refused for the controlling process.
-    void WriteCounts() const;
+    // Leaves what the driver received, decoded and refused for the controlling process: at EXIT, or before
+    // it whether the port is bound.
+    void WriteCounts(bool atExit) const;
+    // Tells the controlling process whether the port is bound, each time that changes.
+    void OnBindResult(bool bound) override;
+    std::optional<bool> m_toldBound;
     // The decoder's position, navigation and motion interfaces.
     Vek::driver::DecoderSlotNames SlotInterfaces() const;
     // The observation tags that name no slot of the decoder, judged again after each message while there
@@ -192,4 +196,5 @@ private:
     // Warns once, at the end of the run, of each tag the decoder never filled.
     void WarnUnfilledTags();
     std::vector<Vek::driver::UnfilledTag> m_UnfilledTags;
+    Vek::driver::SlotKindsHandedOver m_KindsHandedOver;
 };

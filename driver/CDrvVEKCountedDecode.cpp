@@ -88,7 +88,10 @@ void CDrvVEKCounted::HandOverMessage()
     if (UpdateBits() != 0)
         ++m_nTaken;
     if (!m_UnfilledTags.empty())
+    {
+        Vek::driver::NoteKindsHandedOver(SlotInterfaces(), m_KindsHandedOver);
         FindUnfilledTags();
+    }
     // What the channels took is offered for writing once, even when the write throws.
     struct Clear
     {
@@ -433,10 +436,13 @@ void CDrvVEKCounted::DecodePacketized(bool useMessageTime)
 {
     if (!m_pCountedDecoder)
         return;
+    // A copy, as for a stream: each message's hand-over moves the time-tag time on to its records' newest,
+    // and the next ping of the datagram would take that time instead of its datagram's.
+    const SYSTEMTIME datagramTime = m_PpsTime;
     ChannelSink sink(*this);
     Vek::driver::DecodePacketizedDatagram(
         *m_pCountedDecoder,
-        std::span<const uint8_t>(GetDataBuffer(), static_cast<size_t>(ReceivedCount(*this))), m_PpsTime,
+        std::span<const uint8_t>(GetDataBuffer(), static_cast<size_t>(ReceivedCount(*this))), datagramTime,
         useMessageTime, sink);
     SetBytesToRead(Vek::driver::PacketReceiveSize(*m_pCountedDecoder));
 }

@@ -137,6 +137,8 @@ struct DecoderRow
 {
     DecoderType type;
     std::string_view keyword;
+    // The sensors that send the format, as --help and the README's table of keywords name them.
+    std::string_view family;
     Framing framing = Framing::Stream;
     StreamDecoderRow stream{};
     PacketizedDecoderRow packetized{};

@@ -4,6 +4,7 @@
 #include "core/log/VLogSignal.h"
 #include "core/system/StandardOptions.h"
 #include "core/system/SystemInformation.h"
+#include "platform/win32/FolderTree.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,8 +27,16 @@ bool PrepareLogFile(const std::string& path)
 {
     const std::filesystem::path file(path);
     std::error_code ignored;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ignored);
+    // The folder the open would fail in is named with the step that failed, not the file.
+    if (const std::string why = file.has_parent_path()
+                                    ? Vek::Platform::MakeFolderTreeReason(file.parent_path().string(), 0777)
+                                    : "";
+        !why.empty())
+    {
+        std::fprintf(stderr, "%s: the log file %s: %s\n", GetProgramFileName(false).GetString(), path.c_str(),
+                     why.c_str());
+        return false;
+    }
     if (std::filesystem::exists(file, ignored))
         std::filesystem::rename(file, path + ".1", ignored);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);

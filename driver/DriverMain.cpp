@@ -30,20 +30,33 @@ constexpr const char* kProgram = "vek_sensor_driver";
 std::string Usage()
 {
     return std::string(
-               "usage: vek_sensor_driver KEYWORD [SWITCH...] [NUMBER] [--log-level LEVEL]\n"
-               "  The driver of one sensor: started by vek_controller (or the acquisition program), which\n"
-               "  names its command channel in the environment variable Prefix, fills its settings and\n"
-               "  sends its commands; it is not started by hand.\n"
-               "  KEYWORD, in any letter case, one of the sensors this build decodes:\n") +
+               "Usage: vek_sensor_driver KEYWORD [SWITCH...] [NUMBER] [--log-level LEVEL]\n"
+               "The driver of one sensor: receives its UDP stream, decodes it and writes the observations\n"
+               "into shared-memory buffers. It is started by vek_controller (or the acquisition program),\n"
+               "which names its command channel in the environment variable Prefix, fills its settings\n"
+               "and sends its commands; it is not started by hand. KEYWORD, in any letter case, is one of\n"
+               "the formats this build decodes, beside the sensors that send it:\n") +
            Vek::driver::DecodableKeywordList("    ") +
-           "  SWITCH: PPS, NOCS, ACTIVE, GPS_ONLY, NO_INTERPOL, SS3D. NUMBER: the sensor's number option.\n"
-           "  --log-level LEVEL: 0 or 1 errors only, 2 also information and warnings, 3 or 4 also "
+           "SWITCH is one of PPS, NOCS, ACTIVE, GPS_ONLY, NO_INTERPOL, SS3D; NUMBER the sensor's number "
+           "option.\n"
+           "Errors always reach standard error; the log file is <log folder>/vek_sensor_driver.log, the\n"
+           "previous run's kept as vek_sensor_driver.log.1.\n"
+           "\n"
+           "Options:\n"
+           "  --log-level LEVEL  0 or 1 errors only, 2 also information and warnings, 3 or 4 also "
            "debugging,\n"
-           "  instead of the settings store's value. Errors always reach standard error; the log file is\n"
-           "  <log folder>/vek_sensor_driver.log, the previous run's kept as vek_sensor_driver.log.1.\n"
-           "  Exit codes: 0 ended by the EXIT command, 1 a failure, 2 a bad command line or no command "
-           "channel,\n"
-           "  128+N ended by signal N.\n";
+           "                     instead of the settings store's value\n"
+           "  -h, --help         prints this help and ends\n"
+           "  --version          prints the version and ends\n"
+           "\n"
+           "Exit status:\n"
+           "  0      ended by the EXIT command\n"
+           "  1      a failure: a command channel that names no controller's, or that broke\n"
+           "  2      a bad command line, or no command channel (Prefix unset)\n"
+           "  128+N  ended by signal N\n"
+           "\n"
+           "Examples:\n"
+           "  $ vek_controller gsof.txt -- vek_sensor_driver GSOF --log-level 3\n";
 }
 } // namespace
 
@@ -65,10 +78,7 @@ int RunDriverProcess(int argc, const char* const* argv)
     if (Vek::cli::AnswersStandardOptions(argc, argv, kProgram, Usage))
         return 0;
     if (const std::string error = CommandLineError(argc, argv); !error.empty())
-    {
-        std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), Usage().c_str());
-        return 2;
-    }
+        return Vek::cli::RefuseCommandLine(kProgram, error);
     const char* channel = std::getenv("Prefix");
     if (channel == nullptr || *channel == '\0')
     {

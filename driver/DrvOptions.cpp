@@ -63,7 +63,7 @@ std::string CommandLineError(int argc, const char* const* argv)
             continue;
         }
         // After the keyword a word is a switch: a misspelt one is named as such, with the switches.
-        if (keywordSeen && why == "no sensor keyword")
+        if (keywordSeen && IsNoKeyword(why))
             return "\"" + std::string(word) + "\": unknown switch (the switches are " + SwitchList() + ")";
         return "\"" + std::string(word) + "\": " + why;
     }

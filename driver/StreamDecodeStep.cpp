@@ -73,4 +73,17 @@ bool DecodePacketizedDatagram(CountedDecoder& decoder, std::span<const uint8_t> 
     } while (decoder.HoldsFurtherBytes());
     return decoded;
 }
+
+std::optional<Vek::framing::RejectionCounts> PacketRejections(const CountedDecoder& decoder)
+{
+    if (const auto* counted = dynamic_cast<const Vek::framing::IPacketRejections*>(&decoder))
+        return counted->GetPacketRejections();
+    return std::nullopt;
+}
+
+uint64_t PacketHeldBytes(const CountedDecoder& decoder)
+{
+    const auto* counted = dynamic_cast<const Vek::framing::IPacketRejections*>(&decoder);
+    return counted ? counted->GetPacketHeldBytes() : 0;
+}
 } // namespace Vek::driver

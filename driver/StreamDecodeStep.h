@@ -4,12 +4,14 @@
 #pragma once
 
 #include "driver/DecoderTypes.h"
+#include "driverfw/framing/RejectionCounts.h"
 #include "driverfw/framing/StreamDecoding.h"
 #include "obs/interfaces/IMessageSink.h"
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class CBaseDecoder;
@@ -44,4 +46,9 @@ int PacketReceiveSize(CountedDecoder& decoder);
 // interface the decoder offers, then its hand-over. False when nothing was decoded.
 bool DecodePacketizedDatagram(CountedDecoder& decoder, std::span<const uint8_t> datagram,
                               const SYSTEMTIME& time, bool useMessageTime, IMessageSink& sink);
+
+// What a packetized decoder refused of its packets, none for one that keeps no such count; and the bytes
+// it holds of a message not yet whole.
+std::optional<Vek::framing::RejectionCounts> PacketRejections(const CountedDecoder& decoder);
+uint64_t PacketHeldBytes(const CountedDecoder& decoder);
 } // namespace Vek::driver

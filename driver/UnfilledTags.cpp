@@ -31,8 +31,16 @@ bool Fills(const std::vector<std::string>& names, const std::string& slot)
 }
 } // namespace
 
+void NoteKindsHandedOver(const DecoderSlotNames& decoder, SlotKindsHandedOver& kinds)
+{
+    kinds.position = kinds.position || (decoder.position && decoder.position->NextUpdatedPosObs(0) >= 0);
+    kinds.navigation =
+        kinds.navigation || (decoder.navigation && decoder.navigation->NextUpdatedNavObs(0) >= 0);
+    kinds.motion = kinds.motion || (decoder.motion && decoder.motion->NextUpdatedVruObs(0) >= 0);
+}
+
 std::vector<UnfilledTag> FindUnfilledTags(const CObsDefList& definitions, const CSysDefList& systems,
-                                          const DecoderSlotNames& decoder)
+                                          const DecoderSlotNames& decoder, const SlotKindsHandedOver& kinds)
 {
     std::vector<std::string> positions;
     if (decoder.position && !decoder.position->UsesNameLookup())
@@ -51,9 +59,8 @@ std::vector<UnfilledTag> FindUnfilledTags(const CObsDefList& definitions, const 
     for (POSITION at = definitions.GetHeadPosition(); at != nullptr;)
     {
         const auto* definition = static_cast<const sObsDef*>(definitions.GetNext(at));
+        // An empty tag names the slot without a name, which a decoder may lack like any other name.
         const std::string slot = Vek::driverfw::SlotId(*definition).GetString();
-        if (slot.empty())
-            continue;
         UnfilledTag found;
         found.id = definition->id;
         found.type = definition->type;
@@ -68,7 +75,7 @@ std::vector<UnfilledTag> FindUnfilledTags(const CObsDefList& definitions, const 
                                                     : Fills(positions, slot)))
                 continue;
             found.kind = "position";
-            found.judged = decoder.position->UsesNameLookup() || !positions.empty();
+            found.judged = kinds.position && (decoder.position->UsesNameLookup() || !positions.empty());
         }
         else if (decoder.navigation && IsNavObs(definition))
         {
@@ -76,14 +83,14 @@ std::vector<UnfilledTag> FindUnfilledTags(const CObsDefList& definitions, const 
                                                      : Fills(navigation, slot))
                 continue;
             found.kind = "navigation value";
-            found.judged = decoder.navigation->UsesNameLookup() || !navigation.empty();
+            found.judged = kinds.navigation && (decoder.navigation->UsesNameLookup() || !navigation.empty());
         }
         else if (decoder.motion && IsPitchRollHeaveObs(definition))
         {
             if (Fills(motion, slot))
                 continue;
             found.kind = "motion";
-            found.judged = !motion.empty();
+            found.judged = kinds.motion && !motion.empty();
         }
         else
         {

@@ -22,6 +22,19 @@ struct DecoderSlotNames
     IVruObsDecoder* motion = nullptr;
 };
 
+// The kinds of slot the decoder updated in any message handed over since the driver started: a tag is
+// judged only against a kind the decoder handed messages of, so that a run that received nothing (a busy
+// port, a silent sensor) warns of no tag.
+struct SlotKindsHandedOver
+{
+    bool position = false;
+    bool navigation = false;
+    bool motion = false;
+};
+
+// Adds the kinds of slot the message the decoder holds now updated.
+void NoteKindsHandedOver(const DecoderSlotNames& decoder, SlotKindsHandedOver& kinds);
+
 struct UnfilledTag
 {
     int32_t id = 0;
@@ -29,12 +42,13 @@ struct UnfilledTag
     std::string tag;
     // "position", "navigation value" or "motion".
     const char* kind = "";
-    // False while the decoder names no slot of the kind: it names them after what the sensor sends.
+    // False while the decoder names no slot of the kind (it names them after what the sensor sends), and
+    // while it handed over no message of the kind.
     bool judged = false;
 };
 
 // The definitions, in list order, that the channels would take from a slot the decoder does not have; a
 // definition without a tag, which a channel matches to the sensor's unnamed slot, is never among them.
 std::vector<UnfilledTag> FindUnfilledTags(const CObsDefList& definitions, const CSysDefList& systems,
-                                          const DecoderSlotNames& decoder);
+                                          const DecoderSlotNames& decoder, const SlotKindsHandedOver& kinds);
 } // namespace Vek::driver

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace Vek::fuzz
 {
@@ -22,6 +23,32 @@ inline std::filesystem::path ScratchPath(const std::string& stem)
         std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
     return folder / (stem + "." + std::to_string(getpid()));
 }
+
+// A scratch file of the process (ScratchPath's), removed with the files the code under test writes beside
+// it (a lock: the suffix) when the process ends: a fuzz run or a seed replay leaves nothing in /dev/shm.
+class ScratchFile
+{
+public:
+    explicit ScratchFile(const std::string& stem, std::vector<std::string> companions = {})
+        : m_path(ScratchPath(stem)), m_companions(std::move(companions))
+    {
+    }
+    ~ScratchFile()
+    {
+        std::error_code ignored;
+        for (const std::string& suffix : m_companions)
+            std::filesystem::remove(m_path.string() + suffix, ignored);
+        std::filesystem::remove(m_path, ignored);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    std::vector<std::string> m_companions;
+};
 
 // Replaces the file's bytes without a stream's buffer, which would cost more than the few bytes it carries.
 // Overwritten, then cut to its length: truncating first would hand the memory file's pages back only to take

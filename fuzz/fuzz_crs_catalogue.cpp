@@ -29,17 +29,9 @@ std::string ReadAll(const std::filesystem::path& path)
 
 VEK_FUZZ_ENTRY(crs_catalogue)(const uint8_t* data, size_t size)
 {
-    static const std::filesystem::path path = Vek::fuzz::ScratchPath("vek_fuzz_crs_catalogue");
-    // The scratch file and the writer's lock file beside it go with the process.
-    static const struct ScratchRemoval
-    {
-        ~ScratchRemoval()
-        {
-            std::error_code ignored;
-            std::filesystem::remove(path.string() + ".lock", ignored);
-            std::filesystem::remove(path, ignored);
-        }
-    } removal;
+    // The writer's lock file beside the scratch file goes with it.
+    static const Vek::fuzz::ScratchFile scratch("vek_fuzz_crs_catalogue", {".lock"});
+    const std::filesystem::path& path = scratch.Path();
     Vek::fuzz::WriteScratchFile(path, data, size);
     CoordinateSystemCatalogue first(nullptr, nullptr, {}, path.string(), {});
     if (first.ReadFile(CoordinateSystemCatalogue::kUserFile) != 0)

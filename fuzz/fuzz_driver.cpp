@@ -1,7 +1,8 @@
 // Fuzz target of the driver object's whole decode path: the first byte picks the decoder type, the rest is
-// cut into datagrams, each handed to the driver as the socket would, so that the decoder, its channel
-// updates and the hand-over to the output buffer run together. One driver per type whose decoder this build
-// holds, set up once with a controller in this process, the way the controlling process starts it.
+// cut into datagrams of any size up to the largest, empty ones too, each handed to the driver as the socket
+// would, so that the decoder, its channel updates and the hand-over to the output buffer run together. One
+// driver per type whose decoder this build holds, set up once with a controller in this process, the way the
+// controlling process starts it.
 #include "FuzzQuiet.h"
 #include "database/lists/ObsDefList.h"
 #include "driver/CDrvVEKCounted.h"
@@ -27,17 +28,19 @@ namespace
 using namespace VekDriverTest;
 using namespace Vek::driverfw;
 
-// Takes a datagram as the socket does: cut to the receive buffer, then the base's handling of it.
+// Takes a datagram as the socket does: one longer than the receive asks for is dropped whole, any other
+// goes to the base's handling of an accepted datagram, empty or not.
 class FuzzDriver : public CDrvVEKCounted
 {
 public:
     using CDrvVEKCounted::CDrvVEKCounted;
     void Receive(std::span<const uint8_t> datagram)
     {
-        m_nReceivedSize = static_cast<int32_t>(std::min<size_t>(datagram.size(), m_nAllocatedSize));
-        if (m_nReceivedSize > 0)
-            std::memcpy(m_pDataBuffer, datagram.data(), m_nReceivedSize);
-        HandleDatagram();
+        if (datagram.size() > static_cast<size_t>(m_nBytesToRead))
+            return;
+        if (!datagram.empty())
+            std::memcpy(m_pDataBuffer, datagram.data(), datagram.size());
+        OnAcceptedDatagram(static_cast<int>(datagram.size()));
     }
     // Each input starts from a fresh decoder state, as after the controlling process's INIT; the receive
     // buffer INIT sizes is the same for every input of the type, and stays.
@@ -145,7 +148,7 @@ VEK_FUZZ_ENTRY(driver)(const uint8_t* data, size_t size)
     if (rig == rigs.end())
         rig = rigs.begin() + data[0] % rigs.size();
     rig->driver->Restart();
-    Vek::fuzz::ForEachDatagram(data + 1, size - 1,
-                               [&](std::span<const uint8_t> datagram) { rig->driver->Receive(datagram); });
+    Vek::fuzz::ForEachDatagramUpToLargest(
+        data + 1, size - 1, [&](std::span<const uint8_t> datagram) { rig->driver->Receive(datagram); });
     return 0;
 }

@@ -15,11 +15,12 @@
 VEK_FUZZ_ENTRY(geodetic_database)(const uint8_t* data, size_t size)
 {
     // The builder reports every damaged set-up on std::cerr.
-    static const std::filesystem::path path = []
+    static const Vek::fuzz::ScratchFile scratch = []
     {
         Vek::fuzz::DropStandardErrorStreams();
-        return Vek::fuzz::ScratchPath("fuzz_geodetic_database");
+        return Vek::fuzz::ScratchFile("fuzz_geodetic_database");
     }();
+    const std::filesystem::path& path = scratch.Path();
     Vek::fuzz::WriteScratchFile(path, data, size);
     // One reader per input (both in the seed replay): each opens and reads the whole file.
     if (Vek::fuzz::RunsWay(size, 0, 2))

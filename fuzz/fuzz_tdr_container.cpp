@@ -12,7 +12,8 @@
 
 VEK_FUZZ_ENTRY(tdr_container)(const uint8_t* data, size_t size)
 {
-    static const std::filesystem::path path = Vek::fuzz::ScratchPath("fuzz_tdr_container");
+    static const Vek::fuzz::ScratchFile scratch("fuzz_tdr_container");
+    const std::filesystem::path& path = scratch.Path();
     Vek::fuzz::WriteScratchFile(path, data, size);
     // One reading per input (all three in the seed replay): each opens its own file stream.
     for (const bool skip_scan : {false, true})

@@ -285,10 +285,8 @@ int main(int argc, char** argv)
         Vek::cli::ParseNumber(argv[5], seconds))
         return Send(argv[2], port, rate, seconds);
     const bool known = mode == "receive" || mode == "handover" || mode == "send";
-    std::fprintf(stderr, "vek_udp_bench: %s%s\n%s",
-                 mode.empty() ? "a mode is needed"
-                 : known      ? "wrong arguments for "
-                              : "unknown mode ",
-                 mode.c_str(), kUsage);
-    return 2;
+    return Vek::cli::RefuseCommandLine("vek_udp_bench", (mode.empty() ? "a mode is needed"
+                                                         : known      ? "wrong arguments for "
+                                                                      : "unknown mode ") +
+                                                            mode);
 }

@@ -247,14 +247,16 @@ std::vector<DecoderSample> DecoderSamples()
         {"LEICA_IPAS20", ipas20, false, ipas20.size() - 4, Ipas20OverLong, Time(2024, 5, 1, 0, 0, 2)},
         // Four sensors, a pitch/roll pair and two rotations, so that the samples' few replies never wait for
         // the next polling cycle. A reply that fails its check nibble is published, with the failure as
-        // its status.
+        // its status. A datagram is a reply only when it holds exactly its four bytes.
         {"TILTTRAC",
          TiltTracReply(),
          true,
          kNoChecksum,
          nullptr,
          Time(2024, 5, 1, 0, 0, 2),
-         {{46, "P1R2"}, {92, "3"}, {93, "4"}}},
+         {{46, "P1R2"}, {92, "3"}, {93, "4"}},
+         false,
+         true},
         {"KEARFOTT_SEANAV", seanav, false, seanav.size() - 1, SeanavOverLong, Time(2024, 5, 1, 0, 0, 2)},
         // The decoder does not check the telegram's checksum.
         {"ANSCHUTZ_STANDARD20", EncodeStandard20(0x20, 0x00), false, kNoChecksum, nullptr,
@@ -279,8 +281,16 @@ std::vector<DecoderSample> DecoderSamples()
         {"SPATIAL_ANPP", AnppState(), false, 3, AnppOverLong, Time(2024, 5, 1, 0, 0, 2)},
         {"ODOM_MK3", mk3Message, true, kNoChecksum, nullptr, Time(2024, 3, 2, 10, 0, 0, 250)},
         {"DVL_500", dvl, false, 6, DvlOverLong, Time(2024, 1, 2, 3, 4, 5)},
-        {"GSOF", gsof, true, gsof.size() - 2, GsofOverLong,
-         TimeToSystemTime(CVEKTime(2024, 2, 1, 0, 0, 12.5))},
+        // A datagram is one packet, its length the packet's own: one with more bytes is refused whole.
+        {"GSOF",
+         gsof,
+         true,
+         gsof.size() - 2,
+         GsofOverLong,
+         TimeToSystemTime(CVEKTime(2024, 2, 1, 0, 0, 12.5)),
+         {},
+         false,
+         true},
     };
 }
 } // namespace Vek::decoders::test

@@ -42,6 +42,9 @@ struct DecoderSample
     std::vector<SampleObservation> observations{};
     // A message split over datagrams has the time of the datagram that completed it, not of its first byte.
     bool completingTime = false;
+    // Of one message a datagram, the datagram must be that message and nothing more: a datagram that holds
+    // more is refused whole, its first message too.
+    bool exactDatagram = false;
 };
 
 // The definitions of the observations, owned by the list, each tag text in the first tag: the source and

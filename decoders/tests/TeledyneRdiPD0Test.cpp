@@ -370,17 +370,17 @@ std::vector<Pd0Seen> ReadPd0Recording(const Bytes& file)
         e.cells = file[fixed + 9];
         e.ensemble = static_cast<int32_t>(file[variable + 11] * 65536 + u16(variable + 2));
         e.nav = {double(u16(variable + 14)),
-                 u16(variable + 16) * 0.1,
-                 u16(variable + 18) * 0.01,
+                 u16(variable + 16) / 10.0,
+                 u16(variable + 18) / 100.0,
                  double(u16(variable + 24)),
-                 static_cast<int16_t>(u16(variable + 26)) * 0.01,
+                 static_cast<int16_t>(u16(variable + 26)) / 100.0,
                  double(static_cast<int32_t>(u32(variable + 48)))};
         e.pressureStdDev = std::sqrt(double(u32(variable + 52)));
-        e.pitch = static_cast<int16_t>(u16(variable + 20)) * 0.01;
-        e.roll = static_cast<int16_t>(u16(variable + 22)) * 0.01;
+        e.pitch = static_cast<int16_t>(u16(variable + 20)) / 100.0;
+        e.roll = static_cast<int16_t>(u16(variable + 22)) / 100.0;
         e.rawSize = length + 2;
         for (size_t j = 0; velocity != 0 && j < size_t{4} * e.cells; ++j)
-            e.velocity.push_back(static_cast<int16_t>(u16(velocity + 2 + 2 * j)) * 0.001);
+            e.velocity.push_back(static_cast<int16_t>(u16(velocity + 2 + 2 * j)) / 1000.0);
         ensembles.push_back(e);
         at += length + 2;
     }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ enum class Mutation
     EveryByteAccounted,
     OverLongBeforeLast,
     EveryByteAccountedAmongFalseStarts,
+    EveryByteAccountedInEveryShape,
 };
 
 const char* Name(Mutation mutation)
@@ -80,6 +82,8 @@ const char* Name(Mutation mutation)
         return "OverLongBeforeLast";
     case Mutation::EveryByteAccountedAmongFalseStarts:
         return "EveryByteAccountedAmongFalseStarts";
+    case Mutation::EveryByteAccountedInEveryShape:
+        return "EveryByteAccountedInEveryShape";
     }
     return "";
 }
@@ -198,6 +202,42 @@ void Decode(const Sample& sample, const std::vector<Timed>& datagrams, CountingS
         return;
     }
     DecodeStream(sample, datagrams, sink);
+}
+
+// What a decoder of either framing made of datagrams: the messages handed over, what it counted refused,
+// and the bytes it holds of a message not yet whole; no refusals for a decoder that keeps no count.
+struct Account
+{
+    int handOvers = 0;
+    std::optional<Vek::framing::RejectionCounts> refused;
+    uint64_t held = 0;
+};
+
+Account DecodeAccounted(const Sample& sample, const std::vector<Timed>& datagrams)
+{
+    const DecoderRow& row = RowOf(sample);
+    CountingSink sink;
+    Account account;
+    if (row.IsPacketized())
+    {
+        const std::vector<uint8_t> decoderRecord(3080, 0);
+        Vek::driver::DecoderOptions options;
+        Vek::driver::WritePacketizedOptions(options, {});
+        std::unique_ptr<CountedDecoder> packetized =
+            MakeCountedDecoder(row.Number(), options, nullptr, decoderRecord.data());
+        for (const Timed& datagram : datagrams)
+            Vek::driver::DecodePacketizedDatagram(*packetized, datagram.bytes, datagram.time, false, sink);
+        account.refused = Vek::driver::PacketRejections(*packetized);
+        account.held = Vek::driver::PacketHeldBytes(*packetized);
+    }
+    else
+    {
+        const std::unique_ptr<CBaseDecoder> decoder = DecodeStream(sample, datagrams, sink);
+        account.refused = decoder->GetRejections();
+        account.held = static_cast<uint64_t>(decoder->m_buffer.GetSize());
+    }
+    account.handOvers = sink.handOvers;
+    return account;
 }
 
 // The messages handed over from the datagrams, all arriving at the sample's receive time.
@@ -492,6 +532,50 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
         EXPECT_EQ(decoder->m_buffer.GetSize(), 0);
         break;
     }
+    case Mutation::EveryByteAccountedInEveryShape:
+    {
+        // Whatever shape the datagrams have, each byte is in a message handed over, in a counted refusal,
+        // or held as the start of a message: two messages in a datagram (of a format that takes one, the
+        // second refused), garbage alone or behind a message, a message cut short, one whose checksum
+        // fails, one whose length runs past it.
+        const Bytes garbage = RandomBytes(300, 7);
+        const Bytes half(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+        std::vector<std::pair<std::string, std::vector<Bytes>>> shapes{
+            {"two in a datagram", {Join({good, good})}},
+            {"three in a datagram after one", {good, Join({good, good, good})}},
+            {"garbage, then a message", {garbage, good}},
+            {"a message with garbage behind it",
+             {Join({good, Bytes(garbage.begin(), garbage.begin() + 50)})}},
+            {"a message cut short, then a message", {half, good}},
+        };
+        if (sample.checksumByte != kNoChecksum)
+        {
+            Bytes bad = good;
+            bad[sample.checksumByte] ^= 0x01;
+            shapes.push_back({"a checksum failure, then a message", {bad, good}});
+        }
+        if (sample.overLong)
+            shapes.push_back({"an over-long length, then a message", {sample.overLong(good), good}});
+        for (const auto& [name, shape] : shapes)
+        {
+            std::vector<Timed> datagrams;
+            uint64_t received = 0;
+            for (const Bytes& datagram : shape)
+            {
+                datagrams.push_back({datagram, sample.received});
+                received += datagram.size();
+            }
+            const Account account = DecodeAccounted(sample, datagrams);
+            ASSERT_TRUE(account.refused.has_value()) << "the decoder keeps no count of what it refuses";
+            const uint64_t decoded = static_cast<uint64_t>(account.handOvers) * good.size();
+            EXPECT_EQ(account.refused->garbageBytes + account.refused->refusedBytes + decoded + account.held,
+                      received)
+                << name << ": " << account.handOvers << " messages, "
+                << Vek::framing::RejectionText(*account.refused) << ", " << account.refused->refusedBytes
+                << " bytes in refusals, " << account.held << " held";
+        }
+        break;
+    }
     case Mutation::EveryByteAccountedAmongFalseStarts:
     {
         if (RowOf(sample).IsPacketized())
@@ -542,6 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Mutation::BadChecksum, Mutation::Truncated, Mutation::OverLongLength,
                                          Mutation::TimedAfterLeftovers, Mutation::EveryByteAccounted,
                                          Mutation::OverLongBeforeLast,
-                                         Mutation::EveryByteAccountedAmongFalseStarts)),
+                                         Mutation::EveryByteAccountedAmongFalseStarts,
+                                         Mutation::EveryByteAccountedInEveryShape)),
     [](const auto& info) { return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param)); });
 } // namespace

@@ -1,6 +1,7 @@
 #include "driverfw/base/CDrvUdpClient.h"
 
 #include "core/log/VLog.h"
+#include "core/system/SystemInformation.h"
 #include "driverfw/pps/PpsTime.h"
 #include "ipc/IpcEventBurst.h"
 #include "platform/win32/Handles.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -22,10 +25,32 @@ CDrvUdpClient::~CDrvUdpClient()
     m_pCommandWake.reset();
 }
 
+void CDrvUdpClient::RecreateSocket(const char* why)
+{
+    m_nState = StateCreate;
+    if (!m_pSocket)
+        return;
+    const uint64_t lost = m_pSocket->DiscardWaiting();
+    m_ReceiveCounts.discarded += lost;
+    const std::string text = "UDP port " + std::to_string(m_nPort) + ": the socket is made anew (" + why +
+                             "); " + std::to_string(lost) + " datagrams waiting in it were lost";
+    VLog::LogAlways(lost != 0 ? VLog::Warning : VLog::Info, "%s", text.c_str());
+    CloseSocket();
+}
+
+CDrvUdpClient::ReceiveCounts CDrvUdpClient::GetReceiveCounts() const
+{
+    ReceiveCounts counts = m_ReceiveCounts;
+    if (m_pSocket)
+        counts.overLong += m_pSocket->GetDroppedLonger();
+    return counts;
+}
+
 void CDrvUdpClient::CloseSocket()
 {
     if (!m_pSocket)
         return;
+    m_ReceiveCounts.overLong += m_pSocket->GetDroppedLonger();
     if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
         m_pSocket->DropMulticastGroupMembership(m_MulticastGroup, m_Address);
     m_pSocket->Close();
@@ -61,6 +86,8 @@ bool CDrvUdpClient::RunPass(DWORD waitMs)
     if (m_pChannel->WaitForEvent(EVT_NEW_SETTINGS, 0, result) && result == WAIT_OBJECT_0)
     {
         const int code = m_pChannel->ReadCommand();
+        if (code == CMD_EXIT)
+            TakeWaitingDatagrams();
         Dispatch(code);
         m_pChannel->ResetEvent(EVT_NEW_SETTINGS);
         m_pChannel->SetEvent(EVT_SETTINGS_READ);
@@ -137,8 +164,7 @@ int CDrvUdpClient::OnCmdInit()
     m_Address.Format("%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
     m_nPort = m_SysDef.parameter24;
     // The old socket may hold a receive posted into the data buffer that the data slot is about to replace.
-    CloseSocket();
-    m_nState = StateCreate;
+    RecreateSocket("INIT command");
     m_nextBindAttempt = {};
     ProcessData(1);
     return 1;
@@ -151,9 +177,8 @@ int CDrvUdpClient::OnCmdExit()
 
 int CDrvUdpClient::OnCmdReset()
 {
-    CloseSocket();
+    RecreateSocket("RESET command");
     const int result = ProcessData(1);
-    m_nState = StateCreate;
     m_nextBindAttempt = {};
     return result;
 }
@@ -232,6 +257,7 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
         }
         m_pSocket->SetLogErrors(1);
         ReportBindResult(bound);
+        OnBindResult(bound);
         if (!bound)
         {
             // Paced so that a port that stays busy costs nothing: a command still ends the wait at once.
@@ -258,30 +284,46 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
     default:
         return;
     }
-    // What waits in the socket after one wake is taken in the same pass, so a burst costs one wait, and
-    // the events its datagrams set wake the controlling process once, when the pass has written them all;
-    // the cap lets a stream that never pauses still see its commands.
+    // What waits in the socket after one wake is taken in the same pass, so a burst costs one wait; the cap
+    // lets a stream that never pauses still see its commands.
+    TakeDatagrams(result, kDatagramsPerPass);
+}
+
+void CDrvUdpClient::TakeWaitingDatagrams()
+{
+    if (!m_pSocket || (m_nState != StatePost && m_nState != StateWait))
+        return;
+    TakeDatagrams(m_nState == StatePost ? PostReceive() : m_pSocket->WaitForReceive(0, -1), INT_MAX);
+}
+
+void CDrvUdpClient::TakeDatagrams(int result, int limit)
+{
+    // The events the datagrams set wake the controlling process once, when all of them are written.
     const CIpcEventBurst burst;
     for (int taken = 1; result == CVEKSocket::RecvCompleted; ++taken)
     {
         if (AcceptSender())
         {
-            m_nReceivedSize = static_cast<int32_t>(m_pSocket->GetBytesReceived());
-            ++m_ReceiveCounts.accepted;
-            if (m_nReceivedSize > m_nBytesToRead)
-                ++m_ReceiveCounts.overLong;
-            HandleDatagram();
+            OnAcceptedDatagram(static_cast<int>(m_pSocket->GetBytesReceived()));
         }
         else
         {
             ++m_ReceiveCounts.otherSenders;
         }
         m_nState = StatePost;
-        if (taken == kDatagramsPerPass || !m_pSocket)
+        if (taken == limit || !m_pSocket)
             return;
         result = PostReceive();
     }
-    m_nState = result == CVEKSocket::RecvPending ? StateWait : StateCreate;
+    if (result == CVEKSocket::RecvPending)
+    {
+        m_nState = StateWait;
+        return;
+    }
+    const int error = m_pSocket->GetLastError();
+    const std::string why =
+        "its receive failed with error " + std::to_string(error) + ", " + std::strerror(error);
+    RecreateSocket(why.c_str());
 }
 
 int CDrvUdpClient::PostReceive()
@@ -291,17 +333,20 @@ int CDrvUdpClient::PostReceive()
 
 void CDrvUdpClient::ReportBindResult(bool bound)
 {
+    m_nBindError = bound ? 0 : m_pSocket->GetLastError();
     if (bound == m_bBound)
         return;
     m_bBound = bound;
     // Said once when the port cannot be bound and once when it can again, whatever the log level; the
-    // driver process echoes the error to the standard error it shares with the process that started it.
+    // driver process echoes the error to the standard error it shares with the process that started it,
+    // and the port bound again goes there too, so that whoever read the error learns it no longer holds.
     const std::string text = bound ? "UDP port " + std::to_string(m_nPort) + " is bound: receiving"
                                    : "UDP port " + std::to_string(m_nPort) + " cannot be bound (error " +
-                                         std::to_string(m_pSocket->GetLastError()) + ", " +
-                                         std::strerror(m_pSocket->GetLastError()) +
+                                         std::to_string(m_nBindError) + ", " + std::strerror(m_nBindError) +
                                          "): nothing is received until it is free; trying again";
     VLog::LogAlways(bound ? VLog::Info : VLog::Error, "%s", text.c_str());
+    if (bound)
+        std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
 }
 
 bool CDrvUdpClient::AcceptSender()
@@ -309,6 +354,17 @@ bool CDrvUdpClient::AcceptSender()
     if (m_SysDef.sourceFilter == 0 || m_Address == "0.0.0.0")
         return true;
     return m_pSocket && m_pSocket->GetSenderAddress() == m_Address;
+}
+
+void CDrvUdpClient::OnAcceptedDatagram(int size)
+{
+    m_nReceivedSize = size;
+    ++m_ReceiveCounts.accepted;
+    // Nothing to decode, but a datagram all the same.
+    if (size == 0)
+        ++m_ReceiveCounts.empty;
+    else
+        HandleDatagram();
 }
 
 int CDrvUdpClient::HandleDatagram()

@@ -60,6 +60,9 @@ public:
 
     int HandleDatagram();
     bool AcceptSender();
+    // One datagram of size bytes from an accepted sender, in the data buffer: counted, and handled unless
+    // it is empty, which leaves nothing to decode.
+    void OnAcceptedDatagram(int size);
 
     int GetReceiveState() const { return m_nState; }
     const CString& GetAddress() const { return m_Address; }
@@ -67,25 +70,43 @@ public:
     CVEKSocket* GetSocket() const { return m_pSocket; }
     // Whether the socket holds the port now.
     bool IsBound() const { return m_pSocket != nullptr && m_bBound; }
+    // The system's error number of the last create step that could not bind the port; 0 once it is bound.
+    int GetBindError() const { return m_nBindError; }
 
     // What reached the socket since the driver started.
     struct ReceiveCounts
     {
         uint64_t accepted = 0;
+        // Of those accepted, the datagrams of no byte.
+        uint64_t empty = 0;
         // Refused by the source filter.
         uint64_t otherSenders = 0;
-        // Longer than the receive asked for: only their first bytes were handled.
+        // Longer than the receive asked for: dropped whole by the socket.
         uint64_t overLong = 0;
+        // Waiting in a socket that was made anew, and lost with it.
+        uint64_t discarded = 0;
     };
-    const ReceiveCounts& GetReceiveCounts() const { return m_ReceiveCounts; }
+    ReceiveCounts GetReceiveCounts() const;
 
 protected:
     void Dispatch(int code);
     void CloseSocket();
+    // Closes the socket so that the create step makes it anew: logs why, and counts the datagrams that were
+    // waiting in it, which are lost.
+    void RecreateSocket(const char* why);
     // Tells when the create step starts failing to bind the port, and when it binds it again.
     void ReportBindResult(bool bound);
+    // The result of each create step, once it is told: a controlling process sends nothing to the port
+    // before it knows the driver holds it.
+    virtual void OnBindResult(bool) {}
     // Posts a receive into the data buffer: completed when a datagram waits, else pending.
     int PostReceive();
+    // Handles the datagram of a completed receive and those that wait behind it, at most limit of them,
+    // and leaves the state of the next receive.
+    void TakeDatagrams(int result, int limit);
+    // Before EXIT: what reached the socket is decoded and counted, so that a sender that stops and ends
+    // the driver at once loses nothing it sent, and the counts the driver leaves hold every datagram.
+    void TakeWaitingDatagrams();
     // Sleeps until a command comes or waitMs has passed.
     void WaitForCommand(DWORD waitMs);
     // The descriptor that is readable while a command waits; -1 when the command event is missing.
@@ -99,6 +120,7 @@ protected:
     CString m_MulticastGroup;
     int32_t m_nReceiveBufferSize = 0x40000;
     bool m_bBound = true;
+    int m_nBindError = 0;
     // While the port cannot be bound: when the create step tries it again.
     std::chrono::steady_clock::time_point m_nextBindAttempt{};
     // Started with the first pass.

@@ -9,7 +9,7 @@ namespace Vek::driverfw
 {
 namespace
 {
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 3;
 constexpr int kCountsBlockType = 0;
 
 enum Flag : uint32_t
@@ -17,6 +17,7 @@ enum Flag : uint32_t
     kBound = 1,
     kOnePerDatagram = 2,
     kRejections = 4,
+    kAtExit = 8,
 };
 
 // The one record of the counts buffer's one block, little-endian at fixed offsets.
@@ -39,12 +40,17 @@ struct CountsRecord
     uint64_t unread;
     uint64_t refusedBytes;
     uint64_t heldBytes;
+    int32_t bindError;
+    uint32_t reserved;
+    uint64_t empty;
+    uint64_t discarded;
     // The notes, each ended by a line feed, the whole ended by a zero byte.
-    char notes[1896];
+    char notes[1872];
 };
 static_assert(offsetof(CountsRecord, keyword) == 12 && offsetof(CountsRecord, datagrams) == 48 &&
-              offsetof(CountsRecord, heldBytes) == 144 && offsetof(CountsRecord, notes) == 152 &&
-              sizeof(CountsRecord) == 2048);
+              offsetof(CountsRecord, heldBytes) == 144 && offsetof(CountsRecord, bindError) == 152 &&
+              offsetof(CountsRecord, empty) == 160 && offsetof(CountsRecord, discarded) == 168 &&
+              offsetof(CountsRecord, notes) == 176 && sizeof(CountsRecord) == 2048);
 
 // Copies text into a field of that width, cut to leave its zero.
 void PutText(char* field, size_t width, const std::string& text)
@@ -70,8 +76,9 @@ bool WriteDriverCounts(CIpcBufferClient& buffer, const DriverCounts& counts)
     CountsRecord record{};
     record.version = kVersion;
     record.flags = (counts.bound ? kBound : 0u) | (counts.onePerDatagram ? kOnePerDatagram : 0u) |
-                   (counts.rejections ? kRejections : 0u);
+                   (counts.rejections ? kRejections : 0u) | (counts.atExit ? kAtExit : 0u);
     record.port = counts.port;
+    record.bindError = counts.bindError;
     PutText(record.keyword, sizeof record.keyword, counts.keyword);
     record.datagrams = counts.datagrams;
     record.otherSenders = counts.otherSenders;
@@ -90,6 +97,8 @@ bool WriteDriverCounts(CIpcBufferClient& buffer, const DriverCounts& counts)
         record.refusedBytes = r.refusedBytes;
     }
     record.heldBytes = counts.heldBytes;
+    record.empty = counts.empty;
+    record.discarded = counts.discarded;
     std::string notes;
     for (const std::string& note : counts.notes)
         notes += note + "\n";
@@ -121,7 +130,9 @@ std::optional<DriverCounts> ReadDriverCounts(CIpcBufferClient& buffer)
     if (!fits || record.version != kVersion)
         return std::nullopt;
     DriverCounts counts;
+    counts.atExit = (record.flags & kAtExit) != 0;
     counts.bound = (record.flags & kBound) != 0;
+    counts.bindError = record.bindError;
     counts.onePerDatagram = (record.flags & kOnePerDatagram) != 0;
     counts.port = record.port;
     counts.keyword = GetText(record.keyword, sizeof record.keyword);
@@ -139,6 +150,8 @@ std::optional<DriverCounts> ReadDriverCounts(CIpcBufferClient& buffer)
                                                           .unread = record.unread,
                                                           .refusedBytes = record.refusedBytes};
     counts.heldBytes = record.heldBytes;
+    counts.empty = record.empty;
+    counts.discarded = record.discarded;
     for (const std::string& note : SplitString(GetText(record.notes, sizeof record.notes), '\n'))
         if (!note.empty())
             counts.notes.push_back(note);

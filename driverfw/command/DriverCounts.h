@@ -1,5 +1,6 @@
 // What a driver received, decoded, refused and held back, which it leaves for its controlling process in
-// the counts buffer of its command channel when it is told to end.
+// the counts buffer of its command channel when it is told to end; before, the same buffer tells whether
+// it holds its port.
 #pragma once
 
 #include "driverfw/framing/RejectionCounts.h"
@@ -17,8 +18,13 @@ namespace Vek::driverfw
 // The counts as both sides use them.
 struct DriverCounts
 {
-    // Whether the UDP port was bound when the counts were taken.
+    // Whether the driver wrote them when it was told to end; before, they say only whether the port is
+    // bound, and are written each time that changes.
+    bool atExit = false;
+    // Whether the UDP port was bound when the counts were taken, and else the system's error number of
+    // the bind.
     bool bound = false;
+    int32_t bindError = 0;
     // The decoder takes each datagram as one whole message: a byte stream cut into datagrams gives none.
     bool onePerDatagram = false;
     int32_t port = 0;
@@ -26,8 +32,12 @@ struct DriverCounts
     // Datagrams accepted from the sender, and those the source filter refused.
     uint64_t datagrams = 0;
     uint64_t otherSenders = 0;
-    // Datagrams longer than the driver asked its socket for: only their first bytes were decoded.
+    // Of the datagrams accepted, those of no byte: nothing to decode.
+    uint64_t empty = 0;
+    // Datagrams longer than the driver asked its socket for: dropped whole.
     uint64_t overLong = 0;
+    // Datagrams lost in a socket the driver made anew, which it says why in its log.
+    uint64_t discarded = 0;
     // Messages handed over to the channels, and those of which a channel took a value.
     uint64_t messages = 0;
     uint64_t taken = 0;

@@ -29,4 +29,14 @@ struct RejectionCounts
 
 // "1 checksum failures, 1 cut, 0 bad lengths, 0 bytes of garbage, 2 not read".
 std::string RejectionText(const RejectionCounts& rejections);
+
+// A packetized decoder's account of the bytes of the packets given to it that no message took: what it
+// refused, and what it holds of a message not yet whole; the driver and the replay tool find it by a cast.
+class IPacketRejections
+{
+public:
+    virtual ~IPacketRejections() = default;
+    virtual RejectionCounts GetPacketRejections() const = 0;
+    virtual uint64_t GetPacketHeldBytes() const { return 0; }
+};
 } // namespace Vek::framing

@@ -86,6 +86,15 @@ int CVEKSocket::Bind(int port, const char* address)
         ReportError("bind");
         return 0;
     }
+    // Bound beside a program that shares the port (it allows reuse as this socket does), this socket would
+    // take some of that program's datagrams: a live acquisition's sensor stream, or a replay meant for this
+    // driver would reach it. The port counts as busy, as for a holder that allows no reuse.
+    if (m_socket.shares_port())
+    {
+        ReportError("bind");
+        m_socket.close();
+        return 0;
+    }
     return 1;
 }
 
@@ -107,6 +116,26 @@ bool CVEKSocket::DropMulticastGroupMembership(const CString& group, const CStrin
         return false;
     }
     return true;
+}
+
+uint64_t CVEKSocket::DiscardWaiting()
+{
+    uint64_t discarded = m_nextInBatch < m_batch.size() ? m_batch.size() - m_nextInBatch : 0;
+    m_batch.clear();
+    m_nextInBatch = 0;
+    if (!m_socket.is_open())
+        return discarded;
+    // Bounded: a sender that never pauses would keep the queue from ever running dry.
+    Vek::Net::DatagramBatch drain;
+    drain.reserve(kBatchDatagrams, 1);
+    for (int call = 0; call < kDiscardCalls; ++call)
+    {
+        const Vek::Net::ReceiveStatus status = m_socket.receive(drain);
+        if (status != Vek::Net::ReceiveStatus::Received)
+            break;
+        discarded += drain.size();
+    }
+    return discarded;
 }
 
 void CVEKSocket::Close()
@@ -154,6 +183,7 @@ int CVEKSocket::TakeDatagram()
                       "CVEKSocket: dropped a datagram of %u bytes from %s:%u, larger than the %u "
                       "bytes to read",
                       datagram.size, datagram.sender_address().c_str(), datagram.sender_port, m_postedLength);
+            ++m_droppedLonger;
             continue;
         }
         if (datagram.size > 0)
@@ -223,16 +253,15 @@ int CVEKSocket::WaitForReceive(DWORD timeoutMs, int wakeFd)
         }
         if (IsTimedOut(m_postedTime, m_receiveTimeout))
         {
+            m_lastError = ETIMEDOUT;
             m_receivePending = 0;
             return RecvFailed;
         }
         return RecvPending;
     }
-    const int result = TakeDatagram();
-    // An empty datagram that completes a wait counts as a failed receive.
-    if (result == RecvCompleted && m_bytesReceived == 0)
-        return RecvFailed;
-    return result;
+    // An empty datagram completes the wait like any other: any host may send one, and the socket must not
+    // be made anew for it, which would lose every datagram behind it.
+    return TakeDatagram();
 }
 
 void CVEKSocket::SetReceiveTimeout(double seconds)

@@ -48,13 +48,18 @@ public:
     // RecvFrom without copying the sender out: GetSenderAddress and GetSenderPort give it.
     int Receive(void* buffer, int length, int flags);
     // Waits up to timeoutMs (INFINITE: no limit) for the posted receive. A wake descriptor that becomes
-    // readable ends the wait early with RecvPending and stays readable.
+    // readable ends the wait early with RecvPending and stays readable. An empty datagram completes it.
     int WaitForReceive(DWORD timeoutMs, int wakeFd = -1);
     // Milliseconds until the pending receive times out, rounded up; INFINITE without a receive time-out.
     DWORD GetReceiveTimeLeftMs() const;
     // Sends one datagram to a dotted address and a port of 1..65535; 1 when it went whole.
     int SendTo(const void* data, int length, const CString& address, int port);
     void Close();
+    // Takes and throws away the datagrams waiting in the socket and those a receive call took that were
+    // not handed out yet: what is lost when the socket is closed; their number.
+    uint64_t DiscardWaiting();
+    // Datagrams dropped because they were longer than the receive posted for them.
+    uint64_t GetDroppedLonger() const { return m_droppedLonger; }
 
     void ReportError(const char* call);
     // 0 keeps the failures out of the log; the last error is kept either way.
@@ -84,9 +89,12 @@ private:
     // What one receive call may take: at most this many datagrams and this many bytes of room.
     static constexpr std::size_t kBatchDatagrams = 64;
     static constexpr std::size_t kBatchBytes = 1 << 20;
+    // The most receive calls DiscardWaiting makes.
+    static constexpr int kDiscardCalls = 1024;
 
     int m_lastError = 0;
     uint32_t m_bytesReceived = 0;
+    uint64_t m_droppedLonger = 0;
     double m_receiveTimeout = 0.0;
     uint16_t m_senderPort = 0;
     uint32_t m_senderIpv4 = 0; // network order

@@ -112,6 +112,25 @@ TEST(CVEKSocket, AWaitingDatagramCompletesThePostAtOnceAndLaterOnesThroughTheWai
     }
 }
 
+// An empty datagram is a datagram: it completes the wait like another, and the socket stays. What waits
+// in a socket when it is to be closed is counted: the datagrams one call took and not yet handed out, and
+// those still queued.
+TEST(CVEKSocket, AnEmptyDatagramCompletesTheWaitAndWhatWaitsIsCountedBeforeAClose)
+{
+    BoundSocket s;
+    char buffer[64] = {};
+    EXPECT_EQ(s.socket.Receive(buffer, sizeof buffer, 0), CVEKSocket::RecvPending);
+    SendTo(static_cast<uint16_t>(s.port), "");
+    EXPECT_EQ(s.socket.WaitForReceive(1000), CVEKSocket::RecvCompleted);
+    EXPECT_EQ(s.socket.GetBytesReceived(), 0u);
+    for (const char* text : {"a", "b", "c", "d"})
+        SendTo(static_cast<uint16_t>(s.port), text);
+    ASSERT_EQ(s.socket.Receive(buffer, sizeof buffer, 0), CVEKSocket::RecvCompleted);
+    EXPECT_EQ(std::string(buffer, s.socket.GetBytesReceived()), "a");
+    EXPECT_EQ(s.socket.DiscardWaiting(), 3u);
+    EXPECT_EQ(s.socket.Receive(buffer, sizeof buffer, 0), CVEKSocket::RecvPending);
+}
+
 // The sender's text is made only when read, so it must follow every change of sender, through
 // GetSenderAddress and RecvFrom alike.
 TEST(CVEKSocket, TheSenderAddressFollowsTheSenderOfTheLastDatagram)

@@ -1,4 +1,5 @@
 #include "driverfw/base/CDrvUdpClient.h"
+#include "testsupport/LoopbackPort.h"
 
 #include "core/time/TimeConversions.h"
 #include "driverfw/base/TimeMessage.h"
@@ -207,15 +208,6 @@ TEST_F(DriverBase, ADriverWaitingForItsFirstCommandSleepsOnTheCommandChannel)
     loop.join();
 }
 
-// A free port for a driver that runs on its own thread, whose socket the test must not touch.
-uint16_t FreePort()
-{
-    Vek::Net::UdpSocket probe;
-    probe.open();
-    probe.bind(0, "127.0.0.1");
-    return probe.local_port();
-}
-
 // Sends a command as the controller does and waits for its acknowledgement.
 bool SendCommand(CChildProcess& controller, int code)
 {
@@ -286,7 +278,7 @@ private:
 TEST_F(DriverBase, RunTakesEveryCommandWhileTheSocketIsSilentAndWhileItStreams)
 {
     SystemFields fields;
-    fields.port = FreePort();
+    fields.port = static_cast<uint16_t>(Vek::TestSupport::free_loopback_port());
     WriteSettings(fields, output);
     {
         RunningLoop loop(*driver, *controller);
@@ -312,7 +304,7 @@ TEST_F(DriverBase, RunTakesEveryCommandWhileTheSocketIsSilentAndWhileItStreams)
 TEST_F(DriverBase, AnIdleDriverMakesNoPassWithoutADatagramOrACommand)
 {
     SystemFields fields;
-    fields.port = FreePort();
+    fields.port = static_cast<uint16_t>(Vek::TestSupport::free_loopback_port());
     WriteSettings(fields, output);
     RunningLoop loop(*driver, *controller);
     ASSERT_TRUE(SendCommand(*controller, CMD_INIT));

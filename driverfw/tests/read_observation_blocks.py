@@ -3,8 +3,10 @@
 
 Usage: read_observation_blocks.py <buffer name>
 
-Prints one line per record of the position (35), navigation (11), navigation ring (86), motion (40), motion
-ring (49) and USBL (39) blocks, each record unpacked at its offsets. A ring block's records are printed in
+Prints a line per block, "block 3 navigation type=11 capacity=... records=...", numbered from 0 as the
+buffer's descriptors and vek_controller number them, and then one line per record of the position (35),
+navigation (11), navigation ring (86), motion (40), motion ring (49) and USBL (39) blocks, each record
+unpacked at its offsets. A ring block's records are printed in
 time order: once the ring has wrapped, the oldest record is the first one older than the record at slot 0.
 """
 import os
@@ -56,6 +58,8 @@ def usbl(r):
 
 FORMATS = {35: (256, position), 11: (56, navigation), 86: (56, navigation), 40: (120, motion),
            49: (120, motion), 39: (96, usbl)}
+# The names vek_controller gives the blocks.
+NAMES = {35: "position", 11: "navigation", 86: "navigation ring", 40: "motion", 49: "motion ring", 39: "usbl"}
 
 
 def time_order(records):
@@ -81,7 +85,7 @@ def main(name):
         rows = [data[start + offset + k * width:start + offset + (k + 1) * width] for k in range(records)]
         if btype in (86, 49):
             rows = time_order(rows)
-        print("block %d type=%d capacity=%d records=%d" % (i, btype, bsize // width, records))
+        print("block %d %s type=%d capacity=%d records=%d" % (i, NAMES[btype], btype, bsize // width, records))
         for row in rows:
             print("  " + show(row))
 

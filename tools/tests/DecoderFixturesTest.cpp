@@ -3,6 +3,7 @@
 #include "decoders/tests/DecoderSamples.h"
 #include "testsupport/Files.h"
 #include "testsupport/Programs.h"
+#include "tools/tests/FloatNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ TEST(DecoderFixtures, EveryKeywordWithADecoderHasASampleAndEverySampleADecoder)
     }
 }
 
-// Each fixture folder's capture through the program, with the arguments beside it.
+// Each fixture folder's capture through the program, with the arguments beside it, its values without float
+// noise.
 TEST(DecoderFixtures, EveryCaptureReplaysToItsExpectedText)
 {
     int folders = 0;
@@ -93,8 +95,11 @@ TEST(DecoderFixtures, EveryCaptureReplaysToItsExpectedText)
         for (std::string word; words >> word;)
             arguments.push_back(word);
         arguments.push_back((entry.path() / "capture.cap").string());
-        EXPECT_TRUE(Vek::TestSupport::matches_golden(Vek::TestSupport::run_program(arguments),
-                                                     entry.path() / "expected.txt"));
+        const std::string replayed = Vek::TestSupport::run_program(arguments);
+        EXPECT_TRUE(Vek::TestSupport::matches_golden(replayed, entry.path() / "expected.txt"));
+        // A decimal the sensor sent reads as that decimal.
+        EXPECT_EQ(Vek::TestSupport::FloatNoise(entry.path().filename().string(), replayed),
+                  std::vector<std::string>{});
     }
     EXPECT_GT(folders, 0);
 }

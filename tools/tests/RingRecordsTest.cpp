@@ -1,25 +1,19 @@
 // Every decoded message is one record in each ring of the output buffer it fills, with the time of the
 // datagram it came in, however fast the datagrams come: each keyword's fixture capture is replayed through
-// controller and driver once at 20 datagrams a second and once as fast as the sender can, and the rings of
-// the two runs must hold the same records, each at the time of the datagram that brought it. A polled
-// sensor is answered as it answers: each request with the capture's next datagram, after 50 ms or at once.
-// And a datagram of the largest size, holding as many messages as fit, reaches the decoder whole: each
-// message is one record.
+// controller and driver once at 20 datagrams a second and once as fast as the sender can. In both the
+// driver received every datagram and decoded as many messages as vek_replay of the same capture, and its
+// rings hold a record of every navigation and motion value vek_replay decodes; the records of the two runs
+// are the same, each at the time of the datagram that brought it. A polled sensor is answered as it
+// answers: each request with the capture's next datagram, after 50 ms or at once. And a datagram of the
+// largest size, holding as many messages as fit, reaches the decoder whole: each message is one record.
 #include "tools/controller/CaptureFile.h"
-#include "tools/controller/Controller.h"
-#include "tools/controller/SettingsDescription.h"
+#include "tools/tests/sweep/DatagramSweep.h"
 
-#include "core/time/TimeConversions.h"
 #include "decoders/tests/DecoderSamples.h"
 #include "driver/DecodableKeywords.h"
 #include "driver/DecoderTypes.h"
-#include "ipc/IpcBufferClient.h"
-#include "obs/records/NavObsRecord.h"
-#include "obs/records/VruObsRecord.h"
 #include "obs/ringbuffers/CNavRingBuffer.h"
 #include "obs/ringbuffers/CVRURingBuffer.h"
-#include "platform/net/DatagramBatch.h"
-#include "platform/net/UdpSocket.h"
 #include "testsupport/Environment.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempHive.h"
@@ -27,29 +21,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstddef>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <numeric>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <time.h>
-#include <unistd.h>
 #include <vector>
 
 namespace RingRecords
 {
 using namespace Vek::tools;
+using namespace Vek::tools::sweep;
 using Vek::TestSupport::ProgramRun;
 using Vek::TestSupport::run_program_streams;
 
 const std::string kFixtures = VEK_DECODER_FIXTURES;
-constexpr DWORD kAcknowledgeMs = 30000;
 
 struct Replayed
 {
@@ -95,134 +81,26 @@ std::vector<Replayed> Captures()
     return captures;
 }
 
-// One ring record: its time, and its bytes without the time and, for motion, without the window means
-// that follow from the times.
-struct RingRecord
+// The messages vek_replay decodes of a capture.
+uint64_t ReplayedMessages(const Replayed& replayed, const std::string& capture)
 {
-    CVEKTime time;
-    std::vector<uint8_t> values;
-};
-
-struct Ring
-{
-    int32_t type = 0;
-    std::vector<RingRecord> records;
-    // The changes of its block: a fixed number for each record written, whatever the ring holds.
-    uint32_t changes = 0;
-    uint32_t capacity = 0;
-};
-
-// When each datagram was handed to the socket: between before and after.
-struct Sent
-{
-    CVEKTime before;
-    CVEKTime after;
-};
-
-struct RingRun
-{
-    std::vector<Ring> rings;
-    std::vector<Sent> sent;
-    // The rings' block changes before the first datagram.
-    std::vector<uint32_t> changesBefore;
-    std::string driverLog;
-};
-
-int FreePort()
-{
-    Vek::Net::UdpSocket probe;
-    probe.open();
-    probe.bind(0, "127.0.0.1");
-    return probe.local_port();
+    std::vector<std::string> arguments{VEK_REPLAY_PROGRAM};
+    arguments.insert(arguments.end(), replayed.describeWords.begin(), replayed.describeWords.end());
+    arguments.insert(arguments.end(), {replayed.keyword, capture});
+    const ProgramRun run = run_program_streams(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::smatch messages;
+    EXPECT_TRUE(std::regex_search(run.err, messages, std::regex(" ([0-9]+) messages,"))) << run.err;
+    return messages.empty() ? 0 : std::stoull(messages[1]);
 }
 
-int NextChannel()
+// The keyword's sample message, when it has one.
+std::optional<Vek::decoders::test::DecoderSample> SampleOf(const Replayed& replayed)
 {
-    static int count = 0;
-    return static_cast<int>(::getpid() % 100000) * 100 + 50 + count++;
-}
-
-std::vector<Ring> ReadRings(const std::string& output)
-{
-    std::vector<Ring> rings;
-    CIpcBufferClient reader(output.c_str(), 0);
-    if (!reader.Lock())
-        return rings;
-    const Vek::MultiIPCBuffer& buffer = reader.GetBuffer();
-    for (uint32_t i = 0; i < buffer.block_count(); ++i)
-    {
-        const int32_t type = buffer.block_type(i);
-        if (type != CNavRingBuffer::kRingBlockType && type != CVRURingBuffer::kRingBlockType)
-            continue;
-        Ring ring{type, {}, buffer.block_change_count(i), buffer.capacity(i)};
-        const uint32_t size = buffer.record_size(i);
-        for (uint32_t r = 0; r < buffer.record_count(i); ++r)
-        {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.record_data(i, r));
-            SYSTEMTIME time;
-            std::memcpy(&time, bytes, sizeof time);
-            const size_t end =
-                type == CVRURingBuffer::kRingBlockType ? offsetof(sVruObsRecord, meanPitch) : size;
-            ring.records.push_back({CVEKTime(SystemTimeToMjdTime(time)),
-                                    std::vector<uint8_t>(bytes + sizeof time, bytes + end)});
-        }
-        rings.push_back(std::move(ring));
-    }
-    reader.Unlock();
-    return rings;
-}
-
-// The output buffer's change count, once the driver has written what it was sent.
-void AwaitSettled(const std::string& output)
-{
-    CIpcBufferClient reader(output.c_str(), 0);
-    std::optional<uint32_t> before;
-    for (int quiet = 0; quiet < 4;)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        uint32_t now = 0;
-        if (reader.Lock())
-        {
-            now = reader.GetBuffer().change_count();
-            reader.Unlock();
-        }
-        quiet = before && *before == now ? quiet + 1 : 0;
-        before = now;
-    }
-}
-
-// The kernel stamps an arriving datagram only while some socket asks for stamps, and a worker turns the
-// stamping on some time after the first asks: a datagram that comes before is stamped when it is read, late
-// by as long as the reader waited for the processor. Each run's driver could be that first socket again,
-// so one socket keeps the stamping on for the whole suite, once a datagram to itself shows it on.
-bool KeepArrivalStampsOn()
-{
-    static Vek::Net::UdpSocket keeper;
-    if (keeper.is_open())
-        return true;
-    if (!keeper.open() || !keeper.bind(0, "127.0.0.1"))
-        return false;
-    Vek::Net::DatagramBatch batch;
-    batch.reserve(1, 16);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        const char probe = 0;
-        keeper.send_to(&probe, 1, "127.0.0.1", keeper.local_port());
-        timespec sent{};
-        ::clock_gettime(CLOCK_REALTIME, &sent);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (keeper.receive(batch) != Vek::Net::ReceiveStatus::Received)
-            continue;
-        const timespec& arrival = batch.arrival(0);
-        if (arrival.tv_sec == 0 && arrival.tv_nsec == 0)
-            break;
-        if (arrival.tv_sec < sent.tv_sec ||
-            (arrival.tv_sec == sent.tv_sec && arrival.tv_nsec <= sent.tv_nsec))
-            return true;
-    }
-    keeper.close();
-    return false;
+    for (const Vek::decoders::test::DecoderSample& sample : Vek::decoders::test::DecoderSamples())
+        if (sample.keyword == replayed.name)
+            return sample;
+    return std::nullopt;
 }
 
 class RingRecordsOfEveryKeyword : public ::testing::TestWithParam<Replayed>
@@ -230,116 +108,50 @@ class RingRecordsOfEveryKeyword : public ::testing::TestWithParam<Replayed>
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(KeepArrivalStampsOn()); }
 
-    // The datagrams through a driver of the keyword, paced at rate datagrams a second (0: unpaced). A polled
-    // sensor's datagrams answer the driver's requests in turn, each after 1 / rate seconds or at once.
-    RingRun Replay(const std::string& description, const std::vector<Datagram>& datagrams, double rate)
+    // The datagrams through a driver of the keyword, paced at rate datagrams a second (0: unpaced): the
+    // driver received every datagram and decoded as many messages as vek_replay of the same datagrams, and
+    // each block of its output changed as often for each message as for the message alone, each ring
+    // holding a record more (as many as it has room for).
+    DriverRun Replay(const std::string& description, const std::vector<Datagram>& datagrams, double rate,
+                     uint64_t messages, const DriverRun* alone)
     {
-        RingRun run;
-        const std::string output = "R" + std::to_string(::getpid() % 100000) + "_" + std::to_string(++runs);
-        // The polled sensor listens on 127.0.0.2 at the port the driver binds on every address, so that the
-        // requests to it reach it and its answers the driver.
-        Vek::Net::UdpSocket sensor;
-        EXPECT_TRUE(sensor.open());
-        const int reuse = 1;
-        sensor.set_option(SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-        if (GetParam().polled)
+        SCOPED_TRACE(rate > 0 ? "paced" : "unpaced");
+        DriverRun run = RunDriver({GetParam().keyword, GetParam().switches, description, GetParam().polled},
+                                  datagrams, rate, hive.folder().path() / "VEK" / "Logs");
+        for (const std::string& problem : run.problems)
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(run.exitCode, 0) << "a sanitizer finding would end it otherwise";
+        EXPECT_TRUE(run.counts.has_value());
+        // vek_replay decodes with the keyword's defaults, which a switch of the driver's may change.
+        const bool replayedAlike = GetParam().switches.empty();
+        if (run.counts)
         {
-            EXPECT_TRUE(sensor.bind(0, "127.0.0.2"));
+            EXPECT_EQ(run.counts->datagrams, datagrams.size());
+            if (replayedAlike)
+            {
+                EXPECT_EQ(run.counts->messages, messages);
+            }
         }
-        const int port = GetParam().polled ? sensor.local_port() : FreePort();
-        std::string text =
-            std::regex_replace(description, std::regex("\noutput [^\n]*"), "\noutput " + output);
-        text = std::regex_replace(text, std::regex("\nsystem\\.port [^\n]*"),
-                                  "\nsystem.port " + std::to_string(port));
-        if (GetParam().polled)
-            text += "system.address 127.0.0.2\n";
-        std::vector<std::string> arguments{GetParam().keyword};
-        arguments.insert(arguments.end(), GetParam().switches.begin(), GetParam().switches.end());
-        Controller controller(VEK_DRIVER_PROGRAM, arguments, NextChannel());
-        EXPECT_TRUE(controller.started());
-        EXPECT_TRUE(controller.write_settings(ParseSettingsDescription(text)));
-        for (const int code : {CMD_INIT, CMD_SETTINGS})
-            EXPECT_TRUE(controller.send(code, kAcknowledgeMs)) << code;
-        for (const Ring& ring : ReadRings(output))
-            run.changesBefore.push_back(ring.changes);
-        auto due = std::chrono::steady_clock::now();
-        for (const Datagram& datagram : datagrams)
-        {
-            std::string address = "127.0.0.1";
-            uint16_t to = static_cast<uint16_t>(port);
-            if (GetParam().polled)
-            {
-                uint8_t request[16];
-                if (!sensor.wait_readable(10000))
-                {
-                    ADD_FAILURE() << "the driver asked for no reading";
-                    break;
-                }
-                const Vek::Net::Datagram asked = sensor.receive(request, sizeof request);
-                if (asked.status != Vek::Net::ReceiveStatus::Received)
-                {
-                    ADD_FAILURE() << "a request could not be read";
-                    break;
-                }
-                address = asked.sender_address();
-                to = asked.sender_port;
-                due = std::chrono::steady_clock::now();
-            }
-            if (rate > 0)
-            {
-                if (GetParam().polled)
-                    due += std::chrono::microseconds(static_cast<int64_t>(1e6 / rate));
-                std::this_thread::sleep_until(due);
-                if (!GetParam().polled)
-                    due += std::chrono::microseconds(static_cast<int64_t>(1e6 / rate));
-            }
-            Sent sent;
-            sent.before = CurrentUtcTime();
-            sensor.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), address, to);
-            sent.after = CurrentUtcTime();
-            run.sent.push_back(sent);
-        }
-        AwaitSettled(output);
-        run.rings = ReadRings(output);
-        EXPECT_TRUE(controller.send(CMD_EXIT, kAcknowledgeMs));
-        int code = -1;
-        EXPECT_TRUE(controller.wait_exit(kAcknowledgeMs, code));
-        EXPECT_EQ(code, 0) << "a sanitizer finding would end it otherwise";
-        // A stream type logs to "vek_sensor_driver.log", a packetized one to a file named after its system
-        // too; a run puts the file of the run before aside.
-        for (const auto& entry : std::filesystem::directory_iterator(hive.folder().path() / "VEK" / "Logs"))
-            if (entry.path().extension() == ".log")
-            {
-                std::ifstream log(entry.path());
-                run.driverLog.append(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
-            }
+        std::vector<std::string> failures;
+        if (alone && replayedAlike)
+            CheckBlockCounts(*alone, messages, run, failures);
+        for (const std::string& failure : failures)
+            ADD_FAILURE() << failure;
         return run;
-    }
-
-    // The datagram whose sending the time falls in, to the millisecond the records keep.
-    static std::optional<size_t> DatagramAt(const std::vector<Sent>& sent, const CVEKTime& time)
-    {
-        for (size_t k = 0; k < sent.size(); ++k)
-            if (time - sent[k].before >= -0.001 && time - sent[k].after <= 0.001)
-                return k;
-        return std::nullopt;
     }
 
     // The description vek_replay gives of the capture, with the update interval 0: every message is due.
     static std::string Description(const Replayed& replayed, const std::string& capture)
     {
-        std::vector<std::string> describe = {VEK_REPLAY_PROGRAM, "--describe"};
-        describe.insert(describe.end(), replayed.describeWords.begin(), replayed.describeWords.end());
-        describe.insert(describe.end(), {replayed.keyword, capture});
-        const ProgramRun described = run_program_streams(describe);
-        EXPECT_EQ(described.status, 0) << described.err;
-        return std::regex_replace(described.out, std::regex("\nsystem\\.update_interval [^\n]*"), "") +
-               "\nsystem.update_interval 0\n";
+        std::string why;
+        const std::string description =
+            DescribeCapture(replayed.keyword, replayed.describeWords, capture, why);
+        EXPECT_FALSE(description.empty()) << why;
+        return description;
     }
 
     Vek::TestSupport::TempHive hive;
     Vek::TestSupport::ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};
-    int runs = 0;
 };
 
 TEST_P(RingRecordsOfEveryKeyword, HoldEveryMessageAtItsDatagramsTimeAtAnyRate)
@@ -348,15 +160,28 @@ TEST_P(RingRecordsOfEveryKeyword, HoldEveryMessageAtItsDatagramsTimeAtAnyRate)
     std::vector<Datagram> datagrams;
     ASSERT_TRUE(ReadCapture(replayed.capture, datagrams));
     const std::string description = Description(replayed, replayed.capture);
-
-    const RingRun paced = Replay(description, datagrams, 20.0);
-    const RingRun unpaced = Replay(description, datagrams, 0.0);
-    ASSERT_EQ(unpaced.rings.size(), paced.rings.size());
-    for (size_t r = 0; r < paced.rings.size(); ++r)
+    const uint64_t messages = ReplayedMessages(replayed, replayed.capture);
+    // A capture of one kind of message holds as many records as that message alone makes, times its
+    // messages; the demo's receiver sends several kinds.
+    std::optional<DriverRun> alone;
+    if (const auto sample = SampleOf(replayed))
     {
-        const Ring& slow = paced.rings[r];
-        const Ring& fast = unpaced.rings[r];
-        SCOPED_TRACE("ring " + std::to_string(r) + " of type " + std::to_string(slow.type));
+        alone = Replay(description, {sample->message}, 0.0, 1, nullptr);
+        // A polled sensor's reading takes the answers to both its requests.
+        if (!replayed.polled)
+        {
+            EXPECT_GT(ChangesOfOne(*alone), 0u) << "one message alone changed no block of the output buffer";
+        }
+    }
+
+    const DriverRun paced = Replay(description, datagrams, 20.0, messages, alone ? &*alone : nullptr);
+    const DriverRun unpaced = Replay(description, datagrams, 0.0, messages, alone ? &*alone : nullptr);
+    ASSERT_EQ(unpaced.after.size(), paced.after.size());
+    for (size_t r = 0; r < paced.after.size(); ++r)
+    {
+        const BlockState& slow = paced.after[r];
+        const BlockState& fast = unpaced.after[r];
+        SCOPED_TRACE("block " + std::to_string(r + 1) + " of type " + std::to_string(slow.type));
         ASSERT_EQ(fast.records.size(), slow.records.size());
         for (size_t i = 0; i < slow.records.size(); ++i)
         {
@@ -366,8 +191,8 @@ TEST_P(RingRecordsOfEveryKeyword, HoldEveryMessageAtItsDatagramsTimeAtAnyRate)
             // sensor's own time, the same time.
             if (const auto k = DatagramAt(paced.sent, slow.records[i].time))
             {
-                const Sent& sent = unpaced.sent[*k];
-                EXPECT_TRUE(DatagramAt({sent}, fast.records[i].time).has_value())
+                const SentWindow& sent = unpaced.sent[*k];
+                EXPECT_TRUE(SentIn(sent, fast.records[i].time))
                     << "datagram " << *k << " sent at " << sent.before.GetSeconds()
                     << " s of the day, its record stamped " << fast.records[i].time.GetSeconds();
             }
@@ -377,23 +202,23 @@ TEST_P(RingRecordsOfEveryKeyword, HoldEveryMessageAtItsDatagramsTimeAtAnyRate)
             }
         }
     }
-    RecordProperty("ring_records", static_cast<int>(std::accumulate(
-                                       paced.rings.begin(), paced.rings.end(), size_t{0},
-                                       [](size_t n, const Ring& ring) { return n + ring.records.size(); })));
+    size_t records = 0;
+    for (const BlockState& block : paced.after)
+        records += block.records.size();
+    RecordProperty("ring_records", static_cast<int>(records));
 }
 
 // A datagram of the largest size, as many of the keyword's messages as fit, against one message alone: the
-// datagram is not dropped at the receive, and each of its messages is written to every ring that one
-// message fills, where it is one record more.
+// datagram is not dropped at the receive, and each of its messages is written to every block that one
+// message fills, where it is one record more. A format of one message a datagram takes the first, or none
+// when the datagram must be exactly one message.
 TEST_P(RingRecordsOfEveryKeyword, EachMessageOfTheLargestDatagramIsARecord)
 {
     const Replayed& replayed = GetParam();
     if (replayed.polled)
         GTEST_SKIP() << "a polled sensor answers each request with one reply";
-    const std::vector<Vek::decoders::test::DecoderSample> samples = Vek::decoders::test::DecoderSamples();
-    const auto sample = std::find_if(samples.begin(), samples.end(),
-                                     [&](const auto& s) { return s.keyword == replayed.name; });
-    if (sample == samples.end())
+    const auto sample = SampleOf(replayed);
+    if (!sample)
         GTEST_SKIP() << "the keyword's own row covers its messages";
     const Datagram& message = sample->message;
     const size_t count = kMaxDatagramSize / message.size();
@@ -403,24 +228,31 @@ TEST_P(RingRecordsOfEveryKeyword, EachMessageOfTheLargestDatagramIsARecord)
     const std::string capture = (hive.folder().path() / "message.cap").string();
     ASSERT_TRUE(WriteCapture(capture, {message}));
     const std::string description = Description(replayed, capture);
-
-    const RingRun alone = Replay(description, {message}, 0.0);
-    const RingRun together = Replay(description, {full}, 0.0);
-    EXPECT_EQ(together.driverLog.find("dropped a datagram"), std::string::npos)
-        << count << " messages in " << full.size() << " bytes: " << together.driverLog;
-    // A format of one message a datagram does not read a datagram of several as several.
-    if (sample->perDatagram)
-        return;
-    ASSERT_EQ(together.rings.size(), alone.rings.size());
-    for (size_t r = 0; r < alone.rings.size(); ++r)
+    const std::string fullCapture = (hive.folder().path() / "full.cap").string();
+    ASSERT_TRUE(WriteCapture(fullCapture, {full}));
+    // A stream format takes every message; one of one message a datagram the first, or none when the
+    // datagram must be exactly one message.
+    const uint64_t taken = !sample->perDatagram ? count : sample->exactDatagram ? 0 : 1;
+    // vek_replay decodes with the keyword's defaults, which a switch of the driver's may change.
+    if (replayed.switches.empty())
     {
-        const Ring& one = alone.rings[r];
-        const Ring& all = together.rings[r];
-        SCOPED_TRACE("ring " + std::to_string(r) + " of type " + std::to_string(one.type));
-        EXPECT_EQ(all.changes - together.changesBefore[r], count * (one.changes - alone.changesBefore[r]));
-        EXPECT_EQ(all.records.size(), std::min<size_t>(count * one.records.size(), all.capacity));
-        for (size_t i = 0; i < all.records.size() && !one.records.empty(); ++i)
-            EXPECT_EQ(all.records[i].values, one.records.front().values) << "record " << i;
+        ASSERT_EQ(ReplayedMessages(replayed, capture), 1u);
+        EXPECT_EQ(ReplayedMessages(replayed, fullCapture), taken);
+    }
+
+    const DriverRun alone = Replay(description, {message}, 0.0, 1, nullptr);
+    EXPECT_GT(ChangesOfOne(alone), 0u) << "one message alone changed no block of the output buffer";
+    const DriverRun together = Replay(description, {full}, 0.0, taken, &alone);
+    EXPECT_EQ(together.log.find("dropped a datagram"), std::string::npos)
+        << count << " messages in " << full.size() << " bytes: " << together.log;
+    ASSERT_EQ(together.after.size(), alone.after.size());
+    for (size_t r = 0; r < alone.after.size(); ++r)
+    {
+        const BlockState& single = alone.after[r];
+        const BlockState& many = together.after[r];
+        for (size_t i = 0; i < many.records.size() && !single.records.empty(); ++i)
+            EXPECT_EQ(many.records[i].values, single.records.front().values)
+                << "block " << r + 1 << " record " << i;
     }
 }
 

@@ -19,11 +19,15 @@
 
 namespace
 {
-constexpr const char* kUsage =
-    "usage: vek_make_gsof_capture FILE\n"
-    "  Writes the demo's GSOF capture (30 reports of a vessel sailing a circle, a bad\n"
-    "  checksum and a cut page) into FILE. Exit codes: 0 written, 1 FILE cannot be\n"
-    "  written, 2 a bad command line.\n";
+constexpr const char* kUsage = "Usage: vek_make_gsof_capture FILE\n"
+                               "Writes the demo's GSOF capture (30 reports of a vessel sailing a circle, a "
+                               "bad checksum and a cut page)\n"
+                               "into FILE.\n"
+                               "\n"
+                               "Exit status:\n"
+                               "  0  written\n"
+                               "  1  FILE cannot be written\n"
+                               "  2  a bad command line\n";
 
 // Rounded to a grid far coarser than the last bit, so that the capture's bytes do not depend on the
 // libm that computed the trajectory.
@@ -41,13 +45,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]).starts_with("-"))
         {
-            std::fprintf(stderr, "vek_make_gsof_capture: unknown option %s\n%s", argv[i], kUsage);
-            return 2;
+            return Vek::cli::RefuseCommandLine("vek_make_gsof_capture",
+                                               std::string("unknown option ") + argv[i]);
         }
     if (argc != 2)
     {
-        std::fprintf(stderr, "vek_make_gsof_capture: one FILE is needed\n%s", kUsage);
-        return 2;
+        return Vek::cli::RefuseCommandLine("vek_make_gsof_capture", "one FILE is needed");
     }
     std::vector<GsofBytes> datagrams;
     constexpr double kRadius = 200.0;             // m

@@ -1,0 +1,47 @@
+// Every keyword's message in random streams of datagram shapes (empty datagrams, single bytes, the largest
+// datagrams, messages cut at random bytes over two to seven datagrams, two or three messages a datagram,
+// garbage between them, datagrams that come twice), sent through the controller's driver on loopback at
+// 2,000 datagrams a second and unpaced. In every run the driver received every datagram sent, its counts
+// are vek_replay's summary of the same capture, every byte sent is in one count, and every message sent
+// whole is a record in each ring of the output buffer, at the time of the datagram that brought it. The
+// seeds here are a fixed few; vek_datagram_sweep (scripts/sweep) runs any for as long as it is given.
+#include "tools/tests/sweep/DatagramSweep.h"
+#include "testsupport/Environment.h"
+#include "testsupport/TempHive.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace DatagramSweep
+{
+using namespace Vek::tools::sweep;
+
+constexpr uint64_t kSeeds[] = {1};
+
+class DatagramSweepOfEveryKeyword : public ::testing::TestWithParam<SweepKeyword>
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(KeepArrivalStampsOn()); }
+
+    Vek::TestSupport::TempHive hive;
+    Vek::TestSupport::ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};
+};
+
+TEST_P(DatagramSweepOfEveryKeyword, LosesNoDatagramByteOrMessage)
+{
+    for (const uint64_t seed : kSeeds)
+        for (const double rate : {2000.0, 0.0})
+        {
+            const SweepResult result = RunSweep(GetParam(), seed, rate, hive.folder().path());
+            for (const std::string& failure : result.failures)
+                ADD_FAILURE() << "seed " << seed << (rate > 0 ? " at 2000 datagrams a second" : " unpaced")
+                              << " (" << result.datagrams << " datagrams, " << result.messages
+                              << " messages): " << failure;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeyword, DatagramSweepOfEveryKeyword, ::testing::ValuesIn(SweepKeywords()),
+                         [](const ::testing::TestParamInfo<SweepKeyword>& info)
+                         { return info.param.keyword; });
+} // namespace DatagramSweep

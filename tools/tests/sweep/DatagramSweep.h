@@ -1,0 +1,68 @@
+// One run of the datagram sweep: a random stream of datagram shapes of one keyword's message, sent through
+// the controller's driver on loopback, held against vek_replay of the same capture and against the stream.
+#pragma once
+
+#include "tools/tests/sweep/DriverRun.h"
+#include "tools/tests/sweep/StreamShapes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Vek::tools::sweep
+{
+// A keyword as the sweep sends it: its message and how its decoder takes it.
+struct SweepKeyword
+{
+    std::string keyword;
+    Datagram message;
+    Framing framing = Framing::Stream;
+    // A message cut over datagrams has the time of the datagram that completes it.
+    bool completingTime = false;
+    // The arguments that shape the description and the replay (--observation TYPE:TAG).
+    std::vector<std::string> describeWords;
+    std::vector<std::string> switches;
+    bool polled = false;
+};
+
+// Every keyword the driver decodes, in the order of the decoder table.
+std::vector<SweepKeyword> SweepKeywords();
+
+// What one message alone gives, for a keyword: the description and each output block's changes and
+// ring records.
+struct OneMessage
+{
+    std::string description;
+    DriverRun run;
+    // Whether a record of each ring block carries the time of its datagram (not the sensor's own time).
+    std::vector<bool> arrivalTimes;
+    std::vector<std::string> problems;
+};
+
+// The run of one message alone, kept for each keyword: folder holds its capture and the driver's logs.
+const OneMessage& MessageAlone(const SweepKeyword& keyword, const std::filesystem::path& folder);
+
+// The changes of the output blocks that one message alone made, but for the time tag block.
+uint64_t ChangesOfOne(const DriverRun& alone);
+
+// Each block of the run changed as often as messages of the message alone change it, each ring holds as
+// many records more (as many as it has room for); what differs goes into failures. Not held when the
+// message alone changed nothing: a polled sensor's reading may take the answers to several requests.
+void CheckBlockCounts(const DriverRun& alone, uint64_t messages, const DriverRun& run,
+                      std::vector<std::string>& failures);
+
+// The seed, keyword and rate (datagrams a second, 0: unpaced) of one sweep run, and what it found: empty
+// when every check held. The capture of the run is written into folder as capture (kept by the caller on
+// a failure).
+struct SweepResult
+{
+    std::string capture;
+    size_t datagrams = 0;
+    size_t messages = 0;
+    std::vector<std::string> failures;
+};
+SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
+                     const std::filesystem::path& folder);
+} // namespace Vek::tools::sweep

@@ -1,0 +1,250 @@
+#include "tools/tests/sweep/StreamShapes.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Vek::tools::sweep
+{
+namespace
+{
+// The most datagrams of the largest size a stream holds.
+constexpr int kLargest = 2;
+
+// Builds the datagrams one by one, keeping where each message lies.
+class StreamBuilder
+{
+public:
+    StreamBuilder(const Datagram& message, Framing framing, std::mt19937_64& random)
+        : m_message(message), m_framing(framing), m_perDatagram(framing != Framing::Stream), m_random(random)
+    {
+        // Garbage never holds a byte that starts a message, nor a line end: it cannot begin or close one.
+        std::set<uint8_t> starts(
+            message.begin(), message.begin() + static_cast<ptrdiff_t>(std::min<size_t>(message.size(), 4)));
+        starts.insert({'\r', '\n', '$', '!'});
+        for (int b = 0; b < 256; ++b)
+            if (!starts.contains(static_cast<uint8_t>(b)))
+                m_garbageBytes.push_back(static_cast<uint8_t>(b));
+    }
+
+    size_t Below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(m_random); }
+    bool Chance(int percent) { return Below(100) < static_cast<size_t>(percent); }
+
+    void Garbage(size_t count)
+    {
+        for (size_t k = 0; k < count; ++k)
+            m_current.push_back(m_garbageBytes[Below(m_garbageBytes.size())]);
+        m_stream.otherBytes += count;
+    }
+
+    // Ends the datagram being built, even an empty one.
+    void Close()
+    {
+        if (m_framing == Framing::ExactDatagram)
+        {
+            const bool holdsMessage = !m_stream.messages.empty() && m_stream.messages.back().first == Index();
+            // Its one message, when the datagram holds more, is refused with the rest.
+            if (holdsMessage && m_current.size() != m_message.size())
+            {
+                m_stream.messages.pop_back();
+                m_stream.otherBytes += m_message.size();
+            }
+            // A datagram of the message's length is a message to a decoder that has nothing more to check
+            // (a polled sensor's reply that fails its check is published with the failure): garbage is
+            // never that long.
+            if (!holdsMessage && m_current.size() == m_message.size())
+                Garbage(1);
+        }
+        m_stream.datagrams.push_back(m_current);
+        m_lastWhole = m_currentWhole;
+        m_current.clear();
+        m_currentWhole = true;
+    }
+
+    void CloseIfAny()
+    {
+        if (!m_current.empty())
+            Close();
+    }
+
+    // A message that the decoder takes, beginning in the datagram being built.
+    void Whole()
+    {
+        if (m_perDatagram && !m_current.empty())
+        {
+            Refused(m_message.size());
+            return;
+        }
+        m_stream.messages.push_back({Index(), Index()});
+        m_current.insert(m_current.end(), m_message.begin(), m_message.end());
+    }
+
+    // Bytes of a message that a format of one message a datagram refuses.
+    void Refused(size_t count)
+    {
+        m_current.insert(m_current.end(), m_message.begin(),
+                         m_message.begin() + static_cast<ptrdiff_t>(count));
+        m_stream.otherBytes += count;
+    }
+
+    // The message cut at pieces - 1 random bytes, each piece ending a datagram but the last.
+    void Cut(size_t pieces)
+    {
+        pieces = std::min(pieces, m_message.size());
+        std::set<size_t> cuts;
+        while (cuts.size() + 1 < pieces)
+            cuts.insert(1 + Below(m_message.size() - 1));
+        cuts.insert(m_message.size());
+        if (m_perDatagram)
+        {
+            CloseIfAny();
+            size_t from = 0;
+            for (const size_t to : cuts)
+            {
+                m_current.insert(m_current.end(), m_message.begin() + static_cast<ptrdiff_t>(from),
+                                 m_message.begin() + static_cast<ptrdiff_t>(to));
+                m_stream.otherBytes += to - from;
+                m_currentWhole = false;
+                Close();
+                from = to;
+            }
+            return;
+        }
+        PlacedMessage placed{Index(), 0};
+        size_t from = 0;
+        for (const size_t to : cuts)
+        {
+            if (from != 0)
+                Close();
+            m_current.insert(m_current.end(), m_message.begin() + static_cast<ptrdiff_t>(from),
+                             m_message.begin() + static_cast<ptrdiff_t>(to));
+            m_currentWhole = false;
+            from = to;
+        }
+        placed.last = Index();
+        m_stream.messages.push_back(placed);
+    }
+
+    // A datagram of the largest size: whole messages, and the start of one more that the next datagram
+    // ends (a format of one message a datagram refuses all after the first, or all).
+    void Largest()
+    {
+        CloseIfAny();
+        const size_t whole = kMaxDatagramSize / m_message.size();
+        const size_t rest = kMaxDatagramSize - whole * m_message.size();
+        for (size_t k = 0; k < whole; ++k)
+            Whole();
+        if (rest == 0)
+        {
+            Close();
+            return;
+        }
+        if (m_perDatagram)
+        {
+            Refused(rest);
+            Close();
+            return;
+        }
+        PlacedMessage placed{Index(), 0};
+        m_current.insert(m_current.end(), m_message.begin(),
+                         m_message.begin() + static_cast<ptrdiff_t>(rest));
+        Close();
+        m_current.insert(m_current.end(), m_message.begin() + static_cast<ptrdiff_t>(rest), m_message.end());
+        m_currentWhole = false;
+        placed.last = Index();
+        m_stream.messages.push_back(placed);
+    }
+
+    // The datagram before, once more, when it holds whole messages only.
+    void Duplicate()
+    {
+        CloseIfAny();
+        if (m_stream.datagrams.empty() || !m_lastWhole)
+            return;
+        const Datagram copy = m_stream.datagrams.back();
+        const size_t index = m_stream.datagrams.size() - 1;
+        size_t taken = 0;
+        for (size_t k = 0, count = m_stream.messages.size(); k < count; ++k)
+            if (m_stream.messages[k].first == index && m_stream.messages[k].last == index)
+            {
+                m_stream.messages.push_back({index + 1, index + 1});
+                ++taken;
+            }
+        m_stream.otherBytes += copy.size() - taken * m_message.size();
+        m_stream.datagrams.push_back(copy);
+    }
+
+    size_t Index() const { return m_stream.datagrams.size(); }
+    ShapedStream Take()
+    {
+        CloseIfAny();
+        return std::move(m_stream);
+    }
+
+private:
+    const Datagram& m_message;
+    Framing m_framing;
+    bool m_perDatagram;
+    std::mt19937_64& m_random;
+    std::vector<uint8_t> m_garbageBytes;
+    ShapedStream m_stream;
+    Datagram m_current;
+    bool m_currentWhole = true;
+    bool m_lastWhole = false;
+};
+} // namespace
+
+ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t messages,
+                              std::mt19937_64& random)
+{
+    StreamBuilder stream(message, framing, random);
+    int largest = 0;
+    for (size_t m = 0; m < messages; ++m)
+    {
+        if (stream.Chance(10))
+        {
+            stream.CloseIfAny();
+            stream.Close();
+        }
+        if (stream.Chance(8))
+        {
+            stream.CloseIfAny();
+            stream.Garbage(1);
+            stream.Close();
+        }
+        const size_t shape = stream.Below(100);
+        if (shape < 40)
+        {
+            // Alone or joined by the next one or two, with garbage before it.
+            stream.CloseIfAny();
+            const size_t count = stream.Chance(60) ? 1 : 2 + stream.Below(2);
+            for (size_t k = 0; k < count; ++k)
+            {
+                if (stream.Chance(30))
+                    stream.Garbage(1 + stream.Below(50));
+                stream.Whole();
+            }
+            stream.Close();
+            if (stream.Chance(15))
+                stream.Duplicate();
+        }
+        else if (shape < 85)
+        {
+            if (stream.Chance(30))
+                stream.Garbage(1 + stream.Below(50));
+            stream.Cut(2 + stream.Below(6));
+        }
+        else if (shape < 90 && largest < kLargest)
+        {
+            ++largest;
+            stream.Largest();
+        }
+        else
+        {
+            stream.CloseIfAny();
+            stream.Garbage(1 + stream.Below(50));
+            stream.Close();
+        }
+    }
+    return stream.Take();
+}
+} // namespace Vek::tools::sweep
