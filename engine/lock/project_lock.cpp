@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
@@ -94,9 +96,26 @@ int bind_hold(const std::string& key)
     return fd;
 }
 
-std::string file_key_of(const struct stat& s)
+// A file's number names it only while the file exists: the file system gives a removed file's number to the
+// next file made, and a hold on a project removed while held would shut out whatever file came next. The
+// file's birth time tells the two apart where the file system keeps one. Empty when the file is not there.
+std::string file_key_of(int folder, const char* path, int flags)
 {
-    return "file " + std::to_string(s.st_dev) + ":" + std::to_string(s.st_ino);
+    struct statx s
+    {
+    };
+    if (::statx(folder, path, flags, STATX_INO | STATX_BTIME, &s) != 0)
+        return {};
+    std::string key =
+        "file " + std::to_string(makedev(s.stx_dev_major, s.stx_dev_minor)) + ":" + std::to_string(s.stx_ino);
+    if (s.stx_mask & STATX_BTIME)
+        key += ":" + std::to_string(s.stx_btime.tv_sec) + "." + std::to_string(s.stx_btime.tv_nsec);
+    return key;
+}
+
+std::string file_key_of(const std::string& path)
+{
+    return file_key_of(AT_FDCWD, path.c_str(), 0);
 }
 
 bool is_copy(const std::string& path)
@@ -110,15 +129,11 @@ std::pair<std::string, std::string> keys_of(const std::string& path)
 {
     const std::filesystem::path lock = project_lock::lock_file(path);
     const std::filesystem::path folder = lock.has_parent_path() ? lock.parent_path() : ".";
-    struct stat s
-    {
-    };
-    std::string name_key = ::stat(folder.c_str(), &s) == 0
-                               ? "name " + file_key_of(s) + "/" + lock.filename().string()
-                               : "path " + project_lock::key_of(lock.string());
+    const std::string folder_key = file_key_of(folder.string());
+    std::string name_key = !folder_key.empty() ? "name " + folder_key + "/" + lock.filename().string()
+                                               : "path " + project_lock::key_of(lock.string());
     const std::string project = is_copy(path) ? path.substr(0, path.size() - 4) + ".pro" : path;
-    std::string file_key = ::stat(project.c_str(), &s) == 0 ? file_key_of(s) : std::string();
-    return {std::move(name_key), std::move(file_key)};
+    return {std::move(name_key), file_key_of(project)};
 }
 
 hold_pointer find_hold(const std::string& name_key, const std::string& file_key)
@@ -296,29 +311,30 @@ int project_lock::acquire(const std::string& project)
 
 void project_lock::moves_to(int fd, const std::string& written) const
 {
-    struct stat s
-    {
-    };
-    if (!m_hold || is_copy(link_target(written)) || ::fstat(fd, &s) != 0)
+    if (!m_hold || is_copy(link_target(written)))
         return;
-    const std::string key = file_key_of(s);
+    const std::string key = file_key_of(fd, "", AT_EMPTY_PATH);
+    if (key.empty())
+        return;
     std::lock_guard guard(g_mutex);
-    // The file system may give the new file the inode of a project file removed while held: that name is
-    // this hold's already.
+    // Where the file system keeps no birth time, the new file may have the number of a project file removed
+    // while held: by this hold, whose name it is already, or by another, which holds a file that is gone. A
+    // file just made is this hold's alone; its name and its note still tell.
     if (key == m_hold->file_key)
         return;
     const int socket = bind_hold(key);
-    if (socket < 0)
-        throw failure(errno == EADDRINUSE ? TM_ERR_LOCKED : TM_ERR_FILE);
+    if (socket < 0 && errno != EADDRINUSE)
+        throw failure(TM_ERR_FILE, errno);
     auto& table = hold_table();
     if (m_hold->file_socket >= 0)
     {
         table.erase(m_hold->file_key);
         ::close(m_hold->file_socket);
     }
-    m_hold->file_key = key;
+    m_hold->file_key = socket >= 0 ? key : std::string();
     m_hold->file_socket = socket;
-    table.emplace(key, m_hold);
+    if (socket >= 0)
+        table.emplace(key, m_hold);
 }
 
 void project_lock::release()

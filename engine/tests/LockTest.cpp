@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -309,6 +310,44 @@ TEST(EngineLock, AHardLinkOrASavedFileIsTheProjectItIs)
     }
     ASSERT_EQ(TM_CloseProject(c), TM_OK);
     EXPECT_EQ(open_and_write_elsewhere(real), std::make_pair(TM_LOCK_NONE, TM_OK));
+}
+
+// A project removed while another process holds it leaves its file's number free; the file system gives it to
+// the next file made, which is a file of its own and not held.
+TEST(EngineLock, ANewFileOnTheNumberOfARemovedHeldProjectIsNotHeld)
+{
+    TempFolder folder;
+    bool reused = false;
+    for (int made = 0; made < 10 && !reused; ++made)
+    {
+        const std::string removed = folder / ("removed" + std::to_string(made) + ".pro");
+        const std::string path = folder / ("new" + std::to_string(made) + ".pro");
+        write_empty_project(removed);
+        Holder holder(removed);
+        struct stat held
+        {
+        };
+        ASSERT_EQ(::stat(removed.c_str(), &held), 0);
+        Context c;
+        int lock = 0;
+        ASSERT_EQ(TM_NewProject(c, path.c_str(), &lock), TM_OK);
+        // Removed only now, the number is free for the project's file and not taken by its note.
+        std::filesystem::remove(removed);
+        ASSERT_EQ(TM_WriteProject(c, 1, path.c_str(), &lock), TM_OK) << path;
+        EXPECT_EQ(lock, TM_LOCK_NONE);
+        ASSERT_EQ(TM_CloseProject(c), TM_OK);
+        struct stat written
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &written), 0);
+        reused = written.st_dev == held.st_dev && written.st_ino == held.st_ino;
+        if (reused)
+        {
+            EXPECT_EQ(open_and_write_elsewhere(path), std::make_pair(TM_LOCK_NONE, TM_OK));
+        }
+    }
+    if (!reused)
+        GTEST_SKIP() << "the file system here gave no new file a removed file's number";
 }
 
 // A link or a hard link planted at the note's name is replaced by the note; the file it leads to stays.
