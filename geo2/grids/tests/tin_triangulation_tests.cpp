@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 using namespace Vek;
 using namespace Vek::geo2;
@@ -67,6 +73,98 @@ TEST(tin_triangulation, small_sets_and_repeated_points)
     two.triangles = {{0, 1, 1}};
     triangulate(two);
     EXPECT_EQ(two.triangles.size(), 1u) << "fewer than three points leave the triangles as they were";
+}
+
+// Soundings at random over a square of the side from the origin.
+std::vector<tin_vertex> scattered_soundings(int count, double origin, double side, uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<tin_vertex> points;
+    for (int i = 0; i < count; ++i)
+        points.push_back({origin + side * unit(random), origin + side * unit(random), 0.0});
+    return points;
+}
+
+// A point far beyond the others, in any direction, at map coordinates or small ones, takes no triangle from
+// them: their triangles are those they have alone, and the far point links to sides on their edge only.
+TEST(tin_triangulation, a_point_far_from_the_others_takes_no_triangle_from_them)
+{
+    for (const double origin : {0.0, 500000.0, 6500000.0})
+        for (const double away : {1e8, 1e12, 1e17, 1e20, 1e30})
+            for (int direction = 0; direction < 8; ++direction)
+            {
+                SCOPED_TRACE(std::to_string(origin) + ", " + std::to_string(away) +
+                             " sides away, direction " + std::to_string(direction));
+                const std::vector<tin_vertex> near = scattered_soundings(150, origin, 10.0, 40 + direction);
+                tin_mesh alone = points_only(near);
+                triangulate(alone);
+                std::map<std::pair<uint32_t, uint32_t>, int> sides;
+                for (const auto& t : alone.triangles)
+                    for (std::size_t k = 0; k < 3; ++k)
+                        ++sides[std::minmax(t[k], t[(k + 1) % 3])];
+
+                const double angle = 0.3 + direction * std::acos(-1.0) / 4.0;
+                std::vector<tin_vertex> all = near;
+                all.push_back({origin + 5.0 + 10.0 * away * std::cos(angle),
+                               origin + 5.0 + 10.0 * away * std::sin(angle), 0.0});
+                tin_mesh with_far = points_only(all);
+                triangulate(with_far);
+                const auto far = static_cast<uint32_t>(near.size());
+                tin_mesh kept;
+                int to_far = 0;
+                for (const auto& t : with_far.triangles)
+                {
+                    const auto at = std::find(t.begin(), t.end(), far);
+                    if (at == t.end())
+                    {
+                        kept.triangles.push_back(t);
+                        continue;
+                    }
+                    ++to_far;
+                    const uint32_t a = t[(at - t.begin() + 1) % 3], b = t[(at - t.begin() + 2) % 3];
+                    EXPECT_EQ(sides[std::minmax(a, b)], 1) << a << " " << b << " is no side on the edge";
+                }
+                EXPECT_GE(to_far, 1);
+                EXPECT_EQ(grid_tests::triangle_set(kept), grid_tests::triangle_set(alone));
+            }
+}
+
+// Positions are one when they lie within a unit in the last place of their own coordinates, at any scale:
+// the same soundings in metres, in units of 2^-200 m or of 2^40 m triangulate alike, and of a sounding and
+// a copy a unit in the last place off it one is a corner, in the triangles the sounding has alone.
+TEST(tin_triangulation, repeated_positions_are_known_relative_to_the_coordinates)
+{
+    const std::vector<tin_vertex> metres = scattered_soundings(120, 500000.0, 50.0, 9);
+    tin_mesh reference = points_only(metres);
+    triangulate(reference);
+    const std::size_t copied[] = {3, 70};
+    for (const double scale : {std::ldexp(1.0, -200), std::ldexp(1.0, -60), 1.0, std::ldexp(1.0, 40)})
+    {
+        SCOPED_TRACE(scale);
+        std::vector<tin_vertex> scaled = metres;
+        for (tin_vertex& v : scaled)
+            v = {v.x * scale, v.y * scale, 0.0};
+        for (const std::size_t i : copied)
+            scaled.push_back(
+                {std::nextafter(scaled[i].x, HUGE_VAL), std::nextafter(scaled[i].y, -HUGE_VAL), 0.0});
+        tin_mesh mesh = points_only(scaled);
+        triangulate(mesh);
+        std::set<uint32_t> corners;
+        for (auto& t : mesh.triangles)
+            for (uint32_t& corner : t)
+            {
+                corners.insert(corner);
+                if (corner >= metres.size())
+                    corner = static_cast<uint32_t>(copied[corner - metres.size()]);
+            }
+        EXPECT_EQ(corners.size(), metres.size());
+        for (std::size_t k = 0; k < std::size(copied); ++k)
+            EXPECT_NE(corners.count(static_cast<uint32_t>(copied[k])),
+                      corners.count(static_cast<uint32_t>(metres.size() + k)))
+                << "sounding " << copied[k];
+        EXPECT_EQ(grid_tests::triangle_set(mesh), grid_tests::triangle_set(reference));
+    }
 }
 
 TEST(tin_triangulation, points_that_cannot_be_triangulated_throw_and_keep_the_triangles)

@@ -20,7 +20,8 @@ struct tin_mesh
     std::vector<std::array<uint32_t, 3>> triangles;
 };
 
-// Replaces the triangles by a Delaunay triangulation of the vertices in x, y. With fewer than three
+// Replaces the triangles by a Delaunay triangulation of the vertices in x, y; of vertices within a unit in
+// the last place of their own coordinates of each other only one is a corner. With fewer than three
 // vertices nothing changes. Throws std::runtime_error when the points cannot be triangulated (all
 // collinear or coincident); the mesh then keeps its triangles.
 void triangulate(tin_mesh& mesh);

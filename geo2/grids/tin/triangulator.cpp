@@ -1,11 +1,13 @@
 #include "geo2/grids/tin/triangulator.h"
 
+#include "geo2/grids/tin/exact_predicates.h"
 #include "geo2/grids/tin/tin_mesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 namespace Vek::geo2
@@ -49,24 +51,11 @@ centre_offset circumcentre_offset(double ax, double ay, double bx, double by, do
     return offset;
 }
 
-bool in_circle(double ax, double ay, double bx, double by, double cx, double cy, double px, double py)
-{
-    const double dx = ax - px;
-    const double dy = ay - py;
-    const double ex = bx - px;
-    const double ey = by - py;
-    const double fx = cx - px;
-    const double fy = cy - py;
-    const double ap = dx * dx + dy * dy;
-    const double bp = ex * ex + ey * ey;
-    const double cp = fx * fx + fy * fy;
-    return dx * (ey * cp - bp * fy) - dy * (ex * cp - bp * fx) + ap * (ex * fy - ey * fx) < 0.0;
-}
 } // namespace
 
 bool triangulator::orient(double x, double y, uint32_t q, uint32_t r) const
 {
-    return (py(q) - y) * (px(r) - px(q)) - (px(q) - x) * (py(r) - py(q)) < 0.0;
+    return orientation(x, y, px(q), py(q), px(r), py(r)) > 0.0;
 }
 
 uint32_t triangulator::key(double x, double y) const
@@ -81,6 +70,87 @@ uint32_t triangulator::key(double x, double y) const
     return k < lookup_size ? k : k % lookup_size;
 }
 
+std::optional<triangulator::seed_triangle> triangulator::choose_seed(double cx, double cy,
+                                                                     const char*& refused) const
+{
+    const auto n = static_cast<uint32_t>(points.size() / 2);
+    seed_triangle seed;
+    uint32_t& i0 = seed.corners[0];
+    uint32_t& i1 = seed.corners[1];
+    uint32_t& i2 = seed.corners[2];
+    double best = largest;
+    for (uint32_t i = 0; i < n; ++i)
+        if (const double d = squared_distance(cx, cy, px(i), py(i)); d < best)
+        {
+            i0 = i;
+            best = d;
+        }
+    if (i0 == none)
+    {
+        refused = "could not find first point";
+        return std::nullopt;
+    }
+
+    best = largest;
+    for (uint32_t i = 0; i < n; ++i)
+        if (const double d = squared_distance(px(i0), py(i0), px(i), py(i)); i != i0 && d < best && d > 0.0)
+        {
+            i1 = i;
+            best = d;
+        }
+    if (i1 == none)
+    {
+        refused = "could not find second point";
+        return std::nullopt;
+    }
+
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        if (i == i0 || i == i1)
+            continue;
+        const centre_offset c = circumcentre_offset(px(i0), py(i0), px(i1), py(i1), px(i), py(i));
+        if (c.squared_radius < seed.squared_radius)
+        {
+            i2 = i;
+            seed.squared_radius = c.squared_radius;
+        }
+    }
+    if (i2 == none)
+    {
+        refused = "not triangulation";
+        return std::nullopt;
+    }
+
+    if (orient(px(i0), py(i0), i1, i2))
+        std::swap(i1, i2);
+    const centre_offset c = circumcentre_offset(px(i0), py(i0), px(i1), py(i1), px(i2), py(i2));
+    seed.centre_x = c.x;
+    seed.centre_y = c.y;
+    return seed;
+}
+
+bool triangulator::usable(const seed_triangle& seed) const
+{
+    const auto [i0, i1, i2] = seed.corners;
+    // The points are ordered by their squared distance from the seed's centre, which tells apart two
+    // points about a unit in the last place of the radius squared apart: with a radius beyond some 1e5
+    // times its shortest side over the square root of that unit, the order near the seed is the rounding's.
+    const std::array<double, 3> sides{squared_distance(px(i0), py(i0), px(i1), py(i1)),
+                                      squared_distance(px(i1), py(i1), px(i2), py(i2)),
+                                      squared_distance(px(i2), py(i2), px(i0), py(i0))};
+    // A radius below half the longest side is one the rounding made.
+    const double longest = *std::max_element(sides.begin(), sides.end());
+    if (!(seed.squared_radius >= 0.24 * longest))
+        return false;
+    if (!(seed.squared_radius * epsilon < 1e-6 * *std::min_element(sides.begin(), sides.end())))
+        return false;
+    const auto n = static_cast<uint32_t>(points.size() / 2);
+    for (uint32_t i = 0; i < n; ++i)
+        if (in_circle(px(i0), py(i0), px(i2), py(i2), px(i1), py(i1), px(i), py(i)) > 0.0)
+            return false;
+    return true;
+}
+
 triangulator::triangulator(const std::vector<double>& coordinates) : points(coordinates)
 {
     const auto n = static_cast<uint32_t>(points.size() / 2);
@@ -92,54 +162,31 @@ triangulator::triangulator(const std::vector<double>& coordinates) : points(coor
         max_x = std::max(max_x, px(i));
         max_y = std::max(max_y, py(i));
     }
-    const double cx = (min_x + max_x) / 2.0;
-    const double cy = (min_y + max_y) / 2.0;
-
-    uint32_t i0 = none;
-    double best = largest;
-    for (uint32_t i = 0; i < n; ++i)
-        if (const double d = squared_distance(cx, cy, px(i), py(i)); d < best)
-        {
-            i0 = i;
-            best = d;
-        }
-    if (i0 == none)
-        throw std::runtime_error("could not find first point");
-
-    uint32_t i1 = none;
-    best = largest;
-    for (uint32_t i = 0; i < n; ++i)
-        if (const double d = squared_distance(px(i0), py(i0), px(i), py(i)); i != i0 && d < best && d > 0.0)
-        {
-            i1 = i;
-            best = d;
-        }
-    if (i1 == none)
-        throw std::runtime_error("could not find second point");
-
-    uint32_t i2 = none;
-    centre_offset seed;
-    for (uint32_t i = 0; i < n; ++i)
+    // Around the middle of the bounds, as always; where that seed does not serve (the bounds are mostly the
+    // emptiness between the others and a point far from them), around the median position.
+    const char* refused = nullptr;
+    std::optional<seed_triangle> seed = choose_seed((min_x + max_x) / 2.0, (min_y + max_y) / 2.0, refused);
+    if (!seed || !usable(*seed))
     {
-        if (i == i0 || i == i1)
-            continue;
-        const centre_offset c = circumcentre_offset(px(i0), py(i0), px(i1), py(i1), px(i), py(i));
-        if (c.squared_radius < seed.squared_radius)
+        std::vector<double> along(n);
+        const auto median = [&](std::size_t axis)
         {
-            i2 = i;
-            seed = c;
-        }
+            for (uint32_t i = 0; i < n; ++i)
+                along[i] = points[2 * static_cast<std::size_t>(i) + axis];
+            const auto middle = along.begin() + n / 2;
+            std::nth_element(along.begin(), middle, along.end());
+            return *middle;
+        };
+        const double mx = median(0), my = median(1);
+        const char* again = nullptr;
+        if (const auto around = choose_seed(mx, my, again); around && usable(*around))
+            seed = around;
     }
-    if (i2 == none)
-        throw std::runtime_error("not triangulation");
-
-    if (orient(px(i0), py(i0), i1, i2))
-    {
-        std::swap(i1, i2);
-        seed = circumcentre_offset(px(i0), py(i0), px(i1), py(i1), px(i2), py(i2));
-    }
-    sweep_centre[0] = px(i0) + seed.x;
-    sweep_centre[1] = py(i0) + seed.y;
+    if (!seed)
+        throw std::runtime_error(refused);
+    const uint32_t i0 = seed->corners[0], i1 = seed->corners[1], i2 = seed->corners[2];
+    sweep_centre[0] = px(i0) + seed->centre_x;
+    sweep_centre[1] = py(i0) + seed->centre_y;
 
     std::vector<uint32_t> order(n);
     std::iota(order.begin(), order.end(), 0u);
@@ -177,8 +224,12 @@ triangulator::triangulator(const std::vector<double>& coordinates) : points(coor
     opposite.reserve(capacity);
     add_triangle(i0, i1, i2, none, none, none);
 
+    // Positions within a unit in the last place of their own coordinates are one, at any scale.
     const auto near = [](double ax, double ay, double bx, double by)
-    { return std::abs(ax - bx) <= epsilon && std::abs(ay - by) <= epsilon; };
+    {
+        return std::abs(ax - bx) <= epsilon * std::max(std::abs(ax), std::abs(bx)) &&
+               std::abs(ay - by) <= epsilon * std::max(std::abs(ay), std::abs(by));
+    };
     double last_x = 0.0, last_y = 0.0;
     for (std::size_t k = 0; k < order.size(); ++k)
     {
@@ -301,7 +352,7 @@ uint32_t triangulator::legalise(uint32_t a)
         const uint32_t pr = corner_points[a];
         const uint32_t pl = corner_points[al];
         const uint32_t p1 = corner_points[bl];
-        if (in_circle(px(p0), py(p0), px(pr), py(pr), px(pl), py(pl), px(p1), py(p1)))
+        if (in_circle(px(p0), py(p0), px(pr), py(pr), px(pl), py(pl), px(p1), py(p1)) < 0.0)
         {
             corner_points[a] = p1;
             corner_points[b] = p0;

@@ -2,7 +2,10 @@
 // an advancing convex hull found through a pseudo-angle lookup, and edge flips driven by a stack.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace Vek::geo2
@@ -22,6 +25,19 @@ public:
     std::vector<uint32_t> opposite;
 
 private:
+    struct seed_triangle
+    {
+        std::array<uint32_t, 3> corners{none, none, none}; // turning clockwise
+        // The centre of their circle from the first corner, and the square of its radius.
+        double centre_x = 0.0, centre_y = 0.0;
+        double squared_radius = std::numeric_limits<double>::max();
+    };
+    // The first triangle: the point nearest (cx, cy), its nearest neighbour and the point that makes the
+    // smallest circle with them; nothing, with the reason in refused, when there is none.
+    std::optional<seed_triangle> choose_seed(double cx, double cy, const char*& refused) const;
+    // Whether the sweep can start from the seed: no point lies inside its circle, and the distances from
+    // its centre still tell the points near it apart.
+    bool usable(const seed_triangle& seed) const;
     void add_triangle(uint32_t a, uint32_t b, uint32_t c, uint32_t na, uint32_t nb, uint32_t nc);
     void link(uint32_t a, uint32_t b);
     uint32_t legalise(uint32_t a);
