@@ -241,8 +241,9 @@ int TM_GenerateContours(int context, int, int dtmLayer, int layer, int)
         [&](Vek::engine::context& c)
         {
             check_layer(c, layer);
+            dtm_of_layer(c, dtmLayer); // a layer without a DTM is refused as such
             const std::vector<contour_line> lines =
-                contours(c.data, dtm_of_layer(c, dtmLayer), c.contouring.reals[0], c.contouring.reals[2]);
+                contours(index_of(c, dtmLayer), c.contouring.reals[0], c.contouring.reals[2]);
             for (const contour_line& line : lines)
             {
                 record r;

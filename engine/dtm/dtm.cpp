@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numeric>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -76,22 +74,41 @@ double longest_side(const std::array<tin_vertex, 3>& v)
     return longest;
 }
 
-// Walks the pieces of one level from side to side into lines: open lines from the sides that only one
-// piece touches, then the closed loops that remain.
-std::vector<contour_line> chain(double level, const std::vector<std::pair<side_key, side_key>>& pieces,
-                                const std::map<side_key, vertex_xy>& crossings)
+// A crossing of a level: on a side, or at a corner on the level (keyed by the corner twice).
+using crossing = std::pair<side_key, vertex_xy>;
+// Where each side's crossing is: sorted by side, so that a level of a survey's size is looked up in one
+// array, not a tree of nodes spread over the heap.
+const vertex_xy& crossing_at(const std::vector<crossing>& crossings, side_key side)
 {
-    std::map<side_key, std::vector<std::size_t>> at;
+    return std::lower_bound(crossings.begin(), crossings.end(), side,
+                            [](const crossing& c, side_key s) { return c.first < s; })
+        ->second;
+}
+
+// Walks the pieces of one level from side to side into lines: open lines from the sides that only one
+// piece touches, in the order of the sides, then the closed loops that remain.
+std::vector<contour_line> chain(double level, const std::vector<std::pair<side_key, side_key>>& pieces,
+                                const std::vector<crossing>& crossings)
+{
+    // Each side with the pieces at it, by side and then in the order of the pieces.
+    std::vector<std::pair<side_key, std::size_t>> at;
+    at.reserve(2 * pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i)
     {
-        at[pieces[i].first].push_back(i);
-        at[pieces[i].second].push_back(i);
+        at.emplace_back(pieces[i].first, i);
+        at.emplace_back(pieces[i].second, i);
     }
+    std::sort(at.begin(), at.end());
+    const auto pieces_at = [&](side_key side)
+    {
+        return std::equal_range(at.begin(), at.end(), std::pair<side_key, std::size_t>{side, 0},
+                                [](const auto& a, const auto& b) { return a.first < b.first; });
+    };
     std::vector<bool> used(pieces.size(), false);
     std::vector<contour_line> lines;
     const auto walk = [&](side_key from, std::size_t piece)
     {
-        contour_line line{level, false, {crossings.at(from)}};
+        contour_line line{level, false, {crossing_at(crossings, from)}};
         const side_key start = from;
         while (true)
         {
@@ -106,22 +123,26 @@ std::vector<contour_line> chain(double level, const std::vector<std::pair<side_k
                 break;
             }
             // Two crossings next to a corner a hair off the level round to one place at map coordinates.
-            if (const vertex_xy& at = crossings.at(from); !(at == line.vertices.back()))
-                line.vertices.push_back(at);
-            const auto next =
-                std::find_if(at[from].begin(), at[from].end(), [&](std::size_t p) { return !used[p]; });
-            if (next == at[from].end())
+            if (const vertex_xy& here = crossing_at(crossings, from); !(here == line.vertices.back()))
+                line.vertices.push_back(here);
+            const auto [first, last] = pieces_at(from);
+            const auto next = std::find_if(first, last, [&](const auto& p) { return !used[p.second]; });
+            if (next == last)
                 break;
-            piece = *next;
+            piece = next->second;
         }
         // A line that rounding left at one place draws nothing.
         if (line.vertices.size() >= 2 &&
             !(line.vertices.front() == line.vertices.back() && line.vertices.size() == 2))
             lines.push_back(std::move(line));
     };
-    for (const auto& [side, list] : at)
-        if (list.size() == 1 && !used[list.front()])
-            walk(side, list.front());
+    for (auto side = at.begin(); side != at.end();)
+    {
+        const auto end = pieces_at(side->first).second;
+        if (end - side == 1 && !used[side->second])
+            walk(side->first, side->second);
+        side = end;
+    }
     for (std::size_t i = 0; i < pieces.size(); ++i)
         if (!used[i])
             walk(pieces[i].first, i);
@@ -459,67 +480,99 @@ std::vector<std::vector<vertex_xy>> profile(const dtm_index& index, double x1, d
     return stretches;
 }
 
-std::vector<contour_line> contours(const store& data, const dtm& surface, double interval, double reference)
+std::vector<contour_line> contours(const dtm_index& index, double interval, double reference)
 {
     require(interval > 0.0 && std::isfinite(interval), TM_ERR_ARGUMENT);
-    std::vector<std::array<const record*, 3>> triangles;
-    double low = HUGE_VAL, high = -HUGE_VAL;
-    for (const auto& t : surface.triangles)
+    struct corner
     {
-        std::array<const record*, 3> c{};
-        if (!corners_of(data, t, c))
+        double x = 0.0, y = 0.0, z = 0.0;
+        int32_t number = 0;
+    };
+    std::vector<std::array<corner, 3>> triangles;
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (std::size_t t = 0; t < index.triangles(); ++t)
+    {
+        const auto c = index.corners(t);
+        if (!c)
             continue;
-        triangles.push_back(c);
-        for (const record* r : c)
+        const std::array<int32_t, 3>& numbers = index.numbers(t);
+        std::array<corner, 3> placed;
+        for (std::size_t k = 0; k < 3; ++k)
         {
-            low = std::min(low, r->z);
-            high = std::max(high, r->z);
+            placed[k] = corner{(*c)[k].x, (*c)[k].y, (*c)[k].z, numbers[k]};
+            low = std::min(low, placed[k].z);
+            high = std::max(high, placed[k].z);
         }
+        triangles.push_back(placed);
     }
     std::vector<contour_line> lines;
     if (triangles.empty())
         return lines;
     require((high - low) / interval <= kMaximumLevels, TM_ERR_LIMIT);
+    std::vector<crossing> crossings;
+    std::vector<std::pair<side_key, side_key>> pieces;
+    std::vector<std::pair<std::pair<side_key, side_key>, std::size_t>> twice;
     for (double k = std::ceil((low - reference) / interval); reference + k * interval <= high; k += 1.0)
     {
         const double level = reference + k * interval;
-        std::map<side_key, vertex_xy> crossings;
-        std::vector<std::pair<side_key, side_key>> pieces;
-        std::set<std::pair<side_key, side_key>> seen;
+        crossings.clear();
+        pieces.clear();
         for (const auto& c : triangles)
         {
-            std::vector<side_key> crossed;
+            std::array<side_key, 3> crossed{};
+            std::size_t count = 0;
             for (std::size_t i = 0; i < 3; ++i)
             {
-                const record& a = *c[i];
-                const record& b = *c[(i + 1) % 3];
+                const corner& a = c[i];
+                const corner& b = c[(i + 1) % 3];
                 if ((a.z > level) == (b.z > level))
                     continue;
                 // The two sides that meet at a corner on the level cross there: keyed by the corner, the
                 // crossing is one vertex of the line, not two at one place.
-                const record& below = a.z > level ? b : a;
+                const corner& below = a.z > level ? b : a;
                 side_key side;
                 if (below.z == level)
                 {
-                    side = side_of(below.point_number, below.point_number);
-                    crossings.emplace(side, vertex_xy{below.x, below.y});
+                    side = side_of(below.number, below.number);
+                    crossings.emplace_back(side, vertex_xy{below.x, below.y});
                 }
                 else
                 {
-                    side = side_of(a.point_number, b.point_number);
-                    const record& lower = a.point_number < b.point_number ? a : b;
-                    const record& upper = a.point_number < b.point_number ? b : a;
+                    side = side_of(a.number, b.number);
+                    const corner& lower = a.number < b.number ? a : b;
+                    const corner& upper = a.number < b.number ? b : a;
                     const double f = (level - lower.z) / (upper.z - lower.z);
-                    crossings.emplace(side, vertex_xy{lower.x + f * (upper.x - lower.x),
-                                                      lower.y + f * (upper.y - lower.y)});
+                    crossings.emplace_back(side, vertex_xy{lower.x + f * (upper.x - lower.x),
+                                                           lower.y + f * (upper.y - lower.y)});
                 }
-                if (std::find(crossed.begin(), crossed.end(), side) == crossed.end())
-                    crossed.push_back(side);
+                if (std::find(crossed.begin(), crossed.begin() + static_cast<std::ptrdiff_t>(count), side) ==
+                    crossed.begin() + static_cast<std::ptrdiff_t>(count))
+                    crossed[count++] = side;
             }
-            // A side on the level between two higher triangles is one piece of the line, not two.
-            if (crossed.size() == 2 && seen.insert(std::minmax(crossed[0], crossed[1])).second)
+            if (count == 2)
                 pieces.emplace_back(crossed[0], crossed[1]);
         }
+        // A side's crossing is the same from either triangle: one of each is kept.
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const crossing& a, const crossing& b) { return a.first < b.first; });
+        crossings.erase(std::unique(crossings.begin(), crossings.end(),
+                                    [](const crossing& a, const crossing& b) { return a.first == b.first; }),
+                        crossings.end());
+        // A side on the level between two higher triangles is one piece of the line, not two: the first is
+        // kept.
+        twice.clear();
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            twice.emplace_back(std::minmax(pieces[i].first, pieces[i].second), i);
+        std::sort(twice.begin(), twice.end());
+        std::vector<bool> repeated(pieces.size(), false);
+        for (std::size_t i = 1; i < twice.size(); ++i)
+            if (twice[i].first == twice[i - 1].first)
+                repeated[twice[i].second] = true;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (!repeated[i])
+                pieces[kept++] = pieces[i];
+        pieces.resize(kept);
         for (contour_line& line : chain(level, pieces, crossings))
             lines.push_back(std::move(line));
     }

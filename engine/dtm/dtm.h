@@ -13,11 +13,10 @@
 namespace Vek::engine
 {
 // No survey holds a position this far from the origin in any unit a chart is drawn in; the triangulation,
-// whose tests multiply coordinate differences, loses the survey's triangles beside a point some 1e15 point
-// spacings away and cannot place one beyond 1e154 at all.
+// whose tests multiply four coordinate differences, cannot place one beyond some 1e75 at all.
 constexpr double farthest_coordinate = 1e10;
-// Nor does a survey hold a point this many times the spread of its other points away from them; the
-// triangulation loses triangles of the others beside a point some 1e17 point spacings away.
+// Nor does a survey hold a point this many times the spread of its other points away from them: such a
+// point is a mistaken coordinate, whose triangles would reach over the whole chart.
 constexpr double farthest_from_the_others = 1e9;
 
 // Link settings in the order the engine reads and writes them: the link angle (radians) and distance,
@@ -101,5 +100,5 @@ struct contour_line
 
 // The contours at every multiple of the interval from the reference level within the DTM's heights. A
 // corner counts as above a level only when it is higher, so a contour through a corner runs through it.
-std::vector<contour_line> contours(const store& data, const dtm& surface, double interval, double reference);
+std::vector<contour_line> contours(const dtm_index& index, double interval, double reference);
 } // namespace Vek::engine

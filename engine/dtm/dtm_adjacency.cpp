@@ -61,9 +61,8 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::arra
         for (const uint32_t v : m_corners[t])
             m_triangles[next[rank[v]]++] = static_cast<int32_t>(t);
 
-    m_first_link.assign(m_numbers.size() + 1, 0);
     std::vector<int32_t> linked;
-    for (std::size_t i = 0; i < m_numbers.size(); ++i)
+    const auto link = [&](std::size_t i)
     {
         linked.clear();
         for (std::size_t k = m_first[i]; k < m_first[i + 1]; ++k)
@@ -72,7 +71,25 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::arra
                     linked.push_back(numbers[v]);
         std::sort(linked.begin(), linked.end());
         m_links.insert(m_links.end(), linked.begin(), std::unique(linked.begin(), linked.end()));
-        m_first_link[i + 1] = m_links.size();
+    };
+    if (m_place.empty())
+    {
+        m_first_link.assign(m_numbers.size() + 1, 0);
+        for (std::size_t i = 0; i < m_numbers.size(); ++i)
+        {
+            link(i);
+            m_first_link[i + 1] = m_links.size();
+        }
+    }
+    else
+    {
+        m_first_link.assign(m_place.size() + 1, 0);
+        for (std::size_t k = 0; k < m_place.size(); ++k)
+        {
+            if (m_place[k] >= 0)
+                link(static_cast<std::size_t>(m_place[k]));
+            m_first_link[k + 1] = m_links.size();
+        }
     }
 
     // A side is on the edge when no other triangle at its first corner has its second corner too.
@@ -117,9 +134,22 @@ std::span<const int32_t> dtm_adjacency::triangles_at(int32_t number) const
 
 std::span<const int32_t> dtm_adjacency::links_at(int32_t number) const
 {
-    const auto i = place_of(number);
-    if (!i)
-        return {};
-    return {m_links.data() + m_first_link[*i], m_links.data() + m_first_link[*i + 1]};
+    std::size_t at = 0;
+    if (!m_place.empty())
+    {
+        // A number no point has, within the table, has no links there.
+        const int64_t k = static_cast<int64_t>(number) - m_numbers.front();
+        if (k < 0 || k >= static_cast<int64_t>(m_place.size()))
+            return {};
+        at = static_cast<std::size_t>(k);
+    }
+    else
+    {
+        const auto i = place_of(number);
+        if (!i)
+            return {};
+        at = *i;
+    }
+    return {m_links.data() + m_first_link[at], m_links.data() + m_first_link[at + 1]};
 }
 } // namespace Vek::engine

@@ -2,6 +2,8 @@
 // DTM's edge are read without a walk over every triangle.
 #pragma once
 
+#include "engine/dtm/huge_pages.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +47,11 @@ private:
     std::vector<int32_t> m_place;
     std::vector<std::size_t> m_first; // point i's triangles are m_triangles[m_first[i] .. m_first[i + 1])
     std::vector<int32_t> m_triangles;
-    std::vector<std::size_t>
-        m_first_link; // point i's links are m_links[m_first_link[i] .. m_first_link[i + 1])
-    std::vector<int32_t> m_links;
+    // The links of the number m_numbers[0] + k are m_links[m_first_link[k] .. m_first_link[k + 1]) while
+    // m_place is kept, so that a point's links wait for memory twice and not first for its place; else point
+    // i's are m_links[m_first_link[i] .. m_first_link[i + 1]).
+    huge_vector<std::size_t> m_first_link;
+    huge_vector<int32_t> m_links;
     int32_t m_boundary = 0;
 };
 } // namespace Vek::engine

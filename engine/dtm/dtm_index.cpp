@@ -32,13 +32,34 @@ dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_su
             p.at = dtm_corner{r.x, r.y, r.z};
         }
     }
+    m_triangles.resize(m_surface.triangles.size());
+    for (std::size_t t = 0; t < m_triangles.size(); ++t)
+    {
+        const auto& v = m_surface.adjacency.corners(t);
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            m_triangles[t].at[k] = m_points[v[k]].at;
+            m_triangles[t].numbers[k] = m_points[v[k]].number;
+        }
+    }
     build();
+}
+
+void dtm_index::place_corners(std::size_t i)
+{
+    const uint32_t v = m_surface.adjacency.point_of(i);
+    for (const int32_t t : m_surface.adjacency.triangles_at(m_surface.adjacency.numbers()[i]))
+    {
+        const auto& corners = m_surface.adjacency.corners(static_cast<std::size_t>(t));
+        for (std::size_t k = 0; k < 3; ++k)
+            if (corners[k] == v)
+                m_triangles[static_cast<std::size_t>(t)].at[k] = m_points[v].at;
+    }
 }
 
 std::optional<std::array<dtm_corner, 3>> dtm_index::corners(std::size_t t) const
 {
-    const auto& v = m_surface.adjacency.corners(t);
-    const std::array<dtm_corner, 3> c{m_points[v[0]].at, m_points[v[1]].at, m_points[v[2]].at};
+    const std::array<dtm_corner, 3>& c = m_triangles[t].at;
     if (std::isnan(c[0].x) || std::isnan(c[1].x) || std::isnan(c[2].x))
         return std::nullopt;
     return c;
@@ -46,16 +67,13 @@ std::optional<std::array<dtm_corner, 3>> dtm_index::corners(std::size_t t) const
 
 std::optional<dtm_height> dtm_index::height_in(std::size_t t, double x, double y) const
 {
-    const auto c = corners(t);
-    if (!c)
+    const placed& p = m_triangles[t];
+    if (std::isnan(p.at[0].x) || std::isnan(p.at[1].x) || std::isnan(p.at[2].x))
         return std::nullopt;
-    const auto z = corner_height(*c, x, y);
+    const auto z = corner_height(p.at, x, y);
     if (!z)
         return std::nullopt;
-    const auto& v = m_surface.adjacency.corners(t);
-    return dtm_height{*z,
-                      {m_points[v[0]].number, m_points[v[1]].number, m_points[v[2]].number},
-                      static_cast<int32_t>(t + 1)};
+    return dtm_height{*z, p.numbers, static_cast<int32_t>(t + 1)};
 }
 
 void dtm_index::build()
@@ -158,16 +176,26 @@ void dtm_index::follow()
         if (handle == 0)
         {
             // A triangle with a corner gone accepts nothing wherever it is listed.
-            placed = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-                      0.0};
+            if (!std::isnan(placed.x))
+            {
+                placed = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                          0.0};
+                place_corners(i);
+            }
             continue;
         }
         const record& r = m_data.live(handle);
-        placed.z = r.z;
         if (r.x == placed.x && r.y == placed.y)
+        {
+            if (r.z != placed.z)
+            {
+                placed.z = r.z;
+                place_corners(i);
+            }
             continue;
-        placed.x = r.x;
-        placed.y = r.y;
+        }
+        placed = {r.x, r.y, r.z};
+        place_corners(i);
         if (!again)
             for (const int32_t t : m_surface.adjacency.triangles_at(numbers[i]))
                 move(static_cast<std::size_t>(t));
@@ -211,13 +239,14 @@ std::optional<dtm_height> dtm_index::height_at(double x, double y) const
     if (reached(x, y))
     {
         const std::span<const int32_t> triangles = listed(row(y) * m_columns + column(x));
-        // The bucket's triangles and their corners are asked for all at once, not one after another as
-        // the tests below reach them: at survey size each is a wait on memory.
+        // The bucket's triangles are asked for all at once, not one after another as the tests below
+        // reach them: at survey size each is a wait on memory.
         for (const int32_t t : triangles)
-            __builtin_prefetch(&m_surface.adjacency.corners(static_cast<std::size_t>(t)));
-        for (const int32_t t : triangles)
-            for (const uint32_t v : m_surface.adjacency.corners(static_cast<std::size_t>(t)))
-                __builtin_prefetch(&m_points[v]);
+        {
+            const char* at = reinterpret_cast<const char*>(&m_triangles[static_cast<std::size_t>(t)]);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+        }
         for (const int32_t t : triangles)
             if ((found = height_in(static_cast<std::size_t>(t), x, y)))
                 break;
