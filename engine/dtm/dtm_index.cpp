@@ -45,15 +45,18 @@ dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_su
     build();
 }
 
-void dtm_index::place_corners(std::size_t i)
+void dtm_index::place_corners(std::size_t i, bool moved)
 {
     const uint32_t v = m_surface.adjacency.point_of(i);
     for (const int32_t t : m_surface.adjacency.triangles_at(m_surface.adjacency.numbers()[i]))
     {
+        placed& p = m_triangles[static_cast<std::size_t>(t)];
         const auto& corners = m_surface.adjacency.corners(static_cast<std::size_t>(t));
         for (std::size_t k = 0; k < 3; ++k)
             if (corners[k] == v)
-                m_triangles[static_cast<std::size_t>(t)].at[k] = m_points[v].at;
+                p.at[k] = m_points[v].at;
+        if (moved)
+            p.reach = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
     }
 }
 
@@ -123,6 +126,8 @@ void dtm_index::build()
     {
         const auto c = corners(i);
         const auto reach = c ? corner_reach(*c, m_size) : std::nullopt;
+        m_triangles[i].reach =
+            reach.value_or(std::array<double, 4>{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
         if (!reach)
             continue;
         const auto& r = *reach;
@@ -180,7 +185,7 @@ void dtm_index::follow()
             {
                 placed = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
                           0.0};
-                place_corners(i);
+                place_corners(i, false);
             }
             continue;
         }
@@ -190,12 +195,12 @@ void dtm_index::follow()
             if (r.z != placed.z)
             {
                 placed.z = r.z;
-                place_corners(i);
+                place_corners(i, false);
             }
             continue;
         }
         placed = {r.x, r.y, r.z};
-        place_corners(i);
+        place_corners(i, true);
         if (!again)
             for (const int32_t t : m_surface.adjacency.triangles_at(numbers[i]))
                 move(static_cast<std::size_t>(t));
@@ -248,8 +253,12 @@ std::optional<dtm_height> dtm_index::height_at(double x, double y) const
             __builtin_prefetch(at + 64);
         }
         for (const int32_t t : triangles)
-            if ((found = height_in(static_cast<std::size_t>(t), x, y)))
+        {
+            const std::array<double, 4>& reach = m_triangles[static_cast<std::size_t>(t)].reach;
+            if (x >= reach[0] && y >= reach[1] && x <= reach[2] && y <= reach[3] &&
+                (found = height_in(static_cast<std::size_t>(t), x, y)))
                 break;
+        }
     }
     // The walk over every triangle gives the first that accepts the position.
     for (const int32_t t : m_moved)

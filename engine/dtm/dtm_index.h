@@ -40,8 +40,9 @@ public:
 private:
     void build();
     void move(std::size_t triangle);
-    // Copies the point numbers()[i] of the DTM into the triangles it is a corner of.
-    void place_corners(std::size_t i);
+    // Copies the point numbers()[i] of the DTM into the triangles it is a corner of; moved, when it is
+    // elsewhere than where those triangles were placed in the buckets.
+    void place_corners(std::size_t i, bool moved);
     std::optional<dtm_height> height_in(std::size_t t, double x, double y) const;
     std::size_t column(double x) const;
     std::size_t row(double y) const;
@@ -58,11 +59,13 @@ private:
         int32_t number = 0;
     };
     std::vector<point> m_points;
-    // Each triangle's corners and their numbers in two cache lines, so that a height waits for memory once
-    // for the bucket and once for its triangles, not again for each corner's point; a corner with no point
-    // has NaN coordinates.
-    struct alignas(32) placed
+    // Each triangle's reach, corners and their numbers in two cache lines, so that a height waits for memory
+    // once for the bucket and once for its triangles, not again for each corner's point, and tests in full
+    // only the triangles whose reach holds the position. A corner with no point has NaN coordinates; a
+    // triangle with a corner moved since the buckets were made reaches everywhere.
+    struct alignas(64) placed
     {
+        std::array<double, 4> reach{}; // west, south, east, north
         std::array<dtm_corner, 3> at;
         std::array<int32_t, 3> numbers{};
     };

@@ -22,7 +22,7 @@ public:
     {
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kHugePage)
-            return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+            return static_cast<T*>(::operator new (bytes, std::align_val_t{alignof(T)}));
         void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (at == MAP_FAILED)
             throw std::bad_alloc();
@@ -36,7 +36,7 @@ public:
     {
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kHugePage)
-            ::operator delete(at, std::align_val_t{alignof(T)});
+            ::operator delete (at, std::align_val_t{alignof(T)});
         else
             ::munmap(at, bytes);
     }
