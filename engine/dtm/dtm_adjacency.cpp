@@ -61,6 +61,7 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::arra
         for (const uint32_t v : m_corners[t])
             m_triangles[next[rank[v]]++] = static_cast<int32_t>(t);
 
+    // Point i's links, ascending, in linked.
     std::vector<int32_t> linked;
     const auto link = [&](std::size_t i)
     {
@@ -70,7 +71,7 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::arra
                 if (v != m_points[i])
                     linked.push_back(numbers[v]);
         std::sort(linked.begin(), linked.end());
-        m_links.insert(m_links.end(), linked.begin(), std::unique(linked.begin(), linked.end()));
+        linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
     };
     if (m_place.empty())
     {
@@ -78,17 +79,27 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::arra
         for (std::size_t i = 0; i < m_numbers.size(); ++i)
         {
             link(i);
+            m_links.insert(m_links.end(), linked.begin(), linked.end());
             m_first_link[i + 1] = m_links.size();
         }
     }
     else
     {
-        m_first_link.assign(m_place.size() + 1, 0);
+        m_slots.assign(m_place.size(), slot{});
         for (std::size_t k = 0; k < m_place.size(); ++k)
         {
-            if (m_place[k] >= 0)
-                link(static_cast<std::size_t>(m_place[k]));
-            m_first_link[k + 1] = m_links.size();
+            if (m_place[k] < 0)
+                continue;
+            link(static_cast<std::size_t>(m_place[k]));
+            slot& s = m_slots[k];
+            s.count = static_cast<uint32_t>(linked.size());
+            if (s.count > slot::held)
+            {
+                s.links[0] = static_cast<int32_t>(m_links.size());
+                m_links.insert(m_links.end(), linked.begin(), linked.end());
+            }
+            else
+                std::copy(linked.begin(), linked.end(), s.links.begin());
         }
     }
 
@@ -134,22 +145,20 @@ std::span<const int32_t> dtm_adjacency::triangles_at(int32_t number) const
 
 std::span<const int32_t> dtm_adjacency::links_at(int32_t number) const
 {
-    std::size_t at = 0;
     if (!m_place.empty())
     {
-        // A number no point has, within the table, has no links there.
+        // A number no point has, within the table, has an empty slot.
         const int64_t k = static_cast<int64_t>(number) - m_numbers.front();
-        if (k < 0 || k >= static_cast<int64_t>(m_place.size()))
+        if (k < 0 || k >= static_cast<int64_t>(m_slots.size()))
             return {};
-        at = static_cast<std::size_t>(k);
+        const slot& s = m_slots[static_cast<std::size_t>(k)];
+        if (s.count > slot::held)
+            return {m_links.data() + s.links[0], s.count};
+        return {s.links.data(), s.count};
     }
-    else
-    {
-        const auto i = place_of(number);
-        if (!i)
-            return {};
-        at = *i;
-    }
-    return {m_links.data() + m_first_link[at], m_links.data() + m_first_link[at + 1]};
+    const auto i = place_of(number);
+    if (!i)
+        return {};
+    return {m_links.data() + m_first_link[*i], m_links.data() + m_first_link[*i + 1]};
 }
 } // namespace Vek::engine

@@ -47,9 +47,16 @@ private:
     std::vector<int32_t> m_place;
     std::vector<std::size_t> m_first; // point i's triangles are m_triangles[m_first[i] .. m_first[i + 1])
     std::vector<int32_t> m_triangles;
-    // The links of the number m_numbers[0] + k are m_links[m_first_link[k] .. m_first_link[k + 1]) while
-    // m_place is kept, so that a point's links wait for memory twice and not first for its place; else point
-    // i's are m_links[m_first_link[i] .. m_first_link[i + 1]).
+    // While m_place is kept, the links of the number m_numbers[0] + k are in m_slots[k], so that a point's
+    // links wait for memory once: in the slot, or when more than a slot holds from m_links[links[0]] on.
+    // Else point i's are m_links[m_first_link[i] .. m_first_link[i + 1]).
+    struct alignas(64) slot
+    {
+        static constexpr uint32_t held = 15;
+        uint32_t count = 0;
+        std::array<int32_t, held> links{};
+    };
+    huge_vector<slot> m_slots;
     huge_vector<std::size_t> m_first_link;
     huge_vector<int32_t> m_links;
     int32_t m_boundary = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <random>
@@ -29,12 +30,15 @@ TEST(DtmAdjacency, LinksAndEdgeAreThoseOfAWalkOverEveryTriangle)
         int points;
         double distance;    // link distance; 0 limits nothing
         int32_t far_number; // every seventh point gets a number from here on; 0 numbers them in order
+        bool fan;           // the first point in the middle of the others on a circle, linked to them all
     };
     const AdjacencyCase cases[] = {
-        {"every triangle", 300, 0.0, 0},
-        {"long sides left out, leaving holes and lone points", 300, 45.0, 0},
-        {"numbers far apart and out of order", 300, 0.0, 2000000000},
-        {"three points", 3, 0.0, 0},
+        {"every triangle", 300, 0.0, 0, false},
+        {"long sides left out, leaving holes and lone points", 300, 45.0, 0, false},
+        {"numbers far apart and out of order", 300, 0.0, 2000000000, false},
+        {"three points", 3, 0.0, 0, false},
+        {"a point linked to more points than a cache line holds", 40, 0.0, 0, true},
+        {"the same, numbers far apart", 40, 0.0, 2000000000, true},
     };
     for (const AdjacencyCase& c : cases)
     {
@@ -48,6 +52,12 @@ TEST(DtmAdjacency, LinksAndEdgeAreThoseOfAWalkOverEveryTriangle)
             r.type = record_type::point;
             r.x = 500000.0 + 400.0 * unit(random);
             r.y = 6500000.0 + 400.0 * unit(random);
+            if (c.fan)
+            {
+                const double angle = 2.0 * std::acos(-1.0) * (i + 0.3 * unit(random)) / c.points;
+                r.x = 500200.0 + (i == 0 ? 0.0 : 200.0 * std::cos(angle));
+                r.y = 6500200.0 + (i == 0 ? 0.0 : 200.0 * std::sin(angle));
+            }
             r.z = -20.0;
             if (c.far_number != 0 && i % 7 == 0)
                 r.point_number = c.far_number - i;
