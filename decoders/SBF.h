@@ -113,9 +113,10 @@ public:
     static float RoundInterval(double seconds);
     static bool IsConnectionName(const CString& text);
 
-    // IPosObsDecoder: the position of PVTGeodetic_V2, else of PVTGeodetic.
+    // IPosObsDecoder: the position of PVTGeodetic_V2, else of PVTGeodetic. Updated only while a PVT block
+    // and its covariances wait to be handed over: a block of another kind leaves the position as it was.
     int GetPosObsCount() override { return 1; }
-    bool IsPosObsUpdated(int) override { return true; }
+    bool IsPosObsUpdated(int) override { return HasPosition(); }
     CString GetPosObsName(int) override { return CString(); }
     bool IsGeographic(int) override { return true; }
     double GetLatitude(int) override;
