@@ -59,18 +59,22 @@ private:
     const std::function<void()>& m_handOver;
 };
 
-// Keeps the raw data a stream decoder's step offers, which may be a part of the decoder.
+// Keeps the raw data a stream decoder's step offers, which may be a part of the decoder, and the tracked
+// targets it offers.
 class StreamSink : public HandOverSink
 {
 public:
-    StreamSink(IRawDataDecoder*& offeredRaw, const std::function<void()>& handOver)
-        : HandOverSink(handOver), m_offeredRaw(offeredRaw)
+    StreamSink(IRawDataDecoder*& offeredRaw, ITargetObsDecoder*& offeredTargets,
+               const std::function<void()>& handOver)
+        : HandOverSink(handOver), m_offeredRaw(offeredRaw), m_offeredTargets(offeredTargets)
     {
     }
     void Raw(IRawDataDecoder& decoder) override { m_offeredRaw = &decoder; }
+    void Targets(ITargetObsDecoder& decoder) override { m_offeredTargets = &decoder; }
 
 private:
     IRawDataDecoder*& m_offeredRaw;
+    ITargetObsDecoder*& m_offeredTargets;
 };
 
 // Keeps the interfaces that a packet's decode offers the channels, for the print at its hand-over.
@@ -103,7 +107,7 @@ bool StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime
 {
     if (datagram.bytes.size() > static_cast<size_t>(std::max(m_receiveSize, 0)))
         return false;
-    StreamSink sink(m_offeredRaw, handOver);
+    StreamSink sink(m_offeredRaw, m_offeredTargets, handOver);
     // A polled sensor is asked on the capture's clock: the replies come at the pace it was asked at.
     if (m_row.stream.poll)
         m_row.stream.poll(*m_decoder, CVEKTime(SystemTimeToMjdTime(datagram.time)));
@@ -157,7 +161,7 @@ DecoderInterfaces StreamDecoderReplay::Interfaces()
     interfaces.adcp = dynamic_cast<IAdcpObsDecoder*>(d);
     interfaces.rawSamples = dynamic_cast<ISbeRawSampleDecoder*>(d);
     interfaces.profiler = dynamic_cast<IMechanicalProfiler*>(d);
-    interfaces.targets = dynamic_cast<ITargetObsDecoder*>(d);
+    interfaces.targets = m_offeredTargets;
     return interfaces;
 }
 

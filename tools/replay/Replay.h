@@ -73,6 +73,9 @@ private:
     int m_receiveSize = 0;
     // The raw data the decode step offered, for a decoder that keeps it in a part of its own.
     IRawDataDecoder* m_offeredRaw = nullptr;
+    // The tracked targets, once the decode step offered them: a USBL decoder may hold the interface while
+    // the driver takes its fixes through the USBL channel alone.
+    ITargetObsDecoder* m_offeredTargets = nullptr;
 };
 
 // A packetized decoder through the driver's own decode of a packet: each datagram that fits the size the

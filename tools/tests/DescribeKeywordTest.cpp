@@ -69,22 +69,11 @@ std::set<std::string> FilledSlots(const std::vector<std::string>& replay)
     return filled;
 }
 
-// Slots vek_replay marks updated that the driver does not take from these captures, and why; the sweep
-// holds every other slot the description lists and the capture fills.
-bool NotTakenFromTheCapture(const std::string& keyword, const std::string& slot)
+// A slot vek_replay marks updated that the driver does not take from a capture: the side-scan channel
+// sizes its lines from a side-scan device definition, which a description cannot give.
+bool NotTakenFromTheCapture(const std::string& slot)
 {
-    static const std::set<std::pair<std::string, std::string>> kNotTaken = {
-        // The interface says the position updated at every message; the decode step hands it over only
-        // with a PVT block, which these captures lack.
-        {"SEPTENTRIO_SBF_POLARX", "position "},
-        {"SEPTENTRIO_SBF_ASTERX", "position "},
-        // The driver hands these decoders' fixes to the USBL and navigation channels alone.
-        {"HPR400_BINARY", "target *"},
-        {"ATS_BINARY", "target *"},
-    };
-    // The side-scan channel sizes its lines from a side-scan device definition, which a description
-    // cannot give.
-    return slot == "sidescan *" || kNotTaken.contains({keyword, slot});
+    return slot == "sidescan *";
 }
 
 // The ids of the description's observation lines, each as "kind name" of the slot its comment names as
@@ -183,7 +172,7 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
     int held = 0;
     for (const auto& [id, slot] : slots)
     {
-        if (!filled.contains(slot) || NotTakenFromTheCapture(keyword, slot))
+        if (!filled.contains(slot) || NotTakenFromTheCapture(slot))
             continue;
         ++held;
         const std::regex record("\n[^\n]*\\b(id=|ids=(-?[0-9]+,)*)" + std::to_string(id) + "\\b[^\n]*");
@@ -286,6 +275,32 @@ TEST(DescribeKeywordProgram, ACaptureDescribesOfEachKindItFillsTheSlotsItFills)
         {
             EXPECT_NE(captured.out.find(c.both), std::string::npos) << captured.out;
         }
+    }
+}
+
+// The USBL decoders whose driver takes their fixes through the USBL and navigation channels alone get no
+// line of tracked targets (type 78), though their decoders could give them; the ANPP decoders, whose targets
+// the driver takes, do.
+TEST(DescribeKeywordProgram, TrackedTargetsAreDescribedOnlyWhereTheDriverTakesThem)
+{
+    const struct
+    {
+        const char* keyword;
+        bool targets;
+    } cases[] = {
+        {"HPR400_BINARY", false}, {"ATS_BINARY", false}, {"SPATIAL_ANPP", true}, {"SUBSONUS_ANPP", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keyword);
+        std::vector<std::string> words = {VEK_REPLAY_PROGRAM, "--describe"};
+        for (const std::string& word : ReplayWords(c.keyword))
+            words.push_back(word);
+        words.push_back(kFixtureFolder + "/" + c.keyword + "/capture.cap");
+        const ProgramRun described = run_program_streams(words);
+        ASSERT_EQ(described.status, 0) << described.err;
+        EXPECT_EQ(std::regex_search(described.out, std::regex("\nobservation [0-9]+ 78(\n|$)")), c.targets)
+            << described.out;
+        EXPECT_EQ(described.out.find("# tracked targets") != std::string::npos, c.targets) << described.out;
     }
 }
 
