@@ -286,8 +286,29 @@ public:
     // A failed preparation of the transformation query is recorded, one of the parameter query is not.
     bool QueryTransformationRow(epsg_code code, TransformationRow& row);
     bool QueryParameterValueRows(epsg_code code, std::vector<ParameterValueRow>& rows);
-    // The transformations from or to the system that are not deprecated.
-    std::vector<TransformationRow> TransformationsOf(epsg_code crsCode);
+    // A transformation with the datums of its two systems.
+    struct DatumTransformationRow
+    {
+        TransformationRow row;
+        epsg_code sourceDatumCode = 0;
+        epsg_code targetDatumCode = 0;
+    };
+    // The transformations that are not deprecated from or to a system of the datum, between two geographic
+    // 2D systems or two geocentric ones: PROJ runs the geocentric ones between the geographic systems of
+    // the same datums.
+    std::vector<DatumTransformationRow> TransformationsOfDatum(epsg_code datumCode);
+    // A datum joined to another as an ensemble and its members are joined: PROJ runs a member as its
+    // ensemble by a shift of nothing, as accurate as the ensemble (metres).
+    struct EnsembleRelative
+    {
+        epsg_code datumCode = 0;
+        double accuracy = 0.0;
+        // Whether the relative is the ensemble, the other datum its member.
+        bool isEnsemble = false;
+    };
+    // The ensembles that hold the datum and the members of the datum's ensemble; none for a dataset that
+    // keeps no ensembles.
+    std::vector<EnsembleRelative> EnsembleRelatives(epsg_code datumCode);
     // A concatenated operation's steps in order from its source to its target: transformation codes, negated
     // for a step that runs from its target to its source; the row receives its own name, systems, area and
     // accuracy (method 0). Empty when the code is none or a step does not start where the step before it
@@ -309,6 +330,9 @@ public:
     std::string GetGeocentricTransformationWkt(epsg_code code, int32_t form, std::string& errors);
     // A time-dependent Helmert transformation with its values at the epoch (a decimal year from 1980 on).
     std::string GetTransformationWktAtEpoch(epsg_code code, int32_t form, double epoch, std::string& errors);
+    // The text that converts points without an epoch: a time-dependent Helmert transformation with its
+    // values at its reference epoch, as PROJ runs it for them; any other as GetTransformationWkt has it.
+    std::string GetTransformationWktWithoutEpoch(epsg_code code, std::string& errors);
     // Every parameter of the method with the value 0, between the two systems.
     std::string GetMethodTemplateWkt(const std::string& name, int32_t form, epsg_code methodCode,
                                      epsg_code sourceCode, epsg_code targetCode, std::string& errors);

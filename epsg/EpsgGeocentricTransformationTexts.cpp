@@ -143,6 +143,19 @@ std::string EpsgDatabase::GetTransformationWktAtEpoch(epsg_code code, int32_t fo
     return GeocentricText(*this, code, form, epoch, errors);
 }
 
+std::string EpsgDatabase::GetTransformationWktWithoutEpoch(epsg_code code, std::string& errors)
+{
+    TransformationRow row;
+    std::vector<ParameterValueRow> parameters;
+    if (code > 0 && QueryTransformationRow(code, row) &&
+        (row.methodCode == kTimeDependentPositionVector || row.methodCode == kTimeDependentCoordinateFrame) &&
+        QueryParameterValueRows(code, parameters))
+        for (const ParameterValueRow& parameter : parameters)
+            if (parameter.parameterCode == kReferenceEpochParameter)
+                return GeocentricText(*this, code, kTransformForm, parameter.value, errors);
+    return GetTransformationWkt(code, kTransformForm, errors);
+}
+
 std::string EpsgDatabase::GetMethodTemplateWkt(const std::string& name, int32_t form, epsg_code methodCode,
                                                epsg_code sourceCode, epsg_code targetCode,
                                                std::string& errors)

@@ -294,21 +294,45 @@ std::vector<epsg_code> EpsgDatabase::ConcatenatedSteps(epsg_code code, Transform
     return steps;
 }
 
-std::vector<EpsgDatabase::TransformationRow> EpsgDatabase::TransformationsOf(epsg_code crsCode)
+std::vector<EpsgDatabase::DatumTransformationRow> EpsgDatabase::TransformationsOfDatum(epsg_code datumCode)
 {
-    std::vector<TransformationRow> rows;
-    EpsgStatement statement({crsCode, crsCode});
+    std::vector<DatumTransformationRow> rows;
+    EpsgStatement statement({datumCode, datumCode});
     if (!Prepare(
             statement,
-            "SELECT coord_op_code,coord_op_name,source_crs_code,target_crs_code,area_of_use_code,"
-            "coord_op_method_code,coord_op_accuracy,coord_op_accuracy IS NOT NULL FROM epsg_coordoperation "
-            "WHERE coord_op_type='transformation' AND deprecated=0 AND (source_crs_code=? OR "
-            "target_crs_code=?) ORDER BY coord_op_code;"))
+            "SELECT o.coord_op_code,o.coord_op_name,o.source_crs_code,o.target_crs_code,o.area_of_use_code,"
+            "o.coord_op_method_code,o.coord_op_accuracy,o.coord_op_accuracy IS NOT "
+            "NULL,s.datum_code,t.datum_code "
+            "FROM epsg_coordoperation o JOIN epsg_coordinatereferencesystem s ON "
+            "s.coord_ref_sys_code=o.source_crs_code JOIN epsg_coordinatereferencesystem t ON "
+            "t.coord_ref_sys_code=o.target_crs_code WHERE o.coord_op_type='transformation' AND "
+            "o.deprecated=0 "
+            "AND s.coord_ref_sys_kind=t.coord_ref_sys_kind AND s.coord_ref_sys_kind IN ('geographic 2D',"
+            "'geocentric') AND (s.datum_code=? OR t.datum_code=?) ORDER BY o.coord_op_code;"))
         return rows;
     while (statement.Step())
-        rows.push_back({statement.Int(0), statement.Text(1), statement.Int(2), statement.Int(3),
-                        statement.Int(4), statement.Int(5), statement.Real(6), statement.Int(7) != 0});
+        rows.push_back({{statement.Int(0), statement.Text(1), statement.Int(2), statement.Int(3),
+                         statement.Int(4), statement.Int(5), statement.Real(6), statement.Int(7) != 0},
+                        statement.Int(8),
+                        statement.Int(9)});
     return rows;
+}
+
+std::vector<EpsgDatabase::EnsembleRelative> EpsgDatabase::EnsembleRelatives(epsg_code datumCode)
+{
+    std::vector<EnsembleRelative> relatives;
+    // A dataset built before ensembles were kept has no such table, which is no error.
+    constexpr bool kRecordFailure = false;
+    EpsgStatement statement({datumCode, datumCode, datumCode});
+    if (!Prepare(statement,
+                 "SELECT CASE WHEN ensemble_code=? THEN datum_code ELSE ensemble_code END,ensemble_accuracy,"
+                 "ensemble_code!=? FROM vek_datum_ensemble_member WHERE ? IN (ensemble_code,datum_code) "
+                 "ORDER BY 1;",
+                 kRecordFailure))
+        return relatives;
+    while (statement.Step())
+        relatives.push_back({statement.Int(0), statement.Real(1), statement.Int(2) != 0});
+    return relatives;
 }
 
 bool EpsgDatabase::GetAreaCentre(epsg_code areaCode, double& longitude, double& latitude)

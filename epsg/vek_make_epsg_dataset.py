@@ -53,6 +53,7 @@ CREATE TABLE epsg_versionhistory (version_history_code INTEGER PRIMARY KEY, vers
 CREATE TABLE epsg_supersession (supersession_id INTEGER PRIMARY KEY, object_table_name TEXT,
   object_code INTEGER, superseded_by INTEGER);
 CREATE TABLE vek_grid_alternative (grid_name TEXT PRIMARY KEY, installed_name TEXT, inverse_direction INTEGER);
+CREATE TABLE vek_datum_ensemble_member (ensemble_code INTEGER, datum_code INTEGER, ensemble_accuracy REAL);
 """
 
 TARGET_UNIT = {"length": 9001, "angle": 9101, "scale": 9201, "time": 1040}
@@ -272,6 +273,12 @@ def build(out, src):
                     src.execute("SELECT original_grid_name, old_proj_grid_name, inverse_direction "
                                 "FROM grid_alternatives WHERE old_proj_grid_name IS NOT NULL "
                                 "AND old_proj_grid_name != ''"))
+    # The members of each datum ensemble (WGS 84's realizations, ETRS89's frames) with the ensemble's
+    # accuracy: PROJ runs a member as its ensemble, by a shift of nothing that accurate.
+    out.executemany("INSERT INTO vek_datum_ensemble_member VALUES (?,?,?)", src.execute(
+        "SELECT m.ensemble_code, m.member_code, d.ensemble_accuracy FROM geodetic_datum_ensemble_member m "
+        "JOIN geodetic_datum d ON d.auth_name=m.ensemble_auth_name AND d.code=m.ensemble_code "
+        "WHERE m.ensemble_auth_name='EPSG' AND m.member_auth_name='EPSG'"))
     # EPSG's record of the transformations it put others in place of, between the same systems.
     operations = "('grid_transformation','helmert_transformation','other_transformation','concatenated_operation')"
     out.executemany("INSERT INTO epsg_supersession (object_table_name, object_code, superseded_by) "

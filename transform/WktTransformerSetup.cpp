@@ -332,8 +332,10 @@ std::string WktTransformer::TransformationWkt(int64_t code) const
 {
     if (!epsg || code == 0)
         return {};
+    // The points carry no epoch: a time-dependent transformation runs at its reference epoch, as PROJ
+    // runs it, not at the day of the run.
     std::string errors;
-    return epsg->GetTransformationWkt(code, 0, errors);
+    return epsg->GetTransformationWktWithoutEpoch(code, errors);
 }
 
 int64_t WktTransformer::FindTransformation(int64_t from, int64_t to, int64_t area) const
