@@ -15,8 +15,25 @@ namespace
 // position vector and coordinate frame rotations, Molodensky-Badekas of both conventions, and geographic
 // offsets.
 const std::set<int64_t> kMethodsWithoutGrids{9603, 9606, 9607, 9636, 1063, 9619};
+// The methods EPSG defines between two geocentric systems, which PROJ runs between the geographic systems of
+// the same datums: the same Helmerts and Molodensky-Badekas, and the time-dependent and time-specific ones.
+const std::set<int64_t> kGeocentricMethods{1031, 1032, 1033, 1034, 1053, 1056, 1061, 1065, 1066};
 // A change of prime meridian, a step of concatenated operations only.
 constexpr int64_t kLongitudeRotation = 9601;
+
+bool RunsWithoutGrids(int64_t method)
+{
+    return kMethodsWithoutGrids.contains(method) || kGeocentricMethods.contains(method);
+}
+
+// Whether every parameter of the transformation is 0: PROJ runs it as no operation.
+bool ShiftsNothing(Vek::geo2::EpsgDatabase& dataset, int64_t code)
+{
+    std::vector<Vek::geo2::EpsgDatabase::ParameterValueRow> parameters;
+    return dataset.QueryParameterValueRows(code, parameters) && !parameters.empty() &&
+           std::all_of(parameters.begin(), parameters.end(),
+                       [](const auto& parameter) { return parameter.value == 0.0; });
+}
 
 bool BoxHolds(const Vek::geo2::AreaBox& box, double longitude, double latitude)
 {
@@ -73,26 +90,58 @@ void TransformationChoice::AddCandidate(Candidate candidate, int64_t areaCode)
     candidates.push_back(std::move(candidate));
 }
 
-void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode)
+void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum)
 {
     using Row = Vek::geo2::EpsgDatabase::TransformationRow;
-    // The usable transformations of a system by the system at their other end, those that EPSG replaced by
-    // another of them left out.
-    const auto legsOf = [this](int64_t code)
+    struct Leg
     {
-        std::map<int64_t, std::vector<Row>> legs;
+        Row row;
+        // Whether it runs from the end's datum to the third one.
+        bool away = true;
+    };
+    const auto systemOf = [this](int64_t datum) { return dataset->FindGeographic2dCrsCodeOfDatum(datum); };
+    // The usable transformations of a system (and of the geocentric system of its datum) by the system at
+    // their other end, or of its datum by the datum there (met whether a leg reaches its geographic or its
+    // geocentric system), those that EPSG replaced by another of them left out. A datum ensemble and its
+    // members are joined as PROJ joins them, by a shift of nothing (code 0) named from the ensemble to the
+    // member.
+    const auto legsOf = [this, byDatum, &systemOf](int64_t code)
+    {
+        const int64_t datum = dataset->GetDatumCode(code);
+        std::map<int64_t, std::vector<Leg>> legs;
         std::set<int64_t> codes;
-        for (const Row& row : dataset->TransformationsOf(code))
-            if (kMethodsWithoutGrids.contains(row.methodCode) || row.methodCode == kLongitudeRotation)
+        for (const auto& [row, from, to] : dataset->TransformationsOfDatum(datum))
+        {
+            // At the end, the system's own transformations or its datum's geocentric ones: another geographic
+            // system of the datum (its longitude-latitude twin) is not taken for it.
+            const bool away = from == datum;
+            const bool geocentric = kGeocentricMethods.contains(row.methodCode);
+            if (from == to || (!geocentric && (away ? row.sourceCode : row.targetCode) != code) ||
+                !(RunsWithoutGrids(row.methodCode) || row.methodCode == kLongitudeRotation))
+                continue;
+            legs[byDatum ? (away ? to : from) : (away ? row.targetCode : row.sourceCode)].push_back(
+                {row, away});
+            codes.insert(row.code);
+        }
+        if (code == systemOf(datum))
+            for (const auto& relative : dataset->EnsembleRelatives(datum))
             {
-                legs[row.sourceCode == code ? row.targetCode : row.sourceCode].push_back(row);
-                codes.insert(row.code);
+                const int64_t ensemble = relative.isEnsemble ? relative.datumCode : datum;
+                const int64_t member = relative.isEnsemble ? datum : relative.datumCode;
+                Row row;
+                row.name = dataset->QueryCrsName(systemOf(ensemble)) + " to " +
+                           dataset->QueryCrsName(systemOf(member));
+                row.areaCode = dataset->GetCrsAreaCode(systemOf(ensemble));
+                row.accuracy = relative.accuracy;
+                row.accuracyStated = true;
+                legs[byDatum ? relative.datumCode : systemOf(relative.datumCode)].push_back(
+                    {row, !relative.isEnsemble});
             }
         for (auto& [other, rows] : legs)
             std::erase_if(rows,
-                          [this, &codes](const Row& row)
+                          [this, &codes](const Leg& leg)
                           {
-                              const std::vector<int64_t> replacements = dataset->ReplacementsOf(row.code);
+                              const std::vector<int64_t> replacements = dataset->ReplacementsOf(leg.row.code);
                               return std::any_of(replacements.begin(), replacements.end(),
                                                  [&codes](int64_t code) { return codes.contains(code); });
                           });
@@ -100,31 +149,36 @@ void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t tar
     };
     const auto fromSource = legsOf(sourceCode);
     const auto toTarget = legsOf(targetCode);
+    const int64_t sourceKey = byDatum ? dataset->GetDatumCode(sourceCode) : sourceCode;
+    const int64_t targetKey = byDatum ? dataset->GetDatumCode(targetCode) : targetCode;
     for (const auto& [third, firsts] : fromSource)
     {
         const auto seconds = toTarget.find(third);
-        if (third == sourceCode || third == targetCode || seconds == toTarget.end())
+        if (third == sourceKey || third == targetKey || seconds == toTarget.end())
             continue;
-        for (const Row& first : firsts)
-            for (const Row& second : seconds->second)
+        for (const Leg& first : firsts)
+            for (const Leg& second : seconds->second)
             {
+                // Two members of one ensemble are not met through it: that would shift nothing at all.
+                if (first.row.code == 0 && second.row.code == 0)
+                    continue;
                 Vek::geo2::area_of_use_degrees firstArea;
                 Vek::geo2::area_of_use_degrees secondArea;
-                if (!dataset->GetAreaOfUse(first.areaCode, firstArea) ||
-                    !dataset->GetAreaOfUse(second.areaCode, secondArea))
+                if (!dataset->GetAreaOfUse(first.row.areaCode, firstArea) ||
+                    !dataset->GetAreaOfUse(second.row.areaCode, secondArea))
                     continue;
                 const auto box = Vek::geo2::AreaBox::Overlap(Vek::geo2::AreaBox::Of(firstArea),
                                                              Vek::geo2::AreaBox::Of(secondArea));
                 if (!box)
                     continue;
                 Candidate candidate;
-                candidate.steps = {first.sourceCode == sourceCode ? first.code : -first.code,
-                                   second.targetCode == targetCode ? second.code : -second.code};
+                candidate.steps = {first.away ? first.row.code : -first.row.code,
+                                   second.away ? -second.row.code : second.row.code};
                 // Named as PROJ names a route, the step run backwards as the inverse of its transformation.
-                candidate.name = (first.sourceCode == sourceCode ? "" : "Inverse of ") + first.name + " + " +
-                                 (second.targetCode == targetCode ? "" : "Inverse of ") + second.name;
+                candidate.name = (first.away ? "" : "Inverse of ") + first.row.name + " + " +
+                                 (second.away ? "Inverse of " : "") + second.row.name;
                 candidate.stepCount = 2;
-                candidate.accuracy = RouteAccuracy({first, second});
+                candidate.accuracy = RouteAccuracy({first.row, second.row});
                 candidate.box = *box;
                 candidate.pseudoArea = box->PseudoArea();
                 candidates.push_back(std::move(candidate));
@@ -160,12 +214,28 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             candidate.forward = forward;
             candidate.name = row.name;
             candidate.accuracy = row.accuracyStated ? row.accuracy : -1.0;
-            std::vector<Vek::geo2::EpsgDatabase::ParameterValueRow> parameters;
-            candidate.null = epsg.QueryParameterValueRows(listed, parameters) && !parameters.empty() &&
-                             std::all_of(parameters.begin(), parameters.end(),
-                                         [](const auto& parameter) { return parameter.value == 0.0; });
+            candidate.null = ShiftsNothing(epsg, listed);
             AddCandidate(std::move(candidate), row.areaCode);
         }
+    // EPSG defines some transformations between the two datums' geocentric systems alone; PROJ takes them
+    // where there is none between the systems themselves.
+    const int64_t sourceDatum = epsg.GetDatumCode(sourceCode);
+    const int64_t targetDatum = epsg.GetDatumCode(targetCode);
+    if (candidates.empty() && sourceDatum != 0 && targetDatum != 0 && sourceDatum != targetDatum)
+        for (const auto& [row, fromDatum, toDatum] : epsg.TransformationsOfDatum(sourceDatum))
+            if (kGeocentricMethods.contains(row.methodCode) &&
+                (fromDatum == targetDatum || toDatum == targetDatum))
+            {
+                between.insert(row.code);
+                Candidate candidate;
+                candidate.code = row.code;
+                candidate.forward = fromDatum == sourceDatum;
+                candidate.name = row.name;
+                candidate.accuracy = row.accuracyStated ? row.accuracy : -1.0;
+                candidate.null = ShiftsNothing(epsg, row.code);
+                candidate.geocentric = true;
+                AddCandidate(std::move(candidate), row.areaCode);
+            }
     // EPSG's routes through a third system, where every step runs without grid files.
     for (const int64_t listed : epsg.ListConcatenatedBetween(sourceCode, targetCode))
     {
@@ -199,8 +269,18 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
         candidate.accuracy = row.accuracyStated ? row.accuracy : RouteAccuracy(stepRows);
         AddCandidate(std::move(candidate), row.areaCode);
     }
-    if (candidates.empty())
-        AddRoutesThroughThird(sourceCode, targetCode);
+    // As PROJ looks for them: through a third system both have transformations with (geographic, or
+    // geocentric from the datums' geocentric systems), and only where there is none, through a third datum.
+    // A member of a datum ensemble and the ensemble are one to PROJ, by a shift of nothing.
+    const auto relatives = epsg.EnsembleRelatives(sourceDatum);
+    const bool oneEnsemble =
+        std::any_of(relatives.begin(), relatives.end(),
+                    [targetDatum](const auto& relative) { return relative.datumCode == targetDatum; });
+    if (candidates.empty() && !oneEnsemble)
+        AddRoutesThroughThird(sourceCode, targetCode, false);
+    if (candidates.empty() && !oneEnsemble && sourceDatum != 0 && targetDatum != 0 &&
+        sourceDatum != targetDatum)
+        AddRoutesThroughThird(sourceCode, targetCode, true);
     // A transformation that EPSG replaced by another of the candidates gives way to it, as PROJ has it.
     std::set<int64_t> replaced;
     for (const Candidate& candidate : candidates)
@@ -235,10 +315,12 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
 
 bool TransformationChoice::Replaces(int64_t code) const
 {
-    // EPSG's own route through a third system stands in for whatever way the transformer composed.
-    return between.contains(code) ||
-           std::any_of(candidates.begin(), candidates.end(),
-                       [](const Candidate& candidate) { return !candidate.steps.empty(); });
+    // EPSG's own route through a third system, or its transformation between the geocentric systems, stands
+    // in for whatever way the transformer composed.
+    return between.contains(code) || std::any_of(candidates.begin(), candidates.end(),
+                                                 [](const Candidate& candidate) {
+                                                     return !candidate.steps.empty() || candidate.geocentric;
+                                                 });
 }
 
 void TransformationChoice::Rank(int64_t sourceSystem, int64_t targetSystem)
@@ -312,6 +394,8 @@ int TransformationChoice::Choose(double longitude, double latitude) const
 
 bool TransformationChoice::SetUpLegs(Candidate& candidate)
 {
+    // A step of nothing between a datum ensemble and its member leaves the point as it is.
+    std::erase(candidate.steps, 0);
     if (candidate.steps.empty())
     {
         auto made = std::make_unique<WktTransformer>(dataset, nullptr, LegSource(), LegTarget(),
@@ -331,9 +415,13 @@ bool TransformationChoice::SetUpLegs(Candidate& candidate)
         const WktCrs* to = LegTarget();
         if (i + 1 < candidate.steps.size())
         {
+            int64_t reached = step > 0 ? row.targetCode : row.sourceCode;
+            // A geocentric system is met through the geographic system of its datum, which the transformer
+            // takes.
+            if (dataset->GetCrsKind(reached) == Vek::geo2::kGeocentricKind)
+                reached = dataset->FindGeographic2dCrsCodeOfDatum(dataset->GetDatumCode(reached));
             std::string errors;
-            const std::string text =
-                dataset->GetCrsWkt(step > 0 ? row.targetCode : row.sourceCode, false, 0, errors);
+            const std::string text = dataset->GetCrsWkt(reached, false, 0, errors);
             candidate.between.push_back(std::make_unique<WktCrs>(dataset, text));
             to = candidate.between.back().get();
             if (text.empty() || !to->IsValid())

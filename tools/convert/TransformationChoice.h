@@ -18,11 +18,13 @@ class TransformationChoice
 {
 public:
     // False when the dataset holds no transformation or concatenated operation between the two systems'
-    // geographic systems, either way, that runs without grid files, nor a route of two through a third.
+    // geographic systems (or their datums' geocentric ones), either way, that runs without grid files, nor a
+    // route of two through a third datum.
     bool SetUp(Vek::geo2::EpsgDatabase& dataset, const WktCrs& source, const WktCrs& target);
     // Whether the transformation of the code is one of the dataset's between the two systems, either way,
     // withdrawn ones and those with grid files among them, or any other where the dataset has a concatenated
-    // operation between them: the choice stands in for it.
+    // operation between them or one between their datums' geocentric systems, which the transformer does
+    // not search: the choice stands in for it.
     bool Replaces(int64_t code) const;
     // The point, given in the source's units, converted by the candidate whose area of use holds it; refused
     // with the reason where none does. False, with the point as it was, when it cannot be taken to degrees.
@@ -47,6 +49,8 @@ private:
         // runs as no operation and ranks before an equal one that does shift.
         size_t stepCount = 1;
         bool null = false;
+        // Defined between the datums' geocentric systems.
+        bool geocentric = false;
         bool offshore = false;
         bool tried = false;
         // The systems between the steps, and a transformer a step; empty when they cannot be set up.
@@ -59,9 +63,10 @@ private:
     // The candidate's steps, each set up between the systems it joins; false when one cannot be.
     bool SetUpLegs(Candidate& candidate);
     void AddCandidate(Candidate candidate, int64_t areaCode);
-    // Where the dataset has no operation between the two systems, the routes through a third system that
-    // both have transformations with, as PROJ chains them: each pair of them over the overlap of their areas.
-    void AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode);
+    // Where the dataset has no operation between the two systems, the routes through a third system (or,
+    // by datum, a third datum) that both have transformations with, as PROJ chains them: each pair of them
+    // over the overlap of their areas.
+    void AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum);
     // The index of the candidate PROJ would take for the point; -1 when no area holds it.
     int Choose(double longitude, double latitude) const;
     // PROJ's order of the candidates, the same whichever way the conversion runs.

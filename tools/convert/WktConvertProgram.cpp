@@ -277,8 +277,11 @@ bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, bool withDatas
 {
     constexpr int64_t kZeroShiftCode = 100;
     bool unique = true;
-    if (transformer.IsIdentityFlag() || source.DatumTransformationNode(unique) ||
-        target.DatumTransformationNode(unique))
+    // The transformer meets two datums on one ellipsoid, or on GRS 1980 and WGS 84, as one: no known shift
+    // either, unless both are systems it takes for WGS 84 itself.
+    const bool takenForOne =
+        transformer.IsIdentityFlag() && source.IsWgs84Equivalent() && target.IsWgs84Equivalent();
+    if (takenForOne || source.DatumTransformationNode(unique) || target.DatumTransformationNode(unique))
         return false;
     const std::string from = DatumName(source);
     const std::string to = DatumName(target);

@@ -470,8 +470,10 @@ if (compound.returncode != 0 or compound.stdout.split()[:2] != ["10.5000000000",
     print(f"a compound system's heights: exit {compound.returncode}, {compound.stdout!r}, {compound.stderr!r}")
     failed += 1
 # Two datums that no shift joins are converted as if they were one, which standard error says once, with
-# the ways to give a shift; a pair with a shift of its own, or of one datum, says nothing.
+# the ways to give a shift (also where the transformer meets GRS 1980 and WGS 84 as one, for a reference frame
+# it identifies); a pair with a shift of its own, or of one datum, says nothing.
 for source, target, unknown in (("ntf", "rgf93", True), ("ed50", "wgs84", True), ("wgs84_utm31", "ed50", True),
+                                ("itrf2014", "wgs84", True), ("wgs84", "itrf2014", True),
                                 ("ed50_towgs84", "wgs84", False), ("wgs84", "ed50_towgs84", False),
                                 ("wgs84", "wgs84_utm31", False), ("ed50", "ed50", False)):
     run = subprocess.run([program, wkt(source), wkt(target)], input="2.35 48.85\n4 50\n", capture_output=True,

@@ -55,11 +55,8 @@ PENDING = {
     **{(4807, direction): "NTF (Paris): PROJ takes EPSG 8094 (NTF (Paris) to WGS 84 (1)); the tool's answer is "
                           "1 m from it" for direction in ("to", "from")},
     (4741, "from"): "FD54 from WGS 84 backwards through its route: 2.4e-8 degrees (2.6 mm) from PROJ's inverse",
-    # Transformations that EPSG defines between the geocentric systems of the two datums, which PROJ runs for
-    # the geographic ones, and reference frames that the transformer takes for WGS 84 without a word.
-    **{(code, direction): f"EPSG:{code}: PROJ runs a transformation between the geocentric systems of its datum "
-                          f"and WGS 84's; the tool keeps the point" for code in (8990, 9000, 9294, 9475)
-       for direction in ("to", "from")},
+    (9309, "from"): "ATRF2014 from WGS 84: PROJ takes no route through GDA2020's geocentric system (ballpark); the "
+                    "tool runs WGS 84 to GDA2020 (3) and the inverse of ATRF2014 to GDA2020 (1), 1.5 m from it",
 }
 
 NO_SHIFT = "no transformation between the datums"
@@ -93,6 +90,18 @@ CASES = [
     (2066, 4326, (150000.0, 150000.0), NO_SHIFT, False),
     (5472, 4326, (150000.0, 150000.0), NO_SHIFT, False),
     (2099, 4326, (150000.0, 150000.0), NO_SHIFT, False),
+    # A datum on WGS 84's ellipsoid that the dataset joins to it by nothing: the point is kept, and said so.
+    (7136, 4326, (35.0, 31.5), NO_SHIFT, False),
+    # Transformations EPSG defines between the datums' geocentric systems, run between the geographic ones;
+    # a time-dependent one at its reference epoch, as PROJ runs it for points without an epoch (ITRF2008 to
+    # NAD83(2011) at 1997.0), also on both steps of a route through a third frame (ITRF2014 to GDA2020).
+    (8999, 6318, (-90.0, 44.0), None, False),
+    (6318, 8999, (-90.0, 44.0), None, False),
+    (8999, 7844, (120.0, -30.0), None, False),
+    # A realization of a datum ensemble is run as its ensemble: ETRF89 through ETRS89's transformations to
+    # ED50, and ITRF90 through WGS 84 (Transit)'s.
+    (9059, 4230, (-3.7, 40.4), None, False),
+    (4326, 8990, (10.0, 50.0), None, False),
 ]
 
 def systems():

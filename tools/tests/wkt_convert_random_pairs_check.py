@@ -40,13 +40,9 @@ METRES = 0.001
 POINTS = 4
 WORKERS = 2
 
-GEOCENTRIC = ("PROJ runs the transformation EPSG defines between the geocentric systems of the two datums (or of "
-              "a datum on the route); the tool runs none defined that way")
 CHOICE = "the tool takes another of the datums' transformations at the point than PROJ, which takes {}"
 # (source, target): why the tool's answer differs from PROJ's, until mended.
 PENDING = {
-    **{pair: GEOCENTRIC for a, b in ((8999, 7592), (8999, 7580), (8999, 22654), (8999, 8025), (9059, 23030))
-       for pair in ((a, b), (b, a))},
     **{pair: CHOICE.format("Tete to WGS 84 (2)") for pair in ((32736, 2736), (2736, 32736))},
     (26895, 32065): CHOICE.format("NAD83(CSRS) to WGS 84 (2) and the inverse of NAD27 to WGS 84 (13)"),
     **{pair: CHOICE.format("a route through WGS 84") for pair in ((2801, 32065), (32065, 2801))},
