@@ -301,9 +301,11 @@ TEST_F(DatagramShapesTest, EveryPingOfADatagramIsARecordAtItsDatagramsTime)
         }
     }
 }
-// Messages sent in 3 to 7 pieces, each piece a datagram, unpaced and at 2,000 datagrams a second: each
-// message's records carry the time of the datagram that held its first byte, in every run. A fault that
-// shows in a few runs of many is looked for over several runs with fresh cuts.
+// Messages sent in 3 to 7 pieces, each piece a datagram, unpaced and at 2,000 datagrams a second, some after
+// a datagram that starts a message and never ends it (the first bytes of one, or a start byte whose length
+// claims more than follows): each message's records carry the time of the datagram that held its first
+// byte, not that of the start the framing searched on from, in every run. A fault that shows in a few runs
+// of many is looked for over several runs with fresh cuts.
 TEST_F(DatagramShapesTest, AMessageInPiecesIsTimedByThePieceHoldingItsFirstByte)
 {
     const Bytes message = SampleMessages("KEARFOTT_SEANAV", 1).at(0);
@@ -327,6 +329,12 @@ TEST_F(DatagramShapesTest, AMessageInPiecesIsTimedByThePieceHoldingItsFirstByte)
             cuts.resize(2 + random() % 5);
             std::sort(cuts.begin(), cuts.end());
             cuts.push_back(message.size());
+            const unsigned before = random() % 3;
+            if (before == 1)
+                datagrams.emplace_back(message.begin(),
+                                       message.begin() + static_cast<std::ptrdiff_t>(1 + random() % 55));
+            if (before == 2)
+                datagrams.push_back({0xAA, 0x01, 0xFF});
             firstPiece.push_back(datagrams.size());
             size_t from = 0;
             for (const size_t cut : cuts)
@@ -339,6 +347,8 @@ TEST_F(DatagramShapesTest, AMessageInPiecesIsTimedByThePieceHoldingItsFirstByte)
         const LoopbackRun driven = RunOnLoopback("KEARFOTT_SEANAV", description, datagrams,
                                                  run % 2 == 0 ? 2000.0 : 0.0, kMessages, LogFolder());
         ASSERT_FALSE(driven.rings.empty());
+        ASSERT_TRUE(driven.counts);
+        EXPECT_EQ(driven.counts->messages, kMessages);
         for (const RingTimes& ring : driven.rings)
         {
             SCOPED_TRACE("ring of type " + std::to_string(ring.type));
