@@ -334,12 +334,14 @@ int CDrvUdpClient::PostReceive()
 void CDrvUdpClient::ReportBindResult(bool bound)
 {
     m_nBindError = bound ? 0 : m_pSocket->GetLastError();
-    if (bound == m_bBound)
+    if (bound == m_bBound && m_bBindTold)
         return;
     m_bBound = bound;
-    // Said once when the port cannot be bound and once when it can again, whatever the log level; the
+    m_bBindTold = true;
+    // Said when the port is first bound or cannot be, and again at each change, whatever the log level; the
     // driver process echoes the error to the standard error it shares with the process that started it,
-    // and the port bound again goes there too, so that whoever read the error learns it no longer holds.
+    // and the port bound goes there too: whoever watches a live sensor learns that the driver receives, and
+    // whoever read the error learns that it no longer holds.
     const std::string text = bound ? "UDP port " + std::to_string(m_nPort) + " is bound: receiving"
                                    : "UDP port " + std::to_string(m_nPort) + " cannot be bound (error " +
                                          std::to_string(m_nBindError) + ", " + std::strerror(m_nBindError) +

@@ -120,6 +120,8 @@ protected:
     CString m_MulticastGroup;
     int32_t m_nReceiveBufferSize = 0x40000;
     bool m_bBound = true;
+    // Whether the first bind's result was said: the first is always told, later ones when it changes.
+    bool m_bBindTold = false;
     int m_nBindError = 0;
     // While the port cannot be bound: when the create step tries it again.
     std::chrono::steady_clock::time_point m_nextBindAttempt{};

@@ -109,56 +109,65 @@ TEST_F(ControllerLiveTest, AReplaySendsNothingToAPortAnotherProgramHolds)
     }
 }
 
-// A live sensor under --watch: its port busy at first, then freed, after which it sends its reports. The
-// watch prints the replay's table and the values under their tags as they come, never the bare block
-// lines of the whole buffer at each update, and the port bound again reaches standard error, where its
-// error went.
+// A live sensor under --watch, its port free or busy at first and then freed, after which it sends its
+// reports. The watch prints the replay's table and the values under their tags as they come, never the
+// bare block lines of the whole buffer at each update, and the port bound reaches standard error: where a
+// bind error went, and on a free port, so that a watch tells that the driver receives.
 TEST_F(ControllerLiveTest, AWatchPrintsTheRowsAndNamedValuesOfALiveSensor)
 {
     std::vector<Vek::tools::Datagram> datagrams;
     ASSERT_TRUE(Vek::tools::ReadCapture(kCapture, datagrams));
-    const int port = UnusedUdpPort();
-    auto holder = std::make_unique<Vek::Net::UdpSocket>();
-    ASSERT_TRUE(holder->open());
-    ASSERT_TRUE(holder->bind(static_cast<uint16_t>(port)));
-    std::atomic<bool> watched{false};
-    std::thread sensor(
-        [&]
+    for (const bool busyFirst : {false, true})
+    {
+        SCOPED_TRACE(busyFirst ? "port busy at first" : "port free");
+        const int port = UnusedUdpPort();
+        auto holder = std::make_unique<Vek::Net::UdpSocket>();
+        if (busyFirst)
         {
-            const std::string busy = "UDP port " + std::to_string(port) + " cannot be bound";
-            while (!watched && TextOf(LogFile()).find(busy) == std::string::npos)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            holder.reset();
-            Vek::Net::UdpSocket sender;
-            sender.open();
-            for (size_t k = 0; !watched; ++k)
+            ASSERT_TRUE(holder->open());
+            ASSERT_TRUE(holder->bind(static_cast<uint16_t>(port)));
+        }
+        std::atomic<bool> watched{false};
+        std::thread sensor(
+            [&]
             {
-                const Vek::tools::Datagram& datagram = datagrams[k % datagrams.size()];
-                sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
-                               static_cast<uint16_t>(port));
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-    const ProgramRun run = run_program_streams(
-        {VEK_CONTROLLER_PROGRAM, Description(port), "--watch", "6", "--", VEK_DRIVER_PROGRAM, "GSOF"});
-    watched = true;
-    sensor.join();
-    EXPECT_EQ(run.status, 0) << run.err << run.out;
-    EXPECT_NE(run.err.find("vek_sensor_driver: UDP port " + std::to_string(port) + " is bound: receiving\n"),
-              std::string::npos)
-        << run.err;
-    EXPECT_NE(run.out.find("\n(UTC, host)             (UTC, receiver) "), std::string::npos) << run.out;
-    // A row with the receiver's time of one of the capture's reports and a position.
-    EXPECT_TRUE(std::regex_search(
-        run.out, std::regex(R"(\n\d{4}-\d\d-\d\d [0-9:.]{12} 202[34]-\d\d-\d\d [0-9:.]{12} +-?\d+\.\d{7} )")))
-        << run.out;
-    EXPECT_NE(run.out.find(" NR_SV="), std::string::npos) << run.out;
-    // The whole buffer's block lines come once, at the end, not at each update.
-    const std::regex blockLine("\nblock 0 ");
-    EXPECT_EQ(std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), blockLine),
-                            std::sregex_iterator()),
-              1)
-        << run.out;
+                const std::string busy = "UDP port " + std::to_string(port) + " cannot be bound";
+                while (busyFirst && !watched && TextOf(LogFile()).find(busy) == std::string::npos)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                holder.reset();
+                Vek::Net::UdpSocket sender;
+                sender.open();
+                for (size_t k = 0; !watched; ++k)
+                {
+                    const Vek::tools::Datagram& datagram = datagrams[k % datagrams.size()];
+                    sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
+                                   static_cast<uint16_t>(port));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+        const ProgramRun run = run_program_streams(
+            {VEK_CONTROLLER_PROGRAM, Description(port), "--watch", "6", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+        watched = true;
+        sensor.join();
+        EXPECT_EQ(run.status, 0) << run.err << run.out;
+        EXPECT_NE(
+            run.err.find("vek_sensor_driver: UDP port " + std::to_string(port) + " is bound: receiving\n"),
+            std::string::npos)
+            << run.err;
+        EXPECT_NE(run.out.find("\n(UTC, host)             (UTC, receiver) "), std::string::npos) << run.out;
+        // A row with the receiver's time of one of the capture's reports and a position.
+        EXPECT_TRUE(std::regex_search(
+            run.out,
+            std::regex(R"(\n\d{4}-\d\d-\d\d [0-9:.]{12} 202[34]-\d\d-\d\d [0-9:.]{12} +-?\d+\.\d{7} )")))
+            << run.out;
+        EXPECT_NE(run.out.find(" NR_SV="), std::string::npos) << run.out;
+        // The whole buffer's block lines come once, at the end, not at each update.
+        const std::regex blockLine("\nblock 0 ");
+        EXPECT_EQ(std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), blockLine),
+                                std::sregex_iterator()),
+                  1)
+            << run.out;
+    }
 }
 
 // A capture ended by a full disk or a kill: the controller replays it up to the cut and names the cut, as
