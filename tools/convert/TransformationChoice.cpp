@@ -16,8 +16,9 @@ namespace
 // offsets.
 const std::set<int64_t> kMethodsWithoutGrids{9603, 9606, 9607, 9636, 1063, 9619};
 // The methods EPSG defines between two geocentric systems, which PROJ runs between the geographic systems of
-// the same datums: the same Helmerts and Molodensky-Badekas, and the time-dependent and time-specific ones.
-const std::set<int64_t> kGeocentricMethods{1031, 1032, 1033, 1034, 1053, 1056, 1061, 1065, 1066};
+// the same datums: the same Helmerts and Molodensky-Badekas, and the time-dependent ones. The time-specific
+// ones (1065, 1066) are left out: the transformer cannot set them up from the dataset's text.
+const std::set<int64_t> kGeocentricMethods{1031, 1032, 1033, 1034, 1053, 1056, 1061};
 // A change of prime meridian, a step of concatenated operations only.
 constexpr int64_t kLongitudeRotation = 9601;
 
