@@ -157,7 +157,8 @@ void WktTransformer::Transform3D(double& x, double& y, double& height)
     }
     if (sameSystem)
         return;
-    if (initialised)
+    // A set-up transformer keeps the height given unless the height it reaches is asked for.
+    if (initialised && heightMode != 1)
     {
         Transform2D(x, y);
         if (status != kOk)

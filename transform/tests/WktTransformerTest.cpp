@@ -158,6 +158,32 @@ TEST(WktTransformer, ASingleTowgs84IsTheDatumStepAndLeavesHeights)
     }
 }
 
+// A route of two shifts hands the height reached by the first to the second, as PROJ's pipeline does.
+TEST(WktTransformer, ASetUpShiftInHeightMode1StartsFromTheHeightGivenAndGivesTheOneReached)
+{
+    const WktCrs ed50(nullptr, ed50_towgs84);
+    const WktCrs wgs84(nullptr, wgs84_geographic);
+    const std::string shift = "+step +proj=helmert +x=-87 +y=-98 +z=-121";
+    for (const bool forward : {true, false})
+    {
+        const auto expected = forward ? CctThroughGeocentric("intl", shift, "WGS84", {{3.0, 52.0, -42.5}})
+                                      : CctThroughGeocentric("WGS84", "+step +inv " + shift.substr(6), "intl",
+                                                             {{3.0, 52.0, -42.5}});
+        ASSERT_EQ(expected.size(), 1u);
+        WktTransformer transformer(nullptr, nullptr, forward ? &ed50 : &wgs84, forward ? &wgs84 : &ed50, 0);
+        ASSERT_TRUE(transformer.IsInitialised());
+        transformer.SetHeightMode(1);
+        double x = 3.0;
+        double y = 52.0;
+        double h = -42.5;
+        transformer.TransformPoint(x, y, h);
+        EXPECT_EQ(transformer.Status(), WktTransformer::kOk);
+        EXPECT_NEAR(x, expected[0][0], 1e-10) << forward;
+        EXPECT_NEAR(y, expected[0][1], 1e-10) << forward;
+        EXPECT_NEAR(h, expected[0][2], 1e-4) << forward;
+    }
+}
+
 TEST(WktTransformer, TwoShiftsMeetAtWgs84ThroughTheManagersWithHeightsInHeightMode1)
 {
     const std::string airy_towgs84 =
