@@ -1,9 +1,12 @@
 #include "tools/convert/TransformationChoice.h"
 
 #include "epsg/EpsgDatabase.h"
+#include "tools/convert/GridTransformation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -21,6 +24,11 @@ const std::set<int64_t> kMethodsWithoutGrids{9603, 9606, 9607, 9636, 1063, 9619}
 const std::set<int64_t> kGeocentricMethods{1031, 1032, 1033, 1034, 1053, 1056, 1061};
 // A change of prime meridian, a step of concatenated operations only.
 constexpr int64_t kLongitudeRotation = 9601;
+// Those of the methods between geographic systems that shift through geocentric coordinates: all but the
+// geographic offsets.
+const std::set<int64_t> kShiftsThroughGeocentric{9603, 9606, 9607, 9636, 1063};
+// The transformer's height mode that writes the ellipsoidal height it reaches, not the one given.
+constexpr int32_t kEllipsoidalHeights = 1;
 
 bool RunsWithoutGrids(int64_t method)
 {
@@ -282,18 +290,23 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     if (candidates.empty() && !oneEnsemble && sourceDatum != 0 && targetDatum != 0 &&
         sourceDatum != targetDatum)
         AddRoutesThroughThird(sourceCode, targetCode, true);
-    // A transformation that EPSG replaced by another of the candidates gives way to it, as PROJ has it.
+    const bool runs = !candidates.empty();
+    AddMissingGrids(sourceCode, targetCode);
+    // A transformation that EPSG replaced by another of the candidates gives way to it, as PROJ has it; not
+    // to one whose grid is missing, which PROJ passes over.
     std::set<int64_t> replaced;
     for (const Candidate& candidate : candidates)
         for (const int64_t replacement : epsg.ReplacementsOf(candidate.code))
             if (std::any_of(candidates.begin(), candidates.end(),
-                            [replacement](const Candidate& other) { return other.code == replacement; }))
+                            [replacement](const Candidate& other)
+                            { return other.code == replacement && other.missing.empty(); }))
                 replaced.insert(candidate.code);
     std::erase_if(candidates,
                   [&replaced](const Candidate& candidate) { return replaced.contains(candidate.code); });
     Rank(from.SecondCode() != 0 ? from.SecondCode() : sourceCode,
          to.SecondCode() != 0 ? to.SecondCode() : targetCode);
-    if (candidates.empty())
+    if (!runs || std::all_of(candidates.begin(), candidates.end(),
+                             [](const Candidate& candidate) { return !candidate.missing.empty(); }))
         return false;
     // The candidates run between the geographic systems, and a projected end's projection apart from them:
     // the transformer does not run a given transformation behind every projection (polyconic, Cassini).
@@ -301,8 +314,20 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     {
         sourceGeographic = std::make_unique<WktCrs>(&epsg, from.BaseGeographicText());
         toGeographic = std::make_unique<WktTransformer>(&epsg, nullptr, &from, sourceGeographic.get(), 0);
-        if (!sourceGeographic->IsValid() || !toGeographic->IsValid())
+        toSource = std::make_unique<WktTransformer>(&epsg, nullptr, sourceGeographic.get(), &from, 0);
+        if (!sourceGeographic->IsValid() || !toGeographic->IsValid() || !toSource->IsValid())
             return false;
+        for (Candidate& candidate : candidates)
+        {
+            const Vek::geo2::AreaBox& box = candidate.box;
+            if (box.west <= -180.0 && box.east >= 180.0 && box.south <= -90.0 && box.north >= 90.0)
+                continue;
+            if (box.east <= 180.0)
+                candidate.envelopes = {EnvelopeOf(box)};
+            else
+                candidate.envelopes = {EnvelopeOf({box.west, box.south, 180.0, box.north}),
+                                       EnvelopeOf({-180.0, box.south, box.east - 360.0, box.north})};
+        }
     }
     if (to.IsProjected())
     {
@@ -312,6 +337,57 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             return false;
     }
     return true;
+}
+
+void TransformationChoice::AddMissingGrids(int64_t sourceCode, int64_t targetCode)
+{
+    // PROJ ranks a transformation whose grid is missing as it would with the grid, and passes over it only
+    // when it runs: the point it would serve is the one where the user is told what stands in.
+    const auto add = [this](Candidate candidate, const Vek::geo2::EpsgDatabase::TransformationRow& row)
+    {
+        if (candidate.missing.empty())
+            return;
+        if (candidate.name.empty())
+            candidate.name = row.name;
+        candidate.accuracy = row.accuracyStated ? row.accuracy : -1.0;
+        AddCandidate(std::move(candidate), row.areaCode);
+    };
+    for (const bool forward : {true, false})
+        for (const int64_t listed : dataset->ListTransformationsBetween(forward ? sourceCode : targetCode,
+                                                                        forward ? targetCode : sourceCode))
+        {
+            Vek::geo2::EpsgDatabase::TransformationRow row;
+            if (listed <= 0 || !dataset->QueryTransformationRow(listed, row) ||
+                !Vek::geo2::EpsgDatabase::kGridFileMethodCodes.contains(row.methodCode) ||
+                dataset->IsDeprecatedOperation(listed))
+                continue;
+            Candidate candidate;
+            candidate.code = listed;
+            candidate.forward = forward;
+            GridTransformation lacking = MissingGridsOf(*dataset, listed);
+            candidate.name = std::move(lacking.name);
+            candidate.missing = std::move(lacking.missing);
+            add(std::move(candidate), row);
+        }
+    for (const int64_t listed : dataset->ListConcatenatedBetween(sourceCode, targetCode))
+    {
+        Vek::geo2::EpsgDatabase::TransformationRow row;
+        Candidate candidate;
+        candidate.code = std::abs(listed);
+        candidate.forward = listed > 0;
+        if (dataset->IsDeprecatedOperation(candidate.code))
+            continue;
+        for (const int64_t step : dataset->ConcatenatedSteps(candidate.code, row))
+            for (std::string& file : MissingGridsOf(*dataset, std::abs(step)).missing)
+                candidate.missing.push_back(std::move(file));
+        add(std::move(candidate), row);
+    }
+}
+
+bool TransformationChoice::OwnTransformations() const
+{
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [](const Candidate& candidate) { return candidate.code != 0; });
 }
 
 bool TransformationChoice::Replaces(int64_t code) const
@@ -367,14 +443,70 @@ void TransformationChoice::Rank(int64_t sourceSystem, int64_t targetSystem)
                      });
 }
 
-int TransformationChoice::Choose(double longitude, double latitude) const
+TransformationChoice::Envelope TransformationChoice::EnvelopeOf(const Vek::geo2::AreaBox& box) const
+{
+    constexpr int kSteps = 20;
+    constexpr double kRadiansPerDegree = 0.017453292519943295;
+    const WktCrs& geographic = *sourceGeographic;
+    const double degrees = geographic.HorizontalFactor() / kRadiansPerDegree;
+    Envelope envelope{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                      std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    const auto add = [&](double longitude, double latitude)
+    {
+        const double u = (longitude - geographic.PrimeMeridian()) / degrees;
+        const double v = latitude / degrees;
+        double x = u;
+        double y = v;
+        double height = 0.0;
+        toSource->TransformPoint(x, y, height);
+        if (toSource->Status() != WktTransformer::kOk)
+            return;
+        double backU = x;
+        double backV = y;
+        toGeographic->TransformPoint(backU, backV, height);
+        constexpr double kBackDegrees = 1e-6;
+        if (toGeographic->Status() != WktTransformer::kOk ||
+            std::abs(std::remainder(backU - u, 360.0 / degrees)) * degrees > kBackDegrees ||
+            std::abs(backV - v) * degrees > kBackDegrees)
+            return;
+        envelope.minX = std::min(envelope.minX, x);
+        envelope.minY = std::min(envelope.minY, y);
+        envelope.maxX = std::max(envelope.maxX, x);
+        envelope.maxY = std::max(envelope.maxY, y);
+    };
+    for (int step = 0; step <= kSteps; ++step)
+    {
+        const double longitude = box.west + step * (box.east - box.west) / kSteps;
+        const double latitude = box.south + step * (box.north - box.south) / kSteps;
+        add(longitude, box.south);
+        add(longitude, box.north);
+        add(box.west, latitude);
+        add(box.east, latitude);
+    }
+    return envelope;
+}
+
+bool TransformationChoice::Holds(const Candidate& candidate, const Place& place) const
+{
+    if (candidate.envelopes.empty())
+        return BoxHolds(candidate.box, place.longitude, place.latitude);
+    return std::any_of(candidate.envelopes.begin(), candidate.envelopes.end(),
+                       [&place](const Envelope& envelope)
+                       {
+                           return place.x >= envelope.minX && place.x <= envelope.maxX &&
+                                  place.y >= envelope.minY && place.y <= envelope.maxY;
+                       });
+}
+
+int TransformationChoice::Choose(const Place& place, bool withMissing) const
 {
     int best = -1;
     double bestAccuracy = 0.0;
     for (size_t i = 0; i < candidates.size(); ++i)
     {
         const Candidate& candidate = candidates[i];
-        if ((candidate.tried && candidate.legs.empty()) || !BoxHolds(candidate.box, longitude, latitude))
+        if ((candidate.tried && candidate.legs.empty()) || (!withMissing && !candidate.missing.empty()) ||
+            !Holds(candidate, place))
             continue;
         // The most accurate; of equals the one inside the other's area; an unstated accuracy and an
         // offshore area never displace the first found.
@@ -406,13 +538,24 @@ bool TransformationChoice::SetUpLegs(Candidate& candidate)
         candidate.legs.push_back(std::move(made));
         return true;
     }
+    std::vector<Vek::geo2::EpsgDatabase::TransformationRow> rows(candidate.steps.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!dataset->QueryTransformationRow(std::abs(candidate.steps[i]), rows[i]))
+            return false;
+    // PROJ runs two shifts in a row through geocentric coordinates without going back to the middle system's
+    // surface between them: the height one reaches there is where the next starts from, and the height given
+    // comes back only after the last of them.
+    const auto geocentric = [&rows](size_t i)
+    {
+        return i < rows.size() && (kShiftsThroughGeocentric.contains(rows[i].methodCode) ||
+                                   kGeocentricMethods.contains(rows[i].methodCode));
+    };
+    candidate.carriesHeight.assign(rows.size(), false);
     const WktCrs* from = LegSource();
     for (size_t i = 0; i < candidate.steps.size(); ++i)
     {
         const int64_t step = candidate.steps[i];
-        Vek::geo2::EpsgDatabase::TransformationRow row;
-        if (!dataset->QueryTransformationRow(std::abs(step), row))
-            return false;
+        const Vek::geo2::EpsgDatabase::TransformationRow& row = rows[i];
         const WktCrs* to = LegTarget();
         if (i + 1 < candidate.steps.size())
         {
@@ -435,6 +578,9 @@ bool TransformationChoice::SetUpLegs(Candidate& candidate)
         if (!made->IsValid() || made->TransformationCode() == 0 ||
             (!rotation && made->TransformationCode() != std::abs(step)))
             return false;
+        candidate.carriesHeight[i] = geocentric(i) && geocentric(i + 1);
+        if (candidate.carriesHeight[i] || (i > 0 && candidate.carriesHeight[i - 1]))
+            made->SetHeightMode(kEllipsoidalHeights);
         candidate.legs.push_back(std::move(made));
         from = to;
     }
@@ -456,8 +602,9 @@ bool TransformationChoice::Ready(Candidate& candidate)
 }
 
 bool TransformationChoice::Convert(double& x, double& y, double& height, TransformStatus& status,
-                                   std::string& reason)
+                                   std::string& reason, std::string& notice)
 {
+    Place place{0.0, 0.0, x, y};
     if (toGeographic)
     {
         double longitude = x;
@@ -474,20 +621,51 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     const WktCrs& geographic = *LegSource();
     constexpr double kRadiansPerDegree = 0.017453292519943295;
     const double degrees = geographic.HorizontalFactor() / kRadiansPerDegree;
-    const double longitude = x * degrees + geographic.PrimeMeridian();
-    const double latitude = y * degrees;
+    place.longitude = x * degrees + geographic.PrimeMeridian();
+    place.latitude = y * degrees;
+    // The choice PROJ would make with the missing grids, whichever way the points go: a grid serves both.
+    // Without them PROJ takes the next candidate, and so does the tool, saying so.
+    const int first = Choose(place, true);
+    Candidate* lacking = first >= 0 && !candidates[static_cast<size_t>(first)].missing.empty()
+                             ? &candidates[static_cast<size_t>(first)]
+                             : nullptr;
+    const bool newlyLacking = lacking && !lacking->told;
+    if (newlyLacking)
+    {
+        lacking->told = true;
+        std::string files;
+        for (const std::string& file : lacking->missing)
+            files += (files.empty() ? "" : ", ") + file;
+        notice =
+            Named(*lacking) + " needs the grid file " + files + ", which is in none of: " + GridFolderList();
+    }
     // A candidate that cannot be set up is passed over and the choice made again without it.
     Candidate* chosen = nullptr;
-    for (int at = Choose(longitude, latitude); at >= 0 && !chosen; at = Choose(longitude, latitude))
+    for (int at = Choose(place, false); at >= 0 && !chosen; at = Choose(place, false))
         if (Ready(candidates[static_cast<size_t>(at)]))
             chosen = &candidates[static_cast<size_t>(at)];
+    if (lacking && chosen && (newlyLacking || !chosen->told))
+    {
+        chosen->told = true;
+        notice += (notice.empty() ? "" : "\n") + std::string("converting with ") +
+                  (chosen->code != 0 ? DescribeForUser(*dataset, chosen->code) : chosen->name) +
+                  " instead, as PROJ does without the grid";
+    }
+    if (!chosen && lacking)
+    {
+        status = WktTransformer::kTransformationFailed;
+        reason = ": " + Named(*lacking) +
+                 ", the transformation for the point, needs a grid file that is missing, and no other "
+                 "transformation of the dataset holds the point in its area of use";
+        return true;
+    }
     if (!chosen)
     {
         // No transformation is run beyond its area of use, where nothing says how far off it is.
         status = WktTransformer::kTransformationFailed;
         const auto holding = std::find_if(candidates.begin(), candidates.end(),
                                           [&](const Candidate& candidate)
-                                          { return BoxHolds(candidate.box, longitude, latitude); });
+                                          { return candidate.missing.empty() && Holds(candidate, place); });
         if (holding != candidates.end())
         {
             reason = ": " + Named(*holding) +
@@ -501,12 +679,17 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
         return true;
     }
     status = WktTransformer::kOk;
-    for (const std::unique_ptr<WktTransformer>& leg : chosen->legs)
+    double given = height;
+    for (size_t i = 0; i < chosen->legs.size(); ++i)
     {
-        leg->TransformPoint(x, y, height);
-        status = leg->Status();
+        if (i == 0 || !chosen->carriesHeight[i - 1])
+            given = height;
+        chosen->legs[i]->TransformPoint(x, y, height);
+        status = chosen->legs[i]->Status();
         if (status != WktTransformer::kOk)
             return true;
+        if (!chosen->carriesHeight.empty() && !chosen->carriesHeight[i])
+            height = given;
     }
     if (fromGeographic)
     {

@@ -1,5 +1,6 @@
 // The dataset's transformations without grid files between two systems, and its concatenated operations
-// made of them, chosen point by point as PROJ's cs2cs chooses among the same candidates.
+// made of them, chosen point by point as PROJ's cs2cs chooses among the same candidates; those whose grid
+// files are missing here are ranked too, so that a point they would serve is told what stands in.
 #pragma once
 
 #include "epsg/AreaBox.h"
@@ -26,11 +27,34 @@ public:
     // operation between them or one between their datums' geocentric systems, which the transformer does
     // not search: the choice stands in for it.
     bool Replaces(int64_t code) const;
+    // Whether the dataset has transformations or EPSG concatenated operations of its own between the two
+    // systems, not only routes through a third system; those whose grid files are missing count.
+    bool OwnTransformations() const;
     // The point, given in the source's units, converted by the candidate whose area of use holds it; refused
-    // with the reason where none does. False, with the point as it was, when it cannot be taken to degrees.
-    bool Convert(double& x, double& y, double& height, TransformStatus& status, std::string& reason);
+    // with the reason where none does. Where PROJ would take one whose grid is missing, the next stands in,
+    // and notice receives, once for each, the missing grid and what stands in for it. False, with the point
+    // as it was, when it cannot be taken to degrees.
+    bool Convert(double& x, double& y, double& height, TransformStatus& status, std::string& reason,
+                 std::string& notice);
 
 private:
+    // Where a point is, as the candidates' areas are tested against it: in degrees from Greenwich, and in
+    // the grid coordinates of a projected source.
+    struct Place
+    {
+        double longitude = 0.0;
+        double latitude = 0.0;
+        double x = 0.0;
+        double y = 0.0;
+    };
+    // An area's envelope in the grid coordinates of a projected source.
+    struct Envelope
+    {
+        double minX = 0.0;
+        double minY = 0.0;
+        double maxX = 0.0;
+        double maxY = 0.0;
+    };
     struct Candidate
     {
         // 0 for a route through a third system that EPSG does not name.
@@ -52,10 +76,20 @@ private:
         // Defined between the datums' geocentric systems.
         bool geocentric = false;
         bool offshore = false;
+        // For a projected source, PROJ tests the point against the envelope of the area's edges carried into
+        // the source's grid, which holds more than the area does; an area across the antimeridian is two,
+        // one each side. Empty for a geographic source and a world-wide area, which PROJ leaves untested.
+        std::vector<Envelope> envelopes;
+        // The grid files that no data folder holds: the candidate is ranked, never run.
+        std::vector<std::string> missing;
+        bool told = false;
         bool tried = false;
         // The systems between the steps, and a transformer a step; empty when they cannot be set up.
         std::vector<std::unique_ptr<WktCrs>> between;
         std::vector<std::unique_ptr<WktTransformer>> legs;
+        // Of a route's steps, whether the step hands the height it reaches on to the next; empty for one
+        // transformation.
+        std::vector<bool> carriesHeight;
     };
 
     // Whether the candidate's transformers are set up, which is done at its first use.
@@ -67,8 +101,16 @@ private:
     // by datum, a third datum) that both have transformations with, as PROJ chains them: each pair of them
     // over the overlap of their areas.
     void AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum);
-    // The index of the candidate PROJ would take for the point; -1 when no area holds it.
-    int Choose(double longitude, double latitude) const;
+    // The grid transformations between the two systems, and EPSG's concatenated operations with a grid step,
+    // whose grid files are missing.
+    void AddMissingGrids(int64_t sourceCode, int64_t targetCode);
+    // The index of the candidate PROJ would take for the point, among those that run here unless withMissing;
+    // -1 when no area holds it.
+    int Choose(const Place& place, bool withMissing) const;
+    bool Holds(const Candidate& candidate, const Place& place) const;
+    // The envelope in the source's grid of 21 points along each edge of the box, those that the projection
+    // takes there and back (PROJ's has no answer beyond its domain); where none does, it holds nothing.
+    Envelope EnvelopeOf(const Vek::geo2::AreaBox& box) const;
     // PROJ's order of the candidates, the same whichever way the conversion runs.
     void Rank(int64_t sourceArea, int64_t targetArea);
 
@@ -81,6 +123,7 @@ private:
     // A projected end's geographic system and the projection between the two; null for a geographic end.
     std::unique_ptr<WktCrs> sourceGeographic;
     std::unique_ptr<WktTransformer> toGeographic;
+    std::unique_ptr<WktTransformer> toSource;
     std::unique_ptr<WktCrs> targetGeographic;
     std::unique_ptr<WktTransformer> fromGeographic;
     std::vector<Candidate> candidates;

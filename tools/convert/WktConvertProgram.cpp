@@ -70,8 +70,10 @@ constexpr const char* kUsage =
     "                   DATASET\" builds the file from PROJ's proj.db\n"
     "  --grids FOLDER   where grid files are looked up after the geodetic data folders (default:\n"
     "                   $VEK_GRID_FOLDER, else /usr/share/proj, where Debian's proj-data installs them).\n"
-    "                   When the dataset's transformation needs a grid file that is in none of them, the\n"
-    "                   tool says which and refuses the points, as it refuses a point outside the grids\n"
+    "                   Where the transformation PROJ takes with its grids needs a grid file that is in\n"
+    "                   none of them, the tool says which and converts with the next one, as PROJ does,\n"
+    "                   both ways alike; where there is none, it refuses the points, as it refuses a\n"
+    "                   point outside the grids\n"
     "  --grid-fallback  converts those points with the dataset's best transformation without grid files\n"
     "                   instead, and says once which (code, name, accuracy)\n"
     "  -h, --help       prints this help and ends\n"
@@ -298,6 +300,20 @@ bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, bool withDatas
     return true;
 }
 
+// Whether the dataset's transformation of the code runs between the two systems' geographic systems
+// themselves, either way.
+bool JoinsThemselves(Vek::geo2::EpsgDatabase& dataset, int64_t code, const WktCrs& source,
+                     const WktCrs& target)
+{
+    Vek::geo2::EpsgDatabase::TransformationRow row;
+    if (!dataset.QueryTransformationRow(code, row))
+        return false;
+    const int64_t from = source.GeographicCode();
+    const int64_t to = target.GeographicCode();
+    return (row.sourceCode == from && row.targetCode == to) ||
+           (row.sourceCode == to && row.targetCode == from);
+}
+
 // Whether the file begins as every SQLite database does.
 bool IsSqliteFile(const std::string& path)
 {
@@ -473,9 +489,10 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         return 1;
     }
     // Where the dataset holds a transformation with grid files between the systems, it is the one to take
-    // when its grids are installed. A point outside the grids, or any point when they are missing, is never
-    // quietly converted another way: only --grid-fallback lets the dataset's best transformation without grid
-    // files stand in, and the user is told which.
+    // when its grids are installed. Where they are missing, the next transformation stands in as PROJ's does,
+    // and the user is told which; with no other, and at a point outside the grids, a point is never quietly
+    // converted another way: only --grid-fallback lets the dataset's best transformation without grid files
+    // stand in, and the user is told which.
     bool refuseAll = false;
     std::unique_ptr<Vek::tools::GridConversion> throughGrid;
     std::unique_ptr<WktTransformer> fallback;
@@ -486,8 +503,18 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     bool unique = true;
     bool withGrid = false;
     const bool ownShift = source.DatumTransformationNode(unique) || target.DatumTransformationNode(unique);
+    // Without a grid, the dataset's transformation is chosen point by point among those between the two
+    // systems, as PROJ chooses: a national one within its country, a regional one within its region; also
+    // where the transformer found none of them, or one run only through the systems' ways to WGS 84. A
+    // definition's own shift, a change of prime meridian or the zero shift of unrelated datums stays as set
+    // up.
+    std::unique_ptr<Vek::tools::TransformationChoice> choice;
+    bool choiceStandsForGrid = false;
     if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
     {
+        choice = std::make_unique<Vek::tools::TransformationChoice>();
+        if (!choice->SetUp(*dataset, source, target))
+            choice.reset();
         Vek::tools::GridTransformation grid = Vek::tools::FindGridTransformation(
             *dataset, source.GeographicCode(), target.GeographicCode(), transformer->AreaCode());
         // A projected system's area may reach offshore beyond the grid made for its datum on land: the
@@ -503,6 +530,19 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         // grid files as much as one found here, and is not quietly run another way without them.
         if (grid.code == 0 && transformer->IsValid() && transformer->TransformationCode() > 0)
             grid = Vek::tools::MissingGridsOf(*dataset, transformer->TransformationCode());
+        // A grid found for other systems (the Greenwich twin of a system on another meridian) does not shut
+        // out the dataset's own transformations between the two, which PROJ takes. A missing grid never
+        // shuts out the choice: one of the two themselves is ranked among its candidates point by point and
+        // the next stands in where it would serve, both ways alike; one for other systems (the transformer's
+        // own way: AGD66 through its national grid to GDA94, NAD27 through NAD83) is passed over as PROJ
+        // passes over it, whichever way the points go.
+        if (grid.code != 0 && choice &&
+            (!grid.missing.empty() ||
+             (!JoinsThemselves(*dataset, grid.code, source, target) && choice->OwnTransformations())))
+        {
+            grid = Vek::tools::GridTransformation{};
+            choiceStandsForGrid = true;
+        }
         gridText = "EPSG:" + std::to_string(grid.code) + " " + grid.name;
         withGrid = grid.code != 0;
         int64_t fallbackCode = 0;
@@ -542,20 +582,10 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
             }
         }
     }
-    // Without a grid, the dataset's transformation is chosen point by point among those between the two
-    // systems, as PROJ chooses: a national one within its country, a regional one within its region; also
-    // where the transformer found none of them, or one run only through the systems' ways to WGS 84. A
-    // definition's own shift, a change of prime meridian or the zero shift of unrelated datums stays as set
-    // up.
-    std::unique_ptr<Vek::tools::TransformationChoice> choice;
-    if (dataset && !passThrough && !ownShift && !withGrid && source.IsValid() && target.IsValid())
-    {
-        choice = std::make_unique<Vek::tools::TransformationChoice>();
-        if (!choice->SetUp(*dataset, source, target) ||
-            (transformer->IsValid() && transformer->TransformationCode() != 0 &&
-             !choice->Replaces(transformer->TransformationCode())))
-            choice.reset();
-    }
+    if (choice && !choiceStandsForGrid &&
+        (withGrid || (transformer->IsValid() && transformer->TransformationCode() != 0 &&
+                      !choice->Replaces(transformer->TransformationCode()))))
+        choice.reset();
     if (!refuseAll && !throughGrid && !choice && !transformer->IsValid())
     {
         // The argument at fault is named: the source's error when it has one, else the target's, else
@@ -636,12 +666,24 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         }
         else if (!passThrough)
         {
+            std::string notice;
             if (ballpark)
                 status = ballpark->Convert(x, y, height);
-            else if (!choice || !choice->Convert(x, y, height, status, reason))
+            else if (!choice || !choice->Convert(x, y, height, status, reason, notice))
             {
                 transformer->TransformPoint(x, y, height);
                 status = transformer->Status();
+            }
+            // Said before the point's own line, once for each grid and each transformation standing in.
+            if (!notice.empty())
+            {
+                io.Flush();
+                for (size_t start = 0; start <= notice.size();)
+                {
+                    const size_t end = std::min(notice.find('\n', start), notice.size());
+                    std::fprintf(stderr, "%s: %s\n", kProgram, notice.substr(start, end - start).c_str());
+                    start = end + 1;
+                }
             }
         }
         if (status == WktTransformer::kOk && geocentricTarget)

@@ -50,10 +50,8 @@ POINTS = 20
 WORKERS = 2
 
 CHOICE = "the tool ranks another of the pair's EPSG transformations first, or differs from PROJ's by more than 1 mm"
-MISSING_GRID = ("the transformation the tool takes for the pair (the dataset's best, or AGD66's national grid) needs a "
-                "grid that is not installed: the tool refuses without --grid-fallback, PROJ takes the next one silently")
-ONE_WAY = ("the tool converts the way back by the reverse of the transformation whose grid it misses the other "
-           "way, where the same grid serves both")
+MISSING_GRID = ("the transformation the tool takes for the pair needs a grid that is not installed, and no other "
+                "transformation stands in: the tool refuses both ways without --grid-fallback")
 
 
 @dataclass
@@ -112,19 +110,7 @@ PAIRS = {
 
 # What runs of the matrix found against PROJ 9.1, by transformation and systems: checks that fail for a reason
 # named above, reported without failing the run until mended.
-KNOWN = {
-    (1024, 4312, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1280, 4203, 4283): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1314, 4277, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (1460, 4202, 4283): {'forward': MISSING_GRID, 'round trip': MISSING_GRID, 'both ways': ONE_WAY},
-    (1595, 4202, 4283): {'forward': MISSING_GRID, 'round trip': MISSING_GRID, 'both ways': ONE_WAY},
-    (1666, 4202, 4326): {'forward': MISSING_GRID, 'round trip': MISSING_GRID, 'both ways': ONE_WAY},
-    (1669, 4203, 4326): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (5038, 4207, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (6941, 4202, 5546): {'forward': MISSING_GRID, 'round trip': MISSING_GRID, 'both ways': ONE_WAY},
-    (15868, 4745, 4258): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-    (15889, 4644, 4749): {'forward': MISSING_GRID, 'reverse': MISSING_GRID, 'round trip': MISSING_GRID},
-}
+KNOWN = {}
 
 scratch = tempfile.TemporaryDirectory()
 dataset = os.path.join(scratch.name, "EPSGGeodeticDataset.db")

@@ -52,9 +52,6 @@ DIFFERENCES = {}
 
 # (system, direction): a difference from PROJ that is the tool's, not mended yet.
 PENDING = {
-    **{(4807, direction): "NTF (Paris): PROJ takes EPSG 8094 (NTF (Paris) to WGS 84 (1)); the tool's answer is "
-                          "1 m from it" for direction in ("to", "from")},
-    (4741, "from"): "FD54 from WGS 84 backwards through its route: 2.4e-8 degrees (2.6 mm) from PROJ's inverse",
     (9309, "from"): "ATRF2014 from WGS 84: PROJ takes no route through GDA2020's geocentric system (ballpark); the "
                     "tool runs WGS 84 to GDA2020 (3) and the inverse of ATRF2014 to GDA2020 (1), 1.5 m from it",
 }
@@ -102,6 +99,13 @@ CASES = [
     # ED50, and ITRF90 through WGS 84 (Transit)'s.
     (9059, 4230, (-3.7, 40.4), None, False),
     (4326, 8990, (10.0, 50.0), None, False),
+    # NAD83(HARN)'s own transformations to WGS 84, not refused for a grid of NAD83 to NAD83(HARN) that no
+    # route of the pair takes.
+    (3079, 4326, (580018.0739655839, 383668.9131813366), None, False),
+    (4326, 3079, (-85.0, 44.0), None, False),
+    # AGD66 in Papua New Guinea: outside the national grid's area, its own Helmert shifts both ways.
+    (4202, 4326, (145.3643, -9.1223), None, False),
+    (4326, 4202, (145.36536, -9.12082), None, False),
 ]
 
 def systems():
@@ -203,9 +207,9 @@ with ThreadPoolExecutor(WORKERS) as pool:
         for direction, kind, detail in results:
             listed = DIFFERENCES.get((system.code, direction))
             pending = PENDING.get((system.code, direction))
-            if (listed or pending) and kind == "equal":
-                failures.append(f"EPSG:{system.code} {system.name} {direction} WGS 84 agrees with PROJ now: its "
-                                f"mark can go")
+            if (listed or pending) and kind in ("equal", "refused"):
+                failures.append(f"EPSG:{system.code} {system.name} {direction} WGS 84 is {kind} now: its mark "
+                                f"can go")
             elif (listed or pending) and kind == "wrong":
                 kind = "listed" if listed else "pending"
             counts[kind] = counts.get(kind, 0) + 1

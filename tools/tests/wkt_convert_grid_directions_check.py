@@ -11,8 +11,11 @@ usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT
 - A point outside the grid's extent is refused, naming the grid and --grid-fallback; with --grid-fallback
   it is converted with the transformation without grid files that standard error names once (EPSG code,
   name, accuracy), as PROJ's cct gives that transformation.
-- With the grid missing, the points are refused naming the grid; --grid-fallback names the transformation
-  without grid files and converts with it.
+- With the grid missing, both ways alike: a point that the grid's transformation would serve is converted
+  as PROJ does without the grid, naming the grid and the transformation that stands in; a point outside
+  that transformation's area converts without a word. Where no other transformation stands in, the points
+  are refused naming the grid; --grid-fallback names the transformation without grid files and converts
+  with it.
 The systems are written by projinfo and the dataset built from Debian's proj.db by the EPSG tests' builder.
 """
 import os
@@ -63,10 +66,10 @@ def run(options, source, target, points, grids=None):
     return subprocess.run(command, input=text, capture_output=True, text=True, env=environment)
 
 
-def proj(command, points, swap):
+def proj(command, points, swap, environment=None):
     """PROJ's answer on the points given longitude (easting) first; swap for latitude-first systems."""
     text = "".join(f"{(y if swap[0] else x)!r} {(x if swap[0] else y)!r} 0 0\n" for x, y in points)
-    out = subprocess.run(command, input=text, capture_output=True, text=True, check=True).stdout
+    out = subprocess.run(command, input=text, capture_output=True, text=True, check=True, env=environment).stdout
     result = []
     for line in out.splitlines():
         if not line.strip():
@@ -152,20 +155,47 @@ for source, target in ((4314, 4258), (4258, 4314)):
         continue
     held_to_named(f"{source} to {target} outside", source, target, OUTSIDE, fallback, named[0])
 
-# The grid missing: named, refused, and with --grid-fallback converted by what it names. AGD66 goes to WGS 84
-# through its national grid by the tool's own tables, not by the dataset's choice.
-crs_kind(4202)
-for source, target, point in ((4258, 4314, (7.0, 48.5)), (4275, 4171, (7.0, 48.5)), (4202, 4326, (147.9, -31.4))):
+# The grid missing: both ways alike. Where the transformation PROJ would take with the grid holds the point,
+# the point takes what PROJ takes without the grid (cs2cs on a data folder that holds only proj.db), and
+# standard error names the grid and the transformation that stands in. AGD66's own Helmert shifts serve
+# Papua New Guinea, outside its national grid: converted both ways without a word. Where nothing stands in
+# (NTF (Paris) to RGF93 has only its Greenwich twin's grid), every point is refused naming the grid, and
+# --grid-fallback converts with the transformation it names.
+no_grids_proj = os.path.join(scratch.name, "proj without grids")
+os.mkdir(no_grids_proj)
+os.symlink("/usr/share/proj/proj.db", os.path.join(no_grids_proj, "proj.db"))
+PROJ_WITHOUT_GRIDS = dict(os.environ, PROJ_DATA=no_grids_proj, PROJ_LIB=no_grids_proj)
+STAND_IN = re.compile(r"converting with (EPSG:\d+ [^,\n]+, accuracy [0-9.]+ m|[^\n]+ \+ [^\n]+) instead, as PROJ does")
+for code in (4202, 4267, 4139, 4807):
+    geographic[code] = crs_kind(code)
+# (system, point in it, the other system, grid file named: None where the grid serves no point)
+MISSING = [(4258, (7.0, 48.5), 4314, "BETA2007.gsb"), (4275, (7.0, 48.5), 4171, "rgf93_ntf.gsb"),
+           (4202, (147.9, -31.4), 4326, "A66 National"), (4202, (145.3643, -9.1223), 4326, None),
+           (4267, (-100.0, 40.0), 4326, "conus"), (4139, (-66.5, 18.2), 4326, "prvi")]
+for system, point, partner, grid in MISSING:
+    there = cs2cs(system, partner, [point])[0]
+    for source, target, start in ((system, partner, point), (partner, system, there)):
+        label = f"{source} to {target} at {start} without grids"
+        expected = proj(["cs2cs", "-f", "%.12f", f"EPSG:{source}", f"EPSG:{target}"], [start],
+                        (geographic[source], geographic[target]), PROJ_WITHOUT_GRIDS)
+        converted = run([], source, target, [start], grids=empty_grids)
+        said = (grid is None and not converted.stderr) or (
+            grid is not None and grid in converted.stderr and "is in none of" in converted.stderr
+            and len(STAND_IN.findall(converted.stderr)) == 1)
+        if converted.returncode != 0 or not said:
+            failures.append(f"{label}: exit {converted.returncode}, {converted.stdout!r}, {converted.stderr!r}")
+        compare(label, rows(converted.stdout), expected, target)
+# NTF (Paris) counts grads from Paris.
+for source, target, point in ((4807, 4171, (0.0, 53.9)), (4171, 4807, (2.3, 48.5))):
     missing = run([], source, target, [point], grids=empty_grids)
-    if missing.returncode != 1 or "is in none of" not in missing.stderr:
+    if (missing.returncode != 1 or rows(missing.stdout) != [None] or "rgf93_ntf.gsb" not in missing.stderr
+            or "--grid-fallback" not in missing.stderr):
         failures.append(f"{source} to {target} without grids: exit {missing.returncode}, {missing.stderr!r}")
     fallback = run(["--grid-fallback"], source, target, [point], grids=empty_grids)
     named = re.findall(r"converting with EPSG:(\d+) [^,\n]+, accuracy [0-9.]+ m instead", fallback.stderr)
-    if fallback.returncode != 0 or len(named) != 1 or None in rows(fallback.stdout):
+    if fallback.returncode != 0 or named != ["1193"] or None in rows(fallback.stdout):
         failures.append(f"{source} to {target} without grids, --grid-fallback: exit {fallback.returncode}, "
                         f"{fallback.stdout!r}, {fallback.stderr!r}")
-        continue
-    held_to_named(f"{source} to {target} without grids", source, target, [point], fallback, named[0])
 
 for failure in failures:
     print(failure)

@@ -9,8 +9,7 @@ usage: wkt_convert_grids_check.py VEK_WKT_CONVERT WKT_FOLDER
 - NTF to RGF93 v1 (EPSG 4275 to 4171) agrees with cs2cs, which takes ntf_r93.gsb, to 1 mm on 20 points in
   France.
 - Where the grid is in no folder the tool names the file and the folders it looked in on standard error
-  and refuses every point; with --grid-fallback it converts through a transformation without grid files
-  and says which.
+  and converts through the Helmert shift PROJ takes without the grid, and says which.
 The dataset is built from Debian's proj.db by the EPSG tests' builder.
 """
 import os
@@ -74,20 +73,16 @@ compare("NTF to RGF93 through ntf_r93.gsb", rows(ntf.stdout),
         [(x, y) for y, x in reference(["cs2cs", "-f", "%.12f", "EPSG:4275", "EPSG:4171"],
                                       [(y, x) for x, y in FRANCE])])
 
-# Without the grid: the file and the folders named, every point refused; converted only when asked.
+# Without the grid: the file and the folders named, and the points converted by the Helmert shift PROJ takes
+# without it, which standard error names.
 missing = run(["--grids", empty_grids], "dhdn", "etrs89", GERMANY)
-if (missing.returncode != 1 or rows(missing.stdout) != [None] * len(GERMANY) or "BETA2007.gsb" not in missing.stderr
-        or empty_grids not in missing.stderr or "--grid-fallback" not in missing.stderr):
+if (missing.returncode != 0 or None in rows(missing.stdout) or "BETA2007.gsb" not in missing.stderr
+        or empty_grids not in missing.stderr or "converting with EPSG:" not in missing.stderr):
     failures.append(f"a missing grid: exit {missing.returncode}, {missing.stdout!r}, {missing.stderr!r}")
-fallback = run(["--grids", empty_grids, "--grid-fallback"], "dhdn", "etrs89", GERMANY)
-if (fallback.returncode != 0 or None in rows(fallback.stdout) or "BETA2007.gsb" not in fallback.stderr
-        or "converting with EPSG:" not in fallback.stderr):
-    failures.append(f"a missing grid with --grid-fallback: exit {fallback.returncode}, {fallback.stdout!r}, "
-                    f"{fallback.stderr!r}")
 # The grid folder may also come from the environment.
 moved = subprocess.run([program, "--epsg", dataset, wkt("dhdn"), wkt("etrs89")], input="10 51\n",
                        capture_output=True, text=True, env=dict(environment, VEK_GRID_FOLDER=empty_grids))
-if moved.returncode != 1 or empty_grids not in moved.stderr:
+if moved.returncode != 0 or empty_grids not in moved.stderr:
     failures.append(f"VEK_GRID_FOLDER: exit {moved.returncode}, {moved.stderr!r}")
 
 for failure in failures:

@@ -40,12 +40,8 @@ METRES = 0.001
 POINTS = 4
 WORKERS = 2
 
-CHOICE = "the tool takes another of the datums' transformations at the point than PROJ, which takes {}"
 # (source, target): why the tool's answer differs from PROJ's, until mended.
 PENDING = {
-    **{pair: CHOICE.format("Tete to WGS 84 (2)") for pair in ((32736, 2736), (2736, 32736))},
-    (26895, 32065): CHOICE.format("NAD83(CSRS) to WGS 84 (2) and the inverse of NAD27 to WGS 84 (13)"),
-    **{pair: CHOICE.format("a route through WGS 84") for pair in ((2801, 32065), (32065, 2801))},
 }
 
 
@@ -172,8 +168,8 @@ def main():
         for results in workers.map(lambda pair: check(runner, pair), pairs):
             for source, target, kind, detail in results:
                 pending = PENDING.get((source, target))
-                if pending and kind == "equal":
-                    failures.append(f"EPSG:{source} to EPSG:{target} agrees with PROJ now: its mark can go")
+                if pending and kind in ("equal", "refused"):
+                    failures.append(f"EPSG:{source} to EPSG:{target} is {kind} now: its mark can go")
                 elif pending and kind == "wrong":
                     kind = "pending"
                 counts[kind] = counts.get(kind, 0) + 1
