@@ -415,6 +415,10 @@ void TransformationChoice::Rank(int64_t sourceSystem, int64_t targetSystem)
         const auto within = interest ? Vek::geo2::AreaBox::Overlap(candidate.box, *interest) : candidate.box;
         candidate.pseudoArea = within ? within->PseudoArea() : 0.0;
     }
+    // PROJ leaves out a transformation whose area does not meet that area at all: a projected source's
+    // envelope of a far state's area would otherwise hold points it never serves.
+    std::erase_if(candidates, [&interest](const Candidate& candidate)
+                  { return interest && !Vek::geo2::AreaBox::Overlap(candidate.box, *interest); });
     // A stated accuracy first, then the larger area, the better accuracy, the fewer steps, the one that
     // shifts nothing, then by name as PROJ names a transformation run backwards ("Inverse of ..."): the
     // shorter, then the one that sorts last. Only that last tie depends on the direction: where EPSG defines
