@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace Vek::fuzz
@@ -43,8 +44,15 @@ template <class Visit> void ForEachDatagramUpToLargest(const uint8_t* data, size
         size_t count = data[at + 2];
         at += 3;
         count = count < size - at ? count : size - at;
-        for (size_t i = 0; i < wide; ++i)
-            filled[i] = count == 0 ? 0 : data[at + i % count];
+        // Filled by doubling the copied run: a loop over every byte, each of its compares instrumented for
+        // coverage, took a tenth of the driver target's time.
+        const size_t first = count < wide ? count : wide;
+        if (count == 0)
+            std::memset(filled, 0, wide);
+        else
+            std::memcpy(filled, data + at, first);
+        for (size_t have = first; count != 0 && have < wide; have *= 2)
+            std::memcpy(filled + have, filled, have < wide - have ? have : wide - have);
         at += count;
         visit(std::span<const uint8_t>(filled, wide));
     }
