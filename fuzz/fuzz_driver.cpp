@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
 #include <span>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace
@@ -114,11 +116,26 @@ Rig StartRig(int type)
     return rig;
 }
 
+// Every driver raises its process to the sensor drivers' high priority. A fuzz run goes back to the nice
+// value it was started with, on every thread as the raise did, so that it takes no more of a shared machine
+// than it was given.
+void RestoreNice(int value)
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return;
+    while (const dirent* entry = ::readdir(tasks))
+        if (entry->d_name[0] != '.')
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(std::atoi(entry->d_name)), value);
+    ::closedir(tasks);
+}
+
 // The drivers of the types whose decoder is built, made on the first input.
 std::vector<Rig>& Rigs()
 {
     static std::vector<Rig> rigs = []
     {
+        const int started = ::getpriority(PRIO_PROCESS, 0);
         // Made before the drivers, so removed after them when the process ends.
         static const Vek::fuzz::ScratchFolder folder("fuzz_driver");
         ::setenv("VEK_REGISTRY_DIR", folder.Path().c_str(), 1);
@@ -130,6 +147,7 @@ std::vector<Rig>& Rigs()
             if (rig.driver->GetDecoder() || rig.driver->GetCountedDecoder())
                 built.push_back(std::move(rig));
         }
+        RestoreNice(started);
         // Decoder errors are logged for every bad datagram: the driver echoes them to standard error.
         Vek::fuzz::DropLogSignal();
         return built;
