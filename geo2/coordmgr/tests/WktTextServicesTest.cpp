@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -93,6 +96,15 @@ TEST(WktTextServices, FingerprintsIgnoreNames)
     EXPECT_EQ(first, md5sum(folder, written.to_string(false))) << "the md5sum of the compact nameless text";
 }
 
+std::vector<std::string> names_in(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(WktTextServices, TextFilesReplaceWholeOrNotAtAll)
 {
     const TempFolder folder;
@@ -100,13 +112,31 @@ TEST(WktTextServices, TextFilesReplaceWholeOrNotAtAll)
     ASSERT_TRUE(write_text_file("first\n", path));
     ASSERT_TRUE(write_text_file("second\n", path));
     EXPECT_EQ(folder.Read("list.dat"), "second\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"list.dat"});
 
     EXPECT_FALSE(write_text_file("x", folder / "no_such_folder/list.dat")) << "no folder is created";
     std::filesystem::create_directory(folder / "occupied");
     EXPECT_FALSE(write_text_file("x", folder / "occupied")) << "a directory in the way is reported";
     EXPECT_TRUE(std::filesystem::is_directory(folder / "occupied"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "occupied.tmp"));
+    EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"list.dat", "occupied"}));
+}
+
+// A link planted where a fixed temporary name would be, pointing at another file: that file stays as it
+// was, and the list keeps the mode its owner gave it.
+TEST(WktTextServices, ATextFileIsNeverWrittenThroughALinkBesideIt)
+{
+    const TempFolder folder;
+    const std::string path = folder / "list.dat";
+    const std::string other = folder.Write("other.txt", "not the list\n");
+    ASSERT_TRUE(write_text_file("first\n", path));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    std::filesystem::create_symlink(other, path + ".tmp");
+    ASSERT_TRUE(write_text_file("second\n", path));
+    EXPECT_EQ(folder.Read("other.txt"), "not the list\n");
+    EXPECT_EQ(folder.Read("list.dat"), "second\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
 }
 
 TEST(WktTextServices, DefinitionCheck)

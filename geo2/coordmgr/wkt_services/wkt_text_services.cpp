@@ -8,9 +8,15 @@
 #include "geo2/items/settings/geodetic_settings.h"
 #include "geo2/wkt/wkt_keywords.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace Vek::geo2::wkt
 {
@@ -89,29 +95,44 @@ std::string crs_fingerprint(coordinate_manager& manager)
     return tree_fingerprint(node);
 }
 
+// The text goes to a file of a name of its own beside the target, never one that was there: through a fixed
+// name it would be written into whatever a link planted at that name points to, and two programs writing
+// one list would write into each other's file.
 bool write_text_file(const std::string& text, const std::filesystem::path& path)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    static std::atomic<unsigned> s_count{0};
+    std::string temporary;
+    int fd = -1;
+    for (int tries = 0; tries < 100 && fd < 0; ++tries)
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
+        temporary = path.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(s_count++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
             return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out)
-        {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error)
+    if (fd < 0)
+        return false;
+    // The list keeps the mode its owner gave it.
+    struct stat old
     {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    };
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        (void)!::fchmod(fd, old.st_mode & 07777);
+    size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    const bool written = done == text.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
         return false;
     }
     return true;
