@@ -342,10 +342,12 @@ void CDrvUdpClient::ReportBindResult(bool bound)
     // driver process echoes the error to the standard error it shares with the process that started it,
     // and the port bound goes there too: whoever watches a live sensor learns that the driver receives, and
     // whoever read the error learns that it no longer holds.
-    const std::string text = bound ? "UDP port " + std::to_string(m_nPort) + " is bound: receiving"
-                                   : "UDP port " + std::to_string(m_nPort) + " cannot be bound (error " +
-                                         std::to_string(m_nBindError) + ", " + std::strerror(m_nBindError) +
-                                         "): nothing is received until it is free; trying again";
+    // Port 0 asks the system for any port: the one it gave is the one a sender needs.
+    const std::string text =
+        bound ? "UDP port " + std::to_string(m_pSocket->GetLocalPort()) + " is bound: receiving"
+              : "UDP port " + std::to_string(m_nPort) + " cannot be bound (error " +
+                    std::to_string(m_nBindError) + ", " + std::strerror(m_nBindError) +
+                    "): nothing is received until it is free; trying again";
     VLog::LogAlways(bound ? VLog::Info : VLog::Error, "%s", text.c_str());
     if (bound)
         std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
