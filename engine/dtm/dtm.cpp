@@ -364,8 +364,9 @@ std::optional<double> corner_height(const std::array<dtm_corner, 3>& c, double x
     const double w1 = ((c[2].y - c[0].y) * (x - c[2].x) + (c[0].x - c[2].x) * (y - c[2].y)) / d;
     const double w2 = 1.0 - w0 - w1;
     const double offset = t->offset;
+    // A weight of 0 or more is inside whatever the side's tolerance: most are, and need no side length.
     const auto outside = [&](double w, const dtm_corner& a, const dtm_corner& b)
-    { return w < -(kInsideTolerance + offset * std::hypot(b.x - a.x, b.y - a.y)); };
+    { return w < 0.0 && w < -(kInsideTolerance + offset * std::hypot(b.x - a.x, b.y - a.y)); };
     if (outside(w0, c[1], c[2]) || outside(w1, c[2], c[0]) || outside(w2, c[0], c[1]))
         return std::nullopt;
     return w0 * c[0].z + w1 * c[1].z + w2 * c[2].z;

@@ -2,18 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace Vek::engine
 {
 namespace
 {
-// Buckets per triangle: about one triangle to test in each.
-constexpr double kBucketsPerTriangle = 1.0;
-constexpr std::size_t kMostBuckets = std::size_t{1} << 23;
+// Buckets per triangle: a bucket of six triangles' area lists some sixteen, whose corners fill most of its
+// kilobyte.
+constexpr double kBucketsPerTriangle = 1.0 / 6.0;
+constexpr std::size_t kMostBuckets = std::size_t{1} << 20;
 // Triangles read with every query before the buckets are made again: a few microseconds a query, while
 // making them again takes a walk over every triangle.
 constexpr std::size_t kMostMoved = 1024;
+constexpr double kUnits = 256.0;
+// m_more is addressed in these, which every bucket's content is made of.
+constexpr std::size_t kMoreUnit = 16;
+constexpr double kNoPlace = std::numeric_limits<double>::quiet_NaN();
+
+uint8_t unit_of(double at)
+{
+    return static_cast<uint8_t>(std::clamp(std::floor(at), 0.0, kUnits - 1.0));
+}
+
+uint8_t unit_above(double at)
+{
+    return static_cast<uint8_t>(std::clamp(std::ceil(at), 0.0, kUnits - 1.0));
+}
 } // namespace
 
 dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_surface(surface)
@@ -25,58 +42,67 @@ dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_su
     {
         point& p = m_points[m_surface.adjacency.point_of(i)];
         p.number = numbers[i];
-        p.at = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), 0.0};
+        p.at = {kNoPlace, kNoPlace, 0.0};
         if (const int32_t handle = m_data.point_record(numbers[i]))
         {
             const record& r = m_data.live(handle);
             p.at = dtm_corner{r.x, r.y, r.z};
         }
     }
-    m_triangles.resize(m_surface.triangles.size());
-    for (std::size_t t = 0; t < m_triangles.size(); ++t)
-    {
-        const auto& v = m_surface.adjacency.corners(t);
-        for (std::size_t k = 0; k < 3; ++k)
-        {
-            m_triangles[t].at[k] = m_points[v[k]].at;
-            m_triangles[t].numbers[k] = m_points[v[k]].number;
-        }
-    }
     build();
-}
-
-void dtm_index::place_corners(std::size_t i, bool moved)
-{
-    const uint32_t v = m_surface.adjacency.point_of(i);
-    for (const int32_t t : m_surface.adjacency.triangles_at(m_surface.adjacency.numbers()[i]))
-    {
-        placed& p = m_triangles[static_cast<std::size_t>(t)];
-        const auto& corners = m_surface.adjacency.corners(static_cast<std::size_t>(t));
-        for (std::size_t k = 0; k < 3; ++k)
-            if (corners[k] == v)
-                p.at[k] = m_points[v].at;
-        if (moved)
-            p.reach = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    }
 }
 
 std::optional<std::array<dtm_corner, 3>> dtm_index::corners(std::size_t t) const
 {
-    const std::array<dtm_corner, 3>& c = m_triangles[t].at;
+    const auto& v = m_surface.adjacency.corners(t);
+    const std::array<dtm_corner, 3> c{m_points[v[0]].at, m_points[v[1]].at, m_points[v[2]].at};
     if (std::isnan(c[0].x) || std::isnan(c[1].x) || std::isnan(c[2].x))
         return std::nullopt;
     return c;
 }
 
+std::array<int32_t, 3> dtm_index::numbers(std::size_t t) const
+{
+    const auto& v = m_surface.adjacency.corners(t);
+    return {m_points[v[0]].number, m_points[v[1]].number, m_points[v[2]].number};
+}
+
 std::optional<dtm_height> dtm_index::height_in(std::size_t t, double x, double y) const
 {
-    const placed& p = m_triangles[t];
-    if (std::isnan(p.at[0].x) || std::isnan(p.at[1].x) || std::isnan(p.at[2].x))
+    const auto c = corners(t);
+    if (!c)
         return std::nullopt;
-    const auto z = corner_height(p.at, x, y);
+    const auto z = corner_height(*c, x, y);
     if (!z)
         return std::nullopt;
-    return dtm_height{*z, p.numbers, static_cast<int32_t>(t + 1)};
+    return dtm_height{*z, numbers(t), static_cast<int32_t>(t + 1)};
+}
+
+const std::byte* dtm_index::content(const bucket& b) const
+{
+    return b.more ? m_more.data() + kMoreUnit * (b.more - 1) : b.content.data();
+}
+
+std::size_t dtm_index::corner_at(std::size_t entries, std::size_t k)
+{
+    return sizeof(entry) * (entries + entries % 2) + sizeof(corner_copy) * k;
+}
+
+dtm_index::entry dtm_index::entry_of(const bucket& b, std::size_t i) const
+{
+    entry e;
+    std::memcpy(&e, content(b) + sizeof(entry) * i, sizeof(entry));
+    return e;
+}
+
+double dtm_index::across(double x, std::size_t column) const
+{
+    return (x - (m_x0 + static_cast<double>(column) * m_step)) * (kUnits / m_step);
+}
+
+double dtm_index::up(double y, std::size_t row) const
+{
+    return (y - (m_y0 + static_cast<double>(row) * m_step)) * (kUnits / m_step);
 }
 
 void dtm_index::build()
@@ -117,54 +143,120 @@ void dtm_index::build()
     m_columns = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(width / m_step)));
     m_rows = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(height / m_step)));
 
-    // Two passes over the triangles: count each bucket's, then place them, keeping each bucket in order. A
-    // reach beyond the grid (the tolerance around a sliver on the edge) goes to the buckets on its edge,
-    // where positions out there are looked up.
-    std::vector<std::array<uint32_t, 4>> spans(m_surface.triangles.size(), {1, 1, 0, 0});
-    m_buckets.assign(m_columns * m_rows, bucket{});
+    // Each triangle's reach, the buckets it meets counted, then each bucket's triangles in order. A reach
+    // beyond the grid (the tolerance around a sliver on the edge) goes to the buckets on its edge, where
+    // positions out there are looked up.
+    std::vector<std::array<double, 4>> reaches(m_surface.triangles.size());
+    std::vector<std::size_t> first(m_columns * m_rows + 1, 0);
     for (std::size_t i = 0; i < m_surface.triangles.size(); ++i)
     {
         const auto c = corners(i);
         const auto reach = c ? corner_reach(*c, m_size) : std::nullopt;
-        m_triangles[i].reach =
-            reach.value_or(std::array<double, 4>{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
+        reaches[i] = reach.value_or(std::array<double, 4>{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
         if (!reach)
             continue;
         const auto& r = *reach;
         m_reach = {std::min(m_reach[0], r[0]), std::min(m_reach[1], r[1]), std::max(m_reach[2], r[2]),
                    std::max(m_reach[3], r[3])};
-        spans[i] = {static_cast<uint32_t>(column(r[0])), static_cast<uint32_t>(row(r[1])),
-                    static_cast<uint32_t>(column(r[2])), static_cast<uint32_t>(row(r[3]))};
-        for (std::size_t y = spans[i][1]; y <= spans[i][3]; ++y)
-            for (std::size_t x = spans[i][0]; x <= spans[i][2]; ++x)
-                ++m_buckets[y * m_columns + x].count;
+        for (std::size_t y = row(r[1]); y <= row(r[3]); ++y)
+            for (std::size_t x = column(r[0]); x <= column(r[2]); ++x)
+                ++first[y * m_columns + x + 1];
     }
-    std::vector<uint32_t> placed(m_buckets.size(), 0);
-    for (bucket& b : m_buckets)
-        if (b.count > bucket::held)
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<int32_t> listed(first.back());
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < m_surface.triangles.size(); ++i)
         {
-            b.triangles[0] = static_cast<int32_t>(m_more.size());
-            m_more.resize(m_more.size() + b.count);
+            const auto& r = reaches[i];
+            if (r[0] > r[2])
+                continue;
+            for (std::size_t y = row(r[1]); y <= row(r[3]); ++y)
+                for (std::size_t x = column(r[0]); x <= column(r[2]); ++x)
+                    listed[next[y * m_columns + x]++] = static_cast<int32_t>(i);
         }
-    for (std::size_t i = 0; i < m_surface.triangles.size(); ++i)
-        for (std::size_t y = spans[i][1]; y <= spans[i][3]; ++y)
-            for (std::size_t x = spans[i][0]; x <= spans[i][2]; ++x)
-            {
-                bucket& b = m_buckets[y * m_columns + x];
-                const uint32_t k = placed[y * m_columns + x]++;
-                if (b.count > bucket::held)
-                    m_more[static_cast<std::size_t>(b.triangles[0]) + k] = static_cast<int32_t>(i);
-                else
-                    b.triangles[k] = static_cast<int32_t>(i);
-            }
+    }
+
+    m_buckets.assign(m_columns * m_rows, bucket{});
+    std::vector<uint32_t> points;
+    std::vector<std::byte> made;
+    for (std::size_t b = 0; b < m_buckets.size(); ++b)
+    {
+        bucket& cell = m_buckets[b];
+        const std::size_t x = b % m_columns, y = b / m_columns;
+        const std::span<const int32_t> triangles(listed.data() + first[b], listed.data() + first[b + 1]);
+        points.clear();
+        for (const int32_t t : triangles)
+            for (const uint32_t v : m_surface.adjacency.corners(static_cast<std::size_t>(t)))
+                points.push_back(v);
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        cell.count = static_cast<uint32_t>(triangles.size());
+        const bool fits = corner_at(cell.count, points.size()) <= bucket::held;
+        cell.points = fits ? static_cast<uint32_t>(points.size()) : 0;
+        made.assign(corner_at(cell.count, cell.points), std::byte{});
+        for (std::size_t i = 0; i < triangles.size(); ++i)
+        {
+            const auto t = static_cast<std::size_t>(triangles[i]);
+            const auto& r = reaches[t];
+            entry e;
+            e.triangle = triangles[i];
+            // The same sums as a query's, which round a position within the reach to a unit within these.
+            e.reach = {unit_of(across(r[0], x)), unit_of(up(r[1], y)), unit_above(across(r[2], x)),
+                       unit_above(up(r[3], y))};
+            if (cell.points > 0)
+                for (std::size_t k = 0; k < 3; ++k)
+                    e.corners[k] = static_cast<uint16_t>(
+                        std::lower_bound(points.begin(), points.end(), m_surface.adjacency.corners(t)[k]) -
+                        points.begin());
+            std::memcpy(made.data() + sizeof(entry) * i, &e, sizeof(entry));
+        }
+        for (std::size_t k = 0; k < cell.points; ++k)
+        {
+            const corner_copy copy{m_points[points[k]].at, m_points[points[k]].number, points[k]};
+            std::memcpy(made.data() + corner_at(cell.count, k), &copy, sizeof(corner_copy));
+        }
+        if (fits)
+            std::copy(made.begin(), made.end(), cell.content.begin());
+        else
+        {
+            cell.more = static_cast<uint32_t>(m_more.size() / kMoreUnit + 1);
+            m_more.insert(m_more.end(), made.begin(), made.end());
+        }
+    }
 }
 
-std::span<const int32_t> dtm_index::listed(std::size_t b) const
+void dtm_index::copy_out(uint32_t v, const dtm_corner& at)
 {
-    const bucket& cell = m_buckets[b];
-    if (cell.count > bucket::held)
-        return {m_more.data() + cell.triangles[0], cell.count};
-    return {cell.triangles.data(), cell.count};
+    // The buckets of the point's triangles as placed: those of a moved triangle or one without a corner hold
+    // a copy that is NaN already, which no query reads.
+    if (m_buckets.empty())
+        return;
+    std::array<std::size_t, 4> span{m_columns, m_rows, 0, 0};
+    const int32_t number = m_points[v].number;
+    for (const int32_t t : m_surface.adjacency.triangles_at(number))
+    {
+        const auto c = corners(static_cast<std::size_t>(t));
+        if (m_is_moved[static_cast<std::size_t>(t)] || !c)
+            continue;
+        if (const auto r = corner_reach(*c, m_size))
+            span = {std::min(span[0], column((*r)[0])), std::min(span[1], row((*r)[1])),
+                    std::max(span[2], column((*r)[2])), std::max(span[3], row((*r)[3]))};
+    }
+    for (std::size_t y = span[1]; y <= span[3]; ++y)
+        for (std::size_t x = span[0]; x <= span[2]; ++x)
+        {
+            bucket& cell = m_buckets[y * m_columns + x];
+            for (std::size_t k = 0; k < cell.points; ++k)
+            {
+                corner_copy copy;
+                std::memcpy(&copy, cell.content.data() + corner_at(cell.count, k), sizeof(corner_copy));
+                if (copy.point != v)
+                    continue;
+                copy.at = at;
+                std::memcpy(cell.content.data() + corner_at(cell.count, k), &copy, sizeof(corner_copy));
+            }
+        }
 }
 
 void dtm_index::follow()
@@ -173,19 +265,21 @@ void dtm_index::follow()
         return;
     m_seen = m_data.point_changes();
     const std::vector<int32_t>& numbers = m_surface.adjacency.numbers();
+    const dtm_corner gone{kNoPlace, kNoPlace, 0.0};
     bool again = false;
     for (std::size_t i = 0; i < numbers.size(); ++i)
     {
-        dtm_corner& placed = m_points[m_surface.adjacency.point_of(i)].at;
+        const uint32_t v = m_surface.adjacency.point_of(i);
+        dtm_corner& placed = m_points[v].at;
         const int32_t handle = m_data.point_record(numbers[i]);
         if (handle == 0)
         {
             // A triangle with a corner gone accepts nothing wherever it is listed.
             if (!std::isnan(placed.x))
             {
-                placed = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-                          0.0};
-                place_corners(i, false);
+                if (!again)
+                    copy_out(v, gone);
+                placed = gone;
             }
             continue;
         }
@@ -195,12 +289,15 @@ void dtm_index::follow()
             if (r.z != placed.z)
             {
                 placed.z = r.z;
-                place_corners(i, false);
+                if (!again)
+                    copy_out(v, placed);
             }
             continue;
         }
+        // Its triangles are read with every query from here on, and nowhere else.
+        if (!again)
+            copy_out(v, gone);
         placed = {r.x, r.y, r.z};
-        place_corners(i, true);
         if (!again)
             for (const int32_t t : m_surface.adjacency.triangles_at(numbers[i]))
                 move(static_cast<std::size_t>(t));
@@ -243,21 +340,34 @@ std::optional<dtm_height> dtm_index::height_at(double x, double y) const
     std::optional<dtm_height> found;
     if (reached(x, y))
     {
-        const std::span<const int32_t> triangles = listed(row(y) * m_columns + column(x));
-        // The bucket's triangles are asked for all at once, not one after another as the tests below
-        // reach them: at survey size each is a wait on memory.
-        for (const int32_t t : triangles)
+        const std::size_t c = column(x), r = row(y);
+        const bucket& cell = m_buckets[r * m_columns + c];
+        // The whole kilobyte is asked for at once, not line by line as the tests below reach it.
+        for (std::size_t line = 0; line < sizeof(bucket); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(&cell) + line);
+        const std::byte* held = content(cell);
+        const uint8_t qx = unit_of(across(x, c)), qy = unit_of(up(y, r));
+        for (std::size_t i = 0; i < cell.count && !found; ++i)
         {
-            const char* at = reinterpret_cast<const char*>(&m_triangles[static_cast<std::size_t>(t)]);
-            __builtin_prefetch(at);
-            __builtin_prefetch(at + 64);
-        }
-        for (const int32_t t : triangles)
-        {
-            const std::array<double, 4>& reach = m_triangles[static_cast<std::size_t>(t)].reach;
-            if (x >= reach[0] && y >= reach[1] && x <= reach[2] && y <= reach[3] &&
-                (found = height_in(static_cast<std::size_t>(t), x, y)))
-                break;
+            entry e;
+            std::memcpy(&e, held + sizeof(entry) * i, sizeof(entry));
+            if (qx < e.reach[0] || qy < e.reach[1] || qx > e.reach[2] || qy > e.reach[3])
+                continue;
+            if (cell.more)
+            {
+                // A moved triangle is not where its reach was, and is read below.
+                if (!m_is_moved[static_cast<std::size_t>(e.triangle)])
+                    found = height_in(static_cast<std::size_t>(e.triangle), x, y);
+                continue;
+            }
+            std::array<corner_copy, 3> copies;
+            for (std::size_t k = 0; k < 3; ++k)
+                std::memcpy(&copies[k], held + corner_at(cell.count, e.corners[k]), sizeof(corner_copy));
+            if (std::isnan(copies[0].at.x) || std::isnan(copies[1].at.x) || std::isnan(copies[2].at.x))
+                continue;
+            if (const auto z = corner_height({copies[0].at, copies[1].at, copies[2].at}, x, y))
+                found =
+                    dtm_height{*z, {copies[0].number, copies[1].number, copies[2].number}, e.triangle + 1};
         }
     }
     // The walk over every triangle gives the first that accepts the position.
@@ -306,8 +416,9 @@ std::vector<int32_t> dtm_index::triangles_along(double x1, double y1, double x2,
             const std::size_t top = std::min(m_rows - 1, row(high) + 1);
             for (std::size_t r = bottom; r <= top; ++r)
             {
-                const std::span<const int32_t> triangles = listed(r * m_columns + c);
-                along.insert(along.end(), triangles.begin(), triangles.end());
+                const bucket& cell = m_buckets[r * m_columns + c];
+                for (std::size_t i = 0; i < cell.count; ++i)
+                    along.push_back(entry_of(cell, i).triangle);
             }
         }
     }

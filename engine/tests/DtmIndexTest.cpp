@@ -30,6 +30,9 @@ struct IndexCase
     double x0, y0, size;
     int points;
     bool moved; // some points moved and some deleted after the link
+    // Points more, crowded in a thousandth of the size at the middle: more triangles in one bucket than it
+    // holds with their corners.
+    int crowded = 0;
 };
 
 void ExpectSameHeight(const std::optional<dtm_height>& walked, const std::optional<dtm_height>& indexed,
@@ -50,6 +53,8 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
         {"map coordinates", 500000.0, 6500000.0, 2000.0, 250, false},
         {"map coordinates, points moved and deleted after the link", 500000.0, 6500000.0, 2000.0, 250, true},
         {"a few points far apart", -3.0e6, 1.0e6, 1.0e5, 12, false},
+        {"a crowd of points in one bucket, some moved and deleted after the link", 500000.0, 6500000.0,
+         2000.0, 250, true, 120},
     };
     for (const IndexCase& c : cases)
     {
@@ -58,12 +63,14 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         store data;
         std::vector<int32_t> handles;
-        for (int i = 0; i < c.points; ++i)
+        for (int i = 0; i < c.points + c.crowded; ++i)
         {
+            const double spread = i < c.points ? 1.0 : 1e-3;
+            const double from = i < c.points ? 0.0 : 0.5;
             record r;
             r.type = record_type::point;
-            r.x = c.x0 + c.size * unit(random);
-            r.y = c.y0 + c.size * unit(random);
+            r.x = c.x0 + c.size * (from + spread * unit(random));
+            r.y = c.y0 + c.size * (from + spread * unit(random));
             r.z = -20.0 + 5.0 * unit(random);
             handles.push_back(data.add(r, object_limits{}));
         }
@@ -101,19 +108,21 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
     }
 }
 
-// A store of random points at map coordinates, linked.
+// A store of random points at map coordinates, linked; the crowded ones last, within a metre of the middle.
 struct LinkedSurvey
 {
-    explicit LinkedSurvey(int points)
+    explicit LinkedSurvey(int points, int crowded = 0)
     {
         std::mt19937_64 random(7);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
-        for (int i = 0; i < points; ++i)
+        for (int i = 0; i < points + crowded; ++i)
         {
+            const double spread = i < points ? 1000.0 : 1.0;
+            const double from = i < points ? 0.0 : 500.0;
             record r;
             r.type = record_type::point;
-            r.x = 500000.0 + 1000.0 * unit(random);
-            r.y = 6500000.0 + 1000.0 * unit(random);
+            r.x = 500000.0 + from + spread * unit(random);
+            r.y = 6500000.0 + from + spread * unit(random);
             r.z = -20.0 + 5.0 * unit(random);
             handles.push_back(data.add(r, object_limits{}));
         }
@@ -132,6 +141,7 @@ TEST(DtmIndex, FollowsPointsMovedDeletedAndNumberedAgainAfterItWasMade)
         const char* label;
         int points;
         void (*edit)(LinkedSurvey&);
+        int crowded = 0;
     };
     const EditCase cases[] = {
         {"one point moved across its neighbours", 200,
@@ -169,11 +179,23 @@ TEST(DtmIndex, FollowsPointsMovedDeletedAndNumberedAgainAfterItWasMade)
              for (std::size_t i = 0; i < s.handles.size(); i += 2)
                  s.data.live(s.handles[i]).y += 3.0;
          }},
+        {"points of a crowd raised, deleted and moved, and points around it raised", 200,
+         [](LinkedSurvey& s)
+         {
+             for (std::size_t i = 150; i < s.handles.size(); ++i)
+                 if (i % 3 == 0 || i < 200)
+                     s.data.live(s.handles[i]).z += 1.0;
+                 else if (i % 3 == 1 && i % 7 == 0)
+                     s.data.remove(s.handles[i]);
+                 else if (i % 11 == 0)
+                     s.data.live(s.handles[i]).x += 0.01;
+         },
+         300},
     };
     for (const EditCase& c : cases)
     {
         SCOPED_TRACE(c.label);
-        LinkedSurvey survey(c.points);
+        LinkedSurvey survey(c.points, c.crowded);
         dtm_index index(survey.data, survey.surface);
         c.edit(survey);
         index.follow();
