@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <utility>
 
 using namespace Vek::engine;
@@ -73,13 +74,28 @@ void settings_in(Settings& target, double real1, double real2, double real3, con
     target = std::move(settings);
 }
 
-std::vector<int32_t> all_links(const context& c, int point_number)
+// The point's links in every DTM, layer after layer, read where the DTMs hold them: a caller asks for the
+// count and then for each link in turn.
+std::size_t link_count(const context& c, int point_number)
 {
-    std::vector<int32_t> linked;
+    std::size_t count = 0;
     for (const auto& [layer, surface] : c.dtms)
-        for (int32_t other : links_at(surface, point_number))
-            linked.push_back(other);
-    return linked;
+        count += surface.adjacency.links_at(point_number).size();
+    return count;
+}
+
+int32_t link_of(const context& c, int point_number, int index)
+{
+    require(index >= 1, TM_ERR_ARGUMENT);
+    auto k = static_cast<std::size_t>(index - 1);
+    for (const auto& [layer, surface] : c.dtms)
+    {
+        const std::span<const int32_t> linked = surface.adjacency.links_at(point_number);
+        if (k < linked.size())
+            return linked[k];
+        k -= linked.size();
+    }
+    throw failure(TM_ERR_ARGUMENT);
 }
 } // namespace
 
@@ -206,18 +222,13 @@ int TM_SetLinkSettings(int context, double angle, double distance, double value3
 int TM_NumLinksAtPnt(int context, int pointNumber, int* count)
 {
     return with_project(context, [&](Vek::engine::context& c)
-                        { out(count, static_cast<int>(all_links(c, pointNumber).size())); });
+                        { out(count, static_cast<int>(link_count(c, pointNumber))); });
 }
 
 int TM_LinkPnt(int context, int pointNumber, int index, int* linked)
 {
     return with_project(context,
-                        [&](Vek::engine::context& c)
-                        {
-                            const std::vector<int32_t> links = all_links(c, pointNumber);
-                            require(index >= 1 && index <= static_cast<int>(links.size()), TM_ERR_ARGUMENT);
-                            out(linked, links[static_cast<std::size_t>(index - 1)]);
-                        });
+                        [&](Vek::engine::context& c) { out(linked, link_of(c, pointNumber, index)); });
 }
 
 int TM_GetContourSettings(int context, double* interval, double* value2, double* reference, int* values4to16,

@@ -184,6 +184,12 @@ TEST_F(ProjectDtm, HeightsEqualScipysLinearInterpolationAndOutsideKeepTheNoValue
             linked.insert(other);
         }
         EXPECT_EQ(linked, neighbours[number]) << "point " << number;
+        for (const int beyond : {0, -1, count + 1})
+        {
+            int other = -7;
+            EXPECT_EQ(TM_LinkPnt(project.m_hContext, number, beyond, &other), TM_ERR_ARGUMENT) << beyond;
+            EXPECT_EQ(other, -7);
+        }
     }
 
     int inside = 0, outside = 0;
