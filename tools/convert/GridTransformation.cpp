@@ -21,6 +21,15 @@ constexpr int32_t kTransformForm = 0;
 // for the whole of it.
 constexpr double kMinimumOverlap = 0.75;
 
+// The folders grid files are looked up in, separated by ", "; "no folder" when there is none.
+std::string GridFolderList()
+{
+    std::string list;
+    for (const auto& folder : Vek::geo2::current_grid_settings().data_roots)
+        list += (list.empty() ? "" : ", ") + folder.string();
+    return list.empty() ? "no folder" : list;
+}
+
 // The grid file parameters: the quoted values of the PARAMETER nodes, in order.
 std::vector<wkt_object*> FileParameters(wkt_object& node)
 {
@@ -258,11 +267,13 @@ std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code)
     return description;
 }
 
-std::string GridFolderList()
+std::string MissingGridsText(const std::vector<std::string>& files)
 {
     std::string list;
-    for (const auto& folder : Vek::geo2::current_grid_settings().data_roots)
-        list += (list.empty() ? "" : ", ") + folder.string();
-    return list.empty() ? "no folder" : list;
+    for (size_t i = 0; i < files.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == files.size() ? " and " : ", ") + files[i];
+    return (files.size() == 1 ? "the grid file " + list + ", which is"
+                              : "the grid files " + list + ", which are") +
+           " in none of: " + GridFolderList();
 }
 } // namespace Vek::tools

@@ -41,6 +41,7 @@ GridTransformation MissingGridsOf(Vek::geo2::EpsgDatabase& dataset, int64_t code
 // "EPSG:code name, accuracy N m" of a transformation of the dataset, as a user is told which one is used.
 std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code);
 
-// The folders grid files are looked up in, separated by ", "; "no folder" when there is none.
-std::string GridFolderList();
+// "the grid file A, which is in none of: " the folders, or for several "the grid files A, B and C, which are
+// in none of: " them.
+std::string MissingGridsText(const std::vector<std::string>& files);
 } // namespace Vek::tools

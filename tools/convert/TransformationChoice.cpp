@@ -637,11 +637,7 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     if (newlyLacking)
     {
         lacking->told = true;
-        std::string files;
-        for (const std::string& file : lacking->missing)
-            files += (files.empty() ? "" : ", ") + file;
-        notice =
-            Named(*lacking) + " needs the grid file " + files + ", which is in none of: " + GridFolderList();
+        notice = Named(*lacking) + " needs " + MissingGridsText(lacking->missing);
     }
     // A candidate that cannot be set up is passed over and the choice made again without it.
     Candidate* chosen = nullptr;

@@ -396,14 +396,6 @@ std::unique_ptr<WktTransformer> WithoutGridFiles(Vek::geo2::EpsgDatabase& datase
                                                                                : nullptr;
 }
 
-std::string Joined(const std::vector<std::string>& files)
-{
-    std::string text;
-    for (const std::string& file : files)
-        text += (text.empty() ? "" : ", ") + file;
-    return text;
-}
-
 // A number as strtod reads it, so that "nan" and "inf" reach the transformer, which refuses them, instead of
 // the line being dropped and the results no longer lining up with the points. from_chars gives the same
 // double for every word it reads whole; strtod reads the others (a leading '+', hexadecimal, out of range).
@@ -564,9 +556,8 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         }
         else if (grid.code != 0)
         {
-            std::fprintf(stderr, "%s: %s needs the grid file %s, which is in none of: %s\n", kProgram,
-                         gridText.c_str(), Joined(grid.missing).c_str(),
-                         Vek::tools::GridFolderList().c_str());
+            std::fprintf(stderr, "%s: %s needs %s\n", kProgram, gridText.c_str(),
+                         Vek::tools::MissingGridsText(grid.missing).c_str());
             if (!fallback)
             {
                 refuseAll = true;

@@ -166,8 +166,19 @@ os.mkdir(no_grids_proj)
 os.symlink("/usr/share/proj/proj.db", os.path.join(no_grids_proj, "proj.db"))
 PROJ_WITHOUT_GRIDS = dict(os.environ, PROJ_DATA=no_grids_proj, PROJ_LIB=no_grids_proj)
 STAND_IN = re.compile(r"converting with (EPSG:\d+ [^,\n]+, accuracy [0-9.]+ m|[^\n]+ \+ [^\n]+) instead, as PROJ does")
-for code in (4202, 4267, 4139, 4807):
+for code in (4202, 4267, 4139, 4807, 4136, 4269):
     geographic[code] = crs_kind(code)
+NONE_OF = re.compile(r"needs the grid (files?) ([^\n]+?), which (is|are) in none of: ")
+
+
+def missing_said(stderr, files):
+    """Whether every grid said to be missing is said in English, and the files given are said so once."""
+    said = NONE_OF.findall(stderr)
+    for noun, names, verb in said:
+        several = re.fullmatch(r"(?:[^,]+, )*[^,]+ and [^,]+", names) is not None
+        if (noun, verb) != (("files", "are") if several else ("file", "is")) or (not several and "," in names):
+            return False
+    return files is None or [names for _, names, _ in said].count(files) == 1
 # (system, point in it, the other system, grid file named: None where the grid serves no point)
 MISSING = [(4258, (7.0, 48.5), 4314, "BETA2007.gsb"), (4275, (7.0, 48.5), 4171, "rgf93_ntf.gsb"),
            (4202, (147.9, -31.4), 4326, "A66 National"), (4202, (145.3643, -9.1223), 4326, None),
@@ -180,8 +191,8 @@ for system, point, partner, grid in MISSING:
                         (geographic[source], geographic[target]), PROJ_WITHOUT_GRIDS)
         converted = run([], source, target, [start], grids=empty_grids)
         said = (grid is None and not converted.stderr) or (
-            grid is not None and grid in converted.stderr and "is in none of" in converted.stderr
-            and len(STAND_IN.findall(converted.stderr)) == 1)
+            grid is not None and grid in converted.stderr and missing_said(converted.stderr, None)
+            and NONE_OF.search(converted.stderr) and len(STAND_IN.findall(converted.stderr)) == 1)
         if converted.returncode != 0 or not said:
             failures.append(f"{label}: exit {converted.returncode}, {converted.stdout!r}, {converted.stderr!r}")
         compare(label, rows(converted.stdout), expected, target)
@@ -196,6 +207,12 @@ for source, target, point in ((4807, 4171, (0.0, 53.9)), (4171, 4807, (2.3, 48.5
     if fallback.returncode != 0 or named != ["1193"] or None in rows(fallback.stdout):
         failures.append(f"{source} to {target} without grids, --grid-fallback: exit {fallback.returncode}, "
                         f"{fallback.stdout!r}, {fallback.stderr!r}")
+
+# St. Lawrence Island's only transformation to NAD83 needs two grid files: both named in one sentence.
+for source, target in ((4136, 4269), (4269, 4136)):
+    refused = run([], source, target, [(-170.0, 63.3)], grids=empty_grids)
+    if refused.returncode != 1 or not missing_said(refused.stderr, "stlrnc.las and stlrnc.los"):
+        failures.append(f"{source} to {target} without grids: exit {refused.returncode}, {refused.stderr!r}")
 
 for failure in failures:
     print(failure)
