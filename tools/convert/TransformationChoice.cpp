@@ -35,13 +35,21 @@ bool RunsWithoutGrids(int64_t method)
     return kMethodsWithoutGrids.contains(method) || kGeocentricMethods.contains(method);
 }
 
-// Whether every parameter of the transformation is 0: PROJ runs it as no operation.
-bool ShiftsNothing(Vek::geo2::EpsgDatabase& dataset, int64_t code)
+// 0 where every parameter of the transformation is 0, which PROJ runs as no operation, and where it is the
+// shift of nothing between a datum ensemble and its member (code 0); 1 otherwise.
+size_t Shifts(Vek::geo2::EpsgDatabase& dataset, int64_t code)
 {
     std::vector<Vek::geo2::EpsgDatabase::ParameterValueRow> parameters;
-    return dataset.QueryParameterValueRows(code, parameters) && !parameters.empty() &&
-           std::all_of(parameters.begin(), parameters.end(),
-                       [](const auto& parameter) { return parameter.value == 0.0; });
+    const bool nothing =
+        code == 0 || (dataset.QueryParameterValueRows(code, parameters) && !parameters.empty() &&
+                      std::all_of(parameters.begin(), parameters.end(),
+                                  [](const auto& parameter) { return parameter.value == 0.0; }));
+    return nothing ? 0 : 1;
+}
+
+bool SameBox(const Vek::geo2::AreaBox& a, const Vek::geo2::AreaBox& b)
+{
+    return a.west == b.west && a.south == b.south && a.east == b.east && a.north == b.north;
 }
 
 bool BoxHolds(const Vek::geo2::AreaBox& box, double longitude, double latitude)
@@ -89,14 +97,22 @@ void TransformationChoice::AddCandidate(Candidate candidate, int64_t areaCode)
         return;
     candidate.box = Vek::geo2::AreaBox::Of(area);
     candidate.pseudoArea = candidate.box.PseudoArea();
+    candidate.offshore = Offshore(areaCode);
+    candidates.push_back(std::move(candidate));
+}
+
+bool TransformationChoice::Offshore(int64_t areaCode) const
+{
     // PROJ prefers an onshore area to one that also holds waters ("Netherlands - offshore" among the North
     // Sea's countries) for a point in both. Where the dataset keeps no description, the area's name says
     // "offshore" without "onshore"; a coastal area "and offshore" is neither.
+    Vek::geo2::area_of_use_degrees area;
+    if (!dataset->GetAreaOfUse(areaCode, area))
+        return false;
     const std::string description = dataset->GetAreaDescription(areaCode);
     const auto says = [&area](const char* word) { return area.name.find(word) != std::string::npos; };
-    candidate.offshore = description.empty() ? says("offshore") && !says("onshore") && !says(" and offshore")
-                                             : description.find("- offshore") != std::string::npos;
-    candidates.push_back(std::move(candidate));
+    return description.empty() ? says("offshore") && !says("onshore") && !says(" and offshore")
+                               : description.find("- offshore") != std::string::npos;
 }
 
 void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum)
@@ -176,8 +192,9 @@ void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t tar
                 if (!dataset->GetAreaOfUse(first.row.areaCode, firstArea) ||
                     !dataset->GetAreaOfUse(second.row.areaCode, secondArea))
                     continue;
-                const auto box = Vek::geo2::AreaBox::Overlap(Vek::geo2::AreaBox::Of(firstArea),
-                                                             Vek::geo2::AreaBox::Of(secondArea));
+                const Vek::geo2::AreaBox firstBox = Vek::geo2::AreaBox::Of(firstArea);
+                const Vek::geo2::AreaBox secondBox = Vek::geo2::AreaBox::Of(secondArea);
+                const auto box = Vek::geo2::AreaBox::Overlap(firstBox, secondBox);
                 if (!box)
                     continue;
                 Candidate candidate;
@@ -187,9 +204,16 @@ void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t tar
                 candidate.name = (first.away ? "" : "Inverse of ") + first.row.name + " + " +
                                  (second.away ? "Inverse of " : "") + second.row.name;
                 candidate.stepCount = 2;
+                candidate.shiftingSteps =
+                    Shifts(*dataset, first.row.code) + Shifts(*dataset, second.row.code);
                 candidate.accuracy = RouteAccuracy({first.row, second.row});
                 candidate.box = *box;
                 candidate.pseudoArea = box->PseudoArea();
+                // PROJ's route keeps the area of the leg whose area lies within the other's, and with it
+                // whether it is offshore; where neither holds the other, its area has no name at all.
+                candidate.offshore =
+                    (SameBox(*box, secondBox) && Offshore(second.row.areaCode)) ||
+                    (SameBox(*box, firstBox) && !SameBox(*box, secondBox) && Offshore(first.row.areaCode));
                 candidates.push_back(std::move(candidate));
             }
     }
@@ -223,7 +247,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             candidate.forward = forward;
             candidate.name = row.name;
             candidate.accuracy = row.accuracyStated ? row.accuracy : -1.0;
-            candidate.null = ShiftsNothing(epsg, listed);
+            candidate.shiftingSteps = Shifts(epsg, listed);
             AddCandidate(std::move(candidate), row.areaCode);
         }
     // EPSG defines some transformations between the two datums' geocentric systems alone; PROJ takes them
@@ -241,7 +265,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
                 candidate.forward = fromDatum == sourceDatum;
                 candidate.name = row.name;
                 candidate.accuracy = row.accuracyStated ? row.accuracy : -1.0;
-                candidate.null = ShiftsNothing(epsg, row.code);
+                candidate.shiftingSteps = Shifts(epsg, row.code);
                 candidate.geocentric = true;
                 AddCandidate(std::move(candidate), row.areaCode);
             }
@@ -273,6 +297,9 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
                 step = -step;
         }
         candidate.stepCount = steps.size();
+        candidate.shiftingSteps = 0;
+        for (const int64_t step : steps)
+            candidate.shiftingSteps += Shifts(epsg, std::abs(step));
         candidate.steps = std::move(steps);
         candidate.name = row.name;
         candidate.accuracy = row.accuracyStated ? row.accuracy : RouteAccuracy(stepRows);
@@ -419,8 +446,8 @@ void TransformationChoice::Rank(int64_t sourceSystem, int64_t targetSystem)
     // envelope of a far state's area would otherwise hold points it never serves.
     std::erase_if(candidates, [&interest](const Candidate& candidate)
                   { return interest && !Vek::geo2::AreaBox::Overlap(candidate.box, *interest); });
-    // A stated accuracy first, then the larger area, the better accuracy, the fewer steps, the one that
-    // shifts nothing, then by name as PROJ names a transformation run backwards ("Inverse of ..."): the
+    // A stated accuracy first, then the larger area, the better accuracy, the fewer steps, the fewer of them
+    // that shift, then by name as PROJ names a transformation run backwards ("Inverse of ..."): the
     // shorter, then the one that sorts last. Only that last tie depends on the direction: where EPSG defines
     // a transformation for each way between the same systems (Reunion 1947 and RGR92), each way takes its
     // own.
@@ -437,8 +464,8 @@ void TransformationChoice::Rank(int64_t sourceSystem, int64_t targetSystem)
                              return a.accuracy < b.accuracy;
                          if (a.stepCount != b.stepCount)
                              return a.stepCount < b.stepCount;
-                         if (a.null != b.null)
-                             return a.null;
+                         if (a.shiftingSteps != b.shiftingSteps)
+                             return a.shiftingSteps < b.shiftingSteps;
                          const std::string nameA = runName(a);
                          const std::string nameB = runName(b);
                          if (nameA.size() != nameB.size())

@@ -69,10 +69,11 @@ private:
         Vek::geo2::AreaBox box;
         // Of the part of the area that lies within the smaller of the two systems' areas, as PROJ ranks by.
         double pseudoArea = 0.0;
-        // Transformations in the route, and whether it shifts nothing at all (every parameter 0), which PROJ
-        // runs as no operation and ranks before an equal one that does shift.
+        // Transformations in the route, and how many of them shift at all: one whose parameters are all 0
+        // PROJ runs as no operation, which leaves its pipeline shorter, and of routes otherwise equal it
+        // ranks the shorter pipeline first.
         size_t stepCount = 1;
-        bool null = false;
+        size_t shiftingSteps = 1;
         // Defined between the datums' geocentric systems.
         bool geocentric = false;
         bool offshore = false;
@@ -97,6 +98,8 @@ private:
     // The candidate's steps, each set up between the systems it joins; false when one cannot be.
     bool SetUpLegs(Candidate& candidate);
     void AddCandidate(Candidate candidate, int64_t areaCode);
+    // Whether the area holds waters alone, which PROJ never lets displace a transformation found before.
+    bool Offshore(int64_t areaCode) const;
     // Where the dataset has no operation between the two systems, the routes through a third system (or,
     // by datum, a third datum) that both have transformations with, as PROJ chains them: each pair of them
     // over the overlap of their areas.

@@ -51,10 +51,7 @@ SPREAD = [(0.5, 0.5), (0.2, 0.2), (0.8, 0.2), (0.2, 0.8), (0.8, 0.8)]
 DIFFERENCES = {}
 
 # (system, direction): a difference from PROJ that is the tool's, not mended yet.
-PENDING = {
-    (9309, "from"): "ATRF2014 from WGS 84: PROJ takes no route through GDA2020's geocentric system (ballpark); the "
-                    "tool runs WGS 84 to GDA2020 (3) and the inverse of ATRF2014 to GDA2020 (1), 1.5 m from it",
-}
+PENDING = {}
 
 NO_SHIFT = "no transformation between the datums"
 OUTSIDE = "outside the area of use of every transformation"
@@ -106,6 +103,14 @@ CASES = [
     # AGD66 in Papua New Guinea: outside the national grid's area, its own Helmert shifts both ways.
     (4202, 4326, (145.3643, -9.1223), None, False),
     (4326, 4202, (145.36536, -9.12082), None, False),
+    # Of routes through a third system otherwise equal, the one with a step that shifts nothing (GDA2020 to
+    # WGS 84 (2)), as PROJ's pipeline is the shorter, both ways.
+    (4326, 9309, (135.0, -30.0), None, False),
+    (9309, 4326, (135.0, -30.0), None, False),
+    # A route through WGS 84 whose area is the offshore one of its leg NAD27 to WGS 84 (81) never displaces
+    # the onshore route found before it, more accurate or not, both ways.
+    (2801, 32065, (1032224.7055, 144144.1401), None, False),
+    (32065, 2801, (2274654.587972279, 10820503.999526057), None, False),
 ]
 
 def systems():

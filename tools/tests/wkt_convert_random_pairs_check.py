@@ -41,13 +41,7 @@ POINTS = 4
 WORKERS = 2
 
 # (source, target): why the tool's answer differs from PROJ's, until mended.
-PENDING = {
-    # Without the conus grid PROJ's route through WGS 84 passes over NAD27 to WGS 84 (81), which EPSG replaced
-    # by the grid's transformation (79), and takes (6); the tool keeps a transformation whose replacement's
-    # grid is missing, as PROJ keeps CH1903 to WGS 84 (2) for Bern 1898 (Bern), and takes (81).
-    **{pair: "the route through WGS 84 takes NAD27 to WGS 84 (81), PROJ's (6)" for pair in ((2801, 32065),
-                                                                                          (32065, 2801))},
-}
+PENDING = {}
 
 
 def systems():
