@@ -35,7 +35,9 @@
 #include "obs/records/SbeObsRecord.h"
 #include "obs/records/UsblObsRecord.h"
 #include "obs/records/VruObsRecord.h"
+#include "obs/ringbuffers/CVRURingBuffer.h"
 #include "platform/win32/TimeFunctions.h"
+#include "testsupport/ArrivalStamps.h"
 #include "testsupport/Environment.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TempHive.h"
@@ -46,12 +48,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -909,6 +914,115 @@ TEST_F(Driver, EveryMessageOfADatagramIsHandedOverWithTheDatagramsTime)
                 << "the time of the datagram that held its start";
             EXPECT_LT(SecondsSince(start, motion.time), 5.0);
             previous = sent;
+        }
+        driver.reset();
+    }
+}
+
+// SEANAV messages in 3 to 7 pieces, a datagram each, some behind a datagram that starts a message and never
+// ends it (its first bytes, or a start byte whose length claims more than follows), all waiting in the
+// socket when one pass takes them, or taken a pass after each, or at random passes: whatever the wakes, a
+// message's record has the time of the datagram that held its first byte, never an earlier one's.
+TEST_F(Driver, SeanavMessagesInPiecesAreTimedByTheirFirstPieceWhateverTheWakes)
+{
+    ASSERT_TRUE(Vek::TestSupport::keep_arrival_stamps_on());
+    constexpr size_t kMessages = 12;
+    enum class Wakes
+    {
+        AllWaiting,
+        EachDatagram,
+        Random
+    };
+    const struct
+    {
+        const char* label;
+        Wakes wakes;
+    } rows[] = {{"one pass after all are sent", Wakes::AllWaiting},
+                {"a pass after each datagram", Wakes::EachDatagram},
+                {"passes at random", Wakes::Random}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const uint16_t port = Start(Options(static_cast<int>(Vek::driver::DecoderType::KEARFOTT_SEANAV)),
+                                    {Definition(402, 46, ""), Definition(403, 47, "")});
+        std::mt19937 random(7);
+        std::vector<GsofBytes> datagrams;
+        std::vector<size_t> firstPiece;
+        for (size_t m = 0; m < kMessages; ++m)
+        {
+            SeanavNavigation navigation;
+            navigation.roll = static_cast<int16_t>(100 * (m + 1));
+            const GsofBytes message = EncodeSeanav(1, SeanavPayload(navigation));
+            const unsigned before = random() % 3;
+            if (before == 1)
+                datagrams.emplace_back(message.begin(),
+                                       message.begin() + static_cast<ptrdiff_t>(1 + random() % 55));
+            if (before == 2)
+                datagrams.push_back({0xAA, 0x01, 0xFF});
+            firstPiece.push_back(datagrams.size());
+            std::vector<size_t> cuts(message.size() - 1);
+            std::iota(cuts.begin(), cuts.end(), size_t{1});
+            std::shuffle(cuts.begin(), cuts.end(), random);
+            cuts.resize(2 + random() % 5);
+            std::sort(cuts.begin(), cuts.end());
+            cuts.push_back(message.size());
+            size_t from = 0;
+            for (const size_t cut : cuts)
+            {
+                datagrams.emplace_back(message.begin() + static_cast<ptrdiff_t>(from),
+                                       message.begin() + static_cast<ptrdiff_t>(cut));
+                from = cut;
+            }
+        }
+        struct Window
+        {
+            CVEKTime before;
+            CVEKTime after;
+        };
+        std::vector<Window> sent;
+        for (const GsofBytes& datagram : datagrams)
+        {
+            // Apart by more than the records' millisecond, so that each datagram has a time of its own.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Window window{CurrentUtcTime(), {}};
+            SendTo(port, std::string(datagram.begin(), datagram.end()));
+            window.after = CurrentUtcTime();
+            sent.push_back(window);
+            if (row.wakes == Wakes::EachDatagram || (row.wakes == Wakes::Random && random() % 3 == 0))
+                driver->RunPass(0);
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (driver->datagrams < static_cast<int>(datagrams.size()) &&
+               std::chrono::steady_clock::now() < end)
+            driver->RunPass();
+        ASSERT_EQ(driver->datagrams, static_cast<int>(datagrams.size()));
+
+        CIpcBufferClient reader(output.c_str(), 0);
+        ASSERT_TRUE(reader.Lock());
+        const Vek::MultiIPCBuffer& buffer = reader.GetBuffer();
+        std::vector<sVruObsRecord> records;
+        for (uint32_t b = 0; b < buffer.block_count(); ++b)
+            for (uint32_t r = 0;
+                 buffer.block_type(b) == CVRURingBuffer::kRingBlockType && r < buffer.record_count(b); ++r)
+            {
+                sVruObsRecord record;
+                std::memcpy(&record, buffer.record_data(b, r), sizeof record);
+                records.push_back(record);
+            }
+        reader.Unlock();
+        ASSERT_EQ(records.size(), kMessages);
+        for (size_t m = 0; m < kMessages; ++m)
+        {
+            const double roll = 100.0 * static_cast<double>(m + 1) * 180.0 / 32768.0;
+            const auto found =
+                std::find_if(records.begin(), records.end(),
+                             [&](const sVruObsRecord& r) { return std::abs(r.roll - roll) < 1e-9; });
+            ASSERT_NE(found, records.end()) << "message " << m;
+            const CVEKTime time(SystemTimeToMjdTime(found->time));
+            const Window& first = sent[firstPiece[m]];
+            EXPECT_TRUE(time - first.before >= -0.001 && time - first.after <= 0.001)
+                << "message " << m << " begins in datagram " << firstPiece[m] << ", sent at "
+                << first.before.GetSeconds() << " s of the day; stamped " << time.GetSeconds();
         }
         driver.reset();
     }

@@ -3,7 +3,6 @@
 // message is a record in each ring it fills, at the time of the datagram that brought its first byte.
 #include "testsupport/LoopbackPort.h"
 #include "tools/tests/LoopbackDriver.h"
-#include "tools/tests/sweep/DriverRun.h"
 
 #include "decoders/PingDSPDecoder.h"
 #include "decoders/tests/DecoderSamples.h"
@@ -13,6 +12,7 @@
 #include "decoders/tests/SeapathBinaryEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "decoders/tests/WasspEncoder.h"
+#include "testsupport/ArrivalStamps.h"
 #include "testsupport/Environment.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempHive.h"
@@ -40,7 +40,7 @@ const std::string kFixtures = VEK_DECODER_FIXTURES;
 class DatagramShapesTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(Vek::tools::sweep::KeepArrivalStampsOn()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(Vek::TestSupport::keep_arrival_stamps_on()); }
 
     std::string LogFolder() const { return (hive.folder().path() / "VEK" / "Logs").string(); }
 

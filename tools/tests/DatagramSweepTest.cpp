@@ -6,6 +6,7 @@
 // whole is a record in each ring of the output buffer, at the time of the datagram that brought it. The
 // seeds here are a fixed few; vek_datagram_sweep (scripts/sweep) runs any for as long as it is given.
 #include "tools/tests/sweep/DatagramSweep.h"
+#include "testsupport/ArrivalStamps.h"
 #include "testsupport/Environment.h"
 #include "testsupport/TempHive.h"
 
@@ -22,7 +23,7 @@ constexpr uint64_t kSeeds[] = {1};
 class DatagramSweepOfEveryKeyword : public ::testing::TestWithParam<SweepKeyword>
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(KeepArrivalStampsOn()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(Vek::TestSupport::keep_arrival_stamps_on()); }
 
     Vek::TestSupport::TempHive hive;
     Vek::TestSupport::ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};

@@ -14,6 +14,7 @@
 #include "driver/DecoderTypes.h"
 #include "obs/ringbuffers/CNavRingBuffer.h"
 #include "obs/ringbuffers/CVRURingBuffer.h"
+#include "testsupport/ArrivalStamps.h"
 #include "testsupport/Environment.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempHive.h"
@@ -106,7 +107,7 @@ std::optional<Vek::decoders::test::DecoderSample> SampleOf(const Replayed& repla
 class RingRecordsOfEveryKeyword : public ::testing::TestWithParam<Replayed>
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(KeepArrivalStampsOn()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(Vek::TestSupport::keep_arrival_stamps_on()); }
 
     // The datagrams through a driver of the keyword, paced at rate datagrams a second (0: unpaced): the
     // driver received every datagram and decoded as many messages as vek_replay of the same datagrams, and

@@ -5,7 +5,6 @@
 #include "obs/records/VruObsRecord.h"
 #include "obs/ringbuffers/CNavRingBuffer.h"
 #include "obs/ringbuffers/CVRURingBuffer.h"
-#include "platform/net/DatagramBatch.h"
 #include "platform/net/UdpSocket.h"
 #include "testsupport/LoopbackPort.h"
 #include "testsupport/Programs.h"
@@ -20,7 +19,6 @@
 #include <regex>
 #include <sys/socket.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 
 namespace Vek::tools::sweep
@@ -202,39 +200,5 @@ std::string DescribeCapture(const std::string& keyword, const std::vector<std::s
     }
     return std::regex_replace(described.out, std::regex("\nsystem\\.update_interval [^\n]*"), "") +
            "\nsystem.update_interval 0\n";
-}
-
-// The kernel stamps an arriving datagram only while some socket asks for stamps, and a worker turns the
-// stamping on some time after the first asks: a datagram that comes before is stamped when it is read, late
-// by as long as the reader waited for the processor. One socket keeps the stamping on for the whole test
-// program, once a datagram to itself shows it on.
-bool KeepArrivalStampsOn()
-{
-    static Vek::Net::UdpSocket keeper;
-    if (keeper.is_open())
-        return true;
-    if (!keeper.open() || !keeper.bind(0, "127.0.0.1"))
-        return false;
-    Vek::Net::DatagramBatch batch;
-    batch.reserve(1, 16);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        const char probe = 0;
-        keeper.send_to(&probe, 1, "127.0.0.1", keeper.local_port());
-        timespec sent{};
-        ::clock_gettime(CLOCK_REALTIME, &sent);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (keeper.receive(batch) != Vek::Net::ReceiveStatus::Received)
-            continue;
-        const timespec& arrival = batch.arrival(0);
-        if (arrival.tv_sec == 0 && arrival.tv_nsec == 0)
-            break;
-        if (arrival.tv_sec < sent.tv_sec ||
-            (arrival.tv_sec == sent.tv_sec && arrival.tv_nsec <= sent.tv_nsec))
-            return true;
-    }
-    keeper.close();
-    return false;
 }
 } // namespace Vek::tools::sweep

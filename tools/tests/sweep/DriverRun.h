@@ -81,12 +81,6 @@ DriverRun RunDriver(const DriverSetup& setup, const std::vector<Datagram>& datag
 std::string DescribeCapture(const std::string& keyword, const std::vector<std::string>& describeWords,
                             const std::string& capture, std::string& why);
 
-// The kernel stamps an arriving datagram only while some socket asks for stamps, and a worker turns the
-// stamping on some time after the first asks: a datagram that comes before is stamped when it is read,
-// late by as long as the reader waited for the processor. Each run's driver could be that first socket
-// again, so one socket of this process keeps the stamping on, once a datagram to itself shows it on.
-bool KeepArrivalStampsOn();
-
 // The datagram whose sending the time falls in, to the millisecond a record keeps.
 std::optional<size_t> DatagramAt(const std::vector<SentWindow>& sent, const CVEKTime& time);
 bool SentIn(const SentWindow& sent, const CVEKTime& time);

@@ -6,6 +6,7 @@
 // Prints a line for every run that failed, with its seed, keyword, pace, what failed and the capture it
 // sent, kept in DIR (default sweep-failures); a line for every seed; at the end the runs and failures.
 // Exit code 1 when a run failed.
+#include "testsupport/ArrivalStamps.h"
 #include "testsupport/TempHive.h"
 #include "tools/tests/sweep/DatagramSweep.h"
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::create_directories(failures);
-    if (!KeepArrivalStampsOn())
+    if (!Vek::TestSupport::keep_arrival_stamps_on())
     {
         std::fprintf(stderr, "vek_datagram_sweep: the kernel does not stamp the arrival of datagrams\n");
         return 1;
