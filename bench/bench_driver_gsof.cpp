@@ -1,6 +1,7 @@
 // The GSOF driver's road of one datagram: decoded by the decode slot and handed over into the position,
 // navigation, motion and time-tag blocks of the output buffer.
-//   DecodeAndHandOver: the decode slot and the hand-over alone, datagram after datagram, no socket.
+//   DecodeAndHandOver: the decode slot and the hand-over alone, datagram after datagram, no socket; with
+//   argument 1 one more position is tagged with a name GSOF never fills, which the driver keeps judging.
 //   GsofLatency: from sending on loopback to the blocks written, p50_us and p99_us, at paced rates; each
 //   run also reports how many datagrams were lost. Beside the plain loopback floor of bench_driver_udp.
 #include "bench/LoopbackLatency.h"
@@ -94,7 +95,7 @@ sDrvOptions GsofOptions()
 class GsofSetUp
 {
 public:
-    explicit GsofSetUp(size_t expected)
+    explicit GsofSetUp(size_t expected, bool unfilledTag = false)
         : port(FreePort()), controller("/nonexistent", CStringArray(), 0x7FFFFFF0, ::getpid() % 100000)
     {
         using namespace Vek::driverfw;
@@ -117,6 +118,15 @@ public:
             d->type = types[i];
             if (types[i] != 110)
                 std::strcpy(d->tag1, "VESSEL");
+            definitions.AddTail(d);
+        }
+        if (unfilledTag)
+        {
+            auto* d = new sObsDef{};
+            d->id = 109;
+            d->systemId = 1;
+            d->type = 30;
+            std::strcpy(d->tag1, "BEACON");
             definitions.AddTail(d);
         }
         WriteObservationBlock(settings, definitions);
@@ -146,7 +156,7 @@ public:
 void DecodeAndHandOver(benchmark::State& state)
 {
     const std::vector<GsofBytes> reports = Reports(256);
-    GsofSetUp setUp(0);
+    GsofSetUp setUp(0, state.range(0) != 0);
     // Commands handled by the driver's own passes, as the loop would.
     setUp.controller.WriteCommand(CMD_INIT);
     setUp.controller.ResetEvent(EVT_SETTINGS_READ);
@@ -164,7 +174,7 @@ void DecodeAndHandOver(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(DecodeAndHandOver);
+BENCHMARK(DecodeAndHandOver)->Arg(0)->Arg(1);
 
 void GsofLatency(benchmark::State& state)
 {

@@ -198,6 +198,8 @@ int CDrvVEKCounted::OnCmdSettings()
             {
                 m_ObsDefList.Copy(&fresh);
                 CDrvInputUsblTarget::OnCmdSettings(m_ObsDefList, *m_pOutputBuffer);
+                // The tags are judged again, against the new definitions, after the next message.
+                m_SlotNamesSeen.Forget();
             }
             fresh.DeleteAll();
         }
@@ -248,8 +250,9 @@ Vek::driver::DecoderSlotNames CDrvVEKCounted::SlotInterfaces() const
 
 void CDrvVEKCounted::FindUnfilledTags()
 {
-    m_UnfilledTags =
-        Vek::driver::FindUnfilledTags(m_ObsDefList, m_SysDefList, SlotInterfaces(), m_KindsHandedOver);
+    const Vek::driver::DecoderSlotNames slots = SlotInterfaces();
+    m_UnfilledTags = Vek::driver::FindUnfilledTags(m_ObsDefList, m_SysDefList, slots, m_KindsHandedOver);
+    m_SlotNamesSeen.Take(m_ObsDefList, slots);
 }
 
 void CDrvVEKCounted::WarnUnfilledTags()

@@ -189,12 +189,13 @@ private:
     std::optional<bool> m_toldBound;
     // The decoder's position, navigation and motion interfaces.
     Vek::driver::DecoderSlotNames SlotInterfaces() const;
-    // The observation tags that name no slot of the decoder, judged again after each message while there
-    // are any: a decoder may name its slots after what the sensor sends (a head's or a transponder's
-    // number).
+    // The observation tags that name no slot of the decoder, judged again while there are any after each
+    // message that changed the kinds handed over or the slots' names: a decoder may name its slots after
+    // what the sensor sends (a head's or a transponder's number).
     void FindUnfilledTags();
     // Warns once, at the end of the run, of each tag the decoder never filled.
     void WarnUnfilledTags();
     std::vector<Vek::driver::UnfilledTag> m_UnfilledTags;
+    Vek::driver::SlotNamesSeen m_SlotNamesSeen;
     Vek::driver::SlotKindsHandedOver m_KindsHandedOver;
 };

@@ -89,8 +89,11 @@ void CDrvVEKCounted::HandOverMessage()
         ++m_nTaken;
     if (!m_UnfilledTags.empty())
     {
-        Vek::driver::NoteKindsHandedOver(SlotInterfaces(), m_KindsHandedOver);
-        FindUnfilledTags();
+        const Vek::driver::DecoderSlotNames slots = SlotInterfaces();
+        const Vek::driver::SlotKindsHandedOver before = m_KindsHandedOver;
+        Vek::driver::NoteKindsHandedOver(slots, m_KindsHandedOver);
+        if (m_KindsHandedOver != before || m_SlotNamesSeen.Changed(slots))
+            FindUnfilledTags();
     }
     // What the channels took is offered for writing once, even when the write throws.
     struct Clear

@@ -29,6 +29,38 @@ bool Fills(const std::vector<std::string>& names, const std::string& slot)
 {
     return std::find(names.begin(), names.end(), slot) != names.end();
 }
+
+// Whether the names of count slots are those held, without a copy of any.
+template <class Name> bool SameNames(const std::vector<std::string>& held, int count, Name name)
+{
+    if (static_cast<size_t>(std::max(count, 0)) != held.size())
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (held[static_cast<size_t>(i)] != name(i).str())
+            return false;
+    return true;
+}
+
+template <class Found>
+bool SameFound(const std::vector<std::string>& tags, const std::vector<bool>& found, Found find)
+{
+    for (size_t i = 0; i < tags.size(); ++i)
+        if (find(tags[i].c_str()) != found[i])
+            return false;
+    return true;
+}
+
+template <class Predicate> std::vector<std::string> TagsOf(const CObsDefList& definitions, Predicate kind)
+{
+    std::vector<std::string> tags;
+    for (POSITION at = definitions.GetHeadPosition(); at != nullptr;)
+    {
+        const auto* definition = static_cast<const sObsDef*>(definitions.GetNext(at));
+        if (kind(definition))
+            tags.emplace_back(Vek::driverfw::SlotId(*definition).GetString());
+    }
+    return tags;
+}
 } // namespace
 
 void NoteKindsHandedOver(const DecoderSlotNames& decoder, SlotKindsHandedOver& kinds)
@@ -99,5 +131,98 @@ std::vector<UnfilledTag> FindUnfilledTags(const CObsDefList& definitions, const 
         unfilled.push_back(std::move(found));
     }
     return unfilled;
+}
+
+void SlotNamesSeen::Take(const CObsDefList& definitions, const DecoderSlotNames& decoder)
+{
+    m_position = {};
+    if (IPosObsDecoder* position = decoder.position)
+    {
+        m_position.decoder = position;
+        m_position.lookup = position->UsesNameLookup();
+        if (m_position.lookup)
+        {
+            m_position.tags = TagsOf(definitions, [](const sObsDef* d) { return IsPositionObs(d) != FALSE; });
+            for (const std::string& tag : m_position.tags)
+            {
+                int index = -1;
+                m_position.found.push_back(position->FindPosObs(tag.c_str(), index));
+            }
+        }
+        else
+        {
+            m_position.names =
+                Names(position->GetPosObsCount(), [&](int i) { return position->GetPosObsName(i); });
+        }
+    }
+    m_navigation = {};
+    if (INavObsDecoder* navigation = decoder.navigation)
+    {
+        m_navigation.decoder = navigation;
+        m_navigation.lookup = navigation->UsesNameLookup();
+        if (m_navigation.lookup)
+        {
+            m_navigation.tags = TagsOf(definitions, [](const sObsDef* d) { return IsNavObs(d) != FALSE; });
+            for (const std::string& tag : m_navigation.tags)
+            {
+                int index = -1;
+                m_navigation.found.push_back(navigation->FindNavObs(tag.c_str(), index));
+            }
+        }
+        else
+        {
+            m_navigation.names =
+                Names(navigation->GetNavObsCount(), [&](int i) { return navigation->GetNavObsName(i); });
+        }
+    }
+    m_motion = {};
+    if (IVruObsDecoder* motion = decoder.motion)
+    {
+        m_motion.decoder = motion;
+        m_motion.names = Names(motion->GetVruObsCount(), [&](int i) { return motion->GetVruObsName(i); });
+    }
+    m_taken = true;
+}
+
+bool SlotNamesSeen::Changed(const DecoderSlotNames& decoder)
+{
+    if (!m_taken || m_position.decoder != decoder.position || m_navigation.decoder != decoder.navigation ||
+        m_motion.decoder != decoder.motion)
+        return true;
+    if (IPosObsDecoder* position = decoder.position)
+    {
+        if (position->UsesNameLookup() != m_position.lookup)
+            return true;
+        const bool same = m_position.lookup ? SameFound(m_position.tags, m_position.found,
+                                                        [&](const char* tag)
+                                                        {
+                                                            int index = -1;
+                                                            return position->FindPosObs(tag, index);
+                                                        })
+                                            : SameNames(m_position.names, position->GetPosObsCount(),
+                                                        [&](int i) { return position->GetPosObsName(i); });
+        if (!same)
+            return true;
+    }
+    if (INavObsDecoder* navigation = decoder.navigation)
+    {
+        if (navigation->UsesNameLookup() != m_navigation.lookup)
+            return true;
+        const bool same = m_navigation.lookup
+                              ? SameFound(m_navigation.tags, m_navigation.found,
+                                          [&](const char* tag)
+                                          {
+                                              int index = -1;
+                                              return navigation->FindNavObs(tag, index);
+                                          })
+                              : SameNames(m_navigation.names, navigation->GetNavObsCount(),
+                                          [&](int i) { return navigation->GetNavObsName(i); });
+        if (!same)
+            return true;
+    }
+    if (IVruObsDecoder* motion = decoder.motion)
+        return !SameNames(m_motion.names, motion->GetVruObsCount(),
+                          [&](int i) { return motion->GetVruObsName(i); });
+    return false;
 }
 } // namespace Vek::driver

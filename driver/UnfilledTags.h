@@ -30,6 +30,8 @@ struct SlotKindsHandedOver
     bool position = false;
     bool navigation = false;
     bool motion = false;
+
+    bool operator==(const SlotKindsHandedOver&) const = default;
 };
 
 // Adds the kinds of slot the message the decoder holds now updated.
@@ -51,4 +53,35 @@ struct UnfilledTag
 // definition without a tag, which a channel matches to the sensor's unnamed slot, is never among them.
 std::vector<UnfilledTag> FindUnfilledTags(const CObsDefList& definitions, const CSysDefList& systems,
                                           const DecoderSlotNames& decoder, const SlotKindsHandedOver& kinds);
+
+// What FindUnfilledTags judged the tags by that the decoder may change while it runs: the names of its slots
+// and, of an interface that looks names up, which of the definitions' tags it finds. The tags need judging
+// again only when that changed; telling so costs a read of the names, far less than judging every tag.
+class SlotNamesSeen
+{
+public:
+    // What the decoder names now, for the definitions.
+    void Take(const CObsDefList& definitions, const DecoderSlotNames& decoder);
+    // Whether the decoder names its slots otherwise than when they were last taken; always true after
+    // Forget.
+    bool Changed(const DecoderSlotNames& decoder);
+    // Nothing taken: the next comparison tells a change.
+    void Forget() { m_taken = false; }
+
+private:
+    // Of one interface: its slots' names, or the tags it was asked to look up and whether it found each.
+    struct Seen
+    {
+        const void* decoder = nullptr;
+        bool lookup = false;
+        std::vector<std::string> names;
+        std::vector<std::string> tags;
+        std::vector<bool> found;
+    };
+
+    bool m_taken = false;
+    Seen m_position;
+    Seen m_navigation;
+    Seen m_motion;
+};
 } // namespace Vek::driver

@@ -1,6 +1,7 @@
 // The programs as a user runs them: help and version, refusals with their reasons and exit codes, the
 // driver's log, the controller's notice of its driver and of signals, and the replay tool's outputs.
 #include "core/system/StandardOptions.h"
+#include "decoders/tests/NavigationEncoders.h"
 #include "driver/DecodableKeywords.h"
 #include "driver/DecoderTypes.h"
 #include "driverfw/command/CChildProcess.h"
@@ -833,47 +834,81 @@ TEST_F(ProgramRunTest, TheClosingLinesGiveTheDriversCountsAndWhyNothingWasDecode
 
 // A tag the decoder never filled is named with its keyword in a warning, once, and the run goes on: a
 // misspelt tag, a tag another keyword fills, the empty name of a kind whose slots all have names; a tag
-// the keyword fills is not named.
+// the keyword fills is not named, nor one that names a slot only a later message brings (an INS1
+// transponder's number, behind several messages of another transponder).
 TEST_F(ProgramRunTest, ATagTheDecoderNeverFilledIsNamedWithItsKeyword)
 {
-    const int port = FreeUdpPort();
-    const std::string description = hive.folder().Write(
-        "tags.txt", "output " + output + "\nsystem.id 1\nsystem.name S\nsystem.port " + std::to_string(port) +
-                        "\nobservation 101 30 VESSL\nobservation 102 30 VESSEL\nobservation 103 61 DPT\n"
-                        "observation 104 61 NR_SV\nobservation 105 46 P1R2\nobservation 106 61 \"\"\n");
-    const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, description, "--replay", kCapture,
-                                                "--rate", "1000", "--", VEK_DRIVER_PROGRAM, "GSOF"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const struct
+    std::vector<Vek::tools::Datagram> transponders;
+    for (const uint8_t transponder : {3, 3, 3, 3, 3, 7})
+    {
+        Vek::decoders::test::Ins1Record record;
+        record.transponder = transponder;
+        transponders.push_back(Vek::decoders::test::EncodeIns1(record));
+    }
+    const std::string ins1Capture = hive.folder().path().string() + "/transponders.cap";
+    ASSERT_TRUE(Vek::tools::WriteCapture(ins1Capture, transponders));
+    struct Tag
     {
         const char* tag;
         const char* warning; // null: the tag is filled and not named
-    } cases[] = {
-        {"VESSL",
-         "observation 101 (type 30) has the tag \"VESSL\", but GSOF filled no position of that name"},
-        {"DPT",
-         "observation 103 (type 61) has the tag \"DPT\", but GSOF filled no navigation value of that name"},
-        {"P1R2", "observation 105 (type 46) has the tag \"P1R2\", but GSOF filled no motion of that name"},
-        {"", "observation 106 (type 61) has the tag \"\", but GSOF filled no navigation value of that name"},
-        {"VESSEL", nullptr},
-        {"NR_SV", nullptr},
     };
-    for (const auto& c : cases)
+    const struct
     {
-        SCOPED_TRACE(c.tag);
-        const std::string named = "has the tag \"" + std::string(c.tag) + "\"";
-        if (!c.warning)
+        const char* keyword;
+        std::string capture;
+        const char* observations;
+        std::vector<Tag> tags;
+        const char* decoded;
+    } runs[] = {
+        {"GSOF",
+         kCapture,
+         "observation 101 30 VESSL\nobservation 102 30 VESSEL\nobservation 103 61 DPT\n"
+         "observation 104 61 NR_SV\nobservation 105 46 P1R2\nobservation 106 61 \"\"\n",
+         {{"VESSL",
+           "observation 101 (type 30) has the tag \"VESSL\", but GSOF filled no position of that name"},
+          {"DPT",
+           "observation 103 (type 61) has the tag \"DPT\", but GSOF filled no navigation value of that name"},
+          {"P1R2", "observation 105 (type 46) has the tag \"P1R2\", but GSOF filled no motion of that name"},
+          {"",
+           "observation 106 (type 61) has the tag \"\", but GSOF filled no navigation value of that name"},
+          {"VESSEL", nullptr},
+          {"NR_SV", nullptr}},
+         "the driver received 46 datagrams and decoded 30 messages"},
+        {"IXSEA_USBL_INS1",
+         ins1Capture,
+         "observation 101 30 7\nobservation 102 30 9\n",
+         {{"9", "observation 102 (type 30) has the tag \"9\", but IXSEA_USBL_INS1 filled no position of that "
+                "name"},
+          {"7", nullptr}},
+         "the driver received 6 datagrams and decoded 6 messages"},
+    };
+    for (const auto& r : runs)
+    {
+        SCOPED_TRACE(r.keyword);
+        const int port = FreeUdpPort();
+        const std::string description = hive.folder().Write(
+            "tags.txt", "output " + output + "\nsystem.id 1\nsystem.name S\nsystem.port " +
+                            std::to_string(port) + "\n" + r.observations);
+        const ProgramRun run =
+            run_program_streams({VEK_CONTROLLER_PROGRAM, description, "--replay", r.capture, "--rate", "1000",
+                                 "--", VEK_DRIVER_PROGRAM, r.keyword});
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const Tag& c : r.tags)
         {
-            EXPECT_EQ(run.err.find(named), std::string::npos) << run.err;
-            continue;
+            SCOPED_TRACE(c.tag);
+            const std::string named = "has the tag \"" + std::string(c.tag) + "\"";
+            if (!c.warning)
+            {
+                EXPECT_EQ(run.err.find(named), std::string::npos) << run.err;
+                continue;
+            }
+            const std::string said = "vek_sensor_driver: warning: " + std::string(c.warning);
+            const size_t at = run.err.find(said);
+            EXPECT_NE(at, std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find(named, at + said.size()), std::string::npos) << "once: " << run.err;
         }
-        const std::string said = "vek_sensor_driver: warning: " + std::string(c.warning);
-        const size_t at = run.err.find(said);
-        EXPECT_NE(at, std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find(named, at + said.size()), std::string::npos) << "once: " << run.err;
+        EXPECT_NE(run.out.find(r.decoded), std::string::npos) << "the run goes on: " << run.out;
     }
-    EXPECT_NE(run.out.find("the driver received 46 datagrams and decoded 30 messages"), std::string::npos)
-        << "the run goes on: " << run.out;
 }
 
 // A packetized type logs through its own logger, whose stored level of 0 quiets the file; its errors (here
