@@ -402,7 +402,8 @@ std::vector<int32_t> dtm_index::triangles_along(double x1, double y1, double x2,
         const std::size_t first = column(std::min(ax, bx)), last = column(std::max(ax, bx));
         for (std::size_t c = first; c <= last; ++c)
         {
-            // The stretch of the section over this column, a row wider each way against rounding.
+            // The stretch of the section over this column, wider each way by far more than the rounding of
+            // these sums.
             double low = std::min(ay, by), high = std::max(ay, by);
             if (dx != 0.0)
             {
@@ -412,8 +413,7 @@ std::vector<int32_t> dtm_index::triangles_along(double x1, double y1, double x2,
                 low = std::max(low, std::min(yl, yr));
                 high = std::min(high, std::max(yl, yr));
             }
-            const std::size_t bottom = row(low) == 0 ? 0 : row(low) - 1;
-            const std::size_t top = std::min(m_rows - 1, row(high) + 1);
+            const std::size_t bottom = row(low - m_step / 16.0), top = row(high + m_step / 16.0);
             for (std::size_t r = bottom; r <= top; ++r)
             {
                 const bucket& cell = m_buckets[r * m_columns + c];
