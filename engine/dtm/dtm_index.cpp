@@ -143,38 +143,48 @@ void dtm_index::build()
     m_columns = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(width / m_step)));
     m_rows = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(height / m_step)));
 
-    // Each triangle's reach, the buckets it meets counted, then each bucket's triangles in order. A reach
-    // beyond the grid (the tolerance around a sliver on the edge) goes to the buckets on its edge, where
-    // positions out there are looked up.
-    std::vector<std::array<double, 4>> reaches(m_surface.triangles.size());
+    // Each triangle's reach, the buckets it meets counted, then each bucket's triangles in order with their
+    // reach within it; the reaches are made twice rather than held, which would take a fifth of the buckets'
+    // memory beside them. A reach beyond the grid (the tolerance around a sliver on the edge) goes to the
+    // buckets on its edge, where positions out there are looked up.
+    const auto reach_of = [&](std::size_t t)
+    {
+        const auto c = corners(t);
+        return c ? corner_reach(*c, m_size) : std::nullopt;
+    };
     std::vector<std::size_t> first(m_columns * m_rows + 1, 0);
     for (std::size_t i = 0; i < m_surface.triangles.size(); ++i)
-    {
-        const auto c = corners(i);
-        const auto reach = c ? corner_reach(*c, m_size) : std::nullopt;
-        reaches[i] = reach.value_or(std::array<double, 4>{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
-        if (!reach)
-            continue;
-        const auto& r = *reach;
-        m_reach = {std::min(m_reach[0], r[0]), std::min(m_reach[1], r[1]), std::max(m_reach[2], r[2]),
-                   std::max(m_reach[3], r[3])};
-        for (std::size_t y = row(r[1]); y <= row(r[3]); ++y)
-            for (std::size_t x = column(r[0]); x <= column(r[2]); ++x)
-                ++first[y * m_columns + x + 1];
-    }
+        if (const auto reach = reach_of(i))
+        {
+            const auto& r = *reach;
+            m_reach = {std::min(m_reach[0], r[0]), std::min(m_reach[1], r[1]), std::max(m_reach[2], r[2]),
+                       std::max(m_reach[3], r[3])};
+            for (std::size_t y = row(r[1]); y <= row(r[3]); ++y)
+                for (std::size_t x = column(r[0]); x <= column(r[2]); ++x)
+                    ++first[y * m_columns + x + 1];
+        }
     std::partial_sum(first.begin(), first.end(), first.begin());
-    std::vector<int32_t> listed(first.back());
+    struct listing
+    {
+        int32_t triangle = 0;
+        std::array<uint8_t, 4> reach{};
+    };
+    std::vector<listing> listed(first.back());
     {
         std::vector<std::size_t> next(first.begin(), first.end() - 1);
         for (std::size_t i = 0; i < m_surface.triangles.size(); ++i)
-        {
-            const auto& r = reaches[i];
-            if (r[0] > r[2])
-                continue;
-            for (std::size_t y = row(r[1]); y <= row(r[3]); ++y)
-                for (std::size_t x = column(r[0]); x <= column(r[2]); ++x)
-                    listed[next[y * m_columns + x]++] = static_cast<int32_t>(i);
-        }
+            if (const auto reach = reach_of(i))
+            {
+                const auto& r = *reach;
+                for (std::size_t y = row(r[1]); y <= row(r[3]); ++y)
+                    for (std::size_t x = column(r[0]); x <= column(r[2]); ++x)
+                        // The same sums as a query's, which round a position within the reach to a unit
+                        // within these.
+                        listed[next[y * m_columns + x]++] = {static_cast<int32_t>(i),
+                                                             {unit_of(across(r[0], x)), unit_of(up(r[1], y)),
+                                                              unit_above(across(r[2], x)),
+                                                              unit_above(up(r[3], y))}};
+            }
     }
 
     m_buckets.assign(m_columns * m_rows, bucket{});
@@ -183,11 +193,10 @@ void dtm_index::build()
     for (std::size_t b = 0; b < m_buckets.size(); ++b)
     {
         bucket& cell = m_buckets[b];
-        const std::size_t x = b % m_columns, y = b / m_columns;
-        const std::span<const int32_t> triangles(listed.data() + first[b], listed.data() + first[b + 1]);
+        const std::span<const listing> triangles(listed.data() + first[b], listed.data() + first[b + 1]);
         points.clear();
-        for (const int32_t t : triangles)
-            for (const uint32_t v : m_surface.adjacency.corners(static_cast<std::size_t>(t)))
+        for (const listing& t : triangles)
+            for (const uint32_t v : m_surface.adjacency.corners(static_cast<std::size_t>(t.triangle)))
                 points.push_back(v);
         std::sort(points.begin(), points.end());
         points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -197,13 +206,10 @@ void dtm_index::build()
         made.assign(corner_at(cell.count, cell.points), std::byte{});
         for (std::size_t i = 0; i < triangles.size(); ++i)
         {
-            const auto t = static_cast<std::size_t>(triangles[i]);
-            const auto& r = reaches[t];
+            const auto t = static_cast<std::size_t>(triangles[i].triangle);
             entry e;
-            e.triangle = triangles[i];
-            // The same sums as a query's, which round a position within the reach to a unit within these.
-            e.reach = {unit_of(across(r[0], x)), unit_of(up(r[1], y)), unit_above(across(r[2], x)),
-                       unit_above(up(r[3], y))};
+            e.triangle = triangles[i].triangle;
+            e.reach = triangles[i].reach;
             if (cell.points > 0)
                 for (std::size_t k = 0; k < 3; ++k)
                     e.corners[k] = static_cast<uint16_t>(
