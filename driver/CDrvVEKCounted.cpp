@@ -161,7 +161,7 @@ int CDrvVEKCounted::OnCmdInit()
     m_nAdcpResult = CDrvInputAdcp::OnCmdInit(m_ObsDefList, &output, maxCells);
     m_nEsRawSamplesResult = CDrvInputEsRawSamples::OnCmdInit(m_ObsDefList, output);
     m_nTargetResult = CDrvInputTargetObs::OnCmdInit(m_ObsDefList, output);
-    FindUnfilledTags();
+    FindUnfilledTags(true);
 
     VLog::Log(VLog::Info,
               "CMDLINE UseTimeTag: %s, IgnoreChecksum: %s, Interrogate: %s, GPSOnlyMsg: %s, Value: %d\n"
@@ -198,8 +198,7 @@ int CDrvVEKCounted::OnCmdSettings()
             {
                 m_ObsDefList.Copy(&fresh);
                 CDrvInputUsblTarget::OnCmdSettings(m_ObsDefList, *m_pOutputBuffer);
-                // The tags are judged again, against the new definitions, after the next message.
-                m_SlotNamesSeen.Forget();
+                FindUnfilledTags(true);
             }
             fresh.DeleteAll();
         }
@@ -248,10 +247,23 @@ Vek::driver::DecoderSlotNames CDrvVEKCounted::SlotInterfaces() const
     return slots;
 }
 
-void CDrvVEKCounted::FindUnfilledTags()
+// A tag once filled stays filled: a decoder that names its slot after what the sensor sent last (a USBL's
+// transponder) names another with the next message, and the first tag was not left empty for that. Only new
+// definitions are judged from the start.
+void CDrvVEKCounted::FindUnfilledTags(bool newDefinitions)
 {
     const Vek::driver::DecoderSlotNames slots = SlotInterfaces();
-    m_UnfilledTags = Vek::driver::FindUnfilledTags(m_ObsDefList, m_SysDefList, slots, m_KindsHandedOver);
+    std::vector<Vek::driver::UnfilledTag> unfilled =
+        Vek::driver::FindUnfilledTags(m_ObsDefList, m_SysDefList, slots, m_KindsHandedOver);
+    if (!newDefinitions)
+        std::erase_if(unfilled,
+                      [this](const Vek::driver::UnfilledTag& tag)
+                      {
+                          return std::none_of(m_UnfilledTags.begin(), m_UnfilledTags.end(),
+                                              [&](const Vek::driver::UnfilledTag& still)
+                                              { return still.id == tag.id && still.tag == tag.tag; });
+                      });
+    m_UnfilledTags = std::move(unfilled);
     m_SlotNamesSeen.Take(m_ObsDefList, slots);
 }
 

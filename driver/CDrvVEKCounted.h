@@ -192,7 +192,7 @@ private:
     // The observation tags that name no slot of the decoder, judged again while there are any after each
     // message that changed the kinds handed over or the slots' names: a decoder may name its slots after
     // what the sensor sends (a head's or a transponder's number).
-    void FindUnfilledTags();
+    void FindUnfilledTags(bool newDefinitions);
     // Warns once, at the end of the run, of each tag the decoder never filled.
     void WarnUnfilledTags();
     std::vector<Vek::driver::UnfilledTag> m_UnfilledTags;

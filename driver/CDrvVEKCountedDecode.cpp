@@ -93,7 +93,7 @@ void CDrvVEKCounted::HandOverMessage()
         const Vek::driver::SlotKindsHandedOver before = m_KindsHandedOver;
         Vek::driver::NoteKindsHandedOver(slots, m_KindsHandedOver);
         if (m_KindsHandedOver != before || m_SlotNamesSeen.Changed(slots))
-            FindUnfilledTags();
+            FindUnfilledTags(false);
     }
     // What the channels took is offered for writing once, even when the write throws.
     struct Clear

@@ -62,11 +62,8 @@ class SlotNamesSeen
 public:
     // What the decoder names now, for the definitions.
     void Take(const CObsDefList& definitions, const DecoderSlotNames& decoder);
-    // Whether the decoder names its slots otherwise than when they were last taken; always true after
-    // Forget.
+    // Whether the decoder names its slots otherwise than when they were last taken.
     bool Changed(const DecoderSlotNames& decoder);
-    // Nothing taken: the next comparison tells a change.
-    void Forget() { m_taken = false; }
 
 private:
     // Of one interface: its slots' names, or the tags it was asked to look up and whether it found each.

@@ -835,11 +835,11 @@ TEST_F(ProgramRunTest, TheClosingLinesGiveTheDriversCountsAndWhyNothingWasDecode
 // A tag the decoder never filled is named with its keyword in a warning, once, and the run goes on: a
 // misspelt tag, a tag another keyword fills, the empty name of a kind whose slots all have names; a tag
 // the keyword fills is not named, nor one that names a slot only a later message brings (an INS1
-// transponder's number, behind several messages of another transponder).
+// transponder's number, behind several messages of another transponder) and the next one names otherwise.
 TEST_F(ProgramRunTest, ATagTheDecoderNeverFilledIsNamedWithItsKeyword)
 {
     std::vector<Vek::tools::Datagram> transponders;
-    for (const uint8_t transponder : {3, 3, 3, 3, 3, 7})
+    for (const uint8_t transponder : {3, 3, 3, 3, 7, 3})
     {
         Vek::decoders::test::Ins1Record record;
         record.transponder = transponder;
