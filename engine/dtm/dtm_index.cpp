@@ -189,7 +189,6 @@ void dtm_index::build()
 
     m_buckets.assign(m_columns * m_rows, bucket{});
     std::vector<uint32_t> points;
-    std::vector<std::byte> made;
     for (std::size_t b = 0; b < m_buckets.size(); ++b)
     {
         bucket& cell = m_buckets[b];
@@ -203,7 +202,12 @@ void dtm_index::build()
         cell.count = static_cast<uint32_t>(triangles.size());
         const bool fits = corner_at(cell.count, points.size()) <= bucket::held;
         cell.points = fits ? static_cast<uint32_t>(points.size()) : 0;
-        made.assign(corner_at(cell.count, cell.points), std::byte{});
+        if (!fits)
+        {
+            cell.more = static_cast<uint32_t>(m_more.size() / kMoreUnit + 1);
+            m_more.resize(m_more.size() + corner_at(cell.count, 0));
+        }
+        std::byte* const made = fits ? cell.content.data() : m_more.data() + kMoreUnit * (cell.more - 1);
         for (std::size_t i = 0; i < triangles.size(); ++i)
         {
             const auto t = static_cast<std::size_t>(triangles[i].triangle);
@@ -215,19 +219,12 @@ void dtm_index::build()
                     e.corners[k] = static_cast<uint16_t>(
                         std::lower_bound(points.begin(), points.end(), m_surface.adjacency.corners(t)[k]) -
                         points.begin());
-            std::memcpy(made.data() + sizeof(entry) * i, &e, sizeof(entry));
+            std::memcpy(made + sizeof(entry) * i, &e, sizeof(entry));
         }
         for (std::size_t k = 0; k < cell.points; ++k)
         {
             const corner_copy copy{m_points[points[k]].at, m_points[points[k]].number, points[k]};
-            std::memcpy(made.data() + corner_at(cell.count, k), &copy, sizeof(corner_copy));
-        }
-        if (fits)
-            std::copy(made.begin(), made.end(), cell.content.begin());
-        else
-        {
-            cell.more = static_cast<uint32_t>(m_more.size() / kMoreUnit + 1);
-            m_more.insert(m_more.end(), made.begin(), made.end());
+            std::memcpy(made + corner_at(cell.count, k), &copy, sizeof(corner_copy));
         }
     }
 }
