@@ -32,6 +32,7 @@ import sys
 import warnings
 
 from convert_runner import Runner, geographic_part
+from proj_listed import LISTED
 
 try:
     import pyproj
@@ -66,14 +67,6 @@ REFUSED_METHODS = {
     "Tunisia Mining Grid",
     # Sixty zones in one system, whose eastings do not say their zone; PROJ refuses it too.
     "Transverse Mercator Zoned Grid System",
-}
-
-# Systems where PROJ is the one that is wrong, with the evidence; the difference must still be there.
-LISTED = {
-    31300: "PROJ leaves out the method's 29.2985 second rotation of the Belgian Lambert 1972 grid (EPSG 9803: "
-           "the grid is turned about the origin by a = 29.2985\"), so it differs from EPSG's example by metres",
-    4087: "PROJ converts EPSG method 1028 (Equidistant Cylindrical, ellipsoidal) with the spherical formula "
-          "on the semi-major axis; EPSG 1028's northing is the meridian arc of the ellipsoid",
 }
 
 # PROJ has no conversion of two methods but has the ones they are made of, which stand in for them:

@@ -8,9 +8,14 @@ Pairs of EPSG systems that are not deprecated (geographic 2D, and projected ones
 east), whose areas of use overlap, are drawn with the seed; each pair is converted both ways at points inside
 both areas of use (drawn in WGS 84 and carried into the source by PROJ), by the tool and by PROJ (pyproj, in
 this process, as cs2cs runs it). Each direction ends in one class, as in the geographic dataset sweep: equal
-(1e-8 degrees, 1 mm on a grid), refused with a reason, pending (PENDING: a fault of the tool's found by this
-check and not mended yet, or a difference where PROJ is the one that is wrong), or wrong, which fails the
-run, as does a pending mark that no longer differs. CI draws its pairs with one seed; a longer run takes
+(1e-8 degrees, 1 mm on a grid), refused with a reason, listed (a system of the pair is one where PROJ is the
+one that is wrong, proj_listed.LISTED), pending (PENDING: a fault of the tool's found by this check and not
+mended yet), unanswered, or wrong, which fails the run, as does a pending mark that no longer differs.
+Unanswered is a pair PROJ has no transformation for ("Input is not a transformation"): the only route it
+finds runs a time-specific or time-dependent transformation between geocentric frames (NAD83(CSRS)v6 to
+NAD83(2011), ITRF2005 to NAD83(CSRS)v5) that it cannot set in a pipeline. That is PROJ's limit, not an
+answer that the frames cannot be joined, so the tool's answer is not compared there: the report says what
+it did. CI draws its pairs with one seed; a longer run takes
 another seed and more pairs, and prints the seed of each pair that is wrong.
 """
 import argparse
@@ -30,6 +35,7 @@ except ImportError:
     sys.exit(77)
 
 from convert_runner import Runner, classify_direction
+from proj_listed import LISTED
 from grid_scratch import dataset, environment, scratch
 
 pyproj.set_use_global_context(True)
@@ -99,7 +105,11 @@ class Member:
 
 
 def proj(source, target, points):
-    transformer = pyproj.Transformer.from_crs(source.crs, target.crs, always_xy=True)
+    """PROJ's answers, None for a point it does not convert; None in all where it has no transformation."""
+    try:
+        transformer = pyproj.Transformer.from_crs(source.crs, target.crs, always_xy=True)
+    except pyproj.exceptions.ProjError:
+        return None
     xs, ys = transformer.transform([p[0] for p in points], [p[1] for p in points], errcheck=False)
     return [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
 
@@ -120,7 +130,7 @@ def draw(chance, members, count):
         for _ in range(POINTS):
             longitude = chance.uniform(west, east)
             lon_lat.append((longitude - 360.0 if longitude > 180.0 else longitude, chance.uniform(south, north)))
-        points = [p for p in proj(wgs84, a, lon_lat) if p is not None]
+        points = [p for p in proj(wgs84, a, lon_lat) or [] if p is not None]
         if points:
             pairs.append((a, b, [(round(x, 9), round(y, 9)) for x, y in points]))
     if len(pairs) < count:
@@ -134,14 +144,29 @@ def check(runner, pair):
     results = []
     for source, target, start in ((a, b, points), (b, a, None)):
         if start is None:
-            start = [p for p in proj(a, b, points) if p is not None]
+            carried = proj(a, b, points)
+            if carried is None:
+                results.append((source.code, target.code, "unanswered",
+                                "PROJ has no transformation, nor points in the source to start from"))
+                continue
+            start = [p for p in carried if p is not None]
             if not start:
                 continue
         expected = proj(source, target, start)
         got, status, stderr = runner.answers(["--epsg", dataset, "@" + source.path, "@" + target.path], start)
+        if expected is None:
+            answered = sum(g is not None for g in got)
+            said = stderr.strip().splitlines()[0] if stderr.strip() else "nothing on standard error"
+            results.append((source.code, target.code, "unanswered",
+                            f"PROJ has no transformation; the tool answers {answered} of {len(start)} points, "
+                            f"exit {status}, {said}"))
+            continue
         got += [None] * (len(start) - len(got))
         kind, detail = classify_direction(start, got, expected, status, stderr, target.distance, 1.0,
                                           "tolerances")
+        listed = [LISTED[code] for code in (source.code, target.code) if code in LISTED]
+        if kind == "wrong" and listed:
+            kind, detail = "listed", f"{listed[0]}; {detail}"
         results.append((source.code, target.code, kind, detail))
     return results
 
@@ -179,7 +204,7 @@ def main():
     runner.close()
     failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]
     print(f"{len(pairs)} pairs drawn with seed {args.seed}, both ways: " +
-          ", ".join(f"{counts.get(kind, 0)} {kind}" for kind in ("equal", "refused", "pending", "wrong")))
+          ", ".join(f"{counts.get(kind, 0)} {kind}" for kind in ("equal", "refused", "listed", "pending", "unanswered", "wrong")))
     for failure in failures:
         print("FAILED", failure)
     sys.exit(1 if failures else 0)
