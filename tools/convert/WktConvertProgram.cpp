@@ -314,6 +314,16 @@ bool JoinsThemselves(Vek::geo2::EpsgDatabase& dataset, int64_t code, const WktCr
            (row.sourceCode == to && row.targetCode == from);
 }
 
+// The geographic system of the datum ensemble a system's datum is a member of (ETRS89 for ETRF97); 0 where it
+// is in none.
+int64_t EnsembleSystem(Vek::geo2::EpsgDatabase& dataset, int64_t code)
+{
+    for (const auto& relative : dataset.EnsembleRelatives(dataset.GetDatumCode(code)))
+        if (relative.isEnsemble)
+            return dataset.FindGeographic2dCrsCodeOfDatum(relative.datumCode);
+    return 0;
+}
+
 // Whether the file begins as every SQLite database does.
 bool IsSqliteFile(const std::string& path)
 {
@@ -518,6 +528,18 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
                         dataset->GetCrsAreaCode(system));
                     onLand.code != 0 && onLand.missing.empty())
                     grid = std::move(onLand);
+        // PROJ runs a member of a datum ensemble as the ensemble, by a shift of nothing: where the member has
+        // no grid of its own, the ensemble's grid to the other system is the member's.
+        if (grid.code == 0 && !(choice && choice->OwnTransformations()))
+            for (const bool fromSource : {true, false})
+                if (const int64_t ensemble =
+                        EnsembleSystem(*dataset, (fromSource ? source : target).GeographicCode());
+                    grid.code == 0 && ensemble != 0)
+                    if (Vek::tools::GridTransformation member = Vek::tools::FindGridTransformation(
+                            *dataset, fromSource ? ensemble : source.GeographicCode(),
+                            fromSource ? target.GeographicCode() : ensemble, transformer->AreaCode());
+                        member.code != 0 && member.missing.empty())
+                        grid = std::move(member);
         // The transformer's own choice (a default of its tables: AGD66 through its national grid) needs its
         // grid files as much as one found here, and is not quietly run another way without them.
         if (grid.code == 0 && transformer->IsValid() && transformer->TransformationCode() > 0)

@@ -8,6 +8,8 @@ usage: wkt_convert_grids_check.py VEK_WKT_CONVERT WKT_FOLDER
   and agrees with cct's hgridshift on the same file to 1e-8 degrees (1 mm).
 - NTF to RGF93 v1 (EPSG 4275 to 4171) agrees with cs2cs, which takes ntf_r93.gsb, to 1 mm on 20 points in
   France.
+- ETRF97 (EPSG 9066), a member of the ETRS89 ensemble, to DHDN goes through ETRS89's grid BETA2007.gsb,
+  as cs2cs runs the member as its ensemble, and agrees with cs2cs to 1e-8 degrees both ways.
 - Where the grid is in no folder the tool names the file and the folders it looked in on standard error
   and converts through the Helmert shift PROJ takes without the grid, and says which.
 The dataset is built from Debian's proj.db by the EPSG tests' builder.
@@ -72,6 +74,15 @@ if ntf.returncode != 0:
 compare("NTF to RGF93 through ntf_r93.gsb", rows(ntf.stdout),
         [(x, y) for y, x in reference(["cs2cs", "-f", "%.12f", "EPSG:4275", "EPSG:4171"],
                                       [(y, x) for x, y in FRANCE])])
+
+# A member of ETRS89 to DHDN and back through the ensemble's grid, which the member has none of its own for.
+for source, target, codes in (("etrf97", "dhdn", ("EPSG:9066", "EPSG:4314")),
+                              ("dhdn", "etrf97", ("EPSG:4314", "EPSG:9066"))):
+    member = run([], source, target, GERMANY)
+    if member.returncode != 0 or member.stderr:
+        failures.append(f"{source} to {target}: exit {member.returncode}: {member.stderr}")
+    compare(f"{source} to {target} through BETA2007.gsb", rows(member.stdout),
+            [(x, y) for y, x in reference(["cs2cs", "-f", "%.12f", *codes], [(y, x) for x, y in GERMANY])])
 
 # Without the grid: the file and the folders named, and the points converted by the Helmert shift PROJ takes
 # without it, which standard error names.
