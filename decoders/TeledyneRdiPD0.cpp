@@ -112,16 +112,25 @@ int64_t CTeledyneRdiAdcpPD0::FrameAtFront(std::span<const uint8_t> held) const
 
 bool CTeledyneRdiAdcpPD0::WholeEnsembleFollows(std::span<const uint8_t> held) const
 {
+    // Positions in the stream, which bytes leaving the front do not move. An ensemble that ended within what
+    // an earlier search saw whole was judged then; summing it again on every datagram while the front waits
+    // let sync bytes that announce long ensembles cost their count times their length per datagram.
+    const uint64_t end = m_buffer.AppendedTotal();
+    const uint64_t front = end - held.size();
+    const uint64_t judged = std::min(m_wholeJudgedTo, end);
     for (ptrdiff_t at = Vek::framing::FindBytes(held, kSync, 1); at >= 0;
          at = Vek::framing::FindBytes(held, kSync, static_cast<size_t>(at) + 1))
     {
         const std::span<const uint8_t> rest = held.subspan(static_cast<size_t>(at));
         if (rest.size() < kHeaderLength)
-            return false;
+            break;
         const size_t size = AnnouncedSize(rest);
-        if (size != 0 && size <= rest.size() && ChecksumMatches(rest.first(size)))
+        if (size == 0 || size > rest.size() || front + static_cast<uint64_t>(at) + size <= judged)
+            continue;
+        if (ChecksumMatches(rest.first(size)))
             return true;
     }
+    m_wholeJudgedTo = end;
     return false;
 }
 

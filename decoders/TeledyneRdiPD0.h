@@ -146,6 +146,9 @@ private:
     // Reads a data block of per-cell values into its array; false when it does not fit its extent.
     bool ReadCells(uint16_t id, std::span<const uint8_t> block);
 
+    // The end of the bytes held when WholeEnsembleFollows last found none, counted from the stream's start:
+    // every ensemble ending there or before has been judged.
+    mutable uint64_t m_wholeJudgedTo = 0;
     Vek::decoders::pd0::Leader<59> m_fixed;
     Vek::decoders::pd0::Leader<65> m_variable;
     std::vector<int16_t> m_velocity;

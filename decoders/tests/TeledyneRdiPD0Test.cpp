@@ -323,6 +323,29 @@ TEST(Pd0, FramesEveryEnsembleOfADatagram)
     EXPECT_EQ(Pd0Decode({Join({Bytes{0x7F, 0x7F, 0xFF, 0xF0, 0x00, 0x01}, a, b})}).size(), 2u);
 }
 
+// Behind a false sync that announces a long ensemble, a run of false syncs each announcing 4,000 bytes
+// whose checksums fail, arriving over many datagrams, and then good ensembles, one cut over two datagrams:
+// the good ones come out, each as soon as it is whole.
+TEST(Pd0, GoodEnsemblesBehindARunOfFalseSyncsComeOut)
+{
+    const Bytes a = EncodePd0(Pd0Ensemble{});
+    Bytes run{0x7F, 0x7F, 0xE8, 0xFD, 0x00, 0x01};
+    while (run.size() < 40000)
+        for (const uint8_t b : {0x7F, 0x7F, 0x9E, 0x0F, 0x00, 0x01, 0x00, 0x00})
+            run.push_back(b);
+    std::vector<Bytes> datagrams;
+    for (size_t at = 0; at < run.size(); at += 700)
+        datagrams.emplace_back(run.begin() + static_cast<ptrdiff_t>(at),
+                               run.begin() + static_cast<ptrdiff_t>(std::min(run.size(), at + 700)));
+    EXPECT_EQ(Pd0Decode(datagrams).size(), 0u);
+    datagrams.emplace_back(a.begin(), a.begin() + 50);
+    EXPECT_EQ(Pd0Decode(datagrams).size(), 0u);
+    datagrams.emplace_back(a.begin() + 50, a.end());
+    EXPECT_EQ(Pd0Decode(datagrams).size(), 1u);
+    datagrams.push_back(a);
+    EXPECT_EQ(Pd0Decode(datagrams).size(), 2u);
+}
+
 // A reader of PD0 recordings written from the format's layout, apart from the decoder: the ensembles
 // with a good checksum, in order, with the fields the decoder hands on.
 std::vector<Pd0Seen> ReadPd0Recording(const Bytes& file)
