@@ -146,6 +146,8 @@ public:
     // The concatenated operations of the pair that are not deprecated, then the negated codes of those the
     // other way, which run backwards step by step. Empty for a dataset without them.
     std::vector<epsg_code> ListConcatenatedBetween(epsg_code sourceCode, epsg_code targetCode);
+    // The concatenated operations that are not deprecated from or to the system, either way.
+    std::vector<epsg_code> ListConcatenatedOf(epsg_code crsCode);
     // The middle of an area of use; an area across the 180th meridian gives a centre near it.
     bool GetAreaCentre(epsg_code areaCode, double& longitude, double& latitude);
     // The one vertical system on the datum whose axis has the unit and direction ("UP" or "DOWN").

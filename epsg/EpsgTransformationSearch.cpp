@@ -250,6 +250,23 @@ std::vector<epsg_code> EpsgDatabase::ListConcatenatedBetween(epsg_code sourceCod
     return codes;
 }
 
+std::vector<epsg_code> EpsgDatabase::ListConcatenatedOf(epsg_code crsCode)
+{
+    std::vector<epsg_code> codes;
+    // A dataset without concatenated operations has no path table, which is no error.
+    constexpr bool kRecordFailure = false;
+    EpsgStatement statement({crsCode, crsCode});
+    if (!Prepare(statement,
+                 "SELECT coord_op_code FROM epsg_coordoperation WHERE coord_op_type='concatenated operation' "
+                 "AND (source_crs_code=? OR target_crs_code=?) AND deprecated=0 ORDER BY coord_op_code;",
+                 kRecordFailure))
+        return codes;
+    while (statement.Step())
+        if (const epsg_code code = statement.Int(0); code != 0)
+            codes.push_back(code);
+    return codes;
+}
+
 std::vector<epsg_code> EpsgDatabase::ConcatenatedSteps(epsg_code code, TransformationRow& concatenated)
 {
     std::vector<epsg_code> steps;

@@ -35,13 +35,27 @@ bool RunsWithoutGrids(int64_t method)
     return kMethodsWithoutGrids.contains(method) || kGeocentricMethods.contains(method);
 }
 
+bool ThroughGrids(int64_t method)
+{
+    return Vek::geo2::EpsgDatabase::kGridFileMethodCodes.contains(method);
+}
+
+// Whether the transformation has grid files and every one is installed under some name.
+bool GridsInstalled(Vek::geo2::EpsgDatabase& dataset, const Vek::geo2::EpsgDatabase::TransformationRow& row)
+{
+    return ThroughGrids(row.methodCode) && MissingGridsOf(dataset, row.code).code == 0;
+}
+
 // 0 where every parameter of the transformation is 0, which PROJ runs as no operation, and where it is the
-// shift of nothing between a datum ensemble and its member (code 0); 1 otherwise.
+// shift of nothing between a datum ensemble and its member (code 0); 1 otherwise, and for one through grid
+// files, whose parameters are files.
 size_t Shifts(Vek::geo2::EpsgDatabase& dataset, int64_t code)
 {
     std::vector<Vek::geo2::EpsgDatabase::ParameterValueRow> parameters;
+    Vek::geo2::EpsgDatabase::TransformationRow row;
+    const bool grids = code != 0 && dataset.QueryTransformationRow(code, row) && ThroughGrids(row.methodCode);
     const bool nothing =
-        code == 0 || (dataset.QueryParameterValueRows(code, parameters) && !parameters.empty() &&
+        code == 0 || (!grids && dataset.QueryParameterValueRows(code, parameters) && !parameters.empty() &&
                       std::all_of(parameters.begin(), parameters.end(),
                                   [](const auto& parameter) { return parameter.value == 0.0; }));
     return nothing ? 0 : 1;
@@ -74,6 +88,11 @@ double RouteAccuracy(const std::vector<Vek::geo2::EpsgDatabase::TransformationRo
             sum += step.accuracy;
         }
     return sum;
+}
+
+template <typename Leg> bool Passes(const Leg& leg, int64_t code)
+{
+    return std::find(leg.passes.begin(), leg.passes.end(), code) != leg.passes.end();
 }
 
 // A route through a third system that EPSG does not name goes by its steps' names alone.
@@ -115,65 +134,149 @@ bool TransformationChoice::Offshore(int64_t areaCode) const
                                : description.find("- offshore") != std::string::npos;
 }
 
+// The usable transformations of a system (and of the geocentric system of its datum) by the system at
+// their other end, those through grid files where the files are installed, as PROJ passes over a route
+// whose grid is missing, or of its datum by the datum there (met whether a leg reaches its geographic or its
+// geocentric system), those that EPSG replaced by another of them left out. A datum ensemble and its
+// members are joined as PROJ joins them, by a shift of nothing (code 0) named from the ensemble to the
+// member.
+std::map<int64_t, std::vector<TransformationChoice::Leg>> TransformationChoice::LegsOf(int64_t code,
+                                                                                       bool byDatum)
+{
+    const auto systemOf = [this](int64_t datum) { return dataset->FindGeographic2dCrsCodeOfDatum(datum); };
+    const int64_t datum = dataset->GetDatumCode(code);
+    std::map<int64_t, std::vector<Leg>> legs;
+    std::set<int64_t> codes;
+    for (const auto& [row, from, to] : dataset->TransformationsOfDatum(datum))
+    {
+        // At the end, the system's own transformations or its datum's geocentric ones: another geographic
+        // system of the datum (its longitude-latitude twin) is not taken for it.
+        const bool away = from == datum;
+        const bool geocentric = kGeocentricMethods.contains(row.methodCode);
+        if (from == to || (!geocentric && (away ? row.sourceCode : row.targetCode) != code) ||
+            !(RunsWithoutGrids(row.methodCode) || row.methodCode == kLongitudeRotation ||
+              GridsInstalled(*dataset, row)))
+            continue;
+        legs[byDatum ? (away ? to : from) : (away ? row.targetCode : row.sourceCode)].push_back(
+            {row, away, {}, {}, {}});
+        codes.insert(row.code);
+    }
+    if (code == systemOf(datum))
+        for (const auto& relative : dataset->EnsembleRelatives(datum))
+        {
+            const int64_t ensemble = relative.isEnsemble ? relative.datumCode : datum;
+            const int64_t member = relative.isEnsemble ? datum : relative.datumCode;
+            Vek::geo2::EpsgDatabase::TransformationRow row;
+            row.name =
+                dataset->QueryCrsName(systemOf(ensemble)) + " to " + dataset->QueryCrsName(systemOf(member));
+            row.areaCode = dataset->GetCrsAreaCode(systemOf(ensemble));
+            row.accuracy = relative.accuracy;
+            row.accuracyStated = true;
+            legs[byDatum ? relative.datumCode : systemOf(relative.datumCode)].push_back(
+                {row, !relative.isEnsemble, {}, {}, {}});
+        }
+    // EPSG's concatenated operations of the system are legs too, as PROJ meets them among its own
+    // operations (Lao 1993 through Lao 1997 to WGS 84), where every step runs here; not one that changes
+    // the prime meridian, whose system's own rotation PROJ takes.
+    if (!byDatum)
+        for (const int64_t concatenated : dataset->ListConcatenatedOf(code))
+        {
+            Leg leg;
+            leg.steps = dataset->ConcatenatedSteps(concatenated, leg.row);
+            std::vector<Vek::geo2::EpsgDatabase::TransformationRow> stepRows(leg.steps.size());
+            bool usable = !leg.steps.empty() && leg.row.sourceCode != leg.row.targetCode;
+            for (size_t i = 0; i < leg.steps.size() && usable; ++i)
+                usable = dataset->QueryTransformationRow(std::abs(leg.steps[i]), stepRows[i]) &&
+                         (RunsWithoutGrids(stepRows[i].methodCode) || GridsInstalled(*dataset, stepRows[i]));
+            if (!usable)
+                continue;
+            leg.row.code = concatenated;
+            if (!leg.row.accuracyStated)
+            {
+                leg.row.accuracy = RouteAccuracy(stepRows);
+                leg.row.accuracyStated = leg.row.accuracy >= 0.0;
+            }
+            for (size_t i = 0; i < stepRows.size(); ++i)
+            {
+                leg.stepNames.push_back(stepRows[i].name);
+                if (i + 1 < stepRows.size())
+                    leg.passes.push_back(leg.steps[i] > 0 ? stepRows[i].targetCode : stepRows[i].sourceCode);
+            }
+            leg.away = leg.row.sourceCode == code;
+            legs[leg.away ? leg.row.targetCode : leg.row.sourceCode].push_back(std::move(leg));
+        }
+    for (auto& [other, rows] : legs)
+        std::erase_if(rows,
+                      [this, &codes](const Leg& leg)
+                      {
+                          const std::vector<int64_t> replacements = dataset->ReplacementsOf(leg.row.code);
+                          return std::any_of(replacements.begin(), replacements.end(),
+                                             [&codes](int64_t code) { return codes.contains(code); });
+                      });
+    return legs;
+}
+
+void TransformationChoice::AddRoute(const std::vector<std::pair<const Leg*, bool>>& route)
+{
+    // Two members of one ensemble are not met through it: that would shift nothing at all.
+    if (std::count_if(route.begin(), route.end(),
+                      [](const auto& step) { return step.first->row.code == 0; }) > 1)
+        return;
+    std::vector<Vek::geo2::AreaBox> boxes;
+    std::optional<Vek::geo2::AreaBox> box;
+    Candidate candidate;
+    std::vector<Vek::geo2::EpsgDatabase::TransformationRow> rows;
+    candidate.shiftingSteps = 0;
+    for (const auto& [leg, forward] : route)
+    {
+        Vek::geo2::area_of_use_degrees area;
+        if (!dataset->GetAreaOfUse(leg->row.areaCode, area))
+            return;
+        boxes.push_back(Vek::geo2::AreaBox::Of(area));
+        box = box ? Vek::geo2::AreaBox::Overlap(*box, boxes.back()) : boxes.back();
+        if (!box)
+            return;
+        // A concatenated operation's steps, which run backwards from the last where it does.
+        std::vector<int64_t> steps = leg->steps.empty() ? std::vector<int64_t>{leg->row.code} : leg->steps;
+        std::vector<std::string> names =
+            leg->steps.empty() ? std::vector<std::string>{leg->row.name} : leg->stepNames;
+        if (!forward)
+        {
+            std::reverse(steps.begin(), steps.end());
+            std::reverse(names.begin(), names.end());
+            for (int64_t& step : steps)
+                step = -step;
+        }
+        for (size_t k = 0; k < steps.size(); ++k)
+        {
+            candidate.steps.push_back(steps[k]);
+            // Named as PROJ names a route, a step run backwards as the inverse of its transformation.
+            const bool backwards = steps[k] < 0 || (steps[k] == 0 && !forward);
+            candidate.name += (candidate.name.empty() ? "" : " + ") +
+                              std::string(backwards ? "Inverse of " : "") + names[k];
+            candidate.shiftingSteps += Shifts(*dataset, std::abs(steps[k]));
+        }
+        rows.push_back(leg->row);
+    }
+    candidate.stepCount = candidate.steps.size();
+    candidate.accuracy = RouteAccuracy(rows);
+    candidate.box = *box;
+    candidate.pseudoArea = box->PseudoArea();
+    // PROJ's route keeps the area of the leg whose area lies within the others', the last such, and with it
+    // whether it is offshore; where none holds the others, its area has no name at all.
+    for (size_t i = route.size(); i-- > 0;)
+        if (SameBox(*box, boxes[i]))
+        {
+            candidate.offshore = Offshore(route[i].first->row.areaCode);
+            break;
+        }
+    candidates.push_back(std::move(candidate));
+}
+
 void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum)
 {
-    using Row = Vek::geo2::EpsgDatabase::TransformationRow;
-    struct Leg
-    {
-        Row row;
-        // Whether it runs from the end's datum to the third one.
-        bool away = true;
-    };
-    const auto systemOf = [this](int64_t datum) { return dataset->FindGeographic2dCrsCodeOfDatum(datum); };
-    // The usable transformations of a system (and of the geocentric system of its datum) by the system at
-    // their other end, or of its datum by the datum there (met whether a leg reaches its geographic or its
-    // geocentric system), those that EPSG replaced by another of them left out. A datum ensemble and its
-    // members are joined as PROJ joins them, by a shift of nothing (code 0) named from the ensemble to the
-    // member.
-    const auto legsOf = [this, byDatum, &systemOf](int64_t code)
-    {
-        const int64_t datum = dataset->GetDatumCode(code);
-        std::map<int64_t, std::vector<Leg>> legs;
-        std::set<int64_t> codes;
-        for (const auto& [row, from, to] : dataset->TransformationsOfDatum(datum))
-        {
-            // At the end, the system's own transformations or its datum's geocentric ones: another geographic
-            // system of the datum (its longitude-latitude twin) is not taken for it.
-            const bool away = from == datum;
-            const bool geocentric = kGeocentricMethods.contains(row.methodCode);
-            if (from == to || (!geocentric && (away ? row.sourceCode : row.targetCode) != code) ||
-                !(RunsWithoutGrids(row.methodCode) || row.methodCode == kLongitudeRotation))
-                continue;
-            legs[byDatum ? (away ? to : from) : (away ? row.targetCode : row.sourceCode)].push_back(
-                {row, away});
-            codes.insert(row.code);
-        }
-        if (code == systemOf(datum))
-            for (const auto& relative : dataset->EnsembleRelatives(datum))
-            {
-                const int64_t ensemble = relative.isEnsemble ? relative.datumCode : datum;
-                const int64_t member = relative.isEnsemble ? datum : relative.datumCode;
-                Row row;
-                row.name = dataset->QueryCrsName(systemOf(ensemble)) + " to " +
-                           dataset->QueryCrsName(systemOf(member));
-                row.areaCode = dataset->GetCrsAreaCode(systemOf(ensemble));
-                row.accuracy = relative.accuracy;
-                row.accuracyStated = true;
-                legs[byDatum ? relative.datumCode : systemOf(relative.datumCode)].push_back(
-                    {row, !relative.isEnsemble});
-            }
-        for (auto& [other, rows] : legs)
-            std::erase_if(rows,
-                          [this, &codes](const Leg& leg)
-                          {
-                              const std::vector<int64_t> replacements = dataset->ReplacementsOf(leg.row.code);
-                              return std::any_of(replacements.begin(), replacements.end(),
-                                                 [&codes](int64_t code) { return codes.contains(code); });
-                          });
-        return legs;
-    };
-    const auto fromSource = legsOf(sourceCode);
-    const auto toTarget = legsOf(targetCode);
+    const auto fromSource = LegsOf(sourceCode, byDatum);
+    const auto toTarget = LegsOf(targetCode, byDatum);
     const int64_t sourceKey = byDatum ? dataset->GetDatumCode(sourceCode) : sourceCode;
     const int64_t targetKey = byDatum ? dataset->GetDatumCode(targetCode) : targetCode;
     for (const auto& [third, firsts] : fromSource)
@@ -184,37 +287,11 @@ void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t tar
         for (const Leg& first : firsts)
             for (const Leg& second : seconds->second)
             {
-                // Two members of one ensemble are not met through it: that would shift nothing at all.
-                if (first.row.code == 0 && second.row.code == 0)
+                // A concatenated operation that passes the other end on its way (Makassar (Jakarta) through
+                // Makassar to WGS 84) is no route between the two: PROJ takes the way to that end itself.
+                if (Passes(first, targetCode) || Passes(second, sourceCode))
                     continue;
-                Vek::geo2::area_of_use_degrees firstArea;
-                Vek::geo2::area_of_use_degrees secondArea;
-                if (!dataset->GetAreaOfUse(first.row.areaCode, firstArea) ||
-                    !dataset->GetAreaOfUse(second.row.areaCode, secondArea))
-                    continue;
-                const Vek::geo2::AreaBox firstBox = Vek::geo2::AreaBox::Of(firstArea);
-                const Vek::geo2::AreaBox secondBox = Vek::geo2::AreaBox::Of(secondArea);
-                const auto box = Vek::geo2::AreaBox::Overlap(firstBox, secondBox);
-                if (!box)
-                    continue;
-                Candidate candidate;
-                candidate.steps = {first.away ? first.row.code : -first.row.code,
-                                   second.away ? -second.row.code : second.row.code};
-                // Named as PROJ names a route, the step run backwards as the inverse of its transformation.
-                candidate.name = (first.away ? "" : "Inverse of ") + first.row.name + " + " +
-                                 (second.away ? "Inverse of " : "") + second.row.name;
-                candidate.stepCount = 2;
-                candidate.shiftingSteps =
-                    Shifts(*dataset, first.row.code) + Shifts(*dataset, second.row.code);
-                candidate.accuracy = RouteAccuracy({first.row, second.row});
-                candidate.box = *box;
-                candidate.pseudoArea = box->PseudoArea();
-                // PROJ's route keeps the area of the leg whose area lies within the other's, and with it
-                // whether it is offshore; where neither holds the other, its area has no name at all.
-                candidate.offshore =
-                    (SameBox(*box, secondBox) && Offshore(second.row.areaCode)) ||
-                    (SameBox(*box, firstBox) && !SameBox(*box, secondBox) && Offshore(first.row.areaCode));
-                candidates.push_back(std::move(candidate));
+                AddRoute({{&first, first.away}, {&second, !second.away}});
             }
     }
 }
@@ -239,8 +316,9 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             if (listed > 0)
                 between.insert(listed);
             Vek::geo2::EpsgDatabase::TransformationRow row;
-            if (listed <= 0 || !epsg.QueryTransformationRow(listed, row) ||
-                !kMethodsWithoutGrids.contains(row.methodCode) || epsg.IsDeprecatedOperation(listed))
+            const bool known = listed > 0 && epsg.QueryTransformationRow(listed, row);
+            if (!known || !kMethodsWithoutGrids.contains(row.methodCode) ||
+                epsg.IsDeprecatedOperation(listed))
                 continue;
             Candidate candidate;
             candidate.code = listed;
@@ -602,6 +680,24 @@ bool TransformationChoice::SetUpLegs(Candidate& candidate)
             if (text.empty() || !to->IsValid())
                 return false;
         }
+        candidate.carriesHeight[i] = geocentric(i) && geocentric(i + 1);
+        if (ThroughGrids(row.methodCode))
+        {
+            // The grid found between the step's systems must be the step's own, its files installed; it
+            // shifts either way, so a step run backwards runs it the other way.
+            GridTransformation grid =
+                FindGridTransformation(*dataset, row.sourceCode, row.targetCode, row.areaCode);
+            if (grid.code != std::abs(step) || !grid.missing.empty())
+                return false;
+            grid.reversed = grid.reversed != (step < 0);
+            auto conversion = std::make_unique<GridConversion>();
+            if (!conversion->SetUp(*dataset, *from, *to, grid))
+                return false;
+            candidate.grids.push_back(std::move(conversion));
+            candidate.legs.push_back(nullptr);
+            from = to;
+            continue;
+        }
         // A change of prime meridian is found by the transformer between the two systems themselves.
         const bool rotation = row.methodCode == kLongitudeRotation;
         auto made = std::make_unique<WktTransformer>(dataset, nullptr, from, to,
@@ -609,10 +705,10 @@ bool TransformationChoice::SetUpLegs(Candidate& candidate)
         if (!made->IsValid() || made->TransformationCode() == 0 ||
             (!rotation && made->TransformationCode() != std::abs(step)))
             return false;
-        candidate.carriesHeight[i] = geocentric(i) && geocentric(i + 1);
         if (candidate.carriesHeight[i] || (i > 0 && candidate.carriesHeight[i - 1]))
             made->SetHeightMode(kEllipsoidalHeights);
         candidate.legs.push_back(std::move(made));
+        candidate.grids.push_back(nullptr);
         from = to;
     }
     return true;
@@ -626,6 +722,7 @@ bool TransformationChoice::Ready(Candidate& candidate)
         if (!SetUpLegs(candidate))
         {
             candidate.legs.clear();
+            candidate.grids.clear();
             candidate.between.clear();
         }
     }
@@ -711,8 +808,14 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     {
         if (i == 0 || !chosen->carriesHeight[i - 1])
             given = height;
-        chosen->legs[i]->TransformPoint(x, y, height);
-        status = chosen->legs[i]->Status();
+        bool outside = false;
+        if (chosen->grids.size() > i && chosen->grids[i])
+            status = chosen->grids[i]->Convert(x, y, height, outside);
+        else
+        {
+            chosen->legs[i]->TransformPoint(x, y, height);
+            status = chosen->legs[i]->Status();
+        }
         if (status != WktTransformer::kOk)
             return true;
         if (!chosen->carriesHeight.empty() && !chosen->carriesHeight[i])

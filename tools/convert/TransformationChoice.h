@@ -4,13 +4,17 @@
 #pragma once
 
 #include "epsg/AreaBox.h"
+#include "epsg/EpsgDatabase.h"
+#include "tools/convert/GridConversion.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vek::tools
@@ -85,9 +89,11 @@ private:
         std::vector<std::string> missing;
         bool told = false;
         bool tried = false;
-        // The systems between the steps, and a transformer a step; empty when they cannot be set up.
+        // The systems between the steps, and a transformer a step (null for a step through grid files, which
+        // its grid conversion runs); empty when they cannot be set up.
         std::vector<std::unique_ptr<WktCrs>> between;
         std::vector<std::unique_ptr<WktTransformer>> legs;
+        std::vector<std::unique_ptr<GridConversion>> grids;
         // Of a route's steps, whether the step hands the height it reaches on to the next; empty for one
         // transformation.
         std::vector<bool> carriesHeight;
@@ -100,6 +106,23 @@ private:
     void AddCandidate(Candidate candidate, int64_t areaCode);
     // Whether the area holds waters alone, which PROJ never lets displace a transformation found before.
     bool Offshore(int64_t areaCode) const;
+    // A transformation or concatenated operation of a system as a part of a route.
+    struct Leg
+    {
+        Vek::geo2::EpsgDatabase::TransformationRow row;
+        // Whether it runs from the system's datum to the one at its other end.
+        bool away = true;
+        // A concatenated operation's steps from its source to its target, and their names; empty for one
+        // transformation.
+        std::vector<int64_t> steps;
+        std::vector<std::string> stepNames;
+        // The systems a concatenated operation reaches between its steps.
+        std::vector<int64_t> passes;
+    };
+    std::map<int64_t, std::vector<Leg>> LegsOf(int64_t code, bool byDatum);
+    // A route of the legs, each run forward or backwards, over the overlap of their areas; none where they
+    // do not overlap.
+    void AddRoute(const std::vector<std::pair<const Leg*, bool>>& route);
     // Where the dataset has no operation between the two systems, the routes through a third system (or,
     // by datum, a third datum) that both have transformations with, as PROJ chains them: each pair of them
     // over the overlap of their areas.

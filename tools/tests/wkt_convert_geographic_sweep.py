@@ -111,6 +111,17 @@ CASES = [
     # the onshore route found before it, more accurate or not, both ways.
     (2801, 32065, (1032224.7055, 144144.1401), None, False),
     (32065, 2801, (2274654.587972279, 10820503.999526057), None, False),
+    # A step of a route through a third system may run a grid: NZGD49 through nzgd2kgrid0005.gsb to WGS 84,
+    # then to WGS 72BE, which is more accurate than NZGD49's Helmert shifts to WGS 84, both ways.
+    (27259, 4324, (499987.79553614225, 5487055.964963542), None, False),
+    (4324, 27259, (170.99977388888888, -40.765011054198084), None, False),
+    # A leg of a route through a third system may be an EPSG concatenated operation, not the ballpark:
+    # VN-2000 through WGS 84 to Lao 1993 by Lao 1993 to WGS 84 (1) (through Lao 1997), and Indian 1975
+    # through WGS 84 to Kertau (RSO) by Kertau (RSO) to WGS 84 (1) (through Kertau 1968), both ways.
+    (9212, 4677, (571662.9378490953, 1722113.058328068), None, False),
+    (4677, 9212, (106.92004023128688, 15.569998031654098), None, False),
+    (24047, 3168, (699682.273393831, 682537.0303852126), None, False),
+    (3168, 24047, (312962.74654151796, 683383.9221642353), None, False),
 ]
 
 def systems():
