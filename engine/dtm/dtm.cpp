@@ -419,12 +419,6 @@ std::optional<dtm_height> height_at(const store& data, const dtm& surface, doubl
     return std::nullopt;
 }
 
-std::vector<int32_t> links_at(const dtm& surface, int32_t point_number)
-{
-    const std::span<const int32_t> linked = surface.adjacency.links_at(point_number);
-    return {linked.begin(), linked.end()};
-}
-
 int32_t boundary_sides(const dtm& surface)
 {
     return surface.adjacency.boundary_sides();

@@ -79,8 +79,6 @@ std::optional<double> corner_height(const std::array<dtm_corner, 3>& c, double x
 // corner_height accepts in the triangle; nothing for a triangle that accepts none.
 std::optional<std::array<double, 4>> corner_reach(const std::array<dtm_corner, 3>& c, double size);
 
-// The corners of the DTM's triangles linked to the point, in increasing point number.
-std::vector<int32_t> links_at(const dtm& surface, int32_t point_number);
 // Sides of the DTM that belong to one triangle only.
 int32_t boundary_sides(const dtm& surface);
 

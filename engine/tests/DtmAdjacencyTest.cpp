@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -83,7 +84,8 @@ TEST(DtmAdjacency, LinksAndEdgeAreThoseOfAWalkOverEveryTriangle)
         {
             const std::set<int32_t>& expected = linked[number];
             alone += expected.empty();
-            EXPECT_EQ(Vek::engine::links_at(surface, number),
+            const std::span<const int32_t> links = surface.adjacency.links_at(number);
+            EXPECT_EQ(std::vector<int32_t>(links.begin(), links.end()),
                       std::vector<int32_t>(expected.begin(), expected.end()))
                 << "point " << number;
         }
@@ -93,7 +95,7 @@ TEST(DtmAdjacency, LinksAndEdgeAreThoseOfAWalkOverEveryTriangle)
             EXPECT_GT(alone, 0u);
         }
         for (const int32_t nowhere : {0, -1, std::numeric_limits<int32_t>::max(), 1000000})
-            EXPECT_TRUE(Vek::engine::links_at(surface, nowhere).empty()) << nowhere;
+            EXPECT_TRUE(surface.adjacency.links_at(nowhere).empty()) << nowhere;
     }
 }
 } // namespace
