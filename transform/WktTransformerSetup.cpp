@@ -542,7 +542,19 @@ bool WktTransformer::InitialiseThroughManagers()
         return false;
     Vek::geo2::coordinate_manager* sourceManager = source->Manager();
     Vek::geo2::coordinate_manager* targetManager = target->Manager();
-    if (sourceManager && targetManager)
+    bool unique = true;
+    // Two ends on one geographic system meet at its datum: each way to WGS 84 is chosen for its own area
+    // of use, and two such ways (a grid for one, a Helmert shift for the other) would part the points. A
+    // height system still needs its way to the ellipsoid, which runs through WGS 84.
+    if (sourceManager && targetManager && SameGeographicSystem() && !source->IsCompound() &&
+        !target->IsCompound() && !source->DatumTransformationNode(unique) &&
+        !target->DatumTransformationNode(unique) && source->DatumName() == target->DatumName())
+        for (TransformEndpoint* endpoint : {source.get(), target.get()})
+        {
+            endpoint->SetReferenceDatumName(endpoint->DatumName());
+            endpoint->SetReferenceKind(TransformEndpoint::kGeographicKind);
+        }
+    else if (sourceManager && targetManager)
     {
         if (!source->IsWgs84())
             source->CompleteToWgs84(geoidCatalogue);

@@ -122,6 +122,10 @@ CASES = [
     (4677, 9212, (106.92004023128688, 15.569998031654098), None, False),
     (24047, 3168, (699682.273393831, 682537.0303852126), None, False),
     (3168, 24047, (312962.74654151796, 683383.9221642353), None, False),
+    # Two projected systems of one datum, one of them polyconic: no datum shift at all, though the ways to
+    # WGS 84 chosen for the two areas of use differ, both ways.
+    (5530, 5531, (4372286.785844058, 10157216.259863522), None, False),
+    (5531, 5530, (416528.436664437, 6872467.807959087), None, False),
 ]
 
 def systems():
