@@ -61,9 +61,13 @@ size_t Shifts(Vek::geo2::EpsgDatabase& dataset, int64_t code)
     return nothing ? 0 : 1;
 }
 
+// An overlap met across the antimeridian is turned by 360 degrees and back, which leaves its edges a rounding
+// away from the box it came from.
 bool SameBox(const Vek::geo2::AreaBox& a, const Vek::geo2::AreaBox& b)
 {
-    return a.west == b.west && a.south == b.south && a.east == b.east && a.north == b.north;
+    constexpr double kDegrees = 1e-9;
+    return std::abs(a.west - b.west) < kDegrees && std::abs(a.south - b.south) < kDegrees &&
+           std::abs(a.east - b.east) < kDegrees && std::abs(a.north - b.north) < kDegrees;
 }
 
 bool BoxHolds(const Vek::geo2::AreaBox& box, double longitude, double latitude)

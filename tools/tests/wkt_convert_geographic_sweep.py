@@ -111,6 +111,10 @@ CASES = [
     # the onshore route found before it, more accurate or not, both ways.
     (2801, 32065, (1032224.7055, 144144.1401), None, False),
     (32065, 2801, (2274654.587972279, 10820503.999526057), None, False),
+    # So does one whose other leg's area crosses the antimeridian (NAD83(2011) to WGS 84 (1), out to the
+    # Aleutians): the overlap keeps the offshore area of NAD27 to WGS 84 (80), whichever way the route runs.
+    (6318, 4267, (-81.61452934, 26.29955588), None, False),
+    (4267, 6318, (-81.6146837348, 26.2991964664), None, False),
     # A step of a route through a third system may run a grid: NZGD49 through nzgd2kgrid0005.gsb to WGS 84,
     # then to WGS 72BE, which is more accurate than NZGD49's Helmert shifts to WGS 84, both ways.
     (27259, 4324, (499987.79553614225, 5487055.964963542), None, False),
