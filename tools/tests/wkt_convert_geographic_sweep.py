@@ -115,6 +115,9 @@ CASES = [
     # Aleutians): the overlap keeps the offshore area of NAD27 to WGS 84 (80), whichever way the route runs.
     (6318, 4267, (-81.61452934, 26.29955588), None, False),
     (4267, 6318, (-81.6146837348, 26.2991964664), None, False),
+    # The reverse of the equal-area map of the US National Atlas takes EPSG's series for the latitude, as PROJ
+    # does: in southern Texas it lies 1.4e-8 degree south of the exact inverse.
+    (9311, 4267, (253890.888422, -2106171.358976), None, False),
     # A step of a route through a third system may run a grid: NZGD49 through nzgd2kgrid0005.gsb to WGS 84,
     # then to WGS 72BE, which is more accurate than NZGD49's Helmert shifts to WGS 84, both ways.
     (27259, 4324, (499987.79553614225, 5487055.964963542), None, False),

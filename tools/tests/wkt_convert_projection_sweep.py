@@ -43,6 +43,10 @@ SERIES_SLACK = {
     32631: transverse_mercator_slack,
     2193: transverse_mercator_slack,
     27200: lambda east, north: 2e-8 * math.hypot(east, north),
+    # EPSG's series for the latitude, which PROJ's reverse and ours take, misses by up to 1.7 mm on the
+    # ground, stretched across the radius by 1 / cos(c / 2) at the angle c from the origin (of a sphere of
+    # 6371 km).
+    3035: lambda east, north: 2e-3 / math.sqrt(1.0 - min(math.hypot(east, north) / 12742014.0, 0.999999) ** 2),
 }
 SYSTEMS = [
     (32631, "transverse Mercator (UTM)", True),
@@ -91,9 +95,8 @@ ONE_ANSWER = [(5880, [(31.0, -30.0), (34.0, 10.0), (34.0, 70.0), (116.0, 80.0), 
                       (116.0, -88.0), (66.0, 89.999999)])]
 # Points a side of a grid over the area of use, its edges and corners among them.
 AREA_SIDE = 7
-# A millimetre, with room for PROJ's series of the authalic latitude, which parts from the exact inverse by
-# up to 1.1 mm at the far edge of the European equal-area map.
-DEGREE_TOLERANCE = 1.5e-8
+# A millimetre.
+DEGREE_TOLERANCE = 1e-8
 METRE_TOLERANCE = 0.001
 
 

@@ -304,6 +304,13 @@ double authalic_latitude(double phi, double e)
     return std::asin(authalic_q(phi, e) / authalic_q_pole(e));
 }
 
+double latitude_from_authalic_series(double beta, double e)
+{
+    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
+    return beta + (e2 / 3 + 31 * e4 / 180 + 517 * e6 / 5040) * std::sin(2 * beta) +
+           (23 * e4 / 360 + 251 * e6 / 3780) * std::sin(4 * beta) + 761 * e6 / 45360 * std::sin(6 * beta);
+}
+
 double latitude_from_authalic(double beta, double e)
 {
     if (std::fabs(beta) <= small_angle || e < spherical_eccentricity)
@@ -311,13 +318,11 @@ double latitude_from_authalic(double beta, double e)
     // At the pole the step divides by cos(phi): the pole is its own authalic latitude.
     if (pi / 2 - std::fabs(beta) <= small_angle)
         return std::copysign(pi / 2, beta);
-    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
+    const double e2 = e * e;
     const double q = authalic_q_pole(e) * std::sin(beta);
     // The series start: near the pole q is flat in phi, and from a rough start the steps only halve the
     // error there.
-    double phi = beta + (e2 / 3 + 31 * e4 / 180 + 517 * e6 / 5040) * std::sin(2 * beta) +
-                 (23 * e4 / 360 + 251 * e6 / 3780) * std::sin(4 * beta) +
-                 761 * e6 / 45360 * std::sin(6 * beta);
+    double phi = latitude_from_authalic_series(beta, e);
     for (int32_t i = 0; i < iteration_limit; ++i)
     {
         const double s = std::sin(phi), w = 1.0 - e2 * s * s;

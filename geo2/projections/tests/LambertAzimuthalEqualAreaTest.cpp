@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using namespace Vek::geo2;
 
@@ -44,10 +45,32 @@ TEST(LambertAzimuthalEqualAreaTest, GuidanceNoteExample)
 }
 
 // The oblique aspect on both hemispheres and across the antimeridian, both polar aspects out to the far
-// pole, and a sphere, against PROJ's laea; the reverse returns every point, a pole to 2e-6 degree.
+// pole, and a sphere, against PROJ's laea; the reverse returns every point within the 1.6e-8 degree by which
+// EPSG's series for the latitude misses, a pole to 2e-6 degree.
 TEST(LambertAzimuthalEqualAreaTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(9, laea_set, 1e-9, 2e-6), 168);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(9, laea_set, 1.6e-8, 2e-6), 168);
+}
+
+// The reverse is PROJ's, series and all, at each of those grid points.
+TEST(LambertAzimuthalEqualAreaTest, ReverseAgreesWithProj)
+{
+    int checked = 0;
+    for (const auto& row : Vek::testsupport::LoadRows("projection_reference.txt"))
+    {
+        if (row[0] != 25)
+            continue;
+        ++checked;
+        const point3 back = laea_set(static_cast<int>(row[1]))->inverse()->apply({row[2], row[3], 0});
+        const std::string label =
+            "set " + std::to_string(row[1]) + " at " + std::to_string(row[2]) + ", " + std::to_string(row[3]);
+        EXPECT_NEAR(back[1] / deg, row[5], 1e-11) << label;
+        if (std::fabs(row[5]) < 90.0)
+        {
+            EXPECT_NEAR(std::remainder(back[0] / deg - row[4], 360.0), 0.0, 1e-11) << label;
+        }
+    }
+    EXPECT_EQ(checked, 168);
 }
 
 TEST(LambertAzimuthalEqualAreaTest, AspectFollowsTheLatitudeOfOrigin)

@@ -43,6 +43,9 @@ Writes projection_reference.txt, one case per line, lengths in metres and angles
       cct with the PROJ definition OMERC_SETS[set] (variant B, and variant A by +no_uoff), both poles
   24 set longitude latitude easting northing
       cct with the PROJ definition SOMERC_SETS[set] (the Swiss oblique cylindrical projection)
+  25 set easting northing longitude latitude
+      cct -I with the PROJ definition LAEA_SETS[set] at the grid points of kind 9: PROJ's reverse, whose
+      latitude is EPSG's series, not the point the grid came from
 Run with Debian's interpreter from this folder: /usr/bin/python3 make_projection_reference.py
 """
 import math
@@ -216,7 +219,11 @@ def main():
         rows += cct_rows(8, number, definition, points)
     for number, definition in LAEA_SETS.items():
         points = [(wrap(LAEA_CENTRAL[number] + o), la) for o in LAEA_OFFSETS for la in LAEA_LATITUDES[number]]
-        rows += cct_rows(9, number, definition, points)
+        forward = cct_rows(9, number, definition, points)
+        rows += forward
+        grids = [row.split()[4:6] for row in forward]
+        lines = run(["cct", "-I", "-d", "12"] + definition.split(), "".join(f"{e} {n} 0 0\n" for e, n in grids))
+        rows += [f"25 {number} {e} {n} {' '.join(line.split()[:2])}" for (e, n), line in zip(grids, lines)]
     for number, definition in EQC_SETS.items():
         points = [(wrap(EQC_CENTRAL[number] + o), la) for o in EQC_OFFSETS for la in EQC_LATITUDES]
         rows += cct_rows(10, number, definition, points)
