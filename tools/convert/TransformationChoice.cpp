@@ -180,8 +180,8 @@ std::map<int64_t, std::vector<TransformationChoice::Leg>> TransformationChoice::
                 {row, !relative.isEnsemble, {}, {}, {}});
         }
     // EPSG's concatenated operations of the system are legs too, as PROJ meets them among its own
-    // operations (Lao 1993 through Lao 1997 to WGS 84), where every step runs here; not one that changes
-    // the prime meridian, whose system's own rotation PROJ takes.
+    // operations (Lao 1993 through Lao 1997 to WGS 84, Segara (Jakarta) through Segara), where every step
+    // runs here.
     if (!byDatum)
         for (const int64_t concatenated : dataset->ListConcatenatedOf(code))
         {
@@ -191,7 +191,8 @@ std::map<int64_t, std::vector<TransformationChoice::Leg>> TransformationChoice::
             bool usable = !leg.steps.empty() && leg.row.sourceCode != leg.row.targetCode;
             for (size_t i = 0; i < leg.steps.size() && usable; ++i)
                 usable = dataset->QueryTransformationRow(std::abs(leg.steps[i]), stepRows[i]) &&
-                         (RunsWithoutGrids(stepRows[i].methodCode) || GridsInstalled(*dataset, stepRows[i]));
+                         (RunsWithoutGrids(stepRows[i].methodCode) || GridsInstalled(*dataset, stepRows[i]) ||
+                          stepRows[i].methodCode == kLongitudeRotation);
             if (!usable)
                 continue;
             leg.row.code = concatenated;
@@ -332,10 +333,16 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             candidate.shiftingSteps = Shifts(epsg, listed);
             AddCandidate(std::move(candidate), row.areaCode);
         }
-    // EPSG defines some transformations between the two datums' geocentric systems alone; PROJ takes them
-    // where there is none between the systems themselves.
     const int64_t sourceDatum = epsg.GetDatumCode(sourceCode);
     const int64_t targetDatum = epsg.GetDatumCode(targetCode);
+    // A change of prime meridian between the two is the transformer's own, and with it PROJ looks no further.
+    bool rotation = false;
+    for (const auto& [row, fromDatum, toDatum] : epsg.TransformationsOfDatum(sourceDatum))
+        rotation = rotation || (row.methodCode == kLongitudeRotation &&
+                                ((row.sourceCode == sourceCode && row.targetCode == targetCode) ||
+                                 (row.sourceCode == targetCode && row.targetCode == sourceCode)));
+    // EPSG defines some transformations between the two datums' geocentric systems alone; PROJ takes them
+    // where there is none between the systems themselves.
     if (candidates.empty() && sourceDatum != 0 && targetDatum != 0 && sourceDatum != targetDatum)
         for (const auto& [row, fromDatum, toDatum] : epsg.TransformationsOfDatum(sourceDatum))
             if (kGeocentricMethods.contains(row.methodCode) &&
@@ -394,9 +401,9 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     const bool oneEnsemble =
         std::any_of(relatives.begin(), relatives.end(),
                     [targetDatum](const auto& relative) { return relative.datumCode == targetDatum; });
-    if (candidates.empty() && !oneEnsemble)
+    if (candidates.empty() && !oneEnsemble && !rotation)
         AddRoutesThroughThird(sourceCode, targetCode, false);
-    if (candidates.empty() && !oneEnsemble && sourceDatum != 0 && targetDatum != 0 &&
+    if (candidates.empty() && !oneEnsemble && !rotation && sourceDatum != 0 && targetDatum != 0 &&
         sourceDatum != targetDatum)
         AddRoutesThroughThird(sourceCode, targetCode, true);
     const bool runs = !candidates.empty();

@@ -129,6 +129,21 @@ CASES = [
     (4677, 9212, (106.92004023128688, 15.569998031654098), None, False),
     (24047, 3168, (699682.273393831, 682537.0303852126), None, False),
     (3168, 24047, (312962.74654151796, 683383.9221642353), None, False),
+    # ... and one that changes the prime meridian on its way, where the system has no rotation to the other
+    # end itself: Segara (Jakarta) through Segara and WGS 84 to PZ-90, Batavia (Jakarta) through WGS 84 to
+    # DGN95 and GDA94, S-JTSK/05 (Ferro) to Pulkovo 1942(83), NTF (Paris) to OSGB36 and Monte Mario, both ways.
+    (5329, 4740, (4712251.417, 1295301.678), None, False),
+    (4740, 5329, (117.3197593221, 3.5837016707), None, False),
+    (23880, 5330, (264604.504, 9948402.945), None, False),
+    (5330, 23880, (4442043.296, 848621.434), None, False),
+    (5330, 6736, (2305692.522632299, -81136.069423528), None, False),
+    (6736, 5330, (789953.3172341937, 9019129.828109702), None, False),
+    (5229, 5674, (30.60792013, 50.004976479), None, False),
+    (5674, 5229, (4567539.00672077, 5541878.379125634), None, False),
+    (27572, 4277, (122268.954006967, 2663580.628177909), None, False),
+    (4277, 27572, (-4.428492181474844, 50.78023651415655), None, False),
+    (4265, 27563, (7.569939372, 42.648646858), None, False),
+    (27563, 4265, (928858.6928560408, 113568.14534596962), None, False),
     # Two projected systems of one datum, one of them polyconic: no datum shift at all, though the ways to
     # WGS 84 chosen for the two areas of use differ, both ways.
     (5530, 5531, (4372286.785844058, 10157216.259863522), None, False),

@@ -13,9 +13,8 @@ usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT
   name, accuracy), as PROJ's cct gives that transformation.
 - With the grid missing, both ways alike: a point that the grid's transformation would serve is converted
   as PROJ does without the grid, naming the grid and the transformation that stands in; a point outside
-  that transformation's area converts without a word. Where no other transformation stands in, the points
-  are refused naming the grid; --grid-fallback names the transformation without grid files and converts
-  with it.
+  that transformation's area converts without a word. Where no other transformation stands in (St.
+  Lawrence Island to NAD83), the points are refused naming the grid files.
 The systems are written by projinfo and the dataset built from Debian's proj.db by the EPSG tests' builder.
 """
 import os
@@ -158,9 +157,7 @@ for source, target in ((4314, 4258), (4258, 4314)):
 # The grid missing: both ways alike. Where the transformation PROJ would take with the grid holds the point,
 # the point takes what PROJ takes without the grid (cs2cs on a data folder that holds only proj.db), and
 # standard error names the grid and the transformation that stands in. AGD66's own Helmert shifts serve
-# Papua New Guinea, outside its national grid: converted both ways without a word. Where nothing stands in
-# (NTF (Paris) to RGF93 has only its Greenwich twin's grid), every point is refused naming the grid, and
-# --grid-fallback converts with the transformation it names.
+# Papua New Guinea, outside its national grid: converted both ways without a word.
 no_grids_proj = os.path.join(scratch.name, "proj without grids")
 os.mkdir(no_grids_proj)
 os.symlink("/usr/share/proj/proj.db", os.path.join(no_grids_proj, "proj.db"))
@@ -196,17 +193,23 @@ for system, point, partner, grid in MISSING:
         if converted.returncode != 0 or not said:
             failures.append(f"{label}: exit {converted.returncode}, {converted.stdout!r}, {converted.stderr!r}")
         compare(label, rows(converted.stdout), expected, target)
-# NTF (Paris) counts grads from Paris.
+# NTF (Paris) counts grads from Paris, cs2cs degrees from Paris. Without the grid PROJ goes through WGS 84 by
+# EPSG's NTF (Paris) to WGS 84 (1), which changes the meridian on its way, and so does the tool, both ways,
+# naming the grid and what stands in.
+GRAD = 0.9
 for source, target, point in ((4807, 4171, (0.0, 53.9)), (4171, 4807, (2.3, 48.5))):
-    missing = run([], source, target, [point], grids=empty_grids)
-    if (missing.returncode != 1 or rows(missing.stdout) != [None] or "rgf93_ntf.gsb" not in missing.stderr
-            or "--grid-fallback" not in missing.stderr):
-        failures.append(f"{source} to {target} without grids: exit {missing.returncode}, {missing.stderr!r}")
-    fallback = run(["--grid-fallback"], source, target, [point], grids=empty_grids)
-    named = re.findall(r"converting with EPSG:(\d+) [^,\n]+, accuracy [0-9.]+ m instead", fallback.stderr)
-    if fallback.returncode != 0 or named != ["1193"] or None in rows(fallback.stdout):
-        failures.append(f"{source} to {target} without grids, --grid-fallback: exit {fallback.returncode}, "
-                        f"{fallback.stdout!r}, {fallback.stderr!r}")
+    label = f"{source} to {target} at {point} without grids"
+    start = (point[0] * GRAD, point[1] * GRAD) if source == 4807 else point
+    expected = proj(["cs2cs", "-f", "%.12f", f"EPSG:{source}", f"EPSG:{target}"], [start], (True, True),
+                    PROJ_WITHOUT_GRIDS)
+    if target == 4807:
+        expected = [(x / GRAD, y / GRAD) for x, y in expected]
+    converted = run([], source, target, [point], grids=empty_grids)
+    said = ("rgf93_ntf.gsb" in converted.stderr and missing_said(converted.stderr, None)
+            and len(STAND_IN.findall(converted.stderr)) == 1)
+    if converted.returncode != 0 or not said:
+        failures.append(f"{label}: exit {converted.returncode}, {converted.stdout!r}, {converted.stderr!r}")
+    compare(label, rows(converted.stdout), expected, target)
 
 # St. Lawrence Island's only transformation to NAD83 needs two grid files: both named in one sentence.
 for source, target in ((4136, 4269), (4269, 4136)):
