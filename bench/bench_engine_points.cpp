@@ -4,12 +4,15 @@
 // 10 thousand, 1 and 3 million soundings of one density: heights, a point's links, the edge, profiles and
 // contours, the heights beside scipy's find_simplex and barycentric interpolation on the same points
 // (bench/scipy_heights_times.py), on coordinates with the offset taken off and on the raw UTM ones, and
-// checked against them. Times are CPU seconds of the process, the link and scipy's triangulation also in
-// wall seconds; the heap a point takes is counted through malloc's own statistics.
+// checked against them, then the next heights at other positions, and beside them the cost of one read that
+// waits on the one before over the index's size, the floor of a height once its cell is out of the cache.
+// Times are CPU seconds of the process, the link and scipy's triangulation also in wall seconds; the heap a
+// point takes is counted through malloc's own statistics.
 #include "engine/api/tm.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -299,6 +302,39 @@ std::vector<scipy_heights> ScipyHeights(const soundings& s, const std::vector<do
     return runs;
 }
 
+// Microseconds of one read whose address waits on the read before, over as many bytes as the height index of
+// that many soundings holds (a kilobyte a cell, a cell for every six triangles, two triangles a point),
+// after one pass that maps them: the least a height that reads its cell once can cost beyond the same height
+// answered from the cache. Here that read is what grows from 10 thousand soundings to 3 million.
+double DependentReadMicroseconds(int count)
+{
+    constexpr std::size_t kBlock = 1024;
+    const std::size_t blocks = std::max<std::size_t>(2, static_cast<std::size_t>(count) / 3);
+    std::vector<std::size_t> order(blocks), next(blocks * kBlock / sizeof(std::size_t));
+    for (std::size_t i = 0; i < blocks; ++i)
+        order[i] = i;
+    uint64_t state = 3;
+    for (std::size_t i = blocks - 1; i > 0; --i)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::swap(order[i], order[(state >> 11) % (i + 1)]);
+    }
+    constexpr std::size_t kStride = kBlock / sizeof(std::size_t);
+    for (std::size_t i = 0; i < blocks; ++i)
+        next[order[i] * kStride] = order[(i + 1) % blocks] * kStride;
+    constexpr int kReads = 100000;
+    std::size_t at = 0;
+    double began = 0.0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        began = CpuSeconds();
+        for (int i = 0; i < kReads; ++i)
+            at = next[at];
+    }
+    benchmark::DoNotOptimize(at);
+    return 1e6 * (CpuSeconds() - began) / kReads;
+}
+
 // Every query of a DTM of that many soundings. Each figure is CPU seconds per query, but the contours',
 // which is per triangle of the DTM: one query draws all of them.
 void Queries(benchmark::State& state)
@@ -372,6 +408,20 @@ void Queries(benchmark::State& state)
         state.counters["times_scipy_offset_removed"] = heights / scipy[0].lookup_cpu;
         state.counters["times_scipy_raw_utm"] = heights / scipy[1].lookup_cpu;
 
+        // The next ten thousand, at other positions: the first after the link also pay for mapping the
+        // index's pages into the process, which a virtual machine may do page by page on first reading.
+        std::vector<double> other;
+        for (int i = 0; i < kHeights; ++i)
+        {
+            other.push_back(500000.0 + s.side * (0.02 + 0.96 * next()));
+            other.push_back(6500000.0 + s.side * (0.02 + 0.96 * next()));
+        }
+        began = CpuSeconds();
+        for (int i = 0; i < kHeights; ++i)
+            TM_GetDtmElevation(p, start, other[2 * i], other[2 * i + 1], nullptr, nullptr, nullptr, nullptr,
+                               &found, &z);
+        state.counters["height_again_us"] = 1e6 * (CpuSeconds() - began) / kHeights;
+
         // Every link of ten thousand points.
         int links = 0;
         began = CpuSeconds();
@@ -422,6 +472,7 @@ void Queries(benchmark::State& state)
         state.counters["contours_us_per_triangle"] = 1e6 * contours / triangles;
         state.counters["triangles"] = triangles;
     }
+    state.counters["dependent_read_us"] = DependentReadMicroseconds(count);
     state.counters["scipy_offset_removed_link_s"] = scipy[0].link_cpu;
     state.counters["scipy_raw_utm_link_s"] = scipy[1].link_cpu;
     state.counters["load_before"] = load_before;
