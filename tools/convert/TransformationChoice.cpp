@@ -312,6 +312,24 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     const int64_t targetCode = to.GeographicCode();
     if (sourceCode == 0 || targetCode == 0 || sourceCode == targetCode)
         return false;
+    const int64_t sourceSystem = from.SecondCode() != 0 ? from.SecondCode() : sourceCode;
+    const int64_t targetSystem = to.SecondCode() != 0 ? to.SecondCode() : targetCode;
+    // PROJ takes from its database only operations whose area meets the areas of use of both systems (a
+    // projected one's own, not its geographic system's), and searches on where none does: a transformation
+    // wholly elsewhere (IG05/12's in Israel for ITRF2008 to WGS 84 in a UTM zone of America) neither serves
+    // nor ends the search.
+    std::vector<Vek::geo2::AreaBox> systemAreas;
+    for (const int64_t system : {sourceSystem, targetSystem})
+        if (Vek::geo2::area_of_use_degrees area; epsg.GetAreaOfUse(epsg.GetCrsAreaCode(system), area))
+            systemAreas.push_back(Vek::geo2::AreaBox::Of(area));
+    const auto meetsBoth = [&systemAreas](const Candidate& candidate)
+    {
+        return std::all_of(systemAreas.begin(), systemAreas.end(),
+                           [&candidate](const Vek::geo2::AreaBox& area)
+                           { return Vek::geo2::AreaBox::Overlap(candidate.box, area).has_value(); });
+    };
+    const auto served = [this, &meetsBoth]
+    { return std::any_of(candidates.begin(), candidates.end(), meetsBoth); };
     for (const bool forward : {true, false})
         for (const int64_t listed : epsg.ListTransformationsBetween(forward ? sourceCode : targetCode,
                                                                     forward ? targetCode : sourceCode))
@@ -343,7 +361,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
                                  (row.sourceCode == targetCode && row.targetCode == sourceCode)));
     // EPSG defines some transformations between the two datums' geocentric systems alone; PROJ takes them
     // where there is none between the systems themselves.
-    if (candidates.empty() && sourceDatum != 0 && targetDatum != 0 && sourceDatum != targetDatum)
+    if (!served() && sourceDatum != 0 && targetDatum != 0 && sourceDatum != targetDatum)
         for (const auto& [row, fromDatum, toDatum] : epsg.TransformationsOfDatum(sourceDatum))
             if (kGeocentricMethods.contains(row.methodCode) &&
                 (fromDatum == targetDatum || toDatum == targetDatum))
@@ -401,9 +419,9 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     const bool oneEnsemble =
         std::any_of(relatives.begin(), relatives.end(),
                     [targetDatum](const auto& relative) { return relative.datumCode == targetDatum; });
-    if (candidates.empty() && !oneEnsemble && !rotation)
+    if (!served() && !oneEnsemble && !rotation)
         AddRoutesThroughThird(sourceCode, targetCode, false);
-    if (candidates.empty() && !oneEnsemble && !rotation && sourceDatum != 0 && targetDatum != 0 &&
+    if (!served() && !oneEnsemble && !rotation && sourceDatum != 0 && targetDatum != 0 &&
         sourceDatum != targetDatum)
         AddRoutesThroughThird(sourceCode, targetCode, true);
     const bool runs = !candidates.empty();
@@ -419,8 +437,8 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
                 replaced.insert(candidate.code);
     std::erase_if(candidates,
                   [&replaced](const Candidate& candidate) { return replaced.contains(candidate.code); });
-    Rank(from.SecondCode() != 0 ? from.SecondCode() : sourceCode,
-         to.SecondCode() != 0 ? to.SecondCode() : targetCode);
+    std::erase_if(candidates, [&meetsBoth](const Candidate& candidate) { return !meetsBoth(candidate); });
+    Rank(Interest(sourceSystem, targetSystem));
     if (!runs || std::all_of(candidates.begin(), candidates.end(),
                              [](const Candidate& candidate) { return !candidate.missing.empty(); }))
         return false;
@@ -516,16 +534,22 @@ bool TransformationChoice::Replaces(int64_t code) const
                                                  });
 }
 
-void TransformationChoice::Rank(int64_t sourceSystem, int64_t targetSystem)
+std::optional<Vek::geo2::AreaBox> TransformationChoice::Interest(int64_t sourceSystem,
+                                                                 int64_t targetSystem) const
 {
-    // Without an area given, PROJ works in the smaller of the two systems' areas of use, and ranks a
-    // transformation by how much of that it covers.
+    // Without an area given, PROJ works in the smaller of the two systems' areas of use.
     std::optional<Vek::geo2::AreaBox> interest;
     for (const int64_t system : {sourceSystem, targetSystem})
         if (Vek::geo2::area_of_use_degrees area; dataset->GetAreaOfUse(dataset->GetCrsAreaCode(system), area))
             if (const auto box = Vek::geo2::AreaBox::Of(area);
                 !interest || box.PseudoArea() < interest->PseudoArea())
                 interest = box;
+    return interest;
+}
+
+void TransformationChoice::Rank(const std::optional<Vek::geo2::AreaBox>& interest)
+{
+    // PROJ ranks a transformation by how much of the area it works in it covers.
     for (Candidate& candidate : candidates)
     {
         const auto within = interest ? Vek::geo2::AreaBox::Overlap(candidate.box, *interest) : candidate.box;

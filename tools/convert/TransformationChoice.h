@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -137,8 +138,10 @@ private:
     // The envelope in the source's grid of 21 points along each edge of the box, those that the projection
     // takes there and back (PROJ's has no answer beyond its domain); where none does, it holds nothing.
     Envelope EnvelopeOf(const Vek::geo2::AreaBox& box) const;
+    // The area PROJ works in between the two systems (by their codes); none where neither has an area.
+    std::optional<Vek::geo2::AreaBox> Interest(int64_t sourceSystem, int64_t targetSystem) const;
     // PROJ's order of the candidates, the same whichever way the conversion runs.
-    void Rank(int64_t sourceArea, int64_t targetArea);
+    void Rank(const std::optional<Vek::geo2::AreaBox>& interest);
 
     Vek::geo2::EpsgDatabase* dataset = nullptr;
     const WktCrs* source = nullptr;

@@ -148,6 +148,17 @@ CASES = [
     # WGS 84 chosen for the two areas of use differ, both ways.
     (5530, 5531, (4372286.785844058, 10157216.259863522), None, False),
     (5531, 5530, (416528.436664437, 6872467.807959087), None, False),
+    # A route must meet the areas of use of both systems, a projected one's own: WGS 72BE to ETRS89 through
+    # WGS 84 ends west of UTM zone 38N (though it meets the Arctic zone's smaller area, which PROJ ranks
+    # in), so PROJ's ballpark, both ways.
+    (32438, 6072, (418343.192459365, 8207338.346744781), NO_SHIFT, False),
+    (6072, 32438, (28757170.945454754, 4359422.60692996), NO_SHIFT, False),
+    # A route found only outside the systems' areas (ITRF2008 to WGS 84 through IG05/12, in Israel) does not
+    # end the search for one in a UTM zone of America: the datums' own, through WGS 84 (G1762) and through
+    # NAD83(2011), the latter where it holds the point, both ways.
+    (8999, 32613, (-104.574426292, 67.437336368), None, False),
+    (32613, 8999, (518222.91383492306, 7480196.014080978), None, False),
+    (8999, 32664, (-98.3, 45.2), None, False),
 ]
 
 def systems():
