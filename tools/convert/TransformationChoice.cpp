@@ -106,6 +106,16 @@ template <typename Candidate> std::string Named(const Candidate& candidate)
                                : "EPSG:" + std::to_string(candidate.code) + " " + candidate.name;
 }
 
+// As PROJ's intersection test has it, boxes that only touch along an edge meet: Alaska mainland's area, whose
+// south edge is the Aleutians' north edge, meets the Aleutians'.
+bool Meets(const Vek::geo2::AreaBox& a, const Vek::geo2::AreaBox& b)
+{
+    for (const double turn : {0.0, 360.0, -360.0})
+        if (a.west <= b.east + turn && b.west + turn <= a.east && a.south <= b.north && b.south <= a.north)
+            return true;
+    return false;
+}
+
 bool StrictlyInside(const Vek::geo2::AreaBox& inner, const Vek::geo2::AreaBox& outer)
 {
     return inner.west > outer.west && inner.south > outer.south && inner.east < outer.east &&
@@ -326,7 +336,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     {
         return std::all_of(systemAreas.begin(), systemAreas.end(),
                            [&candidate](const Vek::geo2::AreaBox& area)
-                           { return Vek::geo2::AreaBox::Overlap(candidate.box, area).has_value(); });
+                           { return Meets(candidate.box, area); });
     };
     const auto served = [this, &meetsBoth]
     { return std::any_of(candidates.begin(), candidates.end(), meetsBoth); };
@@ -558,7 +568,7 @@ void TransformationChoice::Rank(const std::optional<Vek::geo2::AreaBox>& interes
     // PROJ leaves out a transformation whose area does not meet that area at all: a projected source's
     // envelope of a far state's area would otherwise hold points it never serves.
     std::erase_if(candidates, [&interest](const Candidate& candidate)
-                  { return interest && !Vek::geo2::AreaBox::Overlap(candidate.box, *interest); });
+                  { return interest && !Meets(candidate.box, *interest); });
     // A stated accuracy first, then the larger area, the better accuracy, the fewer steps, the fewer of them
     // that shift, then by name as PROJ names a transformation run backwards ("Inverse of ..."): the
     // shorter, then the one that sorts last. Only that last tie depends on the direction: where EPSG defines

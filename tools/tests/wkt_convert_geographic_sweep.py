@@ -115,6 +115,10 @@ CASES = [
     # Aleutians): the overlap keeps the offshore area of NAD27 to WGS 84 (80), whichever way the route runs.
     (6318, 4267, (-81.61452934, 26.29955588), None, False),
     (4267, 6318, (-81.6146837348, 26.2991964664), None, False),
+    # A transformation whose area only touches the systems' area is kept, as PROJ's intersection test keeps
+    # it: NAD27 to WGS 84 (7) of Alaska's mainland, whose south edge is the Aleutians' north edge, holds
+    # points south of it in the envelope of its area in Alaska zone 10's grid, and is more accurate than (21).
+    (26740, 32403, (5359974.442001649, 1370771.496406839), None, False),
     # The reverse of the equal-area map of the US National Atlas takes EPSG's series for the latitude, as PROJ
     # does: in southern Texas it lies 1.4e-8 degree south of the exact inverse.
     (9311, 4267, (253890.888422, -2106171.358976), None, False),
