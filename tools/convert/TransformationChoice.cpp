@@ -318,6 +318,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     target = &to;
     candidates.clear();
     between.clear();
+    ownOutside.clear();
     const int64_t sourceCode = from.GeographicCode();
     const int64_t targetCode = to.GeographicCode();
     if (sourceCode == 0 || targetCode == 0 || sourceCode == targetCode)
@@ -361,6 +362,12 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
             candidate.shiftingSteps = Shifts(epsg, listed);
             AddCandidate(std::move(candidate), row.areaCode);
         }
+    // Where the two systems have transformations of their own, PROJ searches no further, even when none of
+    // them meets the systems' areas (Perroud 1950 to RGTAAF07 at Petrels island, for a UTM zone west of it):
+    // it then takes its ballpark.
+    std::vector<std::string> own;
+    for (const Candidate& candidate : candidates)
+        own.push_back(candidate.name);
     const int64_t sourceDatum = epsg.GetDatumCode(sourceCode);
     const int64_t targetDatum = epsg.GetDatumCode(targetCode);
     // A change of prime meridian between the two is the transformer's own, and with it PROJ looks no further.
@@ -429,9 +436,9 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     const bool oneEnsemble =
         std::any_of(relatives.begin(), relatives.end(),
                     [targetDatum](const auto& relative) { return relative.datumCode == targetDatum; });
-    if (!served() && !oneEnsemble && !rotation)
+    if (!served() && own.empty() && !oneEnsemble && !rotation)
         AddRoutesThroughThird(sourceCode, targetCode, false);
-    if (!served() && !oneEnsemble && !rotation && sourceDatum != 0 && targetDatum != 0 &&
+    if (!served() && own.empty() && !oneEnsemble && !rotation && sourceDatum != 0 && targetDatum != 0 &&
         sourceDatum != targetDatum)
         AddRoutesThroughThird(sourceCode, targetCode, true);
     const bool runs = !candidates.empty();
@@ -449,6 +456,8 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
                   [&replaced](const Candidate& candidate) { return replaced.contains(candidate.code); });
     std::erase_if(candidates, [&meetsBoth](const Candidate& candidate) { return !meetsBoth(candidate); });
     Rank(Interest(sourceSystem, targetSystem));
+    if (candidates.empty())
+        ownOutside = std::move(own);
     if (!runs || std::all_of(candidates.begin(), candidates.end(),
                              [](const Candidate& candidate) { return !candidate.missing.empty(); }))
         return false;

@@ -35,6 +35,9 @@ public:
     // Whether the dataset has transformations or EPSG concatenated operations of its own between the two
     // systems, not only routes through a third system; those whose grid files are missing count.
     bool OwnTransformations() const;
+    // The names of the dataset's own transformations between the two systems when there are some and none
+    // of them meets the area of use of either system: PROJ then looks no further than its ballpark.
+    const std::vector<std::string>& OwnOutsideTheArea() const { return ownOutside; }
     // The point, given in the source's units, converted by the candidate whose area of use holds it; refused
     // with the reason where none does. Where PROJ would take one whose grid is missing, the next stands in,
     // and notice receives, once for each, the missing grid and what stands in for it. False, with the point
@@ -157,5 +160,6 @@ private:
     std::unique_ptr<WktTransformer> fromGeographic;
     std::vector<Candidate> candidates;
     std::set<int64_t> between;
+    std::vector<std::string> ownOutside;
 };
 } // namespace Vek::tools

@@ -55,8 +55,9 @@ constexpr const char* kUsage =
     "line that holds no two numbers or a height that is none), the line and the reason on standard error.\n"
     "A blank line holds no point: it is passed over and answered with no line.\n"
     "A definition's own TOWGS84 wins over the dataset's transformations. Between two datums that no shift\n"
-    "joins the points are converted as if the datums were one, keeping latitude and longitude (PROJ's\n"
-    "ballpark), and standard error says so. A geocentric\n"
+    "joins, or none of whose shifts in the dataset meets both systems' areas of use, the points are\n"
+    "converted as if the datums were one, keeping latitude and longitude (PROJ's ballpark), and standard\n"
+    "error says so. A geocentric\n"
     "system (GEOCCS) reads and writes X Y Z in metres, through the geographic system of its datum with\n"
     "ellipsoidal heights; the other system must lie on the same datum. Heights are not converted between\n"
     "vertical systems: where the two systems' height parts differ, standard error says so and the height\n"
@@ -300,6 +301,22 @@ bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, bool withDatas
     return true;
 }
 
+// Says that the dataset's transformations between the two datums serve neither system's area of use, so that
+// the points are met as PROJ meets them there, as one datum.
+bool NoteOwnOutsideTheArea(const WktCrs& source, const WktCrs& target, const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    std::fprintf(
+        stderr,
+        "vek_wkt_convert: no transformation between the datums %s and %s serves the area of use of "
+        "both systems (%s): the points are converted as if they were one datum, latitude and longitude "
+        "kept as they are (PROJ's ballpark)\n",
+        DatumName(source).c_str(), DatumName(target).c_str(), list.c_str());
+    return true;
+}
+
 // Whether the dataset's transformation of the code runs between the two systems' geographic systems
 // themselves, either way.
 bool JoinsThemselves(Vek::geo2::EpsgDatabase& dataset, int64_t code, const WktCrs& source,
@@ -511,12 +528,16 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     // definition's own shift, a change of prime meridian or the zero shift of unrelated datums stays as set
     // up.
     std::unique_ptr<Vek::tools::TransformationChoice> choice;
+    std::vector<std::string> ownOutside;
     bool choiceStandsForGrid = false;
     if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
     {
         choice = std::make_unique<Vek::tools::TransformationChoice>();
         if (!choice->SetUp(*dataset, source, target))
+        {
+            ownOutside = choice->OwnOutsideTheArea();
             choice.reset();
+        }
         Vek::tools::GridTransformation grid = Vek::tools::FindGridTransformation(
             *dataset, source.GeographicCode(), target.GeographicCode(), transformer->AreaCode());
         // A projected system's area may reach offshore beyond the grid made for its datum on land: the
@@ -616,7 +637,8 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     // The dataset's choice point by point is a known shift, whatever stand-in the transformer set up.
     std::unique_ptr<Vek::tools::BallparkRoute> ballpark;
     if (!passThrough && !refuseAll && !throughGrid && !choice &&
-        NoteUnknownShift(source, target, dataset != nullptr, *transformer))
+        (ownOutside.empty() ? NoteUnknownShift(source, target, dataset != nullptr, *transformer)
+                            : NoteOwnOutsideTheArea(source, target, ownOutside)))
     {
         ballpark = std::make_unique<Vek::tools::BallparkRoute>();
         if (!ballpark->SetUp(dataset.get(), source, target))

@@ -148,6 +148,11 @@ CASES = [
     (4277, 27572, (-4.428492181474844, 50.78023651415655), None, False),
     (4265, 27563, (7.569939372, 42.648646858), None, False),
     (27563, 4265, (928858.6928560408, 113568.14534596962), None, False),
+    # Where the two systems have a transformation of their own, PROJ searches no further even when it serves
+    # neither system's area: Perroud 1950 to RGTAAF07 (at Petrels island) for a UTM zone west of the island
+    # takes PROJ's ballpark, and says why, both ways.
+    (4637, 8455, (136.886979596, -66.374415651), "serves the area of use of both systems", False),
+    (8455, 4637, (584375.7032939505, 2637082.393799725), "serves the area of use of both systems", False),
     # Two projected systems of one datum, one of them polyconic: no datum shift at all, though the ways to
     # WGS 84 chosen for the two areas of use differ, both ways.
     (5530, 5531, (4372286.785844058, 10157216.259863522), None, False),

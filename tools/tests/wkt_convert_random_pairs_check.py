@@ -13,7 +13,8 @@ one that is wrong, proj_listed.LISTED), pending (PENDING: a fault of the tool's 
 mended yet), unanswered, or wrong, which fails the run, as does a pending mark that no longer differs.
 Unanswered is a pair PROJ has no transformation for ("Input is not a transformation"): the only route it
 finds runs a time-specific or time-dependent transformation between geocentric frames (NAD83(CSRS)v6 to
-NAD83(2011), ITRF2005 to NAD83(CSRS)v5) that it cannot set in a pipeline. That is PROJ's limit, not an
+NAD83(2011), ITRF2005 to NAD83(CSRS)v5) that it cannot set in a pipeline, or a deformation model of its own,
+not EPSG's, whose file is not installed (NZGD2000 to ITRF96); cs2cs then answers no point. That is PROJ's limit, not an
 answer that the frames cannot be joined, so the tool's answer is not compared there: the report says what
 it did. CI draws its pairs with one seed; a longer run takes
 another seed and more pairs, and prints the seed of each pair that is wrong.
@@ -30,6 +31,7 @@ from concurrent.futures import ThreadPoolExecutor
 try:
     import pyproj
     from pyproj.enums import WktVersion
+    from pyproj.transformer import TransformerGroup
 except ImportError:
     print("pyproj is not installed: scripts/install-deps installs python3-pyproj")
     sys.exit(77)
@@ -111,7 +113,17 @@ def proj(source, target, points):
     except pyproj.exceptions.ProjError:
         return None
     xs, ys = transformer.transform([p[0] for p in points], [p[1] for p in points], errcheck=False)
-    return [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
+    answers = [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
+    if all(answer is None for answer in answers):
+        # The transformer may be one PROJ cannot run: a deformation model of its own whose file is not
+        # installed (NZGD2000 to ITRF96), whose candidates then fail as a transformation, or a route through
+        # a time-dependent transformation (NAD83(CSRS)v3 to ITRF96 through ITRF97), whose candidates pyproj
+        # cannot even list (IndexError).
+        try:
+            TransformerGroup(source.crs, target.crs, always_xy=True)
+        except (pyproj.exceptions.ProjError, IndexError):
+            return None
+    return answers
 
 
 def draw(chance, members, count):
