@@ -168,6 +168,12 @@ CASES = [
     (8999, 32613, (-104.574426292, 67.437336368), None, False),
     (32613, 8999, (518222.91383492306, 7480196.014080978), None, False),
     (8999, 32664, (-98.3, 45.2), None, False),
+    # Where the dataset holds transformations between the two themselves, all of them outside the systems'
+    # areas (NAD83 to NAD83(CSRS) (4) off the east coast), PROJ looks for no route through a third system:
+    # its ballpark, not NAD83(CSRS) through WGS 84 to NAD83, both ways.
+    (3402, 4431, (353810.939807631, 5427603.042528678), NO_SHIFT, False),
+    (4431, 3402, (1640492.1156972984, 17807868.774794895), NO_SHIFT, False),
+    (5321, 26988, (787572.063131543, 5791592.484160922), NO_SHIFT, False),
 ]
 
 def systems():
