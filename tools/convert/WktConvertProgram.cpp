@@ -317,6 +317,29 @@ bool NoteOwnOutsideTheArea(const WktCrs& source, const WktCrs& target, const std
     return true;
 }
 
+// EPSG defines some geographic systems again with their axes swapped ("RGF93 v2 (lon-lat)"), which WKT 1
+// cannot tell from the system of their datum; PROJ runs such a twin through that system's transformations
+// after swapping the axes. The text of that system stands in for the twin's, so that the dataset's
+// transformations and grids are found as PROJ finds them.
+std::string WithoutAxisTwin(Vek::geo2::EpsgDatabase& dataset, const std::string& text)
+{
+    const WktCrs system(&dataset, text);
+    const int64_t code = system.GeographicCode();
+    if (!system.IsValid() || system.IsProjected() || code <= 0)
+        return text;
+    constexpr std::string_view kSuffix = " (lon-lat)";
+    const std::string name = dataset.QueryCrsName(code);
+    if (!name.ends_with(kSuffix))
+        return text;
+    const int64_t datumSystem = dataset.FindCrsCode(name.substr(0, name.size() - kSuffix.size()));
+    if (datumSystem <= 0 || dataset.GetDatumCode(datumSystem) != dataset.GetDatumCode(code) ||
+        dataset.GetCrsKind(datumSystem) != dataset.GetCrsKind(code))
+        return text;
+    std::string errors;
+    std::string twin = dataset.GetCrsWkt(datumSystem, false, 0, errors);
+    return twin.empty() || !WktCrs(&dataset, twin).IsValid() ? text : twin;
+}
+
 // Whether the dataset's transformation of the code runs between the two systems' geographic systems
 // themselves, either way.
 bool JoinsThemselves(Vek::geo2::EpsgDatabase& dataset, int64_t code, const WktCrs& source,
@@ -494,6 +517,9 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         }
     }
     InstallGeodesy(options.grids);
+    if (dataset)
+        for (std::string& text : texts)
+            text = WithoutAxisTwin(*dataset, text);
     // A geocentric end converts through the geographic system of its datum.
     const auto geocentricSource = Vek::tools::GeocentricEnd::FromText(texts[0]);
     const auto geocentricTarget = Vek::tools::GeocentricEnd::FromText(texts[1]);

@@ -153,6 +153,16 @@ CASES = [
     # takes PROJ's ballpark, and says why, both ways.
     (4637, 8455, (136.886979596, -66.374415651), "serves the area of use of both systems", False),
     (8455, 4637, (584375.7032939505, 2637082.393799725), "serves the area of use of both systems", False),
+    # A system EPSG defines again with its axes swapped, which WKT 1 cannot tell from its datum's system, runs
+    # through that system's transformations, as PROJ runs it after swapping the axes: RGF93 v1 (lon-lat) to
+    # NTF through ntf_r93.gsb, RGF93 v2 (lon-lat) to ED87 through ETRS89 and to NTF (Paris) / Lambert Nord
+    # France, both ways.
+    (7084, 4275, (5.979652634, 42.447563936), None, False),
+    (4275, 7084, (5.980153064852248, 42.44750929125259), None, False),
+    (9779, 4231, (-1.147544675, 43.601367345), None, False),
+    (4231, 9779, (-1.1463288195720494, 43.602436548919584), None, False),
+    (9779, 27571, (5.762340969171263, 48.690633427591436), None, False),
+    (27571, 9779, (852131.813109736, 1115737.489923761), None, False),
     # Two projected systems of one datum, one of them polyconic: no datum shift at all, though the ways to
     # WGS 84 chosen for the two areas of use differ, both ways.
     (5530, 5531, (4372286.785844058, 10157216.259863522), None, False),
