@@ -454,6 +454,8 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
                 replaced.insert(candidate.code);
     std::erase_if(candidates,
                   [&replaced](const Candidate& candidate) { return replaced.contains(candidate.code); });
+    // The area PROJ works in is the smaller of the two, so this also leaves out a projected source's envelope
+    // of a far state's area, which would hold points it never serves.
     std::erase_if(candidates, [&meetsBoth](const Candidate& candidate) { return !meetsBoth(candidate); });
     Rank(Interest(sourceSystem, targetSystem));
     if (candidates.empty())
@@ -574,10 +576,6 @@ void TransformationChoice::Rank(const std::optional<Vek::geo2::AreaBox>& interes
         const auto within = interest ? Vek::geo2::AreaBox::Overlap(candidate.box, *interest) : candidate.box;
         candidate.pseudoArea = within ? within->PseudoArea() : 0.0;
     }
-    // PROJ leaves out a transformation whose area does not meet that area at all: a projected source's
-    // envelope of a far state's area would otherwise hold points it never serves.
-    std::erase_if(candidates, [&interest](const Candidate& candidate)
-                  { return interest && !Meets(candidate.box, *interest); });
     // A stated accuracy first, then the larger area, the better accuracy, the fewer steps, the fewer of them
     // that shift, then by name as PROJ names a transformation run backwards ("Inverse of ..."): the
     // shorter, then the one that sorts last. Only that last tie depends on the direction: where EPSG defines

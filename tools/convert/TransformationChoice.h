@@ -36,7 +36,7 @@ public:
     // systems, not only routes through a third system; those whose grid files are missing count.
     bool OwnTransformations() const;
     // The names of the dataset's own transformations between the two systems when there are some and none
-    // of them meets the area of use of either system: PROJ then looks no further than its ballpark.
+    // of them meets the areas of use of both systems: PROJ then looks no further than its ballpark.
     const std::vector<std::string>& OwnOutsideTheArea() const { return ownOutside; }
     // The point, given in the source's units, converted by the candidate whose area of use holds it; refused
     // with the reason where none does. Where PROJ would take one whose grid is missing, the next stands in,

@@ -301,8 +301,8 @@ bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, bool withDatas
     return true;
 }
 
-// Says that the dataset's transformations between the two datums serve neither system's area of use, so that
-// the points are met as PROJ meets them there, as one datum.
+// Says that none of the dataset's transformations between the two systems meets both systems' areas of use,
+// so that the points are met as PROJ meets them there, as one datum.
 bool NoteOwnOutsideTheArea(const WktCrs& source, const WktCrs& target, const std::vector<std::string>& names)
 {
     std::string list;

@@ -116,12 +116,17 @@ def proj(source, target, points):
     answers = [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
     if all(answer is None for answer in answers):
         # The transformer may be one PROJ cannot run: a deformation model of its own whose file is not
-        # installed (NZGD2000 to ITRF96), whose candidates then fail as a transformation, or a route through
-        # a time-dependent transformation (NAD83(CSRS)v3 to ITRF96 through ITRF97), whose candidates pyproj
-        # cannot even list (IndexError).
+        # installed (NZGD2000 to ITRF96), or a route through a time-dependent transformation (NAD83(CSRS)v3 to
+        # ITRF96 through ITRF97). Then no candidate of the pair answers a point, or pyproj cannot even set
+        # them up (ProjError, or IndexError from some versions).
         try:
-            TransformerGroup(source.crs, target.crs, always_xy=True)
+            group = TransformerGroup(source.crs, target.crs, always_xy=True)
         except (pyproj.exceptions.ProjError, IndexError):
+            return None
+        xs = [p[0] for p in points]
+        ys = [p[1] for p in points]
+        if not any(math.isfinite(x) and math.isfinite(y) for candidate in group.transformers
+                   for x, y in zip(*candidate.transform(xs, ys, errcheck=False))):
             return None
     return answers
 
