@@ -429,6 +429,18 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
         candidate.accuracy = row.accuracyStated ? row.accuracy : RouteAccuracy(stepRows);
         AddCandidate(std::move(candidate), row.areaCode);
     }
+    // EPSG's concatenated operations between the two are among those that end PROJ's search too, grid steps
+    // and all where the grids are installed: Tokyo 1892 to WGS 84 (1), made for South Korea, leaves a UTM
+    // zone of Japan to the ballpark, not to a route through Tokyo.
+    for (const int64_t listed : epsg.ListConcatenatedBetween(sourceCode, targetCode))
+    {
+        Vek::geo2::EpsgDatabase::TransformationRow row;
+        const std::vector<int64_t> steps = epsg.ConcatenatedSteps(std::abs(listed), row);
+        if (!steps.empty() && !epsg.IsDeprecatedOperation(std::abs(listed)) &&
+            std::none_of(steps.begin(), steps.end(),
+                         [&epsg](int64_t step) { return MissingGridsOf(epsg, std::abs(step)).code != 0; }))
+            own.push_back(row.name);
+    }
     // As PROJ looks for them: through a third system both have transformations with (geographic, or
     // geocentric from the datums' geocentric systems), and only where there is none, through a third datum.
     // A member of a datum ensemble and the ensemble are one to PROJ, by a shift of nothing.

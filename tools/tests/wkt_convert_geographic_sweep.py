@@ -79,6 +79,10 @@ CASES = [
     (7683, 4269, (100.0, 60.0), "datums (GSK-2011 to WGS 84 (1) + Inverse of NAD83 to WGS 84", True),
     # Tokyo 1892's only transformation is Korea's: a point in Japan is refused, naming it.
     (5132, 4326, (139.7, 35.7), OUTSIDE, True),
+    # ... and it ends PROJ's search all the same for a UTM zone of Japan that its area does not meet: PROJ's
+    # ballpark, said, not a route through Tokyo, both ways.
+    (5132, 32653, (136.430026202, 37.174549006), "of both systems (Tokyo 1892 to WGS 84 (1))", False),
+    (32653, 5132, (626950.2597815844, 4115193.336751918), "of both systems (Tokyo 1892 to WGS 84 (1))", False),
     # No shift known, with the dataset given: PROJ's ballpark, and standard error says so.
     (2062, 4258, (500000.0, 4000000.0), NO_SHIFT, False),
     (2066, 4326, (150000.0, 150000.0), NO_SHIFT, False),
