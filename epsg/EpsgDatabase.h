@@ -412,6 +412,9 @@ public:
     epsg_code GetProjectionConversionCode(epsg_code code);
     epsg_code FindCompoundCrsCode(epsg_code horizontalCode, epsg_code verticalCode);
     int32_t GetDatumRealizationEpoch(epsg_code datumCode);
+    // The day EPSG says the datum was published, as YYYY-MM-DD; empty where it gives none (WGS 84's and
+    // ETRS89's ensembles) or the dataset keeps none.
+    std::string GetDatumPublicationDate(epsg_code datumCode);
     bool FindVerticalOffset(epsg_code sourceCode, epsg_code targetCode, epsg_code& operation, double& offset);
     bool GetMethodParameterCodes(epsg_code methodCode, std::vector<epsg_code>& codes);
     // Each parameter of the method that the values miss or hold outside the range the dataset's own

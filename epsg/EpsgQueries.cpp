@@ -159,6 +159,17 @@ int32_t EpsgDatabase::GetDatumRealizationEpoch(epsg_code datumCode)
     return static_cast<int32_t>(QueryInt("datum_code", datumCode, "realization_epoch", "epsg_datum"));
 }
 
+std::string EpsgDatabase::GetDatumPublicationDate(epsg_code datumCode)
+{
+    // A dataset built before the column was kept has no dates: no failure to record.
+    EpsgStatement statement({datumCode});
+    std::string date;
+    if (Prepare(statement, "SELECT publication_date FROM epsg_datum WHERE datum_code=?;", false))
+        while (statement.Step())
+            date = statement.Text(0);
+    return date;
+}
+
 bool EpsgDatabase::FindVerticalOffset(epsg_code sourceCode, epsg_code targetCode, epsg_code& operation,
                                       double& offset)
 {

@@ -90,6 +90,10 @@ def build(out, src):
         "SELECT s.scope, u.object_code FROM usage u JOIN scope s ON s.auth_name=u.scope_auth_name AND "
         "s.code=u.scope_code WHERE u.object_auth_name='EPSG' AND u.object_table_name IN "
         "('geodetic_datum','vertical_datum') ORDER BY u.rowid DESC"))
+    out.execute("ALTER TABLE epsg_datum ADD COLUMN publication_date TEXT")
+    out.executemany("UPDATE epsg_datum SET publication_date=? WHERE datum_code=?", src.execute(
+        "SELECT publication_date, code FROM geodetic_datum WHERE auth_name='EPSG' AND "
+        "publication_date IS NOT NULL"))
     out.executemany("INSERT INTO epsg_area VALUES (?,?,?,?,?,?,?)", src.execute(
         "SELECT code, name, south_lat, north_lat, west_lon, east_lon, description FROM extent "
         "WHERE auth_name='EPSG'"))

@@ -294,10 +294,23 @@ void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t tar
     const auto toTarget = LegsOf(targetCode, byDatum);
     const int64_t sourceKey = byDatum ? dataset->GetDatumCode(sourceCode) : sourceCode;
     const int64_t targetKey = byDatum ? dataset->GetDatumCode(targetCode) : targetCode;
+    // PROJ goes only through a datum published no earlier than the older of the two, where both have a
+    // date, or through one without a date (WGS 84's ensemble): WGS 72 reaches RGF93 v2 through WGS 84, not
+    // back through NTF of 1895.
+    const std::string sourceDate = dataset->GetDatumPublicationDate(dataset->GetDatumCode(sourceCode));
+    const std::string targetDate = dataset->GetDatumPublicationDate(dataset->GetDatumCode(targetCode));
+    const std::string earliest =
+        sourceDate.empty() || targetDate.empty() ? std::string() : std::min(sourceDate, targetDate);
+    const auto tooOld = [&](int64_t third)
+    {
+        const std::string date =
+            dataset->GetDatumPublicationDate(byDatum ? third : dataset->GetDatumCode(third));
+        return !earliest.empty() && !date.empty() && date < earliest;
+    };
     for (const auto& [third, firsts] : fromSource)
     {
         const auto seconds = toTarget.find(third);
-        if (third == sourceKey || third == targetKey || seconds == toTarget.end())
+        if (third == sourceKey || third == targetKey || seconds == toTarget.end() || tooOld(third))
             continue;
         for (const Leg& first : firsts)
             for (const Leg& second : seconds->second)

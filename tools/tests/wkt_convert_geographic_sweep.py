@@ -188,6 +188,13 @@ CASES = [
     (3402, 4431, (353810.939807631, 5427603.042528678), NO_SHIFT, False),
     (4431, 3402, (1640492.1156972984, 17807868.774794895), NO_SHIFT, False),
     (5321, 26988, (787572.063131543, 5791592.484160922), NO_SHIFT, False),
+    # PROJ goes through a third datum only where it was published no earlier than the older of the two:
+    # WGS 72 to RGF93 v2 (and to its Lambert zones) through WGS 84, never through NTF of 1895, whose route is
+    # as accurate and lies inside France's, both ways.
+    (32231, 9779, (470712.151949529, 4685206.118998911), None, False),
+    (9779, 32231, (2.64473308265139, 42.318588565096476), None, False),
+    (9824, 4322, (1323639.663541821, 3117971.032767786), None, False),
+    (4322, 9824, (-1.6306106153545885, 43.166505964509604), None, False),
 ]
 
 def systems():
