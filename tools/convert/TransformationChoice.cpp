@@ -22,6 +22,8 @@ const std::set<int64_t> kMethodsWithoutGrids{9603, 9606, 9607, 9636, 1063, 9619}
 // the same datums: the same Helmerts and Molodensky-Badekas, and the time-dependent ones. The time-specific
 // ones (1065, 1066) are left out: the transformer cannot set them up from the dataset's text.
 const std::set<int64_t> kGeocentricMethods{1031, 1032, 1033, 1034, 1053, 1056, 1061};
+// Geocentric translations, between geographic 2D, geocentric and geographic 3D systems.
+const std::set<int64_t> kTranslationMethods{9603, 1031, 1035};
 // A change of prime meridian, a step of concatenated operations only.
 constexpr int64_t kLongitudeRotation = 9601;
 // Those of the methods between geographic systems that shift through geocentric coordinates: all but the
@@ -59,6 +61,27 @@ size_t Shifts(Vek::geo2::EpsgDatabase& dataset, int64_t code)
                       std::all_of(parameters.begin(), parameters.end(),
                                   [](const auto& parameter) { return parameter.value == 0.0; }));
     return nothing ? 0 : 1;
+}
+
+// The shifts PROJ's pipeline keeps of a route's steps: none for a shift of nothing, and one for geocentric
+// translations in a row, which PROJ adds up into one (Karbala 1979 to Kudams through WGS 84 by translations
+// alone keeps fewer than the way through Kudams' coordinate frame rotation).
+size_t PipelineShifts(Vek::geo2::EpsgDatabase& dataset, const std::vector<int64_t>& steps)
+{
+    size_t count = 0;
+    bool translating = false;
+    for (const int64_t step : steps)
+    {
+        if (Shifts(dataset, std::abs(step)) == 0)
+            continue;
+        Vek::geo2::EpsgDatabase::TransformationRow row;
+        const bool translation = dataset.QueryTransformationRow(std::abs(step), row) &&
+                                 kTranslationMethods.contains(row.methodCode);
+        if (!translation || !translating)
+            ++count;
+        translating = translation;
+    }
+    return count;
 }
 
 // An overlap met across the antimeridian is turned by 360 degrees and back, which leaves its edges a rounding
@@ -241,7 +264,6 @@ void TransformationChoice::AddRoute(const std::vector<std::pair<const Leg*, bool
     std::optional<Vek::geo2::AreaBox> box;
     Candidate candidate;
     std::vector<Vek::geo2::EpsgDatabase::TransformationRow> rows;
-    candidate.shiftingSteps = 0;
     for (const auto& [leg, forward] : route)
     {
         Vek::geo2::area_of_use_degrees area;
@@ -269,11 +291,11 @@ void TransformationChoice::AddRoute(const std::vector<std::pair<const Leg*, bool
             const bool backwards = steps[k] < 0 || (steps[k] == 0 && !forward);
             candidate.name += (candidate.name.empty() ? "" : " + ") +
                               std::string(backwards ? "Inverse of " : "") + names[k];
-            candidate.shiftingSteps += Shifts(*dataset, std::abs(steps[k]));
         }
         rows.push_back(leg->row);
     }
     candidate.stepCount = candidate.steps.size();
+    candidate.shiftingSteps = PipelineShifts(*dataset, candidate.steps);
     candidate.accuracy = RouteAccuracy(rows);
     candidate.box = *box;
     candidate.pseudoArea = box->PseudoArea();
@@ -434,9 +456,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
                 step = -step;
         }
         candidate.stepCount = steps.size();
-        candidate.shiftingSteps = 0;
-        for (const int64_t step : steps)
-            candidate.shiftingSteps += Shifts(epsg, std::abs(step));
+        candidate.shiftingSteps = PipelineShifts(epsg, steps);
         candidate.steps = std::move(steps);
         candidate.name = row.name;
         candidate.accuracy = row.accuracyStated ? row.accuracy : RouteAccuracy(stepRows);

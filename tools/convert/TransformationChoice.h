@@ -77,9 +77,9 @@ private:
         Vek::geo2::AreaBox box;
         // Of the part of the area that lies within the smaller of the two systems' areas, as PROJ ranks by.
         double pseudoArea = 0.0;
-        // Transformations in the route, and how many of them shift at all: one whose parameters are all 0
-        // PROJ runs as no operation, which leaves its pipeline shorter, and of routes otherwise equal it
-        // ranks the shorter pipeline first.
+        // Transformations in the route, and how many shifts PROJ's pipeline keeps of them: one whose
+        // parameters are all 0 PROJ runs as no operation, geocentric translations in a row as one, and of
+        // routes otherwise equal it ranks the shorter pipeline first.
         size_t stepCount = 1;
         size_t shiftingSteps = 1;
         // Defined between the datums' geocentric systems.

@@ -195,6 +195,11 @@ CASES = [
     (9779, 32231, (2.64473308265139, 42.318588565096476), None, False),
     (9824, 4322, (1323639.663541821, 3117971.032767786), None, False),
     (4322, 9824, (-1.6306106153545885, 43.166505964509604), None, False),
+    # Of routes otherwise equal, the one whose geocentric translations PROJ adds up into one shift: Karbala
+    # 1979 to KUDAMS through WGS 84 by Kudams to WGS 84 (1), not by its coordinate frame rotation (2), though
+    # that one's name sorts first, both ways.
+    (3392, 31901, (786040.895545169, 3255733.924068538), None, False),
+    (31901, 3392, (494597.638871676, 3253703.411439912), None, False),
 ]
 
 def systems():
