@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -143,6 +144,34 @@ bool StrictlyInside(const Vek::geo2::AreaBox& inner, const Vek::geo2::AreaBox& o
 {
     return inner.west > outer.west && inner.south > outer.south && inner.east < outer.east &&
            inner.north < outer.north;
+}
+
+std::string Metres(double accuracy)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g m", accuracy);
+    return text;
+}
+
+bool Contains(const Vek::geo2::AreaBox& outer, const Vek::geo2::AreaBox& inner)
+{
+    for (const double turn : {0.0, 360.0, -360.0})
+        if (outer.west <= inner.west + turn && inner.east + turn <= outer.east &&
+            outer.south <= inner.south && inner.north <= outer.north)
+            return true;
+    return false;
+}
+
+// Whether two geographic systems lie on one ellipsoid, by its size and shape as PROJ compares them, not by
+// its name.
+bool SameEllipsoid(const WktCrs& a, const WktCrs& b)
+{
+    const Vek::geo2::wkt::wkt_object* first = a.Find("SPHEROID");
+    const Vek::geo2::wkt::wkt_object* second = b.Find("SPHEROID");
+    constexpr double kRelative = 1e-10;
+    const auto near = [](double p, double q) { return std::abs(p - q) <= kRelative * std::abs(p); };
+    return first && second && near(first->double_value(1), second->double_value(1)) &&
+           near(first->double_value(2), second->double_value(2));
 }
 } // namespace
 
@@ -354,6 +383,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     candidates.clear();
     between.clear();
     ownOutside.clear();
+    exactBallpark.reset();
     const int64_t sourceCode = from.GeographicCode();
     const int64_t targetCode = to.GeographicCode();
     if (sourceCode == 0 || targetCode == 0 || sourceCode == targetCode)
@@ -536,7 +566,42 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
         if (!targetGeographic->IsValid() || !fromGeographic->IsValid())
             return false;
     }
+    if (KeepsExactBallpark(Interest(sourceSystem, targetSystem)))
+    {
+        exactBallpark = std::make_unique<BallparkRoute>();
+        if (!exactBallpark->SetUp(&epsg, from, to))
+            exactBallpark.reset();
+    }
     return true;
+}
+
+bool TransformationChoice::KeepsExactBallpark(const std::optional<Vek::geo2::AreaBox>& interest) const
+{
+    // Between two datums on one ellipsoid and different prime meridians, PROJ's ballpark is the change of
+    // prime meridian alone, which it states exact (0 m) over the whole world. It leaves its ballpark out only
+    // where an operation without grid files covers the whole area it works in.
+    const WktCrs& from = *LegSource();
+    const WktCrs& to = *LegTarget();
+    if (!SameEllipsoid(from, to) || from.PrimeMeridian() == to.PrimeMeridian() ||
+        dataset->GetDatumCode(from.GeographicCode()) == dataset->GetDatumCode(to.GeographicCode()))
+        return false;
+    return std::none_of(
+        candidates.begin(), candidates.end(),
+        [this, &interest](const Candidate& candidate)
+        {
+            std::vector<int64_t> steps = candidate.steps;
+            if (steps.empty())
+                steps.push_back(candidate.code);
+            Vek::geo2::EpsgDatabase::TransformationRow row;
+            return candidate.missing.empty() && (!interest || Contains(candidate.box, *interest)) &&
+                   std::none_of(steps.begin(), steps.end(),
+                                [this, &row](int64_t step)
+                                {
+                                    return step != 0 &&
+                                           dataset->QueryTransformationRow(std::abs(step), row) &&
+                                           ThroughGrids(row.methodCode);
+                                });
+        });
 }
 
 void TransformationChoice::AddMissingGrids(int64_t sourceCode, int64_t targetCode)
@@ -829,6 +894,9 @@ bool TransformationChoice::Ready(Candidate& candidate)
 bool TransformationChoice::Convert(double& x, double& y, double& height, TransformStatus& status,
                                    std::string& reason, std::string& notice)
 {
+    const double givenX = x;
+    const double givenY = y;
+    const double givenHeight = height;
     Place place{0.0, 0.0, x, y};
     if (toGeographic)
     {
@@ -865,6 +933,23 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     for (int at = Choose(place, false); at >= 0 && !chosen; at = Choose(place, false))
         if (Ready(candidates[static_cast<size_t>(at)]))
             chosen = &candidates[static_cast<size_t>(at)];
+    // PROJ takes its exact ballpark at a point where the candidate it would take states a lesser accuracy.
+    if (chosen && exactBallpark && chosen->accuracy > 0.0)
+    {
+        if (!toldBallpark)
+        {
+            toldBallpark = true;
+            notice += (notice.empty() ? "" : "\n") + Named(*chosen) + " (" + Metres(chosen->accuracy) +
+                      ") gives way to PROJ's ballpark, which only changes the prime meridian and which PROJ "
+                      "states exact: the points are converted as if the datums were one, latitude and "
+                      "longitude kept as they are";
+        }
+        x = givenX;
+        y = givenY;
+        height = givenHeight;
+        status = exactBallpark->Convert(x, y, height);
+        return true;
+    }
     if (lacking && chosen && (newlyLacking || !chosen->told))
     {
         chosen->told = true;

@@ -5,6 +5,7 @@
 
 #include "epsg/AreaBox.h"
 #include "epsg/EpsgDatabase.h"
+#include "tools/convert/BallparkRoute.h"
 #include "tools/convert/GridConversion.h"
 #include "transform/WktCrs.h"
 #include "transform/WktTransformer.h"
@@ -145,6 +146,8 @@ private:
     std::optional<Vek::geo2::AreaBox> Interest(int64_t sourceSystem, int64_t targetSystem) const;
     // PROJ's order of the candidates, the same whichever way the conversion runs.
     void Rank(const std::optional<Vek::geo2::AreaBox>& interest);
+    // Whether PROJ's ballpark between the two is one it states exact and keeps among its candidates.
+    bool KeepsExactBallpark(const std::optional<Vek::geo2::AreaBox>& interest) const;
 
     Vek::geo2::EpsgDatabase* dataset = nullptr;
     const WktCrs* source = nullptr;
@@ -161,5 +164,9 @@ private:
     std::vector<Candidate> candidates;
     std::set<int64_t> between;
     std::vector<std::string> ownOutside;
+    // PROJ's ballpark where it is a change of prime meridian alone, which PROJ states exact and so takes at a
+    // point before any candidate of a lesser accuracy; null where PROJ has another ballpark or leaves it out.
+    std::unique_ptr<BallparkRoute> exactBallpark;
+    bool toldBallpark = false;
 };
 } // namespace Vek::tools

@@ -83,6 +83,13 @@ CASES = [
     # ballpark, said, not a route through Tokyo, both ways.
     (5132, 32653, (136.430026202, 37.174549006), "of both systems (Tokyo 1892 to WGS 84 (1))", False),
     (32653, 5132, (626950.2597815844, 4115193.336751918), "of both systems (Tokyo 1892 to WGS 84 (1))", False),
+    # Between datums on one ellipsoid and different prime meridians PROJ's ballpark only changes the prime
+    # meridian, which PROJ states exact (0 m): it takes that before a route of a stated accuracy, said on
+    # standard error (S-JTSK (Ferro) through WGS 84 to HD1909, both ways), but not where a route covers the
+    # whole area and PROJ leaves its ballpark out (Lisbon (Lisbon) to ED50).
+    (4818, 3819, (36.6666666667, 48.0), "gives way to PROJ's ballpark", False),
+    (3819, 4818, (19.0, 48.0), "gives way to PROJ's ballpark", False),
+    (4803, 4230, (1.2580880679581006, 39.55340933880788), None, False),
     # No shift known, with the dataset given: PROJ's ballpark, and standard error says so.
     (2062, 4258, (500000.0, 4000000.0), NO_SHIFT, False),
     (2066, 4326, (150000.0, 150000.0), NO_SHIFT, False),
