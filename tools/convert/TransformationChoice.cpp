@@ -130,14 +130,25 @@ template <typename Candidate> std::string Named(const Candidate& candidate)
                                : "EPSG:" + std::to_string(candidate.code) + " " + candidate.name;
 }
 
-// As PROJ's intersection test has it, boxes that only touch along an edge meet: Alaska mainland's area, whose
-// south edge is the Aleutians' north edge, meets the Aleutians'.
+// The part two boxes share as PROJ's intersection has it: boxes that only touch share the edge or corner they
+// touch along. Alaska mainland's area, whose south edge is the Aleutians' north edge, meets the Aleutians';
+// a route through a third system whose legs' areas touch at a border is PROJ's route along that line.
+std::optional<Vek::geo2::AreaBox> Shared(const Vek::geo2::AreaBox& a, const Vek::geo2::AreaBox& b)
+{
+    if (const auto overlap = Vek::geo2::AreaBox::Overlap(a, b))
+        return overlap;
+    for (const double turn : {0.0, 360.0, -360.0})
+    {
+        const Vek::geo2::AreaBox moved{b.west + turn, b.south, b.east + turn, b.north};
+        if (a.west <= moved.east && moved.west <= a.east && a.south <= moved.north && moved.south <= a.north)
+            return Vek::geo2::AreaBox::Intersection(a, moved);
+    }
+    return std::nullopt;
+}
+
 bool Meets(const Vek::geo2::AreaBox& a, const Vek::geo2::AreaBox& b)
 {
-    for (const double turn : {0.0, 360.0, -360.0})
-        if (a.west <= b.east + turn && b.west + turn <= a.east && a.south <= b.north && b.south <= a.north)
-            return true;
-    return false;
+    return Shared(a, b).has_value();
 }
 
 bool StrictlyInside(const Vek::geo2::AreaBox& inner, const Vek::geo2::AreaBox& outer)
@@ -299,7 +310,7 @@ void TransformationChoice::AddRoute(const std::vector<std::pair<const Leg*, bool
         if (!dataset->GetAreaOfUse(leg->row.areaCode, area))
             return;
         boxes.push_back(Vek::geo2::AreaBox::Of(area));
-        box = box ? Vek::geo2::AreaBox::Overlap(*box, boxes.back()) : boxes.back();
+        box = box ? Shared(*box, boxes.back()) : boxes.back();
         if (!box)
             return;
         // A concatenated operation's steps, which run backwards from the last where it does.

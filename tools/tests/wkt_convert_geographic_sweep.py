@@ -130,6 +130,10 @@ CASES = [
     # it: NAD27 to WGS 84 (7) of Alaska's mainland, whose south edge is the Aleutians' north edge, holds
     # points south of it in the envelope of its area in Alaska zone 10's grid, and is more accurate than (21).
     (26740, 32403, (5359974.442001649, 1370771.496406839), None, False),
+    # So is a route through a third system whose legs' areas only touch: Pulkovo 1942(83) to WGS 84 (3) and
+    # S-JTSK to WGS 84 (5) share Czechia's south edge, whose envelope in the Gauss-Kruger grid holds a point
+    # just south of it, where that route is more accurate than Czechia's own.
+    (5665, 4818, (3607250.896346958, 5383982.849964638), None, False),
     # The reverse of the equal-area map of the US National Atlas takes EPSG's series for the latitude, as PROJ
     # does: in southern Texas it lies 1.4e-8 degree south of the exact inverse.
     (9311, 4267, (253890.888422, -2106171.358976), None, False),
