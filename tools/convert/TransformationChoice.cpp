@@ -780,7 +780,7 @@ bool TransformationChoice::Holds(const Candidate& candidate, const Place& place)
                        });
 }
 
-int TransformationChoice::Choose(const Place& place, bool withMissing) const
+int TransformationChoice::Choose(const Place& place, bool withMissing, bool withGrids) const
 {
     int best = -1;
     double bestAccuracy = 0.0;
@@ -788,7 +788,7 @@ int TransformationChoice::Choose(const Place& place, bool withMissing) const
     {
         const Candidate& candidate = candidates[i];
         if ((candidate.tried && candidate.legs.empty()) || (!withMissing && !candidate.missing.empty()) ||
-            !Holds(candidate, place))
+            (!withGrids && candidate.tried && HasGrids(candidate)) || !Holds(candidate, place))
             continue;
         // The most accurate; of equals the one inside the other's area; an unstated accuracy and an
         // offshore area never displace the first found.
@@ -902,6 +902,36 @@ bool TransformationChoice::Ready(Candidate& candidate)
     return !candidate.legs.empty();
 }
 
+bool TransformationChoice::HasGrids(const Candidate& candidate)
+{
+    return std::any_of(candidate.grids.begin(), candidate.grids.end(),
+                       [](const std::unique_ptr<GridConversion>& grid) { return grid != nullptr; });
+}
+
+TransformStatus TransformationChoice::RunLegs(Candidate& candidate, double& x, double& y, double& height,
+                                              bool& outside)
+{
+    TransformStatus status = WktTransformer::kOk;
+    double given = height;
+    for (size_t i = 0; i < candidate.legs.size(); ++i)
+    {
+        if (i == 0 || !candidate.carriesHeight[i - 1])
+            given = height;
+        if (candidate.grids.size() > i && candidate.grids[i])
+            status = candidate.grids[i]->Convert(x, y, height, outside);
+        else
+        {
+            candidate.legs[i]->TransformPoint(x, y, height);
+            status = candidate.legs[i]->Status();
+        }
+        if (status != WktTransformer::kOk)
+            return status;
+        if (!candidate.carriesHeight.empty() && !candidate.carriesHeight[i])
+            height = given;
+    }
+    return status;
+}
+
 bool TransformationChoice::Convert(double& x, double& y, double& height, TransformStatus& status,
                                    std::string& reason, std::string& notice)
 {
@@ -995,25 +1025,40 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
         reason += candidates.size() > 3 ? ", ...)" : ")";
         return true;
     }
-    status = WktTransformer::kOk;
-    double given = height;
-    for (size_t i = 0; i < chosen->legs.size(); ++i)
+    const double startX = x;
+    const double startY = y;
+    const double startHeight = height;
+    bool outside = false;
+    status = RunLegs(*chosen, x, y, height, outside);
+    if (outside)
     {
-        if (i == 0 || !chosen->carriesHeight[i - 1])
-            given = height;
-        bool outside = false;
-        if (chosen->grids.size() > i && chosen->grids[i])
-            status = chosen->grids[i]->Convert(x, y, height, outside);
-        else
+        // As at a point outside the grid of a transformation between the two systems themselves: refused,
+        // unless --grid-fallback lets the best candidate without grid files stand in.
+        Candidate* standIn = nullptr;
+        for (int at = gridFallback ? Choose(place, false, false) : -1; at >= 0 && !standIn;
+             at = Choose(place, false, false))
+            if (Ready(candidates[static_cast<size_t>(at)]) && !HasGrids(candidates[static_cast<size_t>(at)]))
+                standIn = &candidates[static_cast<size_t>(at)];
+        if (!standIn)
         {
-            chosen->legs[i]->TransformPoint(x, y, height);
-            status = chosen->legs[i]->Status();
-        }
-        if (status != WktTransformer::kOk)
+            reason = ": outside the grid of " + Named(*chosen) +
+                     (gridFallback ? ", and no transformation without grid files holds the point"
+                                   : "; --grid-fallback converts without the grid");
             return true;
-        if (!chosen->carriesHeight.empty() && !chosen->carriesHeight[i])
-            height = given;
+        }
+        if (!toldOutside)
+        {
+            toldOutside = true;
+            notice += (notice.empty() ? "" : "\n") + std::string("outside the grid of ") + Named(*chosen) +
+                      ": converting with " + Named(*standIn) + " instead, as --grid-fallback asks";
+        }
+        x = startX;
+        y = startY;
+        height = startHeight;
+        status = RunLegs(*standIn, x, y, height, outside);
     }
+    if (status != WktTransformer::kOk)
+        return true;
     if (fromGeographic)
     {
         fromGeographic->TransformPoint(x, y, height);

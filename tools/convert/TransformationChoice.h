@@ -45,6 +45,9 @@ public:
     // as it was, when it cannot be taken to degrees.
     bool Convert(double& x, double& y, double& height, TransformStatus& status, std::string& reason,
                  std::string& notice);
+    // Whether a point outside the grid of the candidate that holds it is converted by the best candidate
+    // without grid files (and notice says so once) instead of refused.
+    void SetGridFallback(bool fallBack) { gridFallback = fallBack; }
 
 private:
     // Where a point is, as the candidates' areas are tested against it: in degrees from Greenwich, and in
@@ -135,9 +138,13 @@ private:
     // The grid transformations between the two systems, and EPSG's concatenated operations with a grid step,
     // whose grid files are missing.
     void AddMissingGrids(int64_t sourceCode, int64_t targetCode);
-    // The index of the candidate PROJ would take for the point, among those that run here unless withMissing;
-    // -1 when no area holds it.
-    int Choose(const Place& place, bool withMissing) const;
+    // The index of the candidate PROJ would take for the point, among those that run here unless withMissing,
+    // and among those found to run without grid files unless withGrids; -1 when no area holds it.
+    int Choose(const Place& place, bool withMissing, bool withGrids = true) const;
+    static bool HasGrids(const Candidate& candidate);
+    // The candidate's steps from its source's geographic system to its target's; outside is set where a
+    // grid does not reach the point.
+    static TransformStatus RunLegs(Candidate& candidate, double& x, double& y, double& height, bool& outside);
     bool Holds(const Candidate& candidate, const Place& place) const;
     // The envelope in the source's grid of 21 points along each edge of the box, those that the projection
     // takes there and back (PROJ's has no answer beyond its domain); where none does, it holds nothing.
@@ -168,5 +175,7 @@ private:
     // point before any candidate of a lesser accuracy; null where PROJ has another ballpark or leaves it out.
     std::unique_ptr<BallparkRoute> exactBallpark;
     bool toldBallpark = false;
+    bool gridFallback = false;
+    bool toldOutside = false;
 };
 } // namespace Vek::tools

@@ -559,6 +559,7 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
     {
         choice = std::make_unique<Vek::tools::TransformationChoice>();
+        choice->SetGridFallback(options.gridFallback);
         if (!choice->SetUp(*dataset, source, target))
         {
             ownOutside = choice->OwnOutsideTheArea();

@@ -11,6 +11,7 @@ usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT
 - A point outside the grid's extent is refused, naming the grid and --grid-fallback; with --grid-fallback
   it is converted with the transformation without grid files that standard error names once (EPSG code,
   name, accuracy), as PROJ's cct gives that transformation.
+  So does a point outside the grid of a route through a third system.
 - With the grid missing, both ways alike: a point that the grid's transformation would serve is converted
   as PROJ does without the grid, naming the grid and the transformation that stands in; a point outside
   that transformation's area converts without a word. Where no other transformation stands in (St.
@@ -153,6 +154,24 @@ for source, target in ((4314, 4258), (4258, 4314)):
                         f"{fallback.stderr!r}")
         continue
     held_to_named(f"{source} to {target} outside", source, target, OUTSIDE, fallback, named[0])
+
+# Outside the grid on a route through a third system: GDA94 / MGA zone 58 to NZGD49 north of New Zealand's
+# grid goes through WGS 84, whose way back to NZGD49 by the grid does not reach the point. Refused, naming the
+# route and --grid-fallback, as a grid between the two systems themselves; with --grid-fallback the route
+# without grid files stands in, said once, and gives cs2cs's answer (PROJ takes it after the grid fails).
+geographic[28358] = crs_kind(28358)
+NORFOLK_WATERS = [(659706.67479409, 6236568.15354312), (660000.0, 6237000.0)]
+refused = run([], 28358, 4272, NORFOLK_WATERS)
+if (refused.returncode != 1 or rows(refused.stdout) != [None] * len(NORFOLK_WATERS)
+        or refused.stderr.count("outside the grid of GDA94 to WGS 84 (1) + Inverse of NZGD49 to WGS 84 (3); "
+                                "--grid-fallback") != len(NORFOLK_WATERS)):
+    failures.append(f"28358 to 4272 outside the grid: exit {refused.returncode}, {refused.stdout!r}, "
+                    f"{refused.stderr!r}")
+fallback = run(["--grid-fallback"], 28358, 4272, NORFOLK_WATERS)
+if fallback.returncode != 0 or fallback.stderr.count("converting with") != 1:
+    failures.append(f"28358 to 4272 outside with --grid-fallback: exit {fallback.returncode}, {fallback.stderr!r}")
+compare("28358 to 4272 outside with --grid-fallback", rows(fallback.stdout),
+        cs2cs(28358, 4272, NORFOLK_WATERS), 4272)
 
 # The grid missing: both ways alike. Where the transformation PROJ would take with the grid holds the point,
 # the point takes what PROJ takes without the grid (cs2cs on a data folder that holds only proj.db), and
