@@ -358,13 +358,16 @@ void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t tar
     const int64_t targetKey = byDatum ? dataset->GetDatumCode(targetCode) : targetCode;
     // PROJ goes only through a datum published no earlier than the older of the two, where both have a
     // date, or through one without a date (WGS 84's ensemble): WGS 72 reaches RGF93 v2 through WGS 84, not
-    // back through NTF of 1895.
+    // back through NTF of 1895. It asks that of a third system only between two geographic ones: between the
+    // datums' geocentric systems any third serves, so ITRF2008 reaches NAD83(CORS96) through ITRF97's.
     const std::string sourceDate = dataset->GetDatumPublicationDate(dataset->GetDatumCode(sourceCode));
     const std::string targetDate = dataset->GetDatumPublicationDate(dataset->GetDatumCode(targetCode));
     const std::string earliest =
         sourceDate.empty() || targetDate.empty() ? std::string() : std::min(sourceDate, targetDate);
     const auto tooOld = [&](int64_t third)
     {
+        if (!byDatum && dataset->GetCrsKind(third) == Vek::geo2::kGeocentricKind)
+            return false;
         const std::string date =
             dataset->GetDatumPublicationDate(byDatum ? third : dataset->GetDatumCode(third));
         return !earliest.empty() && !date.empty() && date < earliest;

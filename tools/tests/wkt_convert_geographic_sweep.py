@@ -211,6 +211,13 @@ CASES = [
     # that one's name sorts first, both ways.
     (3392, 31901, (786040.895545169, 3255733.924068538), None, False),
     (31901, 3392, (494597.638871676, 3253703.411439912), None, False),
+    # Between the datums' geocentric systems PROJ goes through a third of any date: ITRF2008 to NAD83(CORS96)
+    # (and to its Oregon South zone, in feet) through ITRF97, older than both, not the ballpark 4 m off,
+    # both ways.
+    (8999, 6887, (-123.31844188, 42.785870803), None, False),
+    (6887, 8999, (4616389.030148652, 648032.7177750478), None, False),
+    (8999, 6783, (-121.647971309, 43.439070924), None, False),
+    (6783, 8999, (-121.6479573694262, 43.439065366774805), None, False),
 ]
 
 def systems():
