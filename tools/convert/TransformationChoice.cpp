@@ -25,6 +25,9 @@ const std::set<int64_t> kMethodsWithoutGrids{9603, 9606, 9607, 9636, 1063, 9619}
 const std::set<int64_t> kGeocentricMethods{1031, 1032, 1033, 1034, 1053, 1056, 1061};
 // Geocentric translations, between geographic 2D, geocentric and geographic 3D systems.
 const std::set<int64_t> kTranslationMethods{9603, 1031, 1035};
+// The Helmert transformations between geocentric systems that hold at one epoch alone, which neither the
+// transformer nor PROJ runs.
+const std::set<int64_t> kTimeSpecificMethods{1065, 1066};
 // A change of prime meridian, a step of concatenated operations only.
 constexpr int64_t kLongitudeRotation = 9601;
 // Those of the methods between geographic systems that shift through geocentric coordinates: all but the
@@ -216,9 +219,9 @@ bool TransformationChoice::Offshore(int64_t areaCode) const
 // whose grid is missing, or of its datum by the datum there (met whether a leg reaches its geographic or its
 // geocentric system), those that EPSG replaced by another of them left out. A datum ensemble and its
 // members are joined as PROJ joins them, by a shift of nothing (code 0) named from the ensemble to the
-// member.
-std::map<int64_t, std::vector<TransformationChoice::Leg>> TransformationChoice::LegsOf(int64_t code,
-                                                                                       bool byDatum)
+// member. With timeSpecific, those that hold at one epoch alone are legs too.
+std::map<int64_t, std::vector<TransformationChoice::Leg>>
+TransformationChoice::LegsOf(int64_t code, bool byDatum, bool timeSpecific)
 {
     const auto systemOf = [this](int64_t datum) { return dataset->FindGeographic2dCrsCodeOfDatum(datum); };
     const int64_t datum = dataset->GetDatumCode(code);
@@ -229,10 +232,11 @@ std::map<int64_t, std::vector<TransformationChoice::Leg>> TransformationChoice::
         // At the end, the system's own transformations or its datum's geocentric ones: another geographic
         // system of the datum (its longitude-latitude twin) is not taken for it.
         const bool away = from == datum;
-        const bool geocentric = kGeocentricMethods.contains(row.methodCode);
+        const bool atOneEpoch = timeSpecific && kTimeSpecificMethods.contains(row.methodCode);
+        const bool geocentric = kGeocentricMethods.contains(row.methodCode) || atOneEpoch;
         if (from == to || (!geocentric && (away ? row.sourceCode : row.targetCode) != code) ||
             !(RunsWithoutGrids(row.methodCode) || row.methodCode == kLongitudeRotation ||
-              GridsInstalled(*dataset, row)))
+              GridsInstalled(*dataset, row) || atOneEpoch))
             continue;
         legs[byDatum ? (away ? to : from) : (away ? row.targetCode : row.sourceCode)].push_back(
             {row, away, {}, {}, {}});
@@ -352,8 +356,8 @@ void TransformationChoice::AddRoute(const std::vector<std::pair<const Leg*, bool
 
 void TransformationChoice::AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum)
 {
-    const auto fromSource = LegsOf(sourceCode, byDatum);
-    const auto toTarget = LegsOf(targetCode, byDatum);
+    const auto fromSource = LegsOf(sourceCode, byDatum, false);
+    const auto toTarget = LegsOf(targetCode, byDatum, false);
     const int64_t sourceKey = byDatum ? dataset->GetDatumCode(sourceCode) : sourceCode;
     const int64_t targetKey = byDatum ? dataset->GetDatumCode(targetCode) : targetCode;
     // PROJ goes only through a datum published no earlier than the older of the two, where both have a
@@ -397,6 +401,8 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     candidates.clear();
     between.clear();
     ownOutside.clear();
+    timeSpecific.clear();
+    timeSpecificAlone = false;
     exactBallpark.reset();
     const int64_t sourceCode = from.GeographicCode();
     const int64_t targetCode = to.GeographicCode();
@@ -547,6 +553,9 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     // of a far state's area, which would hold points it never serves.
     std::erase_if(candidates, [&meetsBoth](const Candidate& candidate) { return !meetsBoth(candidate); });
     Rank(Interest(sourceSystem, targetSystem));
+    if (candidates.empty() && own.empty())
+        timeSpecific =
+            FindTimeSpecific(sourceCode, targetCode, systemAreas, Interest(sourceSystem, targetSystem));
     if (candidates.empty())
         ownOutside = std::move(own);
     if (!runs || std::all_of(candidates.begin(), candidates.end(),
@@ -616,6 +625,66 @@ bool TransformationChoice::KeepsExactBallpark(const std::optional<Vek::geo2::Are
                                            ThroughGrids(row.methodCode);
                                 });
         });
+}
+
+std::string TransformationChoice::FindTimeSpecific(int64_t sourceCode, int64_t targetCode,
+                                                   const std::vector<Vek::geo2::AreaBox>& systemAreas,
+                                                   const std::optional<Vek::geo2::AreaBox>& interest)
+{
+    const int64_t sourceDatum = dataset->GetDatumCode(sourceCode);
+    const int64_t targetDatum = dataset->GetDatumCode(targetCode);
+    if (sourceDatum == 0 || targetDatum == 0 || sourceDatum == targetDatum)
+        return {};
+    const auto named = [](const Vek::geo2::EpsgDatabase::TransformationRow& row)
+    { return row.code == 0 ? row.name : "EPSG:" + std::to_string(row.code) + " " + row.name; };
+    // Where the way is exact (0 m) over the whole area PROJ works in, PROJ looks no further, not even for its
+    // ballpark, and has no answer; else its ballpark, which runs, goes before the way, which does not.
+    const auto exact = [&interest](const std::vector<Vek::geo2::EpsgDatabase::TransformationRow>& rows,
+                                   const Vek::geo2::AreaBox& box)
+    {
+        return (!interest || Contains(box, *interest)) &&
+               std::all_of(rows.begin(), rows.end(),
+                           [](const auto& row) { return row.accuracyStated && row.accuracy == 0.0; });
+    };
+    // As PROJ meets them: between the datums' own systems first, and only then through a third datum, over
+    // an area that meets both systems'.
+    for (const auto& [row, fromDatum, toDatum] : dataset->TransformationsOfDatum(sourceDatum))
+        if (Vek::geo2::area_of_use_degrees area; kTimeSpecificMethods.contains(row.methodCode) &&
+                                                 (fromDatum == targetDatum || toDatum == targetDatum) &&
+                                                 dataset->GetAreaOfUse(row.areaCode, area))
+        {
+            timeSpecificAlone = exact({row}, Vek::geo2::AreaBox::Of(area));
+            return named(row);
+        }
+    const auto fromSource = LegsOf(sourceCode, true, true);
+    const auto toTarget = LegsOf(targetCode, true, true);
+    for (const auto& [third, firsts] : fromSource)
+    {
+        const auto seconds = toTarget.find(third);
+        if (third == sourceDatum || third == targetDatum || seconds == toTarget.end())
+            continue;
+        for (const Leg& first : firsts)
+            for (const Leg& second : seconds->second)
+            {
+                Vek::geo2::area_of_use_degrees one;
+                Vek::geo2::area_of_use_degrees other;
+                if (!(kTimeSpecificMethods.contains(first.row.methodCode) ||
+                      kTimeSpecificMethods.contains(second.row.methodCode)) ||
+                    !dataset->GetAreaOfUse(first.row.areaCode, one) ||
+                    !dataset->GetAreaOfUse(second.row.areaCode, other))
+                    continue;
+                const auto overlap =
+                    Vek::geo2::AreaBox::Overlap(Vek::geo2::AreaBox::Of(one), Vek::geo2::AreaBox::Of(other));
+                if (overlap &&
+                    std::all_of(systemAreas.begin(), systemAreas.end(),
+                                [&overlap](const Vek::geo2::AreaBox& area) { return Meets(*overlap, area); }))
+                {
+                    timeSpecificAlone = exact({first.row, second.row}, *overlap);
+                    return named(first.row) + " and " + named(second.row);
+                }
+            }
+    }
+    return {};
 }
 
 void TransformationChoice::AddMissingGrids(int64_t sourceCode, int64_t targetCode)

@@ -39,6 +39,12 @@ public:
     // The names of the dataset's own transformations between the two systems when there are some and none
     // of them meets the areas of use of both systems: PROJ then looks no further than its ballpark.
     const std::vector<std::string>& OwnOutsideTheArea() const { return ownOutside; }
+    // Where nothing of the dataset runs between the two: EPSG's transformation between their datums, or the
+    // two of a route through a third datum, that holds at one epoch alone (a time-specific Helmert), which
+    // neither the transformer nor PROJ runs; empty where there is none.
+    const std::string& TimeSpecific() const { return timeSpecific; }
+    // Whether PROJ then has that way alone, which it cannot run either, and no ballpark.
+    bool TimeSpecificAlone() const { return timeSpecificAlone; }
     // The point, given in the source's units, converted by the candidate whose area of use holds it; refused
     // with the reason where none does. Where PROJ would take one whose grid is missing, the next stands in,
     // and notice receives, once for each, the missing grid and what stands in for it. False, with the point
@@ -127,7 +133,7 @@ private:
         // The systems a concatenated operation reaches between its steps.
         std::vector<int64_t> passes;
     };
-    std::map<int64_t, std::vector<Leg>> LegsOf(int64_t code, bool byDatum);
+    std::map<int64_t, std::vector<Leg>> LegsOf(int64_t code, bool byDatum, bool timeSpecific);
     // A route of the legs, each run forward or backwards, over the overlap of their areas; none where they
     // do not overlap.
     void AddRoute(const std::vector<std::pair<const Leg*, bool>>& route);
@@ -135,6 +141,10 @@ private:
     // by datum, a third datum) that both have transformations with, as PROJ chains them: each pair of them
     // over the overlap of their areas.
     void AddRoutesThroughThird(int64_t sourceCode, int64_t targetCode, bool byDatum);
+    // The way between the two datums that holds at one epoch alone, over an area that meets the systems'.
+    std::string FindTimeSpecific(int64_t sourceCode, int64_t targetCode,
+                                 const std::vector<Vek::geo2::AreaBox>& systemAreas,
+                                 const std::optional<Vek::geo2::AreaBox>& interest);
     // The grid transformations between the two systems, and EPSG's concatenated operations with a grid step,
     // whose grid files are missing.
     void AddMissingGrids(int64_t sourceCode, int64_t targetCode);
@@ -171,6 +181,8 @@ private:
     std::vector<Candidate> candidates;
     std::set<int64_t> between;
     std::vector<std::string> ownOutside;
+    std::string timeSpecific;
+    bool timeSpecificAlone = false;
     // PROJ's ballpark where it is a change of prime meridian alone, which PROJ states exact and so takes at a
     // point before any candidate of a lesser accuracy; null where PROJ has another ballpark or leaves it out.
     std::unique_ptr<BallparkRoute> exactBallpark;

@@ -271,6 +271,9 @@ std::string DatumName(const WktCrs& crs)
     return datum ? datum->name() : std::string();
 }
 
+// The transformer's code for the zero shift it stands in with between datums it knows no shift between.
+constexpr int64_t kZeroShiftCode = 100;
+
 // Between two datums that no shift joins (neither text gives one, and the dataset, where there is one, knows
 // none either: the transformer's zero shift stands in) the points are converted as if the datums were one:
 // off by the whole shift between them, often hundreds of metres. The user is told so once, and not told to
@@ -278,7 +281,6 @@ std::string DatumName(const WktCrs& crs)
 bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, bool withDataset,
                       const WktTransformer& transformer)
 {
-    constexpr int64_t kZeroShiftCode = 100;
     bool unique = true;
     // The transformer meets two datums on one ellipsoid, or on GRS 1980 and WGS 84, as one: no known shift
     // either, unless both are systems it takes for WGS 84 itself.
@@ -555,6 +557,8 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     // up.
     std::unique_ptr<Vek::tools::TransformationChoice> choice;
     std::vector<std::string> ownOutside;
+    std::string timeSpecific;
+    bool timeSpecificAlone = false;
     bool choiceStandsForGrid = false;
     if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
     {
@@ -563,6 +567,8 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         if (!choice->SetUp(*dataset, source, target))
         {
             ownOutside = choice->OwnOutsideTheArea();
+            timeSpecific = choice->TimeSpecific();
+            timeSpecificAlone = choice->TimeSpecificAlone();
             choice.reset();
         }
         Vek::tools::GridTransformation grid = Vek::tools::FindGridTransformation(
@@ -660,12 +666,30 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
                      error.empty() ? "" : ": ", sourceFault ? "SOURCE " : "TARGET ", error.c_str());
         return 1;
     }
+    // EPSG's way between the datums holds at one epoch alone, and neither the transformer nor PROJ runs it: a
+    // shift is known. Where PROJ has that way alone, the zero shift that would stand in is no answer; else
+    // PROJ takes its ballpark, and so does the tool, saying why.
+    const bool atOneEpoch =
+        !passThrough && !refuseAll && !throughGrid && !choice && !timeSpecific.empty() &&
+        (transformer->TransformationCode() == 0 || transformer->TransformationCode() == kZeroShiftCode);
+    if (atOneEpoch)
+    {
+        refuseAll = timeSpecificAlone;
+        std::fprintf(stderr,
+                     "%s: %s, the dataset's way between the datums %s and %s, holds at one epoch alone "
+                     "(a time-specific transformation), which is not run here, nor by PROJ: %s\n",
+                     kProgram, timeSpecific.c_str(), DatumName(source).c_str(), DatumName(target).c_str(),
+                     timeSpecificAlone ? "every point is refused"
+                                       : "the points are converted as if they were one datum, latitude and "
+                                         "longitude kept as they are (PROJ's ballpark)");
+    }
     NoteUnconvertedHeights(source, target);
     // The dataset's choice point by point is a known shift, whatever stand-in the transformer set up.
     std::unique_ptr<Vek::tools::BallparkRoute> ballpark;
     if (!passThrough && !refuseAll && !throughGrid && !choice &&
-        (ownOutside.empty() ? NoteUnknownShift(source, target, dataset != nullptr, *transformer)
-                            : NoteOwnOutsideTheArea(source, target, ownOutside)))
+        (atOneEpoch ||
+         (ownOutside.empty() ? NoteUnknownShift(source, target, dataset != nullptr, *transformer)
+                             : NoteOwnOutsideTheArea(source, target, ownOutside))))
     {
         ballpark = std::make_unique<Vek::tools::BallparkRoute>();
         if (!ballpark->SetUp(dataset.get(), source, target))

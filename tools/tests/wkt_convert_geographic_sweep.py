@@ -90,6 +90,16 @@ CASES = [
     (4818, 3819, (36.6666666667, 48.0), "gives way to PROJ's ballpark", False),
     (3819, 4818, (19.0, 48.0), "gives way to PROJ's ballpark", False),
     (4803, 4230, (1.2580880679581006, 39.55340933880788), None, False),
+    # EPSG's way between two datums that holds at one epoch alone (a time-specific transformation), which
+    # PROJ does not run either, named, not said to be no known shift nor kept silently. Where it is exact
+    # over the whole area PROJ has nothing else, and every point is refused: between the datums themselves
+    # (NAD83(CSRS)v6 and NAD83(2011) in Oregon), and through a third (IGS14 through ITRF2014 to NAD83(2011)),
+    # both ways. Elsewhere PROJ's ballpark, which PROJ takes before it (UTM zone 9N to NAD83(CSRS)v6).
+    (8316, 8252, (77169.19296227278, 144639.06375956823), "EPSG:9129 NAD83(CSRS)v6 to NAD83(2011) (1)", True),
+    (8252, 8316, (-123.5, 45.8), "EPSG:9129 NAD83(CSRS)v6 to NAD83(2011) (1)", True),
+    (9019, 6318, (-90.0, 40.0), "holds at one epoch alone", True),
+    (6318, 9019, (-90.0, 40.0), "holds at one epoch alone", True),
+    (32609, 8252, (500000.0, 6774482.818146346), "EPSG:9129 NAD83(CSRS)v6 to NAD83(2011) (1)", False),
     # No shift known, with the dataset given: PROJ's ballpark, and standard error says so.
     (2062, 4258, (500000.0, 4000000.0), NO_SHIFT, False),
     (2066, 4326, (150000.0, 150000.0), NO_SHIFT, False),
@@ -254,7 +264,11 @@ def points_of(crs):
 
 def proj(source, target, points):
     """PROJ's answer a point, longitude first, None where it gives none."""
-    transformer = pyproj.Transformer.from_crs(source, target, always_xy=True)
+    try:
+        transformer = pyproj.Transformer.from_crs(source, target, always_xy=True)
+    except pyproj.exceptions.ProjError:
+        # PROJ finds no operation it can run between the two at all.
+        return [None] * len(points)
     xs, ys = transformer.transform([p[0] for p in points], [p[1] for p in points], errcheck=False)
     return [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
 
