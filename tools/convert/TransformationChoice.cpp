@@ -531,10 +531,22 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     const bool oneEnsemble =
         std::any_of(relatives.begin(), relatives.end(),
                     [targetDatum](const auto& relative) { return relative.datumCode == targetDatum; });
-    if (!served() && own.empty() && !oneEnsemble && !rotation)
+    // PROJ finds a transformation between the two datums that holds at one epoch alone between their
+    // geocentric systems; where it is exact (0 m) over the whole area PROJ works in, PROJ takes it for
+    // perfect and looks no further, though it cannot run it (NAD83(CSRS)v6 to NAD83(2011) in Oregon).
+    const auto interest = Interest(sourceSystem, targetSystem);
+    bool exactAtOneEpoch = false;
+    for (const auto& [row, fromDatum, toDatum] : epsg.TransformationsOfDatum(sourceDatum))
+        if (Vek::geo2::area_of_use_degrees area;
+            kTimeSpecificMethods.contains(row.methodCode) &&
+            (fromDatum == targetDatum || toDatum == targetDatum) && row.accuracyStated &&
+            row.accuracy == 0.0 && epsg.GetAreaOfUse(row.areaCode, area) &&
+            (!interest || Contains(Vek::geo2::AreaBox::Of(area), *interest)))
+            exactAtOneEpoch = true;
+    if (!served() && own.empty() && !oneEnsemble && !rotation && !exactAtOneEpoch)
         AddRoutesThroughThird(sourceCode, targetCode, false);
-    if (!served() && own.empty() && !oneEnsemble && !rotation && sourceDatum != 0 && targetDatum != 0 &&
-        sourceDatum != targetDatum)
+    if (!served() && own.empty() && !oneEnsemble && !rotation && !exactAtOneEpoch && sourceDatum != 0 &&
+        targetDatum != 0 && sourceDatum != targetDatum)
         AddRoutesThroughThird(sourceCode, targetCode, true);
     const bool runs = !candidates.empty();
     AddMissingGrids(sourceCode, targetCode);
