@@ -133,9 +133,11 @@ template <typename Candidate> std::string Named(const Candidate& candidate)
                                : "EPSG:" + std::to_string(candidate.code) + " " + candidate.name;
 }
 
-// The part two boxes share as PROJ's intersection has it: boxes that only touch share the edge or corner they
-// touch along. Alaska mainland's area, whose south edge is the Aleutians' north edge, meets the Aleutians';
-// a route through a third system whose legs' areas touch at a border is PROJ's route along that line.
+// The part two boxes share as PROJ's intersection has it: boxes that only touch along a parallel share that
+// line, while boxes that only touch along a meridian share nothing. Alaska mainland's area, whose south edge
+// is the Aleutians' north edge, meets the Aleutians'; a route through a third system whose legs' areas touch
+// at Czechia's south edge is PROJ's route along that line; Egypt's Western Desert, east to 30 degrees, does
+// not meet a UTM zone from 30 degrees east.
 std::optional<Vek::geo2::AreaBox> Shared(const Vek::geo2::AreaBox& a, const Vek::geo2::AreaBox& b)
 {
     if (const auto overlap = Vek::geo2::AreaBox::Overlap(a, b))
@@ -143,7 +145,7 @@ std::optional<Vek::geo2::AreaBox> Shared(const Vek::geo2::AreaBox& a, const Vek:
     for (const double turn : {0.0, 360.0, -360.0})
     {
         const Vek::geo2::AreaBox moved{b.west + turn, b.south, b.east + turn, b.north};
-        if (a.west <= moved.east && moved.west <= a.east && a.south <= moved.north && moved.south <= a.north)
+        if (a.west < moved.east && moved.west < a.east && a.south <= moved.north && moved.south <= a.north)
             return Vek::geo2::AreaBox::Intersection(a, moved);
     }
     return std::nullopt;

@@ -144,6 +144,11 @@ CASES = [
     # S-JTSK to WGS 84 (5) share Czechia's south edge, whose envelope in the Gauss-Kruger grid holds a point
     # just south of it, where that route is more accurate than Czechia's own.
     (5665, 4818, (3607250.896346958, 5383982.849964638), None, False),
+    # Areas that only touch along a meridian do not meet, as in PROJ: ED50 to WGS 84 (5) and (31), Egypt's
+    # Western Desert east to 30 degrees, serve no point of WGS 72BE / UTM zone 36N, which begins there; a point
+    # of the Desert is outside every route that is left, both ways.
+    (23035, 32436, (794533.33418671, 3160122.594711208), OUTSIDE, True),
+    (32436, 23035, (207373.68363023078, 3160029.3282669387), OUTSIDE, True),
     # The reverse of the equal-area map of the US National Atlas takes EPSG's series for the latitude, as PROJ
     # does: in southern Texas it lies 1.4e-8 degree south of the exact inverse.
     (9311, 4267, (253890.888422, -2106171.358976), None, False),
