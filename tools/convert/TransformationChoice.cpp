@@ -566,10 +566,9 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
     // The area PROJ works in is the smaller of the two, so this also leaves out a projected source's envelope
     // of a far state's area, which would hold points it never serves.
     std::erase_if(candidates, [&meetsBoth](const Candidate& candidate) { return !meetsBoth(candidate); });
-    Rank(Interest(sourceSystem, targetSystem));
+    Rank(interest);
     if (candidates.empty() && own.empty())
-        timeSpecific =
-            FindTimeSpecific(sourceCode, targetCode, systemAreas, Interest(sourceSystem, targetSystem));
+        timeSpecific = FindTimeSpecific(sourceCode, targetCode, systemAreas, interest);
     if (candidates.empty())
         ownOutside = std::move(own);
     if (!runs || std::all_of(candidates.begin(), candidates.end(),
@@ -603,7 +602,7 @@ bool TransformationChoice::SetUp(Vek::geo2::EpsgDatabase& epsg, const WktCrs& fr
         if (!targetGeographic->IsValid() || !fromGeographic->IsValid())
             return false;
     }
-    if (KeepsExactBallpark(Interest(sourceSystem, targetSystem)))
+    if (KeepsExactBallpark(interest))
     {
         exactBallpark = std::make_unique<BallparkRoute>();
         if (!exactBallpark->SetUp(&epsg, from, to))

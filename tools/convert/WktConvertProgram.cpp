@@ -312,10 +312,10 @@ bool NoteOwnOutsideTheArea(const WktCrs& source, const WktCrs& target, const std
         list += (list.empty() ? "" : ", ") + name;
     std::fprintf(
         stderr,
-        "vek_wkt_convert: no transformation between the datums %s and %s serves the area of use of "
-        "both systems (%s): the points are converted as if they were one datum, latitude and longitude "
-        "kept as they are (PROJ's ballpark)\n",
-        DatumName(source).c_str(), DatumName(target).c_str(), list.c_str());
+        "%s: no transformation between the datums %s and %s serves the area of use of both systems (%s): "
+        "the points are converted as if they were one datum, latitude and longitude kept as they are "
+        "(PROJ's ballpark)\n",
+        kProgram, DatumName(source).c_str(), DatumName(target).c_str(), list.c_str());
     return true;
 }
 
