@@ -3,9 +3,9 @@
 #include "engine/api/tm_results.h"
 #include "engine/store/failure.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -52,11 +53,11 @@ namespace
 {
 // The mark between a target's name and the writer's process id in the name of a file being written.
 constexpr const char* kTemporaryMark = ".~tmp";
-// Tries of a further name when one is taken; more would mean someone plants names faster than we count.
+// Tries of a further name when one is taken, which a random name is only by a chance of one in 2^64 a file.
 constexpr int kNameTries = 100;
 
 // The process whose write a file beside the target was, from a name "TARGET.~tmpPID" or
-// "TARGET.~tmpPID.N"; 0 when the name is no such file's.
+// "TARGET.~tmpPID.SUFFIX" with a suffix of hexadecimal digits; 0 when the name is no such file's.
 pid_t writer_of(std::string_view name, std::string_view target)
 {
     if (!name.starts_with(target) || !name.substr(target.size()).starts_with(kTemporaryMark))
@@ -64,10 +65,11 @@ pid_t writer_of(std::string_view name, std::string_view target)
     name.remove_prefix(target.size() + std::strlen(kTemporaryMark));
     const std::size_t dot = name.find('.');
     const std::string_view pid = name.substr(0, dot);
-    const std::string_view count = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    const auto digits = [](std::string_view text)
-    { return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == text.npos; };
-    if (!digits(pid) || (dot != std::string_view::npos && !digits(count)))
+    const std::string_view suffix = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    const auto digits = [](std::string_view text, std::size_t most, const char* allowed)
+    { return !text.empty() && text.size() <= most && text.find_first_not_of(allowed) == text.npos; };
+    if (!digits(pid, 9, "0123456789") ||
+        (dot != std::string_view::npos && !digits(suffix, 16, "0123456789abcdef")))
         return 0;
     return static_cast<pid_t>(std::stol(std::string(pid)));
 }
@@ -91,13 +93,23 @@ void remove_dead_writers_files(const std::filesystem::path& target)
     }
 }
 
-// A file of a name of its own beside the target, opened for writing; never one that was there.
+// A file of a name of its own beside the target, opened for writing; never one that was there. The name
+// holds the writer's process id, by which a later write knows a dead writer's file, and 64 random bits, so
+// that no one can take the names a write will try before it tries them.
 int create_beside(const std::string& target, std::string& temporary)
 {
-    static std::atomic<unsigned> s_count{0};
     for (int tries = 0; tries < kNameTries; ++tries)
     {
-        temporary = target + kTemporaryMark + std::to_string(::getpid()) + "." + std::to_string(s_count++);
+        uint64_t bits = 0;
+        if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
+        {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(bits));
+        temporary = target + kTemporaryMark + std::to_string(::getpid()) + "." + suffix;
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -298,4 +298,39 @@ TEST(SavedFiles, ASaveSplitsAHardLinkAndTheOtherNameKeepsTheOldFile)
         EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
     }
 }
+
+// Names beside the target that someone took before the write, as files or as links to a file of theirs: the
+// write picks a name no one can know beforehand, and leaves theirs as they are.
+TEST(SavedFiles, NamesTakenBesideTheFileDoNotStopAWrite)
+{
+    TempFolder folder;
+    ScriptedNotifier notifier;
+    SavedFileSource source(folder / "source.pro");
+    const std::string theirs = folder.Write("theirs", "their file");
+    for (const SavedFileWriter& writer : SavedFileWriters())
+    {
+        SCOPED_TRACE(writer.label);
+        const std::string name = std::string("taken") + writer.extension;
+        std::vector<std::string> taken;
+        for (int n = 0; n < 200; ++n)
+        {
+            const std::string stem = name + ".~tmp" + std::to_string(::getpid());
+            taken.push_back(stem + "." + std::to_string(n));
+            if (n % 2 == 0)
+                folder.Write(taken.back(), "taken");
+            else
+                std::filesystem::create_symlink(theirs, folder / taken.back());
+        }
+        taken.push_back(name + ".~tmp" + std::to_string(::getpid()));
+        folder.Write(taken.back(), "taken");
+        ASSERT_TRUE(writer.write(source.project, folder / name)) << source.project.m_strMessage.str();
+        std::size_t beside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            beside += entry.path().filename().string().starts_with(name + ".~tmp") ? 1 : 0;
+        EXPECT_EQ(beside, taken.size());
+        for (std::size_t n = 0; n < taken.size(); n += 2)
+            EXPECT_EQ(folder.Read(taken[n]), "taken") << taken[n];
+    }
+    EXPECT_EQ(folder.Read("theirs"), "their file");
+}
 } // namespace
