@@ -24,16 +24,9 @@ std::map<int, std::unique_ptr<context>>& contexts()
 }
 int g_next_handle = 1;
 
-context* find(int handle)
-{
-    std::lock_guard guard(g_contexts_mutex);
-    const auto found = contexts().find(handle);
-    return found == contexts().end() ? nullptr : found->second.get();
-}
-
 int run(int handle, bool need_project, bool changes, const std::function<void(context&)>& call)
 {
-    context* c = find(handle);
+    context* c = context_of(handle);
     if (!c)
         return TM_ERR_CONTEXT;
     if (need_project && !c->open)
@@ -61,6 +54,13 @@ int run(int handle, bool need_project, bool changes, const std::function<void(co
     }
 }
 } // namespace
+
+context* context_of(int handle)
+{
+    std::lock_guard guard(g_contexts_mutex);
+    const auto found = contexts().find(handle);
+    return found == contexts().end() ? nullptr : found->second.get();
+}
 
 int32_t context::add(record r)
 {

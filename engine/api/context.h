@@ -61,6 +61,8 @@ int changing_project(int handle, const std::function<void(context&)>& call);
 int with_context(int handle, const std::function<void(context&)>& call);
 
 int create_context();
+// The context behind a handle; null when there is none.
+context* context_of(int handle);
 bool destroy_context(int handle);
 
 // Copies a text into a caller's buffer of size bytes, cut to size - 1 characters and terminated.

@@ -11,46 +11,53 @@ using namespace Vek::engine;
 
 namespace
 {
-attribute_row* find_row(record& r, int definition, int element)
+template <class Record>
+auto find_row(Record& r, int definition, int element) -> decltype(&r.attributes.front())
 {
-    for (attribute_row& row : r.attributes)
+    for (auto& row : r.attributes)
         if (row.definition == definition && row.element == element)
             return &row;
     return nullptr;
 }
 
-struct located
-{
-    attribute_row* row;
-    const attribute_field* field;
-};
-
-// The row and field of a named value; with make, a missing row is added with zero values.
-located locate(context& c, int definition, const char* name, int record, int element, attribute_kind kind,
-               bool make)
+// The field of a named value.
+const attribute_field& field_of(const context& c, int definition, const char* name, int element,
+                                attribute_kind kind)
 {
     const attribute_definition& d = c.data.definition(definition);
     const attribute_field* field = d.find(text_in(name, attribute_name_length + 1));
     require(field != nullptr, TM_ERR_NOT_FOUND);
     require(field->kind == kind, TM_ERR_TYPE);
     require(element >= 1, TM_ERR_ARGUMENT);
-    Vek::engine::record& r = c.data.live(record);
-    attribute_row* row = find_row(r, definition, element);
-    if (!row)
-    {
-        require(make, TM_ERR_NOT_FOUND);
-        r.attributes.push_back(attribute_row{definition, element, std::vector<uint8_t>(d.size)});
-        row = &r.attributes.back();
-    }
-    return {row, field};
+    return *field;
+}
+
+// The row of a value to read.
+const attribute_row& row_to_read(const context& c, int definition, int record, int element)
+{
+    const attribute_row* row = find_row(c.data.live(record), definition, element);
+    require(row != nullptr, TM_ERR_NOT_FOUND);
+    return *row;
+}
+
+// The row of a value to write, added with zero values when missing.
+attribute_row& row_to_write(context& c, int definition, int record, int element)
+{
+    Vek::engine::record& r = c.data.writable(record);
+    if (attribute_row* row = find_row(r, definition, element))
+        return *row;
+    r.attributes.push_back(
+        attribute_row{definition, element, std::vector<uint8_t>(c.data.definition(definition).size)});
+    return r.attributes.back();
 }
 
 template <class T>
-T get_value(context& c, int definition, const char* name, int record, int element, attribute_kind kind)
+T get_value(const context& c, int definition, const char* name, int record, int element, attribute_kind kind)
 {
-    const located at = locate(c, definition, name, record, element, kind, false);
+    const attribute_field& field = field_of(c, definition, name, element, kind);
+    const attribute_row& row = row_to_read(c, definition, record, element);
     T value;
-    std::memcpy(&value, at.row->bytes.data() + at.field->offset, sizeof value);
+    std::memcpy(&value, row.bytes.data() + field.offset, sizeof value);
     return value;
 }
 
@@ -58,8 +65,9 @@ template <class T>
 void put_value(context& c, int definition, const char* name, int record, int element, attribute_kind kind,
                T value)
 {
-    const located at = locate(c, definition, name, record, element, kind, true);
-    std::memcpy(at.row->bytes.data() + at.field->offset, &value, sizeof value);
+    const attribute_field& field = field_of(c, definition, name, element, kind);
+    std::memcpy(row_to_write(c, definition, record, element).bytes.data() + field.offset, &value,
+                sizeof value);
 }
 
 // A row moved to a new layout keeps the values of the fields that keep their name and kind.
@@ -87,7 +95,7 @@ int TM_LoadAttribDefFile(int context, const char* path)
             const std::vector<uint8_t> bytes = load_file(text_in(path, 4096));
             const auto loaded = parse_attribute_definitions(std::string(bytes.begin(), bytes.end()));
             require(loaded.has_value(), TM_ERR_FORMAT);
-            project& p = c.data.content();
+            project& p = c.data.writable_content();
             for (const attribute_definition& d : *loaded)
             {
                 auto same = std::find_if(p.definitions.begin(), p.definitions.end(),
@@ -127,7 +135,7 @@ int TM_RecHasAttribute(int context, int definition, int record, int* has)
                         [&](Vek::engine::context& c)
                         {
                             c.data.definition(definition);
-                            Vek::engine::record& r = c.data.live(record);
+                            const Vek::engine::record& r = c.data.live(record);
                             const bool found = std::any_of(r.attributes.begin(), r.attributes.end(),
                                                            [&](const attribute_row& row)
                                                            { return row.definition == definition; });
@@ -192,9 +200,10 @@ int TM_GetStringAttrib(int context, int definition, const char* name, int record
         [&](Vek::engine::context& c)
         {
             require(size > 0, TM_ERR_ARGUMENT);
-            const located at = locate(c, definition, name, record, element, attribute_kind::text, false);
-            const char* stored = reinterpret_cast<const char*>(at.row->bytes.data() + at.field->offset);
-            copy_out(std::string(stored, ::strnlen(stored, static_cast<std::size_t>(at.field->size))), value,
+            const attribute_field& field = field_of(c, definition, name, element, attribute_kind::text);
+            const attribute_row& row = row_to_read(c, definition, record, element);
+            const char* stored = reinterpret_cast<const char*>(row.bytes.data() + field.offset);
+            copy_out(std::string(stored, ::strnlen(stored, static_cast<std::size_t>(field.size))), value,
                      static_cast<std::size_t>(size));
         });
 }
@@ -208,10 +217,9 @@ int TM_PutStringAttrib(int context, int definition, const char* name, int record
         {
             require(size > 0, TM_ERR_ARGUMENT);
             const std::string text = text_in(value, static_cast<std::size_t>(size));
-            const located at = locate(c, definition, name, record, element, attribute_kind::text, true);
-            uint8_t* stored = at.row->bytes.data() + at.field->offset;
-            std::memset(stored, 0, static_cast<std::size_t>(at.field->size));
-            std::memcpy(stored, text.data(),
-                        std::min(text.size(), static_cast<std::size_t>(at.field->size) - 1));
+            const attribute_field& field = field_of(c, definition, name, element, attribute_kind::text);
+            uint8_t* stored = row_to_write(c, definition, record, element).bytes.data() + field.offset;
+            std::memset(stored, 0, static_cast<std::size_t>(field.size));
+            std::memcpy(stored, text.data(), std::min(text.size(), static_cast<std::size_t>(field.size) - 1));
         });
 }

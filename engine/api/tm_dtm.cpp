@@ -5,10 +5,11 @@
 
 #include "core/log/VLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <span>
 #include <utility>
+#include <vector>
 
 using namespace Vek::engine;
 
@@ -75,26 +76,31 @@ void settings_in(Settings& target, double real1, double real2, double real3, con
 }
 
 // The point's links in every DTM, layer after layer, read where the DTMs hold them: a caller asks for the
-// count and then for each link in turn.
-std::size_t link_count(const context& c, int point_number)
+// count and then for each link in turn. A DTM links only the points it was linked with that the store still
+// holds, not points the store gave their numbers since.
+std::vector<int32_t> links_of(const context& c, int point_number)
 {
-    std::size_t count = 0;
-    for (const auto& [layer, surface] : c.dtms)
-        count += surface.adjacency.links_at(point_number).size();
-    return count;
-}
-
-int32_t link_of(const context& c, int point_number, int index)
-{
-    require(index >= 1, TM_ERR_ARGUMENT);
-    auto k = static_cast<std::size_t>(index - 1);
+    std::vector<int32_t> links;
     for (const auto& [layer, surface] : c.dtms)
     {
-        const std::span<const int32_t> linked = surface.adjacency.links_at(point_number);
-        if (k < linked.size())
-            return linked[k];
-        k -= linked.size();
+        if (!linked_number(c.data, surface, point_number))
+            continue;
+        for (const int32_t linked : surface.adjacency.links_at(point_number))
+            if (linked_number(c.data, surface, linked))
+                links.push_back(linked);
     }
+    return links;
+}
+
+// The DTM's lowest point number that no other layer's DTM answers to: the store may have given one of its
+// numbers to a point of that other DTM's layer, which linked with it first.
+int32_t free_start(const context& c, int layer, const dtm& surface)
+{
+    for (const int32_t number : surface.adjacency.numbers())
+        if (std::none_of(c.dtms.begin(), c.dtms.end(),
+                         [&](const auto& other)
+                         { return other.first != layer && other.second.start == number; }))
+            return number;
     throw failure(TM_ERR_ARGUMENT);
 }
 } // namespace
@@ -122,6 +128,7 @@ int TM_DtmLink(int context, int layer, int* start)
         {
             check_layer(c, layer);
             dtm surface = link_layer(c.data, layer, c.links);
+            surface.start = free_start(c, layer, surface);
             if (surface.left_out > 0)
                 VLog::Log(
                     VLog::Warning,
@@ -222,13 +229,19 @@ int TM_SetLinkSettings(int context, double angle, double distance, double value3
 int TM_NumLinksAtPnt(int context, int pointNumber, int* count)
 {
     return with_project(context, [&](Vek::engine::context& c)
-                        { out(count, static_cast<int>(link_count(c, pointNumber))); });
+                        { out(count, static_cast<int>(links_of(c, pointNumber).size())); });
 }
 
 int TM_LinkPnt(int context, int pointNumber, int index, int* linked)
 {
     return with_project(context,
-                        [&](Vek::engine::context& c) { out(linked, link_of(c, pointNumber, index)); });
+                        [&](Vek::engine::context& c)
+                        {
+                            const std::vector<int32_t> links = links_of(c, pointNumber);
+                            require(index >= 1 && static_cast<std::size_t>(index) <= links.size(),
+                                    TM_ERR_ARGUMENT);
+                            out(linked, links[static_cast<std::size_t>(index - 1)]);
+                        });
 }
 
 int TM_GetContourSettings(int context, double* interval, double* value2, double* reference, int* values4to16,

@@ -43,7 +43,7 @@ int TM_NewLayer(int context, int colour, int colour2, int dtm, int visible, int 
                             {
                                 const std::string text = layer_name_in(name);
                                 require(c.data.find_layer(text) < 0, TM_ERR_ARGUMENT);
-                                auto& layers = c.data.content().layers;
+                                auto& layers = c.data.writable_content().layers;
                                 layers.push_back(layer{.name = text,
                                                        .colour = colour,
                                                        .colour2 = colour2,
@@ -61,7 +61,7 @@ int TM_DeleteLayer(int context, int index)
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                project& p = c.data.content();
+                                project& p = c.data.writable_content();
                                 require(index >= 1 && index < static_cast<int>(p.layers.size()),
                                         TM_ERR_ARGUMENT);
                                 drop_records_on(c, index, -1);
@@ -148,7 +148,7 @@ int TM_SetCurrentLayer(int context, const char* name)
                         {
                             const int32_t found = c.data.find_layer(layer_name_in(name));
                             require(found >= 0, TM_ERR_NOT_FOUND);
-                            c.data.content().current_layer = found;
+                            c.data.writable_content().current_layer = found;
                         });
 }
 
@@ -203,7 +203,7 @@ int TM_SetLayerIsolate(int context, int on, int index)
                                 require(on == 0 || on == 1, TM_ERR_ARGUMENT);
                                 if (on)
                                     c.data.layer_at(index);
-                                project& p = c.data.content();
+                                project& p = c.data.writable_content();
                                 p.isolate_on = on;
                                 p.isolate_layer = on ? index : -1;
                             });

@@ -184,8 +184,9 @@ int TM_SetAppVersion(int context, int major, int minor)
     return with_project(context,
                         [&](Vek::engine::context& c)
                         {
-                            c.data.content().app_major = major;
-                            c.data.content().app_minor = minor;
+                            project& p = c.data.writable_content();
+                            p.app_major = major;
+                            p.app_minor = minor;
                         });
 }
 
@@ -257,7 +258,7 @@ int TM_SetUnitSettings(int context, double factor, double value2, double value3,
                                 for (std::size_t i = 0; i < 6; ++i)
                                     u.texts[i] =
                                         texts[i] ? text_in(texts[i], TM_UNIT_TEXT_SIZE - 1) : std::string();
-                                c.data.content().units = u;
+                                c.data.writable_content().units = u;
                             });
 }
 
@@ -304,7 +305,7 @@ int TM_GetImageInfo(int context, int index, double* a, double* b, double* c, dou
     return with_project(context,
                         [&](Vek::engine::context& x)
                         {
-                            const auto& images = x.data.content().images;
+                            const auto& images = x.data.writable_content().images;
                             require(index >= 0 && index < static_cast<int>(images.size()), TM_ERR_ARGUMENT);
                             const image& i = images[index];
                             out(a, i.reals[0]);
@@ -325,7 +326,7 @@ int TM_NewImage(int context, double a, double b, double c, double d, int value, 
                             [&](Vek::engine::context& x)
                             {
                                 require(view >= 0 && view < view_count, TM_ERR_ARGUMENT);
-                                auto& images = x.data.content().images;
+                                auto& images = x.data.writable_content().images;
                                 images.push_back(image{{a, b, c, d}, value, view, text_in(name, 255)});
                                 out(index, static_cast<int>(images.size()) - 1);
                             });

@@ -25,18 +25,34 @@ record new_record(record_type type, context& c, int layer, int view)
     return r;
 }
 
-record& point_by_number(context& c, int number)
+int32_t point_handle(const context& c, int number)
 {
     const int32_t handle = c.data.point_record(number);
     require(handle != 0, TM_ERR_NOT_FOUND);
-    return c.data.live(handle);
+    return handle;
 }
 
-record& line(context& c, int handle)
+const record& point_by_number(const context& c, int number)
 {
-    record& r = c.data.live(handle);
-    require(r.type == record_type::polyline || r.type == record_type::set, TM_ERR_TYPE);
+    return c.data.live(point_handle(c, number));
+}
+
+bool is_line(const record& r)
+{
+    return r.type == record_type::polyline || r.type == record_type::set;
+}
+
+const record& line(const context& c, int handle)
+{
+    const record& r = c.data.live(handle);
+    require(is_line(r), TM_ERR_TYPE);
     return r;
+}
+
+record& writable_line(context& c, int handle)
+{
+    require(is_line(c.data.live(handle)), TM_ERR_TYPE);
+    return c.data.writable(handle);
 }
 
 void check_range(int first, int last, std::size_t count)
@@ -93,7 +109,7 @@ int TM_SetRecInfo(int context, int record, int item, int value)
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                Vek::engine::record& r = c.data.live(record);
+                                Vek::engine::record& r = c.data.writable(record);
                                 switch (item)
                                 {
                                 case TM_ITEM_COLOUR:
@@ -136,8 +152,10 @@ int TM_GetRecName(int context, int record, int size, char* name)
 
 int TM_PutRecName(int context, int record, int length, const char* name)
 {
-    return changing_project(context, [&](Vek::engine::context& c)
-                            { c.data.live(record).name = counted_text(name, length, record_name_length); });
+    return changing_project(context,
+                            [&](Vek::engine::context& c) {
+                                c.data.writable(record).name = counted_text(name, length, record_name_length);
+                            });
 }
 
 int TM_DeleteRecs(int context, int record)
@@ -283,7 +301,7 @@ int TM_PutPtXyz(int context, int pointNumber, double x, double y, double z)
                             [&](Vek::engine::context& c)
                             {
                                 require_finite({x, y, z});
-                                Vek::engine::record& p = point_by_number(c, pointNumber);
+                                Vek::engine::record& p = c.data.writable(point_handle(c, pointNumber));
                                 p.x = x;
                                 p.y = y;
                                 p.z = z;
@@ -313,7 +331,7 @@ int TM_PutPtLabel(int context, int record, double size, double dx, double dy, do
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                Vek::engine::record& p = c.data.live(record, record_type::point);
+                                Vek::engine::record& p = c.data.writable(record, record_type::point);
                                 p.labelled = true;
                                 p.label = point_label{{size, dx, dy, angle, spacing},
                                                       {value1, value2, shown, font, value5, value6}};
@@ -375,7 +393,7 @@ int TM_PlineAddCp(int context, int record, int index, double x, double y)
         [&](Vek::engine::context& c)
         {
             require_finite({x, y});
-            Vek::engine::record& r = c.data.live(record, record_type::polyline);
+            Vek::engine::record& r = c.data.writable(record, record_type::polyline);
             check_range(index, index, r.line->vertices.size() + 1);
             r.line->vertices.insert(r.line->vertices.begin() + (index - 1), vertex_xy{x, y});
         });
@@ -386,7 +404,7 @@ int TM_PlineDeleteCp(int context, int record, int index)
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                Vek::engine::record& r = c.data.live(record, record_type::polyline);
+                                Vek::engine::record& r = c.data.writable(record, record_type::polyline);
                                 check_range(index, index, r.line->vertices.size());
                                 r.line->vertices.erase(r.line->vertices.begin() + (index - 1));
                             });
@@ -398,7 +416,7 @@ int TM_PlineMoveCp(int context, int record, int index, double x, double y)
                             [&](Vek::engine::context& c)
                             {
                                 require_finite({x, y});
-                                Vek::engine::record& r = c.data.live(record, record_type::polyline);
+                                Vek::engine::record& r = c.data.writable(record, record_type::polyline);
                                 check_range(index, index, r.line->vertices.size());
                                 r.line->vertices[index - 1] = vertex_xy{x, y};
                             });
@@ -418,12 +436,13 @@ int TM_PlineGetHeader(int context, int record, int* value, double* station, doub
 
 int TM_PlineSetHeader(int context, int record, int value, double station, double elevation)
 {
-    return changing_project(context,
-                            [&](Vek::engine::context& c)
-                            {
-                                require_finite({station, elevation});
-                                line(c, record).line->header = line_header{value, station, elevation};
-                            });
+    return changing_project(
+        context,
+        [&](Vek::engine::context& c)
+        {
+            require_finite({station, elevation});
+            writable_line(c, record).line->header = line_header{value, station, elevation};
+        });
 }
 
 int TM_PlineReverse(int context, int record, int first, int last)
@@ -431,7 +450,7 @@ int TM_PlineReverse(int context, int record, int first, int last)
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                Vek::engine::record& r = c.data.live(record, record_type::polyline);
+                                Vek::engine::record& r = c.data.writable(record, record_type::polyline);
                                 check_range(first, last, r.line->vertices.size());
                                 std::reverse(r.line->vertices.begin() + (first - 1),
                                              r.line->vertices.begin() + last);
@@ -443,7 +462,7 @@ int TM_CloseRec(int context, int record)
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                Vek::engine::record& r = line(c, record);
+                                Vek::engine::record& r = writable_line(c, record);
                                 if (r.type == record_type::set)
                                 {
                                     require(r.line->entries.size() >= 2, TM_ERR_ARGUMENT);
@@ -493,7 +512,7 @@ int TM_SetAddPt(int context, int, int record, int position, int pointNumber)
         context,
         [&](Vek::engine::context& c)
         {
-            Vek::engine::record& r = c.data.live(record, record_type::set);
+            Vek::engine::record& r = c.data.writable(record, record_type::set);
             require(pointNumber != 0 && pointNumber != INT32_MIN, TM_ERR_ARGUMENT);
             point_by_number(c, std::abs(pointNumber));
             const auto at = std::clamp<std::size_t>(position < 1 ? 0 : static_cast<std::size_t>(position) - 1,
@@ -507,7 +526,7 @@ int TM_SetDelPt(int context, int, int record, int first, int last)
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                Vek::engine::record& r = c.data.live(record, record_type::set);
+                                Vek::engine::record& r = c.data.writable(record, record_type::set);
                                 check_range(first, last, r.line->entries.size());
                                 r.line->entries.erase(r.line->entries.begin() + (first - 1),
                                                       r.line->entries.begin() + last);
@@ -519,7 +538,7 @@ int TM_SetReverseElems(int context, int, int record, int first, int last)
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                Vek::engine::record& r = c.data.live(record, record_type::set);
+                                Vek::engine::record& r = c.data.writable(record, record_type::set);
                                 check_range(first, last, r.line->entries.size());
                                 std::reverse(r.line->entries.begin() + (first - 1),
                                              r.line->entries.begin() + last);
@@ -582,7 +601,7 @@ int TM_ModifyTextRec(int context, int record, int justification, int font, int v
                                             {x, y, z, height, angle, width, slant},
                                             counted_text(text, length, TM_TEXT_LIMIT)};
                                 require(!t.text.empty(), TM_ERR_ARGUMENT);
-                                c.data.live(record, record_type::text).text = std::move(t);
+                                c.data.writable(record, record_type::text).text = std::move(t);
                             });
 }
 
@@ -632,6 +651,6 @@ int TM_ModifyBlockInsert(int context, int record, const char* block, int value1,
                                 block_insert_body b{text_in(block, TM_BLOCK_NAME_SIZE - 1),
                                                     {value1, value2},
                                                     {x, y, z, scaleX, scaleY, scaleZ, rotation}};
-                                c.data.live(record, record_type::block_insert).insert = std::move(b);
+                                c.data.writable(record, record_type::block_insert).insert = std::move(b);
                             });
 }

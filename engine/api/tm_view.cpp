@@ -194,7 +194,7 @@ int TM_SetGridSettings(int context, int view, double dx, double dy, double x0, d
                             {
                                 check_view(view);
                                 require(dx > 0 && dy > 0, TM_ERR_ARGUMENT);
-                                c.data.content().grids[view] =
+                                c.data.writable_content().grids[view] =
                                     grid_settings{dx, dy, x0, y0, on, value1, value2};
                             });
 }
@@ -219,7 +219,7 @@ int TM_SetDisplaySettings(int context, double value, int i1, int i2, int i3, int
     return changing_project(context,
                             [&](Vek::engine::context& c)
                             {
-                                c.data.content().display = display_settings{
+                                c.data.writable_content().display = display_settings{
                                     value, {i1, i2, i3, i4, i5, i6, i7, i8, i9, i10, i11, i12, i13, i14}};
                             });
 }

@@ -38,15 +38,14 @@ side_key side_of(int32_t a, int32_t b)
 }
 
 // The three corners of a triangle whose points all still exist.
-bool corners_of(const store& data, const std::array<int32_t, 3>& triangle,
+bool corners_of(const store& data, const dtm& surface, const std::array<int32_t, 3>& triangle,
                 std::array<const record*, 3>& corners)
 {
     for (std::size_t k = 0; k < 3; ++k)
     {
-        const int32_t handle = data.point_record(triangle[k]);
-        if (handle == 0)
+        corners[k] = linked_number(data, surface, triangle[k]);
+        if (!corners[k])
             return false;
-        corners[k] = &data.live(handle);
     }
     return true;
 }
@@ -335,14 +334,35 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     for (const auto& t : ordered)
         surface.triangles.push_back({spaced[t[0]], spaced[t[1]], spaced[t[2]]});
     surface.adjacency = dtm_adjacency(std::move(spaced), std::move(ordered));
+    surface.serials.reserve(surface.adjacency.numbers().size());
+    for (const int32_t number : surface.adjacency.numbers())
+        surface.serials.push_back(data.live(data.point_record(number)).serial);
     return surface;
+}
+
+const record* linked_point(const store& data, const dtm& surface, std::size_t i)
+{
+    const int32_t handle = data.point_record(surface.adjacency.numbers()[i]);
+    if (handle == 0)
+        return nullptr;
+    const record& r = data.live(handle);
+    return r.serial == surface.serials[i] ? &r : nullptr;
+}
+
+const record* linked_number(const store& data, const dtm& surface, int32_t number)
+{
+    const std::vector<int32_t>& numbers = surface.adjacency.numbers();
+    const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
+    if (at == numbers.end() || *at != number)
+        return nullptr;
+    return linked_point(data, surface, static_cast<std::size_t>(at - numbers.begin()));
 }
 
 std::optional<dtm_height> triangle_height(const store& data, const dtm& surface, std::size_t i, double x,
                                           double y)
 {
     std::array<const record*, 3> r{};
-    if (!corners_of(data, surface.triangles[i], r))
+    if (!corners_of(data, surface, surface.triangles[i], r))
         return std::nullopt;
     const auto z =
         corner_height({dtm_corner{r[0]->x, r[0]->y, r[0]->z}, dtm_corner{r[1]->x, r[1]->y, r[1]->z},

@@ -37,17 +37,25 @@ struct contour_settings
 };
 
 // The triangles hold point numbers: a point moved after the link moves the surface with it, and a triangle
-// with a deleted corner no longer counts.
+// with a deleted corner no longer counts, also once the store gives its number to another point.
 struct dtm
 {
-    int32_t start = 0; // the lowest point number of the DTM, by which callers address it
+    int32_t start = 0; // a point number of the DTM, by which callers address it
     int32_t points = 0;
     // Points of the layer at a position no survey holds, by itself or beside the others, which the link
     // leaves out.
     int32_t left_out = 0;
     std::vector<std::array<int32_t, 3>> triangles;
     dtm_adjacency adjacency;
+    // The serial of each linked point, in the order of adjacency.numbers().
+    std::vector<uint32_t> serials;
 };
+
+// The point adjacency.numbers()[i] of the DTM as the store holds it; nothing once that point is gone,
+// whatever point its number names now.
+const record* linked_point(const store& data, const dtm& surface, std::size_t i);
+// The same by number; nothing for a number the DTM does not hold.
+const record* linked_number(const store& data, const dtm& surface, int32_t number);
 
 struct dtm_height
 {

@@ -43,11 +43,8 @@ dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_su
         point& p = m_points[m_surface.adjacency.point_of(i)];
         p.number = numbers[i];
         p.at = {kNoPlace, kNoPlace, 0.0};
-        if (const int32_t handle = m_data.point_record(numbers[i]))
-        {
-            const record& r = m_data.live(handle);
-            p.at = dtm_corner{r.x, r.y, r.z};
-        }
+        if (const record* r = linked_point(m_data, m_surface, i))
+            p.at = dtm_corner{r->x, r->y, r->z};
     }
     build();
 }
@@ -274,8 +271,8 @@ void dtm_index::follow()
     {
         const uint32_t v = m_surface.adjacency.point_of(i);
         dtm_corner& placed = m_points[v].at;
-        const int32_t handle = m_data.point_record(numbers[i]);
-        if (handle == 0)
+        const record* linked = linked_point(m_data, m_surface, i);
+        if (!linked)
         {
             // A triangle with a corner gone accepts nothing wherever it is listed.
             if (!std::isnan(placed.x))
@@ -286,7 +283,7 @@ void dtm_index::follow()
             }
             continue;
         }
-        const record& r = m_data.live(handle);
+        const record& r = *linked;
         if (r.x == placed.x && r.y == placed.y)
         {
             if (r.z != placed.z)

@@ -104,6 +104,9 @@ struct record
     int32_t info7 = 0;
     int32_t flags = 0;
     int32_t view = 0;
+    // Which record this is within the session, given by the store and never given again: a number or a
+    // handle may come to name another record, this does not. Not stored in the project file.
+    uint32_t serial = 0;
     std::string name;
 
     // point

@@ -4,6 +4,7 @@
 #include "engine/store/failure.h"
 
 #include <iterator>
+#include <limits>
 #include <strings.h>
 
 namespace Vek::engine
@@ -20,8 +21,18 @@ void store::assign(project content)
     index();
 }
 
+uint32_t store::next_serial()
+{
+    // Four thousand million records made in one session: refused rather than given a serial again.
+    require(m_last_serial != std::numeric_limits<uint32_t>::max(), TM_ERR_LIMIT);
+    return ++m_last_serial;
+}
+
 void store::index()
 {
+    for (record& r : m_project.records)
+        if (r.serial == 0 && !r.deleted)
+            r.serial = next_serial();
     m_points.clear();
     m_free.clear();
     m_top = 1;
@@ -90,7 +101,20 @@ bool store::is_live(int32_t handle) const
     return handle >= 1 && handle <= object_count() && !m_project.records[handle - 1].deleted;
 }
 
-record& store::live(int32_t handle)
+const record& store::live(int32_t handle) const
+{
+    require(is_live(handle), TM_ERR_RECORD);
+    return m_project.records[handle - 1];
+}
+
+const record& store::live(int32_t handle, record_type type) const
+{
+    const record& r = live(handle);
+    require(r.type == type, TM_ERR_TYPE);
+    return r;
+}
+
+record& store::writable(int32_t handle)
 {
     require(is_live(handle), TM_ERR_RECORD);
     record& r = m_project.records[handle - 1];
@@ -99,17 +123,11 @@ record& store::live(int32_t handle)
     return r;
 }
 
-const record& store::live(int32_t handle) const
+record& store::writable(int32_t handle, record_type type)
 {
     require(is_live(handle), TM_ERR_RECORD);
-    return m_project.records[handle - 1];
-}
-
-record& store::live(int32_t handle, record_type type)
-{
-    record& r = live(handle);
-    require(r.type == type, TM_ERR_TYPE);
-    return r;
+    require(m_project.records[handle - 1].type == type, TM_ERR_TYPE);
+    return writable(handle);
 }
 
 int32_t store::add(record r, const object_limits& limits)
@@ -117,6 +135,7 @@ int32_t store::add(record r, const object_limits& limits)
     require(object_count() < limits.objects, TM_ERR_LIMIT);
     require(r.layer >= 0 && r.layer < static_cast<int32_t>(m_project.layers.size()), TM_ERR_ARGUMENT);
     require(r.view >= 0 && r.view < view_count, TM_ERR_ARGUMENT);
+    r.serial = next_serial();
     const int32_t handle = object_count() + 1;
     if (r.type == record_type::point)
     {
@@ -141,7 +160,7 @@ void store::reserve(std::size_t more)
 
 void store::remove(int32_t handle)
 {
-    record& r = live(handle);
+    record& r = writable(handle);
     if (r.type == record_type::point)
     {
         ++m_point_changes;

@@ -22,23 +22,29 @@ public:
     store() = default;
     explicit store(project content);
 
+    // Reads go through the const accessors, which change nothing and count nothing; a write asks for a
+    // writable record or the writable content by name.
     const project& content() const { return m_project; }
     // Whole access may move any point: it counts as a point change.
-    project& content()
+    project& writable_content()
     {
         ++m_point_changes;
         return m_project;
     }
-    // Replaces the content and rebuilds the index; throws a failure for duplicate point numbers.
+    // Replaces the content and rebuilds the index; throws a failure for duplicate point numbers. Records
+    // with a serial keep it (a project taken back by undo holds the records it held), the others get one.
     void assign(project content);
 
     int32_t object_count() const { return static_cast<int32_t>(m_project.records.size()); }
     bool is_live(int32_t handle) const;
-    record& live(int32_t handle);
     const record& live(int32_t handle) const;
-    record& live(int32_t handle, record_type type);
+    const record& live(int32_t handle, record_type type) const;
+    // A record to change: a point's counts as a point change.
+    record& writable(int32_t handle);
+    record& writable(int32_t handle, record_type type);
 
-    // Appends a record and gives its handle; a point without a number gets the first free one.
+    // Appends a record with a serial of its own and gives its handle; a point without a number gets the
+    // first free one.
     int32_t add(record r, const object_limits& limits);
     // Makes room for that many more records at once, so that a block of adds moves no record.
     void reserve(std::size_t more);
@@ -56,13 +62,14 @@ public:
 
     const attribute_definition& definition(int32_t index) const;
 
-    // Raised by every access that may add, move, renumber or delete a point: a writable reference to a
-    // point record, whole access to the content, an add or removal of a point. What is built from the
-    // points' positions (a DTM's index) is current while this count is what it was built at.
+    // Raised by every access that may add, move, renumber or delete a point: a writable point record,
+    // writable content, an add or removal of a point; never by a read. What is built from the points'
+    // positions (a DTM's index) is current while this count is what it was built at.
     uint64_t point_changes() const { return m_point_changes; }
 
 private:
     void index();
+    uint32_t next_serial();
     void take_number(int32_t number);
     void free_number(int32_t number);
 
@@ -73,5 +80,6 @@ private:
     std::map<int64_t, int64_t> m_free;
     int64_t m_top = 1; // one past the highest number in use
     uint64_t m_point_changes = 0;
+    uint32_t m_last_serial = 0; // kept through assign, so that no serial is given twice
 };
 } // namespace Vek::engine

@@ -81,7 +81,7 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
                 if (i % 2)
                     data.remove(handles[i]);
                 else
-                    data.live(handles[i]).x += 0.1 * c.size * unit(random);
+                    data.writable(handles[i]).x += 0.1 * c.size * unit(random);
             }
         const dtm_index index(data, surface);
 
@@ -145,12 +145,12 @@ TEST(DtmIndex, FollowsPointsMovedDeletedAndNumberedAgainAfterItWasMade)
     };
     const EditCase cases[] = {
         {"one point moved across its neighbours", 200,
-         [](LinkedSurvey& s) { s.data.live(s.handles[40]).x += 60.0; }},
+         [](LinkedSurvey& s) { s.data.writable(s.handles[40]).x += 60.0; }},
         {"one point moved far outside the DTM", 200,
          [](LinkedSurvey& s)
          {
-             s.data.live(s.handles[41]).x += 4000.0;
-             s.data.live(s.handles[41]).y -= 3000.0;
+             s.data.writable(s.handles[41]).x += 4000.0;
+             s.data.writable(s.handles[41]).y -= 3000.0;
          }},
         {"corners deleted", 200,
          [](LinkedSurvey& s)
@@ -171,24 +171,24 @@ TEST(DtmIndex, FollowsPointsMovedDeletedAndNumberedAgainAfterItWasMade)
          [](LinkedSurvey& s)
          {
              for (const int32_t h : s.handles)
-                 s.data.live(h).z += 1.0;
+                 s.data.writable(h).z += 1.0;
          }},
         {"more points moved than are read with every query", 700,
          [](LinkedSurvey& s)
          {
              for (std::size_t i = 0; i < s.handles.size(); i += 2)
-                 s.data.live(s.handles[i]).y += 3.0;
+                 s.data.writable(s.handles[i]).y += 3.0;
          }},
         {"points of a crowd raised, deleted and moved, and points around it raised", 200,
          [](LinkedSurvey& s)
          {
              for (std::size_t i = 150; i < s.handles.size(); ++i)
                  if (i % 3 == 0 || i < 200)
-                     s.data.live(s.handles[i]).z += 1.0;
+                     s.data.writable(s.handles[i]).z += 1.0;
                  else if (i % 3 == 1 && i % 7 == 0)
                      s.data.remove(s.handles[i]);
                  else if (i % 11 == 0)
-                     s.data.live(s.handles[i]).x += 0.01;
+                     s.data.writable(s.handles[i]).x += 0.01;
          },
          300},
     };
@@ -241,7 +241,7 @@ TEST(DtmIndex, ASectionMeetsEveryTriangleWhoseSideItCrosses)
         SCOPED_TRACE(moved ? "after a point moved" : "as linked");
         if (moved)
         {
-            survey.data.live(survey.handles[7]).x -= 2500.0;
+            survey.data.writable(survey.handles[7]).x -= 2500.0;
             index.follow();
         }
         std::vector<std::array<double, 4>> sections{{500000.0, 6500000.0, 501000.0, 6501000.0},

@@ -660,10 +660,14 @@ TEST_F(SquareDtm, QueriesFollowPointsEditedAfterTheyWereRead)
     ASSERT_EQ(TM_DeleteRecs(project.m_hContext, record), TM_OK);
     EXPECT_FALSE(project.GetDtmElevation(start, 10, 10, &z, nullptr, nullptr, nullptr));
     EXPECT_TRUE(project.GetDtmElevation(start, 200, 200, &z, nullptr, nullptr, nullptr));
-    // A new point 1 elsewhere is a corner of the triangle again, where it now lies.
+    // A new point elsewhere that gets the number 1 is not the point the DTM was linked with: the triangle
+    // stays a hole, also where the new point would stretch it, until the layer is linked again.
     int number = 0;
     ASSERT_EQ(TM_NewPtRec(project.m_hContext, -100, -100, 0, surveyLayer, 0, 0, &number, &record), TM_OK);
     ASSERT_EQ(number, 1);
+    EXPECT_FALSE(project.GetDtmElevation(start, -50, -10, &z, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(project.GetDtmElevation(start, 10, 10, &z, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(project.DtmLink(surveyLayer, &start));
     ASSERT_TRUE(project.GetDtmElevation(start, -50, -10, &z, &corners[0], &corners[1], &corners[2]));
     EXPECT_EQ(std::set<int>(corners, corners + 3), (std::set<int>{1, 2, 4}));
 }
