@@ -3,14 +3,14 @@
 # The README's build command must build everything its install line installs: the test asks ninja for the
 # commands that command runs from nothing and checks that each installed program and module is linked by
 # one of them (a file installed but not built stops the README's cmake --install). It then installs with
-# the README's install line into a fresh prefix and checks the layout: the seven programs alone in bin/ (the
+# the README's install line into a fresh prefix and checks the layout: the eight programs alone in bin/ (the
 # dataset builder is a Python program, installed from the source tree), the
 # DGN module in lib/vek, its definitions in share/vek, a man page for each program in share/man/man1, with
 # the sections SYNOPSIS, DESCRIPTION, OPTIONS, EXIT STATUS, EXAMPLES and SEE ALSO. Last,
 # with an empty environment but for HOME and a PATH of <prefix>/bin alone, the installed controller starts
 # the installed driver by its bare name and the driver acknowledges its commands.
 cmake_policy(SET CMP0057 NEW)
-set(built_programs vek_sensor_driver vek_controller vek_replay vek_record vek_dump_database vek_wkt_convert)
+set(built_programs vek_sensor_driver vek_controller vek_replay vek_record vek_dump_database vek_wkt_convert vek_dtm)
 set(programs ${built_programs} vek_make_epsg_dataset)
 file(READ "${README}" readme)
 string(REGEX MATCH "cmake --build build/release --target ([a-z_ ]+)" build_command "${readme}")
@@ -52,7 +52,7 @@ list(SORT installed_programs)
 set(expected ${programs})
 list(SORT expected)
 if(NOT installed_programs STREQUAL expected)
-  message(FATAL_ERROR "${PREFIX}/bin holds '${installed_programs}', not the seven programs")
+  message(FATAL_ERROR "${PREFIX}/bin holds '${installed_programs}', not the eight programs")
 endif()
 foreach(program IN LISTS programs)
   if(program IN_LIST built_programs AND NOT program IN_LIST readme_targets)
@@ -77,8 +77,8 @@ foreach(program IN LISTS programs)
   endforeach()
   string(REGEX MATCHALL "\n\\.BR vek_[a-z_]+ \\(1\\)" named "${page}")
   list(LENGTH named count)
-  if(NOT count EQUAL 6 OR page MATCHES "\\.BR ${program} ")
-    message(FATAL_ERROR "share/man/man1/${program}.1 names not the six other programs: ${named}")
+  if(NOT count EQUAL 7 OR page MATCHES "\\.BR ${program} ")
+    message(FATAL_ERROR "share/man/man1/${program}.1 names not the seven other programs: ${named}")
   endif()
 endforeach()
 foreach(file lib/vek/libvek_dgn.so share/vek/LineDatabaseManager.adf)

@@ -1,0 +1,92 @@
+#include "tools/dtm/Soundings.h"
+
+#include "core/system/StandardOptions.h"
+
+namespace Vek::tools::dtm
+{
+namespace
+{
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == ',' || c == '\r';
+}
+
+// The reason a field is no number, for the refusal's text.
+std::string NotANumber(std::string_view field)
+{
+    return "'" + std::string(field) + "' is not a finite number";
+}
+} // namespace
+
+std::vector<std::string_view> SplitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t at = 0;
+    while (at < line.size())
+    {
+        while (at < line.size() && IsSeparator(line[at]))
+            ++at;
+        const size_t start = at;
+        while (at < line.size() && !IsSeparator(line[at]))
+            ++at;
+        if (at > start)
+            fields.push_back(line.substr(start, at - start));
+    }
+    return fields;
+}
+
+Soundings ReadSoundings(std::string_view text)
+{
+    Soundings soundings;
+    size_t number = 0;
+    for (size_t start = 0; start < text.size();)
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        const std::vector<std::string_view> fields = SplitFields(line);
+        if (fields.empty() || fields.front().front() == '#')
+            continue;
+        if (fields.size() != 3)
+        {
+            soundings.refused.push_back(
+                {number, std::to_string(fields.size()) + " fields where a sounding has three, x y z"});
+            continue;
+        }
+        double values[3] = {};
+        bool whole = true;
+        for (size_t i = 0; i < 3 && whole; ++i)
+            if (!Vek::cli::ParseNumber(fields[i], values[i]))
+            {
+                soundings.refused.push_back({number, NotANumber(fields[i])});
+                whole = false;
+            }
+        if (!whole)
+            continue;
+        soundings.x.push_back(values[0]);
+        soundings.y.push_back(values[1]);
+        soundings.z.push_back(values[2]);
+    }
+    return soundings;
+}
+
+bool ReadPosition(std::string_view line, double& x, double& y, std::string& reason)
+{
+    const std::vector<std::string_view> fields = SplitFields(line);
+    if (fields.size() < 2)
+    {
+        reason = "no position: a line holds x y";
+        return false;
+    }
+    for (size_t i = 0; i < 2; ++i)
+        if (!Vek::cli::ParseNumber(fields[i], i == 0 ? x : y))
+        {
+            reason = NotANumber(fields[i]);
+            return false;
+        }
+    return true;
+}
+} // namespace Vek::tools::dtm
