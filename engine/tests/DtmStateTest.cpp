@@ -1,9 +1,10 @@
 // Seeded random sequences of calls on two layers of points (adds, deletes, moves, new heights, reads, undo,
-// links, heights, links of points, profiles and contours), each step checked against a model of the points
-// as they are now and of what each DTM was linked with. The model triangulates by brute force: with points at
-// random positions the Delaunay triangulation is unique. A DTM keeps the points it was linked with until it
-// is linked again: a moved point moves its triangles, a new height changes them, a deleted point leaves a
-// hole, also after the store gives its number to a new point; undo brings back the points it brings back.
+// compression, links, heights, links of points, profiles and contours), each step checked against a model of
+// the points as they are now and of what each DTM was linked with. The model triangulates by brute force:
+// with points at random positions the Delaunay triangulation is unique. A DTM keeps the points it was linked
+// with until it is linked again: a moved point moves its triangles, a new height changes them, a deleted
+// point leaves a hole, also after the store gives its number to a new point; undo brings back the points it
+// brings back.
 //
 // VEK_DTM_STATE_SEED and VEK_DTM_STATE_SECONDS run sequences from that seed on, one seed after another,
 // until that many seconds have passed (scripts/dtm-soak).
@@ -73,7 +74,27 @@ long double InCircle(const ModelPoint& a, const ModelPoint& b, const ModelPoint&
            (cx * cx + cy * cy) * (ax * by - bx * ay);
 }
 
-ModelDtm Delaunay(const std::vector<ModelPoint>& points)
+// Whether a triangle stays within the link's limits, 0 limiting nothing: no side longer than the distance,
+// no angle above the angle (radians).
+bool WithinLimits(const std::array<const ModelPoint*, 3>& v, double angle, double distance)
+{
+    for (std::size_t k = 0; k < 3; ++k)
+    {
+        const ModelPoint& a = *v[k];
+        const ModelPoint& b = *v[(k + 1) % 3];
+        const ModelPoint& c = *v[(k + 2) % 3];
+        if (distance > 0.0 && std::hypot(b.x - a.x, b.y - a.y) > distance)
+            return false;
+        const double at = std::abs(std::atan2((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x),
+                                              (b.x - a.x) * (c.x - a.x) + (b.y - a.y) * (c.y - a.y)));
+        if (angle > 0.0 && at > angle)
+            return false;
+    }
+    return true;
+}
+
+// The Delaunay triangles of the points within the link's limits.
+ModelDtm Delaunay(const std::vector<ModelPoint>& points, double angle, double distance)
 {
     ModelDtm d;
     for (const ModelPoint& p : points)
@@ -94,7 +115,7 @@ ModelDtm Delaunay(const std::vector<ModelPoint>& points)
                 bool empty = true;
                 for (std::size_t m = 0; m < n && empty; ++m)
                     empty = m == i || m == j || m == k || InCircle(*a, *b, *c, points[m]) <= 0;
-                if (!empty)
+                if (!empty || !WithinLimits({a, b, c}, angle, distance))
                     continue;
                 Triangle t{a->id, b->id, c->id};
                 std::sort(t.begin(), t.end());
@@ -108,8 +129,8 @@ ModelDtm Delaunay(const std::vector<ModelPoint>& points)
 }
 
 // The weights of (x, y) in the triangle of a, b, c; nothing for a triangle without area.
-std::optional<std::array<long double, 3>> Weights(const ModelPoint& a, const ModelPoint& b, const ModelPoint& c,
-                                                  double x, double y)
+std::optional<std::array<long double, 3>> Weights(const ModelPoint& a, const ModelPoint& b,
+                                                  const ModelPoint& c, double x, double y)
 {
     const long double area = Cross(a, b, c);
     if (area == 0)
@@ -158,8 +179,10 @@ public:
                 Reads();
             else if (pick < 57)
                 MarkUndo();
-            else if (pick < 63)
+            else if (pick < 62)
                 Undo();
+            else if (pick < 63)
+                Compress();
             else if (pick < 71)
                 Link(Uniform(0, kLayers - 1));
             else if (pick < 80)
@@ -182,9 +205,15 @@ public:
 
 private:
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
-    double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_random); }
+    double Real(double low, double high)
+    {
+        return std::uniform_real_distribution<double>(low, high)(m_random);
+    }
 
-    ModelPoint& AnyPoint() { return m_points[static_cast<std::size_t>(Uniform(0, static_cast<int>(m_points.size()) - 1))]; }
+    ModelPoint& AnyPoint()
+    {
+        return m_points[static_cast<std::size_t>(Uniform(0, static_cast<int>(m_points.size()) - 1))];
+    }
 
     const ModelPoint* ById(int id) const
     {
@@ -219,7 +248,8 @@ private:
         p.x = Real(0.0, 1000.0);
         p.y = Real(0.0, 1000.0);
         p.z = Real(-40.0, -10.0);
-        m_last = "add " + std::to_string(p.x) + " " + std::to_string(p.y) + " on layer " + std::to_string(p.layer);
+        m_last =
+            "add " + std::to_string(p.x) + " " + std::to_string(p.y) + " on layer " + std::to_string(p.layer);
         const int expected = FreeNumber();
         ASSERT_EQ(TM_NewPtRec(c, p.x, p.y, p.z, m_layers[p.layer], 0, 0, &p.number, &p.handle), TM_OK);
         ASSERT_EQ(p.number, expected);
@@ -313,6 +343,21 @@ private:
         m_undo.pop_back();
     }
 
+    // Deleted records go and the others are numbered from 1 again, in their order: the model holds only
+    // points live, so each point's handle becomes its place among them. The DTMs keep their points.
+    void Compress()
+    {
+        m_last = "compress";
+        ASSERT_EQ(TM_CompressProject(c), TM_OK);
+        std::vector<ModelPoint*> order;
+        for (ModelPoint& p : m_points)
+            order.push_back(&p);
+        std::sort(order.begin(), order.end(),
+                  [](const ModelPoint* a, const ModelPoint* b) { return a->handle < b->handle; });
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i]->handle = static_cast<int>(i + 1);
+    }
+
     void Link(int layer)
     {
         m_last = "link layer " + std::to_string(layer);
@@ -320,15 +365,21 @@ private:
         for (const ModelPoint& p : m_points)
             if (p.layer == layer)
                 on.push_back(p);
+        // Mostly without limits; else a link distance or angle that leaves out some triangles.
+        const int limits = Uniform(0, 3);
+        const double angle = limits == 1 ? Real(1.6, 3.0) : 0.0;
+        const double distance = limits == 2 ? Real(80.0, 400.0) : 0.0;
+        ASSERT_EQ(TM_SetLinkSettings(c, angle, distance, 0.0, nullptr, nullptr), TM_OK);
+        m_last += " with limits " + std::to_string(angle) + " " + std::to_string(distance);
         int start = 0;
         const int result = TM_DtmLink(c, m_layers[layer], &start);
-        if (on.size() < 3)
+        ModelDtm d = Delaunay(on, angle, distance);
+        if (d.triangles.empty())
         {
             ASSERT_NE(result, TM_OK);
             return;
         }
         ASSERT_EQ(result, TM_OK);
-        ModelDtm d = Delaunay(on);
         // Its lowest number that no other layer's DTM answers to.
         std::set<int> numbers;
         for (const ModelPoint& p : on)
@@ -369,7 +420,8 @@ private:
     }
 
     // Whether some whole triangle holds (x, y) and has the height z there.
-    static bool Holds(const std::vector<std::array<const ModelPoint*, 3>>& whole, double x, double y, double z)
+    static bool Holds(const std::vector<std::array<const ModelPoint*, 3>>& whole, double x, double y,
+                      double z)
     {
         for (const auto& t : whole)
         {
@@ -383,22 +435,24 @@ private:
         return false;
     }
 
-    void CheckHeight(const ModelDtm& d, const std::vector<std::array<const ModelPoint*, 3>>& whole, double x, double y)
+    void CheckHeight(const ModelDtm& d, const std::vector<std::array<const ModelPoint*, 3>>& whole, double x,
+                     double y)
     {
         int corners[3] = {}, triangle = 0, found = 0;
         double z = 0.0;
-        ASSERT_EQ(TM_GetDtmElevation(c, d.start, x, y, &corners[0], &corners[1], &corners[2], &triangle, &found, &z),
+        ASSERT_EQ(TM_GetDtmElevation(c, d.start, x, y, &corners[0], &corners[1], &corners[2], &triangle,
+                                     &found, &z),
                   TM_OK);
-        const std::string where = "height at " + std::to_string(x) + " " + std::to_string(y) + " from start " +
-                                  std::to_string(d.start);
+        const std::string where = "height at " + std::to_string(x) + " " + std::to_string(y) +
+                                  " from start " + std::to_string(d.start);
         if (!found)
         {
             for (const auto& t : whole)
             {
                 const auto w = Weights(*t[0], *t[1], *t[2], x, y);
                 EXPECT_FALSE(w && std::min({(*w)[0], (*w)[1], (*w)[2]}) > 1e-7L)
-                    << where << ": none, inside the triangle of points " << t[0]->number << " " << t[1]->number
-                    << " " << t[2]->number;
+                    << where << ": none, inside the triangle of points " << t[0]->number << " "
+                    << t[1]->number << " " << t[2]->number;
             }
             return;
         }
@@ -430,7 +484,8 @@ private:
                 CheckHeight(d, whole, Real(-50.0, 1050.0), Real(-50.0, 1050.0));
             for (int i = 0; i < count && !whole.empty(); ++i)
             {
-                const auto& t = whole[static_cast<std::size_t>(Uniform(0, static_cast<int>(whole.size()) - 1))];
+                const auto& t =
+                    whole[static_cast<std::size_t>(Uniform(0, static_cast<int>(whole.size()) - 1))];
                 const double a = Real(0.0, 1.0), b = Real(0.0, 1.0 - a);
                 CheckHeight(d, whole, t[0]->x + a * (t[1]->x - t[0]->x) + b * (t[2]->x - t[0]->x),
                             t[0]->y + a * (t[1]->y - t[0]->y) + b * (t[2]->y - t[0]->y));
@@ -537,7 +592,8 @@ private:
                  const double steps = (level - reference) / interval;
                  EXPECT_NEAR(steps, std::round(steps), 1e-6) << "contour level " << level;
                  for (const auto& [x, y] : vertices)
-                     EXPECT_TRUE(Holds(whole, x, y, level)) << "contour vertex " << x << " " << y << " at " << level;
+                     EXPECT_TRUE(Holds(whole, x, y, level))
+                         << "contour vertex " << x << " " << y << " at " << level;
              });
     }
 
@@ -566,7 +622,8 @@ TEST(DtmState, RandomSequencesOfCallsAgreeWithTheModelAfterEveryStep)
                 return;
         return;
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoll(seconds) : 0);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoll(seconds) : 0);
     uint64_t s = std::strtoull(seed, nullptr, 10);
     int sequences = 0;
     do
