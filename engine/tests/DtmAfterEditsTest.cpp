@@ -34,7 +34,8 @@ public:
             for (int i = 0; i < 10; ++i)
             {
                 int number = 0, record = 0;
-                EXPECT_EQ(TM_NewPtRec(c, 10.0 * i, 10.0 * j, kGridDepth, grid, 0, 0, &number, &record), TM_OK);
+                EXPECT_EQ(TM_NewPtRec(c, 10.0 * i, 10.0 * j, kGridDepth, grid, 0, 0, &number, &record),
+                          TM_OK);
                 EXPECT_EQ(number, 10 * j + i + 1);
                 records.push_back(record);
             }
@@ -46,8 +47,9 @@ public:
     {
         int corners[3] = {}, triangle = 0, found = 0;
         double z = 0.0;
-        EXPECT_EQ(TM_GetDtmElevation(c, from, x, y, &corners[0], &corners[1], &corners[2], &triangle, &found, &z),
-                  TM_OK);
+        EXPECT_EQ(
+            TM_GetDtmElevation(c, from, x, y, &corners[0], &corners[1], &corners[2], &triangle, &found, &z),
+            TM_OK);
         return found ? std::optional<double>(z) : std::nullopt;
     }
 
@@ -118,8 +120,9 @@ TEST(DtmAfterEdits, ALayerLinkedAfterAReuseAnswersToAStartNoOtherDtmHolds)
         for (int i = 0; i < 5; ++i)
         {
             int number = 0, record = 0;
-            ASSERT_EQ(TM_NewPtRec(p.c, 5.0 + 20.0 * i, 5.0 + 20.0 * j, -50.0, p.other, 0, 0, &number, &record),
-                      TM_OK);
+            ASSERT_EQ(
+                TM_NewPtRec(p.c, 5.0 + 20.0 * i, 5.0 + 20.0 * j, -50.0, p.other, 0, 0, &number, &record),
+                TM_OK);
             if (i == 0 && j == 0)
             {
                 ASSERT_EQ(number, 1);
