@@ -310,6 +310,7 @@ void CDrvVEKCounted::WriteCounts(bool atExit) const
     counts.empty = received.empty;
     counts.overLong = received.overLong;
     counts.discarded = received.discarded;
+    counts.queueDrops = received.queueDrops;
     counts.messages = m_nMessages;
     counts.taken = m_nTaken;
     counts.resets = m_nResets;

@@ -40,6 +40,7 @@
 #include "testsupport/ArrivalStamps.h"
 #include "testsupport/Environment.h"
 #include "testsupport/LogCapture.h"
+#include "testsupport/PeerNetwork.h"
 #include "testsupport/TempHive.h"
 
 #include <gtest/gtest.h>
@@ -376,17 +377,25 @@ TEST_F(Driver, EachStreamTypeDeliversItsEncodedValuesToTheOutputBlocks)
 }
 
 // A network of tilt sensors behind one UDP address: it answers each request with the reading of the sensor
-// asked, and keeps the order and the times of the requests. It listens on 127.0.0.2 at the port the driver
-// binds on every address, so requests to that port reach it and its replies reach the driver.
+// asked, and keeps the order and the times of the requests. It listens on the peer side of a network of the
+// test's own, at the port the driver binds alone on every address of its side, as on a vessel.
 class TiltTracSensors
 {
 public:
-    explicit TiltTracSensors(std::map<int, uint16_t> readings) : m_readings(std::move(readings))
+    TiltTracSensors(const Vek::TestSupport::PeerNetwork& network, std::map<int, uint16_t> readings)
+        : m_readings(std::move(readings))
     {
-        const int reuse = 1;
+        const auto peer = network.peer();
         m_socket.open();
-        m_socket.set_option(SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-        EXPECT_TRUE(m_socket.bind(0, "127.0.0.2"));
+        EXPECT_TRUE(m_socket.bind(0, Vek::TestSupport::PeerNetwork::kPeerAddress));
+    }
+
+    // The sensors' address, as the system's settings give it.
+    static void Address(sSysDef& system)
+    {
+        uint32_t address = 0;
+        Vek::Net::parse_ipv4(Vek::TestSupport::PeerNetwork::kPeerAddress, address);
+        std::memcpy(&system.parameter8, &address, sizeof address);
     }
 
     uint16_t Port() const { return m_socket.local_port(); }
@@ -423,12 +432,16 @@ private:
 
 TEST_F(Driver, TiltTracSensorsAnswerTheDriversPollsAndTheirReadingsReachTheMotionAndNavigationBlocks)
 {
-    TiltTracSensors sensors({{1, 125}, {2, 34}, {3, 2712}});
+    std::string why;
+    const Vek::TestSupport::PeerNetwork* network = Vek::TestSupport::PeerNetwork::get(why);
+    if (!network)
+        GTEST_SKIP() << why;
+    const auto driverSide = network->local();
+    TiltTracSensors sensors(*network, {{1, 125}, {2, 34}, {3, 2712}});
     constexpr float kCycleInterval = 0.3f;
     adjustSystem = [&](sSysDef& system)
     {
-        const uint8_t address[4] = {127, 0, 0, 2};
-        std::memcpy(&system.parameter8, address, sizeof address);
+        TiltTracSensors::Address(system);
         system.parameter24 = sensors.Port();
         system.factor = kCycleInterval;
     };
@@ -460,11 +473,15 @@ TEST_F(Driver, TiltTracSensorsAnswerTheDriversPollsAndTheirReadingsReachTheMotio
 // request left unanswered does not wait out its reply timeout first.
 TEST_F(Driver, TiltTracAsksAgainAtOnceWhenInitialisedWhileARequestIsUnanswered)
 {
-    TiltTracSensors sensors(std::map<int, uint16_t>{{1, 125}});
+    std::string why;
+    const Vek::TestSupport::PeerNetwork* network = Vek::TestSupport::PeerNetwork::get(why);
+    if (!network)
+        GTEST_SKIP() << why;
+    const auto driverSide = network->local();
+    TiltTracSensors sensors(*network, std::map<int, uint16_t>{{1, 125}});
     adjustSystem = [&](sSysDef& system)
     {
-        const uint8_t address[4] = {127, 0, 0, 2};
-        std::memcpy(&system.parameter8, address, sizeof address);
+        TiltTracSensors::Address(system);
         system.parameter24 = sensors.Port();
     };
     Start(Options(13), {Definition(503, 92, "1")});

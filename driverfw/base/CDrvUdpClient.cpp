@@ -42,7 +42,10 @@ CDrvUdpClient::ReceiveCounts CDrvUdpClient::GetReceiveCounts() const
 {
     ReceiveCounts counts = m_ReceiveCounts;
     if (m_pSocket)
+    {
         counts.overLong += m_pSocket->GetDroppedLonger();
+        counts.queueDrops += m_pSocket->GetQueueDrops();
+    }
     return counts;
 }
 
@@ -51,7 +54,10 @@ void CDrvUdpClient::CloseSocket()
     if (!m_pSocket)
         return;
     m_ReceiveCounts.overLong += m_pSocket->GetDroppedLonger();
-    if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
+    TellQueueDrops(true);
+    m_ReceiveCounts.queueDrops += m_pSocket->GetQueueDrops();
+    m_nQueueDropsTold = 0;
+    if (IsMulticastGroup())
         m_pSocket->DropMulticastGroupMembership(m_MulticastGroup, m_Address);
     m_pSocket->Close();
     delete m_pSocket;
@@ -247,11 +253,16 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
         bool bound = m_pSocket->Socket(SOCK_DGRAM, 0, IPPROTO_UDP, AF_INET) != 0;
         if (bound)
         {
-            const int reuse = 1;
-            m_pSocket->SetSockOpt(SO_REUSEADDR, &reuse, sizeof reuse, SOL_SOCKET);
-            m_pSocket->SetSockOpt(SO_RCVBUF, &m_nReceiveBufferSize, sizeof m_nReceiveBufferSize, SOL_SOCKET);
-            if (m_nReceiveBufferSize < kRaisedReceiveBufferSize)
-                m_pSocket->RaiseReceiveBuffer(kRaisedReceiveBufferSize);
+            // A group's datagrams are meant for every member, which all bind its port: that takes the reuse
+            // of the address. A unicast port is bound alone: a socket that shared it on any address, before
+            // the driver or after, would take datagrams of the sensor's stream. Without reuse the system
+            // refuses the bind beside a holder on any address, and any bind beside the driver.
+            if (IsMulticastGroup())
+            {
+                const int reuse = 1;
+                m_pSocket->SetSockOpt(SO_REUSEADDR, &reuse, sizeof reuse, SOL_SOCKET);
+            }
+            SizeReceiveBuffer();
             m_pSocket->SetLogErrors(0);
             bound = m_pSocket->Bind(m_nPort, nullptr) != 0;
         }
@@ -265,7 +276,7 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
             WaitForCommand(std::min(waitMs, kBindRetryMs));
             return;
         }
-        if (!m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup))
+        if (IsMulticastGroup())
             m_pSocket->AddMulticastGroupMembership(m_MulticastGroup, m_Address);
         m_pSocket->SetReceiveTimeout(m_dReceiveTimeout);
         m_nState = StatePost;
@@ -287,6 +298,48 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
     // What waits in the socket after one wake is taken in the same pass, so a burst costs one wait; the cap
     // lets a stream that never pauses still see its commands.
     TakeDatagrams(result, kDatagramsPerPass);
+}
+
+void CDrvUdpClient::SizeReceiveBuffer()
+{
+    m_pSocket->SetSockOpt(SO_RCVBUF, &m_nReceiveBufferSize, sizeof m_nReceiveBufferSize, SOL_SOCKET);
+    const int64_t burst = static_cast<int64_t>(kBurstDatagrams) * std::max(m_nBytesToRead, 1);
+    const int wanted = static_cast<int>(std::min<int64_t>(
+        std::max<int64_t>({burst, m_nReceiveBufferSize, kRaisedReceiveBufferSize}), INT_MAX / 2));
+    if (wanted > m_nReceiveBufferSize)
+        m_pSocket->RaiseReceiveBuffer(wanted);
+    // The system reports twice what it granted, the half it keeps for its own bookkeeping.
+    const int granted = m_pSocket->GetReceiveBufferSize() / 2;
+    if (granted >= wanted || m_bSmallBufferTold)
+        return;
+    m_bSmallBufferTold = true;
+    const std::string text =
+        "UDP port " + std::to_string(m_nPort) + ": the system granted a receive buffer of " +
+        std::to_string(granted) + " bytes of the " + std::to_string(wanted) + " asked for, room for " +
+        std::to_string(granted / std::max(m_nBytesToRead, 1)) + " datagrams of " +
+        std::to_string(m_nBytesToRead) +
+        " bytes: a longer burst is dropped by the system (raise net.core.rmem_max to grant more)";
+    VLog::LogAlways(VLog::Warning, "%s", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
+}
+
+void CDrvUdpClient::TellQueueDrops(bool closing)
+{
+    if (!m_pSocket)
+        return;
+    const uint32_t drops = closing ? m_pSocket->GetQueueDrops() : m_pSocket->GetQueueDropsSeen();
+    if (drops == m_nQueueDropsTold)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!closing && now - m_queueDropsToldAt < kQueueDropsLogPeriod)
+        return;
+    const std::string text = "UDP port " + std::to_string(m_nPort) + ": the system dropped " +
+                             std::to_string(static_cast<uint32_t>(drops - m_nQueueDropsTold)) +
+                             " datagrams its receive queue had no room for (" +
+                             std::to_string(GetReceiveCounts().queueDrops) + " since the driver started)";
+    VLog::LogAlways(VLog::Warning, "%s", text.c_str());
+    m_nQueueDropsTold = drops;
+    m_queueDropsToldAt = now;
 }
 
 void CDrvUdpClient::TakeWaitingDatagrams()
@@ -311,10 +364,16 @@ void CDrvUdpClient::TakeDatagrams(int result, int limit)
             ++m_ReceiveCounts.otherSenders;
         }
         m_nState = StatePost;
-        if (taken == limit || !m_pSocket)
+        if (!m_pSocket)
             return;
+        if (taken == limit)
+        {
+            TellQueueDrops(false);
+            return;
+        }
         result = PostReceive();
     }
+    TellQueueDrops(false);
     if (result == CVEKSocket::RecvPending)
     {
         m_nState = StateWait;

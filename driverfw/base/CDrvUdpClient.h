@@ -29,6 +29,10 @@ public:
     // What the socket's receive buffer is raised to beyond the configured size: 256 KB holds only a few
     // milliseconds of a fast stream, less than a driver may lose the processor for on a loaded machine.
     static constexpr int kRaisedReceiveBufferSize = 8 << 20;
+    // The burst of the sensor's largest datagrams the receive buffer is asked to hold beyond that.
+    static constexpr int kBurstDatagrams = 256;
+    // The most often the log tells of datagrams the system dropped while they keep being dropped.
+    static constexpr std::chrono::seconds kQueueDropsLogPeriod{1};
 
     CDrvUdpClient();
     ~CDrvUdpClient() override;
@@ -68,6 +72,11 @@ public:
     const CString& GetAddress() const { return m_Address; }
     int GetPort() const { return m_nPort; }
     CVEKSocket* GetSocket() const { return m_pSocket; }
+    // Whether the driver receives a multicast group's datagrams.
+    bool IsMulticastGroup() const
+    {
+        return !m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup);
+    }
     // Whether the socket holds the port now.
     bool IsBound() const { return m_pSocket != nullptr && m_bBound; }
     // The system's error number of the last create step that could not bind the port; 0 once it is bound.
@@ -85,6 +94,8 @@ public:
         uint64_t overLong = 0;
         // Waiting in a socket that was made anew, and lost with it.
         uint64_t discarded = 0;
+        // Dropped by the system because the socket's receive queue was full.
+        uint64_t queueDrops = 0;
     };
     ReceiveCounts GetReceiveCounts() const;
 
@@ -94,6 +105,11 @@ protected:
     // Closes the socket so that the create step makes it anew: logs why, and counts the datagrams that were
     // waiting in it, which are lost.
     void RecreateSocket(const char* why);
+    // Asks for a receive buffer that holds a burst of the largest datagrams, and says on standard error
+    // when the system grants less.
+    void SizeReceiveBuffer();
+    // Logs the datagrams the system dropped since it last told, at most once a period unless closing.
+    void TellQueueDrops(bool closing);
     // Tells when the create step starts failing to bind the port, and when it binds it again.
     void ReportBindResult(bool bound);
     // The result of each create step, once it is told: a controlling process sends nothing to the port
@@ -125,6 +141,11 @@ protected:
     int m_nBindError = 0;
     // While the port cannot be bound: when the create step tries it again.
     std::chrono::steady_clock::time_point m_nextBindAttempt{};
+    // The socket's drop count last told in the log, and when.
+    uint32_t m_nQueueDropsTold = 0;
+    std::chrono::steady_clock::time_point m_queueDropsToldAt{};
+    // Whether a receive buffer smaller than asked for was said: once a driver, not at each new socket.
+    bool m_bSmallBufferTold = false;
     // Started with the first pass.
     std::unique_ptr<Vek::driverfw::CommandWake> m_pCommandWake;
     ReceiveCounts m_ReceiveCounts;

@@ -18,6 +18,7 @@ enum Flag : uint32_t
     kOnePerDatagram = 2,
     kRejections = 4,
     kAtExit = 8,
+    kQueueDrops = 16,
 };
 
 // The one record of the counts buffer's one block, little-endian at fixed offsets.
@@ -45,12 +46,16 @@ struct CountsRecord
     uint64_t empty;
     uint64_t discarded;
     // The notes, each ended by a line feed, the whole ended by a zero byte.
-    char notes[1872];
+    char notes[1864];
+    // Taken from the end of the notes, which a reader of the record before it reads up to their zero
+    // byte: it reads this record as ever.
+    uint64_t queueDrops;
 };
 static_assert(offsetof(CountsRecord, keyword) == 12 && offsetof(CountsRecord, datagrams) == 48 &&
               offsetof(CountsRecord, heldBytes) == 144 && offsetof(CountsRecord, bindError) == 152 &&
               offsetof(CountsRecord, empty) == 160 && offsetof(CountsRecord, discarded) == 168 &&
-              offsetof(CountsRecord, notes) == 176 && sizeof(CountsRecord) == 2048);
+              offsetof(CountsRecord, notes) == 176 && offsetof(CountsRecord, queueDrops) == 2040 &&
+              sizeof(CountsRecord) == 2048);
 
 // Copies text into a field of that width, cut to leave its zero.
 void PutText(char* field, size_t width, const std::string& text)
@@ -76,7 +81,8 @@ bool WriteDriverCounts(CIpcBufferClient& buffer, const DriverCounts& counts)
     CountsRecord record{};
     record.version = kVersion;
     record.flags = (counts.bound ? kBound : 0u) | (counts.onePerDatagram ? kOnePerDatagram : 0u) |
-                   (counts.rejections ? kRejections : 0u) | (counts.atExit ? kAtExit : 0u);
+                   (counts.rejections ? kRejections : 0u) | (counts.atExit ? kAtExit : 0u) |
+                   (counts.queueDrops ? kQueueDrops : 0u);
     record.port = counts.port;
     record.bindError = counts.bindError;
     PutText(record.keyword, sizeof record.keyword, counts.keyword);
@@ -99,6 +105,7 @@ bool WriteDriverCounts(CIpcBufferClient& buffer, const DriverCounts& counts)
     record.heldBytes = counts.heldBytes;
     record.empty = counts.empty;
     record.discarded = counts.discarded;
+    record.queueDrops = counts.queueDrops.value_or(0);
     std::string notes;
     for (const std::string& note : counts.notes)
         notes += note + "\n";
@@ -152,6 +159,8 @@ std::optional<DriverCounts> ReadDriverCounts(CIpcBufferClient& buffer)
     counts.heldBytes = record.heldBytes;
     counts.empty = record.empty;
     counts.discarded = record.discarded;
+    if (record.flags & kQueueDrops)
+        counts.queueDrops = record.queueDrops;
     for (const std::string& note : SplitString(GetText(record.notes, sizeof record.notes), '\n'))
         if (!note.empty())
             counts.notes.push_back(note);

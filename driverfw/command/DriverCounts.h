@@ -38,6 +38,9 @@ struct DriverCounts
     uint64_t overLong = 0;
     // Datagrams lost in a socket the driver made anew, which it says why in its log.
     uint64_t discarded = 0;
+    // Datagrams the system dropped before the driver could take them, its socket's receive queue being
+    // full; none from a driver that did not count them.
+    std::optional<uint64_t> queueDrops;
     // Messages handed over to the channels, and those of which a channel took a value.
     uint64_t messages = 0;
     uint64_t taken = 0;

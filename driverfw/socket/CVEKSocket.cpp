@@ -86,15 +86,6 @@ int CVEKSocket::Bind(int port, const char* address)
         ReportError("bind");
         return 0;
     }
-    // Bound beside a program that shares the port (it allows reuse as this socket does), this socket would
-    // take some of that program's datagrams: a live acquisition's sensor stream, or a replay meant for this
-    // driver would reach it. The port counts as busy, as for a holder that allows no reuse.
-    if (m_socket.shares_port())
-    {
-        ReportError("bind");
-        m_socket.close();
-        return 0;
-    }
     return 1;
 }
 

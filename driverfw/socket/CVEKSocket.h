@@ -60,6 +60,10 @@ public:
     uint64_t DiscardWaiting();
     // Datagrams dropped because they were longer than the receive posted for them.
     uint64_t GetDroppedLonger() const { return m_droppedLonger; }
+    // Datagrams the system dropped because the receive queue was full (a count that wraps at 2^32): as
+    // the last datagram taken told it, and as the system counts it now.
+    uint32_t GetQueueDropsSeen() const { return m_socket.queue_drops_seen(); }
+    uint32_t GetQueueDrops() const { return m_socket.queue_drops(); }
 
     void ReportError(const char* call);
     // 0 keeps the failures out of the log; the last error is kept either way.

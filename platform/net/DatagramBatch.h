@@ -33,10 +33,10 @@ public:
 
 private:
     friend class UdpSocket;
-    // Room for a control message that holds one time stamp.
+    // Room for the control messages of a time stamp and of the system's count of datagrams dropped.
     struct Control
     {
-        alignas(cmsghdr) std::byte bytes[CMSG_SPACE(sizeof(timespec))];
+        alignas(cmsghdr) std::byte bytes[CMSG_SPACE(sizeof(timespec)) + CMSG_SPACE(sizeof(uint32_t))];
     };
 
     uint32_t m_length = 0;

@@ -4,15 +4,11 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sstream>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vek::Net
@@ -36,8 +32,12 @@ bool UdpSocket::open()
         return fail();
     // Each datagram carries the time it arrived: a batch is taken after the last of it came, and a
     // datagram waits in the socket while the receiver has lost the processor.
-    const int stamp = 1;
-    ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &stamp, sizeof stamp);
+    const int on = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    // And the count of datagrams lost before it because the queue was full: a loss the receiver would
+    // otherwise never learn of.
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
+    m_queueDropsSeen = 0;
     return true;
 }
 
@@ -186,9 +186,13 @@ ReceiveStatus UdpSocket::receive(DatagramBatch& batch)
         batch.m_arrivals[i] = {};
         for (cmsghdr* control = CMSG_FIRSTHDR(&header); control; control = CMSG_NXTHDR(&header, control))
         {
-            if (control->cmsg_level == SOL_SOCKET && control->cmsg_type == SCM_TIMESTAMPNS &&
-                control->cmsg_len >= CMSG_LEN(sizeof(timespec)))
+            if (control->cmsg_level != SOL_SOCKET)
+                continue;
+            if (control->cmsg_type == SCM_TIMESTAMPNS && control->cmsg_len >= CMSG_LEN(sizeof(timespec)))
                 std::memcpy(&batch.m_arrivals[i], CMSG_DATA(control), sizeof(timespec));
+            // Sent only once the count is not 0.
+            else if (control->cmsg_type == SO_RXQ_OVFL && control->cmsg_len >= CMSG_LEN(sizeof(uint32_t)))
+                std::memcpy(&m_queueDropsSeen, CMSG_DATA(control), sizeof(uint32_t));
         }
     }
     return ReceiveStatus::Received;
@@ -214,6 +218,16 @@ bool UdpSocket::wait_readable(int timeout_ms, int wake_fd)
     return entry.revents != 0;
 }
 
+uint32_t UdpSocket::queue_drops() const
+{
+    uint32_t figures[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof figures;
+    if (m_fd >= 0 && ::getsockopt(m_fd, SOL_SOCKET, SO_MEMINFO, figures, &length) == 0 &&
+        length > SK_MEMINFO_DROPS * sizeof(uint32_t))
+        return figures[SK_MEMINFO_DROPS];
+    return m_queueDropsSeen;
+}
+
 uint16_t UdpSocket::local_port() const
 {
     sockaddr_in local{};
@@ -221,55 +235,6 @@ uint16_t UdpSocket::local_port() const
     if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
         return 0;
     return ntohs(local.sin_port);
-}
-
-namespace
-{
-// Whether a socket other than the one of inode `own` is bound to `port` on the address whose hexadecimal
-// text in the system's socket table is `address`.
-bool listed_elsewhere(const char* table, const std::string& address, uint16_t port, unsigned long own)
-{
-    std::ifstream file(table);
-    std::string line;
-    std::getline(file, line);
-    while (std::getline(file, line))
-    {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
-        unsigned long inode = 0;
-        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
-              timeout >> inode))
-            continue;
-        const auto colon = local.find(':');
-        if (colon == std::string::npos || inode == own)
-            continue;
-        if (std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port &&
-            local.compare(0, colon, address) == 0)
-            return true;
-    }
-    return false;
-}
-} // namespace
-
-bool UdpSocket::shares_port()
-{
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    struct stat own
-    {
-    };
-    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
-        ::fstat(m_fd, &own) != 0)
-        return false;
-    // The table writes the address as the number its bytes in network order make on this machine.
-    char address[9];
-    std::snprintf(address, sizeof address, "%08X", local.sin_addr.s_addr);
-    const uint16_t port = ntohs(local.sin_port);
-    if (!listed_elsewhere("/proc/net/udp", address, port, own.st_ino) &&
-        !listed_elsewhere("/proc/net/udp6", std::string(32, '0'), port, own.st_ino))
-        return false;
-    m_error = EADDRINUSE;
-    return true;
 }
 
 std::string ipv4_text(uint32_t network_order)

@@ -65,12 +65,14 @@ public:
     // with false and no error: it is left readable for its owner.
     bool wait_readable(int timeout_ms, int wake_fd = -1);
 
+    // Datagrams the system dropped because this socket's receive queue was full, as a running count that
+    // wraps at 2^32: the count that came with the last datagram taken, which is cheap to look at after each
+    // receive, and the system's own count at the moment, which holds the drops after that datagram too.
+    uint32_t queue_drops_seen() const { return m_queueDropsSeen; }
+    uint32_t queue_drops() const;
+
     // The port the socket is bound to (host order), 0 when unknown.
     uint16_t local_port() const;
-    // True, with EADDRINUSE in error(), when another socket of this network namespace is bound to the same
-    // port on the same address (or on IPv6's every address): sockets that allow reuse of an address may all
-    // bind it, and the system then hands each datagram to one of them.
-    bool shares_port();
     int error() const { return m_error; }
 
 private:
@@ -79,6 +81,7 @@ private:
 
     int m_fd = -1;
     int m_error = 0;
+    uint32_t m_queueDropsSeen = 0;
 };
 
 // The dotted text of an IPv4 address, as inet_ntop writes it.

@@ -88,6 +88,9 @@ std::string DriverCountsLines(const Vek::driverfw::DriverCounts& c, uint32_t str
     if (c.overLong != 0)
         text += "the driver's socket dropped " + Counted(c.overLong, "datagram", "datagrams") +
                 " longer than it asks for\n";
+    if (c.queueDrops.value_or(0) != 0)
+        text += "the system dropped " + Counted(*c.queueDrops, "datagram", "datagrams") +
+                " before the driver took them: its socket's receive queue was full\n";
     if (c.discarded != 0)
         text += "the driver lost " + Counted(c.discarded, "datagram", "datagrams") +
                 " waiting in a socket it made anew (its log says why)\n";

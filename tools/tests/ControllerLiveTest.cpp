@@ -8,6 +8,7 @@
 #include "testsupport/Environment.h"
 #include "testsupport/Programs.h"
 #include "testsupport/TempHive.h"
+#include "testsupport/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -73,40 +74,123 @@ protected:
 
 // The program holding the port stands for a live acquisition: the replay sends it nothing, ends at once
 // with the reason and the code of a run that decoded nothing, and warns of no tag, since no message came
-// to judge one by (a misspelt tag among them). A holder that allows the reuse of its address, as many
-// acquisition programs do, would let a second socket bind beside it and lose datagrams to it: it holds the
-// port as firmly.
+// to judge one by (a misspelt tag among them). A holder on one local address holds the port as firmly as
+// one on every address, and so does one that allows the reuse of its address, as many acquisition programs
+// do: a driver bound beside it on every address would lose to it the datagrams sent to its address.
 TEST_F(ControllerLiveTest, AReplaySendsNothingToAPortAnotherProgramHolds)
 {
-    for (const bool reuse : {false, true})
-    {
-        SCOPED_TRACE(reuse ? "holder allows reuse" : "holder allows no reuse");
-        Vek::Net::UdpSocket holder;
-        ASSERT_TRUE(holder.open());
-        const int allow = 1;
-        if (reuse)
+    for (const char* address : {"", "127.0.0.1", "127.0.0.2"})
+        for (const bool reuse : {false, true})
         {
-            ASSERT_TRUE(holder.set_option(SOL_SOCKET, SO_REUSEADDR, &allow, sizeof allow));
+            SCOPED_TRACE(std::string("holder on ") + (*address ? address : "every address") +
+                         (reuse ? ", allowing reuse" : ", allowing no reuse"));
+            Vek::Net::UdpSocket holder;
+            ASSERT_TRUE(holder.open());
+            const int allow = 1;
+            if (reuse)
+            {
+                ASSERT_TRUE(holder.set_option(SOL_SOCKET, SO_REUSEADDR, &allow, sizeof allow));
+            }
+            const int port = UnusedUdpPort();
+            ASSERT_TRUE(holder.bind(static_cast<uint16_t>(port), address));
+            const ProgramRun run = run_program_streams(
+                {VEK_CONTROLLER_PROGRAM, Description(port, "observation 105 30 VESSL\n"), "--replay",
+                 kCapture, "--rate", "1000", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+            EXPECT_EQ(run.status, 3) << run.err;
+            EXPECT_NE(run.err.find("vek_controller: sent nothing: the driver cannot bind UDP port " +
+                                   std::to_string(port) + " (Address already in use)"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_FALSE(holder.wait_readable(0)) << "the holder received the replay";
+            EXPECT_EQ(run.out.find("replayed "), std::string::npos) << run.out;
+            EXPECT_NE(
+                run.out.find("nothing was decoded: nothing reached the driver: it could not bind UDP port " +
+                             std::to_string(port)),
+                std::string::npos)
+                << run.out;
+            EXPECT_EQ(run.err.find("has the tag"), std::string::npos) << run.err;
         }
-        const int port = UnusedUdpPort();
-        ASSERT_TRUE(holder.bind(static_cast<uint16_t>(port)));
-        const ProgramRun run =
-            run_program_streams({VEK_CONTROLLER_PROGRAM, Description(port, "observation 105 30 VESSL\n"),
-                                 "--replay", kCapture, "--rate", "1000", "--", VEK_DRIVER_PROGRAM, "GSOF"});
-        EXPECT_EQ(run.status, 3) << run.err;
-        EXPECT_NE(run.err.find("vek_controller: sent nothing: the driver cannot bind UDP port " +
-                               std::to_string(port) + " (Address already in use)"),
-                  std::string::npos)
-            << run.err;
-        EXPECT_FALSE(holder.wait_readable(0)) << "the holder received the replay";
-        EXPECT_EQ(run.out.find("replayed "), std::string::npos) << run.out;
-        EXPECT_NE(
-            run.out.find("nothing was decoded: nothing reached the driver: it could not bind UDP port " +
-                         std::to_string(port)),
-            std::string::npos)
-            << run.out;
-        EXPECT_EQ(run.err.find("has the tag"), std::string::npos) << run.err;
+}
+
+// While the driver holds its port, no other program binds it, on any local address, allowing reuse or
+// not: a socket that did would take the datagrams sent to its address. Every datagram the replay sends,
+// while they try, reaches the driver.
+TEST_F(ControllerLiveTest, NoOtherSocketBindsThePortWhileTheDriverHoldsIt)
+{
+    std::vector<Vek::tools::Datagram> datagrams;
+    ASSERT_TRUE(Vek::tools::ReadCapture(kCapture, datagrams));
+    const int port = UnusedUdpPort();
+    std::vector<std::string> bound;
+    std::vector<std::unique_ptr<Vek::Net::UdpSocket>> intruders;
+    std::thread intruding(
+        [&]
+        {
+            const std::string told = "UDP port " + std::to_string(port) + " is bound";
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (TextOf(LogFile()).find(told) == std::string::npos &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (const char* address : {"", "127.0.0.1", "127.0.0.2"})
+                for (const bool reuse : {false, true})
+                {
+                    auto socket = std::make_unique<Vek::Net::UdpSocket>();
+                    const int allow = 1;
+                    if (!socket->open() ||
+                        (reuse && !socket->set_option(SOL_SOCKET, SO_REUSEADDR, &allow, sizeof allow)))
+                        continue;
+                    if (socket->bind(static_cast<uint16_t>(port), address))
+                        bound.push_back(std::string(*address ? address : "every address") +
+                                        (reuse ? " allowing reuse" : " allowing no reuse"));
+                    intruders.push_back(std::move(socket));
+                }
+        });
+    const ProgramRun run = run_program_streams({VEK_CONTROLLER_PROGRAM, Description(port), "--replay",
+                                                kCapture, "--rate", "50", "--", VEK_DRIVER_PROGRAM, "GSOF"});
+    intruding.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(bound.empty()) << "bound beside the driver on " << ::testing::PrintToString(bound);
+    for (const auto& intruder : intruders)
+        EXPECT_FALSE(intruder->wait_readable(0)) << "a socket beside the driver received the replay";
+    EXPECT_NE(run.out.find("the driver received " + std::to_string(datagrams.size()) + " datagrams"),
+              std::string::npos)
+        << run.out;
+}
+
+// The driver asks for a receive buffer that holds a burst of the sensor's largest datagrams. A process
+// that may not pass the system's ceiling (net.core.rmem_max) is granted less, and the driver says what it
+// was granted on standard error; one that has what it asked for says nothing of it.
+TEST_F(ControllerLiveTest, AReceiveBufferSmallerThanAskedForIsSaidOnStandardError)
+{
+    const std::string description = Description(UnusedUdpPort());
+    const std::vector<std::string> arguments{VEK_CONTROLLER_PROGRAM, description, "--", VEK_DRIVER_PROGRAM,
+                                             "GSOF"};
+    const std::string granted = "the system granted a receive buffer of ";
+    if (::geteuid() == 0)
+    {
+        const ProgramRun run = run_program_streams(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find(granted), std::string::npos) << run.err;
     }
+    long ceiling = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> ceiling;
+    Vek::TestSupport::run_unprivileged(
+        hive.folder().path(),
+        [&]
+        {
+            const ProgramRun run = run_program_streams(arguments);
+            EXPECT_EQ(run.status, 0) << run.err;
+            // The driver asks for 8 MiB at least.
+            if (ceiling < (8 << 20))
+            {
+                EXPECT_NE(run.err.find(granted + std::to_string(ceiling) + " bytes of the "),
+                          std::string::npos)
+                    << run.err;
+            }
+            else
+            {
+                EXPECT_EQ(run.err.find(granted), std::string::npos) << run.err;
+            }
+        });
 }
 
 // A live sensor under --watch, its port free or busy at first and then freed, after which it sends its

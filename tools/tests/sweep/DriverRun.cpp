@@ -7,6 +7,7 @@
 #include "obs/ringbuffers/CVRURingBuffer.h"
 #include "platform/net/UdpSocket.h"
 #include "testsupport/LoopbackPort.h"
+#include "testsupport/PeerNetwork.h"
 #include "testsupport/Programs.h"
 #include "tools/controller/Controller.h"
 #include "tools/controller/SettingsDescription.h"
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -89,27 +89,20 @@ std::optional<size_t> DatagramAt(const std::vector<SentWindow>& sent, const CVEK
     return std::nullopt;
 }
 
-DriverRun RunDriver(const DriverSetup& setup, const std::vector<Datagram>& datagrams, double rate,
-                    const std::filesystem::path& logFolder)
+namespace
+{
+// The run once the sensor's socket is open, from the thread's network namespace: port is the driver's.
+DriverRun RunWithSensor(const DriverSetup& setup, const std::vector<Datagram>& datagrams, double rate,
+                        const std::filesystem::path& logFolder, Vek::Net::UdpSocket& sensor, int port)
 {
     DriverRun run;
     const std::string output = NextOutputName();
-    // The polled sensor listens on 127.0.0.2 at the port the driver binds on every address, so that the
-    // requests to it reach it and its answers the driver.
-    Vek::Net::UdpSocket sensor;
-    if (!sensor.open())
-        run.problems.push_back("the sender's socket could not be opened");
-    const int reuse = 1;
-    sensor.set_option(SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    if (setup.polled && !sensor.bind(0, "127.0.0.2"))
-        run.problems.push_back("the polled sensor could not bind 127.0.0.2");
-    const int port = setup.polled ? sensor.local_port() : Vek::TestSupport::free_loopback_port();
     std::string text =
         std::regex_replace(setup.description, std::regex("\noutput [^\n]*"), "\noutput " + output);
     text = std::regex_replace(text, std::regex("\nsystem\\.port [^\n]*"),
                               "\nsystem.port " + std::to_string(port));
     if (setup.polled)
-        text += "system.address 127.0.0.2\n";
+        text += std::string("system.address ") + Vek::TestSupport::PeerNetwork::kPeerAddress + "\n";
     std::vector<std::string> arguments{setup.keyword};
     arguments.insert(arguments.end(), setup.switches.begin(), setup.switches.end());
     Controller controller(VEK_DRIVER_PROGRAM, arguments, NextChannel());
@@ -184,6 +177,44 @@ DriverRun RunDriver(const DriverSetup& setup, const std::vector<Datagram>& datag
             run.log.append(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
         }
     return run;
+}
+} // namespace
+
+DriverRun RunDriver(const DriverSetup& setup, const std::vector<Datagram>& datagrams, double rate,
+                    const std::filesystem::path& logFolder)
+{
+    Vek::Net::UdpSocket sensor;
+    if (!setup.polled)
+    {
+        DriverRun run;
+        if (!sensor.open())
+            run.problems.push_back("the sender's socket could not be opened");
+        else
+            run = RunWithSensor(setup, datagrams, rate, logFolder, sensor,
+                                Vek::TestSupport::free_loopback_port());
+        return run;
+    }
+    // The polled sensor listens on the other side of a network of the sweep's own, at the port the driver
+    // binds alone on every address of its side: the requests to it reach it and its answers the driver.
+    std::string why;
+    const Vek::TestSupport::PeerNetwork* network = Vek::TestSupport::PeerNetwork::get(why);
+    if (!network)
+    {
+        DriverRun run;
+        run.problems.push_back("the polled sensor has no network: " + why);
+        return run;
+    }
+    {
+        const auto peer = network->peer();
+        if (!sensor.open() || !sensor.bind(0, Vek::TestSupport::PeerNetwork::kPeerAddress))
+        {
+            DriverRun run;
+            run.problems.push_back("the polled sensor could not bind its address");
+            return run;
+        }
+    }
+    const auto local = network->local();
+    return RunWithSensor(setup, datagrams, rate, logFolder, sensor, sensor.local_port());
 }
 
 std::string DescribeCapture(const std::string& keyword, const std::vector<std::string>& describeWords,
