@@ -121,9 +121,8 @@ LoopbackRun RunOnLoopback(const std::string& keyword, const std::string& descrip
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!AllHold(ReadRingTimes(output), records) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    for (RingTimes& ring : ReadRingTimes(output))
-        if (!ring.times.empty())
-            run.rings.push_back(std::move(ring));
+    // Every ring, the empty ones too: a ring that should fill and stays empty is a loss to be seen.
+    run.rings = ReadRingTimes(output);
     EXPECT_TRUE(controller.send(CMD_EXIT, kCommandAcknowledgeMs));
     run.counts = controller.driver_counts();
     int code = -1;
