@@ -5,7 +5,9 @@
 // contours, the heights beside scipy's find_simplex and barycentric interpolation on the same points
 // (bench/scipy_heights_times.py), on coordinates with the offset taken off and on the raw UTM ones, and
 // checked against them, then the next heights at other positions, and beside them the cost of one read that
-// waits on the one before over the index's size, the floor of a height once its cell is out of the cache.
+// waits on the one before over the DTM's size; then a height right after a point's position was read, right
+// after one point was edited, and with one sounding typed in degrees among the others. The link is set
+// beside scipy's on both kinds of coordinates too, with the memory it adds.
 // Times are CPU seconds of the process, the link and scipy's triangulation also in wall seconds; the heap a
 // point takes is counted through malloc's own statistics.
 #include "engine/api/tm.h"
@@ -160,11 +162,12 @@ double WallSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// CPU and wall seconds and triangles of scipy's Delaunay of the soundings, run once with the numeric
-// libraries at one thread; zeros when it could not run.
-scipy_times Scipy()
+// CPU and wall seconds and triangles of scipy's Delaunay of the soundings with the offset taken off (first)
+// and on the raw UTM coordinates, run once with the numeric libraries at one thread; empty when it could
+// not run.
+std::vector<scipy_times> Scipy()
 {
-    static const scipy_times result = []
+    static const std::vector<scipy_times> result = []
     {
         const soundings& s = Soundings();
         const std::filesystem::path file = std::filesystem::temp_directory_path() /
@@ -175,23 +178,24 @@ scipy_times Scipy()
                 for (const double v : {s.x[i], s.y[i], s.z[i]})
                     out.write(reinterpret_cast<const char*>(&v), sizeof v);
         }
-        scipy_times found;
+        std::vector<scipy_times> found;
         const std::string command =
             "OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 /usr/bin/python3 '" VEK_SOURCE_DIR
             "/bench/scipy_delaunay_times.py' '" +
             file.string() + "'";
         if (FILE* pipe = ::popen(command.c_str(), "r"))
         {
-            std::string text;
-            char chunk[256];
-            while (std::fgets(chunk, sizeof chunk, pipe))
-                text += chunk;
-            if (::pclose(pipe) == 0)
+            char line[512];
+            while (std::fgets(line, sizeof line, pipe))
             {
-                std::istringstream words(text);
-                std::string name;
-                words >> name >> found.cpu >> found.wall >> found.triangles;
+                std::istringstream words(line);
+                std::string label;
+                scipy_times run;
+                if (words >> label >> run.cpu >> run.wall >> run.triangles && run.cpu > 0.0 && run.wall > 0.0)
+                    found.push_back(run);
             }
+            if (::pclose(pipe) != 0 || found.size() != 2)
+                found.clear();
         }
         std::filesystem::remove(file);
         return found;
@@ -199,10 +203,26 @@ scipy_times Scipy()
     return result;
 }
 
+// The process's resident bytes now, and the most it held since the last ResetPeak.
+std::size_t ResidentBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return static_cast<std::size_t>(std::stoull(line.substr(std::string(field).size()))) * 1024;
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void Linking(benchmark::State& state)
 {
-    const scipy_times scipy = Scipy();
-    if (scipy.cpu <= 0.0 || scipy.wall <= 0.0)
+    const std::vector<scipy_times> scipy = Scipy();
+    if (scipy.size() != 2)
     {
         state.SkipWithError("scipy did not run (Debian python3-scipy)");
         return;
@@ -230,11 +250,13 @@ void Linking(benchmark::State& state)
     ours_wall /= static_cast<double>(state.iterations());
     state.counters["cpu_s"] = ours;
     state.counters["wall_s"] = ours_wall;
-    state.counters["scipy_cpu_s"] = scipy.cpu;
-    state.counters["scipy_wall_s"] = scipy.wall;
-    state.counters["scipy_triangles"] = static_cast<double>(scipy.triangles);
-    state.counters["times_scipy"] = ours / scipy.cpu;
-    state.counters["times_scipy_wall"] = ours_wall / scipy.wall;
+    state.counters["scipy_offset_removed_cpu_s"] = scipy[0].cpu;
+    state.counters["scipy_raw_utm_cpu_s"] = scipy[1].cpu;
+    state.counters["scipy_triangles"] = static_cast<double>(scipy[0].triangles);
+    state.counters["times_scipy_offset_removed"] = ours / scipy[0].cpu;
+    state.counters["times_scipy_raw_utm"] = ours / scipy[1].cpu;
+    state.counters["times_scipy_offset_removed_wall"] = ours_wall / scipy[0].wall;
+    state.counters["times_scipy_raw_utm_wall"] = ours_wall / scipy[1].wall;
 }
 BENCHMARK(Linking)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -302,10 +324,10 @@ std::vector<scipy_heights> ScipyHeights(const soundings& s, const std::vector<do
     return runs;
 }
 
-// Microseconds of one read whose address waits on the read before, over as many bytes as the height index of
-// that many soundings holds (a kilobyte a cell, a cell for every six triangles, two triangles a point),
-// after one pass that maps them: the least a height that reads its cell once can cost beyond the same height
-// answered from the cache. Here that read is what grows from 10 thousand soundings to 3 million.
+// Microseconds of one read whose address waits on the read before, over a third of a kilobyte a sounding
+// (about what the engine holds for one: its record, its DTM triangles and their index), after one pass that
+// maps them: what a height pays for each place it reads that is out of the cache. Here that read is what
+// grows from 10 thousand soundings to 3 million.
 double DependentReadMicroseconds(int count)
 {
     constexpr std::size_t kBlock = 1024;
@@ -366,13 +388,28 @@ void Queries(benchmark::State& state)
     {
         project p;
         int start = 0;
+        if (!AddArray(p, s))
+        {
+            state.SkipWithError("the points could not be added");
+            return;
+        }
+        // What the link adds to the process with the DTM's adjacency and index built, and the most it holds
+        // while it links.
+        const std::size_t resident = ResidentBytes("VmRSS:");
+        ResetPeak();
         double began = CpuSeconds();
-        if (!AddArray(p, s) || TM_DtmLink(p, 0, &start) != TM_OK)
+        if (TM_DtmLink(p, 0, &start) != TM_OK)
         {
             state.SkipWithError("the points could not be linked");
             return;
         }
-        state.counters["link_s"] = CpuSeconds() - began;
+        const double link = CpuSeconds() - began;
+        state.counters["link_s"] = link;
+        state.counters["link_times_scipy_offset_removed"] = link / scipy[0].link_cpu;
+        state.counters["link_times_scipy_raw_utm"] = link / scipy[1].link_cpu;
+        state.counters["link_added_mb"] = (static_cast<double>(ResidentBytes("VmRSS:")) - resident) / 1e6;
+        state.counters["link_peak_added_mb"] =
+            (static_cast<double>(ResidentBytes("VmHWM:")) - resident) / 1e6;
 
         // The first height after the link, which finds the index made with the DTM.
         double z = 0.0;
@@ -471,6 +508,48 @@ void Queries(benchmark::State& state)
         state.counters["contours_s"] = contours;
         state.counters["contours_us_per_triangle"] = 1e6 * contours / triangles;
         state.counters["triangles"] = triangles;
+
+        // A height right after a point's position was read, and right after one point's height changed: the
+        // time of the pair, whose read or edit alone takes well under a microsecond.
+        constexpr int kPairs = 100;
+        double x = 0.0, y = 0.0;
+        began = CpuSeconds();
+        for (int i = 0; i < kPairs; ++i)
+        {
+            TM_GetPtXyz(p, 1 + static_cast<int>(next() * count) % count, &x, &y, &z);
+            TM_GetDtmElevation(p, start, other[2 * i], other[2 * i + 1], nullptr, nullptr, nullptr, nullptr,
+                               &found, &z);
+        }
+        state.counters["height_after_read_us"] = 1e6 * (CpuSeconds() - began) / kPairs;
+        began = CpuSeconds();
+        for (int i = 0; i < kPairs; ++i)
+        {
+            const int point = 1 + static_cast<int>(next() * count) % count;
+            TM_GetPtXyz(p, point, &x, &y, &z);
+            TM_PutPtXyz(p, point, x, y, z + 0.01);
+            TM_GetDtmElevation(p, start, other[2 * i], other[2 * i + 1], nullptr, nullptr, nullptr, nullptr,
+                               &found, &z);
+        }
+        state.counters["height_after_edit_us"] = 1e6 * (CpuSeconds() - began) / kPairs;
+
+        // One sounding typed in degrees among the map coordinates, linked with the others.
+        int blunder = 0;
+        TM_NewPtRec(p, 4.5, 52.0, -20.0, 0, 0, 0, &blunder, nullptr);
+        if (TM_DtmLink(p, 0, &start) != TM_OK)
+        {
+            state.SkipWithError("the points and the blunder could not be linked");
+            return;
+        }
+        began = CpuSeconds();
+        int disagree_blunder = 0;
+        for (int i = 0; i < kHeights; ++i)
+        {
+            TM_GetDtmElevation(p, start, positions[2 * i], positions[2 * i + 1], nullptr, nullptr, nullptr,
+                               nullptr, &found, &z);
+            disagree_blunder += !found;
+        }
+        state.counters["height_with_blunder_us"] = 1e6 * (CpuSeconds() - began) / kHeights;
+        state.counters["heights_with_blunder_not_found"] = disagree_blunder;
     }
     state.counters["dependent_read_us"] = DependentReadMicroseconds(count);
     state.counters["scipy_offset_removed_link_s"] = scipy[0].link_cpu;

@@ -276,6 +276,8 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
 {
     tin_mesh mesh;
     std::vector<int32_t> numbers;
+    mesh.vertices.reserve(static_cast<std::size_t>(data.point_count()));
+    numbers.reserve(static_cast<std::size_t>(data.point_count()));
     int32_t left_out = 0;
     for (const record& r : data.content().records)
     {
@@ -308,15 +310,18 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     surface.start = *std::min_element(numbers.begin(), numbers.end());
     const double angle = settings.reals[0];
     const double distance = settings.reals[1];
-    std::vector<std::array<uint32_t, 3>> kept;
-    for (const auto& t : mesh.triangles)
-    {
-        const std::array<tin_vertex, 3> v{mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]]};
-        if ((distance > 0.0 && longest_side(v) > distance) || (angle > 0.0 && largest_angle(v) > angle))
-            continue;
-        kept.push_back(t);
-    }
+    std::vector<std::array<uint32_t, 3>>& kept = mesh.triangles;
+    if (distance > 0.0 || angle > 0.0)
+        std::erase_if(kept,
+                      [&](const std::array<uint32_t, 3>& t)
+                      {
+                          const std::array<tin_vertex, 3> v{mesh.vertices[t[0]], mesh.vertices[t[1]],
+                                                            mesh.vertices[t[2]]};
+                          return (distance > 0.0 && longest_side(v) > distance) ||
+                                 (angle > 0.0 && largest_angle(v) > angle);
+                      });
     require(!kept.empty(), TM_ERR_ARGUMENT);
+    mesh.vertices = {};
     std::vector<int32_t> spaced(numbers.size());
     for (std::size_t v = 0; v < numbers.size(); ++v)
         spaced[places[v]] = numbers[v];
@@ -331,6 +336,8 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     std::vector<std::array<uint32_t, 3>> ordered(kept.size());
     for (const auto& t : kept)
         ordered[first[*std::min_element(t.begin(), t.end())]++] = t;
+    kept = {};
+    surface.triangles.reserve(ordered.size());
     for (const auto& t : ordered)
         surface.triangles.push_back({spaced[t[0]], spaced[t[1]], spaced[t[2]]});
     surface.adjacency = dtm_adjacency(std::move(spaced), std::move(ordered));
@@ -392,7 +399,7 @@ std::optional<double> corner_height(const std::array<dtm_corner, 3>& c, double x
     return w0 * c[0].z + w1 * c[1].z + w2 * c[2].z;
 }
 
-std::optional<std::array<double, 4>> corner_reach(const std::array<dtm_corner, 3>& c, double size)
+std::optional<corner_region> corner_reach_region(const std::array<dtm_corner, 3>& c, double size)
 {
     const auto t = solid(c, size);
     if (!t)
@@ -416,17 +423,32 @@ std::optional<std::array<double, 4>> corner_reach(const std::array<dtm_corner, 3
     const std::array<std::array<double, 3>, 3> weights{{{1.0 + slack[1] + slack[2], -slack[1], -slack[2]},
                                                         {-slack[0], 1.0 + slack[0] + slack[2], -slack[2]},
                                                         {-slack[0], -slack[1], 1.0 + slack[0] + slack[1]}}};
+    corner_region region;
     std::array<double, 4> box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (const auto& w : weights)
+    for (std::size_t k = 0; k < 3; ++k)
     {
+        const auto& w = weights[k];
         const double x = w[0] * c[0].x + w[1] * c[1].x + w[2] * c[2].x;
         const double y = w[0] * c[0].y + w[1] * c[1].y + w[2] * c[2].y;
+        region.corners[k] = {x, y};
         box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
     }
     // Rounding in the sums above stays far inside this margin.
-    const double margin = 1e-9 * std::max(box[2] - box[0], box[3] - box[1]) +
-                          64.0 * std::numeric_limits<double>::epsilon() * size;
-    return std::array<double, 4>{box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin};
+    region.margin = 1e-9 * std::max(box[2] - box[0], box[3] - box[1]) +
+                    64.0 * std::numeric_limits<double>::epsilon() * size;
+    return region;
+}
+
+std::optional<std::array<double, 4>> corner_reach(const std::array<dtm_corner, 3>& c, double size)
+{
+    const auto region = corner_reach_region(c, size);
+    if (!region)
+        return std::nullopt;
+    std::array<double, 4> box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const auto& [x, y] : region->corners)
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    const double m = region->margin;
+    return std::array<double, 4>{box[0] - m, box[1] - m, box[2] + m, box[3] + m};
 }
 
 std::optional<dtm_height> height_at(const store& data, const dtm& surface, double x, double y)

@@ -83,8 +83,17 @@ struct dtm_corner
 };
 // The height at a position within a triangle, as triangle_height gives it.
 std::optional<double> corner_height(const std::array<dtm_corner, 3>& c, double x, double y);
-// West, south, east and north bounds of every position with coordinates no larger than size that
-// corner_height accepts in the triangle; nothing for a triangle that accepts none.
+// A triangle widened by the tolerance corner_height gives its sides: every position with coordinates no
+// larger than the size it was made for that corner_height accepts lies within margin of it.
+struct corner_region
+{
+    std::array<std::array<double, 2>, 3> corners{};
+    double margin = 0.0;
+};
+// The region of every position with coordinates no larger than size that corner_height accepts in the
+// triangle; nothing for a triangle that accepts none.
+std::optional<corner_region> corner_reach_region(const std::array<dtm_corner, 3>& c, double size);
+// West, south, east and north bounds of that region with its margin.
 std::optional<std::array<double, 4>> corner_reach(const std::array<dtm_corner, 3>& c, double size);
 
 // Sides of the DTM that belong to one triangle only.

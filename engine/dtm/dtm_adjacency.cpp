@@ -41,66 +41,39 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::arra
         std::sort(m_points.begin(), m_points.end(),
                   [&](uint32_t a, uint32_t b) { return numbers[a] < numbers[b]; });
     }
-    std::vector<std::size_t> rank(numbers.size());
     m_numbers.resize(numbers.size());
     for (std::size_t i = 0; i < m_points.size(); ++i)
-    {
-        rank[m_points[i]] = i;
         m_numbers[i] = numbers[m_points[i]];
-    }
 
-    m_first.assign(m_numbers.size() + 1, 0);
+    // By point v, not by number: the triangles are in the order of their points in space, so that what
+    // follows reads them one neighbourhood after another, not all over memory.
+    m_first.assign(numbers.size() + 1, 0);
     for (const auto& t : m_corners)
         for (const uint32_t v : t)
-            ++m_first[rank[v] + 1];
-    for (std::size_t i = 1; i < m_first.size(); ++i)
-        m_first[i] += m_first[i - 1];
+            ++m_first[v + 1];
+    for (std::size_t v = 1; v < m_first.size(); ++v)
+        m_first[v] += m_first[v - 1];
     m_triangles.resize(m_first.back());
-    std::vector<std::size_t> next(m_first.begin(), m_first.end() - 1);
+    std::vector<uint32_t> next(m_first.begin(), m_first.end() - 1);
     for (std::size_t t = 0; t < m_corners.size(); ++t)
         for (const uint32_t v : m_corners[t])
-            m_triangles[next[rank[v]]++] = static_cast<int32_t>(t);
+            m_triangles[next[v]++] = static_cast<int32_t>(t);
 
-    // Point i's links, ascending, in linked.
     std::vector<int32_t> linked;
-    const auto link = [&](std::size_t i)
+    m_first_link.assign(numbers.size() + 1, 0);
+    // A point has a link for each of its triangles, and one more on the edge.
+    m_links.reserve(m_triangles.size() + numbers.size());
+    for (uint32_t v = 0; v < numbers.size(); ++v)
     {
         linked.clear();
-        for (std::size_t k = m_first[i]; k < m_first[i + 1]; ++k)
-            for (const uint32_t v : m_corners[static_cast<std::size_t>(m_triangles[k])])
-                if (v != m_points[i])
-                    linked.push_back(numbers[v]);
+        for (std::size_t k = m_first[v]; k < m_first[v + 1]; ++k)
+            for (const uint32_t other : m_corners[static_cast<std::size_t>(m_triangles[k])])
+                if (other != v)
+                    linked.push_back(numbers[other]);
         std::sort(linked.begin(), linked.end());
         linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
-    };
-    if (m_place.empty())
-    {
-        m_first_link.assign(m_numbers.size() + 1, 0);
-        for (std::size_t i = 0; i < m_numbers.size(); ++i)
-        {
-            link(i);
-            m_links.insert(m_links.end(), linked.begin(), linked.end());
-            m_first_link[i + 1] = m_links.size();
-        }
-    }
-    else
-    {
-        m_slots.assign(m_place.size(), slot{});
-        for (std::size_t k = 0; k < m_place.size(); ++k)
-        {
-            if (m_place[k] < 0)
-                continue;
-            link(static_cast<std::size_t>(m_place[k]));
-            slot& s = m_slots[k];
-            s.count = static_cast<uint32_t>(linked.size());
-            if (s.count > slot::held)
-            {
-                s.links[0] = static_cast<int32_t>(m_links.size());
-                m_links.insert(m_links.end(), linked.begin(), linked.end());
-            }
-            else
-                std::copy(linked.begin(), linked.end(), s.links.begin());
-        }
+        m_links.insert(m_links.end(), linked.begin(), linked.end());
+        m_first_link[v + 1] = static_cast<uint32_t>(m_links.size());
     }
 
     // A side is on the edge when no other triangle at its first corner has its second corner too.
@@ -108,8 +81,8 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::arra
         for (std::size_t k = 0; k < 3; ++k)
         {
             const uint32_t from = m_corners[t][k], to = m_corners[t][(k + 1) % 3];
-            const auto first = m_triangles.begin() + static_cast<std::ptrdiff_t>(m_first[rank[from]]);
-            const auto last = m_triangles.begin() + static_cast<std::ptrdiff_t>(m_first[rank[from] + 1]);
+            const auto first = m_triangles.begin() + static_cast<std::ptrdiff_t>(m_first[from]);
+            const auto last = m_triangles.begin() + static_cast<std::ptrdiff_t>(m_first[from + 1]);
             m_boundary += std::none_of(first, last,
                                        [&](int32_t other)
                                        {
@@ -140,25 +113,17 @@ std::span<const int32_t> dtm_adjacency::triangles_at(int32_t number) const
     const auto i = place_of(number);
     if (!i)
         return {};
-    return {m_triangles.data() + m_first[*i], m_triangles.data() + m_first[*i + 1]};
+    const uint32_t v = m_points[*i];
+    return {m_triangles.data() + m_first[v], m_triangles.data() + m_first[v + 1]};
 }
 
 std::span<const int32_t> dtm_adjacency::links_at(int32_t number) const
 {
-    if (!m_place.empty())
-    {
-        // A number no point has, within the table, has an empty slot.
-        const int64_t k = static_cast<int64_t>(number) - m_numbers.front();
-        if (k < 0 || k >= static_cast<int64_t>(m_slots.size()))
-            return {};
-        const slot& s = m_slots[static_cast<std::size_t>(k)];
-        if (s.count > slot::held)
-            return {m_links.data() + s.links[0], s.count};
-        return {s.links.data(), s.count};
-    }
     const auto i = place_of(number);
     if (!i)
         return {};
-    return {m_links.data() + m_first_link[*i], m_links.data() + m_first_link[*i + 1]};
+    const uint32_t v = m_points[*i];
+    m_examined.add(1 + m_first_link[v + 1] - m_first_link[v]);
+    return {m_links.data() + m_first_link[v], m_links.data() + m_first_link[v + 1]};
 }
 } // namespace Vek::engine

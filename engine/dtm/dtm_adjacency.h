@@ -2,7 +2,7 @@
 // DTM's edge are read without a walk over every triangle.
 #pragma once
 
-#include "engine/dtm/huge_pages.h"
+#include "engine/dtm/examined_count.h"
 
 #include <array>
 #include <cstddef>
@@ -34,6 +34,8 @@ public:
     std::span<const int32_t> links_at(int32_t number) const;
     // Sides of the DTM that belong to one triangle only.
     int32_t boundary_sides() const { return m_boundary; }
+    // The places links_at has read its links from and the links there since the build.
+    uint64_t examined() const { return m_examined.value(); }
 
 private:
     // The place of the number in m_numbers; none when the DTM does not hold it.
@@ -45,20 +47,12 @@ private:
     // Place i in m_numbers of number m_numbers[0] + k at m_place[k], or -1, while the numbers lie close
     // enough for such a table; a search of m_numbers beyond.
     std::vector<int32_t> m_place;
-    std::vector<std::size_t> m_first; // point i's triangles are m_triangles[m_first[i] .. m_first[i + 1])
+    std::vector<uint32_t> m_first; // point v's triangles are m_triangles[m_first[v] .. m_first[v + 1])
     std::vector<int32_t> m_triangles;
-    // While m_place is kept, the links of the number m_numbers[0] + k are in m_slots[k], so that a point's
-    // links wait for memory once: in the slot, or when more than a slot holds from m_links[links[0]] on.
-    // Else point i's are m_links[m_first_link[i] .. m_first_link[i + 1]).
-    struct alignas(64) slot
-    {
-        static constexpr uint32_t held = 15;
-        uint32_t count = 0;
-        std::array<int32_t, held> links{};
-    };
-    huge_vector<slot> m_slots;
-    huge_vector<std::size_t> m_first_link;
-    huge_vector<int32_t> m_links;
+    // Point v's links are m_links[m_first_link[v] .. m_first_link[v + 1]).
+    std::vector<uint32_t> m_first_link;
+    std::vector<int32_t> m_links;
     int32_t m_boundary = 0;
+    examined_count m_examined;
 };
 } // namespace Vek::engine

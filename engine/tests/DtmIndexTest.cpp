@@ -1,4 +1,4 @@
-// The bucket index over a DTM's triangles against the walk over all of them: the same height, in the same
+// The grids over a DTM's triangles against the walk over all of them: the same height, in the same
 // triangle, for random positions and for positions on sides and corners, at small and at map coordinates,
 // also after points moved, were deleted or came back under their numbers once the index was made.
 #include "engine/dtm/dtm_index.h"
@@ -30,9 +30,12 @@ struct IndexCase
     double x0, y0, size;
     int points;
     bool moved; // some points moved and some deleted after the link
-    // Points more, crowded in a thousandth of the size at the middle: more triangles in one bucket than it
-    // holds with their corners.
+    // Points more, crowded in a thousandth of the size at the middle: more triangles in one cell than it
+    // lists before it holds a grid of its own.
     int crowded = 0;
+    // One point more, typed in degrees among the map coordinates: the grid over all the triangles is
+    // mostly empty, and slivers from the point reach over it to the others.
+    bool blunder = false;
 };
 
 void ExpectSameHeight(const std::optional<dtm_height>& walked, const std::optional<dtm_height>& indexed,
@@ -53,8 +56,10 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
         {"map coordinates", 500000.0, 6500000.0, 2000.0, 250, false},
         {"map coordinates, points moved and deleted after the link", 500000.0, 6500000.0, 2000.0, 250, true},
         {"a few points far apart", -3.0e6, 1.0e6, 1.0e5, 12, false},
-        {"a crowd of points in one bucket, some moved and deleted after the link", 500000.0, 6500000.0,
-         2000.0, 250, true, 120},
+        {"a crowd of points in one cell, some moved and deleted after the link", 500000.0, 6500000.0, 2000.0,
+         250, true, 120},
+        {"a point typed in degrees among a crowd, some moved and deleted after the link", 500000.0, 6500000.0,
+         2000.0, 250, true, 120, true},
     };
     for (const IndexCase& c : cases)
     {
@@ -73,6 +78,15 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
             r.y = c.y0 + c.size * (from + spread * unit(random));
             r.z = -20.0 + 5.0 * unit(random);
             handles.push_back(data.add(r, object_limits{}));
+        }
+        if (c.blunder)
+        {
+            record r;
+            r.type = record_type::point;
+            r.x = 4.5;
+            r.y = 52.0;
+            r.z = -20.0;
+            data.add(r, object_limits{});
         }
         const dtm surface = Vek::engine::link_layer(data, 0, link_settings{});
         if (c.moved)
@@ -228,7 +242,7 @@ TEST(DtmIndex, FollowsPointsMovedDeletedAndNumberedAgainAfterItWasMade)
     }
 }
 
-// A section's triangles from the buckets hold every triangle with a side the section crosses or touches,
+// A section's triangles from the grids hold every triangle with a side the section crosses or touches,
 // whichever way the section runs and wherever it starts, also after a point moved.
 TEST(DtmIndex, ASectionMeetsEveryTriangleWhoseSideItCrosses)
 {
@@ -282,7 +296,7 @@ TEST(DtmIndex, ASectionMeetsEveryTriangleWhoseSideItCrosses)
 }
 
 // Positions a hair outside a triangle, which height_at still gives the triangle, are where an index built
-// on the triangles' own bounds would miss it: each lies within the bounds the buckets are made from.
+// on the triangles' own bounds would miss it: each lies within the bounds the grids are made from.
 TEST(DtmIndex, EveryPositionATriangleAcceptsLiesWithinItsReach)
 {
     std::mt19937_64 random(4);
