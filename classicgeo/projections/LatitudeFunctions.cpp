@@ -149,8 +149,8 @@ double ReflectLongitude(double x)
 
 double FoldLatitudeOverPole(double x, int variant)
 {
-    if (std::fabs(x) > kPoleLimit)
-        return x;
+    // Within 2e-5 rad of a pole too: left there, a point of the far hemisphere would take the grid position
+    // of its mirror image on the near one.
     if (x >= 0.0 || variant == 1 || variant == 3)
         return kPi - x;
     return -kPi - x;

@@ -4,6 +4,7 @@
 #include "classicgeo/projections/FormatAngleDms.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 using Vek::classicgeo::LocalGridDefinition;
@@ -91,7 +92,12 @@ CGridPoint& CLocalGrid::Project(const CGeographicPoint& in, CGridPoint& out)
         out.projection = weak_from_this().lock();
         return out;
     }
+    // A point the wrapped projection refuses leaves the output not a number, which GeoToGrid then puts
+    // back as it was; turned into local coordinates it would pass for an answer.
+    out.northing = out.easting = std::numeric_limits<double>::quiet_NaN();
     projection->GeoToGrid(in, out);
+    if (std::isnan(out.northing))
+        return out;
     return ToLocalGrid(out);
 }
 

@@ -43,6 +43,8 @@ public:
     int IsLocalGrid() const override { return 1; }
     CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
     CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
+    // The wrapped projection confirms its own answers; the local grid's shift and turn are exact.
+    bool ConfirmsReverse() const override { return false; }
     // Global to local in place; the point then belongs to this local grid.
     CGridPoint& ToLocalGrid(CGridPoint& point) override;
     // Local to global in place; the point still names this local grid as its projection.

@@ -67,9 +67,14 @@ CGeographicPoint& ProjCassini::Unproject(const CGridPoint& in, CGeographicPoint&
     const double rho1 = ellipsoid->MeridianRadius(sinPhi1);
     const double d = (in.easting - falseEasting) / scaleFactor / nu1;
     const double d2 = d * d;
-    const double phi = phi1 - nu1 * tanPhi1 / rho1 * (d2 / 2.0 - (1.0 + 3.0 * t1) * d2 * d2 / 24.0);
+    double phi = phi1 - nu1 * tanPhi1 / rho1 * (d2 / 2.0 - (1.0 + 3.0 * t1) * d2 * d2 / 24.0);
     double dLon = (d - t1 * d * d2 / 3.0 + (1.0 + 3.0 * t1) * t1 * d * d2 * d2 / 15.0) / std::cos(phi1);
+    // A footpoint beyond a pole belongs to the far hemisphere, which GeoToGrid carries over the pole: the
+    // latitude comes back over it with the longitude.
     if (std::fabs(phi1) > std::numbers::pi / 2.0)
+    {
         dLon = ReflectLongitude(dLon);
+        phi = std::copysign(std::numbers::pi, phi1) - phi;
+    }
     return StoreGeographic(phi, longitudeOfOrigin + dLon, in.height, out);
 }

@@ -23,6 +23,8 @@ public:
     int IsConformal() const override { return 0; }
     CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
     CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
+    // Its reverse series part from the forward far from the meridian, and answer nonsense further out.
+    bool ConfirmsReverse() const override { return true; }
     double GetConvergence(const CGeographicPoint& point) override
     {
         return CProjection::GetConvergence(point);

@@ -24,6 +24,8 @@ public:
     int IsConformal() const override { return 0; }
     CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
     CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
+    // Its iteration may settle on another parallel's root near the poles.
+    bool ConfirmsReverse() const override { return true; }
     double GetConvergence(const CGeographicPoint& point) override
     {
         return CProjection::GetConvergence(point);

@@ -18,6 +18,8 @@ public:
     void ApplyGridShift(CGridPoint& point, bool forward) override;
     CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
     CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
+    // The correction is the outside library's, which may lack one direction: that one goes uncorrected.
+    bool ConfirmsReverse() const override { return false; }
 
     std::shared_ptr<const Vek::classicgeo::RdCorrectionLibrary> library;
     Vek::classicgeo::RdTransformFunction TransformBESSEL2RD = nullptr;

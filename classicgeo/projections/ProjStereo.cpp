@@ -70,6 +70,10 @@ CGridPoint& ProjStereo::Project(const CGeographicPoint& in, CGridPoint& out)
     {
         double chi = 0.0, sphereLon = 0.0;
         conformalSphere->ToSphere(in.latitude, dLon, chi, sphereLon);
+        // The sphere's longitude is n times the ellipsoid's: within a few tenths of a degree of the
+        // meridian opposite the origin it passes half a turn and would land on the other side's points.
+        if (std::fabs(sphereLon) > kPi)
+            return out;
         const double b = 2.0 * conformalSphere->radius * scaleFactor / ObliqueDenominator(chi, sphereLon);
         out.easting = falseEasting + b * std::cos(chi) * std::sin(sphereLon);
         out.northing =

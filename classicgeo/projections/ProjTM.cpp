@@ -14,6 +14,8 @@
 namespace
 {
 constexpr double kPi = std::numbers::pi;
+// The edge of the series' reach across the meridian, as eta: PROJ refuses beyond it too.
+constexpr double kEtaLimit = 2.623395162778;
 
 // k1 sin 2z + k2 sin 4z + k3 sin 6z for the complex z = xi + i eta by Clenshaw's recurrence, from the sine
 // and cosine of 2 xi and the hyperbolic sine and cosine of 2 eta: the one set of transcendental calls serves
@@ -176,8 +178,13 @@ CGeographicPoint& ProjTM::Unproject(const CGridPoint& in, CGeographicPoint& out)
         n = -n;
         east = -east;
     }
+    const double x = (n - falseNorthing) / scaleFactor + M0, y = (east - falseEasting) / scaleFactor;
+    // Beyond this distance across the meridian (some 82 degrees from it on the equator) the series no longer
+    // converge; past a whole turn along it a northing is no position over a pole but a wrong number.
+    if (!(std::fabs(y) <= kEtaLimit * c0 && std::fabs(x) <= 2.0 * kPi * c0))
+        return out;
     double lat = 0.0, dLon = 0.0;
-    InverseCore((n - falseNorthing) / scaleFactor + M0, (east - falseEasting) / scaleFactor, lat, dLon);
+    InverseCore(x, y, lat, dLon);
     return StoreGeographic(lat, longitudeOfOrigin + dLon, in.height, out);
 }
 

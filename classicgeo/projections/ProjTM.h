@@ -31,6 +31,9 @@ public:
     int IsConformal() const override { return 1; }
     CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) override;
     CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) override;
+    // Its reverse is the forward's own inverse wherever its series converge, on the far hemisphere over
+    // either pole, where GeoToGrid carries the far hemisphere over one of them alone.
+    bool ConfirmsReverse() const override { return false; }
     double GetConvergence(const CGeographicPoint& point) override;
     double GetPointScaleFactor(const CGeographicPoint& point) override;
 

@@ -66,9 +66,14 @@ public:
     std::shared_ptr<CEllipsoid> ellipsoid;
 
 private:
+    // Whether the forward of a reverse answer lands on the grid position it came from.
+    bool GoesBackTo(const CGeographicPoint& answer, double easting, double northing);
+
     std::unique_ptr<CEastNorthGrid> correctionGrid;
 
 protected:
+    // Whether GridToGeo holds an answer of Unproject to a forward back onto the grid position.
+    virtual bool ConfirmsReverse() const { return true; }
     virtual CGridPoint& Project(const CGeographicPoint& in, CGridPoint& out) = 0;
     virtual CGeographicPoint& Unproject(const CGridPoint& in, CGeographicPoint& out) = 0;
     // Writes a computed grid position with the input's height and this projection as its projection.
