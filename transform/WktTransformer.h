@@ -70,6 +70,8 @@ public:
     static std::string StatusText(TransformStatus value);
     static std::string GridStatusText(::GridStatus value);
     void SetFailed() { status = kTransformationFailed; }
+    // Why the last point failed, where a step of the conversion said ("" where none did).
+    const std::string& FailureReason() const { return failureReason; }
     void NoteGridFlags(uint32_t resultWord);
 
     // Queries and settings.
@@ -187,6 +189,7 @@ private:
     // SameSystem taken once at set-up: comparing texts per point would cost more than converting.
     bool sameSystem = false;
     TransformStatus status = kOk;
+    std::string failureReason;
     ::GridStatus gridStatus = kOk;
     int32_t heightMode = 0;
     std::unique_ptr<Vek::geo2::transform> sourceProjectionStep;

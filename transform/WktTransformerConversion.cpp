@@ -10,6 +10,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace
 {
@@ -78,6 +79,12 @@ bool WktTransformer::ConvertInternal(Vek::geo2::point3& point)
         if (status == kOk && std::isfinite(point[0]) && std::isfinite(point[1]))
             return true;
     }
+    catch (const Vek::geo2::undefined_result& failure)
+    {
+        // A step that knows why it has no result says so; the others fail without a word.
+        if (std::string_view(failure.what()) != Vek::geo2::result_not_defined_message)
+            failureReason = failure.what();
+    }
     catch (const std::exception&)
     {
         // A failure leaves the caller's values as they were, never a made-up 0, 0.
@@ -117,6 +124,7 @@ bool WktTransformer::ApplyGrid(Vek::geo2::point3& point)
 
 void WktTransformer::Transform2D(double& x, double& y)
 {
+    failureReason.clear();
     if (!source || !target || status == kInitialisationFailed)
     {
         status = kTransformationFailed;
@@ -142,6 +150,7 @@ void WktTransformer::Transform2D(double& x, double& y)
 
 void WktTransformer::Transform3D(double& x, double& y, double& height)
 {
+    failureReason.clear();
     if (!source || !target || status == kInitialisationFailed)
     {
         status = kTransformationFailed;

@@ -34,9 +34,11 @@ bool BallparkRoute::SetUp(Vek::geo2::EpsgDatabase* dataset, const WktCrs& source
 
 TransformStatus BallparkRoute::Convert(double& x, double& y, double& height)
 {
+    reason.clear();
     if (from.projection)
     {
         from.projection->TransformPoint(x, y, height);
+        reason = from.projection->FailureReason();
         if (from.projection->Status() != WktTransformer::kOk)
             return from.projection->Status();
     }
@@ -49,6 +51,7 @@ TransformStatus BallparkRoute::Convert(double& x, double& y, double& height)
     if (to.projection)
     {
         to.projection->TransformPoint(x, y, height);
+        reason = to.projection->FailureReason();
         return to.projection->Status();
     }
     return WktTransformer::kOk;

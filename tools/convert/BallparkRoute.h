@@ -6,6 +6,7 @@
 #include "transform/WktTransformer.h"
 
 #include <memory>
+#include <string>
 
 namespace Vek::tools
 {
@@ -16,6 +17,8 @@ public:
     bool SetUp(Vek::geo2::EpsgDatabase* dataset, const WktCrs& source, const WktCrs& target);
     // The point from the source's units to the target's; the status of the step that refused it, if any.
     TransformStatus Convert(double& x, double& y, double& height);
+    // Why the last point was refused, where the refusing step said ("" where it did not).
+    const std::string& FailureReason() const { return reason; }
 
 private:
     struct End
@@ -30,5 +33,6 @@ private:
 
     End from;
     End to;
+    std::string reason;
 };
 } // namespace Vek::tools

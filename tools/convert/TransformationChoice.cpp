@@ -1148,6 +1148,8 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
     {
         fromGeographic->TransformPoint(x, y, height);
         status = fromGeographic->Status();
+        if (!fromGeographic->FailureReason().empty())
+            reason = ": " + fromGeographic->FailureReason();
     }
     return true;
 }

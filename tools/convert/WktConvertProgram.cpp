@@ -754,11 +754,17 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         {
             std::string notice;
             if (ballpark)
+            {
                 status = ballpark->Convert(x, y, height);
+                if (!ballpark->FailureReason().empty())
+                    reason = ": " + ballpark->FailureReason();
+            }
             else if (!choice || !choice->Convert(x, y, height, status, reason, notice))
             {
                 transformer->TransformPoint(x, y, height);
                 status = transformer->Status();
+                if (!transformer->FailureReason().empty())
+                    reason = ": " + transformer->FailureReason();
             }
             // Said before the point's own line, once for each grid and each transformation standing in.
             if (!notice.empty())

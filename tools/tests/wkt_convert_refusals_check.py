@@ -10,7 +10,7 @@ error that names the file and the reason, before any point. The empty system as 
 every point back as it came and refuses coordinates that are not numbers. A geocentric system without
 its ellipsoid at either end, or with a system of another datum, is refused with exit 1 and the reason, as
 is a projection whose method the geodesy does not have (misspelt, or one PROJ has), a parameter its
-method does not take, or the lack of one it needs.
+method does not take, or the lack of one it needs, and a point where the projection is infinite.
 The dataset builder refuses what it cannot build from, and leaves no file behind.
 """
 import os
@@ -135,6 +135,17 @@ for label, arguments in (("the empty source", ["", utm31]), ("the empty target",
             or [float(v) for v in lines[1].split()] != [-120.5, -33.25, 0.0] or lines[2] != "Transformation Failed"):
         failures.append(f"{label}: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
     print(f"{label}: checked")
+
+# A point a projection has no value for is refused with the reason, not a bare status: the transverse
+# Mercator is infinite 90 degrees from its central meridian on the equator, either side; a point inside its
+# reach on the same line converts.
+run = subprocess.run([program, wgs84, utm31], input="93 0\n-87 0\n80 0\n", capture_output=True, text=True)
+lines, said = run.stdout.splitlines(), run.stderr.splitlines()
+if (run.returncode != 1 or lines[:2] != ["Transformation Failed"] * 2 or len(lines) != 3 or len(said) != 2
+        or not all(point in line and "90 degrees from the projection's central meridian" in line
+                   and "infinite" in line for point, line in zip(("93 0", "-87 0"), said))):
+    failures.append(f"the transverse Mercator's infinity: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
+print("the transverse Mercator's infinity: checked")
 
 # The dataset builder: a refused command line, a PROJ_DB that is none, an OUTPUT it cannot write.
 builder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg", "vek_make_epsg_dataset.py")

@@ -19,6 +19,12 @@ constexpr double utm_length_tolerance = 2e-4;
 // PROJ's edge of the domain: beyond this eta, about 82 degrees off the central meridian on the equator, the
 // series no longer converges and PROJ refuses the point.
 constexpr double eta_limit = 2.623395162778;
+constexpr const char* infinite_message =
+    "the point is 90 degrees from the projection's central meridian on the equator: the transverse Mercator "
+    "is infinite there";
+constexpr const char* beyond_series_message =
+    "the point is too far from the projection's central meridian: the transverse Mercator's series hold to "
+    "about 82 degrees from it on the equator";
 
 double half_turn_toward(double x)
 {
@@ -222,7 +228,7 @@ point3 transverse_mercator_base::forward_raw(const point3& input) const
     double xi = xi0 + dxi;
     const double eta = eta0 + deta;
     if (std::fabs(eta) > eta_limit)
-        throw undefined_result(result_not_defined_message, input);
+        throw undefined_result(std::fabs(q) == 1 ? infinite_message : beyond_series_message, input);
     // Within a few hundred metres of a pole too: left on the near side, a point there would take the grid
     // point of its mirror image across the central meridian.
     if (far)
