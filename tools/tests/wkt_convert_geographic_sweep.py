@@ -31,6 +31,7 @@ from pyproj.enums import WktVersion
 
 from convert_runner import Runner, classify_direction
 from grid_scratch import dataset, environment, scratch
+from proj_listed import exact_reverse, listed_reverse
 
 # One PROJ context for the whole run: the dataset is read once, not once a system.
 pyproj.set_use_global_context(True)
@@ -149,8 +150,8 @@ CASES = [
     # of the Desert is outside every route that is left, both ways.
     (23035, 32436, (794533.33418671, 3160122.594711208), OUTSIDE, True),
     (32436, 23035, (207373.68363023078, 3160029.3282669387), OUTSIDE, True),
-    # The reverse of the equal-area map of the US National Atlas takes EPSG's series for the latitude, as PROJ
-    # does: in southern Texas it lies 1.4e-8 degree south of the exact inverse.
+    # The reverse of the equal-area map of the US National Atlas returns the point, where PROJ's series for the
+    # latitude leaves it 1.4e-8 degree south in southern Texas (PROJ's difference, LISTED_REVERSE).
     (9311, 4267, (253890.888422, -2106171.358976), None, False),
     # A step of a route through a third system may run a grid: NZGD49 through nzgd2kgrid0005.gsb to WGS 84,
     # then to WGS 72BE, which is more accurate than NZGD49's Helmert shifts to WGS 84, both ways.
@@ -351,7 +352,9 @@ with ThreadPoolExecutor(WORKERS) as pool:
 
 for source, target, point, said, refused in CASES:
     source_crs, target_crs = pyproj.CRS.from_epsg(source), pyproj.CRS.from_epsg(target)
-    expected = proj(source_crs, target_crs, [point])[0]
+    # Where PROJ's reverse of the source's projection is listed, the exact one stands in for that step alone.
+    expected = (proj(source_crs.geodetic_crs, target_crs, [exact_reverse(source_crs, point)])[0]
+                if listed_reverse(source_crs) else proj(source_crs, target_crs, [point])[0])
     got, status, stderr = ours(write_text(source, source_crs), write_text(target, target_crs), [point])
     unit = 1.0 if target_crs.is_projected else target_crs.axis_info[0].unit_conversion_factor * 180.0 / math.pi
     label = f"EPSG:{source} to EPSG:{target} at {point}"

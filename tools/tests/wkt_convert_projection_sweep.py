@@ -19,7 +19,10 @@ import re
 import subprocess
 import sys
 
+import pyproj
+
 from convert_runner import geographic_part, parsed, points_text
+from proj_listed import exact_reverse, listed_reverse
 
 program = sys.argv[1]
 
@@ -43,10 +46,6 @@ SERIES_SLACK = {
     32631: transverse_mercator_slack,
     2193: transverse_mercator_slack,
     27200: lambda east, north: 2e-8 * math.hypot(east, north),
-    # EPSG's series for the latitude, which PROJ's reverse and ours take, misses by up to 1.7 mm on the
-    # ground, stretched across the radius by 1 / cos(c / 2) at the angle c from the origin (of a sphere of
-    # 6371 km).
-    3035: lambda east, north: 2e-3 / math.sqrt(1.0 - min(math.hypot(east, north) / 12742014.0, 0.999999) ** 2),
 }
 SYSTEMS = [
     (32631, "transverse Mercator (UTM)", True),
@@ -210,6 +209,11 @@ for code, method, same_method in SYSTEMS:
               if g is not None and abs(p[0]) != 180.0])
     inverse = ours(projected, geographic, plane)
     reference = cs2cs(proj_projected, proj_geographic, plane, swapped, True)
+    # PROJ's difference in the reverse of a listed method: the exact reverse stands in for PROJ's.
+    crs = pyproj.CRS.from_epsg(code)
+    if listed_reverse(crs):
+        reference = [exact_reverse(crs, point) if expected is not None else None
+                     for point, expected in zip(plane, reference)]
     forth = ours(geographic, projected, [g for g in inverse if g is not None])
     forth_of = dict(zip([p for p, g in zip(plane, inverse) if g is not None], forth))
     for point, got, expected in zip(plane, inverse, reference):

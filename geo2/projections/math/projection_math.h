@@ -56,8 +56,8 @@ double authalic_q(double phi, double e);
 double authalic_q_from_sine(double s, double e);
 double authalic_latitude(double phi, double e);
 double latitude_from_authalic(double beta, double e);
-// EPSG's series to e^6 for the latitude of an authalic latitude, as PROJ's laea reverse runs it: within
-// 1.6e-8 degree (1.7 mm) of latitude_from_authalic on the usual ellipsoids, the most near 21 degrees.
+// EPSG's series to e^6 for the latitude of an authalic latitude, where latitude_from_authalic starts: within
+// 1.6e-8 degree (1.7 mm) of it on the usual ellipsoids, the most near 21 degrees.
 double latitude_from_authalic_series(double beta, double e);
 double geocentric_latitude(double phi, double e);
 double spherical_isometric_latitude(double phi);

@@ -105,15 +105,15 @@ point3 lambert_azimuthal_equal_area::reverse_apply(const point3& input) const
         return {origin[0], origin[1], p[2]};
     if (!(rho * half_over_rq <= 1 + rim_tolerance))
         throw undefined_result(result_not_defined_message, input);
-    // The latitude by EPSG's series, as PROJ's laea takes it, so that the answers are PROJ's to the
-    // micrometre: the series leaves them up to 1.7 mm short of the point the forward came from.
+    // The latitude by iteration to its end: EPSG's series, which PROJ's laea takes, leaves it up to 1.7 mm
+    // short of the point the forward came from.
     const double e = shape.eccentricity;
     double phi = 0.0, dl = 0.0;
     if (aspect == aspect_t::oblique)
     {
         const double c = 2 * clamped_asin(rho * half_over_rq);
         const double sin_c = std::sin(c), cos_c = std::cos(c);
-        phi = latitude_from_authalic_series(clamped_asin(cos_c * sin_beta0 + y * sin_c * cos_beta0 / rho), e);
+        phi = latitude_from_authalic(clamped_asin(cos_c * sin_beta0 + y * sin_c * cos_beta0 / rho), e);
         dl = std::atan2(x * sin_c, rho * cos_beta0 * cos_c - y * sin_beta0 * sin_c);
     }
     else
@@ -121,19 +121,10 @@ point3 lambert_azimuthal_equal_area::reverse_apply(const point3& input) const
         const double ratio = rho / shape.semi_major_axis;
         const double beta = clamped_asin((q_pole - ratio * ratio) / q_pole);
         const bool north = aspect == aspect_t::north_polar;
-        phi = latitude_from_authalic_series(north ? beta : -beta, e);
+        phi = latitude_from_authalic(north ? beta : -beta, e);
         dl = north ? std::atan2(x, -y) : std::atan2(x, y);
     }
     return {wrap_longitude_loose(origin[0] + dl), phi, p[2]};
-}
-
-double lambert_azimuthal_equal_area::round_trip_tolerance(const point3& grid) const
-{
-    const point3 p = scale_axes(shift_false_origin(grid, true), true);
-    const double x = aspect == aspect_t::oblique ? p[0] / d : p[0];
-    const double y = aspect == aspect_t::oblique ? p[1] * d : p[1];
-    const double s = std::min(std::hypot(x, y) * half_over_rq, 1.0);
-    return 1e-3 + 2e-3 / std::sqrt(1.0 - s * s);
 }
 
 std::unique_ptr<transform> lambert_azimuthal_equal_area::inverse() const

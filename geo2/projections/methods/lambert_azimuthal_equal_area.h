@@ -35,9 +35,6 @@ public:
     bool is_conformal() const override { return false; }
     void update() override;
     bool affects(parameter_id id) const override;
-    // EPSG's series for the latitude leaves the reverse up to 1.7 mm from the point on the ground, which the
-    // map stretches across the radius from the origin by 1 / cos(c / 2), c the angle from the origin.
-    double round_trip_tolerance(const point3& grid) const override;
 
     // Authalic q at the pole, radius of the authalic sphere and its reciprocal's half, the Guidance Note's
     // D, and the authalic latitude of the origin.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -45,17 +46,18 @@ TEST(LambertAzimuthalEqualAreaTest, GuidanceNoteExample)
 }
 
 // The oblique aspect on both hemispheres and across the antimeridian, both polar aspects out to the far
-// pole, and a sphere, against PROJ's laea; the reverse returns every point within the 1.6e-8 degree by which
-// EPSG's series for the latitude misses, a pole to 2e-6 degree.
+// pole, and a sphere, against PROJ's laea; the reverse returns every point, a pole to 2e-6 degree.
 TEST(LambertAzimuthalEqualAreaTest, GridsAgreeWithProj)
 {
-    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(9, laea_set, 1.6e-8, 2e-6), 168);
+    EXPECT_EQ(Vek::geo2::fixtures::check_reference_grid(9, laea_set, 1e-10, 2e-6), 168);
 }
 
-// The reverse is PROJ's, series and all, at each of those grid points.
-TEST(LambertAzimuthalEqualAreaTest, ReverseAgreesWithProj)
+// PROJ's reverse at each of those grid points takes EPSG's series for the latitude, which misses the point by
+// up to 1.6e-8 degree; its longitude is ours.
+TEST(LambertAzimuthalEqualAreaTest, ProjsReverseDiffersByItsSeriesAlone)
 {
     int checked = 0;
+    double widest = 0.0;
     for (const auto& row : Vek::testsupport::LoadRows("projection_reference.txt"))
     {
         if (row[0] != 25)
@@ -64,13 +66,25 @@ TEST(LambertAzimuthalEqualAreaTest, ReverseAgreesWithProj)
         const point3 back = laea_set(static_cast<int>(row[1]))->inverse()->apply({row[2], row[3], 0});
         const std::string label =
             "set " + std::to_string(row[1]) + " at " + std::to_string(row[2]) + ", " + std::to_string(row[3]);
-        EXPECT_NEAR(back[1] / deg, row[5], 1e-11) << label;
+        EXPECT_NEAR(back[1] / deg, row[5], 1.6e-8) << label;
+        widest = std::max(widest, std::fabs(back[1] / deg - row[5]));
         if (std::fabs(row[5]) < 90.0)
         {
             EXPECT_NEAR(std::remainder(back[0] / deg - row[4], 360.0), 0.0, 1e-11) << label;
         }
     }
     EXPECT_EQ(checked, 168);
+    EXPECT_GT(widest, 1e-8);
+}
+
+// The north polar map of EPSG 6931 at 22.5 degrees north, where the series leaves PROJ 1.6 mm south of the
+// point.
+TEST(LambertAzimuthalEqualAreaTest, ReverseReturnsThePoint)
+{
+    const auto forward = laea(datum_ellipsoid_wgs_84(), 0, 90, 0, 0);
+    const point3 back = forward->inverse()->apply(forward->apply({90 * deg, 22.5 * deg, 0}));
+    EXPECT_NEAR(back[0] / deg, 90.0, 1e-12);
+    EXPECT_NEAR(back[1] / deg, 22.5, 1e-12);
 }
 
 TEST(LambertAzimuthalEqualAreaTest, AspectFollowsTheLatitudeOfOrigin)

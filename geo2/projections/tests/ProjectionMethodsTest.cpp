@@ -42,10 +42,8 @@ TEST(ProjectionMethodsTest, EveryListedMethodMakesItsProjection)
         EXPECT_EQ(reverse->source_type(), coordinate_type::projected_metres);
         const point3 g = sample_point(method.code);
         const point3 back = reverse->apply(forward->apply(g));
-        // EPSG's series for the latitude leaves the azimuthal equal-area reverse up to 2.7e-10 radian short.
-        const double tolerance = method.code == 9820 ? 2.7e-10 : 1e-10;
-        EXPECT_NEAR(back[0], g[0], tolerance) << method.code;
-        EXPECT_NEAR(back[1], g[1], tolerance) << method.code;
+        EXPECT_NEAR(back[0], g[0], 1e-10) << method.code;
+        EXPECT_NEAR(back[1], g[1], 1e-10) << method.code;
     }
     EXPECT_EQ(make_projection(1234), nullptr);
 }
