@@ -28,6 +28,14 @@ struct AreaBox
     }
 
     double Area() const { return (east - west) * (north - south); }
+    // Whether the point lies in the box, its edges included, on either side of the antimeridian.
+    bool Holds(double longitude, double latitude) const
+    {
+        if (latitude < south || latitude > north)
+            return false;
+        return (longitude >= west && longitude <= east) ||
+               (longitude + 360.0 >= west && longitude + 360.0 <= east);
+    }
     // Proportional to the box's area on the sphere: PROJ ranks transformations by it, the larger first.
     double PseudoArea() const
     {

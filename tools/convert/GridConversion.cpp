@@ -58,6 +58,9 @@ bool GridConversion::SetUp(Vek::geo2::EpsgDatabase& dataset, const WktCrs& sourc
     targetGeographic = grid.reversed ? std::move(withGrid) : std::move(other);
     const WktCrs* sourceSide = !grid.reversed && plainFrom ? plainFrom.get() : sourceGeographic.get();
     const WktCrs* targetSide = grid.reversed && plainFrom ? plainFrom.get() : targetGeographic.get();
+    constexpr double kRadiansPerDegree = 0.017453292519943295;
+    degrees = sourceSide->HorizontalFactor() / kRadiansPerDegree;
+    meridian = sourceSide->PrimeMeridian();
     unproject = std::make_unique<WktTransformer>(&dataset, nullptr, &source, sourceSide, 0);
     throughGrid = std::make_unique<WktTransformer>(&dataset, nullptr, sourceGeographic.get(),
                                                    targetGeographic.get(), 0);
@@ -65,20 +68,27 @@ bool GridConversion::SetUp(Vek::geo2::EpsgDatabase& dataset, const WktCrs& sourc
     return unproject->IsValid() && throughGrid->IsValid() && project->IsValid();
 }
 
-TransformStatus GridConversion::Convert(double& x, double& y, double& height, bool& outside)
+TransformStatus GridConversion::Convert(double& x, double& y, double& height, bool& outside, bool& beyondArea)
 {
     outside = false;
+    beyondArea = false;
     double u = x;
     double v = y;
     double h = height;
     unproject->TransformPoint(u, v, h);
     if (unproject->Status() != WktTransformer::kOk)
         return unproject->Status();
+    const bool held = !area || area->Holds(u * degrees + meridian, v * degrees);
     throughGrid->TransformPoint(u, v, h);
     if (throughGrid->Status() != WktTransformer::kOk)
     {
         outside = throughGrid->GridStatus() == WktTransformer::kGridFailed;
         return throughGrid->Status();
+    }
+    if (!held)
+    {
+        beyondArea = true;
+        return WktTransformer::kTransformationFailed;
     }
     project->TransformPoint(u, v, h);
     if (project->Status() != WktTransformer::kOk)

@@ -138,14 +138,17 @@ bool UseInstalledFiles(Vek::geo2::EpsgDatabase& dataset, wkt_object& transform,
             continue;
         std::string installed;
         bool installedInverse = false;
-        if (dataset.FindInstalledGridName(file, installed, installedInverse) && Installed(installed))
+        const bool packaged = dataset.FindInstalledGridName(file, installed, installedInverse);
+        if (packaged && Installed(installed))
         {
             parameter->set_quoted_value(1, installed);
             renamed = true;
             against = against || installedInverse;
             continue;
         }
-        missing.push_back(file);
+        // The user is told the file to install: the name PROJ's grid package gives it where it has one,
+        // which is the name looked for, not the dataset's.
+        missing.push_back(packaged ? installed : file);
     }
     return missing.empty();
 }
@@ -219,6 +222,9 @@ GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int6
         found = GridTransformation{};
         found.code = candidate.code;
         found.name = name;
+        if (Vek::geo2::EpsgDatabase::TransformationRow row;
+            dataset.QueryTransformationRow(candidate.code, row))
+            found.areaCode = row.areaCode;
         found.reversed = backward != against;
         found.installedText = std::move(text);
         return found;
@@ -242,6 +248,25 @@ GridTransformation MissingGridsOf(Vek::geo2::EpsgDatabase& dataset, int64_t code
     found.name = transform->value(0);
     found.missing = std::move(missing);
     return found;
+}
+
+GridTransformation MissingGridBetween(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode,
+                                      int64_t targetCode, int64_t areaCode)
+{
+    for (const bool backward : {false, true})
+        for (const int64_t listed : backward ? dataset.ListTransformationsBetween(targetCode, sourceCode)
+                                             : dataset.ListTransformationsBetween(sourceCode, targetCode))
+        {
+            Vek::geo2::EpsgDatabase::TransformationRow row;
+            if (listed <= 0 || !dataset.QueryTransformationRow(listed, row) ||
+                !Vek::geo2::EpsgDatabase::kGridFileMethodCodes.contains(row.methodCode) ||
+                dataset.IsDeprecatedOperation(listed) ||
+                dataset.AreaOverlapFraction(areaCode, row.areaCode) <= 0.0)
+                continue;
+            if (GridTransformation found = MissingGridsOf(dataset, listed); found.code != 0)
+                return found;
+        }
+    return {};
 }
 
 std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code)

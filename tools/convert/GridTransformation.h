@@ -19,12 +19,15 @@ struct GridTransformation
     // 0 when the dataset has no transformation with grid files between the systems.
     int64_t code = 0;
     std::string name;
+    // The transformation's area of use.
+    int64_t areaCode = 0;
     // Whether the installed grid shifts from the target to the source, and is run backwards.
     bool reversed = false;
     // The TRANSFORM of the installed files, between the two systems in the way the files shift; empty when
     // files are missing.
     std::string installedText;
-    // The files the dataset names that no data folder holds, under any name.
+    // The files the dataset names that no data folder holds under any name, each by the name of PROJ's grid
+    // package where it has one (the file to install).
     std::vector<std::string> missing;
 };
 
@@ -37,6 +40,17 @@ GridTransformation FindGridTransformation(Vek::geo2::EpsgDatabase& dataset, int6
 // The transformation of the dataset by its code when it has grid files and some are installed under no name;
 // code 0 when it has none or every one is installed.
 GridTransformation MissingGridsOf(Vek::geo2::EpsgDatabase& dataset, int64_t code);
+
+// Said after the missing grid files where nothing else of the dataset holds the point, as PROJ takes its
+// ballpark there.
+inline constexpr const char* kBallparkForMissingGrid =
+    "PROJ's ballpark stands in for it: the points are converted as if the datums were one, latitude and "
+    "longitude kept as they are";
+
+// The first of the dataset's grid transformations between the two systems, either way, whose area meets the
+// area given and some of whose files are missing; code 0 where there is none.
+GridTransformation MissingGridBetween(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode,
+                                      int64_t targetCode, int64_t areaCode);
 
 // "EPSG:code name, accuracy N m" of a transformation of the dataset, as a user is told which one is used.
 std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code);

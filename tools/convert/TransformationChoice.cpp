@@ -97,15 +97,6 @@ bool SameBox(const Vek::geo2::AreaBox& a, const Vek::geo2::AreaBox& b)
            std::abs(a.east - b.east) < kDegrees && std::abs(a.north - b.north) < kDegrees;
 }
 
-bool BoxHolds(const Vek::geo2::AreaBox& box, double longitude, double latitude)
-{
-    if (latitude < box.south || latitude > box.north)
-        return false;
-    // The dataset keeps a box across the antimeridian with its east beyond 180.
-    return (longitude >= box.west && longitude <= box.east) ||
-           (longitude + 360.0 >= box.west && longitude + 360.0 <= box.east);
-}
-
 // A route's accuracy as PROJ sums it: a change of prime meridian adds nothing, and one step without a stated
 // accuracy leaves the route's unstated.
 double RouteAccuracy(const std::vector<Vek::geo2::EpsgDatabase::TransformationRow>& steps)
@@ -856,7 +847,7 @@ TransformationChoice::Envelope TransformationChoice::EnvelopeOf(const Vek::geo2:
 bool TransformationChoice::Holds(const Candidate& candidate, const Place& place) const
 {
     if (candidate.envelopes.empty())
-        return BoxHolds(candidate.box, place.longitude, place.latitude);
+        return candidate.box.Holds(place.longitude, place.latitude);
     return std::any_of(candidate.envelopes.begin(), candidate.envelopes.end(),
                        [&place](const Envelope& envelope)
                        {
@@ -1082,6 +1073,26 @@ bool TransformationChoice::Convert(double& x, double& y, double& height, Transfo
         notice += (notice.empty() ? "" : "\n") + std::string("converting with ") +
                   (chosen->code != 0 ? DescribeForUser(*dataset, chosen->code) : chosen->name) +
                   " instead, as PROJ does without the grid";
+    }
+    // Nothing else of the dataset holds the point: PROJ takes its ballpark in place of the missing grid.
+    if (!chosen && lacking && !gridBallpark)
+    {
+        gridBallpark = std::make_unique<BallparkRoute>();
+        if (!gridBallpark->SetUp(dataset, *source, *target))
+            gridBallpark.reset();
+    }
+    if (!chosen && lacking && gridBallpark)
+    {
+        if (!toldGridBallpark)
+        {
+            toldGridBallpark = true;
+            notice += (notice.empty() ? "" : "\n") + std::string(kBallparkForMissingGrid);
+        }
+        x = givenX;
+        y = givenY;
+        height = givenHeight;
+        status = gridBallpark->Convert(x, y, height);
+        return true;
     }
     if (!chosen && lacking)
     {

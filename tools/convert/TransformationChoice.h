@@ -47,8 +47,8 @@ public:
     bool TimeSpecificAlone() const { return timeSpecificAlone; }
     // The point, given in the source's units, converted by the candidate whose area of use holds it; refused
     // with the reason where none does. Where PROJ would take one whose grid is missing, the next stands in,
-    // and notice receives, once for each, the missing grid and what stands in for it. False, with the point
-    // as it was, when it cannot be taken to degrees.
+    // else PROJ's ballpark, and notice receives, once for each, the missing grid and what stands in for it.
+    // False, with the point as it was, when it cannot be taken to degrees.
     bool Convert(double& x, double& y, double& height, TransformStatus& status, std::string& reason,
                  std::string& notice);
     // Whether a point outside the grid of the candidate that holds it is converted by the best candidate
@@ -187,6 +187,9 @@ private:
     // point before any candidate of a lesser accuracy; null where PROJ has another ballpark or leaves it out.
     std::unique_ptr<BallparkRoute> exactBallpark;
     bool toldBallpark = false;
+    // PROJ's ballpark where the grid of the candidate for a point is missing and no other holds it.
+    std::unique_ptr<BallparkRoute> gridBallpark;
+    bool toldGridBallpark = false;
     bool gridFallback = false;
     bool toldOutside = false;
 };

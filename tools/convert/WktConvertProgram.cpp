@@ -278,9 +278,10 @@ constexpr int64_t kZeroShiftCode = 100;
 // none either: the transformer's zero shift stands in) the points are converted as if the datums were one:
 // off by the whole shift between them, often hundreds of metres. The user is told so once, and not told to
 // give the dataset that was given. True when it is told.
-bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, bool withDataset,
+bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, Vek::geo2::EpsgDatabase* dataset,
                       const WktTransformer& transformer)
 {
+    const bool withDataset = dataset != nullptr;
     bool unique = true;
     // The transformer meets two datums on one ellipsoid, or on GRS 1980 and WGS 84, as one: no known shift
     // either, unless both are systems it takes for WGS 84 itself.
@@ -295,6 +296,12 @@ bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, bool withDatas
     const int64_t code = transformer.TransformationCode();
     if (from.empty() || to.empty() || from == to || (withDataset && code != kZeroShiftCode && code != 0))
         return false;
+    // The dataset writes a datum under its own name ("World_Geodetic_System_1984_ensemble" for the WGS_1984
+    // of a text): two names of one datum are one datum.
+    if (withDataset)
+        if (const int64_t datum = dataset->GetDatumCode(source.GeographicCode());
+            datum != 0 && datum == dataset->GetDatumCode(target.GeographicCode()))
+            return false;
     std::fprintf(stderr,
                  "vek_wkt_convert: no transformation between the datums %s and %s is known: the points are "
                  "converted as if they were one datum, latitude and longitude kept as they are (PROJ's "
@@ -541,6 +548,8 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     // converted another way: only --grid-fallback lets the dataset's best transformation without grid files
     // stand in, and the user is told which.
     bool refuseAll = false;
+    // Why every point is refused, said on each point's line as on any other refusal.
+    std::string refusedBecause;
     std::unique_ptr<Vek::tools::GridConversion> throughGrid;
     std::unique_ptr<WktTransformer> fallback;
     std::string gridText;
@@ -560,6 +569,7 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     std::string timeSpecific;
     bool timeSpecificAlone = false;
     bool choiceStandsForGrid = false;
+    bool missingGridBallpark = false;
     if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
     {
         choice = std::make_unique<Vek::tools::TransformationChoice>();
@@ -594,6 +604,12 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
                             fromSource ? target.GeographicCode() : ensemble, transformer->AreaCode());
                         member.code != 0 && member.missing.empty())
                         grid = std::move(member);
+        // Where nothing of the dataset runs between the two, a grid transformation of theirs whose files are
+        // missing is the pair's, over however much of the systems' area it covers: PROJ's ballpark stands in
+        // for it, and is told as such, in every form and both ways.
+        if (grid.code == 0 && !choice)
+            grid = Vek::tools::MissingGridBetween(*dataset, source.GeographicCode(), target.GeographicCode(),
+                                                  transformer->AreaCode());
         // The transformer's own choice (a default of its tables: AGD66 through its national grid) needs its
         // grid files as much as one found here, and is not quietly run another way without them.
         if (grid.code == 0 && transformer->IsValid() && transformer->TransformationCode() > 0)
@@ -623,9 +639,13 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         if (grid.code != 0 && grid.missing.empty())
         {
             throughGrid = std::make_unique<Vek::tools::GridConversion>();
+            // No transformation is run beyond its area of use, though its grid file may reach further.
+            if (Vek::geo2::area_of_use_degrees area; dataset->GetAreaOfUse(grid.areaCode, area))
+                throughGrid->KeepToArea(Vek::geo2::AreaBox::Of(area));
             if (!throughGrid->SetUp(*dataset, source, target, grid))
             {
                 refuseAll = true;
+                refusedBecause = ": " + gridText + " cannot be set up on its grid files";
                 std::fprintf(stderr, "%s: %s cannot be set up on its grid files: every point is refused\n",
                              kProgram, gridText.c_str());
             }
@@ -634,12 +654,12 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         {
             std::fprintf(stderr, "%s: %s needs %s\n", kProgram, gridText.c_str(),
                          Vek::tools::MissingGridsText(grid.missing).c_str());
+            // Nothing else of the dataset runs between the two: PROJ takes its ballpark in every form and
+            // either way, and so does the tool.
             if (!fallback)
             {
-                refuseAll = true;
-                std::fprintf(stderr, "%s: every point is refused%s\n", kProgram,
-                             options.gridFallback ? ": the dataset has no transformation without grid files"
-                                                  : "; --grid-fallback converts without the grid");
+                missingGridBallpark = true;
+                std::fprintf(stderr, "%s: %s\n", kProgram, Vek::tools::kBallparkForMissingGrid);
             }
             else
             {
@@ -670,11 +690,14 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     // shift is known. Where PROJ has that way alone, the zero shift that would stand in is no answer; else
     // PROJ takes its ballpark, and so does the tool, saying why.
     const bool atOneEpoch =
-        !passThrough && !refuseAll && !throughGrid && !choice && !timeSpecific.empty() &&
+        !passThrough && !refuseAll && !throughGrid && !choice && !missingGridBallpark &&
+        !timeSpecific.empty() &&
         (transformer->TransformationCode() == 0 || transformer->TransformationCode() == kZeroShiftCode);
     if (atOneEpoch)
     {
         refuseAll = timeSpecificAlone;
+        refusedBecause =
+            ": " + timeSpecific + " holds at one epoch alone, and nothing else is known between the datums";
         std::fprintf(stderr,
                      "%s: %s, the dataset's way between the datums %s and %s, holds at one epoch alone "
                      "(a time-specific transformation), which is not run here, nor by PROJ: %s\n",
@@ -687,8 +710,8 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     // The dataset's choice point by point is a known shift, whatever stand-in the transformer set up.
     std::unique_ptr<Vek::tools::BallparkRoute> ballpark;
     if (!passThrough && !refuseAll && !throughGrid && !choice &&
-        (atOneEpoch ||
-         (ownOutside.empty() ? NoteUnknownShift(source, target, dataset != nullptr, *transformer)
+        (atOneEpoch || missingGridBallpark ||
+         (ownOutside.empty() ? NoteUnknownShift(source, target, dataset.get(), *transformer)
                              : NoteOwnOutsideTheArea(source, target, ownOutside))))
     {
         ballpark = std::make_unique<Vek::tools::BallparkRoute>();
@@ -726,27 +749,32 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(height);
         std::string reason;
         if (refuseAll || (passThrough && !finite) || (geocentricSource && !finite))
+        {
             status = WktTransformer::kTransformationFailed;
+            reason = refuseAll ? refusedBecause : std::string();
+        }
         else if (throughGrid)
         {
             bool outside = false;
-            status = throughGrid->Convert(x, y, height, outside);
-            if (outside && fallback)
+            bool beyondArea = false;
+            status = throughGrid->Convert(x, y, height, outside, beyondArea);
+            // The grid file may reach beyond its transformation's area of use, where it is not run either.
+            const std::string beyond =
+                (outside ? "outside the grid of " : "outside the area of use of ") + gridText;
+            if ((outside || beyondArea) && fallback)
             {
                 if (!toldFallback)
                 {
                     io.Flush();
-                    std::fprintf(stderr,
-                                 "%s: outside the grid of %s: converting with %s instead, as --grid-fallback "
-                                 "asks\n",
-                                 kProgram, gridText.c_str(), fallbackText.c_str());
+                    std::fprintf(stderr, "%s: %s: converting with %s instead, as --grid-fallback asks\n",
+                                 kProgram, beyond.c_str(), fallbackText.c_str());
                     toldFallback = true;
                 }
                 fallback->TransformPoint(x, y, height);
                 status = fallback->Status();
             }
-            else if (outside)
-                reason = ": outside the grid of " + gridText +
+            else if (outside || beyondArea)
+                reason = ": " + beyond +
                          (options.gridFallback ? ", and the dataset has no transformation without grid files"
                                                : "; --grid-fallback converts without the grid");
         }

@@ -109,9 +109,24 @@ BARE = re.compile(r"^vek_wkt_convert: [^:]*: [A-Z][A-Za-z ]*$")
 
 
 def named(stderr):
-    """Whether every refusal on standard error says why."""
+    """Whether every refusal on standard error says why: a bare status line is never a reason, whatever
+    other lines say."""
     lines = stderr.splitlines()
-    return bool(lines) and not all(BARE.match(line) for line in lines)
+    return bool(lines) and not any(BARE.match(line) for line in lines)
+
+
+# A point's refusal: the program, the point's line, then the status text and its reason.
+POINT_LINE = re.compile(r"^vek_wkt_convert: -?[0-9][^:]*: (.*)$")
+
+
+def reasons(stderr):
+    """The refusals' reasons on standard error, without the points, in order and each once."""
+    found = []
+    for line in stderr.splitlines():
+        point = POINT_LINE.match(line)
+        if point and point.group(1) not in found:
+            found.append(point.group(1))
+    return found
 
 
 def classify_direction(points, got, expected, status, stderr, distance, tolerance, unit):

@@ -10,7 +10,8 @@ both, and must answer alike.
 
 projected: every projected system of PROJ's EPSG dataset, forward from its base geographic system and back,
 the projection alone (the geographic part of the system's own WKT 1 text, so no datum step), at points over
-the whole of its area of use: a grid of its bounding box, corners and edges included.
+the whole of its area of use: a grid of its bounding box, corners and edges included. Those on WGS 84 run
+with the EPSG dataset (--epsg) too. Standard error must be empty both ways, the conversion being exact.
 
 Each system ends in one class:
 - equal: every point that PROJ converts we convert to within a millimetre on the grid and on the ground
@@ -29,6 +30,7 @@ import concurrent.futures
 import math
 import re
 import sys
+import time
 import warnings
 
 from convert_runner import Runner, geographic_part
@@ -227,6 +229,7 @@ class ProjectedSystem:
         self.method = self.crs.coordinate_operation.method_name
         self.projected = self.crs.to_wkt("WKT1_GDAL", pretty=False) or written_as_wkt1(self.crs)
         self.geographic = geographic_part(self.projected)
+        self.on_wgs84 = self.geographic.endswith('AUTHORITY["EPSG","4326"]]')
         base = self.crs.geodetic_crs
         # The units of the texts: the base system's angle (grads on Paris) and the grid's length unit.
         self.angle = base.axis_info[0].unit_conversion_factor / (math.pi / 180.0)
@@ -259,10 +262,19 @@ class ProjectedSystem:
         return [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
 
 
+def epsg_dataset():
+    """The EPSG dataset that the sweep's systems on WGS 84 are run with, built on first need."""
+    from grid_scratch import dataset
+    return dataset
+
+
 def check_projected(runner, system):
     """(class, detail) of one system."""
     label = f"EPSG:{system.code} {system.method}"
-    forward, code, stderr = runner.answers([system.geographic, system.projected], system.given)
+    # A system on WGS 84 is run with the dataset too, which writes the base system under its own names: still
+    # the projection alone, and nothing to say.
+    dataset = ["--epsg", epsg_dataset()] if system.on_wgs84 else []
+    forward, code, stderr = runner.answers(dataset + [system.geographic, system.projected], system.given)
     if not forward and code != 0:
         first = stderr.splitlines()[0] if stderr else ""
         named = any(word in first for word in ("Method", "Parameter"))
@@ -275,9 +287,12 @@ def check_projected(runner, system):
     if not grid_points:
         # No answer of ours goes unchecked: without one of PROJ's, the system is one to refuse.
         return "wrong", f"{label}: converted, but PROJ converts none of its points to hold ours to"
-    back, code, stderr = runner.answers([system.projected, system.geographic], grid_points)
+    forward_said = stderr
+    back, code, stderr = runner.answers(dataset + [system.projected, system.geographic], grid_points)
     back_of = dict(zip(grid_points, back))
-    problems = []
+    # The conversion is exact: a line on standard error, a warning or a refusal, is never true of it.
+    problems = [f"{way}: standard error says {said.strip()[:300]}" for way, said in
+                (("forward", forward_said), ("back", stderr)) if said]
     for given, ours, expected, expected_back in zip(system.given, forward, system.grid, system.back):
         if expected is None:
             continue
@@ -323,6 +338,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--codes", default="")
     args = parser.parse_args()
+    started = time.monotonic()
     codes = {int(c) for c in args.codes.split(",") if c}
     runner = Runner(args.program, args.jobs_program, args.jobs)
     try:
@@ -333,7 +349,8 @@ def main():
         results.append(("wrong", f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}"))
     counts = collections.Counter(kind for kind, _ in results)
     print(f"{args.half}: {len(results)} systems: " +
-          ", ".join(f"{counts[k]} {k}" for k in ("equal", "refused", "listed", "wrong")))
+          ", ".join(f"{counts[k]} {k}" for k in ("equal", "refused", "listed", "wrong")) +
+          f"; {time.monotonic() - started:.0f} s")
     for kind in ("refused", "listed", "wrong"):
         for found, detail in results:
             if found == kind:

@@ -8,6 +8,7 @@ usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT
   cs2cs to 1e-8 degrees or 1 mm; the tool's answer converted back returns the start. A grid made for one
   direction runs backwards for the other, under its own name or under the name of PROJ's grid package
   (rgf93_ntf.gsb is installed as ntf_r93.gsb, shifting the other way).
+- A point outside the grid transformation's area of use is refused, naming it, though the grid reaches it.
 - A point outside the grid's extent is refused, naming the grid and --grid-fallback; with --grid-fallback
   it is converted with the transformation without grid files that standard error names once (EPSG code,
   name, accuracy), as PROJ's cct gives that transformation.
@@ -15,7 +16,7 @@ usage: wkt_convert_grid_directions_check.py VEK_WKT_CONVERT
 - With the grid missing, both ways alike: a point that the grid's transformation would serve is converted
   as PROJ does without the grid, naming the grid and the transformation that stands in; a point outside
   that transformation's area converts without a word. Where no other transformation stands in (St.
-  Lawrence Island to NAD83), the points are refused naming the grid files.
+  Lawrence Island to NAD83), PROJ's ballpark does, as in PROJ, naming the grid files to install.
 The systems are written by projinfo and the dataset built from Debian's proj.db by the EPSG tests' builder.
 """
 import os
@@ -155,6 +156,21 @@ for source, target in ((4314, 4258), (4258, 4314)):
         continue
     held_to_named(f"{source} to {target} outside", source, target, OUTSIDE, fallback, named[0])
 
+# Inside the grid file but outside its transformation's area of use (NTF to ETRS89 north of France, where
+# ntf_r93.gsb still reaches): refused as a point outside every transformation's area, naming the grid
+# transformation, both ways, not run through the grid where PROJ runs it no more (it takes its first
+# transformation without grids there).
+geographic[25832] = crs_kind(25832)
+NORTH_OF_FRANCE = (5.0, 51.5)
+for source, target, start in ((4275, 25832, NORTH_OF_FRANCE),
+                              (25832, 4275, proj(["cs2cs", "-f", "%.6f", "EPSG:4258", "EPSG:25832"],
+                                                 [NORTH_OF_FRANCE], (True, False))[0])):
+    refused = run([], source, target, [start])
+    if (refused.returncode != 1 or rows(refused.stdout) != [None]
+            or "outside the area of use of EPSG:" not in refused.stderr):
+        failures.append(f"{source} to {target} beyond the area, in the grid: exit {refused.returncode}, "
+                        f"{refused.stdout!r}, {refused.stderr!r}")
+
 # Outside the grid on a route through a third system: GDA94 / MGA zone 58 to NZGD49 north of New Zealand's
 # grid goes through WGS 84, whose way back to NZGD49 by the grid does not reach the point. Refused, naming the
 # route and --grid-fallback, as a grid between the two systems themselves; with --grid-fallback the route
@@ -196,8 +212,8 @@ def missing_said(stderr, files):
             return False
     return files is None or [names for _, names, _ in said].count(files) == 1
 # (system, point in it, the other system, grid file named: None where the grid serves no point)
-MISSING = [(4258, (7.0, 48.5), 4314, "BETA2007.gsb"), (4275, (7.0, 48.5), 4171, "rgf93_ntf.gsb"),
-           (4202, (147.9, -31.4), 4326, "A66 National"), (4202, (145.3643, -9.1223), 4326, None),
+MISSING = [(4258, (7.0, 48.5), 4314, "BETA2007.gsb"), (4275, (7.0, 48.5), 4171, "ntf_r93.gsb"),
+           (4202, (147.9, -31.4), 4326, "A66_National_13_09_01.gsb"), (4202, (145.3643, -9.1223), 4326, None),
            (4267, (-100.0, 40.0), 4326, "conus"), (4139, (-66.5, 18.2), 4326, "prvi")]
 for system, point, partner, grid in MISSING:
     there = cs2cs(system, partner, [point])[0]
@@ -224,17 +240,22 @@ for source, target, point in ((4807, 4171, (0.0, 53.9)), (4171, 4807, (2.3, 48.5
     if target == 4807:
         expected = [(x / GRAD, y / GRAD) for x, y in expected]
     converted = run([], source, target, [point], grids=empty_grids)
-    said = ("rgf93_ntf.gsb" in converted.stderr and missing_said(converted.stderr, None)
+    said = ("ntf_r93.gsb" in converted.stderr and missing_said(converted.stderr, None)
             and len(STAND_IN.findall(converted.stderr)) == 1)
     if converted.returncode != 0 or not said:
         failures.append(f"{label}: exit {converted.returncode}, {converted.stdout!r}, {converted.stderr!r}")
     compare(label, rows(converted.stdout), expected, target)
 
-# St. Lawrence Island's only transformation to NAD83 needs two grid files: both named in one sentence.
+# St. Lawrence Island's only transformation to NAD83 needs two grid files: both named in one sentence, by
+# the names they are looked for under, and PROJ's ballpark stands in, as PROJ takes it, both ways.
 for source, target in ((4136, 4269), (4269, 4136)):
-    refused = run([], source, target, [(-170.0, 63.3)], grids=empty_grids)
-    if refused.returncode != 1 or not missing_said(refused.stderr, "stlrnc.las and stlrnc.los"):
-        failures.append(f"{source} to {target} without grids: exit {refused.returncode}, {refused.stderr!r}")
+    label = f"{source} to {target} without grids"
+    converted = run([], source, target, [(-170.0, 63.3)], grids=empty_grids)
+    if (converted.returncode != 0 or not missing_said(converted.stderr, "stlrnc and stlrnc.los")
+            or "PROJ's ballpark stands in for it" not in converted.stderr):
+        failures.append(f"{label}: exit {converted.returncode}, {converted.stderr!r}")
+    compare(label, rows(converted.stdout), proj(["cs2cs", "-f", "%.12f", f"EPSG:{source}", f"EPSG:{target}"],
+                                                [(-170.0, 63.3)], (True, True), PROJ_WITHOUT_GRIDS), target)
 
 for failure in failures:
     print(failure)

@@ -8,9 +8,10 @@ Pairs of EPSG systems that are not deprecated (geographic 2D, and projected ones
 east), whose areas of use overlap, are drawn with the seed; each pair is converted both ways at points inside
 both areas of use (drawn in WGS 84 and carried into the source by PROJ), by the tool and by PROJ (pyproj, in
 this process, as cs2cs runs it). Each direction ends in one class, as in the geographic dataset sweep: equal
-(1e-8 degrees, 1 mm on a grid), refused with a reason, listed (a system of the pair is one where PROJ is the
-one that is wrong, proj_listed.LISTED), pending (PENDING: a fault of the tool's found by this check and not
-mended yet), unanswered, or wrong, which fails the run, as does a pending mark that no longer differs.
+(1e-8 degrees, 1 mm on a grid), refused with a reason, pending (PENDING: a fault of the tool's found by this
+check and not mended yet), unanswered, or wrong, which fails the run, as does a pending mark that no longer
+differs. Where a system of the pair is one whose projection PROJ gets wrong (proj_listed.LISTED), the tool's
+own projection stands in for PROJ's in the answer it is held to: the datum step is held to PROJ's as any.
 Unanswered is a pair PROJ has no transformation for ("Input is not a transformation"): the only route it
 finds runs a time-specific or time-dependent transformation between geocentric frames (NAD83(CSRS)v6 to
 NAD83(2011), ITRF2005 to NAD83(CSRS)v5) that it cannot set in a pipeline, or a deformation model of its own,
@@ -131,6 +132,42 @@ def proj(source, target, points):
     return answers
 
 
+def exempt_projection(runner, source, target, start):
+    """PROJ's answers with the projection of a system where PROJ is the one that is wrong (LISTED) run by the
+    tool itself, without the dataset: the datum step is PROJ's and held to it as any other."""
+    def base(member):
+        return Member("geographic", member.crs.geodetic_crs.to_epsg())
+
+    def own_projection(a, b, points):
+        answers, _, _ = runner.answers(["@" + a.path, "@" + b.path], points)
+        return answers + [None] * (len(points) - len(answers))
+
+    points = start
+    if source.code in LISTED and not source.geographic:
+        source_base = base(source)
+        points = own_projection(source, source_base, start)
+        source = source_base
+    if target.code not in LISTED or target.geographic:
+        return proj_where_given(source, target, points)
+    target_base = base(target)
+    between = proj_where_given(source, target_base, points)
+    if between is None:
+        return None
+    given = [p for p in between if p is not None]
+    answers = iter(own_projection(target_base, target, given))
+    return [next(answers) if p is not None else None for p in between]
+
+
+def proj_where_given(source, target, points):
+    """proj() on the points that are there, None kept for those that are not."""
+    given = [p for p in points if p is not None]
+    answers = proj(source, target, given) if given else []
+    if answers is None:
+        return None
+    answers = iter(answers)
+    return [next(answers) if p is not None else None for p in points]
+
+
 def draw(chance, members, count):
     """count pairs (source, target, points in the source) of systems whose areas of use overlap."""
     wgs84 = Member("geographic", 4326)
@@ -169,7 +206,8 @@ def check(runner, pair):
             start = [p for p in carried if p is not None]
             if not start:
                 continue
-        expected = proj(source, target, start)
+        expected = exempt_projection(runner, source, target, start) if {source.code, target.code} & set(
+            LISTED) else proj(source, target, start)
         got, status, stderr = runner.answers(["--epsg", dataset, "@" + source.path, "@" + target.path], start)
         if expected is None:
             answered = sum(g is not None for g in got)
@@ -181,9 +219,6 @@ def check(runner, pair):
         got += [None] * (len(start) - len(got))
         kind, detail = classify_direction(start, got, expected, status, stderr, target.distance, 1.0,
                                           "tolerances")
-        listed = [LISTED[code] for code in (source.code, target.code) if code in LISTED]
-        if kind == "wrong" and listed:
-            kind, detail = "listed", f"{listed[0]}; {detail}"
         results.append((source.code, target.code, kind, detail))
     return results
 
@@ -221,7 +256,7 @@ def main():
     runner.close()
     failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]
     print(f"{len(pairs)} pairs drawn with seed {args.seed}, both ways: " +
-          ", ".join(f"{counts.get(kind, 0)} {kind}" for kind in ("equal", "refused", "listed", "pending", "unanswered", "wrong")))
+          ", ".join(f"{counts.get(kind, 0)} {kind}" for kind in ("equal", "refused", "pending", "unanswered", "wrong")))
     for failure in failures:
         print("FAILED", failure)
     sys.exit(1 if failures else 0)
