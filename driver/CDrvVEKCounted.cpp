@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -361,8 +362,10 @@ void CDrvVEKCounted::SetUpPacketizedDecoder()
     if (m_SysDef.name[0] != '\0')
         name.Format("%s - %s", static_cast<const char*>(GetProgramFileName(false)), m_SysDef.name);
     // The system's name comes from the settings: it names a file in the log folder and no other.
-    const std::string base(ToValidFileName(name, true, ' '));
-    Vek::driver::PrepareLogFile(Vek::logging::LogFilesFolder(m_ProjectSettings) + base + ".log");
+    const std::string wanted(ToValidFileName(name, true, ' '));
+    const std::string claimed =
+        Vek::driver::ClaimLogFile(Vek::logging::LogFilesFolder(m_ProjectSettings) + wanted + ".log");
+    const std::string base = claimed.empty() ? wanted : std::filesystem::path(claimed).stem().string();
     logger->OpenLogFile(base, m_pRegistry.get(), false, Vek::driver::DriverLogFlags());
     // A stored level of 0 quiets the information and warnings alone: errors still reach standard error.
     VLog::SetLevel(std::max(m_Options.LogLevel >= 0 ? m_Options.LogLevel : VLog::GetLevel(), 1));

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,33 +25,130 @@ int DriverLogFlags()
     return VLog::OutputFile | VLog::OutputSignal;
 }
 
-bool PrepareLogFile(const std::string& path)
+namespace
 {
+// The logs this process holds, by the path it took them under, each with the descriptor whose lock tells
+// other drivers that it is in use. Kept open until the process ends, which releases the locks.
+std::map<std::string, int>& HeldLogs()
+{
+    static auto* const held = new std::map<std::string, int>;
+    return *held;
+}
+
+// The nth name of a log: path itself, then "<stem>.2.log", "<stem>.3.log", ...
+std::string NumberedLog(const std::filesystem::path& file, int number)
+{
+    if (number == 1)
+        return file.string();
+    return (file.parent_path() /
+            (file.stem().string() + "." + std::to_string(number) + file.extension().string()))
+        .string();
+}
+
+enum class Claim
+{
+    Taken,
+    Held,
+    Failed, // errno says why
+};
+
+// Takes the log at path when no running driver holds it, leaving the log of a finished run as path + ".1":
+// its descriptor, locked, in fd.
+Claim ClaimOne(const std::string& path, int& fd)
+{
+    const std::string previous = path + ".1";
+    // A link planted at the path is moved aside with the previous run's log, never followed.
+    if (struct stat named{}; ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
+        ::rename(path.c_str(), previous.c_str());
+    // A few rounds: another driver may move or make the file between the open and the lock.
+    for (int round = 0; round < 8; ++round)
+    {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return Claim::Failed;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return error == EWOULDBLOCK ? Claim::Held : Claim::Failed;
+        }
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+            held.st_ino != named.st_ino)
+        {
+            ::close(fd);
+            continue;
+        }
+        // A file left by an earlier version may carry wider permissions.
+        ::fchmod(fd, 0600);
+        if (held.st_size == 0)
+            return Claim::Taken;
+        // A finished run's log: kept beside, and the name made anew, unless it cannot be moved.
+        if (::rename(path.c_str(), previous.c_str()) != 0)
+        {
+            ::ftruncate(fd, 0);
+            return Claim::Taken;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return Claim::Failed;
+}
+} // namespace
+
+std::string ClaimLogFile(const std::string& path)
+{
+    const CString programName = GetProgramFileName(false);
+    const char* program = programName.GetString();
+    // Taken again (a second INIT): this run's log so far is kept as the previous one, as the start kept
+    // the run before.
+    if (const auto held = HeldLogs().find(path); held != HeldLogs().end())
+    {
+        ::close(held->second);
+        HeldLogs().erase(held);
+    }
     const std::filesystem::path file(path);
-    std::error_code ignored;
     // The folder the open would fail in is named with the step that failed, not the file.
     if (const std::string why = file.has_parent_path()
                                     ? Vek::Platform::MakeFolderTreeReason(file.parent_path().string(), 0777)
                                     : "";
         !why.empty())
     {
-        std::fprintf(stderr, "%s: the log file %s: %s\n", GetProgramFileName(false).GetString(), path.c_str(),
-                     why.c_str());
-        return false;
+        std::fprintf(stderr, "%s: the log file %s: %s\n", program, path.c_str(), why.c_str());
+        return {};
     }
-    if (std::filesystem::exists(file, ignored))
-        std::filesystem::rename(file, path + ".1", ignored);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    // Enough for every driver of a vessel at once; a log beyond them all would say the same.
+    constexpr int kMostLogs = 99;
+    for (int number = 1; number <= kMostLogs; ++number)
     {
-        std::fprintf(stderr, "%s: the log file %s\n", GetProgramFileName(false).GetString(),
-                     Vek::cli::SystemReason(path, errno).c_str());
-        return false;
+        const std::string candidate = NumberedLog(file, number);
+        int fd = -1;
+        switch (ClaimOne(candidate, fd))
+        {
+        case Claim::Taken:
+            HeldLogs()[candidate] = fd;
+            if (number > 1)
+                std::fprintf(stderr,
+                             "%s: the log %s is held by another running driver: this one logs into %s\n",
+                             program, path.c_str(), candidate.c_str());
+            return candidate;
+        case Claim::Held:
+            break;
+        case Claim::Failed:
+            std::fprintf(stderr, "%s: the log file %s\n", program,
+                         Vek::cli::SystemReason(candidate, errno).c_str());
+            return {};
+        }
     }
-    // A file left by an earlier version may carry wider permissions.
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    return true;
+    std::fprintf(stderr, "%s: the log file %s and %d others are held by running drivers: no log is written\n",
+                 program, path.c_str(), kMostLogs - 1);
+    return {};
 }
 
 void EchoErrorsToStandardError()
@@ -72,12 +171,19 @@ void EchoErrorsToStandardError()
     (void)connected;
 }
 
+void SayEnd(const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
+    if (!HeldLogs().empty())
+        VLog::LogAlways(VLog::Warning, "%s", text.c_str());
+}
+
 void ConfigureDriverLog(int level, const std::string& path)
 {
     EchoErrorsToStandardError();
-    const bool writable = !path.empty() && PrepareLogFile(path);
-    // Appended to: the file was just made empty, and lines another process wrote since stay.
-    VLog::Configure(std::max(level, 1), writable ? DriverLogFlags() : VLog::OutputSignal, 2,
-                    writable ? path.c_str() : nullptr, true, 3, true, true);
+    const std::string claimed = path.empty() ? std::string() : ClaimLogFile(path);
+    // Appended to: the file was just made empty.
+    VLog::Configure(std::max(level, 1), claimed.empty() ? VLog::OutputSignal : DriverLogFlags(), 2,
+                    claimed.empty() ? nullptr : claimed.c_str(), true, 3, true, true);
 }
 } // namespace Vek::driver

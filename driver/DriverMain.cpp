@@ -2,6 +2,7 @@
 
 #include "driver/CDrvVEKCounted.h"
 #include "driver/DecodableKeywords.h"
+#include "driver/DriverLog.h"
 #include "driver/DrvOptions.h"
 
 #include "cad/vgf/vgf_tin.h"
@@ -10,6 +11,7 @@
 #include "decoders/C3RdPartyTimeTagDecoder.h"
 #include "driverfw/base/TimeMessage.h"
 #include "driverfw/command/CChildProcess.h"
+#include "driverfw/command/StopSignals.h"
 #include "driverfw/project/GeodeticFolders.h"
 #include "engine/geoid/EngineLineProjects.h"
 #include "engine/geoid/Geo2TinSurfaces.h"
@@ -40,7 +42,8 @@ std::string Usage()
            "SWITCH is one of PPS, NOCS, ACTIVE, GPS_ONLY, NO_INTERPOL, SS3D; NUMBER the sensor's number "
            "option.\n"
            "Errors always reach standard error; the log file is <log folder>/vek_sensor_driver.log, the\n"
-           "previous run's kept as vek_sensor_driver.log.1.\n"
+           "previous run's kept as vek_sensor_driver.log.1; held while the driver runs, so that a driver\n"
+           "that finds it held logs into vek_sensor_driver.2.log (then .3.log, ...).\n"
            "\n"
            "Options:\n"
            "  --log-level LEVEL  0 or 1 errors only, 2 also information and warnings, 3 or 4 also "
@@ -51,9 +54,10 @@ std::string Usage()
            "\n"
            "Exit status:\n"
            "  0      ended by the EXIT command\n"
-           "  1      a failure: a command channel that names no controller's, or that broke\n"
+           "  1      a failure: a command channel that names no controller's, or that broke, or a\n"
+           "         controlling process that ended without EXIT\n"
            "  2      a bad command line, or no command channel (Prefix unset)\n"
-           "  128+N  ended by signal N\n"
+           "  128+N  ended by signal N; SIGTERM and SIGHUP end it as EXIT does, with a line saying so\n"
            "\n"
            "Examples:\n"
            "  $ vek_controller gsof.txt -- vek_sensor_driver GSOF --log-level 3\n";
@@ -62,6 +66,16 @@ std::string Usage()
 
 namespace Vek::driver
 {
+std::string EndWithoutExit(int signal)
+{
+    if (Vek::driverfw::StarterEnded())
+        return "the controlling process (" + std::to_string(Vek::driverfw::StarterProcessId()) +
+               ") ended without sending EXIT: the driver ends and removes its named objects";
+    const char* name = ::sigabbrev_np(signal);
+    return "signal " + std::to_string(signal) + " (SIG" + (name ? name : "?") +
+           "): the driver ends as by EXIT and removes its named objects";
+}
+
 void InstallGeodesy()
 {
     Vek::project::InstallGeodeticFolders();
@@ -99,6 +113,7 @@ int RunDriverProcess(int argc, const char* const* argv)
     // Ctrl-C at a terminal reaches the whole process group: the controller takes it and sends EXIT, so
     // that the driver ends through its command and removes its named objects.
     std::signal(SIGINT, SIG_IGN);
+    Vek::driverfw::InstallStopSignals();
     const sDrvOptions options = ParseCommandLine(argc, argv);
     InstallGeodesy();
     Vek::driverfw::SetTimeMessageDecoderFactory(C3RdPartyTimeTagDecoder::Make);
@@ -108,7 +123,13 @@ int RunDriverProcess(int argc, const char* const* argv)
     {
         auto driver = std::make_unique<CDrvVEKCounted>(options);
         driver->Run();
+        const int signal = driver->GetStopSignal();
+        // Said before the named objects go, so that the log's last lines tell why they went.
+        if (signal != 0)
+            SayEnd(EndWithoutExit(signal));
         driver.reset();
+        if (signal != 0)
+            return Vek::driverfw::StarterEnded() ? 1 : 128 + signal;
     }
     catch (const std::exception& error)
     {

@@ -1,6 +1,8 @@
 // The driver process's entry: the command line into the options, the driver object, its command loop.
 #pragma once
 
+#include <string>
+
 namespace Vek::driver
 {
 // Fills the process's run-time slots, in this one place, once at start: the classic geodesy's environment
@@ -12,7 +14,11 @@ namespace Vek::driver
 // program: its slot stays empty and logs once when used. The header upgrade keeps the database's own.
 void InstallGeodesy();
 
+// Why the driver ends without CMD_EXIT after signal: the controlling process that vanished, or the signal.
+std::string EndWithoutExit(int signal);
+
 // Returns 0 once the command loop has handled CMD_EXIT, 2 for a command line it refuses or without a
-// command channel, 1 when the channel cannot be used; a crash ends the process with its signal.
+// command channel, 1 when the channel cannot be used or the controlling process ended without EXIT, 128 + N
+// after signal N (SIGTERM, SIGHUP) ended the loop as EXIT does; a crash ends the process with its signal.
 int RunDriverProcess(int argc, const char* const* argv);
 } // namespace Vek::driver

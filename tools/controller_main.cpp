@@ -18,8 +18,11 @@
 #include "tools/controller/Controller.h"
 #include "tools/controller/DriverCountsLines.h"
 #include "tools/controller/ObservationTable.h"
+#include "tools/controller/SilenceWatch.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -52,8 +55,8 @@ constexpr const char* kUsage =
     "observation ID TYPE [TAG1 [TAG2]]; vek_replay --describe writes one), sends the commands and prints\n"
     "whether each is acknowledged. Then it sends EXIT, prints the driver's own counts (datagrams, messages\n"
     "decoded, refusals by cause, values held back) and, when nothing was decoded, why, and waits for the\n"
-    "driver. SIGINT, SIGTERM and a closed output pipe send EXIT to the driver and end the controller after\n"
-    "it.\n"
+    "driver. SIGINT, SIGTERM, SIGHUP (a closed terminal) and a closed output pipe send EXIT to the driver\n"
+    "and end the controller after it.\n"
     "\n"
     "Options:\n"
     "  --commands LIST   the commands to send, default INIT,SETTINGS: names with or without CMD_, or "
@@ -115,6 +118,11 @@ std::set<int32_t> HeadingIds(const Vek::tools::SettingsDescription& description)
     return ids;
 }
 
+// The loopback address a replay is sent from, and the only sender the driver takes during it: a live
+// sensor still sending into the port would otherwise mix into the replay unseen. The driver's counts name
+// how many datagrams its source filter refused.
+constexpr const char* kReplaySource = "127.86.69.75";
+
 // How long the driver may still take over the last datagram of a replay before its count is closed.
 constexpr DWORD kLastUpdateMs = 500;
 
@@ -133,11 +141,14 @@ public:
 
     // The driver signals the host for positions, USBL fixes and some navigation values only: a block of
     // another kind that changed is printed when the datagram's time is up.
-    void PrintIfChanged(Vek::tools::Controller& controller)
+    // True when it printed.
+    bool PrintIfChanged(Vek::tools::Controller& controller)
     {
         const std::vector<Vek::tools::OutputBlock>& blocks = controller.read_output();
-        if (m_blocks.Moved(blocks))
-            Print(blocks);
+        if (!m_blocks.Moved(blocks))
+            return false;
+        Print(blocks);
+        return true;
     }
 
 private:
@@ -174,11 +185,9 @@ private:
 // Sends each datagram to the driver's port at its time, rate a second, and prints a row of what the
 // driver decoded at each update in between and after the last. False when the driver ended or a stop
 // signal came.
-bool Replay(Vek::tools::Controller& controller, const std::vector<Vek::tools::Datagram>& datagrams, int port,
-            double rate, ReplayRows& rows)
+bool Replay(Vek::tools::Controller& controller, Vek::Net::UdpSocket& sender,
+            const std::vector<Vek::tools::Datagram>& datagrams, int port, double rate, ReplayRows& rows)
 {
-    Vek::Net::UdpSocket sender;
-    sender.open();
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / rate));
     auto due = std::chrono::steady_clock::now();
@@ -261,7 +270,10 @@ bool PortBound(Vek::tools::Controller& controller, int port, std::string& why)
             if (counts->bound)
                 return true;
             why = "the driver cannot bind UDP port " + std::to_string(port) + " (" +
-                  std::strerror(counts->bindError) + "): another program receives there";
+                  std::strerror(counts->bindError) + ")";
+            // Only a port in use is another program's; the system's reason tells the rest.
+            if (counts->bindError == EADDRINUSE)
+                why += ": another program receives there";
             return false;
         }
         if (std::chrono::steady_clock::now() >= end)
@@ -343,6 +355,9 @@ int Run(int argc, char** argv)
             double& value = word == "--rate" ? rate : word == "--watch" ? watch : chunk;
             if (!Vek::cli::ParseNumber(text, value))
                 return Usage(word + " needs a number, not \"" + text + "\"");
+            // A watch of no time would end at once with nothing watched.
+            if (word == "--watch" && !(value > 0.0))
+                return Usage("--watch needs a number above 0, not \"" + text + "\"");
         }
         else if (description_path.empty() && !word.starts_with("-"))
             description_path = word;
@@ -395,6 +410,18 @@ int Run(int argc, char** argv)
             std::fprintf(stderr, "vek_controller: a replay needs system.port in the description\n");
             return kRefused;
         }
+    }
+    Vek::Net::UdpSocket sender;
+    if (!replay_path.empty())
+    {
+        if (!sender.open() || !sender.bind(0, kReplaySource))
+        {
+            std::fprintf(stderr, "vek_controller: cannot send from %s on loopback: %s\n", kReplaySource,
+                         std::strerror(sender.error()));
+            return kFailed;
+        }
+        ::inet_pton(AF_INET, kReplaySource, description.address);
+        description.source_filter = true;
     }
     // Two drivers writing one buffer would overwrite each other's observations.
     if (!description.output_name.empty() && IsIpcBufferAvailable(description.output_name.c_str()))
@@ -459,23 +486,29 @@ int Run(int argc, char** argv)
     std::optional<ReplayRows> rows;
     if (expected.data)
         rows.emplace(description);
-    if (!replay_path.empty() && !Replay(controller, datagrams, description.port, rate, *rows))
+    if (!replay_path.empty() && !Replay(controller, sender, datagrams, description.port, rate, *rows))
         return g_stop ? Stopped(controller) : DriverEnded(controller);
     if (!cut.empty())
         std::fprintf(stderr, "vek_controller: %s\n", cut.c_str());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(watch);
-    while (std::chrono::steady_clock::now() < end)
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(watch);
+    SilenceWatch silence(SilenceWatch::ThresholdSeconds(description.update_interval), start);
+    for (auto now = start; now < end; now = std::chrono::steady_clock::now())
     {
         if (g_stop)
             return Stopped(controller);
         if (!controller.driver_running())
             return DriverEnded(controller);
         // Blocks of a kind the driver does not signal (pings, ensembles, raw data) are looked at between.
-        if (controller.wait_for_update(100))
+        bool data = controller.wait_for_update(100);
+        if (data)
             rows->Print(controller);
         else
-            rows->PrintIfChanged(controller);
+            data = rows->PrintIfChanged(controller);
+        std::printf("%s", silence.Note(data, std::chrono::steady_clock::now()).c_str());
     }
+    if (watch > 0.0)
+        std::printf("watched %.1f s: %s", watch, silence.Closing(std::chrono::steady_clock::now()).c_str());
     std::printf("%s", DescribeOutput(controller.read_output()).c_str());
     const int exit_code = EndDriver(controller, expected);
     if (exit_code != kFailed && !all_acknowledged)
@@ -503,6 +536,9 @@ int main(int argc, char** argv)
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal ends the run as SIGTERM does: killed outright, the controller would leave its
+    // named objects behind.
+    ::sigaction(SIGHUP, &action, nullptr);
     // A reader that closed the pipe of its output ends the run like a signal: the driver is told to end and
     // takes its named objects with it.
     ::sigaction(SIGPIPE, &action, nullptr);

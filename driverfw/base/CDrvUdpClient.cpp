@@ -2,6 +2,7 @@
 
 #include "core/log/VLog.h"
 #include "core/system/SystemInformation.h"
+#include "driverfw/command/StopSignals.h"
 #include "driverfw/pps/PpsTime.h"
 #include "ipc/IpcEventBurst.h"
 #include "platform/win32/Handles.h"
@@ -19,9 +20,16 @@
 
 CDrvUdpClient::CDrvUdpClient() = default;
 
+bool CDrvUdpClient::IsBindErrorPassing(int error)
+{
+    return error != EACCES && error != EPERM;
+}
+
 CDrvUdpClient::~CDrvUdpClient()
 {
     CloseSocket();
+    if (m_pCommandWake)
+        Vek::driverfw::SetStopWakeFd(-1);
     m_pCommandWake.reset();
 }
 
@@ -66,10 +74,18 @@ void CDrvUdpClient::CloseSocket()
 
 void CDrvUdpClient::Run()
 {
-    while (RunPass(GetLongestWaitMs()))
+    bool exited = false;
+    while (!exited && Vek::driverfw::StopSignal() == 0)
+        exited = !RunPass(GetLongestWaitMs());
+    if (!exited)
     {
+        // Ended as by CMD_EXIT, so that what came is decoded and the counts are left.
+        m_nStopSignal = Vek::driverfw::StopSignal();
+        TakeWaitingDatagrams();
+        Dispatch(CMD_EXIT);
     }
     CloseSocket();
+    Vek::driverfw::SetStopWakeFd(-1);
     m_pCommandWake.reset();
 }
 
@@ -83,7 +99,10 @@ bool CDrvUdpClient::RunPass(DWORD waitMs)
     if (!m_pCommandWake)
     {
         if (const HANDLE commandEvent = m_pChannel->GetEventHandle(EVT_NEW_SETTINGS))
+        {
             m_pCommandWake = std::make_unique<Vek::driverfw::CommandWake>(commandEvent);
+            Vek::driverfw::SetStopWakeFd(m_pCommandWake->GetFd());
+        }
     }
     // Without the command event nothing would end a sleep: sleep only as long as a receive used to wait.
     if (!m_pCommandWake)
@@ -269,6 +288,13 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
         m_pSocket->SetLogErrors(1);
         ReportBindResult(bound);
         OnBindResult(bound);
+        if (!bound && !IsBindErrorPassing(m_nBindError))
+        {
+            // Trying again cannot help: the next INIT or RESET makes the socket anew.
+            CloseSocket();
+            m_nState = StateIdle;
+            return;
+        }
         if (!bound)
         {
             // Paced so that a port that stays busy costs nothing: a command still ends the wait at once.
@@ -402,11 +428,16 @@ void CDrvUdpClient::ReportBindResult(bool bound)
     // and the port bound goes there too: whoever watches a live sensor learns that the driver receives, and
     // whoever read the error learns that it no longer holds.
     // Port 0 asks the system for any port: the one it gave is the one a sender needs.
-    const std::string text =
-        bound ? "UDP port " + std::to_string(m_pSocket->GetLocalPort()) + " is bound: receiving"
-              : "UDP port " + std::to_string(m_nPort) + " cannot be bound (error " +
-                    std::to_string(m_nBindError) + ", " + std::strerror(m_nBindError) +
-                    "): nothing is received until it is free; trying again";
+    std::string text = bound
+                           ? "UDP port " + std::to_string(m_pSocket->GetLocalPort()) + " is bound: receiving"
+                           : "UDP port " + std::to_string(m_nPort) + " cannot be bound (error " +
+                                 std::to_string(m_nBindError) + ", " + std::strerror(m_nBindError) +
+                                 "): nothing is received";
+    if (!bound)
+        text += IsBindErrorPassing(m_nBindError) ? " until it is free; trying again"
+                : m_nPort < 1024 && (m_nBindError == EACCES || m_nBindError == EPERM)
+                    ? "; a port below 1024 needs privileges: choose a port from 1024"
+                    : "; not tried again before the next INIT or RESET";
     VLog::LogAlways(bound ? VLog::Info : VLog::Error, "%s", text.c_str());
     if (bound)
         std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());

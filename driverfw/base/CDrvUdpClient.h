@@ -37,9 +37,12 @@ public:
     CDrvUdpClient();
     ~CDrvUdpClient() override;
 
-    // Takes a command, runs one receive step and the idle hook per pass, until CMD_EXIT; then closes the
-    // socket. A pass sleeps until a datagram or a command comes, within GetLongestWaitMs.
+    // Takes a command, runs one receive step and the idle hook per pass, until CMD_EXIT or a stop signal
+    // (which ends as CMD_EXIT does); then closes the socket. A pass sleeps until a datagram, a command or
+    // a stop signal comes, within GetLongestWaitMs.
     void Run() override;
+    // The signal that ended Run without CMD_EXIT; 0 after CMD_EXIT.
+    int GetStopSignal() const { return m_nStopSignal; }
     // One pass of Run that waits at most waitMs (INFINITE: until a datagram, a command or the socket's
     // receive time-out); false after CMD_EXIT was handled.
     bool RunPass(DWORD waitMs = kReceiveWaitMs);
@@ -77,6 +80,9 @@ public:
     {
         return !m_MulticastGroup.IsEmpty() && IsMulticastAddress(m_MulticastGroup);
     }
+    // Whether a bind that failed with the error may succeed later (a port another program holds), so that
+    // the create step tries it again; a port the user may not bind is not tried again before INIT or RESET.
+    static bool IsBindErrorPassing(int error);
     // Whether the socket holds the port now.
     bool IsBound() const { return m_pSocket != nullptr && m_bBound; }
     // The system's error number of the last create step that could not bind the port; 0 once it is bound.
@@ -149,4 +155,5 @@ protected:
     // Started with the first pass.
     std::unique_ptr<Vek::driverfw::CommandWake> m_pCommandWake;
     ReceiveCounts m_ReceiveCounts;
+    int m_nStopSignal = 0;
 };

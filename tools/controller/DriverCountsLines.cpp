@@ -1,5 +1,6 @@
 #include "tools/controller/DriverCountsLines.h"
 
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,7 @@ std::string WhyNothing(const Vek::driverfw::DriverCounts& c, uint32_t stream_chu
     const std::string port = "UDP port " + std::to_string(c.port);
     if (!c.bound)
         return "nothing reached the driver: it could not bind " + port +
-               ", which another program holds (its error is above)";
+               (c.bindError == EADDRINUSE ? ", which another program holds" : "") + " (its error is above)";
     if (c.datagrams == 0 && c.otherSenders != 0)
         return "nothing reached the decoder: the source filter refused all " +
                Counted(c.otherSenders, "datagram", "datagrams") +
