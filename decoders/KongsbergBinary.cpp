@@ -156,7 +156,8 @@ Parser::Parser(const std::map<std::string, std::string>& options, Vek::Logging::
             heaveLogger->Place(CString(folder->second.c_str()), kHeaveLogName,
                                CString(system->second.c_str()));
     }
-    else
+    // Without a true-heave log the folder and the system's name are not needed.
+    else if (logTrueHeave)
         Log(kError, "Failed to get true heave setting from decoder settings.");
     if (!OptionIs(options, "Packetized", m_parser->packetized))
         Log(kError, "Failed to get packetized setting from decoder settings.");

@@ -275,10 +275,14 @@ void CDrvVEKCounted::WarnUnfilledTags()
     {
         if (!unfilled.judged)
             continue;
-        const std::string text =
-            "observation " + std::to_string(unfilled.id) + " (type " + std::to_string(unfilled.type) +
-            ") has the tag \"" + unfilled.tag + "\", but " + keyword + " filled no " + unfilled.kind +
-            " of that name: it stayed empty (vek_replay --describe " + keyword + " lists the tags it fills)";
+        const sObsDef* definition = m_ObsDefList.FindObservation(unfilled.id);
+        const std::string advice =
+            definition ? Vek::driver::QuantityTagAdvice(m_Options.Type, *definition) : std::string();
+        const std::string text = "observation " + std::to_string(unfilled.id) + " (type " +
+                                 std::to_string(unfilled.type) + ") has the tag \"" + unfilled.tag +
+                                 "\", but " + keyword + " filled no " + unfilled.kind +
+                                 " of that name: it stayed empty (" + (advice.empty() ? "" : advice + "; ") +
+                                 "vek_replay --describe " + keyword + " lists the tags it fills)";
         VLog::LogAlways(VLog::Warning, "%s", text.c_str());
         std::fprintf(stderr, "%s: warning: %s\n", GetProgramFileName(false).GetString(), text.c_str());
     }

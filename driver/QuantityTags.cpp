@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace Vek::driver
 {
@@ -210,6 +211,28 @@ void AssignQuantityTags(int decoderType, CObsDefList& definitions, const CSysDef
                           if (tag != nullptr)
                               SetSlot1(d, tag);
                       });
+}
+
+std::string QuantityTagAdvice(int decoderType, const sObsDef& definition)
+{
+    const DecoderRow* row = FindDecoderRow(decoderType);
+    if (!row || row->quantityTags != QuantityTagRule::Navigation)
+        return {};
+    // The rule's name, as it set it into the second slot.
+    const std::string added(definition.tag2, strnlen(definition.tag2, sizeof(definition.tag2)));
+    if (added.empty())
+        return {};
+    std::string advice =
+        std::string(row->keyword) + " adds the quantity's name " + added + " to the first tag";
+    const std::string first(definition.tag1, strnlen(definition.tag1, sizeof(definition.tag1)));
+    // The longest start of the name the first tag ends in, of a few letters so that a chance letter is not
+    // taken for it, with a tag of its own before it.
+    constexpr size_t kFewest = 3;
+    for (size_t length = std::min(added.size(), first.size() - 1); length >= kFewest && first.size() > length;
+         --length)
+        if (first.ends_with(std::string_view(added).substr(0, length)))
+            return advice + ": write " + first.substr(0, first.size() - length) + " " + added;
+    return advice;
 }
 
 void AssignPacketizedQuantityTags(CObsDefList& definitions, const std::map<int, std::string>& names)

@@ -51,7 +51,8 @@ constexpr const char* kUsage =
     "Usage: vek_controller DESCRIPTION [OPTION...] -- DRIVER [ARGUMENTS...]\n"
     "Runs a driver by hand as the acquisition program would: starts DRIVER with ARGUMENTS\n"
     "(vek_sensor_driver KEYWORD ...), fills its settings from the DESCRIPTION file (\"key value\" lines:\n"
-    "output, system.id, system.name, system.port, system.address, system.update_interval, system.latency,\n"
+    "output, system.id, system.name, system.port, system.address with system.source_filter 1 (the one\n"
+    "sender accepted; every sender without it), system.update_interval, system.latency,\n"
     "observation ID TYPE [TAG1 [TAG2]]; vek_replay --describe writes one), sends the commands and prints\n"
     "whether each is acknowledged. Then it sends EXIT, prints the driver's own counts (datagrams, messages\n"
     "decoded, refusals by cause, values held back) and, when nothing was decoded, why, and waits for the\n"
@@ -223,6 +224,8 @@ struct Expected
 {
     uint32_t stream_chunk = 0;
     bool data = false;
+    // Whether the description has an observation line: without one the driver fills nothing, whatever came.
+    bool observations = true;
 };
 
 // Sends EXIT, prints the driver's counts and waits for the driver: 0 when it ended with 0 and decoded
@@ -237,8 +240,14 @@ int EndDriver(Vek::tools::Controller& controller, const Expected& expected = {})
     if (counts && !counts->atExit)
         counts.reset();
     if (counts)
-        std::printf("%s",
-                    Vek::tools::DriverCountsLines(*counts, expected.stream_chunk, expected.data).c_str());
+        std::printf("%s", Vek::tools::DriverCountsLines(*counts, expected.stream_chunk,
+                                                        expected.data && expected.observations)
+                              .c_str());
+    if (counts && expected.data && !expected.observations && Vek::tools::NothingDecoded(*counts))
+        std::printf("nothing was decoded: the description has no observation line, so the driver fills "
+                    "nothing; a polled sensor's lines carry its poll addresses (vek_replay --describe "
+                    "--observation TYPE:TAG %s writes them)\n",
+                    counts->keyword.c_str());
     if (!exit_acknowledged && !controller.driver_running())
         return DriverEnded(controller);
     std::fflush(stdout);
@@ -468,7 +477,8 @@ int Run(int argc, char** argv)
             return DriverEnded(controller);
         all_acknowledged = all_acknowledged && acknowledged;
     }
-    const Expected expected{static_cast<uint32_t>(chunk), !replay_path.empty() || watch > 0.0};
+    const Expected expected{static_cast<uint32_t>(chunk), !replay_path.empty() || watch > 0.0,
+                            !description.observations.empty()};
     if (!replay_path.empty())
     {
         std::string why;

@@ -4,6 +4,7 @@
 #include "driver/DecodableKeywords.h"
 #include "driver/DriverMain.h"
 #include "tools/controller/CaptureFile.h"
+#include "tools/controller/DriverCountsLines.h"
 #include "tools/replay/Capture.h"
 #include "tools/replay/DecoderDescription.h"
 #include "tools/replay/NmeaReplay.h"
@@ -20,6 +21,9 @@
 
 namespace
 {
+// As the controller's code for a run that decoded nothing.
+constexpr int kNothingDecoded = 3;
+
 std::string Usage()
 {
     return "Usage: vek_replay [OPTION...] KEYWORD CAPTURE\n"
@@ -62,6 +66,7 @@ std::string Usage()
            "  0  replayed or described\n"
            "  1  an unknown keyword, or a capture that cannot be read or is cut\n"
            "  2  a bad command line\n"
+           "  3  nothing was decoded, with the reason\n"
            "\n"
            "Examples:\n"
            "  $ vek_replay --updated-only GSOF tools/tests/data/gsof_vessel.cap\n"
@@ -240,6 +245,16 @@ int main(int argc, char** argv)
     {
         std::cerr << "vek_replay: " << Vek::tools::CutCaptureText(path, cut, bytes.size()) << '\n';
         return 1;
+    }
+    if (summary.messages == 0)
+    {
+        std::cerr << "vek_replay: nothing was decoded: "
+                  << (summary.datagrams == summary.empty
+                          ? std::string("every datagram was empty")
+                          : Vek::tools::WhyNothingFramed(upper, !summary.notes.empty(), summary.rejections,
+                                                         "vek_replay"))
+                  << '\n';
+        return kNothingDecoded;
     }
     return 0;
 }

@@ -200,8 +200,13 @@ TEST(KongsbergBinary, OptionsChooseTheFormatAndSayWhatIsMissing)
     EXPECT_EQ(bare.lines,
               (std::vector<std::string>{
                   "4 Settings don't contain the type of parser to use. Defaulting to binary 26 format",
-                  "4 Failed to get true heave setting from decoder settings.",
                   "4 Failed to get packetized setting from decoder settings."}));
+    // The folder and the system's name are missing only where a true-heave log needs them.
+    SeapathLogger heave;
+    KongsbergParser withoutFolder({{"Format", "26"}, {"Packetized", "true"}, {"logTrueHeave", "true"}},
+                                  &heave);
+    EXPECT_EQ(heave.lines,
+              std::vector<std::string>{"4 Failed to get true heave setting from decoder settings."});
     SeapathLogger complete;
     KongsbergParser format23(PacketizedOptions("23"), &complete);
     EXPECT_EQ(format23.GetMaxPacketSize(), 44);

@@ -58,6 +58,21 @@ template <class... Values> std::string Text(const char* format, Values... values
     return text;
 }
 
+} // namespace
+
+std::string UnitText(int32_t type)
+{
+    const int unit = GetDefaultObsUnitType(type);
+    std::string abbreviation =
+        unit < 0 ? std::string() : Vek::cp1252_to_utf8(GetUnitDisplayAbbr(unit, false).str());
+    // Angles in "deg", as the table's columns have them.
+    if (const size_t sign = abbreviation.find("\u00B0"); sign != std::string::npos)
+        abbreviation.replace(sign, 2, "deg");
+    return abbreviation;
+}
+
+namespace
+{
 // "VESSELHEADING=271.5 deg": the description's tags (the type's name without them) and the unit of the
 // type's values.
 std::string NavigationValue(const ObservationDescription& o, double value)
@@ -69,13 +84,8 @@ std::string NavigationValue(const ObservationDescription& o, double value)
     std::string name = o.tag1.empty() && o.tag2.empty()
                            ? Vek::cp1252_to_utf8(GetObsTypeName(o.type, 0, 0).str())
                            : o.tag1 + o.tag2;
-    const int unit = GetDefaultObsUnitType(o.type);
-    std::string abbreviation =
-        unit < 0 ? std::string() : " " + Vek::cp1252_to_utf8(GetUnitDisplayAbbr(unit, false).str());
-    // Angles in "deg", as the table's columns have them.
-    if (const size_t sign = abbreviation.find("\u00B0"); sign != std::string::npos)
-        abbreviation.replace(sign, 2, "deg");
-    return name + "=" + ShortestText(value) + abbreviation;
+    const std::string unit = UnitText(o.type);
+    return name + "=" + ShortestText(value) + (unit.empty() ? "" : " " + unit);
 }
 
 // The values under the description's tags in its order; a value of an id it does not name by its id after

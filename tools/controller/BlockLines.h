@@ -36,6 +36,10 @@ private:
     std::map<int, CVEKTime> m_seen;
 };
 
+// The unit of an observation type's values as the programs print it ("m", "deg", "m/s²" in UTF-8); blank
+// for a count, empty for a type without one.
+std::string UnitText(int32_t type);
+
 // What a block of the output buffer holds, by its type: "navigation", "motion ring", "datagram time".
 const char* BlockTypeName(int32_t type);
 

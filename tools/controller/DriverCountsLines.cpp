@@ -57,14 +57,21 @@ std::string WhyNothing(const Vek::driverfw::DriverCounts& c, uint32_t stream_chu
                ", but no observation of the description takes their values: check its types and tags "
                "(vek_replay --describe " +
                c.keyword + " writes a description)";
-    if (!c.notes.empty())
-        return "the decoder held back or passed over all it framed, as the lines above say";
-    if (!c.rejections || FramedNothing(*c.rejections))
-        return "bytes arrived, but none framed as a " + c.keyword + " message: is " + c.keyword +
-               " the sensor's keyword? (vek_sensor_driver --help lists them)";
-    return "the decoder refused every message it framed, for the causes above";
+    return WhyNothingFramed(c.keyword, !c.notes.empty(), c.rejections, "vek_sensor_driver");
 }
 } // namespace
+
+std::string WhyNothingFramed(const std::string& keyword, bool noted,
+                             const std::optional<Vek::framing::RejectionCounts>& rejections,
+                             const char* lister)
+{
+    if (noted)
+        return "the decoder held back or passed over all it framed, as the lines above say";
+    if (!rejections || FramedNothing(*rejections))
+        return "bytes arrived, but none framed as a " + keyword + " message: is " + keyword +
+               " the sensor's keyword? (" + lister + " --help lists them)";
+    return "the decoder refused every message it framed, for the causes above";
+}
 
 bool NothingDecoded(const Vek::driverfw::DriverCounts& counts)
 {

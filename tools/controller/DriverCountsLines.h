@@ -5,6 +5,7 @@
 #include "driverfw/command/DriverCounts.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Vek::tools
@@ -14,6 +15,11 @@ namespace Vek::tools
 // the size the replay cut a byte stream into datagrams of, 0 for a capture of datagrams.
 // Whether no message reached a channel: the run that "nothing was decoded" explains.
 bool NothingDecoded(const Vek::driverfw::DriverCounts& counts);
+// Why a decoder of the keyword that was given bytes handed nothing on: the notes it gave (noted), else
+// what its framing refused; lister is the program whose --help lists the keywords.
+std::string WhyNothingFramed(const std::string& keyword, bool noted,
+                             const std::optional<Vek::framing::RejectionCounts>& rejections,
+                             const char* lister);
 std::string DriverCountsLines(const Vek::driverfw::DriverCounts& counts, uint32_t stream_chunk,
                               bool tell_why);
 } // namespace Vek::tools

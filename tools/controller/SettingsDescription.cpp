@@ -56,8 +56,9 @@ ObservationDescription ParseObservation(const std::vector<std::string>& values, 
     o.type = Number<int32_t>(values[1], line);
     // A type the definition database does not know reaches no channel: its values would be lost unsaid.
     if (!IsKnownObsType(o.type))
-        throw DescriptionError("line " + std::to_string(line) + ": observation type " + values[1] +
-                               " is none the definition database knows (docs/observation-types.md)");
+        throw DescriptionError(
+            "line " + std::to_string(line) + ": observation type " + values[1] +
+            " is none the definition database knows (<prefix>/share/doc/vek/observation-types.md)");
     if (values.size() == 2 && SlotFoundByTag(o.type))
         throw DescriptionError("line " + std::to_string(line) + ": observation " + values[0] + " (type " +
                                values[1] +

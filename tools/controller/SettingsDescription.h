@@ -16,11 +16,11 @@ namespace Vek::tools
 //   output NAME                 the output buffer's name (at most 15 characters)
 //   system.id N                 the driver's system identifier
 //   system.name TEXT            its name (at most 75 characters, no blanks)
-//   system.address A.B.C.D      the expected sender (0.0.0.0: any)
+//   system.address A.B.C.D      the one sender accepted with system.source_filter 1 (0.0.0.0: any)
 //   system.port N               the local UDP port
 //   system.update_interval S    seconds between updates
 //   system.latency S            seconds subtracted from the time stamp
-//   system.source_filter 0|1
+//   system.source_filter 0|1    1: datagrams from other senders than system.address are refused
 //   system.time_mode N, system.time_kind N
 //   record_size.system N, record_size.output N, record_size.decoder N
 //                               the record size the controller chooses for blocks 2, 3 and 9

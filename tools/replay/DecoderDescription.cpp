@@ -1,5 +1,7 @@
 #include "tools/replay/DecoderDescription.h"
 
+#include "driver/DecoderTypes.h"
+
 #include "database/lists/DefinitionListOps.h"
 #include "database/lists/ObsDef.h"
 #include "database/lists/ObsDefList.h"
@@ -372,8 +374,11 @@ std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
         "# vek_controller description of a " + name +
         " sensor, written by vek_replay --describe.\n"
         "# Set system.port to the UDP port the sensor sends to. Delete the observations you do\n"
-        "# not need; their types are listed in docs/observation-types.md.\n";
-    text += "output " + OutputName(name) + "\nsystem.id 1\nsystem.name " + name + "\nsystem.port 5602\n";
+        "# not need; their types are listed in <prefix>/share/doc/vek/observation-types.md.\n";
+    text += "output " + OutputName(name) + "\nsystem.id 1\nsystem.name " + name +
+            "\nsystem.port 5602\n"
+            "# The sender to accept, checked only with system.source_filter 1 (0.0.0.0: any sender).\n"
+            "system.address 0.0.0.0\nsystem.source_filter 0\n";
     int id = 101;
     int described = 0;
     for (const ReplayObservation& observation : given)
@@ -411,8 +416,18 @@ std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
         }
         ++described;
     }
-    if (described == 0)
+    const Vek::driver::DecoderRow* row =
+        Vek::driver::FindDecoderRow(Vek::driver::DecoderTypeOfKeyword(keyword));
+    if (described == 0 && row && row->stream.poll)
+        text += "# " + name +
+                " is polled at the addresses its observation lines carry: give each with --observation "
+                "TYPE:TAG (46:P1R2); without one the driver polls and fills nothing\n";
+    else if (described == 0)
         text += "# the decoder holds no output slot yet: give a capture of the sensor after the keyword\n";
     return text;
+}
+int32_t NavigationSlotType(ReplayDecoder& decoder, const std::string& name)
+{
+    return NavigationDefinition(decoder, name).type;
 }
 } // namespace Vek::tools

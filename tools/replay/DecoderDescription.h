@@ -49,6 +49,10 @@ void CollectSlots(const DecoderInterfaces& interfaces, std::vector<DecoderSlot>&
 // does.
 std::vector<DecoderSlot> DecoderSlots(ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams);
 
+// The observation type of the navigation slot's values, as the description writes it: the type the decoder
+// type's tag rule gives the name, else the one the name says, else the generic value.
+int32_t NavigationSlotType(ReplayDecoder& decoder, const std::string& name);
+
 // The description text: output buffer, system, the observations the decoder was made from (a polled
 // sensor's addresses) and one observation line (or three, for the coordinates of a position and the
 // attitude of a motion slot) for every other slot, with comments that say what to change. A slot whose

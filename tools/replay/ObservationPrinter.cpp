@@ -60,6 +60,7 @@ struct PrintTarget
     std::ostream& stream;
     bool updatedOnly;
     bool json;
+    const std::function<std::string(const std::string&)>& navigationUnit;
 };
 
 std::string TimeText(const SYSTEMTIME& t)
@@ -147,12 +148,14 @@ public:
     {
         return m_out.json ? Json(key, std::to_string(value)) : List(key, std::to_string(value));
     }
-    Line& Real(const char* key, double value)
+    // A value in the unit given, else in the interface's unit of the key.
+    Line& Real(const char* key, double value, const std::string& unit = {})
     {
         if (!m_out.json)
             return List(key, Number(value));
-        if (const char* unit = UnitOf(m_kind, key))
-            m_units += (m_units.empty() ? "\"" : ",\"") + std::string(key) + "\":\"" + unit + '"';
+        const char* fixed = unit.empty() ? UnitOf(m_kind, key) : unit.c_str();
+        if (fixed)
+            m_units += (m_units.empty() ? "\"" : ",\"") + std::string(key) + "\":" + JsonText(fixed);
         return Json(key, std::isfinite(value) ? Number(value == 0.0 ? 0.0 : value) : "null");
     }
     Line& Flag(const char* key, bool value)
@@ -254,13 +257,17 @@ void PrintPositions(const PrintTarget& out, int datagram, IPosObsDecoder& d)
 void PrintNavigation(const PrintTarget& out, int datagram, INavObsDecoder& d)
 {
     for (int i = 0; i < d.GetNavObsCount(); ++i)
+    {
+        const std::string name = d.GetNavObsName(i).GetString();
+        const std::string unit = out.json && out.navigationUnit ? out.navigationUnit(name) : std::string();
         Line(out, datagram, "navigation", i)
-            .Text("name", d.GetNavObsName(i).GetString())
+            .Text("name", name)
             .Flag("updated", d.IsNavObsUpdated(i))
             .Time("time", d.GetNavObsTime(i))
-            .Real("value", d.GetNavObsValue(i))
-            .Real("stdDev", d.GetNavObsStdDev(i))
+            .Real("value", d.GetNavObsValue(i), unit)
+            .Real("stdDev", d.GetNavObsStdDev(i), unit)
             .Flag("gridConvergence", d.NeedsGridConvergence(i));
+    }
 }
 
 void PrintMotion(const PrintTarget& out, int datagram, IVruObsDecoder& d)
@@ -573,7 +580,7 @@ void PrintProfiler(const PrintTarget& out, int datagram, IMechanicalProfiler& d)
 void PrintObservations(std::ostream& stream, int datagram, const DecoderInterfaces& interfaces,
                        const PrintOptions& options)
 {
-    const PrintTarget out{stream, options.updatedOnly, options.json};
+    const PrintTarget out{stream, options.updatedOnly, options.json, options.navigationUnit};
     if (interfaces.position)
         PrintPositions(out, datagram, *interfaces.position);
     if (interfaces.navigation)

@@ -1,6 +1,7 @@
 // Prints every value that a decoder offers through its observation interfaces, one line per observation.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ struct PrintOptions
     // One JSON object per line instead of key=value text: numbers as numbers, texts escaped, times as
     // UTC texts or null, and "units" naming the unit of each value that has a fixed one.
     bool json = false;
+    // The unit of a navigation slot's value by the slot's name, empty for none, for the JSON lines; the
+    // navigation values have no unit without it.
+    std::function<std::string(const std::string& name)> navigationUnit;
 };
 
 // Every source of every interface, in the order in which the driver hands them to its channels, each line

@@ -26,6 +26,8 @@
 #include "obs/interfaces/ITimetagDecoder.h"
 #include "obs/interfaces/IUsblTargetDecoder.h"
 #include "obs/interfaces/IVruObsDecoder.h"
+#include "tools/controller/BlockLines.h"
+#include "tools/replay/DecoderDescription.h"
 
 #include <algorithm>
 #include <array>
@@ -34,6 +36,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <string>
 
 namespace Vek::tools
@@ -310,8 +313,21 @@ int Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDat
 }
 
 ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vector<TimedDatagram>& datagrams,
-                     bool useSensorTime, const PrintOptions& options)
+                     bool useSensorTime, const PrintOptions& given)
 {
+    PrintOptions options = given;
+    // Each slot's type is worked out once: the decoder may hold many, printed at every message.
+    std::map<std::string, std::string> units;
+    if (options.json && !options.navigationUnit)
+        options.navigationUnit = [&](const std::string& name)
+        {
+            const auto known = units.find(name);
+            if (known != units.end())
+                return known->second;
+            const std::string unit = UnitText(NavigationSlotType(decoder, name));
+            // A count's unit is blank: it has none.
+            return units[name] = unit.find_first_not_of(' ') == std::string::npos ? std::string() : unit;
+        };
     ReplaySummary summary;
     for (std::size_t k = 0; k < datagrams.size(); ++k)
     {

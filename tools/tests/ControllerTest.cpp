@@ -109,24 +109,24 @@ TEST(SettingsDescription, ReadsEveryKeyAndNamesTheBadLine)
     {
         const char* text;
         const char* error;
-    } bad[] = {
-        {"system.id\n", "line 1: expected one value after system.id"},
-        {"\nsystem.port 12x\n", "line 2: not a number: 12x"},
-        {"system.port 70000\n", "line 1: port outside 0..65535: 70000"},
-        {"system.port -1\n", "line 1: port outside 0..65535: -1"},
-        {"system.address sensorhost\n", "line 1: not an IPv4 address: sensorhost"},
-        {"colour blue\n", "line 1: unknown key colour"},
-        {"output SIXTEEN_CHARS_XX\n", "line 1: output name longer than 15"},
-        {"record_size.decoder 0\n", "record sizes lie in 1..1048576"},
-        {"observation 7\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
-        {"observation 7 30 A B C\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
-        {"observation 7 30 TWENTY_ONE_CHARACTERS\n",
-         "line 1: tag TWENTY_ONE_CHARACTERS longer than 20, the width of the two tags together"},
-        {"observation 7 30 A ELEVENCHARS\n",
-         "line 1: tag longer than 10: write a name of up to 20 characters as one word"},
-        {"\nobservation 9 999 VESSEL\n",
-         "line 2: observation type 999 is none the definition database knows (docs/observation-types.md)"},
-        {"system.id 1\r\n\t\v\nsystem.port 1 2", "line 3: expected one value after system.port"}};
+    } bad[] = {{"system.id\n", "line 1: expected one value after system.id"},
+               {"\nsystem.port 12x\n", "line 2: not a number: 12x"},
+               {"system.port 70000\n", "line 1: port outside 0..65535: 70000"},
+               {"system.port -1\n", "line 1: port outside 0..65535: -1"},
+               {"system.address sensorhost\n", "line 1: not an IPv4 address: sensorhost"},
+               {"colour blue\n", "line 1: unknown key colour"},
+               {"output SIXTEEN_CHARS_XX\n", "line 1: output name longer than 15"},
+               {"record_size.decoder 0\n", "record sizes lie in 1..1048576"},
+               {"observation 7\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
+               {"observation 7 30 A B C\n", "line 1: expected ID TYPE [TAG1 [TAG2]]"},
+               {"observation 7 30 TWENTY_ONE_CHARACTERS\n",
+                "line 1: tag TWENTY_ONE_CHARACTERS longer than 20, the width of the two tags together"},
+               {"observation 7 30 A ELEVENCHARS\n",
+                "line 1: tag longer than 10: write a name of up to 20 characters as one word"},
+               {"\nobservation 9 999 VESSEL\n",
+                "line 2: observation type 999 is none the definition database knows "
+                "(<prefix>/share/doc/vek/observation-types.md)"},
+               {"system.id 1\r\n\t\v\nsystem.port 1 2", "line 3: expected one value after system.port"}};
     for (const auto& row : bad)
     {
         try

@@ -1,5 +1,6 @@
 // The driver and its controller through a vessel's day: several drivers at once, a closed terminal, a
-// killed controller, a sensor that stops, a live sensor beside a replay, a port the user may not bind.
+// killed controller, a sensor that stops, a live sensor beside a replay, a port the user may not bind; and
+// what the programs tell the user of a recording that decodes nothing and of the descriptions they write.
 #include "driverfw/command/CChildProcess.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/win32/NamedObject.h"
@@ -20,6 +21,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <spawn.h>
 #include <string>
@@ -434,5 +436,78 @@ TEST_F(LifecycleTest, AWatchOfNoTimeIsRefused)
                                "\"\nTry 'vek_controller --help'.\n");
         EXPECT_EQ(run.out, "");
     }
+}
+
+// A recording of another sensor replayed under the wrong keyword: the reason, and the code of a run that
+// decoded nothing.
+TEST_F(LifecycleTest, AReplayThatDecodesNothingSaysWhy)
+{
+    const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "--stream", "512", "GSOF",
+                                                VEK_SOURCE_DIR "/decoders/tests/data/spatial_log.anpp"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(
+        run.err.find("vek_replay: nothing was decoded: bytes arrived, but none framed as a GSOF message: "
+                     "is GSOF the sensor's keyword? (vek_replay --help lists them)\n"),
+        std::string::npos)
+        << run.err;
+}
+
+// A ready description names the sender filter beside the sender, and starts a packetized driver without an
+// error line; a polled sensor's says what it lacks, and so does the controller when it decodes nothing.
+TEST_F(LifecycleTest, ReadyDescriptionsSayWhatTheyNeed)
+{
+    for (const char* keyword : {"SEAPATH_BIN23", "SEAPATH_BIN26", "TILTTRAC"})
+    {
+        SCOPED_TRACE(keyword);
+        const std::string capture = std::string(VEK_DECODER_FIXTURES) + "/" + keyword + "/capture.cap";
+        std::string text = run_program_streams({VEK_REPLAY_PROGRAM, "--describe", keyword, capture}).out;
+        EXPECT_NE(text.find("system.address 0.0.0.0\nsystem.source_filter 0\n"), std::string::npos) << text;
+        const int port = free_loopback_port();
+        text =
+            std::regex_replace(text, std::regex("system\\.port 5602"), "system.port " + std::to_string(port));
+        text = std::regex_replace(text, std::regex("output \\S+"), "output " + OutputName(0));
+        const ProgramRun run =
+            run_program_streams({VEK_CONTROLLER_PROGRAM, hive.folder().Write("described.txt", text),
+                                 "--replay", capture, "--rate", "200", "--", VEK_DRIVER_PROGRAM, keyword});
+        EXPECT_EQ(run.err.find("error:"), std::string::npos) << run.err;
+        if (std::string(keyword) != "TILTTRAC")
+        {
+            EXPECT_EQ(run.status, 0) << run.err;
+            continue;
+        }
+        EXPECT_NE(
+            text.find("# TILTTRAC is polled at the addresses its observation lines carry: give each with "
+                      "--observation TYPE:TAG"),
+            std::string::npos)
+            << text;
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_NE(run.out.find("nothing was decoded: the description has no observation line"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("sensor's keyword"), std::string::npos) << run.out;
+    }
+    const std::string help = run_program_streams({VEK_CONTROLLER_PROGRAM, "--help"}).out;
+    EXPECT_NE(help.find("system.address with system.source_filter 1"), std::string::npos) << help;
+}
+
+// The navigation values in JSON carry the units of their types, as positions and motion do: a heading in
+// degrees; a count of satellites has none.
+TEST_F(LifecycleTest, JsonNavigationValuesCarryTheirUnits)
+{
+    const ProgramRun run =
+        run_program_streams({VEK_REPLAY_PROGRAM, "--json", "--updated-only", "GSOF", kCapture});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::string> units;
+    const std::regex line(
+        R"re([{]"datagram":[0-9]+,"interface":"navigation","index":[0-9]+,"name":"([^"]*)")re"
+        R"re(.*?(,"units":[{][^}]*[}])?[}])re"
+        "\n");
+    for (auto at = std::sregex_iterator(run.out.begin(), run.out.end(), line); at != std::sregex_iterator();
+         ++at)
+        units[(*at)[1]] = (*at)[2];
+    ASSERT_TRUE(units.contains("VESSELHEADING")) << run.out.substr(0, 2000);
+    EXPECT_EQ(units["VESSELHEADING"], R"(,"units":{"value":"deg","stdDev":"deg"})");
+    ASSERT_TRUE(units.contains("NR_SV"));
+    EXPECT_EQ(units["NR_SV"], "");
 }
 } // namespace Lifecycle

@@ -398,11 +398,13 @@ TEST_F(ReplayProgramTest, TheSummaryCountsWhatTheFramingRefused)
         refused += std::string{static_cast<char>(size), 0, 0, 0} + datagram;
     }
     const ProgramRun run = run_program_streams({VEK_REPLAY_PROGRAM, "GSOF", "-"}, refused);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_EQ(
         run.err,
         "vek_replay: 3 datagrams, 0 empty, 0 dropped, 0 messages, 0 resets, 0 checksum failures, 1 cut, "
-        "1 bad lengths, 3 bytes of garbage, 0 not read\n");
+        "1 bad lengths, 3 bytes of garbage, 0 not read\n"
+        "vek_replay: nothing was decoded: the decoder refused every message it framed, for the causes "
+        "above\n");
 }
 
 // Bytes that begin no message are counted by every framer, whichever format's: 1,024 bytes of 0 to 255
@@ -415,7 +417,8 @@ TEST(ReplayProgram, EveryFramerCountsWhatItRefuses)
         junk += static_cast<char>(i & 0xFF);
     const ProgramRun sbf =
         run_program_streams({VEK_REPLAY_PROGRAM, "--stream", "4096", "SEPTENTRIO_SBF_POLARX", "-"}, junk);
-    EXPECT_EQ(sbf.status, 0) << sbf.err;
+    // Nothing decoded: the code of a run that decoded nothing.
+    EXPECT_EQ(sbf.status, 3) << sbf.err;
     EXPECT_NE(sbf.err.find(" 0 checksum failures, 0 cut, 0 bad lengths, 1024 bytes of garbage, 0 not read\n"),
               std::string::npos)
         << sbf.err;
@@ -430,7 +433,8 @@ TEST(ReplayProgram, EveryFramerCountsWhatItRefuses)
         SCOPED_TRACE(keyword);
         const ProgramRun run = run_program_streams(
             {VEK_REPLAY_PROGRAM, "--stream", "4096", std::string(row.keyword), "-"}, junk);
-        EXPECT_EQ(run.status, 0) << run.err;
+        // 3 where the junk gave no message, as for any run that decoded nothing.
+        EXPECT_EQ(run.status, run.err.find(" 0 messages,") != std::string::npos ? 3 : 0) << run.err;
         std::smatch found;
         ASSERT_TRUE(std::regex_search(run.err, found, counts)) << run.err;
         long long refused = 0;
@@ -863,7 +867,8 @@ TEST_F(ProgramRunTest, ATagTheDecoderNeverFilledIsNamedWithItsKeyword)
         {"GSOF",
          kCapture,
          "observation 101 30 VESSL\nobservation 102 30 VESSEL\nobservation 103 61 DPT\n"
-         "observation 104 61 NR_SV\nobservation 105 46 P1R2\nobservation 106 61 \"\"\n",
+         "observation 104 61 NR_SV\nobservation 105 46 P1R2\nobservation 106 61 \"\"\n"
+         "observation 107 11 VESSELHEADING\n",
          {{"VESSL",
            "observation 101 (type 30) has the tag \"VESSL\", but GSOF filled no position of that name"},
           {"DPT",
@@ -871,6 +876,12 @@ TEST_F(ProgramRunTest, ATagTheDecoderNeverFilledIsNamedWithItsKeyword)
           {"P1R2", "observation 105 (type 46) has the tag \"P1R2\", but GSOF filled no motion of that name"},
           {"",
            "observation 106 (type 61) has the tag \"\", but GSOF filled no navigation value of that name"},
+          // The whole slot name in one word: the quantity's name is added to its first ten letters.
+          {"VESSELHEADHEADING",
+           "observation 107 (type 11) has the tag \"VESSELHEADHEADING\", but GSOF filled no navigation value "
+           "of that name: it stayed empty (GSOF adds the quantity's name HEADING to the first tag: write "
+           "VESSEL "
+           "HEADING; vek_replay --describe GSOF lists the tags it fills)"},
           {"VESSEL", nullptr},
           {"NR_SV", nullptr}},
          "the driver received 46 datagrams and decoded 30 messages"},
