@@ -28,16 +28,20 @@ CCEESCOPE::CCEESCOPE(double, double defaultSoundVelocity) : m_dDefaultSoundVeloc
     Reset();
 }
 
-CCEESCOPE::Variant CCEESCOPE::MessageVariant() const
+CCEESCOPE::Variant CCEESCOPE::StartVariant(std::span<const uint8_t> s)
 {
-    const auto& s = m_header.start;
-    if (s[0] != kStart)
+    if (s.size() < 4 || s[0] != kStart)
         return kNone;
     if (s[1] == 'C' && s[2] == 'E' && s[3] == 'E')
         return kCee;
     if (s[1] == 'M' && s[2] == 'K' && s[3] == '3')
         return kMk3;
     return kNone;
+}
+
+CCEESCOPE::Variant CCEESCOPE::MessageVariant() const
+{
+    return StartVariant(m_header.start);
 }
 
 void CCEESCOPE::Reset()
@@ -68,9 +72,45 @@ bool CCEESCOPE::Fail()
     return false;
 }
 
+size_t CCEESCOPE::AnnouncedLength(std::span<const uint8_t> bytes) const
+{
+    const Variant variant = StartVariant(bytes);
+    const size_t header = static_cast<size_t>(HeaderLength(variant));
+    if (variant == kNone || bytes.size() < header)
+        return 0;
+    const Vek::framing::FieldReader fields(bytes, m_reader.m_nSwap != 0);
+    const size_t countAt = variant == kCee ? 50 : 46;
+    return header + size_t{fields.U16(countAt)} * fields.U16(countAt + 2);
+}
+
+size_t CCEESCOPE::CutMessageLength() const
+{
+    const std::span<const uint8_t> held = m_buffer.Span();
+    if (held.empty() || held[0] != kStart)
+        return 0;
+    // A front too short for a header announces nothing: any start inside it cuts it.
+    const size_t announced = AnnouncedLength(held);
+    if (announced == held.size())
+        return 0;
+    const size_t inside = announced == 0 ? held.size() : std::min(announced, held.size());
+    for (ptrdiff_t at = Vek::framing::FindBytes(held, std::span(&kStart, 1), 1);
+         at >= 0 && static_cast<size_t>(at) < inside;
+         at = Vek::framing::FindBytes(held, std::span(&kStart, 1), static_cast<size_t>(at) + 1))
+    {
+        const std::span<const uint8_t> rest = held.subspan(static_cast<size_t>(at));
+        if (AnnouncedLength(rest) == rest.size())
+            return static_cast<size_t>(at);
+    }
+    return 0;
+}
+
 bool CCEESCOPE::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     m_nState = 1;
+    // A message cut short by the next one that the datagram holds whole is passed over, counted as cut,
+    // so that no value is read across the two.
+    while (const size_t cut = CutMessageLength())
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, cut);
     // The header parse holds each message to its own variant's header length.
     if (m_buffer.GetSize() < kMk3HeaderLength)
         return Fail();

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class CCEESCOPE : public CPatternDecoder,
                   public Vek::obs::SbeObsStore<3>,
@@ -170,6 +171,13 @@ private:
     void EndDatagram();
     // Clears the sounding slots and, after a decode, fills the one of the message's channel.
     void FillSoundingSlots(bool decoded);
+    // The variant whose start the bytes begin with; kNone when they begin no message.
+    static Variant StartVariant(std::span<const uint8_t> bytes);
     Variant MessageVariant() const;
+    // The header and samples the message the bytes begin with announces; 0 when they begin no header.
+    size_t AnnouncedLength(std::span<const uint8_t> bytes) const;
+    // The bytes at the front that begin a message cut short by the start of a whole one that ends the
+    // datagram; 0 for any other datagram, whose front message is read as far as it holds it.
+    size_t CutMessageLength() const;
     int HeaderLength(Variant variant) const { return variant == kMk3 ? kMk3HeaderLength : kCeeHeaderLength; }
 };

@@ -88,13 +88,16 @@ std::array<BYTE, CF180::kMessageLength> Canonical(std::span<const BYTE> window)
     return canonical;
 }
 
-// A message is known by its sync byte at either end and its three sums.
-Vek::framing::Candidate FrameAt(std::span<const BYTE> bytes)
+// A message is known by its sync byte at either end and its three sums. A sync byte that ends one
+// datagram cannot begin the message of the next: it is the end of one that came before, or a stray, and
+// taking it for the message's first byte would time the message by the datagram before its own.
+Vek::framing::Candidate FrameAt(const Vek::framing::DecoderBuffer& buffer, std::span<const BYTE> bytes)
 {
     using Vek::framing::FrameCheck;
     const std::span<const BYTE> window = bytes.first(CF180::kMessageLength);
     const bool syncLast = window[CF180::kMessageLength - 1] == CF180::kSync;
-    if (!syncLast && window[0] != CF180::kSync)
+    if (!syncLast && (window[0] != CF180::kSync ||
+                      buffer.ArrivalStartsAt(static_cast<size_t>(bytes.data() - buffer.Span().data()) + 1)))
         return {FrameCheck::Bad};
     if (!CF180::ValidateChecksum(Canonical(window)))
         return {FrameCheck::BadChecksum};
@@ -106,7 +109,7 @@ bool CF180::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     SetObservationTime(ToTime(dataTime));
     return Vek::framing::FrameNextMessage(
-        m_buffer, kMessageLength, FrameAt,
+        m_buffer, kMessageLength, [this](std::span<const BYTE> bytes) { return FrameAt(m_buffer, bytes); },
         [&](std::span<const BYTE> window)
         { return DecodeMessage(dataTime, useMessageTime, Canonical(window)); });
 }

@@ -274,6 +274,43 @@ bool CGSOF::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     return decoded;
 }
 
+namespace
+{
+// The checksum of a packet whose bytes hold its length: the byte sum of status, type, length and data.
+BYTE PacketSum(std::span<const BYTE> packet, size_t n)
+{
+    // Summed in bytes, as the checksum is: the loop then adds sixteen at a time.
+    BYTE sum = 0;
+    for (size_t i = 1; i <= 3 + n; ++i)
+        sum = static_cast<BYTE>(sum + packet[i]);
+    return sum;
+}
+
+// The bytes are exactly one packet of any type, its end and checksum good.
+bool IsWholePacket(std::span<const BYTE> bytes)
+{
+    if (bytes.size() < 6 || bytes[0] != kStx)
+        return false;
+    const size_t n = bytes[3];
+    return bytes.size() == n + 6 && bytes[5 + n] == kEtx && bytes[4 + n] == PacketSum(bytes, n);
+}
+
+// The bytes of a packet cut short by a whole one that ends the datagram: the cut one's start, too short
+// for a header or for the length it announces before the next packet's start; 0 for any other datagram.
+size_t CutPacketLength(std::span<const BYTE> datagram)
+{
+    if (datagram.empty() || datagram[0] != kStx || IsWholePacket(datagram))
+        return 0;
+    for (size_t at = 1; at < datagram.size(); ++at)
+    {
+        const bool cutShort = at < 4 || size_t{datagram[3]} + 6 > at;
+        if (datagram[at] == kStx && cutShort && IsWholePacket(datagram.subspan(at)))
+            return at;
+    }
+    return 0;
+}
+} // namespace
+
 bool CGSOF::DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime)
 {
     if (m_eDecodeState == 0)
@@ -288,6 +325,9 @@ bool CGSOF::DecodePacket(SYSTEMTIME* dataTime, bool useMessageTime)
         return false;
     }
     m_eDecodeState = 0;
+    // A datagram that holds a packet cut short, then a whole one: the cut one is counted, the whole one read.
+    if (const size_t cut = CutPacketLength(m_buffer.Span()))
+        m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, cut);
     if (!CheckPacket(m_header, m_buffer.Span()))
     {
         m_buffer.RemoveAll();
@@ -343,11 +383,7 @@ bool CGSOF::CheckPacket(PacketHeader& header, std::span<const BYTE> buffer)
     header.maxPageIndex = buffer[6];
     header.checksum = buffer[4 + n];
     header.etx = buffer[5 + n];
-    // Summed in bytes, as the checksum is: the loop then adds sixteen at a time.
-    BYTE sum = 0;
-    for (size_t i = 1; i <= 3 + n; ++i)
-        sum = static_cast<BYTE>(sum + buffer[i]);
-    if (header.etx != kEtx || header.checksum != sum)
+    if (header.etx != kEtx || header.checksum != PacketSum(buffer, n))
     {
         m_buffer.CountRefused(&RejectionCounts::checksum, buffer.size());
         return false;

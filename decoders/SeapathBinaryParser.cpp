@@ -28,17 +28,36 @@ bool SeapathBinaryParser::Decode(SYSTEMTIME*, bool)
         if (!IsRecordComplete())
             return false;
     }
-    else if (m_buffer.GetSize() < m_size)
+    else
     {
-        // A packet holds a whole message or is refused: it can never be completed.
-        if (!m_buffer.IsEmpty())
-            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut,
-                                 static_cast<size_t>(m_buffer.GetSize()));
-        Reset();
-        return false;
+        // A message cut short by the start of a whole one that ends the packet is counted as cut.
+        if (const size_t cut = CutMessageLength())
+            m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, cut);
+        if (m_buffer.GetSize() < m_size)
+        {
+            // A packet holds a whole message or is refused: it can never be completed.
+            if (!m_buffer.IsEmpty())
+                m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut,
+                                     static_cast<size_t>(m_buffer.GetSize()));
+            Reset();
+            return false;
+        }
     }
     ReadMessage();
     return true;
+}
+
+size_t SeapathBinaryParser::CutMessageLength() const
+{
+    const std::span<const uint8_t> held = m_buffer.Span();
+    const auto size = static_cast<size_t>(m_size);
+    const uint8_t sync[2] = {kHeader1, m_header2};
+    if (held.size() <= size || !m_buffer.StartsWith(std::span(sync, 1)))
+        return 0;
+    const ptrdiff_t at = Vek::framing::FindBytes(held, sync, held.size() - size);
+    return at > 0 && static_cast<size_t>(at) == held.size() - size && static_cast<size_t>(at) < size
+               ? static_cast<size_t>(at)
+               : 0;
 }
 
 DelayedHeave SeapathBinaryParser::GetDelayedHeave() const

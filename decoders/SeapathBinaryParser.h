@@ -36,6 +36,8 @@ public:
     // never complete, so it is dropped and false returned. The buffer is left to the owner to reset.
     bool Decode(SYSTEMTIME* dataTime, bool useMessageTime) override;
     bool Interrogate() override { return false; }
+    // Of a packet: the bytes of a message cut short by a whole one that ends the packet, 0 for any other.
+    size_t CutMessageLength() const;
     int GetMaxMessageSize() override { return m_size; }
     int GetBytesToRead() override { return CCountedVarSizeDecoder::GetBytesToRead(); }
 

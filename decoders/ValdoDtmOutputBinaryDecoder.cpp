@@ -6,6 +6,7 @@
 #include "driverfw/framing/ByteOrder.h"
 #include "navmath/AngleNormalize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -94,8 +95,44 @@ void ValdoDtmOutputBinaryDecoder::SetDefaultPing()
     m_vruSlots[0] = Vek::obs::VruSlot{};
 }
 
+namespace
+{
+// The header and beams of the ping the bytes begin with; 0 when they hold no header.
+uint64_t AnnouncedLength(std::span<const uint8_t> bytes)
+{
+    const Vek::framing::FieldReader fields(bytes, false);
+    if (!fields.Has(ValdoDtmOutputBinaryDecoder::kPingHeaderSize))
+        return 0;
+    return ValdoDtmOutputBinaryDecoder::kPingHeaderSize +
+           uint64_t{ValdoDtmOutputBinaryDecoder::kBeamSize} * fields.U32(54);
+}
+
+// The bytes of a ping cut short by the start of a whole one that ends the packet; 0 for any other packet.
+size_t CutPingLength(std::span<const uint8_t> packet)
+{
+    if (packet.empty() || packet[0] != kStx)
+        return 0;
+    const uint64_t announced = AnnouncedLength(packet);
+    if (announced == packet.size())
+        return 0;
+    const size_t inside =
+        announced == 0 ? packet.size() : static_cast<size_t>(std::min<uint64_t>(announced, packet.size()));
+    for (size_t at = 1; at < inside; ++at)
+        if (packet[at] == kStx && AnnouncedLength(packet.subspan(at)) == packet.size() - at)
+            return at;
+    return 0;
+}
+} // namespace
+
 bool ValdoDtmOutputBinaryDecoder::Parse()
 {
+    // The cut one is counted, the whole one read.
+    if (const size_t cut = CutPingLength(m_packet))
+    {
+        ++m_rejections.cut;
+        m_rejections.refusedBytes += cut;
+        m_packet.erase(m_packet.begin(), m_packet.begin() + static_cast<ptrdiff_t>(cut));
+    }
     const Vek::framing::FieldReader packet(m_packet, false);
     if (m_packet.empty())
         return false;

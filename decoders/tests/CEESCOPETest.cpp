@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -183,6 +184,65 @@ TEST_F(EchoSounder, RejectedMessagesEmptyTheBuffer)
         EXPECT_TRUE(d.m_buffer.IsEmpty());
         EXPECT_EQ(d.m_nState, 0);
     }
+}
+
+// A datagram that holds a message cut short, then a whole one: the whole one is read with its own values,
+// and the cut one is counted as cut with all its bytes. A start inside a whole message's samples is one
+// of its samples.
+TEST_F(EchoSounder, MessageCutShortByTheNextOneIsPassedOverCounted)
+{
+    for (const bool mk3 : {false, true})
+    {
+        EchoSounderPing cutPing;
+        cutPing.mk3 = mk3;
+        cutPing.pingNumber = 5;
+        cutPing.depth = 77;
+        cutPing.sampleCount = 40;
+        EchoSounderPing whole;
+        whole.mk3 = mk3;
+        whole.channel = '2';
+        whole.pingNumber = 901;
+        whole.depth = 1084;
+        whole.draft = 0;
+        const Bytes cutBytes = EncodeEchoSounderPing(cutPing);
+        const size_t header = mk3 ? 54 : 58;
+        for (const size_t cut : {size_t{4}, size_t{10}, size_t{29}, header - 1, header, header + 20})
+        {
+            SCOPED_TRACE(std::string(mk3 ? "MK3" : "CEE") + ", cut after " + std::to_string(cut) + " bytes");
+            CCEESCOPE d(18.0, 1500.0);
+            const Bytes datagram =
+                Join({Bytes(cutBytes.begin(), cutBytes.begin() + static_cast<std::ptrdiff_t>(cut)),
+                      EncodeEchoSounderPing(whole)});
+            d.AppendData(datagram.data(), static_cast<int>(datagram.size()));
+            ASSERT_TRUE(d.Decode(&received, false));
+            EXPECT_FALSE(d.HasData(0));
+            ASSERT_TRUE(d.HasData(1));
+            SYSTEMTIME time{};
+            double depth = 0, second = 0, value1 = 0;
+            int32_t counter = 0;
+            float value2 = 0, value3 = 0, value4 = 0;
+            d.GetSounding(1, time, depth, second, counter, value1, value2, value3, value4);
+            EXPECT_NEAR(depth, 10.84, 1e-9);
+            EXPECT_EQ(counter, 901);
+            EXPECT_EQ(d.GetRejections().cut, 1u);
+            EXPECT_EQ(d.GetRejections().refusedBytes, cut);
+            EXPECT_EQ(d.GetRejections().garbageBytes, 0u);
+        }
+    }
+    // Samples that hold a start of their own.
+    EchoSounderPing withStart;
+    withStart.sampleCount = 8;
+    withStart.samples = {'#', 'C', 'E', 'E', ' ', '1', ' ', 'M'};
+    withStart.depth = 1084;
+    withStart.draft = 0;
+    CCEESCOPE d(18.0, 1500.0);
+    const Bytes message = EncodeEchoSounderPing(withStart);
+    d.AppendData(message.data(), static_cast<int>(message.size()));
+    ASSERT_TRUE(d.Decode(&received, false));
+    EXPECT_EQ(d.GetRejections().cut, 0u);
+    CByteArray raw;
+    d.GetRawSamples(0, raw);
+    EXPECT_EQ(Bytes(raw.GetData(), raw.GetData() + raw.GetSize()), withStart.samples);
 }
 
 TEST_F(EchoSounder, MessageTimeReplacesTheTimeOfDay)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -50,6 +51,8 @@ enum class Mutation
     OverLongBeforeLast,
     EveryByteAccountedAmongFalseStarts,
     EveryByteAccountedInEveryShape,
+    StrayBytesBeforeStream,
+    CutThenWhole,
 };
 
 const char* Name(Mutation mutation)
@@ -84,6 +87,10 @@ const char* Name(Mutation mutation)
         return "EveryByteAccountedAmongFalseStarts";
     case Mutation::EveryByteAccountedInEveryShape:
         return "EveryByteAccountedInEveryShape";
+    case Mutation::StrayBytesBeforeStream:
+        return "StrayBytesBeforeStream";
+    case Mutation::CutThenWhole:
+        return "CutThenWhole";
     }
     return "";
 }
@@ -146,6 +153,105 @@ private:
     {
         if (offered)
             current += (current.empty() ? "" : " ") + TimeText(time);
+    }
+
+    std::string current;
+};
+
+// The values each handed-over message offers, one text per message: enough of every interface that a
+// value read from the wrong bytes shows.
+class ValueSink : public CountingSink
+{
+public:
+    void Position(IPosObsDecoder& d) override
+    {
+        for (int i = 0; i < d.GetPosObsCount(); ++i)
+            if (d.IsPosObsUpdated(i))
+                Add("pos", {d.GetLatitude(i), d.GetLongitude(i), d.GetHeight(i), d.GetEasting(i),
+                            d.GetNorthing(i), d.GetCartesianX(i)});
+    }
+    void Navigation(INavObsDecoder& d) override
+    {
+        for (int i = 0; i < d.GetNavObsCount(); ++i)
+            if (d.IsNavObsUpdated(i))
+                Add("nav", {d.GetNavObsValue(i), d.GetNavObsStdDev(i)});
+    }
+    void Motion(IVruObsDecoder& d) override
+    {
+        for (int i = 0; i < d.GetVruObsCount(); ++i)
+            if (d.IsVruObsUpdated(i))
+                Add("vru", {d.GetRoll(i), d.GetPitch(i), d.GetHeave(i)});
+    }
+    void UsblTarget(IUsblTargetDecoder& d) override
+    {
+        for (int i = 0; i < d.GetUsblTargetCount(); ++i)
+            Add("usbl", {d.GetTargetX(i), d.GetTargetY(i), d.GetTargetZ(i)});
+    }
+    void Multibeam(IMultibeamDecoder& d) override
+    {
+        for (int i = 0; i < d.GetMultibeamSystemCount(); ++i)
+            Add("mb", {static_cast<double>(d.GetBeamCount(i)), static_cast<double>(d.GetPingNumber(i)),
+                       d.GetSoundVelocity(i)});
+    }
+    void Raw(IRawDataDecoder& d) override
+    {
+        for (int i = 0; i < d.GetRawDataCount(); ++i)
+            if (d.IsRawDataUpdated(i))
+            {
+                const uint8_t* data = d.GetRawData(i);
+                const int size = data != nullptr ? d.GetRawDataSize(i) : 0;
+                double sum = 0;
+                for (int k = 0; k < size; ++k)
+                    sum = sum * 31 + data[k] - std::floor((sum * 31 + data[k]) / 1e9) * 1e9;
+                Add("raw", {static_cast<double>(size), sum});
+            }
+    }
+    void Adcp(IAdcpObsDecoder& d) override
+    {
+        for (int i = 0; i < d.GetAdcpCount(); ++i)
+            if (d.IsAdcpUpdated(i))
+                Add("adcp", {static_cast<double>(d.GetPingsPerEnsemble(i)), d.GetFirstCellDistance(i),
+                             d.GetCellSize(i)});
+    }
+    void Sidescan(ISidescanDecoderBase& d) override
+    {
+        for (int i = 0; i < d.GetChannelCount(); ++i)
+            if (d.IsChannelUpdated(i))
+                Add("ss", {static_cast<double>(d.GetChannelPingNumber(i)), d.GetChannelDelay(i)});
+    }
+    void Singlebeam(ISbeObsDecoder& d) override
+    {
+        for (int i = 0; i < d.GetChannelCount(); ++i)
+            if (d.HasData(i))
+            {
+                SYSTEMTIME time{};
+                double depth = 0, second = 0, value1 = 0;
+                int32_t counter = 0;
+                float value2 = 0, value3 = 0, value4 = 0;
+                d.GetSounding(i, time, depth, second, counter, value1, value2, value3, value4);
+                Add("sbe", {depth, second, static_cast<double>(counter), value1, value2, value3, value4});
+            }
+    }
+    void HandOver() override
+    {
+        CountingSink::HandOver();
+        messages.push_back(current);
+        current.clear();
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    void Add(const char* kind, std::initializer_list<double> values)
+    {
+        current += kind;
+        for (const double value : values)
+        {
+            char text[32];
+            std::snprintf(text, sizeof text, " %.9g", value);
+            current += text;
+        }
+        current += "; ";
     }
 
     std::string current;
@@ -326,6 +432,38 @@ void ExpectEveryByteAccounted(const Sample& sample, const std::vector<Timed>& da
               received - decoded - static_cast<size_t>(decoder->m_buffer.GetSize()))
         << where << ": " << Vek::framing::RejectionText(counted) << ", " << counted.refusedBytes
         << " bytes in refusals";
+}
+
+// A message cut short at any length, then a whole one, in one datagram: the whole one is handed over with
+// its own values, not values read across both, and each byte of the cut one is counted.
+void CheckCutThenWhole(const Sample& sample)
+{
+    const Bytes& good = sample.message;
+    ValueSink alone;
+    Decode(sample, {{good, sample.received}}, alone);
+    ASSERT_EQ(alone.messages.size(), 1u);
+    std::vector<size_t> cuts;
+    for (size_t cut = 1; cut < good.size(); cut += cut < 96 ? 1 : std::max<size_t>(1, good.size() / 64))
+        cuts.push_back(cut);
+    for (const size_t cut : cuts)
+    {
+        const std::vector<Timed> datagrams{
+            {Join({Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)), good}),
+             sample.received}};
+        ValueSink sink;
+        Decode(sample, datagrams, sink);
+        EXPECT_EQ(sink.messages, alone.messages) << "cut after " << cut << " bytes";
+        const Account account = DecodeAccounted(sample, datagrams);
+        ASSERT_TRUE(account.refused.has_value()) << "the decoder keeps no count of what it refuses";
+        EXPECT_EQ(account.refused->garbageBytes + account.refused->refusedBytes +
+                      static_cast<uint64_t>(account.handOvers) * good.size() + account.held,
+                  cut + good.size())
+            << "cut after " << cut << " bytes: " << account.handOvers << " messages, "
+            << Vek::framing::RejectionText(*account.refused) << ", " << account.refused->refusedBytes
+            << " bytes in refusals, " << account.held << " held";
+        if (sink.messages != alone.messages)
+            break;
+    }
 }
 
 class DecoderTable : public ::testing::TestWithParam<std::tuple<std::string, Mutation>>
@@ -576,6 +714,54 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
         }
         break;
     }
+    case Mutation::StrayBytesBeforeStream:
+    {
+        if (sample.perDatagram || RowOf(sample).IsPacketized())
+            GTEST_SKIP() << "one message per datagram";
+        // A stream whose first datagram is one stray byte of any value, or the stray byte before the first
+        // message, or the tail of a message sent before the stream was joined: every message then takes
+        // the time of its own datagram, a tenth of a second after the one before.
+        std::vector<SYSTEMTIME> times;
+        std::vector<std::string> expected;
+        for (int k = 0; k < 4; ++k)
+        {
+            times.push_back(Later(sample.received, 0.1 * k));
+            const std::vector<std::string> alone = MessageTimes(sample, {{good, times.back()}});
+            ASSERT_EQ(alone.size(), 1u);
+            expected.push_back(alone[0]);
+        }
+        const std::vector<std::string> followers(expected.begin() + 1, expected.end());
+        std::vector<std::pair<std::string, std::vector<Timed>>> shapes;
+        for (int value = 0; value < 256; ++value)
+        {
+            const Bytes stray{static_cast<uint8_t>(value)};
+            shapes.push_back({"stray byte " + std::to_string(value) + " alone",
+                              {{stray, times[0]}, {good, times[1]}, {good, times[2]}, {good, times[3]}}});
+            shapes.push_back({"stray byte " + std::to_string(value) + " before the first message",
+                              {{Join({stray, good}), times[1]}, {good, times[2]}, {good, times[3]}}});
+        }
+        for (const size_t tail : {size_t{1}, size_t{2}, size_t{3}, good.size() / 2, good.size() - 1})
+            shapes.push_back({"the last " + std::to_string(tail) + " bytes of a message",
+                              {{Bytes(good.end() - static_cast<std::ptrdiff_t>(tail), good.end()), times[0]},
+                               {good, times[1]},
+                               {good, times[2]},
+                               {good, times[3]}}});
+        for (const auto& [name, datagrams] : shapes)
+        {
+            std::vector<std::string> got = MessageTimes(sample, datagrams);
+            // A message of a format without a check may begin with the stray byte: it is the first
+            // message's own datagram that is checked then, as the followers'.
+            if (got.size() == followers.size() + 1 && sample.checksumByte == kNoChecksum)
+                got.erase(got.begin());
+            EXPECT_EQ(got, followers) << name;
+        }
+        break;
+    }
+    case Mutation::CutThenWhole:
+        if (RowOf(sample).stream.poll)
+            GTEST_SKIP() << "a polled reply is known by its turn and length alone: no sync starts a second";
+        CheckCutThenWhole(sample);
+        break;
     case Mutation::EveryByteAccountedAmongFalseStarts:
     {
         if (RowOf(sample).IsPacketized())
@@ -627,6 +813,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Mutation::TimedAfterLeftovers, Mutation::EveryByteAccounted,
                                          Mutation::OverLongBeforeLast,
                                          Mutation::EveryByteAccountedAmongFalseStarts,
-                                         Mutation::EveryByteAccountedInEveryShape)),
+                                         Mutation::EveryByteAccountedInEveryShape,
+                                         Mutation::StrayBytesBeforeStream, Mutation::CutThenWhole)),
     [](const auto& info) { return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param)); });
 } // namespace

@@ -60,6 +60,14 @@ void DecoderBuffer::RefreshFrontTime()
         m_frontTime = *arrival;
 }
 
+bool DecoderBuffer::ArrivalStartsAt(size_t offset) const
+{
+    if (offset == 0 || offset >= static_cast<size_t>(GetSize()))
+        return false;
+    const uint64_t at = m_appended - static_cast<uint64_t>(GetSize()) + offset;
+    return std::any_of(m_arrivals.begin(), m_arrivals.end(), [at](const Arrival& a) { return a.from == at; });
+}
+
 const SYSTEMTIME* DecoderBuffer::FrontArrival() const
 {
     const uint64_t front = m_appended - static_cast<uint64_t>(GetSize());

@@ -54,6 +54,8 @@ public:
     // behind bytes passed over takes the time of its own first byte; unstamped while no arrival was
     // stamped. Valid while the buffer lives.
     SYSTEMTIME* FrontTime(const SYSTEMTIME& unstamped);
+    // True when the byte at offset from the front came with a later arrival than the byte before it.
+    bool ArrivalStartsAt(size_t offset) const;
 
     // Bytes appended since construction: a search that failed stays failed while this is unchanged,
     // because removals cannot create an occurrence.
