@@ -790,8 +790,18 @@ bool CPOSMV::Step(CBaseDecoder& base, const SYSTEMTIME& time,
     auto& decoder = static_cast<CPOSMV&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))
         return false;
+    bool read = decoder.m_bMessageDecoded;
     while (decoder.NextGroupJoinsUpdate())
+    {
         Vek::framing::DecodeNextMessage(decoder, time, options);
+        read = read || decoder.m_bMessageDecoded;
+    }
+    // Groups that were all passed over, counted as not read, are no message.
+    if (!read)
+    {
+        decoder.ResetKeepingBytes();
+        return true;
+    }
     const uint32_t received = decoder.m_dwReceived;
     if (static_cast<int32_t>(received) > 1)
         sink.Navigation(decoder);

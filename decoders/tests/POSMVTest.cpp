@@ -446,6 +446,51 @@ TEST_F(PosMv, TheGroupsOfAnEpochAreHandedOverTogether)
     }
 }
 
+// A group of a kind the decoder does not read is counted as not read and is no message by itself: only
+// an epoch with a group read is handed over.
+TEST_F(PosMv, AGroupOfAKindNotReadAloneIsNoMessage)
+{
+    const Bytes notRead = PosMvGroup(4, 40, kTime1).Bytes();
+    const Bytes vessel = PosMvVessel(kTime1, 1, 2, 3, 0, 0, 0);
+    const struct
+    {
+        const char* label;
+        std::vector<Bytes> datagrams;
+        int handOvers;
+        uint64_t unread;
+    } rows[] = {
+        {"alone", {notRead}, 0, 1},
+        {"alone, twice", {notRead, notRead}, 0, 2},
+        {"before a vessel group", {Join({notRead, vessel})}, 1, 1},
+        {"alone, then a vessel group", {notRead, vessel}, 1, 1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        auto made = CPOSMV::Make({});
+        int handOvers = 0;
+        class CountingSink : public Vek::obs::MessageSinkBase
+        {
+        public:
+            explicit CountingSink(int& count) : m_count(count) {}
+            void HandOver() override { ++m_count; }
+
+        private:
+            int& m_count;
+        } counting(handOvers);
+        for (const Bytes& datagram : row.datagrams)
+        {
+            made->AppendData(datagram.data(), static_cast<int>(datagram.size()), received);
+            while (CPOSMV::Step(*made, received, {}, counting))
+            {
+            }
+        }
+        EXPECT_EQ(handOvers, row.handOvers);
+        EXPECT_EQ(made->GetRejections().unread, row.unread);
+        EXPECT_EQ(made->m_buffer.GetSize(), 0);
+    }
+}
+
 TEST_F(PosMv, ResetKeepsStatusAndMetricsAndClearsTheRest)
 {
     ASSERT_TRUE(Push(
