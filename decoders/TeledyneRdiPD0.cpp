@@ -110,6 +110,12 @@ int64_t CTeledyneRdiAdcpPD0::FrameAtFront(std::span<const uint8_t> held) const
     return static_cast<int64_t>(size);
 }
 
+bool CTeledyneRdiAdcpPD0::CountedChecksumMatches(std::span<const uint8_t> ensemble) const
+{
+    ++m_checksumsComputed;
+    return ChecksumMatches(ensemble);
+}
+
 bool CTeledyneRdiAdcpPD0::WholeEnsembleFollows(std::span<const uint8_t> held) const
 {
     // Positions in the stream, which bytes leaving the front do not move. An ensemble that ended within what
@@ -127,7 +133,7 @@ bool CTeledyneRdiAdcpPD0::WholeEnsembleFollows(std::span<const uint8_t> held) co
         const size_t size = AnnouncedSize(rest);
         if (size == 0 || size > rest.size() || front + static_cast<uint64_t>(at) + size <= judged)
             continue;
-        if (ChecksumMatches(rest.first(size)))
+        if (CountedChecksumMatches(rest.first(size)))
             return true;
     }
     m_wholeJudgedTo = end;
@@ -140,7 +146,7 @@ bool CTeledyneRdiAdcpPD0::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
     // it, was formed by other bytes.
     return DecodeSizedMessages(
         "CTeledyneRdiAdcpPD0::Decode", [this](std::span<const uint8_t> held) { return FrameAtFront(held); },
-        ChecksumMatches,
+        [this](std::span<const uint8_t> ensemble) { return CountedChecksumMatches(ensemble); },
         [&](std::span<const uint8_t> ensemble)
         {
             m_datagramTime = dataTime != nullptr ? *dataTime : SYSTEMTIME{};

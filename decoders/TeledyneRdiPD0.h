@@ -135,8 +135,12 @@ public:
     bool IsNavObsUpdated(int) override { return m_variable.held > 0; }
 
     const std::vector<int16_t>& Velocities() const { return m_velocity; }
+    // The ensembles summed for their checksums since the decoder was made: the framing's work, which sync
+    // bytes formed by other bytes must not multiply.
+    uint64_t ChecksumsComputed() const { return m_checksumsComputed; }
 
 private:
+    bool CountedChecksumMatches(std::span<const uint8_t> ensemble) const;
     // The ensemble at the front of the buffer: its size once whole, 0 while it may still be arriving,
     // -1 when the bytes there cannot begin one.
     int64_t FrameAtFront(std::span<const uint8_t> held) const;
@@ -149,6 +153,7 @@ private:
     // The end of the bytes held when WholeEnsembleFollows last found none, counted from the stream's start:
     // every ensemble ending there or before has been judged.
     mutable uint64_t m_wholeJudgedTo = 0;
+    mutable uint64_t m_checksumsComputed = 0;
     Vek::decoders::pd0::Leader<59> m_fixed;
     Vek::decoders::pd0::Leader<65> m_variable;
     std::vector<int16_t> m_velocity;

@@ -338,6 +338,20 @@ TEST(Pd0, GoodEnsemblesBehindARunOfFalseSyncsComeOut)
         datagrams.emplace_back(run.begin() + static_cast<ptrdiff_t>(at),
                                run.begin() + static_cast<ptrdiff_t>(std::min(run.size(), at + 700)));
     EXPECT_EQ(Pd0Decode(datagrams).size(), 0u);
+    // Each announced ensemble is summed once, when it has come whole, not again on every datagram while
+    // the front waits: a datagram costs at most the false syncs whose ensembles it completes, one each
+    // 8 bytes, and the front's.
+    CTeledyneRdiAdcpPD0 decoder;
+    SYSTEMTIME received = kPd0Received;
+    for (size_t k = 0; k < datagrams.size(); ++k)
+    {
+        const uint64_t before = decoder.ChecksumsComputed();
+        decoder.AppendData(datagrams[k].data(), static_cast<int>(datagrams[k].size()));
+        while (decoder.Decode(&received, false))
+        {
+        }
+        EXPECT_LE(decoder.ChecksumsComputed() - before, datagrams[k].size() / 8 + 2) << "datagram " << k;
+    }
     datagrams.emplace_back(a.begin(), a.begin() + 50);
     EXPECT_EQ(Pd0Decode(datagrams).size(), 0u);
     datagrams.emplace_back(a.begin() + 50, a.end());
