@@ -200,7 +200,13 @@ bool CANPP::StorePacket(uint8_t id, std::span<const uint8_t> data)
         break;
     }
     if (known)
+    {
         m_bMessageDecoded = accepted;
+        // A known id in a length its layout does not have is another device's packet of that id (a
+        // GNSS/INS unit's 24, 25 and 29 are not the USBL family's): passed over, and named as such.
+        if (!accepted)
+            ++m_packetsPassedOver[id];
+    }
     return known && accepted;
 }
 
@@ -263,11 +269,12 @@ std::vector<std::string> CANPP::GetDecodeNotes() const
         int total = 0;
         for (const auto& [id, count] : m_packetsPassedOver)
         {
-            ids += (ids.empty() ? "" : ", ") + std::to_string(id) + ": " + std::to_string(count);
+            ids += (ids.empty() ? "" : "; ") + std::to_string(id) + ": " + std::to_string(count);
             total += count;
         }
-        notes.push_back(std::to_string(total) + " packets of ids not decoded passed over (" + ids +
-                        "); the decoder reads 20, 23, 24, 25, 26, 28, 29 and 58");
+        notes.push_back(std::to_string(total) + " packets not read passed over (id: count, " + ids +
+                        "); the decoder reads 20 (116 or 100 bytes), 23 (8 or 4), 24 (211), 25 (130), "
+                        "26 (12), 28 (52 or 48), 29 (20) and 58 (16)");
     }
     return notes;
 }

@@ -131,7 +131,8 @@ public:
     // System states whose filter status had the navigation filter, or the UTC time, not initialised.
     int m_nStatesWithoutNavigation = 0;
     int m_nStatesWithoutUtc = 0;
-    // Packets of ids the decoder does not read, by id.
+    // Packets the decoder does not read, of ids it does not know or in lengths their layouts do not have,
+    // by id.
     std::map<int, int> m_packetsPassedOver;
 
     // IDecodeNotes: the system states whose filter status held the position or its time back.

@@ -286,6 +286,32 @@ TEST_F(Anpp, RefusedBytesAreCountedByReason)
                   .checksum = 1, .garbageBytes = bad.size() - 1 + junk.size(), .refusedBytes = 1}));
 }
 
+// The packets a GNSS/INS unit sends under ids the USBL family uses for others (24 ECEF position, 25 NED
+// velocity deviations, 29 raw GNSS) and a packet of an id not known are each not read, counted so, and
+// named with their ids in the note, whose total is the count.
+TEST_F(Anpp, EveryPacketNotReadIsCountedAndNamed)
+{
+    CANPP decoder(0, true);
+    const Bytes state = ShortState(0x02, 1714521600, 0.9, 0.1f);
+    const Bytes stream =
+        Join({EncodeAnpp(24, Bytes(24, 3)), EncodeAnpp(25, Bytes(12, 4)), EncodeAnpp(29, Bytes(74, 5)),
+              EncodeAnpp(29, Bytes(74, 6)), EncodeAnpp(27, Bytes(36, 7)), state});
+    decoder.AppendData(stream.data(), static_cast<int>(stream.size()));
+    int packets = 0;
+    while (decoder.Decode(&received, false))
+    {
+        ++packets;
+        decoder.ResetKeepingBytes();
+    }
+    EXPECT_EQ(packets, 1);
+    EXPECT_EQ(decoder.GetRejections().unread, 5u);
+    const std::vector<std::string> notes = decoder.GetDecodeNotes();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(
+        notes.back().rfind("5 packets not read passed over (id: count, 24: 1; 25: 1; 27: 1; 29: 2); ", 0), 0u)
+        << notes.back();
+}
+
 TEST_F(Anpp, ShortStateIsWidenedAndSpatialTakesDeviationsFromTheirPacket)
 {
     CANPP decoder(0, true);
