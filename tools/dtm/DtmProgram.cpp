@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --heights              after the save, reads positions (\"x y\" a line) on standard input and\n"
-    "                         prints for each \"x y z\", the DTM's height there, or \"x y: outside the DTM\"\n"
+    "                         prints for each \"x y z\", the DTM's height there, or \"x y: outside the "
+    "DTM\"\n"
     "  --contours INTERVAL    draws contours at the levels INTERVAL apart (on the layer CONT)\n"
     "  --profile X1,Y1,X2,Y2  draws the profile along the section (distance from its start and height,\n"
     "                         on the layer PROFILE)\n"
@@ -160,7 +161,9 @@ void SayEngine(const std::string& what, const CString& message)
 
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
     {
         errno = EISDIR;
@@ -187,8 +190,8 @@ bool DrawProfile(CTMProjectFile& project, const double* section)
             xy.push_back(profile->points[i].x);
             xy.push_back(profile->points[i].y);
         }
-        if (xy.size() >= 4 && project.NewPolylineN(xy.data(), static_cast<int>(xy.size() / 2), "PROFILE",
-                                                   layer) >= 0)
+        if (xy.size() >= 4 &&
+            project.NewPolylineN(xy.data(), static_cast<int>(xy.size() / 2), "PROFILE", layer) >= 0)
             ++drawn;
     }
     return drawn > 0;
@@ -273,7 +276,9 @@ int Run(const Options& options, int input, int output)
             " soundings: a DTM needs three at least");
         return 1;
     }
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     if (::lstat(options.project.c_str(), &existing) == 0)
     {
         Say(options.project + ": exists: vek_dtm makes a new project; name another or remove it");
@@ -297,7 +302,8 @@ int Run(const Options& options, int input, int output)
     project.SetDtmLayer(layer, TRUE);
     int start = -1, points = 0, triangles = 0, linked = 0;
     if (!project.DtmLink(layer, &start) ||
-        TM_CheckDtm(project.m_hContext, layer, &points, &start, &triangles, &linked) != TM_OK || triangles == 0)
+        TM_CheckDtm(project.m_hContext, layer, &points, &start, &triangles, &linked) != TM_OK ||
+        triangles == 0)
     {
         Say(options.soundings + ": the soundings make no triangle (all on one line?): no DTM");
         return 1;
