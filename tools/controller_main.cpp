@@ -1,16 +1,18 @@
 // vek_controller: starts a driver, fills its settings from a description file, sends commands and prints
 // what the driver writes into its output buffer.
 //
-//   vek_controller DESCRIPTION [--commands LIST] [--replay CAPTURE [--stream CHUNK] [--rate N]]
-//                  [--watch SECONDS] -- DRIVER [ARGUMENTS...]
+//   vek_controller DESCRIPTION [--commands LIST] [--replay CAPTURE [--stream CHUNK] [--rate N|recorded]]
+//                  [--watch SECONDS] [--record CAPTURE [--force]] -- DRIVER [ARGUMENTS...]
 //
 // After the commands, once the driver holds its port, it sends the datagrams of the capture to that port
-// on loopback, N a second (default 20), and prints a table row of the decoded observations and a line for
-// each output block the update changed; then the same for the watch time (default 0) as a live sensor's
-// data come; then it sends EXIT, prints the counts the driver leaves and ends with an exit code that says
-// whether the run decoded anything.
+// on loopback, N a second (default 20) or as they arrived when they were recorded, and prints a table row of
+// the decoded observations and a line for each output block the update changed; then the same for the watch
+// time (default 0) as a live sensor's data come; then it sends EXIT, prints the counts the driver leaves and
+// ends with an exit code that says whether the run decoded anything.
 #include "core/system/StandardOptions.h"
 #include "core/text/TextFields.h"
+#include "database/lists/SysDef.h"
+#include "driverfw/capture/CaptureWriter.h"
 #include "ipc/IpcBufferClient.h"
 #include "platform/net/UdpSocket.h"
 #include "tools/controller/BlockLines.h"
@@ -29,9 +31,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -68,15 +72,19 @@ constexpr const char* kUsage =
     "                    update a table row of the decoded observations and a line for each output block it\n"
     "                    changed; a capture cut inside a datagram is replayed up to the cut, which is named\n"
     "  --stream CHUNK    with --replay: CAPTURE is a raw byte stream, sent in datagrams of CHUNK bytes\n"
-    "  --rate N          with --replay: N datagrams a second (default 20, at most 1000)\n"
+    "  --rate N          with --replay: N datagrams a second (default 20, at most 1000); recorded: as the\n"
+    "                    datagrams of a capture that holds their arrival times came\n"
     "  --watch SECONDS   prints the same rows and lines for SECONDS as a sensor's data come\n"
+    "  --record CAPTURE  the driver writes every datagram it takes into CAPTURE as vek_record does\n"
+    "  --force           with --record: replaces an existing CAPTURE, which is refused without it\n"
     "  -h, --help        prints this help and ends\n"
     "  --version         prints the version and ends\n"
     "\n"
     "Exit status:\n"
     "  0      the driver ended by EXIT with 0, every command acknowledged\n"
     "  1      a command not acknowledged, a driver that failed, ended early or cannot be started, an output\n"
-    "         buffer name already in use, or a capture cut\n"
+    "         buffer name already in use, a capture cut, or a --record CAPTURE that exists or cannot be\n"
+    "         written\n"
     "  2      a bad command line, description or capture\n"
     "  3      --replay or --watch and nothing decoded\n"
     "  128+N  the controller was ended by signal N\n"
@@ -183,20 +191,36 @@ private:
     SYSTEMTIME m_lastReceiverTime{};
 };
 
-// Sends each datagram to the driver's port at its time, rate a second, and prints a row of what the
-// driver decoded at each update in between and after the last. False when the driver ended or a stop
-// signal came.
-bool Replay(Vek::tools::Controller& controller, Vek::Net::UdpSocket& sender,
-            const std::vector<Vek::tools::Datagram>& datagrams, int port, double rate, ReplayRows& rows)
+// The pause after each datagram of a replay: rate a second, or, with arrivals, the gaps between the
+// recorded arrivals (none after the last; a clock set back while recording gives none either).
+std::vector<std::chrono::steady_clock::duration> Gaps(size_t count, double rate,
+                                                      const std::vector<int64_t>& arrivals)
 {
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / rate));
+    if (arrivals.empty())
+        return std::vector<std::chrono::steady_clock::duration>(count, period);
+    std::vector<std::chrono::steady_clock::duration> gaps(count);
+    for (size_t i = 0; i + 1 < count; ++i)
+        gaps[i] = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::nanoseconds(std::max<int64_t>(arrivals[i + 1] - arrivals[i], 0)));
+    return gaps;
+}
+
+// Sends each datagram to the driver's port after the gap before it, and prints a row of what the driver
+// decoded at each update in between and after the last. False when the driver ended or a stop signal came.
+bool Replay(Vek::tools::Controller& controller, Vek::Net::UdpSocket& sender,
+            const std::vector<Vek::tools::Datagram>& datagrams, int port,
+            const std::vector<std::chrono::steady_clock::duration>& gaps, ReplayRows& rows)
+{
+    // Each time is reckoned from the start, so that a datagram sent late does not delay the rest.
     auto due = std::chrono::steady_clock::now();
-    for (const Vek::tools::Datagram& datagram : datagrams)
+    for (size_t i = 0; i < datagrams.size(); ++i)
     {
+        const Vek::tools::Datagram& datagram = datagrams[i];
         sender.send_to(datagram.data(), static_cast<uint32_t>(datagram.size()), "127.0.0.1",
                        static_cast<uint16_t>(port));
-        due += period;
+        due += gaps[i];
         for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now())
         {
             if (g_stop || !controller.driver_running())
@@ -344,7 +368,10 @@ int Run(int argc, char** argv)
     double watch = 0.0;
     std::string replay_path;
     double rate = 20.0;
+    bool recorded_rate = false;
     double chunk = 0.0;
+    std::string record_path;
+    bool force = false;
     std::vector<std::string> driver;
     for (int i = 1; i < argc; ++i)
     {
@@ -358,6 +385,19 @@ int Run(int argc, char** argv)
             commands = argv[++i];
         else if (word == "--replay" && i + 1 < argc)
             replay_path = argv[++i];
+        else if (word == "--record" && i + 1 < argc)
+        {
+            record_path = argv[++i];
+            if (record_path.empty())
+                return Usage("--record needs a CAPTURE, not an empty name");
+        }
+        else if (word == "--force")
+            force = true;
+        else if (word == "--rate" && i + 1 < argc && std::string_view(argv[i + 1]) == "recorded")
+        {
+            recorded_rate = true;
+            ++i;
+        }
         else if ((word == "--rate" || word == "--watch" || word == "--stream") && i + 1 < argc)
         {
             const std::string text = argv[++i];
@@ -376,7 +416,11 @@ int Run(int argc, char** argv)
     if (description_path.empty() || driver.empty())
         return Usage("a DESCRIPTION and, after --, a DRIVER are needed");
     if (!(rate > 0.0 && rate <= 1000.0))
-        return Usage("--rate lies above 0 and at most 1000");
+        return Usage("--rate lies above 0 and at most 1000, or is recorded");
+    if (recorded_rate && (replay_path.empty() || chunk != 0.0))
+        return Usage("--rate recorded needs a --replay of a capture, which a raw --stream is not");
+    if (force && record_path.empty())
+        return Usage("--force needs a --record");
     if (chunk != 0.0 && (replay_path.empty() || chunk != static_cast<int>(chunk) || chunk < 1 ||
                          chunk > Vek::tools::kMaxDatagramSize))
         return Usage("--stream needs a --replay and a CHUNK of 1 to " +
@@ -405,15 +449,27 @@ int Run(int argc, char** argv)
     // Where a capture ended by a full disk or a kill is cut, which is replayed up to it; empty for a whole
     // one.
     std::string cut;
+    std::vector<int64_t> arrivals;
     if (!replay_path.empty())
     {
         std::string why;
         if (!(chunk != 0.0 ? ReadStream(replay_path, static_cast<uint32_t>(chunk), datagrams, why)
-                           : ReadCaptureUpToCut(replay_path, datagrams, cut, why)))
+                           : ReadCaptureUpToCut(replay_path, datagrams, cut, why, &arrivals)))
         {
             std::fprintf(stderr, "vek_controller: %s\n", why.c_str());
             return kRefused;
         }
+        if (recorded_rate && arrivals.empty())
+        {
+            std::fprintf(
+                stderr,
+                "vek_controller: --rate recorded: %s holds no arrival times (an older capture): give "
+                "--rate N\n",
+                replay_path.c_str());
+            return kRefused;
+        }
+        if (!recorded_rate)
+            arrivals.clear();
         if (description.port <= 0)
         {
             std::fprintf(stderr, "vek_controller: a replay needs system.port in the description\n");
@@ -431,6 +487,30 @@ int Run(int argc, char** argv)
         }
         ::inet_pton(AF_INET, kReplaySource, description.address);
         description.source_filter = true;
+    }
+    if (!record_path.empty())
+    {
+        // The driver runs in this folder too, but a name that holds wherever it looks is plainer in its log.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(record_path, error);
+        if (!error)
+            record_path = absolute.string();
+        if (record_path.size() >= sizeof(sSysDef::text2))
+            return Usage("--record: the driver takes a CAPTURE path of at most " +
+                         std::to_string(sizeof(sSysDef::text2) - 1) + " characters");
+        // Refused here as vek_record refuses it, before the driver starts; the probe leaves no file.
+        Vek::driverfw::CaptureWriter probe;
+        const bool folder = std::filesystem::is_directory(record_path, error);
+        if (folder || !probe.open(record_path, force))
+        {
+            const int why = folder ? EISDIR : probe.error();
+            std::fprintf(stderr, "vek_controller: %s\n",
+                         why == EEXIST
+                             ? (record_path + " exists: give --force to replace it, or another name").c_str()
+                             : Vek::cli::SystemReason(record_path, why).c_str());
+            return kFailed;
+        }
+        description.capture = record_path;
     }
     // Two drivers writing one buffer would overwrite each other's observations.
     if (!description.output_name.empty() && IsIpcBufferAvailable(description.output_name.c_str()))
@@ -496,7 +576,8 @@ int Run(int argc, char** argv)
     std::optional<ReplayRows> rows;
     if (expected.data)
         rows.emplace(description);
-    if (!replay_path.empty() && !Replay(controller, sender, datagrams, description.port, rate, *rows))
+    if (!replay_path.empty() && !Replay(controller, sender, datagrams, description.port,
+                                        Gaps(datagrams.size(), rate, arrivals), *rows))
         return g_stop ? Stopped(controller) : DriverEnded(controller);
     if (!cut.empty())
         std::fprintf(stderr, "vek_controller: %s\n", cut.c_str());

@@ -1,7 +1,8 @@
 // vek_record: records the UDP datagrams a sensor sends to a port into a capture that vek_controller
-// --replay and vek_replay read: each datagram as its 32-bit little-endian byte count and its bytes, in the
-// order they arrived.
+// --replay and vek_replay read: the timed form, each datagram with its arrival time, written as it arrives.
 #include "core/system/StandardOptions.h"
+#include "driverfw/capture/CaptureWriter.h"
+#include "platform/net/DatagramBatch.h"
 #include "platform/net/UdpSocket.h"
 #include "tools/controller/CaptureFile.h"
 
@@ -13,9 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <map>
 #include <string>
 #include <string_view>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,15 +27,16 @@ namespace
 constexpr const char* kUsage =
     "Usage: vek_record [OPTION...] PORT CAPTURE\n"
     "Records a live sensor: receives the UDP datagrams sent to PORT on every local address (or to a\n"
-    "multicast group) and writes each, as it arrives, into the CAPTURE file: its 32-bit little-endian byte\n"
-    "count, then its bytes. It ends after --seconds, after --count datagrams, or at SIGINT (Ctrl-C) or\n"
-    "SIGTERM, and says how many datagrams and bytes it wrote. vek_controller --replay and vek_replay read\n"
-    "the capture. A run that receives nothing leaves an existing CAPTURE as it was.\n"
+    "multicast group) and writes each, as it arrives, into the CAPTURE file with its arrival time, so that\n"
+    "a kill or a full disk leaves every whole datagram received before in CAPTURE. It ends after --seconds,\n"
+    "after --count datagrams, or at SIGINT (Ctrl-C) or SIGTERM, and says how many datagrams and bytes it\n"
+    "wrote. vek_controller --replay and vek_replay read the capture. A run that receives nothing leaves an\n"
+    "existing CAPTURE as it was. A port a driver receives on is recorded by vek_controller --record.\n"
     "\n"
     "Options:\n"
     "  --group MULTICAST    joins the IPv4 multicast group and records what is sent to it\n"
     "  --interface A.B.C.D  with --group: joins it on the interface of that address\n"
-    "  --from A.B.C.D       keeps only the datagrams of one sender\n"
+    "  --from A.B.C.D       keeps only the datagrams of one sender and counts the others by sender\n"
     "  --seconds S          ends after S seconds\n"
     "  --count N            ends after N datagrams\n"
     "  --force              replaces an existing CAPTURE, which is refused without it\n"
@@ -42,8 +45,10 @@ constexpr const char* kUsage =
     "\n"
     "Exit status:\n"
     "  0  recorded (ended by time, count or signal)\n"
-    "  1  the port cannot be bound or the group joined, the capture exists or cannot be written\n"
+    "  1  the port cannot be bound or the group joined, the capture exists or cannot be written (a full\n"
+    "     disk: the datagrams before it are kept)\n"
     "  2  a bad command line\n"
+    "  3  nothing recorded: no datagram arrived (from the --from sender)\n"
     "\n"
     "Examples:\n"
     "  $ vek_record --from 192.168.1.20 --seconds 60 5602 gnss.cap\n";
@@ -60,26 +65,6 @@ int Usage(const std::string& why)
     return Vek::cli::RefuseCommandLine("vek_record", why);
 }
 
-// The whole datagram behind its length in one write, so that a capture ended at any moment holds whole
-// datagrams; false with errno when the file takes it not.
-bool WriteDatagram(int fd, const uint8_t* bytes, uint32_t size)
-{
-    std::vector<uint8_t> record(4 + size);
-    for (int k = 0; k < 4; ++k)
-        record[static_cast<size_t>(k)] = static_cast<uint8_t>(size >> (8 * k));
-    std::copy(bytes, bytes + size, record.begin() + 4);
-    for (size_t at = 0; at < record.size();)
-    {
-        const ssize_t n = ::write(fd, record.data() + at, record.size() - at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 struct Options
 {
     std::string group;
@@ -92,95 +77,80 @@ struct Options
     bool force = false;
 };
 
-// The recording is written beside the capture under a passing name and takes the capture's name only
-// when it holds a datagram: a run that receives nothing never replaces a full capture by an empty one.
-class PendingCapture
-{
-public:
-    explicit PendingCapture(const std::string& capture) : m_capture(capture), m_path(capture + ".XXXXXX")
-    {
-        m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
-        if (m_fd < 0)
-            return;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(m_fd, 0666 & ~mask);
-    }
-    ~PendingCapture()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_kept)
-            ::unlink(m_path.c_str());
-    }
-    int fd() const { return m_fd; }
-    // Closes the file and, when keep, gives it the capture's name; false with errno when either fails.
-    bool Finish(bool keep)
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            return false;
-        if (!keep)
-            return true;
-        if (::rename(m_path.c_str(), m_capture.c_str()) != 0)
-            return false;
-        m_kept = true;
-        return true;
-    }
+constexpr int kFailed = 1;
+constexpr int kNothingRecorded = 3;
 
-private:
-    std::string m_capture;
-    std::string m_path;
-    int m_fd = -1;
-    bool m_kept = false;
-};
-
-// Empty when the capture may be written; else why not.
-std::string CaptureRefusal(const Options& options)
+// Opens the capture, without touching what it holds until a datagram comes; empty when it may be written,
+// else why not.
+std::string OpenCapture(const Options& options, Vek::driverfw::CaptureWriter& writer)
 {
     struct stat status
     {
     };
-    if (::stat(options.capture.c_str(), &status) != 0)
-        return {};
-    if (S_ISDIR(status.st_mode))
+    if (::stat(options.capture.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return Vek::cli::SystemReason(options.capture, EISDIR);
-    if (!options.force)
+    if (writer.open(options.capture, options.force))
+        return {};
+    if (writer.error() == EEXIST)
         return options.capture + " exists: give --force to replace it, or another name";
-    return {};
+    return Vek::cli::SystemReason(options.capture, writer.error());
+}
+
+// The port's refusal, with the way to record a port a driver holds.
+std::string BindRefusal(int port, int error)
+{
+    std::string why = Vek::cli::SystemReason("port " + std::to_string(port), error);
+    if (error == EADDRINUSE)
+        why += ": a driver receiving there records what it receives with vek_controller --record CAPTURE; a "
+               "multicast sensor is recorded beside it with --group, the group it joins by system.group";
+    return why;
+}
+
+// "3 from 127.0.0.1, 2 from 10.0.0.4": the datagrams of the senders --from left out.
+std::string OtherSenders(const std::map<uint32_t, long long>& others)
+{
+    std::string text;
+    for (const auto& [sender, count] : others)
+        text += (text.empty() ? "" : ", ") + std::to_string(count) + " from " + Vek::Net::ipv4_text(sender);
+    return text;
 }
 
 int Record(const Options& options)
 {
-    Vek::Net::UdpSocket socket;
-    if (!socket.open() || !socket.bind(static_cast<uint16_t>(options.port)))
+    Vek::driverfw::CaptureWriter writer;
+    if (const std::string refusal = OpenCapture(options, writer); !refusal.empty())
     {
-        std::fprintf(stderr, "vek_record: %s\n",
-                     Vek::cli::SystemReason("port " + std::to_string(options.port), socket.error()).c_str());
-        return 1;
+        std::fprintf(stderr, "vek_record: %s\n", refusal.c_str());
+        return kFailed;
+    }
+    Vek::Net::UdpSocket socket;
+    // A group's datagrams reach every member bound to its port: a driver that joined it keeps receiving
+    // them beside the recording.
+    const int reuse = 1;
+    if (!socket.open() ||
+        (!options.group.empty() && !socket.set_option(SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse)) ||
+        !socket.bind(static_cast<uint16_t>(options.port)))
+    {
+        std::fprintf(stderr, "vek_record: %s\n", BindRefusal(options.port, socket.error()).c_str());
+        return kFailed;
     }
     if (!options.group.empty() && !socket.join_group(options.group, options.interface_address))
     {
         std::fprintf(stderr, "vek_record: %s\n",
                      Vek::cli::SystemReason("group " + options.group, socket.error()).c_str());
-        return 1;
+        return kFailed;
     }
     socket.raise_receive_buffer(4 << 20);
-    PendingCapture pending(options.capture);
-    const int fd = pending.fd();
-    if (fd < 0)
-    {
-        std::fprintf(stderr, "vek_record: %s\n", Vek::cli::SystemReason(options.capture, errno).c_str());
-        return 1;
-    }
     std::fprintf(stderr, "vek_record: recording port %d into %s; Ctrl-C ends it\n", options.port,
                  options.capture.c_str());
-    std::vector<uint8_t> buffer(Vek::tools::kMaxDatagramSize + 1);
-    long long datagrams = 0, bytes = 0, cut = 0;
+    Vek::Net::DatagramBatch batch;
+    batch.reserve(16, Vek::tools::kMaxDatagramSize + 1);
+    long long cut = 0;
+    std::map<uint32_t, long long> others;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
-    int status = 0;
-    while (!g_stop && (options.count <= 0 || datagrams < options.count))
+    const auto done = [&]
+    { return options.count > 0 && static_cast<double>(writer.datagrams()) >= options.count; };
+    while (!g_stop && writer.is_open() && !done())
     {
         int wait = 200;
         if (options.seconds > 0)
@@ -191,38 +161,46 @@ int Record(const Options& options)
                 break;
             wait = static_cast<int>(std::min<long long>(left.count() + 1, wait));
         }
-        if (!socket.wait_readable(wait))
+        if (!socket.wait_readable(wait) || socket.receive(batch) != Vek::Net::ReceiveStatus::Received)
             continue;
-        const Vek::Net::Datagram datagram =
-            socket.receive(buffer.data(), static_cast<uint32_t>(buffer.size()));
-        if (datagram.status == Vek::Net::ReceiveStatus::Truncated)
-            ++cut;
-        if (datagram.status != Vek::Net::ReceiveStatus::Received ||
-            (options.from != 0 && datagram.sender_ipv4 != options.from))
-            continue;
-        if (!WriteDatagram(fd, buffer.data(), datagram.size))
+        for (size_t i = 0; i < batch.size() && writer.is_open() && !done(); ++i)
         {
-            std::fprintf(stderr, "vek_record: %s\n", Vek::cli::SystemReason(options.capture, errno).c_str());
-            status = 1;
-            break;
+            const Vek::Net::Datagram& datagram = batch.datagram(i);
+            if (datagram.status == Vek::Net::ReceiveStatus::Truncated)
+                ++cut;
+            else if (options.from != 0 && datagram.sender_ipv4 != options.from)
+                ++others[datagram.sender_ipv4];
+            else
+                writer.write(batch.bytes(i), datagram.size, batch.arrival(i));
         }
-        ++datagrams;
-        bytes += datagram.size;
     }
-    if (!pending.Finish(status == 0 && datagrams > 0) && status == 0)
+    int status = writer.error() == 0 ? 0 : kFailed;
+    if (status != 0)
+        std::fprintf(stderr, "vek_record: the recording stopped: %s%s\n",
+                     Vek::cli::SystemReason(options.capture, writer.error()).c_str(),
+                     writer.error() == ENOSPC || writer.error() == EDQUOT ? ": the disk is full" : "");
+    else if (!writer.close())
     {
-        std::fprintf(stderr, "vek_record: %s\n", Vek::cli::SystemReason(options.capture, errno).c_str());
-        status = 1;
+        std::fprintf(stderr, "vek_record: %s\n",
+                     Vek::cli::SystemReason(options.capture, writer.error()).c_str());
+        status = kFailed;
     }
-    if (datagrams == 0)
-        std::fprintf(stderr, "vek_record: no datagram arrived: %s was not written", options.capture.c_str());
-    else
-        std::fprintf(stderr, "vek_record: %lld datagrams, %lld bytes written to %s", datagrams, bytes,
+    const std::string from = options.from != 0 ? " from " + Vek::Net::ipv4_text(options.from) : "";
+    if (writer.datagrams() == 0 && status == 0)
+        std::fprintf(stderr, "vek_record: no datagram arrived%s: %s was not written", from.c_str(),
                      options.capture.c_str());
+    else if (writer.datagrams() == 0)
+        std::fprintf(stderr, "vek_record: %s was not written: no datagram was kept", options.capture.c_str());
+    else
+        std::fprintf(stderr, "vek_record: %llu datagrams, %llu bytes written to %s",
+                     static_cast<unsigned long long>(writer.datagrams()),
+                     static_cast<unsigned long long>(writer.bytes()), options.capture.c_str());
+    if (!others.empty())
+        std::fprintf(stderr, "; left out, from other senders: %s", OtherSenders(others).c_str());
     if (cut > 0)
         std::fprintf(stderr, "; %lld datagrams longer than a datagram can be were dropped", cut);
     std::fprintf(stderr, "\n");
-    return status;
+    return status == 0 && writer.datagrams() == 0 ? kNothingRecorded : status;
 }
 } // namespace
 
@@ -284,11 +262,8 @@ int main(int argc, char** argv)
         return Usage("PORT is a number of 1 to 65535, not \"" + words[0] + "\"");
     options.port = static_cast<int>(port);
     options.capture = words[1];
-    if (const std::string refusal = CaptureRefusal(options); !refusal.empty())
-    {
-        std::fprintf(stderr, "vek_record: %s\n", refusal.c_str());
-        return 1;
-    }
+    if (options.capture.empty())
+        return Usage("CAPTURE is an empty name");
     struct sigaction action
     {
     };

@@ -18,6 +18,16 @@
 #include <string>
 #include <sys/socket.h>
 
+namespace
+{
+// Said whatever the log level, and on the standard error the driver shares with its controlling process.
+void Tell(int severity, const std::string& text)
+{
+    VLog::LogAlways(severity, "%s", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
+}
+} // namespace
+
 CDrvUdpClient::CDrvUdpClient() = default;
 
 bool CDrvUdpClient::IsBindErrorPassing(int error)
@@ -66,7 +76,7 @@ void CDrvUdpClient::CloseSocket()
     m_ReceiveCounts.queueDrops += m_pSocket->GetQueueDrops();
     m_nQueueDropsTold = 0;
     if (IsMulticastGroup())
-        m_pSocket->DropMulticastGroupMembership(m_MulticastGroup, m_Address);
+        m_pSocket->DropMulticastGroupMembership(m_MulticastGroup, m_MulticastInterface);
     m_pSocket->Close();
     delete m_pSocket;
     m_pSocket = nullptr;
@@ -86,6 +96,7 @@ void CDrvUdpClient::Run()
     }
     CloseSocket();
     Vek::driverfw::SetStopWakeFd(-1);
+    CloseCapture();
     m_pCommandWake.reset();
 }
 
@@ -190,6 +201,7 @@ int CDrvUdpClient::OnCmdInit()
     m_nPort = m_SysDef.parameter24;
     // The old socket may hold a receive posted into the data buffer that the data slot is about to replace.
     RecreateSocket("INIT command");
+    ReadGroupAndCapture();
     m_nextBindAttempt = {};
     ProcessData(1);
     return 1;
@@ -302,8 +314,11 @@ void CDrvUdpClient::OnIssueBind(DWORD waitMs)
             WaitForCommand(std::min(waitMs, kBindRetryMs));
             return;
         }
-        if (IsMulticastGroup())
-            m_pSocket->AddMulticastGroupMembership(m_MulticastGroup, m_Address);
+        if (IsMulticastGroup() &&
+            !m_pSocket->AddMulticastGroupMembership(m_MulticastGroup, m_MulticastInterface))
+            Tell(VLog::Error, "the multicast group " + m_MulticastGroup.str() + " cannot be joined (" +
+                                  std::strerror(m_pSocket->GetLastError()) +
+                                  "): its datagrams are not received");
         m_pSocket->SetReceiveTimeout(m_dReceiveTimeout);
         m_nState = StatePost;
         return;
@@ -383,6 +398,7 @@ void CDrvUdpClient::TakeDatagrams(int result, int limit)
     {
         if (AcceptSender())
         {
+            RecordDatagram(static_cast<int>(m_pSocket->GetBytesReceived()));
             OnAcceptedDatagram(static_cast<int>(m_pSocket->GetBytesReceived()));
         }
         else
@@ -409,6 +425,49 @@ void CDrvUdpClient::TakeDatagrams(int result, int limit)
     const std::string why =
         "its receive failed with error " + std::to_string(error) + ", " + std::strerror(error);
     RecreateSocket(why.c_str());
+}
+
+void CDrvUdpClient::ReadGroupAndCapture()
+{
+    const std::string group(m_SysDef.text1, ::strnlen(m_SysDef.text1, sizeof m_SysDef.text1));
+    const size_t blank = group.find(' ');
+    m_MulticastGroup = group.substr(0, blank).c_str();
+    m_MulticastInterface = blank == std::string::npos ? "" : group.substr(blank + 1).c_str();
+    const std::string capture(m_SysDef.text2, ::strnlen(m_SysDef.text2, sizeof m_SysDef.text2));
+    if (capture == m_CapturePath)
+        return;
+    CloseCapture();
+    m_CapturePath = capture;
+    if (capture.empty())
+        return;
+    if (m_Capture.open(capture, true))
+        Tell(VLog::Info, "recording the datagrams it receives into " + capture);
+    else
+        Tell(VLog::Error, "the capture " + capture + " cannot be written (" +
+                              std::strerror(m_Capture.error()) + "): nothing is recorded");
+}
+
+void CDrvUdpClient::RecordDatagram(int size)
+{
+    if (!m_Capture.is_open() ||
+        m_Capture.write(m_pDataBuffer, static_cast<uint32_t>(size), m_pSocket->GetArrival()))
+        return;
+    const int error = m_Capture.error();
+    Tell(VLog::Error, "the recording into " + m_Capture.path() + " stopped (" + std::strerror(error) + ")" +
+                          (error == ENOSPC || error == EDQUOT ? ": the disk is full" : "") + "; " +
+                          std::to_string(m_Capture.datagrams()) +
+                          " datagrams received before are in it; receiving goes on");
+}
+
+void CDrvUdpClient::CloseCapture()
+{
+    if (!m_Capture.is_open())
+        return;
+    const bool closed = m_Capture.close();
+    Tell(closed ? VLog::Info : VLog::Error,
+         std::to_string(m_Capture.datagrams()) + " datagrams, " + std::to_string(m_Capture.bytes()) +
+             " bytes written to " + m_Capture.path() +
+             (closed ? "" : std::string(" (") + std::strerror(m_Capture.error()) + " at its close)"));
 }
 
 int CDrvUdpClient::PostReceive()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "driverfw/base/CDrvBaseSocket.h"
+#include "driverfw/capture/CaptureWriter.h"
 #include "driverfw/command/CommandWake.h"
 #include "driverfw/socket/CVEKSocket.h"
 
@@ -116,6 +117,14 @@ protected:
     void SizeReceiveBuffer();
     // Logs the datagrams the system dropped since it last told, at most once a period unless closing.
     void TellQueueDrops(bool closing);
+    // Takes the multicast group and the capture from the system definition's texts (docs/ipc-layout.md):
+    // a capture named anew is opened, replacing what the file held once a datagram comes.
+    void ReadGroupAndCapture();
+    // Writes the accepted datagram in the data buffer into the capture; a capture the file system takes
+    // no more is closed with the reason, and the driver receives on.
+    void RecordDatagram(int size);
+    // Closes the capture and tells how much it holds.
+    void CloseCapture();
     // Tells when the create step starts failing to bind the port, and when it binds it again.
     void ReportBindResult(bool bound);
     // The result of each create step, once it is told: a controlling process sends nothing to the port
@@ -140,6 +149,11 @@ protected:
     int32_t m_nPort = 0;
     double m_dReceiveTimeout = 0.0;
     CString m_MulticastGroup;
+    // The local address of the interface the group is joined on; empty: the one the system chooses.
+    CString m_MulticastInterface;
+    // What the driver receives from the accepted senders, as vek_record writes it.
+    Vek::driverfw::CaptureWriter m_Capture;
+    std::string m_CapturePath;
     int32_t m_nReceiveBufferSize = 0x40000;
     bool m_bBound = true;
     // Whether the first bind's result was said: the first is always told, later ones when it changes.

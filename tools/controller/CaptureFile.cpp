@@ -1,10 +1,13 @@
 #include "tools/controller/CaptureFile.h"
 
 #include "core/system/StandardOptions.h"
+#include "driverfw/capture/CaptureFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace Vek::tools
@@ -51,21 +54,44 @@ int ReadInputBytes(const std::string& path, std::vector<uint8_t>& bytes)
     return error;
 }
 
-size_t ParseCapture(const std::vector<uint8_t>& bytes, std::vector<Datagram>& datagrams)
+namespace
+{
+uint64_t LittleEndian(const std::vector<uint8_t>& bytes, size_t at, int count)
+{
+    uint64_t value = 0;
+    for (int k = count - 1; k >= 0; --k)
+        value = value << 8 | bytes[at + static_cast<size_t>(k)];
+    return value;
+}
+} // namespace
+
+bool IsTimedCapture(const std::vector<uint8_t>& bytes)
+{
+    const std::string_view magic = Vek::driverfw::kTimedCaptureMagic;
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+size_t ParseCapture(const std::vector<uint8_t>& bytes, std::vector<Datagram>& datagrams,
+                    std::vector<int64_t>* arrivals)
 {
     datagrams.clear();
-    size_t at = 0;
+    if (arrivals)
+        arrivals->clear();
+    const bool timed = IsTimedCapture(bytes);
+    const size_t header = timed ? Vek::driverfw::kTimedRecordHeaderSize : 4;
+    size_t at = timed ? Vek::driverfw::kTimedCaptureMagic.size() : 0;
     while (at < bytes.size())
     {
-        if (bytes.size() - at < 4)
+        if (bytes.size() - at < header)
             break;
-        const uint32_t size =
-            bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-        if (size > kMaxDatagramSize || bytes.size() - at - 4 < size)
+        const auto size = static_cast<uint32_t>(LittleEndian(bytes, at, 4));
+        if (size > kMaxDatagramSize || bytes.size() - at - header < size)
             break;
-        datagrams.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at + 4),
-                               bytes.begin() + static_cast<ptrdiff_t>(at + 4 + size));
-        at += 4 + size;
+        datagrams.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(at + header),
+                               bytes.begin() + static_cast<ptrdiff_t>(at + header + size));
+        if (arrivals && timed)
+            arrivals->push_back(static_cast<int64_t>(LittleEndian(bytes, at + 4, 8)));
+        at += header + size;
     }
     return at;
 }
@@ -81,7 +107,7 @@ namespace
 // The whole datagrams at the start of the file, with the offset where they end and the file's size; false
 // with the reason when it cannot be read, is empty or starts with no whole datagram.
 bool ReadWholeDatagrams(const std::string& path, std::vector<Datagram>& datagrams, size_t& end, size_t& size,
-                        std::string& why)
+                        std::string& why, std::vector<int64_t>* arrivals = nullptr)
 {
     datagrams.clear();
     std::vector<uint8_t> bytes;
@@ -96,7 +122,13 @@ bool ReadWholeDatagrams(const std::string& path, std::vector<Datagram>& datagram
         return false;
     }
     size = bytes.size();
-    end = ParseCapture(bytes, datagrams);
+    end = ParseCapture(bytes, datagrams, arrivals);
+    if (datagrams.empty() && IsTimedCapture(bytes))
+    {
+        why = (path == "-" ? "standard input" : path) + " holds no whole datagram: it ends at byte " +
+              std::to_string(size) + ", inside the first";
+        return false;
+    }
     if (datagrams.empty())
     {
         why = path + " is no capture: the length at byte 0 names no datagram within the file; a raw byte "
@@ -108,11 +140,11 @@ bool ReadWholeDatagrams(const std::string& path, std::vector<Datagram>& datagram
 } // namespace
 
 bool ReadCaptureUpToCut(const std::string& path, std::vector<Datagram>& datagrams, std::string& cut,
-                        std::string& why)
+                        std::string& why, std::vector<int64_t>* arrivals)
 {
     size_t end = 0, size = 0;
     cut.clear();
-    if (!ReadWholeDatagrams(path, datagrams, end, size, why))
+    if (!ReadWholeDatagrams(path, datagrams, end, size, why, arrivals))
         return false;
     if (end != size)
         cut = CutCaptureText(path, end, size);

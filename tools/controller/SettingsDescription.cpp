@@ -46,6 +46,21 @@ template <class T> T Number(const std::string& value, int line)
         throw DescriptionError("line " + std::to_string(line) + ": not a number: " + value);
     return result;
 }
+// "GROUP [INTERFACE]" after the key, as the driver reads it from the system definition's first text.
+std::string ParseGroup(const std::vector<std::string>& values, int line)
+{
+    const std::string where = "line " + std::to_string(line) + ": ";
+    if (values.empty() || values.size() > 2)
+        throw DescriptionError(where + "expected GROUP [INTERFACE] after system.group");
+    in_addr address{};
+    if (::inet_pton(AF_INET, values[0].c_str(), &address) != 1 || (ntohl(address.s_addr) >> 28) != 14)
+        throw DescriptionError(where +
+                               "not an IPv4 multicast group (224.0.0.0 to 239.255.255.255): " + values[0]);
+    if (values.size() == 2 && ::inet_pton(AF_INET, values[1].c_str(), &address) != 1)
+        throw DescriptionError(where + "not the IPv4 address of an interface: " + values[1]);
+    return values.size() == 2 ? values[0] + " " + values[1] : values[0];
+}
+
 // "ID TYPE [TAG1 [TAG2]]" after the key.
 ObservationDescription ParseObservation(const std::vector<std::string>& values, int line)
 {
@@ -115,6 +130,11 @@ SettingsDescription ParseSettingsDescription(const std::string& text)
         if (key == "observation")
         {
             d.observations.push_back(ParseObservation({words.begin() + 1, words.end()}, number));
+            continue;
+        }
+        if (key == "system.group")
+        {
+            d.group = ParseGroup({words.begin() + 1, words.end()}, number);
             continue;
         }
         // A misspelt key is named as unknown before its values are counted.
@@ -202,6 +222,8 @@ bool WriteSettingsBlocks(CIpcBufferClient& settings, const SettingsDescription& 
     system.timeStampingMode = d.time_mode;
     system.timeMessageKind = d.time_kind;
     system.sourceFilter = d.source_filter ? 1 : 0;
+    std::strncpy(system.text1, d.group.c_str(), sizeof system.text1 - 1);
+    std::strncpy(system.text2, d.capture.c_str(), sizeof system.text2 - 1);
     // Records wider than their destination carry a marker in the tail, which the driver must not take.
     WriteFirstRecord(settings, kSystemBlock, &system, sizeof system, 0x5A);
     WriteFirstRecord(settings, kOutputNameBlock, d.output_name.c_str(), d.output_name.size() + 1, 'X');

@@ -21,6 +21,9 @@ namespace Vek::tools
 //   system.update_interval S    seconds between updates
 //   system.latency S            seconds subtracted from the time stamp
 //   system.source_filter 0|1    1: datagrams from other senders than system.address are refused
+//   system.group GROUP [INTERFACE]
+//                               an IPv4 multicast group the driver joins, on the interface of that
+//                               local address (else the one the system chooses)
 //   system.time_mode N, system.time_kind N
 //   record_size.system N, record_size.output N, record_size.decoder N
 //                               the record size the controller chooses for blocks 2, 3 and 9
@@ -46,6 +49,11 @@ struct SettingsDescription
     float update_interval = 0.0f;
     float latency = 0.0f;
     bool source_filter = false;
+    // "GROUP" or "GROUP INTERFACE".
+    std::string group;
+    // The capture the driver writes what it receives into (no key: the controller's --record); empty for
+    // none.
+    std::string capture;
     int32_t time_mode = 0;
     int32_t time_kind = 0;
     uint32_t system_record_size = 776;

@@ -379,6 +379,9 @@ std::string DescriptionText(std::string_view keyword, ReplayDecoder& decoder,
             "\nsystem.port 5602\n"
             "# The sender to accept, checked only with system.source_filter 1 (0.0.0.0: any sender).\n"
             "system.address 0.0.0.0\nsystem.source_filter 0\n";
+    text += "# A sensor that sends to a multicast group: the group the driver joins, and the local address\n"
+            "# of the interface to join it on (else the system chooses one).\n"
+            "# system.group 239.192.0.1 192.168.1.10\n";
     int id = 101;
     int described = 0;
     for (const ReplayObservation& observation : given)

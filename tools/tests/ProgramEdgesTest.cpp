@@ -416,7 +416,7 @@ TEST_F(ProgramEdgesTest, CtrlCMidRunEndsEveryProgramAsItsTableSays)
           (work / "live.cap").string()},
          false,
          "Ctrl-C ends it",
-         0},
+         3},
     };
     for (const Row& row : rows)
     {
@@ -513,7 +513,7 @@ TEST_F(ProgramEdgesTest, TheRecorderKeepsAnExistingCapture)
     ExpectRefused("without --force", {VEK_RECORD_PROGRAM, "--seconds", "0.2", port, full}, 1,
                   {full + " exists", "--force"});
     const Ended forced = Launch(work, {VEK_RECORD_PROGRAM, "--force", "--seconds", "0.2", port, full});
-    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.status, 3) << forced.err;
     EXPECT_NE(forced.err.find("no datagram arrived: " + full + " was not written"), std::string::npos)
         << forced.err;
     EXPECT_EQ(fs::file_size(full), 7u);
