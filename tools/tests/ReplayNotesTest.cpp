@@ -40,7 +40,9 @@ TEST(ReplayNotes, TheSummarySaysWhyARecordingGaveNothing)
         SCOPED_TRACE(row.keyword);
         const Vek::TestSupport::ProgramRun run = Vek::TestSupport::run_program_streams(
             {VEK_REPLAY_PROGRAM, "--stream", "1024", "--updated-only", row.keyword, row.recording});
-        EXPECT_EQ(run.status, 0) << run.err;
+        // A recording of which nothing decodes ends the replay with 3, the notes saying why.
+        const bool nothing = run.err.find(" 0 messages,") != std::string::npos;
+        EXPECT_EQ(run.status, nothing ? 3 : 0) << run.err;
         EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
     }
 }

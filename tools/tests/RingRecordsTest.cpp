@@ -89,10 +89,12 @@ uint64_t ReplayedMessages(const Replayed& replayed, const std::string& capture)
     arguments.insert(arguments.end(), replayed.describeWords.begin(), replayed.describeWords.end());
     arguments.insert(arguments.end(), {replayed.keyword, capture});
     const ProgramRun run = run_program_streams(arguments);
-    EXPECT_EQ(run.status, 0) << run.err;
     std::smatch messages;
     EXPECT_TRUE(std::regex_search(run.err, messages, std::regex(" ([0-9]+) messages,"))) << run.err;
-    return messages.empty() ? 0 : std::stoull(messages[1]);
+    const uint64_t decoded = messages.empty() ? 0 : std::stoull(messages[1]);
+    // A capture of which nothing decodes ends the replay with 3.
+    EXPECT_EQ(run.status, decoded == 0 ? 3 : 0) << run.err;
+    return decoded;
 }
 
 // The keyword's sample message, when it has one.

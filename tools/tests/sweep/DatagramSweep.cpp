@@ -46,7 +46,8 @@ std::string SummaryLines(const std::string& err)
     std::string lines;
     std::istringstream in(err);
     for (std::string line; std::getline(in, line);)
-        if (line.starts_with("vek_replay: "))
+        // The reason a replay that decoded nothing gives is the replay's own: the driver's counts hold none.
+        if (line.starts_with("vek_replay: ") && !line.starts_with("vek_replay: nothing was decoded"))
             lines += line + "\n";
     return lines;
 }
@@ -256,7 +257,8 @@ SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
     }
     const Vek::TestSupport::ProgramRun replayed =
         Vek::TestSupport::run_program_streams(ReplayArguments(keyword, result.capture));
-    if (replayed.status != 0)
+    // A replay that decodes nothing ends with 3, as a stream of only refused shapes should.
+    if (replayed.status != (stream.messages.empty() ? 3 : 0))
         failures.push_back("vek_replay ended with " + std::to_string(replayed.status) + ": " + replayed.err);
 
     const DriverRun run = RunDriver({keyword.keyword, keyword.switches, alone.description, keyword.polled},
