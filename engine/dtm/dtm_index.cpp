@@ -120,6 +120,7 @@ void dtm_index::build()
     m_cells.clear();
     // An empty cell lists nothing at place 0.
     m_lists.assign(1, 0);
+    m_built = 0;
     m_reach = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
 
     std::array<double, 4> bounds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
@@ -191,7 +192,15 @@ void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles, int 
     // A crowded cell's triangles wait for its grid; the others go to their lists.
     std::vector<std::vector<uint32_t>> crowds;
     std::vector<std::size_t> crowded;
-    m_lists.reserve(m_lists.size() + listed + cells);
+    // Grown by half again at least: a survey beside a point far off makes a grid for each of its many
+    // crowded cells, and lists grown to the size each asks would be copied whole for each of them.
+    const std::size_t needed = m_lists.size() + listed + cells;
+    if (needed > m_lists.capacity())
+    {
+        m_built += m_lists.size();
+        m_lists.reserve(std::max(needed, m_lists.capacity() + m_lists.capacity() / 2));
+    }
+    m_built += listed;
     for (std::size_t c = 0; c < cells; ++c)
     {
         uint32_t& cell = m_cells[at.first + c];

@@ -43,6 +43,9 @@ public:
     // The triangles the heights have tested and the points follow() compared with the store since the
     // build: what a query costs, which stays the same however many points lie elsewhere.
     uint64_t examined() const { return m_examined.value(); }
+    // The triangles the last build listed and the entries it moved as its lists grew: what the build
+    // cost, which grows with the triangles only.
+    std::size_t built() const { return m_built; }
 
 private:
     // Cells of step by step from (x0, y0); a position beyond the grid is in the cell at its edge.
@@ -88,6 +91,7 @@ private:
     std::vector<grid> m_grids;       // the first over all the triangles
     huge_vector<uint32_t> m_cells;
     huge_vector<uint32_t> m_lists;
+    std::size_t m_built = 0;
     examined_count m_examined;
 };
 } // namespace Vek::engine

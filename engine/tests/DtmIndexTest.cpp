@@ -350,4 +350,44 @@ TEST(DtmIndex, EveryPositionATriangleAcceptsLiesWithinItsReach)
         EXPECT_GT(accepted_outside, 0);
     }
 }
+
+TEST(DtmIndex, ABuildCostsAsMuchATriangleAtAnySizeAndBesideABlunder)
+{
+    const auto listed = [](int points, bool blunder)
+    {
+        std::mt19937_64 random(29);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        store data;
+        for (int i = 0; i < points; ++i)
+        {
+            record r;
+            r.type = record_type::point;
+            r.x = 650000.0 + 100000.0 * unit(random);
+            r.y = 5780000.0 + 100000.0 * unit(random);
+            r.z = -20.0 + 5.0 * unit(random);
+            data.add(r, object_limits{});
+        }
+        if (blunder)
+        {
+            record r;
+            r.type = record_type::point;
+            r.x = 4.5;
+            r.y = 52.0;
+            r.z = -20.0;
+            data.add(r, object_limits{});
+        }
+        const dtm surface = Vek::engine::link_layer(data, 0, link_settings{});
+        const dtm_index index(data, surface);
+        return static_cast<double>(index.built()) / static_cast<double>(surface.triangles.size());
+    };
+    // Lists grown by half again move some entries more than once: a blunder makes more grids, so more
+    // growths, but each costs the same at any size.
+    for (const bool blunder : {false, true})
+    {
+        SCOPED_TRACE(blunder ? "points and a blunder" : "points");
+        const double small = listed(10000, blunder);
+        EXPECT_LE(listed(100000, blunder), 2.0 * small);
+        EXPECT_LE(small, 5.0 * listed(10000, false));
+    }
+}
 } // namespace
