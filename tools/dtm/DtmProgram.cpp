@@ -206,17 +206,17 @@ bool AnswerHeights(CTMProjectFile& project, int start, int input, int output, in
     std::string reason;
     while (io.NextLine(line))
     {
-        if (dtm::SplitFields(line).empty())
+        const std::vector<std::string_view> fields = dtm::SplitFields(line);
+        if (fields.empty())
             continue;
         double x = 0, y = 0;
-        if (!dtm::ReadPosition(line, x, y, reason))
+        if (!dtm::ReadPosition(fields, x, y, reason))
         {
             io.Write(line);
             io.Write(": " + reason + "\n");
             all = false;
             continue;
         }
-        const std::vector<std::string_view> fields = dtm::SplitFields(line);
         io.Write(fields[0]);
         io.Write(" ");
         io.Write(fields[1]);

@@ -73,9 +73,8 @@ Soundings ReadSoundings(std::string_view text)
     return soundings;
 }
 
-bool ReadPosition(std::string_view line, double& x, double& y, std::string& reason)
+bool ReadPosition(const std::vector<std::string_view>& fields, double& x, double& y, std::string& reason)
 {
-    const std::vector<std::string_view> fields = SplitFields(line);
     if (fields.size() < 2)
     {
         reason = "no position: a line holds x y";

@@ -25,9 +25,9 @@ struct Soundings
 // are passed over, a CR before the LF is taken off.
 Soundings ReadSoundings(std::string_view text);
 
-// The first two fields of a position line as x and y ("x y", anything after them ignored, as a sounding
-// line's depth); false with the reason when the line holds no position.
-bool ReadPosition(std::string_view line, double& x, double& y, std::string& reason);
+// The first two fields of a position line (SplitFields) as x and y, anything after them ignored, as a
+// sounding line's depth; false with the reason when the line holds no position.
+bool ReadPosition(const std::vector<std::string_view>& fields, double& x, double& y, std::string& reason);
 
 // The fields of a line, parted by blanks, tabs or commas.
 std::vector<std::string_view> SplitFields(std::string_view line);
