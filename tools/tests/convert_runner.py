@@ -13,6 +13,10 @@ import threading
 # Pairs run both through the program and as jobs, whose answers must be the same.
 PROGRAM_CHECKS = 12
 
+# The sweeps share pyproj's global context, which is not thread safe: a worker that asks PROJ holds this lock.
+# Without it two workers' transformers once gave a point back unchanged as PROJ's answer.
+proj_lock = threading.Lock()
+
 
 def points_text(points):
     return "".join(f"{x!r} {y!r}\n" for x, y in points)

@@ -36,7 +36,7 @@ except ImportError:
     print("pyproj is not installed: scripts/install-deps installs python3-pyproj")
     sys.exit(77)
 
-from convert_runner import Runner, named
+from convert_runner import Runner, named, proj_lock
 from grid_scratch import dataset, environment, scratch
 
 pyproj.set_use_global_context(True)
@@ -141,18 +141,19 @@ class System:
 
 def proj(source, target, point):
     """PROJ's answer at the point and whether it is its ballpark; (None, False) where it has none."""
-    try:
-        transformer = pyproj.Transformer.from_crs(source.crs, target.crs, always_xy=True)
-    except pyproj.exceptions.ProjError:
-        return None, False
-    xs, ys = transformer.transform([point[0]], [point[1]], errcheck=False)
-    if not (math.isfinite(xs[0]) and math.isfinite(ys[0])):
-        return None, False
-    try:
-        description = transformer.get_last_used_operation().description
-    except pyproj.exceptions.ProjError:
-        # A transformer of one operation records none as used: it is its own.
-        description = transformer.description
+    with proj_lock:
+        try:
+            transformer = pyproj.Transformer.from_crs(source.crs, target.crs, always_xy=True)
+        except pyproj.exceptions.ProjError:
+            return None, False
+        xs, ys = transformer.transform([point[0]], [point[1]], errcheck=False)
+        if not (math.isfinite(xs[0]) and math.isfinite(ys[0])):
+            return None, False
+        try:
+            description = transformer.get_last_used_operation().description
+        except pyproj.exceptions.ProjError:
+            # A transformer of one operation records none as used: it is its own.
+            description = transformer.description
     return (xs[0], ys[0]), "Ballpark" in description
 
 

@@ -37,7 +37,7 @@ except ImportError:
     print("pyproj is not installed: scripts/install-deps installs python3-pyproj")
     sys.exit(77)
 
-from convert_runner import Runner, classify_direction
+from convert_runner import Runner, classify_direction, proj_lock
 from proj_listed import LISTED
 from grid_scratch import dataset, environment, scratch
 
@@ -109,34 +109,36 @@ class Member:
 
 def proj(source, target, points):
     """PROJ's answers, None for a point it does not convert; None in all where it has no transformation."""
-    try:
-        transformer = pyproj.Transformer.from_crs(source.crs, target.crs, always_xy=True)
-    except pyproj.exceptions.ProjError:
-        return None
-    xs, ys = transformer.transform([p[0] for p in points], [p[1] for p in points], errcheck=False)
-    answers = [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
-    if all(answer is None for answer in answers):
-        # The transformer may be one PROJ cannot run: a deformation model of its own whose file is not
-        # installed (NZGD2000 to ITRF96), or a route through a time-dependent transformation (NAD83(CSRS)v3 to
-        # ITRF96 through ITRF97). Then no candidate of the pair answers a point, or pyproj cannot even set
-        # them up (ProjError, or IndexError from some versions).
+    with proj_lock:
         try:
-            group = TransformerGroup(source.crs, target.crs, always_xy=True)
-        except (pyproj.exceptions.ProjError, IndexError):
+            transformer = pyproj.Transformer.from_crs(source.crs, target.crs, always_xy=True)
+        except pyproj.exceptions.ProjError:
             return None
-        xs = [p[0] for p in points]
-        ys = [p[1] for p in points]
-        if not any(math.isfinite(x) and math.isfinite(y) for candidate in group.transformers
-                   for x, y in zip(*candidate.transform(xs, ys, errcheck=False))):
-            return None
-    return answers
+        xs, ys = transformer.transform([p[0] for p in points], [p[1] for p in points], errcheck=False)
+        answers = [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
+        if all(answer is None for answer in answers):
+            # The transformer may be one PROJ cannot run: a deformation model of its own whose file is not
+            # installed (NZGD2000 to ITRF96), or a route through a time-dependent transformation (NAD83(CSRS)v3 to
+            # ITRF96 through ITRF97). Then no candidate of the pair answers a point, or pyproj cannot even set
+            # them up (ProjError, or IndexError from some versions).
+            try:
+                group = TransformerGroup(source.crs, target.crs, always_xy=True)
+            except (pyproj.exceptions.ProjError, IndexError):
+                return None
+            xs = [p[0] for p in points]
+            ys = [p[1] for p in points]
+            if not any(math.isfinite(x) and math.isfinite(y) for candidate in group.transformers
+                       for x, y in zip(*candidate.transform(xs, ys, errcheck=False))):
+                return None
+        return answers
 
 
 def exempt_projection(runner, source, target, start):
     """PROJ's answers with the projection of a system where PROJ is the one that is wrong (LISTED) run by the
     tool itself, without the dataset: the datum step is PROJ's and held to it as any other."""
     def base(member):
-        return Member("geographic", member.crs.geodetic_crs.to_epsg())
+        with proj_lock:
+            return Member("geographic", member.crs.geodetic_crs.to_epsg())
 
     def own_projection(a, b, points):
         answers, _, _ = runner.answers(["@" + a.path, "@" + b.path], points)
