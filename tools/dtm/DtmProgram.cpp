@@ -64,6 +64,7 @@ struct Options
     std::string drawing;
     bool heights = false;
     double interval = 0.0;
+    std::string intervalText;
     bool profile = false;
     double section[4] = {};
 };
@@ -104,6 +105,7 @@ std::string ParseOptions(int argc, const char* const* argv, Options& options)
                 return "--contours needs an INTERVAL";
             if (!Vek::cli::ParseNumber(text, options.interval) || options.interval <= 0)
                 return "--contours " + std::string(text) + ": the interval is a positive number";
+            options.intervalText = text;
         }
         else if (argument == "--profile")
         {
@@ -266,8 +268,9 @@ int Run(const Options& options, int input, int output)
             " more lines refused");
     if (!soundings.refused.empty())
     {
-        Say(options.soundings + ": " + std::to_string(soundings.refused.size()) +
-            " lines are no soundings: nothing written");
+        const size_t refused = soundings.refused.size();
+        Say(options.soundings + ": " + std::to_string(refused) +
+            (refused == 1 ? " line is no sounding" : " lines are no soundings") + ": nothing written");
         return 1;
     }
     if (soundings.x.size() < 3)
@@ -317,7 +320,11 @@ int Run(const Options& options, int input, int output)
         if (!project.GenerateContours(layer, angle, distance, options.interval, 0.0) ||
             project.CheckDtm(layer, &start) == FALSE)
         {
-            Say("the contours cannot be drawn (status " + std::to_string(project.m_nStatus) + ")");
+            Say(project.m_nStatus == TM_ERR_LIMIT
+                    ? "--contours " + options.intervalText +
+                          ": more levels between the lowest and the highest sounding than the engine draws: no "
+                          "contours; give a larger interval"
+                    : "the contours cannot be drawn (engine status " + std::to_string(project.m_nStatus) + ")");
             status = 1;
         }
     }

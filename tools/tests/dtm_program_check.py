@@ -191,6 +191,15 @@ for label, content in [("two soundings", "1 2 3\n4 5 6\n"), ("soundings on one l
     check(f"{label}: exit 1 with a reason", result.returncode == 1 and result.stderr.count("\n") == 1, result.stderr)
     check(f"{label}: no project", not os.path.exists(path("few.pro")))
 
+result = run([path("one bad.xyz", "1 2 3\n4 5 6\n7 8 x\n"), path("x.pro")])
+check("one bad line: said in the singular", "1 line is no sounding: nothing written" in result.stderr, result.stderr)
+
+# More levels than the engine draws: refused by name, the project written without contours.
+result = run(["--contours", "1e-9", soundings, path("fine.pro")])
+check("an interval too fine: exit 1 naming it", result.returncode == 1 and result.stderr.startswith(
+    "vek_dtm: --contours 1e-9: more levels") and result.stderr.count("\n") == 1, result.stderr)
+check("an interval too fine: the project written", os.path.exists(path("fine.pro")))
+
 os.mkdir(path("a folder"))
 refused = [
     ("no operands", [], "needs SOUNDINGS and PROJECT"),
