@@ -320,11 +320,12 @@ int Run(const Options& options, int input, int output)
         if (!project.GenerateContours(layer, angle, distance, options.interval, 0.0) ||
             project.CheckDtm(layer, &start) == FALSE)
         {
-            Say(project.m_nStatus == TM_ERR_LIMIT
-                    ? "--contours " + options.intervalText +
-                          ": more levels between the lowest and the highest sounding than the engine draws: no "
-                          "contours; give a larger interval"
-                    : "the contours cannot be drawn (engine status " + std::to_string(project.m_nStatus) + ")");
+            Say(project.m_nStatus == TM_ERR_LIMIT ? "--contours " + options.intervalText +
+                                                        ": more levels between the lowest and the highest "
+                                                        "sounding than the engine draws: no "
+                                                        "contours; give a larger interval"
+                                                  : "the contours cannot be drawn (engine status " +
+                                                        std::to_string(project.m_nStatus) + ")");
             status = 1;
         }
     }
