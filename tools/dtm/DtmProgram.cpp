@@ -308,9 +308,17 @@ int Run(const Options& options, int input, int output)
         TM_CheckDtm(project.m_hContext, layer, &points, &start, &triangles, &linked) != TM_OK ||
         triangles == 0)
     {
-        Say(options.soundings + ": the soundings make no triangle (all on one line?): no DTM");
+        Say(options.soundings +
+            ": the soundings make no triangle (all on one line, at one position, or beyond "
+            "the engine's range): no DTM");
         return 1;
     }
+    // The engine keeps one sounding a position and leaves out blunders far beyond the others: the user is
+    // told.
+    if (points < count)
+        Say(options.soundings + ": " + std::to_string(count - points) + " of " + std::to_string(count) +
+            " soundings are left out of the DTM: a second sounding at one position, or one far beyond the "
+            "others");
 
     int status = 0;
     if (options.interval > 0)

@@ -39,6 +39,10 @@ Soundings ReadSoundings(std::string_view text)
 {
     Soundings soundings;
     size_t number = 0;
+    // Files written on Windows often open with a byte order mark, which is no part of the first sounding.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     for (size_t start = 0; start < text.size();)
     {
         size_t end = text.find('\n', start);

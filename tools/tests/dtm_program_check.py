@@ -186,7 +186,9 @@ result = run([soundings, kept])
 check("an existing project: exit 1", result.returncode == 1 and "exists" in result.stderr, result.stderr)
 check("an existing project: untouched", open(kept, encoding="utf-8").read() == "the user's project\n")
 
-for label, content in [("two soundings", "1 2 3\n4 5 6\n"), ("soundings on one line", "0 0 1\n1 1 2\n2 2 3\n3 3 4\n")]:
+for label, content in [("two soundings", "1 2 3\n4 5 6\n"), ("soundings on one line", "0 0 1\n1 1 2\n2 2 3\n3 3 4\n"),
+                       ("soundings beyond the engine's range", "1e15 1e15 1\n1e15 1.00000000001e15 2\n"
+                                                               "1.00000000001e15 1e15 3\n")]:
     result = run([path("few.xyz", content), path("few.pro")])
     check(f"{label}: exit 1 with a reason", result.returncode == 1 and result.stderr.count("\n") == 1, result.stderr)
     check(f"{label}: no project", not os.path.exists(path("few.pro")))
@@ -199,6 +201,18 @@ result = run(["--contours", "1e-9", soundings, path("fine.pro")])
 check("an interval too fine: exit 1 naming it", result.returncode == 1 and result.stderr.startswith(
     "vek_dtm: --contours 1e-9: more levels") and result.stderr.count("\n") == 1, result.stderr)
 check("an interval too fine: the project written", os.path.exists(path("fine.pro")))
+
+result = run(["--heights", path("windows.xyz", "\ufeff0 0 1\r\n10 0 2\r\n0 10 3\r\n10 10 4\r\n"),
+              path("windows.pro")], "5 5\n")
+check("a byte order mark and CR LF: read", result.returncode == 0 and result.stdout == "5 5 2.5000\n",
+      f"{result.returncode} {result.stdout!r} {result.stderr}")
+
+# A sounding given twice at one position and a blunder far off: the DTM is made of the others, and said so.
+result = run(["--heights", path("blunder.xyz", "0 0 1\n10 0 2\n0 10 3\n10 10 4\n10 10 9\n1e12 1e12 5\n"),
+              path("blunder.pro")], "5 5\n")
+check("left-out soundings: the DTM made of the others", result.returncode == 0 and result.stdout == "5 5 2.5000\n",
+      f"{result.returncode} {result.stdout!r}")
+check("left-out soundings: counted", "2 of 6 soundings are left out of the DTM" in result.stderr, result.stderr)
 
 os.mkdir(path("a folder"))
 refused = [
