@@ -11,10 +11,14 @@ namespace
 // Cells per triangle: a cell of two triangles' area lists some eight, of which a height tests half.
 constexpr double kCellsPerTriangle = 0.5;
 constexpr std::size_t kMostCells = std::size_t{1} << 23;
-// A cell that lists more triangles than this holds a grid of its own, down to this many grids deep: past
-// that the triangles meet at one place (a fan of slivers around a point far off), which no grid parts.
+// A cell that lists more triangles than this holds a grid of its own, down to this many grids deep, when it
+// also holds a point for every so many of its triangles. The slivers that meet at a point far off crowd
+// cells they only pass through, and stay together in every finer cell they cross: a grid for each of those
+// again would multiply the grids at every depth. So no depth is handed more triangles than so many times
+// the points, and a height among the slivers reads them all.
 constexpr uint32_t kCrowded = 32;
 constexpr int kDeepest = 8;
+constexpr uint32_t kTrianglesPerPoint = 8;
 // Triangles read with every query before the grids are made again: a few microseconds a query, while
 // making them again takes a walk over every triangle.
 constexpr std::size_t kMostMoved = 1024;
@@ -125,14 +129,23 @@ void dtm_index::build()
 
     std::array<double, 4> bounds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     std::vector<uint32_t> live;
+    std::vector<uint32_t> points;
+    std::vector<bool> cornered(m_points.size(), false);
     for (std::size_t t = 0; t < m_surface.triangles.size(); ++t)
-        if (const auto c = corners(t))
+        if (corners(t))
         {
             live.push_back(static_cast<uint32_t>(t));
-            for (const dtm_corner& r : *c)
-                bounds = {std::min(bounds[0], r.x), std::min(bounds[1], r.y), std::max(bounds[2], r.x),
-                          std::max(bounds[3], r.y)};
+            for (const uint32_t v : m_surface.adjacency.corners(t))
+                if (!cornered[v])
+                {
+                    cornered[v] = true;
+                    points.push_back(v);
+                    const dtm_corner& r = m_points[v].at;
+                    bounds = {std::min(bounds[0], r.x), std::min(bounds[1], r.y), std::max(bounds[2], r.x),
+                              std::max(bounds[3], r.y)};
+                }
         }
+    cornered = {};
     if (live.empty() || !(bounds[2] - bounds[0] > 0.0 && bounds[3] - bounds[1] > 0.0))
         return;
     // No triangle accepts a position farther out than twice its largest corner coordinate (its tolerance is
@@ -144,7 +157,7 @@ void dtm_index::build()
     m_grids.push_back(grid_over(
         {bounds[0] - margin, bounds[1] - margin, bounds[2] + margin, bounds[3] + margin}, live.size()));
     m_cells.assign(static_cast<std::size_t>(m_grids[0].columns) * m_grids[0].rows, 0);
-    fill(0, live, 0);
+    fill(0, live, points, 0);
 }
 
 dtm_index::grid dtm_index::grid_over(const std::array<double, 4>& bounds, std::size_t triangles) const
@@ -162,10 +175,19 @@ dtm_index::grid dtm_index::grid_over(const std::array<double, 4>& bounds, std::s
     return g;
 }
 
-void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles, int depth)
+void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles,
+                     const std::vector<uint32_t>& points, int depth)
 {
     const grid at = m_grids[g];
     const std::size_t cells = static_cast<std::size_t>(at.columns) * at.rows;
+    const auto cell_of = [&](uint32_t v)
+    {
+        const dtm_corner& p = m_points[v].at;
+        return static_cast<std::size_t>(at.row(p.y)) * at.columns + at.column(p.x);
+    };
+    std::vector<uint32_t> held(cells, 0);
+    for (const uint32_t v : points)
+        ++held[cell_of(v)];
     const auto region_of = [&](uint32_t t)
     {
         const auto c = corners(t);
@@ -206,7 +228,7 @@ void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles, int 
         uint32_t& cell = m_cells[at.first + c];
         if (count[c] == 0)
             cell = 0;
-        else if (count[c] > kCrowded && depth < kDeepest)
+        else if (count[c] > kCrowded && depth < kDeepest && held[c] * kTrianglesPerPoint >= count[c])
         {
             cell = kFiner | static_cast<uint32_t>(crowds.size());
             crowds.emplace_back().reserve(count[c]);
@@ -230,30 +252,37 @@ void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles, int 
                       else
                           m_lists[cell + 1 + m_lists[cell]++] = t;
                   });
+    held = {};
+    std::vector<std::vector<uint32_t>> crowd_points(crowds.size());
+    for (const uint32_t v : points)
+        if (const uint32_t cell = m_cells[at.first + cell_of(v)]; cell & kFiner)
+            crowd_points[cell & ~kFiner].push_back(v);
     for (std::size_t k = 0; k < crowds.size(); ++k)
     {
-        // Over the corners within the cell, not the whole cell: the cell of a survey beside a point far off
+        // Over the points within the cell, not the whole cell: the cell of a survey beside a point far off
         // is mostly empty. The slivers that only cross it are listed on the finer grid's edge, as positions
         // beyond it are looked up there.
         const std::size_t c = crowded[k];
-        const double west = at.x0 + static_cast<double>(c % at.columns) * at.step;
-        const double south = at.y0 + static_cast<double>(c / at.columns) * at.step;
-        const double east = west + at.step, north = south + at.step;
         std::array<double, 4> bounds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-        for (const uint32_t t : crowds[k])
-            if (const auto corner = corners(t))
-                for (const dtm_corner& r : *corner)
-                    if (r.x >= west && r.x <= east && r.y >= south && r.y <= north)
-                        bounds = {std::min(bounds[0], r.x), std::min(bounds[1], r.y),
-                                  std::max(bounds[2], r.x), std::max(bounds[3], r.y)};
+        for (const uint32_t v : crowd_points[k])
+        {
+            const dtm_corner& r = m_points[v].at;
+            bounds = {std::min(bounds[0], r.x), std::min(bounds[1], r.y), std::max(bounds[2], r.x),
+                      std::max(bounds[3], r.y)};
+        }
         if (!(bounds[2] > bounds[0] && bounds[3] > bounds[1]))
-            bounds = {west, south, east, north};
+        {
+            const double west = at.x0 + static_cast<double>(c % at.columns) * at.step;
+            const double south = at.y0 + static_cast<double>(c / at.columns) * at.step;
+            bounds = {west, south, west + at.step, south + at.step};
+        }
         m_cells[at.first + c] = kFiner | static_cast<uint32_t>(m_grids.size());
         m_grids.push_back(grid_over(bounds, crowds[k].size()));
         m_cells.resize(
             m_cells.size() + static_cast<std::size_t>(m_grids.back().columns) * m_grids.back().rows, 0);
-        fill(m_grids.size() - 1, crowds[k], depth + 1);
+        fill(m_grids.size() - 1, crowds[k], crowd_points[k], depth + 1);
         crowds[k] = {};
+        crowd_points[k] = {};
     }
 }
 

@@ -17,10 +17,10 @@ namespace Vek::engine
 {
 // Each cell lists, in ascending order, every triangle whose region of accepted positions (the triangle
 // with the tolerance of height_at around it) meets the cell, so that a height read here is the one
-// height_at finds, in the same triangle; a cell that would list many holds a grid of its own instead, so a
-// survey with one point far from the others still reads a few triangles a height. The triangles around a
-// point that moved after they were placed are read with every query instead, until so many moved that the
-// grids are made again.
+// height_at finds, in the same triangle; a cell that would list many around points of its own holds a grid
+// of its own instead, so a survey with one point far from the others still reads a few triangles a height.
+// The triangles around a point that moved after they were placed are read with every query instead, until
+// so many moved that the grids are made again.
 class dtm_index
 {
 public:
@@ -64,8 +64,10 @@ private:
     void build();
     // A grid of square cells over the bounds for that many triangles, its cells to follow the others.
     grid grid_over(const std::array<double, 4>& bounds, std::size_t triangles) const;
-    // Makes grid g's cells from the triangles that meet it, ascending, and the grids of its crowded cells.
-    void fill(std::size_t g, const std::vector<uint32_t>& triangles, int depth);
+    // Makes grid g's cells from the triangles that meet it, ascending, and the grids of its crowded cells;
+    // points are the DTM's points v within it.
+    void fill(std::size_t g, const std::vector<uint32_t>& triangles, const std::vector<uint32_t>& points,
+              int depth);
     // Calls visit(cell) for each cell of grid g that the region meets.
     template <class Visit> void cover(const grid& g, const corner_region& region, Visit visit) const;
     void along(const grid& g, double x1, double y1, double x2, double y2, std::vector<int32_t>& found) const;

@@ -36,6 +36,10 @@ struct IndexCase
     // One point more, typed in degrees among the map coordinates: the grid over all the triangles is
     // mostly empty, and slivers from the point reach over it to the others.
     bool blunder = false;
+    // Soundings more along the south edge, and the blunder this far south of the middle of the track: its
+    // slivers to each of them cross the cells on their way together.
+    int track = 0;
+    double track_blunder = 0.0;
 };
 
 void ExpectSameHeight(const std::optional<dtm_height>& walked, const std::optional<dtm_height>& indexed,
@@ -60,6 +64,9 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
          250, true, 120},
         {"a point typed in degrees among a crowd, some moved and deleted after the link", 500000.0, 6500000.0,
          2000.0, 250, true, 120, true},
+        {"a track along the edge and a northing a million metres short, some moved and deleted after the "
+         "link",
+         650000.0, 5780000.0, 100000.0, 150, true, 0, false, 40, 1.0e6},
     };
     for (const IndexCase& c : cases)
     {
@@ -79,12 +86,21 @@ TEST(DtmIndex, HeightsAreTheWalksHeightsInTheSameTriangle)
             r.z = -20.0 + 5.0 * unit(random);
             handles.push_back(data.add(r, object_limits{}));
         }
-        if (c.blunder)
+        for (int i = 0; i < c.track; ++i)
         {
             record r;
             r.type = record_type::point;
-            r.x = 4.5;
-            r.y = 52.0;
+            r.x = c.x0 + c.size * (i + 0.5) / c.track;
+            r.y = c.y0 - 1.0;
+            r.z = -20.0;
+            handles.push_back(data.add(r, object_limits{}));
+        }
+        if (c.blunder || c.track_blunder > 0.0)
+        {
+            record r;
+            r.type = record_type::point;
+            r.x = c.blunder ? 4.5 : c.x0 + c.size / 2.0;
+            r.y = c.blunder ? 52.0 : c.y0 - c.track_blunder;
             r.z = -20.0;
             data.add(r, object_limits{});
         }
@@ -351,43 +367,82 @@ TEST(DtmIndex, EveryPositionATriangleAcceptsLiesWithinItsReach)
     }
 }
 
+// Random soundings over a square 100 km wide at map coordinates, with a track of soundings along its south
+// edge and one blunder beside them when asked.
+struct WideSurvey
+{
+    int points;
+    int track = 0;
+    std::optional<std::pair<double, double>> blunder;
+};
+
+// What a build of the index cost a triangle, and what a height over the survey examined.
+std::pair<double, double> IndexCost(const WideSurvey& survey)
+{
+    constexpr double kSide = 100000.0;
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    store data;
+    const auto add = [&](double x, double y)
+    {
+        record r;
+        r.type = record_type::point;
+        r.x = x;
+        r.y = y;
+        r.z = -20.0 + 5.0 * unit(random);
+        data.add(r, object_limits{});
+    };
+    for (int i = 0; i < survey.points; ++i)
+    {
+        const double x = 650000.0 + kSide * unit(random);
+        add(x, 5780000.0 + kSide * unit(random));
+    }
+    for (int i = 0; i < survey.track; ++i)
+        add(650000.0 + kSide * (i + 0.5) / survey.track, 5780000.0 - 1.0);
+    if (survey.blunder)
+        add(survey.blunder->first, survey.blunder->second);
+    const dtm surface = Vek::engine::link_layer(data, 0, link_settings{});
+    const dtm_index index(data, surface);
+    constexpr int kHeights = 2000;
+    for (int i = 0; i < kHeights; ++i)
+    {
+        const double x = 650000.0 + kSide * unit(random);
+        index.height_at(x, 5780000.0 + kSide * unit(random));
+    }
+    return {static_cast<double>(index.built()) / static_cast<double>(surface.triangles.size()),
+            static_cast<double>(index.examined()) / kHeights};
+}
+
 TEST(DtmIndex, ABuildCostsAsMuchATriangleAtAnySizeAndBesideABlunder)
 {
-    const auto listed = [](int points, bool blunder)
-    {
-        std::mt19937_64 random(29);
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
-        store data;
-        for (int i = 0; i < points; ++i)
-        {
-            record r;
-            r.type = record_type::point;
-            r.x = 650000.0 + 100000.0 * unit(random);
-            r.y = 5780000.0 + 100000.0 * unit(random);
-            r.z = -20.0 + 5.0 * unit(random);
-            data.add(r, object_limits{});
-        }
-        if (blunder)
-        {
-            record r;
-            r.type = record_type::point;
-            r.x = 4.5;
-            r.y = 52.0;
-            r.z = -20.0;
-            data.add(r, object_limits{});
-        }
-        const dtm surface = Vek::engine::link_layer(data, 0, link_settings{});
-        const dtm_index index(data, surface);
-        return static_cast<double>(index.built()) / static_cast<double>(surface.triangles.size());
-    };
+    const std::pair<double, double> degrees{4.5, 52.0};
     // Lists grown by half again move some entries more than once: a blunder makes more grids, so more
     // growths, but each costs the same at any size.
-    for (const bool blunder : {false, true})
+    for (const auto& blunder : {std::optional<std::pair<double, double>>{}, std::optional{degrees}})
     {
         SCOPED_TRACE(blunder ? "points and a blunder" : "points");
-        const double small = listed(10000, blunder);
-        EXPECT_LE(listed(100000, blunder), 2.0 * small);
-        EXPECT_LE(small, 5.0 * listed(10000, false));
+        const double small = IndexCost({10000, 0, blunder}).first;
+        EXPECT_LE(IndexCost({100000, 0, blunder}).first, 2.0 * small);
+        EXPECT_LE(small, 5.0 * IndexCost({10000, 0, {}}).first);
+    }
+
+    // The slivers from the blunder to each sounding of the track meet at the blunder and stay together in
+    // every cell they cross on their way, however fine.
+    const struct
+    {
+        const char* label;
+        std::pair<double, double> blunder;
+    } beside_a_track[] = {
+        {"a northing a million metres short", {700000.0, 4780000.0}},
+        {"a northing three million metres short", {700000.0, 2780000.0}},
+    };
+    const auto [built, examined] = IndexCost({2000, 40, {}});
+    for (const auto& c : beside_a_track)
+    {
+        SCOPED_TRACE(c.label);
+        const auto [built_beside, examined_beside] = IndexCost({2000, 40, c.blunder});
+        EXPECT_LE(built_beside, 8.0 * built);
+        EXPECT_LE(examined_beside, 2.0 * examined);
     }
 }
 } // namespace
