@@ -290,26 +290,28 @@ void dtm_index::follow()
 {
     if (m_data.point_changes() == m_seen)
         return;
+    const uint64_t since = m_seen;
     m_seen = m_data.point_changes();
     const std::vector<int32_t>& numbers = m_surface.adjacency.numbers();
-    m_examined.add(numbers.size());
     const dtm_corner gone{kNoPlace, kNoPlace, 0.0};
     bool again = false;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
+    uint64_t compared = 0;
+    const auto compare = [&](std::size_t i)
     {
+        ++compared;
         dtm_corner& placed = m_points[m_surface.adjacency.point_of(i)].at;
         const record* linked = linked_point(m_data, m_surface, i);
         if (!linked)
         {
             // A triangle with a corner gone accepts nothing wherever it is listed.
             placed = gone;
-            continue;
+            return;
         }
         const record& r = *linked;
         if (r.x == placed.x && r.y == placed.y)
         {
             placed.z = r.z;
-            continue;
+            return;
         }
         // Its triangles are read with every query from here on, wherever they are listed.
         placed = {r.x, r.y, r.z};
@@ -317,7 +319,18 @@ void dtm_index::follow()
             for (const int32_t t : m_surface.adjacency.triangles_at(numbers[i]))
                 move(static_cast<std::size_t>(t));
         again = m_moved.size() > kMostMoved;
-    }
+    };
+    const auto compare_number = [&](int32_t number)
+    {
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
+        if (at != numbers.end() && *at == number)
+            compare(static_cast<std::size_t>(at - numbers.begin()));
+    };
+    // The points the store names as changed, when it still knows them; every point else.
+    if (!m_data.changes_since(since, compare_number))
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            compare(i);
+    m_examined.add(compared);
     if (again)
         build();
 }

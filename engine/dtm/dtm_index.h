@@ -26,8 +26,9 @@ class dtm_index
 public:
     dtm_index(const store& data, const dtm& surface);
 
-    // Catches up with the points moved, added and deleted since the last call or the build; does nothing
-    // while the store's point changes are the ones already seen.
+    // Catches up with the points moved, added and deleted since the last call or the build, reading only
+    // those the store names as changed while it knows them; does nothing while the store's point changes
+    // are the ones already seen.
     void follow();
 
     std::optional<dtm_height> height_at(double x, double y) const;

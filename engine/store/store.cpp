@@ -16,7 +16,7 @@ store::store(project content)
 
 void store::assign(project content)
 {
-    ++m_point_changes;
+    m_every_point_changed = ++m_point_changes;
     m_project = std::move(content);
     index();
 }
@@ -119,8 +119,14 @@ record& store::writable(int32_t handle)
     require(is_live(handle), TM_ERR_RECORD);
     record& r = m_project.records[handle - 1];
     if (r.type == record_type::point)
-        ++m_point_changes;
+        touched(r.point_number);
     return r;
+}
+
+void store::touched(int32_t number)
+{
+    m_changed.resize(kKeptChanges);
+    m_changed[++m_point_changes % kKeptChanges] = number;
 }
 
 record& store::writable(int32_t handle, record_type type)
@@ -139,7 +145,6 @@ int32_t store::add(record r, const object_limits& limits)
     const int32_t handle = object_count() + 1;
     if (r.type == record_type::point)
     {
-        ++m_point_changes;
         require(point_count() < limits.points, TM_ERR_LIMIT);
         if (r.point_number <= 0)
             r.point_number = first_free_point();
@@ -147,6 +152,7 @@ int32_t store::add(record r, const object_limits& limits)
         require(r.point_number > 0, TM_ERR_LIMIT);
         require(m_points.emplace(r.point_number, handle), TM_ERR_ARGUMENT);
         take_number(r.point_number);
+        touched(r.point_number);
     }
     r.deleted = false;
     m_project.records.push_back(std::move(r));
@@ -163,7 +169,6 @@ void store::remove(int32_t handle)
     record& r = writable(handle);
     if (r.type == record_type::point)
     {
-        ++m_point_changes;
         m_points.erase(r.point_number);
         free_number(r.point_number);
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace Vek::engine
 {
@@ -25,10 +26,10 @@ public:
     // Reads go through the const accessors, which change nothing and count nothing; a write asks for a
     // writable record or the writable content by name.
     const project& content() const { return m_project; }
-    // Whole access may move any point: it counts as a point change.
+    // Whole access may move any point: it counts as a change of every point.
     project& writable_content()
     {
-        ++m_point_changes;
+        m_every_point_changed = ++m_point_changes;
         return m_project;
     }
     // Replaces the content and rebuilds the index; throws a failure for duplicate point numbers. Records
@@ -66,9 +67,26 @@ public:
     // writable content, an add or removal of a point; never by a read. What is built from the points'
     // positions (a DTM's index) is current while this count is what it was built at.
     uint64_t point_changes() const { return m_point_changes; }
+    // Calls visit(number) with the number of the point each change after the count since touched, and gives
+    // true; gives false and calls nothing when the store no longer knows them: a change that may have
+    // touched every point, or more changes than it keeps.
+    template <class Visit> bool changes_since(uint64_t since, Visit visit) const
+    {
+        if (since < m_every_point_changed || m_point_changes - since > kKeptChanges)
+            return false;
+        for (uint64_t change = since + 1; change <= m_point_changes; ++change)
+            visit(m_changed[change % kKeptChanges]);
+        return true;
+    }
 
 private:
+    // So many changes back a DTM's index reads only the points changed: a few kilobytes, more than the
+    // edits a user makes between two heights.
+    static constexpr uint64_t kKeptChanges = 4096;
+
     void index();
+    // Counts a change of the point with that number.
+    void touched(int32_t number);
     uint32_t next_serial();
     void take_number(int32_t number);
     void free_number(int32_t number);
@@ -80,6 +98,8 @@ private:
     std::map<int64_t, int64_t> m_free;
     int64_t m_top = 1; // one past the highest number in use
     uint64_t m_point_changes = 0;
-    uint32_t m_last_serial = 0; // kept through assign, so that no serial is given twice
+    uint64_t m_every_point_changed = 0; // the last change that may have touched every point
+    std::vector<int32_t> m_changed;     // the point each change touched, at its count modulo kKeptChanges
+    uint32_t m_last_serial = 0;         // kept through assign, so that no serial is given twice
 };
 } // namespace Vek::engine

@@ -1,6 +1,6 @@
 // What a height and a point's links examine of a DTM, as the engine counts it: as much at 300 thousand
 // soundings as at 10 thousand, also with one sounding typed in degrees among the map coordinates, and for a
-// height asked right after a point was read.
+// height asked right after a point was read or edited.
 #include "engine/api/context.h"
 #include "engine/api/tm.h"
 #include "engine/tests/EngineTestSupport.h"
@@ -22,6 +22,7 @@ struct Cost
     double height = 0.0;     // triangles and points examined a height
     double links = 0.0;      // links and slots examined for a point's links, asked one by one
     double after_read = 0.0; // examined by a height asked right after a point's position was read
+    double after_edit = 0.0; // examined by a height asked right after a point was moved a little
 };
 
 // Soundings at map coordinates, ten thousand to the hectare, and the blunder beside them when asked.
@@ -98,6 +99,19 @@ Cost Measure(int count, bool blunder)
         height();
     }
     cost.after_read = (examined(false) - before) / kReads;
+
+    // Each moved point's triangles are read with every height from then on: as many at any size.
+    constexpr int kEdits = 20;
+    before = examined(false);
+    for (int i = 0; i < kEdits; ++i)
+    {
+        const int point = 1 + static_cast<int>(unit(random) * count);
+        double px = 0.0, py = 0.0, pz = 0.0;
+        EXPECT_EQ(TM_GetPtXyz(context, point, &px, &py, &pz), TM_OK);
+        EXPECT_EQ(TM_PutPtXyz(context, point, px + 0.01, py, pz + 0.5), TM_OK);
+        height();
+    }
+    cost.after_edit = (examined(false) - before) / kEdits;
     EXPECT_EQ(TM_CloseProject(context), TM_OK);
     return cost;
 }
@@ -115,6 +129,7 @@ TEST(DtmCost, AHeightAndAPointsLinksExamineAsMuchAtAnySizeAndBesideABlunder)
             EXPECT_LE(cost.height, 2.0 * small.height);
             EXPECT_LE(cost.links, 2.0 * small.links);
             EXPECT_LE(cost.after_read, 2.0 * small.height);
+            EXPECT_LE(cost.after_edit, 2.0 * small.after_edit);
         }
 }
 } // namespace

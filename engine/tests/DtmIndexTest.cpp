@@ -203,6 +203,18 @@ TEST(DtmIndex, FollowsPointsMovedDeletedAndNumberedAgainAfterItWasMade)
              for (const int32_t h : s.handles)
                  s.data.writable(h).z += 1.0;
          }},
+        {"a point moved, then more heights changed than the store keeps the changes of", 700,
+         [](LinkedSurvey& s)
+         {
+             s.data.writable(s.handles[40]).x += 60.0;
+             for (int k = 0; k < 6; ++k)
+                 for (const int32_t h : s.handles)
+                     if (h != s.handles[40])
+                         s.data.writable(h).z += 1.0;
+         }},
+        {"a point moved through the whole content", 200,
+         [](LinkedSurvey& s)
+         { s.data.writable_content().records[static_cast<std::size_t>(s.handles[40] - 1)].x += 60.0; }},
         {"more points moved than are read with every query", 700,
          [](LinkedSurvey& s)
          {
