@@ -1,6 +1,5 @@
 #include "driver/CDrvVEKCounted.h"
 
-#include "core/files/PathTexts.h"
 #include "core/log/VLog.h"
 #include "core/system/InstallSlot.h"
 #include "core/system/SystemInformation.h"
@@ -83,13 +82,20 @@ CDrvVEKCounted::CDrvVEKCounted(const sDrvOptions& options)
     ReadRegistrySettings();
     if (m_Options.LogLevel >= 0)
         m_nLogLevel = m_Options.LogLevel;
-    // A packetized decoder's log opens at INIT under the system's name; until then errors still show.
-    const std::string path =
-        IsPacketized() ? std::string()
-                       : Vek::logging::LogFilesFolder(m_ProjectSettings) + std::string(programName) + ".log";
-    Vek::driver::ConfigureDriverLog(m_nLogLevel, path);
+    // The log is named at INIT after the output buffer; until then its lines are held and errors still show.
+    Vek::driver::StartDriverLog(m_nLogLevel);
     if (!IsPacketized())
         Vek::LogFilledSlots(programName.GetString());
+}
+
+void CDrvVEKCounted::OnSettingsRead()
+{
+    const std::string stem = Vek::driver::DriverLogStem(
+        GetProgramFileName(false).GetString(), GetOutputBufferName().GetString(), m_SysDef.parameter24);
+    m_LogPath = Vek::driver::ClaimLogFile(Vek::logging::LogFilesFolder(m_ProjectSettings) + stem + ".log");
+    // A packetized decoder's logger opens it, with its own level.
+    if (!IsPacketized() && !m_LogPath.empty())
+        Vek::driver::OpenDriverLog(m_nLogLevel, m_LogPath);
 }
 
 CDrvVEKCounted::~CDrvVEKCounted()
@@ -362,14 +368,12 @@ void CDrvVEKCounted::SetUpPacketizedDecoder()
 
     // The old decoder may log until it is gone, so the old logger outlives it.
     auto logger = std::make_unique<ValdoLogger>();
-    CString name = GetProgramFileName(false);
-    if (m_SysDef.name[0] != '\0')
-        name.Format("%s - %s", static_cast<const char*>(GetProgramFileName(false)), m_SysDef.name);
-    // The system's name comes from the settings: it names a file in the log folder and no other.
-    const std::string wanted(ToValidFileName(name, true, ' '));
-    const std::string claimed =
-        Vek::driver::ClaimLogFile(Vek::logging::LogFilesFolder(m_ProjectSettings) + wanted + ".log");
-    const std::string base = claimed.empty() ? wanted : std::filesystem::path(claimed).stem().string();
+    // The log this driver took at INIT; without one, a file of that name cannot be made either.
+    const std::string base =
+        m_LogPath.empty()
+            ? Vek::driver::DriverLogStem(GetProgramFileName(false).GetString(),
+                                         GetOutputBufferName().GetString(), m_SysDef.parameter24)
+            : std::filesystem::path(m_LogPath).stem().string();
     logger->OpenLogFile(base, m_pRegistry.get(), false, Vek::driver::DriverLogFlags());
     // A stored level of 0 quiets the information and warnings alone: errors still reach standard error.
     VLog::SetLevel(std::max(m_Options.LogLevel >= 0 ? m_Options.LogLevel : VLog::GetLevel(), 1));

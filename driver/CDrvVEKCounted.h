@@ -84,6 +84,8 @@ public:
     DWORD GetLongestWaitMs() const override;
 
     void ReadRegistrySettings();
+    // Takes the log named after the output buffer, so that drivers running at once each keep their own.
+    void OnSettingsRead() override;
     void SetUpPacketizedDecoder();
     void AssignQuantityTags();
     // Decodes the received datagram and hands each of its messages over to the output buffer.
@@ -165,6 +167,8 @@ private:
     std::unique_ptr<CBaseDecoder> m_pDecoder;
     std::unique_ptr<CountedDecoder> m_pCountedDecoder;
     std::unique_ptr<ValdoLogger> m_pLogger;
+    // The log this driver holds; empty until INIT, or when none could be made.
+    std::string m_LogPath;
     // Said once: a polled sensor without an address or port to send its requests to.
     bool m_bNoPeerLogged = false;
 

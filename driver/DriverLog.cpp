@@ -1,6 +1,8 @@
 #include "driver/DriverLog.h"
 
+#include "core/files/PathTexts.h"
 #include "core/log/VLog.h"
+#include "core/log/VLogHold.h"
 #include "core/log/VLogSignal.h"
 #include "core/system/StandardOptions.h"
 #include "core/system/SystemInformation.h"
@@ -33,16 +35,6 @@ std::map<std::string, int>& HeldLogs()
 {
     static auto* const held = new std::map<std::string, int>;
     return *held;
-}
-
-// The nth name of a log: path itself, then "<stem>.2.log", "<stem>.3.log", ...
-std::string NumberedLog(const std::filesystem::path& file, int number)
-{
-    if (number == 1)
-        return file.string();
-    return (file.parent_path() /
-            (file.stem().string() + "." + std::to_string(number) + file.extension().string()))
-        .string();
 }
 
 enum class Claim
@@ -102,6 +94,14 @@ Claim ClaimOne(const std::string& path, int& fd)
 }
 } // namespace
 
+std::string DriverLogStem(const std::string& program, const std::string& output, int port)
+{
+    // The name comes from the settings: it names a file in the log folder and no other.
+    return program + "." +
+           (output.empty() ? "port" + std::to_string(port)
+                           : std::string(ToValidFileName(output.c_str(), true, '_')));
+}
+
 std::string ClaimLogFile(const std::string& path)
 {
     const CString programName = GetProgramFileName(false);
@@ -123,19 +123,21 @@ std::string ClaimLogFile(const std::string& path)
         std::fprintf(stderr, "%s: the log file %s: %s\n", program, path.c_str(), why.c_str());
         return {};
     }
-    // Enough for every driver of a vessel at once; a log beyond them all would say the same.
-    constexpr int kMostLogs = 99;
-    for (int number = 1; number <= kMostLogs; ++number)
+    // Two drivers of one output buffer: the second's log says which process wrote it.
+    const std::string own = (file.parent_path() / (file.stem().string() + "." + std::to_string(::getpid()) +
+                                                   file.extension().string()))
+                                .string();
+    for (const std::string& candidate : {path, own})
     {
-        const std::string candidate = NumberedLog(file, number);
         int fd = -1;
         switch (ClaimOne(candidate, fd))
         {
         case Claim::Taken:
             HeldLogs()[candidate] = fd;
-            if (number > 1)
+            if (candidate != path)
                 std::fprintf(stderr,
-                             "%s: the log %s is held by another running driver: this one logs into %s\n",
+                             "%s: the log %s is held by another running driver of that output buffer: this "
+                             "one logs into %s\n",
                              program, path.c_str(), candidate.c_str());
             return candidate;
         case Claim::Held:
@@ -146,8 +148,6 @@ std::string ClaimLogFile(const std::string& path)
             return {};
         }
     }
-    std::fprintf(stderr, "%s: the log file %s and %d others are held by running drivers: no log is written\n",
-                 program, path.c_str(), kMostLogs - 1);
     return {};
 }
 
@@ -174,16 +174,19 @@ void EchoErrorsToStandardError()
 void SayEnd(const std::string& text)
 {
     std::fprintf(stderr, "%s: %s\n", GetProgramFileName(false).GetString(), text.c_str());
-    if (!HeldLogs().empty())
-        VLog::LogAlways(VLog::Warning, "%s", text.c_str());
+    VLog::LogAlways(VLog::Warning, "%s", text.c_str());
 }
 
-void ConfigureDriverLog(int level, const std::string& path)
+void StartDriverLog(int level)
 {
     EchoErrorsToStandardError();
-    const std::string claimed = path.empty() ? std::string() : ClaimLogFile(path);
+    VLog::Configure(std::max(level, 1), DriverLogFlags(), 2, nullptr, true, 3, true, true);
+    VLog::HoldLines(true);
+}
+
+void OpenDriverLog(int level, const std::string& path)
+{
     // Appended to: the file was just made empty.
-    VLog::Configure(std::max(level, 1), claimed.empty() ? VLog::OutputSignal : DriverLogFlags(), 2,
-                    claimed.empty() ? nullptr : claimed.c_str(), true, 3, true, true);
+    VLog::Configure(std::max(level, 1), DriverLogFlags(), 2, path.c_str(), true, 3, true, true);
 }
 } // namespace Vek::driver

@@ -1,6 +1,6 @@
 // The driver's log as its user meets it: Error and Fatal lines on standard error at every level, a file
-// that only its owner reads, held by its driver while it runs and keeping the previous run's log beside it,
-// never standard output.
+// named after its output buffer that only its owner reads, held by its driver while it runs and keeping the
+// previous run's log beside it, never standard output.
 #pragma once
 
 #include <string>
@@ -11,11 +11,14 @@ namespace Vek::driver
 // error; never the console, which is the controlling process's standard output.
 int DriverLogFlags();
 
+// The name of the log of a driver without folder and extension: the program's name and its output buffer's,
+// which no two running drivers share ("vek_sensor_driver.GNSS1"), or its port when it has no output buffer.
+std::string DriverLogStem(const std::string& program, const std::string& output, int port);
+
 // Takes the log at path for this process until it ends (a lock on the file), moving a log that no running
 // driver holds to path + ".1" (replacing the run before it) and creating path empty with mode 0600. A log
-// another running driver holds is left alone: the first of "<stem>.2.log", "<stem>.3.log", ... that no
-// running driver holds is taken instead, and said on standard error. The path taken; empty, with the reason
-// on standard error, when none can be created.
+// another running driver holds is left alone: "<stem>.<process id>.log" is taken instead, and said on
+// standard error. The path taken; empty, with the reason on standard error, when none can be created.
 std::string ClaimLogFile(const std::string& path);
 
 // Error and Fatal lines of the process log go to standard error as "<program>: error: <text>"; connected
@@ -24,9 +27,13 @@ std::string ClaimLogFile(const std::string& path);
 void EchoErrorsToStandardError();
 
 // One line of how the driver ends, whatever the level: on standard error as "<program>: <text>" and in the
-// log, when it claimed one (never into a default file, which may be another driver's).
+// log (never into a default file, which may be another driver's).
 void SayEnd(const std::string& text);
 
-// The process log at level (at least 1, so that errors are never silent) into the log claimed at path.
-void ConfigureDriverLog(int level, const std::string& path);
+// The process log at level (at least 1, so that errors are never silent), its lines held until the driver
+// knows its output buffer and names its log.
+void StartDriverLog(int level);
+
+// The process log into the log claimed at path, the lines held so far first.
+void OpenDriverLog(int level, const std::string& path);
 } // namespace Vek::driver

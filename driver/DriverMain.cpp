@@ -41,9 +41,9 @@ std::string Usage()
            Vek::driver::DecodableKeywordList("    ") +
            "SWITCH is one of PPS, NOCS, ACTIVE, GPS_ONLY, NO_INTERPOL, SS3D; NUMBER the sensor's number "
            "option.\n"
-           "Errors always reach standard error; the log file is <log folder>/vek_sensor_driver.log, the\n"
-           "previous run's kept as vek_sensor_driver.log.1; held while the driver runs, so that a driver\n"
-           "that finds it held logs into vek_sensor_driver.2.log (then .3.log, ...).\n"
+           "Errors always reach standard error; the log file is <log folder>/vek_sensor_driver.OUTPUT.log,\n"
+           "OUTPUT the name of its output buffer, the previous run's kept as "
+           "vek_sensor_driver.OUTPUT.log.1.\n"
            "\n"
            "Options:\n"
            "  --log-level LEVEL  0 or 1 errors only, 2 also information and warnings, 3 or 4 also "

@@ -1,6 +1,7 @@
 #include "core/log/VLog.h"
 
 #include "core/encoding/utf_conversion.h"
+#include "core/log/VLogHold.h"
 #include "core/log/VLogSignal.h"
 #include "core/text/FormatString.h"
 #include "core/time/VEKTime.h"
@@ -54,7 +55,13 @@ struct LogStateData
     bool localTime = true;
     bool splitLines = true;
     ClockSource clock = nullptr;
+    // HoldLines: the lines for a file not open yet, written into the next one opened.
+    bool holding = false;
+    std::string held;
 };
+
+// Enough for every line a program logs before it can name its file.
+constexpr size_t kMostHeldBytes = 1 << 20;
 
 void CloseFileWithBanner(LogStateData& state);
 
@@ -162,6 +169,8 @@ void OpenFileWithBanner(LogStateData& state, const std::string& path, bool appen
     WriteText(state, "\n" + std::string(kRule) + "\n===================== Logging Started " + DateText(now) +
                          ' ' + now.FormatTimeOfDay(0, ':') + ' ' + (state.localTime ? "LTZ" : "UTC") +
                          " ==================\n\n");
+    WriteText(state, state.held);
+    state.held.clear();
     std::fflush(state.file);
 }
 
@@ -206,19 +215,22 @@ char SeparatorOf(std::string_view text)
 
 void WriteLocked(LogStateData& state, int outputFlags, int severity, const std::string& text)
 {
-    const bool toFile = !(outputFlags & CallNoFile) && (state.flags & OutputFile) && FileOpen(state);
+    const bool forFile = !(outputFlags & CallNoFile) && (state.flags & OutputFile);
+    const bool toFile = forFile && FileOpen(state);
+    const bool toHold = forFile && !toFile && state.holding;
     const bool toSignal = !(outputFlags & CallNoSignal) && (state.flags & OutputSignal);
     const bool toConsole = (outputFlags & CallConsole) && (state.flags & OutputConsole);
     const bool toDebugger = !(outputFlags & CallNoDebugger);
 
     CVEKTime stamp;
     std::string prefix;
-    if ((toFile || toSignal) && state.timeDecimals >= 0)
+    if ((toFile || toHold || toSignal) && state.timeDecimals >= 0)
     {
         stamp = Now(state);
         prefix = DateText(stamp) + ' ' + stamp.FormatTimeOfDay(state.timeDecimals, ':') + " -> ";
     }
 
+    std::string fileText;
     const char separator = state.splitLines ? SeparatorOf(text) : 0;
     const std::string_view all(text);
     size_t begin = 0;
@@ -239,21 +251,24 @@ void WriteLocked(LogStateData& state, int outputFlags, int severity, const std::
                 (*LogSignal)(stamp, static_cast<eSeverity>(severity), std::string(piece));
             if (toDebugger)
                 OutputDebugStringA(line.c_str());
-            if (toFile)
+            if (toFile || toHold)
             {
                 // Continuation lines are indented as wide as the time stamp so that their prefixes line up.
                 const std::string_view head = begin == 0 ? std::string_view(prefix) : std::string_view(" ");
                 if (head.size() < prefix.size())
-                    WriteText(state, std::string(prefix.size() - head.size(), ' '));
-                WriteText(state, head);
-                WriteText(state, " ");
-                WriteText(state, line);
+                    fileText.append(prefix.size() - head.size(), ' ');
+                fileText.append(head).append(" ").append(line);
             }
         }
         begin = end + 1;
     }
     if (toFile)
+    {
+        WriteText(state, fileText);
         std::fflush(state.file);
+    }
+    else if (toHold && state.held.size() + fileText.size() <= kMostHeldBytes)
+        state.held += fileText;
 }
 
 // Logging reports nothing to its caller: a failure to format, convert or write loses the message only.
@@ -280,7 +295,7 @@ void LogAlwaysText(int severity, const std::string& text, bool raiseLevel)
     const int savedFlags = state.flags;
     state.flags |= OutputFile;
     const int level = raiseLevel ? std::max(state.level.load(), 1) : state.level.load();
-    if (!FileOpen(state))
+    if (!FileOpen(state) && !state.holding)
     {
         // Without a program location there is no default file; the other outputs still get the message.
         NeverThrow([&] { OpenLogFileLocked(state, DefaultLogPath().c_str(), false, level); });
@@ -327,6 +342,17 @@ void Stop()
     state.level = 0;
     state.flags = 0;
     state.outputFlags = kDefaultStopOutputFlags;
+    state.holding = false;
+    state.held.clear();
+}
+
+void HoldLines(bool on)
+{
+    LogStateData& state = State();
+    Lock lock(state.mutex);
+    state.holding = on;
+    if (!on)
+        state.held.clear();
 }
 
 void SetTitle(const char* title)

@@ -1,4 +1,5 @@
 #include "core/log/VLog.h"
+#include "core/log/VLogHold.h"
 #include "core/time/VEKTime.h"
 #include "testsupport/Environment.h"
 #include "testsupport/Files.h"
@@ -327,6 +328,46 @@ TEST_F(VLogTest, NewLogIsTheOwnersAloneAndAppendKeepsEarlierLines)
     const std::string text = read_file(path);
     EXPECT_THAT(text, ::testing::HasSubstr("INFO   : first"));
     EXPECT_THAT(text, ::testing::HasSubstr("INFO   : second"));
+}
+
+// A program that can name its log only once it has its settings: what it logged before lands in the file
+// after its banner, as if the file had been open all along; LogAlways makes no default file meanwhile; lines
+// held when holding is switched off are dropped.
+TEST_F(VLogTest, HeldLinesGoIntoTheFileOpenedLater)
+{
+    const ScopedEnvironment localAppData("LOCALAPPDATA", m_dir.string());
+    const auto logSome = []
+    {
+        VLog::Log(VLog::Info, "first|continued");
+        VLog::Log(VLog::Debug, "filtered out");
+        VLog::LogAlways(VLog::Warning, "always %d", 2);
+    };
+    const std::string open = File("open.log");
+    VLog::Configure(2, VLog::OutputFile, 0, open.c_str(), false, 3, true, true);
+    logSome();
+    VLog::Log(VLog::Error, "after");
+    VLog::Stop();
+
+    const std::string named = File("named.log");
+    VLog::Configure(2, VLog::OutputFile, 0, nullptr, false, 3, true, true);
+    VLog::HoldLines(true);
+    logSome();
+    EXPECT_FALSE(fs::exists(VLog::DefaultLogPath()));
+    VLog::OpenLogFile(named.c_str(), false);
+    VLog::Log(VLog::Error, "after");
+    VLog::Stop();
+    EXPECT_EQ(read_file(named), read_file(open));
+    EXPECT_THAT(read_file(named), ::testing::HasSubstr("WARNING: always 2"));
+
+    const std::string later = File("later.log");
+    VLog::Configure(2, VLog::OutputFile, 0, nullptr, false, 3, true, true);
+    VLog::HoldLines(true);
+    VLog::Log(VLog::Info, "dropped");
+    VLog::HoldLines(false);
+    VLog::OpenLogFile(later.c_str(), false);
+    VLog::Stop();
+    EXPECT_THAT(read_file(later), ::testing::Not(::testing::HasSubstr("dropped")));
+    EXPECT_FALSE(fs::exists(VLog::DefaultLogPath()));
 }
 
 TEST_F(VLogTest, BackslashPathsAndTitleFromTheFileName)

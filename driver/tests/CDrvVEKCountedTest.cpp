@@ -1110,16 +1110,21 @@ TEST_F(Driver, ATypeWithoutADecoderDecodesNothing)
     EXPECT_FALSE(controller->IsEventSignalled(EVT_UPDATE_READY, 0));
 }
 
-TEST_F(Driver, APacketizedTypeLogsInTheLogFolderWhateverTheSystemIsCalled)
+// Drivers of one system name may run at once: the log is named after the output buffer, which no two share,
+// and a system name of separators reaches no other folder.
+TEST_F(Driver, APacketizedTypeLogsUnderItsOutputBuffersNameWhateverTheSystemIsCalled)
 {
     systemName = "../../../escaped";
     Start(Options(29));
     EXPECT_EQ(driver->GetOptions().Options.at("Packetized"), "true");
     driver.reset();
     const std::filesystem::path logs = hive.folder().path() / "VEK" / "Logs";
-    // The separators of the name become blanks: the file stays in the folder, under one name.
-    EXPECT_TRUE(
-        std::filesystem::exists(logs / (GetProgramFileName(false).str() + " - .. .. .. escaped.log")));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(hive.folder().path()))
+        if (entry.path().extension() == ".log")
+            files.push_back(entry.path().string());
+    EXPECT_EQ(files, std::vector<std::string>{
+                         (logs / (GetProgramFileName(false).str() + "." + output + ".log")).string()});
 }
 
 TEST_F(Driver, NothingIsDecodedBeforeTheFirstSettingsCommand)

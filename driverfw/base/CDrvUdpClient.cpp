@@ -194,6 +194,7 @@ void CDrvUdpClient::Dispatch(int code)
 int CDrvUdpClient::OnCmdInit()
 {
     ReadSettingsBuffer();
+    OnSettingsRead();
     CDrvBaseSocket::OnCmdInit();
     uint8_t address[4];
     std::memcpy(address, &m_SysDef.parameter8, sizeof address);

@@ -53,6 +53,9 @@ public:
     void OnIssueBind(DWORD waitMs);
 
     int OnCmdInit() override;
+    // At INIT, as soon as the settings are read, before anything of the new settings is set up or logged:
+    // the driver names its log after its output buffer here.
+    virtual void OnSettingsRead() {}
     int OnCmdExit() override;
     virtual int OnCmdReset();
     virtual int OnCmdSettings();

@@ -62,7 +62,7 @@ protected:
 
     std::string LogFile() const
     {
-        return (hive.folder().path() / "VEK" / "Logs" / "vek_sensor_driver.log").string();
+        return (hive.folder().path() / "VEK" / "Logs" / ("vek_sensor_driver." + output + ".log")).string();
     }
 
     Vek::TestSupport::TempHive hive;

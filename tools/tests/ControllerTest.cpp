@@ -756,7 +756,8 @@ TEST_F(GsofDriverProcess, APortBusyAtInitIsBoundOnceItIsFree)
     ASSERT_TRUE(blocker->open());
     ASSERT_TRUE(blocker->bind(static_cast<uint16_t>(port)));
     Start();
-    const std::filesystem::path logFile = hive.folder().path() / "VEK" / "Logs" / "vek_sensor_driver.log";
+    const std::filesystem::path logFile =
+        hive.folder().path() / "VEK" / "Logs" / ("vek_sensor_driver." + output + ".log");
     const auto logText = [&]
     {
         std::ifstream in(logFile);

@@ -21,8 +21,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/prctl.h>
@@ -165,6 +167,11 @@ protected:
     }
 
     std::filesystem::path Logs() const { return hive.folder().path() / "VEK" / "Logs"; }
+    // The log of the driver of that output buffer.
+    std::filesystem::path LogOf(const std::string& output) const
+    {
+        return Logs() / ("vek_sensor_driver." + output + ".log");
+    }
 
     std::string OutputName(int number) const { return m_output + std::to_string(number); }
 
@@ -177,47 +184,72 @@ private:
     std::string m_output = "C" + std::to_string(::getpid() % 100000) + "_";
 };
 
-// Three drivers of one kind at once, each started while the others run: each writes its own log, which the
-// next start does not move away, and each log holds its own driver's lines.
+// Three drivers of one kind at once, each started while the others run, the last twice: each log is named
+// after its driver's output buffer and holds that driver's lines alone, from its start to its end; a start
+// moves aside only its own buffer's finished log, never one a running driver writes.
 TEST_F(LifecycleTest, DriversRunningAtOnceEachKeepTheirOwnLog)
 {
     const int ports[] = {free_loopback_port(), free_loopback_port(), free_loopback_port()};
     std::vector<std::string> descriptions;
+    std::filesystem::create_directories(Logs());
     for (int i = 0; i < 3; ++i)
+    {
         descriptions.push_back(Description("d" + std::to_string(i), ports[i], OutputName(i)));
+        std::ofstream(LogOf(OutputName(i))) << "a finished run of " << OutputName(i) << "\n";
+    }
     const auto command = [&](int i, const char* watch)
     {
         return std::vector<std::string>{VEK_CONTROLLER_PROGRAM, descriptions[i], "--watch",     watch, "--",
                                         VEK_DRIVER_PROGRAM,     "GSOF",          "--log-level", "2"};
     };
-    ProgramRun inner;
+    ProgramRun inner[2];
     ProgramRun middle;
-    const ProgramRun outer = run_program_until(command(0, "120"), "CMD_SETTINGS acknowledged",
-                                               [&]
-                                               {
-                                                   middle = run_program_until(
-                                                       command(1, "120"), "CMD_SETTINGS acknowledged",
-                                                       [&] { inner = run_program_streams(command(2, "1")); });
-                                               });
+    const ProgramRun outer =
+        run_program_until(command(0, "120"), "CMD_SETTINGS acknowledged",
+                          [&]
+                          {
+                              middle = run_program_until(command(1, "120"), "CMD_SETTINGS acknowledged",
+                                                         [&]
+                                                         {
+                                                             for (ProgramRun& run : inner)
+                                                                 run = run_program_streams(command(2, "1"));
+                                                         });
+                          });
     for (const ProgramRun* run : std::initializer_list<const ProgramRun*>{&outer, &middle})
         EXPECT_EQ(run->status, 128 + SIGTERM) << run->err;
-    EXPECT_EQ(inner.status, 3) << inner.err;
-    // Every log of a running driver, not the previous runs' kept beside them.
-    std::vector<std::string> logs;
+    for (const ProgramRun& run : inner)
+        EXPECT_EQ(run.status, 3) << run.err;
+    std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(Logs()))
-        if (entry.path().extension() == ".log")
-            logs.push_back(read_file(entry.path()));
-    EXPECT_EQ(logs.size(), 3u);
-    for (const int port : ports)
+        files.insert(entry.path().filename().string());
+    std::set<std::string> expected;
+    for (int i = 0; i < 3; ++i)
+        for (const char* previous : {"", ".1"})
+            expected.insert(LogOf(OutputName(i)).filename().string() + previous);
+    EXPECT_EQ(files, expected);
+    // The first run of the last driver is the previous log of its buffer; the others keep the finished runs.
+    std::vector<std::pair<std::string, int>> runs;
+    for (int i = 0; i < 3; ++i)
+        runs.emplace_back(read_file(LogOf(OutputName(i))), ports[i]);
+    runs.emplace_back(read_file(LogOf(OutputName(2)).string() + ".1"), ports[2]);
+    for (const auto& [log, port] : runs)
     {
-        const std::string bound = "UDP port " + std::to_string(port) + " is bound";
-        int holding = 0;
-        for (const std::string& log : logs)
-            holding += log.find(bound) != std::string::npos ? 1 : 0;
-        EXPECT_EQ(holding, 1) << bound;
+        SCOPED_TRACE(port);
+        EXPECT_TRUE(log.starts_with("\n====")) << log;
+        EXPECT_NE(log.find("CDrvVEKCounted::OnCmdExit"), std::string::npos) << log;
+        EXPECT_NE(log.find("===================== Logging Stopped "), std::string::npos) << log;
+        for (const int other : ports)
+            EXPECT_EQ(log.find("UDP port " + std::to_string(other) + " is bound") != std::string::npos,
+                      other == port)
+                << log;
     }
-    EXPECT_NE(middle.err.find("is held by another running driver: this one logs into"), std::string::npos)
-        << middle.err;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(read_file(LogOf(OutputName(i)).string() + ".1"),
+                  "a finished run of " + OutputName(i) + "\n");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::filesystem::status(LogOf(OutputName(i))).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << i;
 }
 
 // Every end of a run leaves none of its named objects and says why once: the controller's signals (a
@@ -279,7 +311,7 @@ TEST_F(LifecycleTest, EveryEndOfARunRemovesItsNamedObjectsAndSaysWhy)
                                        : "") +
                 row.driverSays;
             EXPECT_NE(err.find(said), std::string::npos) << err;
-            EXPECT_NE(read_file(Logs() / "vek_sensor_driver.log").find(row.driverSays), std::string::npos);
+            EXPECT_NE(read_file(LogOf(output)).find(row.driverSays), std::string::npos);
         }
         else
         {
@@ -415,7 +447,7 @@ TEST_F(LifecycleTest, APortTheUserMayNotBindIsNamedWithTheSystemsReason)
                 EXPECT_EQ(said.find("trying again"), std::string::npos) << said;
             }
             // Said once, not at each of the watch's seconds.
-            const std::string log = read_file(Logs() / "vek_sensor_driver.log");
+            const std::string log = read_file(LogOf(OutputName(0)));
             const size_t first = log.find("cannot be bound");
             ASSERT_NE(first, std::string::npos) << log;
             EXPECT_EQ(log.find("cannot be bound", first + 1), std::string::npos) << log;

@@ -372,7 +372,8 @@ TEST_F(ProgramEdgesTest, AFolderThatCannotBeMadeIsNamedWithTheStepThatFailed)
             Vek::TestSupport::ScopedEnvironment store{"VEK_REGISTRY_DIR", settings.string()};
             const Ended ended =
                 Launch(work, {VEK_CONTROLLER_PROGRAM, description, "--", VEK_DRIVER_PROGRAM, "GSOF"});
-            const std::string log = (closed / "VEK" / "Logs" / "vek_sensor_driver.log").string();
+            const std::string log =
+                (closed / "VEK" / "Logs" / ("vek_sensor_driver." + output + ".log")).string();
             EXPECT_NE(ended.err.find("vek_sensor_driver: the log file " + log + ": cannot make the folder " +
                                      (closed / "VEK").string() + ": Permission denied\n"),
                       std::string::npos)

@@ -120,9 +120,11 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
     }
 
-    std::string LogFile(const std::string& name = "vek_sensor_driver.log") const
+    // The log of the driver of this test's output buffer, or of its previous run.
+    std::string LogFile(const std::string& previous = "") const
     {
-        return (hive.folder().path() / "VEK" / "Logs" / name).string();
+        return (hive.folder().path() / "VEK" / "Logs" / ("vek_sensor_driver." + output + ".log" + previous))
+            .string();
     }
 
     // A description of one GNSS system on the port, its output buffer under this test's name.
@@ -672,7 +674,7 @@ TEST_F(ProgramRunTest, TheRatePacesTheReplayAndTheLogStaysInItsFile)
     const ProgramRun second = run_program_streams(arguments);
     EXPECT_EQ(second.status, 0) << second.err;
     ExpectNoCrashLog();
-    EXPECT_EQ(FileText(LogFile("vek_sensor_driver.log.1")), firstLog);
+    EXPECT_EQ(FileText(LogFile(".1")), firstLog);
 }
 
 // An error of the driver reaches the controller's standard error once, with the port and the system's

@@ -102,7 +102,7 @@ TEST(QueueDrops, ABurstThatOverflowsTheQueueIsCountedInTheCountsTheClosingLinesA
                          " datagrams before the driver took them: its socket's receive queue was full"),
               std::string::npos)
         << lines;
-    std::ifstream log(hive.folder().path() / "VEK" / "Logs" / "vek_sensor_driver.log");
+    std::ifstream log(hive.folder().path() / "VEK" / "Logs" / ("vek_sensor_driver." + output + ".log"));
     const std::string logText{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
     EXPECT_NE(logText.find("UDP port " + std::to_string(port) + ": the system dropped "), std::string::npos)
         << logText;

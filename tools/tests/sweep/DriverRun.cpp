@@ -168,7 +168,7 @@ DriverRun RunWithSensor(const DriverSetup& setup, const std::vector<Datagram>& d
         run.problems.push_back("the driver left no counts");
     if (!ReadBlocks(reader, run.after))
         run.problems.push_back("the output buffer " + output + " could not be read after EXIT");
-    // A stream type logs to "vek_sensor_driver.log", a packetized one to a file named after its system too.
+    // The driver logs into a file named after its output buffer.
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(logFolder, error))
         if (entry.path().extension() == ".log")
