@@ -90,8 +90,8 @@ constexpr const char* kUsage =
     "  128+N  the controller was ended by signal N\n"
     "\n"
     "Examples:\n"
-    "  $ vek_replay --describe GSOF tools/tests/data/gsof_vessel.cap > gsof.txt\n"
-    "  $ vek_controller gsof.txt --replay tools/tests/data/gsof_vessel.cap -- vek_sensor_driver GSOF\n";
+    "  $ vek_replay --describe GSOF gsof_vessel.cap > gsof.txt\n"
+    "  $ vek_controller gsof.txt --replay gsof_vessel.cap -- vek_sensor_driver GSOF\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 

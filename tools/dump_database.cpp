@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  2  a bad command line\n"
     "\n"
     "Examples:\n"
-    "  $ vek_dump_database database/tests/data/current.vdb\n";
+    "  $ vek_dump_database current.vdb\n";
 
 // The most blocks a project file holds; the look-ups refuse a count above it.
 constexpr int32_t kMaxBlocks = 10000;

@@ -69,8 +69,8 @@ std::string Usage()
            "  3  nothing was decoded, with the reason\n"
            "\n"
            "Examples:\n"
-           "  $ vek_replay --updated-only GSOF tools/tests/data/gsof_vessel.cap\n"
-           "  $ vek_replay --describe --stream 512 SPATIAL_ANPP decoders/tests/data/spatial_log.anpp\n";
+           "  $ vek_replay --updated-only GSOF gsof_vessel.cap\n"
+           "  $ vek_replay --describe --stream 512 SPATIAL_ANPP spatial_log.anpp\n";
 }
 
 int UsageError(const std::string& why)

@@ -51,7 +51,7 @@ protected:
     std::vector<std::string> Read()
     {
         return Lines(
-            Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_sonar_blocks.py", {name}));
+            Vek::TestSupport::run_python(VEK_SOURCE_DIR "/tools/vek_read_blocks.py", {"--sonar", name}));
     }
 
     CObsDefList definitions;

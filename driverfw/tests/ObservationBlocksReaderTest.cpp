@@ -100,8 +100,8 @@ TEST(ObservationBlocksReader, ThePythonReaderSeesWhatTheChannelsWrote)
         buffer.Unlock();
     }
 
-    const std::vector<std::string> lines = BlockLines(
-        Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_observation_blocks.py", {name}));
+    const std::vector<std::string> lines =
+        BlockLines(Vek::TestSupport::run_python(VEK_SOURCE_DIR "/tools/vek_read_blocks.py", {name}));
     auto find = [&](const std::string& text)
     {
         for (std::size_t k = 0; k < lines.size(); ++k)

@@ -12,12 +12,12 @@
 
 namespace ChannelTest
 {
-// The lines that read_sonar_blocks.py prints of the output buffer of that name.
+// The lines that vek_read_blocks --sonar prints of the output buffer of that name.
 inline std::vector<std::string> ReadSonarBlocks(const std::string& name)
 {
     std::vector<std::string> lines;
     std::istringstream in(
-        Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_sonar_blocks.py", {name}));
+        Vek::TestSupport::run_python(VEK_SOURCE_DIR "/tools/vek_read_blocks.py", {"--sonar", name}));
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;

@@ -7,23 +7,12 @@ The named objects live in /dev/shm/vek.<uid>.<name>; the first 4096 bytes of eac
 object's kind and holders, and the segment's bytes follow. Prints one line per value:
 management record, buffer header, every block descriptor and every block's data in hex.
 """
-import mmap
 import os
 import struct
 import sys
 
-OBJECT_HEADER = 4096
-MAGIC = 0x4F4B4556  # "VEKO"
-FILE_MAPPING = 4
-
-
-def segment(name):
-    path = "/dev/shm/vek.%d.%s" % (os.geteuid(), name)
-    with open(path, "rb") as f:
-        data = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
-    magic, kind, size = struct.unpack_from("<IIQ", data, 0)
-    assert magic == MAGIC and kind == FILE_MAPPING, (hex(magic), kind)
-    return data[OBJECT_HEADER:OBJECT_HEADER + size]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from vek_read_blocks import segment  # noqa: E402
 
 
 def main(name):

@@ -16,7 +16,7 @@ namespace Vek::tools
 {
 struct OutputBlock
 {
-    // The block's index in the buffer, from 0, as the layout and read_observation_blocks.py count them.
+    // The block's index in the buffer, from 0, as the layout and vek_read_blocks count them.
     int number = 0;
     int32_t type = 0;
     uint32_t record_size = 0;

@@ -87,9 +87,9 @@ constexpr const char* kUsage =
     "  2  a bad command line, or a file or standard input that cannot be read\n"
     "\n"
     "Examples:\n"
-    "  $ echo \"3 51 10\" | vek_wkt_convert @tools/tests/wkt/wgs84.wkt @tools/tests/wkt/wgs84_utm31.wkt\n"
+    "  $ echo \"3 51 10\" | vek_wkt_convert @wgs84.wkt @wgs84_utm31.wkt\n"
     "  $ vek_make_epsg_dataset epsg.db\n"
-    "  $ vek_wkt_convert --epsg epsg.db @tools/tests/wkt/wgs84.wkt @tools/tests/wkt/ed50_utm31_towgs84.wkt\n";
+    "  $ vek_wkt_convert --epsg epsg.db @wgs84.wkt @ed50_utm31_towgs84.wkt\n";
 
 struct Options
 {

@@ -156,9 +156,9 @@ TEST_P(DescribedKeyword, TheDescriptionTakesTheFixturesValuesIntoTheOutputBuffer
         "\nreplayed ",
         [&]
         {
-            for (const char* reader : {"read_observation_blocks.py", "read_sonar_blocks.py"})
-                blocks += Vek::TestSupport::run_python(
-                    std::string(VEK_SOURCE_DIR) + "/driverfw/tests/" + reader, {output});
+            for (const std::vector<std::string>& arguments :
+                 {std::vector<std::string>{output}, std::vector<std::string>{"--sonar", output}})
+                blocks += Vek::TestSupport::run_python(VEK_SOURCE_DIR "/tools/vek_read_blocks.py", arguments);
         });
     EXPECT_EQ(run.status, 128 + SIGTERM) << run.err << run.out;
     // Every slot the description names that the capture fills has a record of its id with a time: a slot

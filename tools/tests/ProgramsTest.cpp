@@ -1095,7 +1095,49 @@ TEST_F(ProgramRunTest, SigtermEndsTheDriverThroughItsExitCommand)
               std::vector<std::string>{});
 }
 
-// The controller and read_observation_blocks.py number the output buffer's blocks alike and call them by
+// The buffer reader refuses in one line what it cannot read: a buffer nobody holds, a name that is none, a
+// bad command line; a segment that is not a buffer's is named, not a Python trace.
+TEST_F(ProgramRunTest, TheBufferReaderSaysWhyItReadsNothing)
+{
+    const std::string reader = VEK_SOURCE_DIR "/tools/vek_read_blocks.py";
+    const std::string planted = "/dev/shm" + Vek::Win32::NamedObject::file_name(output + "_MNGT");
+    std::ofstream(planted) << std::string(64, 'x');
+    struct Row
+    {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"N" + output},
+         1,
+         "vek_read_blocks: no output buffer N" + output +
+             " is held: its driver (or vek_controller) has ended, or the name is another's\n"},
+        {{output},
+         1,
+         "vek_read_blocks: the output buffer " + output + " cannot be read: " + planted +
+             " is not a buffer segment (magic 0x78787878, kind 2021161080)\n"},
+        {{"--sonar"},
+         2,
+         "vek_read_blocks: one BUFFER is needed, the output buffer's name\nTry 'vek_read_blocks --help'.\n"},
+        {{"a/b"},
+         2,
+         "vek_read_blocks: a/b: not a buffer's name: it holds a '/'\nTry 'vek_read_blocks --help'.\n"},
+        {{"--all", output}, 2, "vek_read_blocks: unknown option --all\nTry 'vek_read_blocks --help'.\n"},
+    };
+    for (const Row& row : rows)
+    {
+        std::vector<std::string> arguments = {reader};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const ProgramRun run = run_program_streams(arguments);
+        EXPECT_EQ(run.status, row.status) << row.arguments.back();
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.out, "");
+    }
+    std::filesystem::remove(planted);
+}
+
+// The controller and vek_read_blocks number the output buffer's blocks alike and call them by
 // the same names: read from one live buffer, each block the controller printed is the script's block of that
 // number and name, and no block is called by its bare type.
 TEST_F(ProgramRunTest, TheControllerAndThePythonReaderNameEachBlockAlike)
@@ -1120,8 +1162,7 @@ TEST_F(ProgramRunTest, TheControllerAndThePythonReaderNameEachBlockAlike)
                            static_cast<uint16_t>(port));
         // The navigation value has arrived once the controller names its block.
         if (controller.ReadUntil(std::regex("navigation \\((type|block)")))
-            blocks = Vek::TestSupport::run_python(VEK_SOURCE_DIR "/driverfw/tests/read_observation_blocks.py",
-                                                  {output});
+            blocks = Vek::TestSupport::run_python(VEK_SOURCE_DIR "/tools/vek_read_blocks.py", {output});
     }
     ASSERT_TRUE(controller.End(SIGTERM).has_value());
     const std::string& printed = controller.Printed();

@@ -3,15 +3,17 @@
 # The README's build command must build everything its install line installs: the test asks ninja for the
 # commands that command runs from nothing and checks that each installed program and module is linked by
 # one of them (a file installed but not built stops the README's cmake --install). It then installs with
-# the README's install line into a fresh prefix and checks the layout: the eight programs alone in bin/ (the
-# dataset builder is a Python program, installed from the source tree), the
+# the README's install line into a fresh prefix and checks the layout: the nine programs alone in bin/ (the
+# dataset builder and the buffer reader are Python programs, installed from the source tree), the
 # DGN module in lib/vek, its definitions in share/vek, a man page for each program in share/man/man1, with
 # the sections SYNOPSIS, DESCRIPTION, OPTIONS, EXIT STATUS, EXAMPLES and SEE ALSO. Last,
 # with an empty environment but for HOME and a PATH of <prefix>/bin alone, the installed controller starts
-# the installed driver by its bare name and the driver acknowledges its commands.
+# the installed driver by its bare name and the driver acknowledges its commands, and the installed reader
+# prints the blocks of its output buffer while it runs.
 cmake_policy(SET CMP0057 NEW)
 set(built_programs vek_sensor_driver vek_controller vek_replay vek_record vek_dump_database vek_wkt_convert vek_dtm)
-set(programs ${built_programs} vek_make_epsg_dataset)
+set(python_programs vek_make_epsg_dataset vek_read_blocks)
+set(programs ${built_programs} ${python_programs})
 file(READ "${README}" readme)
 string(REGEX MATCH "cmake --build build/release --target ([a-z_ ]+)" build_command "${readme}")
 if(NOT build_command)
@@ -38,7 +40,8 @@ if(NOT installed EQUAL 0)
 endif()
 
 file(GLOB_RECURSE linked RELATIVE "${PREFIX}" "${PREFIX}/bin/*" "${PREFIX}/lib/*")
-list(REMOVE_ITEM linked bin/vek_make_epsg_dataset)
+list(TRANSFORM python_programs PREPEND bin/ OUTPUT_VARIABLE python_files)
+list(REMOVE_ITEM linked ${python_files})
 foreach(file IN LISTS linked)
   get_filename_component(name "${file}" NAME)
   string(REGEX REPLACE "([.+])" "\\\\\\1" pattern "${name}")
@@ -52,7 +55,7 @@ list(SORT installed_programs)
 set(expected ${programs})
 list(SORT expected)
 if(NOT installed_programs STREQUAL expected)
-  message(FATAL_ERROR "${PREFIX}/bin holds '${installed_programs}', not the eight programs")
+  message(FATAL_ERROR "${PREFIX}/bin holds '${installed_programs}', not the nine programs")
 endif()
 foreach(program IN LISTS programs)
   if(program IN_LIST built_programs AND NOT program IN_LIST readme_targets)
@@ -82,11 +85,12 @@ foreach(program IN LISTS programs)
   endif()
   string(REGEX MATCHALL "\n\\.BR vek_[a-z_]+ \\(1\\)" named "${page}")
   list(LENGTH named count)
-  if(NOT count EQUAL 7 OR page MATCHES "\\.BR ${program} ")
-    message(FATAL_ERROR "share/man/man1/${program}.1 names not the seven other programs: ${named}")
+  if(NOT count EQUAL 8 OR page MATCHES "\\.BR ${program} ")
+    message(FATAL_ERROR "share/man/man1/${program}.1 names not the eight other programs: ${named}")
   endif()
 endforeach()
-foreach(file lib/vek/libvek_dgn.so share/vek/LineDatabaseManager.adf share/doc/vek/observation-types.md)
+foreach(file lib/vek/libvek_dgn.so share/vek/LineDatabaseManager.adf share/doc/vek/observation-types.md
+             share/doc/vek/ipc-layout.md)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "${file} is not installed")
   endif()
@@ -103,6 +107,20 @@ execute_process(COMMAND env -i "HOME=${home}" "PATH=${PREFIX}/bin"
 if(NOT status EQUAL 0 OR NOT printed MATCHES "CMD_INIT acknowledged\nCMD_SETTINGS acknowledged\n.*CMD_EXIT acknowledged")
   message(FATAL_ERROR "the installed controller and driver with a clean environment: status ${status}\n"
                       "${printed}${why}")
+endif()
+
+# The installed reader, by its bare name, prints the blocks of the output buffer of a driver while it runs; the
+# loop waits for the driver's INIT, a few seconds at most.
+execute_process(COMMAND env -i "HOME=${home}" "PATH=${PREFIX}/bin:/usr/bin:/bin" sh -c "
+    vek_controller gnss.txt --watch 60 -- vek_sensor_driver GSOF >/dev/null 2>&1 & controller=$!
+    for attempt in $(seq 200); do
+      vek_read_blocks I${suffix} >blocks.txt 2>blocks.err && grep -q position blocks.txt && break
+      sleep 0.1
+    done
+    kill -TERM $controller; wait $controller; cat blocks.txt blocks.err"
+                WORKING_DIRECTORY "${home}" OUTPUT_VARIABLE printed)
+if(NOT printed MATCHES "^block [0-9]+ position type=35 capacity=[0-9]+ records=0\n")
+  message(FATAL_ERROR "the installed vek_read_blocks I${suffix} beside a running driver printed:\n${printed}")
 endif()
 
 # The installed builder makes the dataset that the installed converter reads, by their bare names.
