@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -52,7 +53,12 @@ ValdoLogger::ValdoLogger() : m_projectSettings(1, 0) {}
 
 ValdoLogger::~ValdoLogger()
 {
-    if (!m_written && !m_logFileName.empty() && !HoldsLoggedLines(m_logFileName))
+    struct stat named
+    {
+    };
+    const bool same = ::lstat(m_logFileName.c_str(), &named) == 0 && named.st_dev == m_logDevice &&
+                      named.st_ino == m_logInode;
+    if (!m_written && !m_logFileName.empty() && same && !HoldsLoggedLines(m_logFileName))
     {
         std::error_code ignored;
         std::filesystem::remove(m_logFileName, ignored);
@@ -81,6 +87,11 @@ void ValdoLogger::OpenLogFile(const std::string& name, ISettingsProvider* provid
         m_logLevel = level;
     }
     VLog::Configure(m_logLevel, globalFlags, 2, m_logFileName.c_str(), false, 3, true, true);
+    if (struct stat opened{}; ::lstat(m_logFileName.c_str(), &opened) == 0)
+    {
+        m_logDevice = opened.st_dev;
+        m_logInode = opened.st_ino;
+    }
     m_configured = true;
 }
 

@@ -14,7 +14,8 @@ class ValdoLogger : public Vek::Logging::ILogger
 {
 public:
     ValdoLogger();
-    // Removes the log file when nobody wrote a line into it.
+    // Removes the log file when nobody wrote a line into it, unless the name has come to mean another file
+    // (a new log made under it while this one was moved aside).
     ~ValdoLogger() override;
     ValdoLogger(const ValdoLogger&) = delete;
     ValdoLogger& operator=(const ValdoLogger&) = delete;
@@ -34,5 +35,8 @@ private:
     bool m_configured = false;
     bool m_written = false;
     std::string m_logFileName;
+    // The file opened under the name, by device and inode.
+    uint64_t m_logDevice = 0;
+    uint64_t m_logInode = 0;
     int32_t m_logLevel = 1;
 };

@@ -252,6 +252,28 @@ TEST_F(LifecycleTest, DriversRunningAtOnceEachKeepTheirOwnLog)
             << i;
 }
 
+// A second INIT starts a new log and keeps the first as the previous one, for a stream type and for a
+// packetized one, whose decoder's logger is made anew: the logger it replaces does not remove the new log,
+// which then holds what the driver says after it.
+TEST_F(LifecycleTest, ASecondInitKeepsBothLogsOfTheRun)
+{
+    int number = 0;
+    for (const char* keyword : {"GSOF", "PINGDSP"})
+    {
+        SCOPED_TRACE(keyword);
+        const std::string output = OutputName(number);
+        const ProgramRun run = run_program_streams(
+            {VEK_CONTROLLER_PROGRAM,
+             Description("init" + std::to_string(number++), free_loopback_port(), output), "--commands",
+             "INIT,INIT,SETTINGS", "--", VEK_DRIVER_PROGRAM, keyword, "--log-level", "2"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(read_file(LogOf(output).string() + ".1").find("CMDLINE"), std::string::npos);
+        const std::string second = read_file(LogOf(output));
+        EXPECT_NE(second.find("CMDLINE"), std::string::npos) << second;
+        EXPECT_NE(second.find("CDrvVEKCounted::OnCmdExit"), std::string::npos) << second;
+    }
+}
+
 // Every end of a run leaves none of its named objects and says why once: the controller's signals (a
 // closed terminal among them) end the driver by EXIT; the driver's own signals end it as EXIT does; a
 // controller killed outright (the OOM killer) leaves a driver that says so, cleans up and ends with 1.
