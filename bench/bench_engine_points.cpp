@@ -510,19 +510,24 @@ void Queries(benchmark::State& state)
         state.counters["triangles"] = triangles;
 
         // A height right after a point's position was read, and right after one point's height changed: the
-        // time of the pair, whose read or edit alone takes well under a microsecond.
-        constexpr int kPairs = 100;
+        // time of the pair, whose read or edit alone takes well under a microsecond. The first pair after the
+        // contours apart: it alone pays for what the contours left to do.
         double x = 0.0, y = 0.0;
-        began = CpuSeconds();
-        for (int i = 0; i < kPairs; ++i)
+        const auto read_pair = [&](int i)
         {
             TM_GetPtXyz(p, 1 + static_cast<int>(next() * count) % count, &x, &y, &z);
             TM_GetDtmElevation(p, start, other[2 * i], other[2 * i + 1], nullptr, nullptr, nullptr, nullptr,
                                &found, &z);
-        }
-        state.counters["height_after_read_us"] = 1e6 * (CpuSeconds() - began) / kPairs;
+        };
         began = CpuSeconds();
-        for (int i = 0; i < kPairs; ++i)
+        read_pair(0);
+        state.counters["first_height_after_contours_us"] = 1e6 * (CpuSeconds() - began);
+        began = CpuSeconds();
+        for (int i = 1; i < kHeights; ++i)
+            read_pair(i);
+        state.counters["height_after_read_us"] = 1e6 * (CpuSeconds() - began) / (kHeights - 1);
+        began = CpuSeconds();
+        for (int i = 0; i < kHeights; ++i)
         {
             const int point = 1 + static_cast<int>(next() * count) % count;
             TM_GetPtXyz(p, point, &x, &y, &z);
@@ -530,7 +535,7 @@ void Queries(benchmark::State& state)
             TM_GetDtmElevation(p, start, other[2 * i], other[2 * i + 1], nullptr, nullptr, nullptr, nullptr,
                                &found, &z);
         }
-        state.counters["height_after_edit_us"] = 1e6 * (CpuSeconds() - began) / kPairs;
+        state.counters["height_after_edit_us"] = 1e6 * (CpuSeconds() - began) / kHeights;
 
         // One sounding typed in degrees among the map coordinates, linked with the others.
         int blunder = 0;
