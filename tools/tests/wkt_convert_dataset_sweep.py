@@ -18,7 +18,8 @@ Each system ends in one class:
   (1e-8 degrees), and we refuse none of them;
 - refused: the system is refused before any point, with a reason that names the method or parameter, and its
   method is one this library does not have (REFUSED_METHODS);
-- listed: a difference where PROJ is the one that is wrong, with the evidence (LISTED);
+- listed: a difference where PROJ is the one that is wrong, with the evidence (LISTED), each refusal still
+  with its reason;
 - wrong: anything else, among it a refusal without a reason or of a method that we do have.
 The run fails when any system is wrong, or a listed difference is no longer there. The class counts are
 printed. Systems for which PROJ writes no WKT 1 are written as WKT 1 here, with EPSG's method and parameter
@@ -33,7 +34,7 @@ import sys
 import time
 import warnings
 
-from convert_runner import Runner, geographic_part
+from convert_runner import BARE, Runner, geographic_part
 from proj_listed import LISTED
 
 try:
@@ -312,6 +313,10 @@ def check_projected(runner, system):
         elif gap > METRES_PER_DEGREE * DEGREE_TOLERANCE:
             problems.append(f"grid {expected} gave {ours_back}; PROJ gives {expected_back}")
     if system.code in LISTED:
+        # PROJ's numbers are the ones listed, not what we say: a refusal still gives its reason.
+        bare = [line for said in (forward_said, stderr) for line in said.splitlines() if BARE.match(line)]
+        if bare:
+            return "wrong", f"{label}: listed as PROJ's error, and refuses without a reason: {bare[0]}"
         if not problems:
             return "wrong", f"{label}: listed as PROJ's error, but now equal: take it off the list"
         return "listed", f"{label}: {LISTED[system.code]}; first point: {problems[0]}"

@@ -10,7 +10,8 @@ error that names the file and the reason, before any point. The empty system as 
 every point back as it came and refuses coordinates that are not numbers. A geocentric system without
 its ellipsoid at either end, or with a system of another datum, is refused with exit 1 and the reason, as
 is a projection whose method the geodesy does not have (misspelt, or one PROJ has), a parameter its
-method does not take, or the lack of one it needs, and a point where the projection is infinite.
+method does not take, or the lack of one it needs, and a point where the projection is infinite or
+off its map.
 The dataset builder refuses what it cannot build from, and leaves no file behind.
 """
 import os
@@ -136,16 +137,33 @@ for label, arguments in (("the empty source", ["", utm31]), ("the empty target",
         failures.append(f"{label}: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
     print(f"{label}: checked")
 
-# A point a projection has no value for is refused with the reason, not a bare status: the transverse
-# Mercator is infinite 90 degrees from its central meridian on the equator, either side; a point inside its
-# reach on the same line converts.
-run = subprocess.run([program, wgs84, utm31], input="93 0\n-87 0\n80 0\n", capture_output=True, text=True)
-lines, said = run.stdout.splitlines(), run.stderr.splitlines()
-if (run.returncode != 1 or lines[:2] != ["Transformation Failed"] * 2 or len(lines) != 3 or len(said) != 2
-        or not all(point in line and "90 degrees from the projection's central meridian" in line
-                   and "infinite" in line for point, line in zip(("93 0", "-87 0"), said))):
-    failures.append(f"the transverse Mercator's infinity: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
-print("the transverse Mercator's infinity: checked")
+# A point a projection has no value for is refused with the reason, not a bare status, and a point within
+# its reach on the same line converts: the transverse Mercator is infinite 90 degrees from its central
+# meridian on the equator, either side; a grid point off a cylinder's map, more than half a turn east or
+# west or beyond a pole, has no point of the ellipsoid (World Equidistant Cylindrical, World Mercator).
+equidistant = "@" + os.path.join(folder, "wgs84_equidistant_cylindrical.wkt")
+mercator = "@" + os.path.join(folder, "wgs84_world_mercator.wkt")
+HALF_TURN = ["off the map", "more than half a turn round the cylinder"]
+for label, arguments, refused, converted in (
+        ("the transverse Mercator's infinity", [wgs84, utm31],
+         [("93 0", ["90 degrees from the projection's central meridian", "infinite"]),
+          ("-87 0", ["90 degrees from the projection's central meridian", "infinite"])], "80 0"),
+        ("the equidistant cylinder's far east and west", [equidistant, wgs84],
+         [("20037509 10", HALF_TURN), ("-3e7 0", HALF_TURN)], "20037508 0"),
+        ("the equidistant cylinder beyond a pole", [equidistant, wgs84],
+         [("0 1.1e7", ["off the map", "beyond a pole"]), ("10 -10001966", ["off the map", "beyond a pole"])],
+         "0 10001965"),
+        ("the Mercator's far east and its poles", [mercator, wgs84],
+         [("2.1e7 0", HALF_TURN), ("0 1e9", ["off the map", "infinite northings"])], "1000000 1000000")):
+    run = subprocess.run([program, *arguments], input="".join(f"{point}\n" for point, _ in refused) + converted + "\n",
+                         capture_output=True, text=True)
+    lines, said = run.stdout.splitlines(), run.stderr.splitlines()
+    if (run.returncode != 1 or lines[:-1] != ["Transformation Failed"] * len(refused) or len(lines) != len(refused) + 1
+            or lines[-1] == "Transformation Failed" or len(said) != len(refused)
+            or not all(line.startswith(f"vek_wkt_convert: {point}: Transformation Failed: ")
+                       and all(word in line for word in words) for (point, words), line in zip(refused, said))):
+        failures.append(f"{label}: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
+    print(f"{label}: checked")
 
 # The dataset builder: a refused command line, a PROJ_DB that is none, an OUTPUT it cannot write.
 builder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg", "vek_make_epsg_dataset.py")

@@ -32,7 +32,14 @@ point3 map_projection::checked_geographic(const point3& result, const point3& in
     constexpr double quarter_turn = std::numbers::pi / 2;
     const double beyond = std::fabs(result[1]) - quarter_turn;
     if (!std::isfinite(result[0]) || !(beyond <= angle_tolerance))
-        throw undefined_result(result_not_defined_message, input);
+    {
+        // A grid point that is no number has no reason to give beyond that.
+        const bool numbers = std::isfinite(input[0]) && std::isfinite(input[1]);
+        throw undefined_result(numbers && std::isfinite(result[1]) && std::isfinite(result[0])
+                                   ? beyond_pole_message
+                                   : (numbers ? not_projected_message : result_not_defined_message),
+                               input);
+    }
     if (beyond <= 0.0)
         return result;
     return {result[0], std::copysign(quarter_turn, result[1]), result[2]};

@@ -15,6 +15,12 @@
 
 namespace Vek::geo2
 {
+// Why a reverse conversion refuses a grid point that is a number: no point of the ellipsoid projects there.
+inline constexpr const char* beyond_pole_message =
+    "the point is off the map: its latitude would lie beyond a pole";
+inline constexpr const char* not_projected_message =
+    "the point is off the map: no point of the ellipsoid projects onto it";
+
 // The transform side of a projection. The transform's and the method item's method_name share one
 // signature; this keeps the transform's answer, the class's fixed name, apart from the stored one.
 class projection_transform : public transform
@@ -80,10 +86,10 @@ public:
         }
         catch (const undefined_result&)
         {
-            throw undefined_result(result_not_defined_message, grid);
+            throw undefined_result(not_projected_message, grid);
         }
         if (!(std::hypot(again[0] - grid[0], again[1] - grid[1]) <= round_trip_tolerance(grid)))
-            throw undefined_result(result_not_defined_message, grid);
+            throw undefined_result(not_projected_message, grid);
         return answer;
     }
 

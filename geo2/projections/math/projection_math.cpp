@@ -108,7 +108,11 @@ double wrap_longitude_loose(double x)
 double cylinder_longitude(double central, double difference, const point3& input)
 {
     if (!(std::fabs(difference) <= 3.141592663589793))
-        throw undefined_result(result_not_defined_message, input);
+        throw undefined_result(std::isfinite(difference) ? "the point is off the map: its easting lies more "
+                                                           "than half a turn round the cylinder from the "
+                                                           "central meridian"
+                                                         : result_not_defined_message,
+                               input);
     return wrap_longitude_loose(central + difference);
 }
 

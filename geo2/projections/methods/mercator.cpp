@@ -14,11 +14,22 @@ using id_t = projection_parameter_id_t;
 constexpr double pi = std::numbers::pi;
 constexpr double parameter_zero = 2.220446049250313e-16;
 
+constexpr const char* pole_message = "the Mercator is infinite at the poles and has no point beyond them";
+constexpr const char* off_map_message =
+    "the point is off the map: the Mercator's poles lie at infinite northings";
+
 // The poles lie at infinite northings, where floating point would still give a number at one of them.
 void refuse_pole(double phi, const point3& input)
 {
     if (!(std::fabs(phi) < pi / 2 - angle_tolerance))
-        throw undefined_result(result_not_defined_message, input);
+        throw undefined_result(std::isfinite(phi) ? pole_message : result_not_defined_message, input);
+}
+
+// A northing whose latitude rounds to a pole is off the map; one that is no number has no other reason.
+void refuse_off_map(double latitude, const point3& input)
+{
+    if (!(std::fabs(latitude) < pi / 2))
+        throw undefined_result(std::isfinite(latitude) ? off_map_message : result_not_defined_message, input);
 }
 } // namespace
 
@@ -116,9 +127,7 @@ point3 mercator::reverse_raw(const point3& input) const
     const point3 p = scale_axes(shift_false_origin(grid, true), true);
     const double a = shape.semi_major_axis;
     const double latitude = latitude_from_isometric(p[1] / a, shape.eccentricity);
-    // The poles lie at infinity on the map: a northing whose latitude rounds to one is off it.
-    if (!(std::fabs(latitude) < pi / 2))
-        throw undefined_result(result_not_defined_message, input);
+    refuse_off_map(latitude, input);
     return {cylinder_longitude(origin[0], p[0] / a, input), latitude, p[2]};
 }
 
@@ -196,8 +205,7 @@ point3 pseudo_mercator::reverse_raw(const point3& input) const
     const point3 p = scale_axes(shift_false_origin(input, true), true);
     const double r = radius();
     const double latitude = origin[1] + latitude_from_spherical_isometric(p[1] / r);
-    if (!(std::fabs(latitude) < pi / 2))
-        throw undefined_result(result_not_defined_message, input);
+    refuse_off_map(latitude, input);
     return {cylinder_longitude(origin[0], p[0] / r, input), latitude, p[2]};
 }
 
