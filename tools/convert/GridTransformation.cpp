@@ -269,6 +269,37 @@ GridTransformation MissingGridBetween(Vek::geo2::EpsgDatabase& dataset, int64_t 
     return {};
 }
 
+GridTransformation MissingGridThroughThird(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode,
+                                           int64_t targetCode, int64_t areaCode)
+{
+    // Between two systems of one datum there is no datum shift to make, through a third or otherwise.
+    if (dataset.GetDatumCode(sourceCode) == dataset.GetDatumCode(targetCode))
+        return {};
+    // Of several, the one that covers most of the area, as the route PROJ would rank first over most of it.
+    GridTransformation best;
+    double bestShare = 0.0;
+    for (const auto& [end, other] : {std::pair{sourceCode, targetCode}, std::pair{targetCode, sourceCode}})
+        for (const auto& [row, fromDatum, toDatum] :
+             dataset.TransformationsOfDatum(dataset.GetDatumCode(end)))
+        {
+            if (row.sourceCode != end && row.targetCode != end)
+                continue;
+            const int64_t third = row.sourceCode == end ? row.targetCode : row.sourceCode;
+            const double share = dataset.AreaOverlapFraction(areaCode, row.areaCode);
+            if (third == other || !Vek::geo2::EpsgDatabase::kGridFileMethodCodes.contains(row.methodCode) ||
+                share <= bestShare ||
+                (dataset.ListTransformationsBetween(third, other).empty() &&
+                 dataset.ListTransformationsBetween(other, third).empty()))
+                continue;
+            if (GridTransformation found = MissingGridsOf(dataset, row.code); found.code != 0)
+            {
+                best = std::move(found);
+                bestShare = share;
+            }
+        }
+    return best;
+}
+
 std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code)
 {
     std::string title;

@@ -52,6 +52,13 @@ inline constexpr const char* kBallparkForMissingGrid =
 GridTransformation MissingGridBetween(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode,
                                       int64_t targetCode, int64_t areaCode);
 
+// The grid transformation of the dataset from either system to a third that the dataset joins to the other
+// system, some of whose files are missing, that covers most of the area given: the route PROJ would chain
+// through the third system (HS2-IRF through HS2TN15_NTv2.gsb to ETRS89, then to WGS 84); code 0 where there
+// is none.
+GridTransformation MissingGridThroughThird(Vek::geo2::EpsgDatabase& dataset, int64_t sourceCode,
+                                           int64_t targetCode, int64_t areaCode);
+
 // "EPSG:code name, accuracy N m" of a transformation of the dataset, as a user is told which one is used.
 std::string DescribeForUser(Vek::geo2::EpsgDatabase& dataset, int64_t code);
 

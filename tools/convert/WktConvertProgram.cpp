@@ -277,16 +277,19 @@ constexpr int64_t kZeroShiftCode = 100;
 // Between two datums that no shift joins (neither text gives one, and the dataset, where there is one, knows
 // none either: the transformer's zero shift stands in) the points are converted as if the datums were one:
 // off by the whole shift between them, often hundreds of metres. The user is told so once, and not told to
-// give the dataset that was given. True when it is told.
+// give the dataset that was given. joined says whether the dataset has a way between the two systems. True
+// when it is told.
 bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, Vek::geo2::EpsgDatabase* dataset,
-                      const WktTransformer& transformer)
+                      const WktTransformer& transformer, bool joined)
 {
     const bool withDataset = dataset != nullptr;
     bool unique = true;
     // The transformer meets two datums on one ellipsoid, or on GRS 1980 and WGS 84, as one: no known shift
-    // either, unless both are systems it takes for WGS 84 itself.
-    const bool takenForOne =
-        transformer.IsIdentityFlag() && source.IsWgs84Equivalent() && target.IsWgs84Equivalent();
+    // either, unless both are systems it takes for WGS 84 itself. A dataset that has no way between those
+    // two (NAD83(PA11) and WGS 84) leaves PROJ its ballpark, which converts as if they were one datum too,
+    // and is said.
+    const bool takenForOne = transformer.IsIdentityFlag() && source.IsWgs84Equivalent() &&
+                             target.IsWgs84Equivalent() && (!withDataset || joined);
     if (takenForOne || source.DatumTransformationNode(unique) || target.DatumTransformationNode(unique))
         return false;
     const std::string from = DatumName(source);
@@ -297,11 +300,19 @@ bool NoteUnknownShift(const WktCrs& source, const WktCrs& target, Vek::geo2::Eps
     if (from.empty() || to.empty() || from == to || (withDataset && code != kZeroShiftCode && code != 0))
         return false;
     // The dataset writes a datum under its own name ("World_Geodetic_System_1984_ensemble" for the WGS_1984
-    // of a text): two names of one datum are one datum.
+    // of a text): two names of one datum are one datum. A datum ensemble and its member (WGS 84 and
+    // WGS 84 (G1762)) are one as well: EPSG puts the member in the ensemble, and PROJ's way between the two
+    // shifts nothing, within the ensemble's stated accuracy.
     if (withDataset)
-        if (const int64_t datum = dataset->GetDatumCode(source.GeographicCode());
-            datum != 0 && datum == dataset->GetDatumCode(target.GeographicCode()))
-            return false;
+        if (const int64_t datum = dataset->GetDatumCode(source.GeographicCode()); datum != 0)
+        {
+            const int64_t other = dataset->GetDatumCode(target.GeographicCode());
+            const auto relatives = dataset->EnsembleRelatives(datum);
+            if (datum == other ||
+                std::any_of(relatives.begin(), relatives.end(),
+                            [other](const auto& relative) { return relative.datumCode == other; }))
+                return false;
+        }
     std::fprintf(stderr,
                  "vek_wkt_convert: no transformation between the datums %s and %s is known: the points are "
                  "converted as if they were one datum, latitude and longitude kept as they are (PROJ's "
@@ -570,11 +581,14 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     bool timeSpecificAlone = false;
     bool choiceStandsForGrid = false;
     bool missingGridBallpark = false;
+    // Whether the dataset has a way between the two systems, which the choice finds.
+    bool joined = false;
     if (dataset && !passThrough && !ownShift && source.IsValid() && target.IsValid())
     {
         choice = std::make_unique<Vek::tools::TransformationChoice>();
         choice->SetGridFallback(options.gridFallback);
-        if (!choice->SetUp(*dataset, source, target))
+        joined = choice->SetUp(*dataset, source, target);
+        if (!joined)
         {
             ownOutside = choice->OwnOutsideTheArea();
             timeSpecific = choice->TimeSpecific();
@@ -610,6 +624,13 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
         if (grid.code == 0 && !choice)
             grid = Vek::tools::MissingGridBetween(*dataset, source.GeographicCode(), target.GeographicCode(),
                                                   transformer->AreaCode());
+        // So is one of a route through a third system that PROJ would chain, and which its ballpark stands in
+        // for all the same: the missing file is named, never that no transformation is known. PROJ looks for
+        // no such route where the dataset has ways of the two themselves (outside the systems' areas, or at
+        // one epoch alone).
+        if (grid.code == 0 && !choice && ownOutside.empty() && timeSpecific.empty())
+            grid = Vek::tools::MissingGridThroughThird(*dataset, source.GeographicCode(),
+                                                       target.GeographicCode(), transformer->AreaCode());
         // The transformer's own choice (a default of its tables: AGD66 through its national grid) needs its
         // grid files as much as one found here, and is not quietly run another way without them.
         if (grid.code == 0 && transformer->IsValid() && transformer->TransformationCode() > 0)
@@ -711,7 +732,7 @@ int Vek::tools::RunWktConvert(int argc, char** argv, int input, int output)
     std::unique_ptr<Vek::tools::BallparkRoute> ballpark;
     if (!passThrough && !refuseAll && !throughGrid && !choice &&
         (atOneEpoch || missingGridBallpark ||
-         (ownOutside.empty() ? NoteUnknownShift(source, target, dataset.get(), *transformer)
+         (ownOutside.empty() ? NoteUnknownShift(source, target, dataset.get(), *transformer, joined)
                              : NoteOwnOutsideTheArea(source, target, ownOutside))))
     {
         ballpark = std::make_unique<Vek::tools::BallparkRoute>();

@@ -10,10 +10,18 @@ WGS 84 and back, at points spread over its area of use, and by PROJ (pyproj, in 
 EPSG codes. Each direction of each system ends in one class:
 - equal: every point within 1e-8 degrees of PROJ's answer, and refused only where PROJ gives none;
 - refused: exit 1, and standard error names the reason (a grid file, an area, a method, a datum), never a
-  bare status text;
+  bare status text, and the system, the direction and the first reason are listed in REFUSALS (a new
+  refusal fails until it is listed there, a listed one that converts or says another reason fails until its
+  line is mended);
 - listed: PROJ is the one that is wrong, with the evidence in DIFFERENCES;
 - pending: a fault of the tool's found by the sweep and not mended yet, named in PENDING;
 - wrong: anything else, which fails the run, as does a listed or pending mark that no longer differs.
+Standard error is held to PROJ's way at the points too, in every class: where PROJ takes its ballpark at a
+point that we convert, a line says that PROJ's ballpark is taken; where PROJ would take an operation there
+whose grid file is not installed (one whose area holds the point where it takes its ballpark, one more
+accurate than the one it takes), a line names the missing file and none says that no transformation is
+known; where PROJ's operation is exact or a stated transformation, no line at all but one that names a
+grid file that is truly not installed and what stands in for it.
 --report prints every system's class; --codes sweeps only the systems named. With --jobs-program each
 direction is a job of vek_wkt_convert_jobs, the program's own run inside a process that stays (a sanitized
 process a direction spends most of its time starting); the first directions are run through both, and must
@@ -23,13 +31,16 @@ area of use or the warning matters, each held to PROJ the same way.
 """
 import math
 import os
+import re
 import sys
+import warnings
 from concurrent.futures import ThreadPoolExecutor
 
 import pyproj
 from pyproj.enums import WktVersion
+from pyproj.transformer import TransformerGroup
 
-from convert_runner import Runner, classify_direction
+from convert_runner import POINT_LINE, Runner, classify_direction, reasons
 from grid_scratch import dataset, environment, scratch
 from proj_listed import exact_reverse, listed_reverse
 
@@ -55,6 +66,13 @@ DIFFERENCES = {}
 PENDING = {}
 
 NO_SHIFT = "no transformation between the datums"
+UNKNOWN_SHIFT = re.compile(r"no transformation between the datums .* is known")
+BALLPARK_LINE = "PROJ's ballpark"
+GRID_LINE = "needs the grid file"
+STAND_IN_LINE = "instead, as PROJ does without the grid"
+INSTALLED = {name for _, _, names in os.walk("/usr/share/proj") for name in names}
+# The refused systems and directions with their first reason, a line each: code, direction, name, reason.
+REFUSALS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wkt_convert_geographic_refusals.tsv")
 OUTSIDE = "outside the area of use of every transformation"
 # (source, target, point in the source's units, what standard error must say or None, whether it is refused)
 CASES = [
@@ -270,13 +288,109 @@ def points_of(crs):
 
 def proj(source, target, points):
     """PROJ's answer a point, longitude first, None where it gives none."""
+    return proj_ways(source, target, points)[0]
+
+
+def proj_ways(source, target, points):
+    """PROJ's answers a point as proj gives them, and a point the accuracy PROJ states for the operation it
+    took there (negative where it states none, None where it took its ballpark)."""
     try:
         transformer = pyproj.Transformer.from_crs(source, target, always_xy=True)
     except pyproj.exceptions.ProjError:
         # PROJ finds no operation it can run between the two at all.
-        return [None] * len(points)
-    xs, ys = transformer.transform([p[0] for p in points], [p[1] for p in points], errcheck=False)
-    return [(x, y) if math.isfinite(x) and math.isfinite(y) else None for x, y in zip(xs, ys)]
+        return [None] * len(points), [-1.0] * len(points)
+    answers, ways = [], []
+    for x, y in points:
+        x, y = transformer.transform(x, y, errcheck=False)
+        if not (math.isfinite(x) and math.isfinite(y)):
+            answers.append(None)
+            ways.append(-1.0)
+            continue
+        try:
+            operation = transformer.get_last_used_operation()
+        except pyproj.exceptions.ProjError:
+            # A transformer of one operation records none as used: it is its own.
+            operation = transformer
+        answers.append((x, y))
+        # Between datums on one ellipsoid and different prime meridians PROJ's ballpark changes the prime
+        # meridian alone, under the name "Transformation from ... to ...".
+        ballpark = "Ballpark" in operation.description or "Transformation from " in operation.description
+        ways.append(None if ballpark else operation.accuracy)
+    return answers, ways
+
+
+def holds(area, longitude, latitude):
+    east = area.east + 360.0 if area.east < area.west else area.east
+    return area.south <= latitude <= area.north and any(
+        area.west <= longitude + turn <= east for turn in (0.0, 360.0))
+
+
+def missing_grids(source, target, places, ways, before_others=True):
+    """A place (degrees from Greenwich) whether PROJ would have taken an operation there whose grid file is
+    not installed: one whose area holds it where PROJ took its ballpark, and with before_others one of a
+    stated accuracy better than the one PROJ took (PROJ takes the most accurate operation whose area holds a
+    point)."""
+    with warnings.catch_warnings():
+        # The group warns that its best operation is not available: that is what is asked here.
+        warnings.simplefilter("ignore")
+        try:
+            operations = TransformerGroup(source, target, always_xy=True).unavailable_operations
+        except (pyproj.exceptions.ProjError, IndexError):
+            # An operation of the group that PROJ cannot set up at all (a pipeline step whose file is
+            # missing) ends the group, and pyproj cannot list the group of some projected systems: the
+            # grid files are then not known here, and no line is asked for.
+            return [False] * len(places)
+    lacking = []
+    for place, accuracy in zip(places, ways):
+        # PROJ cannot set up some operations for other reasons than a grid (a time-dependent step): those do
+        # not count.
+        held = [operation.accuracy for operation in operations
+                if operation.area_of_use is not None and holds(operation.area_of_use, *place)
+                and any(not grid.available for grid in operation.grids)]
+        lacking.append(bool(held) if accuracy is None else
+                       before_others and any(a >= 0.0 and (accuracy < 0.0 or a < accuracy) for a in held))
+    return lacking
+
+
+def said_wrongly(stderr, got, ways, missing):
+    """What standard error says that PROJ's way at the points does not bear out, or leaves out; empty where
+    it holds. got is our answer a point, ways PROJ's way there (proj_ways) and missing whether PROJ would
+    have taken an operation whose grid file is not installed."""
+    notices = [line for line in stderr.splitlines() if not POINT_LINE.match(line)]
+    answered = [g is not None for g in got]
+    took_ballpark = any(a and w is None for a, w in zip(answered, ways))
+    lacking = any(a and m for a, m in zip(answered, missing))
+    problems = []
+    named_files = [file for files in re.findall(r"the grid files? (.+?), which", stderr)
+                   for file in re.split(r", | and ", files)]
+    installed = [file for file in named_files if file in INSTALLED]
+    if installed:
+        problems.append(f"names {', '.join(installed)} as missing, which is installed")
+    if took_ballpark and not any(BALLPARK_LINE in line for line in notices):
+        problems.append("PROJ takes its ballpark, and standard error does not say so")
+    # Where no point is converted, every line is a reason for the refusals, which the class holds to.
+    if not took_ballpark and any(answered):
+        stray = [line for line in notices if GRID_LINE not in line and STAND_IN_LINE not in line]
+        if stray:
+            problems.append(f"PROJ's operation is exact or a stated transformation, and standard error says "
+                            f"{stray[0]}")
+    if lacking and not any(GRID_LINE in line for line in notices):
+        problems.append("PROJ would take a transformation whose grid file is not installed, and standard error "
+                        "does not name it")
+    if lacking and UNKNOWN_SHIFT.search(stderr):
+        problems.append("a grid file is missing, and standard error says that no transformation is known")
+    return "; ".join(problems)
+
+
+def listed_refusals():
+    """{(system, direction): first reason} of REFUSALS."""
+    listed = {}
+    with open(REFUSALS) as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                code, direction, _, reason = line.rstrip("\n").split("\t")
+                listed[(int(code), direction)] = reason
+    return listed
 
 
 def write_text(code, crs):
@@ -313,18 +427,32 @@ class System:
         unit, _ = angular_unit(crs)
         self.degrees_a_unit = unit * 180.0 / math.pi
         self.points = points_of(crs)
-        self.to_wgs84 = proj(crs, wgs84, self.points)
+        self.to_wgs84, self.to_ways = proj_ways(crs, wgs84, self.points)
         self.start = [e if e is not None else (0.0, 0.0) for e in self.to_wgs84]
-        self.from_wgs84 = proj(wgs84, crs, self.start)
+        self.from_wgs84, self.from_ways = proj_ways(wgs84, crs, self.start)
+        self.to_missing = missing_grids(crs, wgs84, self.start, self.to_ways)
+        self.from_missing = missing_grids(wgs84, crs, self.start, self.from_ways)
+
+
+def checked(kind, detail, stderr, got, ways, missing):
+    """The class of a direction with standard error held to PROJ's way, and the refusal's first reason."""
+    if kind not in ("equal", "refused"):
+        return kind, detail
+    wrongly = said_wrongly(stderr, got, ways, missing)
+    if wrongly:
+        return "wrong", f"{wrongly} (stderr: {stderr.strip()[:300]})"
+    return kind, (reasons(stderr) or [detail])[0] if kind == "refused" else detail
 
 
 def sweep(system):
     """[(direction, class, detail)] of the system, to WGS 84 and from it."""
     got, status, stderr = ours(system.path, wgs84_path, system.points)
-    results = [("to",) + classify(system.points, got, system.to_wgs84, status, stderr, 1.0)]
+    results = [("to",) + checked(*classify(system.points, got, system.to_wgs84, status, stderr, 1.0), stderr,
+                                 got, system.to_ways, system.to_missing)]
     got, status, stderr = ours(wgs84_path, system.path, system.start)
-    results.append(("from",) + classify(system.start, got, system.from_wgs84, status, stderr,
-                                        system.degrees_a_unit))
+    results.append(("from",) + checked(*classify(system.start, got, system.from_wgs84, status, stderr,
+                                                 system.degrees_a_unit), stderr, got, system.from_ways,
+                                       system.from_missing))
     return results
 
 
@@ -334,11 +462,23 @@ wgs84_path = write_text(WGS84, wgs84)
 swept = [System(code) for code in systems() if only is None or code in only]
 counts = {}
 failures = []
+refusals = listed_refusals()
 with ThreadPoolExecutor(WORKERS) as pool:
     for system, results in zip(swept, pool.map(sweep, swept)):
         for direction, kind, detail in results:
             listed = DIFFERENCES.get((system.code, direction))
             pending = PENDING.get((system.code, direction))
+            reason = refusals.get((system.code, direction))
+            line = f"{system.code}\t{direction}\t{system.name}\t{detail}"
+            if kind == "refused" and reason is None:
+                failures.append(f"EPSG:{system.code} {system.name} {direction} WGS 84 is refused, and not "
+                                f"listed in {os.path.basename(REFUSALS)}: {line!r}")
+            elif kind == "refused" and reason != detail:
+                failures.append(f"EPSG:{system.code} {system.name} {direction} WGS 84 is refused with another "
+                                f"reason than the one listed in {os.path.basename(REFUSALS)}: {line!r}")
+            elif kind != "refused" and reason is not None:
+                failures.append(f"EPSG:{system.code} {system.name} {direction} WGS 84 is {kind}, and listed as "
+                                f"refused in {os.path.basename(REFUSALS)}: its line can go")
             if (listed or pending) and kind in ("equal", "refused"):
                 failures.append(f"EPSG:{system.code} {system.name} {direction} WGS 84 is {kind} now: its mark "
                                 f"can go")
@@ -353,8 +493,13 @@ with ThreadPoolExecutor(WORKERS) as pool:
 for source, target, point, said, refused in CASES:
     source_crs, target_crs = pyproj.CRS.from_epsg(source), pyproj.CRS.from_epsg(target)
     # Where PROJ's reverse of the source's projection is listed, the exact one stands in for that step alone.
-    expected = (proj(source_crs.geodetic_crs, target_crs, [exact_reverse(source_crs, point)])[0]
-                if listed_reverse(source_crs) else proj(source_crs, target_crs, [point])[0])
+    answers, ways = (proj_ways(source_crs.geodetic_crs, target_crs, [exact_reverse(source_crs, point)])
+                     if listed_reverse(source_crs) else proj_ways(source_crs, target_crs, [point]))
+    expected = answers[0]
+    place = proj(source_crs, wgs84, [point])[0]
+    # A case's route through a third system may pass over a transformation whose grid is missing without
+    # naming it (ETRF89 to ED50 in Spain, OSGB36 to NTF): only the ballpark's missing grid is asked for here.
+    missing = missing_grids(source_crs, target_crs, [place], ways, False) if place else [False]
     got, status, stderr = ours(write_text(source, source_crs), write_text(target, target_crs), [point])
     unit = 1.0 if target_crs.is_projected else target_crs.axis_info[0].unit_conversion_factor * 180.0 / math.pi
     label = f"EPSG:{source} to EPSG:{target} at {point}"
@@ -365,6 +510,8 @@ for source, target, point, said, refused in CASES:
     elif not refused and (got[0] is None or expected is None or gap(got[0], expected, unit) > TOLERANCE *
                           (111320.0 / unit if target_crs.is_projected else 1.0)):
         failures.append(f"{label}: {got[0]}, PROJ {expected}: {stderr.strip()}")
+    elif said_wrongly(stderr, got, ways, missing):
+        failures.append(f"{label}: {said_wrongly(stderr, got, ways, missing)}: {stderr.strip()}")
 
 runner.close()
 failures += [f"vek_wkt_convert_jobs differs from vek_wkt_convert: {mismatch}" for mismatch in runner.mismatches]
