@@ -82,6 +82,11 @@ bool CENLWASSP_F::Interpolate(std::span<const uint8_t> message, const CVEKTime& 
     if (!m_pending.empty() && (now - m_pending.back().time > kBurstGap || m_pending.size() >= kMaxBurst))
         CloseBurst();
     m_pending.push_back(Entry{now, std::vector<uint8_t>(message.begin(), message.end())});
+    return DecodeOldestReady();
+}
+
+bool CENLWASSP_F::DecodeOldestReady()
+{
     if (m_ready.empty())
         return false;
     const Entry oldest = std::move(m_ready.front());
@@ -175,10 +180,28 @@ bool CENLWASSP_F::Step(CBaseDecoder& base, const SYSTEMTIME& time,
     auto& decoder = static_cast<CENLWASSP_F&>(base);
     if (!Vek::framing::DecodeNextMessage(decoder, time, options))
         return false;
-    sink.Multibeam(decoder);
-    sink.Navigation(decoder);
-    sink.Motion(decoder);
-    sink.Position(decoder);
-    sink.HandOver();
+    decoder.HandOver(sink);
     return true;
+}
+
+bool CENLWASSP_F::EndStream(CBaseDecoder& base, const SYSTEMTIME&, const Vek::framing::StreamDecodeOptions&,
+                            Vek::obs::IMessageSink& sink)
+{
+    auto& decoder = static_cast<CENLWASSP_F&>(base);
+    if (!decoder.m_pending.empty())
+        decoder.CloseBurst();
+    // Only whole pings were gathered, so each one decodes.
+    if (!decoder.DecodeOldestReady())
+        return false;
+    decoder.HandOver(sink);
+    return true;
+}
+
+void CENLWASSP_F::HandOver(Vek::obs::IMessageSink& sink)
+{
+    sink.Multibeam(*this);
+    sink.Navigation(*this);
+    sink.Motion(*this);
+    sink.Position(*this);
+    sink.HandOver();
 }

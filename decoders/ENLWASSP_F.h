@@ -65,6 +65,10 @@ public:
     static std::unique_ptr<CBaseDecoder> Make(const Vek::framing::StreamDecoderSettings& settings);
     static bool Step(CBaseDecoder& decoder, const SYSTEMTIME& time,
                      const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
+    // At the end of the stream: the burst being gathered ends there, and its pings and those re-timed
+    // before it are handed over one a call, oldest first, each with its time; false when none is left.
+    static bool EndStream(CBaseDecoder& decoder, const SYSTEMTIME& time,
+                          const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
     // Empties the ping and the framer; the burst being gathered and the re-timed messages stay.
     void Reset() override;
@@ -134,6 +138,10 @@ private:
     // The message into the burst being gathered, closing the one before when it has ended; false when
     // nothing is re-timed yet, else the oldest re-timed message decoded.
     bool Interpolate(std::span<const uint8_t> message, const CVEKTime& now);
+    // The oldest re-timed message decoded; false when none is ready or it does not decode.
+    bool DecodeOldestReady();
+    // The decoded ping through the sink.
+    void HandOver(Vek::obs::IMessageSink& sink);
     void CloseBurst();
 
     Header m_header;

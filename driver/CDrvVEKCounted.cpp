@@ -225,6 +225,7 @@ int CDrvVEKCounted::OnCmdSettings()
 int CDrvVEKCounted::OnCmdExit()
 {
     VLog::Log(VLog::Info, "%s", "CDrvVEKCounted::OnCmdExit");
+    EndStream();
     if (m_pDecoder)
         VLog::Log(VLog::Info, "the decoder refused %s",
                   Vek::framing::RejectionText(m_pDecoder->GetRejections()).c_str());

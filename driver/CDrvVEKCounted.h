@@ -88,8 +88,9 @@ public:
     void OnSettingsRead() override;
     void SetUpPacketizedDecoder();
     void AssignQuantityTags();
-    // Decodes the received datagram and hands each of its messages over to the output buffer.
-    void DecodeDatagram();
+    // Decodes the received datagram, or with streamEnds what the decoder held back when the stream ended,
+    // and hands each of its messages over to the output buffer.
+    void DecodeDatagram(bool streamEnds);
     // False when the output buffer cannot be locked; result: non-zero when the driver base is to write
     // its time-tag block and signal the controlling process.
     bool UpdateIpcBlocks(uint32_t bits, int& result);
@@ -124,7 +125,10 @@ private:
 
     // The sound velocity of the first header record 219 of the driver's own system, else 1500 m/s.
     double SensorSoundVelocity() const;
-    void DecodeStream(bool useMessageTime);
+    // The datagram received, or with streamEnds the messages the decoder held back, into the sink.
+    void DecodeStream(bool useMessageTime, bool streamEnds);
+    // At EXIT: the messages a stream decoder held back are handed over to the output buffer.
+    void EndStream();
     // Sends a polled sensor the request its decoder gives, to the system's address at the driver's port:
     // the sensor answers to where the driver listens.
     void PollSensor();

@@ -75,7 +75,7 @@ int CDrvVEKCounted::ProcessData(int initialise)
     m_nDatagramResult = 0;
     m_nHandOvers = 0;
     m_updateDue.reset();
-    DecodeDatagram();
+    DecodeDatagram(false);
     if (m_nHandOvers == 0 && VLog::WouldLog(VLog::Debug))
         VLog::Log(VLog::Debug, "No data was decoded");
     return m_nDatagramResult;
@@ -197,7 +197,7 @@ void CDrvVEKCounted::ClearUpdates()
     m_nUpdateFlags = 0;
 }
 
-void CDrvVEKCounted::DecodeDatagram()
+void CDrvVEKCounted::DecodeDatagram(bool streamEnds)
 {
     ClearUpdates();
     const bool useMessageTime = TimeTagFlag();
@@ -215,7 +215,7 @@ void CDrvVEKCounted::DecodeDatagram()
             if (packetized)
                 DecodePacketized(useMessageTime);
             else
-                DecodeStream(useMessageTime);
+                DecodeStream(useMessageTime, streamEnds);
         },
         [&]
         {
@@ -366,7 +366,7 @@ int ReceivedCount(const CDrvBaseSocket& driver)
 }
 } // namespace
 
-void CDrvVEKCounted::DecodeStream(bool useMessageTime)
+void CDrvVEKCounted::DecodeStream(bool useMessageTime, bool streamEnds)
 {
     // The messages are stamped with the datagram's time, which the hand-overs move on to their records'.
     const SYSTEMTIME datagramTime = m_PpsTime;
@@ -374,11 +374,26 @@ void CDrvVEKCounted::DecodeStream(bool useMessageTime)
     Vek::driver::StreamDecodeOptions options;
     options.useMessageTime = useMessageTime;
     options.ignoreChecksum = m_Options.IgnoreChecksum;
+    if (streamEnds)
+    {
+        Vek::driver::EndStream(*m_pRow, *m_pDecoder, datagramTime, options, sink);
+        return;
+    }
     Vek::driver::DecodeStreamDatagram(
         *m_pRow, *m_pDecoder,
         std::span<const uint8_t>(GetDataBuffer(), static_cast<size_t>(ReceivedCount(*this))), datagramTime,
         options, sink);
     SetBytesToRead(Vek::driver::StreamReceiveSize(*m_pRow));
+}
+
+void CDrvVEKCounted::EndStream()
+{
+    if (IsPacketized() || !m_pRow || !m_pRow->stream.end || !m_pDecoder || !m_bSettingsRead)
+        return;
+    m_nDatagramResult = 0;
+    m_nHandOvers = 0;
+    m_updateDue.reset();
+    DecodeDatagram(true);
 }
 
 void CDrvVEKCounted::OnIdle(int count)

@@ -118,6 +118,9 @@ struct StreamDecoderRow
     Vek::framing::StreamDecodeStepFunction step = nullptr;
     // Null for a sensor that sends unasked; else the driver sends what it gives to the sensor's address.
     Vek::framing::StreamPollFunction poll = nullptr;
+    // Null for a decoder that holds no message back; else, when the stream ends, one message it held back
+    // into the sink, false when none is left.
+    Vek::framing::StreamDecodeStepFunction end = nullptr;
 };
 
 using CountedDecoderBuilder = std::unique_ptr<CountedDecoder> (*)(const DecoderOptions& options,

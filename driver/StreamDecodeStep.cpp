@@ -49,6 +49,16 @@ void DecodeStreamDatagram(const DecoderRow& row, CBaseDecoder& decoder, std::spa
     }
 }
 
+void EndStream(const DecoderRow& row, CBaseDecoder& decoder, const SYSTEMTIME& time,
+               const StreamDecodeOptions& options, IMessageSink& sink)
+{
+    if (!row.HasStreamDecoder() || !row.stream.end)
+        return;
+    while (row.stream.end(decoder, time, options, sink))
+    {
+    }
+}
+
 int StreamReceiveSize(const DecoderRow& row)
 {
     return row.HasStreamDecoder() ? kWholeDatagram : 0;

@@ -32,6 +32,11 @@ std::unique_ptr<CBaseDecoder> MakeStreamDecoder(const DecoderRow& row, const Str
 void DecodeStreamDatagram(const DecoderRow& row, CBaseDecoder& decoder, std::span<const uint8_t> datagram,
                           const SYSTEMTIME& time, const StreamDecodeOptions& options, IMessageSink& sink);
 
+// The stream ends (the driver exits, the capture is over): the messages the decoder held back go through
+// the sink as DecodeStreamDatagram's do.
+void EndStream(const DecoderRow& row, CBaseDecoder& decoder, const SYSTEMTIME& time,
+               const StreamDecodeOptions& options, IMessageSink& sink);
+
 // The largest payload of an IPv4 UDP datagram.
 inline constexpr int kWholeDatagram = 65507;
 

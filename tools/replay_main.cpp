@@ -184,6 +184,7 @@ int main(int argc, char** argv)
         std::cerr << "vek_replay: \"" << keyword << "\": " << why << "\nTry 'vek_replay --help'.\n";
         return 1;
     }
+    const std::vector<std::string> refusedAtStart = decoder->Notes();
     std::vector<uint8_t> bytes;
     if (!path.empty() && !ReadOrSay(path, bytes))
         return 1;
@@ -223,6 +224,10 @@ int main(int argc, char** argv)
     }
     if (describe)
     {
+        // What the decoder refused of the observations before any datagram, said as the replay says it:
+        // the description keeps what was asked, and the driver refuses it alike.
+        for (const std::string& note : refusedAtStart)
+            std::cerr << "vek_replay: " << note << '\n';
         std::cout << Vek::tools::DescriptionText(upper, *decoder,
                                                  Vek::tools::DecoderSlots(*decoder, datagrams), observations);
         return 0;

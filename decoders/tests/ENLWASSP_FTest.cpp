@@ -3,6 +3,8 @@
 #include "core/time/TimeConversions.h"
 #include "decoders/tests/BeamEntriesCheck.h"
 #include "decoders/tests/WasspEncoder.h"
+#include "obs/interfaces/IMessageSink.h"
+#include "obs/interfaces/IMultibeamDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,51 @@ TEST(ENLWASSP_F, ABurstIsSpreadEvenlyOverTheIntervalSinceThePreviousOne)
     EXPECT_NEAR(times[1], 2 * d / 3, 1e-3);
     EXPECT_NEAR(times[2], d, 1e-3);
     EXPECT_EQ(decoder.GetPingNumber(0), 4);
+}
+
+// When the stream ends, the burst being gathered ends with it: its pings and those re-timed before them are
+// handed over, each with the time it would have had had the next burst come.
+TEST(ENLWASSP_F, TheEndOfTheStreamHandsOverWhatIsHeldBack)
+{
+    class PingTimes : public Vek::obs::MessageSinkBase
+    {
+    public:
+        void Multibeam(IMultibeamDecoder& d) override
+        {
+            pings.push_back(d.GetPingNumber(0));
+            times.push_back(SecondsIntoBurst(d.GetPingTime(0)));
+        }
+        void HandOver() override { ++handOvers; }
+        std::vector<int> pings;
+        std::vector<double> times;
+        int handOvers = 0;
+    };
+    CENLWASSP_F decoder(false);
+    PingTimes sink;
+    // A first burst of two, then one of three ending 1.01 s later.
+    for (const double at : {0.0, 0.005, 1.0, 1.005, 1.01})
+    {
+        const Bytes ping = EncodeWasspF({});
+        SYSTEMTIME t = TimeToSystemTime(kBurstStart + at);
+        decoder.AppendData(ping.data(), static_cast<int>(ping.size()), t);
+        while (CENLWASSP_F::Step(decoder, t, {}, sink))
+        {
+        }
+    }
+    // The first burst is handed over as the second gathers; the second waits for a third.
+    ASSERT_EQ(sink.handOvers, 2);
+    const SYSTEMTIME end = TimeToSystemTime(kBurstStart + 60.0);
+    while (CENLWASSP_F::EndStream(decoder, end, {}, sink))
+    {
+    }
+    EXPECT_EQ(sink.handOvers, 5);
+    EXPECT_EQ(sink.pings, (std::vector<int>{1, 2, 3, 4, 5}));
+    ASSERT_EQ(sink.times.size(), 5u);
+    const std::vector<double> expected{0.0, 0.005, 0.005 + 1.005 / 3, 0.005 + 2 * 1.005 / 3, 1.01};
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(sink.times[k], expected[k], 1e-3) << "ping " << k + 1;
+    EXPECT_TRUE(decoder.GetDecodeNotes().empty());
+    EXPECT_FALSE(CENLWASSP_F::EndStream(decoder, end, {}, sink));
 }
 
 // A message of another type leaves the queue with its turn and holds up none behind it.

@@ -120,6 +120,14 @@ bool StreamDecoderReplay::Feed(const TimedDatagram& datagram, bool useSensorTime
     return true;
 }
 
+void StreamDecoderReplay::End(bool useSensorTime, const std::function<void()>& handOver)
+{
+    StreamSink sink(m_offeredRaw, m_offeredTargets, handOver);
+    Vek::driver::StreamDecodeOptions options;
+    options.useMessageTime = useSensorTime;
+    Vek::driver::EndStream(m_row, *m_decoder, m_decoder->m_dataTime, options, sink);
+}
+
 void StreamDecoderReplay::Reset()
 {
     m_decoder->Reset();
@@ -329,6 +337,24 @@ ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vecto
             return units[name] = unit.find_first_not_of(' ') == std::string::npos ? std::string() : unit;
         };
     ReplaySummary summary;
+    const auto reset = [&](int number, const std::exception& error)
+    {
+        ++summary.resets;
+        if (options.json)
+            out << "{\"datagram\":" << number << ",\"reset\":" << JsonText(error.what()) << "}\n";
+        else
+            out << number << " reset error=\"" << error.what() << "\"\n";
+        decoder.Reset();
+    };
+    // A message handed over is printed under the number of its datagram.
+    const auto printedAt = [&](int number) -> std::function<void()>
+    {
+        return [&, number]
+        {
+            ++summary.messages;
+            PrintObservations(out, number, decoder.Interfaces(), options);
+        };
+    };
     for (std::size_t k = 0; k < datagrams.size(); ++k)
     {
         const int number = static_cast<int>(k) + 1;
@@ -340,13 +366,7 @@ ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vecto
         }
         try
         {
-            const bool received =
-                decoder.Feed(datagrams[k], useSensorTime,
-                             [&]
-                             {
-                                 ++summary.messages;
-                                 PrintObservations(out, number, decoder.Interfaces(), options);
-                             });
+            const bool received = decoder.Feed(datagrams[k], useSensorTime, printedAt(number));
             if (!received)
             {
                 ++summary.dropped;
@@ -359,13 +379,18 @@ ReplaySummary Replay(std::ostream& out, ReplayDecoder& decoder, const std::vecto
         }
         catch (const std::exception& error)
         {
-            ++summary.resets;
-            if (options.json)
-                out << "{\"datagram\":" << number << ",\"reset\":" << JsonText(error.what()) << "}\n";
-            else
-                out << number << " reset error=\"" << error.what() << "\"\n";
-            decoder.Reset();
+            reset(number, error);
         }
+    }
+    // What is held back comes out under the last datagram's number.
+    const int last = static_cast<int>(datagrams.size());
+    try
+    {
+        decoder.End(useSensorTime, printedAt(last));
+    }
+    catch (const std::exception& error)
+    {
+        reset(last, error);
     }
     summary.rejections = decoder.Rejections();
     summary.notes = decoder.Notes();

@@ -35,6 +35,8 @@ public:
     // decoded, for a datagram longer than the driver asks its socket for: the socket drops it.
     virtual bool Feed(const TimedDatagram& datagram, bool useSensorTime,
                       const std::function<void()>& handOver) = 0;
+    // The capture is over: the messages the decoder held back, as the driver hands them over at EXIT.
+    virtual void End(bool, const std::function<void()>&) {}
     // What the driver does after an error left the decoder.
     virtual void Reset() = 0;
     virtual DecoderInterfaces Interfaces() = 0;
@@ -60,6 +62,7 @@ public:
     ~StreamDecoderReplay() override;
     bool Feed(const TimedDatagram& datagram, bool useSensorTime,
               const std::function<void()>& handOver) override;
+    void End(bool useSensorTime, const std::function<void()>& handOver) override;
     void Reset() override;
     DecoderInterfaces Interfaces() override;
     std::optional<Vek::framing::RejectionCounts> Rejections() const override;

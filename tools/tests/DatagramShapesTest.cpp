@@ -182,11 +182,11 @@ TEST_F(DatagramShapesTest, EveryRefusalIsCountedUnderItsCause)
          {Garbage(300), ping},
          1,
          "0 checksum failures, 0 cut, 0 bad lengths, 300 bytes of garbage, 0 not read"},
-        // The last ping waits for its burst to end.
+        // The pings of the last burst come out when the capture ends.
         {"a message of type 5",
          "WASSP_F",
          {EncodeWasspF(other), EncodeWasspF({}), EncodeWasspF({})},
-         1,
+         2,
          "0 checksum failures, 0 cut, 0 bad lengths, 0 bytes of garbage, 1 not read"},
     };
     for (const Row& row : rows)
@@ -201,6 +201,49 @@ TEST_F(DatagramShapesTest, EveryRefusalIsCountedUnderItsCause)
     }
 }
 
+// WASSP_F pings a tenth of a second apart, each a burst of its own that is handed over when the next one
+// comes: the last is handed over when the stream ends, by vek_replay at the end of the capture and by the
+// driver at EXIT, with the time its burst is re-timed to, and neither says a ping was held back.
+TEST_F(DatagramShapesTest, TheLastBurstOfWasspFPingsIsPublishedWhenTheStreamEnds)
+{
+    using namespace Vek::decoders::test;
+    constexpr size_t kPings = 9;
+    std::vector<Datagram> datagrams;
+    for (size_t k = 0; k < kPings; ++k)
+    {
+        WasspFPing ping;
+        ping.gyro = static_cast<float>(10 * k);
+        datagrams.push_back(EncodeWasspF(ping));
+    }
+    const std::string capture = hive.folder().Write("wassp.cap", "");
+    ASSERT_TRUE(WriteCapture(capture, datagrams));
+    const ProgramRun replay = run_program_streams({VEK_REPLAY_PROGRAM, "WASSP_F", capture});
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_NE(replay.err.find(" " + std::to_string(kPings) + " messages,"), std::string::npos) << replay.err;
+    EXPECT_EQ(replay.err.find("held back"), std::string::npos) << replay.err;
+    // The last ping, printed under the last datagram, with the time the last datagram arrived.
+    EXPECT_NE(
+        replay.out.find("\n9 navigation 0 name=\"GYRO\" updated=1 time=1970-01-01T00:00:00.800 value=80 "),
+        std::string::npos)
+        << replay.out;
+
+    const LoopbackRun driven = RunOnLoopback("WASSP_F", DescribeCapture("WASSP_F", capture), datagrams, 10.0,
+                                             kPings - 1, LogFolder());
+    ASSERT_TRUE(driven.counts.has_value());
+    EXPECT_EQ(driven.counts->messages, kPings);
+    for (const std::string& note : driven.counts->notes)
+        EXPECT_EQ(note.find("held back"), std::string::npos) << note;
+    // A burst of one ping is re-timed to its own arrival: every record, the last one too, has its datagram's.
+    ASSERT_FALSE(driven.rings.empty());
+    for (const RingTimes& ring : driven.rings)
+    {
+        ASSERT_EQ(ring.times.size(), kPings) << "ring of type " << ring.type;
+        for (size_t k = 0; k < kPings; ++k)
+            EXPECT_EQ(DatagramAt(driven.sent, ring.times[k]), std::optional<size_t>(k))
+                << "ring of type " << ring.type << ", ping " << k + 1;
+    }
+}
+
 // A rotation tag that names no sensor address is refused with a word in vek_replay's summary and in the
 // driver's counts, not taken as a rotation that never reads.
 TEST_F(DatagramShapesTest, AMalformedRotationTagIsNamedByReplayAndDriver)
@@ -211,6 +254,15 @@ TEST_F(DatagramShapesTest, AMalformedRotationTagIsNamedByReplayAndDriver)
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string said = "rotation tag \"1G\" is no sensor address";
     EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{VEK_REPLAY_PROGRAM, "--describe", "--observation", "92:1G", "TILTTRAC"},
+          std::vector<std::string>{VEK_REPLAY_PROGRAM, "--describe", "--observation", "92:1G", "TILTTRAC",
+                                   capture}})
+    {
+        const ProgramRun described = run_program_streams(arguments);
+        EXPECT_EQ(described.status, 0) << described.err;
+        EXPECT_NE(described.err.find("vek_replay: " + said), std::string::npos) << described.err;
+    }
     const std::string description =
         "# a TiltTrac with a tag of no address\noutput T\nsystem.id 1\nsystem.name TILT\nsystem.port "
         "0\nobservation 101 46 P1R2\nobservation 102 92 1G\n";

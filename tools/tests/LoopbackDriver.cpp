@@ -30,10 +30,9 @@ namespace
 {
 constexpr DWORD kCommandAcknowledgeMs = 30000;
 
-std::vector<RingTimes> ReadRingTimes(const std::string& output)
+std::vector<RingTimes> ReadRingTimes(CIpcBufferClient& reader)
 {
     std::vector<RingTimes> rings;
-    CIpcBufferClient reader(output.c_str(), 0);
     if (!reader.Lock())
         return rings;
     const Vek::MultiIPCBuffer& buffer = reader.GetBuffer();
@@ -118,16 +117,18 @@ LoopbackRun RunOnLoopback(const std::string& keyword, const std::string& descrip
         run.sent.push_back(sent);
     }
     // The driver knows what it received only when it ends: until then the rings tell what it wrote.
+    CIpcBufferClient reader(output.c_str(), 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!AllHold(ReadRingTimes(output), records) && std::chrono::steady_clock::now() < deadline)
+    while (!AllHold(ReadRingTimes(reader), records) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // Every ring, the empty ones too: a ring that should fill and stays empty is a loss to be seen.
-    run.rings = ReadRingTimes(output);
     EXPECT_TRUE(controller.send(CMD_EXIT, kCommandAcknowledgeMs));
     run.counts = controller.driver_counts();
     int code = -1;
     EXPECT_TRUE(controller.wait_exit(kCommandAcknowledgeMs, code));
     EXPECT_EQ(code, 0) << "a sanitizer finding would end it otherwise";
+    // Every ring, the empty ones too, with what the driver wrote when it ended: a ring that should fill and
+    // stays empty is a loss to be seen.
+    run.rings = ReadRingTimes(reader);
     if (std::filesystem::is_directory(logFolder))
         for (const auto& entry : std::filesystem::directory_iterator(logFolder))
             if (entry.path().extension() == ".log")

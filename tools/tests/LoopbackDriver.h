@@ -48,8 +48,9 @@ std::string DescribeCapture(const std::string& keyword, const std::string& captu
 
 // Runs the driver of the keyword with the description (its output and port replaced by the run's own),
 // sends the datagrams at rate a second (0: unpaced), waits until every navigation and motion ring that
-// holds a record holds records records, or 20 s have passed, and ends the driver. A ring still empty then
-// is in the run's rings all the same. The log folder is logFolder's.
+// holds a record holds records records, or 20 s have passed, and ends the driver. The rings are read when
+// it has ended, with what it wrote at its end; a ring still empty then is in the run's rings all the same.
+// The log folder is logFolder's.
 LoopbackRun RunOnLoopback(const std::string& keyword, const std::string& description,
                           const std::vector<Datagram>& datagrams, double rate, size_t records,
                           const std::string& logFolder);
