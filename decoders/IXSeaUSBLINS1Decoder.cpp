@@ -65,21 +65,30 @@ bool IXSeaUSBLINS1Decoder::Decode(SYSTEMTIME* dataTime, bool useMessageTime)
         const bool typeOne = (record[1] & 7) == kRecordType;
         m_bChecksumValid = !m_bValidateChecksum || ChecksumMatches(record);
         // A record cut short by a lost datagram runs into the next one: when a whole good record starts
-        // inside it, it is refused as cut up to there, and the good one is kept.
+        // inside it, it is refused as cut up to there, and the good one is kept. A fix that may start
+        // inside it and has not all arrived is waited for: the two are never read as one.
         if (!m_bChecksumValid)
         {
             const std::span<const BYTE> held = m_buffer.Span();
             constexpr size_t size = kRecordSize;
             size_t next = 1;
-            for (; next < size && next + size <= held.size(); ++next)
-                if (held[next] == kSync && (held[next + 1] & 7) == kRecordType &&
-                    ChecksumMatches(held.subspan(next, size)))
+            bool undecided = false;
+            for (; next < size; ++next)
+            {
+                if (held[next] != kSync || (next + 1 < held.size() && (held[next + 1] & 7) != kRecordType))
+                    continue;
+                if (next + size > held.size())
+                    undecided = true;
+                else if (ChecksumMatches(held.subspan(next, size)))
                     break;
-            if (next < size && next + size <= held.size())
+            }
+            if (next < size)
             {
                 m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, next);
                 continue;
             }
+            if (undecided)
+                return false;
         }
         if (typeOne)
         {

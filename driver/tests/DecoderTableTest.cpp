@@ -53,6 +53,7 @@ enum class Mutation
     EveryByteAccountedInEveryShape,
     StrayBytesBeforeStream,
     CutThenWhole,
+    FalseStartsBeforeMessages,
 };
 
 const char* Name(Mutation mutation)
@@ -91,6 +92,8 @@ const char* Name(Mutation mutation)
         return "StrayBytesBeforeStream";
     case Mutation::CutThenWhole:
         return "CutThenWhole";
+    case Mutation::FalseStartsBeforeMessages:
+        return "FalseStartsBeforeMessages";
     }
     return "";
 }
@@ -466,6 +469,59 @@ void CheckCutThenWhole(const Sample& sample)
     }
 }
 
+// A stream of messages, each behind a false start (its own first bytes, too few to be a message) or a message
+// cut short, in the same datagram or ending the one before, the message whole or in pieces, every datagram a
+// tenth of a second after the one before; with the generator's own record of the datagram that holds each
+// message's first byte and of the one that completes it.
+struct FalseStartStream
+{
+    std::vector<Timed> datagrams;
+    std::vector<std::pair<size_t, size_t>> messages;
+};
+
+FalseStartStream MakeFalseStartStream(const Sample& sample, size_t count, unsigned seed)
+{
+    const Bytes& good = sample.message;
+    std::mt19937 random(seed);
+    const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    FalseStartStream stream;
+    Bytes current;
+    const auto close = [&]
+    {
+        stream.datagrams.push_back(
+            {current, Later(sample.received, 0.1 * static_cast<double>(stream.datagrams.size()))});
+        current.clear();
+    };
+    for (size_t m = 0; m < count; ++m)
+    {
+        // A false start reaches at most as far as a header; a message cut short anywhere before its end.
+        const size_t start =
+            below(2) == 0 ? 1 + below(std::min<size_t>(good.size() - 1, 16)) : 1 + below(good.size() - 1);
+        current.insert(current.end(), good.begin(), good.begin() + static_cast<std::ptrdiff_t>(start));
+        if (below(3) == 0)
+            close();
+        const size_t first = stream.datagrams.size();
+        const size_t pieces = below(2) == 0 ? 1 : 2 + below(3);
+        std::vector<size_t> cuts;
+        for (size_t p = 1; p < pieces; ++p)
+            cuts.push_back(1 + below(good.size() - 1));
+        std::sort(cuts.begin(), cuts.end());
+        cuts.push_back(good.size());
+        size_t from = 0;
+        for (const size_t to : cuts)
+        {
+            if (from != 0)
+                close();
+            current.insert(current.end(), good.begin() + static_cast<std::ptrdiff_t>(from),
+                           good.begin() + static_cast<std::ptrdiff_t>(to));
+            from = to;
+        }
+        stream.messages.emplace_back(first, stream.datagrams.size());
+        close();
+    }
+    return stream;
+}
+
 class DecoderTable : public ::testing::TestWithParam<std::tuple<std::string, Mutation>>
 {
 protected:
@@ -762,6 +818,55 @@ TEST_P(DecoderTable, KeepsEveryGoodMessageAndNoBadOne)
             GTEST_SKIP() << "a polled reply is known by its turn and length alone: no sync starts a second";
         CheckCutThenWhole(sample);
         break;
+    case Mutation::FalseStartsBeforeMessages:
+    {
+        if (sample.perDatagram || RowOf(sample).IsPacketized() || RowOf(sample).stream.poll)
+            GTEST_SKIP() << "one message per datagram, or a polled reply known by its turn";
+        // Each message comes out once, with its own values and the time of the datagram that holds its
+        // first byte (or completes it, for a format timed so), as the generator placed it: as the same
+        // messages do, each alone in a datagram of that time.
+        std::vector<std::string> failures;
+        for (unsigned seed = 1; seed <= 6; ++seed)
+        {
+            const FalseStartStream stream = MakeFalseStartStream(sample, 40, seed);
+            std::vector<Timed> alone;
+            for (const auto& [first, last] : stream.messages)
+                alone.push_back({good, stream.datagrams[sample.completingTime ? last : first].time});
+            ValueSink expectedValues;
+            Decode(sample, alone, expectedValues);
+            ASSERT_EQ(expectedValues.messages.size(), stream.messages.size());
+            const std::vector<std::string> expectedTimes = MessageTimes(sample, alone);
+            ValueSink values;
+            Decode(sample, stream.datagrams, values);
+            const std::vector<std::string> times = MessageTimes(sample, stream.datagrams);
+            if (values.messages.size() != stream.messages.size())
+                failures.push_back("seed " + std::to_string(seed) + ": " +
+                                   std::to_string(values.messages.size()) + " messages of " +
+                                   std::to_string(stream.messages.size()));
+            for (size_t m = 0; m < std::min(values.messages.size(), stream.messages.size()); ++m)
+                if (values.messages[m] != expectedValues.messages[m] || times[m] != expectedTimes[m])
+                {
+                    failures.push_back("seed " + std::to_string(seed) + ": message " + std::to_string(m) +
+                                       " of datagrams " + std::to_string(stream.messages[m].first) + " to " +
+                                       std::to_string(stream.messages[m].second) + " is " +
+                                       values.messages[m] + "at " + times[m] + ", not " +
+                                       expectedValues.messages[m] + "at " + expectedTimes[m]);
+                    break;
+                }
+        }
+        // Formats still known to fail here: each must fail until it is mended, and then leave the list.
+        const std::vector<std::string> known{"SBG_EKINOX"};
+        if (std::find(known.begin(), known.end(), sample.keyword) != known.end())
+        {
+            EXPECT_FALSE(failures.empty()) << sample.keyword << " now passes: take it off the list";
+        }
+        else
+        {
+            for (const std::string& failure : failures)
+                ADD_FAILURE() << failure;
+        }
+        break;
+    }
     case Mutation::EveryByteAccountedAmongFalseStarts:
     {
         if (RowOf(sample).IsPacketized())
@@ -814,6 +919,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Mutation::OverLongBeforeLast,
                                          Mutation::EveryByteAccountedAmongFalseStarts,
                                          Mutation::EveryByteAccountedInEveryShape,
-                                         Mutation::StrayBytesBeforeStream, Mutation::CutThenWhole)),
+                                         Mutation::StrayBytesBeforeStream, Mutation::CutThenWhole,
+                                         Mutation::FalseStartsBeforeMessages)),
     [](const auto& info) { return std::get<0>(info.param) + "_" + Name(std::get<1>(info.param)); });
 } // namespace

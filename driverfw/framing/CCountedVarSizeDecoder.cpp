@@ -129,51 +129,67 @@ bool CCountedVarSizeDecoder::IsRecordComplete()
             break;
         }
         case 2:
-            if (m_bCutByInnerRecord || (m_innerRecordCheck && m_buffer.GetSize() < GetRecordLength()))
-                if (const size_t inner = InnerWholeRecord(); inner > 0)
-                {
-                    m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, inner);
-                    m_nState = 0;
-                    m_nBodyLength = 0;
-                    break;
-                }
-            if (m_buffer.GetSize() < GetRecordLength())
+        {
+            const InnerRecord inner =
+                m_bCutByInnerRecord || (m_innerRecordCheck && m_buffer.GetSize() < GetRecordLength())
+                    ? FindInnerRecord()
+                    : InnerRecord{};
+            if (inner.whole > 0)
+            {
+                m_buffer.SkipRefused(&Vek::framing::RejectionCounts::cut, inner.whole);
+                m_nState = 0;
+                m_nBodyLength = 0;
+                break;
+            }
+            // A record that is all there may still be a false start joined to the first bytes of a true
+            // one that starts inside it: it is framed only once that one is whole, or is none.
+            if (m_buffer.GetSize() < GetRecordLength() || (m_bCutByInnerRecord && inner.undecided))
                 return false;
             m_nState = 1;
             m_bRecordFramed = true;
             return true;
+        }
         default:
             return false;
         }
     }
 }
 
-size_t CCountedVarSizeDecoder::InnerWholeRecord() const
+CCountedVarSizeDecoder::InnerRecord CCountedVarSizeDecoder::FindInnerRecord() const
 {
     const SyncPattern& pattern = m_patterns[static_cast<size_t>(m_nPatternIndex)];
     const std::span<const uint8_t> held = m_buffer.Span();
     const std::span<const uint8_t> sync = BytesOf(pattern.syncBytes);
     const size_t end = std::min(held.size(), static_cast<size_t>(GetRecordLength()));
+    InnerRecord inner;
     for (ptrdiff_t at = Vek::framing::FindBytes(held, sync, 1); at > 0 && static_cast<size_t>(at) < end;
          at = Vek::framing::FindBytes(held, sync, static_cast<size_t>(at) + 1))
     {
         const std::span<const uint8_t> rest = held.subspan(static_cast<size_t>(at));
         if (rest.size() < static_cast<size_t>(pattern.minimumHeaderLength))
-            return 0;
+        {
+            inner.undecided = true;
+            return inner;
+        }
         const int total = pattern.sizeCallback(rest.data(), static_cast<unsigned int>(rest.size()));
-        if (total >= std::max(1, pattern.minimumHeaderLength) && total <= LengthLimit(pattern) &&
-            static_cast<size_t>(total) <= rest.size() &&
-            (!m_innerRecordCheck || m_innerRecordCheck(rest.first(static_cast<size_t>(total)))))
-            return static_cast<size_t>(at);
+        if (total < std::max(1, pattern.minimumHeaderLength) || total > LengthLimit(pattern))
+            continue;
+        if (static_cast<size_t>(total) > rest.size())
+            inner.undecided = true;
+        else if (!m_innerRecordCheck || m_innerRecordCheck(rest.first(static_cast<size_t>(total))))
+        {
+            inner.whole = static_cast<size_t>(at);
+            return inner;
+        }
     }
-    return 0;
+    return inner;
 }
 
 bool CCountedVarSizeDecoder::CutAtInnerRecord()
 {
     if (!m_bRecordFramed)
         return false;
-    const size_t inner = InnerWholeRecord();
+    const size_t inner = FindInnerRecord().whole;
     if (inner == 0)
         return false;
     return DropFramedBytes(static_cast<int>(inner));

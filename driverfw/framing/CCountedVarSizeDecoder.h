@@ -63,7 +63,8 @@ public:
 
     // For a format without a checksum: a record still arriving, or one complete, that holds the start of
     // a whole record behind its own start was cut short, or its length was formed by other bytes; it is
-    // passed over up to that record, counted as cut, rather than swallowing it.
+    // passed over up to that record, counted as cut, rather than swallowing it. A complete one that holds
+    // a start whose record has not all arrived waits for it.
     bool m_bCutByInnerRecord = false;
     // For a format with a checksum: the record's own check, which a whole record starting inside one still
     // arriving must pass for that one to be cut there; without it the bytes of a record that merely hold the
@@ -83,8 +84,14 @@ private:
     void DropUnmatchable();
     // Drops the first byte of a false sync and returns to the search.
     void Resync();
-    // Where a whole record of the framed pattern starts after the first byte of the buffer; 0 for none.
-    size_t InnerWholeRecord() const;
+    // What starts inside the framed record after its first byte: where the first whole record of its
+    // pattern starts (0 for none), and whether, before it, a start is too short yet to tell.
+    struct InnerRecord
+    {
+        size_t whole = 0;
+        bool undecided = false;
+    };
+    InnerRecord FindInnerRecord() const;
 
     // Per pattern: the appended-bytes count at which it was last searched for in vain.
     std::vector<uint64_t> m_absentAt;
