@@ -106,6 +106,23 @@ public:
     int handOvers = 0;
 };
 
+// One text a handed-over message, made of what the sink takes from the decoder while it offers the message.
+class TextSink : public CountingSink
+{
+public:
+    void HandOver() override
+    {
+        CountingSink::HandOver();
+        messages.push_back(current);
+        current.clear();
+    }
+
+    std::vector<std::string> messages;
+
+protected:
+    std::string current;
+};
+
 std::string TimeText(const SYSTEMTIME& t)
 {
     char text[48];
@@ -115,7 +132,7 @@ std::string TimeText(const SYSTEMTIME& t)
 }
 
 // The times of the first observation of each kind a message offers, one text per handed-over message.
-class TimingSink : public CountingSink
+class TimingSink : public TextSink
 {
 public:
     void Position(IPosObsDecoder& d) override { Take(d.GetPosObsCount() > 0, d.GetPosObsTime(0)); }
@@ -142,14 +159,6 @@ public:
             Take(true, time);
         }
     }
-    void HandOver() override
-    {
-        CountingSink::HandOver();
-        messages.push_back(current);
-        current.clear();
-    }
-
-    std::vector<std::string> messages;
 
 private:
     void Take(bool offered, const SYSTEMTIME& time)
@@ -157,13 +166,11 @@ private:
         if (offered)
             current += (current.empty() ? "" : " ") + TimeText(time);
     }
-
-    std::string current;
 };
 
 // The values each handed-over message offers, one text per message: enough of every interface that a
 // value read from the wrong bytes shows.
-class ValueSink : public CountingSink
+class ValueSink : public TextSink
 {
 public:
     void Position(IPosObsDecoder& d) override
@@ -235,14 +242,6 @@ public:
                 Add("sbe", {depth, second, static_cast<double>(counter), value1, value2, value3, value4});
             }
     }
-    void HandOver() override
-    {
-        CountingSink::HandOver();
-        messages.push_back(current);
-        current.clear();
-    }
-
-    std::vector<std::string> messages;
 
 private:
     void Add(const char* kind, std::initializer_list<double> values)
@@ -256,8 +255,6 @@ private:
         }
         current += "; ";
     }
-
-    std::string current;
 };
 
 // A datagram and the time it arrived.
