@@ -34,6 +34,6 @@ bool ToConvertibleInput(const TransformEndpoint& source, double x, double y, dou
 void KeepLongitudeInHalfTurn(const TransformEndpoint& target, Vek::geo2::point3& point)
 {
     if ((target.PositionKind() & kKindMask) == Vek::geo2::coordinate_type::geographic &&
-        std::fabs(point[0]) > std::numbers::pi)
+        std::fabs(point[0]) > std::numbers::pi + kAngleTolerance)
         point[0] = std::remainder(point[0], kTurn);
 }

@@ -14,5 +14,5 @@ bool ToConvertibleInput(const TransformEndpoint& source, double x, double y, dou
 
 // A geographic target's longitude, in internal units, brought back into the half turn either side of its
 // prime meridian when the steps left it beyond: a rotation to a prime meridian other than Greenwich adds to a
-// longitude already near the antimeridian.
+// longitude already near the antimeridian. A rounding's overshoot of the antimeridian stays on its side.
 void KeepLongitudeInHalfTurn(const TransformEndpoint& target, Vek::geo2::point3& point);

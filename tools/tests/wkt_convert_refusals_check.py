@@ -149,7 +149,7 @@ for label, arguments, refused, converted in (
          [("93 0", ["90 degrees from the projection's central meridian", "infinite"]),
           ("-87 0", ["90 degrees from the projection's central meridian", "infinite"])], "80 0"),
         ("the equidistant cylinder's far east and west", [equidistant, wgs84],
-         [("20037509 10", HALF_TURN), ("-3e7 0", HALF_TURN)], "20037508 0"),
+         [("20037509 10", HALF_TURN), ("-3e7 0", HALF_TURN), ("20037508.3428 0", HALF_TURN)], "20037508 0"),
         ("the equidistant cylinder beyond a pole", [equidistant, wgs84],
          [("0 1.1e7", ["off the map", "beyond a pole"]), ("10 -10001966", ["off the map", "beyond a pole"])],
          "0 10001965"),
@@ -164,6 +164,15 @@ for label, arguments, refused, converted in (
                        and all(word in line for word in words) for (point, words), line in zip(refused, said))):
         failures.append(f"{label}: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
     print(f"{label}: checked")
+
+# The grid points on the date line of a world cylinder, a times pi east or west as a double gives it (its
+# quotient by a overshoots pi by one rounding), are the date line on their own side, as PROJ answers.
+run = subprocess.run([program, equidistant, wgs84], input="-20037508.342789244 0\n20037508.342789244 10\n",
+                     capture_output=True, text=True)
+if run.returncode != 0 or run.stderr or [line.split()[0] for line in run.stdout.splitlines()] != [
+        "-180.0000000000", "180.0000000000"]:
+    failures.append(f"the equidistant cylinder's date line: exit {run.returncode}, {run.stdout!r}, {run.stderr!r}")
+print("the equidistant cylinder's date line: checked")
 
 # The dataset builder: a refused command line, a PROJ_DB that is none, an OUTPUT it cannot write.
 builder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "epsg", "vek_make_epsg_dataset.py")

@@ -13,6 +13,9 @@ constexpr double pi = std::numbers::pi;
 constexpr double small_angle = 1e-8;
 // Below it the authalic functions take their limits on the sphere, where their logarithms divide by e.
 constexpr double spherical_eccentricity = 1e-12;
+// A longitude that overshoots half a turn by rounding alone stays on its side, as PROJ's adjlon keeps it:
+// the grid point at exactly the date line then goes back to the side it came from.
+constexpr double longitude_overshoot = 1e-12;
 
 double wrap_once(double x, double limit, double period)
 {
@@ -97,7 +100,7 @@ double sine_series(const series& s, double x)
 
 double wrap_longitude(double x)
 {
-    return wrap_once(x, pi, 2 * pi);
+    return wrap_once(x, pi + longitude_overshoot, 2 * pi);
 }
 
 double wrap_longitude_loose(double x)
@@ -107,7 +110,7 @@ double wrap_longitude_loose(double x)
 
 double cylinder_longitude(double central, double difference, const point3& input)
 {
-    if (!(std::fabs(difference) <= 3.141592663589793))
+    if (!(std::fabs(difference) <= pi + longitude_overshoot))
         throw undefined_result(std::isfinite(difference) ? "the point is off the map: its easting lies more "
                                                            "than half a turn round the cylinder from the "
                                                            "central meridian"

@@ -18,13 +18,13 @@ inline constexpr double near_pole_latitude = 1.5707763267948966;
 inline constexpr int32_t iteration_limit = 20;
 inline constexpr double mean_sphere_radius = 6371007.0;
 
-// One turn added or subtracted beyond +-pi.
+// One turn added or subtracted beyond +-pi (and a rounding's overshoot).
 double wrap_longitude(double x);
 // The same beyond +-(pi + 1e-8), so that a reverse projection keeps a longitude just over pi.
 double wrap_longitude_loose(double x);
 // The longitude of a grid point of a cylinder one turn wide, from its difference to the central meridian;
-// beyond half a turn (and the loose margin) the point lies off the map, where wrapping would give another
-// point's longitude: throws undefined_result for the input.
+// beyond half a turn (and a rounding's overshoot) the point lies off the map, where wrapping would give
+// another point's longitude: throws undefined_result for the input.
 double cylinder_longitude(double central, double difference, const point3& input);
 double wrap_degrees(double x);
 // Into [-pi, pi) and [0, 2pi) by any number of turns.
