@@ -1,13 +1,16 @@
 // Every keyword's message in random streams of datagram shapes (empty datagrams, single bytes, the largest
 // datagrams, messages cut at random bytes over two to seven datagrams, two or three messages a datagram,
-// garbage between them, datagrams that come twice), sent through the controller's driver on loopback at
-// 2,000 datagrams a second and unpaced. In every run the driver received every datagram sent, its counts
-// are vek_replay's summary of the same capture, every byte sent is in one count, and every message sent
-// whole is a record in each ring of the output buffer, at the time of the datagram that brought it. The
-// seeds here are a fixed few; vek_datagram_sweep (scripts/sweep) runs any for as long as it is given.
+// garbage between them, false starts, a message cut short before a whole one, a stray byte before the
+// stream, datagrams that come twice), sent through the controller's driver on loopback at 250 datagrams a
+// second and unpaced. Each run is held against the generator's own list of what it sent: the driver
+// received every datagram, every byte sent is in one count, every message sent whole is a record in each
+// ring of the output buffer (sized so that none fills), at the time of the datagram that brought it; and
+// the driver's counts are vek_replay's summary of the same capture. The seeds here are a fixed few;
+// vek_datagram_sweep (scripts/sweep) runs any for as long as it is given.
 #include "tools/tests/sweep/DatagramSweep.h"
 #include "testsupport/ArrivalStamps.h"
 #include "testsupport/Environment.h"
+#include "testsupport/PeerNetwork.h"
 #include "testsupport/TempHive.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +34,16 @@ protected:
 
 TEST_P(DatagramSweepOfEveryKeyword, LosesNoDatagramByteOrMessage)
 {
+    std::string why;
+    if (GetParam().polled && !Vek::TestSupport::PeerNetwork::get(why))
+        GTEST_SKIP() << why;
     for (const uint64_t seed : kSeeds)
-        for (const double rate : {2000.0, 0.0})
+        for (const double rate : kSweepRates)
         {
             const SweepResult result = RunSweep(GetParam(), seed, rate, hive.folder().path());
             for (const std::string& failure : result.failures)
-                ADD_FAILURE() << "seed " << seed << (rate > 0 ? " at 2000 datagrams a second" : " unpaced")
-                              << " (" << result.datagrams << " datagrams, " << result.messages
+                ADD_FAILURE() << "seed " << seed << (rate > 0 ? " paced" : " unpaced") << " ("
+                              << result.datagrams << " datagrams, " << result.messages
                               << " messages): " << failure;
         }
 }

@@ -1,6 +1,7 @@
 // The sweep's streams against what each framing's decoder takes of them: every byte is a message counted or
-// a byte outside one, and a message counted lies where the framing takes it, so that a sweep run's expected
-// counts are the decoders' and not an artefact of the shapes.
+// a byte outside one, a message counted lies where the framing takes it, and a stream holds no more messages
+// than it is allowed (the rings' room), so that a sweep run's expected counts are the decoders' and not an
+// artefact of the shapes.
 #include "tools/tests/sweep/StreamShapes.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,10 @@ TEST(StreamShapesOfEveryFraming, EveryMessageCountedLiesWhereItsFramingTakesIt)
         {
             SCOPED_TRACE(std::string(test.name) + ", seed " + std::to_string(seed));
             std::mt19937_64 random(seed);
-            const ShapedStream stream = MakeShapedStream(test.message, test.framing, 30, random);
+            // Every few seeds, less room than the messages asked for and the largest datagram would hold.
+            const size_t most = seed % 3 == 0 ? 7 : SIZE_MAX;
+            const ShapedStream stream = MakeShapedStream(test.message, test.framing, 30, most, random);
+            ASSERT_LE(stream.messages.size(), most);
             const uint64_t sent =
                 std::accumulate(stream.datagrams.begin(), stream.datagrams.end(), uint64_t{0},
                                 [](uint64_t n, const Datagram& d) { return n + d.size(); });
@@ -52,7 +56,14 @@ TEST(StreamShapesOfEveryFraming, EveryMessageCountedLiesWhereItsFramingTakesIt)
                 ASSERT_EQ(placed.first, placed.last);
                 const Datagram& datagram = stream.datagrams[placed.first];
                 ASSERT_GE(datagram.size(), test.message.size()) << "datagram " << placed.first;
-                ASSERT_TRUE(std::equal(test.message.begin(), test.message.end(), datagram.begin()));
+                // First in the datagram, or behind a message cut short: a start of it and no more.
+                const auto at =
+                    std::search(datagram.begin(), datagram.end(), test.message.begin(), test.message.end());
+                ASSERT_NE(at, datagram.end()) << "datagram " << placed.first;
+                const auto cut = static_cast<size_t>(at - datagram.begin());
+                ASSERT_LT(cut, test.message.size()) << "datagram " << placed.first;
+                ASSERT_TRUE(std::equal(datagram.begin(), at, test.message.begin()))
+                    << "datagram " << placed.first;
                 if (test.framing == Framing::ExactDatagram)
                 {
                     ASSERT_EQ(datagram.size(), test.message.size()) << "datagram " << placed.first;

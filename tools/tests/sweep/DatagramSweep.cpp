@@ -76,8 +76,8 @@ void CheckRecordTimes(const OneMessage& alone, const ShapedStream& stream, bool 
     {
         const size_t perRecords = one[b].records.size() - alone.run.before[b].records.size();
         const std::vector<RingRecord>& records = run.after[b].records;
-        if (!one[b].ring || !alone.arrivalTimes[b] ||
-            records.size() != std::min<size_t>(stream.messages.size() * perRecords, run.after[b].capacity))
+        // A ring that holds another number of records is told by CheckBlockCounts.
+        if (!one[b].ring || !alone.arrivalTimes[b] || records.size() != stream.messages.size() * perRecords)
             continue;
         // The message of each record, oldest first; the ring keeps the newest.
         std::vector<const PlacedMessage*> stamped;
@@ -87,12 +87,11 @@ void CheckRecordTimes(const OneMessage& alone, const ShapedStream& stream, bool 
             stamped.begin(), stamped.end(),
             [&](const PlacedMessage* a, const PlacedMessage* b)
             { return (completingTime ? a->last : a->first) < (completingTime ? b->last : b->first); });
-        const size_t skip = stamped.size() - records.size();
         size_t wrong = 0;
         std::string first;
         for (size_t i = 0; i < records.size(); ++i)
         {
-            const PlacedMessage& message = *stamped[skip + i];
+            const PlacedMessage& message = *stamped[i];
             const size_t k = completingTime ? message.last : message.first;
             if (SentIn(run.sent[k], records[i].time))
                 continue;
@@ -112,6 +111,18 @@ void CheckRecordTimes(const OneMessage& alone, const ShapedStream& stream, bool 
     }
 }
 } // namespace
+
+size_t MessagesRingsHold(const DriverRun& alone)
+{
+    size_t most = SIZE_MAX;
+    for (size_t b = 0; b < alone.after.size() && alone.after.size() == alone.before.size(); ++b)
+    {
+        const size_t perRecords = alone.after[b].records.size() - alone.before[b].records.size();
+        if (alone.after[b].ring && perRecords != 0)
+            most = std::min<size_t>(most, alone.after[b].capacity / perRecords);
+    }
+    return most;
+}
 
 uint64_t ChangesOfOne(const DriverRun& alone)
 {
@@ -162,8 +173,9 @@ void CheckBlockCounts(const DriverRun& alone, uint64_t messages, const DriverRun
         if (!one[b].ring)
             continue;
         const size_t perRecords = one[b].records.size() - alone.before[b].records.size();
+        // The run is sized so that no ring fills: a record refused or lost shows in the count.
         const size_t records = run.after[b].records.size() - run.before[b].records.size();
-        const size_t expected = std::min<size_t>(messages * perRecords, run.after[b].capacity);
+        const size_t expected = messages * perRecords;
         if (records != expected)
             failures.push_back(name + " holds " + Count(records) + " records of " + Count(messages) +
                                " messages, " + Count(expected) + " expected (" + Count(perRecords) +
@@ -237,7 +249,9 @@ SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
                            static_cast<uint64_t>(rate)};
     std::mt19937_64 random(sequence);
     const size_t messages = 10 + std::uniform_int_distribution<size_t>(0, 30)(random);
-    const ShapedStream stream = MakeShapedStream(keyword.message, keyword.framing, messages, random);
+    const OneMessage& alone = MessageAlone(keyword, folder);
+    const ShapedStream stream =
+        MakeShapedStream(keyword.message, keyword.framing, messages, MessagesRingsHold(alone.run), random);
     result.datagrams = stream.datagrams.size();
     result.messages = stream.messages.size();
     result.capture =
@@ -248,7 +262,6 @@ SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
         failures.push_back("the capture could not be written");
         return result;
     }
-    const OneMessage& alone = MessageAlone(keyword, folder);
     if (!alone.problems.empty())
     {
         for (const std::string& problem : alone.problems)
@@ -269,6 +282,9 @@ SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
     if (!run.counts)
         return result;
     const Vek::driverfw::DriverCounts& counts = *run.counts;
+    if (counts.queueDrops.value_or(0) != 0)
+        failures.push_back("the system dropped " + Count(*counts.queueDrops) +
+                           " datagrams, the driver's socket queue being full");
     if (counts.datagrams + counts.otherSenders != stream.datagrams.size())
         failures.push_back("the driver received " + Count(counts.datagrams + counts.otherSenders) + " of " +
                            Count(stream.datagrams.size()) + " datagrams");

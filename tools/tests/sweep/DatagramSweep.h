@@ -27,6 +27,12 @@ struct SweepKeyword
     bool polled = false;
 };
 
+// The pace of a paced run, datagrams a second: slow enough that the times of two datagrams in a row never
+// fall in one millisecond a record keeps, so that a record at its neighbour's time fails. The other run is
+// unpaced, the datagrams waiting for the driver.
+constexpr double kPacedRate = 250.0;
+constexpr double kSweepRates[] = {kPacedRate, 0.0};
+
 // Every keyword the driver decodes, in the order of the decoder table.
 std::vector<SweepKeyword> SweepKeywords();
 
@@ -44,11 +50,15 @@ struct OneMessage
 // The run of one message alone, kept for each keyword: folder holds its capture and the driver's logs.
 const OneMessage& MessageAlone(const SweepKeyword& keyword, const std::filesystem::path& folder);
 
+// How many messages the rings of the output buffer hold, by the records one message alone writes in each;
+// SIZE_MAX without a ring.
+size_t MessagesRingsHold(const DriverRun& alone);
+
 // The changes of the output blocks that one message alone made, but for the time tag block.
 uint64_t ChangesOfOne(const DriverRun& alone);
 
 // Each block of the run changed as often as messages of the message alone change it, each ring holds as
-// many records more (as many as it has room for); what differs goes into failures. Not held when the
+// many records more; what differs goes into failures. Not held when the
 // message alone changed nothing: a polled sensor's reading may take the answers to several requests.
 void CheckBlockCounts(const DriverRun& alone, uint64_t messages, const DriverRun& run,
                       std::vector<std::string>& failures);

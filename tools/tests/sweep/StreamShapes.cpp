@@ -9,15 +9,19 @@ namespace
 {
 // The most datagrams of the largest size a stream holds.
 constexpr int kLargest = 2;
+// The longest false start: the first bytes of a message, as far as a header may reach.
+constexpr size_t kLongestFalseStart = 16;
 
 // Builds the datagrams one by one, keeping where each message lies.
 class StreamBuilder
 {
 public:
-    StreamBuilder(const Datagram& message, Framing framing, std::mt19937_64& random)
-        : m_message(message), m_framing(framing), m_perDatagram(framing != Framing::Stream), m_random(random)
+    StreamBuilder(const Datagram& message, Framing framing, size_t most, std::mt19937_64& random)
+        : m_message(message), m_framing(framing), m_perDatagram(framing != Framing::Stream), m_most(most),
+          m_random(random)
     {
-        // Garbage never holds a byte that starts a message, nor a line end: it cannot begin or close one.
+        // Plain garbage holds no byte that starts a message, nor a line end: false starts are put in on
+        // purpose, where the message they end before is known.
         std::set<uint8_t> starts(
             message.begin(), message.begin() + static_cast<ptrdiff_t>(std::min<size_t>(message.size(), 4)));
         starts.insert({'\r', '\n', '$', '!'});
@@ -28,12 +32,37 @@ public:
 
     size_t Below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(m_random); }
     bool Chance(int percent) { return Below(100) < static_cast<size_t>(percent); }
+    // How many more messages the stream may hold.
+    size_t Room() const { return m_most - std::min(m_most, m_stream.messages.size()); }
 
     void Garbage(size_t count)
     {
         for (size_t k = 0; k < count; ++k)
             m_current.push_back(m_garbageBytes[Below(m_garbageBytes.size())]);
         m_stream.otherBytes += count;
+    }
+
+    // The first bytes of a message, one of them alone a start byte, and never the whole message.
+    void FalseStart() { Refused(1 + Below(std::min(m_message.size() - 1, kLongestFalseStart))); }
+
+    void Stray()
+    {
+        m_current.push_back(m_message.back());
+        ++m_stream.otherBytes;
+    }
+
+    // A message cut short and a whole one behind it in one datagram: the cut one ends where the next one
+    // starts. A format of one message a datagram takes the whole one too, unless the datagram must be
+    // exactly one message.
+    void CutThenWhole()
+    {
+        CloseIfAny();
+        FalseStart();
+        if (m_framing == Framing::ExactDatagram)
+            Refused(m_message.size());
+        else
+            Append();
+        Close();
     }
 
     // Ends the datagram being built, even an empty one.
@@ -74,6 +103,12 @@ public:
             Refused(m_message.size());
             return;
         }
+        Append();
+    }
+
+    // The message whole into the datagram being built, taken.
+    void Append()
+    {
         m_stream.messages.push_back({Index(), Index()});
         m_current.insert(m_current.end(), m_message.begin(), m_message.end());
     }
@@ -124,13 +159,20 @@ public:
         m_stream.messages.push_back(placed);
     }
 
-    // A datagram of the largest size: whole messages, and the start of one more that the next datagram
-    // ends (a format of one message a datagram refuses all after the first, or all).
+    // A datagram of the largest size: whole messages, as many as there is room for, garbage to fill it,
+    // and the start of one more that the next datagram ends (a format of one message a datagram refuses
+    // all after the first, or all).
     void Largest()
     {
         CloseIfAny();
-        const size_t whole = kMaxDatagramSize / m_message.size();
-        const size_t rest = kMaxDatagramSize - whole * m_message.size();
+        size_t whole = kMaxDatagramSize / m_message.size();
+        size_t rest = kMaxDatagramSize - whole * m_message.size();
+        if (!m_perDatagram && whole + 1 > Room())
+        {
+            const size_t kept = Room() - 1;
+            Garbage((whole - kept) * m_message.size());
+            whole = kept;
+        }
         for (size_t k = 0; k < whole; ++k)
             Whole();
         if (rest == 0)
@@ -162,9 +204,13 @@ public:
             return;
         const Datagram copy = m_stream.datagrams.back();
         const size_t index = m_stream.datagrams.size() - 1;
+        const auto alone = [&](const PlacedMessage& m) { return m.first == index && m.last == index; };
+        if (static_cast<size_t>(std::count_if(m_stream.messages.begin(), m_stream.messages.end(), alone)) >
+            Room())
+            return;
         size_t taken = 0;
         for (size_t k = 0, count = m_stream.messages.size(); k < count; ++k)
-            if (m_stream.messages[k].first == index && m_stream.messages[k].last == index)
+            if (alone(m_stream.messages[k]))
             {
                 m_stream.messages.push_back({index + 1, index + 1});
                 ++taken;
@@ -184,6 +230,7 @@ private:
     const Datagram& m_message;
     Framing m_framing;
     bool m_perDatagram;
+    size_t m_most;
     std::mt19937_64& m_random;
     std::vector<uint8_t> m_garbageBytes;
     ShapedStream m_stream;
@@ -193,12 +240,15 @@ private:
 };
 } // namespace
 
-ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t messages,
+ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t messages, size_t most,
                               std::mt19937_64& random)
 {
-    StreamBuilder stream(message, framing, random);
+    StreamBuilder stream(message, framing, most, random);
+    // A stray byte before the stream: a message's last byte, as the tail of one the receiver joined late.
+    if (stream.Chance(20))
+        stream.Stray();
     int largest = 0;
-    for (size_t m = 0; m < messages; ++m)
+    for (size_t m = 0; m < messages && stream.Room() != 0; ++m)
     {
         if (stream.Chance(10))
         {
@@ -216,22 +266,31 @@ ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t m
         {
             // Alone or joined by the next one or two, with garbage before it.
             stream.CloseIfAny();
-            const size_t count = stream.Chance(60) ? 1 : 2 + stream.Below(2);
+            const size_t count = std::min(stream.Room(), stream.Chance(60) ? size_t{1} : 2 + stream.Below(2));
             for (size_t k = 0; k < count; ++k)
             {
                 if (stream.Chance(30))
                     stream.Garbage(1 + stream.Below(50));
+                // One message a datagram: what a false start before a message does is CutThenWhole's.
+                if (framing == Framing::Stream && stream.Chance(15))
+                    stream.FalseStart();
                 stream.Whole();
             }
             stream.Close();
             if (stream.Chance(15))
                 stream.Duplicate();
         }
-        else if (shape < 85)
+        else if (shape < 75)
         {
             if (stream.Chance(30))
                 stream.Garbage(1 + stream.Below(50));
+            if (stream.Chance(20))
+                stream.FalseStart();
             stream.Cut(2 + stream.Below(6));
+        }
+        else if (shape < 85)
+        {
+            stream.CutThenWhole();
         }
         else if (shape < 90 && largest < kLargest)
         {
@@ -240,8 +299,11 @@ ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t m
         }
         else
         {
+            // Garbage, or a false start, that a datagram ends.
             stream.CloseIfAny();
             stream.Garbage(1 + stream.Below(50));
+            if (stream.Chance(30))
+                stream.FalseStart();
             stream.Close();
         }
     }

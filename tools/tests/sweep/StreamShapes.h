@@ -1,7 +1,7 @@
 // A random stream of datagram shapes made of one message of a sensor's format: what a vessel's network can
 // bring a driver (empty datagrams, single bytes, the largest datagrams, messages cut over several datagrams,
-// several messages a datagram, garbage between them, datagrams that come twice), with where each message
-// begins and ends.
+// several messages a datagram, garbage between them, false starts, messages cut short, datagrams that come
+// twice), with where each message begins and ends.
 #pragma once
 
 #include "tools/controller/CaptureFile.h"
@@ -40,8 +40,11 @@ enum class Framing
     ExactDatagram,
 };
 
-// The shapes of a format's stream. The stream holds about messages messages; no more than a few datagrams
-// of the largest size, so that a stream sent at once fits the socket's receive buffer.
-ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t messages,
+// The shapes of a format's stream. The stream holds about messages messages and never more than most, so
+// that no ring of the driver's output fills and a record lost shows; no more than a few datagrams of the
+// largest size, so that a stream sent at once fits the socket's receive buffer. Among them the hostile
+// ones: false starts (a start byte or the first bytes of a message) in the garbage and before a message,
+// and a message cut short with a whole one behind it in the same datagram.
+ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t messages, size_t most,
                               std::mt19937_64& random);
 } // namespace Vek::tools::sweep

@@ -1,5 +1,5 @@
 // vek_datagram_sweep: the datagram sweep of the tests with any seeds for any time. Seeds follow one another
-// from the first; each seed runs every keyword (or those named) at 2,000 datagrams a second and unpaced.
+// from the first; each seed runs every keyword (or those named) at 250 datagrams a second and unpaced.
 //
 //   vek_datagram_sweep [--seed N] [--seconds S] [--failures DIR] [KEYWORD...]
 //
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     for (; std::chrono::steady_clock::now() < end; ++seed)
     {
         for (const SweepKeyword& keyword : keywords)
-            for (const double rate : {2000.0, 0.0})
+            for (const double rate : kSweepRates)
             {
                 const SweepResult result = RunSweep(keyword, seed, rate, hive.folder().path());
                 ++runs;
@@ -90,8 +90,7 @@ int main(int argc, char** argv)
                 std::filesystem::remove(capture);
                 std::printf("FAILED seed %llu %s %s: %zu datagrams, %zu messages, capture %s\n",
                             static_cast<unsigned long long>(seed), keyword.keyword.c_str(),
-                            rate > 0 ? "at 2000 datagrams a second" : "unpaced", result.datagrams,
-                            result.messages, kept.c_str());
+                            rate > 0 ? "paced" : "unpaced", result.datagrams, result.messages, kept.c_str());
                 for (const std::string& failure : result.failures)
                     std::printf("  %s\n", failure.c_str());
             }
