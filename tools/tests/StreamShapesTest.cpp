@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <set>
 #include <string>
@@ -21,15 +22,29 @@ struct Case
     const char* name;
     Framing framing;
     Datagram message;
+    // The byte that holds the message's number in the series.
+    size_t numbered;
 };
 
 const Case kCases[] = {
-    {"stream", Framing::Stream, {'$', 'A', ',', '1', '*', '0', '0', '\r', '\n'}},
-    {"first of a datagram", Framing::FirstOfDatagram, Datagram(47, 0x02)},
+    {"stream", Framing::Stream, {'$', 'A', ',', '1', '*', '0', '0', '\r', '\n'}, 3},
+    {"first of a datagram", Framing::FirstOfDatagram, Datagram(47, 0x02), 20},
     // A polled sensor's reply: four bytes and nothing to frame them by.
-    {"exact datagram, 4 bytes", Framing::ExactDatagram, {0x41, 0x01, 0x2C, 0x0A}},
-    {"exact datagram, 47 bytes", Framing::ExactDatagram, Datagram(47, 0x02)},
+    {"reply", Framing::Reply, {0x41, 0x01, 0x2C, 0x0A}, 2},
+    {"exact datagram, 47 bytes", Framing::ExactDatagram, Datagram(47, 0x02), 20},
 };
+
+MessageSeries SeriesOf(const Case& test)
+{
+    return [&test](uint32_t n)
+    {
+        Datagram message = test.message;
+        // A byte no other of the message holds, so that no message is found where another begins.
+        message[test.numbered] =
+            static_cast<uint8_t>(test.framing == Framing::Stream ? '0' + n % 10 : 0x80 + n % 128);
+        return message;
+    };
+}
 
 TEST(StreamShapesOfEveryFraming, EveryMessageCountedLiesWhereItsFramingTakesIt)
 {
@@ -40,38 +55,75 @@ TEST(StreamShapesOfEveryFraming, EveryMessageCountedLiesWhereItsFramingTakesIt)
             std::mt19937_64 random(seed);
             // Every few seeds, less room than the messages asked for and the largest datagram would hold.
             const size_t most = seed % 3 == 0 ? 7 : SIZE_MAX;
-            const ShapedStream stream = MakeShapedStream(test.message, test.framing, 30, most, random);
+            const MessageSeries series = SeriesOf(test);
+            const ShapedStream stream =
+                MakeShapedStream(series, test.framing, 30, {most, 2, seed % 2 == 0}, random);
             ASSERT_LE(stream.messages.size(), most);
             const uint64_t sent =
                 std::accumulate(stream.datagrams.begin(), stream.datagrams.end(), uint64_t{0},
                                 [](uint64_t n, const Datagram& d) { return n + d.size(); });
             ASSERT_EQ(sent, stream.messages.size() * test.message.size() + stream.otherBytes);
-            std::set<size_t> holding;
-            for (const PlacedMessage& placed : stream.messages)
+            // The datagrams one after the other, and where each begins in them.
+            Datagram bytes;
+            std::vector<size_t> starts;
+            for (const Datagram& datagram : stream.datagrams)
             {
+                starts.push_back(bytes.size());
+                bytes.insert(bytes.end(), datagram.begin(), datagram.end());
+            }
+            starts.push_back(bytes.size());
+            std::set<size_t> holding;
+            std::map<uint32_t, size_t> lastDatagramOf;
+            size_t after = 0;
+            for (size_t m = 0; m < stream.messages.size(); ++m)
+            {
+                const PlacedMessage& placed = stream.messages[m];
                 ASSERT_LE(placed.first, placed.last);
                 ASSERT_LT(placed.last, stream.datagrams.size());
+                // Each message is the next of the series, but in a datagram sent again.
+                const auto seen = lastDatagramOf.find(placed.number);
+                const bool again = seen != lastDatagramOf.end() && seen->second + 1 == placed.first;
+                ASSERT_TRUE(again || lastDatagramOf.empty() || placed.number > lastDatagramOf.rbegin()->first)
+                    << "message " << m;
+                lastDatagramOf[placed.number] = placed.last;
+                const Datagram message = series(placed.number);
                 if (test.framing == Framing::Stream)
+                {
+                    // Its bytes, after the message before, from its first datagram to its last.
+                    const auto from =
+                        bytes.begin() + static_cast<ptrdiff_t>(std::max(after, starts[placed.first]));
+                    const auto end = bytes.begin() + static_cast<ptrdiff_t>(starts[placed.last + 1]);
+                    const auto at = std::search(from, end, message.begin(), message.end());
+                    ASSERT_NE(at, end) << "message " << m;
+                    const auto begins = static_cast<size_t>(at - bytes.begin());
+                    ASSERT_LT(begins, starts[placed.first + 1]) << "message " << m;
+                    ASSERT_GT(begins + message.size(), starts[placed.last]) << "message " << m;
+                    after = begins + message.size();
                     continue;
+                }
                 ASSERT_EQ(placed.first, placed.last);
                 const Datagram& datagram = stream.datagrams[placed.first];
                 ASSERT_GE(datagram.size(), test.message.size()) << "datagram " << placed.first;
-                // First in the datagram, or behind a message cut short: a start of it and no more.
-                const auto at =
-                    std::search(datagram.begin(), datagram.end(), test.message.begin(), test.message.end());
+                // First in the datagram, or behind a message cut short: a start of one and no more.
+                const auto at = std::search(datagram.begin(), datagram.end(), message.begin(), message.end());
                 ASSERT_NE(at, datagram.end()) << "datagram " << placed.first;
                 const auto cut = static_cast<size_t>(at - datagram.begin());
                 ASSERT_LT(cut, test.message.size()) << "datagram " << placed.first;
-                ASSERT_TRUE(std::equal(datagram.begin(), at, test.message.begin()))
+                ASSERT_TRUE(std::equal(datagram.begin(), at, series(0).begin()))
                     << "datagram " << placed.first;
+                // Exactly the message, or the message behind one cut short; a reply exactly the message.
                 if (test.framing == Framing::ExactDatagram)
+                {
+                    ASSERT_EQ(datagram.size(), cut + test.message.size()) << "datagram " << placed.first;
+                }
+                if (test.framing == Framing::Reply)
                 {
                     ASSERT_EQ(datagram.size(), test.message.size()) << "datagram " << placed.first;
                 }
                 holding.insert(placed.first);
             }
             // A datagram that the decoder would take as a message is one that the stream counts.
-            if (test.framing == Framing::ExactDatagram)
+            if (test.framing == Framing::ExactDatagram || test.framing == Framing::Reply)
                 for (size_t k = 0; k < stream.datagrams.size(); ++k)
                 {
                     EXPECT_TRUE(stream.datagrams[k].size() != test.message.size() || holding.contains(k))

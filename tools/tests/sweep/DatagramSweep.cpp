@@ -9,6 +9,8 @@
 #include "tools/tests/sweep/StreamShapes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -65,49 +67,156 @@ std::string PaceName(double rate)
     return rate > 0 ? std::to_string(static_cast<int>(rate)) + "_a_second" : "unpaced";
 }
 
-// The records of each ring at the time of the datagram that brought their message.
-void CheckRecordTimes(const OneMessage& alone, const ShapedStream& stream, bool completingTime,
-                      const DriverRun& run, std::vector<std::string>& failures)
+// How many messages of a series are checked to be of one length.
+constexpr uint32_t kSeriesChecked = 5000;
+
+std::string TimeText(const CVEKTime& time)
+{
+    return std::to_string(time.GetSeconds()) + " s of the day";
+}
+
+// The first messages of a keyword's series sent one a datagram: the records a stream of the same messages
+// must leave.
+struct SeriesRun
+{
+    DriverRun run;
+    // By block, for a ring of datagram times, the records of each message.
+    std::vector<std::vector<std::vector<RingRecord>>> records;
+    std::vector<std::string> problems;
+};
+
+SeriesRun RunSeries(const SweepKeyword& keyword, const std::filesystem::path& folder, size_t count,
+                    const OneMessage& alone)
+{
+    SeriesRun series;
+    std::vector<Datagram> messages;
+    for (uint32_t n = 0; n < count; ++n)
+        messages.push_back(keyword.series(n));
+    series.run = RunDriver({keyword.keyword, keyword.switches, alone.description, keyword.polled}, messages,
+                           0.0, folder / "VEK" / "Logs");
+    const DriverRun& run = series.run;
+    for (const std::string& problem : run.problems)
+        series.problems.push_back(problem);
+    if (!run.counts || run.counts->messages != count || run.after.size() != alone.run.after.size())
+    {
+        series.problems.push_back("its " + Count(count) + " messages were decoded as " +
+                                  (run.counts ? Count(run.counts->messages) : std::string("nothing")));
+        return series;
+    }
+    series.records.resize(run.after.size());
+    for (size_t b = 0; b < run.after.size(); ++b)
+    {
+        const size_t perRecords = alone.run.after[b].records.size() - alone.run.before[b].records.size();
+        const std::vector<RingRecord>& records = run.after[b].records;
+        if (!run.after[b].ring || perRecords == 0)
+            continue;
+        if (!alone.arrivalTimes[b])
+            continue;
+        if (records.size() != count * perRecords)
+        {
+            series.problems.push_back("block " + Count(b + 1) + " holds " + Count(records.size()) +
+                                      " records of its " + Count(count) + " messages, " + Count(perRecords) +
+                                      " a message");
+            continue;
+        }
+        for (size_t n = 0; n < count; ++n)
+            series.records[b].emplace_back(records.begin() + static_cast<ptrdiff_t>(n * perRecords),
+                                           records.begin() + static_cast<ptrdiff_t>((n + 1) * perRecords));
+    }
+    return series;
+}
+
+std::string RecordText(const RingRecord& record)
+{
+    std::string text = "time " + TimeText(record.time) + ", values";
+    for (const uint8_t byte : record.values)
+    {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02x", byte);
+        text += hex;
+    }
+    return text;
+}
+
+// Each ring holds the records of the messages sent whole, in the order they came. A ring of datagram
+// times: each message's records with the values the same message gives in the series alone, at the time
+// of the datagram that brought it. A ring of the sensor's time, where a message not newer than the
+// newest writes none: the records of the series alone, values and times.
+void CheckRecords(const OneMessage& alone, const SeriesRun& series, const ShapedStream& stream,
+                  bool completingTime, const DriverRun& run, std::vector<std::string>& failures)
 {
     const std::vector<BlockState>& one = alone.run.after;
-    if (run.after.size() != one.size())
+    if (run.after.size() != one.size() || series.records.size() != one.size())
         return;
+    std::vector<const PlacedMessage*> ordered;
+    for (const PlacedMessage& message : stream.messages)
+        ordered.push_back(&message);
+    const auto datagramOf = [&](const PlacedMessage& m) { return completingTime ? m.last : m.first; };
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&](const PlacedMessage* a, const PlacedMessage* b)
+                     { return datagramOf(*a) < datagramOf(*b); });
     for (size_t b = 0; b < one.size(); ++b)
     {
         const size_t perRecords = one[b].records.size() - alone.run.before[b].records.size();
         const std::vector<RingRecord>& records = run.after[b].records;
-        // A ring that holds another number of records is told by CheckBlockCounts.
-        if (!one[b].ring || !alone.arrivalTimes[b] || records.size() != stream.messages.size() * perRecords)
+        if (!one[b].ring || perRecords == 0)
             continue;
-        // The message of each record, oldest first; the ring keeps the newest.
-        std::vector<const PlacedMessage*> stamped;
-        for (const PlacedMessage& message : stream.messages)
-            stamped.insert(stamped.end(), perRecords, &message);
-        std::stable_sort(
-            stamped.begin(), stamped.end(),
-            [&](const PlacedMessage* a, const PlacedMessage* b)
-            { return (completingTime ? a->last : a->first) < (completingTime ? b->last : b->first); });
+        const std::string name = "block " + Count(b + 1) + " of type " + std::to_string(one[b].type);
         size_t wrong = 0;
         std::string first;
+        if (!alone.arrivalTimes[b])
+        {
+            const std::vector<RingRecord>& expected = series.run.after[b].records;
+            // A ring that holds another number of records is told by CheckBlockCounts.
+            if (records.size() != expected.size())
+                continue;
+            for (size_t i = 0; i < records.size(); ++i)
+                if ((records[i].values != expected[i].values || records[i].time != expected[i].time) &&
+                    wrong++ == 0)
+                    first = "record " + Count(i) + " has " + RecordText(records[i]) + "; the series alone " +
+                            RecordText(expected[i]);
+            if (wrong != 0)
+                failures.push_back(name + " (of the sensor's time): " + Count(wrong) +
+                                   " records not those of the series alone; " + first);
+            continue;
+        }
+        std::vector<std::pair<const PlacedMessage*, const RingRecord*>> expected;
+        for (const PlacedMessage* message : ordered)
+            for (const RingRecord& record : series.records[b].at(message->number))
+                expected.emplace_back(message, &record);
+        if (records.size() != expected.size())
+            continue;
         for (size_t i = 0; i < records.size(); ++i)
         {
-            const PlacedMessage& message = *stamped[i];
-            const size_t k = completingTime ? message.last : message.first;
-            if (SentIn(run.sent[k], records[i].time))
+            const PlacedMessage& message = *expected[i].first;
+            const size_t k = datagramOf(message);
+            const bool values = records[i].values == expected[i].second->values;
+            const bool time = SentIn(run.sent[k], records[i].time);
+            if ((values && time) || wrong++ != 0)
                 continue;
-            if (wrong++ == 0)
+            first = "record " + Count(i) + ", of message " + Count(message.number) +
+                    " of the series in datagrams " + Count(message.first + 1) + " to " +
+                    Count(message.last + 1) + ",";
+            if (!values)
+            {
+                std::optional<size_t> number;
+                for (size_t n = 0; n < series.records[b].size() && !number; ++n)
+                    if (series.records[b][n].front().values == records[i].values)
+                        number = n;
+                first += " has the values of " +
+                         (number ? "message " + Count(*number) : std::string("no message of the series"));
+            }
+            if (!time)
             {
                 const auto at = DatagramAt(run.sent, records[i].time);
-                first = "record " + Count(i) + " of a message in datagrams " + Count(message.first + 1) +
-                        " to " + Count(message.last + 1) + " should have the time of datagram " +
-                        Count(k + 1) + " (sent at " + std::to_string(run.sent[k].before.GetSeconds()) +
-                        " s of the day), it has " + std::to_string(records[i].time.GetSeconds()) +
-                        (at ? ", that of datagram " + Count(*at + 1) : ", that of no datagram");
+                first += std::string(values ? "" : ";") + " should have the time of datagram " +
+                         Count(k + 1) + " (sent at " + TimeText(run.sent[k].before) + "), it has " +
+                         TimeText(records[i].time) +
+                         (at ? ", that of datagram " + Count(*at + 1) : ", that of no datagram");
             }
         }
         if (wrong != 0)
-            failures.push_back("block " + Count(b + 1) + " of type " + std::to_string(one[b].type) + ": " +
-                               Count(wrong) + " records at another time than their datagram's; " + first);
+            failures.push_back(name + ": " + Count(wrong) + " records not those of their message; " + first);
     }
 }
 } // namespace
@@ -134,7 +243,7 @@ uint64_t ChangesOfOne(const DriverRun& alone)
 }
 
 void CheckBlockCounts(const DriverRun& alone, uint64_t messages, const DriverRun& run,
-                      std::vector<std::string>& failures)
+                      std::vector<std::string>& failures, const DriverRun* series)
 {
     const std::vector<BlockState>& one = alone.after;
     if (run.after.size() != one.size() || run.before.size() != alone.before.size() ||
@@ -157,8 +266,10 @@ void CheckBlockCounts(const DriverRun& alone, uint64_t messages, const DriverRun
         const uint64_t changes = run.after[b].changes - run.before[b].changes;
         // A block of the sensor's own time, or of positions (which carry the receiver's time), takes no
         // record that is not newer than its newest: the same message again is one record, however often.
-        if (one[b].type == CDrvInputPosObs::BT_POS_OBS ||
-            (!alone.sent.empty() && !SentIn(alone.sent.front(), one[b].time)))
+        // A position is held to no more: some formats take one a datagram, some fewer than their times.
+        const bool ownTime = !alone.sent.empty() && !SentIn(alone.sent.front(), one[b].time);
+        const bool position = one[b].type == CDrvInputPosObs::BT_POS_OBS;
+        if (position || (ownTime && !series))
         {
             if (messages != 0 && (changes < perMessage || changes > messages * perMessage))
                 failures.push_back(name + " (of the sensor's time) changed " + Count(changes) +
@@ -167,15 +278,30 @@ void CheckBlockCounts(const DriverRun& alone, uint64_t messages, const DriverRun
                                    " times");
             continue;
         }
+        if (ownTime)
+        {
+            // The messages of a series newer than the newest write, as in the series alone.
+            const uint64_t expected = series->after[b].changes - series->before[b].changes;
+            const size_t records = run.after[b].records.size() - run.before[b].records.size();
+            const size_t expectedRecords = series->after[b].records.size() - series->before[b].records.size();
+            if (changes != expected || records != expectedRecords)
+                failures.push_back(name + " (of the sensor's time) changed " + Count(changes) +
+                                   " times and holds " + Count(records) +
+                                   " records, the same messages one a datagram " + Count(expected) + " and " +
+                                   Count(expectedRecords));
+            continue;
+        }
         if (changes != messages * perMessage)
             failures.push_back(name + " changed " + Count(changes) + " times for " + Count(messages) +
                                " messages, one message changes it " + Count(perMessage) + " times");
         if (!one[b].ring)
             continue;
         const size_t perRecords = one[b].records.size() - alone.before[b].records.size();
-        // The run is sized so that no ring fills: a record refused or lost shows in the count.
+        // A sweep's run is sized so that no ring fills: a record refused or lost shows in the count. Another
+        // run may fill a ring, which then holds as many as it has room for.
         const size_t records = run.after[b].records.size() - run.before[b].records.size();
-        const size_t expected = messages * perRecords;
+        const size_t expected =
+            series ? messages * perRecords : std::min<size_t>(messages * perRecords, run.after[b].capacity);
         if (records != expected)
             failures.push_back(name + " holds " + Count(records) + " records of " + Count(messages) +
                                " messages, " + Count(expected) + " expected (" + Count(perRecords) +
@@ -194,8 +320,11 @@ std::vector<SweepKeyword> SweepKeywords()
             continue;
         SweepKeyword keyword;
         keyword.keyword = sample.keyword;
-        keyword.message = sample.message;
+        keyword.series = SeriesOf(sample.keyword);
+        keyword.message = keyword.series ? keyword.series(0) : sample.message;
+        keyword.polled = row->HasStreamDecoder() && row->stream.poll != nullptr;
         keyword.framing = !sample.perDatagram    ? Framing::Stream
+                          : keyword.polled       ? Framing::Reply
                           : sample.exactDatagram ? Framing::ExactDatagram
                                                  : Framing::FirstOfDatagram;
         keyword.completingTime = sample.completingTime;
@@ -203,7 +332,6 @@ std::vector<SweepKeyword> SweepKeywords()
             keyword.describeWords.insert(
                 keyword.describeWords.end(),
                 {"--observation", std::to_string(observation.type) + ":" + observation.tag});
-        keyword.polled = row->HasStreamDecoder() && row->stream.poll != nullptr;
         // By default WASSP_F re-times the messages of a burst, told by the pauses between them, evenly over
         // the interval since the burst before: at full speed the whole stream is one burst, never closed.
         // Its arrival times are the ones that hold at any pace.
@@ -237,37 +365,58 @@ const OneMessage& MessageAlone(const SweepKeyword& keyword, const std::filesyste
     for (const BlockState& block : one.run.after)
         one.arrivalTimes.push_back(block.ring && !block.records.empty() && !one.run.sent.empty() &&
                                    SentIn(one.run.sent.front(), block.records.back().time));
+    if (!keyword.series)
+        one.problems.push_back("the keyword has no series of messages");
+    for (uint32_t n = 0; keyword.series && n < kSeriesChecked; ++n)
+        if (keyword.series(n).size() != keyword.message.size())
+        {
+            one.problems.push_back("message " + Count(n) + " of the series is " +
+                                   Count(keyword.series(n).size()) + " bytes long, the first " +
+                                   Count(keyword.message.size()));
+            break;
+        }
     return one;
 }
 
 SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
-                     const std::filesystem::path& folder)
+                     const std::filesystem::path& folder, const SweepSize& size)
 {
     SweepResult result;
     std::seed_seq sequence{seed & 0xFFFFFFFFu, seed >> 32,
                            std::hash<std::string>{}(keyword.keyword) & 0xFFFFFFFFu,
                            static_cast<uint64_t>(rate)};
     std::mt19937_64 random(sequence);
-    const size_t messages = 10 + std::uniform_int_distribution<size_t>(0, 30)(random);
+    const size_t messages = std::uniform_int_distribution<size_t>(size.fewest, size.most)(random);
     const OneMessage& alone = MessageAlone(keyword, folder);
-    const ShapedStream stream =
-        MakeShapedStream(keyword.message, keyword.framing, messages, MessagesRingsHold(alone.run), random);
-    result.datagrams = stream.datagrams.size();
-    result.messages = stream.messages.size();
-    result.capture =
-        (folder / (keyword.keyword + "_" + std::to_string(seed) + "_" + PaceName(rate) + ".cap")).string();
     std::vector<std::string>& failures = result.failures;
-    if (!WriteCapture(result.capture, stream.datagrams))
-    {
-        failures.push_back("the capture could not be written");
-        return result;
-    }
     if (!alone.problems.empty())
     {
         for (const std::string& problem : alone.problems)
             failures.push_back("one message alone: " + problem);
         return result;
     }
+    const ShapedStream stream =
+        MakeShapedStream(keyword.series, keyword.framing, messages,
+                         {MessagesRingsHold(alone.run), size.largest, size.hostile}, random);
+    // The stream's messages are the first of the series, each once or more.
+    uint32_t numbers = 0;
+    for (const PlacedMessage& message : stream.messages)
+        numbers = std::max(numbers, message.number + 1);
+    const SeriesRun series = RunSeries(keyword, folder, numbers, alone);
+    for (const std::string& problem : series.problems)
+        failures.push_back("the series alone: " + problem);
+    if (!failures.empty())
+        return result;
+    result.datagrams = stream.datagrams.size();
+    result.messages = stream.messages.size();
+    const std::string capture =
+        (folder / (keyword.keyword + "_" + std::to_string(seed) + "_" + PaceName(rate) + ".cap")).string();
+    if (!WriteCapture(capture, stream.datagrams))
+    {
+        failures.push_back("the capture could not be written");
+        return result;
+    }
+    result.capture = capture;
     const Vek::TestSupport::ProgramRun replayed =
         Vek::TestSupport::run_program_streams(ReplayArguments(keyword, result.capture));
     // A replay that decodes nothing ends with 3, as a stream of only refused shapes should.
@@ -309,8 +458,8 @@ SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
                                               : std::string("no refusal counts, ")) +
                            Count(counts.heldBytes) + " held (" + Count(stream.otherBytes) +
                            " sent outside whole messages)");
-    CheckBlockCounts(alone.run, stream.messages.size(), run, failures);
-    CheckRecordTimes(alone, stream, keyword.completingTime, run, failures);
+    CheckBlockCounts(alone.run, stream.messages.size(), run, failures, &series.run);
+    CheckRecords(alone, series, stream, keyword.completingTime, run, failures);
     return result;
 }
 } // namespace Vek::tools::sweep

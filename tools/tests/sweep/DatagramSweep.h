@@ -1,5 +1,6 @@
-// One run of the datagram sweep: a random stream of datagram shapes of one keyword's message, sent through
-// the controller's driver on loopback, held against vek_replay of the same capture and against the stream.
+// One run of the datagram sweep: a random stream of datagram shapes of one keyword's series of messages,
+// sent through the controller's driver on loopback, held against the generator's list of the stream, the
+// same messages sent one a datagram, and vek_replay of the same capture.
 #pragma once
 
 #include "tools/tests/sweep/DriverRun.h"
@@ -13,11 +14,13 @@
 
 namespace Vek::tools::sweep
 {
-// A keyword as the sweep sends it: its message and how its decoder takes it.
+// A keyword as the sweep sends it: its series of messages and how its decoder takes them.
 struct SweepKeyword
 {
     std::string keyword;
+    // The first of the series.
     Datagram message;
+    MessageSeries series;
     Framing framing = Framing::Stream;
     // A message cut over datagrams has the time of the datagram that completes it.
     bool completingTime = false;
@@ -58,14 +61,16 @@ size_t MessagesRingsHold(const DriverRun& alone);
 uint64_t ChangesOfOne(const DriverRun& alone);
 
 // Each block of the run changed as often as messages of the message alone change it, each ring holds as
-// many records more; what differs goes into failures. Not held when the
-// message alone changed nothing: a polled sensor's reading may take the answers to several requests.
+// many records more; what differs goes into failures. A block of the sensor's own time takes a message
+// only when it is newer than the newest: as often as in series, the run of the same messages one a
+// datagram; without it, as often as one message and at most all. Not held when the message alone changed
+// nothing: a polled sensor's reading may take the answers to several requests.
 void CheckBlockCounts(const DriverRun& alone, uint64_t messages, const DriverRun& run,
-                      std::vector<std::string>& failures);
+                      std::vector<std::string>& failures, const DriverRun* series = nullptr);
 
 // The seed, keyword and rate (datagrams a second, 0: unpaced) of one sweep run, and what it found: empty
 // when every check held. The capture of the run is written into folder as capture (kept by the caller on
-// a failure).
+// a failure), empty when no stream was made.
 struct SweepResult
 {
     std::string capture;
@@ -73,6 +78,19 @@ struct SweepResult
     size_t messages = 0;
     std::vector<std::string> failures;
 };
+
+// The size and shapes of a run's stream: from fewest to most messages (as the rings have room for), at
+// most largest datagrams of the largest size, the hostile shapes among them or not.
+struct SweepSize
+{
+    size_t fewest = 10;
+    size_t most = 40;
+    int largest = 2;
+    bool hostile = true;
+};
+// The runs of the tests: small, so that a keyword's few seeds take seconds under the sanitizers.
+constexpr SweepSize kTestSize{3, 12, 1, true};
+
 SweepResult RunSweep(const SweepKeyword& keyword, uint64_t seed, double rate,
-                     const std::filesystem::path& folder);
+                     const std::filesystem::path& folder, const SweepSize& size = {});
 } // namespace Vek::tools::sweep

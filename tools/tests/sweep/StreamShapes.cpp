@@ -7,8 +7,6 @@ namespace Vek::tools::sweep
 {
 namespace
 {
-// The most datagrams of the largest size a stream holds.
-constexpr int kLargest = 2;
 // The longest false start: the first bytes of a message, as far as a header may reach.
 constexpr size_t kLongestFalseStart = 16;
 
@@ -16,10 +14,11 @@ constexpr size_t kLongestFalseStart = 16;
 class StreamBuilder
 {
 public:
-    StreamBuilder(const Datagram& message, Framing framing, size_t most, std::mt19937_64& random)
-        : m_message(message), m_framing(framing), m_perDatagram(framing != Framing::Stream), m_most(most),
-          m_random(random)
+    StreamBuilder(const MessageSeries& series, Framing framing, size_t most, std::mt19937_64& random)
+        : m_series(series), m_message(series(0)), m_framing(framing),
+          m_perDatagram(framing != Framing::Stream), m_most(most), m_random(random)
     {
+        const Datagram& message = m_message;
         // Plain garbage holds no byte that starts a message, nor a line end: false starts are put in on
         // purpose, where the message they end before is known.
         std::set<uint8_t> starts(
@@ -52,13 +51,14 @@ public:
     }
 
     // A message cut short and a whole one behind it in one datagram: the cut one ends where the next one
-    // starts. A format of one message a datagram takes the whole one too, unless the datagram must be
-    // exactly one message.
+    // starts. A format of one message a datagram takes the whole one too, but a reply, which has no start
+    // to tell it by.
     void CutThenWhole()
     {
         CloseIfAny();
         FalseStart();
-        if (m_framing == Framing::ExactDatagram)
+        m_cutBefore = m_current.size();
+        if (m_framing == Framing::Reply)
             Refused(m_message.size());
         else
             Append();
@@ -68,12 +68,13 @@ public:
     // Ends the datagram being built, even an empty one.
     void Close()
     {
-        if (m_framing == Framing::ExactDatagram)
+        if (m_framing == Framing::ExactDatagram || m_framing == Framing::Reply)
         {
             const bool holdsMessage = !m_stream.messages.empty() && m_stream.messages.back().first == Index();
             // Its one message, when the datagram holds more, is refused with the rest.
-            if (holdsMessage && m_current.size() != m_message.size())
+            if (holdsMessage && m_current.size() != m_cutBefore + m_message.size())
             {
+                m_next = m_stream.messages.back().number;
                 m_stream.messages.pop_back();
                 m_stream.otherBytes += m_message.size();
             }
@@ -87,6 +88,7 @@ public:
         m_lastWhole = m_currentWhole;
         m_current.clear();
         m_currentWhole = true;
+        m_cutBefore = 0;
     }
 
     void CloseIfAny()
@@ -109,8 +111,9 @@ public:
     // The message whole into the datagram being built, taken.
     void Append()
     {
-        m_stream.messages.push_back({Index(), Index()});
-        m_current.insert(m_current.end(), m_message.begin(), m_message.end());
+        m_stream.messages.push_back({Index(), Index(), m_next});
+        const Datagram message = m_series(m_next++);
+        m_current.insert(m_current.end(), message.begin(), message.end());
     }
 
     // Bytes of a message that a format of one message a datagram refuses.
@@ -144,14 +147,15 @@ public:
             }
             return;
         }
-        PlacedMessage placed{Index(), 0};
+        PlacedMessage placed{Index(), 0, m_next};
+        const Datagram message = m_series(m_next++);
         size_t from = 0;
         for (const size_t to : cuts)
         {
             if (from != 0)
                 Close();
-            m_current.insert(m_current.end(), m_message.begin() + static_cast<ptrdiff_t>(from),
-                             m_message.begin() + static_cast<ptrdiff_t>(to));
+            m_current.insert(m_current.end(), message.begin() + static_cast<ptrdiff_t>(from),
+                             message.begin() + static_cast<ptrdiff_t>(to));
             m_currentWhole = false;
             from = to;
         }
@@ -186,11 +190,11 @@ public:
             Close();
             return;
         }
-        PlacedMessage placed{Index(), 0};
-        m_current.insert(m_current.end(), m_message.begin(),
-                         m_message.begin() + static_cast<ptrdiff_t>(rest));
+        PlacedMessage placed{Index(), 0, m_next};
+        const Datagram message = m_series(m_next++);
+        m_current.insert(m_current.end(), message.begin(), message.begin() + static_cast<ptrdiff_t>(rest));
         Close();
-        m_current.insert(m_current.end(), m_message.begin() + static_cast<ptrdiff_t>(rest), m_message.end());
+        m_current.insert(m_current.end(), message.begin() + static_cast<ptrdiff_t>(rest), message.end());
         m_currentWhole = false;
         placed.last = Index();
         m_stream.messages.push_back(placed);
@@ -212,7 +216,7 @@ public:
         for (size_t k = 0, count = m_stream.messages.size(); k < count; ++k)
             if (alone(m_stream.messages[k]))
             {
-                m_stream.messages.push_back({index + 1, index + 1});
+                m_stream.messages.push_back({index + 1, index + 1, m_stream.messages[k].number});
                 ++taken;
             }
         m_stream.otherBytes += copy.size() - taken * m_message.size();
@@ -227,7 +231,11 @@ public:
     }
 
 private:
-    const Datagram& m_message;
+    const MessageSeries& m_series;
+    // The first of the series: false starts and the bytes refused are made of it.
+    const Datagram m_message;
+    // The number in the series of the next message taken.
+    uint32_t m_next = 0;
     Framing m_framing;
     bool m_perDatagram;
     size_t m_most;
@@ -236,16 +244,19 @@ private:
     ShapedStream m_stream;
     Datagram m_current;
     bool m_currentWhole = true;
+    // The bytes of a message cut short before the whole one in the datagram being built.
+    size_t m_cutBefore = 0;
     bool m_lastWhole = false;
 };
 } // namespace
 
-ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t messages, size_t most,
-                              std::mt19937_64& random)
+ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size_t messages,
+                              const ShapeLimits& limits, std::mt19937_64& random)
 {
-    StreamBuilder stream(message, framing, most, random);
+    StreamBuilder stream(series, framing, limits.most, random);
+    const bool hostile = limits.hostile;
     // A stray byte before the stream: a message's last byte, as the tail of one the receiver joined late.
-    if (stream.Chance(20))
+    if (stream.Chance(20) && hostile)
         stream.Stray();
     int largest = 0;
     for (size_t m = 0; m < messages && stream.Room() != 0; ++m)
@@ -272,7 +283,7 @@ ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t m
                 if (stream.Chance(30))
                     stream.Garbage(1 + stream.Below(50));
                 // One message a datagram: what a false start before a message does is CutThenWhole's.
-                if (framing == Framing::Stream && stream.Chance(15))
+                if (framing == Framing::Stream && stream.Chance(15) && hostile)
                     stream.FalseStart();
                 stream.Whole();
             }
@@ -284,15 +295,15 @@ ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t m
         {
             if (stream.Chance(30))
                 stream.Garbage(1 + stream.Below(50));
-            if (stream.Chance(20))
+            if (stream.Chance(20) && hostile)
                 stream.FalseStart();
             stream.Cut(2 + stream.Below(6));
         }
-        else if (shape < 85)
+        else if (shape < 85 && hostile)
         {
             stream.CutThenWhole();
         }
-        else if (shape < 90 && largest < kLargest)
+        else if (shape < 90 && largest < limits.largest)
         {
             ++largest;
             stream.Largest();
@@ -302,7 +313,7 @@ ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t m
             // Garbage, or a false start, that a datagram ends.
             stream.CloseIfAny();
             stream.Garbage(1 + stream.Below(50));
-            if (stream.Chance(30))
+            if (stream.Chance(30) && hostile)
                 stream.FalseStart();
             stream.Close();
         }

@@ -1,10 +1,11 @@
-// A random stream of datagram shapes made of one message of a sensor's format: what a vessel's network can
-// bring a driver (empty datagrams, single bytes, the largest datagrams, messages cut over several datagrams,
-// several messages a datagram, garbage between them, false starts, messages cut short, datagrams that come
-// twice), with where each message begins and ends.
+// A random stream of datagram shapes made of a series of messages of a sensor's format: what a vessel's
+// network can bring a driver (empty datagrams, single bytes, the largest datagrams, messages cut over several
+// datagrams, several messages a datagram, garbage between them, false starts, messages cut short, datagrams
+// that come twice), with where each message begins and ends.
 #pragma once
 
 #include "tools/controller/CaptureFile.h"
+#include "tools/tests/sweep/MessageSeries.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,13 @@
 
 namespace Vek::tools::sweep
 {
-// A message as the stream holds it: the datagrams of its first and its last byte.
+// A message as the stream holds it: the datagrams of its first and its last byte, and its number in the
+// series (a datagram sent twice holds the same numbers again).
 struct PlacedMessage
 {
     size_t first = 0;
     size_t last = 0;
+    uint32_t number = 0;
 };
 
 struct ShapedStream
@@ -32,19 +35,29 @@ struct ShapedStream
 
 // How a format's decoder takes datagrams: as pieces of a byte stream (a message may be cut over datagrams
 // and several come in one); the first message of each datagram, the bytes after it and a message cut over
-// datagrams refused; or only a datagram that is exactly one message, any other refused whole.
+// datagrams refused; only a datagram that is exactly one message, or a message cut short and a whole one
+// behind it, any other refused whole; or, a polled sensor's reply, only a datagram that is exactly one.
 enum class Framing
 {
     Stream,
     FirstOfDatagram,
     ExactDatagram,
+    Reply,
 };
 
-// The shapes of a format's stream. The stream holds about messages messages and never more than most, so
-// that no ring of the driver's output fills and a record lost shows; no more than a few datagrams of the
-// largest size, so that a stream sent at once fits the socket's receive buffer. Among them the hostile
-// ones: false starts (a start byte or the first bytes of a message) in the garbage and before a message,
-// and a message cut short with a whole one behind it in the same datagram.
-ShapedStream MakeShapedStream(const Datagram& message, Framing framing, size_t messages, size_t most,
-                              std::mt19937_64& random);
+// What a stream may hold: no more messages than most, so that no ring of the driver's output fills and a
+// record lost shows; no more than largest datagrams of the largest size, so that a stream sent at once
+// fits the socket's receive buffer; the hostile shapes or not: false starts (a start byte or the first
+// bytes of a message) in the garbage and before a message, a message cut short with a whole one behind it
+// in the same datagram, a stray byte before the stream.
+struct ShapeLimits
+{
+    size_t most = SIZE_MAX;
+    int largest = 2;
+    bool hostile = true;
+};
+
+// The shapes of a format's stream, its messages taken from the series in turn: about messages messages.
+ShapedStream MakeShapedStream(const MessageSeries& series, Framing framing, size_t messages,
+                              const ShapeLimits& limits, std::mt19937_64& random);
 } // namespace Vek::tools::sweep

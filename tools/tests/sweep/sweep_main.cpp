@@ -1,8 +1,9 @@
 // vek_datagram_sweep: the datagram sweep of the tests with any seeds for any time. Seeds follow one another
 // from the first; each seed runs every keyword (or those named) at 250 datagrams a second and unpaced.
 //
-//   vek_datagram_sweep [--seed N] [--seconds S] [--failures DIR] [KEYWORD...]
+//   vek_datagram_sweep [--seed N] [--seconds S] [--failures DIR] [--test-size] [KEYWORD...]
 //
+// --test-size makes the small streams of the tests, so that a seed the tests name sends the same streams.
 // Prints a line for every run that failed, with its seed, keyword, pace, what failed and the capture it
 // sent, kept in DIR (default sweep-failures); a line for every seed; at the end the runs and failures.
 // Exit code 1 when a run failed.
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     double seconds = 60;
     std::filesystem::path failures = "sweep-failures";
     std::vector<std::string> named;
+    SweepSize size;
     for (int i = 1; i < argc; ++i)
     {
         const std::string word = argv[i];
@@ -39,10 +41,13 @@ int main(int argc, char** argv)
             else
                 failures = value;
         }
+        else if (word == "--test-size")
+            size = kTestSize;
         else if (word.starts_with("-"))
         {
-            std::fprintf(
-                stderr, "usage: vek_datagram_sweep [--seed N] [--seconds S] [--failures DIR] [KEYWORD...]\n");
+            std::fprintf(stderr,
+                         "usage: vek_datagram_sweep [--seed N] [--seconds S] [--failures DIR] [--test-size] "
+                         "[KEYWORD...]\n");
             return 2;
         }
         else
@@ -76,18 +81,25 @@ int main(int argc, char** argv)
         for (const SweepKeyword& keyword : keywords)
             for (const double rate : kSweepRates)
             {
-                const SweepResult result = RunSweep(keyword, seed, rate, hive.folder().path());
+                const SweepResult result = RunSweep(keyword, seed, rate, hive.folder().path(), size);
                 ++runs;
                 const std::filesystem::path capture = result.capture;
+                std::error_code error;
                 if (result.failures.empty())
                 {
-                    std::filesystem::remove(capture);
+                    std::filesystem::remove(capture, error);
                     continue;
                 }
                 ++failed;
-                const std::filesystem::path kept = failures / capture.filename();
-                std::filesystem::copy_file(capture, kept, std::filesystem::copy_options::overwrite_existing);
-                std::filesystem::remove(capture);
+                // A run that failed before its stream was made has no capture.
+                std::filesystem::path kept = "none";
+                if (!capture.empty())
+                {
+                    kept = failures / capture.filename();
+                    std::filesystem::copy_file(capture, kept,
+                                               std::filesystem::copy_options::overwrite_existing, error);
+                    std::filesystem::remove(capture, error);
+                }
                 std::printf("FAILED seed %llu %s %s: %zu datagrams, %zu messages, capture %s\n",
                             static_cast<unsigned long long>(seed), keyword.keyword.c_str(),
                             rate > 0 ? "paced" : "unpaced", result.datagrams, result.messages, kept.c_str());

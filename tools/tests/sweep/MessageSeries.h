@@ -1,0 +1,18 @@
+// A series of messages of each keyword's format, all of one length, each with values of its own and, where
+// the format carries a time, a time later than the one before: a record at the values or the time of the
+// message before its own is told from its own.
+#pragma once
+
+#include "tools/controller/CaptureFile.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Vek::tools::sweep
+{
+// Message number n of the series of a keyword, n counted from 0; nullptr for a keyword without a series.
+// A message later in the series is 10 ms later (1 s where the format's time has whole seconds only).
+using MessageSeries = std::function<Datagram(uint32_t n)>;
+MessageSeries SeriesOf(const std::string& keyword);
+} // namespace Vek::tools::sweep
