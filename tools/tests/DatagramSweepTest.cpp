@@ -41,8 +41,6 @@ struct KnownFailure
 const KnownFailure kKnownFailures[] = {
     {"WASSP", 1, kPacedRate, kTestSize, "11 of 12 messages decoded"},
     {"WASSP_F", 1, 0.0, SweepSize{}, "a message cut over five datagrams published with values of no message"},
-    {"IXSEA_USBL_INS1", 2, kPacedRate, kTestSize,
-     "a message cut over six datagrams published with values of no message"},
 };
 
 bool IsKnownFailure(const std::string& keyword)
