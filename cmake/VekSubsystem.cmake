@@ -107,11 +107,15 @@ endfunction()
 # process per case: a process start under AddressSanitizer costs about a quarter of a second. One
 # shard for every five test sources, at least two and at most eight, keeps every core busy on two
 # cores and on eight. A failing shard's output ends with GoogleTest's list of the cases that failed;
-# run the executable with --gtest_filter to repeat one.
+# run the executable with --gtest_filter to repeat one. SHARDS gives the count instead, for a program whose
+# few sources hold long cases.
 function(vek_add_test_shards target)
-  list(LENGTH ARGN sources)
+  cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
+  list(LENGTH ARG_UNPARSED_ARGUMENTS sources)
   math(EXPR count "(${sources} + 4) / 5")
-  if(count LESS 2)
+  if(ARG_SHARDS)
+    set(count ${ARG_SHARDS})
+  elseif(count LESS 2)
     set(count 2)
   elseif(count GREATER 8)
     set(count 8)

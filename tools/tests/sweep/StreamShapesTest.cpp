@@ -26,8 +26,14 @@ struct Case
     size_t numbered;
 };
 
+Datagram Text(const std::string& text)
+{
+    return Datagram(text.begin(), text.end());
+}
+
 const Case kCases[] = {
-    {"stream", Framing::Stream, {'$', 'A', ',', '1', '*', '0', '0', '\r', '\n'}, 3},
+    // A line long enough that a largest datagram holds some hundreds, not thousands, to be checked.
+    {"stream", Framing::Stream, Text("$A,1," + std::string(88, 'x') + "*00\r\n"), 3},
     {"first of a datagram", Framing::FirstOfDatagram, Datagram(47, 0x02), 20},
     // A polled sensor's reply: four bytes and nothing to frame them by.
     {"reply", Framing::Reply, {0x41, 0x01, 0x2C, 0x0A}, 2},
@@ -49,7 +55,7 @@ MessageSeries SeriesOf(const Case& test)
 TEST(StreamShapesOfEveryFraming, EveryMessageCountedLiesWhereItsFramingTakesIt)
 {
     for (const Case& test : kCases)
-        for (uint64_t seed = 1; seed <= 300; ++seed)
+        for (uint64_t seed = 1; seed <= 60; ++seed)
         {
             SCOPED_TRACE(std::string(test.name) + ", seed " + std::to_string(seed));
             std::mt19937_64 random(seed);

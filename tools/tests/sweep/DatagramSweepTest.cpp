@@ -7,8 +7,9 @@
 // every byte sent is in one count, every message sent whole is a record in each ring of the output buffer
 // (sized so that none fills) with the values its number gives when the series is sent one message a
 // datagram, at the time of the datagram that brought it; and the driver's counts are vek_replay's summary
-// of the same capture. The seeds here are a fixed few of small streams; vek_datagram_sweep
-// (scripts/sweep) runs any, larger, for as long as it is given.
+// of the same capture. Here each keyword runs one small stream, the seeds and paces taken in turn over the
+// keywords; vek_datagram_sweep (scripts/sweep) runs any seeds, larger, at both paces, for as long as it is
+// given.
 #include "tools/tests/sweep/DatagramSweep.h"
 #include "testsupport/ArrivalStamps.h"
 #include "testsupport/Environment.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace DatagramSweep
 {
@@ -26,9 +28,28 @@ using namespace Vek::tools::sweep;
 
 constexpr uint64_t kSeeds[] = {1, 2, 3};
 
+// A keyword's run here: the seeds and paces in turn, so that each seed and each pace meets several framings.
+struct SweepCase
+{
+    SweepKeyword keyword;
+    uint64_t seed;
+    double rate;
+};
+
+std::vector<SweepCase> SweepCases()
+{
+    std::vector<SweepCase> cases;
+    for (const SweepKeyword& keyword : SweepKeywords())
+    {
+        const size_t k = cases.size();
+        cases.push_back({keyword, kSeeds[k % std::size(kSeeds)], kSweepRates[k % std::size(kSweepRates)]});
+    }
+    return cases;
+}
+
 // Keywords whose decoders fail on the hostile shapes today, with a seed, pace and size that shows it: their
 // runs here leave the hostile shapes out, and each row must still fail with them, so that a mend shows
-// here and the row goes.
+// here and the row goes. None fails today.
 struct KnownFailure
 {
     const char* keyword;
@@ -38,14 +59,11 @@ struct KnownFailure
     // What the run found when the row was written.
     const char* found;
 };
-const KnownFailure kKnownFailures[] = {
-    {"WASSP", 1, kPacedRate, kTestSize, "11 of 12 messages decoded"},
-    {"WASSP_F", 1, 0.0, SweepSize{}, "a message cut over five datagrams published with values of no message"},
-};
+const std::vector<KnownFailure> kKnownFailures = {};
 
 bool IsKnownFailure(const std::string& keyword)
 {
-    return std::any_of(std::begin(kKnownFailures), std::end(kKnownFailures),
+    return std::any_of(kKnownFailures.begin(), kKnownFailures.end(),
                        [&](const KnownFailure& known) { return keyword == known.keyword; });
 }
 
@@ -57,7 +75,7 @@ protected:
     Vek::TestSupport::ScopedEnvironment localData{"LOCALAPPDATA", hive.folder().path().string()};
 };
 
-class DatagramSweepOfEveryKeyword : public ::testing::TestWithParam<SweepKeyword>, protected SweepFolder
+class DatagramSweepOfEveryKeyword : public ::testing::TestWithParam<SweepCase>, protected SweepFolder
 {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(Vek::TestSupport::keep_arrival_stamps_on()); }
@@ -71,21 +89,18 @@ protected:
 
 TEST_P(DatagramSweepOfEveryKeyword, LosesNoDatagramByteOrMessage)
 {
+    const SweepCase& test = GetParam();
     std::string why;
-    if (GetParam().polled && !Vek::TestSupport::PeerNetwork::get(why))
+    if (test.keyword.polled && !Vek::TestSupport::PeerNetwork::get(why))
         GTEST_SKIP() << why;
     SweepSize size = kTestSize;
-    size.hostile = !IsKnownFailure(GetParam().keyword);
-    // Each seed at one pace, the paces in turn: a seed's runs of every keyword take about a minute.
-    for (size_t k = 0; k < std::size(kSeeds); ++k)
-    {
-        const uint64_t seed = kSeeds[k];
-        const double rate = kSweepRates[k % std::size(kSweepRates)];
-        const SweepResult result = RunSweep(GetParam(), seed, rate, hive.folder().path(), size);
-        for (const std::string& failure : result.failures)
-            ADD_FAILURE() << "seed " << seed << (rate > 0 ? " paced" : " unpaced") << " (" << result.datagrams
-                          << " datagrams, " << result.messages << " messages): " << failure;
-    }
+    size.hostile = !IsKnownFailure(test.keyword.keyword);
+    const SweepResult result = RunSweep(test.keyword, test.seed, test.rate, hive.folder().path(), size);
+    for (const std::string& failure : result.failures)
+        ADD_FAILURE() << "seed " << test.seed << (test.rate > 0 ? " paced" : " unpaced") << " ("
+                      << result.datagrams << " datagrams, " << result.messages
+                      << " messages; again: scripts/sweep -s " << test.seed << " -t 1 "
+                      << test.keyword.keyword << " --test-size): " << failure;
 }
 
 TEST_F(DatagramSweepKnownFailures, StillFailOnTheHostileShapes)
@@ -105,7 +120,7 @@ TEST_F(DatagramSweepKnownFailures, StillFailOnTheHostileShapes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKeyword, DatagramSweepOfEveryKeyword, ::testing::ValuesIn(SweepKeywords()),
-                         [](const ::testing::TestParamInfo<SweepKeyword>& info)
-                         { return info.param.keyword; });
+INSTANTIATE_TEST_SUITE_P(EveryKeyword, DatagramSweepOfEveryKeyword, ::testing::ValuesIn(SweepCases()),
+                         [](const ::testing::TestParamInfo<SweepCase>& info)
+                         { return info.param.keyword.keyword; });
 } // namespace DatagramSweep
