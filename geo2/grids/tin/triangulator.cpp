@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -80,7 +79,7 @@ std::optional<triangulator::seed_triangle> triangulator::choose_seed(double cx, 
     uint32_t& i2 = seed.corners[2];
     double best = largest;
     for (uint32_t i = 0; i < n; ++i)
-        if (const double d = squared_distance(cx, cy, px(i), py(i)); d < best)
+        if (const double d = squared_distance(cx, cy, gx(i), gy(i)); d < best)
         {
             i0 = i;
             best = d;
@@ -93,7 +92,7 @@ std::optional<triangulator::seed_triangle> triangulator::choose_seed(double cx, 
 
     best = largest;
     for (uint32_t i = 0; i < n; ++i)
-        if (const double d = squared_distance(px(i0), py(i0), px(i), py(i)); i != i0 && d < best && d > 0.0)
+        if (const double d = squared_distance(gx(i0), gy(i0), gx(i), gy(i)); i != i0 && d < best && d > 0.0)
         {
             i1 = i;
             best = d;
@@ -108,7 +107,7 @@ std::optional<triangulator::seed_triangle> triangulator::choose_seed(double cx, 
     {
         if (i == i0 || i == i1)
             continue;
-        const centre_offset c = circumcentre_offset(px(i0), py(i0), px(i1), py(i1), px(i), py(i));
+        const centre_offset c = circumcentre_offset(gx(i0), gy(i0), gx(i1), gy(i1), gx(i), gy(i));
         if (c.squared_radius < seed.squared_radius)
         {
             i2 = i;
@@ -121,9 +120,9 @@ std::optional<triangulator::seed_triangle> triangulator::choose_seed(double cx, 
         return std::nullopt;
     }
 
-    if (orient(px(i0), py(i0), i1, i2))
+    if (orientation(gx(i0), gy(i0), gx(i1), gy(i1), gx(i2), gy(i2)) > 0.0)
         std::swap(i1, i2);
-    const centre_offset c = circumcentre_offset(px(i0), py(i0), px(i1), py(i1), px(i2), py(i2));
+    const centre_offset c = circumcentre_offset(gx(i0), gy(i0), gx(i1), gy(i1), gx(i2), gy(i2));
     seed.centre_x = c.x;
     seed.centre_y = c.y;
     return seed;
@@ -135,9 +134,9 @@ bool triangulator::usable(const seed_triangle& seed) const
     // The points are ordered by their squared distance from the seed's centre, which tells apart two
     // points about a unit in the last place of the radius squared apart: with a radius beyond some 1e5
     // times its shortest side over the square root of that unit, the order near the seed is the rounding's.
-    const std::array<double, 3> sides{squared_distance(px(i0), py(i0), px(i1), py(i1)),
-                                      squared_distance(px(i1), py(i1), px(i2), py(i2)),
-                                      squared_distance(px(i2), py(i2), px(i0), py(i0))};
+    const std::array<double, 3> sides{squared_distance(gx(i0), gy(i0), gx(i1), gy(i1)),
+                                      squared_distance(gx(i1), gy(i1), gx(i2), gy(i2)),
+                                      squared_distance(gx(i2), gy(i2), gx(i0), gy(i0))};
     // A radius below half the longest side is one the rounding made.
     const double longest = *std::max_element(sides.begin(), sides.end());
     if (!(seed.squared_radius >= 0.24 * longest))
@@ -146,7 +145,7 @@ bool triangulator::usable(const seed_triangle& seed) const
         return false;
     const auto n = static_cast<uint32_t>(points.size() / 2);
     for (uint32_t i = 0; i < n; ++i)
-        if (in_circle(px(i0), py(i0), px(i2), py(i2), px(i1), py(i1), px(i), py(i)) > 0.0)
+        if (in_circle(gx(i0), gy(i0), gx(i2), gy(i2), gx(i1), gy(i1), gx(i), gy(i)) > 0.0)
             return false;
     return true;
 }
@@ -157,10 +156,10 @@ triangulator::triangulator(const std::vector<double>& coordinates) : points(coor
     double min_x = largest, min_y = largest, max_x = -largest, max_y = -largest;
     for (uint32_t i = 0; i < n; ++i)
     {
-        min_x = std::min(min_x, px(i));
-        min_y = std::min(min_y, py(i));
-        max_x = std::max(max_x, px(i));
-        max_y = std::max(max_y, py(i));
+        min_x = std::min(min_x, gx(i));
+        min_y = std::min(min_y, gy(i));
+        max_x = std::max(max_x, gx(i));
+        max_y = std::max(max_y, gy(i));
     }
     // Around the middle of the bounds, as always; where that seed does not serve (the bounds are mostly the
     // emptiness between the others and a point far from them), around the median position.
@@ -184,24 +183,36 @@ triangulator::triangulator(const std::vector<double>& coordinates) : points(coor
     }
     if (!seed)
         throw std::runtime_error(refused);
-    const uint32_t i0 = seed->corners[0], i1 = seed->corners[1], i2 = seed->corners[2];
-    sweep_centre[0] = px(i0) + seed->centre_x;
-    sweep_centre[1] = py(i0) + seed->centre_y;
+    sweep_centre[0] = gx(seed->corners[0]) + seed->centre_x;
+    sweep_centre[1] = gy(seed->corners[0]) + seed->centre_y;
 
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::vector<double> distance(n);
+    // By distance from the centre, then x and y, each point first as its distance and its index, then as
+    // its coordinates, in one array; the sort compares and moves exactly as it would the point indices alone,
+    // so points at one position keep the order they always had.
+    swept.resize(n);
     for (uint32_t i = 0; i < n; ++i)
-        distance[i] = squared_distance(sweep_centre[0], sweep_centre[1], px(i), py(i));
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b)
+        swept[i] = {squared_distance(sweep_centre[0], sweep_centre[1], gx(i), gy(i)), static_cast<double>(i)};
+    std::sort(swept.begin(), swept.end(),
+              [this](const place& a, const place& b)
               {
-                  if (distance[a] != distance[b])
-                      return distance[a] < distance[b];
-                  if (px(a) != px(b))
-                      return px(a) < px(b);
-                  return py(a) < py(b);
+                  if (a.x != b.x)
+                      return a.x < b.x;
+                  const auto i = static_cast<uint32_t>(a.y), j = static_cast<uint32_t>(b.y);
+                  if (gx(i) != gx(j))
+                      return gx(i) < gx(j);
+                  return gy(i) < gy(j);
               });
+    std::vector<uint32_t> given(n);
+    uint32_t i0 = none, i1 = none, i2 = none;
+    for (uint32_t k = 0; k < n; ++k)
+    {
+        const auto i = static_cast<uint32_t>(swept[k].y);
+        given[k] = i;
+        swept[k] = {gx(i), gy(i)};
+        i0 = i == seed->corners[0] ? k : i0;
+        i1 = i == seed->corners[1] ? k : i1;
+        i2 = i == seed->corners[2] ? k : i2;
+    }
 
     lookup_size = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(n))));
     hull_lookup.assign(lookup_size, none);
@@ -231,12 +242,11 @@ triangulator::triangulator(const std::vector<double>& coordinates) : points(coor
                std::abs(ay - by) <= epsilon * std::max(std::abs(ay), std::abs(by));
     };
     double last_x = 0.0, last_y = 0.0;
-    for (std::size_t k = 0; k < order.size(); ++k)
+    for (uint32_t i = 0; i < n; ++i)
     {
-        const uint32_t i = order[k];
         const double x = px(i);
         const double y = py(i);
-        if (k > 0 && near(x, y, last_x, last_y))
+        if (i > 0 && near(x, y, last_x, last_y))
             continue;
         last_x = x;
         last_y = y;
@@ -300,6 +310,9 @@ triangulator::triangulator(const std::vector<double>& coordinates) : points(coor
         hull_lookup[key(x, y)] = i;
         hull_lookup[key(px(e), py(e))] = e;
     }
+    for (uint32_t& corner : corner_points)
+        corner = given[corner];
+    swept = {};
 }
 
 void triangulator::add_triangle(uint32_t a, uint32_t b, uint32_t c, uint32_t na, uint32_t nb, uint32_t nc)

@@ -42,10 +42,21 @@ private:
     void link(uint32_t a, uint32_t b);
     uint32_t legalise(uint32_t a);
     uint32_t key(double x, double y) const;
-    double px(uint32_t i) const { return points[2 * static_cast<std::size_t>(i)]; }
-    double py(uint32_t i) const { return points[2 * static_cast<std::size_t>(i) + 1]; }
+    // Point i as given.
+    double gx(uint32_t i) const { return points[2 * static_cast<std::size_t>(i)]; }
+    double gy(uint32_t i) const { return points[2 * static_cast<std::size_t>(i) + 1]; }
+    // Point i of the sweep.
+    double px(uint32_t i) const { return swept[i].x; }
+    double py(uint32_t i) const { return swept[i].y; }
     bool orient(double x, double y, uint32_t q, uint32_t r) const;
 
+    struct place
+    {
+        double x = 0.0, y = 0.0;
+    };
+    // The points in the order of the sweep, numbered by that order, so that the points a step reads lie
+    // together in memory whatever order they were given in.
+    std::vector<place> swept;
     std::vector<uint32_t> hull_before;
     std::vector<uint32_t> hull_after;
     std::vector<uint32_t> hull_triangle;
