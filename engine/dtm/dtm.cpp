@@ -4,7 +4,7 @@
 
 #include "engine/api/tm_results.h"
 #include "engine/store/failure.h"
-#include "geo2/grids/tin/tin_mesh.h"
+#include "geo2/grids/tin/triangulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,32 @@ namespace Vek::engine
 {
 namespace
 {
-using geo2::tin_mesh;
-using geo2::tin_vertex;
+// Points of the link as x, y pairs, as the triangulation takes them.
+struct xy_points
+{
+    std::vector<double> xy;
+    std::vector<int32_t> numbers;
+    double x(std::size_t i) const { return xy[2 * i]; }
+    double y(std::size_t i) const { return xy[2 * i + 1]; }
+    std::size_t size() const { return numbers.size(); }
+    // Keeps point i as point kept.
+    void keep(std::size_t i, std::size_t kept)
+    {
+        xy[2 * kept] = xy[2 * i];
+        xy[2 * kept + 1] = xy[2 * i + 1];
+        numbers[kept] = numbers[i];
+    }
+    void resize(std::size_t n)
+    {
+        xy.resize(2 * n);
+        numbers.resize(n);
+    }
+};
+
+struct corner_xy
+{
+    double x = 0.0, y = 0.0;
+};
 
 // Barycentric weights may fall this far below 0 for a position on a side shared by two triangles.
 constexpr double kInsideTolerance = 1e-12;
@@ -50,14 +74,14 @@ bool corners_of(const store& data, const dtm& surface, const std::array<int32_t,
     return true;
 }
 
-double largest_angle(const std::array<tin_vertex, 3>& v)
+double largest_angle(const std::array<corner_xy, 3>& v)
 {
     double largest = 0.0;
     for (std::size_t k = 0; k < 3; ++k)
     {
-        const tin_vertex& a = v[k];
-        const tin_vertex& b = v[(k + 1) % 3];
-        const tin_vertex& c = v[(k + 2) % 3];
+        const corner_xy& a = v[k];
+        const corner_xy& b = v[(k + 1) % 3];
+        const corner_xy& c = v[(k + 2) % 3];
         const double angle = std::abs(std::atan2((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x),
                                                  (b.x - a.x) * (c.x - a.x) + (b.y - a.y) * (c.y - a.y)));
         largest = std::max(largest, angle);
@@ -65,7 +89,7 @@ double largest_angle(const std::array<tin_vertex, 3>& v)
     return largest;
 }
 
-double longest_side(const std::array<tin_vertex, 3>& v)
+double longest_side(const std::array<corner_xy, 3>& v)
 {
     double longest = 0.0;
     for (std::size_t k = 0; k < 3; ++k)
@@ -171,37 +195,36 @@ std::optional<solid_triangle> solid(const std::array<dtm_corner, 3>& c, double& 
 // Leaves out the points farther from the others than farthest_from_the_others times the spread of most of
 // them around their middle, and gives how many; a few such points move neither. Points mostly at one
 // position have no spread: none is left out then.
-int32_t leave_out_strays(std::vector<tin_vertex>& vertices, std::vector<int32_t>& numbers)
+int32_t leave_out_strays(xy_points& points)
 {
-    std::vector<double> along(vertices.size());
+    huge_vector<double> along(points.size());
     const auto rank = [&](std::size_t k)
     {
         const auto at = along.begin() + static_cast<std::ptrdiff_t>(k);
         std::nth_element(along.begin(), at, along.end());
         return *at;
     };
-    if (vertices.size() < 3)
+    if (points.size() < 3)
         return 0;
-    std::transform(vertices.begin(), vertices.end(), along.begin(), [](const tin_vertex& v) { return v.x; });
+    for (std::size_t i = 0; i < points.size(); ++i)
+        along[i] = points.x(i);
     const double mx = rank(along.size() / 2);
-    std::transform(vertices.begin(), vertices.end(), along.begin(), [](const tin_vertex& v) { return v.y; });
+    for (std::size_t i = 0; i < points.size(); ++i)
+        along[i] = points.y(i);
     const double my = rank(along.size() / 2);
-    const auto from_middle = [&](const tin_vertex& v)
-    { return std::max(std::abs(v.x - mx), std::abs(v.y - my)); };
-    std::transform(vertices.begin(), vertices.end(), along.begin(), from_middle);
+    const auto from_middle = [&](std::size_t i)
+    { return std::max(std::abs(points.x(i) - mx), std::abs(points.y(i) - my)); };
+    for (std::size_t i = 0; i < points.size(); ++i)
+        along[i] = from_middle(i);
     const double spread = rank(9 * (along.size() - 1) / 10);
     if (spread == 0.0)
         return 0;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < vertices.size(); ++i)
-        if (from_middle(vertices[i]) <= farthest_from_the_others * spread)
-        {
-            vertices[kept] = vertices[i];
-            numbers[kept++] = numbers[i];
-        }
-    const auto strays = static_cast<int32_t>(vertices.size() - kept);
-    vertices.resize(kept);
-    numbers.resize(kept);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (from_middle(i) <= farthest_from_the_others * spread)
+            points.keep(i, kept++);
+    const auto strays = static_cast<int32_t>(points.size() - kept);
+    points.resize(kept);
     return strays;
 }
 
@@ -222,7 +245,7 @@ uint32_t space_key(uint32_t column, uint32_t row)
 
 // Leaves one point at each position, the first in record order, and gives each point's place along a
 // curve through the plane, so that what a query reads of one neighbourhood can lie together in memory.
-std::vector<uint32_t> space_places(std::vector<tin_vertex>& vertices, std::vector<int32_t>& numbers)
+std::vector<uint32_t> space_places(xy_points& points)
 {
     struct keyed
     {
@@ -231,42 +254,41 @@ std::vector<uint32_t> space_places(std::vector<tin_vertex>& vertices, std::vecto
         double x = 0.0, y = 0.0;
     };
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    for (const tin_vertex& v : vertices)
+    for (std::size_t i = 0; i < points.size(); ++i)
     {
-        x0 = std::min(x0, v.x);
-        y0 = std::min(y0, v.y);
-        x1 = std::max(x1, v.x);
-        y1 = std::max(y1, v.y);
+        x0 = std::min(x0, points.x(i));
+        y0 = std::min(y0, points.y(i));
+        x1 = std::max(x1, points.x(i));
+        y1 = std::max(y1, points.y(i));
     }
     const double extent = std::max(x1 - x0, y1 - y0);
     const double scale = extent > 0.0 ? 65535.0 / extent : 0.0;
-    std::vector<keyed> along(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i)
+    huge_vector<keyed> along(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
     {
-        const tin_vertex& v = vertices[i];
-        along[i] = keyed{space_key(static_cast<uint32_t>(std::min(65535.0, (v.x - x0) * scale)),
-                                   static_cast<uint32_t>(std::min(65535.0, (v.y - y0) * scale))),
-                         static_cast<uint32_t>(i), v.x, v.y};
+        const double x = points.x(i), y = points.y(i);
+        along[i] = keyed{space_key(static_cast<uint32_t>(std::min(65535.0, (x - x0) * scale)),
+                                   static_cast<uint32_t>(std::min(65535.0, (y - y0) * scale))),
+                         static_cast<uint32_t>(i), x, y};
     }
     std::sort(along.begin(), along.end(),
               [](const keyed& a, const keyed& b)
               { return std::tie(a.key, a.x, a.y, a.order) < std::tie(b.key, b.x, b.y, b.order); });
     constexpr uint32_t kRepeated = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> places(vertices.size(), kRepeated);
+    std::vector<uint32_t> places(points.size(), kRepeated);
     uint32_t next = 0;
     for (std::size_t k = 0; k < along.size(); ++k)
         if (k == 0 || along[k].x != along[k - 1].x || along[k].y != along[k - 1].y)
             places[along[k].order] = next++;
+    along = {};
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < vertices.size(); ++i)
+    for (std::size_t i = 0; i < points.size(); ++i)
         if (places[i] != kRepeated)
         {
-            vertices[kept] = vertices[i];
-            numbers[kept] = numbers[i];
-            places[kept++] = places[i];
+            places[kept] = places[i];
+            points.keep(i, kept++);
         }
-    vertices.resize(kept);
-    numbers.resize(kept);
+    points.resize(kept);
     places.resize(kept);
     return places;
 }
@@ -274,10 +296,9 @@ std::vector<uint32_t> space_places(std::vector<tin_vertex>& vertices, std::vecto
 
 dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
 {
-    tin_mesh mesh;
-    std::vector<int32_t> numbers;
-    mesh.vertices.reserve(static_cast<std::size_t>(data.point_count()));
-    numbers.reserve(static_cast<std::size_t>(data.point_count()));
+    xy_points points;
+    points.xy.reserve(2 * static_cast<std::size_t>(data.point_count()));
+    points.numbers.reserve(static_cast<std::size_t>(data.point_count()));
     int32_t left_out = 0;
     for (const record& r : data.content().records)
     {
@@ -287,18 +308,21 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
             ++left_out;
         else
         {
-            mesh.vertices.push_back(tin_vertex{r.x, r.y, r.z});
-            numbers.push_back(r.point_number);
+            points.xy.push_back(r.x);
+            points.xy.push_back(r.y);
+            points.numbers.push_back(r.point_number);
         }
     }
-    left_out += leave_out_strays(mesh.vertices, numbers);
+    left_out += leave_out_strays(points);
     // The points go to the triangulation in record order, so that points with more than one Delaunay
     // triangulation (on a circle) link as they always did.
-    const std::vector<uint32_t> places = space_places(mesh.vertices, numbers);
-    require(mesh.vertices.size() >= 3, TM_ERR_ARGUMENT);
+    const std::vector<uint32_t> places = space_places(points);
+    require(points.size() >= 3, TM_ERR_ARGUMENT);
+    // Three corners a triangle.
+    huge_vector<uint32_t> corners;
     try
     {
-        triangulate(mesh);
+        corners = std::move(geo2::triangulator(points.xy).corner_points);
     }
     catch (const std::runtime_error&)
     {
@@ -306,37 +330,50 @@ dtm link_layer(const store& data, int32_t layer, const link_settings& settings)
     }
     dtm surface;
     surface.left_out = left_out;
-    surface.points = static_cast<int32_t>(numbers.size());
-    surface.start = *std::min_element(numbers.begin(), numbers.end());
+    surface.points = static_cast<int32_t>(points.size());
+    surface.start = *std::min_element(points.numbers.begin(), points.numbers.end());
     const double angle = settings.reals[0];
     const double distance = settings.reals[1];
-    std::vector<std::array<uint32_t, 3>>& kept = mesh.triangles;
+    std::size_t kept = corners.size() / 3;
     if (distance > 0.0 || angle > 0.0)
-        std::erase_if(kept,
-                      [&](const std::array<uint32_t, 3>& t)
-                      {
-                          const std::array<tin_vertex, 3> v{mesh.vertices[t[0]], mesh.vertices[t[1]],
-                                                            mesh.vertices[t[2]]};
-                          return (distance > 0.0 && longest_side(v) > distance) ||
-                                 (angle > 0.0 && largest_angle(v) > angle);
-                      });
-    require(!kept.empty(), TM_ERR_ARGUMENT);
-    mesh.vertices = {};
-    std::vector<int32_t> spaced(numbers.size());
-    for (std::size_t v = 0; v < numbers.size(); ++v)
-        spaced[places[v]] = numbers[v];
-    // By their first point in space order, so that triangles near each other lie near each other in memory.
-    std::vector<std::size_t> first(numbers.size() + 1, 0);
-    for (auto& t : kept)
     {
-        t = {places[t[0]], places[t[1]], places[t[2]]};
-        ++first[*std::min_element(t.begin(), t.end()) + 1];
+        kept = 0;
+        for (std::size_t t = 0; t < corners.size(); t += 3)
+        {
+            const std::array<corner_xy, 3> v{corner_xy{points.x(corners[t]), points.y(corners[t])},
+                                             corner_xy{points.x(corners[t + 1]), points.y(corners[t + 1])},
+                                             corner_xy{points.x(corners[t + 2]), points.y(corners[t + 2])}};
+            if ((distance > 0.0 && longest_side(v) > distance) || (angle > 0.0 && largest_angle(v) > angle))
+                continue;
+            std::copy_n(corners.begin() + static_cast<std::ptrdiff_t>(t), 3,
+                        corners.begin() + static_cast<std::ptrdiff_t>(3 * kept++));
+        }
+    }
+    require(kept > 0, TM_ERR_ARGUMENT);
+    points.xy = {};
+    std::vector<int32_t> spaced(points.size());
+    for (std::size_t v = 0; v < points.size(); ++v)
+        spaced[places[v]] = points.numbers[v];
+    points.numbers = {};
+    // By their first point in space order, so that triangles near each other lie near each other in memory.
+    std::vector<uint32_t> first(spaced.size() + 1, 0);
+    for (std::size_t t = 0; t < 3 * kept; t += 3)
+    {
+        for (std::size_t k = t; k < t + 3; ++k)
+            corners[k] = places[corners[k]];
+        ++first[*std::min_element(corners.begin() + static_cast<std::ptrdiff_t>(t),
+                                  corners.begin() + static_cast<std::ptrdiff_t>(t + 3)) +
+                1];
     }
     std::partial_sum(first.begin(), first.end(), first.begin());
-    std::vector<std::array<uint32_t, 3>> ordered(kept.size());
-    for (const auto& t : kept)
-        ordered[first[*std::min_element(t.begin(), t.end())]++] = t;
-    kept = {};
+    huge_vector<std::array<uint32_t, 3>> ordered(kept);
+    for (std::size_t t = 0; t < 3 * kept; t += 3)
+    {
+        const std::array<uint32_t, 3> c{corners[t], corners[t + 1], corners[t + 2]};
+        ordered[first[*std::min_element(c.begin(), c.end())]++] = c;
+    }
+    corners = {};
+    first = {};
     surface.triangles.reserve(ordered.size());
     for (const auto& t : ordered)
         surface.triangles.push_back({spaced[t[0]], spaced[t[1]], spaced[t[2]]});
@@ -408,7 +445,14 @@ std::optional<corner_region> corner_reach_region(const std::array<dtm_corner, 3>
     const double offset = t->offset;
     std::array<double, 3> sides{};
     for (std::size_t k = 0; k < 3; ++k)
-        sides[k] = std::hypot(c[(k + 2) % 3].x - c[(k + 1) % 3].x, c[(k + 2) % 3].y - c[(k + 1) % 3].y);
+    {
+        // Within a unit in the last place of hypot's, far inside the rounding allowed for below, at a
+        // fraction of its cost; hypot where the squares would overflow or underflow (a point moved far off).
+        const double dx = c[(k + 2) % 3].x - c[(k + 1) % 3].x, dy = c[(k + 2) % 3].y - c[(k + 1) % 3].y;
+        sides[k] = std::sqrt(dx * dx + dy * dy);
+        if (!(sides[k] > 1e-150 && sides[k] < 1e150))
+            sides[k] = std::hypot(dx, dy);
+    }
     // The weights corner_height computes are off from the true ones by a few units in the last place of
     // the coordinates times the longest side over twice the area: widened by far more than that, the
     // region below holds every position it accepts, also at the tip of a sliver.

@@ -45,7 +45,7 @@ struct dtm
     // Points of the layer at a position no survey holds, by itself or beside the others, which the link
     // leaves out.
     int32_t left_out = 0;
-    std::vector<std::array<int32_t, 3>> triangles;
+    huge_vector<std::array<int32_t, 3>> triangles;
     dtm_adjacency adjacency;
     // The serial of each linked point, in the order of adjacency.numbers().
     std::vector<uint32_t> serials;

@@ -12,7 +12,7 @@ namespace
 constexpr std::size_t kPlacesPerPoint = 4;
 } // namespace
 
-dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::array<uint32_t, 3>> triangles)
+dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, huge_vector<std::array<uint32_t, 3>> triangles)
     : m_corners(std::move(triangles))
 {
     // Numbers that lie close are put in order through the table, in one pass.
@@ -63,6 +63,9 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::arra
     m_first_link.assign(numbers.size() + 1, 0);
     // A point has a link for each of its triangles, and one more on the edge.
     m_links.reserve(m_triangles.size() + numbers.size());
+    // A side of two triangles links its points twice, a side on the edge once: each such side is seen once
+    // from either end.
+    std::size_t edge_ends = 0;
     for (uint32_t v = 0; v < numbers.size(); ++v)
     {
         linked.clear();
@@ -71,26 +74,14 @@ dtm_adjacency::dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::arra
                 if (other != v)
                     linked.push_back(numbers[other]);
         std::sort(linked.begin(), linked.end());
+        for (std::size_t k = 0; k < linked.size(); ++k)
+            edge_ends += (k == 0 || linked[k] != linked[k - 1]) &&
+                         (k + 1 == linked.size() || linked[k] != linked[k + 1]);
         linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
         m_links.insert(m_links.end(), linked.begin(), linked.end());
         m_first_link[v + 1] = static_cast<uint32_t>(m_links.size());
     }
-
-    // A side is on the edge when no other triangle at its first corner has its second corner too.
-    for (std::size_t t = 0; t < m_corners.size(); ++t)
-        for (std::size_t k = 0; k < 3; ++k)
-        {
-            const uint32_t from = m_corners[t][k], to = m_corners[t][(k + 1) % 3];
-            const auto first = m_triangles.begin() + static_cast<std::ptrdiff_t>(m_first[from]);
-            const auto last = m_triangles.begin() + static_cast<std::ptrdiff_t>(m_first[from + 1]);
-            m_boundary += std::none_of(first, last,
-                                       [&](int32_t other)
-                                       {
-                                           const auto& o = m_corners[static_cast<std::size_t>(other)];
-                                           return static_cast<std::size_t>(other) != t &&
-                                                  std::find(o.begin(), o.end(), to) != o.end();
-                                       });
-        }
+    m_boundary = static_cast<int32_t>(edge_ends / 2);
 }
 
 std::optional<std::size_t> dtm_adjacency::place_of(int32_t number) const

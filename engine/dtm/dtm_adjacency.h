@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/dtm/examined_count.h"
+#include "platform/memory/huge_pages.h"
 
 #include <array>
 #include <cstddef>
@@ -18,7 +19,7 @@ class dtm_adjacency
 public:
     dtm_adjacency() = default;
     // Point v of the DTM has the number numbers[v]; triangle t holds the three points triangles[t].
-    dtm_adjacency(std::vector<int32_t> numbers, std::vector<std::array<uint32_t, 3>> triangles);
+    dtm_adjacency(std::vector<int32_t> numbers, huge_vector<std::array<uint32_t, 3>> triangles);
 
     // The DTM's point numbers in ascending order.
     const std::vector<int32_t>& numbers() const { return m_numbers; }
@@ -43,15 +44,15 @@ private:
 
     std::vector<int32_t> m_numbers;
     std::vector<uint32_t> m_points;
-    std::vector<std::array<uint32_t, 3>> m_corners;
+    huge_vector<std::array<uint32_t, 3>> m_corners;
     // Place i in m_numbers of number m_numbers[0] + k at m_place[k], or -1, while the numbers lie close
     // enough for such a table; a search of m_numbers beyond.
     std::vector<int32_t> m_place;
-    std::vector<uint32_t> m_first; // point v's triangles are m_triangles[m_first[v] .. m_first[v + 1])
-    std::vector<int32_t> m_triangles;
+    huge_vector<uint32_t> m_first; // point v's triangles are m_triangles[m_first[v] .. m_first[v + 1])
+    huge_vector<int32_t> m_triangles;
     // Point v's links are m_links[m_first_link[v] .. m_first_link[v + 1]).
-    std::vector<uint32_t> m_first_link;
-    std::vector<int32_t> m_links;
+    huge_vector<uint32_t> m_first_link;
+    huge_vector<int32_t> m_links;
     int32_t m_boundary = 0;
     examined_count m_examined;
 };

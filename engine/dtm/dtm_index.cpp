@@ -44,11 +44,10 @@ dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_su
     m_points.resize(numbers.size());
     for (std::size_t i = 0; i < numbers.size(); ++i)
     {
-        point& p = m_points[m_surface.adjacency.point_of(i)];
-        p.number = numbers[i];
-        p.at = {kNoPlace, kNoPlace, 0.0};
+        dtm_corner& p = m_points[m_surface.adjacency.point_of(i)];
+        p = {kNoPlace, kNoPlace, 0.0};
         if (const record* r = linked_point(m_data, m_surface, i))
-            p.at = dtm_corner{r->x, r->y, r->z};
+            p = dtm_corner{r->x, r->y, r->z};
     }
     build();
 }
@@ -56,7 +55,7 @@ dtm_index::dtm_index(const store& data, const dtm& surface) : m_data(data), m_su
 std::optional<std::array<dtm_corner, 3>> dtm_index::corners(std::size_t t) const
 {
     const auto& v = m_surface.adjacency.corners(t);
-    const std::array<dtm_corner, 3> c{m_points[v[0]].at, m_points[v[1]].at, m_points[v[2]].at};
+    const std::array<dtm_corner, 3> c{m_points[v[0]], m_points[v[1]], m_points[v[2]]};
     if (std::isnan(c[0].x) || std::isnan(c[1].x) || std::isnan(c[2].x))
         return std::nullopt;
     return c;
@@ -64,8 +63,7 @@ std::optional<std::array<dtm_corner, 3>> dtm_index::corners(std::size_t t) const
 
 std::array<int32_t, 3> dtm_index::numbers(std::size_t t) const
 {
-    const auto& v = m_surface.adjacency.corners(t);
-    return {m_points[v[0]].number, m_points[v[1]].number, m_points[v[2]].number};
+    return m_surface.triangles[t];
 }
 
 std::optional<dtm_height> dtm_index::height_in(std::size_t t, double x, double y) const
@@ -140,7 +138,7 @@ void dtm_index::build()
                 {
                     cornered[v] = true;
                     points.push_back(v);
-                    const dtm_corner& r = m_points[v].at;
+                    const dtm_corner& r = m_points[v];
                     bounds = {std::min(bounds[0], r.x), std::min(bounds[1], r.y), std::max(bounds[2], r.x),
                               std::max(bounds[3], r.y)};
                 }
@@ -182,7 +180,7 @@ void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles,
     const std::size_t cells = static_cast<std::size_t>(at.columns) * at.rows;
     const auto cell_of = [&](uint32_t v)
     {
-        const dtm_corner& p = m_points[v].at;
+        const dtm_corner& p = m_points[v];
         return static_cast<std::size_t>(at.row(p.y)) * at.columns + at.column(p.x);
     };
     std::vector<uint32_t> held(cells, 0);
@@ -266,7 +264,7 @@ void dtm_index::fill(std::size_t g, const std::vector<uint32_t>& triangles,
         std::array<double, 4> bounds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
         for (const uint32_t v : crowd_points[k])
         {
-            const dtm_corner& r = m_points[v].at;
+            const dtm_corner& r = m_points[v];
             bounds = {std::min(bounds[0], r.x), std::min(bounds[1], r.y), std::max(bounds[2], r.x),
                       std::max(bounds[3], r.y)};
         }
@@ -299,7 +297,7 @@ void dtm_index::follow()
     const auto compare = [&](std::size_t i)
     {
         ++compared;
-        dtm_corner& placed = m_points[m_surface.adjacency.point_of(i)].at;
+        dtm_corner& placed = m_points[m_surface.adjacency.point_of(i)];
         const record* linked = linked_point(m_data, m_surface, i);
         if (!linked)
         {

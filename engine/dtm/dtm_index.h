@@ -5,7 +5,7 @@
 
 #include "engine/dtm/dtm.h"
 #include "engine/dtm/examined_count.h"
-#include "engine/dtm/huge_pages.h"
+#include "platform/memory/huge_pages.h"
 
 #include <array>
 #include <cstddef>
@@ -81,12 +81,7 @@ private:
     uint64_t m_seen = 0; // the store's point changes the points and the grids stand for
     // Each of the DTM's points v as the store holds it, by which follow() sees what moved; NaN for a number
     // no point has.
-    struct point
-    {
-        dtm_corner at;
-        int32_t number = 0;
-    };
-    std::vector<point> m_points;
+    huge_vector<dtm_corner> m_points;
     std::vector<int32_t> m_moved; // triangles read with every query
     std::vector<bool> m_is_moved;
     double m_size = 0.0;             // the largest coordinate the grids were made for

@@ -202,7 +202,7 @@ triangulator::triangulator(const std::vector<double>& coordinates) : points(coor
                       return gx(i) < gx(j);
                   return gy(i) < gy(j);
               });
-    std::vector<uint32_t> given(n);
+    huge_vector<uint32_t> given(n);
     uint32_t i0 = none, i1 = none, i2 = none;
     for (uint32_t k = 0; k < n; ++k)
     {

@@ -2,6 +2,8 @@
 // an advancing convex hull found through a pseudo-angle lookup, and edge flips driven by a stack.
 #pragma once
 
+#include "platform/memory/huge_pages.h"
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -20,9 +22,9 @@ public:
 
     const std::vector<double>& points;
     // Three point indices per triangle, in creation order.
-    std::vector<uint32_t> corner_points;
+    huge_vector<uint32_t> corner_points;
     // The twin half-edge of every half-edge (corner k to the next corner of its triangle), none on the hull.
-    std::vector<uint32_t> opposite;
+    huge_vector<uint32_t> opposite;
 
 private:
     struct seed_triangle
@@ -56,10 +58,10 @@ private:
     };
     // The points in the order of the sweep, numbered by that order, so that the points a step reads lie
     // together in memory whatever order they were given in.
-    std::vector<place> swept;
-    std::vector<uint32_t> hull_before;
-    std::vector<uint32_t> hull_after;
-    std::vector<uint32_t> hull_triangle;
+    huge_vector<place> swept;
+    huge_vector<uint32_t> hull_before;
+    huge_vector<uint32_t> hull_after;
+    huge_vector<uint32_t> hull_triangle;
     uint32_t hull_first = 0;
     std::vector<uint32_t> hull_lookup;
     double sweep_centre[2] = {0.0, 0.0};

@@ -1,5 +1,6 @@
-// An allocator for a DTM's large arrays that asks the kernel for huge pages, so that a query reading a few
-// places of a survey's hundreds of megabytes does not also wait for the page tables of each.
+// An allocator for large arrays that asks the kernel for huge pages: a query reading a few places of
+// hundreds of megabytes does not also wait for the page tables of each, and the arrays are mapped in a
+// fraction of the faults.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 
 #include <sys/mman.h>
 
-namespace Vek::engine
+namespace Vek
 {
 template <class T> class huge_pages
 {
@@ -48,4 +49,4 @@ private:
 };
 
 template <class T> using huge_vector = std::vector<T, huge_pages<T>>;
-} // namespace Vek::engine
+} // namespace Vek
