@@ -266,16 +266,34 @@ void CheckBlockCounts(const DriverRun& alone, uint64_t messages, const DriverRun
         const uint64_t changes = run.after[b].changes - run.before[b].changes;
         // A block of the sensor's own time, or of positions (which carry the receiver's time), takes no
         // record that is not newer than its newest: the same message again is one record, however often.
-        // A position is held to no more: some formats take one a datagram, some fewer than their times.
+        // Without the series alone (a run of one message over and over) a position is held to no more: some
+        // formats take one a datagram, some fewer than their times.
         const bool ownTime = !alone.sent.empty() && !SentIn(alone.sent.front(), one[b].time);
         const bool position = one[b].type == CDrvInputPosObs::BT_POS_OBS;
-        if (position || (ownTime && !series))
+        if ((position || ownTime) && !series)
         {
             if (messages != 0 && (changes < perMessage || changes > messages * perMessage))
                 failures.push_back(name + " (of the sensor's time) changed " + Count(changes) +
                                    " times for " + Count(messages) +
                                    " messages of one time, one message changes it " + Count(perMessage) +
                                    " times");
+            continue;
+        }
+        if (position)
+        {
+            // The messages of the series write as in the series alone. Where each of them wrote a position,
+            // a message sent again may write it again: some formats take only a position newer than the
+            // newest, others every message's.
+            const uint64_t once = series->after[b].changes - series->before[b].changes;
+            const uint64_t newMessages = series->counts ? series->counts->messages : 0;
+            const uint64_t again = messages > newMessages && once == newMessages * perMessage
+                                       ? once + (messages - newMessages) * perMessage
+                                       : once;
+            if (changes != once && changes != again)
+                failures.push_back(name + " (positions) changed " + Count(changes) + " times for " +
+                                   Count(messages) + " messages, " + Count(newMessages) +
+                                   " of them new; the new ones one a datagram " + Count(once) + " times, " +
+                                   Count(perMessage) + " for one message");
             continue;
         }
         if (ownTime)
@@ -337,6 +355,11 @@ std::vector<SweepKeyword> SweepKeywords()
         // Its arrival times are the ones that hold at any pace.
         if (sample.keyword == "WASSP_F")
             keyword.switches = {"NO_INTERPOL"};
+        // A reading of the tilt sensors takes a reply from each address it names, one a request: with the
+        // pitch, the roll and a rotation on one address, each reply is a whole reading that changes every
+        // block, and the blocks are held to the replies as to any other keyword's messages.
+        if (sample.keyword == "TILTTRAC")
+            keyword.describeWords = {"--observation", "46:P1R1", "--observation", "92:1"};
         keywords.push_back(keyword);
     }
     return keywords;
@@ -358,7 +381,7 @@ const OneMessage& MessageAlone(const SweepKeyword& keyword, const std::filesyste
     one.run = RunDriver({keyword.keyword, keyword.switches, one.description, keyword.polled},
                         {keyword.message}, 0.0, folder / "VEK" / "Logs");
     one.problems.insert(one.problems.end(), one.run.problems.begin(), one.run.problems.end());
-    if (!keyword.polled && ChangesOfOne(one.run) == 0)
+    if (ChangesOfOne(one.run) == 0)
         one.problems.push_back("one message alone changed no block of the output buffer");
     if (one.run.counts && one.run.counts->messages != 1)
         one.problems.push_back("one message alone was decoded as " + Count(one.run.counts->messages));

@@ -63,8 +63,10 @@ uint64_t ChangesOfOne(const DriverRun& alone);
 // Each block of the run changed as often as messages of the message alone change it, each ring holds as
 // many records more; what differs goes into failures. A block of the sensor's own time takes a message
 // only when it is newer than the newest: as often as in series, the run of the same messages one a
-// datagram; without it, as often as one message and at most all. Not held when the message alone changed
-// nothing: a polled sensor's reading may take the answers to several requests.
+// datagram. A position as often as in series, and where each message of series wrote one, each message sent
+// again may write it again. Without series, a position or a block of the sensor's own time as often as one
+// message and at most all. Not held when the message alone changed nothing: a polled sensor's reading may
+// take the answers to several requests.
 void CheckBlockCounts(const DriverRun& alone, uint64_t messages, const DriverRun& run,
                       std::vector<std::string>& failures, const DriverRun* series = nullptr);
 

@@ -87,6 +87,12 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(Vek::TestSupport::keep_arrival_stamps_on()); }
 };
 
+class DatagramSweepChecks : public ::testing::Test, protected SweepFolder
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(Vek::TestSupport::keep_arrival_stamps_on()); }
+};
+
 TEST_P(DatagramSweepOfEveryKeyword, LosesNoDatagramByteOrMessage)
 {
     const SweepCase& test = GetParam();
@@ -118,6 +124,50 @@ TEST_F(DatagramSweepKnownFailures, StillFailOnTheHostileShapes)
             << (known.rate > 0 ? " paced" : " unpaced") << " (it failed with " << known.found
             << "): take it out of the known failures";
     }
+}
+
+// The polled tilt sensors answer each of the driver's requests: each reply alone is a whole reading that
+// changes the output, so that their blocks are held to the count of replies, and a run that lost a record
+// fails.
+TEST_F(DatagramSweepChecks, APolledSensorsBlocksAreHeldToItsReplies)
+{
+    std::string why;
+    if (!Vek::TestSupport::PeerNetwork::get(why))
+        GTEST_SKIP() << why;
+    const std::vector<SweepKeyword> keywords = SweepKeywords();
+    const auto keyword = std::find_if(keywords.begin(), keywords.end(),
+                                      [](const SweepKeyword& k) { return k.keyword == "TILTTRAC"; });
+    ASSERT_NE(keyword, keywords.end());
+    const OneMessage& alone = MessageAlone(*keyword, hive.folder().path());
+    for (const std::string& problem : alone.problems)
+        ADD_FAILURE() << problem;
+    ASSERT_NE(ChangesOfOne(alone.run), 0u) << "one reply alone changed no block";
+    constexpr uint32_t kReplies = 5;
+    std::vector<Vek::tools::Datagram> replies;
+    for (uint32_t n = 0; n < kReplies; ++n)
+        replies.push_back(keyword->series(n));
+    const DriverRun run = RunDriver({keyword->keyword, keyword->switches, alone.description, true}, replies,
+                                    0.0, hive.folder().path() / "VEK" / "Logs");
+    std::vector<std::string> failures = run.problems;
+    CheckBlockCounts(alone.run, kReplies, run, failures, &run);
+    for (const std::string& failure : failures)
+        ADD_FAILURE() << failure;
+    size_t rings = 0;
+    for (size_t b = 0; b < run.after.size(); ++b)
+    {
+        if (!run.after[b].ring)
+            continue;
+        ++rings;
+        ASSERT_EQ(run.after[b].records.size(), kReplies) << "block " << b + 1;
+        DriverRun lost = run;
+        lost.after[b].records.pop_back();
+        lost.after[b].changes -= alone.run.after[b].changes - alone.run.before[b].changes;
+        std::vector<std::string> found;
+        CheckBlockCounts(alone.run, kReplies, lost, found, &run);
+        EXPECT_FALSE(found.empty()) << "a record lost from block " << b + 1 << " passes";
+    }
+    // Its motion ring and the navigation ring of its rotation.
+    EXPECT_EQ(rings, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyword, DatagramSweepOfEveryKeyword, ::testing::ValuesIn(SweepCases()),
