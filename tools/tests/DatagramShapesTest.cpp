@@ -12,6 +12,7 @@
 #include "decoders/tests/SeapathBinaryEncoder.h"
 #include "decoders/tests/SensorEncoders.h"
 #include "decoders/tests/WasspEncoder.h"
+#include "obs/ringbuffers/CNavRingBuffer.h"
 #include "testsupport/ArrivalStamps.h"
 #include "testsupport/Environment.h"
 #include "testsupport/Programs.h"
@@ -79,6 +80,24 @@ TEST_F(DatagramShapesTest, AnEmptyDatagramIsCountedAndLosesNothingQueuedBehindIt
     for (const RingTimes& ring : run.rings)
         EXPECT_EQ(ring.times.size(), messages.size()) << "ring of type " << ring.type;
     EXPECT_EQ(run.log.find("made anew"), std::string::npos) << run.log;
+}
+
+// A ring that the messages never fill is among the run's rings all the same, empty: a test that expects its
+// records sees it stay empty, where a run that kept only the rings that filled would pass on the others.
+TEST_F(DatagramShapesTest, ARingThatStaysEmptyIsAmongTheRunsRings)
+{
+    const std::vector<Datagram> messages = SampleMessages("ANSCHUTZ_STANDARD20", 5);
+    const std::string capture = hive.folder().Write("gyro.cap", "");
+    ASSERT_TRUE(WriteCapture(capture, messages));
+    // The gyro's heading, and the slots of a motion sensor that no message of it fills.
+    const std::string description = DescribeCapture("ANSCHUTZ_STANDARD20", capture) +
+                                    "observation 102 46 \"\"\nobservation 103 47 \"\"\n";
+    const LoopbackRun run =
+        RunOnLoopback("ANSCHUTZ_STANDARD20", description, messages, 0.0, messages.size(), LogFolder());
+    ASSERT_EQ(run.rings.size(), 2u);
+    for (const RingTimes& ring : run.rings)
+        EXPECT_EQ(ring.times.size(), ring.type == CNavRingBuffer::kRingBlockType ? messages.size() : 0u)
+            << "ring of type " << ring.type;
 }
 
 // Empty datagrams between messages, each read alone as they come paced: the controller's replayed count,
@@ -337,7 +356,8 @@ TEST_F(DatagramShapesTest, EveryPingOfADatagramIsARecordAtItsDatagramsTime)
             RunOnLoopback("PINGDSP", description, datagrams, rate, kDatagrams * kPingsEach, LogFolder());
         ASSERT_TRUE(run.counts.has_value());
         EXPECT_EQ(run.counts->messages, kDatagrams * kPingsEach);
-        ASSERT_FALSE(run.rings.empty());
+        // The rings of its navigation value and of its two motion sensors, every one filled.
+        ASSERT_EQ(run.rings.size(), 3u);
         for (const RingTimes& ring : run.rings)
         {
             SCOPED_TRACE("ring of type " + std::to_string(ring.type));
