@@ -1,6 +1,7 @@
-// Fuzz target of the IXSea USBL INS1 decoder over a stream cut into datagrams: the buffer never holds a
-// whole record once the decodes of a datagram are done, a decoded fix lies in its ranges and its time
-// within half an hour of the receive time.
+// Fuzz target of the IXSea USBL INS1 decoder over a stream cut into datagrams: once the decodes of a
+// datagram are done the buffer holds less than a whole record, or a record whose check fails with the
+// start of a fix that may begin inside it, a decoded fix lies in its ranges and its time within half an
+// hour of the receive time.
 #include "decoders/IXSeaUSBLINS1Decoder.h"
 #include "fuzz/FuzzChunks.h"
 #include "fuzz/FuzzEntry.h"
@@ -26,7 +27,7 @@ VEK_FUZZ_ENTRY(ixsea_usbl_ins1)(const uint8_t* data, size_t size)
                 const CVEKTime time(SystemTimeToMjdTime(decoder.GetPosObsTime(0)));
                 Check(std::fabs(time - CVEKTime(SystemTimeToMjdTime(received))) <= 1800.0);
             }
-            Check(decoder.m_buffer.GetSize() < IXSeaUSBLINS1Decoder::kRecordSize);
+            Check(decoder.m_buffer.GetSize() < 2 * IXSeaUSBLINS1Decoder::kRecordSize - 1);
         });
     return 0;
 }
