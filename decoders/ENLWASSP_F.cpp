@@ -2,6 +2,7 @@
 
 #include "core/time/TimeConversions.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/KeptCapacity.h"
 #include "driverfw/framing/LengthFieldSizeCallback.h"
 
 using Vek::framing::FieldReader;
@@ -36,7 +37,11 @@ CENLWASSP_F::CENLWASSP_F(bool noInterpolation) : m_bNoInterpolation(noInterpolat
 
 void CENLWASSP_F::Reset()
 {
-    m_multibeamSlots[0].beams.clear();
+    Vek::framing::ClearKeepingBound(m_multibeamSlots[0].beams);
+    m_pending.clear();
+    m_ready.clear();
+    m_lastBurstTime = CVEKTime();
+    m_bBurstClosed = false;
     m_multibeamSlots[0].updated = false;
     m_header = Header{};
     CCountedVarSizeDecoder::Reset();

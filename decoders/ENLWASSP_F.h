@@ -70,7 +70,8 @@ public:
     static bool EndStream(CBaseDecoder& decoder, const SYSTEMTIME& time,
                           const Vek::framing::StreamDecodeOptions& options, Vek::obs::IMessageSink& sink);
 
-    // Empties the ping and the framer; the burst being gathered and the re-timed messages stay.
+    // Empties the ping, the framer, the burst being gathered and the re-timed messages: a reset decoder
+    // holds what a new one does.
     void Reset() override;
     void Dump() override {}
     // Frames the buffered messages in turn until one is decoded; every message framed is consumed. The

@@ -4,6 +4,7 @@
 #include "core/time/TimeConversions.h"
 #include "core/time/VEKTime.h"
 #include "driverfw/framing/ByteOrder.h"
+#include "driverfw/framing/KeptCapacity.h"
 #include "navmath/AngleNormalize.h"
 
 #include <algorithm>
@@ -70,8 +71,9 @@ void ValdoDtmOutputBinaryDecoder::SetPacket(const char* data, int length)
 
 void ValdoDtmOutputBinaryDecoder::Reset()
 {
-    m_packet.clear();
+    Vek::framing::ClearKeepingBound(m_packet);
     SetDefaultPing();
+    Vek::framing::ClearKeepingBound(m_multibeamSlots[0].beams);
 }
 
 bool ValdoDtmOutputBinaryDecoder::Decode(const SYSTEMTIME&, bool)

@@ -44,8 +44,9 @@ public:
             std::memcpy(m_pDataBuffer, datagram.data(), datagram.size());
         OnAcceptedDatagram(static_cast<int>(datagram.size()));
     }
-    // Each input starts from a fresh decoder state, as after the controlling process's INIT; the receive
-    // buffer INIT sizes is the same for every input of the type, and stays.
+    // Each input leaves its decoder as the controlling process's INIT does, so that the next starts from a
+    // fresh state and the heap between inputs holds only what a reset keeps; the receive buffer INIT sizes
+    // is the same for every input of the type, and stays.
     void Restart()
     {
         m_nReceivedSize = 0;
@@ -165,8 +166,8 @@ VEK_FUZZ_ENTRY(driver)(const uint8_t* data, size_t size)
     auto rig = std::find_if(rigs.begin(), rigs.end(), [&](const Rig& r) { return r.type == data[0]; });
     if (rig == rigs.end())
         rig = rigs.begin() + data[0] % rigs.size();
-    rig->driver->Restart();
     Vek::fuzz::ForEachDatagramUpToLargest(
         data + 1, size - 1, [&](std::span<const uint8_t> datagram) { rig->driver->Receive(datagram); });
+    rig->driver->Restart();
     return 0;
 }

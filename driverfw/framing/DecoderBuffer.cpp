@@ -1,16 +1,12 @@
 #include "driverfw/framing/DecoderBuffer.h"
 
+#include "driverfw/framing/KeptCapacity.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace Vek::framing
 {
-namespace
-{
-// The most storage an emptied buffer keeps: more than any datagram of the stream sensors.
-constexpr size_t kKeptCapacity = 64 * 1024;
-} // namespace
-
 bool DecoderBuffer::StartsWith(std::span<const uint8_t> bytes) const
 {
     const std::span<const uint8_t> held = Span();
@@ -90,12 +86,15 @@ void DecoderBuffer::RemoveLeading(size_t count)
 
 void DecoderBuffer::RemoveAll()
 {
-    m_bytes.clear();
     // The storage of an ordinary message serves the next, without an allocation each; a large one's is
     // given back.
-    if (m_bytes.capacity() > kKeptCapacity)
-        m_bytes.shrink_to_fit();
+    ClearKeepingBound(m_bytes);
     m_start = 0;
+    // Only the latest arrival can still time a byte; a stream of tiny datagrams must not leave one each.
+    if (m_arrivals.size() > 1)
+        m_arrivals.erase(m_arrivals.begin(), m_arrivals.end() - 1);
+    if (m_arrivals.capacity() * sizeof(Arrival) > kKeptCapacity)
+        m_arrivals.shrink_to_fit();
     RefreshFrontTime();
 }
 
